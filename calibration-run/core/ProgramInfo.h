@@ -1,0 +1,6 @@
+#pragma once
+#include <QString>
+
+namespace programinfo {
+inline QString RunvalName() { return QStringLiteral("Runval"); }
+} // namespace programinfo

@@ -1,0 +1,13 @@
+#include "certificate-print/app/ProgramInfo.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle(programinfo::TolmereName());
+    window.resize(800, 600);
+    window.show();
+    return QApplication::exec();
+}

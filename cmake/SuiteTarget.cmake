@@ -1,0 +1,47 @@
+# Shared compile settings of every target of the suite.
+function(suite_warnings target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Werror
+    -Wno-missing-field-initializers)
+endfunction()
+
+# Precompiled Qt headers, one set for the whole tree.
+set(SUITE_PCH_HEADERS
+  <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QList>
+  <QtCore/QHash> <QtCore/QMap> <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo>
+  <QtCore/QObject> <QtCore/QDateTime> <QtCore/QLocale>
+  <memory> <optional> <string> <vector> <functional>)
+
+# suite_library(NAME FOLDER... ) : static library over the given sources.
+function(suite_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  suite_warnings(${name})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  target_precompile_headers(${name} PRIVATE ${SUITE_PCH_HEADERS})
+endfunction()
+
+function(suite_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  suite_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endfunction()
+
+# suite_area(LIB PROGRAM FOLDERS... LIBS ...): the area's logic and forms as one static
+# library over every source below the given folders (main.cpp excepted), and its program.
+function(suite_area lib program)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS" ${ARGN})
+  set(sources)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  suite_library(${lib} SOURCES ${sources} PUBLIC_LIBS ${ARG_LIBS})
+  target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
+  suite_program(${program} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp LIBS ${lib})
+endfunction()

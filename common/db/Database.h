@@ -1,0 +1,230 @@
+#pragma once
+// The database layer: every database of the suite is an SQLite file reached through
+// this class, which gives the behaviour the programs rely on from the Access engine:
+// table and field names in any case, text compared without regard to case (NOCASE
+// columns), typed wildcard patterns, a Val() SQL function, declared text widths
+// enforced, Null stored for empty texts where a field allows no zero-length text,
+// bound parameters checked, transactions.
+//
+// Errors are thrown as DbError; callers that show their own box catch it.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+class QSqlDatabase;
+
+namespace common::db {
+
+class DbError : public std::runtime_error {
+public:
+    enum class Kind {
+        Missing,   // the file does not exist
+        NotSqlite, // the file exists but is no database of ours
+        Busy,      // another program holds the file past the busy timeout
+        TooLong,   // a text exceeds its field's declared width
+        Unbound,   // a :name of the SQL has no value, or a value names no :name
+        Constraint,
+        Sql, // any other engine error
+    };
+    DbError(Kind kind, QString message, QString field = {});
+    Kind kind() const { return kind_; }
+    const QString& message() const { return message_; }
+    // The field concerned (TooLong, Constraint), when known.
+    const QString& field() const { return field_; }
+
+private:
+    Kind kind_;
+    QString message_;
+    QString field_;
+};
+
+// ---- table definitions, used by the schema module to create every database ----
+
+enum class FieldType {
+    Text,     // TEXT(width), NOCASE
+    Memo,     // long text, NOCASE
+    Byte,     // integer 0..255
+    Integer,  // 16-bit
+    Long,     // 32-bit
+    Counter,  // auto-increment Long (at most one per table, the primary key)
+    Single,   // single-precision number
+    Double,   // double-precision number
+    Currency, // money, stored as a double rounded to 4 decimals
+    DateTime, // stored as ISO text "yyyy-MM-ddTHH:mm:ss"
+    YesNo,    // stored as 0 / -1 (Access's True), read back as bool
+    Binary,   // OLE object / blob
+};
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Text;
+    int width = 50;              // Text only: the declared width in characters
+    bool required = false;       // NOT NULL
+    bool allowZeroLength = true; // Text/Memo: false stores Null for ""
+    QVariant defaultValue;       // none when invalid
+};
+
+struct IndexDef {
+    QString name;
+    QStringList fields;
+    bool unique = false;
+};
+
+struct RelationDef {
+    QString name;
+    QStringList fields;       // in this table
+    QString referencedTable;  // the parent
+    QStringList referencedFields;
+    bool cascadeUpdate = false;
+    bool cascadeDelete = false;
+};
+
+struct TableDef {
+    QString name;
+    std::vector<FieldDef> fields;
+    QStringList primaryKey; // empty: none
+    std::vector<IndexDef> indexes;
+    std::vector<RelationDef> relations;
+};
+
+// What a table of an existing database declares (read back for checks and dumps).
+struct FieldInfo {
+    QString name;
+    FieldType type = FieldType::Text;
+    int width = 0; // Text: declared width, else 0
+    bool required = false;
+    bool allowZeroLength = true;
+};
+
+class Query;
+class Transaction;
+
+class Database {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+
+    // Opens an existing database. Throws DbError::Missing for a missing file and
+    // DbError::NotSqlite for a file that is not an SQLite database; never creates one.
+    static Database open(const QString& path, Mode mode = Mode::ReadWrite);
+    // Creates a new, empty database file. Throws when the file already exists.
+    static Database create(const QString& path);
+    // True when the file exists and starts with the SQLite header.
+    static bool isDatabaseFile(const QString& path);
+
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+    ~Database();
+
+    QString path() const;
+    bool isOpen() const;
+    void close();
+
+    // Prepares a statement. Named parameters are written :name.
+    Query query(const QString& sql);
+    // Runs SQL without parameters (DDL and the like).
+    void exec(const QString& sql);
+    // Shorthand: runs a parameterless query and returns the first column of its first row.
+    QVariant scalar(const QString& sql);
+
+    void createTable(const TableDef& table);
+    bool hasTable(const QString& name) const; // any case
+    QStringList tables() const;               // in creation order
+    std::vector<FieldInfo> fields(const QString& table) const;
+    std::vector<IndexDef> indexes(const QString& table) const;
+    // The table's name as stored, found in any case; empty when absent.
+    QString tableName(const QString& anyCase) const;
+
+    Transaction transaction();
+
+    QSqlDatabase& connection();
+
+private:
+    Database();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    friend class Query;
+    friend class Transaction;
+};
+
+// One row of a result, its fields found in any case.
+class Row {
+public:
+    Row() = default;
+    Row(QStringList names, QVariantList values);
+    QVariant value(const QString& field) const; // invalid QVariant when absent
+    QVariant value(int index) const;
+    QString text(const QString& field) const; // Null and absent give ""
+    bool isNull(const QString& field) const;
+    bool has(const QString& field) const;
+    const QStringList& names() const { return names_; }
+    const QVariantList& values() const { return values_; }
+    int size() const { return static_cast<int>(values_.size()); }
+
+private:
+    QStringList names_;
+    QVariantList values_;
+};
+
+class Query {
+public:
+    Query(Query&&) noexcept;
+    Query& operator=(Query&&) noexcept;
+    ~Query();
+
+    // Binds :name (given with or without the colon). Throws Unbound when the SQL has no such name.
+    Query& bind(const QString& name, const QVariant& value);
+    // Runs the statement; throws Unbound when a :name of the SQL is left without a value,
+    // TooLong when a text exceeds its field's width, Busy, Constraint or Sql otherwise.
+    Query& exec();
+    bool next();
+    Row row() const;
+    QVariant value(const QString& field) const;
+    QVariant value(int index) const;
+    // Runs (when not yet run) and returns every row.
+    std::vector<Row> all();
+    // Runs (when not yet run) and returns the first row, if any.
+    std::optional<Row> first();
+    int rowsAffected() const;
+    QVariant lastInsertId() const;
+
+private:
+    friend class Database;
+    Query();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Rolls back unless committed.
+class Transaction {
+public:
+    Transaction(Transaction&&) noexcept;
+    ~Transaction();
+    void commit();
+
+private:
+    friend class Database;
+    explicit Transaction(Database& db);
+    Database* db_;
+    bool done_ = false;
+};
+
+// A typed search pattern of the Access engine (*, ?, #, [a-z], [!a-z]) as an SQL condition
+// on a field: e.g. condition = "MODEL LIKE :p ESCAPE '\\'" with value "DMM\\_%".
+struct PatternCondition {
+    QString sql;   // the condition, with the given parameter name
+    QString value; // the value to bind to that parameter
+};
+PatternCondition likeCondition(const QString& field, const QString& parameter, const QString& typedPattern);
+
+// The number-reading rule of Val(): leading blanks skipped, optional sign, digits with at
+// most one ".", optional exponent; stops at the first other character; no number gives 0.
+double val(const QString& text);
+
+QString toString(FieldType type);
+
+} // namespace common::db

@@ -1,0 +1,118 @@
+#include "common/gui/QtDialogService.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <vector>
+
+namespace common {
+
+namespace {
+
+std::vector<std::pair<QMessageBox::StandardButton, MsgAnswer>> buttonsOf(MsgButtons buttons) {
+    using B = QMessageBox;
+    switch (buttons) {
+    case MsgButtons::Ok: return {{B::Ok, MsgAnswer::Ok}};
+    case MsgButtons::OkCancel: return {{B::Ok, MsgAnswer::Ok}, {B::Cancel, MsgAnswer::Cancel}};
+    case MsgButtons::AbortRetryIgnore:
+        return {{B::Abort, MsgAnswer::Abort}, {B::Retry, MsgAnswer::Retry}, {B::Ignore, MsgAnswer::Ignore}};
+    case MsgButtons::YesNoCancel:
+        return {{B::Yes, MsgAnswer::Yes}, {B::No, MsgAnswer::No}, {B::Cancel, MsgAnswer::Cancel}};
+    case MsgButtons::YesNo: return {{B::Yes, MsgAnswer::Yes}, {B::No, MsgAnswer::No}};
+    case MsgButtons::RetryCancel: return {{B::Retry, MsgAnswer::Retry}, {B::Cancel, MsgAnswer::Cancel}};
+    }
+    return {{B::Ok, MsgAnswer::Ok}};
+}
+
+QMessageBox::Icon iconOf(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The answer a box gives when it is closed without a button.
+MsgAnswer escapeAnswer(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok: return MsgAnswer::Ok;
+    case MsgButtons::YesNo: return MsgAnswer::No;
+    case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
+    default: return MsgAnswer::Cancel;
+    }
+}
+
+} // namespace
+
+QWidget* QtDialogService::owner() const { return parent_ ? parent_ : QApplication::activeWindow(); }
+
+MsgAnswer QtDialogService::message(const MessageRequest& request) {
+    QMessageBox box(iconOf(request.icon), request.title, request.text, QMessageBox::NoButton, owner());
+    const auto buttons = buttonsOf(request.buttons);
+    for (const auto& [standard, answer] : buttons)
+        box.addButton(standard);
+    const auto defaultIndex = static_cast<size_t>(std::max(0, request.defaultButton));
+    if (defaultIndex < buttons.size())
+        box.setDefaultButton(buttons[defaultIndex].first);
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const auto& [standard, answer] : buttons) {
+        if (standard == clicked)
+            return answer;
+    }
+    return escapeAnswer(request.buttons);
+}
+
+std::optional<QString> QtDialogService::input(const InputRequest& request) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(owner(), request.title, request.prompt,
+                              request.masked ? QLineEdit::Password : QLineEdit::Normal, request.defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> QtDialogService::file(const FileRequest& request) {
+    QString start = request.folder;
+    if (!request.defaultName.isEmpty())
+        start = start.isEmpty() ? request.defaultName : start + QLatin1Char('/') + request.defaultName;
+    QString chosen;
+    switch (request.mode) {
+    case FileRequest::Mode::Open:
+        chosen = QFileDialog::getOpenFileName(owner(), request.title, start, request.filter);
+        break;
+    case FileRequest::Mode::Save:
+        chosen = QFileDialog::getSaveFileName(owner(), request.title, start, request.filter);
+        break;
+    case FileRequest::Mode::Folder:
+        chosen = QFileDialog::getExistingDirectory(owner(), request.title, request.folder);
+        break;
+    }
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+std::optional<PrinterChoice> QtDialogService::printer(const QString& title, const PrinterChoice& initial) {
+    QPrinter printer;
+    if (!initial.printerName.isEmpty())
+        printer.setPrinterName(initial.printerName);
+    printer.setCopyCount(initial.copies);
+    if (!initial.outputFile.isEmpty())
+        printer.setOutputFileName(initial.outputFile);
+    QPrintDialog dialog(&printer, owner());
+    dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return PrinterChoice{printer.printerName(), printer.copyCount(), printer.outputFileName()};
+}
+
+} // namespace common

@@ -1,0 +1,26 @@
+#pragma once
+// The real dialog service: shows Qt boxes with the caption, text, icon and buttons asked for.
+
+#include "common/services/DialogService.h"
+
+class QWidget;
+
+namespace common {
+
+class QtDialogService : public DialogService {
+public:
+    explicit QtDialogService(QWidget* parent = nullptr) : parent_(parent) {}
+
+    MsgAnswer message(const MessageRequest& request) override;
+    std::optional<QString> input(const InputRequest& request) override;
+    std::optional<QString> file(const FileRequest& request) override;
+    std::optional<PrinterChoice> printer(const QString& title, const PrinterChoice& initial) override;
+
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+private:
+    QWidget* owner() const;
+    QWidget* parent_;
+};
+
+} // namespace common

@@ -1,0 +1,89 @@
+#include "common/services/Clock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+
+namespace common {
+
+namespace {
+qint64 toMs(double seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds))
+        return 0;
+    return static_cast<qint64>(std::ceil(std::min(seconds, 1e7) * 1000.0));
+}
+
+QElapsedTimer& processTimer() {
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer;
+}
+} // namespace
+
+QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+
+qint64 SystemClock::monotonicMs() const { return processTimer().elapsed(); }
+
+void SystemClock::pauseSeconds(double seconds) {
+    // Always waits a little, as a wait on a real clock does for zero.
+    const qint64 deadline = monotonicMs() + std::max<qint64>(toMs(seconds), 1);
+    for (qint64 left = deadline - monotonicMs(); left > 0; left = deadline - monotonicMs())
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 20)));
+}
+
+bool SystemClock::waitWithEvents(double seconds, const std::function<bool()>& stop) {
+    const qint64 deadline = monotonicMs() + toMs(seconds);
+    do {
+        processEvents();
+        if (stop && stop())
+            return true;
+        const qint64 left = deadline - monotonicMs();
+        if (left <= 0)
+            break;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 10)));
+    } while (true);
+    return false;
+}
+
+void SystemClock::processEvents() {
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+VirtualClock::VirtualClock(QDateTime start) : start_(std::move(start)) {}
+
+QDateTime VirtualClock::now() const { return start_.addMSecs(elapsedMs_); }
+
+void VirtualClock::pauseSeconds(double seconds) {
+    ++pauses_;
+    const qint64 ms = std::max<qint64>(toMs(seconds), 1);
+    waited_ += static_cast<double>(ms) / 1000.0;
+    elapsedMs_ += ms;
+}
+
+bool VirtualClock::waitWithEvents(double seconds, const std::function<bool()>& stop) {
+    const qint64 total = toMs(seconds);
+    waited_ += static_cast<double>(total) / 1000.0;
+    const qint64 deadline = elapsedMs_ + total;
+    do {
+        processEvents();
+        if (stop && stop())
+            return true;
+        if (elapsedMs_ >= deadline)
+            break;
+        elapsedMs_ = std::min(deadline, elapsedMs_ + stepMs_);
+    } while (true);
+    return false;
+}
+
+void VirtualClock::processEvents() {
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+} // namespace common

@@ -1,0 +1,57 @@
+#include "common/services/ProcessService.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <QStandardPaths>
+
+namespace common {
+
+bool SystemProcessService::startDetached(const QString& program, const QStringList& arguments,
+                                         const QString& workingFolder) {
+    return QProcess::startDetached(program, arguments, workingFolder);
+}
+
+bool SystemProcessService::runAndWait(const QString& program, const QStringList& arguments, int timeoutMs,
+                                      const QString& workingFolder) {
+    if (timeoutMs < 0) {
+        QProcess process;
+        if (!workingFolder.isEmpty())
+            process.setWorkingDirectory(workingFolder);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(program, arguments);
+        if (!process.waitForStarted(10000))
+            return false;
+        process.waitForFinished(-1);
+        return true;
+    }
+    // A limited wait: the program runs on its own and may outlive the wait.
+    qint64 pid = 0;
+    if (!QProcess::startDetached(program, arguments, workingFolder, &pid))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    const QString procEntry = QStringLiteral("/proc/%1").arg(pid);
+    while (timer.elapsed() < timeoutMs && QFileInfo::exists(procEntry))
+        QThread::msleep(20);
+    return true;
+}
+
+bool SystemProcessService::openDocument(const QString& path) {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return false;
+    return QProcess::startDetached(opener, {path});
+}
+
+bool SystemProcessService::editText(const QString& path) {
+    for (const char* editor : {"gnome-text-editor", "gedit", "kate", "mousepad", "xed"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(editor));
+        if (!found.isEmpty())
+            return QProcess::startDetached(found, {path});
+    }
+    return openDocument(path);
+}
+
+} // namespace common

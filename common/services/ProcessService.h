@@ -1,0 +1,36 @@
+#pragma once
+// Starting other programs and opening documents (the desktop's default program).
+
+#include <QString>
+#include <QStringList>
+
+namespace common {
+
+class ProcessService {
+public:
+    virtual ~ProcessService() = default;
+
+    // Starts the program without waiting. False when it could not be started.
+    virtual bool startDetached(const QString& program, const QStringList& arguments,
+                               const QString& workingFolder = {}) = 0;
+    // Starts the program and waits: timeoutMs < 0 without limit, 0 not at all.
+    // Returns false when it could not be started.
+    virtual bool runAndWait(const QString& program, const QStringList& arguments, int timeoutMs,
+                            const QString& workingFolder = {}) = 0;
+    // Opens a document with the desktop's default program.
+    virtual bool openDocument(const QString& path) = 0;
+    // Opens a text file in the desktop's text editor.
+    virtual bool editText(const QString& path) = 0;
+};
+
+class SystemProcessService : public ProcessService {
+public:
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       const QString& workingFolder = {}) override;
+    bool runAndWait(const QString& program, const QStringList& arguments, int timeoutMs,
+                    const QString& workingFolder = {}) override;
+    bool openDocument(const QString& path) override;
+    bool editText(const QString& path) override;
+};
+
+} // namespace common

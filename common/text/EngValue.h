@@ -1,0 +1,59 @@
+#pragma once
+// Engineering value texts: a number, an optional SI prefix letter and a unit
+// ("100mV", "10kR", "1.5A", "100R4" four-wire). Reading, writing and locale-aware
+// formatting of numbers for the whole suite.
+//
+// "The system's decimal sign" is that of QLocale() (the default locale, which the
+// programs set from the user's settings and tests set explicitly).
+
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+
+namespace common::text {
+
+// Leading-number value: skip blanks, optional sign, digits with at most one ".", optional
+// exponent introduced by E or D; stop at the first character that cannot continue the
+// number; no number gives 0. The decimal sign is always ".".
+double LeadingNumberValue(QStringView text);
+
+// Splits a value text into its value in base units and its unit text (prefix letter kept).
+double ParseEngValue(const QString& text, QString& unit);
+// Trailing unit text (see UnitOf rules: blanks, signs and commas belong to it).
+QString UnitOf(const QString& text);
+QString StripPrefix(const QString& unit);
+QString PrefixFor(double value);
+double PrefixScale(const QString& unit);
+double PrefixFactor(const QString& unit);
+// Multiplier of the unit's first letter; noPrefixFlag "0" when it was a prefix, "1" when not.
+double PrefixMultiplierOf(const QString& unit, QString& noPrefixFlag);
+QString EngValueText(const QString& valueText);
+// Writes value with an output prefix and the base unit. `nominalPrefixMultiplier`
+// receives the multiplier of the unit's own prefix (the run's NominalPrefixMultiplier).
+QString FormatFixedDigits(double value, const QString& unit, int decimals, double* nominalPrefixMultiplier = nullptr);
+
+// Formats a number text with a Format pattern ("0000000.00") in the system's decimal sign,
+// rounding half away from zero, leading zeros removed; the result is also written back.
+QString FormatLocal(QString& text, const QString& pattern);
+QString FormatLocal(const QString& text, const QString& pattern, const QLocale& locale);
+// The first "," becomes "."; the result is the leading-number value.
+double ValComma(QStringView text);
+
+// ---- the suite's one numbers-and-dates module ----
+
+// Format-style number patterns ("0.00", "#,##0.0", "0.000E+00") in the given locale,
+// rounding half away from zero.
+QString FormatNumber(double value, const QString& pattern, const QLocale& locale = QLocale());
+// Rounding half away from zero to `decimals` (for shown values).
+double RoundHalfAway(double value, int decimals);
+// Banker's rounding (half to even) to `decimals` (for stored values).
+double RoundHalfEven(double value, int decimals);
+// Single-precision step: the value as a 32-bit float, widened back.
+inline double ToSingle(double value) { return static_cast<double>(static_cast<float>(value)); }
+// The decimal sign of the locale ("." or ",").
+QChar DecimalSign(const QLocale& locale = QLocale());
+// Short date in the locale's format, and its reading back (invalid when unreadable).
+QString ShortDate(const QDate& date, const QLocale& locale = QLocale());
+QDate ParseShortDate(const QString& text, const QLocale& locale = QLocale());
+
+} // namespace common::text

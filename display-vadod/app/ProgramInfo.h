@@ -1,0 +1,6 @@
+#pragma once
+#include <QString>
+
+namespace programinfo {
+inline QString RunvalZurivName() { return QStringLiteral("Runval-Zuriv"); }
+} // namespace programinfo

@@ -1,0 +1,1 @@
+#include "ProgramInfo.h"

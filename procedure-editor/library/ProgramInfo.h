@@ -1,0 +1,6 @@
+#pragma once
+#include <QString>
+
+namespace programinfo {
+inline QString StenrowName() { return QStringLiteral("Stenrow"); }
+} // namespace programinfo

@@ -1,0 +1,6 @@
+#pragma once
+#include <QString>
+
+namespace programinfo {
+inline QString BramikName() { return QStringLiteral("Bramik"); }
+} // namespace programinfo
