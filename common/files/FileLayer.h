@@ -1,27 +1,34 @@
 #pragma once
 // The file layer: every file and folder of the lab tree is found through here.
 //  - names match without regard to case when the exact name is absent;
-//  - stored Windows paths (backslashes) are converted when read;
+//  - stored Windows paths (backslashes, drive letters) are converted when read;
 //  - fixed-length record files keep their byte layout (Windows-1252, blank padded);
 //  - every write of a settings, numbering or record file is atomic.
+// Nothing here that finds or reads a file ever creates one.
 
+#include <functional>
+#include <optional>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <functional>
-#include <optional>
 
 namespace common::files {
 
 // ---- names ----
 
-// A stored path with backslashes as this system's path ("C:\Lab\Programs\" -> "C:/Lab/Programs/").
+// A stored path as this system's path: backslashes become slashes and a leading drive
+// letter ("C:") is dropped, so that "C:\Lab\Programs\" becomes "/Lab/Programs/" (a drive
+// root maps to the file system root; a stored path never turns into one relative to the
+// current folder). Blanks are kept: callers trim where their rules say so.
 QString fromStoredPath(const QString& stored);
-// Joins folder and name with exactly one separator.
+// Joins folder and name with exactly one separator (an empty folder gives the name).
 QString join(const QString& folder, const QString& name);
+// The path without trailing separators ("/" stays "/").
+QString withoutTrailingSeparator(const QString& path);
 
-// Finds `name` (which may hold several path parts) below `folder`: the exact name when it
-// exists, otherwise the first entry matching without regard to case, part by part.
+// Finds `name` (which may hold several path parts, with either separator) below `folder`:
+// the exact name when it exists, otherwise the first entry in name order matching without
+// regard to case, part by part (the folder's own parts included).
 // Returns the full path of what exists, or nullopt.
 std::optional<QString> resolve(const QString& folder, const QString& name);
 // As resolve(); when nothing exists, the path to create, with the name as given
@@ -29,10 +36,15 @@ std::optional<QString> resolve(const QString& folder, const QString& name);
 QString resolveForWrite(const QString& folder, const QString& name);
 // A full path resolved part by part without regard to case; nullopt when absent.
 std::optional<QString> resolvePath(const QString& path);
+// As resolvePath(); when nothing exists, the existing leading parts as found and the rest
+// as given.
+QString resolvePathForWrite(const QString& path);
 bool exists(const QString& folder, const QString& name);
 
 // ---- text encodings ----
 
+// Windows-1252. The five bytes the code page leaves unassigned (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) map to the control characters of the same value, so every byte round-trips.
 QString fromWindows1252(const QByteArray& bytes);
 QByteArray toWindows1252(const QString& text); // unmappable characters become '?'
 
@@ -44,33 +56,47 @@ using WriteFaultHook = std::function<bool(WriteStep)>;
 void setWriteFaultHook(WriteFaultHook hook); // empty hook: no faults
 
 // Writes the bytes to a temporary file in the same folder, syncs it, renames it over
-// `path` and syncs the folder. On failure the old file is intact and `error` says why.
+// `path` (exactly as given: use resolveForWrite first) and syncs the folder. On a failure
+// before the rename the old file is intact, no temporary file is left and `error` says
+// why. A failure to sync the folder after the rename is reported too (the file then
+// holds the new bytes, but they may not survive a power cut).
+// A process killed in the middle can leave a temporary file ".<name>.tmp-XXXXXX" beside
+// the target, never a half-written target.
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
-// Reads a whole file; nullopt when it is missing or unreadable.
+// Reads a whole file (found without regard to case); nullopt when missing or unreadable.
 std::optional<QByteArray> readAll(const QString& path);
+// Removes a file (found without regard to case, every spelling of it) and syncs the
+// folder. True when no such file is left.
+bool removeFile(const QString& path, QString* error = nullptr);
 
 // ---- text files ----
 
-// First line of a text file (Windows-1252, CR LF or LF), nullopt when the file is missing.
+// First line of a text file (Windows-1252; a line ends at CR LF, LF or CR), found without
+// regard to case; "" for an empty file, nullopt when the file is missing or a folder.
 std::optional<QString> readFirstLine(const QString& path);
 // The first field of a line as a comma-separated reader returns it: leading blanks skipped,
-// a field in double quotes ends at the closing quote, any other ends at the first comma.
+// a field in double quotes ends at the closing quote, any other ends at the first comma
+// (its trailing blanks dropped).
 QString firstItem(const QString& line);
 
 // ---- fixed-length record files ----
 
 class RecordFile {
 public:
+    // A record length below 1 is taken as 1.
     RecordFile(QString path, int recordLength);
     const QString& path() const { return path_; }
     int recordLength() const { return length_; }
 
     // Record n (1-based) as text, exactly recordLength characters; a record past the end,
-    // a short file or a missing file reads as blanks. NUL bytes are kept.
+    // or a missing file, reads as blanks; a record cut short by the end of the file keeps
+    // its bytes and is padded with blanks. NUL bytes are kept. The file is found without
+    // regard to case and never created.
     QString read(int n = 1) const;
-    // Writes record n: the text cut or blank-padded to the record length; records before
-    // it that do not exist yet are written as blanks. Atomic.
+    // Writes record n (n >= 1): the text cut or blank-padded to the record length; records
+    // before it that do not exist yet are written as blanks. Atomic.
     bool write(const QString& text, int n = 1, QString* error = nullptr);
+    // Number of records, a final short record counted; 0 for a missing file.
     int recordCount() const;
 
 private:
@@ -81,7 +107,9 @@ private:
 // ---- marker files ----
 
 // A marker file switches its option on by being present; its content is not read.
+// A folder of the marker's name does not count.
 bool markerPresent(const QString& folder, const QString& name);
+// on: writes the marker (atomically, with `content`); off: removes every spelling of it.
 bool setMarker(const QString& folder, const QString& name, bool on, const QByteArray& content = {},
                QString* error = nullptr);
 

@@ -1,0 +1,458 @@
+#include "common/files/FileLayer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace common::files {
+
+namespace {
+
+QString slashes(const QString& path) {
+    QString out = path;
+    out.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return out;
+}
+
+QString joinParts(const QString& folder, const QString& part) {
+    if (folder.isEmpty())
+        return part;
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + part;
+    return folder + QLatin1Char('/') + part;
+}
+
+// The entry of `folder` named `part` without regard to case (first in name order).
+std::optional<QString> matchEntry(const QString& folder, const QString& part) {
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entry : entries) {
+        if (entry.compare(part, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+bool entryExists(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Walks the path part by part. `found` is the longest leading part that exists (as found
+// on disk); `rest` the parts that do not.
+struct Walk {
+    QString found;
+    QStringList rest;
+};
+
+Walk walk(const QString& rawPath) {
+    const QString path = slashes(rawPath);
+    Walk result;
+    QString current = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        const QString exact = joinParts(current, part);
+        if (part == QLatin1String(".") || part == QLatin1String("..") || entryExists(exact)) {
+            current = exact;
+            continue;
+        }
+        const auto entry = matchEntry(current, part);
+        if (!entry) {
+            result.rest = parts.mid(i);
+            break;
+        }
+        current = joinParts(current, *entry);
+    }
+    result.found = current;
+    return result;
+}
+
+// ---- Windows-1252 ----
+
+constexpr std::array<char16_t, 32> kHighTable = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char encodeChar(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (std::size_t i = 0; i < kHighTable.size(); ++i) {
+        if (kHighTable[i] == c)
+            return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+// ---- atomic writes ----
+
+std::mutex& hookMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+WriteFaultHook& hookSlot() {
+    static WriteFaultHook hook;
+    return hook;
+}
+
+bool stepAllowed(WriteStep step) {
+    WriteFaultHook hook;
+    {
+        std::lock_guard<std::mutex> lock(hookMutex());
+        hook = hookSlot();
+    }
+    return !hook || hook(step);
+}
+
+void setError(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+}
+
+QString systemError(int code) {
+    return qt_error_string(code);
+}
+
+bool syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QString randomSuffix() {
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(kChars[QRandomGenerator::global()->bounded(36)]);
+    return suffix;
+}
+
+} // namespace
+
+// ---- names ----
+
+QString fromStoredPath(const QString& stored) {
+    QString path = slashes(stored);
+    // A drive letter ("C:" or "C:/...") maps to the file system root.
+    if (path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter() && path[0].unicode() < 0x80) {
+        path = path.mid(2);
+        if (!path.startsWith(QLatin1Char('/')))
+            path.prepend(QLatin1Char('/'));
+    }
+    return path;
+}
+
+QString join(const QString& folder, const QString& name) {
+    QString f = slashes(folder);
+    QString n = slashes(name);
+    if (f.isEmpty())
+        return n;
+    while (n.startsWith(QLatin1Char('/')))
+        n.remove(0, 1);
+    if (n.isEmpty())
+        return f;
+    while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
+        f.chop(1);
+    return joinParts(f, n);
+}
+
+QString withoutTrailingSeparator(const QString& path) {
+    QString p = path;
+    while (p.size() > 1 && (p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\'))))
+        p.chop(1);
+    return p;
+}
+
+std::optional<QString> resolvePath(const QString& path) {
+    if (path.isEmpty())
+        return std::nullopt;
+    const QString converted = slashes(path);
+    if (entryExists(converted))
+        return converted;
+    Walk w = walk(converted);
+    if (!w.rest.isEmpty() || w.found.isEmpty())
+        return std::nullopt;
+    return w.found;
+}
+
+QString resolvePathForWrite(const QString& path) {
+    const QString converted = slashes(path);
+    if (converted.isEmpty() || entryExists(converted))
+        return converted;
+    Walk w = walk(converted);
+    QString result = w.found;
+    for (const QString& part : w.rest)
+        result = joinParts(result, part);
+    return result;
+}
+
+std::optional<QString> resolve(const QString& folder, const QString& name) {
+    return resolvePath(join(folder, name));
+}
+
+QString resolveForWrite(const QString& folder, const QString& name) {
+    return resolvePathForWrite(join(folder, name));
+}
+
+bool exists(const QString& folder, const QString& name) {
+    return resolve(folder, name).has_value();
+}
+
+// ---- encodings ----
+
+QString fromWindows1252(const QByteArray& bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 && b < 0xA0)
+            text += QChar(kHighTable[b - 0x80]);
+        else
+            text += QChar(static_cast<char16_t>(b));
+    }
+    return text;
+}
+
+QByteArray toWindows1252(const QString& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            bytes += '?';
+            ++i;
+            continue;
+        }
+        bytes += encodeChar(c.unicode());
+    }
+    return bytes;
+}
+
+// ---- whole files ----
+
+void setWriteFaultHook(WriteFaultHook hook) {
+    std::lock_guard<std::mutex> lock(hookMutex());
+    hookSlot() = std::move(hook);
+}
+
+bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (name.isEmpty()) {
+        setError(error, QStringLiteral("No file name in \"%1\"").arg(path));
+        return false;
+    }
+    const QString folder = info.absolutePath();
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+
+    int fd = -1;
+    QByteArray temp;
+    int openError = EIO;
+    if (stepAllowed(WriteStep::Open)) {
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            temp = QFile::encodeName(folder + QStringLiteral("/.") + name + QStringLiteral(".tmp-") +
+                                     randomSuffix());
+            fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (fd < 0)
+            openError = errno;
+    }
+    if (fd < 0) {
+        setError(error, QStringLiteral("Could not create a temporary file beside \"%1\": %2")
+                            .arg(path, systemError(openError)));
+        return false;
+    }
+
+    auto fail = [&](const QString& what, int code) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temp.constData());
+        setError(error, QStringLiteral("Could not %1 \"%2\": %3").arg(what, path, systemError(code)));
+        return false;
+    };
+
+    // Keep the permissions of the file being replaced.
+    struct stat st {};
+    if (::stat(target.constData(), &st) == 0)
+        ::fchmod(fd, st.st_mode & 07777);
+
+    if (!stepAllowed(WriteStep::Write))
+        return fail(QStringLiteral("write"), EIO);
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(QStringLiteral("write"), errno);
+        }
+        if (n == 0)
+            return fail(QStringLiteral("write"), EIO);
+        data += n;
+        left -= n;
+    }
+    // Writes go straight to the descriptor: nothing is buffered in this process.
+    if (!stepAllowed(WriteStep::Flush))
+        return fail(QStringLiteral("flush"), EIO);
+    if (!stepAllowed(WriteStep::Sync) || ::fsync(fd) != 0)
+        return fail(QStringLiteral("sync"), errno ? errno : EIO);
+    const int closeResult = ::close(fd);
+    fd = -1;
+    if (closeResult != 0)
+        return fail(QStringLiteral("close"), errno);
+    if (!stepAllowed(WriteStep::Rename) || ::rename(temp.constData(), target.constData()) != 0)
+        return fail(QStringLiteral("replace"), errno ? errno : EIO);
+    if (!stepAllowed(WriteStep::SyncFolder) || !syncFolder(folder)) {
+        setError(error, QStringLiteral("\"%1\" was written, but its folder could not be synced").arg(path));
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> readAll(const QString& path) {
+    const auto found = resolvePath(path);
+    if (!found || QFileInfo(*found).isDir())
+        return std::nullopt;
+    QFile file(*found);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return data;
+}
+
+bool removeFile(const QString& path, QString* error) {
+    // Every spelling goes, so that no other spelling keeps the file "present".
+    for (int round = 0; round < 64; ++round) {
+        const auto found = resolvePath(path);
+        if (!found)
+            return true;
+        const QFileInfo info(*found);
+        if (info.isDir()) {
+            setError(error, QStringLiteral("\"%1\" is a folder").arg(*found));
+            return false;
+        }
+        if (::unlink(QFile::encodeName(*found).constData()) != 0) {
+            setError(error, QStringLiteral("Could not remove \"%1\": %2").arg(*found, systemError(errno)));
+            return false;
+        }
+        syncFolder(info.absolutePath());
+    }
+    setError(error, QStringLiteral("Could not remove \"%1\"").arg(path));
+    return false;
+}
+
+// ---- text files ----
+
+std::optional<QString> readFirstLine(const QString& path) {
+    const auto data = readAll(path);
+    if (!data)
+        return std::nullopt;
+    qsizetype end = 0;
+    while (end < data->size() && data->at(end) != '\r' && data->at(end) != '\n')
+        ++end;
+    return fromWindows1252(data->left(end));
+}
+
+QString firstItem(const QString& line) {
+    qsizetype i = 0;
+    while (i < line.size() && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t')))
+        ++i;
+    if (i < line.size() && line[i] == QLatin1Char('"')) {
+        const qsizetype close = line.indexOf(QLatin1Char('"'), i + 1);
+        return close < 0 ? line.mid(i + 1) : line.mid(i + 1, close - i - 1);
+    }
+    const qsizetype comma = line.indexOf(QLatin1Char(','), i);
+    QString item = comma < 0 ? line.mid(i) : line.mid(i, comma - i);
+    while (!item.isEmpty() && (item.endsWith(QLatin1Char(' ')) || item.endsWith(QLatin1Char('\t'))))
+        item.chop(1);
+    return item;
+}
+
+// ---- record files ----
+
+RecordFile::RecordFile(QString path, int recordLength)
+    : path_(std::move(path)), length_(recordLength < 1 ? 1 : recordLength) {}
+
+QString RecordFile::read(int n) const {
+    QString blanks(length_, QLatin1Char(' '));
+    if (n < 1)
+        return blanks;
+    const auto data = readAll(path_);
+    const qint64 offset = static_cast<qint64>(n - 1) * length_;
+    if (!data || offset >= data->size())
+        return blanks;
+    QByteArray record = data->mid(offset, length_);
+    if (record.size() < length_)
+        record.append(length_ - record.size(), ' ');
+    return fromWindows1252(record);
+}
+
+bool RecordFile::write(const QString& text, int n, QString* error) {
+    constexpr qint64 kMaxSize = qint64(1) << 30;
+    if (n < 1 || static_cast<qint64>(n) * length_ > kMaxSize) {
+        setError(error, QStringLiteral("Record %1 is out of range for \"%2\"").arg(n).arg(path_));
+        return false;
+    }
+    const QString target = resolvePathForWrite(path_);
+    QByteArray data;
+    if (entryExists(target)) {
+        const auto existing = readAll(target);
+        if (!existing) {
+            // Never replace a file that could not be read: its other records would be lost.
+            setError(error, QStringLiteral("Could not read \"%1\"").arg(target));
+            return false;
+        }
+        data = *existing;
+    }
+    const qint64 offset = static_cast<qint64>(n - 1) * length_;
+    if (data.size() < offset + length_)
+        data.append(offset + length_ - data.size(), ' ');
+    QByteArray record = toWindows1252(text).left(length_);
+    if (record.size() < length_)
+        record.append(length_ - record.size(), ' ');
+    data.replace(offset, length_, record);
+    return writeAtomically(target, data, error);
+}
+
+int RecordFile::recordCount() const {
+    const auto found = resolvePath(path_);
+    if (!found)
+        return 0;
+    const qint64 size = QFileInfo(*found).size();
+    return static_cast<int>((size + length_ - 1) / length_);
+}
+
+// ---- markers ----
+
+bool markerPresent(const QString& folder, const QString& name) {
+    const auto found = resolve(folder, name);
+    return found && !QFileInfo(*found).isDir();
+}
+
+bool setMarker(const QString& folder, const QString& name, bool on, const QByteArray& content,
+               QString* error) {
+    if (!on)
+        return removeFile(join(folder, name), error);
+    return writeAtomically(resolveForWrite(folder, name), content, error);
+}
+
+} // namespace common::files

@@ -1,0 +1,60 @@
+#include "common/settings/ProgramOptions.h"
+
+#include "common/files/FileLayer.h"
+#include "common/settings/SettingsFiles.h"
+
+namespace common::settings {
+
+namespace {
+
+std::int16_t digitAt(const QString& record, qsizetype position) {
+    const qsizetype i = position - 1;
+    if (i < 0 || i >= record.size())
+        return 0;
+    const QChar c = record[i];
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? static_cast<std::int16_t>(c.unicode() - '0')
+                                                            : 0;
+}
+
+// Characters 10 and 11 as one number: leading blanks skipped, then the digits up to the
+// first other character ("1 " is 1, " 1" is 1, "10" is 10, "-1" and "a1" are 0).
+std::int16_t copiesAt(const QString& record) {
+    const QString field = record.mid(9, 2);
+    qsizetype i = 0;
+    while (i < field.size() && field[i] == QLatin1Char(' '))
+        ++i;
+    std::int16_t value = 0;
+    for (; i < field.size(); ++i) {
+        const QChar c = field[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        value = static_cast<std::int16_t>(value * 10 + (c.unicode() - '0'));
+    }
+    return value;
+}
+
+} // namespace
+
+ProgramOptions ProgramOptions::fromRecord(const QString& record) {
+    ProgramOptions o;
+    o.OptStartScreen = digitAt(record, 1);
+    o.OptShowWarnings = digitAt(record, 2);
+    o.OptPrintDialog = digitAt(record, 3);
+    o.OptPrintChoice = digitAt(record, 4);
+    o.OptAutoCalOption = digitAt(record, 5);
+    o.OptShowLastCal = digitAt(record, 6);
+    o.OptFailMessage = digitAt(record, 7);
+    o.OptRecallEnabled = digitAt(record, 8);
+    o.OptCopies = copiesAt(record);
+    o.OptPrintCofC = digitAt(record, 12);
+    o.OptCrystalReports = digitAt(record, 13);
+    return o;
+}
+
+ProgramOptions ReadProgramOptions(const QString& dataPath) {
+    const files::RecordFile file(files::join(dataPath, QString(ProgramOptionsFile)),
+                                 ProgramOptions::RecordLength);
+    return ProgramOptions::fromRecord(file.read(1));
+}
+
+} // namespace common::settings

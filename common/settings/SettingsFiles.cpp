@@ -1,0 +1,216 @@
+#include "common/settings/SettingsFiles.h"
+
+#include "common/files/FileLayer.h"
+#include "common/services/DialogService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <charconv>
+#include <string>
+
+namespace common::settings {
+
+namespace {
+
+QString cutAtNul(const QString& text) {
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return nul < 0 ? text : text.left(nul);
+}
+
+// First item of the first line of a text file; nullopt when the file is missing or
+// cannot be read.
+std::optional<QString> firstItemOf(const QString& folder, const QString& name) {
+    const auto line = files::readFirstLine(files::join(folder, name));
+    if (!line)
+        return std::nullopt;
+    return files::firstItem(cutAtNul(*line)).trimmed();
+}
+
+// A folder named in a text settings file: first item, trimmed, one trailing backslash
+// removed, converted.
+std::optional<QString> folderFromFile(const QString& folder, const QString& name) {
+    auto item = firstItemOf(folder, name);
+    if (!item)
+        return std::nullopt;
+    QString path = *item;
+    if (path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return files::fromStoredPath(path);
+}
+
+// Number at the start of a text: blanks, sign, digits, "." and an exponent (E or D).
+double leadingNumber(const QString& text) {
+    std::string s;
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == QLatin1Char(' '))
+        ++i;
+    auto at = [&](qsizetype k) { return k < text.size() ? text[k].unicode() : char16_t(0); };
+    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    if (at(i) == u'+' || at(i) == u'-')
+        s += static_cast<char>(at(i++));
+    bool digits = false;
+    while (isDigit(at(i))) {
+        s += static_cast<char>(at(i++));
+        digits = true;
+    }
+    if (at(i) == u'.') {
+        s += '.';
+        ++i;
+        while (isDigit(at(i))) {
+            s += static_cast<char>(at(i++));
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    const char16_t e = at(i);
+    if (e == u'E' || e == u'e' || e == u'D' || e == u'd') {
+        qsizetype k = i + 1;
+        std::string exponent = "e";
+        if (at(k) == u'+' || at(k) == u'-')
+            exponent += static_cast<char>(at(k++));
+        if (isDigit(at(k))) {
+            while (isDigit(at(k)))
+                exponent += static_cast<char>(at(k++));
+            s += exponent;
+        }
+    }
+    const char* begin = s.data();
+    if (*begin == '+')
+        ++begin;
+    double value = 0.0;
+    const auto result = std::from_chars(begin, s.data() + s.size(), value);
+    if (result.ec != std::errc())
+        return 0.0;
+    return value;
+}
+
+} // namespace
+
+QString LoadLanguageSetting(const QString& dataPath, DialogService& dialogs) {
+    const QString english = DefaultLanguage;
+    const auto found = files::resolve(dataPath, LanguageSettingFile);
+    if (!found)
+        return english; // an absent file reads as an empty record; it is not created
+    QString description;
+    QByteArray record;
+    if (QFileInfo(*found).isDir()) {
+        description = QStringLiteral("Path/File access error");
+    } else {
+        QFile file(*found);
+        if (!file.open(QIODevice::ReadOnly)) {
+            description = file.errorString();
+        } else {
+            record = file.read(LanguageSettingRecordLength);
+            if (file.error() != QFileDevice::NoError)
+                description = file.errorString();
+        }
+    }
+    if (!description.isEmpty()) {
+        dialogs.show(
+            QStringLiteral("Language Loading Problem"),
+            QStringLiteral("A problem was encountered while loading language settings :\n\nError = ") +
+                description + QStringLiteral("\n\nClick OK to continue in English"),
+            MsgIcon::Exclamation);
+        return english;
+    }
+    QString name = files::fromWindows1252(record).trimmed();
+    name.replace(QChar(u'\0'), QLatin1Char(' '));
+    name = name.trimmed();
+    if (name.isEmpty() || name[0] == QChar(u'\0'))
+        return english;
+    return name;
+}
+
+QString LoadDistributorName(const QString& currentFolder) {
+    const auto line = files::readFirstLine(files::join(currentFolder, DistributorFile));
+    if (!line)
+        return DefaultDistributor;
+    const QString name = cutAtNul(*line).trimmed();
+    return name.isEmpty() ? QString(DefaultDistributor) : name;
+}
+
+QString ReadPhotoFolder(const LabPaths& paths) {
+    const auto folder = folderFromFile(paths.DataPath, PhotoPathFile);
+    if (!folder || folder->isEmpty())
+        return paths.DefaultPhotoFolder();
+    return *folder;
+}
+
+QString ReadStockDbPath(const LabPaths& paths) {
+    const auto found = files::resolve(paths.DataPath, StockPathFile);
+    if (!found)
+        return {};
+    const files::RecordFile file(*found, StockPathRecordLength);
+    const QString folder =
+        files::withoutTrailingSeparator(files::fromStoredPath(cutAtNul(file.read(1)).trimmed()));
+    if (folder.isEmpty())
+        return {};
+    return files::join(folder, StockDatabaseName);
+}
+
+QString ReadScanFolder(const LabPaths& paths) {
+    return folderFromFile(paths.DataPath, ScanPathFile).value_or(QString());
+}
+
+QString ReadDefaultReportName(const LabPaths& paths) {
+    if (paths.ResultsPath.isEmpty())
+        return {};
+    return firstItemOf(paths.ResultsPath, DefaultReportFile).value_or(QString());
+}
+
+QString MakeReportFolders(const LabPaths& paths, const QString& currentFolder) {
+    QString folder = paths.ReportsFolderFor(currentFolder);
+    if (folder.isEmpty())
+        return {};
+    const QString bare = files::withoutTrailingSeparator(folder);
+    if (const auto existing = files::resolvePath(bare)) {
+        folder = *existing + QLatin1Char('/');
+    } else {
+        // One level only: a missing lab root is not made here.
+        QDir().mkdir(bare);
+    }
+    for (const QString& sub : {QStringLiteral("Certificates"), QStringLiteral("General")}) {
+        if (!files::exists(folder, sub))
+            QDir().mkdir(files::join(folder, sub));
+    }
+    return folder;
+}
+
+bool StatusCheckOn(const QString& dataPath) {
+    return files::markerPresent(dataPath, StatusCheckMarker);
+}
+bool PlaySoundsOn(const QString& dataPath) {
+    return files::markerPresent(dataPath, PlaySoundsMarker);
+}
+bool DebugModeOn(const QString& dataPath) {
+    return files::markerPresent(dataPath, DebugModeMarker);
+}
+bool Rs232ViewOn(const QString& dataPath) {
+    return files::markerPresent(dataPath, Rs232ViewMarker);
+}
+bool UncWriteModeOn(const QString& dataPath) {
+    return files::markerPresent(dataPath, UncWriteModeMarker);
+}
+bool LockEnvOn(const QString& dataPath) {
+    return files::markerPresent(dataPath, LockEnvMarker);
+}
+bool BPUncOn(const QString& dataPath) {
+    return files::markerPresent(dataPath, BPUncMarker);
+}
+
+double ReadAutoUnc(const QString& dataPath) {
+    const auto item = firstItemOf(dataPath, AutoUncFile);
+    return item ? leadingNumber(*item) : 0.0;
+}
+
+std::optional<QString> BackgroundPicturePath(const QString& folder) {
+    const auto found = files::resolve(folder, BackgroundPicture);
+    if (!found || QFileInfo(*found).isDir())
+        return std::nullopt;
+    return found;
+}
+
+} // namespace common::settings

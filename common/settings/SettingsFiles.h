@@ -1,0 +1,86 @@
+#pragma once
+// The small settings, marker and value files of the programs and certificates folders,
+// and their readers. Every reader finds its file without regard to case, reads it when
+// asked, gives the file's default when it is missing or cannot be read, and never
+// creates a file. The writers belong to the setup utility and the display tweak tool.
+
+#include "common/settings/LabPaths.h"
+
+#include <optional>
+#include <QLatin1String>
+#include <QString>
+
+namespace common {
+class DialogService;
+}
+
+namespace common::settings {
+
+// ---- settings files (programs folder unless noted) ----
+inline constexpr QLatin1String LanguageSettingFile{"LangSet.dat"}; // one 15-character record
+inline constexpr int LanguageSettingRecordLength = 15;
+inline constexpr QLatin1String PhotoPathFile{"PhotoPath.dat"};
+inline constexpr QLatin1String StockPathFile{"StockPath.dat"}; // one 100-character record
+inline constexpr int StockPathRecordLength = 100;
+inline constexpr QLatin1String StockDatabaseName{"StockDB.mdb"};
+inline constexpr QLatin1String ScanPathFile{"ScanPath.dat"};
+inline constexpr QLatin1String ProgramOptionsFile{"RV98Opt.dat"};
+inline constexpr QLatin1String DefaultReportFile{"DReport.dat"}; // certificates folder
+inline constexpr QLatin1String DistributorFile{"DSet.dat"};
+
+// ---- marker files: present = option on; content not read ----
+inline constexpr QLatin1String StatusCheckMarker{"SCheck.dat"};
+inline constexpr QLatin1String PlaySoundsMarker{"PlaySounds.dat"};
+inline constexpr QLatin1String DebugModeMarker{"Debug Mode.dat"};
+inline constexpr QLatin1String Rs232ViewMarker{"RS232View.dat"};
+inline constexpr QLatin1String UncWriteModeMarker{"UncWriteMode.dat"};
+inline constexpr QLatin1String LockEnvMarker{"LockEnv.dat"};
+inline constexpr QLatin1String BPUncMarker{"BPUnc.dat"};
+// ---- value files ----
+inline constexpr QLatin1String AutoUncFile{"AutoUnc.dat"};
+inline constexpr QLatin1String BackgroundPicture{"Background.jpg"};
+
+inline constexpr QLatin1String DefaultLanguage{"English"};
+inline constexpr QLatin1String DefaultDistributor{"Velmontrix"};
+
+// LangSet.dat -> LanguageName. Blank, NUL-filled or missing: "English". A file that exists
+// but cannot be read shows the "Language Loading Problem" box and gives "English".
+QString LoadLanguageSetting(const QString& dataPath, DialogService& dialogs);
+
+// DSet.dat in the current folder -> DistributorName; "Velmontrix" when the file is
+// missing, unreadable or its first line blank.
+QString LoadDistributorName(const QString& currentFolder);
+
+// PhotoPath.dat -> PhotoFolder: first item, trimmed, one trailing backslash removed,
+// converted. Missing, unreadable or blank: DataPath + "/Instrument Photos".
+QString ReadPhotoFolder(const LabPaths& paths);
+// StockPath.dat -> StockDbPath: record 1 up to its first NUL, trimmed, converted,
+// + "/StockDB.mdb"; empty when the file is missing or the record blank.
+QString ReadStockDbPath(const LabPaths& paths);
+// ScanPath.dat -> ScanFolder: as PhotoPath.dat; empty when missing or blank.
+QString ReadScanFolder(const LabPaths& paths);
+// DReport.dat in the certificates folder -> DefaultReportName: first item, trimmed;
+// empty when missing.
+QString ReadDefaultReportName(const LabPaths& paths);
+
+// Sets up the reports folder (ReportsFolderFor) and creates it and its sub-folders
+// "Certificates" and "General" when missing; each failure is skipped. Returns
+// ReportsFolder with a trailing separator (an existing folder with its spelling on disk),
+// or "" when ResultsPath gives none, in which case nothing is created.
+QString MakeReportFolders(const LabPaths& paths, const QString& currentFolder);
+
+// ---- marker and value files of the programs folder, read when needed ----
+bool StatusCheckOn(const QString& dataPath);  // SCheck.dat
+bool PlaySoundsOn(const QString& dataPath);   // PlaySounds.dat
+bool DebugModeOn(const QString& dataPath);    // Debug Mode.dat
+bool Rs232ViewOn(const QString& dataPath);    // RS232View.dat
+bool UncWriteModeOn(const QString& dataPath); // UncWriteMode.dat
+bool LockEnvOn(const QString& dataPath);      // LockEnv.dat
+bool BPUncOn(const QString& dataPath);        // BPUnc.dat
+// AutoUnc.dat: the number at the start of the first item of the first line ("." decimal
+// sign whatever the locale); 0 when the file is missing or holds no number.
+double ReadAutoUnc(const QString& dataPath);
+// Background.jpg of the folder, when present.
+std::optional<QString> BackgroundPicturePath(const QString& folder);
+
+} // namespace common::settings

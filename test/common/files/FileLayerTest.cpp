@@ -1,0 +1,356 @@
+#include "common/files/FileLayer.h"
+
+#include "TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace common::files;
+using testsupport::TempDir;
+
+namespace {
+
+void writeRaw(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray readRaw(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// Clears the fault hook whatever the test does.
+struct HookGuard {
+    ~HookGuard() { setWriteFaultHook({}); }
+};
+
+} // namespace
+
+TEST(StoredPaths, ConvertSeparatorsAndDriveLetters) {
+    struct Case {
+        const char* stored;
+        const char* expected;
+    } cases[] = {
+        {"C:\\Lab\\Programs\\", "/Lab/Programs/"},
+        {"c:\\Lab\\Certificates", "/Lab/Certificates"},
+        {"D:", "/"},
+        {"D:Photos", "/Photos"},
+        {"\\\\server\\share\\x", "//server/share/x"},
+        {"/srv/lab/Programs", "/srv/lab/Programs"},
+        {"Programs\\UserDB.mdb", "Programs/UserDB.mdb"},
+        {"", ""},
+        {"C", "C"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fromStoredPath(QString::fromUtf8(c.stored)), QString::fromUtf8(c.expected)) << c.stored;
+}
+
+TEST(StoredPaths, JoinUsesExactlyOneSeparator) {
+    EXPECT_EQ(join("/a/b/", "/c.dat"), "/a/b/c.dat");
+    EXPECT_EQ(join("/a/b", "c.dat"), "/a/b/c.dat");
+    EXPECT_EQ(join("/", "c.dat"), "/c.dat");
+    EXPECT_EQ(join("", "c.dat"), "c.dat");
+    EXPECT_EQ(join("/a", ""), "/a");
+    EXPECT_EQ(join("C:\\a\\", "Recover\\1.prs"), "C:/a/Recover/1.prs");
+    EXPECT_EQ(withoutTrailingSeparator("/a/b//"), "/a/b");
+    EXPECT_EQ(withoutTrailingSeparator("/"), "/");
+}
+
+class Resolution : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeRaw(tmp.file("Lab/Programs/UserDB.MDB"), "x");
+        writeRaw(tmp.file("Lab/Procedures/[PROC12]/proc12.mdb"), "p");
+    }
+    TempDir tmp;
+};
+
+TEST_F(Resolution, FindsNamesInAnyCasePartByPart) {
+    const QString base = tmp.path();
+    const QString expected = base + "/Lab/Programs/UserDB.MDB";
+    for (const char* name : {"Lab/Programs/UserDB.MDB", "Lab/Programs/UserDB.mdb", "lab/PROGRAMS/userdb.mdb",
+                             "LAB\\programs\\USERDB.MDB", "./lab//programs/UserDB.mdb"}) {
+        const auto found = resolve(base, QString::fromUtf8(name));
+        ASSERT_TRUE(found.has_value()) << name;
+        EXPECT_EQ(QFileInfo(*found).canonicalFilePath(), QFileInfo(expected).canonicalFilePath()) << name;
+    }
+    // The folder's own parts are matched too.
+    EXPECT_EQ(resolve(base + "/LAB/procedures", "[proc12]/PROC12.MDB"),
+              std::optional<QString>(base + "/Lab/Procedures/[PROC12]/proc12.mdb"));
+    EXPECT_EQ(resolvePath(base + "/lab/programs"), std::optional<QString>(base + "/Lab/Programs"));
+    EXPECT_TRUE(exists(base, "LAB/Programs"));
+}
+
+TEST_F(Resolution, PrefersTheExactNameAndCreatesNothing) {
+    writeRaw(tmp.file("Lab/Programs/userdb.mdb"), "lower");
+    EXPECT_EQ(resolve(tmp.path(), "Lab/Programs/userdb.mdb"),
+              std::optional<QString>(tmp.path() + "/Lab/Programs/userdb.mdb"));
+    EXPECT_EQ(resolve(tmp.path(), "Lab/Programs/UserDB.MDB"),
+              std::optional<QString>(tmp.path() + "/Lab/Programs/UserDB.MDB"));
+
+    const QStringList before = entriesOf(tmp.file("Lab/Programs"));
+    EXPECT_FALSE(resolve(tmp.path(), "Lab/Programs/ZynInit.MDB").has_value());
+    EXPECT_FALSE(resolve(tmp.path(), "Lab/Nowhere/UserDB.MDB").has_value());
+    EXPECT_FALSE(resolvePath("").has_value());
+    EXPECT_FALSE(exists(tmp.path(), "lab/programs/userdb.mdb/x"));
+    EXPECT_EQ(entriesOf(tmp.file("Lab/Programs")), before);
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("Lab/Nowhere")));
+}
+
+TEST_F(Resolution, ForWriteKeepsExistingSpellingAndTheNewNameAsGiven) {
+    const QString base = tmp.path();
+    EXPECT_EQ(resolveForWrite(base, "lab/programs/USERDB.mdb"), base + "/Lab/Programs/UserDB.MDB");
+    EXPECT_EQ(resolveForWrite(base, "lab/programs/ZynInit.MDB"), base + "/Lab/Programs/ZynInit.MDB");
+    EXPECT_EQ(resolveForWrite(base, "LAB/Recover/ID1.prs"), base + "/Lab/Recover/ID1.prs");
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("Lab/Recover")));
+}
+
+TEST(Windows1252, EveryByteRoundTripsAndTextMapsToItsCodePage) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    const QString text = fromWindows1252(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(toWindows1252(text), all);
+
+    EXPECT_EQ(text[0x80], QChar(0x20AC)); // euro sign
+    EXPECT_EQ(text[0x92], QChar(0x2019)); // right single quote
+    EXPECT_EQ(text[0x9F], QChar(0x0178)); // Y diaeresis
+    EXPECT_EQ(text[0xB0], QChar(0x00B0)); // degree sign
+    EXPECT_EQ(text[0x00], QChar(u'\0'));  // NUL kept
+    EXPECT_EQ(toWindows1252(QString::fromUtf8("20 °C € é")), QByteArray("20 \xB0"
+                                                                        "C \x80 \xE9"));
+    // Not in the code page: one '?' per character, a surrogate pair included.
+    EXPECT_EQ(toWindows1252(QString::fromUtf8("Ω😀\u0080")), QByteArray("???"));
+}
+
+TEST(TextFiles, FirstItemFollowsCommaSeparatedRules) {
+    struct Case {
+        const char* line;
+        const char* item;
+    } cases[] = {
+        {"D:\\Photos\\", "D:\\Photos\\"},
+        {"  C:\\Lab\\Photos,second", "C:\\Lab\\Photos"},
+        {"\"C:\\A, B\\\",x", "C:\\A, B\\"},
+        {"\"unterminated, text", "unterminated, text"},
+        {"\t Report.rpt  ,x", "Report.rpt"},
+        {",x", ""},
+        {"", ""},
+        {"   ", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(firstItem(QString::fromUtf8(c.line)), QString::fromUtf8(c.item)) << c.line;
+}
+
+TEST(TextFiles, FirstLineEndsAtAnyLineEndAndMissingFileIsNullopt) {
+    TempDir tmp;
+    struct Case {
+        QByteArray content;
+        const char* line;
+    } cases[] = {
+        {"Acme\r\nsecond", "Acme"},
+        {"Acme\nsecond", "Acme"},
+        {"Acme\rsecond", "Acme"},
+        {"Acme", "Acme"},
+        {"", ""},
+        {"\r\nsecond", ""},
+        {"Caf\xE9 20\xB0", "Café 20°"},
+    };
+    for (const Case& c : cases) {
+        writeRaw(tmp.file("DSet.dat"), c.content);
+        EXPECT_EQ(readFirstLine(tmp.file("dset.DAT")), std::optional<QString>(QString::fromUtf8(c.line)))
+            << c.content.toStdString();
+    }
+    EXPECT_FALSE(readFirstLine(tmp.file("none.dat")).has_value());
+    QDir().mkdir(tmp.file("folder.dat"));
+    EXPECT_FALSE(readFirstLine(tmp.file("folder.dat")).has_value());
+    EXPECT_FALSE(readAll(tmp.file("folder.dat")).has_value());
+}
+
+TEST(RecordFiles, ShortMissingAndNulFilledFilesReadSafely) {
+    TempDir tmp;
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> content; // nullopt: no file
+        int length;
+        int record;
+        QByteArray expected; // in Windows-1252
+    } cases[] = {
+        {"missing", std::nullopt, 15, 1, QByteArray(15, ' ')},
+        {"empty", QByteArray(), 15, 1, QByteArray(15, ' ')},
+        {"short", QByteArray("French"), 15, 1, QByteArray("French         ")},
+        {"nul padded", QByteArray("French") + QByteArray(9, '\0'), 15, 1,
+         QByteArray("French") + QByteArray(9, '\0')},
+        {"nul filled", QByteArray(13, '\0'), 13, 1, QByteArray(13, '\0')},
+        {"second record", QByteArray("AAABBBCC"), 3, 2, QByteArray("BBB")},
+        {"cut last record", QByteArray("AAABBBCC"), 3, 3, QByteArray("CC ")},
+        {"past the end", QByteArray("AAABBB"), 3, 9, QByteArray("   ")},
+        {"record 0", QByteArray("AAABBB"), 3, 0, QByteArray("   ")},
+        {"zero length taken as 1", QByteArray("AB"), 0, 2, QByteArray("B")},
+        {"code page", QByteArray("\x80\xE9"), 2, 1, QByteArray("\x80\xE9")},
+    };
+    for (const Case& c : cases) {
+        const QString path = tmp.file(QStringLiteral("rec-%1.dat").arg(QString::fromUtf8(c.what)));
+        if (c.content)
+            writeRaw(path, *c.content);
+        const RecordFile file(path, c.length);
+        EXPECT_EQ(toWindows1252(file.read(c.record)), c.expected) << c.what;
+        EXPECT_EQ(QFileInfo::exists(path), c.content.has_value()) << c.what << ": a reader created the file";
+    }
+    EXPECT_EQ(RecordFile(tmp.file("none.dat"), 13).recordCount(), 0);
+    writeRaw(tmp.file("count.dat"), "AAABBBC");
+    EXPECT_EQ(RecordFile(tmp.file("COUNT.dat"), 3).recordCount(), 3);
+}
+
+TEST(RecordFiles, WriteKeepsOtherRecordsByteForByte) {
+    TempDir tmp;
+    const QString path = tmp.file("StockPath.dat");
+    RecordFile file(path, 5);
+    QString error;
+    ASSERT_TRUE(file.write(QString::fromUtf8("B°"), 2, &error)) << error.toStdString();
+    EXPECT_EQ(readRaw(path), QByteArray("     B\xB0   "));
+    ASSERT_TRUE(file.write("A", 1));
+    ASSERT_TRUE(file.write("too long text", 3));
+    EXPECT_EQ(readRaw(path), QByteArray("A    B\xB0   too l"));
+
+    // An odd-sized file with NULs: only the record written changes.
+    writeRaw(path, QByteArray("x\0\0\0\0yy", 7));
+    ASSERT_TRUE(RecordFile(tmp.file("STOCKPATH.DAT"), 5).write("Z", 1));
+    EXPECT_EQ(readRaw(path), QByteArray("Z    yy", 7));
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("STOCKPATH.DAT")));
+
+    EXPECT_FALSE(file.write("x", 0, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(RecordFiles, WriteRefusesToReplaceWhatItCannotRead) {
+    TempDir tmp;
+    QDir().mkdir(tmp.file("LangSet.dat"));
+    QString error;
+    EXPECT_FALSE(RecordFile(tmp.file("LangSet.dat"), 15).write("French", 1, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(tmp.file("LangSet.dat")).isDir());
+}
+
+TEST(AtomicWrite, ReplacesContentAndKeepsPermissions) {
+    TempDir tmp;
+    const QString path = tmp.file("AutoNum.Txt");
+    writeRaw(path, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    QString error;
+    ASSERT_TRUE(writeAtomically(path, "new content", &error)) << error.toStdString();
+    EXPECT_EQ(readRaw(path), "new content");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(entriesOf(tmp.path()), QStringList{"AutoNum.Txt"});
+
+    EXPECT_FALSE(writeAtomically(tmp.file("no/such/folder/x.dat"), "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(writeAtomically(tmp.path() + "/", "x", &error));
+}
+
+TEST(AtomicWrite, AFaultAtAnyStepLeavesTheOldFileAndNoTemporaryFile) {
+    HookGuard guard;
+    const WriteStep steps[] = {WriteStep::Open, WriteStep::Write,  WriteStep::Flush,
+                               WriteStep::Sync, WriteStep::Rename, WriteStep::SyncFolder};
+    for (const WriteStep failing : steps) {
+        TempDir tmp;
+        const QString path = tmp.file("CCCert.dat");
+        writeRaw(path, "00041");
+        setWriteFaultHook([failing](WriteStep step) { return step != failing; });
+        QString error;
+        EXPECT_FALSE(writeAtomically(path, "00042", &error)) << int(failing);
+        EXPECT_FALSE(error.isEmpty()) << int(failing);
+        // Once renamed the new bytes are in place; the unsynced folder is still reported.
+        const QByteArray expected = failing == WriteStep::SyncFolder ? "00042" : "00041";
+        EXPECT_EQ(readRaw(path), expected) << int(failing);
+        EXPECT_EQ(entriesOf(tmp.path()), QStringList{"CCCert.dat"}) << int(failing);
+        setWriteFaultHook({});
+    }
+}
+
+TEST(AtomicWrite, AProcessKilledWhileSavingLeavesOneWholeVersion) {
+    TempDir tmp;
+    const QString path = tmp.file("TRCert.dat");
+    const QByteArray first(256 * 1024, 'A');
+    const QByteArray second = QByteArray(300 * 1024, 'B') + "end";
+    ASSERT_TRUE(writeAtomically(path, first));
+
+    for (int round = 0; round < 12; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            for (long i = 0; i < 100000; ++i) {
+                writeAtomically(path, (i % 2) ? first : second);
+                if (i == 1) {
+                    const char byte = 1;
+                    if (::write(ready[1], &byte, 1) != 1)
+                        ::_exit(2);
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::usleep(static_cast<useconds_t>(1000 + round * 1700));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        const QByteArray now = readRaw(path);
+        EXPECT_TRUE(now == first || now == second) << "round " << round << ": " << now.size() << " bytes";
+    }
+    // A killed save may leave its temporary file; never anything but it and the target.
+    for (const QString& entry : entriesOf(tmp.path()))
+        EXPECT_TRUE(entry == "TRCert.dat" || entry.startsWith(".TRCert.dat.tmp-")) << entry.toStdString();
+}
+
+TEST(Markers, PresenceInAnyCaseAndRemovalOfEverySpelling) {
+    TempDir tmp;
+    EXPECT_FALSE(markerPresent(tmp.path(), "LockEnv.dat"));
+    ASSERT_TRUE(setMarker(tmp.path(), "LockEnv.dat", true));
+    EXPECT_TRUE(markerPresent(tmp.path(), "LOCKENV.DAT"));
+    EXPECT_EQ(readRaw(tmp.file("LockEnv.dat")), QByteArray());
+
+    writeRaw(tmp.file("lockenv.dat"), "other spelling");
+    ASSERT_TRUE(setMarker(tmp.path(), "LockEnv.dat", false));
+    EXPECT_FALSE(markerPresent(tmp.path(), "LockEnv.dat"));
+    EXPECT_TRUE(entriesOf(tmp.path()).isEmpty());
+    EXPECT_TRUE(setMarker(tmp.path(), "LockEnv.dat", false)); // already off
+
+    // An existing spelling is kept when the marker is set again.
+    writeRaw(tmp.file("SCHECK.DAT"), "");
+    ASSERT_TRUE(setMarker(tmp.path(), "SCheck.dat", true, "x"));
+    EXPECT_EQ(entriesOf(tmp.path()), QStringList{"SCHECK.DAT"});
+
+    QDir().mkdir(tmp.file("BPUnc.dat"));
+    EXPECT_FALSE(markerPresent(tmp.path(), "BPUnc.dat"));
+    QString error;
+    EXPECT_FALSE(setMarker(tmp.path(), "BPUnc.dat", false, {}, &error));
+    EXPECT_TRUE(QFileInfo(tmp.file("BPUnc.dat")).isDir());
+}
