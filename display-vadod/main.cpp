@@ -1,13 +1,21 @@
+// Runval-Zuriv: switches the display and behaviour options of the other programs through
+// marker and value files in the programs folder, which is its current folder.
+#include "common/gui/QtDialogService.h"
+#include "common/services/Clock.h"
 #include "display-vadod/app/ProgramInfo.h"
+#include "display-vadod/app/Startup.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(programinfo::RunvalZurivName());
-    window.resize(800, 600);
-    window.show();
+    QApplication::setApplicationName(zuriv::ProgramName());
+
+    common::QtDialogService dialogs;
+    common::SystemClock clock;
+    zuriv::ZurivContext context{QDir::currentPath(), &dialogs, &clock, zuriv::SystemPrinters()};
+    zuriv::ZurivProgram program(context);
+    dialogs.setParent(&program.Main());
     return QApplication::exec();
 }

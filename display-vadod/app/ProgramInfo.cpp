@@ -1,1 +1,2 @@
-#include "ProgramInfo.h"
+// Everything of the program info is inline in ProgramInfo.h.
+#include "display-vadod/app/ProgramInfo.h"
