@@ -1,13 +1,38 @@
-#include "calibration-run/core/ProgramInfo.h"
+// Runval: started in a laboratory's programs folder, it runs the start-up (splash window,
+// settings, standards, main window, login) and then the main window's event loop.
+#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/core/startup/IdentFormHost.h"
+#include "calibration-run/core/startup/StandardInitialisers.h"
+#include "calibration-run/core/startup/Startup.h"
+#include "calibration-run/instruments/transport/GpibApi.h"
+#include "common/gui/QtDialogService.h"
+#include "common/services/Clock.h"
+#include "common/services/ProcessService.h"
+#include "common/services/SoundService.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(programinfo::RunvalName());
-    window.resize(800, 600);
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("Runval"));
+    // The main window ends the program itself after a confirmed quit.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    runval::RunContext run;
+    common::QtDialogService dialogs;
+    common::SystemClock clock;
+    common::SystemProcessService processes;
+    common::SystemSoundService sounds;
+    runval::GpibLibrary gpib;
+    runval::StandardInitialisers standards;
+
+    runval::IdentFormHost mainWindow(run, {dialogs, clock, processes, sounds},
+                                     [] { QCoreApplication::exit(0); });
+    runval::Startup startup(run, {dialogs, clock, processes, sounds, gpib}, mainWindow, standards,
+                            QDir::currentPath());
+    if (startup.run() == runval::Startup::Result::EndProgram)
+        return 1;
+    dialogs.setParent(mainWindow.window());
     return QApplication::exec();
 }

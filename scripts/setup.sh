@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-serialport-dev
   qt6-charts-dev libqt6opengl6-dev libgl-dev
-  libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev libcrypt-dev libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth mscompress fonts-liberation2
 )
 

@@ -1,13 +1,36 @@
+// Bramik: the setup utility. Started with the laboratory's programs folder as the current
+// folder, it creates and maintains the laboratory's setup, results and user databases and
+// its settings.
+#include "common/gui/QtDialogService.h"
+#include "common/services/Clock.h"
+#include "common/services/ProcessService.h"
+#include "setup/app/BramikProgram.h"
 #include "setup/app/ProgramInfo.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QFileInfo>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(programinfo::BramikName());
-    window.resize(800, 600);
-    window.show();
+    QApplication::setApplicationName(bramik::ProgramName());
+
+    common::QtDialogService dialogs;
+    common::SystemClock clock;
+    common::SystemProcessService processes;
+
+    bramik::BramikContext context;
+    context.StartFolder = QDir::currentPath();
+    context.ExeName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    context.dialogs = &dialogs;
+    context.clock = &clock;
+    context.processes = &processes;
+
+    bramik::BramikProgram program(context);
+    if (!program.Main())
+        return 0;
+    dialogs.setParent(program.mainForm());
+    QObject::connect(program.mainForm(), &bramik::MainForm::programEnded, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     return QApplication::exec();
 }

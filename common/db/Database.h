@@ -8,11 +8,11 @@
 //
 // Errors are thrown as DbError; callers that show their own box catch it.
 
+#include <memory>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <memory>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -45,9 +45,11 @@ private:
 
 // ---- table definitions, used by the schema module to create every database ----
 
+// The declared SQLite types (kept so that fields() reads them back): TEXT(n), LONGTEXT, BYTE,
+// SHORT, LONG, INTEGER PRIMARY KEY AUTOINCREMENT, REAL, DOUBLE, CURRENCY, DATETIME, YESNO, BINARY.
 enum class FieldType {
     Text,     // TEXT(width), NOCASE
-    Memo,     // long text, NOCASE
+    Memo,     // long text, NOCASE (LONGTEXT: a type with text affinity, so "1.50" stays a text)
     Byte,     // integer 0..255
     Integer,  // 16-bit
     Long,     // 32-bit
@@ -55,8 +57,9 @@ enum class FieldType {
     Single,   // single-precision number
     Double,   // double-precision number
     Currency, // money, stored as a double rounded to 4 decimals
-    DateTime, // stored as ISO text "yyyy-MM-ddTHH:mm:ss"
-    YesNo,    // stored as 0 / -1 (Access's True), read back as bool
+    DateTime, // stored as ISO text "yyyy-MM-ddTHH:mm:ss" (bound QDateTime / QDate are written so)
+    YesNo,    // stored as 0 / -1 (Access's True), never Null, read back as bool; a bound bool is
+              // stored as -1 / 0, so compare with a bound bool or "<> 0", not with TRUE
     Binary,   // OLE object / blob
 };
 
@@ -77,8 +80,8 @@ struct IndexDef {
 
 struct RelationDef {
     QString name;
-    QStringList fields;       // in this table
-    QString referencedTable;  // the parent
+    QStringList fields;      // in this table
+    QString referencedTable; // the parent
     QStringList referencedFields;
     bool cascadeUpdate = false;
     bool cascadeDelete = false;
@@ -103,6 +106,9 @@ struct FieldInfo {
 
 class Query;
 class Transaction;
+namespace detail {
+struct Connection;
+}
 
 class Database {
 public:
@@ -139,14 +145,17 @@ public:
     // The table's name as stored, found in any case; empty when absent.
     QString tableName(const QString& anyCase) const;
 
+    // Begins a write transaction (BEGIN IMMEDIATE); inside another one, a savepoint.
     Transaction transaction();
+
+    // How long a statement waits for another program's lock before DbError::Busy (default 5000).
+    void setBusyTimeout(int milliseconds);
 
     QSqlDatabase& connection();
 
 private:
     Database();
-    struct Impl;
-    std::unique_ptr<Impl> d;
+    std::shared_ptr<detail::Connection> d;
     friend class Query;
     friend class Transaction;
 };
@@ -156,7 +165,8 @@ class Row {
 public:
     Row() = default;
     Row(QStringList names, QVariantList values);
-    QVariant value(const QString& field) const; // invalid QVariant when absent
+    // A Null field gives a null QVariant (isNull(), still valid); an absent one an invalid QVariant.
+    QVariant value(const QString& field) const;
     QVariant value(int index) const;
     QString text(const QString& field) const; // Null and absent give ""
     bool isNull(const QString& field) const;
@@ -203,18 +213,29 @@ private:
 class Transaction {
 public:
     Transaction(Transaction&&) noexcept;
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    Transaction& operator=(Transaction&&) = delete;
     ~Transaction();
+    // Throws (Busy, Sql) when the commit fails; the transaction then stays open and is rolled back
+    // by the destructor.
     void commit();
+    void rollback();
 
 private:
     friend class Database;
-    explicit Transaction(Database& db);
-    Database* db_;
+    explicit Transaction(std::shared_ptr<detail::Connection> connection);
+    std::shared_ptr<detail::Connection> conn_;
+    QString savepoint_; // empty: the outermost transaction
     bool done_ = false;
 };
 
 // A typed search pattern of the Access engine (*, ?, #, [a-z], [!a-z]) as an SQL condition
-// on a field: e.g. condition = "MODEL LIKE :p ESCAPE '\\'" with value "DMM\\_%".
+// on a field: e.g. condition = "MODEL LIKE :p ESCAPE '\\'" with value "DMM\\_%". Patterns with
+// # or a character list become "MODEL REGEXP :p" with an anchored expression (the REGEXP
+// function of this layer matches whole texts, without regard to case).
+// `field` is used as given when it is a plain or qualified name or already quoted; a name with
+// other characters (blanks, backslashes) is quoted. `parameter` may be given with or without ":".
 struct PatternCondition {
     QString sql;   // the condition, with the given parameter name
     QString value; // the value to bind to that parameter
@@ -222,8 +243,9 @@ struct PatternCondition {
 PatternCondition likeCondition(const QString& field, const QString& parameter, const QString& typedPattern);
 
 // The number-reading rule of Val(): leading blanks skipped, optional sign, digits with at
-// most one ".", optional exponent; stops at the first other character; no number gives 0.
-double val(const QString& text);
+// most one ".", optional exponent (E or D); stops at the first other character; no number gives 0.
+// The SQL function Val(x) of every connection uses it (Null gives Null).
+double val(QStringView text);
 
 QString toString(FieldType type);
 

@@ -6,6 +6,7 @@
 // "The system's decimal sign" is that of QLocale() (the default locale, which the
 // programs set from the user's settings and tests set explicitly).
 
+#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QStringView>
@@ -14,7 +15,9 @@ namespace common::text {
 
 // Leading-number value: skip blanks, optional sign, digits with at most one ".", optional
 // exponent introduced by E or D; stop at the first character that cannot continue the
-// number; no number gives 0. The decimal sign is always ".".
+// number; no number gives 0. The decimal sign is always ".". E, e, D and d introduce an
+// exponent only when digits follow. A value too large for a double gives the largest
+// double of its sign, one too small gives 0.
 double LeadingNumberValue(QStringView text);
 
 // Splits a value text into its value in base units and its unit text (prefix letter kept).
@@ -28,12 +31,17 @@ double PrefixFactor(const QString& unit);
 // Multiplier of the unit's first letter; noPrefixFlag "0" when it was a prefix, "1" when not.
 double PrefixMultiplierOf(const QString& unit, QString& noPrefixFlag);
 QString EngValueText(const QString& valueText);
-// Writes value with an output prefix and the base unit. `nominalPrefixMultiplier`
+// Writes value with an output prefix and the base unit. Zero takes no prefix ("0.00V");
+// a negative value takes the prefix of its magnitude ("-1.23mV"). `nominalPrefixMultiplier`
 // receives the multiplier of the unit's own prefix (the run's NominalPrefixMultiplier).
-QString FormatFixedDigits(double value, const QString& unit, int decimals, double* nominalPrefixMultiplier = nullptr);
+QString FormatFixedDigits(double value, const QString& unit, int decimals,
+                          double* nominalPrefixMultiplier = nullptr);
 
 // Formats a number text with a Format pattern ("0000000.00") in the system's decimal sign,
 // rounding half away from zero, leading zeros removed; the result is also written back.
+// The number is read with 15 significant digits and rounded on its decimal digits (2.675
+// gives 2.68 with "0.00"). A text that is not a number comes back trimmed and unchanged; a
+// negative value shown as zero loses its "-".
 QString FormatLocal(QString& text, const QString& pattern);
 QString FormatLocal(const QString& text, const QString& pattern, const QLocale& locale);
 // The first "," becomes "."; the result is the leading-number value.
@@ -49,10 +57,14 @@ double RoundHalfAway(double value, int decimals);
 // Banker's rounding (half to even) to `decimals` (for stored values).
 double RoundHalfEven(double value, int decimals);
 // Single-precision step: the value as a 32-bit float, widened back.
-inline double ToSingle(double value) { return static_cast<double>(static_cast<float>(value)); }
+inline double ToSingle(double value) {
+    return static_cast<double>(static_cast<float>(value));
+}
 // The decimal sign of the locale ("." or ",").
 QChar DecimalSign(const QLocale& locale = QLocale());
-// Short date in the locale's format, and its reading back (invalid when unreadable).
+// Short date in the locale's format, always with a four-digit year, and its reading back:
+// day and month in one or two digits, a two-digit year as 1930 to 2029, or ISO
+// "yyyy-MM-dd"; invalid when unreadable.
 QString ShortDate(const QDate& date, const QLocale& locale = QLocale());
 QDate ParseShortDate(const QString& text, const QLocale& locale = QLocale());
 

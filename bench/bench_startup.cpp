@@ -1,0 +1,115 @@
+// Start-up of Runval up to the main window on the demo laboratory with 10,000 units in
+// its results database. The specified pauses (splash, GPIB settling) run on a virtual
+// clock and are not counted. The main window is loaded and shown (offscreen).
+#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/core/startup/IdentFormHost.h"
+#include "calibration-run/core/startup/MainWindowHost.h"
+#include "calibration-run/core/startup/StandardInitialisers.h"
+#include "calibration-run/core/startup/Startup.h"
+#include "calibration-run/instruments/transport/GpibApi.h"
+#include "common/schema/DemoLab.h"
+#include "common/schema/Schema.h"
+#include "common/services/Clock.h"
+#include "common/services/DialogService.h"
+#include "common/services/ProcessService.h"
+#include "common/services/SoundService.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <QApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+class NoDialogs : public common::DialogService {
+public:
+    common::MsgAnswer message(const common::MessageRequest& r) override {
+        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(r.title));
+        ++boxes;
+        return common::MsgAnswer::Ok;
+    }
+    std::optional<QString> input(const common::InputRequest&) override { return std::nullopt; }
+    std::optional<QString> file(const common::FileRequest&) override { return std::nullopt; }
+    std::optional<common::PrinterChoice> printer(const QString&, const common::PrinterChoice&) override {
+        return std::nullopt;
+    }
+    int boxes = 0;
+};
+
+class NoProcesses : public common::ProcessService {
+public:
+    bool startDetached(const QString&, const QStringList&, const QString&) override { return true; }
+    bool runAndWait(const QString&, const QStringList&, int, const QString&) override { return true; }
+    bool openDocument(const QString&) override { return true; }
+    bool editText(const QString&) override { return true; }
+};
+
+class NoSounds : public common::SoundService {
+public:
+    void play(const QString&, bool) override {}
+    void beep() override {}
+};
+
+// The demo laboratory with 10,000 more units, built once.
+struct BenchLab {
+    QTemporaryDir dir;
+    common::schema::LabTree tree;
+    bool ok = false;
+
+    BenchLab() {
+        const auto made = common::schema::makeDemoLab(dir.filePath(QStringLiteral("Lab")));
+        tree = made.tree;
+        ok = made.outcome.ok;
+        if (!ok)
+            return;
+        auto db = common::schema::openDatabase(tree.certificates, common::schema::kResultsDatabaseFile);
+        auto t = db.transaction();
+        for (int i = 1; i <= 10000; ++i)
+            common::schema::insertRow(
+                db, QStringLiteral("Instruments"),
+                {{QStringLiteral("Inst_ID"), QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0'))},
+                 {QStringLiteral("Manufacturer"), QStringLiteral("Bench Maker")},
+                 {QStringLiteral("Serial_no"), QStringLiteral("SN%1").arg(i)},
+                 {QStringLiteral("Status"), QStringLiteral("E")}});
+        t.commit();
+    }
+};
+
+void BM_StartupToMainWindow(benchmark::State& state) {
+    static BenchLab lab;
+    if (!lab.ok) {
+        state.SkipWithError("the demo laboratory could not be built");
+        return;
+    }
+    NoDialogs dialogs;
+    NoProcesses processes;
+    NoSounds sounds;
+    runval::GpibLibrary gpib(QStringList{QStringLiteral("/nonexistent/libgpib.so.0")});
+    runval::StandardInitialisers standards;
+    for (auto _ : state) {
+        runval::RunContext run;
+        common::VirtualClock clock;
+        runval::IdentFormHost host(run, {dialogs, clock, processes, sounds});
+        runval::Startup startup(run, {dialogs, clock, processes, sounds, gpib}, host, standards,
+                                lab.tree.programs);
+        const auto result = startup.run();
+        benchmark::DoNotOptimize(result);
+        if (result != runval::Startup::Result::Ready || dialogs.boxes) {
+            state.SkipWithError("start-up did not reach the main window");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_StartupToMainWindow)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,1025 @@
+#include "calibration-run/core/mainwindow/IdentForm.h"
+
+#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/core/mainwindow/IdentLayout.h"
+#include "calibration-run/core/mainwindow/ToolbarPictures.h"
+#include "calibration-run/instruments/transport/ComPortMap.h"
+#include "calibration-run/instruments/transport/GpibMailbox.h"
+#include "calibration-run/instruments/transport/SerialControl.h"
+#include "calibration-run/instruments/transport/SerialTransport.h"
+#include "common/files/FileLayer.h"
+#include "common/gui/CaptionApplier.h"
+#include "common/gui/InfoForm.h"
+#include "common/gui/LoginForm.h"
+#include "common/services/Clock.h"
+#include "common/services/DialogService.h"
+#include "common/services/ProcessService.h"
+#include "common/services/SoundService.h"
+#include "common/users/UserDatabase.h"
+
+#include <algorithm>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace runval {
+
+namespace {
+
+const QString kProgramName = QStringLiteral("Runval");
+const QColor kBackground(0xC0, 0xC0, 0xC0);
+
+// The hourglass pointer while a lookup runs.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+struct ButtonInfo {
+    int index;
+    const char* tooltip;
+};
+// Left to right on the screen.
+constexpr ButtonInfo kButtons[] = {
+    {0, "Calibrate An Instrument"},
+    {1, "Instrument Calibration Priority Lists"},
+    {2, "Search For a Procedure (Calibrate Instrument)"},
+    {3, nullptr},
+    {4, "Add After Adjustment Results"},
+    {5, "Recall a Certificate"},
+    {13, "Resume a Calibration (Calibration Incomplete)"},
+    {6, "Edit Job Information"},
+    {7, "Edit Instrument Information"},
+    {8, "Finish Calibration (Review Results)"},
+    {9, "Abort Current Test"},
+    {10, "Abort Calibration Run"},
+    {11, "View Instrument Notes"},
+    {12, "View Adjustment Help"},
+};
+
+} // namespace
+
+template <typename F> void IdentForm::guarded(F&& action) {
+    try {
+        action();
+    } catch (...) {
+        // The window's commands go on after an error, as a laboratory expects.
+    }
+}
+
+IdentForm::IdentForm(IdentFormContext context, QWidget* parent)
+    : QMainWindow(parent), ctx_(std::move(context)),
+      actions_(ctx_.actions ? ctx_.actions : &defaultActions_) {
+    Q_ASSERT(ctx_.run && ctx_.dialogs && ctx_.clock && ctx_.processes);
+    setObjectName(QStringLiteral("IdentForm"));
+    setWindowTitle(kProgramName);
+    setWindowIcon(programIcon());
+
+    serCom_ = std::make_unique<SerialControl>(*ctx_.clock, ComPortMap::load(ctx_.run->Paths.DataPath));
+    serial_ = std::make_unique<SerialTransport>(*ctx_.run, *serCom_, *ctx_.dialogs, *ctx_.clock,
+                                                static_cast<StatusSink&>(*this));
+
+    buildMenus();
+    buildToolbar();
+
+    // Load: a fresh run, the menus as loaded, the serial port of the calibrator, captions.
+    RunContext& run = *ctx_.run;
+    guarded([&] {
+        for (QString& line : run.CertComments)
+            line.clear();
+        run.RunKind = 0;
+        run.ProcName.clear();
+    });
+    guarded([&] {
+        const MenuInputs inputs = menuInputs();
+        applySnapshot(MenuStates::loadState(inputs));
+        for (const auto& [name, on] : MenuStates::loadChecks(inputs))
+            setChecked(name, on);
+    });
+    guarded([&] {
+        const int calibrator = run.Roles.CalibratorComPort;
+        const int tester = run.Roles.TesterComPort;
+        if (calibrator > 0 && calibrator != serCom_->commPort())
+            serCom_->setCommPort(calibrator);
+        else if (tester > 0 && tester != serCom_->commPort())
+            serCom_->setCommPort(tester);
+    });
+    guarded([&] { InitLang(); });
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+IdentForm::~IdentForm() {
+    if (infoWindow_)
+        delete infoWindow_.data();
+}
+
+// ---- building ----
+
+QAction* IdentForm::addItem(QMenu* menu, const QString& name, const QString& caption,
+                            void (IdentForm::*slot)()) {
+    auto* action = menu->addAction(caption);
+    action->setObjectName(name);
+    actionsByName_[name] = action;
+    if (slot)
+        connect(action, &QAction::triggered, this, [this, slot] { guarded([&] { (this->*slot)(); }); });
+    return action;
+}
+
+QMenu* IdentForm::addMenu(QMenu* parent, const QString& name, const QString& caption) {
+    auto* sub = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    sub->setObjectName(name);
+    actionsByName_[name] = sub->menuAction();
+    menus_[name] = sub;
+    return sub;
+}
+
+QAction* IdentForm::addSeparator(QMenu* menu, const QString& name) {
+    auto* sep = menu->addSeparator();
+    sep->setObjectName(name);
+    actionsByName_[name] = sep;
+    return sep;
+}
+
+void IdentForm::addSearchGroup(QMenu* parent, const QString& group, const QString& caption,
+                               const QString& letter) {
+    const QString base = QStringLiteral("FileCalSearch") + group;
+    QMenu* sub = addMenu(parent, base, caption);
+    const struct {
+        const char* ending;
+        const char* caption;
+        int how;
+    } items[] = {{"Manu", "By &Manufacturer", 1},
+                 {"Type", "By &Instrument Description", 2},
+                 {"Model", "By M&odel Number", 3},
+                 {"All", "&List All Procedures", 0}};
+    for (const auto& item : items) {
+        QAction* a = addItem(sub, base + QLatin1String(item.ending), QString::fromLatin1(item.caption));
+        const int how = item.how;
+        connect(a, &QAction::triggered, this,
+                [this, letter, how] { guarded([&] { procedureSearch(letter, how); }); });
+    }
+}
+
+void IdentForm::buildMenus() {
+    using E = IdentActions::EntryBox;
+    auto on = [this](QAction* a, auto&& fn) {
+        connect(a, &QAction::triggered, this, [this, fn] { guarded(fn); });
+    };
+
+    QMenu* file = addMenu(nullptr, QStringLiteral("FileMenu"), QStringLiteral("&File"));
+    QMenu* cal = addMenu(file, QStringLiteral("FileCal"), QStringLiteral("&Calibrate An Instrument"));
+    on(addItem(cal, QStringLiteral("FileCalID"), QStringLiteral("By &System ID")),
+       [this] { calibrateBy(E::SystemId); });
+    on(addItem(cal, QStringLiteral("FileCalSerial"), QStringLiteral("By &Serial Number")),
+       [this] { calibrateBy(E::SerialNumber); });
+    on(addItem(cal, QStringLiteral("FileCalCert"), QStringLiteral("By &Certificate Number")),
+       [this] { calibrateBy(E::CertificateNumber); });
+    on(addItem(cal, QStringLiteral("FileCalJob"), QStringLiteral("By &Job Number")),
+       [this] { calibrateBy(E::JobNumber); });
+    addSeparator(file, QStringLiteral("Sep20"));
+
+    QMenu* prio = addMenu(file, QStringLiteral("FileCalPriority"),
+                          QStringLiteral("Instrument Calibration Priority Lists"));
+    on(addItem(prio, QStringLiteral("FileCalPriorityAll"),
+               QStringLiteral("List All Instruments (Active Jobs)")),
+       [this] { priorityList(1); });
+    on(addItem(prio, QStringLiteral("FileCalPriorityCal"),
+               QStringLiteral("List Instruments Awaiting Calibration")),
+       [this] { priorityList(2); });
+    on(addItem(prio, QStringLiteral("FileCalPriorityQuo"), QStringLiteral("List Instruments Awaiting Quote")),
+       [this] { priorityList(4); });
+    on(addItem(prio, QStringLiteral("FileCalPriorityRep"),
+               QStringLiteral("List Instruments Awaiting Repair")),
+       [this] { priorityList(3); });
+    addSeparator(prio, QStringLiteral("Sep18"));
+    on(addItem(prio, QStringLiteral("FileCalPriorityCust"),
+               QStringLiteral("List Instruments For a Specific Customer")),
+       [this] { priorityList(5); });
+    addSeparator(file, QStringLiteral("Sep80"));
+
+    QMenu* proc = addMenu(file, QStringLiteral("FileCalProc"),
+                          QStringLiteral("Search For a Procedure (Calibrate Instrument)"));
+    addSearchGroup(proc, QStringLiteral("Standard"), QStringLiteral("Standard Calibration"),
+                   QStringLiteral("A"));
+    addSearchGroup(proc, QStringLiteral("NAMAS"), QStringLiteral("Accredited Calibration"),
+                   QStringLiteral("B"));
+    addSearchGroup(proc, QStringLiteral("CofC"), QStringLiteral("C of C Certificate"), QStringLiteral("C"));
+    addSearchGroup(proc, QStringLiteral("ES"), QStringLiteral("Electrical Safety Test"), QStringLiteral("D"));
+    addSearchGroup(proc, QStringLiteral("TR"), QStringLiteral("Test Report"), QStringLiteral("E"));
+    addSeparator(file, QStringLiteral("Sep17"));
+
+    QMenu* repair = addMenu(file, QStringLiteral("FileRepair"), QStringLiteral("&Repair An Instrument"));
+    on(addItem(repair, QStringLiteral("FileRepSerial"), QStringLiteral("By &Serial Number")),
+       [this] { repairBy(1); });
+    on(addItem(repair, QStringLiteral("FileRepJob"), QStringLiteral("By &Job Number")),
+       [this] { repairBy(2); });
+    on(addItem(repair, QStringLiteral("FileRepSys"), QStringLiteral("By System &ID")),
+       [this] { repairBy(3); });
+    addItem(repair, QStringLiteral("FileRepAll"), QStringLiteral("&List All Instruments"),
+            &IdentForm::repairAll);
+    addSeparator(file, QStringLiteral("Sep7"));
+
+    QMenu* aft = addMenu(file, QStringLiteral("AftAdjMenu"), QStringLiteral("Add A&fter Adjustment Results"));
+    on(addItem(aft, QStringLiteral("AftAdjCertMenu"), QStringLiteral("By &Certificate Number")),
+       [this] { addAfterAdjustmentBy(E::CertificateNumber); });
+    on(addItem(aft, QStringLiteral("AftAdjSerialMenu"), QStringLiteral("By &Serial Number")),
+       [this] { addAfterAdjustmentBy(E::SerialNumber); });
+    addSeparator(file, QStringLiteral("Sep25"));
+    addItem(file, QStringLiteral("FileExistCertMenu"), QStringLiteral("&Recall a Certificate"),
+            &IdentForm::RecallCert);
+    addSeparator(file, QStringLiteral("Sep50"));
+    addItem(file, QStringLiteral("ResumeMenu"),
+            QStringLiteral("Res&ume a Calibration (Calibration Incomplete)"), &IdentForm::resume);
+    addItem(file, QStringLiteral("RecoverMenu"), QStringLiteral("Recover a Calibration"),
+            &IdentForm::recover);
+    addSeparator(file, QStringLiteral("Sep1"));
+    on(addItem(file, QStringLiteral("FilePrintTestMenu"), QStringLiteral("Print &Test Summary")),
+       [this] { actions_->PrintTestSummary(); });
+    addItem(file, QStringLiteral("FilePrintJobMenu"), QStringLiteral("Print &Job Information"));
+    addSeparator(file, QStringLiteral("Sep2"));
+    addItem(file, QStringLiteral("FileSaveCalMenu"), QStringLiteral("&Save && Exit Calibration"),
+            &IdentForm::saveAndExit);
+    addSeparator(file, QStringLiteral("Sep3"));
+    on(addItem(file, QStringLiteral("CTracemenu"), QStringLiteral("Check Instrument Traceability")),
+       [this] { actions_->ShowTraceabilityStatus(); });
+    addSeparator(file, QStringLiteral("Sep99"));
+    on(addItem(file, QStringLiteral("FileExitMenu"), QStringLiteral("E&xit")), [this] { close(); });
+
+    QMenu* edit = addMenu(nullptr, QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
+    addItem(edit, QStringLiteral("EditJobSheet"), QStringLiteral("&Job Information"), &IdentForm::EditJob);
+    addItem(edit, QStringLiteral("EditInstInfo"), QStringLiteral("&Instrument Information"),
+            &IdentForm::EditInst);
+
+    // The procedure search pop-up: never in the menu bar.
+    procSearchMenu_ = new QMenu(QStringLiteral("Search For a Procedure"), this);
+    procSearchMenu_->setObjectName(QStringLiteral("ProcSearchMenu"));
+    menus_[QStringLiteral("ProcSearchMenu")] = procSearchMenu_;
+    actionsByName_[QStringLiteral("ProcSearchMenu")] = procSearchMenu_->menuAction();
+    on(addItem(procSearchMenu_, QStringLiteral("ProcSearchManu"), QStringLiteral("By &Manufacturer")),
+       [this] { actions_->PromptProcSearchByManufacturer(); });
+    on(addItem(procSearchMenu_, QStringLiteral("ProcSearchType"),
+               QStringLiteral("By &Instrument Description")),
+       [this] { actions_->PromptProcSearchByDescription(); });
+    on(addItem(procSearchMenu_, QStringLiteral("ProcSearchModel"), QStringLiteral("By M&odel Number")),
+       [this] { actions_->PromptProcSearchByModel(); });
+    addItem(procSearchMenu_, QStringLiteral("ProcSearchAll"), QStringLiteral("&List All Procedures"),
+            &IdentForm::procSearchAll);
+
+    QMenu* control = addMenu(nullptr, QStringLiteral("ControlMenu"), QStringLiteral("C&ontrol"));
+    auto mark = [this, control](const QString& name, const QString& caption) {
+        QAction* a = addItem(control, name, caption);
+        a->setCheckable(true);
+        return a;
+    };
+    on(mark(QStringLiteral("POPMenu"), QStringLiteral("A &U T O S T E P")),
+       [this] { ctx_.run->AutoStep = !ctx_.run->AutoStep; });
+    mark(QStringLiteral("IntelliStepMenu"), QStringLiteral("I N T E L L I S T E P  (Store Readings)"));
+    mark(QStringLiteral("POPFail"), QStringLiteral("&Ignore Fail"));
+    mark(QStringLiteral("AutoPromptMenu"), QStringLiteral("&Show Auto Safety Prompts"))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    // These two keep their marks by their own routines: the click itself changes nothing.
+    QAction* conPrompt =
+        mark(QStringLiteral("AutoConPromptMenu"), QStringLiteral("&Show Auto Connection Prompts"));
+    on(conPrompt, [this, conPrompt] {
+        conPrompt->setChecked(!conPrompt->isChecked());
+        actions_->ToggleConnectionPrompts();
+    });
+    QAction* nonPrint = mark(QStringLiteral("NonPrintMenu"), QStringLiteral("S&et to Non-Printing"));
+    nonPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    on(nonPrint, [this, nonPrint] {
+        nonPrint->setChecked(!nonPrint->isChecked());
+        actions_->ToggleNonPrinting();
+    });
+    mark(QStringLiteral("RunCalMenu"), QStringLiteral("Run Calibration Tests"));
+    addSeparator(control, QStringLiteral("UUTSep"));
+    QAction* uutControl =
+        addItem(control, QStringLiteral("UUTControlMenu"), QStringLiteral("Run UUT &Control Program"));
+    uutControl->setShortcut(QKeySequence(Qt::Key_F1));
+    on(uutControl, [this] { actions_->RunUutControlProgram(); });
+    QAction* uutAdj =
+        addItem(control, QStringLiteral("UUTAdjMenu"), QStringLiteral("Run UUT A&djustment Program"));
+    uutAdj->setShortcut(QKeySequence(Qt::Key_F2));
+    on(uutAdj, [this] { actions_->RunUutAdjustmentProgram(); });
+    addSeparator(control, QStringLiteral("Sep6"));
+    mark(QStringLiteral("ControlResetUncert"), QStringLiteral("Reset Procedure Uncertainties"));
+    addSeparator(control, QStringLiteral("Sep100"));
+    addItem(control, QStringLiteral("ControlTestList"),
+            QStringLiteral("&Finish Calibration (Review Results)"), &IdentForm::finishFromMenu);
+    addItem(control, QStringLiteral("ControlDiscTest"), QStringLiteral("&Abort Current Test"),
+            &IdentForm::DiscardTest);
+    addSeparator(control, QStringLiteral("Sep5"));
+    addItem(control, QStringLiteral("ControlAbortRun"), QStringLiteral("A&bort Calibration Run"),
+            &IdentForm::abortRun);
+
+    QMenu* help = addMenu(nullptr, QStringLiteral("HelpMenu"), QStringLiteral("&Help"));
+    on(addItem(help, QStringLiteral("HelpViewNotesMenu"), QStringLiteral("&View Technical Help File")),
+       [this] { actions_->OpenTechnicalNotes(ctx_.run->Unit.CurModelNo); });
+    addItem(help, QStringLiteral("HelpViewPicMenu"), QStringLiteral("View &Calibration Help"),
+            &IdentForm::ViewHelpPic);
+    on(addItem(help, QStringLiteral("HelpViewFileMenu"), QStringLiteral("View &Laboratory Procedure")),
+       [this] { actions_->ViewUncertaintyTemplate(); });
+
+    QAction* loginAction = menuBar()->addAction(QStringLiteral("User L&ogin"));
+    loginAction->setObjectName(QStringLiteral("LoginMenu"));
+    actionsByName_[QStringLiteral("LoginMenu")] = loginAction;
+    on(loginAction, [this] { login(); });
+
+    QMenu* aboutMenu = addMenu(nullptr, QStringLiteral("AboutMenu"), QStringLiteral("&About"));
+    addItem(aboutMenu, QStringLiteral("HelpAboutMenu"), QStringLiteral("A&bout Runval"), &IdentForm::about);
+    addSeparator(aboutMenu, QStringLiteral("VadodSep"));
+    addItem(aboutMenu, QStringLiteral("VadodMenu"), QStringLiteral("Run Runval-Zuriv"),
+            &IdentForm::startZuriv);
+}
+
+void IdentForm::buildToolbar() {
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("IdentCentral"));
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    toolBar_ = new QFrame(central);
+    toolBar_->setObjectName(QStringLiteral("ToolBar"));
+    toolBar_->setFrameShape(QFrame::Panel);
+    toolBar_->setFrameShadow(QFrame::Raised);
+    toolBar_->setLineWidth(1);
+    toolBar_->setFixedHeight(toPixels(ToolbarDesign::PanelHeight));
+    toolBar_->setAutoFillBackground(true);
+    column->addWidget(toolBar_);
+
+    const int size = toPixels(ToolbarDesign::ButtonSize);
+    for (const ButtonInfo& info : kButtons) {
+        auto* button = new QToolButton(toolBar_);
+        button->setObjectName(MenuStates::button(info.index));
+        button->setGeometry(toPixels(ToolbarDesign::buttonLeft(info.index)),
+                            toPixels(ToolbarDesign::ButtonTop), size, size);
+        QIcon icon;
+        icon.addPixmap(toolbarPicture(info.index, true), QIcon::Normal);
+        icon.addPixmap(toolbarPicture(info.index, false), QIcon::Disabled);
+        button->setIcon(icon);
+        button->setIconSize(QSize(18, 18));
+        if (info.tooltip)
+            button->setToolTip(QString::fromLatin1(info.tooltip));
+        button->setFocusPolicy(Qt::NoFocus);
+        const int index = info.index;
+        connect(button, &QToolButton::clicked, this,
+                [this, index] { guarded([&] { onToolbarButton(index); }); });
+        buttons_[info.index] = button;
+    }
+
+    actionLab_ = new QLabel(toolBar_);
+    actionLab_->setObjectName(QStringLiteral("ActionLab"));
+    actionLab_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    actionLab_->setGeometry(toPixels(ToolbarDesign::ActionLabLeft), toPixels(ToolbarDesign::ActionLabTop),
+                            toPixels(ToolbarDesign::ActionLabWidth),
+                            toPixels(ToolbarDesign::ActionLabHeight));
+
+    progBar_ = new QProgressBar(toolBar_);
+    progBar_->setObjectName(QStringLiteral("ProgBar"));
+    progBar_->setRange(0, 100);
+    progBar_->setValue(0);
+    progBar_->setTextVisible(false);
+    progBar_->setGeometry(toPixels(ToolbarDesign::ProgBarLeft), toPixels(ToolbarDesign::ProgBarTop),
+                          toPixels(ToolbarDesign::ProgBarWidth), toPixels(ToolbarDesign::ProgBarHeight));
+
+    const int com = toPixels(ToolbarDesign::ComSize);
+    comCImg_ = new QLabel(toolBar_);
+    comCImg_->setObjectName(QStringLiteral("ComCImg"));
+    comCImg_->setPixmap(portPicture(false));
+    comCImg_->setAlignment(Qt::AlignCenter);
+    comCImg_->setToolTip(QStringLiteral("COM Port State"));
+    comCImg_->setGeometry(toPixels(ToolbarDesign::ComLeft), toPixels(ToolbarDesign::ComTop), com, com);
+    comCImg_->installEventFilter(this);
+    comOImg_ = new QLabel(toolBar_);
+    comOImg_->setObjectName(QStringLiteral("ComOImg"));
+    comOImg_->setPixmap(portPicture(true));
+    comOImg_->setAlignment(Qt::AlignCenter);
+    comOImg_->setToolTip(QStringLiteral("COM Port State"));
+    comOImg_->setGeometry(comCImg_->geometry());
+    comOImg_->installEventFilter(this);
+    comOImg_->hide();
+
+    mdi_ = new QMdiArea(central);
+    mdi_->setObjectName(QStringLiteral("IdentArea"));
+    mdi_->setBackground(kBackground);
+    column->addWidget(mdi_, 1);
+
+    infoPanel_ = new QLabel(central);
+    infoPanel_->setObjectName(QStringLiteral("InfoPanel"));
+    infoPanel_->setFrameShape(QFrame::Panel);
+    infoPanel_->setFrameShadow(QFrame::Sunken);
+    infoPanel_->setAlignment(Qt::AlignCenter);
+    infoPanel_->setFixedHeight(toPixels(ToolbarDesign::InfoPanelHeight));
+    QFont bold = infoPanel_->font();
+    bold.setBold(true);
+    infoPanel_->setFont(bold);
+    infoPanel_->hide();
+    column->addWidget(infoPanel_);
+
+    // The picture store and the hidden caption labels read by other screens.
+    auto* iconLib = new QWidget(central);
+    iconLib->setObjectName(QStringLiteral("IconLib"));
+    iconLib->hide();
+    for (int i = 0; i < MenuStates::ButtonCount; ++i) {
+        auto* on = new QLabel(iconLib);
+        on->setObjectName(QStringLiteral("Icon_Enabled_%1").arg(i));
+        on->setPixmap(toolbarPicture(i, true));
+        auto* off = new QLabel(iconLib);
+        off->setObjectName(QStringLiteral("Icon_Disabled_%1").arg(i));
+        off->setPixmap(toolbarPicture(i, false));
+    }
+    initLab_ = new QLabel(QStringLiteral("Initialising"), iconLib);
+    initLab_->setObjectName(QStringLiteral("InitLab"));
+    noInstLab_ = new QLabel(QStringLiteral("No Instruments Found"), iconLib);
+    noInstLab_->setObjectName(QStringLiteral("NoInstLab"));
+    custNameLab_ = new QLabel(QStringLiteral("Enter a customer name"), iconLib);
+    custNameLab_->setObjectName(QStringLiteral("CustNameLab"));
+
+    setCentralWidget(central);
+}
+
+// ---- menu states ----
+
+MenuInputs IdentForm::menuInputs() const {
+    MenuInputs in;
+    in.OptRecallEnabled = ctx_.run->Options.OptRecallEnabled;
+    in.CurrentUserLevel = ctx_.run->CurrentUserLevel;
+    in.UncWriteModePresent = markerPresent(QStringLiteral("UncWriteMode.dat"));
+    in.NoConPromptPresent = markerPresent(QStringLiteral("NoConPrompt.dat"));
+    const QString folder =
+        ctx_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : ctx_.programFolder;
+    const QFileInfo zuriv(QDir(folder).filePath(ZurivProgram));
+    in.ZurivPresent = zuriv.isFile() && zuriv.isExecutable();
+    return in;
+}
+
+bool IdentForm::markerPresent(const QString& name) const {
+    const QString& folder = ctx_.run->Paths.DataPath;
+    return !folder.isEmpty() && common::files::markerPresent(folder, name);
+}
+
+MenuSnapshot IdentForm::menuSnapshot() const {
+    MenuSnapshot s;
+    for (const auto& [name, action] : actionsByName_) {
+        // A hidden action reads as disabled: its own enabled state is the one last set.
+        bool on = action->isEnabled();
+        if (!action->isVisible()) {
+            const auto it = hiddenEnabled_.find(name);
+            on = it == hiddenEnabled_.end() || it->second;
+        }
+        s.set(name, on, action->isVisible());
+    }
+    for (int i = 0; i < MenuStates::ButtonCount; ++i)
+        s.set(MenuStates::button(i), buttons_[i]->isEnabled(), !buttons_[i]->isHidden());
+    return s;
+}
+
+void IdentForm::applySnapshot(const MenuSnapshot& snapshot) {
+    for (const auto& [name, state] : snapshot.items()) {
+        if (auto it = menus_.find(name); it != menus_.end())
+            it->second->setEnabled(state.enabled);
+        if (auto it = actionsByName_.find(name); it != actionsByName_.end()) {
+            // Visibility first: an action shown later takes the enabled state set here.
+            it->second->setVisible(state.visible);
+            it->second->setEnabled(state.enabled);
+            hiddenEnabled_[name] = state.enabled;
+            continue;
+        }
+        for (int i = 0; i < MenuStates::ButtonCount; ++i) {
+            if (name == MenuStates::button(i)) {
+                buttons_[i]->setEnabled(state.enabled);
+                buttons_[i]->setVisible(state.visible);
+            }
+        }
+    }
+}
+
+void IdentForm::SetMenuState(const QString& word) {
+    guarded([&] {
+        MenuSnapshot s = menuSnapshot();
+        if (!MenuStates::apply(s, word, menuInputs()))
+            return;
+        if (word != MenuStates::SaveRun)
+            idle_ = word == MenuStates::ExitCal;
+        applySnapshot(s);
+    });
+}
+
+void IdentForm::ApplyUserLevel() {
+    guarded([&] {
+        MenuSnapshot s = menuSnapshot();
+        MenuStates::applyRecallRule(s, menuInputs(), idle_);
+        applySnapshot(s);
+    });
+}
+
+QAction* IdentForm::command(const QString& name) const {
+    const auto it = actionsByName_.find(name);
+    return it == actionsByName_.end() ? nullptr : it->second;
+}
+
+QMenu* IdentForm::menu(const QString& name) const {
+    const auto it = menus_.find(name);
+    return it == menus_.end() ? nullptr : it->second;
+}
+
+QToolButton* IdentForm::toolbarButton(int index) const {
+    return index >= 0 && index < MenuStates::ButtonCount ? buttons_[index] : nullptr;
+}
+
+bool IdentForm::checked(const QString& name) const {
+    const QAction* a = command(name);
+    return a && a->isChecked();
+}
+
+void IdentForm::setChecked(const QString& name, bool on) {
+    if (QAction* a = command(name))
+        a->setChecked(on);
+}
+
+// ---- language ----
+
+void IdentForm::InitLang() {
+    const ProgramPaths& paths = ctx_.run->Paths;
+    if (common::lang::isEnglish(paths.LanguageName))
+        return;
+    lang_ = common::lang::LanguageTable::load(paths.LanguageDatabasePath, paths.LanguageName,
+                                              kIdentLanguageTable);
+    if (!lang_.loaded())
+        return;
+    common::gui::applyCaptions(this, lang_, identCaptionBindings());
+    if (auto text = lang_.value(QStringLiteral("RecallMsg")))
+        recallPrompt_ = *text;
+    if (auto text = lang_.value(QStringLiteral("RecallCaption")))
+        recallTitle_ = *text;
+}
+
+QString IdentForm::languageText(const QString& key, const QString& english) const {
+    return lang_.loaded() ? lang_.text(key, english) : english;
+}
+
+QString IdentForm::initialisingText() const {
+    return initLab_->text();
+}
+QString IdentForm::noInstrumentsText() const {
+    return noInstLab_->text();
+}
+QString IdentForm::customerNameText() const {
+    return custNameLab_->text();
+}
+
+void IdentForm::SetCaption() {
+    guarded([&] {
+        QString caption = kProgramName;
+        const RunContext& run = *ctx_.run;
+        if (!run.CurrentUserLevel.isEmpty())
+            caption += QStringLiteral(" [User=") + run.CurrentUserName + QStringLiteral(" : Level=") +
+                       run.CurrentUserLevel + QStringLiteral("]");
+        setWindowTitle(caption);
+    });
+}
+
+// ---- window events ----
+
+void IdentForm::closeEvent(QCloseEvent* event) {
+    if (ending_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    bool yes = false;
+    guarded([&] {
+        QString text = QStringLiteral("Quit Runval\r\rAre You Sure ?");
+        if (lang_.loaded())
+            if (auto translated = lang_.value(QStringLiteral("Quit Runval")))
+                text = *translated;
+        yes = ctx_.dialogs->message({kProgramName, text, common::MsgIcon::Question,
+                                     common::MsgButtons::YesNo}) == common::MsgAnswer::Yes;
+    });
+    if (!yes)
+        return;
+    ending_ = true;
+    // The external GPIB reader quits when it reads "Q" in its mailbox.
+    guarded([&] { GpibMailbox(ctx_.run->Paths.DataPath, *ctx_.clock, *this).MailboxQuit(); });
+    guarded([&] { serial_->CloseComPort(); });
+    guarded([&] { closeInfoWindow(); });
+    event->accept();
+    guarded([&] {
+        if (ctx_.endProgram)
+            ctx_.endProgram();
+        else
+            QCoreApplication::exit(0);
+    });
+}
+
+void IdentForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const Qt::WindowStates state = windowState();
+    if (!(state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        // Restored: back to maximised once the state change is over.
+        QTimer::singleShot(0, this, [this] {
+            if (!(windowState() & Qt::WindowMinimized))
+                setWindowState(windowState() | Qt::WindowMaximized);
+        });
+    }
+}
+
+bool IdentForm::event(QEvent* event) {
+    const bool result = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Resize ||
+        event->type() == QEvent::Show)
+        guarded([&] { Activate(); });
+    return result;
+}
+
+bool IdentForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && (watched == comOImg_ || watched == comCImg_)) {
+        const bool open = watched == comOImg_;
+        guarded([&] { showPortState(open); });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void IdentForm::Activate() {
+    const QScreen* s = screen();
+    const int screenWidth = (s ? s->geometry().width() : width()) * kTwipsPerPixel;
+    const int windowWidth = width() * kTwipsPerPixel;
+    const ToolbarPlaces places = placeToolbar(windowWidth, screenWidth, progBar_->x() * kTwipsPerPixel,
+                                              actionLab_->width() * kTwipsPerPixel, ToolbarDesign::ComSize);
+    progBar_->setGeometry(toPixels(places.progBarLeft), progBar_->y(), toPixels(places.progBarWidth),
+                          progBar_->height());
+    actionLab_->move(toPixels(places.actionLabLeft), actionLab_->y());
+    // The pictures stay inside the window when it is narrower than the screen.
+    const int comLeft = std::min(places.comLeft, windowWidth - ToolbarDesign::ComSize);
+    comCImg_->move(toPixels(comLeft), comCImg_->y());
+    comOImg_->move(toPixels(comLeft), comOImg_->y());
+}
+
+// ---- StatusSink ----
+
+void IdentForm::setStatusText(const QString& text) {
+    actionLab_->setText(text);
+}
+QString IdentForm::statusText() const {
+    return actionLab_->text();
+}
+
+void IdentForm::setPortPicture(bool open) {
+    comOImg_->setVisible(open);
+    comCImg_->setVisible(!open);
+    comCImg_->repaint();
+}
+
+QString IdentForm::windowCaption() const {
+    return windowTitle();
+}
+void IdentForm::setWindowCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+bool IdentForm::infoPanelVisible() const {
+    return !infoPanel_->isHidden();
+}
+
+void IdentForm::showInfoPanel(const QString& text) {
+    infoPanel_->setText(text);
+    infoPanel_->show();
+}
+
+void IdentForm::showInfoWindow(const QString& text) {
+    if (!infoWindow_) {
+        infoWindow_ = new common::gui::Infoform(this);
+        infoWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    infoWindow_->infoLab()->setText(text);
+    infoWindow_->show();
+    infoWindow_->raise();
+}
+
+void IdentForm::setInfoText(const QString& text) {
+    if (infoWindow_)
+        infoWindow_->infoLab()->setText(text);
+}
+
+QString IdentForm::infoText() const {
+    return infoWindow_ ? infoWindow_->infoLab()->text() : QString();
+}
+
+void IdentForm::closeInfoWindow() {
+    if (infoWindow_)
+        infoWindow_->close();
+}
+
+void IdentForm::setSamplePanel(const QString& text, const QColor& color) {
+    sampleText_ = text;
+    sampleColor_ = color;
+}
+
+// ---- commands ----
+
+void IdentForm::beep() {
+    if (ctx_.sounds)
+        ctx_.sounds->beep();
+}
+
+void IdentForm::popup(QMenu* m) {
+    if (m && m->isEnabled())
+        m->popup(QCursor::pos());
+}
+
+void IdentForm::popupProcSearchMenu() {
+    popup(procSearchMenu_);
+}
+
+void IdentForm::onToolbarButton(int index) {
+    switch (index) {
+    case 0:
+        popup(menu(QStringLiteral("FileCal")));
+        break;
+    case 1:
+        popup(menu(QStringLiteral("FileCalPriority")));
+        break;
+    case 2:
+        popup(menu(QStringLiteral("FileCalProc")));
+        break;
+    case 3:
+        popup(menu(QStringLiteral("FileRepair")));
+        break;
+    case 4:
+        popup(menu(QStringLiteral("AftAdjMenu")));
+        break;
+    case 5:
+        RecallCert();
+        break;
+    case 13:
+        resume();
+        break;
+    case 6:
+        EditJob();
+        break;
+    case 7:
+        EditInst();
+        break;
+    case 8:
+        ShowTestList();
+        break;
+    case 9:
+        DiscardTest();
+        break;
+    case 10:
+        abortRun();
+        break;
+    case 11:
+        actions_->OpenTechnicalNotes(ctx_.run->Unit.CurModelNo);
+        break;
+    case 12:
+        ViewHelpPic();
+        break;
+    default:
+        break;
+    }
+}
+
+void IdentForm::calibrateBy(IdentActions::EntryBox box) {
+    actions_->closeWindow(QStringLiteral("PriorityForm"));
+    actions_->closeWindow(QStringLiteral("SELPROC"));
+    actions_->ShowIdEntry(box, false, QString());
+}
+
+void IdentForm::addAfterAdjustmentBy(IdentActions::EntryBox box) {
+    actions_->closeWindow(QStringLiteral("PriorityForm"));
+    actions_->closeWindow(QStringLiteral("SELPROC"));
+    QString caption = QStringLiteral("Add After Adjustment Results");
+    if (lang_.loaded())
+        caption = menu(QStringLiteral("AftAdjMenu"))->title();
+    actions_->ShowIdEntry(box, true, caption);
+}
+
+void IdentForm::priorityList(int kind) {
+    actions_->closeWindow(QStringLiteral("IDEntry"));
+    actions_->closeWindow(QStringLiteral("SELPROC"));
+    actions_->BuildPriorityLists(kind);
+}
+
+void IdentForm::procedureSearch(const QString& letter, int how) {
+    actions_->closeWindow(QStringLiteral("IDEntry"));
+    actions_->closeWindow(QStringLiteral("PriorityForm"));
+    ctx_.run->EntryMode = QStringLiteral("ProcSearch");
+    ctx_.run->CertificateType = letter;
+    switch (how) {
+    case 1:
+        actions_->PromptProcSearchByManufacturer();
+        break;
+    case 2:
+        actions_->PromptProcSearchByDescription();
+        break;
+    case 3:
+        actions_->PromptProcSearchByModel();
+        break;
+    default:
+        actions_->SearchProcedures(0, QString());
+        if (actions_->procedureListEmpty())
+            actions_->closeWindow(QStringLiteral("SELPROC"));
+        return;
+    }
+    CheckProcCount();
+}
+
+void IdentForm::procSearchAll() {
+    actions_->SearchProcedures(0, QString());
+    if (!actions_->procedureListEmpty())
+        return;
+    const QString type = actions_->procedureListTypeText();
+    QString text = QStringLiteral("No ") + type + QStringLiteral(" procedures found, please retry search.");
+    if (lang_.loaded())
+        text = languageText(QStringLiteral("NoProcFoundMsg1"), QStringLiteral("No")) + QLatin1Char(' ') +
+               type +
+               languageText(QStringLiteral("NoProcFoundMsg2"),
+                            QStringLiteral(" procedures found, please retry search."));
+    ctx_.dialogs->show(kProgramName, text, common::MsgIcon::Information);
+}
+
+void IdentForm::repairBy(int mode) {
+    actions_->closeWindow(QStringLiteral("IDEntry"));
+    actions_->closeWindow(QStringLiteral("PriorityForm"));
+    static const struct {
+        const char* key;
+        const char* english;
+    } prompts[] = {{"RepairSerialMsg", "Please Enter An Instrument Serial Number :"},
+                   {"RepairJobMsg", "Please Enter A Job Number :"},
+                   {"RepairIDMsg", "Please Enter A System ID :"}};
+    const auto& p = prompts[std::clamp(mode, 1, 3) - 1];
+    const QString answer =
+        ctx_.dialogs
+            ->input({languageText(QStringLiteral("RepairMsgTitle"), QStringLiteral("Repair An Instrument")),
+                     languageText(QString::fromLatin1(p.key), QString::fromLatin1(p.english)), QString(),
+                     false})
+            .value_or(QString());
+    if (answer.isEmpty()) {
+        actions_->ShowStartScreen();
+        beep();
+        return;
+    }
+    BusyCursor busy;
+    actions_->ListRepairInstruments(mode, answer);
+}
+
+void IdentForm::repairAll() {
+    BusyCursor busy;
+    actions_->ListRepairInstruments(4, QString());
+}
+
+void IdentForm::RecallCert() {
+    // Offered only while idle, when the options allow it and to users above operator.
+    if (!idle_ || !MenuStates::recallAllowed(menuInputs()))
+        return;
+    actions_->closeWindow(QStringLiteral("IDEntry"));
+    actions_->closeWindow(QStringLiteral("PriorityForm"));
+    const QString answer =
+        ctx_.dialogs->input({recallTitle_, recallPrompt_, QString(), false}).value_or(QString());
+    ctx_.run->EntryMode = QStringLiteral("Recall");
+    if (answer.isEmpty()) {
+        actions_->ShowStartScreen();
+        beep();
+        return;
+    }
+    BusyCursor busy;
+    LocateItem(QStringLiteral("Recall"), answer);
+}
+
+void IdentForm::resume() {
+    ctx_.run->EntryMode = QStringLiteral("ResumeCal");
+    actions_->ListInstrumentsForResume(2);
+}
+
+void IdentForm::recover() {
+    const QString answer = ctx_.dialogs
+                               ->input({kProgramName,
+                                        languageText(QStringLiteral("RepairIDMsg"),
+                                                     QStringLiteral("Please enter a system ID :")),
+                                        QString(), false})
+                               .value_or(QString());
+    ctx_.run->Unit.RecoverInstId = answer;
+    actions_->RecoverCalibration(answer);
+}
+
+void IdentForm::saveAndExit() {
+    actions_->SaveCalibration();
+    for (const char* form : {"JobForm", "STATFORM", "EndForm", "EndRun", "PmtScrn", "SaveForm", "BefTestScrn",
+                             "PicForm", "SetCert"})
+        actions_->closeWindow(QString::fromLatin1(form));
+    show();
+    SetMenuState(MenuStates::ExitCal);
+}
+
+void IdentForm::finishFromMenu() {
+    ctx_.run->Scripts.ScriptMeas.clear();
+    ShowTestList();
+}
+
+void IdentForm::abortRun() {
+    const QString& kind = ctx_.run->CurrentTest.TestKind;
+    if (kind == QLatin1String("Dorvanex") || kind == QLatin1String("Value"))
+        ctx_.run->StopReadings = true;
+    actions_->ShowAbortDialog();
+}
+
+void IdentForm::EditJob() {
+    actions_->EditJob();
+}
+void IdentForm::EditInst() {
+    actions_->EditInst();
+}
+void IdentForm::ShowTestList() {
+    actions_->ShowTestList();
+}
+void IdentForm::DiscardTest() {
+    actions_->DiscardTest();
+}
+void IdentForm::ViewHelpPic() {
+    actions_->ViewHelpPic();
+}
+void IdentForm::LocateItem(const QString& mode, const QString& key) {
+    actions_->LocateItem(mode, key);
+}
+void IdentForm::CheckProcCount() {
+    actions_->CheckProcCount();
+}
+
+void IdentForm::login() {
+    RunContext& run = *ctx_.run;
+    common::users::UserSession session{run.CurrentUserName, run.CurrentUserLevel};
+    common::gui::LoginContext login;
+    login.ResultsPath = run.Paths.ResultsPath;
+    login.LanguageName = run.Paths.LanguageName;
+    login.LanguageDatabasePath = run.Paths.LanguageDatabasePath;
+    login.session = &session;
+    login.dialogs = ctx_.dialogs;
+    login.mainWindow = this;
+    login.loginCommand = command(QStringLiteral("LoginMenu"));
+    login.options = common::gui::LoginOptions::runval();
+    guarded([&] {
+        if (ctx_.showLogin) {
+            ctx_.showLogin(login);
+        } else {
+            common::gui::LoginForm form(login, this);
+            form.run();
+        }
+    });
+    run.CurrentUserName = session.CurrentUserName;
+    run.CurrentUserLevel = session.CurrentUserLevel;
+    ApplyUserLevel();
+}
+
+void IdentForm::about() {
+    actions_->ShowAboutBox();
+    SetCaption();
+}
+
+void IdentForm::startZuriv() {
+    const QString folder =
+        ctx_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : ctx_.programFolder;
+    const QString program = QDir(folder).filePath(ZurivProgram);
+    try {
+        ctx_.processes->startDetached(program, {}, ctx_.run->Paths.DataPath);
+    } catch (...) {
+        ctx_.dialogs->show(QStringLiteral("Runval : Process Error"),
+                           QStringLiteral("An error occurred during the following command\r") + program,
+                           common::MsgIcon::Critical);
+    }
+}
+
+void IdentForm::showPortState(bool open) {
+    const QString settings = serCom_->settings();
+    QString text = open ? QStringLiteral("The COM port is currently OPEN")
+                        : QStringLiteral("The COM port is currently CLOSED");
+    text += QStringLiteral("\r\rSettings = ") + settings;
+    if (lang_.loaded()) {
+        const auto translated =
+            lang_.value(open ? QStringLiteral("CommPortOpenMsg") : QStringLiteral("CommPortClosedMsg"));
+        if (translated)
+            text = *translated + settings;
+    }
+    ctx_.dialogs->show(languageText(QStringLiteral("CommPortMsgTitle"), QStringLiteral("COM Port State")),
+                       text, common::MsgIcon::Information);
+}
+
+} // namespace runval

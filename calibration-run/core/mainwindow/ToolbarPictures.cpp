@@ -1,0 +1,243 @@
+#include "calibration-run/core/mainwindow/ToolbarPictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+namespace runval {
+
+namespace {
+
+constexpr int kSize = 18;
+
+struct Ink {
+    QColor main;
+    QColor accent;
+    QColor paper;
+    QColor line;
+};
+
+Ink inkFor(int index, bool enabled) {
+    if (!enabled)
+        return {QColor(0x80, 0x80, 0x80), QColor(0xa0, 0xa0, 0xa0), QColor(0xd4, 0xd4, 0xd4),
+                QColor(0x90, 0x90, 0x90)};
+    static const QColor mains[] = {
+        QColor(0x00, 0x50, 0xa0), QColor(0x00, 0x70, 0x40), QColor(0x20, 0x40, 0x90),
+        QColor(0x80, 0x50, 0x10), QColor(0x00, 0x70, 0x70), QColor(0x90, 0x20, 0x20),
+        QColor(0x30, 0x30, 0x90), QColor(0x00, 0x60, 0x90), QColor(0x00, 0x80, 0x00),
+        QColor(0xb0, 0x30, 0x00), QColor(0xc0, 0x00, 0x00), QColor(0x60, 0x40, 0x00),
+        QColor(0x00, 0x40, 0xa0), QColor(0x00, 0x70, 0x30),
+    };
+    return {mains[index], QColor(0xf0, 0xc0, 0x20), Qt::white, Qt::black};
+}
+
+void page(QPainter& p, const Ink& ink, const QRectF& r) {
+    p.setPen(QPen(ink.line, 1));
+    p.setBrush(ink.paper);
+    p.drawRect(r);
+    p.setPen(QPen(ink.main, 1));
+    for (qreal y = r.top() + 3; y < r.bottom() - 1; y += 3)
+        p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
+}
+
+void arrow(QPainter& p, const QColor& colour, QPointF from, QPointF to) {
+    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(from, to);
+    const QPointF d = to - from;
+    const qreal len = std::max<qreal>(1.0, std::hypot(d.x(), d.y()));
+    const QPointF u(d.x() / len, d.y() / len);
+    const QPointF n(-u.y(), u.x());
+    QPolygonF head;
+    head << to + u * 2 << to - u * 3 + n * 3 << to - u * 3 - n * 3;
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPolygon(head);
+}
+
+void draw(QPainter& p, int index, const Ink& ink) {
+    switch (index) {
+    case 0: { // meter dial: calibrate
+        p.setPen(QPen(ink.line, 1));
+        p.setBrush(ink.paper);
+        p.drawRoundedRect(QRectF(1.5, 2.5, 15, 13), 2, 2);
+        p.setPen(QPen(ink.main, 1.5));
+        p.drawArc(QRectF(3.5, 5.5, 11, 11), 30 * 16, 120 * 16);
+        p.setPen(QPen(Qt::red, 1.5));
+        if (ink.line != Qt::black)
+            p.setPen(QPen(ink.main, 1.5));
+        p.drawLine(QPointF(9, 12), QPointF(12.5, 6.5));
+        break;
+    }
+    case 1: // priority list
+        for (int row = 0; row < 4; ++row) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(row == 0 ? ink.accent : ink.main);
+            p.drawRect(QRectF(2, 2.5 + row * 4, 3, 3));
+            p.setPen(QPen(ink.line, 1.5));
+            p.drawLine(QPointF(7, 4 + row * 4), QPointF(16, 4 + row * 4));
+        }
+        break;
+    case 2: // search for a procedure
+        page(p, ink, QRectF(1.5, 1.5, 10, 13));
+        p.setPen(QPen(ink.main, 2));
+        p.setBrush(QColor(255, 255, 255, 160));
+        p.drawEllipse(QRectF(7, 7, 7, 7));
+        p.drawLine(QPointF(13, 13), QPointF(16.5, 16.5));
+        break;
+    case 3: { // repair: spanner
+        p.setPen(QPen(ink.main, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(4, 14), QPointF(11, 7));
+        p.setPen(QPen(ink.main, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(9, 2, 7, 7), 200 * 16, 250 * 16);
+        break;
+    }
+    case 4: // add after adjustment results
+        page(p, ink, QRectF(1.5, 1.5, 11, 14));
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink.main);
+        p.drawRect(QRectF(11, 6, 6, 2));
+        p.drawRect(QRectF(13, 4, 2, 6));
+        break;
+    case 5: { // recall a certificate
+        page(p, ink, QRectF(2.5, 1.5, 13, 15));
+        p.setPen(QPen(ink.line, 0.5));
+        p.setBrush(ink.accent);
+        p.drawEllipse(QRectF(9, 10, 6, 6));
+        break;
+    }
+    case 13: // resume
+        p.setPen(QPen(ink.main, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(3, 3, 12, 12), 90 * 16, 270 * 16);
+        arrow(p, ink.main, QPointF(6, 3), QPointF(10, 3));
+        break;
+    case 6: // job information
+        page(p, ink, QRectF(3.5, 2.5, 11, 14));
+        p.setPen(QPen(ink.line, 1));
+        p.setBrush(ink.accent);
+        p.drawRect(QRectF(6.5, 1, 5, 3));
+        break;
+    case 7: { // instrument information
+        p.setPen(QPen(ink.line, 1));
+        p.setBrush(ink.main);
+        p.drawEllipse(QRectF(1.5, 1.5, 15, 15));
+        QFont f;
+        f.setPixelSize(12);
+        f.setBold(true);
+        f.setFamily(QStringLiteral("Liberation Serif"));
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(1.5, 1.5, 15, 15), Qt::AlignCenter, QStringLiteral("i"));
+        break;
+    }
+    case 8: // finish: review results
+        page(p, ink, QRectF(1.5, 1.5, 11, 14));
+        p.setPen(QPen(ink.main, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(7, 10), QPointF(10.5, 14), QPointF(16.5, 5)}));
+        break;
+    case 9: // abort current test
+        p.setPen(QPen(ink.main, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(4, 4), QPointF(14, 14));
+        p.drawLine(QPointF(14, 4), QPointF(4, 14));
+        break;
+    case 10: { // abort calibration run: stop sign
+        QPolygonF oct;
+        for (int k = 0; k < 8; ++k) {
+            const double a = (22.5 + 45.0 * k) * 3.14159265358979 / 180.0;
+            oct << QPointF(9 + 8 * std::cos(a), 9 + 8 * std::sin(a));
+        }
+        p.setPen(QPen(ink.line, 1));
+        p.setBrush(ink.main);
+        p.drawPolygon(oct);
+        p.setPen(QPen(Qt::white, 2));
+        p.drawLine(QPointF(5, 9), QPointF(13, 9));
+        break;
+    }
+    case 11: // instrument notes
+        p.setPen(QPen(ink.line, 1));
+        p.setBrush(QColor(0xff, 0xf4, 0xa0));
+        if (ink.line != Qt::black)
+            p.setBrush(ink.paper);
+        p.drawRect(QRectF(2.5, 2.5, 13, 13));
+        p.setPen(QPen(ink.main, 1));
+        for (int y = 6; y <= 13; y += 3)
+            p.drawLine(QPointF(4.5, y), QPointF(13.5, y));
+        break;
+    case 12: { // adjustment help
+        p.setPen(QPen(ink.line, 1));
+        p.setBrush(ink.main);
+        p.drawEllipse(QRectF(1.5, 1.5, 15, 15));
+        QFont f;
+        f.setPixelSize(12);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(1.5, 1.5, 15, 15), Qt::AlignCenter, QStringLiteral("?"));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+QPixmap toolbarPicture(int index, bool enabled) {
+    QPixmap pixmap(kSize, kSize);
+    pixmap.fill(Qt::transparent);
+    if (index < 0 || index > 13)
+        return pixmap;
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p, index, inkFor(index, enabled));
+    return pixmap;
+}
+
+QPixmap portPicture(bool open) {
+    QPixmap pixmap(22, 22);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = open ? QColor(0x00, 0x90, 0x30) : QColor(0xb0, 0x10, 0x10);
+    // A 9-pin connector shell.
+    QPolygonF shell;
+    shell << QPointF(2, 6) << QPointF(20, 6) << QPointF(17, 16) << QPointF(5, 16);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(colour);
+    p.drawPolygon(shell);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    for (int k = 0; k < 5; ++k)
+        p.drawEllipse(QPointF(5.5 + k * 2.75, 9.5), 0.9, 0.9);
+    for (int k = 0; k < 4; ++k)
+        p.drawEllipse(QPointF(6.9 + k * 2.75, 12.8), 0.9, 0.9);
+    if (!open) {
+        p.setPen(QPen(Qt::black, 1.5));
+        p.drawLine(QPointF(3, 19), QPointF(19, 19));
+    }
+    return pixmap;
+}
+
+QIcon programIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(QColor(0x00, 0x50, 0xa0));
+    p.drawRoundedRect(QRectF(2.5, 4.5, 27, 23), 3, 3);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(5.5, 7.5, 21, 11), 2, 2);
+    p.setPen(QPen(Qt::red, 2));
+    p.drawLine(QPointF(16, 17), QPointF(22, 10));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xf0, 0xc0, 0x20));
+    p.drawEllipse(QPointF(10, 23), 2.2, 2.2);
+    p.drawEllipse(QPointF(22, 23), 2.2, 2.2);
+    return QIcon(pixmap);
+}
+
+} // namespace runval

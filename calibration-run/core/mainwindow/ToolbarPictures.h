@@ -1,0 +1,16 @@
+#pragma once
+// Pictures of the main window: the 14 toolbar buttons in their enabled and disabled
+// form, the two serial port pictures and the window icon, drawn at run time.
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace runval {
+
+// Picture of toolbar button `index` (0..13), 18 x 18 pixels; grey when disabled.
+QPixmap toolbarPicture(int index, bool enabled);
+// The serial port picture: a green open plug or a red closed one, 22 x 22 pixels.
+QPixmap portPicture(bool open);
+QIcon programIcon();
+
+} // namespace runval

@@ -1,0 +1,59 @@
+#pragma once
+// The main window IdentForm as start-up drives it, and the routines of other screens that
+// the main window calls and that exist so far (the About window; the traceability list
+// is an empty hook until its screen exists).
+
+#include "calibration-run/core/mainwindow/IdentActions.h"
+#include "calibration-run/core/startup/MainWindowHost.h"
+
+#include <functional>
+#include <memory>
+#include <QString>
+
+namespace common {
+class Clock;
+class DialogService;
+class ProcessService;
+class SoundService;
+} // namespace common
+
+namespace runval {
+
+class IdentForm;
+struct RunContext;
+
+struct IdentFormHostServices {
+    common::DialogService& dialogs;
+    common::Clock& clock;
+    common::ProcessService& processes;
+    common::SoundService& sounds;
+};
+
+class IdentFormHost : public MainWindowHost, public IdentActions {
+public:
+    IdentFormHost(RunContext& run, const IdentFormHostServices& services,
+                  std::function<void()> endProgram = {});
+    ~IdentFormHost() override;
+
+    // MainWindowHost.
+    void load() override;
+    StatusSink& statusSink() override;
+    QWidget* window() override;
+    void showWithCaption(const QString& caption) override;
+    void ShowStartScreen() override;
+    common::gui::LoginOutcome showLogin() override;
+    void ShowTraceabilityStatus() override;
+
+    // IdentActions.
+    void ShowAboutBox() override;
+
+    IdentForm* form() const { return form_.get(); }
+
+private:
+    RunContext& run_;
+    IdentFormHostServices services_;
+    std::function<void()> endProgram_;
+    std::unique_ptr<IdentForm> form_;
+};
+
+} // namespace runval

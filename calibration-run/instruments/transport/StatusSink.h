@@ -1,0 +1,40 @@
+#pragma once
+// What the transports show on the main window and the test screens: the status line,
+// the serial port pictures, the notice panel, the information window and the sample
+// panel of the signal-source screen. The main window implements it; tests record it.
+
+#include <QColor>
+#include <QString>
+
+namespace runval {
+
+class StatusSink {
+public:
+    virtual ~StatusSink() = default;
+
+    // Main window status line (ActionLab).
+    virtual void setStatusText(const QString& text) = 0;
+    virtual QString statusText() const = 0;
+
+    // Serial port pictures: open shows ComOImg, closed hides it over ComCImg.
+    virtual void setPortPicture(bool open) = 0;
+
+    // Main window caption and notice panel (InfoPanel).
+    virtual QString windowCaption() const = 0;
+    virtual void setWindowCaption(const QString& caption) = 0;
+    virtual bool infoPanelVisible() const = 0;
+    virtual void showInfoPanel(const QString& text) = 0;
+
+    // Information window (Infoform): shown in front with a tall text label.
+    virtual void showInfoWindow(const QString& text) = 0;
+    virtual void setInfoText(const QString& text) = 0;
+    virtual QString infoText() const = 0;
+    virtual void closeInfoWindow() = 0;
+
+    // Sample panel of the signal-source screen (GenForm.SampPanel).
+    virtual QString samplePanelText() const = 0;
+    virtual QColor samplePanelColor() const = 0;
+    virtual void setSamplePanel(const QString& text, const QColor& color) = 0;
+};
+
+} // namespace runval

@@ -1,0 +1,251 @@
+#include "common/gui/LoginForm.h"
+
+#include <exception>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace common::gui {
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+constexpr int kWidth = 6645 / kTwipsPerPixel;
+constexpr int kHeight = 2325 / kTwipsPerPixel;
+constexpr int kBelowCentre = 500 / kTwipsPerPixel;
+} // namespace
+
+LoginForm::LoginForm(LoginContext context, QWidget* parent) : QDialog(parent), ctx_(std::move(context)) {
+    setObjectName(QStringLiteral("LoginForm"));
+    setModal(true);
+    // Fixed border, title only: no system menu or close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    buildControls();
+    texts_ = LoginTexts::fromLanguage(lang::LanguageTable());
+    applyTexts();
+    setFixedSize(kWidth, kHeight);
+}
+
+LoginForm::~LoginForm() = default;
+
+template <typename F> void LoginForm::guarded(F&& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        if (ctx_.dialogs)
+            ctx_.dialogs->show(texts_.Caption, QString::fromUtf8(e.what()), MsgIcon::Critical);
+    } catch (...) {
+        if (ctx_.dialogs)
+            ctx_.dialogs->show(texts_.Caption, QStringLiteral("Unexpected error"), MsgIcon::Critical);
+    }
+}
+
+void LoginForm::buildControls() {
+    userNameLab_ = new QLabel(this);
+    userNameLab_->setObjectName(QStringLiteral("UserNameLab"));
+    userLevelLab_ = new QLabel(this);
+    userLevelLab_->setObjectName(QStringLiteral("UserLevelLab"));
+    passLab_ = new QLabel(this);
+    passLab_->setObjectName(QStringLiteral("PassLab"));
+
+    userCombo_ = new QComboBox(this);
+    userCombo_->setObjectName(QStringLiteral("UserCombo"));
+    userCombo_->setEditable(false);
+
+    levelLab_ = new QLabel(this);
+    levelLab_->setObjectName(QStringLiteral("LevelLab"));
+    levelLab_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    levelLab_->setFixedHeight(userCombo_->sizeHint().height());
+    levelLab_->setIndent(4);
+
+    passText_ = new QLineEdit(this);
+    passText_->setObjectName(QStringLiteral("PassText"));
+    passText_->setEnabled(false);
+
+    maskCheck_ = new QCheckBox(this);
+    maskCheck_->setObjectName(QStringLiteral("MaskCheck"));
+    maskCheck_->setChecked(true);
+
+    okBut_ = new QPushButton(this);
+    okBut_->setObjectName(QStringLiteral("OKBut"));
+    canBut_ = new QPushButton(this);
+    canBut_->setObjectName(QStringLiteral("CanBut"));
+    // Enter belongs to OK alone (see eventFilter); no button clicks itself on Enter.
+    okBut_->setAutoDefault(false);
+    canBut_->setAutoDefault(false);
+
+    adminLab_ = new QLabel(this);
+    adminLab_->setObjectName(QStringLiteral("AdminLab"));
+    adminLab_->setVisible(false);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(userNameLab_, 0, 0);
+    grid->addWidget(userCombo_, 0, 1, 1, 2);
+    grid->addWidget(userLevelLab_, 1, 0);
+    grid->addWidget(levelLab_, 1, 1, 1, 2);
+    grid->addWidget(passLab_, 2, 0);
+    grid->addWidget(passText_, 2, 1);
+    grid->addWidget(maskCheck_, 2, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(adminLab_);
+    buttons->addStretch(1);
+    buttons->addWidget(okBut_);
+    buttons->addWidget(canBut_);
+    grid->addLayout(buttons, 3, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+
+    connect(userCombo_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (!rendering_)
+            guarded([&] { onChoice(index); });
+    });
+    connect(maskCheck_, &QCheckBox::toggled, this, [this] { updateMask(); });
+    connect(okBut_, &QPushButton::clicked, this, [this] { guarded([&] { onOk(); }); });
+    connect(canBut_, &QPushButton::clicked, this, [this] { guarded([&] { onCancel(); }); });
+
+    // The window sees the keys first.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+void LoginForm::InitLang() {
+    texts_ = LoginTexts::fromLanguage(
+        lang::LanguageTable::load(ctx_.LanguageDatabasePath, ctx_.LanguageName, QStringLiteral("Login")));
+    applyTexts();
+}
+
+void LoginForm::applyTexts() {
+    setWindowTitle(texts_.Caption);
+    canBut_->setText(texts_.CancelCaption);
+    okBut_->setText(texts_.OkCaption);
+    maskCheck_->setText(texts_.MaskCaption);
+    userNameLab_->setText(texts_.UserNameLabel);
+    userLevelLab_->setText(texts_.UserLevelLabel);
+    passLab_->setText(texts_.PasswordLabel);
+    adminLab_->setText(texts_.AdminOnlyText);
+}
+
+void LoginForm::placeOnScreen() {
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2 + kBelowCentre);
+}
+
+bool LoginForm::prepare() {
+    finished_ = false;
+    placeOnScreen();
+    InitLang();
+    logic_ = std::make_unique<LoginFormLogic>(ctx_, texts_);
+    bool show = false;
+    guarded([&] { show = logic_->open(); });
+    if (!show) {
+        finished_ = true;
+        return false;
+    }
+    render();
+    return true;
+}
+
+LoginOutcome LoginForm::run() {
+    if (!prepare())
+        return outcome();
+    exec();
+    return outcome();
+}
+
+LoginOutcome LoginForm::outcome() const {
+    return logic_ ? logic_->outcome() : LoginOutcome::Open;
+}
+
+void LoginForm::render() {
+    if (!logic_)
+        return;
+    rendering_ = true;
+    userCombo_->clear();
+    userCombo_->addItems(logic_->entries());
+    userCombo_->setCurrentIndex(logic_->selectedIndex());
+    levelLab_->setText(logic_->levelText());
+    passText_->setEnabled(logic_->passwordEnabled());
+    passText_->setText(logic_->passwordText());
+    okBut_->setEnabled(logic_->okEnabled());
+    updateMask();
+    if (logic_->wantsPasswordFocus() && passText_->isEnabled())
+        passText_->setFocus();
+    rendering_ = false;
+}
+
+void LoginForm::updateMask() {
+    // The mask hides what is typed; the no-password text of a disabled box stays readable.
+    const bool masked = maskCheck_->isChecked() && passText_->isEnabled();
+    passText_->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void LoginForm::onChoice(int index) {
+    if (!logic_ || finished_)
+        return;
+    logic_->choose(index);
+    render();
+}
+
+void LoginForm::onOk() {
+    if (!logic_ || finished_ || !okBut_->isEnabled())
+        return;
+    if (!logic_->ok(passText_->text()))
+        return; // the dialog stays open with the typed text
+    passText_->clear();
+    finish(QDialog::Accepted);
+    if (ctx_.options.afterLogin)
+        ctx_.options.afterLogin();
+}
+
+void LoginForm::onCancel() {
+    if (!logic_ || finished_) {
+        finish(QDialog::Rejected);
+        return;
+    }
+    if (logic_->cancel()) {
+        passText_->clear();
+        finish(QDialog::Rejected);
+    }
+}
+
+void LoginForm::finish(int result) {
+    finished_ = true;
+    QDialog::done(result);
+}
+
+void LoginForm::reject() {
+    guarded([&] { onCancel(); });
+}
+
+void LoginForm::closeEvent(QCloseEvent* event) {
+    if (finished_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    guarded([&] { onCancel(); });
+}
+
+bool LoginForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && !QApplication::activePopupWidget()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && okBut_->isEnabled()) {
+            guarded([&] { onOk(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace common::gui

@@ -1,0 +1,401 @@
+#include "common/schema/Creators.h"
+
+#include "common/files/FileLayer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <set>
+#include <unistd.h>
+
+namespace common::schema {
+
+namespace {
+
+constexpr int kMaxProcedureNumber = 32767; // procedure numbers are 16-bit
+
+Outcome failure(const QString& path, const QString& message) {
+    Outcome out;
+    out.path = path;
+    out.message = message;
+    return out;
+}
+
+Outcome missingFile(const QString& path) {
+    Outcome out = failure(path, QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(path)));
+    out.missing = true;
+    return out;
+}
+
+Outcome existingFile(const QString& path) {
+    Outcome out = failure(path, QStringLiteral("Database '%1' already exists.").arg(path));
+    out.title = kDatabaseExistsTitle;
+    out.alreadyExists = true;
+    return out;
+}
+
+void report(const Progress& progress, int value) {
+    if (progress)
+        progress(value);
+}
+
+void removeQuietly(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+void syncFolder(const QString& folder) {
+    const QByteArray native = QFile::encodeName(folder);
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Renames `from` to `to` unless `to` exists. Returns 0, or the errno of the failure
+// (EEXIST when the target exists).
+int renameNoReplace(const QString& from, const QString& to) {
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+#endif
+    // File systems without the no-replace rename: a hard link fails when the target exists.
+    if (::link(a.constData(), b.constData()) != 0)
+        return errno;
+    ::unlink(a.constData());
+    return 0;
+}
+
+QString temporaryName(const QString& folder, const QString& fileName) {
+    for (;;) {
+        const QString name = QStringLiteral(".%1.creating-%2")
+                                 .arg(fileName)
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString path = files::join(folder, name);
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+}
+
+int numberValue(const QVariant& value) {
+    if (value.isNull())
+        return 0;
+    const double v = db::val(value.toString());
+    if (v < 1 || v > kMaxProcedureNumber)
+        return 0;
+    return static_cast<int>(v);
+}
+
+// The numbers held by the registry rows (0 for blank or non-numeric ones).
+std::set<int> registeredNumbers(db::Database& registry) {
+    std::set<int> numbers;
+    for (const db::Row& row :
+         registry
+             .query(QStringLiteral("SELECT %1 FROM %2")
+                        .arg(quoteName(QStringLiteral("PROCEDURE")), quoteName(kRegistryTable)))
+             .all())
+        numbers.insert(numberValue(row.value(0)));
+    return numbers;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- mechanism
+
+Outcome createDatabaseFile(const QString& folder, const QString& fileName,
+                           const std::function<void(db::Database&)>& build) {
+    const QString target = files::join(folder, fileName);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return failure(target, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(folder)));
+    if (const auto existing = files::resolve(folder, fileName))
+        return existingFile(*existing);
+
+    const QString temp = temporaryName(folder, fileName);
+    try {
+        db::Database db = db::Database::create(temp);
+        build(db);
+        db.close();
+    } catch (const db::DbError& e) {
+        removeQuietly(temp);
+        return failure(target, e.message());
+    } catch (const std::exception& e) {
+        removeQuietly(temp);
+        return failure(target, QString::fromLocal8Bit(e.what()));
+    }
+
+    if (const int err = renameNoReplace(temp, target); err != 0) {
+        removeQuietly(temp);
+        if (err == EEXIST)
+            return existingFile(target);
+        return failure(target, QString::fromLocal8Bit(std::strerror(err)));
+    }
+    syncFolder(folder);
+    Outcome out;
+    out.ok = true;
+    out.path = target;
+    return out;
+}
+
+void insertRow(db::Database& db, const QString& table,
+               const std::vector<std::pair<QString, QVariant>>& values) {
+    QStringList names, params;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        names << quoteName(values[i].first);
+        params << QStringLiteral(":p%1").arg(i);
+    }
+    db::Query q = db.query(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quoteName(table), names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        q.bind(QStringLiteral("p%1").arg(i), values[i].second);
+    q.exec();
+}
+
+db::Database openDatabase(const QString& folder, const QString& fileName, db::Database::Mode mode) {
+    const auto found = files::resolve(folder, fileName);
+    if (!found)
+        throw db::DbError(db::DbError::Kind::Missing,
+                          QStringLiteral("File not found: %1")
+                              .arg(QDir::toNativeSeparators(files::join(folder, fileName))));
+    return db::Database::open(*found, mode);
+}
+
+db::Database openProcedureDatabase(const QString& procPath, int number, db::Database::Mode mode) {
+    return openDatabase(procPath, procedureFileName(number), mode);
+}
+
+// ---------------------------------------------------------------- setup database
+
+SetupPaths deriveSetupPaths(const QString& programsFolder) {
+    QString folder = programsFolder.trimmed();
+    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+        folder.chop(1);
+    SetupPaths paths;
+    paths.dataPath = folder;
+    if (folder.size() > 7) {
+        // The certificates and procedures folders are siblings of the programs folder. For
+        // a folder named "Programs" this is the folder without its last 8 characters; for
+        // any other name the cut is made at its last separator, never inside a name.
+        const qsizetype cut =
+            std::max(folder.lastIndexOf(QLatin1Char('/')), folder.lastIndexOf(QLatin1Char('\\'))) + 1;
+        if (cut > 0) {
+            const QString root = folder.left(cut);
+            paths.resultsPath = root + QStringLiteral("Certificates");
+            paths.procPath = root + QStringLiteral("Procedures");
+        }
+    }
+    return paths;
+}
+
+Outcome CreateSetupFile(const QString& programsFolder, const Progress& progress) {
+    const SetupPaths paths = deriveSetupPaths(programsFolder);
+    const auto nullIfEmpty = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+    Outcome out = createDatabaseFile(programsFolder, kSetupDatabaseFile, [&](db::Database& db) {
+        report(progress, 5);
+        db.createTable(initializeTable());
+        report(progress, 55);
+        db.createTable(traceabilityTable());
+        report(progress, 85);
+        auto t = db.transaction();
+        insertRow(db, kInitializeTable,
+                  {{QStringLiteral("DATA_PATH"), nullIfEmpty(paths.dataPath)},
+                   {QStringLiteral("RESULTS_PATH"), nullIfEmpty(paths.resultsPath)},
+                   {QStringLiteral("PROC_PATH"), nullIfEmpty(paths.procPath)}});
+        report(progress, 90);
+        for (int slot = 1; slot <= 5; ++slot) {
+            const QString no = QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));
+            insertRow(db, kTraceabilityTable,
+                      {{QStringLiteral("INST_NO"), no},
+                       {QStringLiteral("INST_DESCRIPTION"),
+                        slot <= 3 ? QVariant(QStringLiteral("DEMO MODE")) : QVariant()}});
+        }
+        t.commit();
+        report(progress, 100);
+    });
+    report(progress, 0);
+    return out;
+}
+
+// ---------------------------------------------------------------- results database
+
+Outcome CreateResultsDatabase(const QString& certificatesFolder, const Progress& progress) {
+    QString folder = certificatesFolder;
+    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+        folder.chop(1);
+    Outcome out = createDatabaseFile(folder, kResultsDatabaseFile, [&](db::Database& db) {
+        db.createTable(instrumentsTable());
+        report(progress, 20);
+        db.createTable(calibrationsTable());
+        report(progress, 70);
+        db.createTable(resultsTable());
+        report(progress, 90);
+        db.createTable(additionalDataTable());
+        report(progress, 100);
+    });
+    report(progress, 0);
+    return out;
+}
+
+// ---------------------------------------------------------------- user database
+
+Outcome CreateUserDatabase(const QString& certificatesFolder) {
+    return createDatabaseFile(certificatesFolder, kUserDatabaseFile,
+                              [](db::Database& db) { db.createTable(userTable()); });
+}
+
+// ---------------------------------------------------------------- procedure registry
+
+Outcome CreateProcRegistry(const QString& procPath, const Progress& progress) {
+    Outcome out = createDatabaseFile(procPath, kRegistryFile, [&](db::Database& db) {
+        db.createTable(registryTable());
+        report(progress, 95);
+    });
+    report(progress, out.ok ? 100 : 0);
+    report(progress, 0);
+    return out;
+}
+
+Allocation AllocateProcNumber(const QString& procPath, const QString& currentMode) {
+    Allocation result;
+    const auto registryPath = files::resolve(procPath, kRegistryFile);
+    if (!registryPath) {
+        result.outcome = missingFile(files::join(procPath, kRegistryFile));
+        return result;
+    }
+    std::set<int> numbers;
+    try {
+        db::Database registry = db::Database::open(*registryPath, db::Database::Mode::ReadOnly);
+        numbers = registeredNumbers(registry);
+    } catch (const db::DbError& e) {
+        result.outcome = failure(*registryPath, e.message());
+        return result;
+    }
+    const bool hadRows = !numbers.empty();
+    int n = 1;
+    while (numbers.count(n) != 0)
+        ++n;
+    if (n > kMaxProcedureNumber) {
+        result.outcome = failure(*registryPath, QStringLiteral("No free procedure number is left."));
+        return result;
+    }
+
+    // An unregistered procedure file on that number is set aside, never reused.
+    if (const auto unregistered = files::resolve(procPath, procedureFileName(n))) {
+        result.statusTexts << QStringLiteral("Caution! Unregistered procedure(s) detected.");
+        const QString base = procedureName(n) + QStringLiteral(".nr");
+        QString target = files::join(procPath, base);
+        for (int k = 1; files::resolve(procPath, QFileInfo(target).fileName()); ++k)
+            target = files::join(procPath, base + QString::number(k));
+        if (const int err = renameNoReplace(*unregistered, target); err != 0) {
+            result.outcome = failure(*unregistered, QString::fromLocal8Bit(std::strerror(err)));
+            return result;
+        }
+        syncFolder(procPath);
+        result.setAsideTo = target;
+    }
+
+    const QString mode = currentMode.trimmed().toUpper();
+    if (hadRows && mode != QLatin1String("SAVE") && mode != QLatin1String("GENWEB") &&
+        mode != QLatin1String("LOAD"))
+        result.statusTexts << QStringLiteral("Procedure allocated : 'proc%1.mdb'.").arg(n);
+    result.number = n;
+    result.outcome.ok = true;
+    result.outcome.path = files::join(procPath, procedureFileName(n));
+    return result;
+}
+
+Outcome RegisterProcedure(const QString& procPath, int number, const QString& model,
+                          const QString& manufacturer, const QString& description, const QString& version) {
+    if (number < 1 || number > kMaxProcedureNumber)
+        return failure(procPath, QStringLiteral("Invalid procedure number %1.").arg(number));
+    const auto registryPath = files::resolve(procPath, kRegistryFile);
+    if (!registryPath)
+        return missingFile(files::join(procPath, kRegistryFile));
+    try {
+        db::Database registry = db::Database::open(*registryPath);
+        auto t = registry.transaction();
+        // Insert first: the write lock then keeps every other writer out until the check
+        // below has seen all rows, so one number is never registered twice.
+        insertRow(registry, kRegistryTable,
+                  {{QStringLiteral("PROCEDURE"), QString::number(number)},
+                   {QStringLiteral("MODEL"), model},
+                   {QStringLiteral("MANUFACTURER"), manufacturer},
+                   {QStringLiteral("DESCRIPTION"), description},
+                   {QStringLiteral("VERSION"), version}});
+        int holders = 0;
+        for (const db::Row& row :
+             registry
+                 .query(QStringLiteral("SELECT %1 FROM %2")
+                            .arg(quoteName(QStringLiteral("PROCEDURE")), quoteName(kRegistryTable)))
+                 .all())
+            if (numberValue(row.value(0)) == number)
+                ++holders;
+        if (holders > 1)
+            return failure(*registryPath,
+                           QStringLiteral("Procedure number %1 is already registered.").arg(number));
+        t.commit();
+    } catch (const db::DbError& e) {
+        return failure(*registryPath, e.message());
+    }
+    Outcome out;
+    out.ok = true;
+    out.path = *registryPath;
+    return out;
+}
+
+// ---------------------------------------------------------------- procedure database
+
+ProcedureCreation CreateProcedureDB(const QString& procPath, int number, const Progress& progress) {
+    ProcedureCreation result;
+    if (number < 1 || number > kMaxProcedureNumber) {
+        result.outcome = failure(procPath, QStringLiteral("Invalid procedure number %1.").arg(number));
+        report(progress, 0);
+        return result;
+    }
+    result.outcome = createDatabaseFile(procPath, procedureFileName(number), [&](db::Database& db) {
+        db.createTable(instrumentInformationTable());
+        report(progress, 24);
+        db.createTable(testInformationTable());
+        report(progress, 100);
+    });
+    if (result.outcome.ok)
+        result.currentProc = procedureName(number);
+    report(progress, 0);
+    return result;
+}
+
+// ---------------------------------------------------------------- standard uncertainty statements
+
+Outcome CreateStandardUncerts(const QString& programsFolder) {
+    return createDatabaseFile(programsFolder, kStandardUncertsFile, [](db::Database& db) {
+        db.createTable(predefinedUncertaintiesTable());
+        auto t = db.transaction();
+        for (int line = 0; line < kStandardUncertsInitialLines; ++line)
+            insertRow(db, kPredefinedUncertaintiesTable,
+                      {{QStringLiteral("LINE_NO"), QString::number(line)}});
+        t.commit();
+    });
+}
+
+// ---------------------------------------------------------------- language database
+
+Outcome CreateLanguageDatabase(const QString& path, const std::vector<LanguageTable>& tables) {
+    const QFileInfo info(path);
+    return createDatabaseFile(info.path(), info.fileName(), [&](db::Database& db) {
+        for (const LanguageTable& table : tables)
+            db.createTable(languageTable(table));
+    });
+}
+
+} // namespace common::schema

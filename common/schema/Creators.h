@@ -1,0 +1,139 @@
+#pragma once
+// Creation of every database of the suite, and the registry operations that allocate and
+// register procedure numbers. Windows call these routines and show the outcome's message
+// through the dialog service; nothing here shows a box.
+//
+// Every creator builds the file under a temporary name in the target folder and renames it
+// into place only when it is complete: a creation that fails leaves no file behind, and an
+// existing database (found without regard to case) is never touched.
+
+#include "common/db/Database.h"
+#include "common/schema/Schema.h"
+
+#include <functional>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace common::schema {
+
+// What a creator or registry operation did.
+struct Outcome {
+    bool ok = false;
+    QString path;               // the file created, or the file concerned
+    QString title;              // title of the box the caller shows, where the routine's owner gives one
+    QString message;            // why it failed (the engine's or file system's text); empty on success
+    bool alreadyExists = false; // the target existed: nothing was written
+    bool missing = false;       // a database the routine needed does not exist: nothing was created
+    explicit operator bool() const { return ok; }
+};
+
+// Called with progress values 0..100 while a database is built (the splash or main
+// window's progress bar). May be empty.
+using Progress = std::function<void(int)>;
+
+// Box title for a database that already exists.
+inline constexpr QLatin1String kDatabaseExistsTitle{"Database Already exists"};
+
+// ---- setup database ----
+
+// Creates ZynInit.MDB in `programsFolder` (the current folder of the setup utility) with
+// its two tables and initial content: one INITIALIZE row holding the programs folder and
+// the certificates and procedures folders beside it, and the TRACEABILITY slots "01" to
+// "05" (the first three "DEMO MODE"). Paths are stored whole.
+Outcome CreateSetupFile(const QString& programsFolder, const Progress& progress = {});
+
+// The INITIALIZE paths that CreateSetupFile derives from a programs folder: the folder
+// itself, and (for a folder longer than 7 characters) the folders "Certificates" and
+// "Procedures" beside it; empty texts stand for Null.
+struct SetupPaths {
+    QString dataPath, resultsPath, procPath;
+};
+SetupPaths deriveSetupPaths(const QString& programsFolder);
+
+// ---- results database ----
+
+// Creates ZynResDB.MDB in the certificates folder (with or without a trailing separator):
+// Instruments, Calibrations, Results and Additional Data, their keys and CalRelation.
+// An existing file gives alreadyExists with the title "Database Already exists".
+Outcome CreateResultsDatabase(const QString& certificatesFolder, const Progress& progress = {});
+
+// ---- user database ----
+
+// Creates UserDB.MDB with an empty `User` table in the certificates folder. An existing
+// file gives alreadyExists with the title "Database Already exists".
+Outcome CreateUserDatabase(const QString& certificatesFolder);
+
+// ---- procedure registry ----
+
+// Creates Qref.MDB with an empty INSTINFO in the procedures folder. The question before it
+// ("Procedure Registry Not Found") is the caller's.
+Outcome CreateProcRegistry(const QString& procPath, const Progress& progress = {});
+
+struct Allocation {
+    Outcome outcome;
+    int number = 0;          // the allocated number (valid when outcome.ok)
+    QStringList statusTexts; // status-line texts, in order ("Caution! ...", "Procedure allocated : ...")
+    QString setAsideTo;      // path an unregistered procedure file on that number was renamed to
+};
+
+// The lowest positive procedure number that no registry row holds; an unregistered
+// procedure file on that number is renamed to procN.nr (or .nr1, .nr2 ...). `currentMode`
+// is the editor's mode word: "SAVE", "GENWEB" and "LOAD" get no "Procedure allocated" text.
+// A missing registry is reported (outcome.missing) and never created.
+Allocation AllocateProcNumber(const QString& procPath, const QString& currentMode = {});
+
+// Adds the registry row of a new procedure (IDNUMBER and Stock Code stay empty). Refuses a
+// number that a row already holds, a number outside 1..32767, a missing registry, and texts
+// longer than their fields.
+Outcome RegisterProcedure(const QString& procPath, int number, const QString& model,
+                          const QString& manufacturer, const QString& description, const QString& version);
+
+// ---- procedure database ----
+
+struct ProcedureCreation {
+    Outcome outcome;
+    QString currentProc; // "proc" + number on success, empty otherwise: keep the old one then
+};
+
+// Creates procN.MDB with empty INSTRUMENT_INFORMATION and TEST_INFORMATION tables. A file
+// of that number that already exists (in any letter case) is left alone and reported.
+ProcedureCreation CreateProcedureDB(const QString& procPath, int number, const Progress& progress = {});
+
+// ---- standard uncertainty statements ----
+
+// Creates StandardUncerts.MDB in the programs folder with its 30 empty lines, LINE_NO "0"
+// to "29" (title and statement Null).
+Outcome CreateStandardUncerts(const QString& programsFolder);
+
+// ---- language database ----
+
+// Creates a language database at `path` with one table per entry (no rows).
+Outcome CreateLanguageDatabase(const QString& path, const std::vector<LanguageTable>& tables);
+
+// ---- opening ----
+
+// Opens an existing database found in `folder` without regard to case. Throws db::DbError
+// (Missing) when there is none: a database that a reader expects is never created here.
+db::Database openDatabase(const QString& folder, const QString& fileName,
+                          db::Database::Mode mode = db::Database::Mode::ReadWrite);
+db::Database openProcedureDatabase(const QString& procPath, int number,
+                                   db::Database::Mode mode = db::Database::Mode::ReadWrite);
+
+// Adds one row: `values` are pairs of field name and value, bound as parameters.
+void insertRow(db::Database& db, const QString& table,
+               const std::vector<std::pair<QString, QVariant>>& values);
+
+} // namespace common::schema
+
+namespace common::schema {
+
+// The mechanism behind every creator, for databases whose layout lives elsewhere: creates
+// `fileName` in `folder` under a temporary name, runs `build` on it and renames it into
+// place when `build` returns. A DbError or other exception thrown by `build` removes the
+// temporary file and becomes the outcome's message. An existing file (any letter case)
+// gives alreadyExists and is left untouched.
+Outcome createDatabaseFile(const QString& folder, const QString& fileName,
+                           const std::function<void(db::Database&)>& build);
+
+} // namespace common::schema

@@ -1,0 +1,406 @@
+#include "common/schema/DemoLab.h"
+
+#include "common/files/FileLayer.h"
+#include "common/schema/TestCodes.h"
+
+#include <map>
+#include <QDir>
+#include <QFileInfo>
+
+namespace common::schema {
+
+namespace {
+
+using Values = std::vector<std::pair<QString, QVariant>>;
+
+struct Failure {
+    QString message;
+};
+
+void check(const Outcome& o) {
+    if (!o.ok)
+        throw Failure{o.message};
+}
+
+void makeFolder(const QString& path) {
+    if (!QDir().mkpath(path))
+        throw Failure{QStringLiteral("Cannot create the folder %1").arg(path)};
+}
+
+void writeRecord(const QString& path, int length, const QString& text) {
+    files::RecordFile file(path, length);
+    QString error;
+    if (!file.write(text, 1, &error))
+        throw Failure{error.isEmpty() ? QStringLiteral("Cannot write %1").arg(path) : error};
+}
+
+// ---- the procedures ----
+
+struct DemoTest {
+    Values fields;
+};
+
+// A certificate-format line: title "5", comment "4", blank "6", page break "7".
+DemoTest formatLine(PrintResults kind, const QString& text = {}) {
+    static const std::map<PrintResults, QString> titles = {
+        {PrintResults::TitleLine, QStringLiteral("Title")},
+        {PrintResults::CommentLine, QStringLiteral("Comment")},
+        {PrintResults::BlankLine, QStringLiteral("Blank Line")},
+        {PrintResults::PageBreak, QStringLiteral("Page Break")}};
+    DemoTest t;
+    t.fields = {{"TEST_TYPE", code(TestType::CertificateFormat)},
+                {"TEST_TITLE", titles.at(kind)},
+                {"PRINT_RESULTS", code(kind)},
+                {"PROMPT_BEFORE_TEST", QString(kPromptBeforeTestNo)}};
+    if (!text.isEmpty())
+        t.fields.push_back({"BEFORE_TEST_PROMPT", text});
+    return t;
+}
+
+DemoTest valueTest(TestType type, int function, const QString& title, const QString& value,
+                   InputMethod method, const QString& tolerance, int decimals,
+                   PrintResults print = PrintResults::Always) {
+    DemoTest t;
+    t.fields = {{"TEST_TYPE", code(type)},
+                {"TEST_FUNCTION", function > 0 ? QVariant(QString::number(function)) : QVariant()},
+                {"TEST_TITLE", title},
+                {"TEST_VALUE", value},
+                {"INPUT_METHOD", code(method)},
+                {"TOLERANCE(+VALUE)", tolerance},
+                {"TOLERANCE(-VALUE)", QStringLiteral("0")},
+                {"NUMBER_OF_DECIMAL_PLACES", QString::number(decimals)},
+                {"PRINT_RESULTS", code(print)},
+                {"PROCEED_ON_PASS", QString(kProceedOff)},
+                {"PROMPT_BEFORE_TEST", QString(kPromptBeforeTestNo)},
+                {"AutoUnits", QStringLiteral("0")},
+                {"MinNoSamp", QStringLiteral("1")}};
+    return t;
+}
+
+DemoTest passFail(const QString& title, const QString& question) {
+    DemoTest t;
+    t.fields = {{"TEST_TYPE", code(TestType::PassFail)},
+                {"TEST_TITLE", title},
+                {"TEST_VALUE", QStringLiteral("YES")},
+                {"BEFORE_TEST_PROMPT", question},
+                {"PRINT_RESULTS", code(PrintResults::Always)},
+                {"PROCEED_ON_PASS", QString(kProceedOff)},
+                {"PROMPT_BEFORE_TEST", QString(kPromptBeforeTestNo)}};
+    return t;
+}
+
+DemoTest with(DemoTest t, const QString& field, const QString& value) {
+    t.fields.push_back({field, value});
+    return t;
+}
+
+struct DemoProcedure {
+    QString description, manufacturer, model, version, ieeeTrace, comment;
+    std::vector<DemoTest> tests;
+    QString uncertState = QString(40, QLatin1Char('-')); // no statements
+    QString customUncert = QString(10, QLatin1Char('-'));
+};
+
+std::vector<DemoProcedure> demoProcedures() {
+    const QString noStandards(30, QLatin1Char('0'));
+    std::vector<DemoProcedure> procs;
+
+    // 1: readings typed by the engineer, the demo calibrator as the standard; an optional section.
+    DemoProcedure p1{QStringLiteral("Digital multimeter"),
+                     QStringLiteral("Demo Instruments"),
+                     QStringLiteral("DM-100"),
+                     QStringLiteral("1.0"),
+                     QStringLiteral("001") + noStandards.left(27),
+                     QStringLiteral("Readings typed by the engineer from the unit's display."),
+                     {}};
+    const auto meter = [](int f, const QString& title, const QString& value, const QString& tol, int dp,
+                          PrintResults pr = PrintResults::Always) {
+        return valueTest(TestType::Meter, f, title, value, InputMethod::KeyboardManual, tol, dp, pr);
+    };
+    p1.tests = {
+        formatLine(PrintResults::TitleLine, QStringLiteral("D.C. Voltage")),
+        with(meter(static_cast<int>(MeterFunction::DcVoltage), "DCV 1V", "1V", "2mV", 4), "INST_RANGE", "2V"),
+        with(meter(static_cast<int>(MeterFunction::DcVoltage), "DCV 10V", "10V", "20mV", 3), "INST_RANGE",
+             "20V"),
+        formatLine(PrintResults::BlankLine),
+        formatLine(PrintResults::TitleLine, QStringLiteral("A.C. Voltage")),
+        with(meter(static_cast<int>(MeterFunction::AcVoltage), "ACV 1V 1kHz", "1V", "10mV", 4), "FREQUENCY",
+             "1000"),
+        formatLine(PrintResults::BlankLine),
+        formatLine(PrintResults::TitleLine, QStringLiteral("Resistance (optional)")),
+        meter(static_cast<int>(MeterFunction::Resistance), "Res 100R", "100R", "0.5R", 2,
+              PrintResults::IfCompleted),
+        meter(static_cast<int>(MeterFunction::Resistance), "Res 10kR", "10kR", "50R", 1,
+              PrintResults::IfCompleted),
+        formatLine(PrintResults::BlankLine),
+        formatLine(PrintResults::CommentLine, QStringLiteral("Calibrated with the demo standards."))};
+    // Statements of lines 1 and 3 (LINE_NO 0 and 2) of the standard statements.
+    p1.uncertState = QStringLiteral("00000002") + QString(32, QLatin1Char('-'));
+    p1.customUncert = QStringLiteral("02--------");
+    procs.push_back(p1);
+
+    // 2: readings taken by the demo reference meter; a page break, a pass/fail question and a
+    // manual general test.
+    DemoProcedure p2{QStringLiteral("Bench power supply"),
+                     QStringLiteral("Demo Instruments"),
+                     QStringLiteral("PS-30"),
+                     QStringLiteral("1.0"),
+                     QStringLiteral("002") + noStandards.left(27),
+                     QStringLiteral("Outputs measured with the reference meter."),
+                     {}};
+    const auto measure = [](int f, const QString& title, const QString& value, const QString& tol, int dp) {
+        return with(valueTest(TestType::Measurement, f, title, value, InputMethod::Bus, tol, dp), "MinNoSamp",
+                    "3");
+    };
+    p2.tests = {
+        formatLine(PrintResults::TitleLine, QStringLiteral("Output voltage")),
+        measure(static_cast<int>(MeterFunction::DcVoltage), "Output 5V", "5V", "50mV", 3),
+        measure(static_cast<int>(MeterFunction::DcVoltage), "Output 12V", "12V", "120mV", 3),
+        measure(static_cast<int>(MeterFunction::DcCurrent), "Current limit 1A", "1A", "50mA", 3),
+        formatLine(PrintResults::PageBreak),
+        formatLine(PrintResults::TitleLine, QStringLiteral("Inspection")),
+        passFail(QStringLiteral("Display legible"), QStringLiteral("Is the front panel display legible?")),
+        with(valueTest(TestType::General, 0, "Output ripple", "10mV", InputMethod::KeyboardManual, "5mV", 1),
+             "OUTPUT_TO_5051", "10mV")};
+    procs.push_back(p2);
+
+    // 3: checks without standards; an optional section that is not printed when run.
+    DemoProcedure p3{QStringLiteral("Clamp meter"),
+                     QStringLiteral("Demo Instruments"),
+                     QStringLiteral("CM-20"),
+                     QStringLiteral("1.0"),
+                     noStandards,
+                     QStringLiteral("Visual and functional checks."),
+                     {}};
+    p3.tests = {formatLine(PrintResults::CommentLine,
+                           QStringLiteral("Visual and functional checks of the clamp meter.")),
+                passFail(QStringLiteral("Case intact"), QStringLiteral("Is the case free of damage?")),
+                passFail(QStringLiteral("Jaws close"), QStringLiteral("Do the jaws close fully?")),
+                formatLine(PrintResults::BlankLine),
+                formatLine(PrintResults::TitleLine, QStringLiteral("Zero check (optional)")),
+                valueTest(TestType::General, 0, "Zero offset", "0mA", InputMethod::KeyboardManual, "10mA", 0,
+                          PrintResults::NotIfCompleted),
+                formatLine(PrintResults::BlankLine)};
+    procs.push_back(p3);
+    return procs;
+}
+
+void fillProcedure(db::Database& db, const DemoProcedure& p, const QDate& today) {
+    auto t = db.transaction();
+    insertRow(db, kInstrumentInformationTable,
+              {{"INSTRUMENT_DESCRIPTION", p.description},
+               {"MANUFACTURER", p.manufacturer},
+               {"MODEL_NUMBER", p.model},
+               {"VERSION_NUMBER", p.version},
+               {"IDENT/STORES_NUMBER", today.toString(QStringLiteral("dd/MM/yyyy"))},
+               {"IEEE_INTERPRETER_FILE", QString()},
+               {"CUSTOM_UNCERT", p.customUncert},
+               {"COMM(1)", p.comment},
+               {"5051TERM", QStringLiteral("MMMMMMMM")},
+               {"TOL_TITLE", QStringLiteral("Tolerance")},
+               {"TEST_VAL_TITLE", QStringLiteral("Applied")},
+               {"READING_TITLE", QStringLiteral("Reading")},
+               {"RESULT_OPT", QStringLiteral("1")},
+               {"IEEE_TRACE", p.ieeeTrace},
+               {"SPARE(1)", QStringLiteral("N")},
+               {"SPARE(4)", QStringLiteral("000000")},
+               {"Uncert_State", p.uncertState}});
+    int number = 0;
+    for (const DemoTest& test : p.tests) {
+        Values row = test.fields;
+        row.insert(row.begin(), {QStringLiteral("TEST_NUMBER"), ++number});
+        insertRow(db, kTestInformationTable, row);
+    }
+    t.commit();
+}
+
+// ---- the setup database ----
+
+void fillSetup(db::Database& db, const LabTree& tree, const QDate& today) {
+    auto t = db.transaction();
+    insertRow(db, kInitializeTable,
+              {{"CERT_TITLE", QStringLiteral("CERTIFICATE OF CALIBRATION")},
+               {"LAB_NO", QStringLiteral("0000")},
+               {"LAB_ADDRESS1", QStringLiteral("Demo Calibration Laboratory")},
+               {"LAB_ADDRESS2", QStringLiteral("1 Example Street")},
+               {"LAB_ADDRESS3", QStringLiteral("Sampletown")},
+               {"SIG1", QStringLiteral("Demo Engineer")},
+               {"SIG2", QStringLiteral("Demo Manager")},
+               {"TEMP_UNCERT", QStringLiteral("1")},
+               {"HUM_UNCERT", QStringLiteral("5")},
+               {"MAINS_V_UNCERT", QStringLiteral("1")},
+               {"MAINS_F_UNCERT", QStringLiteral("0.1")},
+               {"SYSTEM_NO", QStringLiteral("1")},
+               {"MARGINAL_PASS", QStringLiteral("80")},
+               {"DATA_PATH", tree.programs},
+               {"RESULTS_PATH", tree.certificates},
+               {"PROC_PATH", tree.procedures},
+               {"IEEE_CARD", QStringLiteral("3")},
+               {"SOUND_CARD", QStringLiteral("0")}});
+    // The seven system roles: calibrator, reference meter and oscilloscope calibrator in demo
+    // mode, the others empty.
+    for (int slot = 1; slot <= 7; ++slot) {
+        const QString no = QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));
+        const bool demo = slot <= 3;
+        Values row = {{"INST_NO", no},
+                      {"INST_DESCRIPTION", demo ? QStringLiteral("DEMO MODE") : QStringLiteral("** NONE **")},
+                      {"Location", QStringLiteral("L")}};
+        if (demo) {
+            row.push_back({"SERIAL_NO", QStringLiteral("DEMO")});
+            row.push_back({"CERT_NO", QStringLiteral("DEMO")});
+            row.push_back({"CAL_DATE", today.toString(QStringLiteral("dd/MM/yy"))});
+            row.push_back({"CAL_PERIOD", QStringLiteral("52")});
+        }
+        insertRow(db, kTraceabilityTable, row);
+    }
+    t.commit();
+}
+
+// The standard statements of the measurement functions used by the demo procedures.
+void fillStatements(db::Database& db) {
+    const std::pair<int, const char*> lines[] = {
+        {0, "D.C. Voltage"}, {1, "D.C. Current"}, {2, "A.C. Voltage"}, {4, "Resistance"}};
+    auto t = db.transaction();
+    for (const auto& [line, title] : lines) {
+        auto q = db.query(QStringLiteral("UPDATE %1 SET %2 = :title, %3 = :uncert WHERE %4 = :line")
+                              .arg(quoteName(kPredefinedUncertaintiesTable), quoteName("LINE_DESCRIPTION"),
+                                   quoteName("UNCERT"), quoteName("LINE_NO")));
+        q.bind("title", QString::fromLatin1(title))
+            .bind("uncert", QStringLiteral("Demo statement: 0.05 % of reading, coverage factor k=2"))
+            .bind("line", QString::number(line))
+            .exec();
+    }
+    t.commit();
+}
+
+void fillUnits(db::Database& db) {
+    struct Unit {
+        const char *id, *model, *serial, *description, *procedure;
+    };
+    const Unit units[] = {{"P0000001", "DM-100", "DM100-0001", "Digital multimeter", "1"},
+                          {"P0000002", "PS-30", "PS30-0042", "Bench power supply", "2"},
+                          {"P0000003", "CM-20", "CM20-0007", "Clamp meter", "3"}};
+    auto t = db.transaction();
+    for (const Unit& u : units)
+        insertRow(db, kInstrumentsTable,
+                  {{"Inst_ID", QString::fromLatin1(u.id)},
+                   {"Manufacturer", QStringLiteral("Demo Instruments")},
+                   {"Model_no", QString::fromLatin1(u.model)},
+                   {"Serial_no", QString::fromLatin1(u.serial)},
+                   {"Description", QString::fromLatin1(u.description)},
+                   {"no_certs", 0},
+                   {"Status", QStringLiteral("E")},
+                   {"Cust_Name", QStringLiteral("Demo Customer Ltd")},
+                   {"Cust_Add1", QStringLiteral("2 Sample Road")},
+                   {"Cust_Add2", QStringLiteral("Sampletown")},
+                   {"Procedure", QString::fromLatin1(u.procedure)}});
+    t.commit();
+}
+
+} // namespace
+
+QStringList labSiblingFolders() {
+    return {QStringLiteral("Languages"),
+            QStringLiteral("Reports"),
+            QStringLiteral("Reports/Certificates"),
+            QStringLiteral("Reports/General"),
+            QStringLiteral("Uncertainty Templates"),
+            QStringLiteral("Uncertainties"),
+            QStringLiteral("Calibration Methods"),
+            QStringLiteral("Uncertainty Evaluations"),
+            QStringLiteral("Connection Prompts"),
+            QStringLiteral("Recover"),
+            QStringLiteral("Readings"),
+            QStringLiteral("Help")};
+}
+
+LabTree labTree(const QString& root) {
+    LabTree tree;
+    tree.root = QDir::cleanPath(QDir(root).absolutePath());
+    tree.programs = files::join(tree.root, QStringLiteral("Programs"));
+    tree.certificates = files::join(tree.root, QStringLiteral("Certificates"));
+    tree.procedures = files::join(tree.root, QStringLiteral("Procedures"));
+    return tree;
+}
+
+DemoLabResult makeDemoLab(const QString& root, const DemoLabOptions& options) {
+    DemoLabResult result;
+    result.tree = labTree(root);
+    const LabTree& tree = result.tree;
+    result.outcome.path = tree.root;
+    const QDate today = options.today.isValid() ? options.today : QDate::currentDate();
+
+    if (files::resolve(tree.root, QStringLiteral("Programs"))) {
+        result.outcome.alreadyExists = true;
+        result.outcome.message = QStringLiteral("%1 already holds a laboratory (its Programs folder exists).")
+                                     .arg(QDir::toNativeSeparators(tree.root));
+        return result;
+    }
+    const QString building = files::join(tree.root, QStringLiteral(".Programs.building"));
+    try {
+        makeFolder(tree.root);
+        if (QFileInfo::exists(building) && !QDir(building).removeRecursively())
+            throw Failure{QStringLiteral("Cannot remove the unfinished folder %1").arg(building)};
+        for (const QString& folder : {tree.certificates, tree.procedures, building})
+            makeFolder(folder);
+        for (const QString& sibling : labSiblingFolders())
+            makeFolder(files::join(tree.root, sibling));
+        makeFolder(files::join(building, QStringLiteral("Instrument Photos")));
+
+        // Certificates folder: results and user databases (no users: everyone works as
+        // administrator), the numbering file past the demo units.
+        check(CreateResultsDatabase(tree.certificates));
+        check(CreateUserDatabase(tree.certificates));
+        if (options.withUnits) {
+            db::Database results = openDatabase(tree.certificates, kResultsDatabaseFile);
+            fillUnits(results);
+        }
+        writeRecord(files::join(tree.certificates, QStringLiteral("AutoNum.Txt")), 60,
+                    options.withUnits ? QStringLiteral("P0000003") : QString());
+
+        // Procedures folder: the registry and the demo procedures.
+        check(CreateProcRegistry(tree.procedures));
+        if (options.withProcedures) {
+            for (const DemoProcedure& p : demoProcedures()) {
+                const Allocation a = AllocateProcNumber(tree.procedures, QStringLiteral("SAVE"));
+                check(a.outcome);
+                const ProcedureCreation created = CreateProcedureDB(tree.procedures, a.number);
+                check(created.outcome);
+                db::Database proc = openProcedureDatabase(tree.procedures, a.number);
+                fillProcedure(proc, p, today);
+                proc.close();
+                check(RegisterProcedure(tree.procedures, a.number, p.model, p.manufacturer, p.description,
+                                        p.version));
+            }
+        }
+
+        // Programs folder: the setup database and the settings files; renamed into place last.
+        check(createDatabaseFile(building, kSetupDatabaseFile, [&](db::Database& db) {
+            for (const auto& table : setupDatabaseTables())
+                db.createTable(table);
+            fillSetup(db, tree, today);
+        }));
+        check(CreateStandardUncerts(building));
+        {
+            db::Database statements = openDatabase(building, kStandardUncertsFile);
+            fillStatements(statements);
+        }
+        writeRecord(files::join(building, QStringLiteral("LangSet.dat")), 15, QStringLiteral("English"));
+        // Options: start screen 1 (find by system ID), print dialog on, fail message 1,
+        // recall allowed, one copy.
+        writeRecord(files::join(building, QStringLiteral("RV98Opt.dat")), 13,
+                    QStringLiteral("1010001100100"));
+        if (!QDir().rename(building, tree.programs))
+            throw Failure{QStringLiteral("Cannot rename %1 to %2").arg(building, tree.programs)};
+    } catch (const Failure& f) {
+        result.outcome.message = f.message;
+        return result;
+    } catch (const db::DbError& e) {
+        result.outcome.message = e.message();
+        return result;
+    }
+    result.outcome.ok = true;
+    return result;
+}
+
+} // namespace common::schema

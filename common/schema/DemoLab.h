@@ -1,0 +1,44 @@
+#pragma once
+// A complete demo laboratory: the folder tree of a lab with its databases and settings
+// files, the standards in demo mode, a few registered units and three procedures that
+// exercise manual entry, the demo meter, certificate-format lines and optional sections.
+// make-demo-lab builds it for newcomers; test fixtures build (smaller) trees the same way.
+
+#include "common/schema/Creators.h"
+
+#include <QDate>
+#include <QString>
+
+namespace common::schema {
+
+struct LabTree {
+    QString root;
+    QString programs;     // DataPath: ZynInit.MDB and the settings files
+    QString certificates; // ResultsPath: ZynResDB.MDB, UserDB.MDB, numbering files
+    QString procedures;   // ProcPath: Qref.MDB and procN.MDB
+};
+
+// The paths of a tree rooted at `root` (nothing is created).
+LabTree labTree(const QString& root);
+
+struct DemoLabOptions {
+    QDate today;                // dates written into the tree; invalid: the current date
+    bool withUnits = true;      // the registered units in ZynResDB.MDB
+    bool withProcedures = true; // the three demo procedures (else an empty registry)
+};
+
+struct DemoLabResult {
+    Outcome outcome; // outcome.path: the root
+    LabTree tree;
+};
+
+// Builds the tree in `root` (created when missing). A root that already holds a Programs
+// folder is refused and left alone. The Programs folder is built under a temporary name
+// and renamed last, so an interrupted build never looks like a finished lab.
+// Stored paths are this system's absolute paths.
+DemoLabResult makeDemoLab(const QString& root, const DemoLabOptions& options = {});
+
+// Folders beside Programs, Certificates and Procedures that the programs derive.
+QStringList labSiblingFolders();
+
+} // namespace common::schema

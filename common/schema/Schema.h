@@ -1,0 +1,84 @@
+#pragma once
+// The layout of every database of the suite: file names, tables, fields in creation
+// order, keys, indexes and relations. The creators (Creators.h) build files from these
+// definitions, so that every program of the suite reads what the others wrote.
+
+#include "common/db/Database.h"
+
+#include <QLatin1String>
+#include <QString>
+#include <vector>
+
+namespace common::schema {
+
+// ---- file names, spelt as the creating programs spell them ----
+// Readers find them through the case-insensitive resolver (common/files).
+
+inline constexpr QLatin1String kSetupDatabaseFile{"ZynInit.MDB"};
+inline constexpr QLatin1String kResultsDatabaseFile{"ZynResDB.MDB"};
+inline constexpr QLatin1String kUserDatabaseFile{"UserDB.MDB"};
+inline constexpr QLatin1String kRegistryFile{"Qref.MDB"};
+
+// "proc" + the number in decimal, without blanks or leading zeros, + ".MDB".
+QString procedureFileName(int number);
+// "proc" + the number: the name the editor keeps as the current procedure.
+QString procedureName(int number);
+
+// ---- setup database (ZynInit.MDB) ----
+inline constexpr QLatin1String kInitializeTable{"INITIALIZE"};
+inline constexpr QLatin1String kTraceabilityTable{"TRACEABILITY"};
+db::TableDef initializeTable();
+db::TableDef traceabilityTable();
+std::vector<db::TableDef> setupDatabaseTables();
+
+// ---- results database (ZynResDB.MDB) ----
+inline constexpr QLatin1String kInstrumentsTable{"Instruments"};
+inline constexpr QLatin1String kCalibrationsTable{"Calibrations"};
+inline constexpr QLatin1String kResultsTable{"Results"};
+inline constexpr QLatin1String kAdditionalDataTable{"Additional Data"};
+db::TableDef instrumentsTable();
+db::TableDef calibrationsTable();
+db::TableDef resultsTable();
+db::TableDef additionalDataTable();
+// In creation order: Instruments, Calibrations, Results, Additional Data.
+std::vector<db::TableDef> resultsDatabaseTables();
+
+// Parts lines and service lines of an `Additional Data` row.
+inline constexpr int kAdditionalPartsLines = 10;
+inline constexpr int kAdditionalServiceLines = 5;
+
+// ---- user database (UserDB.MDB) ----
+inline constexpr QLatin1String kUserTable{"User"};
+db::TableDef userTable();
+
+// ---- procedure registry (Qref.MDB) ----
+inline constexpr QLatin1String kRegistryTable{"INSTINFO"};
+db::TableDef registryTable();
+
+// ---- procedure database (procN.MDB) ----
+inline constexpr QLatin1String kInstrumentInformationTable{"INSTRUMENT_INFORMATION"};
+inline constexpr QLatin1String kTestInformationTable{"TEST_INFORMATION"};
+db::TableDef instrumentInformationTable();
+db::TableDef testInformationTable();
+std::vector<db::TableDef> procedureDatabaseTables();
+
+// ---- standard uncertainty statements (StandardUncerts.MDB, in the programs folder) ----
+inline constexpr QLatin1String kStandardUncertsFile{"StandardUncerts.MDB"};
+inline constexpr QLatin1String kPredefinedUncertaintiesTable{"PREDEFINED_UNCERTAINTIES"};
+inline constexpr int kStandardUncertsInitialLines = 30; // LINE_NO "0" to "29"
+db::TableDef predefinedUncertaintiesTable();
+
+// ---- language database (Languages/<language>.mdb) ----
+// One table per window (or group of routines), one row per language: the text column
+// `Language Type` names the language, every other column is one text keyed by its name.
+inline constexpr QLatin1String kLanguageTypeField{"Language Type"};
+struct LanguageTable {
+    QString name;     // "RVScreen 1", "Login", ...
+    QStringList keys; // the column names: "Cancel", "OK", "LogOff", ...
+};
+db::TableDef languageTable(const LanguageTable& table);
+
+// Quotes a table or field name for SQL ("Additional Data", "IEEE\RS232", "TOLERANCE(%)").
+QString quoteName(const QString& name);
+
+} // namespace common::schema

@@ -1,0 +1,135 @@
+#include "common/users/UserDatabase.h"
+
+#include "common/files/FileLayer.h"
+#include "common/users/PasswordHash.h"
+
+namespace common::users {
+
+namespace {
+
+const QString kUserTable = QStringLiteral("User");
+
+QString quoted(const QString& identifier) {
+    QString inner = identifier;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+UserRecord toRecord(const db::Row& row) {
+    UserRecord r;
+    bool ok = false;
+    const int id = row.value(QStringLiteral("ID")).toInt(&ok);
+    r.ID = ok ? id : 0;
+    r.UserName = row.text(QStringLiteral("UserName"));
+    r.UserLevel = row.text(QStringLiteral("UserLevel"));
+    if (row.has(QStringLiteral("Password")) && !row.isNull(QStringLiteral("Password")))
+        r.Password = row.text(QStringLiteral("Password"));
+    return r;
+}
+
+QString describe(const db::DbError& e) {
+    return e.message().isEmpty() ? QString::fromUtf8(e.what()) : e.message();
+}
+
+} // namespace
+
+UserDatabase::UserDatabase(db::Database db, QString table) : db_(std::move(db)), table_(std::move(table)) {}
+
+std::optional<QString> UserDatabase::locate(const QString& resultsPath) {
+    if (resultsPath.isEmpty())
+        return std::nullopt;
+    return files::resolve(files::fromStoredPath(resultsPath), kUserDatabaseName);
+}
+
+UserDatabase UserDatabase::open(const QString& path) {
+    db::Database db = db::Database::open(path, db::Database::Mode::ReadOnly);
+    const QString table = db.tableName(kUserTable);
+    if (table.isEmpty())
+        throw db::DbError(db::DbError::Kind::Sql, QStringLiteral("The user database has no table User."));
+    return UserDatabase(std::move(db), table);
+}
+
+std::vector<UserRecord> UserDatabase::users() {
+    std::vector<UserRecord> out;
+    for (const db::Row& row :
+         db_.query(QStringLiteral("SELECT * FROM %1 ORDER BY ID ASC").arg(quoted(table_))).all())
+        out.push_back(toRecord(row));
+    return out;
+}
+
+QStringList UserDatabase::userNames() {
+    QStringList names;
+    auto q = db_.query(QStringLiteral("SELECT UserName FROM %1 ORDER BY ID ASC").arg(quoted(table_)));
+    for (const db::Row& row : q.all()) {
+        if (!row.isNull(QStringLiteral("UserName")))
+            names << row.text(QStringLiteral("UserName")).trimmed();
+    }
+    return names;
+}
+
+qlonglong UserDatabase::rowCount() {
+    return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table_))).toLongLong();
+}
+
+std::optional<UserRecord> UserDatabase::find(const QString& name) {
+    auto q = db_.query(
+        QStringLiteral("SELECT * FROM %1 WHERE UserName = :name ORDER BY ID ASC").arg(quoted(table_)));
+    q.bind(QStringLiteral("name"), name);
+    if (auto row = q.first())
+        return toRecord(*row);
+    return std::nullopt;
+}
+
+UserList readUserList(const QString& resultsPath) {
+    UserList list;
+    const std::optional<QString> path = UserDatabase::locate(resultsPath);
+    if (!path) {
+        list.state = UserList::State::Missing;
+        return list;
+    }
+    list.path = *path;
+    try {
+        UserDatabase db = UserDatabase::open(*path);
+        list.names = db.userNames();
+        list.state = db.rowCount() == 0 ? UserList::State::Empty : UserList::State::HasUsers;
+    } catch (const db::DbError& e) {
+        list.state = UserList::State::Unreadable;
+        list.error = describe(e);
+        list.names.clear();
+    } catch (const std::exception& e) {
+        list.state = UserList::State::Unreadable;
+        list.error = QString::fromUtf8(e.what());
+        list.names.clear();
+    }
+    return list;
+}
+
+UserLookup lookupUser(const QString& resultsPath, const QString& name) {
+    UserLookup result;
+    const std::optional<QString> path = UserDatabase::locate(resultsPath);
+    if (!path) {
+        result.state = UserLookup::State::Error;
+        result.error = QStringLiteral("The user database %1 cannot be found.").arg(kUserDatabaseName);
+        return result;
+    }
+    try {
+        UserDatabase db = UserDatabase::open(*path);
+        result.record = db.find(name);
+        result.state = result.record ? UserLookup::State::Found : UserLookup::State::NotFound;
+    } catch (const db::DbError& e) {
+        result.state = UserLookup::State::Error;
+        result.error = describe(e);
+    } catch (const std::exception& e) {
+        result.state = UserLookup::State::Error;
+        result.error = QString::fromUtf8(e.what());
+    }
+    return result;
+}
+
+bool checkPassword(const UserRecord& record, const QString& typed) {
+    if (!record.Password)
+        return true;
+    return passwordMatches(typed.trimmed(), *record.Password);
+}
+
+} // namespace common::users

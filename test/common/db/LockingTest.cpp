@@ -1,0 +1,68 @@
+// Two connections, and two programs, on one file.
+
+#include "common/services/Clock.h"
+#include "DbFixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace dbtest;
+
+TEST_F(DbTest, AWriterWaitsForTheBusyTimeoutBeforeGivingUp) {
+    Database other = Database::open(db->path());
+    other.setBusyTimeout(300);
+    Transaction tx = db->transaction();
+    addInstrument(QStringLiteral("1"));
+
+    // Readers still see the last committed state while the writer works.
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM Instruments")).toInt(), 0);
+
+    QElapsedTimer timer;
+    timer.start();
+    const DbError e = expectDbError(DbError::Kind::Busy, [&] {
+        other.exec(QStringLiteral("INSERT INTO Instruments (INST_NO) VALUES ('2')"));
+    });
+    EXPECT_GE(timer.elapsed(), 250); // waited, not refused at once
+    EXPECT_TRUE(e.message().contains(db->path()));
+    expectDbError(DbError::Kind::Busy, [&] { other.transaction(); });
+
+    tx.commit();
+    other.exec(QStringLiteral("INSERT INTO Instruments (INST_NO) VALUES ('2')"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Instruments")).toInt(), 2);
+}
+
+TEST_F(DbTest, AnotherProgramHoldingTheWriteLockIsWaitedFor) {
+    const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (cli.isEmpty())
+        GTEST_SKIP() << "the sqlite3 command is not installed";
+    const QString marker = dir.file(QStringLiteral("locked"));
+    QProcess child;
+    child.start(cli, {db->path()});
+    ASSERT_TRUE(child.waitForStarted());
+    child.write("BEGIN IMMEDIATE;\n"
+                "INSERT INTO Instruments (INST_NO) VALUES ('cli');\n"
+                ".shell touch '" +
+                marker.toUtf8() +
+                "'\n"
+                ".shell sleep 1\n"
+                "COMMIT;\n");
+    ASSERT_TRUE(child.waitForBytesWritten(5000));
+    child.closeWriteChannel();
+
+    common::SystemClock clock;
+    const qint64 deadline = clock.monotonicMs() + 10000;
+    while (!QFile::exists(marker) && clock.monotonicMs() < deadline)
+        clock.pauseSeconds(0.01);
+    ASSERT_TRUE(QFile::exists(marker)) << child.readAllStandardError().toStdString();
+
+    QElapsedTimer timer;
+    timer.start();
+    addInstrument(QStringLiteral("ours")); // waits for the other program's commit (busy timeout 5 s)
+    EXPECT_GE(timer.elapsed(), 300);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT INST_NO FROM Instruments ORDER BY ID")),
+              QStringList({"cli", "ours"}));
+}

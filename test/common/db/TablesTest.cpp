@@ -1,0 +1,133 @@
+// Table definitions read back, and typed search patterns.
+
+#include "DbFixture.h"
+
+using namespace dbtest;
+
+TEST_F(DbTest, FieldsReadBackWhatCreateTableDeclared) {
+    TableDef t;
+    t.name = QStringLiteral("All Types");
+    t.fields = {
+        {QStringLiteral("Key"), FieldType::Counter},
+        {QStringLiteral("Name"), FieldType::Text, 25, true, false},
+        {QStringLiteral("Notes"), FieldType::Memo, 0, false, true},
+        {QStringLiteral("B"), FieldType::Byte},
+        {QStringLiteral("I"), FieldType::Integer, 0, true},
+        {QStringLiteral("L"), FieldType::Long},
+        {QStringLiteral("S"), FieldType::Single},
+        {QStringLiteral("D"), FieldType::Double, 0, false, true, 1.5},
+        {QStringLiteral("C"), FieldType::Currency},
+        {QStringLiteral("When"), FieldType::DateTime},
+        {QStringLiteral("Flag"), FieldType::YesNo, 0, false, true, true},
+        {QStringLiteral("Blob"), FieldType::Binary},
+    };
+    t.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("Key")}, true},
+                 {QStringLiteral("ByName"), {QStringLiteral("Name"), QStringLiteral("L")}, false}};
+    db->createTable(t);
+
+    const std::vector<FieldInfo> fields = db->fields(QStringLiteral("all types"));
+    ASSERT_EQ(fields.size(), t.fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const FieldDef& want = t.fields[i];
+        const FieldInfo& got = fields[i];
+        SCOPED_TRACE(want.name.toStdString());
+        EXPECT_EQ(got.name, want.name);
+        EXPECT_EQ(toString(got.type), toString(want.type));
+        EXPECT_EQ(got.width, want.type == FieldType::Text ? want.width : 0);
+        if (want.type != FieldType::Counter) {
+            EXPECT_EQ(got.required, want.required);
+        }
+        EXPECT_EQ(got.allowZeroLength, want.allowZeroLength);
+    }
+
+    const std::vector<IndexDef> indexes = db->indexes(QStringLiteral("ALL TYPES"));
+    ASSERT_EQ(indexes.size(), 2u);
+    EXPECT_EQ(indexes[0].name, QStringLiteral("PrimaryKey"));
+    EXPECT_TRUE(indexes[0].unique);
+    EXPECT_EQ(indexes[1].name, QStringLiteral("ByName"));
+    EXPECT_EQ(indexes[1].fields, QStringList({"Name", "L"}));
+    EXPECT_FALSE(indexes[1].unique);
+
+    // Defaults apply; the counter counts.
+    db->exec(QStringLiteral("INSERT INTO \"All Types\" (Name, I) VALUES ('a', 1)"));
+    const std::optional<Row> r = db->query(QStringLiteral("SELECT * FROM \"All Types\"")).first();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->value(QStringLiteral("Key")).toInt(), 1);
+    EXPECT_EQ(r->value(QStringLiteral("D")).toDouble(), 1.5);
+    EXPECT_EQ(r->value(QStringLiteral("Flag")), QVariant(true));
+}
+
+TEST_F(DbTest, TablesAreFoundInAnyCaseAndListedInCreationOrder) {
+    TableDef second;
+    second.name = QStringLiteral("Additional Data");
+    second.fields = {{QStringLiteral("X"), FieldType::Long}};
+    db->createTable(second);
+    EXPECT_EQ(db->tables(), QStringList({"Instruments", "Additional Data"}));
+    EXPECT_TRUE(db->hasTable(QStringLiteral("INSTRUMENTS")));
+    EXPECT_EQ(db->tableName(QStringLiteral("additional data")), QStringLiteral("Additional Data"));
+    EXPECT_FALSE(db->hasTable(QStringLiteral("Instrument")));
+    EXPECT_TRUE(db->fields(QStringLiteral("Nope")).empty());
+
+    // A table whose definition fails leaves nothing behind; a bad definition is refused first.
+    TableDef bad;
+    bad.name = QStringLiteral("Broken");
+    bad.fields = {{QStringLiteral("A"), FieldType::Long}};
+    bad.indexes = {{QStringLiteral("SerialIndex"), {QStringLiteral("B")}, false}};
+    expectDbError(DbError::Kind::Sql, [&] { db->createTable(bad); });
+    bad.indexes = {};
+    bad.fields.push_back({QStringLiteral("a"), FieldType::Text});
+    expectDbError(DbError::Kind::Sql, [&] { db->createTable(bad); });
+    expectDbError(DbError::Kind::Sql, [&] { db->createTable(instrumentsTable()); }); // exists already
+    EXPECT_EQ(db->tables().size(), 2);
+}
+
+TEST_F(DbTest, TypedPatternsFindWhatTheAccessEngineWould) {
+    const QStringList models = {"DMM_1", "DMM_22", "DMMX1",  "dmm_3", "abc", "aXc", "ac",  "abbc",
+                                "100%",  "1000",   "a\\b",   "a\\bc", "5V",  "V5",  "a*b", "axb",
+                                "[x]",   "Ärger",  "ärger2", "b-1",   "c",   "d_e", "d.e"};
+    for (int i = 0; i < models.size(); ++i)
+        addInstrument(QString::number(i), models[i]);
+
+    const struct {
+        const char* pattern;
+        QStringList expected;
+        bool regex;
+    } cases[] = {
+        {"DMM_*", {"DMM_1", "DMM_22", "dmm_3"}, false},
+        {"a?c", {"abc", "aXc"}, false},
+        {"100%", {"100%"}, false},
+        {"a\\b*", {"a\\b", "a\\bc"}, false},
+        {"d_e", {"d_e"}, false},
+        {"a[*]b", {"a*b"}, false},
+        {"*[[]*", {"[x]"}, false},
+        {"#V", {"5V"}, true},
+        {"#*", {"100%", "1000", "5V"}, true},
+        {"[a-c]", {"c"}, true},
+        {"[!a-c]*",
+         {"DMM_1", "DMM_22", "DMMX1", "dmm_3", "100%", "1000", "5V", "V5", "[x]", "Ärger", "ärger2", "d_e",
+          "d.e"},
+         true},
+        {"[ab-]-#", {"b-1"}, true},
+        {"d.e", {"d.e"}, false},
+        {"ä*#", {"ärger2"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const PatternCondition cond =
+            likeCondition(QStringLiteral("MODEL"), QStringLiteral("p"), QString::fromUtf8(c.pattern));
+        EXPECT_EQ(cond.sql.contains(QStringLiteral("REGEXP")), c.regex) << cond.sql.toStdString();
+        Query q = db->query(QStringLiteral("SELECT MODEL FROM Instruments WHERE ") + cond.sql +
+                            QStringLiteral(" ORDER BY Val(INST_NO)"));
+        q.bind(QStringLiteral("p"), cond.value);
+        QStringList found;
+        for (const Row& r : q.all())
+            found << r.text(QStringLiteral("MODEL"));
+        EXPECT_EQ(found, c.expected);
+    }
+
+    const PatternCondition quoted = likeCondition(QStringLiteral("IEEE\\RS232"), QStringLiteral(":q"), "G*");
+    EXPECT_EQ(quoted.sql, QStringLiteral("\"IEEE\\RS232\" LIKE :q ESCAPE '\\'"));
+    EXPECT_EQ(quoted.value, QStringLiteral("G%"));
+    EXPECT_EQ(likeCondition(QStringLiteral("i.MODEL"), QStringLiteral("p"), "#").sql,
+              QStringLiteral("i.MODEL REGEXP :p"));
+}

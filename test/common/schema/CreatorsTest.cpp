@@ -1,0 +1,337 @@
+// The creators: initial content, refusal to touch an existing database, no partial file
+// after a failure, keys and relation of the results database, and the registry's number
+// allocation.
+#include "common/schema/Creators.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+
+using namespace common;
+using namespace common::schema;
+
+namespace {
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+int rowCount(db::Database& db, const QString& table) {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoteName(table))).toInt();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class SchemaCreators : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+};
+
+// ---------------------------------------------------------------- setup database
+
+TEST(SchemaSetupPaths, DerivedFromTheProgramsFolder) {
+    const QString longFolder = QStringLiteral("/srv/calibration/laboratory-number-one/site-a/Programs");
+    struct Case {
+        QString folder, data, results, proc;
+    } cases[] = {
+        {"C:\\Lab\\Programs", "C:\\Lab\\Programs", "C:\\Lab\\Certificates", "C:\\Lab\\Procedures"},
+        {"/lab/Programs/", "/lab/Programs", "/lab/Certificates", "/lab/Procedures"},
+        // Siblings, never a relative name or a name cut in the middle.
+        {"C:\\Progs", "C:\\Progs", "C:\\Certificates", "C:\\Procedures"},
+        {"/home/lab/bin", "/home/lab/bin", "/home/lab/Certificates", "/home/lab/Procedures"},
+        {"Programs", "Programs", "", ""},
+        {"C:\\Prog", "C:\\Prog", "", ""},
+        // Whole paths, never cut to 40 characters.
+        {longFolder, longFolder, "/srv/calibration/laboratory-number-one/site-a/Certificates",
+         "/srv/calibration/laboratory-number-one/site-a/Procedures"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const SetupPaths p = deriveSetupPaths(c.folder);
+        EXPECT_EQ(p.dataPath, c.data);
+        EXPECT_EQ(p.resultsPath, c.results);
+        EXPECT_EQ(p.procPath, c.proc);
+    }
+}
+
+TEST_F(SchemaCreators, SetupFileHoldsWholePathsAndTheFiveSlots) {
+    const QString programs = dir.file("a-laboratory-folder-name-well-past-forty-characters/Programs");
+    ASSERT_TRUE(QDir().mkpath(programs));
+    std::vector<int> progress;
+    const Outcome out = CreateSetupFile(programs, [&](int v) { progress.push_back(v); });
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    EXPECT_EQ(out.path, programs + "/ZynInit.MDB");
+    EXPECT_EQ(progress.back(), 0); // the bar is cleared at the end
+    EXPECT_NE(std::find(progress.begin(), progress.end(), 100), progress.end());
+
+    auto db = db::Database::open(out.path);
+    const auto init = db.query("SELECT * FROM INITIALIZE").all();
+    ASSERT_EQ(init.size(), 1u);
+    EXPECT_GT(programs.size(), 40);
+    EXPECT_EQ(init[0].text("DATA_PATH"), programs);
+    EXPECT_EQ(init[0].text("RESULTS_PATH"),
+              dir.file("a-laboratory-folder-name-well-past-forty-characters/Certificates"));
+    EXPECT_EQ(init[0].text("PROC_PATH"),
+              dir.file("a-laboratory-folder-name-well-past-forty-characters/Procedures"));
+    for (const char* field : {"CERT_TITLE", "SIG1", "IEEE_CARD", "MARGINAL_PASS", "SPARE_5"})
+        EXPECT_TRUE(init[0].isNull(field)) << field;
+
+    const auto traceRows = db.query("SELECT * FROM TRACEABILITY ORDER BY INST_NO").all();
+    ASSERT_EQ(traceRows.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(traceRows[i].text("INST_NO"), QStringLiteral("0%1").arg(i + 1));
+        if (i < 3)
+            EXPECT_EQ(traceRows[i].text("INST_DESCRIPTION"), "DEMO MODE");
+        else
+            EXPECT_TRUE(traceRows[i].isNull("INST_DESCRIPTION"));
+        EXPECT_TRUE(traceRows[i].isNull("IEEE\\RS232"));
+    }
+    // No field of the setup database keeps an empty text.
+    db.exec("UPDATE INITIALIZE SET LAB_NO = ''");
+    EXPECT_TRUE(db.query("SELECT LAB_NO FROM INITIALIZE").first()->isNull("LAB_NO"));
+}
+
+TEST_F(SchemaCreators, SetupPathTooWideForItsFieldFailsWithoutAFile) {
+    const QString programs = dir.file(QString(160, QLatin1Char('x')) + "/Programs");
+    ASSERT_TRUE(QDir().mkpath(programs));
+    const Outcome out = CreateSetupFile(programs);
+    EXPECT_FALSE(out.ok);
+    EXPECT_FALSE(out.message.isEmpty());
+    EXPECT_TRUE(entries(programs).isEmpty());
+}
+
+// ---------------------------------------------------------------- existing files, failures
+
+TEST_F(SchemaCreators, AnExistingDatabaseInAnyCaseIsLeftAlone) {
+    struct Case {
+        const char* existing;
+        std::function<Outcome(const QString&)> create;
+        bool titled; // the owning routine shows the "Database Already exists" box
+    } cases[] = {
+        {"zyninit.mdb", [](const QString& f) { return CreateSetupFile(f); }, false},
+        {"ZYNRESDB.mdb", [](const QString& f) { return CreateResultsDatabase(f + "/"); }, true},
+        {"UserDB.mdb", [](const QString& f) { return CreateUserDatabase(f); }, true},
+        {"QREF.MDB", [](const QString& f) { return CreateProcRegistry(f); }, false},
+        {"PROC7.mdb", [](const QString& f) { return CreateProcedureDB(f, 7).outcome; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.existing);
+        testsupport::TempDir folder;
+        const QString path = folder.file(c.existing);
+        writeFile(path, "not to be touched");
+        const Outcome out = c.create(folder.path());
+        EXPECT_FALSE(out.ok);
+        EXPECT_TRUE(out.alreadyExists);
+        EXPECT_EQ(out.title, c.titled ? QStringLiteral("Database Already exists") : out.title);
+        EXPECT_FALSE(out.message.isEmpty());
+        EXPECT_EQ(readFile(path), QByteArray("not to be touched"));
+        EXPECT_EQ(entries(folder.path()), QStringList{c.existing});
+    }
+}
+
+TEST_F(SchemaCreators, AFailurePartWayLeavesNoFileBehind) {
+    // The second table repeats a field name: the engine refuses it after the first was made.
+    const Outcome lang = CreateLanguageDatabase(dir.file("German.mdb"),
+                                                {{"Login", {"OK"}}, {"RVScreen 1", {"Cancel", "CANCEL"}}});
+    EXPECT_FALSE(lang.ok);
+    EXPECT_FALSE(lang.message.isEmpty());
+
+    bool built = false;
+    const Outcome other = createDatabaseFile(dir.path(), "Other.mdb", [&](db::Database& db) {
+        db.createTable(userTable());
+        built = true;
+        throw db::DbError(db::DbError::Kind::Sql, "disk full");
+    });
+    EXPECT_TRUE(built);
+    EXPECT_FALSE(other.ok);
+    EXPECT_EQ(other.message, "disk full");
+    EXPECT_TRUE(entries(dir.path()).isEmpty()); // neither the files nor their temporary copies
+}
+
+TEST_F(SchemaCreators, AMissingFolderIsReportedAndNothingIsCreated) {
+    const QString missing = dir.file("no-such-folder");
+    for (const Outcome& out :
+         {CreateResultsDatabase(missing), CreateUserDatabase(missing), CreateProcRegistry(missing),
+          CreateProcedureDB(missing, 1).outcome, CreateSetupFile(missing)}) {
+        EXPECT_FALSE(out.ok);
+        EXPECT_FALSE(out.alreadyExists);
+        EXPECT_FALSE(out.message.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// ---------------------------------------------------------------- results database
+
+TEST_F(SchemaCreators, ResultsKeysAndRelation) {
+    ASSERT_TRUE(CreateResultsDatabase(dir.path()).ok);
+    auto db = db::Database::open(dir.file("ZynResDB.MDB"));
+    for (const char* t : {"Instruments", "Calibrations", "Results", "Additional Data"})
+        EXPECT_EQ(rowCount(db, t), 0) << t;
+
+    insertRow(db, "Instruments", {{"Inst_ID", "P0000001"}, {"Serial_no", ""}});
+    EXPECT_EQ(db.query("SELECT Serial_no FROM Instruments").first()->value("Serial_no"),
+              QVariant(QString("")));
+
+    // A calibration of an unknown unit is refused by CalRelation.
+    EXPECT_THROW(insertRow(db, "Calibrations", {{"Inst_ID", "P9999999"}, {"Cal_Ref", 1}}), db::DbError);
+    insertRow(db, "Calibrations", {{"Inst_ID", "P0000001"}, {"Cal_Ref", 1}, {"Cert_No", "C1"}});
+    // One key per unit and sequence number.
+    EXPECT_THROW(insertRow(db, "Calibrations", {{"Inst_ID", "P0000001"}, {"Cal_Ref", 1}}), db::DbError);
+    insertRow(db, "Additional Data",
+              {{"Inst_ID", "P0000001"}, {"Cal_Ref", 1}, {"JobMemo", "line 1\r\nline 2"}});
+    insertRow(db, "Results", {{"Inst_ID", "P0000001"}, {"Cert_No", "C1"}, {"Test_No", 1}});
+
+    // Renaming the unit carries over to its calibrations only.
+    db.exec("UPDATE Instruments SET Inst_ID = 'P0000042' WHERE Inst_ID = 'P0000001'");
+    EXPECT_EQ(db.scalar("SELECT Inst_ID FROM Calibrations").toString(), "P0000042");
+    EXPECT_EQ(db.scalar("SELECT Inst_ID FROM Results").toString(), "P0000001");
+    EXPECT_EQ(db.scalar("SELECT Inst_ID FROM \"Additional Data\"").toString(), "P0000001");
+    // A unit with calibrations cannot be deleted (no cascading delete).
+    EXPECT_THROW(db.exec("DELETE FROM Instruments"), db::DbError);
+
+    // Certificate numbers are unique across units: the key is certificate and line.
+    EXPECT_THROW(insertRow(db, "Results", {{"Inst_ID", "P0000002"}, {"Cert_No", "C1"}, {"Test_No", 1}}),
+                 db::DbError);
+    insertRow(db, "Results", {{"Inst_ID", "P0000002"}, {"Cert_No", "C2"}, {"Test_No", 1}});
+    EXPECT_EQ(rowCount(db, "Results"), 2);
+}
+
+// ---------------------------------------------------------------- registry
+
+class SchemaRegistry : public SchemaCreators {
+protected:
+    void SetUp() override { ASSERT_TRUE(CreateProcRegistry(dir.path()).ok); }
+    void addRows(const QStringList& numbers) {
+        auto db = db::Database::open(dir.file("Qref.MDB"));
+        for (const QString& n : numbers)
+            insertRow(db, "INSTINFO", {{"PROCEDURE", n}});
+    }
+    int rows() {
+        auto db = db::Database::open(dir.file("Qref.MDB"));
+        return rowCount(db, "INSTINFO");
+    }
+};
+
+TEST_F(SchemaRegistry, AllocatesTheLowestFreeNumber) {
+    struct Case {
+        QStringList rows;
+        QString mode;
+        int expected;
+        QStringList status;
+    } cases[] = {
+        {{}, "", 1, {}},
+        {{"1", "2", "4"}, "", 3, {"Procedure allocated : 'proc3.mdb'."}},
+        {{"2", "3"}, "", 1, {"Procedure allocated : 'proc1.mdb'."}},
+        {{"", "abc", "1"}, "", 2, {"Procedure allocated : 'proc2.mdb'."}}, // blanks and texts block nothing
+        {{"1"}, "SAVE", 2, {}},
+        {{"1"}, "GENWEB", 2, {}},
+        {{"1"}, "LOAD", 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows.join(',').toStdString() + " " + c.mode.toStdString());
+        QFile::remove(dir.file("Qref.MDB"));
+        ASSERT_TRUE(CreateProcRegistry(dir.path()).ok);
+        addRows(c.rows);
+        const Allocation a = AllocateProcNumber(dir.path(), c.mode);
+        ASSERT_TRUE(a.outcome.ok) << a.outcome.message.toStdString();
+        EXPECT_EQ(a.number, c.expected);
+        EXPECT_EQ(a.statusTexts, c.status);
+    }
+}
+
+TEST_F(SchemaRegistry, AnUnregisteredFileOnTheNumberIsSetAside) {
+    addRows({"1", "2"});
+    writeFile(dir.file("PROC3.mdb"), "old procedure");
+    writeFile(dir.file("proc3.nr"), "older");
+    writeFile(dir.file("proc3.nr1"), "oldest");
+    const Allocation a = AllocateProcNumber(dir.path());
+    ASSERT_TRUE(a.outcome.ok) << a.outcome.message.toStdString();
+    EXPECT_EQ(a.number, 3);
+    EXPECT_EQ(a.statusTexts, (QStringList{"Caution! Unregistered procedure(s) detected.",
+                                          "Procedure allocated : 'proc3.mdb'."}));
+    EXPECT_EQ(a.setAsideTo, dir.file("proc3.nr2"));
+    EXPECT_EQ(readFile(dir.file("proc3.nr2")), QByteArray("old procedure"));
+    EXPECT_EQ(readFile(dir.file("proc3.nr")), QByteArray("older"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("PROC3.mdb")));
+}
+
+TEST_F(SchemaRegistry, ANumberInUseIsNeverRegisteredTwice) {
+    addRows({"1", "03"});
+    for (int number : {1, 3}) {
+        const Outcome out = RegisterProcedure(dir.path(), number, "M", "Maker", "Desc", "1.0");
+        EXPECT_FALSE(out.ok) << number;
+        EXPECT_FALSE(out.message.isEmpty());
+    }
+    EXPECT_FALSE(RegisterProcedure(dir.path(), 0, "M", "Maker", "Desc", "1.0").ok);
+    EXPECT_FALSE(RegisterProcedure(dir.path(), 40000, "M", "Maker", "Desc", "1.0").ok);
+    // A model longer than its 10 characters fails the write; nothing is added.
+    EXPECT_FALSE(RegisterProcedure(dir.path(), 2, "MODEL-TOO-LONG", "Maker", "Desc", "1.0").ok);
+    EXPECT_EQ(rows(), 2);
+
+    // The whole flow: allocate, create, register; the next allocation moves on.
+    const Allocation a = AllocateProcNumber(dir.path());
+    ASSERT_EQ(a.number, 2);
+    const ProcedureCreation created = CreateProcedureDB(dir.path(), a.number);
+    ASSERT_TRUE(created.outcome.ok);
+    EXPECT_EQ(created.currentProc, "proc2");
+    EXPECT_TRUE(QFileInfo::exists(dir.file("proc2.MDB")));
+    ASSERT_TRUE(RegisterProcedure(dir.path(), a.number, "DM-1", "Maker", "Meter", "1.0/N").ok);
+    auto db = db::Database::open(dir.file("Qref.MDB"));
+    const auto row = db.query("SELECT * FROM INSTINFO WHERE PROCEDURE = :p").bind("p", "2").first();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text("MODEL"), "DM-1");
+    EXPECT_EQ(row->text("VERSION"), "1.0/N");
+    EXPECT_TRUE(row->isNull("IDNUMBER"));
+    EXPECT_TRUE(row->isNull("Stock Code"));
+    db.close();
+    EXPECT_EQ(AllocateProcNumber(dir.path()).number, 4);
+}
+
+TEST_F(SchemaCreators, AMissingRegistryOrProcedureIsReportedNeverCreated) {
+    const Allocation a = AllocateProcNumber(dir.path());
+    EXPECT_FALSE(a.outcome.ok);
+    EXPECT_TRUE(a.outcome.missing);
+    EXPECT_TRUE(a.outcome.message.startsWith("File not found"));
+    const Outcome r = RegisterProcedure(dir.path(), 1, "M", "Maker", "Desc", "1.0");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.missing);
+    try {
+        openProcedureDatabase(dir.path(), 12);
+        ADD_FAILURE() << "opened a missing procedure";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.kind(), db::DbError::Kind::Missing);
+    }
+    EXPECT_THROW(openDatabase(dir.path(), kRegistryFile), db::DbError);
+    EXPECT_TRUE(entries(dir.path()).isEmpty());
+}
+
+TEST_F(SchemaCreators, ProceduresOpenInAnyLetterCase) {
+    ASSERT_TRUE(CreateProcedureDB(dir.path(), 12).outcome.ok);
+    ASSERT_TRUE(QFile::rename(dir.file("proc12.MDB"), dir.file("PROC12.mdb")));
+    auto db = openProcedureDatabase(dir.path(), 12, db::Database::Mode::ReadOnly);
+    EXPECT_TRUE(db.hasTable("Test_Information"));
+}
+
+TEST_F(SchemaCreators, AFailedProcedureCreationLeavesTheCurrentProcedureToTheCaller) {
+    ASSERT_TRUE(CreateProcedureDB(dir.path(), 5).outcome.ok);
+    const auto before = readFile(dir.file("proc5.MDB"));
+    const ProcedureCreation again = CreateProcedureDB(dir.path(), 5);
+    EXPECT_FALSE(again.outcome.ok);
+    EXPECT_TRUE(again.currentProc.isEmpty()); // the caller keeps its current procedure
+    EXPECT_EQ(readFile(dir.file("proc5.MDB")), before);
+    EXPECT_FALSE(CreateProcedureDB(dir.path(), 0).outcome.ok);
+    EXPECT_FALSE(CreateProcedureDB(dir.path(), 32768).outcome.ok);
+}
+
+} // namespace

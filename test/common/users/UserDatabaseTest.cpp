@@ -1,0 +1,148 @@
+#include "common/users/UserDatabase.h"
+#include "common/db/Database.h"
+#include "common/schema/Creators.h"
+#include "common/users/PasswordHash.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+
+using namespace common;
+using namespace common::users;
+
+namespace {
+
+class UserDb : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(temp.isValid()); }
+
+    QString certificates() const { return temp.path(); }
+
+    // A user database made as start-up makes it, with the given rows.
+    void create(const std::vector<UserRecord>& rows, const std::vector<int>& nullNames = {}) {
+        const schema::Outcome made = schema::CreateUserDatabase(certificates());
+        ASSERT_TRUE(made.ok) << made.message.toStdString();
+        db::Database db = db::Database::open(made.path);
+        for (const UserRecord& r : rows) {
+            auto q = db.query(QStringLiteral(
+                "INSERT INTO \"User\" (ID, UserName, UserLevel, Password) VALUES (:id, :name, :level, :pw)"));
+            const bool nullName = std::find(nullNames.begin(), nullNames.end(), r.ID) != nullNames.end();
+            q.bind(QStringLiteral("id"), r.ID)
+                .bind(QStringLiteral("name"), nullName ? QVariant() : QVariant(r.UserName))
+                .bind(QStringLiteral("level"), r.UserLevel)
+                .bind(QStringLiteral("pw"), r.Password ? QVariant(*r.Password) : QVariant())
+                .exec();
+        }
+    }
+
+    testsupport::TempDir temp;
+};
+
+UserRecord user(int id, const QString& name, const QString& level, std::optional<QString> pw = std::nullopt) {
+    return UserRecord{id, name, level, std::move(pw)};
+}
+
+} // namespace
+
+TEST_F(UserDb, MissingFileIsTheOnlyStateWithoutRightsCheck) {
+    const UserList list = readUserList(certificates());
+    EXPECT_EQ(list.state, UserList::State::Missing);
+    EXPECT_TRUE(list.names.isEmpty());
+}
+
+TEST_F(UserDb, ListsTrimmedNamesInIdOrderSkippingNullNames) {
+    create({user(3, QStringLiteral("  CAROL "), kOperator), user(1, QStringLiteral("ALICE"), kAdministrator),
+            user(2, QStringLiteral("nobody"), kEngineer), user(7, QStringLiteral("BOB"), kEngineer)},
+           {2});
+    const UserList list = readUserList(certificates());
+    EXPECT_EQ(list.state, UserList::State::HasUsers);
+    EXPECT_EQ(list.names, (QStringList{"ALICE", "CAROL", "BOB"}));
+}
+
+TEST_F(UserDb, EmptyTableIsEmptyNotMissing) {
+    create({});
+    EXPECT_EQ(readUserList(certificates()).state, UserList::State::Empty);
+}
+
+TEST_F(UserDb, FoundInAnyLetterCase) {
+    create({user(1, QStringLiteral("ALICE"), kEngineer)});
+    ASSERT_TRUE(
+        QFile::rename(temp.file(QStringLiteral("UserDB.MDB")), temp.file(QStringLiteral("userdb.mdb"))));
+    const UserList list = readUserList(certificates());
+    EXPECT_EQ(list.state, UserList::State::HasUsers);
+    EXPECT_TRUE(list.path.endsWith(QStringLiteral("userdb.mdb")));
+}
+
+TEST_F(UserDb, ExistingButUnreadableFileIsUnreadableNeverMissingOrEmpty) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"not a database",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("Standard Jet DB\0\0\0\0 old engine file", 36);
+         }},
+        {"empty file",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }},
+        {"no User table",
+         [](const QString& path) {
+             db::Database db = db::Database::create(path);
+             db.exec(QStringLiteral("CREATE TABLE Other (x INTEGER)"));
+         }},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        c.make(dir.file(QStringLiteral("UserDB.mdb")));
+        const UserList list = readUserList(dir.path());
+        EXPECT_EQ(list.state, UserList::State::Unreadable) << c.what;
+        EXPECT_FALSE(list.error.isEmpty()) << c.what;
+        EXPECT_TRUE(list.names.isEmpty()) << c.what;
+        EXPECT_EQ(lookupUser(dir.path(), QStringLiteral("ALICE")).state, UserLookup::State::Error) << c.what;
+    }
+}
+
+TEST_F(UserDb, LookupTakesTheNameAsDataAndComparesWithoutLetterCase) {
+    create({user(1, QStringLiteral("ALICE"), QStringLiteral(" ENGINEER "), QStringLiteral("pw")),
+            user(2, QStringLiteral(" BOB "), kOperator)});
+    const UserLookup alice = lookupUser(certificates(), QStringLiteral("alice"));
+    ASSERT_EQ(alice.state, UserLookup::State::Found);
+    EXPECT_EQ(alice.record->ID, 1);
+    EXPECT_EQ(alice.record->UserLevel, QStringLiteral(" ENGINEER "));
+    EXPECT_EQ(alice.record->Password, QStringLiteral("pw"));
+
+    // A name stored with blanks is listed trimmed but not found by its trimmed name.
+    EXPECT_EQ(lookupUser(certificates(), QStringLiteral("BOB")).state, UserLookup::State::NotFound);
+    EXPECT_EQ(lookupUser(certificates(), QStringLiteral("x' OR '1'='1")).state, UserLookup::State::NotFound);
+    EXPECT_EQ(lookupUser(certificates(), QStringLiteral("x\" OR 1=1 --")).state, UserLookup::State::NotFound);
+}
+
+TEST(UserPassword, CheckTrimsTypedTextAndAcceptsEveryStoredForm) {
+    const QString hashed = *hashPassword(QStringLiteral("open sesame"));
+    struct Case {
+        std::optional<QString> stored;
+        const char* typed;
+        bool ok;
+    } cases[] = {
+        {std::nullopt, "", true},
+        {std::nullopt, "anything", true},
+        {hashed, "open sesame", true},
+        {hashed, "  open sesame  ", true},
+        {hashed, "open  sesame", false},
+        {hashed, "", false},
+        {QStringLiteral("Legacy1"), " Legacy1", true},
+        {QStringLiteral("Legacy1"), "legacy1", false},
+        {QStringLiteral(""), "", true},
+        {QStringLiteral(""), "x", false},
+    };
+    for (const Case& c : cases) {
+        const UserRecord r{1, QStringLiteral("U"), kEngineer, c.stored};
+        EXPECT_EQ(checkPassword(r, QString::fromUtf8(c.typed)), c.ok)
+            << (c.stored ? c.stored->toStdString() : "Null") << " / '" << c.typed << "'";
+    }
+}

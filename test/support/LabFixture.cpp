@@ -1,0 +1,148 @@
+#include "LabFixture.h"
+
+#include "common/db/Database.h"
+#include "common/files/FileLayer.h"
+#include "common/schema/Creators.h"
+#include "common/schema/Schema.h"
+
+#include <map>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace testsupport {
+
+namespace {
+QVariant nullText() {
+    return QVariant(QMetaType::fromType<QString>());
+}
+QVariant orNull(const std::optional<QString>& text) {
+    return text ? QVariant(*text) : nullText();
+}
+QString slotNumber(int slot) {
+    return QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+LabFixture::LabFixture() : LabFixture(Options{}) {}
+
+LabFixture::LabFixture(const Options& options) {
+    build(options);
+}
+
+void LabFixture::build(const Options& options) {
+    common::schema::DemoLabOptions demo;
+    demo.today = QDate(2026, 1, 5);
+    demo.withUnits = options.withUnits;
+    demo.withProcedures = options.withProcedures;
+    const auto made = common::schema::makeDemoLab(dir_.file(QStringLiteral("Lab")), demo);
+    tree_ = made.tree;
+    ok_ = made.outcome.ok;
+    error_ = made.outcome.message;
+}
+
+QString LabFixture::languages() const {
+    return common::files::join(tree_.root, QStringLiteral("Languages"));
+}
+
+void LabFixture::exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& bindings) const {
+    auto db = common::schema::openDatabase(tree_.programs, common::schema::kSetupDatabaseFile);
+    auto query = db.query(sql);
+    for (const auto& [name, value] : bindings)
+        query.bind(name, value);
+    query.exec();
+}
+
+void LabFixture::setInitialize(const QString& field, const QVariant& value) {
+    exec(QStringLiteral("UPDATE INITIALIZE SET %1 = :v").arg(common::schema::quoteName(field)),
+         {{QStringLiteral("v"), value.isNull() ? nullText() : value}});
+}
+
+void LabFixture::setStandard(int slot, const std::optional<QString>& description,
+                             const std::optional<QString>& serialNo, const std::optional<QString>& address) {
+    const QString no = slotNumber(slot);
+    auto db = common::schema::openDatabase(tree_.programs, common::schema::kSetupDatabaseFile);
+    auto t = db.transaction();
+    db.query(QStringLiteral("DELETE FROM TRACEABILITY WHERE INST_NO = :no"))
+        .bind(QStringLiteral("no"), no)
+        .exec();
+    common::schema::insertRow(db, QStringLiteral("TRACEABILITY"),
+                              {{QStringLiteral("INST_NO"), no},
+                               {QStringLiteral("INST_DESCRIPTION"), orNull(description)},
+                               {QStringLiteral("SERIAL_NO"), orNull(serialNo)},
+                               {QStringLiteral("IEEE\\RS232"), orNull(address)},
+                               {QStringLiteral("Location"), QStringLiteral("L")}});
+    t.commit();
+}
+
+void LabFixture::removeStandard(int slot) {
+    exec(QStringLiteral("DELETE FROM TRACEABILITY WHERE INST_NO = :no"),
+         {{QStringLiteral("no"), slotNumber(slot)}});
+}
+
+void LabFixture::setIeeeCard(const QString& value) {
+    setInitialize(QStringLiteral("IEEE_CARD"), value.isEmpty() ? QVariant() : QVariant(value));
+}
+
+void LabFixture::writeFile(const QString& relativePath, const QByteArray& bytes) const {
+    const QString path = common::files::join(tree_.root, relativePath);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+bool LabFixture::removeFile(const QString& relativePath) const {
+    return QFile::remove(common::files::join(tree_.root, relativePath));
+}
+
+bool LabFixture::exists(const QString& relativePath) const {
+    return QFileInfo::exists(common::files::join(tree_.root, relativePath));
+}
+
+void LabFixture::makeLanguage(const QString& name, const std::vector<Caption>& captions) const {
+    std::map<QString, QStringList> keys;
+    for (const Caption& c : captions)
+        keys[c.table] << c.key;
+    std::vector<common::schema::LanguageTable> tables;
+    for (const auto& [table, fields] : keys)
+        tables.push_back({table, fields});
+    const QString path = common::files::join(languages(), name + QStringLiteral(".mdb"));
+    QDir().mkpath(languages());
+    if (!common::schema::CreateLanguageDatabase(path, tables))
+        return;
+    auto db = common::db::Database::open(path);
+    for (const auto& [table, fields] : keys) {
+        std::vector<std::pair<QString, QVariant>> row{{QStringLiteral("Language Type"), name}};
+        for (const Caption& c : captions)
+            if (c.table == table)
+                row.push_back({c.key, c.text});
+        common::schema::insertRow(db, table, row);
+    }
+}
+
+void LabFixture::setLanguage(const QString& name) const {
+    common::files::RecordFile(common::files::join(tree_.programs, QStringLiteral("LangSet.dat")), 15)
+        .write(name);
+}
+
+void LabFixture::addUnits(int count) const {
+    auto db = common::schema::openDatabase(tree_.certificates, common::schema::kResultsDatabaseFile);
+    auto t = db.transaction();
+    auto query =
+        db.query(QStringLiteral("INSERT INTO Instruments (Inst_ID, Manufacturer, Model_no, Serial_no, "
+                                "Description, no_certs, Status) VALUES (:id, :m, :model, :serial, :d, 0, "
+                                "'E')"));
+    for (int i = 1; i <= count; ++i) {
+        query.bind(QStringLiteral("id"), QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0')))
+            .bind(QStringLiteral("m"), QStringLiteral("Bench Maker"))
+            .bind(QStringLiteral("model"), QStringLiteral("BM-%1").arg(i % 50))
+            .bind(QStringLiteral("serial"), QStringLiteral("SN%1").arg(i, 8, 10, QLatin1Char('0')))
+            .bind(QStringLiteral("d"), QStringLiteral("Bench unit"))
+            .exec();
+    }
+    t.commit();
+}
+
+} // namespace testsupport

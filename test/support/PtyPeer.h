@@ -1,0 +1,76 @@
+#pragma once
+// A scripted serial instrument on the other side of a pseudo-terminal pair. The program
+// under test opens devicePath() as its serial port; the peer answers requests from its
+// script in a thread of its own: at once, slowly, in pieces, or never.
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <QByteArray>
+#include <QString>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+class PtyPeer {
+public:
+    struct Answer {
+        QByteArray reply;   // empty: take the request and say nothing
+        int delayMs = 0;    // before the first byte
+        int pieces = 1;     // the reply split into this many parts...
+        int pieceGapMs = 0; // ...this far apart
+        int times = -1;     // how often the rule answers (-1 always)
+    };
+
+    PtyPeer();
+    ~PtyPeer();
+    PtyPeer(const PtyPeer&) = delete;
+    PtyPeer& operator=(const PtyPeer&) = delete;
+
+    bool isOpen() const { return master_ >= 0; }
+    QString error() const { return error_; }
+    // The device the program opens (the pseudo-terminal's slave side).
+    QString devicePath() const { return devicePath_; }
+
+    // When the bytes received since the last answered request end with `request`, the
+    // answer is sent. Rules are tried in the order they were added.
+    void on(const QByteArray& request, const Answer& answer);
+    void on(const QByteArray& request, const QByteArray& reply) { on(request, Answer{reply}); }
+    // Sends bytes unasked, after a delay.
+    void send(const QByteArray& bytes, int delayMs = 0);
+
+    // Every byte received so far.
+    QByteArray received() const;
+    void clearReceived();
+    // Waits until the received bytes contain `needle`.
+    bool waitForReceived(const QByteArray& needle, int timeoutMs) const;
+
+private:
+    struct Rule {
+        QByteArray request;
+        Answer answer;
+    };
+    struct Outgoing {
+        std::chrono::steady_clock::time_point due;
+        QByteArray bytes;
+    };
+    void run();
+    void schedule(const Answer& answer);
+    void enqueue(Outgoing item);
+
+    int master_ = -1;
+    int slave_ = -1;
+    QString devicePath_;
+    QString error_;
+    mutable std::mutex mutex_;
+    std::vector<Rule> rules_;
+    std::deque<Outgoing> outgoing_;
+    QByteArray received_;
+    QByteArray pending_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace testsupport

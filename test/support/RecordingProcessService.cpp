@@ -1,0 +1,37 @@
+#include "RecordingProcessService.h"
+
+#include <stdexcept>
+
+namespace testsupport {
+
+bool RecordingProcessService::record(ProcessCall call) {
+    calls_.push_back(std::move(call));
+    if (throws_)
+        throw std::runtime_error("process start raised an error");
+    return succeeds_;
+}
+
+const ProcessCall& RecordingProcessService::last() const {
+    static const ProcessCall none;
+    return calls_.empty() ? none : calls_.back();
+}
+
+bool RecordingProcessService::startDetached(const QString& program, const QStringList& arguments,
+                                            const QString& workingFolder) {
+    return record({ProcessCall::Kind::StartDetached, program, arguments, 0, workingFolder});
+}
+
+bool RecordingProcessService::runAndWait(const QString& program, const QStringList& arguments, int timeoutMs,
+                                         const QString& workingFolder) {
+    return record({ProcessCall::Kind::RunAndWait, program, arguments, timeoutMs, workingFolder});
+}
+
+bool RecordingProcessService::openDocument(const QString& path) {
+    return record({ProcessCall::Kind::OpenDocument, path, {}, 0, {}});
+}
+
+bool RecordingProcessService::editText(const QString& path) {
+    return record({ProcessCall::Kind::EditText, path, {}, 0, {}});
+}
+
+} // namespace testsupport

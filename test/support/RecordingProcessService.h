@@ -1,0 +1,45 @@
+#pragma once
+// Test double of the process service: records every start and answers as told.
+
+#include "common/services/ProcessService.h"
+
+#include <vector>
+
+namespace testsupport {
+
+struct ProcessCall {
+    enum class Kind { StartDetached, RunAndWait, OpenDocument, EditText };
+    Kind kind = Kind::StartDetached;
+    QString program; // the program, or the document for OpenDocument and EditText
+    QStringList arguments;
+    int timeoutMs = 0;
+    QString workingFolder;
+};
+
+class RecordingProcessService : public common::ProcessService {
+public:
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       const QString& workingFolder = {}) override;
+    bool runAndWait(const QString& program, const QStringList& arguments, int timeoutMs,
+                    const QString& workingFolder = {}) override;
+    bool openDocument(const QString& path) override;
+    bool editText(const QString& path) override;
+
+    // What every call answers (true: started).
+    void setSucceeds(bool succeeds) { succeeds_ = succeeds; }
+    // Every call throws std::runtime_error (a start that raises an error).
+    void setThrows(bool throws) { throws_ = throws; }
+
+    const std::vector<ProcessCall>& calls() const { return calls_; }
+    const ProcessCall& last() const;
+    void clear() { calls_.clear(); }
+
+private:
+    bool record(ProcessCall call);
+
+    std::vector<ProcessCall> calls_;
+    bool succeeds_ = true;
+    bool throws_ = false;
+};
+
+} // namespace testsupport
