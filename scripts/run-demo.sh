@@ -2,18 +2,14 @@
 # Sets up, builds, makes the demo laboratory (once) and starts Runval in its programs folder.
 #   scripts/run-demo.sh [LAB_FOLDER]     default: ./demo-lab
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
+source "$(dirname "$0")/common.sh"
 
-bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --parallel "$(nproc)"
+configure_main_build
+cmake --build build --parallel "$jobs"
 
 lab=${1:-$root/demo-lab}
-if [ -x build/bin/make-demo-lab ] && [ ! -d "$lab/Programs" ]; then
+if [ ! -d "$lab/Programs" ]; then
   build/bin/make-demo-lab "$lab"
 fi
-programs="$lab/Programs"
-mkdir -p "$programs"
-cd "$programs"
+cd "$lab/Programs"
 exec "$root/build/bin/Runval"
