@@ -75,28 +75,6 @@ private:
     std::thread thread_;
 };
 
-class QuietStatus : public runval::StatusSink {
-public:
-    void setStatusText(const QString& text) override { status_ = text; }
-    QString statusText() const override { return status_; }
-    void setPortPicture(bool) override {}
-    QString windowCaption() const override { return {}; }
-    void setWindowCaption(const QString&) override {}
-    bool infoPanelVisible() const override { return false; }
-    void showInfoPanel(const QString&) override {}
-    void showInfoWindow(const QString&) override {}
-    void setInfoText(const QString& text) override { info_ = text; }
-    QString infoText() const override { return info_; }
-    void closeInfoWindow() override {}
-    QString samplePanelText() const override { return {}; }
-    QColor samplePanelColor() const override { return {}; }
-    void setSamplePanel(const QString&, const QColor&) override {}
-
-private:
-    QString status_;
-    QString info_;
-};
-
 class NoDialogs : public common::DialogService {
 public:
     common::MsgAnswer message(const common::MessageRequest&) override { return common::MsgAnswer::Cancel; }
@@ -119,7 +97,7 @@ struct Setup {
     QTemporaryDir folder;
     runval::RunContext ctx;
     common::SystemClock clock;
-    QuietStatus status;
+    runval::QuietStatusSink status;
     NoDialogs dialogs;
     runval::SerialControl port{clock};
     runval::SerialTransport serial{ctx, port, dialogs, clock, status};

@@ -64,28 +64,6 @@ template <typename F> std::optional<StartupError> attempt(F&& step) {
     }
 }
 
-// The status line of the transports before the main window exists: kept, not shown.
-class QuietStatus : public StatusSink {
-public:
-    void setStatusText(const QString& text) override { status_ = text; }
-    QString statusText() const override { return status_; }
-    void setPortPicture(bool) override {}
-    QString windowCaption() const override { return {}; }
-    void setWindowCaption(const QString&) override {}
-    bool infoPanelVisible() const override { return false; }
-    void showInfoPanel(const QString&) override {}
-    void showInfoWindow(const QString&) override {}
-    void setInfoText(const QString&) override {}
-    QString infoText() const override { return {}; }
-    void closeInfoWindow() override {}
-    QString samplePanelText() const override { return {}; }
-    QColor samplePanelColor() const override { return {}; }
-    void setSamplePanel(const QString&, const QColor&) override {}
-
-private:
-    QString status_;
-};
-
 // The table's name as stored, or the engine's error for a missing input table.
 QString requireTable(common::db::Database& db, const QString& table) {
     const QString stored = db.tableName(table);
@@ -512,7 +490,7 @@ void Startup::readOptions() {
 void Startup::startReader() {
     if (run_.Cards.IeeeCardType != 1)
         return;
-    QuietStatus status;
+    QuietStatusSink status;
     GpibMailbox mailbox(run_.Paths.DataPath, services_.clock, status);
     state_.ReaderStarted = mailbox.MailboxStart(services_.processes);
     if (mailbox.readStatus() != QLatin1String("N"))
@@ -534,7 +512,7 @@ bool Startup::startGpib() {
     if (splash_)
         splash_->setBusy(true);
     std::unique_ptr<GpibTransport> transport;
-    QuietStatus quiet;
+    QuietStatusSink quiet;
     gpibStep([&] {
         StatusSink* sink = &quiet;
         attempt([&] { sink = &host_.statusSink(); });

@@ -37,4 +37,28 @@ public:
     virtual void setSamplePanel(const QString& text, const QColor& color) = 0;
 };
 
+// Keeps the status line and the information text without showing anything: for the
+// transports before the main window exists, and for tools without a window.
+class QuietStatusSink : public StatusSink {
+public:
+    void setStatusText(const QString& text) override { status_ = text; }
+    QString statusText() const override { return status_; }
+    void setPortPicture(bool) override {}
+    QString windowCaption() const override { return {}; }
+    void setWindowCaption(const QString&) override {}
+    bool infoPanelVisible() const override { return false; }
+    void showInfoPanel(const QString&) override {}
+    void showInfoWindow(const QString& text) override { info_ = text; }
+    void setInfoText(const QString& text) override { info_ = text; }
+    QString infoText() const override { return info_; }
+    void closeInfoWindow() override {}
+    QString samplePanelText() const override { return {}; }
+    QColor samplePanelColor() const override { return {}; }
+    void setSamplePanel(const QString&, const QColor&) override {}
+
+private:
+    QString status_;
+    QString info_;
+};
+
 } // namespace runval

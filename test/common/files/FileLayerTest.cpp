@@ -1,4 +1,5 @@
 #include "common/files/FileLayer.h"
+#include "TestFiles.h"
 
 #include "TempDir.h"
 
@@ -18,23 +19,8 @@ using testsupport::TempDir;
 
 namespace {
 
-void writeRaw(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readRaw(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+QByteArray readRawOrMissing(const QString& path) {
+    return testsupport::readBytes(path, "<missing>");
 }
 
 // Clears the fault hook whatever the test does.
@@ -77,8 +63,8 @@ TEST(StoredPaths, JoinUsesExactlyOneSeparator) {
 class Resolution : public ::testing::Test {
 protected:
     void SetUp() override {
-        writeRaw(tmp.file("Lab/Programs/UserDB.MDB"), "x");
-        writeRaw(tmp.file("Lab/Procedures/[PROC12]/proc12.mdb"), "p");
+        testsupport::writeBytes(tmp.file("Lab/Programs/UserDB.MDB"), "x");
+        testsupport::writeBytes(tmp.file("Lab/Procedures/[PROC12]/proc12.mdb"), "p");
     }
     TempDir tmp;
 };
@@ -100,18 +86,18 @@ TEST_F(Resolution, FindsNamesInAnyCasePartByPart) {
 }
 
 TEST_F(Resolution, PrefersTheExactNameAndCreatesNothing) {
-    writeRaw(tmp.file("Lab/Programs/userdb.mdb"), "lower");
+    testsupport::writeBytes(tmp.file("Lab/Programs/userdb.mdb"), "lower");
     EXPECT_EQ(resolve(tmp.path(), "Lab/Programs/userdb.mdb"),
               std::optional<QString>(tmp.path() + "/Lab/Programs/userdb.mdb"));
     EXPECT_EQ(resolve(tmp.path(), "Lab/Programs/UserDB.MDB"),
               std::optional<QString>(tmp.path() + "/Lab/Programs/UserDB.MDB"));
 
-    const QStringList before = entriesOf(tmp.file("Lab/Programs"));
+    const QStringList before = testsupport::entriesOf(tmp.file("Lab/Programs"));
     EXPECT_FALSE(resolve(tmp.path(), "Lab/Programs/ZynInit.MDB").has_value());
     EXPECT_FALSE(resolve(tmp.path(), "Lab/Nowhere/UserDB.MDB").has_value());
     EXPECT_FALSE(resolvePath("").has_value());
     EXPECT_FALSE(exists(tmp.path(), "lab/programs/userdb.mdb/x"));
-    EXPECT_EQ(entriesOf(tmp.file("Lab/Programs")), before);
+    EXPECT_EQ(testsupport::entriesOf(tmp.file("Lab/Programs")), before);
     EXPECT_FALSE(QFileInfo::exists(tmp.file("Lab/Nowhere")));
 }
 
@@ -175,7 +161,7 @@ TEST(TextFiles, FirstLineEndsAtAnyLineEndAndMissingFileIsNullopt) {
         {"Caf\xE9 20\xB0", "Café 20°"},
     };
     for (const Case& c : cases) {
-        writeRaw(tmp.file("DSet.dat"), c.content);
+        testsupport::writeBytes(tmp.file("DSet.dat"), c.content);
         EXPECT_EQ(readFirstLine(tmp.file("dset.DAT")), std::optional<QString>(QString::fromUtf8(c.line)))
             << c.content.toStdString();
     }
@@ -210,13 +196,13 @@ TEST(RecordFiles, ShortMissingAndNulFilledFilesReadSafely) {
     for (const Case& c : cases) {
         const QString path = tmp.file(QStringLiteral("rec-%1.dat").arg(QString::fromUtf8(c.what)));
         if (c.content)
-            writeRaw(path, *c.content);
+            testsupport::writeBytes(path, *c.content);
         const RecordFile file(path, c.length);
         EXPECT_EQ(toWindows1252(file.read(c.record)), c.expected) << c.what;
         EXPECT_EQ(QFileInfo::exists(path), c.content.has_value()) << c.what << ": a reader created the file";
     }
     EXPECT_EQ(RecordFile(tmp.file("none.dat"), 13).recordCount(), 0);
-    writeRaw(tmp.file("count.dat"), "AAABBBC");
+    testsupport::writeBytes(tmp.file("count.dat"), "AAABBBC");
     EXPECT_EQ(RecordFile(tmp.file("COUNT.dat"), 3).recordCount(), 3);
 }
 
@@ -226,15 +212,15 @@ TEST(RecordFiles, WriteKeepsOtherRecordsByteForByte) {
     RecordFile file(path, 5);
     QString error;
     ASSERT_TRUE(file.write(QString::fromUtf8("B°"), 2, &error)) << error.toStdString();
-    EXPECT_EQ(readRaw(path), QByteArray("     B\xB0   "));
+    EXPECT_EQ(readRawOrMissing(path), QByteArray("     B\xB0   "));
     ASSERT_TRUE(file.write("A", 1));
     ASSERT_TRUE(file.write("too long text", 3));
-    EXPECT_EQ(readRaw(path), QByteArray("A    B\xB0   too l"));
+    EXPECT_EQ(readRawOrMissing(path), QByteArray("A    B\xB0   too l"));
 
     // An odd-sized file with NULs: only the record written changes.
-    writeRaw(path, QByteArray("x\0\0\0\0yy", 7));
+    testsupport::writeBytes(path, QByteArray("x\0\0\0\0yy", 7));
     ASSERT_TRUE(RecordFile(tmp.file("STOCKPATH.DAT"), 5).write("Z", 1));
-    EXPECT_EQ(readRaw(path), QByteArray("Z    yy", 7));
+    EXPECT_EQ(readRawOrMissing(path), QByteArray("Z    yy", 7));
     EXPECT_FALSE(QFileInfo::exists(tmp.file("STOCKPATH.DAT")));
 
     EXPECT_FALSE(file.write("x", 0, &error));
@@ -253,15 +239,15 @@ TEST(RecordFiles, WriteRefusesToReplaceWhatItCannotRead) {
 TEST(AtomicWrite, ReplacesContentAndKeepsPermissions) {
     TempDir tmp;
     const QString path = tmp.file("AutoNum.Txt");
-    writeRaw(path, "old");
+    testsupport::writeBytes(path, "old");
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     QString error;
     ASSERT_TRUE(writeAtomically(path, "new content", &error)) << error.toStdString();
-    EXPECT_EQ(readRaw(path), "new content");
+    EXPECT_EQ(readRawOrMissing(path), "new content");
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(entriesOf(tmp.path()), QStringList{"AutoNum.Txt"});
+    EXPECT_EQ(testsupport::entriesOf(tmp.path()), QStringList{"AutoNum.Txt"});
 
     EXPECT_FALSE(writeAtomically(tmp.file("no/such/folder/x.dat"), "x", &error));
     EXPECT_FALSE(error.isEmpty());
@@ -275,15 +261,15 @@ TEST(AtomicWrite, AFaultAtAnyStepLeavesTheOldFileAndNoTemporaryFile) {
     for (const WriteStep failing : steps) {
         TempDir tmp;
         const QString path = tmp.file("CCCert.dat");
-        writeRaw(path, "00041");
+        testsupport::writeBytes(path, "00041");
         setWriteFaultHook([failing](WriteStep step) { return step != failing; });
         QString error;
         EXPECT_FALSE(writeAtomically(path, "00042", &error)) << int(failing);
         EXPECT_FALSE(error.isEmpty()) << int(failing);
         // Once renamed the new bytes are in place; the unsynced folder is still reported.
         const QByteArray expected = failing == WriteStep::SyncFolder ? "00042" : "00041";
-        EXPECT_EQ(readRaw(path), expected) << int(failing);
-        EXPECT_EQ(entriesOf(tmp.path()), QStringList{"CCCert.dat"}) << int(failing);
+        EXPECT_EQ(readRawOrMissing(path), expected) << int(failing);
+        EXPECT_EQ(testsupport::entriesOf(tmp.path()), QStringList{"CCCert.dat"}) << int(failing);
         setWriteFaultHook({});
     }
 }
@@ -322,11 +308,11 @@ TEST(AtomicWrite, AProcessKilledWhileSavingLeavesOneWholeVersion) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
 
-        const QByteArray now = readRaw(path);
+        const QByteArray now = readRawOrMissing(path);
         EXPECT_TRUE(now == first || now == second) << "round " << round << ": " << now.size() << " bytes";
     }
     // A killed save may leave its temporary file; never anything but it and the target.
-    for (const QString& entry : entriesOf(tmp.path()))
+    for (const QString& entry : testsupport::entriesOf(tmp.path()))
         EXPECT_TRUE(entry == "TRCert.dat" || entry.startsWith(".TRCert.dat.tmp-")) << entry.toStdString();
 }
 
@@ -335,18 +321,18 @@ TEST(Markers, PresenceInAnyCaseAndRemovalOfEverySpelling) {
     EXPECT_FALSE(markerPresent(tmp.path(), "LockEnv.dat"));
     ASSERT_TRUE(setMarker(tmp.path(), "LockEnv.dat", true));
     EXPECT_TRUE(markerPresent(tmp.path(), "LOCKENV.DAT"));
-    EXPECT_EQ(readRaw(tmp.file("LockEnv.dat")), QByteArray());
+    EXPECT_EQ(readRawOrMissing(tmp.file("LockEnv.dat")), QByteArray());
 
-    writeRaw(tmp.file("lockenv.dat"), "other spelling");
+    testsupport::writeBytes(tmp.file("lockenv.dat"), "other spelling");
     ASSERT_TRUE(setMarker(tmp.path(), "LockEnv.dat", false));
     EXPECT_FALSE(markerPresent(tmp.path(), "LockEnv.dat"));
-    EXPECT_TRUE(entriesOf(tmp.path()).isEmpty());
+    EXPECT_TRUE(testsupport::entriesOf(tmp.path()).isEmpty());
     EXPECT_TRUE(setMarker(tmp.path(), "LockEnv.dat", false)); // already off
 
     // An existing spelling is kept when the marker is set again.
-    writeRaw(tmp.file("SCHECK.DAT"), "");
+    testsupport::writeBytes(tmp.file("SCHECK.DAT"), "");
     ASSERT_TRUE(setMarker(tmp.path(), "SCheck.dat", true, "x"));
-    EXPECT_EQ(entriesOf(tmp.path()), QStringList{"SCHECK.DAT"});
+    EXPECT_EQ(testsupport::entriesOf(tmp.path()), QStringList{"SCHECK.DAT"});
 
     QDir().mkdir(tmp.file("BPUnc.dat"));
     EXPECT_FALSE(markerPresent(tmp.path(), "BPUnc.dat"));

@@ -2,6 +2,7 @@
 // after a failure, keys and relation of the results database, and the registry's number
 // allocation.
 #include "common/schema/Creators.h"
+#include "TestFiles.h"
 
 #include "TempDir.h"
 
@@ -14,23 +15,8 @@ using namespace common::schema;
 
 namespace {
 
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 int rowCount(db::Database& db, const QString& table) {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoteName(table))).toInt();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class SchemaCreators : public ::testing::Test {
@@ -108,7 +94,7 @@ TEST_F(SchemaCreators, SetupPathTooWideForItsFieldFailsWithoutAFile) {
     const Outcome out = CreateSetupFile(programs);
     EXPECT_FALSE(out.ok);
     EXPECT_FALSE(out.message.isEmpty());
-    EXPECT_TRUE(entries(programs).isEmpty());
+    EXPECT_TRUE(testsupport::entriesOf(programs).isEmpty());
 }
 
 // ---------------------------------------------------------------- existing files, failures
@@ -129,14 +115,14 @@ TEST_F(SchemaCreators, AnExistingDatabaseInAnyCaseIsLeftAlone) {
         SCOPED_TRACE(c.existing);
         testsupport::TempDir folder;
         const QString path = folder.file(c.existing);
-        writeFile(path, "not to be touched");
+        testsupport::writeBytes(path, "not to be touched");
         const Outcome out = c.create(folder.path());
         EXPECT_FALSE(out.ok);
         EXPECT_TRUE(out.alreadyExists);
         EXPECT_EQ(out.title, c.titled ? QStringLiteral("Database Already exists") : out.title);
         EXPECT_FALSE(out.message.isEmpty());
-        EXPECT_EQ(readFile(path), QByteArray("not to be touched"));
-        EXPECT_EQ(entries(folder.path()), QStringList{c.existing});
+        EXPECT_EQ(testsupport::readBytes(path), QByteArray("not to be touched"));
+        EXPECT_EQ(testsupport::entriesOf(folder.path()), QStringList{c.existing});
     }
 }
 
@@ -156,7 +142,7 @@ TEST_F(SchemaCreators, AFailurePartWayLeavesNoFileBehind) {
     EXPECT_TRUE(built);
     EXPECT_FALSE(other.ok);
     EXPECT_EQ(other.message, "disk full");
-    EXPECT_TRUE(entries(dir.path()).isEmpty()); // neither the files nor their temporary copies
+    EXPECT_TRUE(testsupport::entriesOf(dir.path()).isEmpty()); // neither the files nor their temporary copies
 }
 
 TEST_F(SchemaCreators, AMissingFolderIsReportedAndNothingIsCreated) {
@@ -252,17 +238,17 @@ TEST_F(SchemaRegistry, AllocatesTheLowestFreeNumber) {
 
 TEST_F(SchemaRegistry, AnUnregisteredFileOnTheNumberIsSetAside) {
     addRows({"1", "2"});
-    writeFile(dir.file("PROC3.mdb"), "old procedure");
-    writeFile(dir.file("proc3.nr"), "older");
-    writeFile(dir.file("proc3.nr1"), "oldest");
+    testsupport::writeBytes(dir.file("PROC3.mdb"), "old procedure");
+    testsupport::writeBytes(dir.file("proc3.nr"), "older");
+    testsupport::writeBytes(dir.file("proc3.nr1"), "oldest");
     const Allocation a = AllocateProcNumber(dir.path());
     ASSERT_TRUE(a.outcome.ok) << a.outcome.message.toStdString();
     EXPECT_EQ(a.number, 3);
     EXPECT_EQ(a.statusTexts, (QStringList{"Caution! Unregistered procedure(s) detected.",
                                           "Procedure allocated : 'proc3.mdb'."}));
     EXPECT_EQ(a.setAsideTo, dir.file("proc3.nr2"));
-    EXPECT_EQ(readFile(dir.file("proc3.nr2")), QByteArray("old procedure"));
-    EXPECT_EQ(readFile(dir.file("proc3.nr")), QByteArray("older"));
+    EXPECT_EQ(testsupport::readBytes(dir.file("proc3.nr2")), QByteArray("old procedure"));
+    EXPECT_EQ(testsupport::readBytes(dir.file("proc3.nr")), QByteArray("older"));
     EXPECT_FALSE(QFileInfo::exists(dir.file("PROC3.mdb")));
 }
 
@@ -313,7 +299,7 @@ TEST_F(SchemaCreators, AMissingRegistryOrProcedureIsReportedNeverCreated) {
         EXPECT_EQ(e.kind(), db::DbError::Kind::Missing);
     }
     EXPECT_THROW(openDatabase(dir.path(), kRegistryFile), db::DbError);
-    EXPECT_TRUE(entries(dir.path()).isEmpty());
+    EXPECT_TRUE(testsupport::entriesOf(dir.path()).isEmpty());
 }
 
 TEST_F(SchemaCreators, ProceduresOpenInAnyLetterCase) {
@@ -325,11 +311,11 @@ TEST_F(SchemaCreators, ProceduresOpenInAnyLetterCase) {
 
 TEST_F(SchemaCreators, AFailedProcedureCreationLeavesTheCurrentProcedureToTheCaller) {
     ASSERT_TRUE(CreateProcedureDB(dir.path(), 5).outcome.ok);
-    const auto before = readFile(dir.file("proc5.MDB"));
+    const auto before = testsupport::readBytes(dir.file("proc5.MDB"));
     const ProcedureCreation again = CreateProcedureDB(dir.path(), 5);
     EXPECT_FALSE(again.outcome.ok);
     EXPECT_TRUE(again.currentProc.isEmpty()); // the caller keeps its current procedure
-    EXPECT_EQ(readFile(dir.file("proc5.MDB")), before);
+    EXPECT_EQ(testsupport::readBytes(dir.file("proc5.MDB")), before);
     EXPECT_FALSE(CreateProcedureDB(dir.path(), 0).outcome.ok);
     EXPECT_FALSE(CreateProcedureDB(dir.path(), 32768).outcome.ok);
 }

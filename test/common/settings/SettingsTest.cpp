@@ -2,6 +2,7 @@
 #include "common/settings/LabPaths.h"
 #include "common/settings/ProgramOptions.h"
 #include "common/settings/SettingsFiles.h"
+#include "TestFiles.h"
 
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -18,17 +19,6 @@ using testsupport::ScriptedDialogs;
 using testsupport::TempDir;
 
 namespace {
-
-void writeRaw(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // Runs the body under a "." and a "," default locale.
 class UnderBothLocales : public ::testing::TestWithParam<QLocale::Language> {
@@ -111,26 +101,26 @@ TEST(MakeReportFoldersTest, CreatesTheReportsTreeBesideTheCertificatesFolder) {
         EXPECT_TRUE(QFileInfo(tmp.file("Reports/General")).isDir()) << certificates;
         // Again: nothing changes, nothing fails.
         EXPECT_EQ(MakeReportFolders(paths, paths.DataPath), reports);
-        EXPECT_EQ(entriesOf(tmp.file("Reports")), (QStringList{"Certificates", "General"}));
+        EXPECT_EQ(testsupport::entriesOf(tmp.file("Reports")), (QStringList{"Certificates", "General"}));
     }
 }
 
 TEST(MakeReportFoldersTest, ReusesExistingSpellingsAndSkipsWhatItCannotMake) {
     TempDir tmp;
     QDir().mkpath(tmp.file("REPORTS/general"));
-    writeRaw(tmp.file("REPORTS/CERTIFICATES"), "a file of that name");
+    testsupport::writeBytes(tmp.file("REPORTS/CERTIFICATES"), "a file of that name");
     const LabPaths paths{tmp.file("Programs"), tmp.file("Certificates"), tmp.file("Procedures")};
     EXPECT_EQ(MakeReportFolders(paths, paths.DataPath), tmp.path() + "/REPORTS/");
-    EXPECT_EQ(entriesOf(tmp.path()), QStringList{"REPORTS"});
-    EXPECT_EQ(entriesOf(tmp.file("REPORTS")), (QStringList{"CERTIFICATES", "general"}));
+    EXPECT_EQ(testsupport::entriesOf(tmp.path()), QStringList{"REPORTS"});
+    EXPECT_EQ(testsupport::entriesOf(tmp.file("REPORTS")), (QStringList{"CERTIFICATES", "general"}));
 
     // No "certificates" in ResultsPath and not the current folder: nothing is made anywhere.
     TempDir other;
     const LabPaths odd{other.file("Programs"), other.file("Results"), other.file("Procedures")};
     QDir().mkpath(odd.DataPath);
     EXPECT_EQ(MakeReportFolders(odd, odd.DataPath), "");
-    EXPECT_EQ(entriesOf(other.path()), QStringList{"Programs"});
-    EXPECT_TRUE(entriesOf(odd.DataPath).isEmpty());
+    EXPECT_EQ(testsupport::entriesOf(other.path()), QStringList{"Programs"});
+    EXPECT_TRUE(testsupport::entriesOf(odd.DataPath).isEmpty());
 
     // ResultsPath is the current folder: Reports below it.
     EXPECT_EQ(MakeReportFolders(odd, odd.ResultsPath), odd.ResultsPath + "/Reports/");
@@ -171,14 +161,14 @@ TEST_P(UnderBothLocales, ProgramOptionsReadOneDigitPerCharacter) {
 TEST(ProgramOptionsFile, MissingShortOrNulFilledFileReadsZeroAndIsNotCreated) {
     TempDir tmp;
     EXPECT_EQ(ReadProgramOptions(tmp.path()), ProgramOptions{});
-    EXPECT_TRUE(entriesOf(tmp.path()).isEmpty());
+    EXPECT_TRUE(testsupport::entriesOf(tmp.path()).isEmpty());
 
-    writeRaw(tmp.file("RV98Opt.dat"), QByteArray(13, '\0'));
+    testsupport::writeBytes(tmp.file("RV98Opt.dat"), QByteArray(13, '\0'));
     EXPECT_EQ(ReadProgramOptions(tmp.path()), ProgramOptions{});
-    writeRaw(tmp.file("RV98Opt.dat"), "51");
+    testsupport::writeBytes(tmp.file("RV98Opt.dat"), "51");
     EXPECT_EQ(ReadProgramOptions(tmp.path()), (ProgramOptions{5, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     QFile::remove(tmp.file("RV98Opt.dat"));
-    writeRaw(tmp.file("rv98opt.DAT"), "2111121101211\r\n");
+    testsupport::writeBytes(tmp.file("rv98opt.DAT"), "2111121101211\r\n");
     EXPECT_EQ(ReadProgramOptions(tmp.path()), (ProgramOptions{2, 1, 1, 1, 1, 2, 1, 1, 12, 1, 1}));
 }
 
@@ -202,11 +192,11 @@ TEST(LanguageSetting, RecordRulesAndTheFileIsNeverCreated) {
     for (const Case& c : cases) {
         TempDir tmp;
         if (c.content)
-            writeRaw(tmp.file("LANGSET.DAT"), *c.content);
+            testsupport::writeBytes(tmp.file("LANGSET.DAT"), *c.content);
         ScriptedDialogs dialogs;
         EXPECT_EQ(LoadLanguageSetting(tmp.path(), dialogs), QString::fromUtf8(c.language)) << c.what;
         EXPECT_TRUE(dialogs.shown().empty()) << c.what;
-        EXPECT_EQ(entriesOf(tmp.path()).size(), c.content ? 1 : 0) << c.what;
+        EXPECT_EQ(testsupport::entriesOf(tmp.path()).size(), c.content ? 1 : 0) << c.what;
     }
 }
 
@@ -256,7 +246,7 @@ TEST(TextSettings, PhotoScanStockAndReportFilesFollowTheirRules) {
         const QString file = QString::fromUtf8(c.file);
         const QString folder = file == "DReport.dat" ? paths.ResultsPath : paths.DataPath;
         if (c.content)
-            writeRaw(folder + "/" + file.toLower(), *c.content);
+            testsupport::writeBytes(folder + "/" + file.toLower(), *c.content);
         QString got;
         if (file == "PhotoPath.dat")
             got = ReadPhotoFolder(paths);
@@ -269,7 +259,7 @@ TEST(TextSettings, PhotoScanStockAndReportFilesFollowTheirRules) {
         const QString expected = QString::fromUtf8(c.expected) == "<default>" ? paths.DefaultPhotoFolder()
                                                                               : QString::fromUtf8(c.expected);
         EXPECT_EQ(got, expected) << c.file << " " << (c.content ? c.content->toStdString() : "<none>");
-        EXPECT_EQ(entriesOf(folder).size(), c.content ? 1 : 0) << c.file;
+        EXPECT_EQ(testsupport::entriesOf(folder).size(), c.content ? 1 : 0) << c.file;
     }
 }
 
@@ -288,7 +278,7 @@ TEST(TextSettings, DistributorNameDefaultsToTheMaker) {
     for (const Case& c : cases) {
         TempDir tmp;
         if (c.content)
-            writeRaw(tmp.file("dset.dat"), *c.content);
+            testsupport::writeBytes(tmp.file("dset.dat"), *c.content);
         EXPECT_EQ(LoadDistributorName(tmp.path()), QString::fromUtf8(c.name));
     }
 }
@@ -309,13 +299,13 @@ TEST(MarkerFiles, EachMarkerIsOnWhenPresentInAnyCase) {
     TempDir tmp;
     for (const Case& c : cases) {
         EXPECT_FALSE(c.reader(tmp.path())) << c.file.data();
-        writeRaw(tmp.file(QString(c.file).toUpper()), "");
+        testsupport::writeBytes(tmp.file(QString(c.file).toUpper()), "");
         EXPECT_TRUE(c.reader(tmp.path())) << c.file.data();
     }
     EXPECT_EQ(QString(DebugModeMarker), "Debug Mode.dat");
 
     EXPECT_FALSE(BackgroundPicturePath(tmp.path()).has_value());
-    writeRaw(tmp.file("background.JPG"), "jpeg");
+    testsupport::writeBytes(tmp.file("background.JPG"), "jpeg");
     EXPECT_EQ(BackgroundPicturePath(tmp.path()), std::optional<QString>(tmp.file("background.JPG")));
 }
 
@@ -333,7 +323,7 @@ TEST_P(UnderBothLocales, AutoUncReadsItsNumberWithAPointWhateverTheLocale) {
     for (const Case& c : cases) {
         TempDir tmp;
         if (c.content)
-            writeRaw(tmp.file("AutoUnc.dat"), *c.content);
+            testsupport::writeBytes(tmp.file("AutoUnc.dat"), *c.content);
         EXPECT_DOUBLE_EQ(ReadAutoUnc(tmp.path()), c.value)
             << (c.content ? c.content->toStdString() : "<none>");
     }
