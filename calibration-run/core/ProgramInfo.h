@@ -2,5 +2,7 @@
 #include <QString>
 
 namespace programinfo {
-inline QString RunvalName() { return QStringLiteral("Runval"); }
+inline QString RunvalName() {
+    return QStringLiteral("Runval");
+}
 } // namespace programinfo

@@ -2,5 +2,7 @@
 #include <QString>
 
 namespace programinfo {
-inline QString TolmereName() { return QStringLiteral("Tolmere"); }
+inline QString TolmereName() {
+    return QStringLiteral("Tolmere");
+}
 } // namespace programinfo

@@ -16,25 +16,34 @@ namespace {
 std::vector<std::pair<QMessageBox::StandardButton, MsgAnswer>> buttonsOf(MsgButtons buttons) {
     using B = QMessageBox;
     switch (buttons) {
-    case MsgButtons::Ok: return {{B::Ok, MsgAnswer::Ok}};
-    case MsgButtons::OkCancel: return {{B::Ok, MsgAnswer::Ok}, {B::Cancel, MsgAnswer::Cancel}};
+    case MsgButtons::Ok:
+        return {{B::Ok, MsgAnswer::Ok}};
+    case MsgButtons::OkCancel:
+        return {{B::Ok, MsgAnswer::Ok}, {B::Cancel, MsgAnswer::Cancel}};
     case MsgButtons::AbortRetryIgnore:
         return {{B::Abort, MsgAnswer::Abort}, {B::Retry, MsgAnswer::Retry}, {B::Ignore, MsgAnswer::Ignore}};
     case MsgButtons::YesNoCancel:
         return {{B::Yes, MsgAnswer::Yes}, {B::No, MsgAnswer::No}, {B::Cancel, MsgAnswer::Cancel}};
-    case MsgButtons::YesNo: return {{B::Yes, MsgAnswer::Yes}, {B::No, MsgAnswer::No}};
-    case MsgButtons::RetryCancel: return {{B::Retry, MsgAnswer::Retry}, {B::Cancel, MsgAnswer::Cancel}};
+    case MsgButtons::YesNo:
+        return {{B::Yes, MsgAnswer::Yes}, {B::No, MsgAnswer::No}};
+    case MsgButtons::RetryCancel:
+        return {{B::Retry, MsgAnswer::Retry}, {B::Cancel, MsgAnswer::Cancel}};
     }
     return {{B::Ok, MsgAnswer::Ok}};
 }
 
 QMessageBox::Icon iconOf(MsgIcon icon) {
     switch (icon) {
-    case MsgIcon::None: return QMessageBox::NoIcon;
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Exclamation: return QMessageBox::Warning;
-    case MsgIcon::Critical: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None:
+        return QMessageBox::NoIcon;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -42,16 +51,22 @@ QMessageBox::Icon iconOf(MsgIcon icon) {
 // The answer a box gives when it is closed without a button.
 MsgAnswer escapeAnswer(MsgButtons buttons) {
     switch (buttons) {
-    case MsgButtons::Ok: return MsgAnswer::Ok;
-    case MsgButtons::YesNo: return MsgAnswer::No;
-    case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
-    default: return MsgAnswer::Cancel;
+    case MsgButtons::Ok:
+        return MsgAnswer::Ok;
+    case MsgButtons::YesNo:
+        return MsgAnswer::No;
+    case MsgButtons::AbortRetryIgnore:
+        return MsgAnswer::Abort;
+    default:
+        return MsgAnswer::Cancel;
     }
 }
 
 } // namespace
 
-QWidget* QtDialogService::owner() const { return parent_ ? parent_ : QApplication::activeWindow(); }
+QWidget* QtDialogService::owner() const {
+    return parent_ ? parent_ : QApplication::activeWindow();
+}
 
 MsgAnswer QtDialogService::message(const MessageRequest& request) {
     QMessageBox box(iconOf(request.icon), request.title, request.text, QMessageBox::NoButton, owner());
@@ -72,9 +87,9 @@ MsgAnswer QtDialogService::message(const MessageRequest& request) {
 
 std::optional<QString> QtDialogService::input(const InputRequest& request) {
     bool ok = false;
-    const QString text =
-        QInputDialog::getText(owner(), request.title, request.prompt,
-                              request.masked ? QLineEdit::Password : QLineEdit::Normal, request.defaultText, &ok);
+    const QString text = QInputDialog::getText(owner(), request.title, request.prompt,
+                                               request.masked ? QLineEdit::Password : QLineEdit::Normal,
+                                               request.defaultText, &ok);
     if (!ok)
         return std::nullopt;
     return text;

@@ -1,10 +1,10 @@
 #include "common/services/Clock.h"
 
+#include <algorithm>
+#include <cmath>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
-#include <algorithm>
-#include <cmath>
 
 namespace common {
 
@@ -25,9 +25,13 @@ QElapsedTimer& processTimer() {
 }
 } // namespace
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTime();
+}
 
-qint64 SystemClock::monotonicMs() const { return processTimer().elapsed(); }
+qint64 SystemClock::monotonicMs() const {
+    return processTimer().elapsed();
+}
 
 void SystemClock::pauseSeconds(double seconds) {
     // Always waits a little, as a wait on a real clock does for zero.
@@ -57,7 +61,9 @@ void SystemClock::processEvents() {
 
 VirtualClock::VirtualClock(QDateTime start) : start_(std::move(start)) {}
 
-QDateTime VirtualClock::now() const { return start_.addMSecs(elapsedMs_); }
+QDateTime VirtualClock::now() const {
+    return start_.addMSecs(elapsedMs_);
+}
 
 void VirtualClock::pauseSeconds(double seconds) {
     ++pauses_;

@@ -2,8 +2,8 @@
 // One clock for every wait of the suite. Programs use SystemClock; tests use a
 // virtual clock, so that a 2 s pause or a 10 s timeout costs the test suite nothing.
 
-#include <QDateTime>
 #include <functional>
+#include <QDateTime>
 
 namespace common {
 

@@ -2,9 +2,9 @@
 // Every message box, question, input box, file and printer dialog of the suite goes
 // through this service, so that tests can drive whole flows with scripted answers.
 
+#include <optional>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace common {
 

@@ -3,8 +3,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace common {
 

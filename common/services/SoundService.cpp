@@ -1,10 +1,10 @@
 #include "common/services/SoundService.h"
 
+#include <cstdio>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <cstdio>
 
 namespace common {
 

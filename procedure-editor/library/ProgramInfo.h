@@ -2,5 +2,7 @@
 #include <QString>
 
 namespace programinfo {
-inline QString StenrowName() { return QStringLiteral("Stenrow"); }
+inline QString StenrowName() {
+    return QStringLiteral("Stenrow");
+}
 } // namespace programinfo

@@ -9,10 +9,14 @@ namespace testsupport {
 namespace {
 const char* kindName(ShownPrompt::Kind kind) {
     switch (kind) {
-    case ShownPrompt::Kind::Message: return "message";
-    case ShownPrompt::Kind::Input: return "input";
-    case ShownPrompt::Kind::File: return "file";
-    case ShownPrompt::Kind::Printer: return "printer";
+    case ShownPrompt::Kind::Message:
+        return "message";
+    case ShownPrompt::Kind::Input:
+        return "input";
+    case ShownPrompt::Kind::File:
+        return "file";
+    case ShownPrompt::Kind::Printer:
+        return "printer";
     }
     return "?";
 }
@@ -20,19 +24,26 @@ const char* kindName(ShownPrompt::Kind kind) {
 // The answer an unexpected prompt gets: the one that does the least.
 MsgAnswer safeAnswer(MsgButtons buttons) {
     switch (buttons) {
-    case MsgButtons::Ok: return MsgAnswer::Ok;
-    case MsgButtons::YesNo: return MsgAnswer::No;
-    case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
-    default: return MsgAnswer::Cancel;
+    case MsgButtons::Ok:
+        return MsgAnswer::Ok;
+    case MsgButtons::YesNo:
+        return MsgAnswer::No;
+    case MsgButtons::AbortRetryIgnore:
+        return MsgAnswer::Abort;
+    default:
+        return MsgAnswer::Cancel;
     }
 }
 } // namespace
 
 QString describe(const ShownPrompt& prompt) {
-    return QStringLiteral("%1 [%2] \"%3\"").arg(QString::fromLatin1(kindName(prompt.kind)), prompt.title, prompt.text);
+    return QStringLiteral("%1 [%2] \"%3\"")
+        .arg(QString::fromLatin1(kindName(prompt.kind)), prompt.title, prompt.text);
 }
 
-ScriptedDialogs::~ScriptedDialogs() { verify(); }
+ScriptedDialogs::~ScriptedDialogs() {
+    verify();
+}
 
 void ScriptedDialogs::verify() {
     for (const auto& e : expected_)
@@ -91,21 +102,22 @@ MsgAnswer ScriptedDialogs::message(const MessageRequest& request) {
 }
 
 std::optional<QString> ScriptedDialogs::input(const InputRequest& request) {
-    ShownPrompt p{ShownPrompt::Kind::Input, request.title, request.prompt, MsgIcon::None, MsgButtons::OkCancel,
-                  request.defaultText};
+    ShownPrompt p{ShownPrompt::Kind::Input, request.title,      request.prompt, MsgIcon::None,
+                  MsgButtons::OkCancel,     request.defaultText};
     const Expected* e = take(ShownPrompt::Kind::Input, p);
     return e ? e->text : std::nullopt;
 }
 
 std::optional<QString> ScriptedDialogs::file(const FileRequest& request) {
-    ShownPrompt p{ShownPrompt::Kind::File, request.title, request.folder, MsgIcon::None, MsgButtons::OkCancel,
-                  request.defaultName};
+    ShownPrompt p{ShownPrompt::Kind::File, request.title,        request.folder,
+                  MsgIcon::None,           MsgButtons::OkCancel, request.defaultName};
     const Expected* e = take(ShownPrompt::Kind::File, p);
     return e ? e->text : std::nullopt;
 }
 
 std::optional<PrinterChoice> ScriptedDialogs::printer(const QString& title, const PrinterChoice& initial) {
-    ShownPrompt p{ShownPrompt::Kind::Printer, title, initial.printerName, MsgIcon::None, MsgButtons::OkCancel, {}};
+    ShownPrompt p{ShownPrompt::Kind::Printer, title, initial.printerName, MsgIcon::None,
+                  MsgButtons::OkCancel,       {}};
     const Expected* e = take(ShownPrompt::Kind::Printer, p);
     return e ? e->printer : std::nullopt;
 }

@@ -1,8 +1,8 @@
 // One QApplication per test executable, on the offscreen platform unless a display
 // platform was chosen explicitly.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLocale>
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
