@@ -6,11 +6,14 @@
 // Member names are the names the rest of the program uses for each value.
 
 #include <array>
+#include <memory> // the open procedure
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 namespace runval {
+
+struct OpenedProcedure; // the open procedure database and its records (run-flow/procedure/OpenedProcedure.h)
 
 // Folders, language and settings found at start-up.
 struct ProgramPaths {
@@ -186,6 +189,7 @@ struct CurrentTestData {
     int MeterDigits = 6; // resolution digits of the reference meter
     QString ResultLetter;
     QString ResultText;
+    QString PercentReadingText; // the test's per-cent-of-reading text (%Reading)
 };
 
 // Live values of the test screens, read by the drivers and the uncertainty calculation.
@@ -255,6 +259,8 @@ struct RunContext {
     QString PresetManufacturer;
     QString PresetModel;
     int EntryFormState = 0;
+    bool AddAfterAdjMode = false; // the start screen was opened from "Add After Adjustment Results"
+    bool AutoIdUsed = false;      // the run's system ID came from the automatic numbering
     UnitUnderTest Unit;
     std::array<QString, 17> CustFields{};  // 1..16
     std::array<QString, 6> CertComments{}; // 1..5
@@ -262,6 +268,9 @@ struct RunContext {
     QString Uut5051Term;
     std::array<int, 11> ProcTraceSlots{};   // 1..10, 0 when unused
     std::array<QString, 11> RunStandards{}; // per-test command of slots 1..10
+    std::array<QString, 11> RunStandardAddresses{}; // address of standard slots 1..10 (slot 9: the unit under test)
+    std::array<QString, 11> RunStandardTypes{};     // type code of standard slots 1..10 ("UUT" for slot 9)
+    std::shared_ptr<OpenedProcedure> ProcDb;       // the open procedure (InstInfoRs, TestInfoRs); null when none is open
     double RunStartTime = 0;
     int RunQualityCode = 0; // 0 not computed, 1..6 as the review computes it
     int RunFailCount = 0;
@@ -286,6 +295,10 @@ struct RunContext {
     ScreenValues Screen;
     ScriptRegisters Scripts;
     bool TestDataInvalid = false; // a driver refused the current test's settings
+    int PreviousTestNumber = 0;     // the test number before the last action letter
+    QString PendingNominalText;     // nominal returned by an external adjustment program, used once
+    QString ValuePattern;           // display pattern of the current test's nominal
+    QString ReadingPattern;         // display pattern of the current test's reading
     QString TestTemplateName;
 
     // Stop flags that end running loops at their next check.

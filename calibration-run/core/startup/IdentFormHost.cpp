@@ -3,6 +3,7 @@
 #include "calibration-run/core/context/RunContext.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/windows/ProtForm.h"
+#include "calibration-run/run-flow/RunFlow.h"
 #include "common/gui/LoginForm.h"
 
 #include <stdexcept>
@@ -27,6 +28,8 @@ void IdentFormHost::load() {
     context.actions = this;
     context.endProgram = endProgram_;
     form_ = std::make_unique<IdentForm>(std::move(context));
+    flow_ = std::make_unique<RunFlow>(
+        run_, RunFlowServices{services_.dialogs, services_.clock, &services_.sounds}, form_.get());
 }
 
 StatusSink& IdentFormHost::statusSink() {
@@ -46,7 +49,18 @@ void IdentFormHost::showWithCaption(const QString& caption) {
 }
 
 void IdentFormHost::ShowStartScreen() {
-    // The start screen comes with its own screen; nothing to show yet.
+    load();
+    flow_->ShowStartScreen();
+}
+
+void IdentFormHost::ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QString& caption) {
+    load();
+    flow_->ShowIdEntry(box, addAfterAdjustment, caption);
+}
+
+void IdentFormHost::closeWindow(const QString& formName) {
+    if (flow_)
+        flow_->closeWindow(formName);
 }
 
 common::gui::LoginOutcome IdentFormHost::showLogin() {

@@ -1,7 +1,8 @@
 #pragma once
 // The main window IdentForm as start-up drives it, and the routines of other screens that
-// the main window calls and that exist so far (the About window; the traceability list
-// is an empty hook until its screen exists).
+// the main window calls and that exist so far: the About window, and the start screen,
+// unit lookup and entry screen of RunFlow (the traceability list is an empty hook until
+// its screen exists).
 
 #include "calibration-run/core/mainwindow/IdentActions.h"
 #include "calibration-run/core/startup/MainWindowHost.h"
@@ -20,6 +21,7 @@ class SoundService;
 namespace runval {
 
 class IdentForm;
+class RunFlow;
 struct RunContext;
 
 struct IdentFormHostServices {
@@ -46,14 +48,19 @@ public:
 
     // IdentActions.
     void ShowAboutBox() override;
+    void ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QString& caption) override;
+    void closeWindow(const QString& formName) override;
 
     IdentForm* form() const { return form_.get(); }
+    // The set-up screens of a run; null before load().
+    RunFlow* runFlow() const { return flow_.get(); }
 
 private:
     RunContext& run_;
     IdentFormHostServices services_;
     std::function<void()> endProgram_;
     std::unique_ptr<IdentForm> form_;
+    std::unique_ptr<RunFlow> flow_; // after form_: its screens go before the main window
 };
 
 } // namespace runval

@@ -1,0 +1,135 @@
+// The procedure choice of a run on the demo laboratory: a registry search over 10,000
+// procedures (target well under 100 ms), and opening a procedure of 2,000 tests with its
+// instrument information and the check of its standards (target well under 200 ms).
+#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/run-flow/procedure/ProcedureLoader.h"
+#include "calibration-run/run-flow/procedure/ProcedureSearch.h"
+#include "calibration-run/uncertainty/standards/StandardsCheck.h"
+#include "common/schema/Creators.h"
+#include "common/schema/DemoLab.h"
+#include "common/schema/Schema.h"
+#include "common/services/DialogService.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+class NoDialogs : public common::DialogService {
+public:
+    common::MsgAnswer message(const common::MessageRequest& r) override {
+        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(r.title));
+        return common::MsgAnswer::Ok;
+    }
+    std::optional<QString> input(const common::InputRequest&) override { return std::nullopt; }
+    std::optional<QString> file(const common::FileRequest&) override { return std::nullopt; }
+    std::optional<common::PrinterChoice> printer(const QString&, const common::PrinterChoice&) override {
+        return std::nullopt;
+    }
+};
+
+class YesPresenter : public runval::TraceUncPresenter {
+public:
+    std::optional<bool> confirm(const runval::TraceUncView&) override { return true; }
+};
+
+struct Lab {
+    QTemporaryDir dir;
+    common::schema::LabTree tree;
+    runval::RunContext ctx;
+
+    Lab() {
+        common::schema::DemoLabOptions options;
+        options.withUnits = false;
+        options.withProcedures = false;
+        const auto made = common::schema::makeDemoLab(dir.filePath(QStringLiteral("Lab")), options);
+        if (!made.outcome.ok)
+            std::fprintf(stderr, "lab: %s\n", qPrintable(made.outcome.message));
+        tree = made.tree;
+        ctx.Paths.DataPath = tree.programs;
+        ctx.Paths.ResultsPath = tree.certificates;
+        ctx.Paths.ProcPath = tree.procedures;
+        ctx.CertificateType = QStringLiteral("A");
+
+        auto registry = common::schema::openDatabase(tree.procedures, common::schema::kRegistryFile);
+        auto t = registry.transaction();
+        for (int n = 1; n <= 10000; ++n)
+            common::schema::insertRow(
+                registry, QStringLiteral("INSTINFO"),
+                {{QStringLiteral("PROCEDURE"), QString::number(n % 10000)}, // "1".."9999", "0"
+                 {QStringLiteral("MANUFACTURER"), QStringLiteral("Maker %1").arg(n % 97)},
+                 {QStringLiteral("MODEL"), QStringLiteral("M%1").arg(n)},
+                 {QStringLiteral("DESCRIPTION"), QStringLiteral("Instrument %1").arg(n)},
+                 {QStringLiteral("VERSION"), n % 3 ? QStringLiteral("1.0") : QStringLiteral("1.0/N")}});
+        t.commit();
+
+        common::schema::CreateProcedureDB(tree.procedures, 1);
+        auto proc = common::schema::openProcedureDatabase(tree.procedures, 1);
+        auto pt = proc.transaction();
+        common::schema::insertRow(proc, QStringLiteral("INSTRUMENT_INFORMATION"),
+                                  {{QStringLiteral("MANUFACTURER"), QStringLiteral("Maker")},
+                                   {QStringLiteral("MODEL_NUMBER"), QStringLiteral("M1")},
+                                   {QStringLiteral("IEEE_TRACE"), QStringLiteral("001002003")},
+                                   {QStringLiteral("Uncert_State"),
+                                    QStringLiteral("0000000100020004") + QString(24, QLatin1Char('-'))}});
+        for (int n = 1; n <= 2000; ++n)
+            common::schema::insertRow(proc, QStringLiteral("TEST_INFORMATION"),
+                                      {{QStringLiteral("TEST_NUMBER"), n},
+                                       {QStringLiteral("TEST_TYPE"), QString::number(1 + n % 3)},
+                                       {QStringLiteral("TEST_TITLE"), QStringLiteral("Test %1").arg(n)},
+                                       {QStringLiteral("TOLERANCE(-VALUE)"), QString::number(1 + n % 3)}});
+        pt.commit();
+    }
+};
+
+Lab& lab() {
+    static Lab instance;
+    return instance;
+}
+
+void BM_SearchRegistryByManufacturer(benchmark::State& state) {
+    NoDialogs dialogs;
+    runval::ProcedureSearch search(lab().ctx, dialogs);
+    for (auto _ : state) {
+        const auto lines = search.search(runval::ProcSearchManufacturer, QStringLiteral("maker 1*"));
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_SearchRegistryByManufacturer)->Unit(benchmark::kMillisecond);
+
+void BM_ListAllProcedures(benchmark::State& state) {
+    NoDialogs dialogs;
+    runval::ProcedureSearch search(lab().ctx, dialogs);
+    for (auto _ : state) {
+        const auto lines = search.search(runval::ProcSearchAll, QString());
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_ListAllProcedures)->Unit(benchmark::kMillisecond);
+
+void BM_OpenProcedureAndCheckStandards(benchmark::State& state) {
+    NoDialogs dialogs;
+    YesPresenter presenter;
+    auto& ctx = lab().ctx;
+    for (auto _ : state) {
+        ctx.ProcName = QStringLiteral("PROC1");
+        runval::ProcedureLoader loader(ctx, dialogs);
+        loader.OpenProcedure();
+        loader.LoadProcedureInstrumentInfo();
+        runval::ProcedureStandardsCheck check(ctx, dialogs, presenter, QDate(2026, 6, 1));
+        benchmark::DoNotOptimize(check.CheckProcedureStandards());
+    }
+}
+BENCHMARK(BM_OpenProcedureAndCheckStandards)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,127 @@
+// The sequencer's speed: preparing a procedure of 2,000 tests (reading its records from the
+// procedure database, sizing and filling the results table, reading the marginal-pass
+// limit) and loading one test as the current test.
+#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/tests/sequencer/TestSequencer.h"
+#include "common/db/Database.h"
+#include "common/schema/Creators.h"
+#include "common/services/Clock.h"
+#include "common/services/DialogService.h"
+
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+class NoDialogs : public common::DialogService {
+public:
+    common::MsgAnswer message(const common::MessageRequest&) override { return common::MsgAnswer::Ok; }
+    std::optional<QString> input(const common::InputRequest&) override { return std::nullopt; }
+    std::optional<QString> file(const common::FileRequest&) override { return std::nullopt; }
+    std::optional<common::PrinterChoice> printer(const QString&, const common::PrinterChoice&) override {
+        return std::nullopt;
+    }
+};
+
+constexpr int kTests = 2000;
+
+// A procedures folder with proc1.MDB of 2,000 mixed tests and a programs folder with the
+// setup database.
+struct Lab {
+    QTemporaryDir dir;
+    bool ok = false;
+    Lab() {
+        if (!common::schema::CreateSetupFile(dir.path()).ok)
+            return;
+        if (!common::schema::CreateProcedureDB(dir.path(), 1).outcome.ok)
+            return;
+        auto db = common::schema::openProcedureDatabase(dir.path(), 1);
+        auto tx = db.transaction();
+        common::schema::insertRow(
+            db, "INSTRUMENT_INFORMATION",
+            {{"MANUFACTURER", "Maker"}, {"VERSION_NUMBER", "1.0"}, {"IEEE_TRACE", "001002"}});
+        static const char* types[] = {"2", "3", "4", "5", "6", "7", "8", "B"};
+        for (int i = 1; i <= kTests; ++i) {
+            const QString type = QString::fromLatin1(types[i % 8]);
+            common::schema::insertRow(db, "TEST_INFORMATION",
+                                      {{"TEST_NUMBER", i},
+                                       {"TEST_TYPE", type},
+                                       {"TEST_FUNCTION", "1"},
+                                       {"TEST_TITLE", QStringLiteral("Test %1").arg(i)},
+                                       {"TEST_VALUE", "10V"},
+                                       {"TOLERANCE(+VALUE)", "0.01V"},
+                                       {"NUMBER_OF_DECIMAL_PLACES", "3"},
+                                       {"PRINT_RESULTS", type == "6" ? "4" : "1"},
+                                       {"BEFORE_TEST_PROMPT", "Check the connections"},
+                                       {"Pre_Com", "OUT 10V"}});
+        }
+        tx.commit();
+        ok = true;
+    }
+};
+
+void BM_PrepareProcedure(benchmark::State& state) {
+    Lab lab;
+    if (!lab.ok) {
+        state.SkipWithError("could not build the procedure");
+        return;
+    }
+    NoDialogs dialogs;
+    common::VirtualClock clock;
+    for (auto _ : state) {
+        runval::RunContext run;
+        run.Paths.DataPath = lab.dir.path();
+        runval::TestSequencer seq(run, {&dialogs, &clock});
+        auto db =
+            common::schema::openProcedureDatabase(lab.dir.path(), 1, common::db::Database::Mode::ReadOnly);
+        seq.setRecords(runval::ProcedureRecords::load(db));
+        seq.PrepareProcedure();
+        benchmark::DoNotOptimize(run.RunResults.rowCount());
+        if (run.TestCount != kTests)
+            state.SkipWithError("wrong test count");
+    }
+}
+BENCHMARK(BM_PrepareProcedure)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCurrentTest(benchmark::State& state) {
+    Lab lab;
+    if (!lab.ok) {
+        state.SkipWithError("could not build the procedure");
+        return;
+    }
+    NoDialogs dialogs;
+    common::VirtualClock clock;
+    runval::RunContext run;
+    run.Paths.DataPath = lab.dir.path();
+    runval::TestSequencer seq(run, {&dialogs, &clock});
+    {
+        auto db =
+            common::schema::openProcedureDatabase(lab.dir.path(), 1, common::db::Database::Mode::ReadOnly);
+        seq.setRecords(runval::ProcedureRecords::load(db));
+    }
+    seq.PrepareProcedure();
+    run.CalSection = 1;
+    seq.PositionRunStart();
+    int n = 1;
+    for (auto _ : state) {
+        // A meter test in the middle of the procedure, sought by position.
+        run.TestNumber = 8 * (1 + n++ % 249); // types[i % 8] == "2"
+        seq.SeekCurrentTest();
+        seq.LoadCurrentTest();
+        benchmark::DoNotOptimize(run.CurrentTest.NominalText);
+    }
+    if (run.CurrentTest.TestKind != QLatin1String("Dorvanex"))
+        state.SkipWithError("not a meter test");
+}
+BENCHMARK(BM_LoadCurrentTest)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,138 @@
+// The unit lookups of the start screen on a results database of 100,000 units, 100,000
+// calibrations and 1,000,000 result rows. Each lookup opens the database, runs its
+// queries on the indexed fields and closes it again, as the lookups do in the program.
+// Target: well under 10 ms per lookup.
+#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/results/instruments/ResDbase.h"
+#include "common/db/Database.h"
+#include "common/schema/Creators.h"
+#include "common/schema/Schema.h"
+#include "common/services/DialogService.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kUnits = 100000;
+constexpr int kResultsPerUnit = 10;
+
+class NoDialogs : public common::DialogService {
+public:
+    common::MsgAnswer message(const common::MessageRequest&) override { return common::MsgAnswer::Ok; }
+    std::optional<QString> input(const common::InputRequest&) override { return std::nullopt; }
+    std::optional<QString> file(const common::FileRequest&) override { return std::nullopt; }
+    std::optional<common::PrinterChoice> printer(const QString&, const common::PrinterChoice&) override {
+        return std::nullopt;
+    }
+};
+
+QString id(int n) {
+    return QStringLiteral("U%1").arg(n, 7, 10, QLatin1Char('0'));
+}
+
+struct Lab {
+    QTemporaryDir dir;
+    bool ok = false;
+    Lab() {
+        if (!common::schema::CreateResultsDatabase(dir.path()))
+            return;
+        auto db = common::schema::openDatabase(dir.path(), common::schema::kResultsDatabaseFile);
+        auto t = db.transaction();
+        auto unit =
+            db.query(QStringLiteral("INSERT INTO Instruments (Inst_ID, Manufacturer, Model_no, Serial_no, "
+                                    "No_Certs, Status) VALUES (:i, 'Maker', :m, :s, 1, 'E')"));
+        auto cal = db.query(QStringLiteral(
+            "INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Job_no) VALUES (:i, 1, :c, :j)"));
+        auto result =
+            db.query(QStringLiteral("INSERT INTO Results (Inst_ID, Cert_No, Test_No) VALUES (:i, :c, :t)"));
+        for (int n = 1; n <= kUnits; ++n) {
+            const QString i = id(n);
+            unit.bind(QStringLiteral("i"), i)
+                .bind(QStringLiteral("m"), QStringLiteral("M-%1").arg(n % 300))
+                .bind(QStringLiteral("s"), QStringLiteral("SN%1").arg(n))
+                .exec();
+            const QString cert = QStringLiteral("C%1").arg(n);
+            cal.bind(QStringLiteral("i"), i)
+                .bind(QStringLiteral("c"), cert)
+                .bind(QStringLiteral("j"), QStringLiteral("J%1").arg(n))
+                .exec();
+            for (int t = 1; t <= kResultsPerUnit; ++t)
+                result.bind(QStringLiteral("i"), i)
+                    .bind(QStringLiteral("c"), cert)
+                    .bind(QStringLiteral("t"), t)
+                    .exec();
+        }
+        t.commit();
+        ok = true;
+    }
+};
+
+Lab& lab() {
+    static Lab instance;
+    return instance;
+}
+
+void lookup(benchmark::State& state, int mode) {
+    if (!lab().ok) {
+        state.SkipWithError("the results database could not be built");
+        return;
+    }
+    runval::RunContext run;
+    run.Paths.ResultsPath = lab().dir.path();
+    run.Paths.DataPath = lab().dir.path();
+    NoDialogs dialogs;
+    runval::ResDbase res(run, dialogs);
+    int n = 0;
+    for (auto _ : state) {
+        n = n % kUnits + 7919;
+        const int unit = n % kUnits + 1;
+        runval::LookupOutcome outcome{};
+        switch (mode) {
+        case 0:
+            outcome = res.CheckInstrumentInProgress(id(unit));
+            break;
+        case runval::FindBySerial:
+            outcome = res.FindInstrument(QStringLiteral("SN%1").arg(unit), mode);
+            break;
+        case runval::FindByCertificate:
+            outcome = res.FindInstrument(QStringLiteral("C%1").arg(unit), mode);
+            break;
+        default:
+            outcome = res.FindInstrument(QStringLiteral("J%1").arg(unit), mode);
+            break;
+        }
+        if (outcome != runval::LookupOutcome::Found)
+            state.SkipWithError("a unit was not found");
+        benchmark::DoNotOptimize(run.Unit.CurInstId);
+    }
+}
+
+void BM_LookupBySystemId(benchmark::State& s) {
+    lookup(s, 0);
+}
+void BM_LookupBySerial(benchmark::State& s) {
+    lookup(s, runval::FindBySerial);
+}
+void BM_LookupByCertificate(benchmark::State& s) {
+    lookup(s, runval::FindByCertificate);
+}
+void BM_LookupByJob(benchmark::State& s) {
+    lookup(s, runval::FindByJob);
+}
+BENCHMARK(BM_LookupBySystemId)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupBySerial)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupByCertificate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupByJob)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// RESDBASE: the lookups of a unit under test in the results database (ZynResDB.MDB) and
+// the small writers of its Instruments rows. Every routine opens the database, does its
+// work and closes it before it returns; every key goes to the engine as a bound parameter.
+//
+// Outcomes travel in the run context (CurManufacturer: "*" not found, "INPROGRESS"
+// refused) and in the returned LookupOutcome. A database that cannot be opened or read
+// raises common::db::DbError from the lookups, so that the caller reports it and stops
+// instead of taking a known unit for a new one.
+
+#include <optional>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "common/db/Database.h"
+
+namespace common {
+class DialogService;
+}
+
+namespace runval {
+
+struct RunContext;
+
+enum class LookupOutcome {
+    Found,
+    NotFound,       // CurManufacturer "*"
+    Refused,        // CurManufacturer "INPROGRESS"; the user has been told
+    SeveralMatches, // serial search: the choice is pending in the match list
+};
+
+// The value the lookups leave in CurManufacturer.
+inline const QString kNotFoundMarker = QStringLiteral("*");
+inline const QString kInProgressMarker = QStringLiteral("INPROGRESS");
+
+// Search modes of FindInstrument.
+enum FindMode : int { FindByCertificate = 1, FindBySerial = 2, FindByJob = 3 };
+
+class ResDbase {
+public:
+    ResDbase(RunContext& run, common::DialogService& dialogs);
+
+    // Finds the unit by certificate, serial or job number. Throws common::db::DbError when
+    // the database cannot be read (CurManufacturer is then "", neither found nor not found).
+    LookupOutcome FindInstrument(const QString& key, int mode);
+    // Serial search with several matches: the lines of the match list and its caption.
+    const QStringList& matchLines() const { return matchLines_; }
+    QString matchCaption() const;
+
+    // Loads the unit's row into the run; an unknown ID gives "*" (NotFound). Throws DbError.
+    LookupOutcome LoadInstrumentDetails(const QString& id);
+    // The status check (SCheck.dat), then as LoadInstrumentDetails. Throws DbError.
+    LookupOutcome CheckInstrumentInProgress(const QString& id);
+    // ProcName from Instruments.Procedure ("0" when none). Throws DbError.
+    void LoadInstrumentProcedure(const QString& id);
+    // InstStatusCode from the row of CurInstId ("*" when none). Throws DbError.
+    void LoadInstrumentStatus();
+    // Adds the Instruments row of a new unit from the run; each failing field is skipped.
+    // Throws DbError when the row itself cannot be added.
+    void CreateInstrumentRecord();
+    // No_Certs + 1 (1 when Null), stored and returned. Throws DbError (also for an unknown ID).
+    int IncrementCertCount(const QString& id);
+    // Cert_No of the unit's last Calibrations row by Cal_Ref; `certNo` unchanged when Null.
+    // Throws DbError, also when the unit has no Calibrations row.
+    void LastCertNo(QString& certNo, const QString& id);
+    // CurCertNo as LastCertNo; quiet on any error.
+    void LoadLastCertNo();
+    // True when any Calibrations row has the certificate number (letter case ignored).
+    bool CertNoExists(const QString& certNo);
+    // CustMemo of the unit's last Additional Data row; "" when none. Throws DbError.
+    QString LastCustMemo();
+    // Manufacturer, model and status of the first Instruments row; each failing step skipped.
+    void ReadFirstInstrumentRecord();
+
+    // The procedure's tables that the save reads (ProcName + ".mdb" in ProcPath).
+    void OpenProcedureTables();
+    void CloseProcedureTables();
+    bool procedureTablesOpen() const { return saveProcDb_.has_value(); }
+    const std::vector<common::db::Row>& SaveTestInfoRs() const { return saveTestInfo_; }
+    const std::vector<common::db::Row>& SaveInstInfoRs() const { return saveInstInfo_; }
+
+    // One line of the serial match list: 77 characters in four fixed columns.
+    static QString matchLine(const QString& id, const QString& manufacturer, const QString& model,
+                             const QString& serial);
+
+private:
+    common::db::Database open() const;
+    // The status-check refusal of FindInstrument; true when refused.
+    bool refusedByStatus(const common::db::Row& row);
+    void loadRow(const common::db::Row& row);
+    LookupOutcome loadDetails(common::db::Database& db, const QString& id);
+
+    RunContext& run_;
+    common::DialogService& dialogs_;
+    QStringList matchLines_;
+    std::optional<common::db::Database> saveProcDb_;
+    std::vector<common::db::Row> saveTestInfo_;
+    std::vector<common::db::Row> saveInstInfo_;
+};
+
+} // namespace runval

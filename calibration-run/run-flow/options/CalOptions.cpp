@@ -1,0 +1,227 @@
+#include "calibration-run/run-flow/options/CalOptions.h"
+
+#include "calibration-run/core/context/RunContext.h"
+#include "common/services/Clock.h"
+#include "common/services/DialogService.h"
+
+namespace runval {
+
+namespace {
+const QString kCR = QStringLiteral("\r");
+}
+
+int CalSectionCode(const CalOptionInputs& in) {
+    int code = 0;
+    if (in.asFound && !in.adjustment && !in.afterAdjustment)
+        code = 1;
+    else if (!in.asFound && !in.adjustment && in.afterAdjustment)
+        code = 2;
+    else if (!in.asFound && in.adjustment && in.afterAdjustment)
+        code = 3;
+    else if (in.asFound && in.adjustment && in.afterAdjustment)
+        code = 4;
+    else if (!in.asFound && in.adjustment && !in.afterAdjustment)
+        code = 5;
+    else if (in.asFound && in.adjustment && !in.afterAdjustment)
+        code = 6;
+    else if (in.asFound && !in.adjustment && in.afterAdjustment)
+        code = 7;
+    return in.mains ? code + 10 : code;
+}
+
+bool CalSectionAccepted(int code) {
+    return code != 0 && code != 7 && code != 17 && code >= 1 && code <= 16;
+}
+
+CalOptionsLogic::CalOptionsLogic(RunContext& run, common::DialogService& dialogs, common::Clock& clock,
+                                 CalOptionsCalls calls)
+    : run_(run), dialogs_(dialogs), clock_(clock), calls_(std::move(calls)) {}
+
+// Calls a routine of another screen when it is connected; its failure does not stop the screen.
+template <typename F, typename... A> auto CalOptionsLogic::call(const F& f, A&&... args) const {
+    using R = decltype(f(std::forward<A>(args)...));
+    if constexpr (std::is_void_v<R>) {
+        if (f) {
+            try {
+                f(std::forward<A>(args)...);
+            } catch (...) {
+            }
+        }
+    } else {
+        R result{};
+        if (f) {
+            try {
+                result = f(std::forward<A>(args)...);
+            } catch (...) {
+            }
+        }
+        return result;
+    }
+}
+
+CalOptionsView CalOptionsLogic::Load() {
+    CalOptionsView view;
+    call(calls_.OpenProcedure);
+    call(calls_.LoadProcedureInstrumentInfo);
+    call(calls_.LoadInstrumentStatus);
+    const QString memo = call(calls_.LastCustMemo);
+    if (!memo.trimmed().isEmpty()) {
+        view.customerCommentsShown = true;
+        view.customerComments = memo;
+    }
+    call(calls_.PrepareProcedure);
+    view.adjustmentEnabled = run_.AdjustmentStart != -1;
+    view.mainsEnabled = run_.MainsStart != -1;
+    if (run_.AsFoundEnd == -1)
+        view.asFoundEnabled = view.afterAdjustmentEnabled = false;
+    if (run_.Unit.InstStatusCode != QLatin1String("I")) {
+        if (run_.Options.OptAutoCalOption == 1 && view.asFoundEnabled)
+            view.asFoundSelected = true;
+        else if (run_.Options.OptAutoCalOption == 2 && view.afterAdjustmentEnabled)
+            view.afterAdjustmentSelected = true;
+    } else {
+        view.asFoundEnabled = false;
+        view.asFoundCaption = QStringLiteral("As Found [Already Completed : Status = I]");
+        view.afterAdjustmentSelected = true;
+    }
+    if (!run_.Unit.RecoverInstId.isEmpty()) {
+        call(calls_.LoadRecoveryFile, run_.Unit.RecoverInstId);
+        run_.Unit.RecoverInstId.clear();
+    }
+    return view;
+}
+
+CalOptionsLogic::Outcome CalOptionsLogic::Next(const CalOptionInputs& inputs) {
+    run_.CalSection = CalSectionCode(inputs);
+    const int code = run_.CalSection;
+    if (!CalSectionAccepted(code)) {
+        call(calls_.Beep);
+        dialogs_.show(QStringLiteral("Calibration Options"),
+                      QStringLiteral("Please select a calibration option before proceeding."),
+                      common::MsgIcon::Information);
+        return Outcome::Stays;
+    }
+    Outcome outcome = Outcome::Closed;
+    const bool startsWithAsFoundOrMains = code == 1 || code == 4 || code == 6 || code >= 10;
+    if (startsWithAsFoundOrMains && !(code == 12 || code == 13 || code == 15)) {
+        call(calls_.PositionRunStart);
+        call(calls_.LoadCurrentTest);
+    } else {
+        call(calls_.PositionRunStart);
+        if (run_.RunKind == 1) {
+            const RecallCounts counts = call(calls_.RecallResults);
+            if (counts.asFound > 0) {
+                call(calls_.ShowReLoadForm);
+                outcome = Outcome::ReLoadOpened;
+            } else if (counts.afterAdjustment > 0) {
+                call(calls_.PrepareProcedure);
+                call(calls_.PositionRunStart);
+                call(calls_.LoadCurrentTest);
+            } else {
+                call(calls_.LoadCurrentTest);
+            }
+        } else {
+            call(calls_.LoadCurrentTest);
+        }
+    }
+    call(calls_.SetMenuState, QStringLiteral("ENTERCAL"));
+    RecordStartTime();
+    return outcome;
+}
+
+void CalOptionsLogic::Back() {
+    call(calls_.SetMenuState, QStringLiteral("EXITCAL"));
+    call(calls_.ShowProcedureList);
+    RecordStartTime();
+}
+
+void CalOptionsLogic::Cancel() {
+    call(calls_.ShowMainWindow);
+    RecordStartTime();
+}
+
+void CalOptionsLogic::RecordStartTime() {
+    run_.RunStartTime = clock_.now().time().msecsSinceStartOfDay() / 1000.0;
+}
+
+CalOptionsLogic::Outcome CalOptionsLogic::ReloadNext(bool& newCertificate, bool& append,
+                                                     bool& appendEnabled) {
+    if (newCertificate) {
+        if (appendEnabled) {
+            const QString text =
+                QStringLiteral("This will start a new certificate.") + kCR + kCR +
+                QStringLiteral("The 'As Found' results will not be recalled into this certificate") + kCR +
+                QStringLiteral("(which creates an 'As Found' & 'After Adjustment' certificate).") + kCR +
+                kCR + QStringLiteral("Do you want to proceed ?");
+            if (!dialogs_.askYesNo(QStringLiteral("Start A New Certificate"), text,
+                                   common::MsgIcon::Information))
+                return Outcome::Stays;
+        }
+        call(calls_.PrepareProcedure);
+        call(calls_.PositionRunStart);
+        call(calls_.LoadCurrentTest);
+        return Outcome::Closed;
+    }
+    if (!append)
+        return Outcome::Stays;
+
+    call(calls_.LoadInstrumentDetails);
+    if (run_.Unit.CurManufacturer == QLatin1String("*")) {
+        dialogs_.show(QStringLiteral("Load Existing Calibration Results"),
+                      QStringLiteral("No Calibration Certificates Are Stored Under This Identity Number."),
+                      common::MsgIcon::Information);
+        return Outcome::Stays;
+    }
+    const RecallCounts counts = call(calls_.RecallResults);
+    if (!counts.mismatch && counts.afterAdjustment == 0) {
+        call(calls_.LoadCurrentTest);
+        run_.RunKind = 2;
+        return Outcome::Closed;
+    }
+    if (!counts.mismatch) {
+        const QString text =
+            QStringLiteral("Existing 'After Adjustment' results already exist for the last calibration.") +
+            kCR + kCR +
+            QStringLiteral(
+                "To view / modify these existing results use the 'Recall a Certificate' function (last "
+                "certificate number is ") +
+            run_.Unit.CurCertNo + QStringLiteral(").") + kCR + kCR +
+            QStringLiteral("Alternatively, a new 'After Adjustment' certificate can be created by choosing") +
+            kCR + QStringLiteral("'Save the 'After Adjustment' results on a NEW certificate'.");
+        dialogs_.show(QStringLiteral("Existing 'After Adjustment' Results Already Exist"), text,
+                      common::MsgIcon::Information);
+    } else {
+        call(calls_.PrepareProcedure);
+        const QStringList lines = {
+            QStringLiteral("Unable To Start Calibration Run"),
+            QStringLiteral("========================="),
+            QString(),
+            QStringLiteral("Reason : The number of tests in the procedure is different to the"),
+            QStringLiteral("                number of calibration results."),
+            QString(),
+            QStringLiteral("Cause   :  A different procedure has been selected or tests have"),
+            QStringLiteral("                been added/removed since the last calibration."),
+            QString(),
+            QStringLiteral("Solution : Start a new certificate to use the modified/different"),
+            QStringLiteral("                procedure - it is not possible to add 'after adjustment'"),
+            QStringLiteral("                results to the last calibration of this instrument."),
+            QString(),
+            QString(),
+            QStringLiteral("                         Click OK to continue."),
+        };
+        dialogs_.show(QStringLiteral("Load Existing Calibration Results"), lines.join(kCR),
+                      common::MsgIcon::Information);
+    }
+    appendEnabled = false;
+    append = false;
+    newCertificate = true;
+    return Outcome::Stays;
+}
+
+void CalOptionsLogic::ReloadCancel() {
+    call(calls_.CloseProcedure);
+    call(calls_.ShowMainWindow);
+    call(calls_.SetMenuState, QStringLiteral("EXITCAL"));
+}
+
+} // namespace runval

@@ -1,0 +1,75 @@
+#include "calibration-run/run-flow/options/ReLoadForm.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace runval {
+
+ReLoadForm::ReLoadForm(CalOptionsLogic& logic, const QString& instrumentId, QWidget* parent)
+    : QWidget(parent), logic_(logic) {
+    setObjectName(QStringLiteral("ReLoadForm"));
+    Q_UNUSED(instrumentId); // shown only in the translated caption
+    setWindowTitle(QStringLiteral("Existing Results Found For Instrument"));
+    setFixedSize(9400 / 15, 6100 / 15);
+    auto* layout = new QVBoxLayout(this);
+    append_ = new QRadioButton(
+        QStringLiteral("Append the After Adjustment results to the As Found certificate."), this);
+    append_->setObjectName(QStringLiteral("RecAsFoundOpt"));
+    append_->setChecked(true);
+    newCertificate_ =
+        new QRadioButton(QStringLiteral("Save the After Adjustment results on a NEW certificate."), this);
+    newCertificate_->setObjectName(QStringLiteral("StartNewCertOpt"));
+    layout->addWidget(append_);
+    layout->addWidget(newCertificate_);
+    layout->addStretch();
+    auto* buttons = new QHBoxLayout;
+    auto button = [this, buttons](const char* name, const char* caption, void (ReLoadForm::*slot)()) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+    };
+    button("PrevBut", "<< &Back", &ReLoadForm::back);
+    button("NextBut", "&Next >>", &ReLoadForm::next);
+    button("CanBut", "&Cancel", &ReLoadForm::cancel);
+    layout->addLayout(buttons);
+}
+
+template <typename F> void ReLoadForm::guarded(F&& action) {
+    try {
+        action();
+    } catch (...) {
+        // A failing routine leaves the screen as it is.
+    }
+}
+
+void ReLoadForm::next() {
+    bool newCertificate = newCertificate_->isChecked();
+    bool append = append_->isChecked();
+    bool appendEnabled = append_->isEnabled();
+    auto outcome = CalOptionsLogic::Outcome::Stays;
+    guarded([&] { outcome = logic_.ReloadNext(newCertificate, append, appendEnabled); });
+    append_->setEnabled(appendEnabled);
+    if (newCertificate)
+        newCertificate_->setChecked(true);
+    if (outcome == CalOptionsLogic::Outcome::Closed) {
+        close();
+        emit finished();
+    }
+}
+
+void ReLoadForm::back() {
+    close();
+    emit backRequested();
+}
+
+void ReLoadForm::cancel() {
+    guarded([this] { logic_.ReloadCancel(); });
+    close();
+    emit finished();
+}
+
+} // namespace runval

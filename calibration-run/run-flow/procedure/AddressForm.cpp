@@ -1,0 +1,96 @@
+#include "calibration-run/run-flow/procedure/AddressForm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace runval {
+
+AddressForm::AddressForm(const QString& programsFolder, common::DialogService& dialogs, MenuItems items,
+                         QWidget* parent)
+    : QDialog(parent), logic_(programsFolder), dialogs_(dialogs), items_(std::move(items)) {
+    setObjectName(QStringLiteral("AddressForm"));
+    setWindowTitle(QStringLiteral("UUT COM / GPIB :: Cal Run Options"));
+    setFixedSize(4650 / 15, 4935 / 15);
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    const auto label = [&](const QString& name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(name);
+        layout->addWidget(l);
+    };
+    label(QStringLiteral("Label1"), QStringLiteral("Please select a COM Port / GPIB Address :"));
+    label(QStringLiteral("Label2"), QStringLiteral(">>> Select COM1 to COM6 for Serial Communication."));
+    label(QStringLiteral("Label3"), QStringLiteral(">>> Select 0 to 30 for GPIB Communication."));
+
+    combo_ = new QComboBox(this);
+    combo_->setObjectName(QStringLiteral("AddCombo"));
+    combo_->setEditable(true);
+    QFont font = combo_->font();
+    font.setPointSize(12);
+    font.setBold(true);
+    combo_->setFont(font);
+    combo_->addItems(UutAddressLogic::choices());
+    combo_->setEditText(logic_.lastAddress());
+    layout->addWidget(combo_);
+
+    const auto check = [&](const QString& name, const QString& text, const QPointer<QAction>& item) {
+        auto* c = new QCheckBox(text, this);
+        c->setObjectName(name);
+        c->setChecked(item && item->isChecked());
+        connect(c, &QCheckBox::clicked, this, [item](bool on) {
+            if (item)
+                item->setChecked(on);
+        });
+        layout->addWidget(c);
+    };
+    check(QStringLiteral("IgnoreCheck"), QStringLiteral("IGNORE FAIL"), items_.ignoreFail);
+    check(QStringLiteral("AutoCheck"), QStringLiteral("SHOW AUTO SAFETY PROMPTS"), items_.autoPrompts);
+    check(QStringLiteral("CalCheck"), QStringLiteral("RUN CALIBRATION TESTS"), items_.runCalibration);
+
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("OKBut"));
+    ok->setAutoDefault(false);
+    layout->addWidget(ok);
+    connect(ok, &QPushButton::clicked, this, [this] { okClicked(); });
+}
+
+void AddressForm::okClicked() {
+    QString accepted;
+    try {
+        if (!logic_.accept(combo_->currentText(), dialogs_, accepted))
+            return;
+    } catch (const std::exception&) {
+        // the address is still taken when it cannot be remembered
+        accepted = combo_->currentText().trimmed();
+        if (accepted.isEmpty())
+            return;
+    }
+    address_ = accepted;
+    accept();
+}
+
+void AddressForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        okClicked();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape)
+        return; // the address is needed: only OK leaves
+    QDialog::keyPressEvent(event);
+}
+
+std::optional<QString> askUutAddress(const QString& programsFolder, common::DialogService& dialogs,
+                                     AddressForm::MenuItems items, QWidget* parent) {
+    AddressForm form(programsFolder, dialogs, std::move(items), parent);
+    if (form.exec() != QDialog::Accepted || form.address().isEmpty())
+        return std::nullopt;
+    return form.address();
+}
+
+} // namespace runval

@@ -1,0 +1,60 @@
+#pragma once
+// Opening the run's procedure and copying its instrument record into the run: the unit's
+// identity texts, certificate comments, uncertainty statements and the laboratory standards
+// the procedure names in IEEE_TRACE (with the unit's own address in slot 9, asked once per
+// run through the address dialog).
+
+#include "calibration-run/core/context/RunContext.h"
+#include "common/services/DialogService.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <QString>
+
+namespace runval {
+
+// Asks for the unit's COM port or GPIB address; nullopt when no address was given.
+using UutAddressAsker = std::function<std::optional<QString>()>;
+
+class ProcedureLoader {
+public:
+    ProcedureLoader(RunContext& ctx, common::DialogService& dialogs, UutAddressAsker askAddress = {});
+
+    // Opens <ProcPath>/<ProcName>.mdb and reads its records into ctx.ProcDb. A procedure
+    // that cannot be opened leaves ctx.ProcDb null (never an earlier procedure's), shows
+    // "Procedure Not Opened" and returns false: the caller stops the run. A procedure
+    // without tests is refused the same way ("Procedure Has No Tests").
+    bool OpenProcedure();
+    // Fills the unit's identity texts, CertComments, Uut5051Term and the uncertainty
+    // statements from ctx.ProcDb, then resolves the standard slots of IEEE_TRACE into
+    // ctx.RunStandardAddresses / RunStandardTypes. Call after OpenProcedure.
+    void LoadProcedureInstrumentInfo();
+    // Sig1..Sig5 of the setup database's INITIALIZE row (Null gives ""). Throws DbError when
+    // the setup database cannot be read.
+    std::array<QString, 5> LoadSignatories() const;
+
+    // The ten three-character slots of an IEEE_TRACE text (Null counts as empty): padded with
+    // "0" to 30 characters and cut there; index 0 is slot 1.
+    static std::array<QString, 10> traceSlots(const QString& ieeeTrace);
+    // The register number a slot names: "005" gives "05", "012" gives "12"; "" for "000".
+    static QString slotRegisterKey(const QString& slot);
+
+    static QString procedureNotOpenedText(const QString& procName);
+
+private:
+    void showTraceabilityError(const QString& slot);
+    RunContext& ctx_;
+    common::DialogService& dialogs_;
+    UutAddressAsker askAddress_;
+};
+
+// The file of a procedure name ("PROC12" gives procedures/proc12.MDB in any letter case);
+// nullopt when it does not exist.
+std::optional<QString> procedureFile(const QString& procPath, const QString& procName);
+
+inline const QString kTraceErrorTitle = QStringLiteral("Error Loading Traceable Instruments");
+// "A problem occurred while loading the traceable instruments : ..." naming `slot`.
+QString traceabilityErrorText(const QString& slot);
+
+} // namespace runval

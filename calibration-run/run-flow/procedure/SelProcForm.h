@@ -1,0 +1,57 @@
+#pragma once
+// SELPROC, the procedure list: the registry rows found by a search, the certificate type
+// of the search, and the buttons that choose, search again or go back. The form only wires
+// its controls to ProcedureSearch and ProcedureChoice.
+
+#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/run-flow/procedure/ProcedureChoice.h"
+#include "common/services/DialogService.h"
+
+#include <functional>
+#include <QDialog>
+
+class QListWidget;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace runval {
+
+class SelProcForm : public QDialog {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<void()> back;                             // PrevBut: the entry screen again
+        std::function<void(const QPoint&)> searchMenu;          // SearchBut: the main window's search menu
+        std::function<void(const QString&)> openTechnicalNotes; // ViewTechBut, with the model
+    };
+
+    SelProcForm(RunContext& ctx, common::DialogService& dialogs, ProcedureChoice& choice, Hooks hooks,
+                QWidget* parent = nullptr);
+
+    // Fills the list with the procedures found (see ProcedureSearch::search) and returns
+    // their number; the caption gets the match count when there are any.
+    int SearchProcedures(int fieldCode, const QString& text);
+    int lineCount() const;
+    QString lineText(int row) const;
+    // Selects the lines of the procedure already linked to the unit (ctx.ProcName).
+    void preselect();
+    QString typeText() const;
+
+    // The handlers of the buttons, for the window's owner and tests.
+    void okClicked();
+    void viewTechClicked();
+
+private:
+    void typeChanged(int index);
+
+    RunContext& ctx_;
+    common::DialogService& dialogs_;
+    ProcedureChoice& choice_;
+    Hooks hooks_;
+    bool procSearchBusy_ = false;
+    QListWidget* list_ = nullptr;
+    QComboBox* typeCombo_ = nullptr;
+};
+
+} // namespace runval

@@ -1,0 +1,126 @@
+#include "calibration-run/run-flow/start/AutoSystemId.h"
+
+#include "calibration-run/core/context/RunContext.h"
+#include "common/db/Database.h"
+#include "common/files/FileLayer.h"
+#include "common/schema/Creators.h"
+#include "common/schema/Schema.h"
+#include "common/services/DialogService.h"
+
+namespace runval {
+
+namespace {
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+// Guard against a numbering loop over a database that holds a whole run of IDs.
+constexpr int kMaxCandidates = 100000;
+} // namespace
+
+AlphaNumericParts SplitAlphaNumeric(const QString& text) {
+    qsizetype first = 0;
+    while (first < text.size() && !isDigit(text[first]))
+        ++first;
+    if (first == text.size())
+        return {};
+    qsizetype last = text.size() - 1;
+    while (!isDigit(text[last]))
+        --last;
+    return {text.left(first), text.mid(first, last - first + 1), text.mid(last + 1)};
+}
+
+QString NextAlphaNumeric(const QString& last) {
+    const AlphaNumericParts parts = SplitAlphaNumeric(last);
+    // The leading digits are the number; anything between digits ends it.
+    qsizetype lead = 0;
+    while (lead < parts.digits.size() && isDigit(parts.digits[lead]))
+        ++lead;
+    // Counted in decimal text so that no width overflows.
+    QString number = parts.digits.left(lead);
+    if (number.isEmpty())
+        number = QStringLiteral("0");
+    int i = static_cast<int>(number.size()) - 1;
+    for (; i >= 0; --i) {
+        if (number[i] == QLatin1Char('9')) {
+            number[i] = QLatin1Char('0');
+        } else {
+            number[i] = QChar(number[i].unicode() + 1);
+            break;
+        }
+    }
+    if (i < 0)
+        number.prepend(QLatin1Char('1'));
+    while (number.size() > 1 && number.front() == QLatin1Char('0'))
+        number.remove(0, 1);
+    int width = static_cast<int>(parts.digits.size());
+    const QString zeros = number.rightJustified(width, QLatin1Char('0')).right(width);
+    if (width > 0 && zeros.count(QLatin1Char('0')) == width)
+        ++width;
+    return parts.prefix + number.rightJustified(width, QLatin1Char('0')) + parts.suffix;
+}
+
+AutoSystemId::AutoSystemId(RunContext& run, common::DialogService& dialogs) : run_(run), dialogs_(dialogs) {}
+
+QString AutoSystemId::autoNumPath() const {
+    return common::files::resolveForWrite(run_.Paths.ResultsPath, kAutoNumFile);
+}
+
+bool AutoSystemId::NextAutoSystemID() {
+    const QString path = autoNumPath();
+    if (run_.Paths.ResultsPath.trimmed().isEmpty() ||
+        (!common::files::exists(run_.Paths.ResultsPath, kAutoNumFile) &&
+         !common::files::writeAtomically(path, QByteArray()))) {
+        dialogs_.show(QStringLiteral("Auto ID Number"),
+                      QStringLiteral("An error occurred while obtaining an auto ID Number"),
+                      common::MsgIcon::Exclamation);
+        return false;
+    }
+    const common::files::RecordFile file(path, kAutoNumRecordLength);
+    QString last = file.read(1).left(kAutoNumIdWidth).trimmed();
+    if (last.isEmpty() || last.front() == QChar(0))
+        last = kDefaultLastAutoId;
+    run_.Unit.CurInstId = NextAlphaNumeric(last);
+    run_.RunKind = 0;
+    return true;
+}
+
+bool AutoSystemId::writeId(const QString& id) {
+    common::files::RecordFile file(autoNumPath(), kAutoNumRecordLength);
+    QString record = file.read(1);
+    record.replace(0, kAutoNumIdWidth, id.trimmed().left(kAutoNumIdWidth).leftJustified(kAutoNumIdWidth));
+    QString error;
+    if (!file.write(record, 1, &error))
+        throw common::db::DbError(common::db::DbError::Kind::Sql, error);
+    return true;
+}
+
+bool AutoSystemId::AssignAutoSystemID() {
+    run_.AutoIdUsed = false;
+    const auto report = [this](const QString& description) {
+        dialogs_.show(QStringLiteral("An Error Occurred Obtaining Auto ID Number"),
+                      QStringLiteral("Runval encountered the following error :") + QLatin1Char('\r') +
+                          description,
+                      common::MsgIcon::Information);
+    };
+    try {
+        auto db = common::schema::openDatabase(run_.Paths.ResultsPath, common::schema::kResultsDatabaseFile);
+        auto query = db.query(QStringLiteral("SELECT 1 FROM Instruments WHERE Inst_ID = :id LIMIT 1"));
+        for (int n = 0; n < kMaxCandidates; ++n) {
+            if (!NextAutoSystemID())
+                return false;
+            writeId(run_.Unit.CurInstId);
+            query.bind(QStringLiteral("id"), run_.Unit.CurInstId);
+            query.exec();
+            if (!query.next()) {
+                run_.AutoIdUsed = true;
+                return true;
+            }
+        }
+        report(QStringLiteral("No free system ID was found."));
+    } catch (const common::db::DbError& e) {
+        report(e.message());
+    }
+    return false;
+}
+
+} // namespace runval

@@ -1,0 +1,159 @@
+#include "calibration-run/run-flow/start/CustomerList.h"
+
+#include "common/files/FileLayer.h"
+#include "common/services/DialogService.h"
+
+namespace runval {
+
+namespace {
+const QChar CR(u'\r');
+}
+
+CustomerList::CustomerList(QString resultsPath) : resultsPath_(std::move(resultsPath)) {}
+
+QString CustomerList::path() const {
+    return common::files::resolveForWrite(resultsPath_, kCustomerFile);
+}
+
+QString CustomerList::formatRecord(const CustomerRecord& record) {
+    QStringList parts;
+    for (const QString& f : record.fields) {
+        QString v = f;
+        v.replace(QLatin1Char('"'), QLatin1Char('\''));
+        v.remove(QLatin1Char('\r'));
+        v.remove(QLatin1Char('\n'));
+        parts << QLatin1Char('"') + v + QLatin1Char('"');
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+CustomerRecord CustomerList::parseRecord(const QString& line) {
+    CustomerRecord record;
+    size_t field = 0;
+    QString current;
+    bool quoted = false;
+    bool sawQuote = false;
+    const auto finish = [&] {
+        if (field < record.fields.size())
+            record.fields[field] = sawQuote ? current : current.trimmed();
+        ++field;
+        current.clear();
+        sawQuote = false;
+    };
+    for (QChar c : line) {
+        if (c == QLatin1Char('"')) {
+            if (!sawQuote)
+                current.clear(); // blanks before the opening quote
+            quoted = !quoted;
+            sawQuote = true;
+        } else if (c == QLatin1Char(',') && !quoted) {
+            finish();
+        } else if (quoted || !sawQuote) {
+            current += c;
+        }
+    }
+    finish();
+    return record;
+}
+
+bool CustomerList::load(QString* error) {
+    records_.clear();
+    if (resultsPath_.trimmed().isEmpty()) {
+        // Never a file in whatever folder happens to be current.
+        if (error)
+            *error = QStringLiteral("The certificates folder is not set.");
+        return false;
+    }
+    const QString file = path();
+    if (!common::files::exists(resultsPath_, kCustomerFile) &&
+        !common::files::writeAtomically(file, QByteArray(), error))
+        return false;
+    const auto bytes = common::files::readAll(file);
+    if (!bytes) {
+        if (error)
+            *error = QStringLiteral("The file '%1' could not be read.").arg(file);
+        return false;
+    }
+    const QString text = common::files::fromWindows1252(*bytes);
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(CR))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        records_.push_back(parseRecord(line));
+    }
+    return true;
+}
+
+std::optional<CustomerRecord> CustomerList::firstNamed(const QString& name) const {
+    for (const auto& r : records_)
+        if (r.name() == name)
+            return r;
+    return std::nullopt;
+}
+
+bool CustomerList::rewrite(QString* error) const {
+    if (resultsPath_.trimmed().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The certificates folder is not set.");
+        return false;
+    }
+    QString text;
+    for (const auto& r : records_)
+        text += formatRecord(r) + QStringLiteral("\r\n");
+    return common::files::writeAtomically(path(), common::files::toWindows1252(text), error);
+}
+
+CustomerList::StoreResult CustomerList::store(const QString& name, const std::array<QString, 4>& address,
+                                              common::DialogService& dialogs) {
+    const auto fail = [&dialogs](const QString& description) {
+        dialogs.show(QStringLiteral("A problem has been detected"),
+                     QStringLiteral("Runval has detected the following error :") + CR + CR + description +
+                         CR + QStringLiteral("While reading the customer list.") + CR + CR +
+                         QStringLiteral("Click OK to continue"),
+                     common::MsgIcon::Exclamation);
+        return StoreResult::Failed;
+    };
+    int found = -1;
+    for (int i = static_cast<int>(records_.size()) - 1; i >= 0; --i)
+        if (records_[static_cast<size_t>(i)].name() == name) {
+            found = i;
+            break;
+        }
+    QString error;
+    if (found < 0) {
+        CustomerRecord record;
+        record.fields[2] = name;
+        for (size_t k = 0; k < 4; ++k)
+            record.fields[3 + k] = address[k];
+        records_.push_back(record);
+        if (!rewrite(&error)) {
+            records_.pop_back();
+            return fail(error);
+        }
+        return StoreResult::Added;
+    }
+    CustomerRecord& r = records_[static_cast<size_t>(found)];
+    const QString& f1 = r.fields[1];
+    const QString text =
+        QStringLiteral("Customer '") + name + QStringLiteral("' Already exisits : ") + CR + CR +
+        QStringLiteral("Contact Name   : ") + f1 + CR + QStringLiteral("Customer Name : ") + r.fields[2] +
+        CR + QStringLiteral("Company Add 1 : ") + r.fields[3] + CR + QStringLiteral("Company Add 2 : ") +
+        r.fields[4] + CR + QStringLiteral("Company Add 3 : ") + r.fields[5] + CR +
+        QStringLiteral("Company Add 4 : ") + r.fields[6] + CR + QStringLiteral("Telephone         : ") +
+        r.fields[7] + CR + QStringLiteral("Fax                     : ") + r.fields[8] + CR + CR +
+        QStringLiteral("Do you want to update this information ?");
+    if (!dialogs.askYesNo(QStringLiteral("Existing Customer Details Found"), text))
+        return StoreResult::Declined;
+    const CustomerRecord before = r;
+    r.fields[2] = name;
+    for (size_t k = 0; k < 4; ++k)
+        r.fields[3 + k] = address[k];
+    if (!rewrite(&error)) {
+        r = before;
+        return fail(error);
+    }
+    return StoreResult::Updated;
+}
+
+} // namespace runval

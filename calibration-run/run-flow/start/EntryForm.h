@@ -1,0 +1,46 @@
+#pragma once
+// EntryForm, "Calibration Information": the entries of a run besides its results. The
+// logic is EntryLogic; this form shows its state and passes the events.
+
+#include "calibration-run/run-flow/start/EntryLogic.h"
+
+#include <array>
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace runval {
+
+class EntryForm : public QWidget {
+    Q_OBJECT
+public:
+    EntryForm(EntryLogic& logic, QWidget* parent = nullptr);
+
+    // Pushes the logic's state into the controls.
+    void refresh();
+    // Reads the controls into the logic.
+    void pull();
+    // The load and activate handlers.
+    void loadAndActivate();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* edit(const char* name, int maxLength);
+    QComboBox* combo(const char* name, bool editable, int maxLength);
+    template <typename F> void guarded(F&& action);
+    void onNext();
+
+    EntryLogic& logic_;
+    QLineEdit *ident_, *ref_, *manuf_, *serial_, *model_, *rdate_, *cdate_, *job_, *order_;
+    QComboBox *interval_, *roomTemp_, *mainsV_, *hum_, *mainsF_, *calBy_, *certType_, *custName_;
+    std::array<QLineEdit*, 4> custAdd_{};
+    std::array<QPushButton*, 2> envBut_{};
+    QPushButton *addCust_, *orderBut_, *exit_, *prev_, *cont_;
+    bool refreshing_ = false;
+};
+
+} // namespace runval

@@ -1,0 +1,461 @@
+#include "calibration-run/run-flow/start/EntryLogic.h"
+
+#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/run-flow/start/CertificateTypes.h"
+#include "common/db/Database.h"
+#include "common/files/FileLayer.h"
+#include "common/services/DialogService.h"
+#include "common/settings/SettingsFiles.h"
+#include "common/text/EngValue.h"
+
+#include <cmath>
+
+namespace runval {
+
+namespace {
+const QChar CR(u'\r');
+
+QString trimRight(const QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && (s[n - 1] == QLatin1Char(' ') || s[n - 1] == QChar(0)))
+        --n;
+    return s.left(n);
+}
+} // namespace
+
+EntryLogic::EntryLogic(RunContext& run, common::DialogService& dialogs, EntryHooks hooks)
+    : run_(run), dialogs_(dialogs), hooks_(std::move(hooks)), today_(QDate::currentDate()),
+      customers_(run.Paths.ResultsPath) {}
+
+QString EntryLogic::lastCalPath() const {
+    return common::files::resolveForWrite(run_.Paths.ResultsPath, QStringLiteral("LastCalData.Txt"));
+}
+
+QString EntryLogic::lastCalValue(LastCalField field) const {
+    return trimRight(lastCal_.mid(field.first - 1, field.width));
+}
+
+void EntryLogic::fail(const QString& context, const QString& description) {
+    dialogs_.show(QStringLiteral("A problem has been detected"),
+                  QStringLiteral("Runval has detected the following error :") + CR + CR + description + CR +
+                      context + CR + CR + QStringLiteral("Click OK to continue"),
+                  common::MsgIcon::Exclamation);
+}
+
+void EntryLogic::load() {
+    const auto& r = run_.Roles;
+    const QString m5051 = QStringLiteral("5051");
+    const bool has5051 = r.CalibratorModel == m5051 || r.MeterModel == m5051 || r.OscCalModel == m5051;
+    if (run_.EntryFormState == 0 && has5051 && sensors_) {
+        autoEnvReading_ = true;
+        readSensor(0, true);
+        if (sensorButtonsVisible)
+            readSensor(1, true);
+        autoEnvReading_ = false;
+    } else if (!has5051 || !sensors_) {
+        sensorButtonsVisible = false;
+    }
+    if (run_.EntryMode == QLatin1String("ProcSearch") || run_.ProcedureKnown) {
+        backVisible = false;
+        run_.Unit.CurManufacturer = run_.PresetManufacturer;
+        run_.Unit.CurModelNo = run_.PresetModel;
+    }
+}
+
+void EntryLogic::activate() {
+    if (run_.EntryFormState == 1) {
+        cancelEnabled = false;
+        nextCaption = QStringLiteral("&OK");
+        backVisible = false;
+    }
+    intervalList = {QStringLiteral("13"), QStringLiteral("26"), QStringLiteral("52"), QStringLiteral("104")};
+    calByList = hooks_.loadSignatories ? hooks_.loadSignatories() : QStringList();
+
+    // The last run's data.
+    const QString lastContext = QStringLiteral("while loading the last calibration data.");
+    try {
+        if (run_.Paths.ResultsPath.trimmed().isEmpty())
+            throw std::runtime_error("The certificates folder is not set.");
+        const QString path = lastCalPath();
+        if (!common::files::exists(run_.Paths.ResultsPath, QStringLiteral("LastCalData.Txt"))) {
+            QString error;
+            if (!common::files::writeAtomically(path, QByteArray(), &error))
+                throw std::runtime_error(error.toStdString());
+        }
+        lastCal_ = common::files::RecordFile(path, LastCalLayout::RecordLength).read(1);
+    } catch (const std::exception& e) {
+        lastCal_ = QString(LastCalLayout::RecordLength, QLatin1Char(' '));
+        fail(lastContext, QString::fromUtf8(e.what()));
+    }
+    const LastCalField envFields[4] = {LastCalLayout::RoomTemp, LastCalLayout::Humidity,
+                                       LastCalLayout::MainsV, LastCalLayout::MainsF};
+    QString* envBoxes[4] = {&f_.RoomTempCombo, &f_.HumCombo, &f_.MainsVCombo, &f_.MainsFCombo};
+    for (int i = 0; i < 4; ++i) {
+        const QString value = lastCalValue(envFields[i]);
+        envLists[static_cast<size_t>(i)] = {QString(), value};
+        *envBoxes[i] = value;
+    }
+    customerItems = {lastCalValue(LastCalLayout::CustomerName), QString()};
+
+    if (common::settings::LockEnvOn(run_.Paths.DataPath)) {
+        if (f_.RoomTempCombo != QLatin1String("20")) {
+            dialogs_.show(QStringLiteral("Environmental Temperature Warning"),
+                          QStringLiteral("Environmental Temperature is set to ") + f_.RoomTempCombo +
+                              QStringLiteral("°C") + CR + CR +
+                              QStringLiteral("Click OK to change this to 20°C"),
+                          common::MsgIcon::Exclamation);
+            f_.RoomTempCombo = QStringLiteral("20");
+        }
+        envEnabled = false;
+    }
+
+    // The customer list.
+    QString error;
+    customers_ = CustomerList(run_.Paths.ResultsPath);
+    const bool loaded = customers_.load(&error);
+    if (!customers_.records().empty())
+        customerItems.insert(1, kCustomerSeparator);
+    QStringList names;
+    for (const auto& r : customers_.records())
+        names << r.name();
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    customerItems << names;
+    if (!loaded)
+        fail(QStringLiteral("while loading the customer list."), error);
+
+    f_.IdentBox = QLatin1Char(' ') + run_.Unit.CurInstId;
+    const int state = run_.EntryFormState;
+    const bool showLast = run_.Options.OptShowLastCal == 1;
+    if (state != 1 && run_.RunKind != 0) {
+        if (hooks_.loadExistingCertificate)
+            hooks_.loadExistingCertificate(run_.Unit.CurCertNo);
+        if (state == 0 && run_.EntryMode != QLatin1String("Recall")) {
+            f_.CdateBox = common::text::ShortDate(today_, locale_);
+            if (showLast) {
+                const auto fill = [this](QString& box, LastCalField field) {
+                    if (box.isEmpty())
+                        box = lastCalValue(field).trimmed();
+                };
+                fill(f_.ManufBox, LastCalLayout::Manufacturer);
+                fill(f_.ModelBox, LastCalLayout::Model);
+                fill(f_.CalByBox, LastCalLayout::TestedBy);
+                fill(f_.CintervalBox, LastCalLayout::Interval);
+            } else {
+                f_.CalByBox.clear();
+            }
+        }
+        serialEnabled = false;
+        manufEnabled = false;
+    } else {
+        f_.ManufBox = run_.ProcedureKnown ? run_.PresetManufacturer : run_.Unit.CurManufacturer;
+        f_.ModelBox = run_.ProcedureKnown ? run_.PresetModel : run_.Unit.CurModelNo;
+        if (state == 1 || state == 3) {
+            RestoreEntryFields();
+        } else {
+            f_.CdateBox = common::text::ShortDate(today_, locale_);
+            if (showLast) {
+                if (run_.Unit.CurManufacturer.isEmpty())
+                    f_.ManufBox = lastCalValue(LastCalLayout::Manufacturer).trimmed();
+                if (run_.Unit.CurModelNo.isEmpty())
+                    f_.ModelBox = lastCalValue(LastCalLayout::Model).trimmed();
+                f_.CalByBox = lastCalValue(LastCalLayout::TestedBy).trimmed();
+                f_.CintervalBox = lastCalValue(LastCalLayout::Interval).trimmed();
+            } else {
+                f_.CintervalBox.clear();
+                f_.Refbox.clear();
+                f_.CalByBox.clear();
+            }
+            for (auto& a : f_.CustAdd)
+                a.clear();
+            f_.Serialbox =
+                run_.EntryMode == QLatin1String("SerialSearch") ? run_.Unit.CurSerialNo.trimmed() : QString();
+            f_.RdateBox.clear();
+        }
+    }
+    if (state == 0 && run_.RunKind == 2)
+        serialEnabled = true;
+    // A run whose type is not chosen yet shows none, so that the operator chooses it.
+    f_.CertTypeCombo = run_.CertificateType.isEmpty() ? -1 : certificateTypeIndex(run_.CertificateType);
+    if (!run_.CurrentUserName.isEmpty() && run_.RunKind != 2 && f_.CalByBox.isEmpty())
+        f_.CalByBox = run_.CurrentUserName;
+}
+
+int EntryLogic::CheckDate(const QString& text, int errorCode) const {
+    QString t = text.trimmed();
+    if (common::text::ParseShortDate(t, locale_).isValid())
+        return 0;
+    t.replace(QLatin1Char('.'), QLatin1Char('/'));
+    return common::text::ParseShortDate(t, locale_).isValid() ? 0 : errorCode;
+}
+
+ValidationResult EntryLogic::validate() const {
+    ValidationResult r;
+    const auto add = [&r](const QString& line, const char* focus, bool beep, bool cr = true) {
+        r.message += line;
+        if (cr)
+            r.message += CR;
+        if (beep)
+            ++r.beeps;
+        if (r.focus.isEmpty())
+            r.focus = QString::fromLatin1(focus);
+    };
+    QString serial = f_.Serialbox;
+    while (serial.startsWith(QLatin1Char(' ')))
+        serial.remove(0, 1);
+    if (serial.isEmpty())
+        add(QStringLiteral("A serial number is required."), "Serialbox", true);
+    const double interval = common::db::val(f_.CintervalBox);
+    if (interval < 1 || interval > 999)
+        add(QStringLiteral("A cal interval is required."), "CintervalBox", true);
+    const QString cal = f_.CdateBox.trimmed();
+    const QString rec = f_.RdateBox.trimmed();
+    const bool calOk = CheckDate(cal, 4) == 0;
+    const bool recOk = !rec.isEmpty() && CheckDate(rec, 5) == 0;
+    if (!calOk)
+        add(QStringLiteral("The date of calibration is not in a recognised date format."), "CdateBox", true);
+    if (!rec.isEmpty() && !recOk)
+        add(QStringLiteral("The date of receipt is not in a recognised date format."), "RdateBox", true);
+    if (calOk && recOk) {
+        const auto read = [this](QString t) {
+            t.replace(QLatin1Char('.'), QLatin1Char('/'));
+            return common::text::ParseShortDate(t, locale_);
+        };
+        if (read(rec).daysTo(read(cal)) < 0)
+            add(QStringLiteral("The date of calibration must be >= date of receipt."), "CdateBox", false);
+    }
+    if (f_.CertTypeCombo < 0 || f_.CertTypeCombo > 4)
+        add(QStringLiteral("A certificate type is required."), "CertTypeCombo", false, false);
+    return r;
+}
+
+void EntryLogic::storeFields() {
+    auto& c = run_.CustFields;
+    c[1] = f_.CustNameCombo;
+    for (size_t k = 0; k < 4; ++k)
+        c[2 + k] = f_.CustAdd[k];
+    c[6] = f_.Serialbox;
+    c[7] = f_.Refbox;
+    c[8] = f_.CintervalBox;
+    c[9] = f_.RoomTempCombo;
+    c[10] = f_.HumCombo;
+    c[11] = f_.MainsVCombo;
+    c[12] = f_.MainsFCombo;
+    c[13] = f_.RdateBox;
+    c[14] = f_.CdateBox;
+    c[15] = f_.CalByBox;
+    c[16] = f_.JobText;
+    run_.Unit.CurSerialNo = f_.Serialbox;
+    run_.Unit.CurJobNo = f_.JobText;
+    run_.Unit.CurModelNo = f_.ModelBox;
+    run_.Unit.CurManufacturer = f_.ManufBox;
+}
+
+void EntryLogic::RestoreEntryFields() {
+    const auto& c = run_.CustFields;
+    f_.CustNameCombo = c[1].trimmed();
+    FillCustomerAddress();
+    f_.Serialbox = c[6].trimmed();
+    f_.Refbox = c[7].trimmed();
+    f_.CintervalBox = c[8].trimmed();
+    f_.RoomTempCombo = c[9].trimmed();
+    f_.HumCombo = c[10].trimmed();
+    f_.MainsVCombo = c[11].trimmed();
+    f_.MainsFCombo = c[12].trimmed();
+    f_.RdateBox = c[13].trimmed();
+    f_.CdateBox = c[14].trimmed();
+    f_.CalByBox = c[15].trimmed();
+    f_.JobText = c[16].trimmed();
+    f_.ManufBox = run_.Unit.CurManufacturer;
+    f_.ModelBox = run_.Unit.CurModelNo;
+}
+
+void EntryLogic::FillCustomerAddress() {
+    for (size_t k = 0; k < 4; ++k)
+        f_.CustAdd[k] = run_.CustFields[2 + k];
+}
+
+void EntryLogic::next() {
+    const ValidationResult check = validate();
+    if (!check.message.isEmpty()) {
+        for (int i = 0; i < check.beeps; ++i)
+            if (hooks_.beep)
+                hooks_.beep();
+        dialogs_.show(QStringLiteral("Calibration Information Warning"),
+                      QStringLiteral("Please correct the following :") + CR + CR + check.message,
+                      common::MsgIcon::Information);
+        return;
+    }
+    storeFields();
+    if (run_.EntryFormState == 0 &&
+        (run_.EntryMode == QLatin1String("Recall") || run_.EntryMode == QLatin1String("ResumeCal")))
+        run_.EntryFormState = 2;
+    const auto& r = run_.Roles;
+    const QString m5051 = QStringLiteral("5051");
+    const bool has5051 = r.CalibratorModel == m5051 || r.MeterModel == m5051 || r.OscCalModel == m5051;
+    const auto call = [](const std::function<void()>& f) {
+        if (f)
+            f();
+    };
+    switch (run_.EntryFormState) {
+    case 0:
+        if (has5051)
+            call(hooks_.init5051);
+        if (run_.EntryMode != QLatin1String("ProcSearch") && !run_.ProcedureKnown) {
+            run_.EntryMode = QStringLiteral("SELPROC");
+            const int listed = hooks_.searchProcedures ? hooks_.searchProcedures() : 0;
+            const QString id = run_.Unit.CurInstId + QLatin1Char('\'');
+            if (listed > 0) {
+                if (hooks_.setProcedureListCaption)
+                    hooks_.setProcedureListCaption(
+                        run_.RunKind != 0
+                            ? QStringLiteral("Please confirm the procedure for instrument '") + id
+                            : QStringLiteral("Please select a procedure for instrument '") + id);
+            } else {
+                const int type = certificateTypeIndex(run_.CertificateType);
+                const QString text = certificateKinds()[static_cast<size_t>(type)].typeWord +
+                                     QStringLiteral("procedure was not found for instrument model '") +
+                                     f_.ModelBox + QStringLiteral("'.") + CR + CR +
+                                     QStringLiteral("Do you want to search for another procedure?");
+                if (!dialogs_.askYesNo(QStringLiteral("No procedure match found"), text,
+                                       common::MsgIcon::Exclamation)) {
+                    call(hooks_.closeProcedureList);
+                    RestoreEntryFields();
+                    return;
+                }
+                if (hooks_.setProcedureListCaption)
+                    hooks_.setProcedureListCaption(
+                        QStringLiteral("Please select a procedure for instrument '") + id);
+                call(hooks_.popupProcSearchMenu);
+            }
+        } else {
+            run_.EntryMode = QStringLiteral("SELPROC");
+            if (run_.AddAfterAdjMode) {
+                run_.CalSection = 2;
+                call(hooks_.startAfterAdjustment);
+                run_.RunKind = 2;
+            } else {
+                call(hooks_.showCalibrationOptions);
+            }
+        }
+        break;
+    case 1:
+        run_.EntryMode = QStringLiteral("SELPROC");
+        call(hooks_.showReview);
+        break;
+    case 2:
+        run_.EntryMode = QStringLiteral("SELPROC");
+        if (has5051)
+            call(hooks_.init5051);
+        if (hooks_.setMenuState)
+            hooks_.setMenuState(QStringLiteral("ENTERCAL"));
+        call(hooks_.showReview);
+        break;
+    default:
+        break;
+    }
+    closed = true;
+    run_.EntryFormState = 1;
+}
+
+void EntryLogic::back() {
+    const QString& mode = run_.EntryMode;
+    if (mode == QLatin1String("SerialSearch") || mode == QLatin1String("CertSearch") ||
+        mode == QLatin1String("IdentNo") || mode == QLatin1String("NewIdent") ||
+        mode == QLatin1String("JobSearch")) {
+        if (hooks_.showIdEntry)
+            hooks_.showIdEntry();
+    } else if (mode == QLatin1String("InstPriority")) {
+        if (hooks_.buildPriorityLists)
+            hooks_.buildPriorityLists();
+    } else if (hooks_.showStartScreen) {
+        hooks_.showStartScreen();
+    }
+    closed = true;
+}
+
+void EntryLogic::cancel() {
+    closed = true;
+    if (run_.EntryFormState == 0 && hooks_.showStartScreen)
+        hooks_.showStartScreen();
+    if (run_.AddAfterAdjMode && hooks_.setMenuState)
+        hooks_.setMenuState(QStringLiteral("EXITCAL"));
+}
+
+void EntryLogic::readSensor(int index, bool automatic) {
+    if (!sensors_)
+        return;
+    const bool temperature = index == 0;
+    const auto sensor =
+        temperature ? EnvironmentSensors::Sensor::Temperature : EnvironmentSensors::Sensor::Humidity;
+    double volts = 0;
+    try {
+        volts = sensors_->readVolts(sensor).value_or(0.0);
+    } catch (const std::exception&) {
+        volts = 0;
+    }
+    // The reading as the meter's text shows it, to two decimals.
+    const double value = common::text::RoundHalfAway(volts, 2);
+    const double result = value * (temperature ? 20.0 : 40.0);
+    if (automatic && result < 2) {
+        sensorButtonsVisible = false;
+    } else if (result > 1 && result <= (temperature ? 50.0 : 100.0)) {
+        (temperature ? f_.RoomTempCombo : f_.HumCombo) = QString::number(static_cast<float>(result));
+    } else {
+        sensors_->zeroOutput();
+        dialogs_.show(QStringLiteral("Sensor error"),
+                      temperature ? QStringLiteral("Temperature sensor error - Please check connections")
+                                  : QStringLiteral("Humidity sensor error - Please check connections"),
+                      common::MsgIcon::Exclamation);
+    }
+    sensors_->zeroOutput();
+}
+
+void EntryLogic::chooseCertificateType(int index) {
+    f_.CertTypeCombo = index;
+    run_.CertificateType = certificateTypeLetter(index);
+    const auto& names = certificateKinds();
+    if (index >= 0 && index < static_cast<int>(names.size()))
+        caption = captionWithCalType(caption, names[static_cast<size_t>(index)].name);
+}
+
+void EntryLogic::chooseCustomer(int index) {
+    if (index < 0 || index >= customerItems.size())
+        return;
+    const QString chosen = customerItems[index];
+    if (index <= 2) {
+        const QString lastName = lastCalValue(LastCalLayout::CustomerName).trimmed();
+        if (!chosen.isEmpty() && chosen == lastName) {
+            f_.CustNameCombo = chosen;
+            for (size_t k = 0; k < 4; ++k)
+                f_.CustAdd[k] = lastCalValue(LastCalLayout::Address[k]).trimmed();
+        } else {
+            f_.CustNameCombo.clear();
+            for (auto& a : f_.CustAdd)
+                a.clear();
+        }
+        return;
+    }
+    if (const auto record = customers_.firstNamed(chosen))
+        for (size_t k = 0; k < 4; ++k)
+            f_.CustAdd[k] = record->fields[3 + k].trimmed();
+    f_.CustNameCombo = chosen.left(40);
+}
+
+void EntryLogic::addContact() {
+    const QString name = f_.CustNameCombo;
+    const auto result = customers_.store(name, f_.CustAdd, dialogs_);
+    if (result == CustomerList::StoreResult::Added) {
+        if (customerItems.size() < 3)
+            customerItems << kCustomerSeparator;
+        customerItems << name;
+        f_.CustNameCombo = name;
+    }
+}
+
+void EntryLogic::unload() {
+    run_.ColdJunctionTemp = f_.RoomTempCombo;
+}
+
+} // namespace runval

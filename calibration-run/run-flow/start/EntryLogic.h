@@ -1,0 +1,151 @@
+#pragma once
+// The entry screen EntryForm ("Calibration Information"): the instrument, environment,
+// calibration, certificate-type and customer entries of a run, their defaults from the last
+// run (LastCalData.Txt), the LockEnv.dat rule, the checks of Next and the customer list.
+// The form EntryForm shows this state and passes its events here.
+
+#include "calibration-run/run-flow/start/CustomerList.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+namespace common {
+class DialogService;
+class Clock;
+} // namespace common
+
+namespace runval {
+
+struct RunContext;
+
+// The room sensors read through the 5051's meter (the instrument layer). A laboratory
+// without a 5051 has none, and the entry screen works without them.
+class EnvironmentSensors {
+public:
+    enum class Sensor { Temperature = 0, Humidity = 1 };
+    virtual ~EnvironmentSensors() = default;
+    // Sets the meter to 2 V DC, selects the sensor and reads it, in volts; nullopt when the
+    // meter gives no reading.
+    virtual std::optional<double> readVolts(Sensor sensor) = 0;
+    // Zero5051Output.
+    virtual void zeroOutput() = 0;
+};
+
+// Steps of other screens that the entry screen calls; each may be left empty.
+struct EntryHooks {
+    std::function<QStringList()> loadSignatories;                       // Sig1..Sig5, empty ones left out
+    std::function<void(const QString& certNo)> loadExistingCertificate; // fills the screen from a certificate
+    // Next, pass 0: SearchProcedures by the unit's stored procedure, then by model; returns
+    // the number of procedures listed in SELPROC.
+    std::function<int()> searchProcedures;
+    std::function<void(const QString& caption)> setProcedureListCaption;
+    std::function<void()> popupProcSearchMenu;
+    std::function<void()> closeProcedureList;
+    std::function<void()> showCalibrationOptions; // CalOpt1
+    std::function<void()> startAfterAdjustment;   // PositionRunStart and LoadCurrentTest
+    std::function<void()> showReview;             // EndForm
+    std::function<void(const QString& word)> setMenuState;
+    std::function<void()> showStartScreen;
+    std::function<void()> showIdEntry; // Back: IDEntry in the layout of EntryMode, with the key
+    std::function<void()> buildPriorityLists;
+    std::function<void()> init5051; // STATFORM, DioZeroFineSearch, DioGainFineSearch
+    std::function<void()> beep;
+};
+
+struct EntryFields {
+    QString IdentBox, Refbox, ManufBox, Serialbox, ModelBox, CintervalBox;
+    QString RoomTempCombo, HumCombo, MainsVCombo, MainsFCombo;
+    QString RdateBox, CdateBox, JobText, CalByBox, CustNameCombo;
+    std::array<QString, 4> CustAdd;
+    int CertTypeCombo = -1; // list index, -1 none chosen
+};
+
+// One field of LastCalData.Txt (1-based first character, width).
+struct LastCalField {
+    int first, width;
+};
+namespace LastCalLayout {
+inline constexpr int RecordLength = 1322;
+inline constexpr LastCalField CustomerName{16, 40};
+inline constexpr LastCalField Address[4] = {{56, 80}, {136, 80}, {216, 80}, {296, 80}};
+inline constexpr LastCalField Serial{376, 20}, Manufacturer{396, 20}, Model{416, 20}, CustomerRef{436, 20};
+inline constexpr LastCalField Interval{456, 3}, RoomTemp{459, 5}, Humidity{464, 5}, MainsV{469, 5},
+    MainsF{474, 5};
+inline constexpr LastCalField ReceiptDate{479, 12}, CalDate{491, 12}, TestedBy{503, 20};
+} // namespace LastCalLayout
+
+struct ValidationResult {
+    QString message; // empty: the entries are accepted
+    int beeps = 0;
+    QString focus; // object name of the control that gets the focus
+};
+
+class EntryLogic {
+public:
+    EntryLogic(RunContext& run, common::DialogService& dialogs, EntryHooks hooks = {});
+
+    EntryFields& fields() { return f_; }
+    const EntryFields& fields() const { return f_; }
+    void setSensors(EnvironmentSensors* sensors) { sensors_ = sensors; }
+    void setLocale(const QLocale& locale) { locale_ = locale; }
+    void setToday(const QDate& today) { today_ = today; }
+
+    // Lists and enabled states the form shows.
+    QStringList intervalList, calByList, customerItems;
+    std::array<QStringList, 4> envLists; // room temperature, humidity, mains voltage, mains frequency
+    bool envEnabled = true, serialEnabled = true, manufEnabled = true;
+    bool sensorButtonsVisible = true, backVisible = true, cancelEnabled = true;
+    QString nextCaption = QStringLiteral("&Next >>");
+    QString caption = QStringLiteral("Calibration Information");
+    bool closed = false;
+
+    // Load: the automatic sensor reads of a 5051 lab, Back hidden for a known procedure.
+    void load();
+    // Activate: lists, last run's data, LockEnv.dat, customer list, defaults by pass.
+    void activate();
+    ValidationResult validate() const;
+    // Next: the checks (box on failure), then the run globals and the hand-over.
+    void next();
+    void back();
+    void cancel();
+    // Sensor buttons (index 0 temperature, 1 humidity).
+    void readSensor(int index, bool automatic = false);
+    // The certificate type list's choice.
+    void chooseCertificateType(int index);
+    // The customer name box's choice of item `index`.
+    void chooseCustomer(int index);
+    // Add Contact.
+    void addContact();
+    void unload();
+
+    // 0 when the text is a date of the locale, else `errorCode`.
+    int CheckDate(const QString& text, int errorCode) const;
+    void RestoreEntryFields();
+    void FillCustomerAddress();
+
+    CustomerList& customers() { return customers_; }
+    const QString& lastCalRecord() const { return lastCal_; }
+    QString lastCalValue(LastCalField field) const;
+    QString lastCalPath() const;
+
+private:
+    void storeFields();
+    void fail(const QString& context, const QString& description);
+
+    RunContext& run_;
+    common::DialogService& dialogs_;
+    EntryHooks hooks_;
+    EnvironmentSensors* sensors_ = nullptr;
+    QLocale locale_;
+    QDate today_;
+    EntryFields f_;
+    CustomerList customers_;
+    QString lastCal_;
+    bool autoEnvReading_ = false;
+};
+
+} // namespace runval

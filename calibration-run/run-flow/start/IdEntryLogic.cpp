@@ -1,0 +1,387 @@
+#include "calibration-run/run-flow/start/IdEntryLogic.h"
+
+#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/run-flow/start/AutoSystemId.h"
+#include "common/db/Database.h"
+#include "common/lang/LanguageTable.h"
+#include "common/services/DialogService.h"
+
+namespace runval {
+
+namespace {
+
+const QChar CR(u'\r');
+
+QString unableToStartText() {
+    const QString indent(16, QLatin1Char(' '));
+    const QStringList lines = {
+        QStringLiteral("Unable To Start Calibration Run"),
+        QStringLiteral("========================="),
+        QString(),
+        QStringLiteral("Reason : The number of tests in the procedure is different to the"),
+        indent + QStringLiteral("number of calibration results."),
+        QString(),
+        QStringLiteral("Cause   :  A different procedure has been selected or tests have"),
+        indent + QStringLiteral("been added/removed since the last calibration."),
+        QString(),
+        QStringLiteral("Solution : Start a new certificate to use the modified/different"),
+        indent + QStringLiteral("procedure - it is not possible to add 'after adjustment'"),
+        indent + QStringLiteral("results to the last calibration of this instrument."),
+        QString(),
+        QString(),
+        QString(25, QLatin1Char(' ')) + QStringLiteral("Click OK to continue."),
+    };
+    return lines.join(CR);
+}
+
+template <typename F> void call(const F& f) {
+    if (f)
+        f();
+}
+
+} // namespace
+
+IdEntryLogic::IdEntryLogic(RunContext& run, common::DialogService& dialogs, StartFlowHooks hooks)
+    : run_(run), dialogs_(dialogs), hooks_(std::move(hooks)), resdbase_(run, dialogs),
+      autoIds_(std::make_unique<AutoSystemId>(run, dialogs)) {}
+
+IdEntryLogic::~IdEntryLogic() = default;
+
+void IdEntryLogic::InitLang(const QString& languageDatabasePath, const QString& languageName) {
+    if (common::lang::isEnglish(languageName))
+        return;
+    const auto lang =
+        common::lang::LanguageTable::load(languageDatabasePath, languageName, QStringLiteral("RVScreen 23"));
+    if (!lang.loaded())
+        return;
+    texts_.english = false;
+    texts_.next = lang.text(QStringLiteral("Next"), texts_.next);
+    texts_.showAll = lang.text(QStringLiteral("Show Instruments"), texts_.showAll);
+    texts_.cancel = lang.text(QStringLiteral("Cancel"), texts_.cancel);
+    texts_.caption = lang.text(QStringLiteral("Begin Calibrating an Instrument"), texts_.caption);
+    texts_.notFoundPrefix = lang.text(QStringLiteral("Cannot find instrument with"), texts_.notFoundPrefix);
+    texts_.createQuestion = lang.text(QStringLiteral("Create new System ID"), texts_.createQuestion);
+    texts_.emptyPrefix = lang.text(QStringLiteral("Please enter a"), texts_.emptyPrefix);
+    texts_.instruction = lang.text(QStringLiteral("Instruction"), texts_.instruction);
+    texts_.existAfterMsg = lang.value(QStringLiteral("ExistAfterMsg"));
+    texts_.unableMsg = lang.value(QStringLiteral("UnableMsg"));
+    static const char* const keys[] = {"System ID", "Serial Number", "Certificate Number", "Job Number"};
+    for (size_t i = 0; i < texts_.labels.size(); ++i)
+        texts_.labels[i] = lang.text(QString::fromLatin1(keys[i]), texts_.labels[i]);
+}
+
+void IdEntryLogic::setLayout(Box box) {
+    visible_.fill(false);
+    visible_[static_cast<size_t>(box)] = true;
+    instDataVisible_ = box == Box::SerialNumber;
+    showAllVisible_ = box == Box::SystemId || box == Box::SerialNumber;
+}
+
+QString IdEntryLogic::checkTypedKey(Box box, const QString& text) {
+    static const std::array<QString, BoxCount> names = {
+        QStringLiteral("system ID"), QStringLiteral("serial number"), QStringLiteral("certificate number"),
+        QStringLiteral("job number")};
+    const QString& name = names[static_cast<size_t>(box)];
+    const int limit = maxKeyLength(box);
+    if (text.size() > limit)
+        return QStringLiteral("The %1 '%2' is too long: it may have at most %3 characters.")
+            .arg(name, text)
+            .arg(limit);
+    for (QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("The %1 may not hold control characters.").arg(name);
+    // A system ID names the unit's recovery file and readings log.
+    const QString forbidden = box == Box::SystemId ? QStringLiteral("\\/:*?\"<>|") : QStringLiteral("*?\"");
+    for (QChar c : text)
+        if (forbidden.contains(c))
+            return QStringLiteral("The %1 '%2' may not hold any of the characters %3")
+                .arg(name, text, forbidden);
+    return {};
+}
+
+std::optional<IdEntryLogic::Box> IdEntryLogic::firstNonEmpty() const {
+    for (int i = 0; i < BoxCount; ++i)
+        if (!boxes_[static_cast<size_t>(i)].isEmpty())
+            return static_cast<Box>(i);
+    return std::nullopt;
+}
+
+std::optional<IdEntryLogic::Box> IdEntryLogic::firstVisible() const {
+    for (int i = 0; i < BoxCount; ++i)
+        if (visible_[static_cast<size_t>(i)])
+            return static_cast<Box>(i);
+    return std::nullopt;
+}
+
+QString IdEntryLogic::notFoundText(Box box, const QString& typed) const {
+    return texts_.notFoundPrefix + QLatin1Char(' ') + label(box) + QStringLiteral(" '") + typed +
+           QStringLiteral("'.");
+}
+
+void IdEntryLogic::showEmptyEntry() {
+    const Box box = firstVisible().value_or(Box::SystemId);
+    dialogs_.show(texts_.caption, texts_.emptyPrefix + QLatin1Char(' ') + label(box),
+                  common::MsgIcon::Question);
+}
+
+void IdEntryLogic::close() {
+    closed_ = true;
+    call(hooks_.closeIdEntry);
+}
+
+void IdEntryLogic::handOver() {
+    call(hooks_.showEntryForm);
+    close();
+}
+
+void IdEntryLogic::ShowAll() {
+    run_.Unit.CurInstId.clear();
+    run_.Unit.CurCertCount = 0;
+    run_.EntryMode = QStringLiteral("InstSearch");
+    if (hooks_.listInstrumentsForResume)
+        hooks_.listInstrumentsForResume(1);
+}
+
+void IdEntryLogic::FindInst() {
+    run_.CertificateType.clear();
+    run_.EntryFormState = 0;
+    // A new lookup: only an automatic assignment of this lookup may set the flag again.
+    run_.AutoIdUsed = false;
+    try {
+        if (run_.AddAfterAdjMode)
+            afterAdjustmentPath();
+        else
+            normalPath();
+    } catch (const common::db::DbError& e) {
+        // The lookup stops: a unit that could not be looked up is neither known nor new.
+        dialogs_.show(texts_.caption,
+                      QStringLiteral("The following error was encountered :") + CR + e.message(),
+                      common::MsgIcon::Information);
+    } catch (const std::exception& e) {
+        dialogs_.show(texts_.caption,
+                      QStringLiteral("The following error was encountered :") + CR +
+                          QString::fromUtf8(e.what()),
+                      common::MsgIcon::Information);
+    }
+}
+
+void IdEntryLogic::normalPath() {
+    run_.ProcedureKnown = run_.EntryMode == QLatin1String("ProcSearch");
+    if (run_.ProcedureKnown) {
+        run_.PresetManufacturer = run_.Unit.CurManufacturer;
+        run_.PresetModel = run_.Unit.CurModelNo;
+    }
+    const auto box = firstNonEmpty();
+    if (!box) {
+        showEmptyEntry();
+        return;
+    }
+    const QString typed = text(*box);
+    if (const QString problem = checkTypedKey(*box, typed); !problem.isEmpty()) {
+        dialogs_.show(texts_.caption, problem, common::MsgIcon::Exclamation);
+        return;
+    }
+    const QString& um = run_.Unit.CurManufacturer;
+    switch (*box) {
+    case Box::SystemId: {
+        run_.EntryMode = QStringLiteral("IdentNo");
+        LocateItem(QStringLiteral("IdentNo"), typed);
+        if (um == kInProgressMarker)
+            return;
+        if (!text(Box::SystemId).isEmpty()) {
+            handOver();
+            return;
+        }
+        const QString question =
+            notFoundText(Box::SystemId, typed) + CR + CR + texts_.createQuestion + QLatin1Char('?');
+        if (!dialogs_.askYesNo(texts_.caption, question))
+            return;
+        run_.EntryMode = QStringLiteral("NewIdent");
+        text(Box::SystemId) = typed;
+        LocateItem(QStringLiteral("NewIdent"), typed);
+        if (text(Box::SystemId).isEmpty())
+            return; // the ID exists after all: the operator types another one
+        run_.Unit.CurManufacturer.clear();
+        run_.Unit.CurModelNo.clear();
+        handOver();
+        return;
+    }
+    case Box::SerialNumber:
+        run_.EntryMode = QStringLiteral("SerialSearch");
+        LocateItem(QStringLiteral("SerialSearch"), typed);
+        if (um == kInProgressMarker)
+            return;
+        if (text(Box::SerialNumber) == kNotFoundMarker)
+            return; // several units: the choice is pending in the match list
+        if (!text(Box::SerialNumber).isEmpty()) {
+            handOver();
+            return;
+        }
+        if (!autoIds_->AssignAutoSystemID())
+            return;
+        run_.Unit.CurManufacturer.clear();
+        run_.Unit.CurModelNo.clear();
+        run_.Unit.CurSerialNo = typed; // the entry screen's serial box receives the typed serial
+        handOver();
+        return;
+    case Box::CertificateNumber:
+    case Box::JobNumber: {
+        const bool cert = *box == Box::CertificateNumber;
+        run_.EntryMode = cert ? QStringLiteral("CertSearch") : QStringLiteral("JobSearch");
+        LocateItem(run_.EntryMode, typed);
+        if (um == kInProgressMarker)
+            return;
+        if (!text(*box).isEmpty() && text(*box) != kNotFoundMarker) {
+            handOver();
+            return;
+        }
+        dialogs_.show(texts_.caption, notFoundText(*box, typed), common::MsgIcon::Information);
+        return;
+    }
+    }
+}
+
+void IdEntryLogic::LocateItem(const QString& mode, const QString& key) {
+    LookupOutcome outcome = LookupOutcome::NotFound;
+    const bool newIdent = mode == QLatin1String("NewIdent");
+    if (mode == QLatin1String("IdentNo")) {
+        run_.Unit.CurInstId = key;
+        outcome = resdbase_.CheckInstrumentInProgress(key);
+        if (outcome == LookupOutcome::Refused)
+            close();
+        else if (outcome == LookupOutcome::NotFound)
+            text(Box::SystemId).clear();
+    } else if (mode == QLatin1String("CertSearch")) {
+        outcome = resdbase_.FindInstrument(key, FindByCertificate);
+    } else if (mode == QLatin1String("SerialSearch") || mode == QLatin1String("JobSearch")) {
+        const bool serial = mode == QLatin1String("SerialSearch");
+        outcome = resdbase_.FindInstrument(key, serial ? FindBySerial : FindByJob);
+        if (outcome == LookupOutcome::SeveralMatches) {
+            text(serial ? Box::SerialNumber : Box::JobNumber) = kNotFoundMarker;
+            if (hooks_.showMatchList)
+                hooks_.showMatchList(resdbase_.matchCaption(), resdbase_.matchLines());
+        }
+    } else if (!newIdent) {
+        return;
+    }
+    const QString& um = run_.Unit.CurManufacturer;
+    if (!newIdent && um != kNotFoundMarker && um != kInProgressMarker) {
+        resdbase_.LoadInstrumentProcedure(run_.Unit.CurInstId);
+        run_.RunKind = 1;
+        return;
+    }
+    if (um == kInProgressMarker)
+        return;
+    if (!newIdent) {
+        if (mode == QLatin1String("CertSearch"))
+            text(Box::CertificateNumber).clear();
+        else if (mode == QLatin1String("SerialSearch") && text(Box::SerialNumber) != kNotFoundMarker)
+            text(Box::SerialNumber).clear();
+        else if (mode == QLatin1String("JobSearch") && text(Box::JobNumber) != kNotFoundMarker)
+            text(Box::JobNumber).clear();
+    } else {
+        run_.Unit.CurInstId = key;
+        if (resdbase_.LoadInstrumentDetails(run_.Unit.CurInstId) != LookupOutcome::NotFound) {
+            dialogs_.show(texts_.caption,
+                          QStringLiteral("System ID Already Exists - Please enter another number."),
+                          common::MsgIcon::Exclamation);
+            text(Box::SystemId).clear();
+        }
+        run_.Unit.CurCertCount = 0;
+    }
+    run_.RunKind = 0;
+}
+
+void IdEntryLogic::afterAdjustmentPath() {
+    const auto box = firstNonEmpty();
+    if (!box) {
+        showEmptyEntry();
+        return;
+    }
+    const QString typed = text(*box);
+    if (const QString problem = checkTypedKey(*box, typed); !problem.isEmpty()) {
+        dialogs_.show(texts_.caption, problem, common::MsgIcon::Exclamation);
+        return;
+    }
+    switch (*box) {
+    case Box::SystemId:
+        run_.Unit.CurInstId = typed;
+        resdbase_.LoadInstrumentDetails(typed);
+        break;
+    case Box::CertificateNumber:
+        resdbase_.FindInstrument(typed, FindByCertificate);
+        break;
+    case Box::SerialNumber:
+    case Box::JobNumber: {
+        const bool serial = *box == Box::SerialNumber;
+        run_.EntryMode = serial ? QStringLiteral("SerialSearch") : QStringLiteral("JobSearch");
+        if (resdbase_.FindInstrument(typed, serial ? FindBySerial : FindByJob) ==
+            LookupOutcome::SeveralMatches) {
+            text(serial ? Box::SerialNumber : Box::JobNumber) = kNotFoundMarker;
+            if (hooks_.showMatchList)
+                hooks_.showMatchList(resdbase_.matchCaption(), resdbase_.matchLines());
+        }
+        break;
+    }
+    }
+    const QString& um = run_.Unit.CurManufacturer;
+    const bool pending =
+        text(Box::SerialNumber) == kNotFoundMarker || text(Box::JobNumber) == kNotFoundMarker;
+    if (um == kNotFoundMarker || um == kInProgressMarker || pending) {
+        run_.RunKind = 0;
+        if (um != kInProgressMarker && !pending) {
+            Box named = *box;
+            for (Box b : {Box::SystemId, Box::SerialNumber, Box::CertificateNumber})
+                if (visible(b)) {
+                    named = b;
+                    break;
+                }
+            static const std::array<QString, BoxCount> english = {
+                QStringLiteral("Could not find System ID '"),
+                QStringLiteral("Could not find Serial Number '"),
+                QStringLiteral("Could not find Certificate Number '"),
+                QStringLiteral("Could not find Job Number '")};
+            const QString message =
+                texts_.english ? english[static_cast<size_t>(named)] + text(named) + QStringLiteral("'.")
+                               : notFoundText(named, text(named));
+            dialogs_.show(texts_.caption, message, common::MsgIcon::Information);
+        }
+        return;
+    }
+    resdbase_.LoadInstrumentProcedure(run_.Unit.CurInstId);
+    run_.ProcedureKnown = run_.ProcName.startsWith(QLatin1String("PROC"));
+    if (run_.ProcedureKnown) {
+        run_.PresetManufacturer = run_.Unit.CurManufacturer;
+        run_.PresetModel = run_.Unit.CurModelNo;
+    }
+    run_.RunKind = 1;
+    call(hooks_.openProcedure);
+    call(hooks_.loadProcedureInstrumentInfo);
+    call(hooks_.prepareProcedure);
+    resdbase_.LoadLastCertNo();
+    const RecalledCounts counts = hooks_.recallResults ? hooks_.recallResults() : RecalledCounts{};
+    if (counts.refused) {
+        dialogs_.show(QStringLiteral("Load Existing Calibration Results"),
+                      texts_.english ? unableToStartText() : texts_.unableMsg.value_or(unableToStartText()),
+                      common::MsgIcon::Information);
+        return;
+    }
+    if (counts.afterAdjustment > 0) {
+        const QString english =
+            QStringLiteral("Existing 'After Adjustment' results already exist for the last calibration.") +
+            CR + CR +
+            QStringLiteral(
+                "To view / modify these existing results use the 'Recall a Certificate' function.") +
+            CR + QStringLiteral("(Last certificate number = '") + run_.Unit.CurCertNo + QStringLiteral("')");
+        dialogs_.show(texts_.caption, texts_.english ? english : texts_.existAfterMsg.value_or(english),
+                      common::MsgIcon::Information);
+        text(Box::SystemId).clear();
+        instData_.clear();
+        return;
+    }
+    if (hooks_.setMenuState)
+        hooks_.setMenuState(QStringLiteral("ENTERCAL"));
+    handOver();
+}
+
+} // namespace runval

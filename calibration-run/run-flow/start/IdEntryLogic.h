@@ -1,0 +1,133 @@
+#pragma once
+// The unit lookup of the start screen IDEntry ("Begin Calibrating An Instrument"): the four
+// search boxes, FindInst and LocateItem. The screen IdEntryForm only shows this state and
+// passes clicks; the steps that belong to other screens are reached through StartFlowHooks.
+
+#include "calibration-run/core/mainwindow/IdentActions.h"
+#include "calibration-run/results/instruments/ResDbase.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <QString>
+#include <QStringList>
+
+namespace common {
+class DialogService;
+}
+
+namespace runval {
+
+struct RunContext;
+class AutoSystemId;
+
+// What the after-adjustment lookup learns from the stored results of the last certificate.
+struct RecalledCounts {
+    bool refused = false; // the procedure's test count differs from the stored results
+    int afterAdjustment = 0;
+    int asFound = 0;
+    int adjustment = 0;
+};
+
+// Routines of other screens that the lookup calls; each may be left empty.
+struct StartFlowHooks {
+    std::function<void()> showEntryForm;
+    std::function<void()> closeIdEntry;
+    // The serial match list (the procedure list SELPROC) with its caption and lines.
+    std::function<void(const QString& caption, const QStringList& lines)> showMatchList;
+    std::function<void(int mode)> listInstrumentsForResume;
+    std::function<void(int kind)> buildPriorityLists;
+    std::function<void()> promptProcSearchByModel;
+    std::function<void(const QString& word)> setMenuState;
+    // After-adjustment path.
+    std::function<void()> openProcedure;
+    std::function<void()> loadProcedureInstrumentInfo;
+    std::function<void()> prepareProcedure;
+    std::function<RecalledCounts()> recallResults;
+};
+
+// Texts of the screen (English defaults; InitLang replaces them from [RVScreen 23]).
+struct IdEntryTexts {
+    QString caption = QStringLiteral("Begin Calibrating An Instrument");
+    QString notFoundPrefix = QStringLiteral("Cannot find instrument with");
+    QString createQuestion = QStringLiteral("Do you want to create this new System ID");
+    QString emptyPrefix = QStringLiteral("Please enter a");
+    std::array<QString, 4> labels = {QStringLiteral("System ID"), QStringLiteral("Serial Number"),
+                                     QStringLiteral("Certificate Number"), QStringLiteral("Job Number")};
+    QString next = QStringLiteral("&Next >>");
+    QString showAll = QStringLiteral("&Show All Instruments");
+    QString cancel = QStringLiteral("&Cancel");
+    QString instruction =
+        QStringLiteral("Enter information in one of the search box below, then click 'Next >>'.");
+    std::optional<QString> existAfterMsg; // language texts of the two after-adjustment refusals
+    std::optional<QString> unableMsg;
+    bool english = true;
+};
+
+class IdEntryLogic {
+public:
+    using Box = IdentActions::EntryBox;
+    static constexpr int BoxCount = 4;
+
+    IdEntryLogic(RunContext& run, common::DialogService& dialogs, StartFlowHooks hooks = {});
+    ~IdEntryLogic();
+
+    // The layout of one box: only that box (and its label) visible; InstDataLab and
+    // ShowAllBut as the start screen's table says.
+    void setLayout(Box box);
+    IdEntryTexts& texts() { return texts_; }
+    // Captions and messages from [RVScreen 23] of the language database; English keeps the
+    // defaults.
+    void InitLang(const QString& languageDatabasePath, const QString& languageName);
+
+    QString& text(Box box) { return boxes_[static_cast<size_t>(box)]; }
+    const QString& text(Box box) const { return boxes_[static_cast<size_t>(box)]; }
+    bool visible(Box box) const { return visible_[static_cast<size_t>(box)]; }
+    void setVisible(Box box, bool on) { visible_[static_cast<size_t>(box)] = on; }
+    bool instDataVisible() const { return instDataVisible_; }
+    bool showAllVisible() const { return showAllVisible_; }
+    QString& instDataText() { return instData_; }
+    // True once the screen has handed over or refused: the form closes itself.
+    bool closed() const { return closed_; }
+    void reopen() { closed_ = false; }
+
+    // Next and the Enter key.
+    void FindInst();
+    // One lookup by mode word. Throws common::db::DbError when the database cannot be read.
+    void LocateItem(const QString& mode, const QString& key);
+    // Show All Instruments.
+    void ShowAll();
+
+    // The check of a typed key: empty when acceptable, else the message to show.
+    static QString checkTypedKey(Box box, const QString& text);
+    static constexpr int maxKeyLength(Box box) { return box == Box::JobNumber ? 10 : 20; }
+
+    ResDbase& resdbase() { return resdbase_; }
+    AutoSystemId& autoIds() { return *autoIds_; }
+
+private:
+    void normalPath();
+    void afterAdjustmentPath();
+    void handOver();
+    void close();
+    std::optional<Box> firstNonEmpty() const;
+    std::optional<Box> firstVisible() const;
+    QString notFoundText(Box box, const QString& typed) const;
+    void showEmptyEntry();
+    const QString& label(Box box) const { return texts_.labels[static_cast<size_t>(box)]; }
+
+    RunContext& run_;
+    common::DialogService& dialogs_;
+    StartFlowHooks hooks_;
+    ResDbase resdbase_;
+    std::unique_ptr<AutoSystemId> autoIds_;
+    IdEntryTexts texts_;
+    std::array<QString, BoxCount> boxes_;
+    std::array<bool, BoxCount> visible_{true, false, false, false};
+    bool instDataVisible_ = false;
+    bool showAllVisible_ = true;
+    QString instData_;
+    bool closed_ = false;
+};
+
+} // namespace runval

@@ -1,0 +1,212 @@
+#include "calibration-run/uncertainty/standards/StandardsCheck.h"
+
+#include "calibration-run/run-flow/procedure/OpenedProcedure.h"
+#include "calibration-run/run-flow/procedure/ProcedureLoader.h"
+#include "calibration-run/uncertainty/standards/SetupRegister.h"
+#include "calibration-run/uncertainty/standards/Standards.h"
+#include "common/db/Database.h"
+#include "common/text/EngValue.h"
+
+#include <array>
+#include <cmath>
+
+namespace runval {
+
+using common::db::Row;
+
+namespace {
+
+struct StandardList {
+    int capacity = 0;
+    QStringList lines;
+    QStringList descriptions;
+    void add(const QString& label, const QString& description, const QString& serial) {
+        if (descriptions.contains(description) || lines.size() >= capacity)
+            return;
+        descriptions.append(description);
+        lines.append(label + QStringLiteral(" : ") + description + QStringLiteral(" : ") + serial);
+    }
+};
+
+bool excludedDescription(const QString& d) {
+    return d.isEmpty() || d == QLatin1String("DEMO MODE") || d == QLatin1String("** NONE **");
+}
+
+// Thrown inside the check when a slot is missing from the register.
+struct MissingSlot {
+    QString slot;
+};
+
+} // namespace
+
+ProcedureStandardsCheck::ProcedureStandardsCheck(RunContext& ctx, common::DialogService& dialogs,
+                                                 TraceUncPresenter& presenter, QDate today,
+                                                 QLocale dateLocale)
+    : ctx_(ctx), dialogs_(dialogs), presenter_(presenter), today_(today), locale_(std::move(dateLocale)) {}
+
+bool ProcedureStandardsCheck::CheckProcedureStandards() {
+    return run().stopRun;
+}
+
+StandardsCheckResult ProcedureStandardsCheck::run() {
+    StandardsCheckResult result;
+    StandardList incomplete{10, {}, {}};
+    StandardList due{10, {}, {}};
+    StandardList all{19, {}, {}};
+
+    SetupRegister reg(ctx_.Paths.DataPath, ctx_.Paths.ResultsPath);
+
+    const auto examine = [&](const QString& label, const Row& source) {
+        const QString description = source.text(QStringLiteral("INST_DESCRIPTION")).trimmed();
+        const QString serial = source.text(QStringLiteral("SERIAL_NO")).trimmed();
+        const QString certNo = source.text(QStringLiteral("CERT_NO")).trimmed();
+        const QString period = source.text(QStringLiteral("CAL_PERIOD")).trimmed();
+        QString dateText = source.text(QStringLiteral("CAL_DATE")).trimmed();
+        dateText.replace(QLatin1Char('.'), QLatin1Char('/'));
+        const QDate calDate = common::text::ParseShortDate(dateText, locale_);
+        const QString shortDate = calDate.isValid() ? common::text::ShortDate(calDate, locale_) : QString();
+        if (!excludedDescription(description)) {
+            if (serial.isEmpty() || certNo.isEmpty() || shortDate.isEmpty() || period.isEmpty())
+                incomplete.add(label, description, serial);
+            all.add(label, description, serial);
+        }
+        if (calDate.isValid()) {
+            const double weeks = common::db::val(period);
+            const double days = std::isfinite(weeks) ? std::clamp(weeks * 7.0, -1e6, 1e6) : 0.0;
+            if (today_ >= calDate.addDays(static_cast<qint64>(std::trunc(days))))
+                due.add(label, description, serial);
+        }
+    };
+    const auto labelOf = [](const SetupRegister::Entry& entry) {
+        return entry.local.text(QStringLiteral("INST_NO")).trimmed() +
+               (entry.onServer ? QStringLiteral(" : [SERVER]") : QStringLiteral(" : [LOCAL]"));
+    };
+    const auto lookUp = [&](const QString& key) {
+        const auto entry = reg.find(key);
+        if (!entry)
+            throw MissingSlot{key};
+        examine(labelOf(*entry), entry->source.value_or(Row()));
+    };
+
+    std::optional<Row> info;
+    const std::vector<Row>* tests = nullptr;
+    if (ctx_.ProcDb) {
+        info = ctx_.ProcDb->InstInfo;
+        tests = &ctx_.ProcDb->TestInfo;
+    }
+
+    try {
+        if (!reg.localOpen())
+            throw MissingSlot{QString()};
+        // Standards named in the header (group 9 is the unit under test).
+        const auto groups =
+            ProcedureLoader::traceSlots(info ? info->text(QStringLiteral("IEEE_Trace")) : QString());
+        for (int i = 1; i <= 10; ++i) {
+            const QString& g = groups[static_cast<size_t>(i - 1)];
+            if (i == 9 || g == QLatin1String("000"))
+                continue;
+            lookUp(ProcedureLoader::slotRegisterKey(g));
+        }
+        // Standards named by tests, and the roles their test types use.
+        std::array<bool, 5> marked{}; // 1..4
+        std::optional<QString> slot3Description;
+        if (tests) {
+            for (const Row& test : *tests) {
+                const QString tol = test.text(QStringLiteral("TOLERANCE(-VALUE)")).trimmed();
+                if (!tol.isEmpty()) {
+                    const double n = common::db::val(tol);
+                    if (n > 0 && n < 100000)
+                        lookUp(StandardsRegister::slotKey(static_cast<int>(std::lround(n))));
+                }
+                const QString type = test.text(QStringLiteral("Test_Type")).trimmed().toUpper();
+                if (type == QLatin1String("2")) {
+                    marked[1] = true;
+                } else if (type == QLatin1String("3")) {
+                    marked[2] = true;
+                } else if (type == QLatin1String("7") || type == QLatin1String("8") ||
+                           type == QLatin1String("9") || type == QLatin1String("A")) {
+                    marked[4] = true;
+                } else if (type == QLatin1String("1")) {
+                    if (!slot3Description) {
+                        const auto row = reg.localRow(QStringLiteral("03"));
+                        slot3Description = row ? row->text(QStringLiteral("INST_DESCRIPTION")) : QString();
+                    }
+                    const QString& d = *slot3Description;
+                    if (d.isEmpty())
+                        continue;
+                    if (d.startsWith(QLatin1String("8400")) || d.startsWith(QLatin1String("7400")) ||
+                        d.startsWith(QLatin1String("5500")))
+                        marked[1] = true;
+                    else
+                        marked[3] = true;
+                }
+            }
+        }
+        for (int role = 1; role <= 4; ++role) {
+            if (!marked[static_cast<size_t>(role)])
+                continue;
+            const QString key = StandardsRegister::slotKey(role);
+            const auto row = reg.localRow(key);
+            if (!row)
+                throw MissingSlot{key};
+            const bool server = row->text(QStringLiteral("Location"))
+                                    .trimmed()
+                                    .compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+            examine(row->text(QStringLiteral("INST_NO")).trimmed() +
+                        (server ? QStringLiteral(" : [SERVER]") : QStringLiteral(" : [LOCAL]")),
+                    *row);
+        }
+    } catch (const MissingSlot& missing) {
+        dialogs_.show(kTraceErrorTitle, traceabilityErrorText(missing.slot), common::MsgIcon::Exclamation);
+        result.stopRun = true;
+        return result;
+    }
+
+    TraceUncView& view = result.view;
+    view.caption = QStringLiteral("Confirm Procedure Settings - ") +
+                   (info ? info->text(QStringLiteral("MANUFACTURER")) : QString()) + QStringLiteral(" ") +
+                   (info ? info->text(QStringLiteral("Model_Number")) : QString()) +
+                   QStringLiteral(" procedure [") + ctx_.ProcName + QStringLiteral("]");
+    if (!incomplete.lines.isEmpty()) {
+        view.traceLines
+            << dashes()
+            << QStringLiteral("This procedure uses traceable instruments which have incomplete information :")
+            << dashes() << incomplete.lines;
+    }
+    if (!due.lines.isEmpty()) {
+        if (!incomplete.lines.isEmpty())
+            view.traceLines << QString();
+        view.traceLines << dashes()
+                        << QStringLiteral(
+                               "This procedure uses traceable instruments which require recalibration :")
+                        << dashes() << due.lines;
+    }
+    view.uncertainties = LoadUncertaintyStatements(ctx_);
+    view.problem = !incomplete.lines.isEmpty() || !due.lines.isEmpty();
+    if (view.problem) {
+        view.footer =
+            QStringLiteral("The traceability problems listed above MUST be corrected before the procedure "
+                           "can be used.\nClick OK to abort the calibration.");
+    } else {
+        view.traceLines << QString() << dashes()
+                        << QStringLiteral("This procedure uses the following traceable instruments :")
+                        << dashes();
+        if (all.lines.isEmpty())
+            view.traceLines << QString() << QString(30, QLatin1Char(' ')) + QStringLiteral(" None Selected");
+        else
+            view.traceLines << all.lines;
+        view.footer = QStringLiteral("Is the information listed above correct ?");
+    }
+    result.incomplete = incomplete.lines;
+    result.due = due.lines;
+    result.all = all.lines;
+
+    const std::optional<bool> answer = presenter_.confirm(view);
+    if (view.problem)
+        result.stopRun = true;
+    else
+        result.stopRun = !answer.has_value() || !*answer;
+    return result;
+}
+
+} // namespace runval

@@ -1,0 +1,38 @@
+#pragma once
+// The standard uncertainty statements a procedure selects: its selection code (Uncert_State,
+// or the older CUSTOM_UNCERT) names up to ten lines of the laboratory's catalogue
+// StandardUncerts.MDB, whose texts the run keeps in ctx.UncertStatements 1..10 (the code
+// in 11) for the certificate, and lists on the confirmation window.
+
+#include "calibration-run/core/context/RunContext.h"
+#include "common/db/Database.h"
+
+#include <optional>
+#include <QString>
+#include <QStringList>
+
+namespace runval {
+
+// The lines of the confirmation window's uncertainty list.
+struct UncertaintyListing {
+    QStringList lines;
+    bool individualNote =
+        false; // the list starts with (or holds) the "individual uncertainties" note: shown dark red
+};
+
+inline const QString kIndividualUncertaintiesNote =
+    QStringLiteral("        Procedure uses individual or auto-calculation uncertainties");
+
+// The catalogue's file: the procedures folder cut before its first "procedures" (any
+// case), then Programs/StandardUncerts.MDB, found without regard to case; "" when the
+// path holds no "procedures".
+QString standardUncertsPath(const QString& procPath);
+
+// Takes the selection code of `instInfo` into ctx.UncertStatements[11] (left as it is when
+// both fields are Null), then the ten statements from the catalogue. Missing catalogue:
+// the statements stay as they were and the listing is empty.
+UncertaintyListing LoadUncertaintyStatements(RunContext& ctx, const std::optional<common::db::Row>& instInfo);
+// The same for the run's open procedure (ctx.ProcDb).
+UncertaintyListing LoadUncertaintyStatements(RunContext& ctx);
+
+} // namespace runval

@@ -1,0 +1,526 @@
+// Loading the current test: kind, nominal, limits, standard, prompts, delays and the
+// passive standards, as a table over test types and functions.
+
+#include "SequencerFixture.h"
+#include "TempDir.h"
+
+#include <QFile>
+
+using namespace seqtest;
+using runval::ResultRow;
+using runval::RunMenuItem;
+
+namespace {
+
+struct LoadCase {
+    const char* name;
+    std::vector<std::pair<TestField, QString>> fields;
+    QString scopeCal = QStringLiteral("None"); // model code of the scope calibrator role
+    QString kind;
+    QString nominal;
+    QString plus;
+    QString minus;
+    QString model;
+    QString extra; // "MeterFunction=...", "Waveform=...", "Frequency=..."
+};
+
+class LoadTable : public SequencerTest, public ::testing::WithParamInterface<LoadCase> {};
+
+} // namespace
+
+TEST_P(LoadTable, FillsTheCurrentTest) {
+    const LoadCase& c = GetParam();
+    ProcedureRecord r;
+    for (const auto& [f, v] : c.fields)
+        r[f] = v;
+    run.Roles.CalibratorModel = "5520";
+    run.Roles.MeterModel = "8508";
+    run.Roles.OscCalModel = c.scopeCal;
+    run.Roles.TesterModel = "5320";
+    run.Roles.Dpi515Model = "515";
+    make({r});
+    seq->PrepareProcedure();
+    run.CalSection = 1;
+    seq->PositionRunStart();
+    if (c.kind == " ")
+        dialogs.expectMessage("Test Not Run");
+    seq->LoadCurrentTest();
+    const auto& t = run.CurrentTest;
+    EXPECT_EQ(t.TestKind, c.kind);
+    EXPECT_EQ(t.NominalText, c.nominal);
+    EXPECT_EQ(t.PlusLimitText, c.plus);
+    EXPECT_EQ(t.MinusLimitText, c.minus);
+    EXPECT_EQ(t.ModelCode, c.model);
+    if (!c.extra.isEmpty()) {
+        const auto [key, value] = std::pair{c.extra.section('=', 0, 0), c.extra.section('=', 1)};
+        if (key == "MeterFunction")
+            EXPECT_EQ(t.MeterFunction, value);
+        else if (key == "Waveform")
+            EXPECT_EQ(t.WaveformWord + "/" + t.FrequencyText, value);
+        else
+            ADD_FAILURE() << "unknown extra " << key.toStdString();
+    }
+    // A record without a screen is reported and left as not run; the walk goes on.
+    if (c.kind == " ") {
+        EXPECT_TRUE(screens.shown.empty());
+        EXPECT_EQ(screens.ends, std::vector<QString>{"review"});
+        EXPECT_EQ(run.RunResults.row(1)[runval::ResultRow::Test_Status], "0");
+    } else {
+        EXPECT_EQ(screens.shown.size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LoadTable,
+    ::testing::Values(
+        LoadCase{"Meter10V",
+                 {{F::TestType, "2"},
+                  {F::TestFunction, "1"},
+                  {F::TestValue, "10V"},
+                  {F::DecimalPlaces, "3"},
+                  {F::TolerancePlus, "0.01V"}},
+                 "None",
+                 "Dorvanex",
+                 "10.000V",
+                 "0.01V",
+                 "0.01V",
+                 "5520"},
+        LoadCase{
+            "MeasurementOhms",
+            {{F::TestType, "3"}, {F::TestFunction, "5"}, {F::TestValue, "1.5kR"}, {F::DecimalPlaces, "1"}},
+            "None",
+            "Falwick",
+            "1.5kR",
+            " ",
+            " ",
+            "8508",
+            "MeterFunction=OHMS"},
+        LoadCase{"MeasurementFrequency",
+                 {{F::TestType, "3"}, {F::TestFunction, "9"}, {F::TestValue, "1kHz"}},
+                 "None",
+                 "Falwick",
+                 "1kHz",
+                 " ",
+                 " ",
+                 "8508",
+                 "MeterFunction=FREQ"},
+        LoadCase{"GeneralOwnMinusLimit",
+                 {{F::TestType, "4"},
+                  {F::TestValue, "5mA"},
+                  {F::DecimalPlaces, "2"},
+                  {F::TolerancePlus, "+1mA"},
+                  {F::OutputTo5051, "-2mA"}},
+                 "None",
+                 "Value",
+                 "5.00mA",
+                 "+1mA",
+                 "-2mA",
+                 "OTHER"},
+        LoadCase{"PassFailKeepsItsAnswer",
+                 {{F::TestType, "5"}, {F::TestValue, "YES"}},
+                 "None",
+                 "YesNo",
+                 "YES",
+                 " ",
+                 " ",
+                 "OTHER"},
+        LoadCase{"ScopeAmplitudePerDivision",
+                 {{F::TestType, "1"},
+                  {F::TestFunction, "1"},
+                  {F::TestValue, "10mV/DIV"},
+                  {F::GraticuleHeight, "6"},
+                  {F::PercentReading, "3"},
+                  {F::Waveform, "3"},
+                  {F::DecimalPlaces, "0"}},
+                 "9500",
+                 "Harnlode",
+                 "10mV",
+                 "1.80mV",
+                 "1.80mV",
+                 "9500",
+                 "Waveform=SQUARE/ "},
+        LoadCase{"ScopeDcOnAnOlderCalibrator",
+                 {{F::TestType, "1"},
+                  {F::TestFunction, "2"},
+                  {F::TestValue, "1ms"},
+                  {F::PercentReading, "10"},
+                  {F::Waveform, "1"},
+                  {F::Frequency, "1000"}},
+                 "8400",
+                 "Harnlode",
+                 "1ms",
+                 "100.00us",
+                 "100.00us",
+                 "8400",
+                 "Waveform=DC+/0"},
+        LoadCase{"ScopeBandwidthOnAnOlderCalibratorIsYesNo",
+                 {{F::TestType, "1"}, {F::TestFunction, "3"}, {F::TestValue, "PASS"}, {F::Waveform, "2"}},
+                 "8600",
+                 "YesNo",
+                 "PASS",
+                 " ",
+                 " ",
+                 "8600",
+                 "Waveform=SQUARE/ "},
+        LoadCase{"ContinuityTester",
+                 {{F::TestType, "7"}, {F::TestFunction, "2"}, {F::TestValue, "10MR"}},
+                 "None",
+                 "Ins",
+                 "10MR",
+                 " ",
+                 " ",
+                 "5320"},
+        LoadCase{"PatFlash",
+                 {{F::TestType, "8"}, {F::TestFunction, "10"}, {F::TestValue, "3kV"}},
+                 "None",
+                 "PATC2VL",
+                 "3kV",
+                 " ",
+                 " ",
+                 "5320"},
+        LoadCase{"RcdTripTime",
+                 {{F::TestType, "9"}, {F::TestFunction, "2"}, {F::TestValue, "300ms"}},
+                 "None",
+                 "TripTime",
+                 "300ms",
+                 " ",
+                 " ",
+                 "5320"},
+        LoadCase{"LoopBond",
+                 {{F::TestType, "A"}, {F::TestFunction, "1"}, {F::TestValue, "1R"}},
+                 "None",
+                 "LoopBond",
+                 "1R",
+                 " ",
+                 " ",
+                 "5320"},
+        LoadCase{"LoopMains",
+                 {{F::TestType, "a"}, {F::TestFunction, "2"}, {F::TestValue, "230V"}},
+                 "None",
+                 "LoopMains",
+                 "230V",
+                 " ",
+                 " ",
+                 "5320"},
+        LoadCase{"PressureGaugeAbsolute",
+                 {{F::TestType, "B"}, {F::TestFunction, "2"}, {F::TestValue, "2bar"}, {F::Waveform, "1"}},
+                 "None",
+                 "PresGauge",
+                 "2bar",
+                 " ",
+                 " ",
+                 "515",
+                 "Waveform=Absolute/ "},
+        LoadCase{"PressureSwitchNormallyOpenHasNoKind",
+                 {{F::TestType, "B"}, {F::TestFunction, "5"}},
+                 "None",
+                 " ",
+                 "",
+                 " ",
+                 " ",
+                 "515"},
+        LoadCase{"UnknownFunction",
+                 {{F::TestType, "7"}, {F::TestFunction, "9"}, {F::TestValue, "1R"}},
+                 "None",
+                 " ",
+                 "1R",
+                 " ",
+                 " ",
+                 "5320"},
+        LoadCase{
+            "UnknownType", {{F::TestType, "Z"}, {F::TestValue, "1V"}}, "None", " ", "1V", " ", " ", "OTHER"},
+        LoadCase{"EverythingEmpty", {}, "None", " ", "", " ", " ", "OTHER"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SequencerTest, SettingsDelaysAndCountsFromTheRecord) {
+    struct Case {
+        QString delay, blaster, readDp, minSamples;
+        float seconds;
+        QString delayText;
+        int turns, readDecimals, samples;
+    };
+    const Case cases[] = {
+        {"70000", "", "", "", 65000, "70000", 1, -1, 0}, // capped, empty turns give 1
+        {"5%", "0", "2", "10", 5, "5%", 1, 2, 10},
+        {" A ", "3", " ", "x", 0, "A", 3, -1, 0},
+        {"-4", "-2", "99", "-3", 0, "-4", 1, 8, 0}, // nothing negative, decimals kept in range
+    };
+    for (const auto& c : cases) {
+        make({test("t", {{F::DelayBeforeMeasurement, c.delay},
+                         {F::BlasterText, c.blaster},
+                         {F::ReadDp, c.readDp},
+                         {F::MinNoSamp, c.minSamples},
+                         {F::InputMethod, "3"},
+                         {F::Formulation, "  R*2"},
+                         {F::CalInstrument, " Y"},
+                         {F::ProceedOnPass, "50"},
+                         {F::Uncertainties, "0.1%"}})});
+        seq->PrepareProcedure();
+        run.CalSection = 1;
+        seq->PositionRunStart();
+        seq->LoadCurrentTest();
+        const auto& t = run.CurrentTest;
+        EXPECT_FLOAT_EQ(t.DelaySeconds, c.seconds) << c.delay.toStdString();
+        EXPECT_EQ(t.DelayText, c.delayText);
+        EXPECT_EQ(t.CoilTurns, c.turns) << c.blaster.toStdString();
+        EXPECT_EQ(t.ReadDecimalPlaces, c.readDecimals);
+        EXPECT_EQ(t.MinSamples, c.samples);
+        EXPECT_EQ(t.InputMethod, "IEEE");
+        EXPECT_EQ(t.Formulation, "R*2");
+        EXPECT_TRUE(t.CalInstrumentFlag);
+        EXPECT_EQ(t.ProceedOnPass, "50");
+        EXPECT_EQ(t.UncertaintyText, "0.1%");
+    }
+    // The auto-step caption gets the limit once; a later test replaces it.
+    EXPECT_EQ(window.caption, "A &U T O S T E P [50]");
+    EXPECT_TRUE(window.marks[RunMenuItem::AutoStep]);
+}
+
+TEST_F(SequencerTest, ResetUncertaintiesAndNonPrintingFollowTheMenu) {
+    window.marks[RunMenuItem::ResetUncertainties] = true;
+    window.marks[RunMenuItem::IgnoreFail] = true;
+    make({test("t", {{F::Uncertainties, "0.1%"}, {F::PrintResults, "3"}, {F::IeeeToInst1, "OUT 1#OUT 0"}})});
+    runWalk(1);
+    EXPECT_EQ(run.CurrentTest.UncertaintyText, " ");
+    EXPECT_TRUE(run.CurrentTest.IgnoreFail);
+    EXPECT_TRUE(window.marks[RunMenuItem::NonPrinting]);
+    EXPECT_EQ(run.RunStandards[1], "OUT 1#OUT 0");
+    EXPECT_EQ(run.RunStandards[2], "");
+}
+
+TEST_F(SequencerTest, PendingNominalFromTheAdjustmentProgramIsUsedOnce) {
+    make({test("t", {{F::TestValue, "1V"}, {F::DecimalPlaces, "2"}})});
+    seq->PrepareProcedure();
+    run.CalSection = 1;
+    seq->PositionRunStart();
+    run.PendingNominalText = "1.5V";
+    seq->LoadCurrentTest();
+    EXPECT_EQ(run.CurrentTest.NominalText, "1.50V");
+    EXPECT_TRUE(run.PendingNominalText.isEmpty());
+    seq->TestAction("X");
+    EXPECT_EQ(run.CurrentTest.NominalText, "1.00V");
+}
+
+TEST_F(SequencerTest, SafetyPromptsForHighOutputs) {
+    struct Case {
+        QString type, value, prompt;
+        bool prompted;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"2", "50V", "", true, "WARNING! - HIGH VOLTAGE (50V) output test."},
+        {"2", "39V", "", false, ""},
+        {"2", "-40V", "", true, "WARNING! - HIGH VOLTAGE (-40V) output test."},
+        {"3", "1.5A", "", true, "WARNING! - HIGH CURRENT (1.5A) output test."},
+        {"4", "2000mA", "", true, "WARNING! - HIGH CURRENT (2A) output test."}, // prefixes count
+        {"2", "1kV", "Own words", true, "Own words"},
+        {"7", "500V", "", false, ""}, // tester kinds are not checked
+    };
+    window.marks[RunMenuItem::AutoSafetyPrompts] = true;
+    for (const auto& c : cases) {
+        screens.shown.clear();
+        make({test("t", {{F::TestType, c.type},
+                         {F::TestFunction, "1"},
+                         {F::TestValue, c.value},
+                         {F::BeforeTestPrompt, c.prompt},
+                         {F::DecimalPlaces, "1"}})});
+        runWalk(1);
+        ASSERT_EQ(screens.shown.size(), 1u) << c.value.toStdString();
+        EXPECT_EQ(screens.shown[0].what, c.prompted ? "text" : "screen") << c.value.toStdString();
+        if (c.prompted) {
+            EXPECT_EQ(screens.shown[0].detail, c.expected);
+        }
+    }
+    // Switched off: no prompt at all.
+    window.marks[RunMenuItem::AutoSafetyPrompts] = false;
+    screens.shown.clear();
+    make({test("t", {{F::TestType, "2"}, {F::TestValue, "100V"}})});
+    runWalk(1);
+    EXPECT_EQ(screens.shown.at(0).what, "screen");
+}
+
+TEST_F(SequencerTest, ConnectionPromptWhenTheDiagramExists) {
+    testsupport::TempDir dir;
+    QFile file(dir.file("DC Voltage.JPG")); // any letter case
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    run.Paths.ConnectionPromptsFolder = dir.path();
+    window.marks[RunMenuItem::AutoConnectionPrompts] = true;
+
+    make({test("a", {{F::TestType, "2"},
+                     {F::TestFunction, "1"},
+                     {F::TestValue, "1V"},
+                     {F::BeforeTestPrompt, "Set up"}}),
+          test("b", {{F::TestType, "2"}, {F::TestFunction, "3"}, {F::TestValue, "1V"}}), // no AC picture
+          test("c", {{F::TestType, "5"}, {F::TestValue, "YES"}})});
+    runWalk(1);
+    ASSERT_EQ(screens.shown.size(), 3u);
+    EXPECT_EQ(screens.shown[0].what, "picture");
+    EXPECT_EQ(screens.shown[0].detail, dir.file("DC Voltage.JPG"));
+    EXPECT_EQ(screens.shown[1].what, "screen");
+    EXPECT_EQ(screens.shown[2].what, "screen");
+
+    run.CurrentTest.TestKind = "Dorvanex";
+    run.CurrentTest.Function = "1";
+    EXPECT_EQ(seq->ConnectionDiagramFile(1), "DC Voltage.JPG");
+    run.CurrentTest.Function = "2";
+    EXPECT_EQ(seq->ConnectionDiagramFile(3), ""); // "High DC Current.jpg" is missing
+}
+
+TEST_F(SequencerTest, ConnectionPromptTextFollowsTheOwnPrompt) {
+    testsupport::TempDir dir;
+    QFile file(dir.file("Earth Bond Resistance.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    run.Paths.ConnectionPromptsFolder = dir.path();
+    window.marks[RunMenuItem::AutoConnectionPrompts] = true;
+    make({test("a", {{F::TestType, "8"},
+                     {F::TestFunction, "1"},
+                     {F::TestValue, "0.1R"},
+                     {F::BeforeTestPrompt, "Set up"}})});
+    runWalk(1);
+    EXPECT_EQ(run.CurrentTest.BeforeTestPrompt, "Set up\rConnection Diagram For Earth Bond Resistance");
+    EXPECT_EQ(run.CurrentTest.PromptBeforeTest, "1");
+}
+
+TEST_F(SequencerTest, PromptScreensComeBeforeTheTest) {
+    make({test("a",
+               {{F::PromptBeforeTest, "1"}, {F::BeforeTestPicture, "setup.bmp"}, {F::BeforeTestPrompt, "x"}}),
+          test("b", {{F::PromptBeforeTest, "1"}, {F::BeforeTestPrompt, "Connect the leads"}}),
+          test("c", {{F::PromptBeforeTest, "1"}}),
+          test("d", {{F::PromptBeforeTest, "2"}, {F::BeforeTestPrompt, "x"}})});
+    runWalk(1);
+    ASSERT_EQ(screens.shown.size(), 4u);
+    EXPECT_EQ(screens.shown[0].what + screens.shown[0].detail, "picturesetup.bmp");
+    EXPECT_EQ(screens.shown[1].what + screens.shown[1].detail, "textConnect the leads");
+    EXPECT_EQ(screens.shown[2].what, "screen");
+    EXPECT_EQ(screens.shown[3].what, "screen");
+}
+
+TEST_F(SequencerTest, EditableCommentIsAskedForAndPassedOver) {
+    make({format("4", "Ambient noted <Q>"), test("t")});
+    dialogs.expectInput("Enter / Edit Comment :", QStringLiteral("  22 C today "));
+    runWalk(1);
+    EXPECT_EQ(dialogs.shown().at(0).title, "Dynamic Comment Input");
+    EXPECT_EQ(dialogs.shown().at(0).defaultText, "Ambient noted");
+    EXPECT_EQ(run.RunResults.row(1)[ResultRow::Test_Title], "22 C today <Q>");
+    EXPECT_EQ(screens.tests(), std::vector<int>{2});
+
+    // Blanks (or Cancel) leave the row as it was.
+    for (std::optional<QString> answer : {std::optional<QString>("   "), std::optional<QString>()}) {
+        screens.shown.clear();
+        make({format("4", "Note <q>"), test("t")});
+        dialogs.expectInput("Enter / Edit Comment :", answer);
+        runWalk(1);
+        EXPECT_EQ(run.RunResults.row(1)[ResultRow::Test_Title], "Note <q>");
+    }
+}
+
+// ---------------------------------------------------------------- standards
+
+TEST_F(SequencerTest, NamedSlotSelectsItsStandardAndItsValueBecomesTheNominal) {
+    standards.values[12] = "10.0012kR";
+    make({test("a", {{F::TestType, "2"},
+                     {F::TestFunction, "5"},
+                     {F::TestValue, "10kR"},
+                     {F::ToleranceMinus, "12"},
+                     {F::DecimalPlaces, "4"}}),
+          test("b",
+               {{F::TestType, "2"}, {F::TestValue, "1V"}, {F::ToleranceMinus, "3"}, {F::DecimalPlaces, "0"}}),
+          test("c", {{F::TestType, "B"}, {F::TestFunction, "1"}, {F::TestValue, "1bar"}}),
+          test("d", {{F::TestType, "4"}, {F::TestValue, "1V"}})});
+    run.Roles.CalibratorModel = "8405"; // a named slot never looks for passive standards
+    seq->PrepareProcedure();
+    run.CalSection = 1;
+    seq->PositionRunStart();
+    seq->LoadCurrentTest();
+    EXPECT_EQ(run.CurrentTest.NominalText, "10.0012kR");
+    EXPECT_EQ(run.CurrentTest.OriginalNominalText, "10kR");
+    EXPECT_EQ(run.CurrentTest.ModelCode, "M12");
+    seq->TestAction("E");
+    EXPECT_EQ(run.CurrentTest.NominalText, "1V"); // "*": the nominal stays
+    EXPECT_EQ(run.CurrentTest.ModelCode, "M3");
+    seq->TestAction("E");
+    seq->TestAction("E");
+    EXPECT_EQ(standards.selected, (std::vector<std::pair<int, bool>>{{12, true}, {3, true}}));
+    EXPECT_EQ(standards.addresses, std::vector<int>{6}); // default slot of the pressure test; none for "4"
+}
+
+struct PassiveCase {
+    const char* name;
+    QString type, function, value, calModel, testerModel;
+    float firmware;
+    int entry;         // the table entry filled in (0: none)
+    QString entryText; // its text
+    QString nominal;   // the nominal after loading
+    QString original;  // OriginalNominalText ("" when not replaced)
+    bool fourWire;
+};
+
+class PassiveTable : public SequencerTest, public ::testing::WithParamInterface<PassiveCase> {};
+
+TEST_P(PassiveTable, ChoosesTheMatchingStandard) {
+    const PassiveCase& c = GetParam();
+    run.Roles.CalibratorModel = c.calModel;
+    run.Roles.TesterModel = c.testerModel;
+    run.Instruments.CalibratorFirmware = c.firmware;
+    run.Instruments.ElecTestCalFirmware = c.firmware;
+    QStringList table;
+    for (int i = 0; i <= 51; ++i)
+        table << QString();
+    if (c.entry > 0)
+        table[c.entry] = c.entryText;
+    run.Instruments.PassiveStandards = table;
+    run.Instruments.ElecTestCalData = table;
+    run.CurrentTest.OriginalNominalText.clear();
+    make({test("t", {{F::TestType, c.type},
+                     {F::TestFunction, c.function},
+                     {F::TestValue, c.value},
+                     {F::DecimalPlaces, "3"}})});
+    runWalk(1);
+    EXPECT_EQ(run.CurrentTest.NominalText, c.nominal);
+    EXPECT_EQ(run.CurrentTest.OriginalNominalText, c.original);
+    EXPECT_EQ(run.CurrentTest.FourWire, c.fourWire);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Standards, PassiveTable,
+    ::testing::Values(
+        PassiveCase{"OneKiloOhmOldFirmware", "2", "5", "1kR", "8405", "", 4.5f, 4, "10000123", "1.000kR",
+                    "1kR", false},
+        PassiveCase{"OneKiloOhmNewFirmware", "2", "5", "1kR", "8405", "", 6, 6, "9999876", "1.000kR", "1kR",
+                    false},
+        PassiveCase{"FourWireNewFirmware", "2", "5", "100R4", "8405", "", 6, 40, "10000456", "100.005R",
+                    "100R4", true},
+        PassiveCase{"FourWireWithoutEntryLosesTheMarker", "2", "5", "100R4", "8405", "", 6, 0, "", "100.000R",
+                    "", true},
+        PassiveCase{"FourWireTooLargeOldFirmware", "2", "5", "600MR4", "8405", "", 4, 37, "1", "600.000MR",
+                    "", true},
+        PassiveCase{"Capacitance", "2", "6", "10nF", "8405", "", 5, 13, "10001234", "10.001nF", "10nF",
+                    false},
+        PassiveCase{"InductanceOld", "2", "7", "1H", "8405", "", 4, 27, "10002000", "1.000H", "1H", false},
+        PassiveCase{"InductanceTooLarge", "2", "7", "20H", "8405", "", 6, 28, "1", "20.000H", "", false},
+        PassiveCase{"OtherCalibrator", "2", "5", "1kR", "5520", "", 4.5f, 4, "10000123", "1.000kR", "",
+                    false},
+        PassiveCase{"BondOldFirmware", "8", "1", "0.3R", "", "8500", 4.0f, 44, "301", "0.30R", "0.3R", false},
+        PassiveCase{"BondNewFirmware", "8", "1", "0.3R", "", "8500", 4.5f, 45, "412345", "0.4123R", "0.3R",
+                    false},
+        PassiveCase{"BondOnAnotherTester", "8", "1", "0.3R", "", "5320", 4.0f, 44, "301", "0.3R", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PassiveStandards, ValueTextsKeepTheTablePatterns) {
+    QStringList table;
+    for (int i = 0; i <= 46; ++i)
+        table << QString();
+    table[4] = "10000123";
+    table[6] = "9999876";
+    double n = 0;
+    QString unit;
+    bool four = false;
+    EXPECT_EQ(runval::PrecisionPassiveStandard("1kR", 4.5f, table, n, unit, four), "1.0000123kR");
+    EXPECT_EQ(runval::PrecisionPassiveStandard("1kR", 6, table, n, unit, four), "0.9999876kR");
+    EXPECT_DOUBLE_EQ(n, 1000);
+    EXPECT_EQ(unit, "kR");
+    EXPECT_EQ(runval::PrecisionPassiveStandard("1kV", 6, table, n, unit, four), "*");
+    EXPECT_EQ(runval::PrecisionPassiveStandard("", 6, table, n, unit, four), "*");
+}
