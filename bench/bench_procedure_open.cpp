@@ -125,11 +125,3 @@ void BM_OpenProcedureAndCheckStandards(benchmark::State& state) {
 BENCHMARK(BM_OpenProcedureAndCheckStandards)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -117,11 +117,3 @@ void BM_LoadCurrentTest(benchmark::State& state) {
 BENCHMARK(BM_LoadCurrentTest)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -111,11 +111,3 @@ void BM_ComputeQualityFactor1000(benchmark::State& state) {
 BENCHMARK(BM_ComputeQualityFactor1000);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

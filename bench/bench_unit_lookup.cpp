@@ -128,11 +128,3 @@ BENCHMARK(BM_LookupByCertificate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupByJob)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

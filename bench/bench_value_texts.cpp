@@ -51,4 +51,3 @@ static void BM_FormatLocalComma(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatLocalComma);
 
-BENCHMARK_MAIN();
