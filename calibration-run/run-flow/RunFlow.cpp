@@ -83,6 +83,14 @@ IdEntryForm* RunFlow::idEntry() const {
     return start_->idEntry();
 }
 
+EntryForm* RunFlow::entryForm() const {
+    return entryForm_.data();
+}
+
+EntryLogic* RunFlow::entryLogic() const {
+    return entryForm_ ? entryLogic_.get() : nullptr;
+}
+
 void RunFlow::ShowStartScreen() {
     idEntryCaption_.clear();
     step([this] { start_->ShowStartScreen(); });
@@ -167,7 +175,7 @@ void RunFlow::closeEntryForm() {
 
 void RunFlow::showEntryForm() {
     // The keys the lookup used; Back shows them again.
-    if (IdEntryLogic* lookup = start_->logic())
+    if (IdEntryLogic* lookup = start_->idEntry() ? start_->logic() : nullptr)
         for (size_t i = 0; i < lookupKeys_.size(); ++i)
             lookupKeys_[i] = lookup->text(static_cast<IdEntryLogic::Box>(i));
     closeEntryForm();
@@ -181,6 +189,7 @@ void RunFlow::showEntryForm() {
         if (mainWindow_)
             mainWindow_->popupProcSearchMenu();
     };
+    hooks.loadExistingCertificate = [this](const QString&) { fillKnownUnit(); };
     hooks.beep = [this] {
         if (services_.sounds)
             services_.sounds->beep();
@@ -198,6 +207,21 @@ void RunFlow::showEntryForm() {
     place(form);
     form->show();
     form->loadAndActivate();
+}
+
+void RunFlow::fillKnownUnit() {
+    // The unit's stored details as the lookup read them; the boxes that a known unit's
+    // screen disables would otherwise stay empty and the entries could never be accepted.
+    if (!entryLogic_)
+        return;
+    EntryFields& f = entryLogic_->fields();
+    const auto fill = [](QString& box, const QString& stored) {
+        if (box.isEmpty())
+            box = stored.trimmed();
+    };
+    fill(f.Serialbox, run_.Unit.CurSerialNo);
+    fill(f.ManufBox, run_.Unit.CurManufacturer);
+    fill(f.ModelBox, run_.Unit.CurModelNo);
 }
 
 void RunFlow::entryToStartScreen() {

@@ -4,7 +4,8 @@
 // hooks with each other (lookup -> entry screen, Back -> IDEntry, Cancel -> start screen)
 // and with the main window (menu states, the procedure search menu). Steps whose screens
 // are not connected here (priority lists, procedure list, calibration options, review)
-// stay empty.
+// stay empty; until the certificate reader exists, a known unit's entry screen shows the
+// serial number, manufacturer and model stored with the unit.
 
 #include "calibration-run/core/mainwindow/IdentActions.h"
 
@@ -62,15 +63,16 @@ public:
 
     StartScreen& startScreen() { return *start_; }
     IdEntryForm* idEntry() const;
-    EntryForm* entryForm() const { return entryForm_.data(); }
+    EntryForm* entryForm() const;
     // The entry screen's logic while the screen is open, else null.
-    EntryLogic* entryLogic() const { return entryForm_ ? entryLogic_.get() : nullptr; }
+    EntryLogic* entryLogic() const;
 
 private:
     void setMenuState(const QString& word);
     void place(QWidget* screen) const;
     QStringList signatories();
     void entryBackToIdEntry();
+    void fillKnownUnit();
     void entryToStartScreen();
     QWidget* screenParent() const;
 

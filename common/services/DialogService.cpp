@@ -2,6 +2,19 @@
 
 namespace common {
 
+MsgAnswer escapeAnswer(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return MsgAnswer::Ok;
+    case MsgButtons::YesNo:
+        return MsgAnswer::No;
+    case MsgButtons::AbortRetryIgnore:
+        return MsgAnswer::Abort;
+    default:
+        return MsgAnswer::Cancel;
+    }
+}
+
 QString toString(MsgAnswer answer) {
     switch (answer) {
     case MsgAnswer::Ok:

@@ -68,6 +68,9 @@ public:
     }
 };
 
+// The answer of a box closed without a button: the one that does the least.
+MsgAnswer escapeAnswer(MsgButtons buttons);
+
 QString toString(MsgAnswer answer);
 QString toString(MsgButtons buttons);
 QString toString(MsgIcon icon);

@@ -842,9 +842,13 @@ QChar DecimalSign(const QLocale& locale) {
 }
 
 namespace {
-// The locale's short date with the year always in four digits.
+// The locale's short date with the year always in four digits. A locale whose short
+// date spells the month ("14 Mar 2026", the C locale) gets day/month/year in digits: the
+// date fields of the databases and screens hold 10 characters.
 QString fourDigitYearFormat(const QLocale& locale) {
     QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (format.contains(QLatin1String("MMM")))
+        return QStringLiteral("dd/MM/yyyy");
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     return format;

@@ -21,19 +21,6 @@ const char* kindName(ShownPrompt::Kind kind) {
     return "?";
 }
 
-// The answer an unexpected prompt gets: the one that does the least.
-MsgAnswer safeAnswer(MsgButtons buttons) {
-    switch (buttons) {
-    case MsgButtons::Ok:
-        return MsgAnswer::Ok;
-    case MsgButtons::YesNo:
-        return MsgAnswer::No;
-    case MsgButtons::AbortRetryIgnore:
-        return MsgAnswer::Abort;
-    default:
-        return MsgAnswer::Cancel;
-    }
-}
 } // namespace
 
 QString describe(const ShownPrompt& prompt) {
@@ -98,7 +85,7 @@ const ScriptedDialogs::Expected* ScriptedDialogs::take(ShownPrompt::Kind kind, c
 MsgAnswer ScriptedDialogs::message(const MessageRequest& request) {
     ShownPrompt p{ShownPrompt::Kind::Message, request.title, request.text, request.icon, request.buttons, {}};
     const Expected* e = take(ShownPrompt::Kind::Message, p);
-    return e ? e->answer : safeAnswer(request.buttons);
+    return e ? e->answer : escapeAnswer(request.buttons);
 }
 
 std::optional<QString> ScriptedDialogs::input(const InputRequest& request) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <QSet>
 
 namespace runval {
 
@@ -81,7 +82,11 @@ StandardsCheckResult ProcedureStandardsCheck::run() {
         return entry.local.text(QStringLiteral("INST_NO")).trimmed() +
                (entry.onServer ? QStringLiteral(" : [SERVER]") : QStringLiteral(" : [LOCAL]"));
     };
+    QSet<QString> examined; // a slot examined once adds nothing the second time
     const auto lookUp = [&](const QString& key) {
+        if (examined.contains(key))
+            return;
+        examined.insert(key);
         const auto entry = reg.find(key);
         if (!entry)
             throw MissingSlot{key};

@@ -1,6 +1,7 @@
 // The main window as the sequencer's RunWindow: a loaded test ticks and captions the real
 // Control menu items and resets the help menu's procedure item.
 
+#include "RecordingProcessService.h"
 #include "SequencerFixture.h"
 #include "TempDir.h"
 
@@ -20,6 +21,8 @@ TEST_F(SequencerTest, MainWindowItemsFollowTheLoadedTest) {
     c.run = &run;
     c.dialogs = &dialogs;
     c.clock = &clock;
+    testsupport::RecordingProcessService processes;
+    c.processes = &processes;
     c.programFolder = temp.path();
     runval::IdentForm form(c);
     runval::IdentFormRunWindow window(form);

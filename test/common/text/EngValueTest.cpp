@@ -346,6 +346,8 @@ TEST(Dates, ShortDatesWithFourDigitYears) {
         {QLocale(QLocale::German, QLocale::Germany), "05.01.2026"},
         {QLocale(QLocale::English, QLocale::UnitedKingdom), "05/01/2026"},
         {QLocale(QLocale::English, QLocale::UnitedStates), "1/5/2026"},
+        // The C locale spells the month; a short date must fit a 10-character field.
+        {QLocale::c(), "05/01/2026"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ShortDate(date, c.locale), QString::fromUtf8(c.text)) << c.locale.name().toStdString();
