@@ -2,6 +2,7 @@
 // translation of typed wildcard patterns.
 
 #include "common/db/DbInternal.h"
+#include "common/text/EngValue.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,64 +13,8 @@
 
 namespace common::db {
 
-// The same rule as common::text::LeadingNumberValue; kept here so that the database layer
-// does not wait for the text module.
 double val(QStringView text) {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
-        ++i;
-    std::string number;
-    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        if (text.at(i) == QLatin1Char('-'))
-            number += '-';
-        ++i;
-    }
-    bool digits = false;
-    bool point = false;
-    for (; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            number += static_cast<char>(c.unicode());
-            digits = true;
-        } else if (c == QLatin1Char('.') && !point) {
-            number += '.';
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits)
-        return 0.0;
-    if (i < n && QStringLiteral("eEdD").contains(text.at(i))) {
-        qsizetype j = i + 1;
-        std::string exponent = "e";
-        if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-'))) {
-            exponent += static_cast<char>(text.at(j).unicode());
-            ++j;
-        }
-        bool expDigits = false;
-        while (j < n && text.at(j) >= QLatin1Char('0') && text.at(j) <= QLatin1Char('9')) {
-            exponent += static_cast<char>(text.at(j).unicode());
-            expDigits = true;
-            ++j;
-        }
-        if (expDigits)
-            number += exponent;
-    }
-    double value = 0.0;
-    const char* first = number.data();
-    const char* last = number.data() + number.size();
-    const auto [ptr, ec] = std::from_chars(first, last, value);
-    (void)ptr;
-    if (ec == std::errc::result_out_of_range) {
-        // Too large in magnitude: the largest finite value keeps the sign and the order of sorts;
-        // too small: 0.
-        const bool huge = number.find('e') != std::string::npos && number.find("e-") == std::string::npos;
-        const double big = std::numeric_limits<double>::max();
-        return huge ? (number.front() == '-' ? -big : big) : 0.0;
-    }
-    return ec == std::errc() ? value : 0.0;
+    return common::text::LeadingNumberValue(text);
 }
 
 namespace {
