@@ -243,7 +243,13 @@ TEST_F(SerialRealTime, AWaitingReadSleepsInsteadOfSpinning) {
     const double cpu = processCpuSeconds() - cpuBefore;
     const double wall = static_cast<double>(t.elapsed()) / 1000.0;
     EXPECT_GE(wall, 1.5);
-    EXPECT_LT(cpu / wall, 0.05) << "cpu " << cpu << " s over " << wall << " s";
+    // A spinning wait uses a whole core; the sanitizers make every wake-up dearer.
+#if defined(__SANITIZE_ADDRESS__)
+    const double limit = 0.25;
+#else
+    const double limit = 0.05;
+#endif
+    EXPECT_LT(cpu / wall, limit) << "cpu " << cpu << " s over " << wall << " s";
 }
 
 TEST_F(SerialVirtualTime, Rs232ReadAsksRetryOrCancelAfterEachTenSeconds) {
