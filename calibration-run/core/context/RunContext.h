@@ -5,6 +5,8 @@
 //
 // Member names are the names the rest of the program uses for each value.
 
+#include "common/settings/ProgramOptions.h"
+
 #include <array>
 #include <memory> // the open procedure
 #include <QString>
@@ -36,20 +38,9 @@ struct ProgramPaths {
     QString DistributorName;
 };
 
-// The program options of the options file, one number each (0 when unset).
-struct ProgramOptions {
-    int OptStartScreen = 0;
-    int OptShowWarnings = 0;
-    int OptPrintDialog = 0;
-    int OptPrintChoice = 0;
-    int OptAutoCalOption = 0;
-    int OptShowLastCal = 0;
-    int OptFailMessage = 0;
-    int OptRecallEnabled = 0;
-    int OptPrintCofC = 0;
-    int OptCopies = 0;
-    int OptCrystalReports = 0;
-};
+// The program options of RV98Opt.dat, one number each (0 when unset), as the settings
+// layer reads them.
+using ProgramOptions = common::settings::ProgramOptions;
 
 // Interface cards of the setup database.
 struct InterfaceCards {

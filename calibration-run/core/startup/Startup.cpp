@@ -469,19 +469,7 @@ void Startup::readInterfaceCards() {
 
 void Startup::readOptions() {
     log(QStringLiteral("Reading Options file..."));
-    const settings::ProgramOptions o = settings::ReadProgramOptions(run_.Paths.DataPath);
-    ProgramOptions& opt = run_.Options;
-    opt.OptStartScreen = o.OptStartScreen;
-    opt.OptShowWarnings = o.OptShowWarnings;
-    opt.OptPrintDialog = o.OptPrintDialog;
-    opt.OptPrintChoice = o.OptPrintChoice;
-    opt.OptAutoCalOption = o.OptAutoCalOption;
-    opt.OptShowLastCal = o.OptShowLastCal;
-    opt.OptFailMessage = o.OptFailMessage;
-    opt.OptRecallEnabled = o.OptRecallEnabled;
-    opt.OptPrintCofC = o.OptPrintCofC;
-    opt.OptCopies = o.OptCopies;
-    opt.OptCrystalReports = o.OptCrystalReports;
+    run_.Options = settings::ReadProgramOptions(run_.Paths.DataPath);
     const settings::LabPaths paths{run_.Paths.DataPath, run_.Paths.ResultsPath, run_.Paths.ProcPath};
     run_.Paths.ReportsFolder = settings::MakeReportFolders(paths, run_.Paths.DataPath);
     log(QStringLiteral("OK") + kLineEnd);
