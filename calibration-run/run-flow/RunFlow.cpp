@@ -3,10 +3,20 @@
 #include "calibration-run/core/context/RunContext.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/mainwindow/MenuStates.h"
+#include "calibration-run/run-flow/options/CalOpt1.h"
+#include "calibration-run/run-flow/options/CalOptions.h"
+#include "calibration-run/run-flow/options/ReLoadForm.h"
+#include "calibration-run/run-flow/procedure/ProcedureChoice.h"
+#include "calibration-run/run-flow/procedure/ProcedureSearch.h"
+#include "calibration-run/run-flow/procedure/SelProcForm.h"
 #include "calibration-run/run-flow/start/EntryForm.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
 #include "calibration-run/run-flow/start/IdEntryForm.h"
 #include "calibration-run/run-flow/start/StartScreen.h"
+#include "calibration-run/tests/sequencer/IdentFormRunWindow.h"
+#include "calibration-run/tests/sequencer/StandardChoice.h"
+#include "calibration-run/tests/sequencer/TestSequencer.h"
+#include "calibration-run/uncertainty/standards/StandardsCheck.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 #include "common/schema/Creators.h"
@@ -38,6 +48,7 @@ template <typename F> void step(F&& action) {
 
 RunFlow::RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* mainWindow)
     : run_(run), services_(services), mainWindow_(mainWindow) {
+    createProcedureParts();
     StartFlowHooks hooks;
     hooks.showEntryForm = [this] { showEntryForm(); };
     hooks.closeIdEntry = [this] {
@@ -46,10 +57,21 @@ RunFlow::RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* ma
             entryForm_->raise();
     };
     hooks.setMenuState = [this](const QString& word) { setMenuState(word); };
+    hooks.promptProcSearchByModel = [this] { PromptProcSearch(ProcSearchModel); };
+    hooks.openProcedure = [this] { return loader_->OpenProcedure(); };
+    hooks.loadProcedureInstrumentInfo = [this] {
+        if (run_.ProcDb)
+            loader_->LoadProcedureInstrumentInfo();
+    };
+    hooks.prepareProcedure = [this] { prepareProcedure(); };
     start_ = std::make_unique<StartScreen>(run_, services_.dialogs, std::move(hooks), screenParent());
 }
 
 RunFlow::~RunFlow() {
+    later_.reset(); // no step runs after the flow
+    delete calOpt1_.data();
+    delete reload_.data();
+    delete procList_.data();
     delete entryForm_.data();
     start_.reset();
 }
@@ -114,6 +136,14 @@ bool RunFlow::closeWindow(const QString& formName) {
     }
     if (formName.compare(QLatin1String("EntryForm"), Qt::CaseInsensitive) == 0) {
         closeEntryForm();
+        return true;
+    }
+    if (formName.compare(QLatin1String("SELPROC"), Qt::CaseInsensitive) == 0) {
+        closeProcedureList();
+        return true;
+    }
+    if (formName.compare(QLatin1String("CalOpt1"), Qt::CaseInsensitive) == 0) {
+        closeCalibrationOptions();
         return true;
     }
     return false;
@@ -190,6 +220,11 @@ void RunFlow::showEntryForm() {
             mainWindow_->popupProcSearchMenu();
     };
     hooks.loadExistingCertificate = [this](const QString&) { fillKnownUnit(); };
+    hooks.searchProcedures = [this] { return searchForEntryScreen(); };
+    hooks.setProcedureListCaption = [this](const QString& caption) { setProcedureListCaption(caption); };
+    hooks.closeProcedureList = [this] { closeProcedureList(); };
+    hooks.showCalibrationOptions = [this] { showCalibrationOptions(); };
+    hooks.startAfterAdjustment = [this] { startAfterAdjustment(); };
     hooks.beep = [this] {
         if (services_.sounds)
             services_.sounds->beep();

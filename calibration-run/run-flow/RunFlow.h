@@ -1,41 +1,60 @@
 #pragma once
 // The set-up screens of a run as one flow: the start screen with its unit lookup IDEntry,
-// and the entry screen EntryForm that follows it. RunFlow owns both screens, fills their
-// hooks with each other (lookup -> entry screen, Back -> IDEntry, Cancel -> start screen)
-// and with the main window (menu states, the procedure search menu). Steps whose screens
-// are not connected here (priority lists, procedure list, calibration options, review)
-// stay empty; until the certificate reader exists, a known unit's entry screen shows the
-// serial number, manufacturer and model stored with the unit.
+// the entry screen EntryForm, the procedure list SELPROC with the opening and standards
+// check of the chosen procedure, and the calibration options CalOpt1 (with ReLoadForm)
+// that hand the run to the test sequencer. RunFlow owns these screens, fills their hooks
+// with each other and with the main window (menu states, the procedure search menu).
+// Steps whose screens do not exist yet (priority lists, review, recall of results) stay
+// empty; until the certificate reader exists, a known unit's entry screen shows the serial
+// number, manufacturer and model stored with the unit.
 
 #include "calibration-run/core/mainwindow/IdentActions.h"
+#include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+class QObject;
 class QWidget;
 
 namespace common {
 class Clock;
 class DialogService;
+class ProcessService;
 class SoundService;
 } // namespace common
 
 namespace runval {
 
 struct RunContext;
+class CalOpt1;
+class CalOptionsLogic;
 class EntryForm;
 class EntryLogic;
 class IdEntryForm;
 class IdentForm;
+class IdentFormRunWindow;
+class ProcedureChoice;
+class ReLoadForm;
+class SelProcForm;
 class StartScreen;
+class TestSequencer;
+class TraceUncPresenter;
+class RegisterStandardServices;
 
 struct RunFlowServices {
     common::DialogService& dialogs;
-    common::Clock& clock;         // today's date of the entry screen
-    common::SoundService* sounds; // none: no beeps
+    common::Clock& clock;                        // today's date of the entry screen and the standards check
+    common::SoundService* sounds;                // none: no beeps
+    common::ProcessService* processes = nullptr; // technical notes; none: not opened
+    // The unit's address dialog and the confirmation of a procedure's standards; empty: the
+    // program's own windows.
+    UutAddressAsker askAddress = {};
+    TraceUncPresenter* traceUnc = nullptr;
 };
 
 class RunFlow {
@@ -61,6 +80,32 @@ public:
     // Throws common::db::DbError when the setup database cannot be read.
     static QStringList LoadSignatories(const QString& dataPath);
 
+    // The procedure list SELPROC (opened when needed) filled by a registry search; returns the
+    // number of lines listed.
+    int SearchProcedures(int fieldCode, const QString& text);
+    // The main window's prompts of a search by manufacturer (1), description (2) or model (3).
+    void PromptProcSearch(int fieldCode);
+    // After a prompted search of the main window: when nothing of the type was found, asks
+    // whether to search again (the search menu) or closes the list.
+    void CheckProcCount();
+    bool procedureListEmpty() const;
+    QString procedureListTypeText() const;
+    void closeProcedureList();
+    SelProcForm* procedureList() const;
+
+    // The calibration options of the chosen procedure, and the existing-results screen.
+    void showCalibrationOptions();
+    void closeCalibrationOptions();
+    CalOpt1* calibrationOptions() const;
+    ReLoadForm* reloadForm() const;
+
+    // Abandons the run: closes the set-up screens, forgets the procedure, the certificate and
+    // the standards of the run, leaves the run state and shows the start screen.
+    void ExitCalibration();
+
+    ProcedureLoader& loader() { return *loader_; }
+    TestSequencer& sequencer() { return *sequencer_; }
+
     StartScreen& startScreen() { return *start_; }
     IdEntryForm* idEntry() const;
     EntryForm* entryForm() const;
@@ -75,6 +120,19 @@ private:
     void fillKnownUnit();
     void entryToStartScreen();
     QWidget* screenParent() const;
+    // Procedure list and options.
+    void createProcedureParts();
+    int searchForEntryScreen();
+    void setProcedureListCaption(const QString& caption);
+    void procedureListBack();
+    SelProcForm& openProcedureList();
+    bool checkProcedureStandards();
+    void entryScreenForChosenProcedure();
+    void prepareProcedure();
+    void startAfterAdjustment();
+    void showReLoadForm();
+    std::optional<QString> askUutAddress();
+    TraceUncPresenter& traceUncPresenter();
 
     RunContext& run_;
     RunFlowServices services_;
@@ -85,6 +143,19 @@ private:
     // The lookup's typed keys when it handed over (Back shows them again).
     std::array<QString, 4> lookupKeys_;
     QString idEntryCaption_; // caption of the last menu opening of IDEntry
+
+    std::unique_ptr<ProcedureLoader> loader_;
+    std::unique_ptr<ProcedureChoice> choice_;
+    QPointer<SelProcForm> procList_;
+    std::unique_ptr<IdentFormRunWindow> runWindow_;
+    std::unique_ptr<RegisterStandardServices> standards_;
+    std::unique_ptr<TestSequencer> sequencer_;
+    std::unique_ptr<CalOptionsLogic> calOptions_;
+    QPointer<CalOpt1> calOpt1_;
+    QPointer<ReLoadForm> reload_;
+    std::unique_ptr<TraceUncPresenter> ownTraceUnc_;
+    // Context of the steps that run once the current window event has ended.
+    std::unique_ptr<QObject> later_;
 };
 
 } // namespace runval

@@ -28,8 +28,11 @@ void IdentFormHost::load() {
     context.actions = this;
     context.endProgram = endProgram_;
     form_ = std::make_unique<IdentForm>(std::move(context));
-    flow_ = std::make_unique<RunFlow>(
-        run_, RunFlowServices{services_.dialogs, services_.clock, &services_.sounds}, form_.get());
+    RunFlowServices flow{services_.dialogs, services_.clock, &services_.sounds};
+    flow.processes = &services_.processes;
+    flow.askAddress = services_.askUutAddress;
+    flow.traceUnc = services_.traceUnc;
+    flow_ = std::make_unique<RunFlow>(run_, flow, form_.get());
 }
 
 StatusSink& IdentFormHost::statusSink() {
@@ -61,6 +64,39 @@ void IdentFormHost::ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QSt
 void IdentFormHost::closeWindow(const QString& formName) {
     if (flow_)
         flow_->closeWindow(formName);
+}
+
+void IdentFormHost::PromptProcSearchByManufacturer() {
+    load();
+    flow_->PromptProcSearch(1);
+}
+
+void IdentFormHost::PromptProcSearchByDescription() {
+    load();
+    flow_->PromptProcSearch(2);
+}
+
+void IdentFormHost::PromptProcSearchByModel() {
+    load();
+    flow_->PromptProcSearch(3);
+}
+
+void IdentFormHost::SearchProcedures(int fieldCode, const QString& text) {
+    load();
+    flow_->SearchProcedures(fieldCode, text);
+}
+
+bool IdentFormHost::procedureListEmpty() {
+    return !flow_ || flow_->procedureListEmpty();
+}
+
+QString IdentFormHost::procedureListTypeText() {
+    return flow_ ? flow_->procedureListTypeText() : QString();
+}
+
+void IdentFormHost::CheckProcCount() {
+    if (flow_)
+        flow_->CheckProcCount();
 }
 
 common::gui::LoginOutcome IdentFormHost::showLogin() {

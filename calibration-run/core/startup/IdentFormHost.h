@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QString>
 
 namespace common {
@@ -22,6 +23,7 @@ namespace runval {
 
 class IdentForm;
 class RunFlow;
+class TraceUncPresenter;
 struct RunContext;
 
 struct IdentFormHostServices {
@@ -29,6 +31,10 @@ struct IdentFormHostServices {
     common::Clock& clock;
     common::ProcessService& processes;
     common::SoundService& sounds;
+    // The unit's address dialog and the confirmation of a procedure's standards; empty: the
+    // program's own windows.
+    std::function<std::optional<QString>()> askUutAddress = {};
+    TraceUncPresenter* traceUnc = nullptr;
 };
 
 class IdentFormHost : public MainWindowHost, public IdentActions {
@@ -50,6 +56,13 @@ public:
     void ShowAboutBox() override;
     void ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QString& caption) override;
     void closeWindow(const QString& formName) override;
+    void PromptProcSearchByManufacturer() override;
+    void PromptProcSearchByDescription() override;
+    void PromptProcSearchByModel() override;
+    void SearchProcedures(int fieldCode, const QString& text) override;
+    bool procedureListEmpty() override;
+    QString procedureListTypeText() override;
+    void CheckProcCount() override;
 
     IdentForm* form() const { return form_.get(); }
     // The set-up screens of a run; null before load().

@@ -355,7 +355,17 @@ void IdEntryLogic::afterAdjustmentPath() {
         run_.PresetModel = run_.Unit.CurModelNo;
     }
     run_.RunKind = 1;
-    call(hooks_.openProcedure);
+    // A procedure that cannot be opened has been reported; the run does not start without it.
+    bool opened = true;
+    if (hooks_.openProcedure) {
+        try {
+            opened = hooks_.openProcedure();
+        } catch (const std::exception&) {
+            opened = false;
+        }
+    }
+    if (!opened)
+        return;
     call(hooks_.loadProcedureInstrumentInfo);
     call(hooks_.prepareProcedure);
     resdbase_.LoadLastCertNo();

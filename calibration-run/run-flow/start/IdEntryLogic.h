@@ -40,7 +40,7 @@ struct StartFlowHooks {
     std::function<void()> promptProcSearchByModel;
     std::function<void(const QString& word)> setMenuState;
     // After-adjustment path.
-    std::function<void()> openProcedure;
+    std::function<bool()> openProcedure; // false: not opened (reported), the lookup ends
     std::function<void()> loadProcedureInstrumentInfo;
     std::function<void()> prepareProcedure;
     std::function<RecalledCounts()> recallResults;

@@ -1,99 +1,10 @@
 // The set-up screens behind the main window: start screen, unit lookup and entry screen,
 // driven through IdentFormHost on the demo lab.
-#include "calibration-run/run-flow/RunFlow.h"
-#include "calibration-run/core/context/RunContext.h"
-#include "calibration-run/core/mainwindow/IdentForm.h"
-#include "calibration-run/core/startup/IdentFormHost.h"
-#include "calibration-run/run-flow/start/EntryForm.h"
-#include "calibration-run/run-flow/start/EntryLogic.h"
-#include "calibration-run/run-flow/start/IdEntryForm.h"
-#include "common/schema/Creators.h"
-#include "common/schema/Schema.h"
-#include "common/services/Clock.h"
-#include "common/text/EngValue.h"
+#include "RunFlowFixture.h"
 
-#include "LabFixture.h"
-#include "RecordingProcessService.h"
-#include "RecordingSoundService.h"
-#include "ScriptedDialogs.h"
-
-#include <gtest/gtest.h>
-#include <memory>
-#include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-
-using namespace runval;
-using Box = IdentActions::EntryBox;
+using namespace runflowtest;
 
 namespace {
-
-class RunFlowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(lab.ok()) << lab.error().toStdString();
-        run.Paths.DataPath = lab.programs();
-        run.Paths.ResultsPath = lab.certificates();
-        run.Paths.ProcPath = lab.procedures();
-        run.Options.OptStartScreen = 1;
-        // Short dates as a lab's locale writes them (dd/MM/yyyy fits the 10-character boxes).
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-        host = std::make_unique<IdentFormHost>(run, IdentFormHostServices{dialogs, clock, processes, sounds});
-        host->load();
-        host->form()->resize(1024, 768);
-        host->form()->show();
-    }
-    void TearDown() override {
-        host.reset();
-        flush();
-        QLocale::setDefault(QLocale::c());
-    }
-
-    static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    RunFlow& flow() { return *host->runFlow(); }
-    IdEntryForm* lookup() { return flow().idEntry(); }
-    EntryForm* entry() { return flow().entryForm(); }
-
-    template <typename W> W* child(QWidget* form, const char* name) {
-        auto* w = form ? form->findChild<W*>(QString::fromLatin1(name)) : nullptr;
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    void click(QWidget* form, const char* name) {
-        if (auto* b = child<QPushButton>(form, name))
-            b->click();
-        flush();
-    }
-    // Types the key into the lookup's box and presses Next.
-    void lookUp(const char* boxName, const QString& key) {
-        ASSERT_NE(lookup(), nullptr);
-        auto* box = child<QLineEdit>(lookup(), boxName);
-        ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(box->isVisible()) << boxName;
-        box->clear();
-        QTest::keyClicks(box, key);
-        click(lookup(), "NextBut");
-    }
-    QString text(const char* name) {
-        if (auto* e = child<QLineEdit>(entry(), name))
-            return e->text();
-        return {};
-    }
-    void exec(const QString& sql) {
-        auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
-        db.query(sql).exec();
-    }
-
-    testsupport::LabFixture lab;
-    testsupport::ScriptedDialogs dialogs;
-    common::VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
-    testsupport::RecordingProcessService processes;
-    testsupport::RecordingSoundService sounds;
-    RunContext run;
-    std::unique_ptr<IdentFormHost> host;
-};
 
 TEST_F(RunFlowTest, TheLookupOpensTheEntryScreenForTheUnit) {
     struct Case {
@@ -220,7 +131,13 @@ TEST_F(RunFlowTest, CancelOnTheEntryScreenReturnsToTheStartScreen) {
     EXPECT_EQ(run.ColdJunctionTemp, "22.5");
 }
 
-TEST_F(RunFlowTest, AnAfterAdjustmentLookupEntersTheRunStateAndLeavingItEndsIt) {
+// The after-adjustment lookup opens the unit's procedure.
+class AfterAdjustmentTest : public RunFlowTest {
+protected:
+    AfterAdjustmentTest() : RunFlowTest(true) {}
+};
+
+TEST_F(AfterAdjustmentTest, TheLookupEntersTheRunStateAndLeavingItEndsIt) {
     const QString caption = QStringLiteral("Add After Adjustment Results");
     // By system ID the lookup sets no search mode: Back goes to the start screen, idle.
     host->ShowIdEntry(Box::SystemId, true, caption);
@@ -257,6 +174,17 @@ TEST_F(RunFlowTest, AnAfterAdjustmentLookupEntersTheRunStateAndLeavingItEndsIt) 
     EXPECT_TRUE(host->form()->idle()) << "EXITCAL after Cancel";
     ASSERT_NE(lookup(), nullptr);
     EXPECT_EQ(lookup()->windowTitle(), "Begin Calibrating An Instrument");
+}
+
+TEST_F(AfterAdjustmentTest, AProcedureThatCannotBeOpenedEndsTheLookup) {
+    ASSERT_TRUE(lab.removeFile("Procedures/proc2.MDB"));
+    host->ShowIdEntry(Box::SystemId, true, QStringLiteral("Add After Adjustment Results"));
+    dialogs.expectMessage("Procedure Not Opened");
+    lookUp("IDText", "P0000002");
+    EXPECT_EQ(entry(), nullptr);
+    ASSERT_NE(lookup(), nullptr);
+    EXPECT_TRUE(lookup()->isVisible());
+    EXPECT_TRUE(host->form()->idle());
 }
 
 TEST_F(RunFlowTest, SignatoriesSkipEmptyOnesAndAnUnreadableSetupDatabaseIsReported) {

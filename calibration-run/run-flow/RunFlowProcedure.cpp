@@ -1,0 +1,338 @@
+// The procedure half of the run's set-up: the procedure list SELPROC with the opening and
+// standards check of the chosen procedure, the calibration options and the way out of a
+// run that cannot start.
+#include "calibration-run/run-flow/RunFlow.h"
+
+#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/core/mainwindow/IdentForm.h"
+#include "calibration-run/core/mainwindow/MenuStates.h"
+#include "calibration-run/results/instruments/ResDbase.h"
+#include "calibration-run/run-flow/options/CalOpt1.h"
+#include "calibration-run/run-flow/options/CalOptions.h"
+#include "calibration-run/run-flow/options/ReLoadForm.h"
+#include "calibration-run/run-flow/procedure/AddressForm.h"
+#include "calibration-run/run-flow/procedure/ProcedureChoice.h"
+#include "calibration-run/run-flow/procedure/ProcedureSearch.h"
+#include "calibration-run/run-flow/procedure/SelProcForm.h"
+#include "calibration-run/run-flow/start/AutoSystemId.h"
+#include "calibration-run/run-flow/start/EntryForm.h"
+#include "calibration-run/run-flow/start/EntryLogic.h"
+#include "calibration-run/tests/sequencer/IdentFormRunWindow.h"
+#include "calibration-run/tests/sequencer/ProcedureRecords.h"
+#include "calibration-run/tests/sequencer/StandardChoice.h"
+#include "calibration-run/tests/sequencer/TestSequencer.h"
+#include "calibration-run/uncertainty/standards/StandardsCheck.h"
+#include "calibration-run/uncertainty/standards/TraceUncForm.h"
+#include "common/helpers/SharedHelpers.h"
+#include "common/services/Clock.h"
+#include "common/services/DialogService.h"
+#include "common/services/SoundService.h"
+
+#include <QListWidget>
+#include <QTimer>
+
+namespace runval {
+
+namespace {
+const QChar CR(u'\r');
+
+template <typename F> void quietly(F&& action) {
+    try {
+        action();
+    } catch (const std::exception&) {
+        // The routines report their own errors; the flow goes on with its next step.
+    }
+}
+
+// The English names of the certificate types in the procedure-count question.
+QString noProcedureWord(const QString& type) {
+    static const char* const words[] = {"No Standard ", "No Accredited ", "No C of C ",
+                                        "No Electrical Safety ", "No Test Report "};
+    if (type.size() == 1 && type[0] >= u'A' && type[0] <= u'E')
+        return QString::fromLatin1(words[type[0].unicode() - u'A']);
+    return {};
+}
+} // namespace
+
+void RunFlow::createProcedureParts() {
+    later_ = std::make_unique<QObject>();
+    loader_ = std::make_unique<ProcedureLoader>(run_, services_.dialogs, [this] { return askUutAddress(); });
+
+    ProcedureChoiceHooks hooks;
+    hooks.checkStandards = [this] { return checkProcedureStandards(); };
+    hooks.exitCalibration = [this] { ExitCalibration(); };
+    hooks.showCalOptions = [this] { showCalibrationOptions(); };
+    hooks.assignAutoSystemId = [this] { entryScreenForChosenProcedure(); };
+    choice_ = std::make_unique<ProcedureChoice>(run_, services_.dialogs, *loader_, std::move(hooks));
+
+    SequencerServices s;
+    s.dialogs = &services_.dialogs;
+    s.clock = &services_.clock;
+    if (mainWindow_) {
+        runWindow_ = std::make_unique<IdentFormRunWindow>(*mainWindow_);
+        s.window = runWindow_.get();
+    }
+    standards_ = std::make_unique<RegisterStandardServices>(run_);
+    s.standards = standards_.get();
+    sequencer_ = std::make_unique<TestSequencer>(run_, s);
+
+    CalOptionsCalls calls;
+    calls.OpenProcedure = [this] { loader_->OpenProcedure(); };
+    calls.LoadProcedureInstrumentInfo = [this] {
+        if (run_.ProcDb)
+            loader_->LoadProcedureInstrumentInfo();
+    };
+    calls.LoadInstrumentStatus = [this] { ResDbase(run_, services_.dialogs).LoadInstrumentStatus(); };
+    calls.LastCustMemo = [this] { return ResDbase(run_, services_.dialogs).LastCustMemo(); };
+    calls.PrepareProcedure = [this] { prepareProcedure(); };
+    calls.PositionRunStart = [this] { sequencer_->PositionRunStart(); };
+    calls.LoadCurrentTest = [this] { sequencer_->LoadCurrentTest(); };
+    calls.LoadInstrumentDetails = [this] {
+        ResDbase(run_, services_.dialogs).LoadInstrumentDetails(run_.Unit.CurInstId);
+    };
+    calls.SetMenuState = [this](const QString& word) { setMenuState(word); };
+    calls.ShowReLoadForm = [this] { showReLoadForm(); };
+    calls.ShowProcedureList = [this] { SearchProcedures(ProcSearchAll, QString()); };
+    calls.ShowMainWindow = [this] {
+        if (mainWindow_) {
+            mainWindow_->raise();
+            mainWindow_->activateWindow();
+        }
+    };
+    calls.CloseProcedure = [this] { run_.ProcDb.reset(); };
+    calls.Beep = [this] {
+        if (services_.sounds)
+            services_.sounds->beep();
+    };
+    calOptions_ =
+        std::make_unique<CalOptionsLogic>(run_, services_.dialogs, services_.clock, std::move(calls));
+}
+
+std::optional<QString> RunFlow::askUutAddress() {
+    if (services_.askAddress)
+        return services_.askAddress();
+    AddressForm::MenuItems items;
+    if (mainWindow_) {
+        items.ignoreFail = mainWindow_->command(QStringLiteral("POPFail"));
+        items.autoPrompts = mainWindow_->command(QStringLiteral("AutoPromptMenu"));
+        items.runCalibration = mainWindow_->command(QStringLiteral("RunCalMenu"));
+    }
+    return runval::askUutAddress(run_.Paths.DataPath, services_.dialogs, items, mainWindow_.data());
+}
+
+TraceUncPresenter& RunFlow::traceUncPresenter() {
+    if (services_.traceUnc)
+        return *services_.traceUnc;
+    if (!ownTraceUnc_)
+        ownTraceUnc_ = std::make_unique<QtTraceUncPresenter>(mainWindow_.data());
+    return *ownTraceUnc_;
+}
+
+bool RunFlow::checkProcedureStandards() {
+    ProcedureStandardsCheck check(run_, services_.dialogs, traceUncPresenter(), services_.clock.now().date());
+    return check.CheckProcedureStandards();
+}
+
+SelProcForm& RunFlow::openProcedureList() {
+    if (!procList_) {
+        SelProcForm::Hooks hooks;
+        hooks.back = [this] { procedureListBack(); };
+        hooks.searchMenu = [this](const QPoint&) {
+            if (mainWindow_)
+                mainWindow_->popupProcSearchMenu();
+        };
+        hooks.openTechnicalNotes = [this](const QString& model) {
+            if (services_.processes)
+                common::helpers::OpenTechnicalNotes(*services_.processes, services_.dialogs,
+                                                    run_.Paths.ProcPath, run_.Paths.DataPath, model);
+        };
+        auto* list = new SelProcForm(run_, services_.dialogs, *choice_, std::move(hooks), screenParent());
+        list->setAttribute(Qt::WA_DeleteOnClose);
+        procList_ = list;
+        place(list);
+    }
+    procList_->show();
+    procList_->raise();
+    return *procList_;
+}
+
+SelProcForm* RunFlow::procedureList() const {
+    return procList_.data();
+}
+
+int RunFlow::SearchProcedures(int fieldCode, const QString& text) {
+    SelProcForm& list = openProcedureList();
+    const int found = list.SearchProcedures(fieldCode, text);
+    list.preselect();
+    return found;
+}
+
+bool RunFlow::procedureListEmpty() const {
+    return !procList_ || procList_->lineCount() == 0;
+}
+
+QString RunFlow::procedureListTypeText() const {
+    return procList_ ? procList_->typeText() : QString();
+}
+
+void RunFlow::closeProcedureList() {
+    if (procList_)
+        procList_->close();
+}
+
+void RunFlow::setProcedureListCaption(const QString& caption) {
+    if (procList_)
+        procList_->setWindowTitle(caption);
+}
+
+void RunFlow::PromptProcSearch(int fieldCode) {
+    const QString type = procList_ ? procList_->typeText() : QString();
+    const bool searched =
+        runval::PromptProcSearch(fieldCode, services_.dialogs, type, [this](int code, const QString& text) {
+            return SearchProcedures(code, text);
+        });
+    if (!searched && services_.sounds)
+        services_.sounds->beep();
+}
+
+void RunFlow::CheckProcCount() {
+    if (!procedureListEmpty())
+        return;
+    const QString type = run_.CertificateType;
+    QString text = noProcedureWord(type) + QStringLiteral("procedure(s) found.") + CR + CR +
+                   QStringLiteral("Do you want to search for another procedure?");
+    QString title = QStringLiteral("No Procedure Match Found");
+    if (mainWindow_ && mainWindow_->languageRow().loaded()) {
+        static const char* const keys[] = {"NoStandardMsg", "NoAccreditedMsg", "NoCofCMsg",
+                                           "NoElectricalSafetyMsg", "NoTestReportMsg"};
+        QString word;
+        if (type.size() == 1 && type[0] >= u'A' && type[0] <= u'E')
+            word = mainWindow_->languageText(QString::fromLatin1(keys[type[0].unicode() - u'A']),
+                                             noProcedureWord(type));
+        text = word + CR +
+               mainWindow_->languageText(QStringLiteral("AnotherProc"),
+                                         QStringLiteral("Do you want to search for another procedure?"));
+        title = mainWindow_->languageText(QStringLiteral("AnotherProcTitle"), title);
+    }
+    if (services_.dialogs.askYesNo(title, text, common::MsgIcon::Information)) {
+        if (mainWindow_)
+            mainWindow_->popupProcSearchMenu();
+    } else {
+        closeProcedureList();
+    }
+}
+
+int RunFlow::searchForEntryScreen() {
+    // The unit's stored procedure first, then procedures of the model typed on the screen.
+    int found = 0;
+    if (run_.ProcName.startsWith(QLatin1String("PROC"), Qt::CaseInsensitive) && run_.ProcName.size() > 4)
+        found = SearchProcedures(ProcSearchNumber, run_.ProcName.mid(4));
+    if (found == 0) {
+        const QString model = entryLogic_ ? entryLogic_->fields().ModelBox : run_.Unit.CurModelNo;
+        found = SearchProcedures(ProcSearchModel, model);
+    }
+    // A single procedure found is the one to confirm.
+    if (found == 1 && procList_)
+        if (auto* lines = procList_->findChild<QListWidget*>(QStringLiteral("QList")))
+            lines->setCurrentRow(0);
+    return found;
+}
+
+void RunFlow::procedureListBack() {
+    // The entry screen again, with the entries the operator made before Next.
+    showEntryForm();
+    if (entryLogic_ && entryForm_) {
+        quietly([this] { entryLogic_->RestoreEntryFields(); });
+        entryForm_->refresh();
+    }
+}
+
+void RunFlow::entryScreenForChosenProcedure() {
+    // The procedure was chosen before the unit: the unit gets the next automatic system ID.
+    // The entry screen opens once the choice has opened the procedure again, so that it
+    // shows the procedure's manufacturer and model.
+    quietly([this] { AutoSystemId(run_, services_.dialogs).AssignAutoSystemID(); });
+    QTimer::singleShot(0, later_.get(), [this] {
+        run_.PresetManufacturer = run_.Unit.CurManufacturer;
+        run_.PresetModel = run_.Unit.CurModelNo;
+        showEntryForm();
+    });
+}
+
+void RunFlow::prepareProcedure() {
+    if (!run_.ProcDb)
+        return;
+    sequencer_->setRecords(ProcedureRecords::fromOpened(*run_.ProcDb));
+    sequencer_->PrepareProcedure();
+}
+
+void RunFlow::startAfterAdjustment() {
+    if (!run_.ProcDb)
+        return;
+    sequencer_->PositionRunStart();
+    sequencer_->LoadCurrentTest();
+}
+
+void RunFlow::showCalibrationOptions() {
+    closeCalibrationOptions();
+    auto* screen = new CalOpt1(*calOptions_, screenParent());
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    calOpt1_ = screen;
+    place(screen);
+    screen->start();
+    // A procedure that cannot be opened has been reported by the loader; the run stops here
+    // instead of going on without tests.
+    if (!run_.ProcDb)
+        ExitCalibration();
+}
+
+void RunFlow::showReLoadForm() {
+    if (reload_)
+        reload_->close();
+    auto* screen = new ReLoadForm(*calOptions_, run_.Unit.CurInstId, screenParent());
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(screen, &ReLoadForm::backRequested, later_.get(), [this] { showCalibrationOptions(); });
+    reload_ = screen;
+    place(screen);
+    screen->show();
+}
+
+void RunFlow::closeCalibrationOptions() {
+    if (calOpt1_) {
+        CalOpt1* screen = calOpt1_.data();
+        calOpt1_.clear();
+        screen->close();
+    }
+    if (reload_) {
+        ReLoadForm* screen = reload_.data();
+        reload_.clear();
+        screen->close();
+    }
+}
+
+CalOpt1* RunFlow::calibrationOptions() const {
+    return calOpt1_.data();
+}
+
+ReLoadForm* RunFlow::reloadForm() const {
+    return reload_.data();
+}
+
+void RunFlow::ExitCalibration() {
+    quietly([this] { closeCalibrationOptions(); });
+    quietly([this] { closeEntryForm(); });
+    run_.StopRequest = true;
+    run_.ProcName.clear();
+    run_.Unit.CurCertNo.clear();
+    run_.AddAfterAdjMode = false;
+    run_.EntryFormState = 0;
+    setMenuState(MenuStates::ExitCal);
+    run_.RunStandards.fill(QString());
+    run_.RunStandardAddresses.fill(QString());
+    run_.RunStandardTypes.fill(QString());
+    for (QString& statement : run_.UncertStatements)
+        statement.clear();
+    ShowStartScreen();
+}
+
+} // namespace runval
