@@ -58,6 +58,9 @@ RunFlow::RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* ma
     };
     hooks.setMenuState = [this](const QString& word) { setMenuState(word); };
     hooks.promptProcSearchByModel = [this] { PromptProcSearch(ProcSearchModel); };
+    hooks.showMatchList = [this](const QString& caption, const QStringList& lines) {
+        showInstrumentList(caption, lines);
+    };
     hooks.openProcedure = [this] { return loader_->OpenProcedure(); };
     hooks.loadProcedureInstrumentInfo = [this] {
         if (run_.ProcDb)

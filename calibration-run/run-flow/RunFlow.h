@@ -38,6 +38,7 @@ class EntryLogic;
 class IdEntryForm;
 class IdentForm;
 class IdentFormRunWindow;
+struct InstrumentLineChoice;
 class ProcedureChoice;
 class ReLoadForm;
 class SelProcForm;
@@ -92,6 +93,8 @@ public:
     QString procedureListTypeText() const;
     void closeProcedureList();
     SelProcForm* procedureList() const;
+    // SELPROC with unit lines (several units with the typed serial number, for instance).
+    void showInstrumentList(const QString& caption, const QStringList& lines);
 
     // The calibration options of the chosen procedure, and the existing-results screen.
     void showCalibrationOptions();
@@ -126,6 +129,8 @@ private:
     void setProcedureListCaption(const QString& caption);
     void procedureListBack();
     SelProcForm& openProcedureList();
+    void instrumentChosen(const InstrumentLineChoice& choice);
+    void clearLookupSerial();
     bool checkProcedureStandards();
     void entryScreenForChosenProcedure();
     void prepareProcedure();

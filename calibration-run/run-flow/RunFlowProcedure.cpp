@@ -17,6 +17,9 @@
 #include "calibration-run/run-flow/start/AutoSystemId.h"
 #include "calibration-run/run-flow/start/EntryForm.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
+#include "calibration-run/run-flow/start/IdEntryForm.h"
+#include "calibration-run/run-flow/start/IdEntryLogic.h"
+#include "calibration-run/run-flow/start/StartScreen.h"
 #include "calibration-run/tests/sequencer/IdentFormRunWindow.h"
 #include "calibration-run/tests/sequencer/ProcedureRecords.h"
 #include "calibration-run/tests/sequencer/StandardChoice.h"
@@ -117,7 +120,8 @@ std::optional<QString> RunFlow::askUutAddress() {
         items.autoPrompts = mainWindow_->command(QStringLiteral("AutoPromptMenu"));
         items.runCalibration = mainWindow_->command(QStringLiteral("RunCalMenu"));
     }
-    return runval::askUutAddress(run_.Paths.DataPath, services_.dialogs, items, mainWindow_.data());
+    return runval::askUutAddress(run_.Paths.DataPath, run_.Paths.LanguageDatabasePath,
+                                 run_.Paths.LanguageName, services_.dialogs, items, mainWindow_.data());
 }
 
 TraceUncPresenter& RunFlow::traceUncPresenter() {
@@ -146,6 +150,12 @@ SelProcForm& RunFlow::openProcedureList() {
                 common::helpers::OpenTechnicalNotes(*services_.processes, services_.dialogs,
                                                     run_.Paths.ProcPath, run_.Paths.DataPath, model);
         };
+        hooks.instrumentChosen = [this](const InstrumentLineChoice& choice) { instrumentChosen(choice); };
+        hooks.resumeCertificate = [this](const QString& certNo) {
+            if (mainWindow_)
+                mainWindow_->LocateItem(QStringLiteral("ResumeCal"), certNo);
+        };
+        hooks.clearSerialText = [this] { clearLookupSerial(); };
         auto* list = new SelProcForm(run_, services_.dialogs, *choice_, std::move(hooks), screenParent());
         list->setAttribute(Qt::WA_DeleteOnClose);
         procList_ = list;
@@ -158,6 +168,37 @@ SelProcForm& RunFlow::openProcedureList() {
 
 SelProcForm* RunFlow::procedureList() const {
     return procList_.data();
+}
+
+void RunFlow::showInstrumentList(const QString& caption, const QStringList& lines) {
+    // The window's face follows the mode it is opened in.
+    if (procList_) {
+        delete procList_.data();
+        procList_.clear();
+    }
+    openProcedureList().showLines(caption, lines);
+}
+
+void RunFlow::instrumentChosen(const InstrumentLineChoice& choice) {
+    // The start screen shows the unit chosen; the operator goes on with its Next.
+    IdEntryLogic* lookup = start_->idEntry() ? start_->logic() : nullptr;
+    if (!lookup)
+        return;
+    using Box = IdentActions::EntryBox;
+    lookup->text(Box::SystemId) = choice.systemId;
+    lookup->text(Box::SerialNumber) = choice.serial;
+    if (choice.clearCertificate)
+        lookup->text(Box::CertificateNumber).clear();
+    if (choice.instrumentData)
+        lookup->instDataText() = *choice.instrumentData;
+    start_->idEntry()->refresh();
+}
+
+void RunFlow::clearLookupSerial() {
+    if (IdEntryLogic* lookup = start_->idEntry() ? start_->logic() : nullptr) {
+        lookup->text(IdentActions::EntryBox::SerialNumber).clear();
+        start_->idEntry()->refresh();
+    }
 }
 
 int RunFlow::SearchProcedures(int fieldCode, const QString& text) {

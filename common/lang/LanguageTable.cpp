@@ -110,4 +110,9 @@ QString LanguageTable::text(const QString& key, const QString& english) const {
     return value(key).value_or(english);
 }
 
+void LanguageTable::apply(std::span<const TextField> fields) const {
+    for (const auto& [text, key] : fields)
+        *text = this->text(QString::fromLatin1(key), *text);
+}
+
 } // namespace common::lang

@@ -10,8 +10,11 @@
 
 #include "common/db/Database.h"
 
+#include <initializer_list>
 #include <optional>
 #include <QString>
+#include <span>
+#include <utility>
 
 namespace common::lang {
 
@@ -55,6 +58,13 @@ public:
     std::optional<QString> value(const QString& key) const;
     // The text of `key`, or `english` when the row gives none.
     QString text(const QString& key, const QString& english) const;
+    // A screen's texts and their keys: each text is replaced by the row's text of its key and
+    // kept when the row gives none.
+    using TextField = std::pair<QString*, const char*>;
+    void apply(std::span<const TextField> fields) const;
+    void apply(std::initializer_list<TextField> fields) const {
+        apply(std::span(fields.begin(), fields.size()));
+    }
 
 private:
     State state_ = State::English;

@@ -17,21 +17,20 @@ constexpr int kTwipsPerPixel = 15;
 
 CalOpt1::CalOpt1(CalOptionsLogic& logic, QWidget* parent) : QWidget(parent), logic_(logic) {
     setObjectName(QStringLiteral("CalOpt1"));
-    setWindowTitle(QStringLiteral("Calibration Options"));
+    logic_.InitLang();
+    const CalOpt1Texts& texts = logic_.calOpt1Texts();
+    setWindowTitle(texts.caption);
     setFixedSize(9400 / kTwipsPerPixel, 6100 / kTwipsPerPixel);
 
     auto* layout = new QVBoxLayout(this);
-    auto* instruct = new QLabel(
-        QStringLiteral(
-            "Select one of the available options below, then click 'Next >>' to proceed or '<< Back'."),
-        this);
+    auto* instruct = new QLabel(texts.instruction, this);
     instruct->setObjectName(QStringLiteral("InstructLab"));
     instruct->setWordWrap(true);
     layout->addWidget(instruct);
 
-    asFound_ = new QRadioButton(QStringLiteral("As &Found Readings"), this);
+    asFound_ = new QRadioButton(texts.asFound, this);
     asFound_->setObjectName(QStringLiteral("CalOption_0"));
-    afterAdjustment_ = new QRadioButton(QStringLiteral("After &Adjustment Readings"), this);
+    afterAdjustment_ = new QRadioButton(texts.afterAdjustment, this);
     afterAdjustment_->setObjectName(QStringLiteral("CalOption_1"));
     auto* group = new QButtonGroup(this);
     group->addButton(asFound_, 0);
@@ -51,7 +50,7 @@ CalOpt1::CalOpt1(CalOptionsLogic& logic, QWidget* parent) : QWidget(parent), log
     hiddenBox("BefChkOpt", "As Found Readings");
     hiddenBox("AftChkOpt", "After Adjustment Readings");
 
-    custComFrame_ = new QGroupBox(QStringLiteral("Customer Comments"), this);
+    custComFrame_ = new QGroupBox(texts.customerComments, this);
     custComFrame_->setObjectName(QStringLiteral("CustComFrame"));
     auto* frameLayout = new QVBoxLayout(custComFrame_);
     custComLab_ = new QLabel(custComFrame_);
@@ -63,16 +62,16 @@ CalOpt1::CalOpt1(CalOptionsLogic& logic, QWidget* parent) : QWidget(parent), log
     layout->addStretch();
 
     auto* buttons = new QHBoxLayout;
-    auto button = [this, buttons](const char* name, const char* caption, void (CalOpt1::*slot)()) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+    auto button = [this, buttons](const char* name, const QString& caption, void (CalOpt1::*slot)()) {
+        auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
         connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
         return b;
     };
-    button("PrevBut", "<< &Back", &CalOpt1::back);
-    button("EntBut", "&Next >>", &CalOpt1::next)->setDefault(true);
-    button("CanBut", "&Cancel", &CalOpt1::cancel);
+    button("PrevBut", texts.back, &CalOpt1::back);
+    button("EntBut", texts.next, &CalOpt1::next)->setDefault(true);
+    button("CanBut", texts.cancel, &CalOpt1::cancel);
     layout->addLayout(buttons);
 }
 

@@ -1,8 +1,13 @@
 #include "calibration-run/run-flow/options/CalOptions.h"
 
 #include "calibration-run/core/context/RunContext.h"
+#include "common/lang/LanguageTable.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
+
+#include <initializer_list>
+#include <QStringList>
+#include <utility>
 
 namespace runval {
 
@@ -33,6 +38,109 @@ bool CalSectionAccepted(int code) {
     return code != 0 && code != 7 && code != 17 && code >= 1 && code <= 16;
 }
 
+void CalOpt1Texts::InitLang(const QString& languageDatabasePath, const QString& languageName) {
+    *this = CalOpt1Texts();
+    const auto lang =
+        common::lang::LanguageTable::load(languageDatabasePath, languageName, QStringLiteral("RVScreen 14"));
+    if (!lang.loaded())
+        return;
+    english = false;
+    lang.apply({{&caption, "Calibration Options"},
+                {&asFound, "As Found Readings"},
+                {&afterAdjustment, "After Adjustment Readings"},
+                {&customerComments, "Customer Comments"},
+                {&instruction, "Instruction"},
+                {&next, "Next"},
+                {&back, "back"},
+                {&cancel, "Cancel"},
+                {&optionMsg, "OptionMsg"}});
+}
+
+void ReLoadTexts::InitLang(const QString& languageDatabasePath, const QString& languageName) {
+    *this = ReLoadTexts();
+    const auto lang =
+        common::lang::LanguageTable::load(languageDatabasePath, languageName, QStringLiteral("RVScreen 12"));
+    if (!lang.loaded())
+        return;
+    english = false;
+    lang.apply({{&appendOption, "Append Option"},
+                {&newCertificateOption, "New Certificate Option"},
+                {&next, "Next"},
+                {&back, "back"},
+                {&cancel, "Cancel"},
+                {&startNewCertificateTitle, "StartNewCertificateMsgTitle"},
+                {&noCertificatesStoredMsg, "NoCertificatesStoredMsg"},
+                {&noCertificatesStoredTitle, "NoCertificatesStoredMsgTitle"},
+                {&resultsAlreadyExistTitle, "ResultsAlreadyExistMsgTitle"},
+                {&unableToStartTitle, "UnableToStartMsgTitle"}});
+    captionField = lang.value(QStringLiteral("Existing Results Found For Instrument"));
+    startNewCertificateMsg = lang.value(QStringLiteral("StartNewCertificateMsg"));
+    resultsAlreadyExistMsg = lang.value(QStringLiteral("ResultsAlreadyExistMsg"));
+    resultsAlreadyExistMsg2 = lang.value(QStringLiteral("ResultsAlreadyExistMsg2"));
+    unableToStartMsg = lang.value(QStringLiteral("UnableToStartMsg"));
+}
+
+QString ReLoadTexts::caption(const QString& instId) const {
+    if (captionField)
+        return *captionField + QLatin1Char(' ') + instId;
+    return QStringLiteral("Existing Results Found For Instrument");
+}
+
+QString ReLoadTexts::startNewCertificateText() const {
+    if (startNewCertificateMsg)
+        return *startNewCertificateMsg;
+    return QStringLiteral("This will start a new certificate.") + kCR + kCR +
+           QStringLiteral("The 'As Found' results will not be recalled into this certificate") + kCR +
+           QStringLiteral("(which creates an 'As Found' & 'After Adjustment' certificate).") + kCR + kCR +
+           QStringLiteral("Do you want to proceed ?");
+}
+
+QString ReLoadTexts::resultsAlreadyExistText(const QString& certNo) const {
+    if (resultsAlreadyExistMsg && resultsAlreadyExistMsg2)
+        return *resultsAlreadyExistMsg + QStringLiteral("(") + certNo + QStringLiteral(").") +
+               *resultsAlreadyExistMsg2;
+    return QStringLiteral("Existing 'After Adjustment' results already exist for the last calibration.") +
+           kCR + kCR +
+           QStringLiteral(
+               "To view / modify these existing results use the 'Recall a Certificate' function (last "
+               "certificate number is ") +
+           certNo + QStringLiteral(").") + kCR + kCR +
+           QStringLiteral("Alternatively, a new 'After Adjustment' certificate can be created by choosing") +
+           kCR + QStringLiteral("'Save the 'After Adjustment' results on a NEW certificate'.");
+}
+
+QString ReLoadTexts::unableToStartText() const {
+    if (unableToStartMsg)
+        return *unableToStartMsg;
+    const QStringList lines = {
+        QStringLiteral("Unable To Start Calibration Run"),
+        QStringLiteral("========================="),
+        QString(),
+        QStringLiteral("Reason : The number of tests in the procedure is different to the"),
+        QStringLiteral("                number of calibration results."),
+        QString(),
+        QStringLiteral("Cause   :  A different procedure has been selected or tests have"),
+        QStringLiteral("                been added/removed since the last calibration."),
+        QString(),
+        QStringLiteral("Solution : Start a new certificate to use the modified/different"),
+        QStringLiteral("                procedure - it is not possible to add 'after adjustment'"),
+        QStringLiteral("                results to the last calibration of this instrument."),
+        QString(),
+        QString(),
+        QStringLiteral("                         Click OK to continue."),
+    };
+    return lines.join(kCR);
+}
+
+void CalOptionsLogic::InitLang() {
+    InitLang(run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
+}
+
+void CalOptionsLogic::InitLang(const QString& languageDatabasePath, const QString& languageName) {
+    calOpt1Texts_.InitLang(languageDatabasePath, languageName);
+    reLoadTexts_.InitLang(languageDatabasePath, languageName);
+}
+
 CalOptionsLogic::CalOptionsLogic(RunContext& run, common::DialogService& dialogs, common::Clock& clock,
                                  CalOptionsCalls calls)
     : run_(run), dialogs_(dialogs), clock_(clock), calls_(std::move(calls)) {}
@@ -61,6 +169,7 @@ template <typename F, typename... A> auto CalOptionsLogic::call(const F& f, A&&.
 
 CalOptionsView CalOptionsLogic::Load() {
     CalOptionsView view;
+    view.asFoundCaption = calOpt1Texts_.asFound;
     call(calls_.OpenProcedure);
     call(calls_.LoadProcedureInstrumentInfo);
     call(calls_.LoadInstrumentStatus);
@@ -96,9 +205,7 @@ CalOptionsLogic::Outcome CalOptionsLogic::Next(const CalOptionInputs& inputs) {
     const int code = run_.CalSection;
     if (!CalSectionAccepted(code)) {
         call(calls_.Beep);
-        dialogs_.show(QStringLiteral("Calibration Options"),
-                      QStringLiteral("Please select a calibration option before proceeding."),
-                      common::MsgIcon::Information);
+        dialogs_.show(calOpt1Texts_.caption, calOpt1Texts_.optionMsg, common::MsgIcon::Information);
         return Outcome::Stays;
     }
     Outcome outcome = Outcome::Closed;
@@ -148,13 +255,8 @@ CalOptionsLogic::Outcome CalOptionsLogic::ReloadNext(bool& newCertificate, bool&
                                                      bool& appendEnabled) {
     if (newCertificate) {
         if (appendEnabled) {
-            const QString text =
-                QStringLiteral("This will start a new certificate.") + kCR + kCR +
-                QStringLiteral("The 'As Found' results will not be recalled into this certificate") + kCR +
-                QStringLiteral("(which creates an 'As Found' & 'After Adjustment' certificate).") + kCR +
-                kCR + QStringLiteral("Do you want to proceed ?");
-            if (!dialogs_.askYesNo(QStringLiteral("Start A New Certificate"), text,
-                                   common::MsgIcon::Information))
+            if (!dialogs_.askYesNo(reLoadTexts_.startNewCertificateTitle,
+                                   reLoadTexts_.startNewCertificateText(), common::MsgIcon::Information))
                 return Outcome::Stays;
         }
         call(calls_.PrepareProcedure);
@@ -167,8 +269,7 @@ CalOptionsLogic::Outcome CalOptionsLogic::ReloadNext(bool& newCertificate, bool&
 
     call(calls_.LoadInstrumentDetails);
     if (run_.Unit.CurManufacturer == QLatin1String("*")) {
-        dialogs_.show(QStringLiteral("Load Existing Calibration Results"),
-                      QStringLiteral("No Calibration Certificates Are Stored Under This Identity Number."),
+        dialogs_.show(reLoadTexts_.noCertificatesStoredTitle, reLoadTexts_.noCertificatesStoredMsg,
                       common::MsgIcon::Information);
         return Outcome::Stays;
     }
@@ -179,37 +280,12 @@ CalOptionsLogic::Outcome CalOptionsLogic::ReloadNext(bool& newCertificate, bool&
         return Outcome::Closed;
     }
     if (!counts.mismatch) {
-        const QString text =
-            QStringLiteral("Existing 'After Adjustment' results already exist for the last calibration.") +
-            kCR + kCR +
-            QStringLiteral(
-                "To view / modify these existing results use the 'Recall a Certificate' function (last "
-                "certificate number is ") +
-            run_.Unit.CurCertNo + QStringLiteral(").") + kCR + kCR +
-            QStringLiteral("Alternatively, a new 'After Adjustment' certificate can be created by choosing") +
-            kCR + QStringLiteral("'Save the 'After Adjustment' results on a NEW certificate'.");
-        dialogs_.show(QStringLiteral("Existing 'After Adjustment' Results Already Exist"), text,
+        dialogs_.show(reLoadTexts_.resultsAlreadyExistTitle,
+                      reLoadTexts_.resultsAlreadyExistText(run_.Unit.CurCertNo),
                       common::MsgIcon::Information);
     } else {
         call(calls_.PrepareProcedure);
-        const QStringList lines = {
-            QStringLiteral("Unable To Start Calibration Run"),
-            QStringLiteral("========================="),
-            QString(),
-            QStringLiteral("Reason : The number of tests in the procedure is different to the"),
-            QStringLiteral("                number of calibration results."),
-            QString(),
-            QStringLiteral("Cause   :  A different procedure has been selected or tests have"),
-            QStringLiteral("                been added/removed since the last calibration."),
-            QString(),
-            QStringLiteral("Solution : Start a new certificate to use the modified/different"),
-            QStringLiteral("                procedure - it is not possible to add 'after adjustment'"),
-            QStringLiteral("                results to the last calibration of this instrument."),
-            QString(),
-            QString(),
-            QStringLiteral("                         Click OK to continue."),
-        };
-        dialogs_.show(QStringLiteral("Load Existing Calibration Results"), lines.join(kCR),
+        dialogs_.show(reLoadTexts_.unableToStartTitle, reLoadTexts_.unableToStartText(),
                       common::MsgIcon::Information);
     }
     appendEnabled = false;

@@ -5,6 +5,7 @@
 // screen ReLoadForm. The screens only show what this class decides.
 
 #include <functional>
+#include <optional>
 #include <QString>
 
 namespace common {
@@ -39,6 +40,50 @@ struct CalOptionsView {
     QString asFoundCaption = QStringLiteral("As &Found Readings");
     bool customerCommentsShown = false;
     QString customerComments;
+};
+
+// Texts of CalOpt1 (table [RVScreen 14] of the language database); English by default,
+// replaced field by field by InitLang.
+struct CalOpt1Texts {
+    bool english = true;
+    QString caption = QStringLiteral("Calibration Options"); // also the title of the option box
+    QString asFound = QStringLiteral("As &Found Readings");
+    QString afterAdjustment = QStringLiteral("After &Adjustment Readings");
+    QString customerComments = QStringLiteral("Customer Comments");
+    QString instruction = QStringLiteral(
+        "Select one of the available options below, then click 'Next >>' to proceed or '<< Back'.");
+    QString next = QStringLiteral("&Next >>");
+    QString back = QStringLiteral("<< &Back");
+    QString cancel = QStringLiteral("&Cancel");
+    QString optionMsg = QStringLiteral("Please select a calibration option before proceeding.");
+
+    void InitLang(const QString& languageDatabasePath, const QString& languageName);
+};
+
+// Texts of ReLoadForm and of its boxes (table [RVScreen 12]).
+struct ReLoadTexts {
+    bool english = true;
+    QString appendOption = QStringLiteral("Append the After Adjustment results to the As Found certificate.");
+    QString newCertificateOption = QStringLiteral("Save the After Adjustment results on a NEW certificate.");
+    QString next = QStringLiteral("&Next >>");
+    QString back = QStringLiteral("<< &Back");
+    QString cancel = QStringLiteral("&Cancel");
+    QString startNewCertificateTitle = QStringLiteral("Start A New Certificate");
+    QString noCertificatesStoredMsg =
+        QStringLiteral("No Calibration Certificates Are Stored Under This Identity Number.");
+    QString noCertificatesStoredTitle = QStringLiteral("Load Existing Calibration Results");
+    QString resultsAlreadyExistTitle = QStringLiteral("Existing 'After Adjustment' Results Already Exist");
+    QString unableToStartTitle = QStringLiteral("Load Existing Calibration Results");
+    // Texts whose English form is built of several lines: the field's text when present.
+    std::optional<QString> captionField, startNewCertificateMsg, resultsAlreadyExistMsg,
+        resultsAlreadyExistMsg2, unableToStartMsg;
+
+    void InitLang(const QString& languageDatabasePath, const QString& languageName);
+    // "Existing Results Found For Instrument"; another language adds a blank and the unit.
+    QString caption(const QString& instId) const;
+    QString startNewCertificateText() const;
+    QString resultsAlreadyExistText(const QString& certNo) const;
+    QString unableToStartText() const;
 };
 
 // What a reload of the last certificate's results reports.
@@ -92,6 +137,13 @@ public:
     // ReLoadForm Cancel: closes the procedure, shows the main window, "EXITCAL".
     void ReloadCancel();
 
+    // The texts of both screens in the run's language (RunContext::Paths); English until
+    // called.
+    void InitLang();
+    void InitLang(const QString& languageDatabasePath, const QString& languageName);
+    const CalOpt1Texts& calOpt1Texts() const { return calOpt1Texts_; }
+    const ReLoadTexts& reLoadTexts() const { return reLoadTexts_; }
+
 private:
     template <typename F, typename... A> auto call(const F& f, A&&... args) const;
 
@@ -99,6 +151,8 @@ private:
     common::DialogService& dialogs_;
     common::Clock& clock_;
     CalOptionsCalls calls_;
+    CalOpt1Texts calOpt1Texts_;
+    ReLoadTexts reLoadTexts_;
 };
 
 } // namespace runval

@@ -11,30 +11,29 @@ namespace runval {
 ReLoadForm::ReLoadForm(CalOptionsLogic& logic, const QString& instrumentId, QWidget* parent)
     : QWidget(parent), logic_(logic) {
     setObjectName(QStringLiteral("ReLoadForm"));
-    Q_UNUSED(instrumentId); // shown only in the translated caption
-    setWindowTitle(QStringLiteral("Existing Results Found For Instrument"));
+    logic_.InitLang();
+    const ReLoadTexts& texts = logic_.reLoadTexts();
+    setWindowTitle(texts.caption(instrumentId)); // the unit shows only in a translated caption
     setFixedSize(9400 / 15, 6100 / 15);
     auto* layout = new QVBoxLayout(this);
-    append_ = new QRadioButton(
-        QStringLiteral("Append the After Adjustment results to the As Found certificate."), this);
+    append_ = new QRadioButton(texts.appendOption, this);
     append_->setObjectName(QStringLiteral("RecAsFoundOpt"));
     append_->setChecked(true);
-    newCertificate_ =
-        new QRadioButton(QStringLiteral("Save the After Adjustment results on a NEW certificate."), this);
+    newCertificate_ = new QRadioButton(texts.newCertificateOption, this);
     newCertificate_->setObjectName(QStringLiteral("StartNewCertOpt"));
     layout->addWidget(append_);
     layout->addWidget(newCertificate_);
     layout->addStretch();
     auto* buttons = new QHBoxLayout;
-    auto button = [this, buttons](const char* name, const char* caption, void (ReLoadForm::*slot)()) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+    auto button = [this, buttons](const char* name, const QString& caption, void (ReLoadForm::*slot)()) {
+        auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
         connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
     };
-    button("PrevBut", "<< &Back", &ReLoadForm::back);
-    button("NextBut", "&Next >>", &ReLoadForm::next);
-    button("CanBut", "&Cancel", &ReLoadForm::cancel);
+    button("PrevBut", texts.back, &ReLoadForm::back);
+    button("NextBut", texts.next, &ReLoadForm::next);
+    button("CanBut", texts.cancel, &ReLoadForm::cancel);
     layout->addLayout(buttons);
 }
 

@@ -1,5 +1,7 @@
 #include "calibration-run/run-flow/procedure/AddressForm.h"
 
+#include "common/lang/LanguageTable.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace runval {
 
@@ -85,9 +88,27 @@ void AddressForm::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-std::optional<QString> askUutAddress(const QString& programsFolder, common::DialogService& dialogs,
+void AddressForm::InitLang(const QString& languageDatabasePath, const QString& languageName) {
+    logic_.InitLang(languageDatabasePath, languageName);
+    const UutAddressTexts& t = logic_.texts();
+    setWindowTitle(t.caption);
+    const std::pair<const char*, const QString*> labels[] = {
+        {"Label1", &t.info1}, {"Label2", &t.info2}, {"Label3", &t.info3}};
+    for (const auto& [name, text] : labels)
+        if (auto* l = findChild<QLabel*>(QLatin1String(name)))
+            l->setText(*text);
+    const std::pair<const char*, const QString*> checks[] = {
+        {"IgnoreCheck", &t.ignoreFail}, {"AutoCheck", &t.showAuto}, {"CalCheck", &t.runCalibration}};
+    for (const auto& [name, text] : checks)
+        if (auto* c = findChild<QCheckBox*>(QLatin1String(name)))
+            c->setText(*text);
+}
+
+std::optional<QString> askUutAddress(const QString& programsFolder, const QString& languageDatabasePath,
+                                     const QString& languageName, common::DialogService& dialogs,
                                      AddressForm::MenuItems items, QWidget* parent) {
     AddressForm form(programsFolder, dialogs, std::move(items), parent);
+    form.InitLang(languageDatabasePath, languageName);
     if (form.exec() != QDialog::Accepted || form.address().isEmpty())
         return std::nullopt;
     return form.address();

@@ -27,6 +27,9 @@ public:
     AddressForm(const QString& programsFolder, common::DialogService& dialogs, MenuItems items,
                 QWidget* parent = nullptr);
 
+    // Captions and messages in the run's language (English when it has none).
+    void InitLang(const QString& languageDatabasePath, const QString& languageName);
+
     // The address taken by OK ("" until then).
     QString address() const { return address_; }
     void okClicked();
@@ -42,8 +45,10 @@ private:
     QString address_;
 };
 
-// Shows the dialog modally and returns the address chosen (nullopt when closed without one).
-std::optional<QString> askUutAddress(const QString& programsFolder, common::DialogService& dialogs,
+// Shows the dialog modally in the run's language (RunContext::Paths.LanguageDatabasePath,
+// .LanguageName) and returns the address chosen (nullopt when closed without one).
+std::optional<QString> askUutAddress(const QString& programsFolder, const QString& languageDatabasePath,
+                                     const QString& languageName, common::DialogService& dialogs,
                                      AddressForm::MenuItems items, QWidget* parent);
 
 } // namespace runval

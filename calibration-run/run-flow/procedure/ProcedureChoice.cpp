@@ -6,8 +6,92 @@
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
 #include "calibration-run/run-flow/start/CertificateTypes.h"
+#include "common/lang/LanguageTable.h"
 
 namespace runval {
+
+SelProcTexts::SelProcTexts() : typeNames(certificateTypeNames()) {}
+
+void SelProcTexts::InitLang(const QString& languageDatabasePath, const QString& languageName) {
+    *this = SelProcTexts();
+    const auto lang =
+        common::lang::LanguageTable::load(languageDatabasePath, languageName, QStringLiteral("RVScreen 9"));
+    if (!lang.loaded())
+        return;
+    english = false;
+    const auto take = [&lang](QString& text, const char* key) {
+        text = lang.text(QString::fromLatin1(key), text);
+    };
+    take(cancel, "Cancel");
+    take(search, "SEARCH");
+    take(viewTech, "View Technical File");
+    take(back, "back");
+    take(next, "Next");
+    take(procedureCaption, "Procedure List");
+    take(instrumentCaption, "Instrument List");
+    // The translated headings stand one blank in, as the English ones do.
+    const auto heading = [&lang](QString& text, const char* key) {
+        if (const auto v = lang.value(QString::fromLatin1(key)))
+            text = QLatin1Char(' ') + *v;
+    };
+    const char* const procKeys[] = {"Number", "MANUFACTURER", "Model", "Description", "VERSION"};
+    const char* const instKeys[] = {"System ID", "MANUFACTURER", "Model", "Serial Number", "Current Job"};
+    for (size_t i = 0; i < procedureHeadings.size(); ++i) {
+        heading(procedureHeadings[i], procKeys[i]);
+        heading(instrumentHeadings[i], instKeys[i]);
+    }
+    for (QString& name : typeNames)
+        name = lang.text(name, name);
+    take(close, "Close");
+    take(instrumentRepairCaption, "Instrument Repair List");
+    take(jobHeading, "Job Number");
+    take(selectInstrumentMsg, "SelectInstrumentMsg");
+    take(selectInstrumentTitle, "SelectInstrumentMsgTitle");
+    take(selectProcedureMsg, "SelectProcedureMsg");
+    take(selectProcedureTitle, "SelectProcedureMsgTitle");
+    take(noCertNumMsg1, "NoCertNumMsg1");
+    take(noCertNumMsg2, "NoCertNumMsg2");
+    take(noCertNumTitle, "NoCertNumMsgTitle");
+    take(unableToDetermineMsg, "UnableToDetermineMsg");
+    take(unableToDetermineTitle, "UnableToDetermineMsgTitle");
+    take(standardCalMsg, "StandardCalMsg");
+    take(accreditedCalMsg, "AccreditedCalMsg");
+    take(procedureWarningTitle, "ProcedureWarningTitle");
+    take(calWarning, "CalWarning");
+    take(proceed, "Proceed");
+    noProcNumMsg1 = lang.value(QStringLiteral("NoProcNumMsg1"));
+    noProcNumMsg2 = lang.value(QStringLiteral("NoProcNumMsg2"));
+    instrumentNotFound = lang.value(QStringLiteral("InstrumentNotFound"));
+    instrumentNotFoundTitle = lang.value(QStringLiteral("InstrumentNotFoundTitle"));
+    take(certificateNumber, "Certificate Number");
+}
+
+bool SelProcTexts::listsInstruments(const QString& entryMode, bool addAfterAdjMode) {
+    if (addAfterAdjMode)
+        return false;
+    for (const char* mode : {"InstSearch", "SerialSearch", "RepairSearch", "ResumeCal"})
+        if (entryMode == QLatin1String(mode))
+            return true;
+    return false;
+}
+
+QString SelProcTexts::kindWarning(const QString& certificateType, const QString& version) const {
+    if (procedureKindWarning(certificateType, version).isEmpty())
+        return {};
+    return certificateType == QLatin1String("A") ? standardCalMsg : accreditedCalMsg;
+}
+
+QString SelProcTexts::kindQuestion(const QString& sentence) const {
+    const QChar cr = QLatin1Char('\r');
+    return calWarning + cr + QString(50, QLatin1Char('-')) + cr + cr + sentence + cr + cr + proceed;
+}
+
+QString SelProcTexts::noProcNumCaption(const QString& instId) const {
+    if (noProcNumMsg1 && noProcNumMsg2)
+        return *noProcNumMsg1 + QLatin1Char(' ') + instId + QLatin1Char(' ') + *noProcNumMsg2;
+    return QStringLiteral("Instrument '") + instId +
+           QStringLiteral("' found - no procedure number stored, please select a procedure");
+}
 
 ProcedureChoice::ProcedureChoice(RunContext& ctx, common::DialogService& dialogs, ProcedureLoader& loader,
                                  ProcedureChoiceHooks hooks)
@@ -16,17 +100,13 @@ ProcedureChoice::ProcedureChoice(RunContext& ctx, common::DialogService& dialogs
 ChoiceOutcome ProcedureChoice::choose(const QString& selectedLine) {
     const QString number = ProcedureSearch::lineProcedureNumber(selectedLine);
     if (number.isEmpty()) {
-        dialogs_.show(QStringLiteral("Procedure Not Selected"), QStringLiteral("Please Select a Procedure"),
-                      common::MsgIcon::Exclamation);
+        dialogs_.show(texts_.selectProcedureTitle, texts_.selectProcedureMsg, common::MsgIcon::Exclamation);
         return ChoiceOutcome::NotSelected;
     }
     const QString sentence =
-        procedureKindWarning(ctx_.CertificateType, ProcedureSearch::lineVersion(selectedLine));
+        texts_.kindWarning(ctx_.CertificateType, ProcedureSearch::lineVersion(selectedLine));
     if (!sentence.isEmpty() && ctx_.Options.OptShowWarnings == 1) {
-        const QChar cr = QLatin1Char('\r');
-        const QString text = QStringLiteral("Calibration Type Warning") + cr + QString(50, QLatin1Char('-')) +
-                             cr + cr + sentence + cr + cr + QStringLiteral("Do you want to proceed?");
-        if (!dialogs_.askYesNo(QStringLiteral("Procedure / Calibration Type Warning"), text,
+        if (!dialogs_.askYesNo(texts_.procedureWarningTitle, texts_.kindQuestion(sentence),
                                common::MsgIcon::Information))
             return ChoiceOutcome::Declined;
     }
@@ -52,6 +132,10 @@ ChoiceOutcome ProcedureChoice::choose(const QString& selectedLine) {
     loader_.LoadProcedureInstrumentInfo();
     ctx_.EntryFormState = 0;
     return ChoiceOutcome::EntryScreen;
+}
+
+void ProcedureChoice::InitLang(const QString& languageDatabasePath, const QString& languageName) {
+    texts_.InitLang(languageDatabasePath, languageName);
 }
 
 const ProcedurePrompt& procedurePrompt(int fieldCode) {

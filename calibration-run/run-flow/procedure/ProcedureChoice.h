@@ -5,8 +5,11 @@
 #include "calibration-run/core/context/RunContext.h"
 #include "common/services/DialogService.h"
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <QString>
+#include <QStringList>
 
 namespace runval {
 
@@ -18,6 +21,76 @@ struct ProcedureChoiceHooks {
     std::function<void()> exitCalibration;    // ends the run
     std::function<void()> showCalOptions;     // the calibration options screen
     std::function<void()> assignAutoSystemId; // a new automatic system ID and the entry screen
+};
+
+// Captions, headings and message texts of the procedure list (table [RVScreen 9] of the
+// language database). English by default; InitLang replaces every text whose field holds
+// one and leaves the others English.
+struct SelProcTexts {
+    bool english = true;
+
+    QString cancel = QStringLiteral("&Cancel");
+    QString search = QStringLiteral("&Search");
+    QString viewTech = QStringLiteral("&View Technical File");
+    QString back = QStringLiteral("<< &Back");
+    QString next = QStringLiteral("&Next >>");
+
+    QString procedureCaption = QStringLiteral("Procedure List");
+    QString instrumentCaption = QStringLiteral("Instrument List");
+    // No., Manufacturer, Model, Description, Version
+    std::array<QString, 5> procedureHeadings = {QStringLiteral(" No."), QStringLiteral(" Manufacturer"),
+                                                QStringLiteral(" Model"), QStringLiteral(" Description"),
+                                                QStringLiteral(" Version")};
+    // System ID, Manufacturer, Model, Serial Number, Current Job No.
+    std::array<QString, 5> instrumentHeadings = {
+        QStringLiteral(" System ID"), QStringLiteral(" Manufacturer"), QStringLiteral(" Model"),
+        QStringLiteral(" Serial Number"), QStringLiteral(" Current Job No.")};
+    QStringList typeNames; // the five certificate types, list order
+
+    // Read by the repair list: its cancel button, caption and first column heading.
+    QString close = QStringLiteral("&Close");
+    QString instrumentRepairCaption = QStringLiteral("Instrument Repair List");
+    QString jobHeading = QStringLiteral("Job Number");
+
+    QString selectInstrumentMsg =
+        QStringLiteral("Please select an instrument from the list, or click Cancel.");
+    QString selectInstrumentTitle = QStringLiteral("Instrument not selected");
+    QString selectProcedureMsg = QStringLiteral("Please Select a Procedure");
+    QString selectProcedureTitle = QStringLiteral("Procedure Not Selected");
+    QString noCertNumMsg1 = QStringLiteral("Instrument ");
+    QString noCertNumMsg2 = QStringLiteral(" - calibration has not been started (no cert number found).");
+    QString noCertNumTitle = QStringLiteral("No Certificate Number Found");
+    QString unableToDetermineMsg = QStringLiteral("Please select an item from the list.");
+    QString unableToDetermineTitle = QStringLiteral("Unable To Determine Model Number");
+    QString standardCalMsg = QStringLiteral("This instrument has been returned for STANDARD calibration, but "
+                                            "an ACCREDITED procedure has been chosen.");
+    QString accreditedCalMsg = QStringLiteral("This instrument has been returned for ACCREDITED calibration, "
+                                              "but a STANDARD procedure has been chosen.");
+    QString procedureWarningTitle = QStringLiteral("Procedure / Calibration Type Warning");
+    QString calWarning = QStringLiteral("Calibration Type Warning");
+    QString proceed = QStringLiteral("Do you want to proceed?");
+    // Translated only: the English texts of these are built around the value.
+    std::optional<QString> noProcNumMsg1, noProcNumMsg2;
+    std::optional<QString> instrumentNotFound, instrumentNotFoundTitle;
+    QString certificateNumber = QStringLiteral("Certificate Number");
+
+    SelProcTexts();
+    void InitLang(const QString& languageDatabasePath, const QString& languageName);
+
+    // True when the list shows instruments (the modes of the instrument, serial-number,
+    // repair and resume lists), false when it shows procedures.
+    static bool listsInstruments(const QString& entryMode, bool addAfterAdjMode);
+    const QString& caption(bool instruments) const {
+        return instruments ? instrumentCaption : procedureCaption;
+    }
+    // The warning sentence for a procedure of another kind (see procedureKindWarning).
+    QString kindWarning(const QString& certificateType, const QString& version) const;
+    // The text of the kind warning's question around `sentence`.
+    QString kindQuestion(const QString& sentence) const;
+    // The resume list's box when the unit has no certificate number yet.
+    QString noCertNumText(const QString& instId) const { return noCertNumMsg1 + instId + noCertNumMsg2; }
+    // The caption of a list of all procedures for a unit found without a procedure number.
+    QString noProcNumCaption(const QString& instId) const;
 };
 
 enum class ChoiceOutcome {
@@ -37,11 +110,16 @@ public:
     // is to be closed unless the outcome is NotSelected or Declined.
     ChoiceOutcome choose(const QString& selectedLine);
 
+    // The texts of the list in the run's language (English until InitLang).
+    void InitLang(const QString& languageDatabasePath, const QString& languageName);
+    const SelProcTexts& texts() const { return texts_; }
+
 private:
     RunContext& ctx_;
     common::DialogService& dialogs_;
     ProcedureLoader& loader_;
     ProcedureChoiceHooks hooks_;
+    SelProcTexts texts_;
 };
 
 struct ProcedurePrompt {

@@ -1,5 +1,7 @@
 #include "calibration-run/run-flow/procedure/SelProcForm.h"
 
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
@@ -43,25 +45,60 @@ SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, Proced
                          Hooks hooks, QWidget* parent)
     : QDialog(parent), ctx_(ctx), dialogs_(dialogs), choice_(choice), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("SELPROC"));
-    setWindowTitle(QStringLiteral("Procedure List"));
+    // The texts of the run's language (English when there are none).
+    choice_.InitLang(ctx_.Paths.LanguageDatabasePath, ctx_.Paths.LanguageName);
+    const SelProcTexts& texts = choice_.texts();
+    const bool instruments = SelProcTexts::listsInstruments(ctx_.EntryMode, ctx_.AddAfterAdjMode);
+    setWindowTitle(texts.english ? QStringLiteral("Procedure List") : texts.caption(instruments));
     resize(9400 / 15, 6100 / 15);
 
     auto* layout = new QVBoxLayout(this);
-    auto* heads = new QHBoxLayout();
-    const QStringList headTexts = {QStringLiteral(" No."), QStringLiteral(" Manufacturer"),
-                                   QStringLiteral(" Model"), QStringLiteral(" Description"),
-                                   QStringLiteral(" Version")};
-    const int widths[] = {615, 2235, 1140, 2745, 2190};
-    auto* procHead = new QWidget(this);
-    procHead->setObjectName(QStringLiteral("ProcHead"));
-    procHead->setLayout(heads);
-    for (int i = 0; i < headTexts.size(); ++i) {
-        auto* panel = new QLabel(headTexts[i], procHead);
-        panel->setObjectName(QStringLiteral("ProcHeadPanel_%1").arg(i));
-        panel->setFixedWidth(widths[i] / 15);
-        heads->addWidget(panel);
+    const auto headings = [&](const QString& name, const QString& panelName, const auto& headTexts,
+                              const std::array<int, 5>& widths) {
+        auto* head = new QWidget(this);
+        head->setObjectName(name);
+        auto* row = new QHBoxLayout(head);
+        row->setContentsMargins(0, 0, 0, 0);
+        for (size_t i = 0; i < headTexts.size(); ++i) {
+            auto* panel = new QLabel(headTexts[i], head);
+            panel->setObjectName(panelName + QString::number(i));
+            panel->setFixedWidth(widths[i] / 15);
+            row->addWidget(panel);
+        }
+        row->addStretch();
+        layout->addWidget(head);
+        return head;
+    };
+    auto* procHead = headings(QStringLiteral("ProcHead"), QStringLiteral("ProcHeadPanel_"),
+                              texts.procedureHeadings, {615, 2235, 1140, 2745, 2190});
+    // Instrument lines: System ID, Current Job No., Manufacturer, Model, Serial Number from
+    // left to right.
+    const std::array<QString, 5>& inst = texts.instrumentHeadings;
+    auto* instHead = new QWidget(this);
+    instHead->setObjectName(QStringLiteral("InstHead"));
+    {
+        auto* row = new QHBoxLayout(instHead);
+        row->setContentsMargins(0, 0, 0, 0);
+        for (size_t i : {0u, 4u, 1u, 2u, 3u}) {
+            auto* panel = new QLabel(inst[i], instHead);
+            panel->setObjectName(QStringLiteral("InstHeadPanel_") + QString::number(i));
+            row->addWidget(panel);
+        }
+        row->addStretch();
     }
-    layout->addWidget(procHead);
+    layout->addWidget(instHead);
+    procHead->setVisible(!instruments);
+    instHead->setVisible(instruments);
+
+    // Texts that the repair list takes from this window.
+    for (const auto& [name, text] :
+         {std::pair{QStringLiteral("CloseLab"), texts.close},
+          std::pair{QStringLiteral("InstRepCaptionLab"), texts.instrumentRepairCaption},
+          std::pair{QStringLiteral("JobHeadLab"), texts.jobHeading}}) {
+        auto* hidden = new QLabel(text, this);
+        hidden->setObjectName(name);
+        hidden->hide();
+    }
 
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("QList"));
@@ -81,28 +118,46 @@ SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, Proced
     layout->addLayout(typeRow);
 
     auto* buttons = new QHBoxLayout();
-    auto* cancel = button(this, QStringLiteral("SERRESCANBUT"), QStringLiteral("&Cancel"));
-    auto* tech = button(this, QStringLiteral("ViewTechBut"), QStringLiteral("&View Technical File"));
-    auto* search = button(this, QStringLiteral("SearchBut"), QStringLiteral("&Search"));
-    auto* prev = button(this, QStringLiteral("PrevBut"), QStringLiteral("<< &Back"));
-    auto* ok = button(this, QStringLiteral("SERRESACCBUT"), QStringLiteral("&Next >>"));
+    auto* cancel = button(this, QStringLiteral("SERRESCANBUT"), texts.cancel);
+    auto* tech = button(this, QStringLiteral("ViewTechBut"), texts.viewTech);
+    auto* search = button(this, QStringLiteral("SearchBut"), texts.search);
+    auto* prev = button(this, QStringLiteral("PrevBut"), texts.back);
+    auto* ok = button(this, QStringLiteral("SERRESACCBUT"), texts.next);
     for (auto* b : {cancel, tech, search, prev, ok})
         buttons->addWidget(b);
     layout->addLayout(buttons);
 
     // The face of the window by the mode that opened it.
     const QString mode = ctx_.EntryMode;
-    procSearchBusy_ = true;
-    typeCombo_->addItems(certificateTypeNames());
-    typeCombo_->setCurrentIndex(certificateTypeIndex(ctx_.CertificateType));
-    procSearchBusy_ = false;
-    if (mode == QLatin1String("ProcSearch") || ctx_.AddAfterAdjMode)
+    const auto isMode = [&mode](std::initializer_list<const char*> modes) {
+        for (const char* m : modes)
+            if (mode == QLatin1String(m))
+                return true;
+        return false;
+    };
+    if (isMode({"InstSearch", "SerialSearch", "RepairSearch", "ResumeCal"})) {
+        label->hide();
+        typeCombo_->hide();
+    } else {
+        procSearchBusy_ = true;
+        typeCombo_->addItems(texts.typeNames);
+        typeCombo_->setCurrentIndex(certificateTypeIndex(ctx_.CertificateType));
+        procSearchBusy_ = false;
+    }
+    if (isMode({"InstSearch", "SerialSearch", "ProcSearch", "RepairSearch", "ResumeCal"}) ||
+        ctx_.AddAfterAdjMode) {
+        if (mode != QLatin1String("ProcSearch")) {
+            search->hide();
+            tech->hide();
+            ok->setText(QStringLiteral("&OK"));
+        }
         prev->hide();
+    }
 
     connect(ok, &QPushButton::clicked, this, [this] { guarded(dialogs_, [this] { okClicked(); }); });
     connect(list_, &QListWidget::itemDoubleClicked, this,
             [this] { guarded(dialogs_, [this] { okClicked(); }); });
-    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { guarded(dialogs_, [this] { cancelClicked(); }); });
     connect(prev, &QPushButton::clicked, this, [this] {
         ctx_.EntryFormState = 0;
         guarded(dialogs_, [this] {
@@ -165,20 +220,80 @@ void SelProcForm::preselect() {
             list_->item(i)->setSelected(true);
 }
 
+void SelProcForm::showLines(const QString& caption, const QStringList& lines) {
+    list_->clear();
+    list_->setEnabled(true);
+    list_->addItems(lines);
+    setWindowTitle(caption);
+}
+
 void SelProcForm::okClicked() {
     const auto* item = list_->currentItem();
     const QString line = item && item->isSelected() ? item->text() : QString();
+    if (SelProcTexts::listsInstruments(ctx_.EntryMode, false)) {
+        if (chooseInstrument(line))
+            close();
+        return;
+    }
     const ChoiceOutcome outcome = choice_.choose(line);
     if (outcome != ChoiceOutcome::NotSelected && outcome != ChoiceOutcome::Declined)
         close();
+}
+
+bool SelProcForm::chooseInstrument(const QString& line) {
+    const SelProcTexts& texts = choice_.texts();
+    // A line counts as chosen when its first five characters are not blank.
+    if (line.left(5).trimmed().isEmpty()) {
+        dialogs_.show(texts.selectInstrumentTitle, texts.selectInstrumentMsg, common::MsgIcon::Information);
+        return false;
+    }
+    const QString& mode = ctx_.EntryMode;
+    if (mode == QLatin1String("RepairSearch")) {
+        ctx_.Unit.RepairInstId = repairLineSystemId(line);
+        if (hooks_.repairChosen)
+            hooks_.repairChosen();
+        return false; // the job sheet decides when the list closes
+    }
+    if (mode == QLatin1String("ResumeCal")) {
+        const QString id = line.left(20).trimmed();
+        ctx_.Unit.CurInstId = id;
+        QString certificate;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const struct Restore {
+                ~Restore() { QApplication::restoreOverrideCursor(); }
+            } restore;
+            certificate = certificateToResume(ctx_, dialogs_, id);
+        }
+        if (certificate.isEmpty()) {
+            dialogs_.show(texts.noCertNumTitle, texts.noCertNumText(id), common::MsgIcon::Information);
+            return false;
+        }
+        if (hooks_.resumeCertificate)
+            hooks_.resumeCertificate(certificate);
+        return true;
+    }
+    const auto choice = instrumentLineChoice(mode, line);
+    if (!choice)
+        return false;
+    ctx_.Unit.CurInstId = choice->systemId;
+    if (hooks_.instrumentChosen)
+        hooks_.instrumentChosen(*choice);
+    return true;
+}
+
+void SelProcForm::cancelClicked() {
+    if (ctx_.EntryMode == QLatin1String("SerialSearch") && hooks_.clearSerialText)
+        hooks_.clearSerialText();
+    close();
 }
 
 void SelProcForm::viewTechClicked() {
     const auto* item = list_->currentItem();
     const QString model = item ? ProcedureSearch::lineModel(item->text()) : QString();
     if (model.isEmpty()) {
-        dialogs_.show(QStringLiteral("Unable To Determine Model Number"),
-                      QStringLiteral("Please select an item from the list."), common::MsgIcon::Exclamation);
+        dialogs_.show(choice_.texts().unableToDetermineTitle, choice_.texts().unableToDetermineMsg,
+                      common::MsgIcon::Exclamation);
         return;
     }
     if (hooks_.openTechnicalNotes)

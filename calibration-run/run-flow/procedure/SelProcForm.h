@@ -4,6 +4,7 @@
 // its controls to ProcedureSearch and ProcedureChoice.
 
 #include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/run-flow/procedure/InstrumentListChoice.h"
 #include "calibration-run/run-flow/procedure/ProcedureChoice.h"
 #include "common/services/DialogService.h"
 
@@ -24,6 +25,13 @@ public:
         std::function<void()> back;                             // PrevBut: the entry screen again
         std::function<void(const QPoint&)> searchMenu;          // SearchBut: the main window's search menu
         std::function<void(const QString&)> openTechnicalNotes; // ViewTechBut, with the model
+        // The unit lists: a unit chosen for the start screen (InstSearch, SerialSearch), the
+        // certificate of a unit to resume (ResumeCal; CurInstId is set), a unit to repair
+        // (RepairSearch; RepairInstId is set), and Cancel of the serial-number list.
+        std::function<void(const InstrumentLineChoice&)> instrumentChosen;
+        std::function<void(const QString& certNo)> resumeCertificate;
+        std::function<void()> repairChosen;
+        std::function<void()> clearSerialText;
     };
 
     SelProcForm(RunContext& ctx, common::DialogService& dialogs, ProcedureChoice& choice, Hooks hooks,
@@ -32,6 +40,8 @@ public:
     // Fills the list with the procedures found (see ProcedureSearch::search) and returns
     // their number; the caption gets the match count when there are any.
     int SearchProcedures(int fieldCode, const QString& text);
+    // Fills the list with unit lines (the lists of the unit modes) under `caption`.
+    void showLines(const QString& caption, const QStringList& lines);
     int lineCount() const;
     QString lineText(int row) const;
     // Selects the lines of the procedure already linked to the unit (ctx.ProcName).
@@ -40,10 +50,12 @@ public:
 
     // The handlers of the buttons, for the window's owner and tests.
     void okClicked();
+    void cancelClicked();
     void viewTechClicked();
 
 private:
     void typeChanged(int index);
+    bool chooseInstrument(const QString& line);
 
     RunContext& ctx_;
     common::DialogService& dialogs_;

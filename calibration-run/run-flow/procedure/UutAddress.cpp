@@ -1,8 +1,29 @@
 #include "calibration-run/run-flow/procedure/UutAddress.h"
 
 #include "common/files/FileLayer.h"
+#include "common/lang/LanguageTable.h"
 
 namespace runval {
+
+void UutAddressTexts::InitLang(const QString& languageDatabasePath, const QString& languageName) {
+    *this = UutAddressTexts();
+    const auto lang =
+        common::lang::LanguageTable::load(languageDatabasePath, languageName, QStringLiteral("RVUUT Screen"));
+    if (!lang.loaded())
+        return;
+    const common::lang::LanguageTable::TextField fields[] = {
+        {&caption, "Caption"},
+        {&info1, "Info1"},
+        {&info2, "Info2"},
+        {&info3, "Info3"},
+        {&ignoreFail, "Ignore Fail"},
+        {&showAuto, "Show Auto"},
+        {&runCalibration, "Run Calibration Tests"},
+        {&setMsg, "SetMsg"},
+        {&notSet, "Not Set"},
+    };
+    lang.apply(fields);
+}
 
 UutAddressLogic::UutAddressLogic(QString programsFolder)
     : folder_(common::files::fromStoredPath(programsFolder)) {}
@@ -36,9 +57,7 @@ QString UutAddressLogic::lastAddress() const {
 bool UutAddressLogic::accept(const QString& text, common::DialogService& dialogs, QString& accepted) const {
     const QString t = text.trimmed();
     if (t.isEmpty() || t == kSeparator) {
-        dialogs.show(QStringLiteral("COM Port / GPIB Address Not Set"),
-                     QStringLiteral("Please select an instrument COM Port / GPIB Address."),
-                     common::MsgIcon::Exclamation);
+        dialogs.show(texts_.notSet, texts_.setMsg, common::MsgIcon::Exclamation);
         return false;
     }
     if (!folder_.isEmpty())

@@ -10,6 +10,22 @@
 
 namespace runval {
 
+// Texts of the dialog (table [RVUUT Screen] of the language database); English by default.
+struct UutAddressTexts {
+    QString caption = QStringLiteral("UUT COM / GPIB :: Cal Run Options");
+    QString info1 = QStringLiteral("Please select a COM Port / GPIB Address :");
+    QString info2 = QStringLiteral(">>> Select COM1 to COM6 for Serial Communication.");
+    QString info3 = QStringLiteral(">>> Select 0 to 30 for GPIB Communication.");
+    QString ignoreFail = QStringLiteral("IGNORE FAIL");
+    QString showAuto = QStringLiteral("SHOW AUTO SAFETY PROMPTS");
+    QString runCalibration = QStringLiteral("RUN CALIBRATION TESTS");
+    QString setMsg = QStringLiteral("Please select an instrument COM Port / GPIB Address.");
+    QString notSet = QStringLiteral("COM Port / GPIB Address Not Set");
+
+    // Takes every text whose field the language's row holds; English leaves all as they are.
+    void InitLang(const QString& languageDatabasePath, const QString& languageName);
+};
+
 class UutAddressLogic {
 public:
     static constexpr int kRecordLength = 5;
@@ -30,8 +46,14 @@ public:
 
     QString filePath() const;
 
+    void InitLang(const QString& languageDatabasePath, const QString& languageName) {
+        texts_.InitLang(languageDatabasePath, languageName);
+    }
+    const UutAddressTexts& texts() const { return texts_; }
+
 private:
     QString folder_;
+    UutAddressTexts texts_;
 };
 
 } // namespace runval

@@ -53,6 +53,9 @@ template <typename F> void EntryForm::guarded(F&& action) {
 
 EntryForm::EntryForm(EntryLogic& logic, QWidget* parent) : QWidget(parent), logic_(logic) {
     setObjectName(QStringLiteral("EntryForm"));
+    logic_.InitLang();
+    const EntryTexts& texts = logic_.texts();
+    setWindowTitle(logic_.caption);
     setFixedSize(9400 / kTwipsPerPixel, 6100 / kTwipsPerPixel);
     auto* grid = new QGridLayout(this);
     ident_ = edit("IdentBox", 0);
@@ -82,46 +85,50 @@ EntryForm::EntryForm(EntryLogic& logic, QWidget* parent) : QWidget(parent), logi
         b->setObjectName(name);
         return b;
     };
-    addCust_ = button(QStringLiteral("AddCustBut"), QStringLiteral("&Add Contact"));
-    orderBut_ = button(QStringLiteral("OrderBut"), QStringLiteral("&View Order"));
+    addCust_ = button(QStringLiteral("AddCustBut"), texts.addContact);
+    orderBut_ = button(QStringLiteral("OrderBut"), texts.viewOrder);
     orderBut_->hide();
-    envBut_[0] = button(QStringLiteral("EnvBut_0"), QStringLiteral("Get &Temperature"));
-    envBut_[1] = button(QStringLiteral("EnvBut_1"), QStringLiteral("Get &Humidity"));
-    exit_ = button(QStringLiteral("ExitBut"), QStringLiteral("&Cancel"));
-    prev_ = button(QStringLiteral("PrevBut"), QStringLiteral("<< &Back"));
-    cont_ = button(QStringLiteral("ContBut"), QStringLiteral("&Next >>"));
+    envBut_[0] = button(QStringLiteral("EnvBut_0"), texts.getTemperature);
+    envBut_[1] = button(QStringLiteral("EnvBut_1"), texts.getHumidity);
+    exit_ = button(QStringLiteral("ExitBut"), texts.cancel);
+    prev_ = button(QStringLiteral("PrevBut"), texts.back);
+    cont_ = button(QStringLiteral("ContBut"), texts.next);
 
     int row = 0;
+    // Each label is named after its control, with "Lab" appended.
     const auto put = [&](const QString& label, QWidget* w, int col) {
-        grid->addWidget(new QLabel(label, this), row, col * 2);
+        auto* l = new QLabel(label, this);
+        l->setObjectName(w->objectName() + QStringLiteral("Lab"));
+        grid->addWidget(l, row, col * 2);
         grid->addWidget(w, row, col * 2 + 1);
     };
-    put(QStringLiteral("System ID"), ident_, 0);
-    put(QStringLiteral("Customer Ref."), ref_, 1);
+    using L = EntryTexts::Label;
+    put(texts.label(L::SystemId), ident_, 0);
+    put(texts.label(L::CustomerReference), ref_, 1);
     ++row;
-    put(QStringLiteral("Manufacturer"), manuf_, 0);
-    put(QStringLiteral("Serial Number"), serial_, 1);
+    put(texts.label(L::Manufacturer), manuf_, 0);
+    put(texts.label(L::SerialNumber), serial_, 1);
     ++row;
-    put(QStringLiteral("Model Number"), model_, 0);
-    put(QStringLiteral("Cal. Interval"), interval_, 1);
+    put(texts.label(L::ModelNumber), model_, 0);
+    put(texts.label(L::CalInterval), interval_, 1);
     ++row;
-    put(QStringLiteral("Room Temperature"), roomTemp_, 0);
-    put(QStringLiteral("Humidity"), hum_, 1);
+    put(texts.label(L::RoomTemperature), roomTemp_, 0);
+    put(texts.label(L::Humidity), hum_, 1);
     ++row;
-    put(QStringLiteral("Mains Voltage"), mainsV_, 0);
-    put(QStringLiteral("Mains Frequency"), mainsF_, 1);
+    put(texts.label(L::MainsVoltage), mainsV_, 0);
+    put(texts.label(L::MainsFrequency), mainsF_, 1);
     ++row;
-    put(QStringLiteral("Date of Receipt"), rdate_, 0);
-    put(QStringLiteral("Date of Calibration"), cdate_, 1);
+    put(texts.label(L::DateOfReceipt), rdate_, 0);
+    put(texts.label(L::DateOfCalibration), cdate_, 1);
     ++row;
-    put(QStringLiteral("Job Number"), job_, 0);
-    put(QStringLiteral("Tested By"), calBy_, 1);
+    put(texts.label(L::JobNumber), job_, 0);
+    put(texts.label(L::TestedBy), calBy_, 1);
     ++row;
-    put(QStringLiteral("Certificate Type"), certType_, 0);
-    put(QStringLiteral("Customer Name"), custName_, 1);
+    put(texts.certificateType, certType_, 0);
+    put(texts.label(L::CustomerName), custName_, 1);
     for (int k = 0; k < 4; ++k) {
         ++row;
-        put(QStringLiteral("Customer Address"), custAdd_[static_cast<size_t>(k)], 1);
+        put(texts.label(L::CustomerAddress), custAdd_[static_cast<size_t>(k)], 1);
     }
     ++row;
     grid->addWidget(envBut_[0], row, 0);

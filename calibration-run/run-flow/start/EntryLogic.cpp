@@ -4,6 +4,7 @@
 #include "calibration-run/run-flow/start/CertificateTypes.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
+#include "common/lang/LanguageTable.h"
 #include "common/services/DialogService.h"
 #include "common/settings/SettingsFiles.h"
 #include "common/text/EngValue.h"
@@ -22,6 +23,105 @@ QString trimRight(const QString& s) {
     return s.left(n);
 }
 } // namespace
+
+const std::array<const char*, EntryTexts::LabelCount>& EntryTexts::labelKeys() {
+    static const std::array<const char*, LabelCount> keys = {
+        "System ID",           "Customer Reference", "Manufacturer",    "Serial Number",
+        "Model Number",        "Cal Interval",       "Weeks",           "Room Temperature",
+        "Mains Voltage",       "Humidity",           "Mains Frequency", "Date of Receipt",
+        "Date of Calibration", "Job Number",         "Tested By",       "Customer Name",
+        "Customer Address"};
+    return keys;
+}
+
+EntryTexts::EntryTexts() {
+    for (size_t i = 0; i < labels.size(); ++i)
+        labels[i] = QString::fromLatin1(labelKeys()[i]);
+    labels[CustomerReference] = QStringLiteral("Customer Ref.");
+    labels[CalInterval] = QStringLiteral("Cal. Interval");
+}
+
+void EntryTexts::InitLang(const QString& languageDatabasePath, const QString& languageName) {
+    *this = EntryTexts();
+    const auto lang =
+        common::lang::LanguageTable::load(languageDatabasePath, languageName, QStringLiteral("RVScreen 7"));
+    if (!lang.loaded())
+        return;
+    english = false;
+    const common::lang::LanguageTable::TextField fields[] = {
+        {&cancel, "Cancel"},
+        {&getTemperature, "Get Temperature"},
+        {&getHumidity, "Get Humidity"},
+        {&viewOrder, "View Order"},
+        {&back, "back"},
+        {&next, "Next"},
+        {&addContact, "Add Contact"},
+        {&instrumentInformation, "Instrument Information"},
+        {&environmentalInformation, "Environmental Information"},
+        {&calibrationInformation, "Calibration Information"},
+        {&certificateType, "Certificate Type"},
+        {&customerInformation, "Customer Information"},
+        {&serialMsg, "SerialMsg"},
+        {&calIntervalMsg, "CalIntervalMsg"},
+        {&dateCalMsg, "DateCalMsg"},
+        {&dateRecMsg, "DateRecMsg"},
+        {&dateCalRecMsg, "DateCalRecMsg"},
+        {&certTypeMsg, "CertTypeMsg"},
+        {&correctTitle, "CorrectMsgTitle"},
+        {&environTempMsg1, "EnvironTempMsg1"},
+        {&environTempMsg2, "EnvironTempMsg2"},
+        {&environTempTitle, "EnvironTempMsgTitle"},
+        {&temperatureErrorMsg, "TemperatureErrorMsg"},
+        {&humidityErrorMsg, "HumidityErrorMsg"},
+        {&errorMsgTitle, "ErrorMsgTitle"},
+    };
+    lang.apply(fields);
+    for (size_t i = 0; i < labels.size(); ++i)
+        labels[i] = lang.text(QString::fromLatin1(labelKeys()[i]), labels[i]);
+    correctMsg = lang.value(QStringLiteral("CorrectMsg"));
+    confirmProcMsg = lang.value(QStringLiteral("ConfirmProcMsg"));
+    selectProcMsg = lang.value(QStringLiteral("SelectProcMsg"));
+    procNotFoundMsg1 = lang.value(QStringLiteral("ProcNotFoundMsg1"));
+    procNotFoundMsg2 = lang.value(QStringLiteral("ProcNotFoundMsg2"));
+    for (size_t i = 0; i < servTypes.size(); ++i)
+        servTypes[i] = lang.value(QStringLiteral("ServType%1").arg(i + 1));
+}
+
+QString EntryTexts::correctText(const QString& message) const {
+    if (correctMsg)
+        return *correctMsg + QLatin1Char(' ') + CR + CR + message;
+    return QStringLiteral("Please correct the following :") + CR + CR + message;
+}
+
+QString EntryTexts::procedureListCaption(bool confirm, const QString& instId) const {
+    const std::optional<QString>& field = confirm ? confirmProcMsg : selectProcMsg;
+    if (field)
+        return *field + QLatin1Char(' ') + instId + QLatin1Char('\'');
+    return (confirm ? QStringLiteral("Please confirm the procedure for instrument '")
+                    : QStringLiteral("Please select a procedure for instrument '")) +
+           instId + QLatin1Char('\'');
+}
+
+QString EntryTexts::procedureNotFoundText(int certificateTypeIndex, const QString& model) const {
+    const int type = certificateTypeIndex >= 0 && certificateTypeIndex < 5 ? certificateTypeIndex : 0;
+    const auto& servType = servTypes[static_cast<size_t>(type)];
+    if (servType && procNotFoundMsg1 && procNotFoundMsg2)
+        return *servType + *procNotFoundMsg1 + QLatin1Char(' ') + model + QStringLiteral("'.") + CR + CR +
+               *procNotFoundMsg2;
+    return certificateKinds()[static_cast<size_t>(type)].typeWord +
+           QStringLiteral("procedure was not found for instrument model '") + model + QStringLiteral("'.") +
+           CR + CR + QStringLiteral("Do you want to search for another procedure?");
+}
+
+void EntryLogic::InitLang() {
+    InitLang(run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
+}
+
+void EntryLogic::InitLang(const QString& languageDatabasePath, const QString& languageName) {
+    texts_.InitLang(languageDatabasePath, languageName);
+    nextCaption = texts_.next;
+    caption = texts_.calibrationInformation;
+}
 
 EntryLogic::EntryLogic(RunContext& run, common::DialogService& dialogs, EntryHooks hooks)
     : run_(run), dialogs_(dialogs), hooks_(std::move(hooks)), today_(QDate::currentDate()),
@@ -99,10 +199,9 @@ void EntryLogic::activate() {
 
     if (common::settings::LockEnvOn(run_.Paths.DataPath)) {
         if (f_.RoomTempCombo != QLatin1String("20")) {
-            dialogs_.show(QStringLiteral("Environmental Temperature Warning"),
-                          QStringLiteral("Environmental Temperature is set to ") + f_.RoomTempCombo +
-                              QStringLiteral("°C") + CR + CR +
-                              QStringLiteral("Click OK to change this to 20°C"),
+            dialogs_.show(texts_.environTempTitle,
+                          texts_.environTempMsg1 + f_.RoomTempCombo + QStringLiteral("°C") + CR + CR +
+                              texts_.environTempMsg2,
                           common::MsgIcon::Exclamation);
             f_.RoomTempCombo = QStringLiteral("20");
         }
@@ -205,28 +304,28 @@ ValidationResult EntryLogic::validate() const {
     while (serial.startsWith(QLatin1Char(' ')))
         serial.remove(0, 1);
     if (serial.isEmpty())
-        add(QStringLiteral("A serial number is required."), "Serialbox", true);
+        add(texts_.serialMsg, "Serialbox", true);
     const double interval = common::db::val(f_.CintervalBox);
     if (interval < 1 || interval > 999)
-        add(QStringLiteral("A cal interval is required."), "CintervalBox", true);
+        add(texts_.calIntervalMsg, "CintervalBox", true);
     const QString cal = f_.CdateBox.trimmed();
     const QString rec = f_.RdateBox.trimmed();
     const bool calOk = CheckDate(cal, 4) == 0;
     const bool recOk = !rec.isEmpty() && CheckDate(rec, 5) == 0;
     if (!calOk)
-        add(QStringLiteral("The date of calibration is not in a recognised date format."), "CdateBox", true);
+        add(texts_.dateCalMsg, "CdateBox", true);
     if (!rec.isEmpty() && !recOk)
-        add(QStringLiteral("The date of receipt is not in a recognised date format."), "RdateBox", true);
+        add(texts_.dateRecMsg, "RdateBox", true);
     if (calOk && recOk) {
         const auto read = [this](QString t) {
             t.replace(QLatin1Char('.'), QLatin1Char('/'));
             return common::text::ParseShortDate(t, locale_);
         };
         if (read(rec).daysTo(read(cal)) < 0)
-            add(QStringLiteral("The date of calibration must be >= date of receipt."), "CdateBox", false);
+            add(texts_.dateCalRecMsg, "CdateBox", false);
     }
     if (f_.CertTypeCombo < 0 || f_.CertTypeCombo > 4)
-        add(QStringLiteral("A certificate type is required."), "CertTypeCombo", false, false);
+        add(texts_.certTypeMsg, "CertTypeCombo", false, !texts_.english); // English: no CR
     return r;
 }
 
@@ -282,9 +381,7 @@ void EntryLogic::next() {
         for (int i = 0; i < check.beeps; ++i)
             if (hooks_.beep)
                 hooks_.beep();
-        dialogs_.show(QStringLiteral("Calibration Information Warning"),
-                      QStringLiteral("Please correct the following :") + CR + CR + check.message,
-                      common::MsgIcon::Information);
+        dialogs_.show(texts_.correctTitle, texts_.correctText(check.message), common::MsgIcon::Information);
         return;
     }
     storeFields();
@@ -305,19 +402,13 @@ void EntryLogic::next() {
         if (run_.EntryMode != QLatin1String("ProcSearch") && !run_.ProcedureKnown) {
             run_.EntryMode = QStringLiteral("SELPROC");
             const int listed = hooks_.searchProcedures ? hooks_.searchProcedures() : 0;
-            const QString id = run_.Unit.CurInstId + QLatin1Char('\'');
+            const QString& id = run_.Unit.CurInstId;
             if (listed > 0) {
                 if (hooks_.setProcedureListCaption)
-                    hooks_.setProcedureListCaption(
-                        run_.RunKind != 0
-                            ? QStringLiteral("Please confirm the procedure for instrument '") + id
-                            : QStringLiteral("Please select a procedure for instrument '") + id);
+                    hooks_.setProcedureListCaption(texts_.procedureListCaption(run_.RunKind != 0, id));
             } else {
-                const int type = certificateTypeIndex(run_.CertificateType);
-                const QString text = certificateKinds()[static_cast<size_t>(type)].typeWord +
-                                     QStringLiteral("procedure was not found for instrument model '") +
-                                     f_.ModelBox + QStringLiteral("'.") + CR + CR +
-                                     QStringLiteral("Do you want to search for another procedure?");
+                const QString text =
+                    texts_.procedureNotFoundText(certificateTypeIndex(run_.CertificateType), f_.ModelBox);
                 if (!dialogs_.askYesNo(QStringLiteral("No procedure match found"), text,
                                        common::MsgIcon::Exclamation)) {
                     call(hooks_.closeProcedureList);
@@ -325,8 +416,7 @@ void EntryLogic::next() {
                     return;
                 }
                 if (hooks_.setProcedureListCaption)
-                    hooks_.setProcedureListCaption(
-                        QStringLiteral("Please select a procedure for instrument '") + id);
+                    hooks_.setProcedureListCaption(texts_.procedureListCaption(false, id));
                 call(hooks_.popupProcSearchMenu);
             }
         } else {
@@ -404,9 +494,8 @@ void EntryLogic::readSensor(int index, bool automatic) {
         (temperature ? f_.RoomTempCombo : f_.HumCombo) = QString::number(static_cast<float>(result));
     } else {
         sensors_->zeroOutput();
-        dialogs_.show(QStringLiteral("Sensor error"),
-                      temperature ? QStringLiteral("Temperature sensor error - Please check connections")
-                                  : QStringLiteral("Humidity sensor error - Please check connections"),
+        dialogs_.show(texts_.errorMsgTitle,
+                      temperature ? texts_.temperatureErrorMsg : texts_.humidityErrorMsg,
                       common::MsgIcon::Exclamation);
     }
     sensors_->zeroOutput();

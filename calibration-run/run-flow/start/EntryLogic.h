@@ -78,6 +78,77 @@ inline constexpr LastCalField Interval{456, 3}, RoomTemp{459, 5}, Humidity{464, 
 inline constexpr LastCalField ReceiptDate{479, 12}, CalDate{491, 12}, TestedBy{503, 20};
 } // namespace LastCalLayout
 
+// Texts of the entry screen (table [RVScreen 7] of the language database); English by
+// default, replaced field by field by InitLang.
+struct EntryTexts {
+    bool english = true;
+
+    QString cancel = QStringLiteral("&Cancel");
+    QString getTemperature = QStringLiteral("Get &Temperature");
+    QString getHumidity = QStringLiteral("Get &Humidity");
+    QString viewOrder = QStringLiteral("&View Order");
+    QString back = QStringLiteral("<< &Back");
+    QString next = QStringLiteral("&Next >>");
+    QString addContact = QStringLiteral("&Add Contact");
+    QString instrumentInformation = QStringLiteral("Instrument Information");
+    QString environmentalInformation = QStringLiteral("Environmental Information");
+    QString calibrationInformation = QStringLiteral("Calibration Information"); // also the caption
+    QString certificateType = QStringLiteral("Certificate Type");
+    QString customerInformation = QStringLiteral("Customer Information");
+
+    // The labels, in the order of labelKeys().
+    enum Label {
+        SystemId,
+        CustomerReference,
+        Manufacturer,
+        SerialNumber,
+        ModelNumber,
+        CalInterval,
+        Weeks,
+        RoomTemperature,
+        MainsVoltage,
+        Humidity,
+        MainsFrequency,
+        DateOfReceipt,
+        DateOfCalibration,
+        JobNumber,
+        TestedBy,
+        CustomerName,
+        CustomerAddress,
+        LabelCount
+    };
+    std::array<QString, LabelCount> labels;
+    static const std::array<const char*, LabelCount>& labelKeys();
+    const QString& label(Label l) const { return labels[static_cast<size_t>(l)]; }
+
+    QString serialMsg = QStringLiteral("A serial number is required.");
+    QString calIntervalMsg = QStringLiteral("A cal interval is required.");
+    QString dateCalMsg = QStringLiteral("The date of calibration is not in a recognised date format.");
+    QString dateRecMsg = QStringLiteral("The date of receipt is not in a recognised date format.");
+    QString dateCalRecMsg = QStringLiteral("The date of calibration must be >= date of receipt.");
+    QString certTypeMsg = QStringLiteral("A certificate type is required.");
+    QString correctTitle = QStringLiteral("Calibration Information Warning");
+    QString environTempMsg1 = QStringLiteral("Environmental Temperature is set to ");
+    QString environTempMsg2 = QStringLiteral("Click OK to change this to 20°C");
+    QString environTempTitle = QStringLiteral("Environmental Temperature Warning");
+    QString temperatureErrorMsg = QStringLiteral("Temperature sensor error - Please check connections");
+    QString humidityErrorMsg = QStringLiteral("Humidity sensor error - Please check connections");
+    QString errorMsgTitle = QStringLiteral("Sensor error");
+    // Texts whose English form is built differently: the field's text when present.
+    std::optional<QString> correctMsg, confirmProcMsg, selectProcMsg, procNotFoundMsg1, procNotFoundMsg2;
+    std::array<std::optional<QString>, 5> servTypes;
+
+    EntryTexts();
+    void InitLang(const QString& languageDatabasePath, const QString& languageName);
+
+    // The box of refused entries around the lines of `message`.
+    QString correctText(const QString& message) const;
+    // The procedure list's caption after Next: confirm (a known unit) or select.
+    QString procedureListCaption(bool confirm, const QString& instId) const;
+    // The question when no procedure fits the unit's model.
+    QString procedureNotFoundText(int certificateTypeIndex, const QString& model) const;
+};
+
 struct ValidationResult {
     QString message; // empty: the entries are accepted
     int beeps = 0;
@@ -87,6 +158,11 @@ struct ValidationResult {
 class EntryLogic {
 public:
     EntryLogic(RunContext& run, common::DialogService& dialogs, EntryHooks hooks = {});
+
+    // The screen's texts in the run's language (RunContext::Paths); English until called.
+    void InitLang();
+    void InitLang(const QString& languageDatabasePath, const QString& languageName);
+    const EntryTexts& texts() const { return texts_; }
 
     EntryFields& fields() { return f_; }
     const EntryFields& fields() const { return f_; }
@@ -146,6 +222,7 @@ private:
     CustomerList customers_;
     QString lastCal_;
     bool autoEnvReading_ = false;
+    EntryTexts texts_;
 };
 
 } // namespace runval

@@ -5,6 +5,7 @@
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
 #include "calibration-run/uncertainty/standards/Standards.h"
 #include "common/db/Database.h"
+#include "common/lang/LanguageTable.h"
 #include "common/text/EngValue.h"
 
 #include <array>
@@ -14,6 +15,20 @@
 namespace runval {
 
 using common::db::Row;
+
+void TraceUncTexts::InitLang(const QString& languageDatabasePath, const QString& languageName) {
+    *this = TraceUncTexts();
+    const auto lang =
+        common::lang::LanguageTable::load(languageDatabasePath, languageName, QStringLiteral("RVScreen 34"));
+    if (!lang.loaded())
+        return;
+    // The caption's field is spelt so in the language databases.
+    lang.apply({{&caption, "Confirm Procedure Settigns"},
+                {&ok, "OK"},
+                {&cancel, "Cancel"},
+                {&traceHeading, "Traceability Information"},
+                {&uncHeading, "Uncertainty Statements"}});
+}
 
 namespace {
 
@@ -168,7 +183,8 @@ StandardsCheckResult ProcedureStandardsCheck::run() {
     }
 
     TraceUncView& view = result.view;
-    view.caption = QStringLiteral("Confirm Procedure Settings - ") +
+    view.texts.InitLang(ctx_.Paths.LanguageDatabasePath, ctx_.Paths.LanguageName);
+    view.caption = view.texts.caption + QStringLiteral(" - ") +
                    (info ? info->text(QStringLiteral("MANUFACTURER")) : QString()) + QStringLiteral(" ") +
                    (info ? info->text(QStringLiteral("Model_Number")) : QString()) +
                    QStringLiteral(" procedure [") + ctx_.ProcName + QStringLiteral("]");

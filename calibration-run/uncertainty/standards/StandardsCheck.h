@@ -16,8 +16,21 @@
 
 namespace runval {
 
+// The window's own texts (table [RVScreen 34] of the language database); English by
+// default, replaced field by field by InitLang.
+struct TraceUncTexts {
+    QString caption = QStringLiteral("Confirm Procedure Settings");
+    QString ok = QStringLiteral("&OK");
+    QString cancel = QStringLiteral("&Cancel");
+    QString traceHeading = QStringLiteral("TRACEABILITY INFORMATION");
+    QString uncHeading = QStringLiteral("UNCERTAINTY STATEMENTS");
+
+    void InitLang(const QString& languageDatabasePath, const QString& languageName);
+};
+
 // What the confirmation window shows.
 struct TraceUncView {
+    TraceUncTexts texts;    // caption prefix, headings and the OK of a problem
     QString caption;        // "Confirm Procedure Settings - <manufacturer> <model> procedure [<ProcName>]"
     QStringList traceLines; // TraceList
     UncertaintyListing uncertainties; // UncList

@@ -19,7 +19,8 @@ TraceUncForm::TraceUncForm(const TraceUncView& view, QWidget* parent) : QDialog(
     listFont.setPointSizeF(9.75);
     auto* layout = new QVBoxLayout(this);
 
-    auto* traceHead = new QLabel(QStringLiteral("TRACEABILITY INFORMATION"), this);
+    auto* traceHead = new QLabel(view.texts.traceHeading, this);
+    traceHead->setObjectName(QStringLiteral("TraceHeadLab"));
     traceHead->setStyleSheet(QStringLiteral("color: #800000"));
     layout->addWidget(traceHead);
     auto* trace = new QListWidget(this);
@@ -30,7 +31,8 @@ TraceUncForm::TraceUncForm(const TraceUncView& view, QWidget* parent) : QDialog(
         trace->setStyleSheet(QStringLiteral("color: #800000"));
     layout->addWidget(trace);
 
-    auto* uncHead = new QLabel(QStringLiteral("UNCERTAINTY STATEMENTS"), this);
+    auto* uncHead = new QLabel(view.texts.uncHeading, this);
+    uncHead->setObjectName(QStringLiteral("UncHeadLab"));
     uncHead->setStyleSheet(QStringLiteral("color: #000080"));
     layout->addWidget(uncHead);
     auto* unc = new QListWidget(this);
@@ -51,9 +53,10 @@ TraceUncForm::TraceUncForm(const TraceUncView& view, QWidget* parent) : QDialog(
     layout->addWidget(footer);
 
     auto* buttons = new QHBoxLayout();
-    auto* cancel = new QPushButton(view.problem ? QStringLiteral("&Cancel") : QStringLiteral("&No"), this);
+    // With a problem only OK (abort) is offered; otherwise the question is answered Yes or No.
+    auto* cancel = new QPushButton(view.problem ? view.texts.cancel : QStringLiteral("&No"), this);
     cancel->setObjectName(QStringLiteral("CanBut"));
-    auto* ok = new QPushButton(view.problem ? QStringLiteral("&OK") : QStringLiteral("&Yes"), this);
+    auto* ok = new QPushButton(view.problem ? view.texts.ok : QStringLiteral("&Yes"), this);
     ok->setObjectName(QStringLiteral("OKBut"));
     buttons->addWidget(cancel);
     buttons->addWidget(ok);

@@ -150,4 +150,64 @@ TEST(AddressFormTest, ChoiceKeptForTheNextRunAndOptionsMirrored) {
     EXPECT_EQ(next.findChild<QComboBox*>("AddCombo")->currentText(), "COM11");
 }
 
+TEST_F(SelProcFormTest, UnitListsResumeOrRepairTheChosenUnit) {
+    {
+        auto db = common::schema::openDatabase(p.lab.certificates(), common::schema::kResultsDatabaseFile);
+        db.query("INSERT INTO Instruments (Inst_ID, no_certs) VALUES ('U-1', 2), ('U-2', 2)").exec();
+        db.query("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No) VALUES ('U-1', 1, 'C-1'), ('U-1', 2, "
+                 "'C-2'), "
+                 "('U-2', 1, 'C-3'), ('U-2', 2, NULL)")
+            .exec();
+    }
+    const QString u1 = QString("U-1").leftJustified(21) + "Maker";
+    const QString u2 = QString("U-2").leftJustified(21) + "Maker";
+    const QString u3 = QString("U-3").leftJustified(21) + "Maker";
+    runval::ProcedureLoader loader(p.ctx, dialogs);
+    runval::ProcedureChoice choice(p.ctx, dialogs, loader, hooks);
+    QString resumed;
+    int repairs = 0;
+    runval::SelProcForm::Hooks formHooks;
+    formHooks.resumeCertificate = [&](const QString& cert) { resumed = cert; };
+    formHooks.repairChosen = [&] { ++repairs; };
+
+    // Resume: the last certificate of the unit; a unit whose last row has no number, or no
+    // row at all, has not been started.
+    p.ctx.EntryMode = "ResumeCal";
+    struct Case {
+        int row;
+        const char* resumed;
+        bool staysOpen;
+    } cases[] = {{0, "C-2", false}, {1, "", true}, {2, "", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        resumed.clear();
+        runval::SelProcForm form(p.ctx, dialogs, choice, formHooks);
+        form.show();
+        form.showLines("Resume", {u1, u2, u3});
+        EXPECT_FALSE(form.findChild<QComboBox*>("CertTypeCombo")->isVisible());
+        form.findChild<QListWidget*>("QList")->setCurrentRow(c.row);
+        if (c.staysOpen)
+            dialogs.expectMessage("calibration has not been started (no cert number found).");
+        form.okClicked();
+        EXPECT_EQ(resumed, c.resumed);
+        EXPECT_EQ(form.isVisible(), c.staysOpen);
+        EXPECT_EQ(p.ctx.Unit.CurInstId, form.lineText(c.row).left(20).trimmed());
+    }
+    EXPECT_EQ(dialogs.last().title, "No Certificate Number Found");
+
+    // Repair: the system ID from the end of the line; the job sheet closes the list later.
+    p.ctx.EntryMode = "RepairSearch";
+    runval::SelProcForm form(p.ctx, dialogs, choice, formHooks);
+    form.show();
+    form.showLines("Repair", {"JOB-1     Maker     Model    " + QString("R-7").rightJustified(20)});
+    dialogs.expectMessage("Please select an instrument from the list, or click Cancel.");
+    form.okClicked();
+    EXPECT_EQ(repairs, 0);
+    form.findChild<QListWidget*>("QList")->setCurrentRow(0);
+    form.okClicked();
+    EXPECT_EQ(repairs, 1);
+    EXPECT_EQ(p.ctx.Unit.RepairInstId, "R-7");
+    EXPECT_EQ(calOptions, 0);
+}
+
 } // namespace

@@ -101,6 +101,13 @@ public:
             .exec();
     }
 
+    // Languages/<name>.mdb with one row per table, made the run's language.
+    void useLanguage(const QString& name, const std::vector<testsupport::LabFixture::Caption>& captions) {
+        lab.makeLanguage(name, captions);
+        ctx.Paths.LanguageName = name;
+        ctx.Paths.LanguageDatabasePath = common::files::join(lab.languages(), name + QStringLiteral(".mdb"));
+    }
+
     testsupport::LabFixture lab;
     runval::RunContext ctx;
 };

@@ -2,6 +2,11 @@
 // driven through IdentFormHost on the demo lab.
 #include "RunFlowFixture.h"
 
+#include "calibration-run/run-flow/procedure/SelProcForm.h"
+
+#include <QLabel>
+#include <QListWidget>
+
 using namespace runflowtest;
 
 namespace {
@@ -205,6 +210,58 @@ TEST_F(RunFlowTest, SignatoriesSkipEmptyOnesAndAnUnreadableSetupDatabaseIsReport
     EXPECT_EQ(text("IdentBox"), " P0000002");
     EXPECT_EQ(child<QComboBox>(entry(), "CalByBox")->count(), 0);
     EXPECT_EQ(text("CdateBox"), common::text::ShortDate(QDate(2026, 3, 14)));
+}
+
+TEST_F(RunFlowTest, SeveralUnitsWithTheSerialAreListedForTheOperatorToChoose) {
+    exec("INSERT INTO Instruments (Inst_ID, Manufacturer, Model_no, Serial_no, no_certs, Status) "
+         "VALUES ('LAB-9', 'Other Make', 'PS-30X', 'PS30-0042', 0, 'E')");
+    run.Options.OptStartScreen = 2; // the start screen by serial number
+    host->ShowStartScreen();
+    lookUp("SerialText", "PS30-0042");
+    EXPECT_EQ(entry(), nullptr);
+    SelProcForm* list = flow().procedureList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->windowTitle(), "Please select the required instrument -  2 Match(es) found");
+    auto* lines = child<QListWidget>(list, "QList");
+    ASSERT_EQ(lines->count(), 2);
+    // A list of units: their headings, no certificate type, no procedure buttons, OK.
+    EXPECT_TRUE(child<QWidget>(list, "InstHead")->isVisible());
+    EXPECT_FALSE(child<QWidget>(list, "ProcHead")->isVisible());
+    EXPECT_FALSE(child<QComboBox>(list, "CertTypeCombo")->isVisible());
+    for (const char* hidden : {"PrevBut", "SearchBut", "ViewTechBut"})
+        EXPECT_FALSE(child<QPushButton>(list, hidden)->isVisible()) << hidden;
+    EXPECT_EQ(child<QPushButton>(list, "SERRESACCBUT")->text(), "&OK");
+
+    // OK without a choice asks for one; the list stays.
+    dialogs.expectMessage("Please select an instrument from the list, or click Cancel.");
+    click(list, "SERRESACCBUT");
+    EXPECT_EQ(dialogs.last().title, "Instrument not selected");
+    ASSERT_EQ(flow().procedureList(), list);
+
+    // The unit chosen goes to the start screen, and its Next opens that unit.
+    int row = lines->item(0)->text().startsWith("LAB-9") ? 0 : 1;
+    lines->setCurrentRow(row);
+    click(list, "SERRESACCBUT");
+    EXPECT_EQ(flow().procedureList(), nullptr);
+    ASSERT_NE(lookup(), nullptr);
+    EXPECT_EQ(child<QLineEdit>(lookup(), "IDText")->text(), "LAB-9");
+    EXPECT_EQ(child<QLineEdit>(lookup(), "SerialText")->text(), "PS30-0042");
+    EXPECT_EQ(child<QLabel>(lookup(), "InstDataLab")->text(), "Instrument Selected : Other Make PS-30X");
+    click(lookup(), "NextBut");
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_EQ(text("IdentBox"), " LAB-9");
+    EXPECT_EQ(text("ModelBox"), "PS-30X");
+
+    // Cancel of the list empties the start screen's serial number.
+    host->closeWindow(QStringLiteral("EntryForm"));
+    flush();
+    host->ShowStartScreen();
+    lookUp("SerialText", "PS30-0042");
+    ASSERT_NE(flow().procedureList(), nullptr);
+    click(flow().procedureList(), "SERRESCANBUT");
+    EXPECT_EQ(flow().procedureList(), nullptr);
+    EXPECT_EQ(child<QLineEdit>(lookup(), "SerialText")->text(), "");
 }
 
 } // namespace

@@ -6,12 +6,18 @@
 #include "calibration-run/run-flow/options/CalOpt1.h"
 #include "calibration-run/run-flow/options/CalOptions.h"
 #include "calibration-run/run-flow/options/ReLoadForm.h"
+#include "common/db/Database.h"
+#include "common/schema/Creators.h"
+#include "common/schema/Schema.h"
+#include "TempDir.h"
 
+#include <map>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <tuple>
 
 using namespace seqtest;
 using runval::CalOptionInputs;
@@ -261,4 +267,124 @@ TEST_F(OptionsTest, ReloadFormOffersOnlyANewCertificateAfterAMismatch) {
     form.findChild<QPushButton*>("NextBut")->click();
     EXPECT_EQ(log, (std::vector<QString>{"prepare", "position", "load"}));
     EXPECT_EQ(run.RunKind, 0);
+}
+
+// ---------------------------------------------------------------- other languages
+
+namespace {
+
+// A language database with one row of `language` per table: (table, key, text).
+void makeLanguage(const QString& path, const QString& language,
+                  const std::vector<std::tuple<QString, QString, QString>>& fields) {
+    std::map<QString, QStringList> keys;
+    for (const auto& [table, key, text] : fields)
+        keys[table] << key;
+    std::vector<common::schema::LanguageTable> tables;
+    for (const auto& [table, names] : keys)
+        tables.push_back({table, names});
+    ASSERT_TRUE(common::schema::CreateLanguageDatabase(path, tables));
+    auto db = common::db::Database::open(path);
+    for (const auto& [table, names] : keys) {
+        std::vector<std::pair<QString, QVariant>> row{{"Language Type", language}};
+        for (const auto& [t, key, text] : fields)
+            if (t == table)
+                row.push_back({key, text});
+        common::schema::insertRow(db, table, row);
+    }
+}
+
+// Keys left out of the row keep their English texts.
+class OptionsLanguageTest : public OptionsTest {
+protected:
+    OptionsLanguageTest() {
+        run.Paths.LanguageName = "French";
+        run.Paths.LanguageDatabasePath = dir.file("French.mdb");
+        makeLanguage(run.Paths.LanguageDatabasePath, "French",
+                     {{"RVScreen 14", "Calibration Options", "Options d'étalonnage"},
+                      {"RVScreen 14", "As Found Readings", "&Avant réglage"},
+                      {"RVScreen 14", "Instruction", "Choisissez une option."},
+                      {"RVScreen 14", "Next", "&Suivant >>"},
+                      {"RVScreen 14", "OptionMsg", "Choisissez une option avant de continuer."},
+                      {"RVScreen 12", "Existing Results Found For Instrument", "Résultats existants pour"},
+                      {"RVScreen 12", "Append Option", "Ajouter au certificat Avant réglage."},
+                      {"RVScreen 12", "Cancel", "&Annuler"},
+                      {"RVScreen 12", "StartNewCertificateMsg", "Nouveau certificat ?"},
+                      {"RVScreen 12", "ResultsAlreadyExistMsg", "Résultats déjà présents "},
+                      {"RVScreen 12", "ResultsAlreadyExistMsg2", " Utilisez un nouveau certificat."},
+                      {"RVScreen 12", "UnableToStartMsgTitle", "Impossible de commencer"}});
+    }
+    testsupport::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(OptionsLanguageTest, ScreensShowTheRowsTexts) {
+    runval::CalOpt1 calOpt(*logic);
+    calOpt.start(); // Load keeps the translated As Found caption
+    runval::ReLoadForm reload(*logic, "B0000001");
+    EXPECT_EQ(calOpt.windowTitle(), "Options d'étalonnage");
+    EXPECT_EQ(reload.windowTitle(), "Résultats existants pour B0000001");
+    const struct {
+        QWidget* form;
+        const char* name;
+        const char* text;
+    } controls[] = {
+        {&calOpt, "CalOption_0", "&Avant réglage"},
+        {&calOpt, "CalOption_1", "After &Adjustment Readings"},
+        {&calOpt, "InstructLab", "Choisissez une option."},
+        {&calOpt, "CustComFrame", "Customer Comments"},
+        {&calOpt, "EntBut", "&Suivant >>"},
+        {&calOpt, "PrevBut", "<< &Back"},
+        {&reload, "RecAsFoundOpt", "Ajouter au certificat Avant réglage."},
+        {&reload, "StartNewCertOpt", "Save the After Adjustment results on a NEW certificate."},
+        {&reload, "CanBut", "&Annuler"},
+        {&reload, "NextBut", "&Next >>"},
+    };
+    for (const auto& c : controls) {
+        auto* w = c.form->findChild<QWidget*>(c.name);
+        ASSERT_TRUE(w) << c.name;
+        QString text;
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            text = b->text();
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            text = l->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            text = g->title();
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.name;
+    }
+
+    dialogs.expectMessage("Options d'étalonnage");
+    EXPECT_EQ(logic->Next(CalOptionInputs{}), Outcome::Stays);
+    EXPECT_EQ(dialogs.last().text, "Choisissez une option avant de continuer.");
+}
+
+TEST_F(OptionsLanguageTest, ReloadBoxesFromTheRowOrInEnglish) {
+    logic->InitLang();
+    run.Unit.CurCertNo = "C123";
+    const struct {
+        QString manufacturer;
+        RecallCounts counts;
+        const char* title;
+        QString text; // the start of the text
+    } cases[] = {
+        // No fields for the box of an unknown unit: English.
+        {"*", {}, "Load Existing Calibration Results", "No Calibration Certificates Are Stored"},
+        {"Maker",
+         {2, 1, false},
+         "Existing 'After Adjustment' Results Already Exist",
+         "Résultats déjà présents (C123). Utilisez un nouveau certificat."},
+        {"Maker", {2, 0, true}, "Impossible de commencer", "Unable To Start Calibration Run\r====="},
+    };
+    for (const auto& c : cases) {
+        run.Unit.CurManufacturer = c.manufacturer;
+        recall = c.counts;
+        bool newCert = false, append = true, appendEnabled = true;
+        dialogs.expectMessage(QString::fromUtf8(c.title));
+        EXPECT_EQ(logic->ReloadNext(newCert, append, appendEnabled), Outcome::Stays);
+        EXPECT_TRUE(dialogs.last().text.startsWith(c.text)) << dialogs.last().text.toStdString();
+    }
+    bool newCert = true, append = false, appendEnabled = true;
+    dialogs.expectMessage("Start A New Certificate", common::MsgAnswer::No);
+    EXPECT_EQ(logic->ReloadNext(newCert, append, appendEnabled), Outcome::Stays);
+    EXPECT_EQ(dialogs.last().text, "Nouveau certificat ?");
 }

@@ -193,6 +193,32 @@ TEST_F(StandardsCheckTest, CompleteStandardsAreConfirmedWithYesOrNo) {
     EXPECT_TRUE(check(trace).stopRun);
 }
 
+TEST_F(StandardsCheckTest, WindowTextsInTheRunsLanguage) {
+    // The caption's field keeps its spelling in the language databases.
+    p.useLanguage("French", {{"RVScreen 34", "Confirm Procedure Settigns", "Confirmer les réglages"},
+                             {"RVScreen 34", "Traceability Information", "TRACABILITE"},
+                             {"RVScreen 34", "OK", "&Valider"}});
+    const struct {
+        const char* language;
+        const char *caption, *ok, *traceHeading;
+    } cases[] = {
+        {"French", "Confirmer les réglages", "&Valider", "TRACABILITE"},
+        {"English", "Confirm Procedure Settings", "&OK", "TRACEABILITY INFORMATION"},
+        {"German", "Confirm Procedure Settings", "&OK", "TRACEABILITY INFORMATION"}, // no row
+    };
+    for (const auto& c : cases) {
+        p.ctx.Paths.LanguageName = c.language;
+        const auto r = check("004");
+        EXPECT_EQ(r.view.caption, QString::fromUtf8(c.caption) + " - Acme M1 procedure [PROC7]")
+            << c.language;
+        EXPECT_EQ(r.view.texts.ok, c.ok);
+        EXPECT_EQ(r.view.texts.traceHeading, c.traceHeading);
+        // No fields: English.
+        EXPECT_EQ(r.view.texts.uncHeading, "UNCERTAINTY STATEMENTS");
+        EXPECT_EQ(r.view.texts.cancel, "&Cancel");
+    }
+}
+
 TEST_F(StandardsCheckTest, NoStandardsShowNoneSelected) {
     auto r = check(QString());
     EXPECT_FALSE(r.stopRun);

@@ -46,4 +46,19 @@ TEST(TraceUncFormTest, ButtonsByOutcome) {
     }
 }
 
+TEST(TraceUncFormTest, ShowsTheTextsOfTheView) {
+    for (const bool problem : {true, false}) {
+        auto v = view(problem);
+        v.texts.traceHeading = "TRACABILITE";
+        v.texts.uncHeading = "INCERTITUDES";
+        v.texts.ok = "&Valider";
+        runval::TraceUncForm form(v);
+        EXPECT_EQ(form.findChild<QLabel*>("TraceHeadLab")->text(), "TRACABILITE");
+        EXPECT_EQ(form.findChild<QLabel*>("UncHeadLab")->text(), "INCERTITUDES");
+        // The confirmation question is answered Yes or No whatever the language.
+        EXPECT_EQ(form.findChild<QPushButton*>("OKBut")->text(), problem ? "&Valider" : "&Yes");
+        EXPECT_EQ(form.findChild<QPushButton*>("CanBut")->text(), problem ? "&Cancel" : "&No");
+    }
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -554,6 +555,147 @@ TEST_F(EntryFixture, CustomerChoiceEdgeCases) {
     entry.addContact();
     EXPECT_TRUE(dialogs.last().text.contains("Company Add 1 : second"));
     EXPECT_EQ(entry.customers().CustomerCount(), 4);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the entry screen in French
+
+namespace {
+
+// Fields left out of the row keep their English texts.
+class EntryLanguage : public StartFixture {
+protected:
+    void SetUp() override {
+        StartFixture::SetUp();
+        const QString t = "RVScreen 7";
+        lab.makeLanguage("French", {{t, "Calibration Information", "Informations d'étalonnage"},
+                                    {t, "Cancel", "&Annuler"},
+                                    {t, "Next", "&Suivant >>"},
+                                    {t, "Get Temperature", "Lire la &température"},
+                                    {t, "Serial Number", "Numéro de série"},
+                                    {t, "Cal Interval", "Intervalle"},
+                                    {t, "Customer Address", "Adresse"},
+                                    {t, "SerialMsg", "Numéro de série requis."},
+                                    {t, "CertTypeMsg", "Type de certificat requis."},
+                                    {t, "CorrectMsg", "Corrigez :"},
+                                    {t, "CorrectMsgTitle", "Avertissement"},
+                                    {t, "SelectProcMsg", "Choisissez une procédure pour"},
+                                    {t, "ServType2", "Une procédure accréditée "},
+                                    {t, "ProcNotFoundMsg1", "est introuvable pour le modèle"},
+                                    {t, "ProcNotFoundMsg2", "Chercher une autre procédure ?"},
+                                    {t, "EnvironTempMsg1", "Température réglée à "},
+                                    {t, "EnvironTempMsg2", "OK la ramène à 20°C"},
+                                    {t, "HumidityErrorMsg", "Capteur d'humidité en défaut"}});
+        run.Paths.LanguageName = "French";
+        run.Paths.LanguageDatabasePath = lab.languages() + "/French.mdb";
+        run.Unit.CurInstId = "P0000009";
+        entryHooks.searchProcedures = [this] { return procedures; };
+        entryHooks.setProcedureListCaption = [this](const QString& c) { listCaption = c; };
+        logic = std::make_unique<EntryLogic>(run, dialogs, entryHooks);
+        logic->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        logic->setToday(QDate(2026, 3, 14));
+    }
+    EntryHooks entryHooks;
+    std::unique_ptr<EntryLogic> logic;
+    int procedures = 1;
+    QString listCaption;
+};
+
+TEST_F(EntryLanguage, FormCaptionsFromTheRow) {
+    EntryForm form(*logic);
+    form.loadAndActivate();
+    EXPECT_EQ(form.windowTitle(), "Informations d'étalonnage");
+    const struct {
+        const char* name;
+        const char* text;
+    } controls[] = {
+        {"ExitBut", "&Annuler"},
+        {"ContBut", "&Suivant >>"},
+        {"PrevBut", "<< &Back"}, // no field
+        {"EnvBut_0", "Lire la &température"},
+        {"EnvBut_1", "Get &Humidity"},
+        {"SerialboxLab", "Numéro de série"},
+        {"CintervalBoxLab", "Intervalle"},
+        {"RefboxLab", "Customer Ref."},
+        {"CustAdd4BoxLab", "Adresse"},
+        {"CertTypeComboLab", "Certificate Type"},
+    };
+    for (const auto& c : controls) {
+        auto* w = form.findChild<QWidget*>(c.name);
+        ASSERT_TRUE(w) << c.name;
+        const auto* b = qobject_cast<QPushButton*>(w);
+        const auto* l = qobject_cast<QLabel*>(w);
+        EXPECT_EQ(b ? b->text() : l ? l->text() : QString(), QString::fromUtf8(c.text)) << c.name;
+    }
+    // The certificate type list keeps its English names; the caption gets the chosen one.
+    auto* type = form.findChild<QComboBox*>("CertTypeCombo");
+    EXPECT_EQ(type->itemText(4), "Test Report");
+    type->setCurrentIndex(4);
+    emit type->activated(4);
+    EXPECT_EQ(form.windowTitle(), "Informations d'étalonnage - Test Report");
+}
+
+TEST_F(EntryLanguage, MessagesFromTheRowOrInEnglish) {
+    logic->InitLang();
+    auto& f = logic->fields();
+    // Refused entries: translated lines, the English one where the row has none, and the
+    // certificate-type line ends in a CR like the others.
+    f.Serialbox = "";
+    f.CintervalBox = "0";
+    f.CdateBox = "14/03/2026";
+    f.CertTypeCombo = -1;
+    dialogs.expectMessage("Avertissement");
+    logic->next();
+    EXPECT_EQ(dialogs.last().text, "Corrigez : \r\rNuméro de série requis.\rA cal interval is required.\r"
+                                   "Type de certificat requis.\r");
+
+    // The procedure list's caption: select has a field, confirm has none.
+    f.Serialbox = "S1";
+    f.CintervalBox = "52";
+    f.CertTypeCombo = 1;
+    run.CertificateType = "B";
+    for (const auto& [runKind, caption] :
+         {std::pair{0, QString("Choisissez une procédure pour P0000009'")},
+          std::pair{1, QString("Please confirm the procedure for instrument 'P0000009'")}}) {
+        run.RunKind = runKind;
+        run.EntryFormState = 0;
+        run.EntryMode = "IdentNo";
+        logic->next();
+        EXPECT_EQ(listCaption, caption);
+    }
+
+    // No procedure for the model: the question in French for type B, in English for type C,
+    // whose ServType3 field is missing.
+    procedures = 0;
+    f.ModelBox = "XM-1";
+    for (const auto& [letter, text] :
+         {std::pair{"B", QString("Une procédure accréditée est introuvable pour le modèle XM-1'.\r\r"
+                                 "Chercher une autre procédure ?")},
+          std::pair{"C", QString("A C of C procedure was not found for instrument model 'XM-1'.\r\r"
+                                 "Do you want to search for another procedure?")}}) {
+        run.CertificateType = letter;
+        run.EntryFormState = 0;
+        run.EntryMode = "IdentNo";
+        dialogs.expectMessage("No procedure match found", common::MsgAnswer::No);
+        logic->next();
+        EXPECT_EQ(dialogs.last().text, text);
+    }
+
+    // LockEnv.dat and a sensor out of range.
+    QByteArray record(1322, ' ');
+    record.replace(458, 5, QByteArray("23   "));
+    lab.writeFile("Certificates/LastCalData.Txt", record);
+    lab.writeFile("Programs/LockEnv.dat", "");
+    dialogs.expectMessage("Environmental Temperature Warning");
+    logic->activate();
+    EXPECT_EQ(dialogs.last().text, "Température réglée à 23°C\r\rOK la ramène à 20°C");
+    FakeSensors sensors;
+    sensors.humidity = 2.6;
+    logic->setSensors(&sensors);
+    dialogs.expectMessage("Sensor error");
+    logic->readSensor(1);
+    EXPECT_EQ(dialogs.last().text, "Capteur d'humidité en défaut");
 }
 
 } // namespace

@@ -1,0 +1,59 @@
+#include "calibration-run/run-flow/procedure/InstrumentListChoice.h"
+
+#include "calibration-run/core/context/RunContext.h"
+#include "common/db/Database.h"
+#include "common/helpers/SharedHelpers.h"
+#include "common/schema/Creators.h"
+#include "common/schema/Schema.h"
+
+namespace runval {
+
+namespace {
+QString columns(const QString& line, int first, int last) {
+    return line.mid(first - 1, last - first + 1).trimmed();
+}
+} // namespace
+
+std::optional<InstrumentLineChoice> instrumentLineChoice(const QString& entryMode, const QString& line) {
+    if (line.left(5).trimmed().isEmpty())
+        return std::nullopt;
+    InstrumentLineChoice choice;
+    choice.systemId = columns(line, 1, 20);
+    if (entryMode == QLatin1String("InstSearch")) {
+        choice.serial = columns(line, 71, 91);
+        choice.clearCertificate = true;
+    } else if (entryMode == QLatin1String("SerialSearch")) {
+        choice.serial = line.right(21).trimmed();
+        choice.instrumentData = QStringLiteral("Instrument Selected : ") + columns(line, 22, 41) +
+                                QLatin1Char(' ') + columns(line, 43, 55);
+    } else {
+        return std::nullopt;
+    }
+    return choice;
+}
+
+QString repairLineSystemId(const QString& line) {
+    return line.right(20).trimmed();
+}
+
+QString certificateToResume(RunContext& run, common::DialogService& dialogs, const QString& instrumentId) {
+    using common::db::DbError;
+    for (;;) {
+        try {
+            auto db =
+                common::schema::openDatabase(run.Paths.ResultsPath, common::schema::kResultsDatabaseFile,
+                                             common::db::Database::Mode::ReadOnly);
+            auto q = db.query(QStringLiteral("SELECT Cert_No FROM Calibrations WHERE Inst_ID = :id "
+                                             "ORDER BY Cal_Ref DESC LIMIT 1"));
+            const auto row = q.bind(QStringLiteral("id"), instrumentId).first();
+            return row ? row->text(QStringLiteral("Cert_No")).trimmed() : QString();
+        } catch (const DbError& e) {
+            const int number = e.kind() == DbError::Kind::Missing ? 3024 : 3051;
+            if (common::helpers::ShowFileError(dialogs, number, QString(), e.message()) !=
+                common::helpers::FileErrorRetry)
+                return {};
+        }
+    }
+}
+
+} // namespace runval
