@@ -152,6 +152,7 @@ private:
     std::unique_ptr<ProcedureLoader> loader_;
     std::unique_ptr<ProcedureChoice> choice_;
     QPointer<SelProcForm> procList_;
+    bool procListInstruments_ = false; // the open list shows units
     std::unique_ptr<IdentFormRunWindow> runWindow_;
     std::unique_ptr<RegisterStandardServices> standards_;
     std::unique_ptr<TestSequencer> sequencer_;

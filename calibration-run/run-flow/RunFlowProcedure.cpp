@@ -138,7 +138,15 @@ bool RunFlow::checkProcedureStandards() {
 }
 
 SelProcForm& RunFlow::openProcedureList() {
+    // The window takes its face (units or procedures) when it opens: a list open with the
+    // other face is replaced.
+    const bool instruments = SelProcTexts::listsInstruments(run_.EntryMode, run_.AddAfterAdjMode);
+    if (procList_ && procListInstruments_ != instruments) {
+        delete procList_.data();
+        procList_.clear();
+    }
     if (!procList_) {
+        procListInstruments_ = instruments;
         SelProcForm::Hooks hooks;
         hooks.back = [this] { procedureListBack(); };
         hooks.searchMenu = [this](const QPoint&) {
@@ -171,11 +179,6 @@ SelProcForm* RunFlow::procedureList() const {
 }
 
 void RunFlow::showInstrumentList(const QString& caption, const QStringList& lines) {
-    // The window's face follows the mode it is opened in.
-    if (procList_) {
-        delete procList_.data();
-        procList_.clear();
-    }
     openProcedureList().showLines(caption, lines);
 }
 

@@ -265,4 +265,24 @@ TEST_F(ProcedureFlowTest, TheUnitsAddressIsAskedOncePerRunAndBackReturnsStepBySt
     EXPECT_EQ(addressAsked, 2);
 }
 
+TEST_F(ProcedureFlowTest, AProcedureSearchReplacesAListOfUnits) {
+    exec("INSERT INTO Instruments (Inst_ID, Manufacturer, Model_no, Serial_no, no_certs, Status) "
+         "VALUES ('LAB-9', 'Other Make', 'PS-30X', 'PS30-0042', 0, 'E')");
+    run.Options.OptStartScreen = 2;
+    host->ShowStartScreen();
+    lookUp("SerialText", "PS30-0042");
+    ASSERT_NE(list(), nullptr);
+    EXPECT_TRUE(child<QWidget>(list(), "InstHead")->isVisible());
+
+    trigger("FileCalSearchStandardAll");
+    ASSERT_NE(list(), nullptr);
+    EXPECT_TRUE(child<QWidget>(list(), "ProcHead")->isVisible());
+    EXPECT_TRUE(child<QComboBox>(list(), "CertTypeCombo")->isVisible());
+    EXPECT_EQ(listed(), (QStringList{"1", "2", "3"}));
+    choose("2");
+    flush();
+    ASSERT_NE(entry(), nullptr) << "a procedure chosen before the unit";
+    EXPECT_EQ(text("ModelBox"), "PS-30");
+}
+
 } // namespace
