@@ -19,6 +19,7 @@
 #include "calibration-run/uncertainty/standards/StandardsCheck.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
+#include "common/gui/Background.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
 #include "common/services/Clock.h"
@@ -90,6 +91,7 @@ QWidget* RunFlow::screenParent() const {
 void RunFlow::place(QWidget* screen) const {
     if (!screen)
         return;
+    common::gui::ApplyBackgroundPicture(screen, run_.Paths.DataPath);
     const QWidget* area = screen->parentWidget();
     if (!area)
         return;

@@ -128,7 +128,7 @@ TraceUncPresenter& RunFlow::traceUncPresenter() {
     if (services_.traceUnc)
         return *services_.traceUnc;
     if (!ownTraceUnc_)
-        ownTraceUnc_ = std::make_unique<QtTraceUncPresenter>(mainWindow_.data());
+        ownTraceUnc_ = std::make_unique<QtTraceUncPresenter>(mainWindow_.data(), run_.Paths.DataPath);
     return *ownTraceUnc_;
 }
 

@@ -1,6 +1,7 @@
 #include "calibration-run/core/windows/PicForm.h"
 
 #include "calibration-run/core/context/RunContext.h"
+#include "common/gui/Background.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/lang/LanguageTable.h"
 #include "common/settings/SettingsFiles.h"
@@ -61,15 +62,7 @@ PicForm::PicForm(const RunContext& run, QWidget* mainWindow) : QWidget(mainWindo
         move(main.x() + (main.width() - WidthPx) / 2,
              main.y() + (main.height() - HeightPx) / 2 - kAboveMiddlePx);
     }
-    if (const auto background = common::settings::BackgroundPicturePath(run_.Paths.DataPath)) {
-        const QImage image = QImageReader(*background).read();
-        if (!image.isNull()) {
-            QPalette p = palette();
-            p.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(image).scaled(size())));
-            setPalette(p);
-            hasBackground_ = true;
-        }
-    }
+    hasBackground_ = common::gui::ApplyBackgroundPicture(this, run_.Paths.DataPath);
     InitLang();
 }
 

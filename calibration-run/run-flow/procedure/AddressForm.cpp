@@ -1,5 +1,6 @@
 #include "calibration-run/run-flow/procedure/AddressForm.h"
 
+#include "common/gui/Background.h"
 #include "common/lang/LanguageTable.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@ AddressForm::AddressForm(const QString& programsFolder, common::DialogService& d
     setWindowTitle(QStringLiteral("UUT COM / GPIB :: Cal Run Options"));
     setFixedSize(4650 / 15, 4935 / 15);
     setModal(true);
+    common::gui::ApplyBackgroundPicture(this, programsFolder);
 
     auto* layout = new QVBoxLayout(this);
     const auto label = [&](const QString& name, const QString& text) {

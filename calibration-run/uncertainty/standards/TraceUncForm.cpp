@@ -1,5 +1,7 @@
 #include "calibration-run/uncertainty/standards/TraceUncForm.h"
 
+#include "common/gui/Background.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -82,6 +84,8 @@ void TraceUncForm::keyPressEvent(QKeyEvent* event) {
 
 std::optional<bool> QtTraceUncPresenter::confirm(const TraceUncView& view) {
     TraceUncForm form(view, parent_);
+    if (!programsFolder_.isEmpty())
+        common::gui::ApplyBackgroundPicture(&form, programsFolder_);
     form.exec();
     return form.answer();
 }

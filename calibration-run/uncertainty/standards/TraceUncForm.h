@@ -25,11 +25,14 @@ private:
 // Shows TraceUncForm modally for each check.
 class QtTraceUncPresenter : public TraceUncPresenter {
 public:
-    explicit QtTraceUncPresenter(QWidget* parent = nullptr) : parent_(parent) {}
+    // `programsFolder`: where the laboratory's background picture is.
+    explicit QtTraceUncPresenter(QWidget* parent = nullptr, QString programsFolder = {})
+        : parent_(parent), programsFolder_(std::move(programsFolder)) {}
     std::optional<bool> confirm(const TraceUncView& view) override;
 
 private:
     QWidget* parent_;
+    QString programsFolder_;
 };
 
 } // namespace runval

@@ -4,6 +4,7 @@
 
 #include "calibration-run/run-flow/procedure/SelProcForm.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 
@@ -262,6 +263,24 @@ TEST_F(RunFlowTest, SeveralUnitsWithTheSerialAreListedForTheOperatorToChoose) {
     click(flow().procedureList(), "SERRESCANBUT");
     EXPECT_EQ(flow().procedureList(), nullptr);
     EXPECT_EQ(child<QLineEdit>(lookup(), "SerialText")->text(), "");
+}
+
+TEST_F(RunFlowTest, TheScreensShowTheLaboratorysBackgroundPicture) {
+    const auto hasPicture = [](QWidget* w) {
+        return w && w->autoFillBackground() && !w->palette().brush(QPalette::Window).texture().isNull();
+    };
+    host->ShowStartScreen();
+    EXPECT_FALSE(hasPicture(lookup())) << "no picture in the programs folder";
+    host->closeWindow(QStringLiteral("IDEntry"));
+    flush();
+
+    QImage picture(30, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(lab.programs() + "/Background.jpg", "JPG"));
+    host->ShowStartScreen();
+    EXPECT_TRUE(hasPicture(lookup()));
+    lookUp("IDText", "P0000002");
+    EXPECT_TRUE(hasPicture(entry()));
 }
 
 } // namespace
