@@ -964,9 +964,8 @@ void IdentForm::CheckProcCount() {
     actions_->CheckProcCount();
 }
 
-void IdentForm::login() {
-    RunContext& run = *ctx_.run;
-    common::users::UserSession session{run.CurrentUserName, run.CurrentUserLevel};
+common::gui::LoginContext IdentForm::loginContext(common::users::UserSession& session) {
+    const RunContext& run = *ctx_.run;
     common::gui::LoginContext login;
     login.ResultsPath = run.Paths.ResultsPath;
     login.LanguageName = run.Paths.LanguageName;
@@ -976,6 +975,13 @@ void IdentForm::login() {
     login.mainWindow = this;
     login.loginCommand = command(QStringLiteral("LoginMenu"));
     login.options = common::gui::LoginOptions::runval();
+    return login;
+}
+
+void IdentForm::login() {
+    RunContext& run = *ctx_.run;
+    common::users::UserSession session{run.CurrentUserName, run.CurrentUserLevel};
+    const common::gui::LoginContext login = loginContext(session);
     guarded([&] {
         if (ctx_.showLogin) {
             ctx_.showLogin(login);

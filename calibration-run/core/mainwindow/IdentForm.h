@@ -80,6 +80,9 @@ public:
     void SetCaption();
     // "ENTERCAL", "EXITCAL" or "SAVERUN"; any other word changes nothing.
     void SetMenuState(const QString& word);
+    // The login dialog's context for this window: the run's folders and language, the
+    // "LoginMenu" command, the run program's options; `session` receives the user.
+    common::gui::LoginContext loginContext(common::users::UserSession& session);
     // After a login or a change of options: recall follows the user's level.
     void ApplyUserLevel();
 

@@ -102,15 +102,7 @@ void IdentFormHost::CheckProcCount() {
 common::gui::LoginOutcome IdentFormHost::showLogin() {
     load();
     common::users::UserSession session{run_.CurrentUserName, run_.CurrentUserLevel};
-    common::gui::LoginContext login;
-    login.ResultsPath = run_.Paths.ResultsPath;
-    login.LanguageName = run_.Paths.LanguageName;
-    login.LanguageDatabasePath = run_.Paths.LanguageDatabasePath;
-    login.session = &session;
-    login.dialogs = &services_.dialogs;
-    login.mainWindow = form_.get();
-    login.loginCommand = form_->command(QStringLiteral("LoginMenu"));
-    login.options = common::gui::LoginOptions::runval();
+    const common::gui::LoginContext login = form_->loginContext(session);
     common::gui::LoginOutcome outcome = common::gui::LoginOutcome::NoUsers;
     {
         common::gui::LoginForm dialog(login, form_.get());
