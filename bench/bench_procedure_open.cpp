@@ -1,6 +1,7 @@
 // The procedure choice of a run on the demo laboratory: a registry search over 10,000
 // procedures (target well under 100 ms), and opening a procedure of 2,000 tests with its
 // instrument information and the check of its standards (target well under 200 ms).
+#include "bench/support/BenchDialogs.h"
 #include "calibration-run/core/context/RunContext.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
@@ -8,7 +9,6 @@
 #include "common/schema/Creators.h"
 #include "common/schema/DemoLab.h"
 #include "common/schema/Schema.h"
-#include "common/services/DialogService.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -16,19 +16,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-class NoDialogs : public common::DialogService {
-public:
-    common::MsgAnswer message(const common::MessageRequest& r) override {
-        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(r.title));
-        return common::MsgAnswer::Ok;
-    }
-    std::optional<QString> input(const common::InputRequest&) override { return std::nullopt; }
-    std::optional<QString> file(const common::FileRequest&) override { return std::nullopt; }
-    std::optional<common::PrinterChoice> printer(const QString&, const common::PrinterChoice&) override {
-        return std::nullopt;
-    }
-};
 
 class YesPresenter : public runval::TraceUncPresenter {
 public:
@@ -90,7 +77,7 @@ Lab& lab() {
 }
 
 void BM_SearchRegistryByManufacturer(benchmark::State& state) {
-    NoDialogs dialogs;
+    bench::BenchDialogs dialogs(common::MsgAnswer::Ok, true);
     runval::ProcedureSearch search(lab().ctx, dialogs);
     for (auto _ : state) {
         const auto lines = search.search(runval::ProcSearchManufacturer, QStringLiteral("maker 1*"));
@@ -100,7 +87,7 @@ void BM_SearchRegistryByManufacturer(benchmark::State& state) {
 BENCHMARK(BM_SearchRegistryByManufacturer)->Unit(benchmark::kMillisecond);
 
 void BM_ListAllProcedures(benchmark::State& state) {
-    NoDialogs dialogs;
+    bench::BenchDialogs dialogs(common::MsgAnswer::Ok, true);
     runval::ProcedureSearch search(lab().ctx, dialogs);
     for (auto _ : state) {
         const auto lines = search.search(runval::ProcSearchAll, QString());
@@ -110,7 +97,7 @@ void BM_ListAllProcedures(benchmark::State& state) {
 BENCHMARK(BM_ListAllProcedures)->Unit(benchmark::kMillisecond);
 
 void BM_OpenProcedureAndCheckStandards(benchmark::State& state) {
-    NoDialogs dialogs;
+    bench::BenchDialogs dialogs(common::MsgAnswer::Ok, true);
     YesPresenter presenter;
     auto& ctx = lab().ctx;
     for (auto _ : state) {

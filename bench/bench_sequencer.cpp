@@ -1,28 +1,18 @@
 // The sequencer's speed: preparing a procedure of 2,000 tests (reading its records from the
 // procedure database, sizing and filling the results table, reading the marginal-pass
 // limit) and loading one test as the current test.
+#include "bench/support/BenchDialogs.h"
 #include "calibration-run/core/context/RunContext.h"
 #include "calibration-run/tests/sequencer/TestSequencer.h"
 #include "common/db/Database.h"
 #include "common/schema/Creators.h"
 #include "common/services/Clock.h"
-#include "common/services/DialogService.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
 namespace {
-
-class NoDialogs : public common::DialogService {
-public:
-    common::MsgAnswer message(const common::MessageRequest&) override { return common::MsgAnswer::Ok; }
-    std::optional<QString> input(const common::InputRequest&) override { return std::nullopt; }
-    std::optional<QString> file(const common::FileRequest&) override { return std::nullopt; }
-    std::optional<common::PrinterChoice> printer(const QString&, const common::PrinterChoice&) override {
-        return std::nullopt;
-    }
-};
 
 constexpr int kTests = 2000;
 
@@ -67,7 +57,7 @@ void BM_PrepareProcedure(benchmark::State& state) {
         state.SkipWithError("could not build the procedure");
         return;
     }
-    NoDialogs dialogs;
+    bench::BenchDialogs dialogs;
     common::VirtualClock clock;
     for (auto _ : state) {
         runval::RunContext run;
@@ -90,7 +80,7 @@ void BM_LoadCurrentTest(benchmark::State& state) {
         state.SkipWithError("could not build the procedure");
         return;
     }
-    NoDialogs dialogs;
+    bench::BenchDialogs dialogs;
     common::VirtualClock clock;
     runval::RunContext run;
     run.Paths.DataPath = lab.dir.path();

@@ -1,6 +1,7 @@
 // Start-up of Runval up to the main window on the demo laboratory with 10,000 units in
 // its results database. The specified pauses (splash, GPIB settling) run on a virtual
 // clock and are not counted. The main window is loaded and shown (offscreen).
+#include "bench/support/BenchDialogs.h"
 #include "calibration-run/core/context/RunContext.h"
 #include "calibration-run/core/startup/IdentFormHost.h"
 #include "calibration-run/core/startup/MainWindowHost.h"
@@ -10,7 +11,6 @@
 #include "common/schema/DemoLab.h"
 #include "common/schema/Schema.h"
 #include "common/services/Clock.h"
-#include "common/services/DialogService.h"
 #include "common/services/ProcessService.h"
 #include "common/services/SoundService.h"
 
@@ -20,21 +20,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-class NoDialogs : public common::DialogService {
-public:
-    common::MsgAnswer message(const common::MessageRequest& r) override {
-        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(r.title));
-        ++boxes;
-        return common::MsgAnswer::Ok;
-    }
-    std::optional<QString> input(const common::InputRequest&) override { return std::nullopt; }
-    std::optional<QString> file(const common::FileRequest&) override { return std::nullopt; }
-    std::optional<common::PrinterChoice> printer(const QString&, const common::PrinterChoice&) override {
-        return std::nullopt;
-    }
-    int boxes = 0;
-};
 
 class NoProcesses : public common::ProcessService {
 public:
@@ -81,7 +66,7 @@ void BM_StartupToMainWindow(benchmark::State& state) {
         state.SkipWithError("the demo laboratory could not be built");
         return;
     }
-    NoDialogs dialogs;
+    bench::BenchDialogs dialogs(common::MsgAnswer::Ok, true);
     NoProcesses processes;
     NoSounds sounds;
     runval::GpibLibrary gpib(QStringList{QStringLiteral("/nonexistent/libgpib.so.0")});

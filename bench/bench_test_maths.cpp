@@ -1,6 +1,7 @@
 // Speed of the test maths that run for every reading: accuracy limit, a typical test
 // formula and a thermocouple conversion (each well under a microsecond), and the quality
 // code of a 1,000-test run (well under a millisecond).
+#include "bench/support/BenchDialogs.h"
 #include "calibration-run/core/maths/AccuracyLimits.h"
 #include "calibration-run/core/maths/RunQuality.h"
 #include "calibration-run/core/maths/Temperature.h"
@@ -11,16 +12,6 @@
 #include <vector>
 
 namespace {
-
-class SilentDialogs : public common::DialogService {
-public:
-    common::MsgAnswer message(const common::MessageRequest&) override { return common::MsgAnswer::Ok; }
-    std::optional<QString> input(const common::InputRequest&) override { return std::nullopt; }
-    std::optional<QString> file(const common::FileRequest&) override { return std::nullopt; }
-    std::optional<common::PrinterChoice> printer(const QString&, const common::PrinterChoice&) override {
-        return std::nullopt;
-    }
-};
 
 class Table : public runval::ResultsCells {
 public:
@@ -59,7 +50,7 @@ public:
 };
 
 void BM_CalcAccuracyLimits(benchmark::State& state) {
-    SilentDialogs dialogs;
+    bench::BenchDialogs dialogs;
     runval::AccuracyInputs in;
     in.nominal = QStringLiteral("100mV");
     in.percentReading = QStringLiteral("0.05");
@@ -71,7 +62,7 @@ void BM_CalcAccuracyLimits(benchmark::State& state) {
 BENCHMARK(BM_CalcAccuracyLimits);
 
 void BM_EvaluateTestFormula(benchmark::State& state) {
-    SilentDialogs dialogs;
+    bench::BenchDialogs dialogs;
     Run run;
     const QString formula = QStringLiteral("X*1.0002-T5+NOM/1000");
     for (auto _ : state) {
@@ -84,7 +75,7 @@ void BM_EvaluateTestFormula(benchmark::State& state) {
 BENCHMARK(BM_EvaluateTestFormula);
 
 void BM_ThermocoupleCompensation(benchmark::State& state) {
-    SilentDialogs dialogs;
+    bench::BenchDialogs dialogs;
     const QString function = QStringLiteral("13");
     const QString coldJunction = QStringLiteral("23");
     double t = 100;

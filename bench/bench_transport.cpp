@@ -3,12 +3,12 @@
 // take, and the difference to the transport's exchanges is what the transport adds.
 // Target: under a millisecond added per exchange.
 
+#include "bench/support/BenchDialogs.h"
 #include "calibration-run/core/context/RunContext.h"
 #include "calibration-run/instruments/transport/SerialControl.h"
 #include "calibration-run/instruments/transport/SerialTransport.h"
 #include "calibration-run/instruments/transport/StatusSink.h"
 #include "common/services/Clock.h"
-#include "common/services/DialogService.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -75,16 +75,6 @@ private:
     std::thread thread_;
 };
 
-class NoDialogs : public common::DialogService {
-public:
-    common::MsgAnswer message(const common::MessageRequest&) override { return common::MsgAnswer::Cancel; }
-    std::optional<QString> input(const common::InputRequest&) override { return std::nullopt; }
-    std::optional<QString> file(const common::FileRequest&) override { return std::nullopt; }
-    std::optional<common::PrinterChoice> printer(const QString&, const common::PrinterChoice&) override {
-        return std::nullopt;
-    }
-};
-
 struct Setup {
     Setup() {
         ctx.Paths.DataPath = folder.path();
@@ -98,7 +88,7 @@ struct Setup {
     runval::RunContext ctx;
     common::SystemClock clock;
     runval::QuietStatusSink status;
-    NoDialogs dialogs;
+    bench::BenchDialogs dialogs{common::MsgAnswer::Cancel};
     runval::SerialControl port{clock};
     runval::SerialTransport serial{ctx, port, dialogs, clock, status};
 };

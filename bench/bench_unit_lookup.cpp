@@ -2,12 +2,12 @@
 // calibrations and 1,000,000 result rows. Each lookup opens the database, runs its
 // queries on the indexed fields and closes it again, as the lookups do in the program.
 // Target: well under 10 ms per lookup.
+#include "bench/support/BenchDialogs.h"
 #include "calibration-run/core/context/RunContext.h"
 #include "calibration-run/results/instruments/ResDbase.h"
 #include "common/db/Database.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
-#include "common/services/DialogService.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -18,16 +18,6 @@ namespace {
 
 constexpr int kUnits = 100000;
 constexpr int kResultsPerUnit = 10;
-
-class NoDialogs : public common::DialogService {
-public:
-    common::MsgAnswer message(const common::MessageRequest&) override { return common::MsgAnswer::Ok; }
-    std::optional<QString> input(const common::InputRequest&) override { return std::nullopt; }
-    std::optional<QString> file(const common::FileRequest&) override { return std::nullopt; }
-    std::optional<common::PrinterChoice> printer(const QString&, const common::PrinterChoice&) override {
-        return std::nullopt;
-    }
-};
 
 QString id(int n) {
     return QStringLiteral("U%1").arg(n, 7, 10, QLatin1Char('0'));
@@ -83,7 +73,7 @@ void lookup(benchmark::State& state, int mode) {
     runval::RunContext run;
     run.Paths.ResultsPath = lab().dir.path();
     run.Paths.DataPath = lab().dir.path();
-    NoDialogs dialogs;
+    bench::BenchDialogs dialogs;
     runval::ResDbase res(run, dialogs);
     int n = 0;
     for (auto _ : state) {

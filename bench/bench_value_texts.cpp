@@ -50,4 +50,3 @@ static void BM_FormatLocalComma(benchmark::State& state) {
     QLocale::setDefault(QLocale::c());
 }
 BENCHMARK(BM_FormatLocalComma);
-
