@@ -118,6 +118,19 @@ QString IdEntryLogic::notFoundText(Box box, const QString& typed) const {
            QStringLiteral("'.");
 }
 
+std::optional<IdEntryLogic::Box> IdEntryLogic::typedKeyBox() {
+    const auto box = firstNonEmpty();
+    if (!box) {
+        showEmptyEntry();
+        return std::nullopt;
+    }
+    if (const QString problem = checkTypedKey(*box, text(*box)); !problem.isEmpty()) {
+        dialogs_.show(texts_.caption, problem, common::MsgIcon::Exclamation);
+        return std::nullopt;
+    }
+    return box;
+}
+
 void IdEntryLogic::showEmptyEntry() {
     const Box box = firstVisible().value_or(Box::SystemId);
     dialogs_.show(texts_.caption, texts_.emptyPrefix + QLatin1Char(' ') + label(box),
@@ -171,16 +184,10 @@ void IdEntryLogic::normalPath() {
         run_.PresetManufacturer = run_.Unit.CurManufacturer;
         run_.PresetModel = run_.Unit.CurModelNo;
     }
-    const auto box = firstNonEmpty();
-    if (!box) {
-        showEmptyEntry();
+    const auto box = typedKeyBox();
+    if (!box)
         return;
-    }
     const QString typed = text(*box);
-    if (const QString problem = checkTypedKey(*box, typed); !problem.isEmpty()) {
-        dialogs_.show(texts_.caption, problem, common::MsgIcon::Exclamation);
-        return;
-    }
     const QString& um = run_.Unit.CurManufacturer;
     switch (*box) {
     case Box::SystemId: {
@@ -293,16 +300,10 @@ void IdEntryLogic::LocateItem(const QString& mode, const QString& key) {
 }
 
 void IdEntryLogic::afterAdjustmentPath() {
-    const auto box = firstNonEmpty();
-    if (!box) {
-        showEmptyEntry();
+    const auto box = typedKeyBox();
+    if (!box)
         return;
-    }
     const QString typed = text(*box);
-    if (const QString problem = checkTypedKey(*box, typed); !problem.isEmpty()) {
-        dialogs_.show(texts_.caption, problem, common::MsgIcon::Exclamation);
-        return;
-    }
     switch (*box) {
     case Box::SystemId:
         run_.Unit.CurInstId = typed;

@@ -114,6 +114,9 @@ private:
     std::optional<Box> firstVisible() const;
     QString notFoundText(Box box, const QString& typed) const;
     void showEmptyEntry();
+    // The box that decides the lookup, once its key has passed the checks; nullopt when
+    // every box is empty or the key is refused (the operator has been told).
+    std::optional<Box> typedKeyBox();
     const QString& label(Box box) const { return texts_.labels[static_cast<size_t>(box)]; }
 
     RunContext& run_;
