@@ -53,12 +53,8 @@ LanguageTable LanguageTable::load(const QString& languageDatabasePath, const QSt
     try {
         db::Database database = db::Database::open(*path, db::Database::Mode::ReadOnly);
         return load(database, languageName, table);
-    } catch (const db::DbError& e) {
-        t.state_ = State::Unreadable;
-        t.error_ = e.message().isEmpty() ? QString::fromUtf8(e.what()) : e.message();
     } catch (const std::exception& e) {
-        t.state_ = State::Unreadable;
-        t.error_ = QString::fromUtf8(e.what());
+        t.setUnreadable(e);
     }
     return t;
 }
@@ -87,14 +83,16 @@ LanguageTable LanguageTable::load(db::Database& database, const QString& languag
         } else {
             t.state_ = State::NoRow;
         }
-    } catch (const db::DbError& e) {
-        t.state_ = State::Unreadable;
-        t.error_ = e.message().isEmpty() ? QString::fromUtf8(e.what()) : e.message();
     } catch (const std::exception& e) {
-        t.state_ = State::Unreadable;
-        t.error_ = QString::fromUtf8(e.what());
+        t.setUnreadable(e);
     }
     return t;
+}
+
+void LanguageTable::setUnreadable(const std::exception& e) {
+    state_ = State::Unreadable;
+    const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+    error_ = dbError && !dbError->message().isEmpty() ? dbError->message() : QString::fromUtf8(e.what());
 }
 
 std::optional<QString> LanguageTable::value(const QString& key) const {

@@ -10,6 +10,7 @@
 
 #include "common/db/Database.h"
 
+#include <exception>
 #include <initializer_list>
 #include <optional>
 #include <QString>
@@ -67,6 +68,8 @@ public:
     }
 
 private:
+    void setUnreadable(const std::exception& e);
+
     State state_ = State::English;
     QString language_ = kEnglish;
     QString table_;
