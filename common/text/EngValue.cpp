@@ -498,6 +498,22 @@ void formatWith(Buffer& out, Decimal d, QStringView pattern, const QLocale& loca
         out.append(c);
 }
 
+// Appends a formatted number without its leading zeros (one stays before the decimal sign);
+// the minus sign comes back only in front of a value that is not shown as zero.
+void appendWithoutLeadingZeros(Buffer& out, const Buffer& formatted, bool negative) {
+    qsizetype skip = 0;
+    while (formatted.size() - skip > 1 && formatted[skip] == u'0' && formatted[skip + 1] != u'.' &&
+           formatted[skip + 1] != u',')
+        ++skip;
+    bool nonZero = false;
+    for (qsizetype i = skip; i < formatted.size(); ++i)
+        nonZero = nonZero || (isDigit(formatted[i]) && formatted[i] != u'0');
+    if (negative && nonZero)
+        out.append(QLatin1Char('-'));
+    for (qsizetype i = skip; i < formatted.size(); ++i)
+        out.append(formatted[i]);
+}
+
 // Leading-number value; the character at `altPoint` (when not -1) counts as a ".".
 double leadingNumber(QStringView s, qsizetype altPoint) {
     const qsizetype n = s.size();
@@ -752,17 +768,7 @@ QString FormatFixedDigits(double value, const QString& unit, int decimals, doubl
             ratio.negative = false;
             Buffer formatted;
             formatWith(formatted, ratio, patterns[decimals], QLocale());
-            qsizetype skip = 0;
-            while (formatted.size() - skip > 1 && formatted[skip] == u'0' && formatted[skip + 1] != u'.' &&
-                   formatted[skip + 1] != u',')
-                ++skip;
-            bool nonZero = false;
-            for (qsizetype i = skip; i < formatted.size(); ++i)
-                nonZero = nonZero || (isDigit(formatted[i]) && formatted[i] != u'0');
-            if (negative && nonZero)
-                out.append(QLatin1Char('-'));
-            for (qsizetype i = skip; i < formatted.size(); ++i)
-                out.append(formatted[i]);
+            appendWithoutLeadingZeros(out, formatted, negative);
         } else {
             writeGeneral(out, ratio, QLatin1Char('.'));
         }
@@ -790,19 +796,8 @@ QString FormatLocal(const QString& text, const QString& pattern, const QLocale& 
     roundDigitsHalfAway(d, kSignificant);
     Buffer formatted;
     formatWith(formatted, d, pattern, locale);
-    qsizetype skip = 0;
-    while (formatted.size() - skip > 1 && formatted[skip] == u'0' && formatted[skip + 1] != u'.' &&
-           formatted[skip + 1] != u',')
-        ++skip;
-    // The sign comes back only in front of a value that is not shown as zero.
-    bool nonZero = false;
-    for (qsizetype i = skip; i < formatted.size(); ++i)
-        nonZero = nonZero || (isDigit(formatted[i]) && formatted[i] != u'0');
     Buffer out;
-    if (minus && nonZero)
-        out.append(QLatin1Char('-'));
-    for (qsizetype i = skip; i < formatted.size(); ++i)
-        out.append(formatted[i]);
+    appendWithoutLeadingZeros(out, formatted, minus);
     return toQString(out);
 }
 
