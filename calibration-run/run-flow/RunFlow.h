@@ -153,6 +153,7 @@ private:
     std::unique_ptr<ProcedureChoice> choice_;
     QPointer<SelProcForm> procList_;
     bool procListInstruments_ = false; // the open list shows units
+    bool promptSearched_ = true;       // the last search prompt was answered and searched
     std::unique_ptr<IdentFormRunWindow> runWindow_;
     std::unique_ptr<RegisterStandardServices> standards_;
     std::unique_ptr<TestSequencer> sequencer_;

@@ -235,12 +235,14 @@ void RunFlow::PromptProcSearch(int fieldCode) {
         runval::PromptProcSearch(fieldCode, services_.dialogs, type, [this](int code, const QString& text) {
             return SearchProcedures(code, text);
         });
+    promptSearched_ = searched;
     if (!searched && services_.sounds)
         services_.sounds->beep();
 }
 
 void RunFlow::CheckProcCount() {
-    if (!procedureListEmpty())
+    // A prompt the operator cancelled searched nothing: there is nothing to report.
+    if (!promptSearched_ || !procedureListEmpty())
         return;
     const QString type = run_.CertificateType;
     QString text = noProcedureWord(type) + QStringLiteral("procedure(s) found.") + CR + CR +

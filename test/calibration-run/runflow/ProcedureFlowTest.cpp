@@ -189,6 +189,12 @@ TEST_F(ProcedureFlowTest, NoProcedureForTheModelAsksForAnotherSearch) {
 }
 
 TEST_F(ProcedureFlowTest, AProcedureChosenBeforeTheUnitGivesANewUnitItsEntryScreen) {
+    // A prompt left without a text only beeps: nothing was searched, nothing to report.
+    dialogs.expectInput("Please enter a manufacturer name :", std::nullopt);
+    trigger("FileCalSearchStandardManu");
+    EXPECT_EQ(sounds.calls().size(), 1u);
+    EXPECT_EQ(list(), nullptr);
+
     // Nothing found: the not-found box, then the question of another search.
     dialogs.expectInput("Please enter a model number :", QStringLiteral("XR-*"));
     dialogs.expectMessage("procedures found for model 'XR-*'.");
