@@ -4,10 +4,12 @@
 
 #include "TempDir.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace common;
@@ -15,30 +17,41 @@ using namespace common::schema;
 
 namespace {
 
-// A child process that takes the registry's write lock, adds a row, signals the parent,
-// holds the lock for `holdMs` and commits. Uses the SQLite library alone.
-pid_t lockInChild(const QString& path, int holdMs, int& readyFd) {
-    int fds[2];
-    if (::pipe(fds) != 0)
+// A child process that takes the registry's write lock, adds a row, signals the parent on
+// `readyFd` and holds the lock until the parent writes a byte to `releaseFd` (or ends), then
+// commits. Uses the SQLite library alone.
+pid_t lockInChild(const QString& path, int& readyFd, int& releaseFd) {
+    int ready[2];
+    int release[2];
+    if (::pipe(ready) != 0)
         return -1;
+    if (::pipe(release) != 0) {
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return -1;
+    }
     const QByteArray file = QFile::encodeName(path);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::close(fds[0]);
+        ::close(ready[0]);
+        ::close(release[1]);
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT INTO INSTINFO (PROCEDURE) VALUES ('9');", nullptr,
                               nullptr, nullptr);
         const char state = rc == SQLITE_OK ? 'L' : 'E';
-        (void)!::write(fds[1], &state, 1);
-        ::usleep(static_cast<useconds_t>(holdMs) * 1000);
+        (void)!::write(ready[1], &state, 1);
+        char go = 0;
+        (void)!::read(release[0], &go, 1);
         rc = sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
         sqlite3_close(db);
         ::_exit(rc == SQLITE_OK ? 0 : 1);
     }
-    ::close(fds[1]);
-    readyFd = fds[0];
+    ::close(ready[1]);
+    ::close(release[0]);
+    readyFd = ready[0];
+    releaseFd = release[1];
     return pid;
 }
 
@@ -48,7 +61,8 @@ TEST(SchemaConcurrency, AWriterWaitsForAnotherProcessInsteadOfFailing) {
     ASSERT_TRUE(RegisterProcedure(dir.path(), 1, "A", "Maker", "First", "1.0").ok);
 
     int ready = -1;
-    const pid_t child = lockInChild(dir.file("Qref.MDB"), 1500, ready);
+    int release = -1;
+    const pid_t child = lockInChild(dir.file("Qref.MDB"), ready, release);
     ASSERT_GT(child, 0);
     char state = 0;
     ASSERT_EQ(::read(ready, &state, 1), 1);
@@ -60,11 +74,18 @@ TEST(SchemaConcurrency, AWriterWaitsForAnotherProcessInsteadOfFailing) {
     ASSERT_TRUE(a.outcome.ok) << a.outcome.message.toStdString();
     EXPECT_EQ(a.number, 2);
 
-    // Writing: waits until the other process commits, then succeeds.
+    // Writing: waits until the other process commits, then succeeds. The other process
+    // holds its lock until 500 ms after the write has begun.
     QElapsedTimer timer;
     timer.start();
+    std::thread releaser([release] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        (void)!::write(release, "g", 1);
+        ::close(release);
+    });
     const Outcome out = RegisterProcedure(dir.path(), 2, "B", "Maker", "Second", "1.0");
     const qint64 waited = timer.elapsed();
+    releaser.join();
     EXPECT_TRUE(out.ok) << out.message.toStdString();
     EXPECT_GE(waited, 500); // it waited for the lock rather than failing at once
 
