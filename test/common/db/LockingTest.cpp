@@ -3,10 +3,12 @@
 #include "common/services/Clock.h"
 #include "DbFixture.h"
 
+#include <chrono>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <thread>
 
 using namespace dbtest;
 
@@ -38,15 +40,19 @@ TEST_F(DbTest, AnotherProgramHoldingTheWriteLockIsWaitedFor) {
     if (cli.isEmpty())
         GTEST_SKIP() << "the sqlite3 command is not installed";
     const QString marker = dir.file(QStringLiteral("locked"));
+    const QString release = dir.file(QStringLiteral("release"));
     QProcess child;
     child.start(cli, {db->path()});
     ASSERT_TRUE(child.waitForStarted());
+    // The other program holds its lock until we allow it to commit.
     child.write("BEGIN IMMEDIATE;\n"
                 "INSERT INTO Instruments (INST_NO) VALUES ('cli');\n"
                 ".shell touch '" +
                 marker.toUtf8() +
                 "'\n"
-                ".shell sleep 1\n"
+                ".shell while [ ! -e '" +
+                release.toUtf8() +
+                "' ]; do sleep 0.05; done\n"
                 "COMMIT;\n");
     ASSERT_TRUE(child.waitForBytesWritten(5000));
     child.closeWriteChannel();
@@ -57,10 +63,17 @@ TEST_F(DbTest, AnotherProgramHoldingTheWriteLockIsWaitedFor) {
         clock.pauseSeconds(0.01);
     ASSERT_TRUE(QFile::exists(marker)) << child.readAllStandardError().toStdString();
 
+    // It may commit 300 ms after our write has begun: the write waits that long at least.
     QElapsedTimer timer;
     timer.start();
+    std::thread releaser([&release] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QFile(release).open(QIODevice::WriteOnly);
+    });
     addInstrument(QStringLiteral("ours")); // waits for the other program's commit (busy timeout 5 s)
-    EXPECT_GE(timer.elapsed(), 300);
+    const qint64 waited = timer.elapsed();
+    releaser.join();
+    EXPECT_GE(waited, 300);
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
     EXPECT_EQ(column(QStringLiteral("SELECT INST_NO FROM Instruments ORDER BY ID")),
