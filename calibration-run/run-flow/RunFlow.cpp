@@ -36,15 +36,6 @@ constexpr int kTwipsPerPixel = 15;
 // The set-up screens sit this far above the centre of the main window's area.
 constexpr int kAboveCentre = 500 / kTwipsPerPixel;
 const QChar CR(u'\r');
-
-// Runs one step of the flow; a failing step is skipped and the next one runs.
-template <typename F> void step(F&& action) {
-    try {
-        action();
-    } catch (const std::exception&) {
-        // The screens report their own errors; a step that still fails changes nothing.
-    }
-}
 } // namespace
 
 RunFlow::RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* mainWindow)
@@ -63,10 +54,7 @@ RunFlow::RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* ma
         showInstrumentList(caption, lines);
     };
     hooks.openProcedure = [this] { return loader_->OpenProcedure(); };
-    hooks.loadProcedureInstrumentInfo = [this] {
-        if (run_.ProcDb)
-            loader_->LoadProcedureInstrumentInfo();
-    };
+    hooks.loadProcedureInstrumentInfo = [this] { loadProcedureInstrumentInfo(); };
     hooks.prepareProcedure = [this] { prepareProcedure(); };
     start_ = std::make_unique<StartScreen>(run_, services_.dialogs, std::move(hooks), screenParent());
 }
@@ -99,6 +87,22 @@ void RunFlow::place(QWidget* screen) const {
     const int y = std::max(0, (area->height() - screen->height()) / 2 - kAboveCentre);
     screen->move(x, y);
     screen->raise();
+}
+
+void RunFlow::beep() const {
+    if (services_.sounds)
+        services_.sounds->beep();
+}
+
+void RunFlow::popupSearchMenu() const {
+    if (mainWindow_)
+        mainWindow_->popupProcSearchMenu();
+}
+
+void RunFlow::loadProcedureInstrumentInfo() {
+    // Only a procedure that opened has information to copy.
+    if (run_.ProcDb)
+        loader_->LoadProcedureInstrumentInfo();
 }
 
 void RunFlow::setMenuState(const QString& word) {
@@ -220,20 +224,14 @@ void RunFlow::showEntryForm() {
     hooks.setMenuState = [this](const QString& word) { setMenuState(word); };
     hooks.showStartScreen = [this] { entryToStartScreen(); };
     hooks.showIdEntry = [this] { entryBackToIdEntry(); };
-    hooks.popupProcSearchMenu = [this] {
-        if (mainWindow_)
-            mainWindow_->popupProcSearchMenu();
-    };
+    hooks.popupProcSearchMenu = [this] { popupSearchMenu(); };
     hooks.loadExistingCertificate = [this](const QString&) { fillKnownUnit(); };
     hooks.searchProcedures = [this] { return searchForEntryScreen(); };
     hooks.setProcedureListCaption = [this](const QString& caption) { setProcedureListCaption(caption); };
     hooks.closeProcedureList = [this] { closeProcedureList(); };
     hooks.showCalibrationOptions = [this] { showCalibrationOptions(); };
     hooks.startAfterAdjustment = [this] { startAfterAdjustment(); };
-    hooks.beep = [this] {
-        if (services_.sounds)
-            services_.sounds->beep();
-    };
+    hooks.beep = [this] { beep(); };
     auto logic = std::make_shared<EntryLogic>(run_, services_.dialogs, std::move(hooks));
     logic->setToday(services_.clock.now().date());
     entryLogic_ = logic;

@@ -12,6 +12,7 @@
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 
 #include <array>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <QPointer>
@@ -116,6 +117,17 @@ public:
     EntryLogic* entryLogic() const;
 
 private:
+    // Runs one step of the flow; a failing step is skipped and the next one runs (the
+    // screens report their own errors).
+    template <typename F> static void step(F&& action) {
+        try {
+            action();
+        } catch (const std::exception&) {
+        }
+    }
+    void beep() const;
+    void popupSearchMenu() const;
+    void loadProcedureInstrumentInfo();
     void setMenuState(const QString& word);
     void place(QWidget* screen) const;
     QStringList signatories();
@@ -152,8 +164,7 @@ private:
     std::unique_ptr<ProcedureLoader> loader_;
     std::unique_ptr<ProcedureChoice> choice_;
     QPointer<SelProcForm> procList_;
-    bool procListInstruments_ = false; // the open list shows units
-    bool promptSearched_ = true;       // the last search prompt was answered and searched
+    bool promptSearched_ = true; // the last search prompt was answered and searched
     std::unique_ptr<IdentFormRunWindow> runWindow_;
     std::unique_ptr<RegisterStandardServices> standards_;
     std::unique_ptr<TestSequencer> sequencer_;

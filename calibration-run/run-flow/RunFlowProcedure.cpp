@@ -15,6 +15,7 @@
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
 #include "calibration-run/run-flow/procedure/SelProcForm.h"
 #include "calibration-run/run-flow/start/AutoSystemId.h"
+#include "calibration-run/run-flow/start/CertificateTypes.h"
 #include "calibration-run/run-flow/start/EntryForm.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
 #include "calibration-run/run-flow/start/IdEntryForm.h"
@@ -38,23 +39,6 @@ namespace runval {
 
 namespace {
 const QChar CR(u'\r');
-
-template <typename F> void quietly(F&& action) {
-    try {
-        action();
-    } catch (const std::exception&) {
-        // The routines report their own errors; the flow goes on with its next step.
-    }
-}
-
-// The English names of the certificate types in the procedure-count question.
-QString noProcedureWord(const QString& type) {
-    static const char* const words[] = {"No Standard ", "No Accredited ", "No C of C ",
-                                        "No Electrical Safety ", "No Test Report "};
-    if (type.size() == 1 && type[0] >= u'A' && type[0] <= u'E')
-        return QString::fromLatin1(words[type[0].unicode() - u'A']);
-    return {};
-}
 } // namespace
 
 void RunFlow::createProcedureParts() {
@@ -81,10 +65,7 @@ void RunFlow::createProcedureParts() {
 
     CalOptionsCalls calls;
     calls.OpenProcedure = [this] { loader_->OpenProcedure(); };
-    calls.LoadProcedureInstrumentInfo = [this] {
-        if (run_.ProcDb)
-            loader_->LoadProcedureInstrumentInfo();
-    };
+    calls.LoadProcedureInstrumentInfo = [this] { loadProcedureInstrumentInfo(); };
     calls.LoadInstrumentStatus = [this] { ResDbase(run_, services_.dialogs).LoadInstrumentStatus(); };
     calls.LastCustMemo = [this] { return ResDbase(run_, services_.dialogs).LastCustMemo(); };
     calls.PrepareProcedure = [this] { prepareProcedure(); };
@@ -103,10 +84,7 @@ void RunFlow::createProcedureParts() {
         }
     };
     calls.CloseProcedure = [this] { run_.ProcDb.reset(); };
-    calls.Beep = [this] {
-        if (services_.sounds)
-            services_.sounds->beep();
-    };
+    calls.Beep = [this] { beep(); };
     calOptions_ =
         std::make_unique<CalOptionsLogic>(run_, services_.dialogs, services_.clock, std::move(calls));
 }
@@ -141,18 +119,14 @@ SelProcForm& RunFlow::openProcedureList() {
     // The window takes its face (units or procedures) when it opens: a list open with the
     // other face is replaced.
     const bool instruments = SelProcTexts::listsInstruments(run_.EntryMode, run_.AddAfterAdjMode);
-    if (procList_ && procListInstruments_ != instruments) {
+    if (procList_ && procList_->listsInstruments() != instruments) {
         delete procList_.data();
         procList_.clear();
     }
     if (!procList_) {
-        procListInstruments_ = instruments;
         SelProcForm::Hooks hooks;
         hooks.back = [this] { procedureListBack(); };
-        hooks.searchMenu = [this](const QPoint&) {
-            if (mainWindow_)
-                mainWindow_->popupProcSearchMenu();
-        };
+        hooks.searchMenu = [this](const QPoint&) { popupSearchMenu(); };
         hooks.openTechnicalNotes = [this](const QString& model) {
             if (services_.processes)
                 common::helpers::OpenTechnicalNotes(*services_.processes, services_.dialogs,
@@ -236,33 +210,27 @@ void RunFlow::PromptProcSearch(int fieldCode) {
             return SearchProcedures(code, text);
         });
     promptSearched_ = searched;
-    if (!searched && services_.sounds)
-        services_.sounds->beep();
+    if (!searched)
+        beep();
 }
 
 void RunFlow::CheckProcCount() {
     // A prompt the operator cancelled searched nothing: there is nothing to report.
     if (!promptSearched_ || !procedureListEmpty())
         return;
-    const QString type = run_.CertificateType;
-    QString text = noProcedureWord(type) + QStringLiteral("procedure(s) found.") + CR + CR +
+    const CertificateKind* kind = certificateKind(run_.CertificateType);
+    const QString word = kind ? kind->noneWord : QString();
+    QString text = word + QStringLiteral("procedure(s) found.") + CR + CR +
                    QStringLiteral("Do you want to search for another procedure?");
     QString title = QStringLiteral("No Procedure Match Found");
     if (mainWindow_ && mainWindow_->languageRow().loaded()) {
-        static const char* const keys[] = {"NoStandardMsg", "NoAccreditedMsg", "NoCofCMsg",
-                                           "NoElectricalSafetyMsg", "NoTestReportMsg"};
-        QString word;
-        if (type.size() == 1 && type[0] >= u'A' && type[0] <= u'E')
-            word = mainWindow_->languageText(QString::fromLatin1(keys[type[0].unicode() - u'A']),
-                                             noProcedureWord(type));
-        text = word + CR +
+        text = (kind ? mainWindow_->languageText(kind->noneKey, word) : QString()) + CR +
                mainWindow_->languageText(QStringLiteral("AnotherProc"),
                                          QStringLiteral("Do you want to search for another procedure?"));
         title = mainWindow_->languageText(QStringLiteral("AnotherProcTitle"), title);
     }
     if (services_.dialogs.askYesNo(title, text, common::MsgIcon::Information)) {
-        if (mainWindow_)
-            mainWindow_->popupProcSearchMenu();
+        popupSearchMenu();
     } else {
         closeProcedureList();
     }
@@ -288,7 +256,7 @@ void RunFlow::procedureListBack() {
     // The entry screen again, with the entries the operator made before Next.
     showEntryForm();
     if (entryLogic_ && entryForm_) {
-        quietly([this] { entryLogic_->RestoreEntryFields(); });
+        step([this] { entryLogic_->RestoreEntryFields(); });
         entryForm_->refresh();
     }
 }
@@ -297,7 +265,7 @@ void RunFlow::entryScreenForChosenProcedure() {
     // The procedure was chosen before the unit: the unit gets the next automatic system ID.
     // The entry screen opens once the choice has opened the procedure again, so that it
     // shows the procedure's manufacturer and model.
-    quietly([this] { AutoSystemId(run_, services_.dialogs).AssignAutoSystemID(); });
+    step([this] { AutoSystemId(run_, services_.dialogs).AssignAutoSystemID(); });
     QTimer::singleShot(0, later_.get(), [this] {
         run_.PresetManufacturer = run_.Unit.CurManufacturer;
         run_.PresetModel = run_.Unit.CurModelNo;
@@ -365,8 +333,8 @@ ReLoadForm* RunFlow::reloadForm() const {
 }
 
 void RunFlow::ExitCalibration() {
-    quietly([this] { closeCalibrationOptions(); });
-    quietly([this] { closeEntryForm(); });
+    step([this] { closeCalibrationOptions(); });
+    step([this] { closeEntryForm(); });
     run_.StopRequest = true;
     run_.ProcName.clear();
     run_.Unit.CurCertNo.clear();

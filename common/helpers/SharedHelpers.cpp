@@ -170,6 +170,11 @@ int ShowFileError(DialogService& dialogs, int errorNumber, const QString& contex
     }
 }
 
+int ShowDatabaseError(DialogService& dialogs, const db::DbError& error, const QString& context) {
+    const int number = error.kind() == db::DbError::Kind::Missing ? 3024 : 3051;
+    return ShowFileError(dialogs, number, context, error.message());
+}
+
 CommandLine SplitCommandLine(const QString& commandLine) {
     CommandLine result;
     QString current;

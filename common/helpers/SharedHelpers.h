@@ -4,6 +4,7 @@
 // Every wait goes through common::Clock, every box through common::DialogService and every
 // program start through common::ProcessService, so that tests run them with doubles.
 
+#include "common/db/Database.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
 #include "common/services/ProcessService.h"
@@ -32,6 +33,9 @@ enum FileErrorChoice : int {
 // `description` is the description of the error, used in the text of unlisted numbers.
 int ShowFileError(DialogService& dialogs, int errorNumber, const QString& context,
                   const QString& description = QString());
+// The same for an error of the database layer: a missing file is error 3024 (file not
+// found), any other 3051 (the file cannot be opened or read).
+int ShowDatabaseError(DialogService& dialogs, const db::DbError& error, const QString& context = QString());
 
 // ---- other programs and documents ----
 

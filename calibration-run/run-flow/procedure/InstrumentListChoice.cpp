@@ -48,9 +48,7 @@ QString certificateToResume(RunContext& run, common::DialogService& dialogs, con
             const auto row = q.bind(QStringLiteral("id"), instrumentId).first();
             return row ? row->text(QStringLiteral("Cert_No")).trimmed() : QString();
         } catch (const DbError& e) {
-            const int number = e.kind() == DbError::Kind::Missing ? 3024 : 3051;
-            if (common::helpers::ShowFileError(dialogs, number, QString(), e.message()) !=
-                common::helpers::FileErrorRetry)
+            if (common::helpers::ShowDatabaseError(dialogs, e) != common::helpers::FileErrorRetry)
                 return {};
         }
     }

@@ -19,16 +19,31 @@ void SelProcTexts::InitLang(const QString& languageDatabasePath, const QString& 
     if (!lang.loaded())
         return;
     english = false;
-    const auto take = [&lang](QString& text, const char* key) {
-        text = lang.text(QString::fromLatin1(key), text);
-    };
-    take(cancel, "Cancel");
-    take(search, "SEARCH");
-    take(viewTech, "View Technical File");
-    take(back, "back");
-    take(next, "Next");
-    take(procedureCaption, "Procedure List");
-    take(instrumentCaption, "Instrument List");
+    lang.apply({{&cancel, "Cancel"},
+                {&search, "SEARCH"},
+                {&viewTech, "View Technical File"},
+                {&back, "back"},
+                {&next, "Next"},
+                {&procedureCaption, "Procedure List"},
+                {&instrumentCaption, "Instrument List"},
+                {&close, "Close"},
+                {&instrumentRepairCaption, "Instrument Repair List"},
+                {&jobHeading, "Job Number"},
+                {&selectInstrumentMsg, "SelectInstrumentMsg"},
+                {&selectInstrumentTitle, "SelectInstrumentMsgTitle"},
+                {&selectProcedureMsg, "SelectProcedureMsg"},
+                {&selectProcedureTitle, "SelectProcedureMsgTitle"},
+                {&noCertNumMsg1, "NoCertNumMsg1"},
+                {&noCertNumMsg2, "NoCertNumMsg2"},
+                {&noCertNumTitle, "NoCertNumMsgTitle"},
+                {&unableToDetermineMsg, "UnableToDetermineMsg"},
+                {&unableToDetermineTitle, "UnableToDetermineMsgTitle"},
+                {&standardCalMsg, "StandardCalMsg"},
+                {&accreditedCalMsg, "AccreditedCalMsg"},
+                {&procedureWarningTitle, "ProcedureWarningTitle"},
+                {&calWarning, "CalWarning"},
+                {&proceed, "Proceed"},
+                {&certificateNumber, "Certificate Number"}});
     // The translated headings stand one blank in, as the English ones do.
     const auto heading = [&lang](QString& text, const char* key) {
         if (const auto v = lang.value(QString::fromLatin1(key)))
@@ -42,28 +57,10 @@ void SelProcTexts::InitLang(const QString& languageDatabasePath, const QString& 
     }
     for (QString& name : typeNames)
         name = lang.text(name, name);
-    take(close, "Close");
-    take(instrumentRepairCaption, "Instrument Repair List");
-    take(jobHeading, "Job Number");
-    take(selectInstrumentMsg, "SelectInstrumentMsg");
-    take(selectInstrumentTitle, "SelectInstrumentMsgTitle");
-    take(selectProcedureMsg, "SelectProcedureMsg");
-    take(selectProcedureTitle, "SelectProcedureMsgTitle");
-    take(noCertNumMsg1, "NoCertNumMsg1");
-    take(noCertNumMsg2, "NoCertNumMsg2");
-    take(noCertNumTitle, "NoCertNumMsgTitle");
-    take(unableToDetermineMsg, "UnableToDetermineMsg");
-    take(unableToDetermineTitle, "UnableToDetermineMsgTitle");
-    take(standardCalMsg, "StandardCalMsg");
-    take(accreditedCalMsg, "AccreditedCalMsg");
-    take(procedureWarningTitle, "ProcedureWarningTitle");
-    take(calWarning, "CalWarning");
-    take(proceed, "Proceed");
     noProcNumMsg1 = lang.value(QStringLiteral("NoProcNumMsg1"));
     noProcNumMsg2 = lang.value(QStringLiteral("NoProcNumMsg2"));
     instrumentNotFound = lang.value(QStringLiteral("InstrumentNotFound"));
     instrumentNotFoundTitle = lang.value(QStringLiteral("InstrumentNotFoundTitle"));
-    take(certificateNumber, "Certificate Number");
 }
 
 bool SelProcTexts::listsInstruments(const QString& entryMode, bool addAfterAdjMode) {

@@ -17,11 +17,6 @@ QString column(const Row& row, const QString& field, int width) {
     return text.leftJustified(width, QLatin1Char(' '), true);
 }
 
-// Access error numbers for the file-error box.
-int errorNumberOf(const DbError& e) {
-    return e.kind() == DbError::Kind::Missing ? 3024 : 3051;
-}
-
 } // namespace
 
 std::optional<QString> registryFile(const QString& procPath) {
@@ -150,8 +145,7 @@ std::optional<QStringList> ProcedureSearch::search(int fieldCode, const QString&
                 lines.append(listLine(q.row()));
             return lines;
         } catch (const DbError& e) {
-            const int answer =
-                common::helpers::ShowFileError(dialogs_, errorNumberOf(e), QString(), e.message());
+            const int answer = common::helpers::ShowDatabaseError(dialogs_, e);
             if (answer == common::helpers::FileErrorRetry)
                 continue;
             if (answer == common::helpers::FileErrorSkip)

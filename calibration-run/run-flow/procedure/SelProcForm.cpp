@@ -48,7 +48,8 @@ SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, Proced
     // The texts of the run's language (English when there are none).
     choice_.InitLang(ctx_.Paths.LanguageDatabasePath, ctx_.Paths.LanguageName);
     const SelProcTexts& texts = choice_.texts();
-    const bool instruments = SelProcTexts::listsInstruments(ctx_.EntryMode, ctx_.AddAfterAdjMode);
+    listsInstruments_ = SelProcTexts::listsInstruments(ctx_.EntryMode, ctx_.AddAfterAdjMode);
+    const bool instruments = listsInstruments_;
     setWindowTitle(texts.english ? QStringLiteral("Procedure List") : texts.caption(instruments));
     resize(9400 / 15, 6100 / 15);
 
@@ -129,13 +130,8 @@ SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, Proced
 
     // The face of the window by the mode that opened it.
     const QString mode = ctx_.EntryMode;
-    const auto isMode = [&mode](std::initializer_list<const char*> modes) {
-        for (const char* m : modes)
-            if (mode == QLatin1String(m))
-                return true;
-        return false;
-    };
-    if (isMode({"InstSearch", "SerialSearch", "RepairSearch", "ResumeCal"})) {
+    const bool units = SelProcTexts::listsInstruments(mode, false);
+    if (units) {
         label->hide();
         typeCombo_->hide();
     } else {
@@ -144,8 +140,7 @@ SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, Proced
         typeCombo_->setCurrentIndex(certificateTypeIndex(ctx_.CertificateType));
         procSearchBusy_ = false;
     }
-    if (isMode({"InstSearch", "SerialSearch", "ProcSearch", "RepairSearch", "ResumeCal"}) ||
-        ctx_.AddAfterAdjMode) {
+    if (units || mode == QLatin1String("ProcSearch") || ctx_.AddAfterAdjMode) {
         if (mode != QLatin1String("ProcSearch")) {
             search->hide();
             tech->hide();

@@ -47,6 +47,8 @@ public:
     // Selects the lines of the procedure already linked to the unit (ctx.ProcName).
     void preselect();
     QString typeText() const;
+    // True when the window took the face of a list of units when it opened.
+    bool listsInstruments() const { return listsInstruments_; }
 
     // The handlers of the buttons, for the window's owner and tests.
     void okClicked();
@@ -62,6 +64,7 @@ private:
     ProcedureChoice& choice_;
     Hooks hooks_;
     bool procSearchBusy_ = false;
+    bool listsInstruments_ = false;
     QListWidget* list_ = nullptr;
     QComboBox* typeCombo_ = nullptr;
 };

@@ -7,17 +7,27 @@ namespace runval {
 const std::vector<CertificateKind>& certificateKinds() {
     static const std::vector<CertificateKind> kinds = {
         {QStringLiteral("A"), QStringLiteral("Standard Certificate"), QString(),
-         QStringLiteral("A Standard ")},
+         QStringLiteral("A Standard "), QStringLiteral("No Standard "), QStringLiteral("NoStandardMsg")},
         {QStringLiteral("B"), QStringLiteral("Accredited Certificate"), QStringLiteral("/N"),
-         QStringLiteral("An Accredited ")},
+         QStringLiteral("An Accredited "), QStringLiteral("No Accredited "),
+         QStringLiteral("NoAccreditedMsg")},
         {QStringLiteral("C"), QStringLiteral("Certificate of Conformance"), QStringLiteral("/C"),
-         QStringLiteral("A C of C ")},
+         QStringLiteral("A C of C "), QStringLiteral("No C of C "), QStringLiteral("NoCofCMsg")},
         {QStringLiteral("D"), QStringLiteral("Electrical Safety Test"), QStringLiteral("/E"),
-         QStringLiteral("An Electrical Safety ")},
+         QStringLiteral("An Electrical Safety "), QStringLiteral("No Electrical Safety "),
+         QStringLiteral("NoElectricalSafetyMsg")},
         {QStringLiteral("E"), QStringLiteral("Test Report"), QStringLiteral("/T"),
-         QStringLiteral("A Test Report ")},
+         QStringLiteral("A Test Report "), QStringLiteral("No Test Report "),
+         QStringLiteral("NoTestReportMsg")},
     };
     return kinds;
+}
+
+const CertificateKind* certificateKind(const QString& letter) {
+    for (const auto& k : certificateKinds())
+        if (k.letter == letter)
+            return &k;
+    return nullptr;
 }
 
 QStringList certificateTypeNames() {

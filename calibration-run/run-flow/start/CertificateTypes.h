@@ -11,7 +11,12 @@ struct CertificateKind {
     QString name;     // as every list shows it
     QString suffix;   // of the procedure's version text; empty for "A"
     QString typeWord; // of the entry screen's "procedure was not found" question
+    QString noneWord; // of the main window's "procedure(s) found" question
+    QString noneKey;  // the language field of noneWord
 };
+
+// The kind of a certificate-type letter; null for any other text.
+const CertificateKind* certificateKind(const QString& letter);
 
 // In list order: index 0 "A" .. 4 "E".
 const std::vector<CertificateKind>& certificateKinds();
