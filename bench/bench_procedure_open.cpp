@@ -2,7 +2,7 @@
 // procedures (target well under 100 ms), and opening a procedure of 2,000 tests with its
 // instrument information and the check of its standards (target well under 200 ms).
 #include "bench/support/BenchDialogs.h"
-#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/context/RunContext.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
 #include "calibration-run/uncertainty/standards/StandardsCheck.h"

@@ -2,8 +2,8 @@
 // procedure database, sizing and filling the results table, reading the marginal-pass
 // limit) and loading one test as the current test.
 #include "bench/support/BenchDialogs.h"
-#include "calibration-run/core/context/RunContext.h"
-#include "calibration-run/tests/sequencer/TestSequencer.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/sequencer/TestSequencer.h"
 #include "common/db/Database.h"
 #include "common/schema/Creators.h"
 #include "common/services/Clock.h"

@@ -2,12 +2,12 @@
 // its results database. The specified pauses (splash, GPIB settling) run on a virtual
 // clock and are not counted. The main window is loaded and shown (offscreen).
 #include "bench/support/BenchDialogs.h"
-#include "calibration-run/core/context/RunContext.h"
-#include "calibration-run/core/startup/IdentFormHost.h"
-#include "calibration-run/core/startup/MainWindowHost.h"
-#include "calibration-run/core/startup/StandardInitialisers.h"
-#include "calibration-run/core/startup/Startup.h"
-#include "calibration-run/instruments/transport/GpibApi.h"
+#include "calibration-run/app/startup/IdentFormHost.h"
+#include "calibration-run/app/startup/MainWindowHost.h"
+#include "calibration-run/app/startup/StandardInitialisers.h"
+#include "calibration-run/app/startup/Startup.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/ports/GpibApi.h"
 #include "common/schema/DemoLab.h"
 #include "common/schema/Schema.h"
 #include "common/services/Clock.h"

@@ -2,10 +2,10 @@
 // formula and a thermocouple conversion (each well under a microsecond), and the quality
 // code of a 1,000-test run (well under a millisecond).
 #include "bench/support/BenchDialogs.h"
-#include "calibration-run/core/maths/AccuracyLimits.h"
-#include "calibration-run/core/maths/RunQuality.h"
-#include "calibration-run/core/maths/Temperature.h"
-#include "calibration-run/core/maths/TestFormula.h"
+#include "calibration-run/maths/AccuracyLimits.h"
+#include "calibration-run/maths/RunQuality.h"
+#include "calibration-run/maths/Temperature.h"
+#include "calibration-run/maths/TestFormula.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>

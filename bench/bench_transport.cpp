@@ -4,10 +4,10 @@
 // Target: under a millisecond added per exchange.
 
 #include "bench/support/BenchDialogs.h"
-#include "calibration-run/core/context/RunContext.h"
-#include "calibration-run/instruments/transport/SerialControl.h"
-#include "calibration-run/instruments/transport/SerialTransport.h"
-#include "calibration-run/instruments/transport/StatusSink.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/ports/SerialControl.h"
+#include "calibration-run/instruments/ports/SerialTransport.h"
+#include "calibration-run/instruments/ports/StatusSink.h"
 #include "common/services/Clock.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 // queries on the indexed fields and closes it again, as the lookups do in the program.
 // Target: well under 10 ms per lookup.
 #include "bench/support/BenchDialogs.h"
-#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/context/RunContext.h"
 #include "calibration-run/results/instruments/ResDbase.h"
 #include "common/db/Database.h"
 #include "common/schema/Creators.h"

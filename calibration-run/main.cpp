@@ -1,10 +1,10 @@
 // Runval: started in a laboratory's programs folder, it runs the start-up (splash window,
 // settings, standards, main window, login) and then the main window's event loop.
-#include "calibration-run/core/context/RunContext.h"
-#include "calibration-run/core/startup/IdentFormHost.h"
-#include "calibration-run/core/startup/StandardInitialisers.h"
-#include "calibration-run/core/startup/Startup.h"
-#include "calibration-run/instruments/transport/GpibApi.h"
+#include "calibration-run/app/startup/IdentFormHost.h"
+#include "calibration-run/app/startup/StandardInitialisers.h"
+#include "calibration-run/app/startup/Startup.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/ports/GpibApi.h"
 #include "common/gui/QtDialogService.h"
 #include "common/services/Clock.h"
 #include "common/services/ProcessService.h"

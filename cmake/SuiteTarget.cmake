@@ -45,3 +45,21 @@ function(suite_area lib program)
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
   suite_program(${program} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp LIBS ${lib})
 endfunction()
+
+# suite_folder_library(NAME FOLDER DEPS...): one static library over the sources of FOLDER
+# (relative to the current source folder, sub-folders included) that links DEPS publicly;
+# an interface library while the folder has no source yet. Every folder of the tree is
+# one such library, so that a folder reaches only the folders it names.
+function(suite_folder_library name folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(sources)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+    suite_library(${name} SOURCES ${sources} ${headers} PUBLIC_LIBS ${ARGN})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()

@@ -11,6 +11,9 @@ run_tests() {
   ctest --test-dir "$1" --output-on-failure --parallel "$jobs" --timeout 300
 }
 
+echo "== layer check"
+python3 scripts/check-layers.py
+
 echo "== normal build"
 configure_main_build
 cmake --build build --parallel "$jobs"

@@ -1,7 +1,7 @@
 #pragma once
 // Records what the transports show on the main window and the test screens.
 
-#include "calibration-run/instruments/transport/StatusSink.h"
+#include "calibration-run/instruments/ports/StatusSink.h"
 
 #include <functional>
 #include <QStringList>

@@ -11,9 +11,9 @@
 //
 // Which commands are offered is computed by MenuStates; the form only applies it.
 
-#include "calibration-run/core/mainwindow/IdentActions.h"
-#include "calibration-run/core/mainwindow/MenuStates.h"
-#include "calibration-run/instruments/transport/StatusSink.h"
+#include "calibration-run/core/menus/IdentActions.h"
+#include "calibration-run/core/menus/MenuStates.h"
+#include "calibration-run/instruments/ports/StatusSink.h"
 #include "common/gui/LoginFormLogic.h"
 #include "common/lang/LanguageTable.h"
 

@@ -1,6 +1,6 @@
 #include "calibration-run/core/windows/ProtForm.h"
 
-#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/context/RunContext.h"
 #include "common/files/FileLayer.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/Centering.h"

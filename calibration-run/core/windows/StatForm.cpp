@@ -1,6 +1,6 @@
 #include "calibration-run/core/windows/StatForm.h"
 
-#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/context/RunContext.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/lang/LanguageTable.h"
 

@@ -1,6 +1,6 @@
 #include "calibration-run/results/instruments/ResDbase.h"
 
-#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/context/RunContext.h"
 #include "common/files/FileLayer.h"
 #include "common/schema/Creators.h"
 #include "common/schema/InstrumentStatus.h"

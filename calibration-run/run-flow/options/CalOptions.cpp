@@ -1,6 +1,6 @@
 #include "calibration-run/run-flow/options/CalOptions.h"
 
-#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/context/RunContext.h"
 #include "common/lang/LanguageTable.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"

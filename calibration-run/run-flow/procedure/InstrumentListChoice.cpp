@@ -1,6 +1,6 @@
 #include "calibration-run/run-flow/procedure/InstrumentListChoice.h"
 
-#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/context/RunContext.h"
 #include "common/db/Database.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/schema/Creators.h"

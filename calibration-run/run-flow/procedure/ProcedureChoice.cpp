@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "calibration-run/core/ProgramInfo.h"
+#include "calibration-run/context/ProgramInfo.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
 #include "calibration-run/run-flow/start/CertificateTypes.h"

@@ -2,7 +2,7 @@
 // What the procedure list does with the operator's choice of a procedure, and the three
 // prompts that start a search by manufacturer, description or model.
 
-#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/context/RunContext.h"
 #include "common/services/DialogService.h"
 
 #include <array>

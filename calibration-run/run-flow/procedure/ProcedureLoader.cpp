@@ -1,7 +1,8 @@
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 
-#include "calibration-run/run-flow/procedure/OpenedProcedure.h"
+#include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
+#include "calibration-run/uncertainty/standards/TraceSlots.h"
 #include "calibration-run/uncertainty/standards/UncertaintyStatements.h"
 #include "common/files/FileLayer.h"
 #include "common/schema/Creators.h"
@@ -12,17 +13,6 @@ namespace runval {
 using common::db::Database;
 using common::db::DbError;
 using common::db::Row;
-
-namespace {
-const QChar CR = QLatin1Char('\r');
-}
-
-QString traceabilityErrorText(const QString& slot) {
-    return QStringLiteral("A problem occurred while loading the traceable instruments : ") + CR + CR +
-           QStringLiteral("Instrument ") + slot + QStringLiteral(" could not be found.") + CR + CR +
-           QStringLiteral("The selected procedure may have been created on a system") + CR +
-           QStringLiteral("with different traceable instruments.");
-}
 
 QString ProcedureLoader::procedureNotOpenedText(const QString& procName) {
     return QStringLiteral("The procedure ") + procName +
@@ -68,20 +58,6 @@ bool ProcedureLoader::OpenProcedure() {
     }
     ctx_.ProcDb = std::move(procedure);
     return true;
-}
-
-std::array<QString, 10> ProcedureLoader::traceSlots(const QString& ieeeTrace) {
-    const QString full = ieeeTrace.leftJustified(30, QLatin1Char('0'), true);
-    std::array<QString, 10> groups;
-    for (int i = 0; i < 10; ++i)
-        groups[static_cast<size_t>(i)] = full.mid(3 * i, 3);
-    return groups;
-}
-
-QString ProcedureLoader::slotRegisterKey(const QString& slot) {
-    if (slot == QLatin1String("000"))
-        return {};
-    return slot.startsWith(QLatin1Char('0')) ? slot.mid(1) : slot;
 }
 
 void ProcedureLoader::showTraceabilityError(const QString& slot) {

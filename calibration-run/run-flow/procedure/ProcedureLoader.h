@@ -4,7 +4,7 @@
 // the procedure names in IEEE_TRACE (with the unit's own address in slot 9, asked once per
 // run through the address dialog).
 
-#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/context/RunContext.h"
 #include "common/services/DialogService.h"
 
 #include <array>
@@ -34,12 +34,6 @@ public:
     // the setup database cannot be read.
     std::array<QString, 5> LoadSignatories() const;
 
-    // The ten three-character slots of an IEEE_TRACE text (Null counts as empty): padded with
-    // "0" to 30 characters and cut there; index 0 is slot 1.
-    static std::array<QString, 10> traceSlots(const QString& ieeeTrace);
-    // The register number a slot names: "005" gives "05", "012" gives "12"; "" for "000".
-    static QString slotRegisterKey(const QString& slot);
-
     static QString procedureNotOpenedText(const QString& procName);
 
 private:
@@ -52,9 +46,5 @@ private:
 // The file of a procedure name ("PROC12" gives procedures/proc12.MDB in any letter case);
 // nullopt when it does not exist.
 std::optional<QString> procedureFile(const QString& procPath, const QString& procName);
-
-inline const QString kTraceErrorTitle = QStringLiteral("Error Loading Traceable Instruments");
-// "A problem occurred while loading the traceable instruments : ..." naming `slot`.
-QString traceabilityErrorText(const QString& slot);
 
 } // namespace runval

@@ -4,7 +4,7 @@
 // characters, ? one character; nothing is added, so a text without wildcards matches the
 // whole trimmed field, without regard to case) and reaches SQL only as a bound parameter.
 
-#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/context/RunContext.h"
 #include "common/db/Database.h"
 #include "common/services/DialogService.h"
 

@@ -1,6 +1,6 @@
 #include "calibration-run/run-flow/start/AutoSystemId.h"
 
-#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/context/RunContext.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 #include "common/schema/Creators.h"

@@ -1,6 +1,6 @@
 #include "calibration-run/run-flow/start/EntryLogic.h"
 
-#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/context/RunContext.h"
 #include "calibration-run/run-flow/start/CertificateTypes.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"

@@ -1,6 +1,6 @@
 #include "calibration-run/run-flow/start/IdEntryLogic.h"
 
-#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/context/RunContext.h"
 #include "calibration-run/run-flow/start/AutoSystemId.h"
 #include "common/db/Database.h"
 #include "common/lang/LanguageTable.h"

@@ -9,7 +9,7 @@
 // Every database step is guarded: a missing file, table or row leaves the results
 // described below and nothing is shown to the operator.
 
-#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/context/RunContext.h"
 
 #include <QString>
 

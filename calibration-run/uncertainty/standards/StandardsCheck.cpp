@@ -1,9 +1,9 @@
 #include "calibration-run/uncertainty/standards/StandardsCheck.h"
 
-#include "calibration-run/run-flow/procedure/OpenedProcedure.h"
-#include "calibration-run/run-flow/procedure/ProcedureLoader.h"
+#include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
 #include "calibration-run/uncertainty/standards/Standards.h"
+#include "calibration-run/uncertainty/standards/TraceSlots.h"
 #include "common/db/Database.h"
 #include "common/lang/LanguageTable.h"
 #include "common/text/EngValue.h"
@@ -119,13 +119,12 @@ StandardsCheckResult ProcedureStandardsCheck::run() {
         if (!reg.localOpen())
             throw MissingSlot{QString()};
         // Standards named in the header (group 9 is the unit under test).
-        const auto groups =
-            ProcedureLoader::traceSlots(info ? info->text(QStringLiteral("IEEE_Trace")) : QString());
+        const auto groups = traceSlots(info ? info->text(QStringLiteral("IEEE_Trace")) : QString());
         for (int i = 1; i <= 10; ++i) {
             const QString& g = groups[static_cast<size_t>(i - 1)];
             if (i == 9 || g == QLatin1String("000"))
                 continue;
-            lookUp(ProcedureLoader::slotRegisterKey(g));
+            lookUp(slotRegisterKey(g));
         }
         // Standards named by tests, and the roles their test types use.
         std::array<bool, 5> marked{}; // 1..4

@@ -5,7 +5,7 @@
 // confirmation window TraceUncForm with the procedure's uncertainty statements; with a
 // problem the window only offers to abort, otherwise the operator confirms with Yes or No.
 
-#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/context/RunContext.h"
 #include "calibration-run/uncertainty/standards/UncertaintyStatements.h"
 #include "common/services/DialogService.h"
 

@@ -1,6 +1,6 @@
 #include "calibration-run/uncertainty/standards/UncertaintyStatements.h"
 
-#include "calibration-run/run-flow/procedure/OpenedProcedure.h"
+#include "calibration-run/context/OpenedProcedure.h"
 #include "common/files/FileLayer.h"
 #include "common/schema/Schema.h"
 #include "common/schema/UncertaintySelection.h"

@@ -4,7 +4,7 @@
 // StandardUncerts.MDB, whose texts the run keeps in ctx.UncertStatements 1..10 (the code
 // in 11) for the certificate, and lists on the confirmation window.
 
-#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/context/RunContext.h"
 #include "common/db/Database.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 // The run context starts as a run before any procedure is opened.
 
-#include "calibration-run/core/context/RunContext.h"
+#include "calibration-run/context/RunContext.h"
 
 #include <gtest/gtest.h>
 

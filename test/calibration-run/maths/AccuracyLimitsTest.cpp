@@ -1,4 +1,4 @@
-#include "calibration-run/core/maths/AccuracyLimits.h"
+#include "calibration-run/maths/AccuracyLimits.h"
 #include "MathsFakes.h"
 #include "ScriptedDialogs.h"
 

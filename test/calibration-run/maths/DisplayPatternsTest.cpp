@@ -1,4 +1,4 @@
-#include "calibration-run/core/maths/DisplayPatterns.h"
+#include "calibration-run/maths/DisplayPatterns.h"
 #include "MathsFakes.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // Doubles of the run state the test maths read, and a scope that sets the system's
 // decimal sign for one test.
 
-#include "calibration-run/core/maths/DisplayPatterns.h"
-#include "calibration-run/core/maths/TestFormula.h"
+#include "calibration-run/maths/DisplayPatterns.h"
+#include "calibration-run/maths/TestFormula.h"
 
 #include <QLocale>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "calibration-run/core/maths/RunQuality.h"
+#include "calibration-run/maths/RunQuality.h"
 #include "MathsFakes.h"
 
 #include <gtest/gtest.h>

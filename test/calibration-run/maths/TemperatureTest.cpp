@@ -1,4 +1,4 @@
-#include "calibration-run/core/maths/Temperature.h"
+#include "calibration-run/maths/Temperature.h"
 #include "MathsFakes.h"
 #include "ScriptedDialogs.h"
 

@@ -1,4 +1,4 @@
-#include "calibration-run/core/maths/TestFormula.h"
+#include "calibration-run/maths/TestFormula.h"
 #include "MathsFakes.h"
 #include "ScriptedDialogs.h"
 

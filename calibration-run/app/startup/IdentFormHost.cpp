@@ -1,0 +1,125 @@
+#include "calibration-run/app/startup/IdentFormHost.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/core/mainwindow/IdentForm.h"
+#include "calibration-run/core/windows/ProtForm.h"
+#include "calibration-run/run-flow/phase/RunFlow.h"
+#include "common/gui/LoginForm.h"
+
+#include <stdexcept>
+
+namespace runval {
+
+IdentFormHost::IdentFormHost(RunContext& run, const IdentFormHostServices& services,
+                             std::function<void()> endProgram)
+    : run_(run), services_(services), endProgram_(std::move(endProgram)) {}
+
+IdentFormHost::~IdentFormHost() = default;
+
+void IdentFormHost::load() {
+    if (form_)
+        return;
+    IdentFormContext context;
+    context.run = &run_;
+    context.dialogs = &services_.dialogs;
+    context.clock = &services_.clock;
+    context.processes = &services_.processes;
+    context.sounds = &services_.sounds;
+    context.actions = this;
+    context.endProgram = endProgram_;
+    form_ = std::make_unique<IdentForm>(std::move(context));
+    RunFlowServices flow{services_.dialogs, services_.clock, &services_.sounds};
+    flow.processes = &services_.processes;
+    flow.askAddress = services_.askUutAddress;
+    flow.traceUnc = services_.traceUnc;
+    flow_ = std::make_unique<RunFlow>(run_, flow, form_.get());
+}
+
+StatusSink& IdentFormHost::statusSink() {
+    if (!form_)
+        throw std::logic_error("the main window is not loaded");
+    return *form_;
+}
+
+QWidget* IdentFormHost::window() {
+    return form_.get();
+}
+
+void IdentFormHost::showWithCaption(const QString& caption) {
+    load();
+    form_->setWindowTitle(caption);
+    form_->show();
+}
+
+void IdentFormHost::ShowStartScreen() {
+    load();
+    flow_->ShowStartScreen();
+}
+
+void IdentFormHost::ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QString& caption) {
+    load();
+    flow_->ShowIdEntry(box, addAfterAdjustment, caption);
+}
+
+void IdentFormHost::closeWindow(const QString& formName) {
+    if (flow_)
+        flow_->closeWindow(formName);
+}
+
+void IdentFormHost::PromptProcSearchByManufacturer() {
+    load();
+    flow_->PromptProcSearch(1);
+}
+
+void IdentFormHost::PromptProcSearchByDescription() {
+    load();
+    flow_->PromptProcSearch(2);
+}
+
+void IdentFormHost::PromptProcSearchByModel() {
+    load();
+    flow_->PromptProcSearch(3);
+}
+
+void IdentFormHost::SearchProcedures(int fieldCode, const QString& text) {
+    load();
+    flow_->SearchProcedures(fieldCode, text);
+}
+
+bool IdentFormHost::procedureListEmpty() {
+    return !flow_ || flow_->procedureListEmpty();
+}
+
+QString IdentFormHost::procedureListTypeText() {
+    return flow_ ? flow_->procedureListTypeText() : QString();
+}
+
+void IdentFormHost::CheckProcCount() {
+    if (flow_)
+        flow_->CheckProcCount();
+}
+
+common::gui::LoginOutcome IdentFormHost::showLogin() {
+    load();
+    common::users::UserSession session{run_.CurrentUserName, run_.CurrentUserLevel};
+    const common::gui::LoginContext login = form_->loginContext(session);
+    common::gui::LoginOutcome outcome = common::gui::LoginOutcome::NoUsers;
+    {
+        common::gui::LoginForm dialog(login, form_.get());
+        outcome = dialog.run();
+    }
+    run_.CurrentUserName = session.CurrentUserName;
+    run_.CurrentUserLevel = session.CurrentUserLevel;
+    form_->ApplyUserLevel();
+    return outcome;
+}
+
+void IdentFormHost::ShowTraceabilityStatus() {
+    // The traceability list comes with its own screen.
+}
+
+void IdentFormHost::ShowAboutBox() {
+    runval::ShowAboutBox(run_, form_.get());
+}
+
+} // namespace runval

@@ -1,0 +1,612 @@
+#include "calibration-run/app/startup/Startup.h"
+
+#include "calibration-run/app/startup/MainWindowHost.h"
+#include "calibration-run/app/startup/StandardInitialisers.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/core/windows/ProtForm.h"
+#include "calibration-run/instruments/ports/GpibMailbox.h"
+#include "calibration-run/instruments/ports/GpibTransport.h"
+#include "calibration-run/instruments/ports/StatusSink.h"
+#include "common/db/Database.h"
+#include "common/files/FileLayer.h"
+#include "common/helpers/SharedHelpers.h"
+#include "common/lang/LanguageTable.h"
+#include "common/schema/Creators.h"
+#include "common/schema/Schema.h"
+#include "common/services/Clock.h"
+#include "common/services/DialogService.h"
+#include "common/services/SoundService.h"
+#include "common/settings/LabPaths.h"
+#include "common/settings/ProgramOptions.h"
+#include "common/settings/SettingsFiles.h"
+#include "common/users/UserDatabase.h"
+
+#include <cmath>
+#include <exception>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace runval {
+
+namespace {
+
+const QChar CR(13);
+const QString kLineEnd = QStringLiteral("\n");
+const QString kSetupFile = QStringLiteral("ZynInit.MDB");
+const QString kResultsFile = QStringLiteral("ZynResDB.mdb");
+const QString kRegistryFile = QStringLiteral("QREF.MDB");
+constexpr int kUnexpectedError = 51; // "Internal error"
+
+using common::MsgButtons;
+using common::MsgIcon;
+namespace files = common::files;
+namespace settings = common::settings;
+
+StartupError describeException(const std::exception& e) {
+    return StartupError{kUnexpectedError, QString::fromLocal8Bit(e.what())};
+}
+
+// Runs `step` and turns whatever it throws into a StartupError.
+template <typename F> std::optional<StartupError> attempt(F&& step) {
+    try {
+        step();
+        return std::nullopt;
+    } catch (const StartupError& e) {
+        return e;
+    } catch (const common::db::DbError& e) {
+        return describeDbError(e);
+    } catch (const std::exception& e) {
+        return describeException(e);
+    } catch (...) {
+        return StartupError{kUnexpectedError, QStringLiteral("Internal error")};
+    }
+}
+
+// The table's name as stored, or the engine's error for a missing input table.
+QString requireTable(common::db::Database& db, const QString& table) {
+    const QString stored = db.tableName(table);
+    if (stored.isEmpty())
+        throw StartupError{
+            startuperror::TableNotFound,
+            QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(table)};
+    return stored;
+}
+
+std::optional<QString> field(const common::db::Row& row, const QString& name) {
+    if (!row.has(name) || row.isNull(name))
+        return std::nullopt;
+    return row.text(name);
+}
+
+} // namespace
+
+// The INITIALIZE row read in step 4 and used until step 14.
+struct Startup::SetupRow {
+    common::db::Row row;
+};
+
+StartupError describeDbError(const common::db::DbError& error) {
+    using K = common::db::DbError::Kind;
+    int number = 3000;
+    switch (error.kind()) {
+    case K::Missing:
+        number = startuperror::DatabaseNotFound;
+        break;
+    case K::NotSqlite:
+        number = 3343; // unrecognised database format
+        break;
+    case K::Busy:
+        number = 3050; // could not lock file
+        break;
+    case K::TooLong:
+        number = 3163; // field too small
+        break;
+    case K::Unbound:
+        number = 3061; // too few parameters
+        break;
+    case K::Constraint:
+        number = 3022;
+        break;
+    case K::Sql:
+        number = error.message().contains(QLatin1String("no such table"), Qt::CaseInsensitive)
+                     ? startuperror::TableNotFound
+                     : 3000;
+        break;
+    }
+    return StartupError{number, error.message()};
+}
+
+int DioCardValue(const QString& text) {
+    const QString t = text.trimmed();
+    double value = 0;
+    if (t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) ||
+        t.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
+        const int base = t.at(1).toUpper() == QLatin1Char('H') ? 16 : 8;
+        qsizetype end = 2;
+        while (end < t.size()) {
+            bool ok = false;
+            QString(t.at(end)).toInt(&ok, base);
+            if (!ok)
+                break;
+            ++end;
+        }
+        bool ok = false;
+        value = static_cast<double>(t.mid(2, end - 2).toLongLong(&ok, base));
+        if (!ok)
+            value = 0;
+    } else {
+        value = common::db::val(t);
+    }
+    if (!std::isfinite(value) || std::fabs(value) > 2147483647.0)
+        throw StartupError{startuperror::Overflow, QStringLiteral("Overflow")};
+    return static_cast<int>(std::nearbyint(value));
+}
+
+int IeeeCardValue(const QString& text) {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        throw StartupError{startuperror::TypeMismatch, QStringLiteral("Type mismatch")};
+    const double rounded = std::nearbyint(value); // half to even, as an integer conversion rounds
+    if (rounded < -32768.0 || rounded > 32767.0)
+        throw StartupError{startuperror::Overflow, QStringLiteral("Overflow")};
+    return static_cast<int>(rounded);
+}
+
+Startup::Startup(RunContext& run, const StartupServices& services, MainWindowHost& mainWindow,
+                 StandardInitialisers& standards, QString startFolder)
+    : run_(run), services_(services), host_(mainWindow), standards_(standards) {
+    state_.StartFolder = std::move(startFolder);
+}
+
+Startup::~Startup() {
+    closeSplash();
+}
+
+QString Startup::versionText() {
+    return QStringLiteral("Runval V3.26.3 : ") + QLocale().toString(QDate(2008, 6, 30), QLocale::ShortFormat);
+}
+
+ProtForm* Startup::splash() const {
+    return splash_.data();
+}
+
+QStringList Startup::splashLines() const {
+    QStringList lines = log_.split(kLineEnd);
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void Startup::log(const QString& text) {
+    log_ += text;
+    if (splash_)
+        splash_->appendLog(text);
+}
+
+void Startup::logIeeeNotInitialised() {
+    if (!log_.contains(IeeeNotInitialised))
+        log(IeeeNotInitialised + kLineEnd);
+}
+
+void Startup::beep() {
+    try {
+        services_.sounds.beep();
+    } catch (...) {
+    }
+}
+
+void Startup::showGeneralError(const StartupError& error) {
+    services_.dialogs.show(QStringLiteral("Runval Error Encountered"),
+                           QStringLiteral("The following error has been encountered :") + CR + CR +
+                               QStringLiteral("Error ") + QString::number(error.number) +
+                               QStringLiteral(" : ") + error.description + CR + CR +
+                               QStringLiteral("Click OK to Continue"),
+                           MsgIcon::Exclamation);
+}
+
+template <typename F> bool Startup::generalStep(F&& step) {
+    const auto error = attempt(std::forward<F>(step));
+    if (error)
+        showGeneralError(*error);
+    return !error;
+}
+
+template <typename F> bool Startup::gpibStep(F&& step) {
+    const auto error = attempt(std::forward<F>(step));
+    if (error) {
+        if (state_.GpibStarted)
+            showGeneralError(*error);
+        else
+            logIeeeNotInitialised();
+    }
+    return !error;
+}
+
+template <typename F> bool Startup::fatalFileStep(int stepNumber, const QString& context, F&& step) {
+    const auto error = attempt(std::forward<F>(step));
+    if (!error)
+        return true;
+    beep();
+    common::helpers::ShowFileError(services_.dialogs, error->number, context, error->description);
+    state_.EndedAtStep = stepNumber;
+    return false;
+}
+
+void Startup::closeSplash() {
+    if (splash_) {
+        splash_->close();
+        delete splash_.data();
+    }
+}
+
+Startup::Result Startup::run() {
+    Result result = Result::EndProgram;
+    const auto error = attempt([&] { result = runSteps(); });
+    if (error) {
+        // A fault outside every step's own handling: said, and the program ends.
+        try {
+            showGeneralError(*error);
+        } catch (...) {
+        }
+        result = Result::EndProgram;
+    }
+    if (result == Result::EndProgram)
+        closeSplash();
+    return result;
+}
+
+Startup::Result Startup::runSteps() {
+    ProgramPaths& paths = run_.Paths;
+    const auto labPaths = [&paths] {
+        return settings::LabPaths{paths.DataPath, paths.ResultsPath, paths.ProcPath};
+    };
+
+    // 1, 2. Version; nothing to recover yet. (Qt's random generator seeds itself.)
+    generalStep([&] { paths.VersionText = versionText(); });
+    run_.Unit.RecoverInstId.clear();
+
+    // 3. The setup database in the start folder.
+    if (!files::resolve(state_.StartFolder, kSetupFile)) {
+        beep();
+        common::helpers::ShowFileError(services_.dialogs, startuperror::FileNotFound,
+                                       QStringLiteral("Setup file not found") + CR +
+                                           QStringLiteral("Please run Bramik."));
+        state_.EndedAtStep = 3;
+        return Result::EndProgram;
+    }
+
+    // 4 to 14: each error is shown and start-up goes on.
+    generalStep([&] { readSetupDatabase(); });
+    generalStep(
+        [&] { paths.LanguageName = settings::LoadLanguageSetting(paths.DataPath, services_.dialogs); });
+    generalStep([&] { enterLanguagesFolder(); });
+    generalStep([&] { paths.LanguageDatabasePath = labPaths().LanguageDatabasePath(paths.LanguageName); });
+    generalStep([&] { paths.PhotoFolder = settings::ReadPhotoFolder(labPaths()); });
+    generalStep([&] { paths.DistributorName = settings::LoadDistributorName(paths.DataPath); });
+    generalStep([&] {
+        splash_ = new ProtForm(run_);
+        splash_->setBusy(true);
+        splash_->show();
+        // Once, so that the window is mapped and can paint its log from here on.
+        services_.clock.processEvents();
+        splash_->repaint();
+        log(QStringLiteral("Reading setup file..."));
+        log(QStringLiteral("O.K.") + kLineEnd);
+        log(QStringLiteral("Programs found O.K.") + kLineEnd);
+    });
+    generalStep([&] {
+        if (!setupRow_)
+            throw StartupError{startuperror::NoCurrentRecord, QStringLiteral("No current record.")};
+        if (const auto results = field(setupRow_->row, QStringLiteral("RESULTS_PATH")))
+            paths.ResultsPath = settings::LabPaths::storedFolder(*results);
+        if (const auto proc = field(setupRow_->row, QStringLiteral("PROC_PATH")))
+            paths.ProcPath = settings::LabPaths::storedFolder(*proc);
+    });
+    generalStep([&] {
+        paths.StockDbPath = settings::ReadStockDbPath(labPaths());
+        paths.ScanFolder = settings::ReadScanFolder(labPaths());
+    });
+    generalStep([&] { checkLanguage(); });
+    setupRow_.reset(); // 14
+
+    // 15, 16. The results database and the procedure registry must open.
+    if (!openResultsDatabase())
+        return Result::EndProgram;
+    if (!fatalFileStep(16, QStringLiteral("Can't find procedure files - Run Bramik"), [&] {
+            if (paths.ProcPath.isEmpty())
+                throw common::db::DbError(common::db::DbError::Kind::Missing,
+                                          QStringLiteral("File not found"));
+            common::schema::openDatabase(paths.ProcPath, kRegistryFile, common::db::Database::Mode::ReadOnly);
+            log(QStringLiteral("Procedures found O.K.") + kLineEnd);
+        }))
+        return Result::EndProgram;
+
+    // 17. Interface cards and the standards' rows.
+    if (!fatalFileStep(17, QStringLiteral("setup file not found."), [&] { readInterfaceCards(); }))
+        return Result::EndProgram;
+
+    // 18. Program options and the reports folders.
+    generalStep([&] { readOptions(); });
+
+    // 19. The seven roles.
+    if (!fatalFileStep(19, QStringLiteral("setup file not found."),
+                       [&] { ReadSystemInstruments(traceabilityRows_, run_.Roles); }))
+        return Result::EndProgram;
+    traceabilityRows_.clear();
+
+    // 20, 21. The external reader; the main window, loaded for the standards' routines.
+    gpibStep([&] { startReader(); });
+    gpibStep([&] { host_.load(); });
+
+    // 22, 23. The GPIB interface and the standards.
+    if (!startGpib())
+        return Result::EndProgram;
+    initialiseStandards();
+
+    // 24 to 26. User database, work folders, default report.
+    gpibStep([&] { ensureUserDatabase(); });
+    setUpWorkFolders();
+    attempt([&] { paths.DefaultReportName = settings::ReadDefaultReportName(labPaths()); });
+
+    // 27. Hand over to the main window.
+    attempt([&] {
+        log(QStringLiteral("Ready."));
+        if (splash_) {
+            splash_->setBusy(false);
+            splash_->raise();
+        }
+        common::helpers::PauseSeconds(services_.clock, SplashSeconds);
+        closeSplash();
+        host_.showWithCaption(ProgramCaption);
+    });
+    closeSplash();
+
+    // 28 to 31.
+    attempt([&] { host_.ShowStartScreen(); });
+    common::gui::LoginOutcome login = common::gui::LoginOutcome::NoUsers;
+    attempt([&] { login = host_.showLogin(); });
+    if (login == common::gui::LoginOutcome::EndProgram) {
+        state_.EndedAtStep = 29;
+        return Result::EndProgram;
+    }
+    if (run_.Options.OptShowWarnings == 1)
+        attempt([&] { host_.ShowTraceabilityStatus(); });
+    run_.StopReadings = false;
+    return Result::Ready;
+}
+
+void Startup::readSetupDatabase() {
+    const auto found = files::resolve(state_.StartFolder, kSetupFile);
+    if (!found)
+        throw StartupError{startuperror::FileNotFound, QStringLiteral("File not found")};
+    common::db::Database db = common::db::Database::open(*found, common::db::Database::Mode::ReadOnly);
+    const QString table = requireTable(db, QStringLiteral("INITIALIZE"));
+    auto row = db.query(QStringLiteral("SELECT * FROM %1").arg(common::schema::quoteName(table))).first();
+    if (!row)
+        throw StartupError{startuperror::NoCurrentRecord, QStringLiteral("No current record.")};
+    setupRow_ = std::make_unique<SetupRow>(SetupRow{*row});
+    if (const auto data = field(*row, QStringLiteral("DATA_PATH")))
+        run_.Paths.DataPath = settings::LabPaths::storedFolder(*data);
+}
+
+void Startup::enterLanguagesFolder() {
+    const settings::LabPaths paths{run_.Paths.DataPath, run_.Paths.ResultsPath, run_.Paths.ProcPath};
+    const QString folder = paths.LanguagesFolder();
+    if (folder.isEmpty())
+        return;
+    if (const auto existing = files::resolvePath(folder)) {
+        state_.LanguagesFolder = *existing;
+        return;
+    }
+    // Entering the folder failed: it is created.
+    const QString target = files::resolvePathForWrite(folder);
+    QDir().mkpath(target);
+    state_.LanguagesFolder = target;
+}
+
+void Startup::checkLanguage() {
+    const ProgramPaths& paths = run_.Paths;
+    if (common::lang::isEnglish(paths.LanguageName))
+        return;
+    const bool found = !paths.LanguageDatabasePath.isEmpty() &&
+                       common::lang::locateLanguageDatabase(paths.LanguageDatabasePath);
+    log(paths.LanguageName +
+        (found ? QStringLiteral(" Language Set O.K.") : QStringLiteral(" Language not found")) + kLineEnd);
+}
+
+bool Startup::openResultsDatabase() {
+    const auto error = attempt([&] {
+        if (run_.Paths.ResultsPath.isEmpty())
+            throw common::db::DbError(common::db::DbError::Kind::Missing, QStringLiteral("File not found"));
+        common::schema::openDatabase(run_.Paths.ResultsPath, kResultsFile,
+                                     common::db::Database::Mode::ReadOnly);
+        log(QStringLiteral("Certificates found O.K.") + kLineEnd);
+    });
+    if (!error)
+        return true;
+    beep();
+    const QString title = QStringLiteral("Certificate Database Not Found");
+    if (error->number == startuperror::DatabaseNotFound) {
+        services_.dialogs.show(title, QStringLiteral("Certificate database not found - Please run Bramik."),
+                               MsgIcon::Information);
+    } else {
+        services_.dialogs.show(title,
+                               QStringLiteral("Error ") + QLatin1Char(' ') + QString::number(error->number) +
+                                   QLatin1Char(' ') + error->description + CR + run_.Paths.ResultsPath + CR +
+                                   QStringLiteral(" Certificate database path not found - Run Bramik"),
+                               MsgIcon::Critical);
+    }
+    state_.EndedAtStep = 15;
+    return false;
+}
+
+void Startup::readInterfaceCards() {
+    run_.Cards.DioCardBase = 0;
+    run_.Cards.IeeeCardType = 0;
+    traceabilityRows_.clear();
+    common::db::Database db =
+        common::schema::openDatabase(run_.Paths.DataPath, kSetupFile, common::db::Database::Mode::ReadOnly);
+    const QString trace = requireTable(db, QStringLiteral("Traceability"));
+    auto query = db.query(
+        QStringLiteral("SELECT * FROM %1 ORDER BY INST_NO ASC").arg(common::schema::quoteName(trace)));
+    for (const common::db::Row& row : query.all())
+        traceabilityRows_.push_back(TraceabilityRow{field(row, QStringLiteral("INST_DESCRIPTION")),
+                                                    field(row, QStringLiteral("SERIAL_NO")),
+                                                    field(row, QStringLiteral("IEEE\\RS232"))});
+    const QString init = requireTable(db, QStringLiteral("Initialize"));
+    const auto row =
+        db.query(QStringLiteral("SELECT * FROM %1").arg(common::schema::quoteName(init))).first();
+    if (!row)
+        throw StartupError{startuperror::NoCurrentRecord, QStringLiteral("No current record.")};
+    if (const auto dio = field(*row, QStringLiteral("DIO_Card")))
+        run_.Cards.DioCardBase = DioCardValue(*dio);
+    if (const auto ieee = field(*row, QStringLiteral("IEEE_Card")))
+        run_.Cards.IeeeCardType = IeeeCardValue(*ieee);
+}
+
+void Startup::readOptions() {
+    log(QStringLiteral("Reading Options file..."));
+    run_.Options = settings::ReadProgramOptions(run_.Paths.DataPath);
+    const settings::LabPaths paths{run_.Paths.DataPath, run_.Paths.ResultsPath, run_.Paths.ProcPath};
+    run_.Paths.ReportsFolder = settings::MakeReportFolders(paths, run_.Paths.DataPath);
+    log(QStringLiteral("OK") + kLineEnd);
+}
+
+void Startup::startReader() {
+    if (run_.Cards.IeeeCardType != 1)
+        return;
+    QuietStatusSink status;
+    GpibMailbox mailbox(run_.Paths.DataPath, services_.clock, status);
+    state_.ReaderStarted = mailbox.MailboxStart(services_.processes);
+    if (mailbox.readStatus() != QLatin1String("N"))
+        throw StartupError{75, QStringLiteral("Path/File access error")};
+    if (!state_.ReaderStarted)
+        throw StartupError{startuperror::FileNotFound, QStringLiteral("File not found")};
+}
+
+bool Startup::startGpib() {
+    const StandardRoles& roles = run_.Roles;
+    const auto onBus = [](const QString& model) {
+        return model != QLatin1String("DEMO") && model != QLatin1String("None");
+    };
+    state_.GpibStartSkipped = !(onBus(roles.MeterModel) || onBus(roles.CalibratorModel) ||
+                                onBus(roles.OscCalModel) || onBus(roles.BridgeModel));
+    if (state_.GpibStartSkipped)
+        return true;
+
+    if (splash_)
+        splash_->setBusy(true);
+    std::unique_ptr<GpibTransport> transport;
+    QuietStatusSink quiet;
+    gpibStep([&] {
+        StatusSink* sink = &quiet;
+        attempt([&] { sink = &host_.statusSink(); });
+        transport =
+            std::make_unique<GpibTransport>(run_, services_.gpib, services_.dialogs, services_.clock, *sink);
+    });
+    switch (run_.Cards.IeeeCardType) {
+    case 1:
+        gpibStep([&] {
+            if (!transport)
+                return;
+            QString command;
+            transport->GpibSend(QStringLiteral("ABORT"), command);
+        });
+        break;
+    case 2: {
+        GpibResult clear;
+        const auto error = attempt([&] {
+            clear = transport ? transport->InterfaceClear()
+                              : GpibResult{false, kUnexpectedError, QStringLiteral("Internal error")};
+        });
+        if (error)
+            clear = GpibResult{false, error->number, error->description};
+        if (!clear.ok) {
+            const bool goOn = services_.dialogs.askYesNo(
+                QStringLiteral("A Problem with GPIB Communication has been Detected"),
+                QStringLiteral("The following error occurred while attempting to initialise") + CR +
+                    QStringLiteral("the National Instruments\u00ae GPIB interface card :") + CR + CR +
+                    QStringLiteral("Error ") + QString::number(clear.error) + QStringLiteral(" : ") +
+                    clear.description + CR + CR +
+                    QStringLiteral("Please ensure the National Instruments\u00ae GPIB software is correctly "
+                                   "installed.") +
+                    CR + CR + QStringLiteral("Do you want to continue anyway?") + CR +
+                    QStringLiteral("(Note : No GPIB communication will be possible)."),
+                MsgIcon::Exclamation);
+            if (!goOn) {
+                state_.EndedAtStep = 22;
+                return false;
+            }
+        } else {
+            state_.GpibStarted = true;
+        }
+        // Remote enable: its errors are ignored.
+        attempt([&] {
+            if (transport)
+                transport->RemoteEnable();
+        });
+        break;
+    }
+    default:
+        break;
+    }
+    gpibStep([&] { common::helpers::PauseSeconds(services_.clock, GpibSettlingSeconds); });
+    if (splash_)
+        splash_->setBusy(false);
+    return true;
+}
+
+void Startup::initialiseStandards() {
+    std::vector<InitialisationCall> plan;
+    gpibStep([&] { plan = InitialisationPlan(run_.Roles); });
+    for (const InitialisationCall& call : plan) {
+        state_.RoutinesCalled << call.routine;
+        gpibStep([&] { (standards_.*call.call)(); });
+    }
+}
+
+void Startup::ensureUserDatabase() {
+    // Found in any letter case: an existing user database is never created again, and one
+    // that cannot be read stays as it is (the login then grants no rights).
+    if (common::users::UserDatabase::locate(run_.Paths.ResultsPath))
+        return;
+    const common::schema::Outcome created = common::schema::CreateUserDatabase(run_.Paths.ResultsPath);
+    if (!created.ok && !created.alreadyExists)
+        throw StartupError{75, created.message};
+}
+
+void Startup::setUpWorkFolders() {
+    const settings::LabPaths paths{run_.Paths.DataPath, run_.Paths.ResultsPath, run_.Paths.ProcPath};
+    ProgramPaths& p = run_.Paths;
+    QString* targets[] = {&p.UncertaintyTemplatesFolder, &p.UncertaintiesFolder, &p.CalibrationMethodsFolder,
+                          &p.UncertaintyEvaluationsFolder, &p.ConnectionPromptsFolder};
+    // A certificates folder whose path does not hold the word "certificates" gives no work
+    // folders: nothing is created and the folders stay unset.
+    if (paths.CertificatesRoot().isEmpty())
+        return;
+    const QStringList folders = paths.WorkFolders();
+    for (int i = 0; i < folders.size() && i < 5; ++i) {
+        const QString folder = folders.at(i);
+        const auto setUp = [&] {
+            if (folder.isEmpty())
+                throw StartupError{76, QStringLiteral("Path not found")};
+            if (const auto existing = files::resolvePath(folder)) {
+                *targets[i] = *existing;
+                return;
+            }
+            const QString target = files::resolvePathForWrite(folder);
+            if (!QDir().mkpath(target))
+                throw StartupError{76, QStringLiteral("Path not found")};
+            *targets[i] = target;
+        };
+        if (i == 0)
+            gpibStep(setUp);
+        else
+            attempt(setUp);
+    }
+}
+
+} // namespace runval

@@ -1,0 +1,132 @@
+#pragma once
+// The start-up of Runval: finds the lab's folder tree through the setup database in the
+// start folder, loads the language, distributor and folder settings, shows the splash
+// window with its progress log, checks the results database and the procedure registry,
+// reads the interface cards, the program options and the laboratory's standards, starts
+// the GPIB interface, initialises each standard, makes sure the user database and the
+// work folders exist, and hands over to the main window, the start screen and the login.
+//
+// Everything it finds goes into the RunContext. A failure that ends the program makes
+// run() return EndProgram after its box; the caller then ends the program.
+
+#include "calibration-run/app/startup/SystemInstruments.h"
+
+#include <memory>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+namespace common {
+class Clock;
+class DialogService;
+class ProcessService;
+class SoundService;
+} // namespace common
+
+namespace common::db {
+class DbError;
+}
+
+namespace runval {
+
+class GpibApi;
+class MainWindowHost;
+class ProtForm;
+class StandardInitialisers;
+struct RunContext;
+
+struct StartupServices {
+    common::DialogService& dialogs;
+    common::Clock& clock;
+    common::ProcessService& processes;
+    common::SoundService& sounds;
+    GpibApi& gpib; // the NI-488.2 driver (used with interface card type 2)
+};
+
+// What start-up keeps besides the run context.
+struct StartupState {
+    QString StartFolder;          // where the setup database was looked for
+    QString LanguagesFolder;      // the lab's Languages folder
+    bool GpibStarted = false;     // the interface card type 2 answered its interface clear
+    bool GpibStartSkipped = true; // every GPIB role is "DEMO" or "None"
+    bool ReaderStarted = false;   // the external GPIB reader program was started
+    QStringList RoutinesCalled;   // initialisation routines called, in order
+    int EndedAtStep = 0;          // the step whose failure ended the program (0: none)
+};
+
+class Startup {
+public:
+    enum class Result { Ready, EndProgram };
+
+    static inline const QString ProgramCaption = QStringLiteral("Runval");
+    static inline const QString IeeeNotInitialised = QStringLiteral("IEEE Driver not initialised");
+    static constexpr double GpibSettlingSeconds = 3.5;
+    static constexpr double SplashSeconds = 2.0;
+
+    Startup(RunContext& run, const StartupServices& services, MainWindowHost& mainWindow,
+            StandardInitialisers& standards, QString startFolder);
+    ~Startup();
+    Startup(const Startup&) = delete;
+    Startup& operator=(const Startup&) = delete;
+
+    // Runs every step in order. Never throws.
+    Result run();
+
+    // The splash window's progress log as written (lines end with "\n").
+    const QString& splashLog() const { return log_; }
+    QStringList splashLines() const;
+    // The splash window while it is open (null before step 10 and after step 27).
+    ProtForm* splash() const;
+    const StartupState& state() const { return state_; }
+
+    // The version text: "Runval V3.26.3 : " and the release date as a short date.
+    static QString versionText();
+
+private:
+    Result runSteps();
+    void log(const QString& text);
+    void logIeeeNotInitialised();
+    void beep();
+    void showGeneralError(const StartupError& error);
+    // Runs a step; on an error shows the general error box and returns false.
+    template <typename F> bool generalStep(F&& step);
+    // Runs a step; on an error shows the general error box after a successful interface
+    // clear, else logs the "IEEE Driver not initialised" line once.
+    template <typename F> bool gpibStep(F&& step);
+    // Runs a step; on an error beeps and shows the file-error box with `context`.
+    template <typename F> bool fatalFileStep(int stepNumber, const QString& context, F&& step);
+
+    void readSetupDatabase();    // step 4
+    void enterLanguagesFolder(); // step 6
+    void checkLanguage();        // step 13
+    bool openResultsDatabase();  // step 15
+    void readInterfaceCards();   // step 17
+    void readOptions();          // step 18
+    void startReader();          // step 20
+    bool startGpib();            // step 22
+    void initialiseStandards();  // step 23
+    void ensureUserDatabase();   // step 24
+    void setUpWorkFolders();     // step 25
+    void closeSplash();
+
+    RunContext& run_;
+    StartupServices services_;
+    MainWindowHost& host_;
+    StandardInitialisers& standards_;
+    StartupState state_;
+    QString log_;
+    QPointer<ProtForm> splash_;
+
+    struct SetupRow;
+    std::unique_ptr<SetupRow> setupRow_;            // INITIALIZE of the start folder's setup database
+    std::vector<TraceabilityRow> traceabilityRows_; // TRACEABILITY of DataPath's setup database
+};
+
+// The number and description an error of the database layer shows in start-up's boxes.
+StartupError describeDbError(const common::db::DbError& error);
+// The number value of a DIO_Card text (VB's Val, with "&H" hexadecimal and "&O" octal).
+int DioCardValue(const QString& text);
+// The integer value of an IEEE_Card text; throws StartupError (Type mismatch, Overflow).
+int IeeeCardValue(const QString& text);
+
+} // namespace runval

@@ -1,0 +1,61 @@
+#include "calibration-run/instruments/ports/ComPortMap.h"
+
+#include "common/files/FileLayer.h"
+
+namespace runval {
+
+ComPortMap ComPortMap::load(const QString& programsFolder) {
+    const auto path = common::files::resolve(programsFolder, FileName);
+    if (!path)
+        return {};
+    const auto bytes = common::files::readAll(*path);
+    return bytes ? parse(QString::fromUtf8(*bytes)) : ComPortMap{};
+}
+
+ComPortMap ComPortMap::parse(const QString& text) {
+    ComPortMap map;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const auto port = comPortNumber(line.left(eq));
+        const QString device = line.mid(eq + 1).trimmed();
+        if (port && *port >= 1 && !device.isEmpty())
+            map.set(*port, device);
+    }
+    return map;
+}
+
+QString ComPortMap::devicePath(int port) const {
+    if (port < 1)
+        return {};
+    const auto it = devices_.find(port);
+    if (it != devices_.end())
+        return it.value();
+    return QStringLiteral("/dev/ttyS%1").arg(port - 1);
+}
+
+std::optional<int> comPortNumber(const QString& text) {
+    const qsizetype at = text.indexOf(QLatin1String("COM"), 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return std::nullopt;
+    qsizetype i = at + 3;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    int value = 0;
+    int digits = 0;
+    while (i < text.size() && text.at(i).isDigit() && digits < 4) {
+        value = value * 10 + text.at(i).digitValue();
+        ++i;
+        ++digits;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace runval

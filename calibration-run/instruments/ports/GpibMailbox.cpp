@@ -1,0 +1,128 @@
+#include "calibration-run/instruments/ports/GpibMailbox.h"
+
+#include "calibration-run/instruments/ports/StatusSink.h"
+#include "common/files/FileLayer.h"
+#include "common/services/Clock.h"
+#include "common/services/ProcessService.h"
+
+#include <QFileInfo>
+
+namespace runval {
+
+namespace {
+const QString kStatusFile = QStringLiteral("SampStat.dat");
+const QString kOutDataFile = QStringLiteral("OutData.dat");
+const QString kSampDataFile = QStringLiteral("Sampdata.dat");
+const QString kReaderProgram = QStringLiteral("IEEEREAD.exe");
+const QString kTimeoutText = QStringLiteral("GPIB Timeout - Command Not Set");
+constexpr double kPollSeconds = 0.02;
+} // namespace
+
+GpibMailbox::GpibMailbox(QString folder, common::Clock& clock, StatusSink& status)
+    : folder_(std::move(folder)), clock_(clock), status_(status) {}
+
+QString GpibMailbox::statusPath() const {
+    return common::files::resolveForWrite(folder_, kStatusFile);
+}
+QString GpibMailbox::outDataPath() const {
+    return common::files::resolveForWrite(folder_, kOutDataFile);
+}
+QString GpibMailbox::sampDataPath() const {
+    return common::files::resolveForWrite(folder_, kSampDataFile);
+}
+
+QString GpibMailbox::readStatus(bool* locked) const {
+    if (locked)
+        *locked = false;
+    const QString path = statusPath();
+    const auto bytes = common::files::readAll(path);
+    if (!bytes) {
+        if (locked && QFileInfo::exists(path))
+            *locked = true;
+        return {};
+    }
+    return common::files::fromWindows1252(bytes->left(1)).trimmed();
+}
+
+bool GpibMailbox::writeStatus(const QString& letter) {
+    common::files::RecordFile file(statusPath(), 1);
+    return file.write(letter.left(1));
+}
+
+bool GpibMailbox::waitForIdle(bool showProgress) {
+    const qint64 start = clock_.monotonicMs();
+    for (;;) {
+        if (showProgress)
+            status_.setStatusText(QStringLiteral("Setting GPIB..."));
+        bool locked = false;
+        const QString letter = readStatus(&locked);
+        if (locked && showProgress)
+            status_.setStatusText(QStringLiteral("GPIB Status File Locked"));
+        clock_.processEvents();
+        if (letter == QLatin1String("N"))
+            return true;
+        if (clock_.monotonicMs() - start > static_cast<qint64>(IdleTimeoutSeconds * 1000)) {
+            if (showProgress)
+                status_.setStatusText(kTimeoutText);
+            writeStatus(QStringLiteral("N"));
+            return false;
+        }
+        clock_.waitWithEvents(kPollSeconds);
+    }
+}
+
+bool GpibMailbox::MailboxStart(common::ProcessService& processes) {
+    writeStatus(QStringLiteral("N"));
+    const QString program = common::files::resolveForWrite(folder_, kReaderProgram);
+    if (!QFileInfo::exists(program))
+        return false;
+    return processes.startDetached(program, {}, folder_);
+}
+
+void GpibMailbox::MailboxSendCommand(const QString& address, const QString& expandedCommand) {
+    status_.setStatusText(QString());
+    waitForIdle(true);
+    const QString record = address.left(AddressLength).leftJustified(AddressLength, QLatin1Char(' ')) +
+                           expandedCommand.left(CommandLength).leftJustified(CommandLength, QLatin1Char(' '));
+    common::files::RecordFile(outDataPath(), OutDataLength).write(record);
+    writeStatus(QStringLiteral("S"));
+    if (status_.statusText() != kTimeoutText)
+        status_.setStatusText(QString());
+}
+
+void GpibMailbox::MailboxArmMeter(const QString& letter, int address) {
+    waitForIdle(false);
+    // The address is in place before the letter tells the reader to use it.
+    const QString record = QString::number(address).leftJustified(AddressLength, QLatin1Char(' '), true) +
+                           QString(CommandLength, QLatin1Char(' '));
+    common::files::RecordFile(outDataPath(), OutDataLength).write(record);
+    writeStatus(letter.isEmpty() ? QStringLiteral("N") : letter.left(1));
+}
+
+QString GpibMailbox::MailboxFetchReading(const QString& letter) {
+    const QString reading = common::files::RecordFile(sampDataPath(), SampDataLength).read(1);
+    writeStatus(letter.isEmpty() ? QStringLiteral("N") : letter.left(1));
+    return reading;
+}
+
+void GpibMailbox::MailboxRelease() {
+    writeStatus(QStringLiteral("N"));
+}
+
+void GpibMailbox::MailboxQuit() {
+    writeStatus(QStringLiteral("Q"));
+}
+
+QString GpibMailbox::MeterLetter(const QString& modelCode) {
+    static const struct {
+        const char* model;
+        const char* letter;
+    } letters[] = {{"3458", "H"}, {"5075", "T"}, {"1281", "W"},  {"8840", "F"}, {"3245", "I"},
+                   {"B905", "C"}, {"4503", "B"}, {"34401", "A"}, {"2000K", "A"}};
+    for (const auto& entry : letters)
+        if (modelCode == QLatin1String(entry.model))
+            return QLatin1String(entry.letter);
+    return QStringLiteral("N");
+}
+
+} // namespace runval

@@ -1,0 +1,168 @@
+#include "calibration-run/instruments/ports/GpibTransport.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/ports/GpibApi.h"
+#include "calibration-run/instruments/ports/Markers.h"
+#include "calibration-run/instruments/ports/StatusSink.h"
+#include "common/services/DialogService.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace runval {
+
+namespace {
+const QChar CR(13);
+
+// The bus address of an address text: a whole number 0 to 30, blanks around allowed.
+std::optional<int> busAddress(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 0 || value > 30)
+        return std::nullopt;
+    return value;
+}
+// Leading and trailing blanks removed (line ends stay, as the reader gave them).
+QString trimBlanks(const QString& text) {
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && text.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
+}
+} // namespace
+
+GpibTransport::GpibTransport(RunContext& context, GpibApi& api, common::DialogService& dialogs,
+                             common::Clock& clock, StatusSink& status)
+    : context_(context), api_(api), dialogs_(dialogs), status_(status),
+      mailbox_(context.Paths.DataPath, clock, status), timeoutCode_(gpib::T10s) {}
+
+GpibMailbox& GpibTransport::mailbox() {
+    mailbox_.setFolder(context_.Paths.DataPath);
+    return mailbox_;
+}
+
+GpibResult GpibTransport::driverFailure() const {
+    const int err = api_.iberr();
+    return GpibResult{false, err, gpib::errorDescription(err)};
+}
+
+GpibResult GpibTransport::missingLibrary() {
+    if (!missingLibraryShown_) {
+        // Said once per run; the status line reports every later attempt.
+        missingLibraryShown_ = true;
+        dialogs_.show(QStringLiteral("GPIB Driver Not Found"),
+                      QStringLiteral("Runval could not load the GPIB driver library.") + CR + CR +
+                          QStringLiteral("Reason : ") + api_.reason() + CR + CR +
+                          QStringLiteral("Solution : Install the Linux GPIB driver (libgpib.so.0) or use "
+                                         "Bramik to select another GPIB Interface Card."),
+                      common::MsgIcon::Information);
+    }
+    return GpibResult{false, MissingLibraryError, api_.reason()};
+}
+
+GpibResult GpibTransport::openDevice(const QString& address, int timeoutCode, int eos, int* ud) {
+    *ud = -1;
+    if (!api_.available())
+        return missingLibrary();
+    const auto pad = busAddress(address);
+    if (!pad)
+        return GpibResult{false, BadAddressError, QStringLiteral("Type mismatch")};
+    const int descriptor = api_.ibdev(0, *pad, 0, timeoutCode, 1, eos);
+    if (descriptor < 0 || (api_.ibsta() & gpib::ERR))
+        return driverFailure();
+    *ud = descriptor;
+    return {};
+}
+
+void GpibTransport::GpibSend(const QString& address, QString& command) {
+    command = expandMarkers(command);
+    switch (context_.Cards.IeeeCardType) {
+    case 2: {
+        int ud = -1;
+        GpibResult result = openDevice(address, timeoutCode_, gpib::ReadStopsAtLf, &ud);
+        if (result.ok) {
+            const QByteArray bytes = toWire(command);
+            if (api_.ibwrt(ud, bytes.constData(), bytes.size()) & gpib::ERR)
+                result = driverFailure();
+            // The descriptor is released whatever the write did.
+            const int onl = api_.ibonl(ud, 0);
+            if (result.ok && (onl & gpib::ERR))
+                result = driverFailure();
+        }
+        status_.setStatusText(result.ok ? QString()
+                                        : QStringLiteral("GPIB Setting Error (%1)").arg(result.error));
+        return;
+    }
+    case 1:
+        mailbox().MailboxSendCommand(address, command);
+        return;
+    default:
+        dialogs_.show(
+            QStringLiteral("GPIB Interface Card Not Configured"),
+            QStringLiteral("Runval has not been configured to control instruments using GPIB.") + CR + CR +
+                QStringLiteral("Reason : A GPIB Interface card has not been selected in Bramik") + CR + CR +
+                QStringLiteral("Solution : Please use Bramik to select a GPIB Interface Card."),
+            common::MsgIcon::Information);
+        return;
+    }
+}
+
+GpibResult GpibTransport::GpibRead(const QString& address) {
+    int ud = -1;
+    GpibResult result = openDevice(address, timeoutCode_, gpib::ReadStopsAtLf, &ud);
+    QString reply;
+    if (result.ok) {
+        QByteArray buffer(ReplyLength, ' ');
+        const int sta = api_.ibrd(ud, buffer.data(), ReplyLength);
+        if (sta & (gpib::ERR | gpib::TIMO)) {
+            result = driverFailure();
+        } else {
+            const long count = std::clamp<long>(api_.ibcnt(), 0, ReplyLength);
+            reply = trimBlanks(fromWire(buffer.left(static_cast<qsizetype>(count))));
+        }
+        const int onl = api_.ibonl(ud, 0);
+        if (result.ok && (onl & gpib::ERR))
+            result = driverFailure();
+    }
+    if (result.ok) {
+        context_.Scripts.ScriptRead = reply;
+    } else {
+        status_.setStatusText(QStringLiteral("GPIB Read Error") + CR + QStringLiteral("Error = ") +
+                              QString::number(result.error) + QStringLiteral(" : ") + result.description);
+    }
+    return result;
+}
+
+GpibResult GpibTransport::GpibClearDevice(const QString& address) {
+    int ud = -1;
+    GpibResult result = openDevice(address, gpib::T1s, 0, &ud);
+    if (!result.ok)
+        return result;
+    if (api_.ibclr(ud) & gpib::ERR)
+        result = driverFailure();
+    const int onl = api_.ibonl(ud, 0);
+    if (result.ok && (onl & gpib::ERR))
+        result = driverFailure();
+    return result;
+}
+
+GpibResult GpibTransport::InterfaceClear() {
+    if (!api_.available())
+        return GpibResult{false, MissingLibraryError, api_.reason()};
+    if (api_.ibsic(0) & gpib::ERR)
+        return driverFailure();
+    return {};
+}
+
+GpibResult GpibTransport::RemoteEnable() {
+    if (!api_.available())
+        return GpibResult{false, MissingLibraryError, api_.reason()};
+    if (api_.ibsre(0, 1) & gpib::ERR)
+        return driverFailure();
+    return {};
+}
+
+} // namespace runval

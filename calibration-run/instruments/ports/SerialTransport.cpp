@@ -1,0 +1,314 @@
+#include "calibration-run/instruments/ports/SerialTransport.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/ports/Markers.h"
+#include "calibration-run/instruments/ports/SerialControl.h"
+#include "calibration-run/instruments/ports/StatusSink.h"
+#include "common/files/FileLayer.h"
+#include "common/services/Clock.h"
+#include "common/services/DialogService.h"
+
+namespace runval {
+
+namespace {
+const QChar CR(13);
+const QString kDebugMarker = QStringLiteral("Debug Mode.dat");
+const QString kViewMarker = QStringLiteral("RS232View.dat");
+const QString kReading = QStringLiteral("Reading RS232...");
+const QString kPressStart = QStringLiteral("Press START on Tester...");
+const QString kTestCompleted = QStringLiteral("Test Completed");
+
+// Time between checks of a read that lets window events run.
+constexpr double kReadPassSeconds = 0.1;
+// The calibrator exchange looks at the port every 0.1 s.
+constexpr double kCalibratorPollSeconds = 0.1;
+
+bool isOneOf(const QString& value, std::initializer_list<const char*> list) {
+    for (const char* item : list)
+        if (value == QLatin1String(item))
+            return true;
+    return false;
+}
+} // namespace
+
+SerialTransport::SerialTransport(RunContext& context, SerialControl& port, common::DialogService& dialogs,
+                                 common::Clock& clock, StatusSink& status)
+    : context_(context), port_(port), dialogs_(dialogs), clock_(clock), status_(status) {}
+
+bool SerialTransport::debugMode() const {
+    return common::files::markerPresent(context_.Paths.DataPath, kDebugMarker);
+}
+
+bool SerialTransport::viewMode() const {
+    return common::files::markerPresent(context_.Paths.DataPath, kViewMarker);
+}
+
+void SerialTransport::showSerialError(const QString& description, bool inUse) {
+    QString text = QStringLiteral("Serial communication error :") + CR + CR + description + CR + CR +
+                   QStringLiteral("Occurred while attempting to open comm port ") +
+                   QString::number(port_.commPort());
+    if (inUse)
+        text += CR + QStringLiteral("Another device or program is currently using this port.") + CR + CR;
+    else
+        text += QString(CR) + CR;
+    text += QStringLiteral("Click OK to continue");
+    dialogs_.show(QStringLiteral("Serial Communication Error"), text, common::MsgIcon::Information);
+}
+
+bool SerialTransport::openWithReport(bool showBox) {
+    QString error;
+    bool inUse = false;
+    const bool opened = port_.open(&error, &inUse);
+    status_.setPortPicture(opened);
+    if (!opened) {
+        if (showBox)
+            showSerialError(error, inUse);
+        else
+            status_.setStatusText(
+                QStringLiteral("COM%1 could not be opened - %2").arg(port_.commPort()).arg(error));
+    }
+    return opened;
+}
+
+void SerialTransport::OpenComPort(int port) {
+    clock_.pauseSeconds(0.2);
+    if (port_.portOpen() && port_.settings() == SerialControl::StandardSettings &&
+        (port <= 0 || port == port_.commPort()))
+        return;
+    if (port_.portOpen())
+        port_.close();
+    if (port_.settings() != SerialControl::StandardSettings)
+        port_.setSettings(SerialControl::StandardSettings);
+    if (port >= 1)
+        port_.setCommPort(port);
+    openWithReport(false);
+}
+
+QString SerialTransport::checkedSettings(const QString& baud, const QString& parity, const QString& dataBits,
+                                         const QString& stopBits, QStringList* invalidLines) {
+    struct Field {
+        const QString& value;
+        std::initializer_list<const char*> accepted;
+        const char* fallback;
+        const char* complaint;
+    };
+    const Field fields[] = {
+        {baud,
+         {"110", "300", "600", "1200", "2400", "9600", "14400", "19200"},
+         "9600",
+         "' is not a valid baud rate - defaulting to 9600"},
+        {parity, {"E", "M", "N", "O", "S"}, "N", "' is not a valid parity setting - defaulting to N"},
+        {dataBits, {"4", "5", "6", "7", "8"}, "8", "' is not a valid number of data bits - defaulting to 8"},
+        {stopBits, {"1", "1.5", "2"}, "1", "' is not a valid stop bit - defaulting to 1"},
+    };
+    QStringList parts;
+    for (const Field& field : fields) {
+        if (isOneOf(field.value, field.accepted)) {
+            parts << field.value;
+            continue;
+        }
+        parts << QLatin1String(field.fallback);
+        if (!field.value.isEmpty() && invalidLines)
+            *invalidLines << QStringLiteral("> '") + field.value + QLatin1String(field.complaint);
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+void SerialTransport::ConfigureComPort(int port, const QString& baud, const QString& parity,
+                                       const QString& dataBits, const QString& stopBits) {
+    if (port_.portOpen()) {
+        port_.close();
+        status_.setPortPicture(false);
+    }
+    QStringList invalid;
+    const QString settings = checkedSettings(baud, parity, dataBits, stopBits, &invalid);
+    if (!invalid.isEmpty()) {
+        QString text = QStringLiteral("The following settings are not valid :") + CR + CR;
+        for (const QString& line : invalid)
+            text += line + CR;
+        text += CR + QStringLiteral("Click OK to continue");
+        dialogs_.show(QStringLiteral("COM Port Settings Invalid"), text, common::MsgIcon::Information);
+    }
+    port_.setSettings(settings);
+    if (port >= 1)
+        port_.setCommPort(port);
+    openWithReport(true);
+}
+
+void SerialTransport::CloseComPort() {
+    clock_.pauseSeconds(0.2);
+    if (!port_.portOpen())
+        return;
+    port_.close();
+    status_.setPortPicture(false);
+}
+
+bool SerialTransport::Rs232Send(QString& command) {
+    if (!port_.portOpen())
+        return false;
+    command = expandMarkers(command);
+    port_.discardInput();
+    return port_.output(toWire(command));
+}
+
+Rs232Reply SerialTransport::Rs232Read(const QString& command, const QString& terminator) {
+    Rs232Reply result;
+    status_.showInfoWindow(kReading);
+    if (!port_.portOpen()) {
+        status_.closeInfoWindow();
+        result.failed = true;
+        result.error = QStringLiteral("COM Port Closed");
+        return result;
+    }
+    if (!command.isEmpty()) {
+        QString sent = command;
+        Rs232Send(sent);
+    }
+    const bool view = viewMode();
+    qint64 start = clock_.monotonicMs();
+    qint64 tick = start;
+    qint64 taken = 0;
+    qint64 snapshot = port_.inBufferCount();
+    QString& reply = result.text;
+    bool complete = false;
+    const qint64 portNumber = port_.commPort();
+
+    do {
+        // Let window events run; sleep until bytes arrive, a stop is asked or the pass ends.
+        port_.waitForInput(kReadPassSeconds, true, [&] {
+            return context_.StopRequest || port_.inBufferCount() > 0 ||
+                   (!terminator.isEmpty() && !reply.isEmpty() && reply.endsWith(terminator));
+        });
+        const qint64 now = clock_.monotonicMs();
+        if (terminator.isEmpty()) {
+            if (now - tick > 1000) {
+                const qint64 total = taken + port_.inBufferCount();
+                if (total == snapshot)
+                    complete = true;
+                else
+                    snapshot = total;
+                tick = now;
+            }
+        } else {
+            complete = !reply.isEmpty() && reply.endsWith(terminator);
+        }
+
+        QString label = taken == 0 ? kReading + QStringLiteral("Waiting For Response")
+                                   : kReading + QString::number(taken) + QStringLiteral(" Bytes Read.");
+        if (view)
+            label += QStringLiteral(" [5s Delay]");
+        status_.setInfoText(label);
+
+        const QByteArray chunk = port_.input();
+        taken += chunk.size();
+        reply += fromWire(chunk);
+
+        const QString fault = port_.portOpen() ? port_.deviceFault() : QStringLiteral("COM Port Closed");
+        if (!fault.isEmpty()) {
+            result.failed = true;
+            result.error = fault;
+            break;
+        }
+
+        if (!complete && clock_.monotonicMs() - start > 10000) {
+            const auto answer = dialogs_.show(
+                QStringLiteral("Readback Timeout [10s]"),
+                QStringLiteral("No data received from COM ") + QString::number(portNumber) +
+                    QStringLiteral(" for 10s") + CR +
+                    QStringLiteral("Click Retry to wait for a reading or Cancel to abort read."),
+                common::MsgIcon::Exclamation, common::MsgButtons::RetryCancel);
+            if (answer != common::MsgAnswer::Retry)
+                break;
+            start = clock_.monotonicMs();
+        }
+    } while (!context_.StopRequest && !complete);
+
+    if (!result.failed)
+        reply += fromWire(port_.input());
+    status_.setInfoText(status_.infoText() + CR + reply);
+    clock_.processEvents();
+    if (view)
+        clock_.waitWithEvents(5.0);
+    status_.closeInfoWindow();
+    return result;
+}
+
+QString SerialTransport::CalibratorCommand(const QString& command) {
+    if (debugMode()) {
+        if (!status_.infoPanelVisible()) {
+            const QString mark = QStringLiteral(" *** SERIAL PORT DISABLED ***");
+            if (!status_.windowCaption().contains(mark))
+                status_.setWindowCaption(status_.windowCaption() + mark);
+            status_.showInfoPanel(QStringLiteral("*** DEBUG MODE - SERIAL PORT DISABLED ***"));
+        }
+        return {};
+    }
+    if (!port_.portOpen()) {
+        status_.setStatusText(QStringLiteral("COM Port Closed"));
+        return {};
+    }
+
+    const QString& kind = context_.CurrentTest.TestKind;
+    const bool tripCurrent = kind == QLatin1String("TripCurrent");
+    const bool bondCurrent = kind == QLatin1String("BondCurrent");
+    int attempts = 5;
+    if (command == QLatin1String("P") || isOneOf(command, {"F21", "F85", "F80", "A", "T", "F12", "t"}) ||
+        (bondCurrent && command.startsWith(QLatin1Char('R'))))
+        attempts = 1;
+    double replyWait = 2.0;
+    if (isOneOf(command, {"P", "F80", "F21", "A"}) || (tripCurrent && command == QLatin1String("T")))
+        replyWait = 0.0;
+    const qint64 replyWaitMs = static_cast<qint64>(replyWait * 1000);
+    const qint64 limitMs = static_cast<qint64>((replyWait + AttemptLimitSeconds) * 1000);
+
+    port_.discardInput();
+    const QByteArray wire = toWire(command + CR);
+    QString reply;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const qint64 sent = clock_.monotonicMs();
+        port_.output(wire);
+        for (;;) {
+            // Wait 0.1 s, or less once the acknowledged reply is in.
+            port_.waitForInput(kCalibratorPollSeconds, false,
+                               [&] { return (reply + fromWire(port_.peek())).endsWith(Acknowledge); });
+            if (reply.endsWith(Acknowledge))
+                break;
+            const qint64 elapsed = clock_.monotonicMs() - sent;
+            const qint64 waiting = port_.inBufferCount();
+            if (elapsed > replyWaitMs && waiting == 0)
+                break;
+            reply += fromWire(port_.input());
+            // A device that never stops talking ends the attempt too.
+            if (elapsed > limitMs)
+                break;
+        }
+
+        if (command == QLatin1String("T") && (tripCurrent || bondCurrent)) {
+            QString text;
+            QColor color = status_.samplePanelColor();
+            if (tripCurrent) {
+                if (!reply.isEmpty()) {
+                    text = kTestCompleted;
+                    color = Qt::black;
+                } else {
+                    text = status_.samplePanelText() == kPressStart ? QString() : kPressStart;
+                    color = QColor(128, 0, 0);
+                }
+            } else {
+                text = reply.isEmpty() ? QStringLiteral("Test in progress...") : kTestCompleted;
+            }
+            if (text != status_.samplePanelText() || color != status_.samplePanelColor())
+                status_.setSamplePanel(text, color);
+        }
+
+        // Bytes that arrived after the acknowledgement stay in the buffer (the next
+        // command discards them); the acknowledged reply is kept.
+        if (!reply.endsWith(Acknowledge) && port_.inBufferCount() > 0)
+            reply += fromWire(port_.input());
+        if (reply.endsWith(Acknowledge))
+            break;
+    }
+    return reply;
+}
+
+} // namespace runval

@@ -1,0 +1,294 @@
+#include "calibration-run/run-flow/forms/EntryForm.h"
+
+#include "calibration-run/run-flow/start/CertificateTypes.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace runval {
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+
+void setItems(QComboBox* box, const QStringList& items) {
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems(items);
+    if (box->isEditable())
+        box->setEditText(text);
+}
+} // namespace
+
+QLineEdit* EntryForm::edit(const char* name, int maxLength) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    e->installEventFilter(this);
+    return e;
+}
+
+QComboBox* EntryForm::combo(const char* name, bool editable, int maxLength) {
+    auto* c = new QComboBox(this);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(editable);
+    if (editable && maxLength > 0)
+        c->lineEdit()->setMaxLength(maxLength);
+    c->installEventFilter(this);
+    return c;
+}
+
+template <typename F> void EntryForm::guarded(F&& action) {
+    try {
+        action();
+    } catch (const std::exception&) {
+        // A failing step is skipped; the screen stays usable.
+    }
+}
+
+EntryForm::EntryForm(EntryLogic& logic, QWidget* parent) : QWidget(parent), logic_(logic) {
+    setObjectName(QStringLiteral("EntryForm"));
+    logic_.InitLang();
+    const EntryTexts& texts = logic_.texts();
+    setWindowTitle(logic_.caption);
+    setFixedSize(9400 / kTwipsPerPixel, 6100 / kTwipsPerPixel);
+    auto* grid = new QGridLayout(this);
+    ident_ = edit("IdentBox", 0);
+    ident_->setEnabled(false);
+    ref_ = edit("Refbox", 20);
+    manuf_ = edit("ManufBox", 20);
+    serial_ = edit("Serialbox", 0);
+    model_ = edit("ModelBox", 20);
+    interval_ = combo("CintervalBox", true, 3);
+    roomTemp_ = combo("RoomTempCombo", true, 0);
+    mainsV_ = combo("MainsVCombo", true, 0);
+    hum_ = combo("HumCombo", true, 0);
+    mainsF_ = combo("MainsFCombo", true, 0);
+    rdate_ = edit("RdateBox", 10);
+    cdate_ = edit("CdateBox", 10);
+    job_ = edit("JobText", 10);
+    calBy_ = combo("CalByBox", true, 20);
+    certType_ = combo("CertTypeCombo", false, 0);
+    custName_ = combo("CustNameCombo", true, 80);
+    for (int k = 0; k < 4; ++k)
+        custAdd_[static_cast<size_t>(k)] =
+            edit(QStringLiteral("CustAdd%1Box").arg(k + 1).toLatin1().constData(), 40);
+    order_ = edit("OrderText", 10);
+    order_->hide();
+    const auto button = [this](const QString& name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        return b;
+    };
+    addCust_ = button(QStringLiteral("AddCustBut"), texts.addContact);
+    orderBut_ = button(QStringLiteral("OrderBut"), texts.viewOrder);
+    orderBut_->hide();
+    envBut_[0] = button(QStringLiteral("EnvBut_0"), texts.getTemperature);
+    envBut_[1] = button(QStringLiteral("EnvBut_1"), texts.getHumidity);
+    exit_ = button(QStringLiteral("ExitBut"), texts.cancel);
+    prev_ = button(QStringLiteral("PrevBut"), texts.back);
+    cont_ = button(QStringLiteral("ContBut"), texts.next);
+
+    int row = 0;
+    // Each label is named after its control, with "Lab" appended.
+    const auto put = [&](const QString& label, QWidget* w, int col) {
+        auto* l = new QLabel(label, this);
+        l->setObjectName(w->objectName() + QStringLiteral("Lab"));
+        grid->addWidget(l, row, col * 2);
+        grid->addWidget(w, row, col * 2 + 1);
+    };
+    using L = EntryTexts::Label;
+    put(texts.label(L::SystemId), ident_, 0);
+    put(texts.label(L::CustomerReference), ref_, 1);
+    ++row;
+    put(texts.label(L::Manufacturer), manuf_, 0);
+    put(texts.label(L::SerialNumber), serial_, 1);
+    ++row;
+    put(texts.label(L::ModelNumber), model_, 0);
+    put(texts.label(L::CalInterval), interval_, 1);
+    ++row;
+    put(texts.label(L::RoomTemperature), roomTemp_, 0);
+    put(texts.label(L::Humidity), hum_, 1);
+    ++row;
+    put(texts.label(L::MainsVoltage), mainsV_, 0);
+    put(texts.label(L::MainsFrequency), mainsF_, 1);
+    ++row;
+    put(texts.label(L::DateOfReceipt), rdate_, 0);
+    put(texts.label(L::DateOfCalibration), cdate_, 1);
+    ++row;
+    put(texts.label(L::JobNumber), job_, 0);
+    put(texts.label(L::TestedBy), calBy_, 1);
+    ++row;
+    put(texts.certificateType, certType_, 0);
+    put(texts.label(L::CustomerName), custName_, 1);
+    for (int k = 0; k < 4; ++k) {
+        ++row;
+        put(texts.label(L::CustomerAddress), custAdd_[static_cast<size_t>(k)], 1);
+    }
+    ++row;
+    grid->addWidget(envBut_[0], row, 0);
+    grid->addWidget(envBut_[1], row, 1);
+    grid->addWidget(addCust_, row, 3);
+    ++row;
+    grid->addWidget(exit_, row, 0);
+    grid->addWidget(prev_, row, 2);
+    grid->addWidget(cont_, row, 3);
+
+    connect(cont_, &QPushButton::clicked, this, [this] { guarded([this] { onNext(); }); });
+    connect(prev_, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            pull();
+            logic_.back();
+            close();
+        });
+    });
+    connect(exit_, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            logic_.cancel();
+            close();
+        });
+    });
+    for (int i = 0; i < 2; ++i)
+        connect(envBut_[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] {
+            guarded([this, i] {
+                pull();
+                logic_.readSensor(i);
+                refresh();
+            });
+        });
+    connect(certType_, &QComboBox::activated, this, [this](int index) {
+        guarded([this, index] {
+            logic_.chooseCertificateType(index);
+            setWindowTitle(logic_.caption);
+        });
+    });
+    connect(custName_, &QComboBox::activated, this, [this](int index) {
+        guarded([this, index] {
+            pull();
+            logic_.chooseCustomer(index);
+            refresh();
+        });
+    });
+    connect(addCust_, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            pull();
+            logic_.addContact();
+            refresh();
+        });
+    });
+}
+
+void EntryForm::loadAndActivate() {
+    guarded([this] {
+        logic_.load();
+        logic_.activate();
+    });
+    refresh();
+    serial_->setFocus();
+}
+
+void EntryForm::refresh() {
+    refreshing_ = true;
+    const EntryFields& f = logic_.fields();
+    setWindowTitle(logic_.caption);
+    setItems(interval_, logic_.intervalList);
+    setItems(calBy_, logic_.calByList);
+    setItems(custName_, logic_.customerItems);
+    QComboBox* env[4] = {roomTemp_, hum_, mainsV_, mainsF_};
+    for (size_t i = 0; i < 4; ++i)
+        setItems(env[i], logic_.envLists[i]);
+    if (certType_->count() == 0)
+        certType_->addItems(certificateTypeNames());
+    ident_->setText(f.IdentBox);
+    ref_->setText(f.Refbox);
+    manuf_->setText(f.ManufBox);
+    serial_->setText(f.Serialbox);
+    model_->setText(f.ModelBox);
+    interval_->setEditText(f.CintervalBox);
+    roomTemp_->setEditText(f.RoomTempCombo);
+    hum_->setEditText(f.HumCombo);
+    mainsV_->setEditText(f.MainsVCombo);
+    mainsF_->setEditText(f.MainsFCombo);
+    rdate_->setText(f.RdateBox);
+    cdate_->setText(f.CdateBox);
+    job_->setText(f.JobText);
+    calBy_->setEditText(f.CalByBox);
+    custName_->setEditText(f.CustNameCombo);
+    for (size_t k = 0; k < 4; ++k)
+        custAdd_[k]->setText(f.CustAdd[k]);
+    certType_->setCurrentIndex(f.CertTypeCombo);
+    for (QWidget* w : env)
+        w->setEnabled(logic_.envEnabled);
+    serial_->setEnabled(logic_.serialEnabled);
+    manuf_->setEnabled(logic_.manufEnabled);
+    for (auto* b : envBut_)
+        b->setVisible(logic_.sensorButtonsVisible);
+    prev_->setVisible(logic_.backVisible);
+    exit_->setEnabled(logic_.cancelEnabled);
+    cont_->setText(logic_.nextCaption);
+    refreshing_ = false;
+}
+
+void EntryForm::pull() {
+    EntryFields& f = logic_.fields();
+    f.Refbox = ref_->text();
+    f.ManufBox = manuf_->text();
+    f.Serialbox = serial_->text();
+    f.ModelBox = model_->text();
+    f.CintervalBox = interval_->currentText();
+    f.RoomTempCombo = roomTemp_->currentText();
+    f.HumCombo = hum_->currentText();
+    f.MainsVCombo = mainsV_->currentText();
+    f.MainsFCombo = mainsF_->currentText();
+    f.RdateBox = rdate_->text();
+    f.CdateBox = cdate_->text();
+    f.JobText = job_->text();
+    f.CalByBox = calBy_->currentText();
+    f.CustNameCombo = custName_->currentText();
+    for (size_t k = 0; k < 4; ++k)
+        f.CustAdd[k] = custAdd_[k]->text();
+    f.CertTypeCombo = certType_->currentIndex();
+}
+
+void EntryForm::onNext() {
+    pull();
+    const ValidationResult check = logic_.validate();
+    logic_.next();
+    if (!check.message.isEmpty()) {
+        if (auto* w = findChild<QWidget*>(check.focus))
+            w->setFocus();
+        return;
+    }
+    refresh();
+    if (logic_.closed) {
+        logic_.unload();
+        close();
+    }
+}
+
+bool EntryForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // Enter moves the focus along the entry order.
+            const std::pair<QObject*, QWidget*> moves[] = {{serial_, interval_},
+                                                           {interval_, ref_},
+                                                           {ref_, roomTemp_},
+                                                           {rdate_, cdate_},
+                                                           {cdate_, calBy_}};
+            for (const auto& [from, to] : moves)
+                if (watched == from || (from == interval_ && watched == interval_->lineEdit())) {
+                    to->setFocus();
+                    return true;
+                }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace runval

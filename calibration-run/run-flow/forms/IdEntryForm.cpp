@@ -1,0 +1,117 @@
+#include "calibration-run/run-flow/forms/IdEntryForm.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace runval {
+
+namespace {
+const char* const kBoxNames[] = {"IDText", "SerialText", "CertText", "JobText"};
+const char* const kLabelNames[] = {"IDLab", "SerialLab", "CertLab", "JobLab"};
+constexpr int kTwipsPerPixel = 15;
+} // namespace
+
+IdEntryForm::IdEntryForm(IdEntryLogic& logic, QWidget* parent) : QWidget(parent), logic_(logic) {
+    setObjectName(QStringLiteral("IDEntry"));
+    setWindowTitle(logic_.texts().caption);
+    setFixedSize(9400 / kTwipsPerPixel, 6100 / kTwipsPerPixel);
+    auto* grid = new QGridLayout(this);
+    auto* instruct = new QLabel(
+        QStringLiteral("Enter information in one of the search box below, then click 'Next >>'."), this);
+    instruct->setObjectName(QStringLiteral("InstructLab"));
+    grid->addWidget(instruct, 0, 0, 1, 2);
+    QFont boxFont = font();
+    boxFont.setPointSizeF(13.5);
+    QFont labelFont = font();
+    labelFont.setPointSize(12);
+    labelFont.setBold(true);
+    for (int i = 0; i < IdEntryLogic::BoxCount; ++i) {
+        labels_[static_cast<size_t>(i)] = new QLabel(logic_.texts().labels[static_cast<size_t>(i)], this);
+        labels_[static_cast<size_t>(i)]->setObjectName(QString::fromLatin1(kLabelNames[i]));
+        labels_[static_cast<size_t>(i)]->setFont(labelFont);
+        boxes_[static_cast<size_t>(i)] = new QLineEdit(this);
+        boxes_[static_cast<size_t>(i)]->setObjectName(QString::fromLatin1(kBoxNames[i]));
+        boxes_[static_cast<size_t>(i)]->setFont(boxFont);
+        grid->addWidget(labels_[static_cast<size_t>(i)], i + 1, 0);
+        grid->addWidget(boxes_[static_cast<size_t>(i)], i + 1, 1);
+    }
+    instData_ = new QLabel(this);
+    instData_->setObjectName(QStringLiteral("InstDataLab"));
+    grid->addWidget(instData_, 5, 0, 1, 2);
+    next_ = new QPushButton(QStringLiteral("&Next >>"), this);
+    next_->setObjectName(QStringLiteral("NextBut"));
+    showAll_ = new QPushButton(QStringLiteral("&Show All Instruments"), this);
+    showAll_->setObjectName(QStringLiteral("ShowAllBut"));
+    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("CanBut"));
+    grid->addWidget(showAll_, 6, 0);
+    grid->addWidget(cancel_, 6, 1);
+    grid->addWidget(next_, 7, 1);
+    connect(next_, &QPushButton::clicked, this, [this] { next(); });
+    connect(showAll_, &QPushButton::clicked, this, [this] {
+        pull();
+        logic_.ShowAll();
+        refresh();
+    });
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        close();
+        if (onCancel_)
+            onCancel_();
+    });
+    refresh();
+}
+
+void IdEntryForm::applyLayout(IdEntryLogic::Box box, bool cancelVisible) {
+    logic_.setLayout(box);
+    cancel_->setVisible(cancelVisible);
+    refresh();
+    boxes_[static_cast<size_t>(box)]->setFocus();
+}
+
+void IdEntryForm::pull() {
+    for (int i = 0; i < IdEntryLogic::BoxCount; ++i)
+        logic_.text(static_cast<IdEntryLogic::Box>(i)) = boxes_[static_cast<size_t>(i)]->text();
+}
+
+void IdEntryForm::refresh() {
+    setWindowTitle(logic_.texts().caption);
+    next_->setText(logic_.texts().next);
+    showAll_->setText(logic_.texts().showAll);
+    cancel_->setText(logic_.texts().cancel);
+    if (auto* instruct = findChild<QLabel*>(QStringLiteral("InstructLab")))
+        instruct->setText(logic_.texts().instruction);
+    for (int i = 0; i < IdEntryLogic::BoxCount; ++i) {
+        const auto box = static_cast<IdEntryLogic::Box>(i);
+        boxes_[static_cast<size_t>(i)]->setText(logic_.text(box));
+        boxes_[static_cast<size_t>(i)]->setVisible(logic_.visible(box));
+        labels_[static_cast<size_t>(i)]->setVisible(logic_.visible(box));
+        labels_[static_cast<size_t>(i)]->setText(logic_.texts().labels[static_cast<size_t>(i)]);
+    }
+    instData_->setText(logic_.instDataText());
+    instData_->setVisible(logic_.instDataVisible());
+    showAll_->setVisible(logic_.showAllVisible());
+}
+
+void IdEntryForm::next() {
+    pull();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    logic_.FindInst(); // reports its own errors; nothing escapes
+    QApplication::restoreOverrideCursor();
+    refresh();
+    if (logic_.closed())
+        close();
+}
+
+void IdEntryForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        next();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace runval

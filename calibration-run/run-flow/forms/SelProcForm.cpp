@@ -1,0 +1,304 @@
+#include "calibration-run/run-flow/forms/SelProcForm.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "calibration-run/run-flow/procedure/ProcedureSearch.h"
+#include "calibration-run/run-flow/start/CertificateTypes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace runval {
+
+namespace {
+
+// Runs a handler so that no exception leaves the window: an unexpected one gets the
+// program's general error box.
+template <typename F> void guarded(common::DialogService& dialogs, F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        dialogs.show(QStringLiteral("Runval Error Encountered"),
+                     QStringLiteral("The following error has been encountered :\r\rError 0 : ") +
+                         QString::fromLocal8Bit(e.what()) + QStringLiteral("\r\rClick OK to Continue"),
+                     common::MsgIcon::Exclamation);
+    }
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, ProcedureChoice& choice,
+                         Hooks hooks, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), dialogs_(dialogs), choice_(choice), hooks_(std::move(hooks)) {
+    setObjectName(QStringLiteral("SELPROC"));
+    // The texts of the run's language (English when there are none).
+    choice_.InitLang(ctx_.Paths.LanguageDatabasePath, ctx_.Paths.LanguageName);
+    const SelProcTexts& texts = choice_.texts();
+    listsInstruments_ = SelProcTexts::listsInstruments(ctx_.EntryMode, ctx_.AddAfterAdjMode);
+    const bool instruments = listsInstruments_;
+    setWindowTitle(texts.english ? QStringLiteral("Procedure List") : texts.caption(instruments));
+    resize(9400 / 15, 6100 / 15);
+
+    auto* layout = new QVBoxLayout(this);
+    const auto headings = [&](const QString& name, const QString& panelName, const auto& headTexts,
+                              const std::array<int, 5>& widths) {
+        auto* head = new QWidget(this);
+        head->setObjectName(name);
+        auto* row = new QHBoxLayout(head);
+        row->setContentsMargins(0, 0, 0, 0);
+        for (size_t i = 0; i < headTexts.size(); ++i) {
+            auto* panel = new QLabel(headTexts[i], head);
+            panel->setObjectName(panelName + QString::number(i));
+            panel->setFixedWidth(widths[i] / 15);
+            row->addWidget(panel);
+        }
+        row->addStretch();
+        layout->addWidget(head);
+        return head;
+    };
+    auto* procHead = headings(QStringLiteral("ProcHead"), QStringLiteral("ProcHeadPanel_"),
+                              texts.procedureHeadings, {615, 2235, 1140, 2745, 2190});
+    // Instrument lines: System ID, Current Job No., Manufacturer, Model, Serial Number from
+    // left to right.
+    const std::array<QString, 5>& inst = texts.instrumentHeadings;
+    auto* instHead = new QWidget(this);
+    instHead->setObjectName(QStringLiteral("InstHead"));
+    {
+        auto* row = new QHBoxLayout(instHead);
+        row->setContentsMargins(0, 0, 0, 0);
+        for (size_t i : {0u, 4u, 1u, 2u, 3u}) {
+            auto* panel = new QLabel(inst[i], instHead);
+            panel->setObjectName(QStringLiteral("InstHeadPanel_") + QString::number(i));
+            row->addWidget(panel);
+        }
+        row->addStretch();
+    }
+    layout->addWidget(instHead);
+    procHead->setVisible(!instruments);
+    instHead->setVisible(instruments);
+
+    // Texts that the repair list takes from this window.
+    for (const auto& [name, text] :
+         {std::pair{QStringLiteral("CloseLab"), texts.close},
+          std::pair{QStringLiteral("InstRepCaptionLab"), texts.instrumentRepairCaption},
+          std::pair{QStringLiteral("JobHeadLab"), texts.jobHeading}}) {
+        auto* hidden = new QLabel(text, this);
+        hidden->setObjectName(name);
+        hidden->hide();
+    }
+
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("QList"));
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    list_->setFont(font);
+    layout->addWidget(list_);
+
+    auto* typeRow = new QHBoxLayout();
+    auto* label = new QLabel(QStringLiteral("Procedure Type :"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    typeCombo_ = new QComboBox(this);
+    typeCombo_->setObjectName(QStringLiteral("CertTypeCombo"));
+    typeRow->addWidget(label);
+    typeRow->addWidget(typeCombo_);
+    layout->addLayout(typeRow);
+
+    auto* buttons = new QHBoxLayout();
+    auto* cancel = button(this, QStringLiteral("SERRESCANBUT"), texts.cancel);
+    auto* tech = button(this, QStringLiteral("ViewTechBut"), texts.viewTech);
+    auto* search = button(this, QStringLiteral("SearchBut"), texts.search);
+    auto* prev = button(this, QStringLiteral("PrevBut"), texts.back);
+    auto* ok = button(this, QStringLiteral("SERRESACCBUT"), texts.next);
+    for (auto* b : {cancel, tech, search, prev, ok})
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
+
+    // The face of the window by the mode that opened it.
+    const QString mode = ctx_.EntryMode;
+    const bool units = SelProcTexts::listsInstruments(mode, false);
+    if (units) {
+        label->hide();
+        typeCombo_->hide();
+    } else {
+        procSearchBusy_ = true;
+        typeCombo_->addItems(texts.typeNames);
+        typeCombo_->setCurrentIndex(certificateTypeIndex(ctx_.CertificateType));
+        procSearchBusy_ = false;
+    }
+    if (units || mode == QLatin1String("ProcSearch") || ctx_.AddAfterAdjMode) {
+        if (mode != QLatin1String("ProcSearch")) {
+            search->hide();
+            tech->hide();
+            ok->setText(QStringLiteral("&OK"));
+        }
+        prev->hide();
+    }
+
+    connect(ok, &QPushButton::clicked, this, [this] { guarded(dialogs_, [this] { okClicked(); }); });
+    connect(list_, &QListWidget::itemDoubleClicked, this,
+            [this] { guarded(dialogs_, [this] { okClicked(); }); });
+    connect(cancel, &QPushButton::clicked, this, [this] { guarded(dialogs_, [this] { cancelClicked(); }); });
+    connect(prev, &QPushButton::clicked, this, [this] {
+        ctx_.EntryFormState = 0;
+        guarded(dialogs_, [this] {
+            if (hooks_.back)
+                hooks_.back();
+        });
+        close();
+    });
+    connect(search, &QPushButton::clicked, this, [this, search] {
+        if (hooks_.searchMenu)
+            hooks_.searchMenu(search->mapToGlobal(QPoint(0, search->height())));
+    });
+    connect(tech, &QPushButton::clicked, this, [this] { guarded(dialogs_, [this] { viewTechClicked(); }); });
+    connect(typeCombo_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { guarded(dialogs_, [this, index] { typeChanged(index); }); });
+}
+
+int SelProcForm::SearchProcedures(int fieldCode, const QString& text) {
+    list_->clear();
+    list_->setEnabled(false);
+    for (int i = 0; i < 10; ++i)
+        list_->addItem(QString());
+    if (const QString line = ProcedureSearch::searchLine(fieldCode); !line.isEmpty())
+        list_->addItem(line);
+    procSearchBusy_ = true;
+    if (typeCombo_->count() > 0 && typeCombo_->currentText().isEmpty())
+        typeCombo_->setCurrentIndex(certificateTypeIndex(ctx_.CertificateType));
+    procSearchBusy_ = false;
+
+    ProcedureSearch search(ctx_, dialogs_);
+    const auto lines = search.search(fieldCode, text);
+    list_->clear();
+    list_->setEnabled(true);
+    if (lines && !lines->isEmpty()) {
+        list_->addItems(*lines);
+        setWindowTitle(ProcedureSearch::captionWithCount(windowTitle(), static_cast<int>(lines->size())));
+    }
+    return list_->count();
+}
+
+int SelProcForm::lineCount() const {
+    return list_->count();
+}
+
+QString SelProcForm::lineText(int row) const {
+    const auto* item = list_->item(row);
+    return item ? item->text() : QString();
+}
+
+QString SelProcForm::typeText() const {
+    return typeCombo_->currentText();
+}
+
+void SelProcForm::preselect() {
+    if (!ctx_.ProcName.startsWith(QLatin1String("PROC"), Qt::CaseInsensitive))
+        return;
+    const QString number = ctx_.ProcName.mid(4);
+    for (int i = 0; i < list_->count(); ++i)
+        if (ProcedureSearch::lineProcedureNumber(list_->item(i)->text()) == number)
+            list_->item(i)->setSelected(true);
+}
+
+void SelProcForm::showLines(const QString& caption, const QStringList& lines) {
+    list_->clear();
+    list_->setEnabled(true);
+    list_->addItems(lines);
+    setWindowTitle(caption);
+}
+
+void SelProcForm::okClicked() {
+    const auto* item = list_->currentItem();
+    const QString line = item && item->isSelected() ? item->text() : QString();
+    if (SelProcTexts::listsInstruments(ctx_.EntryMode, false)) {
+        if (chooseInstrument(line))
+            close();
+        return;
+    }
+    const ChoiceOutcome outcome = choice_.choose(line);
+    if (outcome != ChoiceOutcome::NotSelected && outcome != ChoiceOutcome::Declined)
+        close();
+}
+
+bool SelProcForm::chooseInstrument(const QString& line) {
+    const SelProcTexts& texts = choice_.texts();
+    // A line counts as chosen when its first five characters are not blank.
+    if (line.left(5).trimmed().isEmpty()) {
+        dialogs_.show(texts.selectInstrumentTitle, texts.selectInstrumentMsg, common::MsgIcon::Information);
+        return false;
+    }
+    const QString& mode = ctx_.EntryMode;
+    if (mode == QLatin1String("RepairSearch")) {
+        ctx_.Unit.RepairInstId = repairLineSystemId(line);
+        if (hooks_.repairChosen)
+            hooks_.repairChosen();
+        return false; // the job sheet decides when the list closes
+    }
+    if (mode == QLatin1String("ResumeCal")) {
+        const QString id = line.left(20).trimmed();
+        ctx_.Unit.CurInstId = id;
+        QString certificate;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const struct Restore {
+                ~Restore() { QApplication::restoreOverrideCursor(); }
+            } restore;
+            certificate = certificateToResume(ctx_, dialogs_, id);
+        }
+        if (certificate.isEmpty()) {
+            dialogs_.show(texts.noCertNumTitle, texts.noCertNumText(id), common::MsgIcon::Information);
+            return false;
+        }
+        if (hooks_.resumeCertificate)
+            hooks_.resumeCertificate(certificate);
+        return true;
+    }
+    const auto choice = instrumentLineChoice(mode, line);
+    if (!choice)
+        return false;
+    ctx_.Unit.CurInstId = choice->systemId;
+    if (hooks_.instrumentChosen)
+        hooks_.instrumentChosen(*choice);
+    return true;
+}
+
+void SelProcForm::cancelClicked() {
+    if (ctx_.EntryMode == QLatin1String("SerialSearch") && hooks_.clearSerialText)
+        hooks_.clearSerialText();
+    close();
+}
+
+void SelProcForm::viewTechClicked() {
+    const auto* item = list_->currentItem();
+    const QString model = item ? ProcedureSearch::lineModel(item->text()) : QString();
+    if (model.isEmpty()) {
+        dialogs_.show(choice_.texts().unableToDetermineTitle, choice_.texts().unableToDetermineMsg,
+                      common::MsgIcon::Exclamation);
+        return;
+    }
+    if (hooks_.openTechnicalNotes)
+        hooks_.openTechnicalNotes(model);
+}
+
+void SelProcForm::typeChanged(int index) {
+    ctx_.CertificateType = certificateTypeLetter(index);
+    if (!procSearchBusy_)
+        SearchProcedures(ProcSearchAll, QString());
+}
+
+} // namespace runval

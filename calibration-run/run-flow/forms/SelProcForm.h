@@ -1,0 +1,72 @@
+#pragma once
+// SELPROC, the procedure list: the registry rows found by a search, the certificate type
+// of the search, and the buttons that choose, search again or go back. The form only wires
+// its controls to ProcedureSearch and ProcedureChoice.
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/run-flow/procedure/InstrumentListChoice.h"
+#include "calibration-run/run-flow/procedure/ProcedureChoice.h"
+#include "common/services/DialogService.h"
+
+#include <functional>
+#include <QDialog>
+
+class QListWidget;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace runval {
+
+class SelProcForm : public QDialog {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<void()> back;                             // PrevBut: the entry screen again
+        std::function<void(const QPoint&)> searchMenu;          // SearchBut: the main window's search menu
+        std::function<void(const QString&)> openTechnicalNotes; // ViewTechBut, with the model
+        // The unit lists: a unit chosen for the start screen (InstSearch, SerialSearch), the
+        // certificate of a unit to resume (ResumeCal; CurInstId is set), a unit to repair
+        // (RepairSearch; RepairInstId is set), and Cancel of the serial-number list.
+        std::function<void(const InstrumentLineChoice&)> instrumentChosen;
+        std::function<void(const QString& certNo)> resumeCertificate;
+        std::function<void()> repairChosen;
+        std::function<void()> clearSerialText;
+    };
+
+    SelProcForm(RunContext& ctx, common::DialogService& dialogs, ProcedureChoice& choice, Hooks hooks,
+                QWidget* parent = nullptr);
+
+    // Fills the list with the procedures found (see ProcedureSearch::search) and returns
+    // their number; the caption gets the match count when there are any.
+    int SearchProcedures(int fieldCode, const QString& text);
+    // Fills the list with unit lines (the lists of the unit modes) under `caption`.
+    void showLines(const QString& caption, const QStringList& lines);
+    int lineCount() const;
+    QString lineText(int row) const;
+    // Selects the lines of the procedure already linked to the unit (ctx.ProcName).
+    void preselect();
+    QString typeText() const;
+    // True when the window took the face of a list of units when it opened.
+    bool listsInstruments() const { return listsInstruments_; }
+
+    // The handlers of the buttons, for the window's owner and tests.
+    void okClicked();
+    void cancelClicked();
+    void viewTechClicked();
+
+private:
+    void typeChanged(int index);
+    bool chooseInstrument(const QString& line);
+
+    RunContext& ctx_;
+    common::DialogService& dialogs_;
+    ProcedureChoice& choice_;
+    Hooks hooks_;
+    bool procSearchBusy_ = false;
+    bool listsInstruments_ = false;
+    QListWidget* list_ = nullptr;
+    QComboBox* typeCombo_ = nullptr;
+};
+
+} // namespace runval

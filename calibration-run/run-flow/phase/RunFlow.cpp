@@ -1,0 +1,314 @@
+#include "calibration-run/run-flow/phase/RunFlow.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/core/mainwindow/IdentForm.h"
+#include "calibration-run/core/menus/MenuStates.h"
+#include "calibration-run/run-flow/forms/CalOpt1.h"
+#include "calibration-run/run-flow/forms/EntryForm.h"
+#include "calibration-run/run-flow/forms/IdEntryForm.h"
+#include "calibration-run/run-flow/forms/ReLoadForm.h"
+#include "calibration-run/run-flow/forms/SelProcForm.h"
+#include "calibration-run/run-flow/forms/StartScreen.h"
+#include "calibration-run/run-flow/options/CalOptions.h"
+#include "calibration-run/run-flow/procedure/ProcedureChoice.h"
+#include "calibration-run/run-flow/procedure/ProcedureSearch.h"
+#include "calibration-run/run-flow/start/EntryLogic.h"
+#include "calibration-run/testing/forms/IdentFormRunWindow.h"
+#include "calibration-run/testing/sequencer/StandardChoice.h"
+#include "calibration-run/testing/sequencer/TestSequencer.h"
+#include "calibration-run/uncertainty/standards/StandardsCheck.h"
+#include "common/db/Database.h"
+#include "common/files/FileLayer.h"
+#include "common/gui/Background.h"
+#include "common/schema/Creators.h"
+#include "common/schema/Schema.h"
+#include "common/services/Clock.h"
+#include "common/services/DialogService.h"
+#include "common/services/SoundService.h"
+
+#include <algorithm>
+#include <QMdiArea>
+
+namespace runval {
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+// The set-up screens sit this far above the centre of the main window's area.
+constexpr int kAboveCentre = 500 / kTwipsPerPixel;
+const QChar CR(u'\r');
+} // namespace
+
+RunFlow::RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* mainWindow)
+    : run_(run), services_(services), mainWindow_(mainWindow) {
+    createProcedureParts();
+    StartFlowHooks hooks;
+    hooks.showEntryForm = [this] { showEntryForm(); };
+    hooks.closeIdEntry = [this] {
+        // The entry screen that the lookup opened takes over the focus.
+        if (entryForm_ && entryForm_->isVisible())
+            entryForm_->raise();
+    };
+    hooks.setMenuState = [this](const QString& word) { setMenuState(word); };
+    hooks.promptProcSearchByModel = [this] { PromptProcSearch(ProcSearchModel); };
+    hooks.showMatchList = [this](const QString& caption, const QStringList& lines) {
+        showInstrumentList(caption, lines);
+    };
+    hooks.openProcedure = [this] { return loader_->OpenProcedure(); };
+    hooks.loadProcedureInstrumentInfo = [this] { loadProcedureInstrumentInfo(); };
+    hooks.prepareProcedure = [this] { prepareProcedure(); };
+    start_ = std::make_unique<StartScreen>(run_, services_.dialogs, std::move(hooks), screenParent());
+}
+
+RunFlow::~RunFlow() {
+    later_.reset(); // no step runs after the flow
+    delete calOpt1_.data();
+    delete reload_.data();
+    delete procList_.data();
+    delete entryForm_.data();
+    start_.reset();
+}
+
+QWidget* RunFlow::screenParent() const {
+    if (!mainWindow_)
+        return nullptr;
+    if (QMdiArea* area = mainWindow_->mdiArea())
+        return area;
+    return mainWindow_.data();
+}
+
+void RunFlow::place(QWidget* screen) const {
+    if (!screen)
+        return;
+    common::gui::ApplyBackgroundPicture(screen, run_.Paths.DataPath);
+    const QWidget* area = screen->parentWidget();
+    if (!area)
+        return;
+    const int x = std::max(0, (area->width() - screen->width()) / 2);
+    const int y = std::max(0, (area->height() - screen->height()) / 2 - kAboveCentre);
+    screen->move(x, y);
+    screen->raise();
+}
+
+void RunFlow::beep() const {
+    if (services_.sounds)
+        services_.sounds->beep();
+}
+
+void RunFlow::popupSearchMenu() const {
+    if (mainWindow_)
+        mainWindow_->popupProcSearchMenu();
+}
+
+void RunFlow::loadProcedureInstrumentInfo() {
+    // Only a procedure that opened has information to copy.
+    if (run_.ProcDb)
+        loader_->LoadProcedureInstrumentInfo();
+}
+
+void RunFlow::setMenuState(const QString& word) {
+    if (mainWindow_)
+        mainWindow_->SetMenuState(word);
+}
+
+IdEntryForm* RunFlow::idEntry() const {
+    return start_->idEntry();
+}
+
+EntryForm* RunFlow::entryForm() const {
+    return entryForm_.data();
+}
+
+EntryLogic* RunFlow::entryLogic() const {
+    return entryForm_ ? entryLogic_.get() : nullptr;
+}
+
+void RunFlow::ShowStartScreen() {
+    idEntryCaption_.clear();
+    step([this] { start_->ShowStartScreen(); });
+    place(idEntry());
+}
+
+void RunFlow::ShowIdEntry(IdentActions::EntryBox box, bool addAfterAdjustment, const QString& caption) {
+    idEntryCaption_ = caption;
+    step([&] { start_->ShowIdEntry(box, addAfterAdjustment, caption); });
+    place(idEntry());
+}
+
+void RunFlow::closeIdEntry() {
+    start_->closeIdEntry();
+}
+
+bool RunFlow::closeWindow(const QString& formName) {
+    if (formName.compare(QLatin1String("IDEntry"), Qt::CaseInsensitive) == 0) {
+        closeIdEntry();
+        return true;
+    }
+    if (formName.compare(QLatin1String("EntryForm"), Qt::CaseInsensitive) == 0) {
+        closeEntryForm();
+        return true;
+    }
+    if (formName.compare(QLatin1String("SELPROC"), Qt::CaseInsensitive) == 0) {
+        closeProcedureList();
+        return true;
+    }
+    if (formName.compare(QLatin1String("CalOpt1"), Qt::CaseInsensitive) == 0) {
+        closeCalibrationOptions();
+        return true;
+    }
+    return false;
+}
+
+QStringList RunFlow::LoadSignatories(const QString& dataPath) {
+    auto db = common::schema::openDatabase(common::files::fromStoredPath(dataPath),
+                                           common::schema::kSetupDatabaseFile,
+                                           common::db::Database::Mode::ReadOnly);
+    QStringList names;
+    const auto row = db.query(QStringLiteral("SELECT Sig1, Sig2, Sig3, Sig4, Sig5 FROM INITIALIZE")).first();
+    if (!row)
+        return names;
+    for (int i = 1; i <= 5; ++i) {
+        const QString name = row->text(QStringLiteral("Sig%1").arg(i));
+        if (!name.trimmed().isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+QStringList RunFlow::signatories() {
+    // The entry screen asks for the list at the start of its activation: a failure gets the
+    // screen's error box (no phase yet) and the screen goes on with an empty list.
+    try {
+        return LoadSignatories(run_.Paths.DataPath);
+    } catch (const common::db::DbError& e) {
+        services_.dialogs.show(QStringLiteral("A problem has been detected"),
+                               QStringLiteral("Runval has detected the following error :") + CR + CR +
+                                   e.message() + CR + CR + CR + QStringLiteral("Click OK to continue"),
+                               common::MsgIcon::Exclamation);
+    } catch (const std::exception& e) {
+        services_.dialogs.show(QStringLiteral("A problem has been detected"),
+                               QStringLiteral("Runval has detected the following error :") + CR + CR +
+                                   QString::fromUtf8(e.what()) + CR + CR + CR +
+                                   QStringLiteral("Click OK to continue"),
+                               common::MsgIcon::Exclamation);
+    }
+    return {};
+}
+
+void RunFlow::closeEntryForm() {
+    if (!entryForm_)
+        return;
+    EntryForm* form = entryForm_.data();
+    entryForm_.clear();
+    if (form->isHidden()) {
+        // It closed itself and is already on its way out.
+        form->deleteLater();
+        return;
+    }
+    step([&] {
+        form->pull();
+        if (entryLogic_)
+            entryLogic_->unload();
+    });
+    form->close(); // deletes it later
+}
+
+void RunFlow::showEntryForm() {
+    // The keys the lookup used; Back shows them again.
+    if (IdEntryLogic* lookup = start_->idEntry() ? start_->logic() : nullptr)
+        for (size_t i = 0; i < lookupKeys_.size(); ++i)
+            lookupKeys_[i] = lookup->text(static_cast<IdEntryLogic::Box>(i));
+    closeEntryForm();
+
+    EntryHooks hooks;
+    hooks.loadSignatories = [this] { return signatories(); };
+    hooks.setMenuState = [this](const QString& word) { setMenuState(word); };
+    hooks.showStartScreen = [this] { entryToStartScreen(); };
+    hooks.showIdEntry = [this] { entryBackToIdEntry(); };
+    hooks.popupProcSearchMenu = [this] { popupSearchMenu(); };
+    hooks.loadExistingCertificate = [this](const QString&) { fillKnownUnit(); };
+    hooks.searchProcedures = [this] { return searchForEntryScreen(); };
+    hooks.setProcedureListCaption = [this](const QString& caption) { setProcedureListCaption(caption); };
+    hooks.closeProcedureList = [this] { closeProcedureList(); };
+    hooks.showCalibrationOptions = [this] { showCalibrationOptions(); };
+    hooks.startAfterAdjustment = [this] { startAfterAdjustment(); };
+    hooks.beep = [this] { beep(); };
+    auto logic = std::make_shared<EntryLogic>(run_, services_.dialogs, std::move(hooks));
+    logic->setToday(services_.clock.now().date());
+    entryLogic_ = logic;
+
+    auto* form = new EntryForm(*logic, screenParent());
+    // The screen closes itself on Next, Back and Cancel; it is deleted then, and its logic
+    // lives as long as the screen (its handlers still run after the hooks return).
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(form, &QObject::destroyed, [logic] {});
+    entryForm_ = form;
+    place(form);
+    form->show();
+    form->loadAndActivate();
+}
+
+void RunFlow::fillKnownUnit() {
+    // The unit's stored details as the lookup read them; the boxes that a known unit's
+    // screen disables would otherwise stay empty and the entries could never be accepted.
+    if (!entryLogic_)
+        return;
+    EntryFields& f = entryLogic_->fields();
+    const auto fill = [](QString& box, const QString& stored) {
+        if (box.isEmpty())
+            box = stored.trimmed();
+    };
+    fill(f.Serialbox, run_.Unit.CurSerialNo);
+    fill(f.ManufBox, run_.Unit.CurManufacturer);
+    fill(f.ModelBox, run_.Unit.CurModelNo);
+}
+
+void RunFlow::entryToStartScreen() {
+    if (entryLogic_)
+        step([this] { entryLogic_->unload(); });
+    // The start screen ends after-adjustment mode; the main window leaves the run state
+    // with it, which the entry screen's Cancel would otherwise miss.
+    const bool afterAdjustment = run_.AddAfterAdjMode;
+    ShowStartScreen();
+    if (afterAdjustment && !run_.AddAfterAdjMode)
+        setMenuState(MenuStates::ExitCal);
+}
+
+void RunFlow::entryBackToIdEntry() {
+    using Box = IdentActions::EntryBox;
+    if (!entryLogic_)
+        return;
+    step([this] { entryLogic_->unload(); });
+    const EntryFields& fields = entryLogic_->fields();
+    const QString& mode = run_.EntryMode;
+    Box box = Box::SystemId;
+    QString key;
+    if (mode == QLatin1String("SerialSearch")) {
+        box = Box::SerialNumber;
+        key = fields.Serialbox.trimmed();
+    } else if (mode == QLatin1String("CertSearch")) {
+        box = Box::CertificateNumber;
+        key = lookupKeys_[static_cast<size_t>(box)].trimmed();
+    } else if (mode == QLatin1String("JobSearch")) {
+        box = Box::JobNumber;
+        key = lookupKeys_[static_cast<size_t>(box)].trimmed();
+    } else {
+        key = fields.IdentBox.trimmed();
+    }
+    // An after-adjustment run entered the run state at the lookup; going back leaves it
+    // until the unit is found again.
+    const bool afterAdjustment = run_.AddAfterAdjMode;
+    if (afterAdjustment)
+        setMenuState(MenuStates::ExitCal);
+    ShowIdEntry(box, afterAdjustment, afterAdjustment ? idEntryCaption_ : QString());
+    IdEntryLogic* lookup = start_->logic();
+    IdEntryForm* screen = idEntry();
+    if (!lookup || !screen)
+        return;
+    for (int i = 0; i < IdEntryLogic::BoxCount; ++i)
+        lookup->text(static_cast<Box>(i)).clear();
+    lookup->text(box) = key;
+    lookup->reopen();
+    screen->refresh();
+}
+
+} // namespace runval

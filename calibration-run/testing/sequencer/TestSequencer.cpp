@@ -1,0 +1,925 @@
+#include "calibration-run/testing/sequencer/TestSequencer.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/maths/DisplayPatterns.h"
+#include "common/db/Database.h"
+#include "common/files/FileLayer.h"
+#include "common/schema/Creators.h"
+#include "common/schema/Schema.h"
+#include "common/schema/TestCodes.h"
+#include "common/services/Clock.h"
+#include "common/services/DialogService.h"
+#include "common/text/EngValue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QFileInfo>
+
+namespace runval {
+
+namespace {
+
+using common::text::LeadingNumberValue;
+
+const QString kCR = QStringLiteral("\r");
+
+// A number field read as a 16-bit integer; values outside the range give `fallback`.
+int shortValue(const QString& text, int fallback) {
+    const double v = LeadingNumberValue(text);
+    if (!std::isfinite(v) || v < -32768 || v > 32767)
+        return fallback;
+    return static_cast<int>(std::nearbyint(v));
+}
+
+bool isPressureKind(const QString& kind) {
+    return kind == QLatin1String("PresSource") || kind == QLatin1String("PresGauge") ||
+           kind == QLatin1String("PresTrans") || kind == QLatin1String("PresSwitch");
+}
+
+bool scopeCalibratorIsSimple(const QString& model) {
+    const QString m = model.trimmed();
+    return m == QLatin1String("8400") || m == QLatin1String("8600");
+}
+
+// The default slot of a record's type for the traceability check of the preparation.
+int preparationDefaultSlot(const ProcedureRecord& record, const QString& scopeCalModel) {
+    const QString type = record.code(TestField::TestType).toUpper();
+    if (type == QLatin1String("2"))
+        return 1;
+    if (type == QLatin1String("3"))
+        return 2;
+    if (type == QLatin1String("1")) {
+        const QString m = scopeCalModel.trimmed();
+        return m == QLatin1String("8400") || m == QLatin1String("5500") ? 1 : 3;
+    }
+    if (type == QLatin1String("7") || type == QLatin1String("8") || type == QLatin1String("9") ||
+        type == QLatin1String("A"))
+        return 4;
+    if (type == QLatin1String("B")) {
+        const QString f = record.code(TestField::TestFunction);
+        if (f == QLatin1String("2") || f == QLatin1String("3"))
+            return 6;
+        if (f == QLatin1String("1") || f == QLatin1String("4"))
+            return 7;
+    }
+    return 0;
+}
+
+// Adds a standard number to the first free entry unless already present (an unfilled entry
+// holds 0, so 0 never gets in).
+void addUsed(std::array<double, 10>& used, double value) {
+    if (std::find(used.begin(), used.end(), value) != used.end())
+        return;
+    auto free = std::find(used.begin(), used.end(), 0.0);
+    if (free != used.end())
+        *free = value;
+}
+
+int usedCount(const std::array<double, 10>& used) {
+    return static_cast<int>(std::count_if(used.begin(), used.end(), [](double v) { return v != 0; }));
+}
+
+template <typename F> void guarded(F&& step) {
+    try {
+        step();
+    } catch (...) {
+        // A failing step is skipped; the next one runs.
+    }
+}
+
+} // namespace
+
+QString TestKindFor(const QString& testType, const QString& testFunction, const QString& scopeCalModel) {
+    const QString type = testType.trimmed().toUpper();
+    const auto fn = common::schema::functionNumber(testFunction.trimmed());
+    const int f = fn.value_or(-1);
+    auto pick = [f](std::initializer_list<const char*> names) {
+        if (f < 1 || f > static_cast<int>(names.size()))
+            return QStringLiteral(" ");
+        return QString::fromLatin1(*(names.begin() + (f - 1)));
+    };
+    if (type == QLatin1String("1"))
+        return scopeCalibratorIsSimple(scopeCalModel) && f == 3 ? QStringLiteral("YesNo")
+                                                                : QStringLiteral("Harnlode");
+    if (type == QLatin1String("2"))
+        return QStringLiteral("Dorvanex");
+    if (type == QLatin1String("3"))
+        return QStringLiteral("Falwick");
+    if (type == QLatin1String("4"))
+        return QStringLiteral("Value");
+    if (type == QLatin1String("5"))
+        return QStringLiteral("YesNo");
+    if (type == QLatin1String("6"))
+        return QStringLiteral("Print");
+    if (type == QLatin1String("7"))
+        return pick({"Cont", "Ins", "TestVolt", "VoltMeasure", "ContCurr"});
+    if (type == QLatin1String("8"))
+        return pick({"BondRes", "BondCurrent", "PATIns", "PATLoad", "PATLeak", "PATC1V", "PATC1VL", "PATC1C",
+                     "PATC2V", "PATC2VL", "PATC2C"});
+    if (type == QLatin1String("9"))
+        return pick({"TripCurrent", "TripTime", "RCDMains"});
+    if (type == QLatin1String("A"))
+        return f == 2 ? QStringLiteral("LoopMains") : QStringLiteral("LoopBond");
+    if (type == QLatin1String("B"))
+        return pick({"PresSource", "PresGauge", "PresTrans", "PresSwitch"});
+    return QStringLiteral(" ");
+}
+
+QString PerSpecText(double perSpec) {
+    if (!std::isfinite(perSpec))
+        return QStringLiteral(">999");
+    const double rounded = std::nearbyint(std::fabs(perSpec)); // halves to even
+    if (rounded >= 999.0 && std::fabs(perSpec) >= 999.0)
+        return QStringLiteral(">999");
+    return QStringLiteral(" ") + QString::number(static_cast<long long>(rounded));
+}
+
+TestSequencer::TestSequencer(RunContext& run, SequencerServices services) : run_(run), s_(services) {
+    if (!s_.window)
+        s_.window = &defaultWindow_;
+    if (!s_.screens)
+        s_.screens = &defaultScreens_;
+}
+
+bool TestSequencer::checked(RunMenuItem item) const {
+    return s_.window->checked(item);
+}
+
+// ---------------------------------------------------------------- preparation
+
+QString TestSequencer::PrepareProcedure() {
+    auto& run = run_;
+    run.AutoStep = true;
+    records_.moveFirst();
+    run.TestCount = run.AsFoundEnd = run.MainsStart = run.MainsEnd = run.AdjustmentStart = run.AdjustmentEnd =
+        -1;
+    usedStandards_.fill(0);
+
+    const auto& header = records_.header();
+    // Standards named by the procedure header.
+    if (header) {
+        const QString trace = header->IeeeTrace;
+        for (int pos = 1; pos < 30 && usedCount(usedStandards_) < 10 && pos <= trace.size(); pos += 3) {
+            const QString piece = trace.mid(pos - 1, 3);
+            if (piece == QLatin1String("UUT") || piece == QLatin1String("000"))
+                continue;
+            addUsed(usedStandards_, LeadingNumberValue(piece));
+        }
+    }
+
+    // Count the records.
+    bool ownUncertainty = false;
+    run.TestCount = records_.count();
+    for (int i = 1; i <= records_.count(); ++i)
+        if (!(*records_.record(i))[TestField::Uncertainties].trimmed().isEmpty()) {
+            ownUncertainty = true;
+            break;
+        }
+
+    // Section bounds.
+    if (run.AsFoundEnd == -1)
+        run.AsFoundEnd = run.TestCount;
+    if (run.MainsStart != -1 && run.MainsEnd == -1)
+        run.MainsEnd = run.TestCount;
+    if (run.AdjustmentStart != -1)
+        run.AdjustmentEnd = run.TestCount;
+    if (run.MainsStart == 2 || run.AdjustmentStart == 2)
+        run.AsFoundEnd = -1;
+
+    // The results table.
+    run.RunResults.reset(run.TestCount);
+    for (int i = 1; i <= run.TestCount; ++i) {
+        const ProcedureRecord& rec = *records_.record(i);
+        ResultRow& row = run.RunResults.row(i);
+        row[ResultRow::Test_Title] = rec[TestField::TestTitle].left(20);
+        const QString print = rec[TestField::PrintResults].trimmed();
+        row[ResultRow::Prn_Type] = print.isEmpty() ? QStringLiteral("*") : print;
+        row[ResultRow::Test_Status] = TestStatus::NotRun;
+        row[ResultRow::APV_Swap] = QStringLiteral("0");
+        if (rec.code(TestField::TestType) == QLatin1String("6")) {
+            const QString prompt = rec[TestField::BeforeTestPrompt];
+            if (print == QLatin1String("4") || print == QLatin1String("5"))
+                row[ResultRow::Test_Title] = prompt.isEmpty() ? QStringLiteral("*") : prompt;
+            else if (print == QLatin1String("6"))
+                row[ResultRow::Test_Title] = QStringLiteral("Blank Line");
+            else if (print == QLatin1String("7"))
+                row[ResultRow::Test_Title] = QStringLiteral("Page Break");
+            for (int c : {ResultRow::Applied_Value_B, ResultRow::Result_Value_B, ResultRow::Result_Value_A,
+                          ResultRow::Per_Spec_A, ResultRow::Result_B})
+                row[c].clear();
+            row[ResultRow::Test_Status] = TestStatus::FormatLine;
+        }
+        if (usedCount(usedStandards_) < 10) {
+            double slot = LeadingNumberValue(rec[TestField::ToleranceMinus]);
+            if (slot == 0)
+                slot = preparationDefaultSlot(rec, run.Roles.OscCalModel);
+            addUsed(usedStandards_, slot);
+        }
+    }
+
+    // Marginal-pass limit of the laboratory.
+    run.MarginalPass = 0;
+    guarded([&] {
+        auto setup = common::schema::openDatabase(run.Paths.DataPath, common::schema::kSetupDatabaseFile,
+                                                  common::db::Database::Mode::ReadOnly);
+        auto row = setup.query(QStringLiteral("SELECT MARGINAL_PASS FROM INITIALIZE")).first();
+        if (row) {
+            const QString text = row->text(QStringLiteral("MARGINAL_PASS")).trimmed();
+            if (!text.isEmpty()) {
+                const double v = LeadingNumberValue(text);
+                run.MarginalPass = (v < 0 || v > 100) ? 100 : static_cast<int>(std::nearbyint(v));
+            }
+        }
+    });
+
+    // Configuration warnings.
+    const QString version = header ? header->VersionNumber.trimmed() : QString();
+    const bool accredited = version.toUpper().endsWith(QLatin1String("/N"));
+    QString selection;
+    if (header) {
+        if (!header->hasUncertState || header->UncertState.isEmpty())
+            selection = header->CustomUncert;
+        else
+            selection = header->UncertState;
+    }
+    QString uncertainty;
+    if (accredited && !ownUncertainty && (selection.isEmpty() || selection == QLatin1String("----------")))
+        uncertainty =
+            QStringLiteral("This ACCREDITED procedure is set up to print uncertainties statements") + kCR +
+            QStringLiteral("but does not have any uncertainty statements selected.");
+    else if (!accredited && ownUncertainty)
+        uncertainty = QStringLiteral("This standard procedure is set up to print individual uncertainties.");
+    else if (!accredited && !ownUncertainty && selection.isEmpty())
+        uncertainty = QStringLiteral("This procedure is set up to print uncertainty statements") + kCR +
+                      QStringLiteral("but does not have any uncertainty statements selected.");
+    if (!uncertainty.isEmpty())
+        uncertainty = QStringLiteral("Procedure Uncertainties Configuration") + kCR +
+                      QStringLiteral("==============================") + kCR + uncertainty;
+
+    QString warning = uncertainty;
+    if (!version.isEmpty() && !accredited && usedCount(usedStandards_) == 0) {
+        const QStringList lines = {
+            QStringLiteral("No Traceable Instrument(s) Set"),
+            QStringLiteral("========================="),
+            QStringLiteral("Problem : The instrument does not use a default calibrator"),
+            QStringLiteral("                and no external instruments / standards"),
+            QStringLiteral("                have been used in any of the procedure tests."),
+            QString(),
+            QStringLiteral("Solution : Edit the following procedure to add the required "),
+            QStringLiteral("                traceable instruments :"),
+            QString(),
+            QStringLiteral("                Manufacturer :    ") + header->Manufacturer.trimmed(),
+            QStringLiteral("                Description :        ") + header->InstrumentDescription.trimmed(),
+            QStringLiteral("                Model No :          ") + header->ModelNumber.trimmed(),
+            QStringLiteral("                Procedure No :   ") + version,
+        };
+        warning = lines.join(kCR) + kCR + kCR + warning;
+    }
+
+    if (!warning.isEmpty() && run.Options.OptShowWarnings == 1 &&
+        run.EntryMode.compare(QLatin1String("Recall"), Qt::CaseInsensitive) != 0)
+        s_.dialogs->show(QStringLiteral("Procedure Configuration Warning(s)"), warning,
+                         common::MsgIcon::Information);
+
+    if (run.Options.OptCrystalReports == 1)
+        guarded([&] { s_.screens->LookupReportName(); });
+    return warning;
+}
+
+// ---------------------------------------------------------------- the walk
+
+void TestSequencer::PositionRunStart() {
+    auto& run = run_;
+    switch (run.CalSection) {
+    case 1:
+    case 4:
+    case 6:
+        records_.moveFirst();
+        run.TestNumber = 1;
+        run.TestSection = 1;
+        break;
+    case 2:
+        records_.moveFirst();
+        run.TestNumber = 1;
+        run.TestSection = 3;
+        break;
+    case 3:
+    case 5:
+        run.TestNumber = run.AdjustmentStart;
+        run.TestSection = 2;
+        SeekCurrentTest();
+        break;
+    default:
+        if (run.CalSection >= 10) {
+            run.TestNumber = run.MainsStart;
+            run.TestSection = 4;
+            SeekCurrentTest();
+        }
+        break;
+    }
+}
+
+void TestSequencer::SeekCurrentTest() {
+    records_.moveTo(std::max(run_.TestNumber, 1));
+}
+
+void TestSequencer::step(bool skipFirst, bool promptFirst) {
+    records_.moveNext();
+    ++run_.TestNumber;
+    if (skipFirst) {
+        guarded([&] { SkipCalibrationTests(); });
+        guarded([&] { PromptForSection(); });
+    } else if (promptFirst) {
+        guarded([&] { PromptForSection(); });
+        guarded([&] { SkipCalibrationTests(); });
+    }
+    LoadCurrentTest();
+}
+
+void TestSequencer::AdvanceToNextTest() {
+    auto& run = run_;
+    const int cs = run.CalSection;
+    const int ts = run.TestSection;
+    auto restart = [&](int section) {
+        run.TestNumber = 1;
+        records_.moveFirst();
+        run.TestSection = section;
+        LoadCurrentTest();
+    };
+    auto toAdjustment = [&] {
+        run.TestNumber = run.AdjustmentStart;
+        run.TestSection = 2;
+        SeekCurrentTest();
+        LoadCurrentTest();
+    };
+    auto review = [&] { guarded([&] { s_.screens->ShowReview(); }); };
+    auto endRun = [&] { guarded([&] { s_.screens->EndRun(); }); };
+
+    if (cs == 1 || cs == 2 || cs == 11 || cs == 12) {
+        if (ts == 1 || ts == 3) {
+            if (run.TestNumber < run.AsFoundEnd)
+                step(true, false);
+            else
+                review();
+        } else if (ts == 4) {
+            if (run.TestNumber < run.MainsEnd)
+                step(false, true);
+            else
+                restart(cs == 11 ? 1 : 3);
+        }
+    } else if (cs == 3 || cs == 13) {
+        if (ts == 4)
+            run.TestNumber < run.MainsEnd ? step(false, false) : toAdjustment();
+        else if (ts == 2)
+            run.TestNumber < run.AdjustmentEnd ? step(false, false) : restart(3);
+        else if (ts == 3)
+            run.TestNumber < run.AsFoundEnd ? step(false, false) : endRun();
+    } else if (cs == 4 || cs == 14) {
+        if (ts == 4)
+            run.TestNumber < run.MainsEnd ? step(false, false) : restart(1);
+        else if (ts == 1)
+            run.TestNumber < run.AsFoundEnd ? step(false, false) : toAdjustment();
+        else if (ts == 2)
+            run.TestNumber < run.AdjustmentEnd ? step(false, false) : restart(3);
+        else if (ts == 3)
+            run.TestNumber < run.AsFoundEnd ? step(false, false) : endRun();
+    } else if (cs == 5 || cs == 15) {
+        if (ts == 4)
+            run.TestNumber < run.MainsEnd ? step(false, false) : toAdjustment();
+        else if (ts == 2)
+            run.TestNumber < run.TestCount ? step(false, false) : endRun();
+    } else if (cs == 6 || cs == 16) {
+        if (ts == 4)
+            run.TestNumber < run.MainsEnd ? step(false, false) : restart(1);
+        else if (ts == 1)
+            run.TestNumber < run.AsFoundEnd ? step(false, false) : toAdjustment();
+        else if (ts == 2)
+            run.TestNumber < run.TestCount ? step(false, false) : endRun();
+    } else if (cs == 10) {
+        run.TestNumber < run.MainsEnd ? step(false, false) : endRun();
+    }
+}
+
+bool TestSequencer::isCalibrationTest(const ProcedureRecord& record) const {
+    return !record[TestField::ExtCalProg].trimmed().isEmpty() ||
+           record[TestField::PreCom].contains(QLatin1String(">CALIBRATION")) ||
+           record[TestField::PostCom].contains(QLatin1String(">CALIBRATION"));
+}
+
+void TestSequencer::finishThroughTestList() {
+    guarded([&] { s_.screens->ShowTestList(); });
+}
+
+void TestSequencer::SkipCalibrationTests() {
+    const ProcedureRecord* rec = records_.current();
+    if (!rec || !isCalibrationTest(*rec) || checked(RunMenuItem::RunCalibrationTests))
+        return;
+    s_.window->setActionText(QStringLiteral("Skipping Cal Tests..."));
+    s_.clock->pauseSeconds(0.5);
+    while ((rec = records_.current()) && isCalibrationTest(*rec)) {
+        records_.moveNext();
+        ++run_.TestNumber;
+    }
+    s_.window->setActionText(QString());
+    if (records_.pastEnd())
+        finishThroughTestList();
+}
+
+void TestSequencer::PromptForSection() {
+    const ProcedureRecord* rec = records_.current();
+    if (!rec || !common::schema::isOptionalSectionCode(rec->code(TestField::PrintResults)))
+        return;
+    if (records_.atFirst())
+        return;
+    const ProcedureRecord* previous = records_.record(records_.position() - 1);
+    if (!previous || previous->code(TestField::PrintResults) != QLatin1String("5"))
+        return;
+    const QString title = (*previous)[TestField::BeforeTestPrompt];
+    const QStringList lines = {
+        QStringLiteral("The following test(s) are set to Print/Do Not Print If Completed :"),
+        QString(),
+        title,
+        QString(),
+        QStringLiteral("Do you want to run this section?"),
+        QString(),
+        QStringLiteral("Click YES to run this section or NO to skip this section."),
+    };
+    if (s_.dialogs->askYesNo(QStringLiteral("Proceed To ") + title, lines.join(kCR)))
+        return;
+    while ((rec = records_.current()) && rec->code(TestField::PrintResults) != QLatin1String("6")) {
+        records_.moveNext();
+        ++run_.TestNumber;
+    }
+    if (records_.pastEnd())
+        finishThroughTestList();
+}
+
+// ---------------------------------------------------------------- the current test
+
+void TestSequencer::LoadCurrentTest() {
+    // A record passed over (and a screen that acts at once) asks for the next load while
+    // this one runs: it is carried out here, one after the other, instead of nesting.
+    if (loadDepth_ > 0) {
+        reloadPending_ = true;
+        return;
+    }
+    ++loadDepth_;
+    do {
+        reloadPending_ = false;
+        guarded([&] { loadOnce(); });
+    } while (reloadPending_);
+    --loadDepth_;
+}
+
+void TestSequencer::loadOnce() {
+    auto& run = run_;
+    auto& t = run.CurrentTest;
+    RunWindow& window = *s_.window;
+
+    // 1. Reset.
+    guarded([&] { window.resetProcedureViewItem(); });
+    run.TestTemplateName.clear();
+    {
+        CurrentTestData fresh;
+        fresh.MeterFunction = t.MeterFunction;
+        fresh.OriginalNominalText = t.OriginalNominalText;
+        fresh.NominalNumber = t.NominalNumber;
+        fresh.NominalUnit = t.NominalUnit;
+        fresh.DecimalPlaces = t.DecimalPlaces;
+        fresh.FourWire = t.FourWire;
+        fresh.MeterDigits = t.MeterDigits;
+        t = fresh;
+    }
+    run.StopRequest = false;
+    run.StopReadings = false;
+    run.Screen = ScreenValues{};
+    const int savedPort = run.Scripts.SavedComPort;
+    run.Scripts = ScriptRegisters{};
+    run.Scripts.SavedComPort = savedPort;
+    run.TestDataInvalid = false;
+    run.Instruments.Output5051Ok = true;
+    guarded([&] { s_.screens->ClearTestWorkingValues(); });
+
+    const ProcedureRecord* recp = records_.current();
+    if (!recp)
+        return; // past the end: no screen opens
+    const ProcedureRecord& rec = *recp;
+    const QString type = rec.code(TestField::TestType).toUpper();
+    const QString function = rec.code(TestField::TestFunction);
+    auto field = [&rec](TestField f) -> const QString& { return rec[f]; };
+    auto set = [&rec](QString& member, TestField f) {
+        if (!rec[f].isEmpty())
+            member = rec[f];
+    };
+
+    // 2. Title and function.
+    if (!rec[TestField::TestTitle].isEmpty())
+        t.Title = rec[TestField::TestTitle].left(20);
+    if (!function.isEmpty())
+        t.Function = function;
+
+    // 3. Kind; an editable comment line is edited now.
+    t.TestKind = TestKindFor(type, function, run.Roles.OscCalModel);
+    if (type == QLatin1String("6") &&
+        field(TestField::BeforeTestPrompt).contains(QLatin1String("<Q>"), Qt::CaseInsensitive))
+        guarded([&] { EnterTestComment(); });
+
+    // 4. Standard slot and model code.
+    StandardChoiceResult choice;
+    guarded([&] { choice = ChooseStandardSlot(run, rec, s_.standards); });
+
+    // 5. Meter function of a measurement test.
+    if (t.TestKind == QLatin1String("Falwick")) {
+        static const char* words[] = {"", "DCV", "DCI", "ACV", "ACI", "OHMS", "CAP", "IND", "", "FREQ"};
+        const int f = common::schema::functionNumber(function).value_or(0);
+        if (f >= 1 && f <= 9 && f != 8)
+            t.MeterFunction = QString::fromLatin1(words[f]);
+    }
+
+    // 6. Nominal.
+    set(t.NominalText, TestField::TestValue);
+
+    // 7. Passive standards.
+    QString standardValue = QStringLiteral("*");
+    guarded([&] { standardValue = PassiveStandardValue(run, rec, choice); });
+    if (standardValue != QLatin1String("*") && !standardValue.trimmed().isEmpty()) {
+        t.OriginalNominalText = t.NominalText;
+        t.NominalText = standardValue;
+    } else if (t.NominalText.endsWith(QLatin1String("R4"))) {
+        t.NominalText.chop(1);
+    }
+
+    // 8. Decimals, a nominal from the adjustment program, display patterns.
+    auto readDecimals = [&] {
+        if (!field(TestField::DecimalPlaces).trimmed().isEmpty())
+            t.DecimalPlaces = std::clamp(shortValue(field(TestField::DecimalPlaces), 0), 0, 8);
+    };
+    auto rebuildPatterns = [&] {
+        const DecimalFormats formats = SetDecimalFormats(t.DecimalPlaces, t.ReadDecimalPlaces);
+        run.ValuePattern = formats.valuePattern;
+        run.ReadingPattern = formats.readingPattern;
+    };
+    readDecimals();
+    if (!run.PendingNominalText.isEmpty()) {
+        t.NominalText = run.PendingNominalText;
+        run.PendingNominalText.clear();
+    }
+    rebuildPatterns();
+
+    // 9. Oscilloscope nominal per division.
+    if (t.TestKind == QLatin1String("Harnlode") && t.NominalText.toUpper().endsWith(QLatin1String("/DIV")))
+        t.NominalText.chop(4);
+
+    // 10. Nominal in the display pattern.
+    if (LeadingNumberValue(type) < 5 && type != QLatin1String("5")) {
+        guarded([&] {
+            int cut = static_cast<int>(t.NominalText.size());
+            while (cut > 0) {
+                const QChar c = t.NominalText.at(cut - 1);
+                if (c.unicode() >= 58 || c == QLatin1Char('%') || c == QLatin1Char('/') ||
+                    c == QLatin1Char('.') || c == QLatin1Char('"'))
+                    --cut;
+                else
+                    break;
+            }
+            const QString suffix = t.NominalText.mid(cut);
+            QString number = t.NominalText.left(cut);
+            common::text::FormatLocal(number, run.ValuePattern);
+            t.NominalText = (number + suffix).trimmed();
+        });
+    }
+
+    // 11. The test's settings.
+    if (const auto m = common::schema::inputMethodFromCode(field(TestField::InputMethod).trimmed()))
+        t.InputMethod = common::schema::runMode(*m);
+    set(t.FrequencyText, TestField::Frequency);
+    if (!checked(RunMenuItem::ResetUncertainties))
+        set(t.UncertaintyText, TestField::Uncertainties);
+    if (!field(TestField::Waveform).trimmed().isEmpty()) {
+        const int w = shortValue(field(TestField::Waveform), -1);
+        if (type == QLatin1String("1")) {
+            if (scopeCalibratorIsSimple(run.Roles.OscCalModel)) {
+                if (w == 1) {
+                    t.WaveformWord = QStringLiteral("DC+");
+                    t.FrequencyText = QStringLiteral("0");
+                } else if (w == 2) {
+                    t.WaveformWord = QStringLiteral("SQUARE");
+                }
+            } else if (w == 1 || w == 2) {
+                t.WaveformWord = w == 1 ? QStringLiteral("DC+") : QStringLiteral("DC-");
+                t.FrequencyText = QStringLiteral("0");
+            } else if (w == 3) {
+                t.WaveformWord = QStringLiteral("SQUARE");
+            } else if (w == 4) {
+                t.WaveformWord = QStringLiteral("TRAPEZOIDAL");
+            }
+        } else if (type == QLatin1String("B")) {
+            if (w == 0)
+                t.WaveformWord = QStringLiteral("Gauge");
+            else if (w == 1)
+                t.WaveformWord = QStringLiteral("Absolute");
+            else if (w == 2)
+                t.WaveformWord = QStringLiteral("Differential");
+        }
+    }
+    set(t.MeterRange, TestField::MeterRange);
+    set(t.GraticuleHeight, TestField::GraticuleHeight);
+    set(t.PlusLimitText, TestField::TolerancePlus);
+    set(t.InstRange, TestField::InstRange);
+    t.CalInstrumentFlag = field(TestField::CalInstrument).trimmed() == QLatin1String("Y");
+    set(t.PercentReadingText, TestField::PercentReading);
+    readDecimals();
+    {
+        const QString delay = field(TestField::DelayBeforeMeasurement).trimmed();
+        const double d = LeadingNumberValue(delay);
+        t.DelaySeconds = static_cast<float>(std::isfinite(d) ? std::clamp(d, 0.0, 65000.0) : 0.0);
+        t.DelayText = delay;
+    }
+    {
+        QString formula = field(TestField::Formulation);
+        int lead = 0;
+        while (lead < formula.size() && formula.at(lead) == QLatin1Char(' '))
+            ++lead;
+        t.Formulation = formula.mid(lead);
+    }
+    {
+        const int turns = shortValue(field(TestField::BlasterText), 0);
+        t.CoilTurns = turns > 0 ? turns : 1;
+    }
+
+    // 12. Per-test commands of the standard slots.
+    for (int i = 1; i <= 10; ++i)
+        run.RunStandards[static_cast<size_t>(i)] =
+            field(static_cast<TestField>(static_cast<int>(TestField::IeeeToInst1) + i - 1));
+    rebuildPatterns();
+
+    // 13. Limits.
+    t.MinusLimitText = t.PlusLimitText;
+    if (t.TestKind == QLatin1String("Value") && !field(TestField::OutputTo5051).trimmed().isEmpty())
+        t.MinusLimitText = field(TestField::OutputTo5051);
+    if (t.TestKind == QLatin1String("Harnlode")) {
+        guarded([&] {
+            QString unit;
+            const double v = common::text::ParseEngValue(t.NominalText, unit);
+            const int f = common::schema::functionNumber(function).value_or(0);
+            double limit = 0;
+            bool known = true;
+            if (f == 1 || f == 2) {
+                const double base = f == 1 ? v * LeadingNumberValue(t.GraticuleHeight) : v;
+                limit = LeadingNumberValue(t.PercentReadingText) * base / 100.0;
+            } else if (f == 3 || f == 4) {
+                limit = v;
+            } else {
+                known = false;
+            }
+            if (known) {
+                t.PlusLimitText = common::text::FormatFixedDigits(limit, unit, 2);
+                t.MinusLimitText = t.PlusLimitText;
+            }
+        });
+    }
+
+    // 14. Prompts, pictures, samples, external programs, noise.
+    set(t.BeforeTestPrompt, TestField::BeforeTestPrompt);
+    set(t.CalibrationPrompt, TestField::CalibrationPrompt);
+    set(t.CalibrationPicture, TestField::CalibrationPicture);
+    set(t.BeforeTestPicture, TestField::BeforeTestPicture);
+    t.PromptBeforeTest = field(TestField::PromptBeforeTest).trimmed();
+    if (!field(TestField::ReadDp).trimmed().isEmpty()) {
+        t.ReadDecimalPlaces = std::clamp(shortValue(field(TestField::ReadDp), -1), -1, 8);
+        rebuildPatterns();
+    }
+    t.MinSamples = std::max(0, shortValue(field(TestField::MinNoSamp), 0));
+    set(t.ExtConProg, TestField::ExtConProg);
+    set(t.ExtCalProg, TestField::ExtCalProg);
+    t.ExtCalPerSpec = shortValue(field(TestField::ExtCalPerSpec), 0);
+    t.NoiseText = field(TestField::Noise).trimmed();
+
+    // 15. Main-window items of the test.
+    guarded([&] {
+        window.showStepItems();
+        const QString proceed = field(TestField::ProceedOnPass).trimmed();
+        if (!proceed.isEmpty()) {
+            t.ProceedOnPass = proceed;
+            QString caption = window.autoStepCaption();
+            const int bracket = static_cast<int>(caption.indexOf(QLatin1Char('[')));
+            if (bracket >= 0)
+                caption = caption.left(bracket) + QLatin1Char('[') + proceed + QLatin1Char(']');
+            else
+                caption += QStringLiteral(" [") + proceed + QLatin1Char(']');
+            window.setAutoStepCaption(caption);
+        }
+        if (run.AutoStep)
+            window.setChecked(RunMenuItem::AutoStep, true);
+        t.IgnoreFail = window.checked(RunMenuItem::IgnoreFail) && window.visible(RunMenuItem::IgnoreFail);
+        const bool nonPrinting =
+            run.RunResults.hasRow(run.TestNumber) &&
+            run.RunResults.row(run.TestNumber)[ResultRow::Prn_Type] == QLatin1String("3");
+        window.setChecked(RunMenuItem::NonPrinting, nonPrinting);
+    });
+
+    // 16. The nominal as number and unit.
+    double v = 0;
+    QString u;
+    {
+        const QString n = t.NominalText.trimmed().toUpper();
+        if (!(n.isEmpty() || n == QLatin1String("YES") || n == QLatin1String("NO") ||
+              n == QLatin1String("PASS") || n == QLatin1String("FAIL"))) {
+            v = common::text::ParseEngValue(t.NominalText.trimmed(), u);
+            if (!std::isfinite(v))
+                v = 0;
+            t.NominalNumber = v;
+            t.NominalUnit = u;
+        }
+    }
+
+    // 17. Safety prompt for high outputs. The unit is compared without its prefix, so that
+    // 50kV or 2000mA warn as 50000V and 2A do.
+    if ((t.TestKind == QLatin1String("Dorvanex") || t.TestKind == QLatin1String("Falwick") ||
+         t.TestKind == QLatin1String("Value")) &&
+        checked(RunMenuItem::AutoSafetyPrompts)) {
+        const QString base = u.size() > 1 ? common::text::StripPrefix(u) : u;
+        const bool volts = base == QLatin1String("V") && std::fabs(v) > 39;
+        const bool amps = base == QLatin1String("A") && std::fabs(v) > 1;
+        if (volts || amps) {
+            t.PromptBeforeTest = QStringLiteral("1");
+            if (t.BeforeTestPrompt.isEmpty())
+                t.BeforeTestPrompt = (volts ? QStringLiteral("WARNING! - HIGH VOLTAGE (")
+                                            : QStringLiteral("WARNING! - HIGH CURRENT (")) +
+                                     QString::number(v, 'g', 15) + base + QStringLiteral(") output test.");
+        }
+    }
+
+    // 18. Connection prompt.
+    if (checked(RunMenuItem::AutoConnectionPrompts)) {
+        const QString picture = ConnectionDiagramFile(v);
+        if (!picture.isEmpty()) {
+            const auto path = common::files::resolve(run.Paths.ConnectionPromptsFolder, picture);
+            t.BeforeTestPicture = path.value_or(picture);
+            t.PromptBeforeTest = QStringLiteral("1");
+            QString name = picture;
+            if (name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
+                name.chop(4);
+            t.BeforeTestPrompt = (t.BeforeTestPrompt.isEmpty() ? QString() : t.BeforeTestPrompt + kCR) +
+                                 QStringLiteral("Connection Diagram For ") + name;
+        }
+    }
+
+    // 19. Start.
+    if (run.RunResults.hasRow(run.TestNumber) &&
+        run.RunResults.row(run.TestNumber)[ResultRow::Test_Status] == TestStatus::FormatLine) {
+        TestAction(QStringLiteral("P"));
+        return;
+    }
+    if (t.TestKind == QLatin1String(" ") || t.TestKind == QLatin1String("Print")) {
+        // No screen runs this record (an unknown type or function code, a normally-open
+        // pressure switch): say so and leave it as not run instead of stopping the walk.
+        s_.dialogs->show(QStringLiteral("Test Not Run"),
+                         QStringLiteral("Test ") + QString::number(run.TestNumber) + QStringLiteral(" (") +
+                             t.Title.trimmed() +
+                             QStringLiteral(") has a test type or function that cannot be run.") + kCR + kCR +
+                             QStringLiteral("It is left as not run and the next test follows."),
+                         common::MsgIcon::Information);
+        TestAction(QStringLiteral("P"));
+        return;
+    }
+    if (t.PromptBeforeTest != QLatin1String("1"))
+        s_.screens->ShowTestScreen(t.TestKind);
+    else if (!t.BeforeTestPicture.isEmpty())
+        s_.screens->ShowPicturePrompt(t.BeforeTestPicture);
+    else if (!t.BeforeTestPrompt.isEmpty())
+        s_.screens->ShowTextPrompt(t.BeforeTestPrompt);
+    else
+        s_.screens->ShowTestScreen(t.TestKind);
+}
+
+QString TestSequencer::ConnectionDiagramFile(double value) const {
+    const auto& t = run_.CurrentTest;
+    const QString& k = t.TestKind;
+    QString name;
+    if (k == QLatin1String("Dorvanex") || k == QLatin1String("Falwick")) {
+        const int f = common::schema::functionNumber(t.Function.trimmed()).value_or(0);
+        switch (f) {
+        case 1:
+            name = QStringLiteral("DC Voltage");
+            break;
+        case 2:
+            name = value > 2 ? QStringLiteral("High DC Current") : QStringLiteral("Low DC Current");
+            break;
+        case 3:
+            name = QStringLiteral("AC Voltage");
+            break;
+        case 4:
+            name = value > 2 ? QStringLiteral("High AC Current") : QStringLiteral("Low AC Current");
+            break;
+        case 5:
+            name = t.FourWire ? QStringLiteral("4 Wire Resistance") : QStringLiteral("2 Wire Resistance");
+            break;
+        case 6:
+            name = QStringLiteral("Capacitance");
+            break;
+        case 7:
+            name = QStringLiteral("Inductance");
+            break;
+        case 9:
+            name = QStringLiteral("Frequency");
+            break;
+        default:
+            break;
+        }
+    } else {
+        static const std::pair<const char*, const char*> names[] = {
+            {"Cont", "Continuity Resistance"},
+            {"Ins", "Insulation Resistance"},
+            {"TestVolt", "Insulation Test Voltage"},
+            {"VoltMeasure", "ACV Measurement"},
+            {"ContCurr", "Continuity Current"},
+            {"BondRes", "Earth Bond Resistance"},
+            {"BondCurrent", "Earth Bond Current"},
+            {"PATIns", "PAT Insulation"},
+            {"PATLoad", "PAT Load"},
+            {"PATLeak", "PAT Leakage"},
+            {"PATC1V", "PAT Class 1 Voltage"},
+            {"PATC1VL", "PAT Class 1 Voltage"},
+            {"PATC1C", "PAT Class 1 Current"},
+            {"PATC2V", "PAT Class 2 Voltage"},
+            {"PATC2VL", "PAT Class 2 Voltage"},
+            {"PATC2C", "PAT Class 2 Current"},
+            {"TripCurrent", "RCD Trip Current"},
+            {"TripTime", "RCD Trip Time"},
+            {"RCDMains", "RCD Mains Voltage"},
+            {"LoopMains", "Loop Mains Voltage"},
+            {"LoopBond", "Loop Resistance"},
+            {"PresSource", "Pressure Source"},
+            {"PresGauge", "Pressure Gauge"},
+            {"PresTrans", "Pressure Transmitter"},
+            {"PresSwitch", "Pressure Switch"},
+        };
+        for (const auto& [kind, picture] : names)
+            if (k == QLatin1String(kind)) {
+                name = QString::fromLatin1(picture);
+                break;
+            }
+    }
+    if (name.isEmpty() || run_.Paths.ConnectionPromptsFolder.isEmpty())
+        return {};
+    const QString file = name + QStringLiteral(".jpg");
+    const auto found = common::files::resolve(run_.Paths.ConnectionPromptsFolder, file);
+    return found ? QFileInfo(*found).fileName() : QString();
+}
+
+// ---------------------------------------------------------------- actions
+
+void TestSequencer::TestAction(const QString& code) {
+    auto& run = run_;
+    const QString kind = run.CurrentTest.TestKind;
+    const QString letter = code.trimmed().toUpper();
+    // 1. Safe state of the standards.
+    bool safe = true;
+    if (kind == QLatin1String("Falwick"))
+        safe = false;
+    else if (isPressureKind(kind))
+        safe = letter == QLatin1String("L") || letter == QLatin1String("A") ||
+               (letter == QLatin1String("E") && run.TestNumber == run.TestCount);
+    if (safe)
+        guarded([&] { s_.screens->SetStandardsSafe(); });
+    // 2. and 3.
+    run.StopRequest = true;
+    run.PreviousTestNumber = run.TestNumber;
+    // 4. The letter's own action.
+    guarded([&] {
+        if (letter == QLatin1String("E")) {
+            guarded([&] { s_.screens->StoreTestResult(run.TestNumber); });
+            AdvanceToNextTest();
+        } else if (letter == QLatin1String("P")) {
+            AdvanceToNextTest();
+        } else if (letter == QLatin1String("F")) {
+            guarded([&] { s_.screens->StoreFaultResult(run.TestNumber); });
+            AdvanceToNextTest();
+        } else if (letter == QLatin1String("L")) {
+            s_.screens->ShowReview();
+        } else if (letter == QLatin1String("X")) {
+            LoadCurrentTest();
+        } else if (letter == QLatin1String("R")) {
+            SeekCurrentTest();
+            LoadCurrentTest();
+        } else if (letter == QLatin1String("A")) {
+            s_.screens->CloseProcedure();
+        }
+    });
+}
+
+void TestSequencer::EnterTestComment() {
+    auto& results = run_.RunResults;
+    if (!results.hasRow(run_.TestNumber))
+        return;
+    QString& cell = results.row(run_.TestNumber)[ResultRow::Test_Title];
+    const int q = static_cast<int>(cell.indexOf(QLatin1String("<Q>"), 0, Qt::CaseInsensitive));
+    const QString current = (q >= 0 ? cell.left(q) : cell).trimmed();
+    const auto answer = s_.dialogs->input(common::InputRequest{
+        QStringLiteral("Dynamic Comment Input"), QStringLiteral("Enter / Edit Comment :"), current});
+    if (answer && !answer->trimmed().isEmpty())
+        cell = answer->trimmed() + QStringLiteral(" <Q>");
+}
+
+} // namespace runval

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Checks that every #include of the suite's sources runs downwards.
+
+Each source folder is one library. Within a program, folders are ranked bottom to top
+below; a file may include headers of its own folder and of lower-ranked folders of its
+own program, and of common/. Logic folders never include a UI folder. A program includes
+no other program's code, except where LINKED_PROGRAMS allows it. A folder missing from
+the tables fails the check until it is given its place here.
+
+Run from anywhere; exits 1 and lists the offending includes when the rule is broken.
+"""
+import os
+import re
+import subprocess
+import sys
+
+# Folders of each area, bottom to top. A folder covers everything below it. "ui" marks
+# the folders whose libraries link Qt Widgets.
+LAYERS = {
+    "common": [
+        ("text", 0), ("services", 0), ("files", 1), ("db", 2),
+        ("settings", 3), ("schema", 3), ("lang", 3), ("users", 3),
+        ("helpers", 4), ("repositories", 5),
+        ("gui", 9, "ui"),
+    ],
+    "calibration-run": [
+        ("context", 0),
+        ("maths", 1),
+        ("instruments/ports", 2),
+        ("instruments", 3),
+        ("results", 4),
+        ("uncertainty/standards", 5),
+        ("uncertainty/forms", 6, "ui"),
+        ("core/menus", 7),
+        ("core/windows", 8, "ui"),
+        ("core/mainwindow", 9, "ui"),
+        ("testing/sequencer", 10),
+        ("testing/forms", 11, "ui"),
+        ("run-flow/start", 12),
+        ("run-flow/procedure", 13),
+        ("run-flow/options", 13),
+        ("run-flow/forms", 14, "ui"),
+        ("run-flow/phase", 15, "ui"),
+        ("app", 16, "ui"),
+        ("main.cpp", 17, "ui"),
+    ],
+    "certificate-print": [("app", 0, "ui"), ("main.cpp", 1, "ui")],
+    "procedure-editor": [
+        ("library", 0, "ui"), ("editor", 1, "ui"), ("wizards", 2, "ui"),
+        ("legacy-import", 2, "ui"), ("main.cpp", 3, "ui"),
+    ],
+    "setup": [("app", 0, "ui"), ("main.cpp", 1, "ui")],
+    "display-vadod": [("app", 0, "ui"), ("main.cpp", 1, "ui")],
+}
+
+# Programs whose code another program links, as the layout allows.
+LINKED_PROGRAMS = {
+    "calibration-run": {"certificate-print"},
+    "setup": {"certificate-print"},
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def place(path):
+    """(area, folder, rank, is_ui) of a source path, or None outside the checked areas."""
+    parts = path.split("/")
+    area = parts[0]
+    if area not in LAYERS:
+        return None
+    rest = "/".join(parts[1:])
+    best = None
+    for entry in LAYERS[area]:
+        folder, rank = entry[0], entry[1]
+        if rest == folder or rest.startswith(folder + "/"):
+            if best is None or len(folder) > len(best[1]):
+                best = (area, folder, rank, len(entry) > 2 and entry[2] == "ui")
+    return best or (area, None, None, False)
+
+
+def main():
+    root = subprocess.run(["git", "rev-parse", "--show-toplevel"], capture_output=True,
+                          text=True, cwd=os.path.dirname(os.path.abspath(__file__))).stdout.strip()
+    os.chdir(root)
+    files = subprocess.run(["git", "ls-files", "-co", "--exclude-standard", "*.h", "*.cpp"],
+                           capture_output=True, text=True).stdout.split()
+    known = set(files)
+    problems = []
+    for f in files:
+        src = place(f)
+        if src is None:
+            continue  # tests, tools and benchmarks may reach everything
+        if src[1] is None:
+            problems.append(f"{f}: folder not in the layer table of scripts/check-layers.py")
+            continue
+        try:
+            text = open(f, encoding="utf-8", errors="replace").read()
+        except OSError:
+            continue
+        for name in INCLUDE.findall(text):
+            local = os.path.normpath(os.path.join(os.path.dirname(f), name))
+            target = local if local in known else name if name in known else None
+            if target is None:
+                continue  # a system or generated header
+            dst = place(target)
+            if dst is None or dst[1] is None:
+                continue
+            if dst[0] == "common" and src[0] != "common":
+                continue
+            if dst[0] != src[0]:
+                if dst[0] not in LINKED_PROGRAMS.get(src[0], set()):
+                    problems.append(f"{f} includes {target}: another program's code")
+                continue
+            if dst[1] == src[1]:
+                continue
+            if dst[2] >= src[2]:
+                problems.append(f"{f} includes {target}: {dst[1]} is not below {src[1]}")
+            elif dst[3] and not src[3]:
+                problems.append(f"{f} includes {target}: a logic folder includes a UI folder")
+    for p in problems:
+        print(p)
+    if problems:
+        print(f"layer check: {len(problems)} include(s) against the layers")
+        return 1
+    print("layer check: every include runs downwards")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

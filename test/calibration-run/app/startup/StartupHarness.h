@@ -1,0 +1,81 @@
+#pragma once
+// A start-up of Runval on a small lab tree with every service replaced by a double: a
+// recording main window, scripted boxes, a virtual clock, recorded program starts and
+// sounds, and the simulated GPIB library.
+
+#include "LabFixture.h"
+#include "RecordingProcessService.h"
+#include "RecordingSoundService.h"
+#include "ScriptedDialogs.h"
+#include "SimGpibBus.h"
+#include "SimStatusSink.h"
+
+#include "calibration-run/app/startup/MainWindowHost.h"
+#include "calibration-run/app/startup/StandardInitialisers.h"
+#include "calibration-run/app/startup/Startup.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/ports/GpibApi.h"
+#include "common/services/Clock.h"
+
+#include <functional>
+#include <memory>
+#include <QStringList>
+
+namespace startuptest {
+
+// The main window as start-up sees it: records every call in order.
+class RecordingHost : public runval::MainWindowHost {
+public:
+    void load() override { calls << QStringLiteral("load"); }
+    runval::StatusSink& statusSink() override { return sink; }
+    QWidget* window() override { return nullptr; }
+    void showWithCaption(const QString& caption) override { calls << QStringLiteral("show ") + caption; }
+    void ShowStartScreen() override { calls << QStringLiteral("ShowStartScreen"); }
+    common::gui::LoginOutcome showLogin() override {
+        calls << QStringLiteral("login");
+        return login ? login() : common::gui::LoginOutcome::NoUsers;
+    }
+    void ShowTraceabilityStatus() override { calls << QStringLiteral("ShowTraceabilityStatus"); }
+
+    QStringList calls;
+    testsupport::SimStatusSink sink;
+    std::function<common::gui::LoginOutcome()> login;
+};
+
+struct StartupHarness {
+    explicit StartupHarness(testsupport::LabFixture::Options options = {}) : lab(options) {}
+
+    // Runs the start-up from the lab's programs folder (or `startFolder`).
+    runval::Startup::Result start(const QString& startFolder = {}) {
+        startup = std::make_unique<runval::Startup>(
+            run, runval::StartupServices{dialogs, clock, processes, sounds, *gpib}, host, *standards,
+            startFolder.isEmpty() ? lab.programs() : startFolder);
+        return startup->run();
+    }
+    // Uses the simulated GPIB library for interface card type 2.
+    void useSimulatedBus() {
+        gpib = std::make_unique<runval::GpibLibrary>(QStringList{testsupport::SimGpibBus::libraryPath()});
+    }
+
+    bool beeped() const {
+        for (const auto& call : sounds.calls())
+            if (call.soundFile.isEmpty())
+                return true;
+        return false;
+    }
+
+    testsupport::LabFixture lab;
+    runval::RunContext run;
+    testsupport::ScriptedDialogs dialogs;
+    common::VirtualClock clock;
+    testsupport::RecordingProcessService processes;
+    testsupport::RecordingSoundService sounds;
+    std::unique_ptr<runval::GpibApi> gpib =
+        std::make_unique<runval::GpibLibrary>(QStringList{QStringLiteral("/nonexistent/libgpib.so.0")});
+    RecordingHost host;
+    std::unique_ptr<runval::StandardInitialisers> standards =
+        std::make_unique<runval::StandardInitialisers>();
+    std::unique_ptr<runval::Startup> startup;
+};
+
+} // namespace startuptest

@@ -1,0 +1,481 @@
+// Start-up of Runval on small lab trees: the splash log, each failure that ends the
+// program with its box, the GPIB start and the standards' initialisation, the user
+// database and the hand-over to the main window.
+#include "StartupHarness.h"
+
+#include "calibration-run/app/startup/IdentFormHost.h"
+#include "calibration-run/core/mainwindow/IdentForm.h"
+#include "calibration-run/core/windows/ProtForm.h"
+#include "calibration-run/instruments/ports/GpibTransport.h"
+#include "common/gui/LoginFormLogic.h"
+#include "common/users/UserDatabase.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+using namespace runval;
+using common::MsgAnswer;
+using common::MsgIcon;
+using startuptest::StartupHarness;
+using testsupport::LabFixture;
+
+namespace {
+
+const QChar CR(13);
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Files of a folder whose name is `name` in any letter case.
+QStringList spellings(const QString& folder, const QString& name) {
+    QStringList found;
+    for (const QString& entry : QDir(folder).entryList(QDir::Files))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            found << entry;
+    return found;
+}
+
+TEST(StartupTest, TheDemoLabStartsWithTheSplashLogAndHandsOverToTheMainWindow) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok()) << h.lab.error().toStdString();
+    ASSERT_EQ(h.start(), Startup::Result::Ready);
+
+    EXPECT_EQ(h.startup->splashLines(),
+              QStringList({"Reading setup file...O.K.", "Programs found O.K.", "Certificates found O.K.",
+                           "Procedures found O.K.", "Reading Options file...OK", "Ready."}));
+    EXPECT_EQ(h.host.calls, QStringList({"load", "show Runval", "ShowStartScreen", "login"}));
+    EXPECT_EQ(h.startup->splash(), nullptr); // closed before the main window is shown
+    EXPECT_TRUE(h.dialogs.shown().empty());
+
+    const ProgramPaths& p = h.run.Paths;
+    EXPECT_EQ(p.DataPath, h.lab.programs());
+    EXPECT_EQ(p.ResultsPath, h.lab.certificates());
+    EXPECT_EQ(p.ProcPath, h.lab.procedures());
+    EXPECT_EQ(p.LanguageName, "English");
+    EXPECT_EQ(p.DistributorName, "Velmontrix");
+    EXPECT_TRUE(p.VersionText.startsWith("Runval V3.26.3 : "));
+    EXPECT_EQ(h.run.Options.OptStartScreen, 1);
+    EXPECT_EQ(h.run.Cards.IeeeCardType, 3);
+    EXPECT_EQ(h.run.Roles.CalibratorModel, "DEMO");
+    EXPECT_EQ(h.run.Roles.MeterModel, "DEMO");
+    EXPECT_EQ(h.run.Roles.OscCalModel, "DEMO");
+    EXPECT_EQ(h.run.Roles.TesterModel, "None");
+    EXPECT_TRUE(QDir(p.UncertaintyTemplatesFolder).exists());
+    EXPECT_TRUE(QDir(p.ConnectionPromptsFolder).exists());
+    EXPECT_FALSE(p.ReportsFolder.isEmpty());
+
+    // All roles demo or "None": no GPIB start, only the splash pause, no routine.
+    EXPECT_TRUE(h.startup->state().GpibStartSkipped);
+    EXPECT_TRUE(h.startup->state().RoutinesCalled.isEmpty());
+    EXPECT_EQ(h.clock.pauseCount(), 1);
+    EXPECT_DOUBLE_EQ(h.clock.waitedSeconds(), Startup::SplashSeconds);
+    EXPECT_TRUE(h.processes.calls().empty());
+}
+
+TEST(StartupTest, TheSplashWindowShowsTheLogWhileItIsOpen) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    // Looks at the splash window when the main window loads (step 21).
+    class Spy : public startuptest::RecordingHost {
+    public:
+        explicit Spy(StartupHarness& h) : h_(h) {}
+        void load() override {
+            RecordingHost::load();
+            if (ProtForm* splash = h_.startup->splash()) {
+                text = splash->findChild<QLabel*>("StatusLab")->text();
+                visible = splash->isVisible();
+            }
+        }
+        QString text;
+        bool visible = false;
+
+    private:
+        StartupHarness& h_;
+    } spy(h);
+    h.startup =
+        std::make_unique<Startup>(h.run, StartupServices{h.dialogs, h.clock, h.processes, h.sounds, *h.gpib},
+                                  spy, *h.standards, h.lab.programs());
+    ASSERT_EQ(h.startup->run(), Startup::Result::Ready);
+    EXPECT_TRUE(spy.visible);
+    EXPECT_EQ(spy.text, "Reading setup file...O.K.\nPrograms found O.K.\nCertificates found O.K.\n"
+                        "Procedures found O.K.\nReading Options file...OK\n");
+}
+
+// Each failure that ends the program: its box, the beep, and nothing after it.
+TEST(StartupTest, EachFailureShowsItsBoxAndEndsTheProgram) {
+    struct Case {
+        const char* name;
+        std::function<void(LabFixture&)> prepare;
+        bool emptyStartFolder;
+        QString title;
+        QString text;
+        MsgIcon icon;
+        int step;
+    };
+    const Case cases[] = {
+        {"no setup database",
+         {},
+         true,
+         "Disk / File error",
+         QStringLiteral("File not found - Setup file not found") + CR + "Please run Bramik.",
+         MsgIcon::None,
+         3},
+        {"no results database", [](LabFixture& lab) { lab.removeFile("Certificates/ZynResDB.MDB"); }, false,
+         "Certificate Database Not Found", "Certificate database not found - Please run Bramik.",
+         MsgIcon::Information, 15},
+        {"no procedure registry", [](LabFixture& lab) { lab.removeFile("Procedures/Qref.MDB"); }, false,
+         "Disk / File error", "File not found - Can't find procedure files - Run Bramik", MsgIcon::None, 16},
+        {"six TRACEABILITY rows", [](LabFixture& lab) { lab.removeStandard(7); }, false, "Data access error",
+         QStringLiteral("Unexpected error # 3021 occurred : No current record.") + CR +
+             "Action halted - setup file not found.",
+         MsgIcon::Exclamation, 19},
+        {"IEEE_Card not a number", [](LabFixture& lab) { lab.setIeeeCard("X"); }, false, "Data access error",
+         QStringLiteral("Unexpected error # 13 occurred : Type mismatch") + CR +
+             "Action halted - setup file not found.",
+         MsgIcon::Exclamation, 17},
+        {"IEEE_Card blank", [](LabFixture& lab) { lab.setIeeeCard(" "); }, false, "Data access error",
+         QStringLiteral("Unexpected error # 13 occurred : Type mismatch") + CR +
+             "Action halted - setup file not found.",
+         MsgIcon::Exclamation, 17},
+        {"empty meter description", [](LabFixture& lab) { lab.setStandard(2, std::nullopt); }, false,
+         "Data access error",
+         QStringLiteral("Unexpected error # 94 occurred : Invalid use of Null") + CR +
+             "Action halted - setup file not found.",
+         MsgIcon::Exclamation, 19},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartupHarness h;
+        ASSERT_TRUE(h.lab.ok());
+        if (c.prepare)
+            c.prepare(h.lab);
+        h.dialogs.expectMessage(c.title);
+        const QString empty = h.lab.root() + "/Empty";
+        QDir().mkpath(empty);
+        EXPECT_EQ(h.start(c.emptyStartFolder ? empty : QString()), Startup::Result::EndProgram);
+        ASSERT_EQ(h.dialogs.shown().size(), 1u);
+        EXPECT_EQ(h.dialogs.last().title, c.title);
+        EXPECT_EQ(h.dialogs.last().text, c.text);
+        EXPECT_EQ(h.dialogs.last().icon, c.icon);
+        EXPECT_TRUE(h.beeped());
+        EXPECT_EQ(h.startup->state().EndedAtStep, c.step);
+        EXPECT_TRUE(h.host.calls.isEmpty()); // the main window was never loaded
+        EXPECT_EQ(h.startup->splash(), nullptr);
+        if (c.step == 3) {
+            EXPECT_TRUE(h.startup->splashLog().isEmpty());
+        }
+        if (c.step == 19) {
+            EXPECT_TRUE(h.startup->splashLog().contains("Reading Options file...OK")); // after the options
+        }
+    }
+}
+
+TEST(StartupTest, AResultsDatabaseThatIsNoDatabaseEndsWithTheCriticalBox) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    h.lab.writeFile("Certificates/ZynResDB.MDB", "not a database at all");
+    h.dialogs.expectMessage("Certificate Database Not Found");
+    EXPECT_EQ(h.start(), Startup::Result::EndProgram);
+    EXPECT_EQ(h.dialogs.last().icon, MsgIcon::Critical);
+    EXPECT_TRUE(h.dialogs.last().text.startsWith("Error  3343 "));
+    EXPECT_TRUE(h.dialogs.last().text.endsWith(CR + h.lab.certificates() + CR +
+                                               " Certificate database path not found - Run Bramik"));
+}
+
+TEST(StartupTest, ASetupDatabaseWithoutPathsShowsTheGeneralErrorAndGoesOnUntilTheResultsCheck) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    h.lab.setInitialize("RESULTS_PATH", QVariant());
+    h.dialogs.expectMessage("Certificate Database Not Found");
+    EXPECT_EQ(h.start(), Startup::Result::EndProgram);
+    EXPECT_EQ(h.startup->state().EndedAtStep, 15);
+}
+
+TEST(StartupTest, ACertificatesFolderOfAnotherNameGetsNoWorkFoldersAndNoError) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    const QString results = h.lab.root() + "/Results";
+    ASSERT_TRUE(QDir().rename(h.lab.certificates(), results));
+    h.lab.setInitialize("RESULTS_PATH", results);
+    ASSERT_EQ(h.start(), Startup::Result::Ready);
+    EXPECT_TRUE(h.dialogs.shown().empty());
+    EXPECT_FALSE(h.startup->splashLog().contains(Startup::IeeeNotInitialised));
+    EXPECT_TRUE(h.run.Paths.UncertaintiesFolder.isEmpty());
+    EXPECT_EQ(h.run.Paths.ResultsPath, results);
+}
+
+TEST(StartupTest, CardTypeOneWritesTheIdleLetterAndStartsTheReaderWithoutAGpibStartForDemoRoles) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    h.lab.setIeeeCard("1");
+    h.lab.writeFile("Programs/IEEEREAD.exe", "#!/bin/sh\n");
+    ASSERT_EQ(h.start(), Startup::Result::Ready);
+    EXPECT_EQ(fileBytes(h.lab.programs() + "/SampStat.dat"), "N");
+    ASSERT_EQ(h.processes.calls().size(), 1u);
+    EXPECT_EQ(h.processes.last().kind, testsupport::ProcessCall::Kind::StartDetached);
+    EXPECT_TRUE(h.processes.last().program.endsWith("/IEEEREAD.exe"));
+    EXPECT_TRUE(h.startup->state().ReaderStarted);
+    EXPECT_DOUBLE_EQ(h.clock.waitedSeconds(), Startup::SplashSeconds); // no 3.5 s pause
+    EXPECT_FALSE(h.startup->splashLog().contains(Startup::IeeeNotInitialised));
+}
+
+TEST(StartupTest, CardTypeOneWithoutTheReaderProgramSaysTheDriverIsNotInitialised) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    h.lab.setIeeeCard("1");
+    ASSERT_EQ(h.start(), Startup::Result::Ready);
+    EXPECT_EQ(fileBytes(h.lab.programs() + "/SampStat.dat"), "N");
+    EXPECT_TRUE(h.processes.calls().empty());
+    EXPECT_TRUE(h.startup->splashLines().contains(Startup::IeeeNotInitialised));
+}
+
+TEST(StartupTest, CardTypeOneWithAnInstrumentSendsAbortThroughTheMailboxAndWaits) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    h.lab.setIeeeCard("1");
+    h.lab.writeFile("Programs/IEEEREAD.exe", "#!/bin/sh\n");
+    h.lab.setStandard(2, QStringLiteral("3458A Multimeter"), QStringLiteral("S1"), QStringLiteral("22"));
+    ASSERT_EQ(h.start(), Startup::Result::Ready);
+    EXPECT_EQ(h.run.Roles.MeterModel, "3458");
+    EXPECT_EQ(h.run.Roles.MeterAddress, 22);
+    EXPECT_EQ(fileBytes(h.lab.programs() + "/SampStat.dat"), "S");
+    EXPECT_EQ(fileBytes(h.lab.programs() + "/OutData.dat"), QByteArray("ABORT").leftJustified(40, ' '));
+    EXPECT_DOUBLE_EQ(h.clock.waitedSeconds(), Startup::GpibSettlingSeconds + Startup::SplashSeconds);
+    EXPECT_EQ(h.startup->state().RoutinesCalled, QStringList{"InitHp3458A"});
+}
+
+// Standards whose routines talk to the simulated bus, or fail.
+class BusStandards : public StandardInitialisers {
+public:
+    BusStandards(RunContext& run, GpibApi& api, common::DialogService& dialogs, common::Clock& clock,
+                 StatusSink& sink)
+        : transport(run, api, dialogs, clock, sink) {}
+    void InitHp3458A() override {
+        QString command = QStringLiteral("PRESET NORM");
+        transport.GpibSend(QStringLiteral("22"), command);
+    }
+    void InitFluke5x00() override {
+        ++failures;
+        throw StartupError{6, QStringLiteral("Overflow")};
+    }
+    void Init982x() override {
+        ++failures;
+        throw std::runtime_error("no answer");
+    }
+    GpibTransport transport;
+    int failures = 0;
+};
+
+TEST(StartupTest, CardTypeTwoClearsTheInterfaceAndInitialisesTheStandardsOnTheBus) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    testsupport::SimGpibBus bus;
+    ASSERT_TRUE(bus.loaded()) << bus.errorString().toStdString();
+    bus.reset();
+    bus.addInstrument(22);
+    h.useSimulatedBus();
+    h.lab.setIeeeCard("2");
+    h.lab.setStandard(2, QStringLiteral("3458A"), std::nullopt, QStringLiteral("22"));
+    auto* standards = new BusStandards(h.run, *h.gpib, h.dialogs, h.clock, h.host.sink);
+    h.standards.reset(standards);
+    ASSERT_EQ(h.start(), Startup::Result::Ready);
+    EXPECT_TRUE(h.startup->state().GpibStarted);
+    bool sic = false, sre = false;
+    for (const QByteArray& entry : bus.log()) {
+        sic = sic || entry.startsWith("ibsic");
+        sre = sre || entry.startsWith("ibsre");
+    }
+    EXPECT_TRUE(sic);
+    EXPECT_TRUE(sre);
+    EXPECT_EQ(bus.writes(22), std::vector<QByteArray>{"PRESET NORM"});
+    EXPECT_DOUBLE_EQ(h.clock.waitedSeconds(), Startup::GpibSettlingSeconds + Startup::SplashSeconds);
+}
+
+TEST(StartupTest, AFailedInterfaceClearAsksAndNoEndsTheProgram) {
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        StartupHarness h;
+        ASSERT_TRUE(h.lab.ok());
+        testsupport::SimGpibBus bus;
+        ASSERT_TRUE(bus.loaded());
+        bus.reset();
+        bus.setBoardFault(true);
+        h.useSimulatedBus();
+        h.lab.setIeeeCard("2");
+        h.lab.setStandard(1, QStringLiteral("5500A"), std::nullopt, QStringLiteral("COM3"));
+        h.dialogs.expectMessage("A Problem with GPIB Communication has been Detected", answer);
+        const auto result = h.start();
+        const auto& box = h.dialogs.shown().front();
+        EXPECT_EQ(box.buttons, common::MsgButtons::YesNo);
+        EXPECT_EQ(box.icon, MsgIcon::Exclamation);
+        EXPECT_TRUE(
+            box.text.startsWith(QStringLiteral("The following error occurred while attempting to "
+                                               "initialise") +
+                                CR + QStringLiteral("the National Instruments\u00ae GPIB interface card :") +
+                                CR + CR + "Error "));
+        EXPECT_TRUE(box.text.endsWith(QStringLiteral("Do you want to continue anyway?") + CR +
+                                      "(Note : No GPIB communication will be possible)."));
+        if (answer == MsgAnswer::No) {
+            EXPECT_EQ(result, Startup::Result::EndProgram);
+            EXPECT_EQ(h.host.calls, QStringList{"load"});
+        } else {
+            EXPECT_EQ(result, Startup::Result::Ready);
+            EXPECT_FALSE(h.startup->state().GpibStarted);
+            EXPECT_EQ(h.run.Roles.CalibratorAddress, 3);
+        }
+    }
+}
+
+TEST(StartupTest, AMissingDriverLibraryIsReportedInTheQuestion) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    h.lab.setIeeeCard("2");
+    h.lab.setStandard(2, QStringLiteral("3458A"), std::nullopt, QStringLiteral("22"));
+    h.dialogs.expectMessage("A Problem with GPIB Communication has been Detected", MsgAnswer::No);
+    EXPECT_EQ(h.start(), Startup::Result::EndProgram);
+    EXPECT_TRUE(h.dialogs.last().text.contains(CR + QStringLiteral("Error 53 : ")));
+}
+
+TEST(StartupTest, RoutineFailuresWithoutACardLogOneLineAndWithACardShowTheGeneralBox) {
+    // No interface card: every failure adds the same line, once.
+    {
+        StartupHarness h;
+        ASSERT_TRUE(h.lab.ok());
+        h.lab.setStandard(1, QStringLiteral("9822"), QStringLiteral("1100"), QStringLiteral("4"));
+        h.lab.setStandard(4, QStringLiteral("8500"), std::nullopt, QStringLiteral("COM5"));
+        class TwoFailures : public StandardInitialisers {
+        public:
+            void Init982x() override { throw StartupError{6, QStringLiteral("Overflow")}; }
+            void DetectElectricalTestCalibrator() override { throw std::runtime_error("no reply"); }
+        };
+        h.standards = std::make_unique<TwoFailures>();
+        ASSERT_EQ(h.start(), Startup::Result::Ready);
+        EXPECT_EQ(h.run.Roles.Calibrator982xVariant, 1);
+        EXPECT_EQ(h.run.Roles.CalibratorAddress, 4);
+        EXPECT_EQ(h.run.Roles.TesterComPort, 5);
+        EXPECT_EQ(h.startup->state().RoutinesCalled,
+                  QStringList({"Init982x", "DetectElectricalTestCalibrator"}));
+        EXPECT_EQ(h.startup->splashLines().count(Startup::IeeeNotInitialised), 1);
+        EXPECT_TRUE(h.dialogs.shown().empty());
+    }
+    // After a successful interface clear, a failure shows the general error box.
+    {
+        StartupHarness h;
+        ASSERT_TRUE(h.lab.ok());
+        testsupport::SimGpibBus bus;
+        ASSERT_TRUE(bus.loaded());
+        bus.reset();
+        h.useSimulatedBus();
+        h.lab.setIeeeCard("2");
+        h.lab.setStandard(1, QStringLiteral("5500A"), std::nullopt, QStringLiteral("4"));
+        h.standards = std::make_unique<BusStandards>(h.run, *h.gpib, h.dialogs, h.clock, h.host.sink);
+        h.dialogs.expectMessage("Runval Error Encountered");
+        ASSERT_EQ(h.start(), Startup::Result::Ready);
+        EXPECT_EQ(h.dialogs.last().text, QStringLiteral("The following error has been encountered :") + CR +
+                                             CR + "Error 6 : Overflow" + CR + CR + "Click OK to Continue");
+        EXPECT_EQ(h.dialogs.last().icon, MsgIcon::Exclamation);
+        EXPECT_FALSE(h.startup->splashLog().contains(Startup::IeeeNotInitialised));
+    }
+}
+
+TEST(StartupTest, AnExistingUserDatabaseInAnyLetterCaseIsNeverCreatedAgain) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    const QString certs = h.lab.certificates();
+    ASSERT_EQ(spellings(certs, "UserDB.mdb").size(), 1);
+    const QString existing = certs + "/" + spellings(certs, "UserDB.mdb").front();
+    const QByteArray before = fileBytes(existing);
+    ASSERT_EQ(h.start(), Startup::Result::Ready);
+    ASSERT_EQ(h.start(), Startup::Result::Ready); // a second start as well
+    EXPECT_EQ(spellings(certs, "UserDB.mdb").size(), 1);
+    EXPECT_EQ(fileBytes(existing), before);
+}
+
+TEST(StartupTest, AMissingUserDatabaseIsCreated) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    for (const QString& name : spellings(h.lab.certificates(), "UserDB.mdb"))
+        QFile::remove(h.lab.certificates() + "/" + name);
+    ASSERT_EQ(h.start(), Startup::Result::Ready);
+    EXPECT_TRUE(common::users::UserDatabase::locate(h.lab.certificates()).has_value());
+}
+
+TEST(StartupTest, AnUnreadableUserDatabaseIsKeptAndTheLoginEndsTheProgram) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    const QString name = spellings(h.lab.certificates(), "UserDB.mdb").front();
+    h.lab.writeFile("Certificates/" + name, "garbage, not a database");
+    common::users::UserSession session;
+    h.host.login = [&] {
+        common::gui::LoginContext ctx;
+        ctx.ResultsPath = h.run.Paths.ResultsPath;
+        ctx.LanguageName = h.run.Paths.LanguageName;
+        ctx.session = &session;
+        ctx.dialogs = &h.dialogs;
+        ctx.options = common::gui::LoginOptions::runval();
+        common::gui::LoginFormLogic login(ctx, {});
+        login.open();
+        return login.outcome();
+    };
+    h.dialogs.expectMessage("The user database cannot be read");
+    EXPECT_EQ(h.start(), Startup::Result::EndProgram);
+    EXPECT_EQ(fileBytes(h.lab.certificates() + "/" + name), "garbage, not a database");
+    EXPECT_TRUE(session.CurrentUserLevel.isEmpty()); // no rights
+    EXPECT_EQ(h.startup->state().EndedAtStep, 29);
+}
+
+TEST(StartupTest, ALanguageIsReportedInTheLogFoundOrNot) {
+    {
+        StartupHarness h;
+        ASSERT_TRUE(h.lab.ok());
+        h.lab.setLanguage("French");
+        ASSERT_EQ(h.start(), Startup::Result::Ready);
+        EXPECT_TRUE(h.startup->splashLines().contains("French Language not found"));
+        EXPECT_EQ(h.run.Paths.LanguageName, "French");
+    }
+    {
+        StartupHarness h;
+        ASSERT_TRUE(h.lab.ok());
+        h.lab.setLanguage("French");
+        h.lab.makeLanguage("French", {{"RVScreen 18", "OK", "D'accord"}});
+        ASSERT_EQ(h.start(), Startup::Result::Ready);
+        EXPECT_EQ(h.startup->splashLines().at(2),
+                  "French Language Set O.K."); // before the databases are checked
+        EXPECT_EQ(h.run.Paths.LanguageDatabasePath, h.lab.languages() + "/French.mdb");
+    }
+}
+
+TEST(StartupTest, WarningsOptionShowsTheTraceabilityListAfterTheLogin) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    h.lab.writeFile("Programs/RV98Opt.dat", "1110001100100");
+    h.run.StopReadings = true;
+    ASSERT_EQ(h.start(), Startup::Result::Ready);
+    EXPECT_EQ(h.host.calls.last(), "ShowTraceabilityStatus");
+    EXPECT_FALSE(h.run.StopReadings);
+}
+
+} // namespace
+
+namespace {
+
+// The real main window behind start-up.
+TEST(StartupWithMainWindowTest, TheDemoLabEndsWithTheMainWindowShownAsRunval) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    runval::IdentFormHost host(h.run, {h.dialogs, h.clock, h.processes, h.sounds});
+    Startup startup(h.run, StartupServices{h.dialogs, h.clock, h.processes, h.sounds, *h.gpib}, host,
+                    *h.standards, h.lab.programs());
+    ASSERT_EQ(startup.run(), Startup::Result::Ready);
+    ASSERT_NE(host.form(), nullptr);
+    EXPECT_TRUE(host.window()->isVisible());
+    EXPECT_TRUE(host.window()->windowTitle().startsWith("Runval"));
+    EXPECT_EQ(&host.statusSink(), static_cast<StatusSink*>(host.form()));
+    EXPECT_EQ(startup.splash(), nullptr);
+    host.window()->hide();
+}
+
+} // namespace

@@ -1,0 +1,607 @@
+#include "calibration-run/core/mainwindow/IdentForm.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/ports/SerialControl.h"
+#include "calibration-run/instruments/ports/SerialTransport.h"
+#include "common/db/Database.h"
+#include "common/services/Clock.h"
+
+#include "PtyPeer.h"
+#include "RecordingProcessService.h"
+#include "RecordingSoundService.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QScreen>
+#include <QToolButton>
+
+using common::MsgAnswer;
+using runval::IdentActions;
+using runval::IdentForm;
+using runval::MenuStates;
+
+namespace {
+
+// Records the calls that the main window makes into the other screens.
+class RecordingActions : public IdentActions {
+public:
+    void closeWindow(const QString& form) override { calls << QStringLiteral("close ") + form; }
+    void ShowStartScreen() override { calls << QStringLiteral("ShowStartScreen"); }
+    void ShowIdEntry(EntryBox box, bool afterAdj, const QString& caption) override {
+        calls << QStringLiteral("ShowIdEntry %1 %2 %3").arg(static_cast<int>(box)).arg(afterAdj).arg(caption);
+    }
+    void BuildPriorityLists(int kind) override { calls << QStringLiteral("BuildPriorityLists %1").arg(kind); }
+    void PromptProcSearchByManufacturer() override { calls << QStringLiteral("ByManufacturer"); }
+    void SearchProcedures(int code, const QString& text) override {
+        calls << QStringLiteral("SearchProcedures %1 '%2'").arg(code).arg(text);
+    }
+    bool procedureListEmpty() override { return listEmpty; }
+    QString procedureListTypeText() override { return QStringLiteral("Test Report"); }
+    void CheckProcCount() override { calls << QStringLiteral("CheckProcCount"); }
+    void LocateItem(const QString& mode, const QString& key) override {
+        calls << QStringLiteral("LocateItem %1 %2").arg(mode, key);
+    }
+    void ListRepairInstruments(int mode, const QString& text) override {
+        calls << QStringLiteral("ListRepairInstruments %1 %2").arg(mode).arg(text);
+    }
+    void ListInstrumentsForResume(int mode) override {
+        calls << QStringLiteral("ListInstrumentsForResume %1").arg(mode);
+    }
+    void RecoverCalibration(const QString& id) override {
+        calls << QStringLiteral("RecoverCalibration '%1'").arg(id);
+    }
+    void ShowAbortDialog() override { calls << QStringLiteral("ShowAbortDialog"); }
+    void ShowTestList() override { calls << QStringLiteral("ShowTestList"); }
+    void ToggleConnectionPrompts() override { calls << QStringLiteral("ToggleConnectionPrompts"); }
+
+    QStringList calls;
+    bool listEmpty = true;
+};
+
+class IdentFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("Programs")));
+        ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("Certificates")));
+        ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("bin")));
+        run.Paths.DataPath = temp.file(QStringLiteral("Programs"));
+        run.Paths.ResultsPath = temp.file(QStringLiteral("Certificates"));
+        run.Options.OptRecallEnabled = 1;
+    }
+
+    IdentForm& open() {
+        runval::IdentFormContext c;
+        c.run = &run;
+        c.dialogs = &dialogs;
+        c.clock = &clock;
+        c.processes = &processes;
+        c.sounds = &sounds;
+        c.actions = &actions;
+        c.programFolder = temp.file(QStringLiteral("bin"));
+        c.endProgram = [this] { ++programEnds; };
+        c.showLogin = [this](const common::gui::LoginContext& login) {
+            if (login.session) {
+                login.session->CurrentUserName = loginName;
+                login.session->CurrentUserLevel = loginLevel;
+            }
+            return common::gui::LoginOutcome::LoggedIn;
+        };
+        form = std::make_unique<IdentForm>(c);
+        return *form;
+    }
+
+    void TearDown() override {
+        if (form) {
+            // Leaving without the quit question.
+            form->hide();
+            form.reset();
+        }
+        dialogs.verify();
+    }
+
+    bool enabled(const QString& name) const {
+        if (name.startsWith(QLatin1String("MenuBut_")))
+            return form->findChild<QToolButton*>(name)->isEnabled();
+        return form->command(name)->isEnabled();
+    }
+
+    QString sampStat() const {
+        QFile f(QDir(run.Paths.DataPath).filePath(QStringLiteral("SampStat.dat")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<none>");
+    }
+
+    testsupport::TempDir temp;
+    runval::RunContext run;
+    testsupport::ScriptedDialogs dialogs;
+    common::VirtualClock clock;
+    testsupport::RecordingProcessService processes;
+    testsupport::RecordingSoundService sounds;
+    RecordingActions actions;
+    std::unique_ptr<IdentForm> form;
+    int programEnds = 0;
+    QString loginName;
+    QString loginLevel;
+};
+
+void clickLabel(QLabel* label) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &press);
+    QApplication::sendEvent(label, &release);
+}
+
+} // namespace
+
+TEST_F(IdentFormTest, LoadsWithEveryNamedControl) {
+    IdentForm& w = open();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Runval"));
+    for (const QString& name : MenuStates::commandNames()) {
+        if (name.startsWith(QLatin1String("MenuBut_")))
+            EXPECT_NE(w.findChild<QToolButton*>(name), nullptr) << name.toStdString();
+        else
+            EXPECT_NE(w.findChild<QObject*>(name), nullptr) << name.toStdString();
+    }
+    for (const char* name : {"ToolBar", "ActionLab", "ProgBar", "ComOImg", "ComCImg", "InfoPanel", "IconLib",
+                             "InitLab", "NoInstLab", "CustNameLab", "Icon_Enabled_13", "Icon_Disabled_0"})
+        EXPECT_NE(w.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_FALSE(w.findChild<QLabel*>(QStringLiteral("ComOImg"))->isVisibleTo(&w));
+    EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("ComCImg"))->isVisibleTo(&w));
+    EXPECT_FALSE(w.findChild<QLabel*>(QStringLiteral("InfoPanel"))->isVisibleTo(&w));
+    EXPECT_EQ(w.findChild<QToolButton*>(QStringLiteral("MenuBut_5"))->toolTip(),
+              QStringLiteral("Recall a Certificate"));
+    EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("MenuBut_3"))->toolTip().isEmpty());
+    EXPECT_EQ(w.command(QStringLiteral("FileSaveCalMenu"))->text(),
+              QStringLiteral("&Save && Exit Calibration"));
+    EXPECT_EQ(w.command(QStringLiteral("AutoPromptMenu"))->shortcut(),
+              QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_EQ(w.command(QStringLiteral("UUTAdjMenu"))->shortcut(), QKeySequence(Qt::Key_F2));
+    // The procedure search pop-up is not in the menu bar.
+    for (QAction* a : w.menuBar()->actions())
+        EXPECT_NE(a->objectName(), QStringLiteral("ProcSearchMenu"));
+}
+
+TEST_F(IdentFormTest, LoadResetsTheRunAndChoosesTheSerialPort) {
+    const struct {
+        int calibrator;
+        int tester;
+        int expected;
+    } cases[] = {{3, 5, 3}, {0, 5, 5}, {0, 0, 1}, {-1, 2, 2}};
+    for (const auto& c : cases) {
+        run.Roles.CalibratorComPort = c.calibrator;
+        run.Roles.TesterComPort = c.tester;
+        run.RunKind = 2;
+        run.ProcName = QStringLiteral("PROC12");
+        run.CertComments[3] = QStringLiteral("old comment");
+        IdentForm& w = open();
+        EXPECT_EQ(w.serCom().commPort(), c.expected) << c.calibrator << "/" << c.tester;
+        EXPECT_FALSE(w.serCom().portOpen());
+        EXPECT_EQ(run.RunKind, 0);
+        EXPECT_TRUE(run.ProcName.isEmpty());
+        EXPECT_TRUE(run.CertComments[3].isEmpty());
+    }
+}
+
+// The menus and the toolbar follow the state words and the user's level, in step.
+TEST_F(IdentFormTest, MenusAndToolbarFollowStateAndLevel) {
+    const struct {
+        const char* level;
+        int option;
+        const char* word;
+        bool idle;
+        bool recall;
+    } cases[] = {
+        {"", 1, "EXITCAL", true, true},
+        {"ENGINEER", 1, "ENTERCAL", false, false},
+        {"OPERATOR", 1, "EXITCAL", true, false},
+        {"ADMINISTRATOR", 0, "EXITCAL", true, false},
+        {"ADMINISTRATOR", 1, "EXITCAL", true, true},
+    };
+    const struct {
+        const char* item;
+        int button;
+        bool onWhenIdle;
+    } pairs[] = {{"FileCal", 0, true},      {"FileCalPriority", 1, true}, {"FileCalProc", 2, true},
+                 {"FileRepair", 3, true},   {"AftAdjMenu", 4, true},      {"ResumeMenu", 13, true},
+                 {"EditMenu", 6, false},    {"EditMenu", 7, false},       {"ControlMenu", 8, false},
+                 {"ControlMenu", 9, false}, {"ControlMenu", 10, false},   {"HelpMenu", 11, false},
+                 {"HelpMenu", 12, false}};
+    for (const auto& c : cases) {
+        run.CurrentUserLevel = QString::fromLatin1(c.level);
+        run.Options.OptRecallEnabled = c.option;
+        IdentForm& w = open();
+        w.SetMenuState(QString::fromLatin1(c.word));
+        const std::string where = std::string(c.level) + "/" + c.word;
+        for (const auto& p : pairs) {
+            const bool expected = p.onWhenIdle == c.idle;
+            EXPECT_EQ(enabled(QString::fromLatin1(p.item)), expected) << where << " " << p.item;
+            EXPECT_EQ(enabled(MenuStates::button(p.button)), expected) << where << " button " << p.button;
+        }
+        EXPECT_EQ(enabled(QStringLiteral("FileExistCertMenu")), c.recall) << where;
+        EXPECT_EQ(enabled(QStringLiteral("MenuBut_5")), c.recall) << where;
+        EXPECT_EQ(enabled(QStringLiteral("FileExitMenu")), c.idle) << where;
+        EXPECT_EQ(enabled(QStringLiteral("LoginMenu")), c.idle) << where;
+        EXPECT_EQ(w.menu(QStringLiteral("ControlMenu"))->isEnabled(), !c.idle) << where;
+    }
+}
+
+TEST_F(IdentFormTest, RecallIsClosedOnToolbarAndMenuWhenOptionsForbidIt) {
+    run.Options.OptRecallEnabled = 0;
+    IdentForm& w = open();
+    EXPECT_FALSE(enabled(QStringLiteral("FileExistCertMenu")));
+    EXPECT_FALSE(enabled(QStringLiteral("MenuBut_5")));
+    w.toolbarButton(5)->click();
+    w.command(QStringLiteral("FileExistCertMenu"))->trigger();
+    w.RecallCert();
+    EXPECT_TRUE(dialogs.shown().empty()) << "no recall prompt";
+    EXPECT_TRUE(actions.calls.isEmpty());
+}
+
+TEST_F(IdentFormTest, LoginAsOperatorClosesRecallAndAnotherUserReopensIt) {
+    IdentForm& w = open();
+    ASSERT_TRUE(enabled(QStringLiteral("MenuBut_5")));
+    loginName = QStringLiteral("Sam");
+    loginLevel = QStringLiteral("OPERATOR");
+    w.command(QStringLiteral("LoginMenu"))->trigger();
+    EXPECT_EQ(run.CurrentUserLevel, QStringLiteral("OPERATOR"));
+    EXPECT_FALSE(enabled(QStringLiteral("FileExistCertMenu")));
+    EXPECT_FALSE(enabled(QStringLiteral("MenuBut_5")));
+    w.RecallCert();
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    loginLevel = QStringLiteral("ENGINEER");
+    w.command(QStringLiteral("LoginMenu"))->trigger();
+    EXPECT_TRUE(enabled(QStringLiteral("FileExistCertMenu")));
+    EXPECT_TRUE(enabled(QStringLiteral("MenuBut_5")));
+}
+
+TEST_F(IdentFormTest, RecallAsksForTheCertificateNumber) {
+    IdentForm& w = open();
+    dialogs.expectInput(QStringLiteral("Recall An Existing Certificate"), QStringLiteral("C1234"));
+    w.toolbarButton(5)->click();
+    EXPECT_EQ(run.EntryMode, QStringLiteral("Recall"));
+    EXPECT_EQ(actions.calls, QStringList({"close IDEntry", "close PriorityForm", "LocateItem Recall C1234"}));
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Please Enter A Certificate Number :"));
+
+    actions.calls.clear();
+    dialogs.expectInput(QStringLiteral("Recall An Existing Certificate"), std::nullopt);
+    w.command(QStringLiteral("FileExistCertMenu"))->trigger();
+    EXPECT_EQ(actions.calls.last(), QStringLiteral("ShowStartScreen"));
+    ASSERT_EQ(sounds.calls().size(), 1u);
+    EXPECT_TRUE(sounds.calls()[0].soundFile.isEmpty()) << "a beep";
+}
+
+TEST_F(IdentFormTest, RepairAndRecoverPrompts) {
+    IdentForm& w = open();
+    dialogs.expectInput(QStringLiteral("Repair An Instrument"), QString());
+    w.command(QStringLiteral("FileRepSerial"))->trigger();
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Please Enter An Instrument Serial Number :"));
+    EXPECT_EQ(actions.calls.last(), QStringLiteral("ShowStartScreen"));
+    EXPECT_EQ(sounds.calls().size(), 1u);
+
+    dialogs.expectInput(QStringLiteral("Repair An Instrument"), QStringLiteral("J77"));
+    w.command(QStringLiteral("FileRepJob"))->trigger();
+    EXPECT_EQ(actions.calls.last(), QStringLiteral("ListRepairInstruments 2 J77"));
+
+    // The recover box passes an empty answer on.
+    dialogs.expectInput(QStringLiteral("Please enter a system ID :"), std::nullopt);
+    w.command(QStringLiteral("RecoverMenu"))->trigger();
+    EXPECT_EQ(actions.calls.last(), QStringLiteral("RecoverCalibration ''"));
+}
+
+TEST_F(IdentFormTest, ProcedureSearchCommands) {
+    IdentForm& w = open();
+    w.command(QStringLiteral("FileCalSearchNAMASManu"))->trigger();
+    EXPECT_EQ(run.EntryMode, QStringLiteral("ProcSearch"));
+    EXPECT_EQ(run.CertificateType, QStringLiteral("B"));
+    EXPECT_EQ(actions.calls.mid(actions.calls.size() - 2), QStringList({"ByManufacturer", "CheckProcCount"}));
+
+    // "List All" of a group closes an empty list silently; the pop-up's tells the user.
+    actions.calls.clear();
+    w.command(QStringLiteral("FileCalSearchTRAll"))->trigger();
+    EXPECT_EQ(run.CertificateType, QStringLiteral("E"));
+    EXPECT_EQ(actions.calls.last(), QStringLiteral("close SELPROC"));
+    dialogs.expectMessage(QStringLiteral("No Test Report procedures found, please retry search."));
+    w.command(QStringLiteral("ProcSearchAll"))->trigger();
+}
+
+TEST_F(IdentFormTest, ControlMarksAndRunCommands) {
+    IdentForm& w = open();
+    run.AutoStep = true;
+    w.command(QStringLiteral("POPMenu"))->setVisible(true); // shown by test loading
+    w.command(QStringLiteral("POPMenu"))->trigger();
+    EXPECT_FALSE(run.AutoStep);
+    EXPECT_TRUE(w.checked(QStringLiteral("POPMenu")));
+
+    // The connection prompt mark is kept by its own routine: the click alone changes nothing.
+    const bool before = w.checked(QStringLiteral("AutoConPromptMenu"));
+    w.command(QStringLiteral("AutoConPromptMenu"))->trigger();
+    EXPECT_EQ(w.checked(QStringLiteral("AutoConPromptMenu")), before);
+    EXPECT_EQ(actions.calls.last(), QStringLiteral("ToggleConnectionPrompts"));
+
+    w.SetMenuState(MenuStates::EnterCal);
+    run.CurrentTest.TestKind = QStringLiteral("Value");
+    w.command(QStringLiteral("ControlAbortRun"))->trigger();
+    EXPECT_TRUE(run.StopReadings);
+    EXPECT_EQ(actions.calls.last(), QStringLiteral("ShowAbortDialog"));
+    run.Scripts.ScriptMeas = QStringLiteral("1.5");
+    w.toolbarButton(8)->click();
+    EXPECT_EQ(run.Scripts.ScriptMeas, QStringLiteral("1.5")) << "the button leaves ScriptMeas";
+    w.command(QStringLiteral("ControlTestList"))->trigger();
+    EXPECT_TRUE(run.Scripts.ScriptMeas.isEmpty());
+    EXPECT_EQ(actions.calls.last(), QStringLiteral("ShowTestList"));
+}
+
+// Items hidden at load come back usable when a state shows them.
+TEST_F(IdentFormTest, ResetUncertaintiesShownByTheMarkerIsUsable) {
+    QFile marker(QDir(run.Paths.DataPath).filePath(QStringLiteral("UncWriteMode.dat")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    IdentForm& w = open();
+    QAction* reset = w.command(QStringLiteral("ControlResetUncert"));
+    EXPECT_FALSE(reset->isVisible());
+    w.SetMenuState(MenuStates::EnterCal);
+    EXPECT_TRUE(reset->isVisible());
+    EXPECT_TRUE(w.command(QStringLiteral("Sep100"))->isVisible());
+    EXPECT_TRUE(reset->isEnabled());
+    reset->trigger();
+    EXPECT_TRUE(w.checked(QStringLiteral("ControlResetUncert")));
+    w.SetMenuState(MenuStates::ExitCal);
+    EXPECT_FALSE(reset->isVisible());
+    w.SetMenuState(MenuStates::EnterCal);
+    EXPECT_TRUE(reset->isEnabled()) << "a second run shows it usable again";
+}
+
+TEST_F(IdentFormTest, ToolbarButtonsPopUpTheirSubmenus) {
+    IdentForm& w = open();
+    w.show();
+    const struct {
+        int button;
+        const char* menu;
+    } cases[] = {
+        {0, "FileCal"}, {1, "FileCalPriority"}, {2, "FileCalProc"}, {3, "FileRepair"}, {4, "AftAdjMenu"}};
+    for (const auto& c : cases) {
+        QMenu* m = w.menu(QString::fromLatin1(c.menu));
+        w.toolbarButton(c.button)->click();
+        EXPECT_TRUE(m->isVisible()) << c.menu;
+        m->hide();
+    }
+    w.SetMenuState(MenuStates::EnterCal);
+    w.toolbarButton(0)->click();
+    EXPECT_FALSE(w.menu(QStringLiteral("FileCal"))->isVisible()) << "off during a run";
+}
+
+TEST_F(IdentFormTest, ConnectionPromptMarkFollowsTheMarkerFile) {
+    EXPECT_TRUE(open().checked(QStringLiteral("AutoConPromptMenu")));
+    QFile marker(QDir(run.Paths.DataPath).filePath(QStringLiteral("noconprompt.DAT")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    EXPECT_FALSE(open().checked(QStringLiteral("AutoConPromptMenu")));
+}
+
+TEST_F(IdentFormTest, ZurivItemStartsTheProgramBesideRunval) {
+    EXPECT_FALSE(open().command(QStringLiteral("VadodMenu"))->isVisible()) << "no program, no item";
+
+    QFile program(QDir(temp.file(QStringLiteral("bin"))).filePath(QStringLiteral("Runval-Zuriv")));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+
+    IdentForm& w = open();
+    ASSERT_TRUE(w.command(QStringLiteral("VadodMenu"))->isVisible());
+    EXPECT_TRUE(w.command(QStringLiteral("VadodSep"))->isVisible());
+    w.command(QStringLiteral("VadodMenu"))->trigger();
+    ASSERT_EQ(processes.calls().size(), 1u);
+    EXPECT_EQ(processes.last().kind, testsupport::ProcessCall::Kind::StartDetached);
+    EXPECT_EQ(QFileInfo(processes.last().program).canonicalFilePath(),
+              QFileInfo(program).canonicalFilePath());
+}
+
+TEST_F(IdentFormTest, QuitAsksAndNoLeavesEverythingAsItWas) {
+    QFile status(QDir(run.Paths.DataPath).filePath(QStringLiteral("SampStat.dat")));
+    ASSERT_TRUE(status.open(QIODevice::WriteOnly));
+    status.write("N");
+    status.close();
+
+    IdentForm& w = open();
+    w.show();
+    dialogs.expectMessage(QStringLiteral("Quit Runval\r\rAre You Sure ?"), MsgAnswer::No);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(sampStat(), QStringLiteral("N"));
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_EQ(dialogs.last().buttons, common::MsgButtons::YesNo);
+
+    // Exit in the File menu asks the same question; Yes closes the open serial port.
+    testsupport::PtyPeer peer;
+    ASSERT_TRUE(peer.isOpen()) << peer.error().toStdString();
+    runval::ComPortMap ports;
+    ports.set(1, peer.devicePath());
+    w.serCom().setPortMap(ports);
+    w.serialTransport().OpenComPort(1);
+    ASSERT_TRUE(w.serCom().portOpen());
+    ASSERT_TRUE(w.findChild<QLabel*>(QStringLiteral("ComOImg"))->isVisibleTo(&w));
+    dialogs.expectMessage(QStringLiteral("Are You Sure ?"), MsgAnswer::Yes);
+    w.command(QStringLiteral("FileExitMenu"))->trigger();
+    EXPECT_EQ(sampStat(), QStringLiteral("Q"));
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.serCom().portOpen());
+    EXPECT_FALSE(w.findChild<QLabel*>(QStringLiteral("ComOImg"))->isVisibleTo(&w)) << "closed picture";
+}
+
+TEST_F(IdentFormTest, QuitDuringARunStillAsksAndWritesTheMailbox) {
+    IdentForm& w = open();
+    w.show();
+    w.SetMenuState(MenuStates::EnterCal);
+    EXPECT_FALSE(enabled(QStringLiteral("FileExitMenu")));
+    dialogs.expectMessage(QStringLiteral("Quit Runval\r\rAre You Sure ?"), MsgAnswer::Yes);
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(sampStat(), QStringLiteral("Q"));
+}
+
+TEST_F(IdentFormTest, StatusLinePortPicturesAndPanel) {
+    IdentForm& w = open();
+    runval::StatusSink& sink = w;
+    sink.setStatusText(QStringLiteral("Autosaving..."));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("ActionLab"))->text(), QStringLiteral("Autosaving..."));
+    sink.setPortPicture(true);
+    EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("ComOImg"))->isVisibleTo(&w));
+    sink.showInfoPanel(QStringLiteral("*** DEBUG MODE - SERIAL PORT DISABLED ***"));
+    EXPECT_TRUE(sink.infoPanelVisible());
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("InfoPanel"))->text(),
+              QStringLiteral("*** DEBUG MODE - SERIAL PORT DISABLED ***"));
+
+    dialogs.expectMessage(QStringLiteral("COM Port State"));
+    clickLabel(w.findChild<QLabel*>(QStringLiteral("ComOImg")));
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("The COM port is currently OPEN\r\rSettings = 9600,n,8,1"));
+    sink.setPortPicture(false);
+    dialogs.expectMessage(QStringLiteral("COM Port State"));
+    clickLabel(w.findChild<QLabel*>(QStringLiteral("ComCImg")));
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("The COM port is currently CLOSED\r\rSettings = 9600,n,8,1"));
+}
+
+TEST_F(IdentFormTest, CaptionShowsTheUser) {
+    IdentForm& w = open();
+    w.SetCaption();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Runval"));
+    run.CurrentUserName = QStringLiteral("Ann");
+    run.CurrentUserLevel = QStringLiteral("ENGINEER");
+    w.SetCaption();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Runval [User=Ann : Level=ENGINEER]"));
+}
+
+TEST_F(IdentFormTest, StaysMaximisedWhenRestored) {
+    IdentForm& w = open();
+    w.show();
+    w.setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    w.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.windowState() & Qt::WindowMinimized) << "minimising is allowed";
+}
+
+// A language database with the main window's table: French translated, the Zuriv key
+// absent.
+class IdentFormLanguage : public IdentFormTest {
+protected:
+    void SetUp() override {
+        IdentFormTest::SetUp();
+        ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("Languages")));
+        const QString path = temp.file(QStringLiteral("Languages/French.mdb"));
+        common::db::Database db = common::db::Database::create(path);
+        common::db::TableDef t;
+        t.name = QStringLiteral("RVScreen 10");
+        const QStringList fields{"Language Type", "file",        "Calibrate An Instrument",
+                                 "By System ID",  "Exit",        "RecallMsg",
+                                 "RecallCaption", "Quit Runval", "Initialising"};
+        for (const QString& f : fields)
+            t.fields.push_back(common::db::FieldDef{f, common::db::FieldType::Text, 100});
+        db.createTable(t);
+        auto q = db.query(QStringLiteral("INSERT INTO \"RVScreen 10\" (\"Language Type\", file, \"Calibrate "
+                                         "An Instrument\", \"By System ID\", "
+                                         "Exit, RecallMsg, RecallCaption, \"Quit Runval\", Initialising) "
+                                         "VALUES (:l, :f, :c, :s, :e, :rm, :rc, :q, :i)"));
+        q.bind(QStringLiteral("l"), QStringLiteral("French"))
+            .bind(QStringLiteral("f"), QStringLiteral("&Fichier"))
+            .bind(QStringLiteral("c"), QString::fromUtf8("&Étalonner un instrument"))
+            .bind(QStringLiteral("s"), QStringLiteral("Par ID syst\u00e8me"))
+            .bind(QStringLiteral("e"), QStringLiteral("&Quitter"))
+            .bind(QStringLiteral("rm"), QString::fromUtf8("Numéro du certificat :"))
+            .bind(QStringLiteral("rc"), QStringLiteral("Rappel d'un certificat"))
+            .bind(QStringLiteral("q"), QStringLiteral("Quitter Runval ?"))
+            .bind(QStringLiteral("i"), QStringLiteral("Initialisation"))
+            .exec();
+        run.Paths.LanguageDatabasePath = path;
+    }
+};
+
+TEST_F(IdentFormLanguage, SecondLanguageCaptionsTheMainWindow) {
+    run.Paths.LanguageName = QStringLiteral("French");
+    IdentForm& w = open();
+    EXPECT_EQ(w.menu(QStringLiteral("FileMenu"))->title(), QStringLiteral("&Fichier"));
+    EXPECT_EQ(w.menu(QStringLiteral("FileCal"))->title(), QString::fromUtf8("&Étalonner un instrument"));
+    EXPECT_EQ(w.command(QStringLiteral("FileCalID"))->text(), QStringLiteral("Par ID syst\u00e8me"));
+    EXPECT_EQ(w.command(QStringLiteral("FileRepSys"))->text(), QStringLiteral("Par ID syst\u00e8me"));
+    EXPECT_EQ(w.command(QStringLiteral("FileExitMenu"))->text(), QStringLiteral("&Quitter"));
+    EXPECT_EQ(w.initialisingText(), QStringLiteral("Initialisation"));
+    // Keys the row lacks keep the English captions; the window caption is never translated.
+    EXPECT_EQ(w.command(QStringLiteral("VadodMenu"))->text(), QStringLiteral("Run Runval-Zuriv"));
+    EXPECT_EQ(w.command(QStringLiteral("FileCalSerial"))->text(), QStringLiteral("By &Serial Number"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Runval"));
+
+    dialogs.expectInput(QStringLiteral("Rappel d'un certificat"), std::nullopt);
+    w.RecallCert();
+    EXPECT_EQ(dialogs.last().text, QString::fromUtf8("Numéro du certificat :"));
+    sounds.clear();
+
+    w.show();
+    dialogs.expectMessage(QStringLiteral("Quitter Runval ?"), MsgAnswer::No);
+    w.close();
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Quitter Runval ?")) << "the key's text alone";
+}
+
+TEST_F(IdentFormLanguage, EnglishOrAMissingRowKeepsTheDesign) {
+    for (const char* language : {"English", "German"}) {
+        run.Paths.LanguageName = QString::fromLatin1(language);
+        IdentForm& w = open();
+        EXPECT_EQ(w.menu(QStringLiteral("FileMenu"))->title(), QStringLiteral("&File")) << language;
+        EXPECT_FALSE(w.languageRow().loaded()) << language;
+        EXPECT_EQ(w.recallTitle(), QStringLiteral("Recall An Existing Certificate"));
+    }
+}
+
+// Under a display: RUNVAL_MAIN_SCREENSHOT=/tmp/runval-main.png saves a picture of the main
+// window as a laboratory sees it after start-up; RUNVAL_RUN_SCREENSHOT its menu bar and
+// toolbar during a run, RUNVAL_MENU_SCREENSHOT its File menu.
+TEST_F(IdentFormTest, Screenshot) {
+    const QString target = qEnvironmentVariable("RUNVAL_MAIN_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP() << "set RUNVAL_MAIN_SCREENSHOT to save a picture";
+    run.CurrentUserName = QStringLiteral("Ann");
+    run.CurrentUserLevel = QStringLiteral("ENGINEER");
+    IdentForm& w = open();
+    w.SetCaption();
+    w.show();
+    // Without a window manager the maximised state is not applied: take the screen.
+    if (w.screen())
+        w.setGeometry(w.screen()->availableGeometry());
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        clock.pauseSeconds(0.01);
+    }
+    w.setStatusText(QStringLiteral("Autosaving..."));
+    w.progBar()->setValue(40);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(target));
+    const QString runTarget = qEnvironmentVariable("RUNVAL_RUN_SCREENSHOT");
+    if (!runTarget.isEmpty()) {
+        w.SetMenuState(MenuStates::EnterCal);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab(QRect(0, 0, w.width(), 60)).save(runTarget));
+        w.SetMenuState(MenuStates::ExitCal);
+    }
+    const QString menuTarget = qEnvironmentVariable("RUNVAL_MENU_SCREENSHOT");
+    if (!menuTarget.isEmpty()) {
+        QMenu* file = w.menu(QStringLiteral("FileMenu"));
+        file->popup(w.mapToGlobal(QPoint(0, w.menuBar()->height())));
+        QApplication::processEvents();
+        EXPECT_TRUE(file->grab().save(menuTarget));
+        file->hide();
+    }
+}

@@ -1,0 +1,176 @@
+// The splash/About window, the status window and the picture window.
+#include "LabFixture.h"
+
+#include "calibration-run/app/startup/Startup.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/core/windows/PicForm.h"
+#include "calibration-run/core/windows/ProtForm.h"
+#include "calibration-run/core/windows/StatForm.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace runval;
+
+namespace {
+
+RunContext contextFor(const testsupport::LabFixture& lab,
+                      const QString& language = QStringLiteral("English")) {
+    RunContext run;
+    run.Paths.DataPath = lab.programs();
+    run.Paths.ResultsPath = lab.certificates();
+    run.Paths.VersionText = Startup::versionText();
+    run.Paths.DistributorName = QStringLiteral("Velmontrix");
+    run.Paths.LanguageName = language;
+    run.Paths.LanguageDatabasePath = lab.languages() + "/" + language + ".mdb";
+    return run;
+}
+
+TEST(ProtFormTest, LoadsWithVersionLogAndHiddenOkButton) {
+    testsupport::LabFixture lab;
+    ASSERT_TRUE(lab.ok());
+    RunContext run = contextFor(lab);
+    ProtForm form(run);
+    EXPECT_EQ(form.windowTitle(), "Velmontrix Runval");
+    EXPECT_EQ(form.size(), QSize(510, 318));
+    EXPECT_EQ(form.findChild<QLabel*>("VerLab")->text(), run.Paths.VersionText.mid(7));
+    EXPECT_TRUE(form.findChild<QLabel*>("VerLab")->text().startsWith("V3.26.3 : "));
+    EXPECT_EQ(form.findChild<QLabel*>("TitleLab_0")->text(), "RUNVAL");
+    EXPECT_FALSE(form.findChild<QPushButton*>("OKBut")->isVisibleTo(&form));
+    form.appendLog("Reading setup file...");
+    form.appendLog("O.K.\n");
+    EXPECT_EQ(form.findChild<QLabel*>("StatusLab")->text(), "Reading setup file...O.K.\n");
+    for (const char* name : {"Image4", "Shape1", "TitleLab_1", "TitleLine_0", "TitleLine_1", "CompLogo"})
+        EXPECT_NE(form.findChild<QWidget*>(name), nullptr) << name;
+}
+
+TEST(ProtFormTest, TheDistributorsLogoReplacesTheMakersOnlyWhenItExists) {
+    testsupport::LabFixture lab;
+    ASSERT_TRUE(lab.ok());
+    RunContext run = contextFor(lab);
+    run.Paths.DistributorName = QStringLiteral("Other Cal Ltd");
+    {
+        ProtForm form(run);
+        EXPECT_FALSE(form.distributorLogoShown());
+        EXPECT_EQ(form.compLogo()->text(), "Velmontrix");
+    }
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::green);
+    ASSERT_TRUE(logo.save(lab.programs() + "/DLogo.bmp", "BMP"));
+    {
+        ProtForm form(run);
+        EXPECT_TRUE(form.distributorLogoShown());
+    }
+    run.Paths.DistributorName = QStringLiteral("Velmontrix");
+    ProtForm makers(run);
+    EXPECT_FALSE(makers.distributorLogoShown());
+}
+
+TEST(ProtFormTest, TheAboutBoxRenewsTheMainWindowCaption) {
+    testsupport::LabFixture lab;
+    ASSERT_TRUE(lab.ok());
+    RunContext run = contextFor(lab);
+    EXPECT_EQ(AboutCaption(run), "Runval");
+    run.CurrentUserName = QStringLiteral("Ann");
+    run.CurrentUserLevel = QStringLiteral("ENGINEER");
+    EXPECT_EQ(AboutCaption(run), "Runval [User=Ann : Level=ENGINEER]");
+
+    QWidget main;
+    main.setWindowTitle("Runval [old]");
+    bool okShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* about = qobject_cast<ProtForm*>(QApplication::activeModalWidget());
+        if (!about)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<ProtForm*>(w); f && f->isVisible())
+                    about = f;
+        ASSERT_NE(about, nullptr);
+        okShown = about->okBut()->isVisible();
+        about->okBut()->click();
+    });
+    ShowAboutBox(run, &main);
+    EXPECT_TRUE(okShown);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(main.windowTitle(), "Runval [User=Ann : Level=ENGINEER]");
+}
+
+TEST(WindowCaptionsTest, EachWindowTakesItsCaptionsFromItsLanguageTable) {
+    testsupport::LabFixture lab;
+    ASSERT_TRUE(lab.ok());
+    lab.makeLanguage("French", {{"RVScreen 18", "OK", "D'accord"},
+                                {"RVScreen 13", "Warning High Voltage", "Attention haute tension"},
+                                {"RVScreen 16", "Close", "Fermer"},
+                                {"RVScreen 16", "Calibration Picture", "Image d'etalonnage"}});
+    RunContext french = contextFor(lab, "French");
+    ProtForm prot(french);
+    EXPECT_EQ(prot.okBut()->text(), "D'accord");
+    STATFORM stat(french);
+    EXPECT_EQ(stat.hvLab()->text(), "Attention haute tension");
+    PicForm pic(french);
+    EXPECT_EQ(pic.picEnt()->text(), "Fermer");
+    EXPECT_EQ(pic.windowTitle(), "Image d'etalonnage");
+
+    // A language without its database keeps the English texts.
+    RunContext german = contextFor(lab, "German");
+    EXPECT_EQ(ProtForm(german).okBut()->text(), "OK");
+    EXPECT_EQ(PicForm(german).windowTitle(), "Calibration Picture");
+}
+
+TEST(StatFormTest, ProgressIsHeldBetweenNoughtAndAHundred) {
+    testsupport::LabFixture lab;
+    ASSERT_TRUE(lab.ok());
+    RunContext run = contextFor(lab);
+    STATFORM form(run);
+    EXPECT_EQ(form.size(), QSize(348, 119));
+    EXPECT_FALSE(form.hvPanel()->isVisibleTo(&form));
+    EXPECT_EQ(form.hvPanel()->y(), 14);
+    for (const auto& [value, expected] :
+         std::vector<std::pair<int, int>>{{50, 50}, {-5, 0}, {250, 100}, {100, 100}}) {
+        form.SetStatusProgress(value);
+        EXPECT_EQ(form.progBar()->value(), expected) << value;
+    }
+    form.setAction("Initialising 3458 (22)");
+    EXPECT_EQ(form.findChild<QLabel*>("ActionLab")->text(), "Initialising 3458 (22)");
+}
+
+TEST(PicFormTest, ShowsThePromptAndIsPlacedOverTheMainWindowEvenWhenItIsSmaller) {
+    testsupport::LabFixture lab;
+    ASSERT_TRUE(lab.ok());
+    RunContext run = contextFor(lab);
+    run.CurrentTest.CalibrationPrompt = QStringLiteral("Connect the leads to V and COM");
+    QWidget main;
+    main.setGeometry(100, 100, 400, 300); // smaller than the picture window
+    PicForm form(run, &main);
+    EXPECT_EQ(form.size(), QSize(627, 407));
+    EXPECT_EQ(form.x(), 100 + (400 - 627) / 2);
+    EXPECT_EQ(form.y(), 100 + (300 - 407) / 2 - 33);
+    EXPECT_FALSE(form.hasBackground());
+    form.show();
+    EXPECT_EQ(form.picTxt()->text(), "Connect the leads to V and COM");
+    form.showHelpLines({"Line one", "Line two"});
+    EXPECT_TRUE(form.helpList()->isVisible());
+    EXPECT_FALSE(form.calImage()->isVisible());
+    EXPECT_FALSE(form.showPicture(lab.programs() + "/missing.jpg"));
+    EXPECT_FALSE(form.helpList()->isVisible());
+    form.picEnt()->click();
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(PicFormTest, BackgroundPictureOfTheProgramsFolderIsUsed) {
+    testsupport::LabFixture lab;
+    ASSERT_TRUE(lab.ok());
+    QImage background(30, 30, QImage::Format_RGB32);
+    background.fill(Qt::blue);
+    ASSERT_TRUE(background.save(lab.programs() + "/Background.jpg", "JPG"));
+    RunContext run = contextFor(lab);
+    PicForm form(run);
+    EXPECT_TRUE(form.hasBackground());
+}
+
+} // namespace

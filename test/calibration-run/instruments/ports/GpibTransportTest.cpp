@@ -1,0 +1,207 @@
+// The GPIB transport over the simulated bus library, loaded as the real driver is.
+
+#include "calibration-run/instruments/ports/GpibTransport.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/ports/GpibApi.h"
+#include "common/services/Clock.h"
+
+#include "ScriptedDialogs.h"
+#include "SimGpibBus.h"
+#include "SimStatusSink.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace runval;
+using testsupport::SimGpibBus;
+
+namespace {
+
+class GpibTransportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(bus.loaded()) << bus.errorString().toStdString();
+        ASSERT_TRUE(library.available()) << library.reason().toStdString();
+        bus.reset();
+        ctx.Paths.DataPath = dir.path();
+        ctx.Cards.IeeeCardType = 2;
+    }
+
+    QByteArray lastLine(const QByteArray& prefix) const {
+        QByteArray found;
+        for (const QByteArray& entry : bus.log())
+            if (entry.startsWith(prefix))
+                found = entry;
+        return found;
+    }
+
+    SimGpibBus bus;
+    GpibLibrary library{QStringList{SimGpibBus::libraryPath()}};
+    testsupport::TempDir dir;
+    RunContext ctx;
+    testsupport::ScriptedDialogs dialogs;
+    common::VirtualClock clock;
+    testsupport::SimStatusSink status;
+    GpibTransport gpib{ctx, library, dialogs, clock, status};
+};
+
+TEST_F(GpibTransportTest, SendPutsTheExpandedCommandOnTheBusAndReleasesTheDevice) {
+    struct Case {
+        const char* command;
+        QByteArray wire;
+    };
+    const Case cases[] = {
+        {"R2>CR", "R2\r"},
+        {"FA>LF", "FA\n"},
+        {"AB>ETBCD", QByteArray("AB\x17"
+                                "CD")},
+        {"X>CR>CR", "X\r>CR"},
+        {"F1>LF>CR>ETB", QByteArray("F1\n\r\x17")},
+        {"A command much longer than thirty characters>LF", "A command much longer than thirty characters\n"},
+    };
+    bus.addInstrument(22);
+    for (const Case& c : cases) {
+        status.setStatusText(QStringLiteral("old text"));
+        QString command = QString::fromLatin1(c.command);
+        gpib.GpibSend(QStringLiteral(" 22"), command);
+        const auto writes = bus.writes(22);
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(writes.back(), c.wire) << c.command;
+        EXPECT_EQ(command, QString::fromLatin1(c.wire)) << "the caller's text holds the expanded command";
+        EXPECT_EQ(status.status, QString()) << c.command;
+    }
+    EXPECT_EQ(lastLine("ibdev"), QByteArray("ibdev 0 22 0 13 1 1034")) << "finite 10 s limit, EOS on LF";
+    EXPECT_EQ(bus.openDescriptors(), 0);
+}
+
+TEST_F(GpibTransportTest, SendFailuresAreReportedAndTheDescriptorIsReleased) {
+    struct Case {
+        const char* address;
+        SimGpibBus::Fault fault;
+        const char* statusText;
+    };
+    const Case cases[] = {
+        {"9", SimGpibBus::NoListener, "GPIB Setting Error (2)"},
+        {"9", SimGpibBus::WriteTimeout, "GPIB Setting Error (6)"},
+        {"abc", SimGpibBus::NoFault, "GPIB Setting Error (13)"},
+        {"31", SimGpibBus::NoFault, "GPIB Setting Error (13)"},
+    };
+    for (const Case& c : cases) {
+        bus.reset();
+        bus.addInstrument(9);
+        bus.setFault(9, c.fault);
+        QString command = QStringLiteral("OUT 1V");
+        gpib.GpibSend(QString::fromLatin1(c.address), command);
+        EXPECT_EQ(status.status, QString::fromLatin1(c.statusText)) << c.address << " fault " << c.fault;
+        EXPECT_EQ(bus.openDescriptors(), 0);
+    }
+}
+
+TEST_F(GpibTransportTest, ReadStoresTheTrimmedReplyOfAtMostThirtyCharacters) {
+    struct Case {
+        QByteArray reply;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"  +1.23456E-01", "+1.23456E-01"},
+        {"0123456789012345678901234567890123456789", "012345678901234567890123456789"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        bus.reset();
+        bus.addInstrument(5);
+        bus.setDefaultReply(5, c.reply);
+        ctx.Scripts.ScriptRead = QStringLiteral("previous");
+        const GpibResult result = gpib.GpibRead(QStringLiteral("5"));
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(ctx.Scripts.ScriptRead, QString::fromLatin1(c.expected));
+        EXPECT_EQ(bus.openDescriptors(), 0);
+    }
+}
+
+TEST_F(GpibTransportTest, AReadThatTimesOutIsReportedAndNeverBecomesAReading) {
+    bus.addInstrument(5);
+    bus.setFault(5, SimGpibBus::Silent);
+    ctx.Scripts.ScriptRead = QStringLiteral("previous");
+
+    const GpibResult result = gpib.GpibRead(QStringLiteral("5"));
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(ctx.Scripts.ScriptRead, QStringLiteral("previous"));
+    EXPECT_EQ(status.status, QStringLiteral("GPIB Read Error\rError = 6 : I/O operation aborted (timeout)"));
+    EXPECT_EQ(bus.openDescriptors(), 0);
+    EXPECT_EQ(lastLine("ibdev"), QByteArray("ibdev 0 5 0 13 1 1034"));
+}
+
+TEST_F(GpibTransportTest, ClearDeviceUsesTheOneSecondLimitAndChecksTheBus) {
+    bus.addInstrument(7);
+    EXPECT_TRUE(gpib.GpibClearDevice(QStringLiteral("7")).ok);
+    EXPECT_EQ(lastLine("ibdev"), QByteArray("ibdev 0 7 0 11 1 0"));
+    EXPECT_EQ(lastLine("ibclr"), QByteArray("ibclr 7"));
+
+    const GpibResult absent = gpib.GpibClearDevice(QStringLiteral("8"));
+    EXPECT_FALSE(absent.ok);
+    EXPECT_EQ(absent.error, gpib::ENOL);
+    EXPECT_EQ(bus.openDescriptors(), 0);
+}
+
+TEST_F(GpibTransportTest, StartUpClearsTheInterfaceAndReportsABoardFault) {
+    EXPECT_TRUE(gpib.InterfaceClear().ok);
+    EXPECT_TRUE(gpib.RemoteEnable().ok);
+    EXPECT_EQ(lastLine("ibsre"), QByteArray("ibsre 0 1"));
+
+    bus.setBoardFault(true);
+    const GpibResult result = gpib.InterfaceClear();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, gpib::ENEB);
+    EXPECT_EQ(result.description, QStringLiteral("Nonexistent GPIB board"));
+}
+
+TEST_F(GpibTransportTest, WithoutACardASendShowsTheBoxAndTouchesNothing) {
+    ctx.Cards.IeeeCardType = 3;
+    dialogs.expectMessage(QStringLiteral("GPIB Interface Card Not Configured"));
+    QString command = QStringLiteral("R1");
+    gpib.GpibSend(QStringLiteral("22"), command);
+
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("Runval has not been configured to control instruments using GPIB.\r\r"
+                             "Reason : A GPIB Interface card has not been selected in Bramik\r\r"
+                             "Solution : Please use Bramik to select a GPIB Interface Card."));
+    EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Information);
+    EXPECT_TRUE(bus.log().empty());
+}
+
+TEST(GpibLibraryTest, AMissingDriverLibraryIsReportedClearlyOnceAndEachCallFails) {
+    GpibLibrary missing(QStringList{QStringLiteral("/nonexistent/libgpib.so.0")});
+    ASSERT_FALSE(missing.available());
+    EXPECT_TRUE(missing.reason().contains(QStringLiteral("/nonexistent/libgpib.so.0")));
+
+    RunContext ctx;
+    ctx.Cards.IeeeCardType = 2;
+    testsupport::ScriptedDialogs dialogs;
+    common::VirtualClock clock;
+    testsupport::SimStatusSink status;
+    GpibTransport gpib(ctx, missing, dialogs, clock, status);
+
+    dialogs.expectMessage(QStringLiteral("GPIB Driver Not Found"));
+    QString command = QStringLiteral("R1");
+    gpib.GpibSend(QStringLiteral("22"), command);
+    EXPECT_EQ(status.status, QStringLiteral("GPIB Setting Error (53)"));
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("libgpib.so.0")));
+
+    gpib.GpibSend(QStringLiteral("22"), command); // no second box
+    ctx.Scripts.ScriptRead = QStringLiteral("kept");
+    EXPECT_FALSE(gpib.GpibRead(QStringLiteral("22")).ok);
+    EXPECT_EQ(ctx.Scripts.ScriptRead, QStringLiteral("kept"));
+    EXPECT_TRUE(status.status.startsWith(QStringLiteral("GPIB Read Error\rError = 53 : ")));
+    EXPECT_EQ(gpib.InterfaceClear().error, GpibTransport::MissingLibraryError);
+}
+
+TEST(GpibLibraryTest, LoadsTheSimulatedLibraryThroughTheDriverPath) {
+    GpibLibrary library(QStringList{QStringLiteral("/nonexistent/libgpib.so.0"), SimGpibBus::libraryPath()});
+    ASSERT_TRUE(library.available()) << library.reason().toStdString();
+    EXPECT_TRUE(library.loadedFrom().endsWith(QStringLiteral("libgpibsim.so")));
+}
+
+} // namespace

@@ -1,0 +1,362 @@
+// The serial transport over real pseudo-terminals, with a scripted peer. Tests that need
+// the 2 s and 10 s rules run on the virtual clock against a silent peer; the others run in
+// real time and stay short.
+
+#include "calibration-run/instruments/ports/SerialTransport.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/ports/SerialControl.h"
+#include "common/services/Clock.h"
+
+#include "PtyPeer.h"
+#include "ScriptedDialogs.h"
+#include "SimStatusSink.h"
+#include "TempDir.h"
+
+#include <ctime>
+#include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QFile>
+
+using namespace runval;
+using testsupport::PtyPeer;
+
+namespace {
+
+constexpr int kPort = 3;
+
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+template <typename ClockType> class SerialFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(peer.isOpen()) << peer.error().toStdString();
+        ctx.Paths.DataPath = dir.path();
+        ComPortMap map;
+        map.set(kPort, peer.devicePath());
+        map.set(12, peer.devicePath());
+        map.set(7, dir.file(QStringLiteral("no-such-tty")));
+        port.setPortMap(map);
+    }
+
+    void openPort() {
+        serial.OpenComPort(kPort);
+        ASSERT_TRUE(port.portOpen()) << status.status.toStdString();
+    }
+
+    void touchMarker(const QString& name) {
+        QFile file(dir.file(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    PtyPeer peer;
+    testsupport::TempDir dir;
+    RunContext ctx;
+    testsupport::ScriptedDialogs dialogs;
+    ClockType clock;
+    testsupport::SimStatusSink status;
+    SerialControl port{clock};
+    SerialTransport serial{ctx, port, dialogs, clock, status};
+};
+
+using SerialRealTime = SerialFixture<common::SystemClock>;
+using SerialVirtualTime = SerialFixture<common::VirtualClock>;
+
+// ---- opening and closing ----
+
+TEST_F(SerialVirtualTime, OpenComPortOpensOnceAndKeepsAnOpenPortAtTheStandardSettings) {
+    serial.OpenComPort(kPort);
+    ASSERT_TRUE(port.portOpen());
+    EXPECT_EQ(port.settings(), QStringLiteral("9600,n,8,1"));
+    EXPECT_EQ(status.pictureHistory, std::vector<bool>{true});
+
+    serial.OpenComPort(kPort); // same port: nothing but the wait
+    serial.OpenComPort(0);     // port 0 keeps the open port
+    EXPECT_EQ(status.pictureHistory.size(), 1u);
+    EXPECT_EQ(port.commPort(), kPort);
+    EXPECT_NEAR(clock.waitedSeconds(), 0.6, 1e-9);
+
+    port.setSettings(QStringLiteral("9600,N,8,1")); // differs in case only: reopened
+    serial.OpenComPort(kPort);
+    EXPECT_EQ(port.settings(), QStringLiteral("9600,n,8,1"));
+    EXPECT_EQ(status.pictureHistory.size(), 2u);
+
+    serial.OpenComPort(12); // two-digit ports are ports 10 to 12, not 0 to 2
+    EXPECT_TRUE(port.portOpen());
+    EXPECT_EQ(port.commPort(), 12);
+
+    serial.CloseComPort();
+    EXPECT_FALSE(port.portOpen());
+    EXPECT_FALSE(status.portOpenPicture);
+}
+
+TEST_F(SerialVirtualTime, APortThatCannotBeOpenedShowsTheClosedPictureAndWhy) {
+    serial.OpenComPort(7);
+    EXPECT_FALSE(port.portOpen());
+    EXPECT_FALSE(status.portOpenPicture);
+    EXPECT_TRUE(status.status.startsWith(QStringLiteral("COM7 could not be opened - ")))
+        << status.status.toStdString();
+    EXPECT_TRUE(status.status.contains(QStringLiteral("no-such-tty")));
+
+    EXPECT_EQ(serial.CalibratorCommand(QStringLiteral("V")), QString());
+    EXPECT_EQ(status.status, QStringLiteral("COM Port Closed"));
+    QString command = QStringLiteral("X");
+    EXPECT_FALSE(serial.Rs232Send(command));
+    const Rs232Reply reply = serial.Rs232Read(QStringLiteral("X"), QStringLiteral("\n"));
+    EXPECT_TRUE(reply.failed);
+    EXPECT_FALSE(status.infoWindowOpen);
+}
+
+TEST_F(SerialVirtualTime, APortInUseIsNamedInTheBox) {
+    SerialControl other(clock);
+    ComPortMap map;
+    map.set(kPort, peer.devicePath());
+    other.setPortMap(map);
+    other.setCommPort(kPort);
+    ASSERT_TRUE(other.open());
+
+    serial.OpenComPort(kPort);
+    EXPECT_FALSE(port.portOpen());
+    EXPECT_TRUE(status.status.startsWith(QStringLiteral("COM3 could not be opened - ")));
+
+    dialogs.expectMessage(QStringLiteral("Serial Communication Error"));
+    serial.ConfigureComPort(kPort, QStringLiteral("9600"), QStringLiteral("N"), QStringLiteral("8"),
+                            QStringLiteral("1"));
+    const QString text = dialogs.last().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Serial communication error :\r\r")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\rOccurred while attempting to open comm port 3\r"
+                                             "Another device or program is currently using this port.\r\r"
+                                             "Click OK to continue")))
+        << text.toStdString();
+    EXPECT_FALSE(status.portOpenPicture);
+}
+
+TEST_F(SerialVirtualTime, ConfigureComPortListsEachBadSettingAndOpensWithDefaults) {
+    dialogs.expectMessage(QStringLiteral("COM Port Settings Invalid"));
+    serial.ConfigureComPort(kPort, QStringLiteral("4800"), QStringLiteral("n"), QStringLiteral("8"),
+                            QStringLiteral("3"));
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("The following settings are not valid :\r\r"
+                                                  "> '4800' is not a valid baud rate - defaulting to 9600\r"
+                                                  "> 'n' is not a valid parity setting - defaulting to N\r"
+                                                  "> '3' is not a valid stop bit - defaulting to 1\r"
+                                                  "\rClick OK to continue"));
+    EXPECT_EQ(port.settings(), QStringLiteral("9600,N,8,1"));
+    EXPECT_TRUE(port.portOpen());
+
+    struct Case {
+        const char* baud;
+        const char* parity;
+        const char* data;
+        const char* stop;
+        const char* settings;
+        int lines;
+    };
+    const Case cases[] = {
+        {"", "", "", "", "9600,N,8,1", 0},
+        {"19200", "E", "7", "2", "19200,E,7,2", 0},
+        {"300", "O", "9", "1.5", "300,O,8,1.5", 1},
+        {"9600 ", "X", "", "1", "9600,N,8,1", 2},
+    };
+    for (const Case& c : cases) {
+        QStringList lines;
+        EXPECT_EQ(SerialTransport::checkedSettings(QString::fromLatin1(c.baud), QString::fromLatin1(c.parity),
+                                                   QString::fromLatin1(c.data), QString::fromLatin1(c.stop),
+                                                   &lines),
+                  QString::fromLatin1(c.settings));
+        EXPECT_EQ(lines.size(), c.lines) << c.settings;
+    }
+}
+
+// ---- sending and reading ----
+
+TEST_F(SerialRealTime, Rs232SendExpandsTheFirstMarkersAndDropsStaleInput) {
+    openPort();
+    peer.send("stale");
+    ASSERT_TRUE(port.portOpen());
+    QElapsedTimer t;
+    t.start();
+    while (port.inBufferCount() < 5 && t.elapsed() < 2000)
+        port.waitForInput(0.01, false);
+
+    QString command = QStringLiteral("R2>CR>CR A>LF B>ETB");
+    EXPECT_TRUE(serial.Rs232Send(command));
+    const QByteArray wire = QByteArray("R2\r>CR A\n B\x17");
+    EXPECT_EQ(command, QString::fromLatin1(wire));
+    ASSERT_TRUE(peer.waitForReceived(wire, 2000));
+    EXPECT_EQ(peer.received(), wire) << "no terminator is added";
+    EXPECT_EQ(port.inBufferCount(), 0) << "pending input was discarded";
+}
+
+TEST_F(SerialRealTime, Rs232ReadEndsOnTheTerminatorEvenWhenTheReplyComesInPieces) {
+    openPort();
+    peer.on("MEAS?\r\n", PtyPeer::Answer{"+1.2345E+00\r\n", 30, 3, 40});
+    const Rs232Reply reply = serial.Rs232Read(QStringLiteral("MEAS?>CR>LF"), QStringLiteral("\r\n"));
+    EXPECT_FALSE(reply.failed);
+    EXPECT_EQ(reply.text, QStringLiteral("+1.2345E+00\r\n"));
+    EXPECT_EQ(status.infoHistory.first(), QStringLiteral("Reading RS232..."));
+    EXPECT_TRUE(status.infoHistory.contains(QStringLiteral("Reading RS232...Waiting For Response")));
+    EXPECT_TRUE(status.info.endsWith(QStringLiteral("\r+1.2345E+00\r\n")));
+    EXPECT_FALSE(status.infoWindowOpen);
+}
+
+TEST_F(SerialRealTime, Rs232ReadWithoutTerminatorEndsAfterASecondOfSilence) {
+    openPort();
+    peer.on("READ?", QByteArray("4.99871\r\n"));
+    QElapsedTimer t;
+    t.start();
+    const Rs232Reply reply = serial.Rs232Read(QStringLiteral("READ?"), QString());
+    const qint64 ms = t.elapsed();
+    EXPECT_EQ(reply.text, QStringLiteral("4.99871\r\n"));
+    EXPECT_GE(ms, 1000);
+    EXPECT_LT(ms, 3000);
+}
+
+TEST_F(SerialRealTime, Rs232ReadStopsOnStopRequestWithoutHanging) {
+    openPort();
+    int labels = 0;
+    status.onInfoText = [&](const QString&) {
+        if (++labels == 3)
+            ctx.StopRequest = true;
+    };
+    peer.send("partial", 0);
+    QElapsedTimer t;
+    t.start();
+    const Rs232Reply reply = serial.Rs232Read(QString(), QStringLiteral("\r"));
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_FALSE(reply.failed);
+    EXPECT_EQ(reply.text, QStringLiteral("partial"));
+}
+
+TEST_F(SerialRealTime, AWaitingReadSleepsInsteadOfSpinning) {
+    openPort();
+    QElapsedTimer t;
+    t.start();
+    const double cpuBefore = processCpuSeconds();
+    status.onInfoText = [&](const QString&) {
+        if (t.elapsed() >= 1500)
+            ctx.StopRequest = true;
+    };
+    serial.Rs232Read(QString(), QStringLiteral("\r"));
+    const double cpu = processCpuSeconds() - cpuBefore;
+    const double wall = static_cast<double>(t.elapsed()) / 1000.0;
+    EXPECT_GE(wall, 1.5);
+    // A spinning wait uses a whole core; the sanitizers make every wake-up dearer.
+#if defined(__SANITIZE_ADDRESS__)
+    const double limit = 0.25;
+#else
+    const double limit = 0.05;
+#endif
+    EXPECT_LT(cpu / wall, limit) << "cpu " << cpu << " s over " << wall << " s";
+}
+
+TEST_F(SerialVirtualTime, Rs232ReadAsksRetryOrCancelAfterEachTenSeconds) {
+    openPort();
+    dialogs.expectMessage(QStringLiteral("Readback Timeout [10s]"), common::MsgAnswer::Retry)
+        .expectMessage(QStringLiteral("Readback Timeout [10s]"), common::MsgAnswer::Cancel);
+    touchMarker(QStringLiteral("RS232View.dat"));
+
+    const Rs232Reply reply = serial.Rs232Read(QStringLiteral("X"), QStringLiteral("\r"));
+
+    EXPECT_EQ(reply.text, QString());
+    EXPECT_FALSE(reply.failed);
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("No data received from COM 3 for 10s\r"
+                             "Click Retry to wait for a reading or Cancel to abort read."));
+    EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Exclamation);
+    EXPECT_EQ(dialogs.last().buttons, common::MsgButtons::RetryCancel);
+    EXPECT_TRUE(
+        status.infoHistory.contains(QStringLiteral("Reading RS232...Waiting For Response [5s Delay]")));
+    EXPECT_GE(clock.waitedSeconds(), 25.0) << "two 10 s periods and the 5 s view";
+    EXPECT_LT(clock.waitedSeconds(), 26.0);
+}
+
+// ---- the calibrator exchange ----
+
+TEST_F(SerialRealTime, CalibratorCommandCollectsTheAcknowledgedReplyInOneAttempt) {
+    openPort();
+    peer.on("V\r", PtyPeer::Answer{"8405 V11.3*0\r\n", 20, 2, 150});
+    peer.send("old reply*0\r\n");
+    QElapsedTimer t;
+    t.start();
+    while (port.inBufferCount() == 0 && t.elapsed() < 2000)
+        port.waitForInput(0.01, false);
+
+    EXPECT_EQ(serial.CalibratorCommand(QStringLiteral("V")), QStringLiteral("8405 V11.3*0\r\n"));
+    EXPECT_EQ(peer.received(), QByteArray("V\r"));
+}
+
+TEST_F(SerialRealTime, CalibratorCommandRetriesUntilAcknowledgedAndKeepsWhatCame) {
+    openPort();
+    peer.on("S1\r", PtyPeer::Answer{"", 0, 1, 0, 1}); // first attempt: silence
+    peer.on("S1\r", QByteArray("*0\r\n"));
+    EXPECT_EQ(serial.CalibratorCommand(QStringLiteral("S1")), QStringLiteral("*0\r\n"));
+    EXPECT_EQ(peer.received(), QByteArray("S1\rS1\r"));
+}
+
+TEST_F(SerialVirtualTime, AttemptsAndReplyWaitsOfASilentCalibrator) {
+    openPort();
+    struct Case {
+        const char* command;
+        const char* kind;
+        int attempts;
+        double minSeconds;
+        double maxSeconds;
+    };
+    const Case cases[] = {
+        {"W", "Dorvanex", 5, 10.0, 10.6},    {"T", "Dorvanex", 1, 2.0, 2.2},
+        {"P", "Dorvanex", 1, 0.09, 0.15},    {"F80", "Dorvanex", 1, 0.09, 0.15},
+        {"R12", "BondCurrent", 1, 2.0, 2.2}, {"R12", "Dorvanex", 5, 10.0, 10.6},
+        {"T", "TripCurrent", 1, 0.09, 0.15},
+    };
+    for (const Case& c : cases) {
+        peer.clearReceived();
+        ctx.CurrentTest.TestKind = QString::fromLatin1(c.kind);
+        const double before = clock.waitedSeconds();
+        EXPECT_EQ(serial.CalibratorCommand(QString::fromLatin1(c.command)), QString());
+        const double took = clock.waitedSeconds() - before;
+        EXPECT_GE(took, c.minSeconds) << c.command << " " << c.kind;
+        EXPECT_LE(took, c.maxSeconds) << c.command << " " << c.kind;
+        QByteArray expected;
+        for (int i = 0; i < c.attempts; ++i)
+            expected += QByteArray(c.command) + '\r';
+        ASSERT_TRUE(peer.waitForReceived(expected, 2000)) << c.command;
+        EXPECT_EQ(peer.received(), expected) << c.command << " " << c.kind;
+    }
+}
+
+TEST_F(SerialRealTime, TripCurrentBlinksThePromptUntilTheTesterAnswers) {
+    openPort();
+    ctx.CurrentTest.TestKind = QStringLiteral("TripCurrent");
+    serial.CalibratorCommand(QStringLiteral("T"));
+    EXPECT_EQ(status.sampleText, QStringLiteral("Press START on Tester..."));
+    EXPECT_EQ(status.sampleColor, QColor(128, 0, 0));
+    serial.CalibratorCommand(QStringLiteral("T"));
+    EXPECT_EQ(status.sampleText, QString());
+    serial.CalibratorCommand(QStringLiteral("T"));
+    EXPECT_EQ(status.sampleText, QStringLiteral("Press START on Tester..."));
+
+    peer.on("T\r", QByteArray("25.3ms*0\r\n"));
+    EXPECT_EQ(serial.CalibratorCommand(QStringLiteral("T")), QStringLiteral("25.3ms*0\r\n"));
+    EXPECT_EQ(status.sampleText, QStringLiteral("Test Completed"));
+    EXPECT_EQ(status.sampleColor, QColor(Qt::black));
+    serial.CalibratorCommand(QStringLiteral("T"));
+    EXPECT_EQ(status.sampleHistory.size(), 4) << "an unchanged panel is not rewritten";
+}
+
+TEST_F(SerialVirtualTime, DebugModeSendsNothingAndMarksTheCaptionOnce) {
+    openPort();
+    touchMarker(QStringLiteral("Debug Mode.dat"));
+    EXPECT_EQ(serial.CalibratorCommand(QStringLiteral("V")), QString());
+    EXPECT_EQ(serial.CalibratorCommand(QStringLiteral("W")), QString());
+    EXPECT_EQ(status.caption, QStringLiteral("Runval *** SERIAL PORT DISABLED ***"));
+    EXPECT_TRUE(status.panelVisible);
+    EXPECT_EQ(status.panelText, QStringLiteral("*** DEBUG MODE - SERIAL PORT DISABLED ***"));
+    EXPECT_EQ(clock.waitedSeconds(), 0.2) << "only the opening wait";
+    EXPECT_TRUE(peer.received().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+#include "../procedure/ProcedureLab.h"
+#include "calibration-run/run-flow/forms/AddressForm.h"
+#include "calibration-run/run-flow/forms/SelProcForm.h"
+#include "calibration-run/run-flow/procedure/ProcedureChoice.h"
+#include "calibration-run/run-flow/procedure/ProcedureLoader.h"
+#include "ScriptedDialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using proclab::ProcedureLab;
+
+namespace {
+
+class SelProcFormTest : public ::testing::Test {
+protected:
+    SelProcFormTest() {
+        p.addRegistry("10", "Fluke", "87V", "Digital Multimeter", "1.0");
+        p.addRegistry("2", "fluke", "8845A", "Bench DMM", std::nullopt);
+        p.addRegistry("1", "Fluke Corp", "X1", "Process Calibrator", "2.1/N");
+        p.addRegistry("3", "Tek", "TDS", "Scope", "1.0");
+        p.makeProcedure(3, {{"MANUFACTURER", "Tek"}}, {{{"TEST_TITLE", "t"}}});
+        hooks.checkStandards = [this] { return false; };
+        hooks.showCalOptions = [this] { ++calOptions; };
+        hooks.exitCalibration = [this] { ++exits; };
+    }
+    QStringList listed(runval::SelProcForm& form) {
+        QStringList out;
+        for (int i = 0; i < form.lineCount(); ++i)
+            out << form.lineText(i).left(5).trimmed();
+        return out;
+    }
+    ProcedureLab p;
+    testsupport::ScriptedDialogs dialogs;
+    runval::ProcedureChoiceHooks hooks;
+    int calOptions = 0, exits = 0;
+};
+
+TEST_F(SelProcFormTest, SearchesByEachCriterionAndType) {
+    p.ctx.EntryMode = "SELPROC";
+    runval::ProcedureLoader loader(p.ctx, dialogs);
+    runval::ProcedureChoice choice(p.ctx, dialogs, loader, hooks);
+    runval::SelProcForm form(p.ctx, dialogs, choice, {});
+    form.show();
+    ASSERT_TRUE(form.findChild<QListWidget*>("QList"));
+    for (const char* name : {"SERRESCANBUT", "ViewTechBut", "SearchBut", "PrevBut", "SERRESACCBUT"})
+        EXPECT_TRUE(form.findChild<QPushButton*>(name)) << name;
+
+    EXPECT_EQ(form.SearchProcedures(1, "FLUKE"), 2);
+    EXPECT_EQ(listed(form), QStringList({"2", "10"}));
+    EXPECT_EQ(form.windowTitle(), "Procedure List -  2 Match(es)");
+    EXPECT_EQ(form.SearchProcedures(2, "*E*"), 3);
+    EXPECT_EQ(listed(form), QStringList({"2", "3", "10"}));
+    EXPECT_EQ(form.windowTitle(), "Procedure List -  3 Match(es)");
+    EXPECT_EQ(form.SearchProcedures(3, "8?V"), 1);
+    EXPECT_EQ(form.SearchProcedures(4, "3"), 1);
+    // Nothing found: an empty, enabled list; the caption keeps its count.
+    EXPECT_EQ(form.SearchProcedures(3, "\"'%_"), 0);
+    EXPECT_TRUE(form.findChild<QListWidget*>("QList")->isEnabled());
+    EXPECT_EQ(form.windowTitle(), "Procedure List -  1 Match(es)");
+
+    // Choosing "Accredited Certificate" lists all procedures of that kind.
+    form.findChild<QComboBox*>("CertTypeCombo")->setCurrentIndex(1);
+    EXPECT_EQ(p.ctx.CertificateType, "B");
+    EXPECT_EQ(listed(form), QStringList({"1"}));
+}
+
+TEST_F(SelProcFormTest, OkOpensTheChosenProcedureOrAsksForOne) {
+    p.ctx.EntryMode = "SELPROC";
+    p.ctx.ProcName = "PROC3";
+    runval::ProcedureLoader loader(p.ctx, dialogs);
+    runval::ProcedureChoice choice(p.ctx, dialogs, loader, hooks);
+    QString techModel;
+    runval::SelProcForm form(p.ctx, dialogs, choice, {{}, {}, [&](const QString& m) { techModel = m; }});
+    form.show();
+    form.SearchProcedures(0, "");
+    auto* ok = form.findChild<QPushButton*>("SERRESACCBUT");
+
+    dialogs.expectMessage("Procedure Not Selected");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible());
+
+    dialogs.expectMessage("Unable To Determine Model Number");
+    QTest::mouseClick(form.findChild<QPushButton*>("ViewTechBut"), Qt::LeftButton);
+
+    form.preselect(); // the unit's procedure 3
+    auto* list = form.findChild<QListWidget*>("QList");
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    list->setCurrentItem(list->selectedItems().front());
+    QTest::mouseClick(form.findChild<QPushButton*>("ViewTechBut"), Qt::LeftButton);
+    EXPECT_EQ(techModel, "TDS");
+
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(calOptions, 1);
+    EXPECT_TRUE(p.ctx.ProcDb);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(SelProcFormTest, ARowWhoseFileIsMissingEndsTheRun) {
+    p.ctx.EntryMode = "SELPROC";
+    runval::ProcedureLoader loader(p.ctx, dialogs);
+    runval::ProcedureChoice choice(p.ctx, dialogs, loader, hooks);
+    runval::SelProcForm form(p.ctx, dialogs, choice, {});
+    form.show();
+    form.SearchProcedures(4, "10");
+    auto* list = form.findChild<QListWidget*>("QList");
+    list->setCurrentRow(0);
+    dialogs.expectMessage("Procedure Not Opened");
+    QTest::mouseClick(form.findChild<QPushButton*>("SERRESACCBUT"), Qt::LeftButton);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(calOptions, 0);
+    EXPECT_FALSE(p.ctx.ProcDb);
+}
+
+TEST(AddressFormTest, ChoiceKeptForTheNextRunAndOptionsMirrored) {
+    ProcedureLab p;
+    testsupport::ScriptedDialogs dialogs;
+    QAction ignoreFail, autoPrompts, runCal;
+    for (QAction* a : {&ignoreFail, &autoPrompts, &runCal})
+        a->setCheckable(true);
+    autoPrompts.setChecked(true);
+    {
+        runval::AddressForm form(p.lab.programs(), dialogs, {&ignoreFail, &autoPrompts, &runCal});
+        form.show();
+        auto* combo = form.findChild<QComboBox*>("AddCombo");
+        ASSERT_TRUE(combo);
+        EXPECT_EQ(combo->currentText(), "");
+        EXPECT_EQ(combo->count(), 44);
+        EXPECT_TRUE(form.findChild<QCheckBox*>("AutoCheck")->isChecked());
+        EXPECT_FALSE(form.findChild<QCheckBox*>("IgnoreCheck")->isChecked());
+
+        // Unticking a box unchecks its menu item at once, even before a valid address.
+        QTest::mouseClick(form.findChild<QCheckBox*>("AutoCheck"), Qt::LeftButton);
+        EXPECT_FALSE(autoPrompts.isChecked());
+
+        dialogs.expectMessage("COM Port / GPIB Address Not Set");
+        QTest::mouseClick(form.findChild<QPushButton*>("OKBut"), Qt::LeftButton);
+        EXPECT_EQ(form.result(), 0);
+
+        combo->setCurrentText("COM11");
+        QTest::keyClick(&form, Qt::Key_Return);
+        EXPECT_EQ(form.address(), "COM11");
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+    }
+    runval::AddressForm next(p.lab.programs(), dialogs, {});
+    EXPECT_EQ(next.findChild<QComboBox*>("AddCombo")->currentText(), "COM11");
+}
+
+TEST_F(SelProcFormTest, UnitListsResumeOrRepairTheChosenUnit) {
+    {
+        auto db = common::schema::openDatabase(p.lab.certificates(), common::schema::kResultsDatabaseFile);
+        db.query("INSERT INTO Instruments (Inst_ID, no_certs) VALUES ('U-1', 2), ('U-2', 2)").exec();
+        db.query("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No) VALUES ('U-1', 1, 'C-1'), ('U-1', 2, "
+                 "'C-2'), "
+                 "('U-2', 1, 'C-3'), ('U-2', 2, NULL)")
+            .exec();
+    }
+    const QString u1 = QString("U-1").leftJustified(21) + "Maker";
+    const QString u2 = QString("U-2").leftJustified(21) + "Maker";
+    const QString u3 = QString("U-3").leftJustified(21) + "Maker";
+    runval::ProcedureLoader loader(p.ctx, dialogs);
+    runval::ProcedureChoice choice(p.ctx, dialogs, loader, hooks);
+    QString resumed;
+    int repairs = 0;
+    runval::SelProcForm::Hooks formHooks;
+    formHooks.resumeCertificate = [&](const QString& cert) { resumed = cert; };
+    formHooks.repairChosen = [&] { ++repairs; };
+
+    // Resume: the last certificate of the unit; a unit whose last row has no number, or no
+    // row at all, has not been started.
+    p.ctx.EntryMode = "ResumeCal";
+    struct Case {
+        int row;
+        const char* resumed;
+        bool staysOpen;
+    } cases[] = {{0, "C-2", false}, {1, "", true}, {2, "", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        resumed.clear();
+        runval::SelProcForm form(p.ctx, dialogs, choice, formHooks);
+        form.show();
+        form.showLines("Resume", {u1, u2, u3});
+        EXPECT_FALSE(form.findChild<QComboBox*>("CertTypeCombo")->isVisible());
+        form.findChild<QListWidget*>("QList")->setCurrentRow(c.row);
+        if (c.staysOpen)
+            dialogs.expectMessage("calibration has not been started (no cert number found).");
+        form.okClicked();
+        EXPECT_EQ(resumed, c.resumed);
+        EXPECT_EQ(form.isVisible(), c.staysOpen);
+        EXPECT_EQ(p.ctx.Unit.CurInstId, form.lineText(c.row).left(20).trimmed());
+    }
+    EXPECT_EQ(dialogs.last().title, "No Certificate Number Found");
+
+    // Repair: the system ID from the end of the line; the job sheet closes the list later.
+    p.ctx.EntryMode = "RepairSearch";
+    runval::SelProcForm form(p.ctx, dialogs, choice, formHooks);
+    form.show();
+    form.showLines("Repair", {"JOB-1     Maker     Model    " + QString("R-7").rightJustified(20)});
+    dialogs.expectMessage("Please select an instrument from the list, or click Cancel.");
+    form.okClicked();
+    EXPECT_EQ(repairs, 0);
+    form.findChild<QListWidget*>("QList")->setCurrentRow(0);
+    form.okClicked();
+    EXPECT_EQ(repairs, 1);
+    EXPECT_EQ(p.ctx.Unit.RepairInstId, "R-7");
+    EXPECT_EQ(calOptions, 0);
+}
+
+} // namespace

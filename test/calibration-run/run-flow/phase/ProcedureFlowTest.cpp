@@ -1,0 +1,294 @@
+// From a unit to its opened procedure: the procedure list after the entry screen or the main
+// window's procedure search, the standards check, the calibration options, and the ways a
+// run is stopped before its first test.
+#include "RunFlowFixture.h"
+
+#include "calibration-run/context/OpenedProcedure.h"
+#include "calibration-run/run-flow/forms/CalOpt1.h"
+#include "calibration-run/run-flow/forms/SelProcForm.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QRadioButton>
+
+using namespace runflowtest;
+
+namespace {
+
+class ProcedureFlowTest : public RunFlowTest {
+protected:
+    ProcedureFlowTest() : RunFlowTest(true) {}
+
+    SelProcForm* list() { return flow().procedureList(); }
+    CalOpt1* options() { return flow().calibrationOptions(); }
+    QListWidget* lines() { return child<QListWidget>(list(), "QList"); }
+
+    // The known unit looked up from the start screen, its entry screen completed and Next
+    // pressed (the room temperature typed is kept for the checks of Back).
+    void enterUnit(const QString& id) {
+        host->ShowStartScreen();
+        lookUp("IDText", id);
+        ASSERT_NE(entry(), nullptr);
+        child<QComboBox>(entry(), "CintervalBox")->setEditText("52");
+        child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
+        child<QComboBox>(entry(), "CertTypeCombo")->setCurrentIndex(0);
+        click(entry(), "ContBut");
+    }
+    QStringList listed() {
+        QStringList numbers;
+        if (QListWidget* l = list() ? lines() : nullptr)
+            for (int i = 0; i < l->count(); ++i)
+                numbers << l->item(i)->text().left(5).trimmed();
+        return numbers;
+    }
+    void choose(const QString& number) {
+        QListWidget* l = lines();
+        ASSERT_NE(l, nullptr);
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->text().left(5).trimmed() == number)
+                l->setCurrentRow(i);
+        click(list(), "SERRESACCBUT");
+    }
+    // The run has been abandoned: the start screen, idle, nothing of the procedure kept.
+    void expectStopped() {
+        flush();
+        EXPECT_EQ(list(), nullptr);
+        EXPECT_EQ(options(), nullptr);
+        EXPECT_EQ(entry(), nullptr);
+        ASSERT_NE(lookup(), nullptr);
+        EXPECT_TRUE(lookup()->isVisible());
+        EXPECT_TRUE(run.ProcName.isEmpty());
+        EXPECT_TRUE(host->form()->idle());
+    }
+    void execSetup(const QString& sql) {
+        auto db = common::schema::openDatabase(lab.programs(), common::schema::kSetupDatabaseFile);
+        db.query(sql).exec();
+    }
+    void execProcedure(int number, const QString& sql) {
+        auto db = common::schema::openProcedureDatabase(lab.procedures(), number);
+        db.query(sql).exec();
+    }
+    void trigger(const char* name) {
+        QAction* a = host->form()->command(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+        flush();
+    }
+};
+
+TEST_F(ProcedureFlowTest, AKnownUnitConfirmsItsProcedureAndStartsTheRun) {
+    enterUnit("P0000003");
+    EXPECT_EQ(entry(), nullptr) << "Next closes the entry screen";
+    ASSERT_NE(list(), nullptr);
+    EXPECT_TRUE(list()->isVisible());
+    EXPECT_EQ(list()->windowTitle(), "Please confirm the procedure for instrument 'P0000003'");
+    EXPECT_EQ(listed(), QStringList{"3"});
+    EXPECT_EQ(lines()->currentRow(), 0) << "the unit's procedure is preselected";
+    EXPECT_TRUE(child<QPushButton>(list(), "PrevBut")->isVisible());
+
+    choose("3");
+    flush();
+    EXPECT_EQ(list(), nullptr);
+    EXPECT_EQ(traceUnc.shown, 1);
+    EXPECT_TRUE(traceUnc.last.caption.endsWith("[PROC3]"));
+    EXPECT_FALSE(traceUnc.last.problem);
+    // The options screen opened the procedure and prepared the run.
+    ASSERT_NE(options(), nullptr);
+    EXPECT_TRUE(options()->isVisible());
+    EXPECT_EQ(run.ProcName, "PROC3");
+    ASSERT_TRUE(run.ProcDb);
+    EXPECT_EQ(run.ProcDb->TestInfo.size(), 7u);
+    EXPECT_EQ(run.Unit.CurModelNo, "CM-20");
+    EXPECT_EQ(run.TestCount, 7);
+    EXPECT_EQ(addressAsked, 0) << "no unit address without UUT in the standards";
+    EXPECT_TRUE(host->form()->idle());
+
+    child<QRadioButton>(options(), "CalOption_0")->setChecked(true);
+    click(options(), "EntBut");
+    EXPECT_EQ(options(), nullptr);
+    EXPECT_EQ(run.CalSection, 1);
+    EXPECT_FALSE(host->form()->idle()) << "ENTERCAL: the run has started";
+}
+
+TEST_F(ProcedureFlowTest, AProblemWithTheStandardsStopsTheRun) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* box; // expected message box, or none
+        bool windowShown;
+    } cases[] = {
+        // Each case keeps what the earlier ones changed in the lab.
+        {"declined", [this] { traceUnc.answer = false; }, nullptr, true},
+        {"overdue",
+         [this] {
+             execSetup(
+                 "UPDATE TRACEABILITY SET CAL_DATE = '01/03/24', CAL_PERIOD = '52' WHERE INST_NO = '01'");
+         },
+         nullptr, true},
+        {"missing from the register", [this] { lab.removeStandard(1); },
+         "Error Loading Traceable Instruments", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        traceUnc.shown = 0;
+        traceUnc.answer = true;
+        c.arrange();
+        enterUnit("P0000001");
+        ASSERT_NE(list(), nullptr);
+        if (c.box)
+            dialogs.expectMessage(c.box);
+        choose("1");
+        EXPECT_EQ(traceUnc.shown, c.windowShown ? 1 : 0);
+        expectStopped();
+        EXPECT_EQ(run.RunStandardAddresses[1], "");
+        host->closeWindow(QStringLiteral("IDEntry"));
+        flush();
+    }
+}
+
+TEST_F(ProcedureFlowTest, AProcedureFileThatCannotBeOpenedStopsTheRun) {
+    ASSERT_TRUE(lab.removeFile("Procedures/proc3.MDB"));
+
+    enterUnit("P0000003");
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(listed(), QStringList{"3"}) << "the registry still lists it";
+    dialogs.expectMessage("Procedure Not Opened");
+    choose("3");
+    EXPECT_EQ(traceUnc.shown, 0);
+    EXPECT_FALSE(run.ProcDb);
+    expectStopped();
+}
+
+TEST_F(ProcedureFlowTest, NoProcedureForTheModelAsksForAnotherSearch) {
+    exec("UPDATE Instruments SET Procedure = NULL, Model_no = 'XR-9' WHERE Inst_ID = 'P0000003'");
+    // No: the list closes and the entry screen stays with its entries.
+    dialogs.expectMessage("No procedure match found", common::MsgAnswer::No);
+    enterUnit("P0000003");
+    EXPECT_EQ(dialogs.last().text, "A Standard procedure was not found for instrument model 'XR-9'.\r\r"
+                                   "Do you want to search for another procedure?");
+    flush();
+    EXPECT_EQ(list(), nullptr);
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_TRUE(entry()->isVisible());
+    EXPECT_EQ(run.EntryFormState, 0);
+    EXPECT_EQ(child<QComboBox>(entry(), "RoomTempCombo")->currentText(), "21.5");
+
+    // Yes: the empty list waits for a search from the search menu.
+    dialogs.expectMessage("No procedure match found", common::MsgAnswer::Yes);
+    click(entry(), "ContBut");
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(list()->windowTitle(), "Please select a procedure for instrument 'P0000003'");
+    EXPECT_TRUE(listed().isEmpty());
+    // Listing every procedure from there, and choosing one, starts the run as usual.
+    trigger("ProcSearchAll");
+    EXPECT_EQ(listed(), (QStringList{"1", "2", "3"}));
+    choose("3");
+    flush();
+    ASSERT_NE(options(), nullptr);
+    EXPECT_EQ(run.ProcName, "PROC3");
+}
+
+TEST_F(ProcedureFlowTest, AProcedureChosenBeforeTheUnitGivesANewUnitItsEntryScreen) {
+    // A prompt left without a text only beeps: nothing was searched, nothing to report.
+    dialogs.expectInput("Please enter a manufacturer name :", std::nullopt);
+    trigger("FileCalSearchStandardManu");
+    EXPECT_EQ(sounds.calls().size(), 1u);
+    EXPECT_EQ(list(), nullptr);
+
+    // Nothing found: the not-found box, then the question of another search.
+    dialogs.expectInput("Please enter a model number :", QStringLiteral("XR-*"));
+    dialogs.expectMessage("procedures found for model 'XR-*'.");
+    dialogs.expectMessage("No Procedure Match Found", common::MsgAnswer::No);
+    trigger("FileCalSearchStandardModel");
+    EXPECT_EQ(dialogs.last().text,
+              "No Standard procedure(s) found.\r\rDo you want to search for another procedure?");
+    EXPECT_EQ(list(), nullptr);
+
+    dialogs.expectInput("Please enter a model number :", QStringLiteral("dm-1??"));
+    trigger("FileCalSearchStandardModel");
+    EXPECT_EQ(run.EntryMode, "ProcSearch");
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(listed(), QStringList{"1"});
+    EXPECT_FALSE(child<QPushButton>(list(), "PrevBut")->isVisible());
+    choose("1");
+    flush();
+    EXPECT_EQ(traceUnc.shown, 1);
+    EXPECT_EQ(list(), nullptr);
+    EXPECT_EQ(options(), nullptr);
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_TRUE(entry()->isVisible());
+    EXPECT_EQ(text("IdentBox"), " P0000004");
+    EXPECT_EQ(text("ManufBox"), "Demo Instruments");
+    EXPECT_EQ(text("ModelBox"), "DM-100");
+    EXPECT_FALSE(child<QPushButton>(entry(), "PrevBut")->isVisible());
+    EXPECT_EQ(run.ProcName, "PROC1");
+    EXPECT_EQ(run.RunKind, 0);
+}
+
+TEST_F(ProcedureFlowTest, TheUnitsAddressIsAskedOncePerRunAndBackReturnsStepByStep) {
+    // Procedure 2 talks to the unit: "UUT" in slot 9 of its standards.
+    execProcedure(2, "UPDATE INSTRUMENT_INFORMATION SET IEEE_TRACE = '" + QString("002") + QString(21, '0') +
+                         "UUT000'");
+    enterUnit("P0000002");
+    choose("2");
+    flush();
+    ASSERT_NE(options(), nullptr);
+    EXPECT_EQ(addressAsked, 1);
+    EXPECT_EQ(run.RunStandardAddresses[9], "COM3");
+    EXPECT_EQ(run.RunStandardTypes[9], "UUT");
+
+    // Back on the options: every procedure listed, outside the run state.
+    click(options(), "PrevBut");
+    EXPECT_EQ(options(), nullptr);
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(listed(), (QStringList{"1", "2", "3"}));
+    EXPECT_TRUE(host->form()->idle());
+    // The same procedure again: the address of this run is kept.
+    choose("2");
+    flush();
+    ASSERT_NE(options(), nullptr);
+    EXPECT_EQ(addressAsked, 1);
+
+    // Back on the list: the entry screen with the entries made before Next.
+    click(options(), "PrevBut");
+    ASSERT_NE(list(), nullptr);
+    click(list(), "PrevBut");
+    EXPECT_EQ(list(), nullptr);
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_EQ(child<QComboBox>(entry(), "RoomTempCombo")->currentText(), "21.5");
+    EXPECT_EQ(child<QComboBox>(entry(), "CintervalBox")->currentText(), "52");
+    EXPECT_EQ(run.EntryFormState, 0);
+
+    // A run that is abandoned forgets the address: the next run asks again.
+    flow().ExitCalibration();
+    expectStopped();
+    EXPECT_EQ(run.RunStandardAddresses[9], "");
+    host->closeWindow(QStringLiteral("IDEntry"));
+    flush();
+    enterUnit("P0000002");
+    choose("2");
+    flush();
+    EXPECT_EQ(addressAsked, 2);
+}
+
+TEST_F(ProcedureFlowTest, AProcedureSearchReplacesAListOfUnits) {
+    exec("INSERT INTO Instruments (Inst_ID, Manufacturer, Model_no, Serial_no, no_certs, Status) "
+         "VALUES ('LAB-9', 'Other Make', 'PS-30X', 'PS30-0042', 0, 'E')");
+    run.Options.OptStartScreen = 2;
+    host->ShowStartScreen();
+    lookUp("SerialText", "PS30-0042");
+    ASSERT_NE(list(), nullptr);
+    EXPECT_TRUE(child<QWidget>(list(), "InstHead")->isVisible());
+
+    trigger("FileCalSearchStandardAll");
+    ASSERT_NE(list(), nullptr);
+    EXPECT_TRUE(child<QWidget>(list(), "ProcHead")->isVisible());
+    EXPECT_TRUE(child<QComboBox>(list(), "CertTypeCombo")->isVisible());
+    EXPECT_EQ(listed(), (QStringList{"1", "2", "3"}));
+    choose("2");
+    flush();
+    ASSERT_NE(entry(), nullptr) << "a procedure chosen before the unit";
+    EXPECT_EQ(text("ModelBox"), "PS-30");
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#pragma once
+// The set-up screens of a run behind the main window, driven through IdentFormHost on the
+// demo lab: the window under test is found by its object name and its buttons are clicked.
+#include "calibration-run/app/startup/IdentFormHost.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/core/mainwindow/IdentForm.h"
+#include "calibration-run/run-flow/forms/EntryForm.h"
+#include "calibration-run/run-flow/forms/IdEntryForm.h"
+#include "calibration-run/run-flow/phase/RunFlow.h"
+#include "calibration-run/run-flow/start/EntryLogic.h"
+#include "calibration-run/uncertainty/standards/StandardsCheck.h"
+#include "common/schema/Creators.h"
+#include "common/schema/Schema.h"
+#include "common/services/Clock.h"
+#include "common/text/EngValue.h"
+
+#include "LabFixture.h"
+#include "RecordingProcessService.h"
+#include "RecordingSoundService.h"
+#include "ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace runflowtest {
+
+using namespace runval;
+using Box = IdentActions::EntryBox;
+
+// The confirmation of a procedure's standards: answers as told and keeps what it showed.
+class FakeTraceUnc : public TraceUncPresenter {
+public:
+    std::optional<bool> answer = true;
+    int shown = 0;
+    TraceUncView last;
+    std::optional<bool> confirm(const TraceUncView& view) override {
+        ++shown;
+        last = view;
+        return answer;
+    }
+};
+
+class RunFlowTest : public ::testing::Test {
+protected:
+    // `withProcedures`: the demo procedures in the lab's registry (the tree takes longer).
+    explicit RunFlowTest(bool withProcedures = false)
+        : lab(testsupport::LabFixture::Options{true, withProcedures}) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(lab.ok()) << lab.error().toStdString();
+        run.Paths.DataPath = lab.programs();
+        run.Paths.ResultsPath = lab.certificates();
+        run.Paths.ProcPath = lab.procedures();
+        run.Options.OptStartScreen = 1;
+        // Short dates as a lab's locale writes them (dd/MM/yyyy fits the 10-character boxes).
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        IdentFormHostServices services{dialogs, clock, processes, sounds};
+        services.askUutAddress = [this]() -> std::optional<QString> {
+            ++addressAsked;
+            return uutAddress;
+        };
+        services.traceUnc = &traceUnc;
+        host = std::make_unique<IdentFormHost>(run, services);
+        host->load();
+        host->form()->resize(1024, 768);
+        host->form()->show();
+    }
+    void TearDown() override {
+        host.reset();
+        flush();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // Runs the steps queued behind the current event and deletes the closed windows.
+    static void flush() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    RunFlow& flow() { return *host->runFlow(); }
+    IdEntryForm* lookup() { return flow().idEntry(); }
+    EntryForm* entry() { return flow().entryForm(); }
+
+    template <typename W> W* child(QWidget* form, const char* name) {
+        auto* w = form ? form->findChild<W*>(QString::fromLatin1(name)) : nullptr;
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void click(QWidget* form, const char* name) {
+        if (auto* b = child<QPushButton>(form, name))
+            b->click();
+        flush();
+    }
+    // Types the key into the lookup's box and presses Next.
+    void lookUp(const char* boxName, const QString& key) {
+        ASSERT_NE(lookup(), nullptr);
+        auto* box = child<QLineEdit>(lookup(), boxName);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible()) << boxName;
+        box->clear();
+        QTest::keyClicks(box, key);
+        click(lookup(), "NextBut");
+    }
+    QString text(const char* name) {
+        if (auto* e = child<QLineEdit>(entry(), name))
+            return e->text();
+        return {};
+    }
+    void exec(const QString& sql) {
+        auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+        db.query(sql).exec();
+    }
+
+    testsupport::LabFixture lab;
+    testsupport::ScriptedDialogs dialogs;
+    common::VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
+    testsupport::RecordingProcessService processes;
+    testsupport::RecordingSoundService sounds;
+    RunContext run;
+    FakeTraceUnc traceUnc;
+    std::optional<QString> uutAddress = QStringLiteral("COM3");
+    int addressAsked = 0;
+    std::unique_ptr<IdentFormHost> host;
+};
+
+} // namespace runflowtest

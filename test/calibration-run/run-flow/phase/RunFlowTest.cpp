@@ -1,0 +1,286 @@
+// The set-up screens behind the main window: start screen, unit lookup and entry screen,
+// driven through IdentFormHost on the demo lab.
+#include "RunFlowFixture.h"
+
+#include "calibration-run/run-flow/forms/SelProcForm.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+
+using namespace runflowtest;
+
+namespace {
+
+TEST_F(RunFlowTest, TheLookupOpensTheEntryScreenForTheUnit) {
+    struct Case {
+        int startScreen;
+        const char* box;
+        QString key, mode, ident, serial, model;
+        bool serialEnabled;
+        int runKind;
+    } cases[] = {
+        // A known unit: its stored details, serial and manufacturer locked.
+        {1, "IDText", "P0000002", "IdentNo", " P0000002", "PS30-0042", "PS-30", false, 1},
+        {2, "SerialText", "CM20-0007", "SerialSearch", " P0000003", "CM20-0007", "CM-20", false, 1},
+        // An unknown serial: a new unit with the next automatic ID and the typed serial.
+        {2, "SerialText", "NEW-SER", "SerialSearch", " P0000004", "NEW-SER", "", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        host->closeWindow(QStringLiteral("EntryForm"));
+        flush();
+        run.Options.OptStartScreen = c.startScreen;
+        host->ShowStartScreen();
+        ASSERT_NE(lookup(), nullptr);
+        EXPECT_TRUE(lookup()->isVisible());
+        EXPECT_EQ(lookup()->windowTitle(), "Begin Calibrating An Instrument");
+        EXPECT_FALSE(child<QPushButton>(lookup(), "CanBut")->isVisible()); // the start screen has no Cancel
+
+        lookUp(c.box, c.key);
+        EXPECT_EQ(lookup(), nullptr) << "the lookup closes when it hands over";
+        ASSERT_NE(entry(), nullptr);
+        EXPECT_TRUE(entry()->isVisible());
+        EXPECT_EQ(entry(), host->form()->findChild<EntryForm*>("EntryForm"));
+        EXPECT_EQ(run.EntryMode, c.mode);
+        EXPECT_EQ(run.RunKind, c.runKind);
+        EXPECT_EQ(text("IdentBox"), c.ident);
+        EXPECT_EQ(text("Serialbox"), c.serial);
+        EXPECT_EQ(text("ModelBox"), c.model);
+        EXPECT_EQ(child<QLineEdit>(entry(), "Serialbox")->isEnabled(), c.serialEnabled);
+        // Today's date comes from the program's clock; Tested By offers the signatories.
+        EXPECT_EQ(text("CdateBox"), common::text::ShortDate(QDate(2026, 3, 14)));
+        auto* calBy = child<QComboBox>(entry(), "CalByBox");
+        ASSERT_NE(calBy, nullptr);
+        ASSERT_EQ(calBy->count(), 2);
+        EXPECT_EQ(calBy->itemText(0), "Demo Engineer");
+        EXPECT_EQ(calBy->itemText(1), "Demo Manager");
+        // A normal lookup does not start the run: the main window stays idle.
+        EXPECT_TRUE(host->form()->idle());
+    }
+}
+
+TEST_F(RunFlowTest, AnUnknownSystemIdDeclinedKeepsTheLookupOpen) {
+    host->ShowStartScreen();
+    dialogs.expectMessage("Do you want to create this new System ID?", common::MsgAnswer::No);
+    lookUp("IDText", "LAB-7");
+    EXPECT_EQ(dialogs.last().text,
+              "Cannot find instrument with System ID 'LAB-7'.\r\rDo you want to create this new System ID?");
+    ASSERT_NE(lookup(), nullptr);
+    EXPECT_TRUE(lookup()->isVisible());
+    EXPECT_EQ(entry(), nullptr);
+    EXPECT_TRUE(host->form()->idle());
+
+    // Answered Yes, the typed ID becomes the new unit's.
+    dialogs.expectMessage("Do you want to create this new System ID?", common::MsgAnswer::Yes);
+    lookUp("IDText", "LAB-7");
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_EQ(text("IdentBox"), " LAB-7");
+    EXPECT_EQ(run.EntryMode, "NewIdent");
+    EXPECT_EQ(run.RunKind, 0);
+}
+
+TEST_F(RunFlowTest, BackReopensTheLookupInItsLayoutWithTheKey) {
+    exec("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Job_no) VALUES ('P0000002', 1, 'C-42', "
+         "'JOB9')");
+    struct Case {
+        Box box;
+        const char* name;
+        QString key;
+    } cases[] = {{Box::SystemId, "IDText", "P0000001"},
+                 {Box::SerialNumber, "SerialText", "NEW-SER"},
+                 {Box::CertificateNumber, "CertText", "C-42"},
+                 {Box::JobNumber, "JobText", "JOB9"}};
+    const char* names[] = {"IDText", "SerialText", "CertText", "JobText"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // From the main window's Calibrate menu: the lookup with its Cancel button.
+        host->ShowIdEntry(c.box, false, QString());
+        EXPECT_TRUE(child<QPushButton>(lookup(), "CanBut")->isVisible());
+        lookUp(c.name, c.key);
+        ASSERT_NE(entry(), nullptr);
+        click(entry(), "PrevBut");
+        EXPECT_EQ(entry(), nullptr);
+        ASSERT_NE(lookup(), nullptr);
+        EXPECT_TRUE(lookup()->isVisible());
+        for (const char* name : names) {
+            auto* box = child<QLineEdit>(lookup(), name);
+            EXPECT_EQ(box->isVisible(), QLatin1String(name) == QLatin1String(c.name)) << name;
+            EXPECT_EQ(box->text(), QLatin1String(name) == QLatin1String(c.name) ? c.key : QString()) << name;
+        }
+        host->closeWindow(QStringLiteral("IDEntry"));
+        flush();
+        EXPECT_EQ(lookup(), nullptr);
+    }
+}
+
+TEST_F(RunFlowTest, CancelOnTheEntryScreenReturnsToTheStartScreen) {
+    host->ShowStartScreen();
+    lookUp("IDText", "P0000002");
+    ASSERT_NE(entry(), nullptr);
+    child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21");
+    click(entry(), "ExitBut");
+    EXPECT_EQ(entry(), nullptr);
+    ASSERT_NE(lookup(), nullptr);
+    EXPECT_TRUE(lookup()->isVisible());
+    EXPECT_FALSE(child<QPushButton>(lookup(), "CanBut")->isVisible());
+    EXPECT_TRUE(child<QLineEdit>(lookup(), "IDText")->text().isEmpty());
+    EXPECT_EQ(run.EntryFormState, 0);
+
+    // The main window closing the entry screen keeps its room temperature for the run.
+    lookUp("IDText", "P0000002");
+    ASSERT_NE(entry(), nullptr);
+    child<QComboBox>(entry(), "RoomTempCombo")->setEditText("22.5");
+    host->closeWindow(QStringLiteral("EntryForm"));
+    flush();
+    EXPECT_EQ(entry(), nullptr);
+    EXPECT_EQ(run.ColdJunctionTemp, "22.5");
+}
+
+// The after-adjustment lookup opens the unit's procedure.
+class AfterAdjustmentTest : public RunFlowTest {
+protected:
+    AfterAdjustmentTest() : RunFlowTest(true) {}
+};
+
+TEST_F(AfterAdjustmentTest, TheLookupEntersTheRunStateAndLeavingItEndsIt) {
+    const QString caption = QStringLiteral("Add After Adjustment Results");
+    // By system ID the lookup sets no search mode: Back goes to the start screen, idle.
+    host->ShowIdEntry(Box::SystemId, true, caption);
+    EXPECT_EQ(lookup()->windowTitle(), caption);
+    EXPECT_TRUE(run.AddAfterAdjMode);
+    lookUp("IDText", "P0000002");
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_FALSE(host->form()->idle()) << "ENTERCAL after the lookup";
+    click(entry(), "PrevBut");
+    EXPECT_FALSE(run.AddAfterAdjMode);
+    EXPECT_TRUE(host->form()->idle());
+    ASSERT_NE(lookup(), nullptr);
+    EXPECT_EQ(lookup()->windowTitle(), "Begin Calibrating An Instrument");
+
+    // By serial number Back returns to the lookup with the serial, still in after-adjustment
+    // mode but outside the run state.
+    host->ShowIdEntry(Box::SerialNumber, true, caption);
+    lookUp("SerialText", "PS30-0042");
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_FALSE(host->form()->idle());
+    click(entry(), "PrevBut");
+    ASSERT_NE(lookup(), nullptr);
+    EXPECT_EQ(lookup()->windowTitle(), caption);
+    EXPECT_EQ(child<QLineEdit>(lookup(), "SerialText")->text(), "PS30-0042");
+    EXPECT_TRUE(run.AddAfterAdjMode);
+    EXPECT_TRUE(host->form()->idle());
+
+    // Cancel: the start screen for a new calibration, and the main window idle again.
+    click(lookup(), "NextBut");
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_FALSE(host->form()->idle());
+    click(entry(), "ExitBut");
+    EXPECT_FALSE(run.AddAfterAdjMode);
+    EXPECT_TRUE(host->form()->idle()) << "EXITCAL after Cancel";
+    ASSERT_NE(lookup(), nullptr);
+    EXPECT_EQ(lookup()->windowTitle(), "Begin Calibrating An Instrument");
+}
+
+TEST_F(AfterAdjustmentTest, AProcedureThatCannotBeOpenedEndsTheLookup) {
+    ASSERT_TRUE(lab.removeFile("Procedures/proc2.MDB"));
+    host->ShowIdEntry(Box::SystemId, true, QStringLiteral("Add After Adjustment Results"));
+    dialogs.expectMessage("Procedure Not Opened");
+    lookUp("IDText", "P0000002");
+    EXPECT_EQ(entry(), nullptr);
+    ASSERT_NE(lookup(), nullptr);
+    EXPECT_TRUE(lookup()->isVisible());
+    EXPECT_TRUE(host->form()->idle());
+}
+
+TEST_F(RunFlowTest, SignatoriesSkipEmptyOnesAndAnUnreadableSetupDatabaseIsReported) {
+    lab.setInitialize("SIG2", QVariant());
+    lab.setInitialize("SIG3", " ");
+    lab.setInitialize("SIG4", "Third Signatory");
+    EXPECT_EQ(RunFlow::LoadSignatories(lab.programs()), (QStringList{"Demo Engineer", "Third Signatory"}));
+
+    ASSERT_TRUE(lab.removeFile("Programs/ZynInit.MDB"));
+    EXPECT_THROW(RunFlow::LoadSignatories(lab.programs()), common::db::DbError);
+    host->ShowStartScreen();
+    dialogs.expectMessage("A problem has been detected");
+    lookUp("IDText", "P0000002");
+    EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Exclamation);
+    EXPECT_TRUE(dialogs.last().text.startsWith("Runval has detected the following error :\r\r"));
+    // The rest of the screen is still filled.
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_EQ(text("IdentBox"), " P0000002");
+    EXPECT_EQ(child<QComboBox>(entry(), "CalByBox")->count(), 0);
+    EXPECT_EQ(text("CdateBox"), common::text::ShortDate(QDate(2026, 3, 14)));
+}
+
+TEST_F(RunFlowTest, SeveralUnitsWithTheSerialAreListedForTheOperatorToChoose) {
+    exec("INSERT INTO Instruments (Inst_ID, Manufacturer, Model_no, Serial_no, no_certs, Status) "
+         "VALUES ('LAB-9', 'Other Make', 'PS-30X', 'PS30-0042', 0, 'E')");
+    run.Options.OptStartScreen = 2; // the start screen by serial number
+    host->ShowStartScreen();
+    lookUp("SerialText", "PS30-0042");
+    EXPECT_EQ(entry(), nullptr);
+    SelProcForm* list = flow().procedureList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->windowTitle(), "Please select the required instrument -  2 Match(es) found");
+    auto* lines = child<QListWidget>(list, "QList");
+    ASSERT_EQ(lines->count(), 2);
+    // A list of units: their headings, no certificate type, no procedure buttons, OK.
+    EXPECT_TRUE(child<QWidget>(list, "InstHead")->isVisible());
+    EXPECT_FALSE(child<QWidget>(list, "ProcHead")->isVisible());
+    EXPECT_FALSE(child<QComboBox>(list, "CertTypeCombo")->isVisible());
+    for (const char* hidden : {"PrevBut", "SearchBut", "ViewTechBut"})
+        EXPECT_FALSE(child<QPushButton>(list, hidden)->isVisible()) << hidden;
+    EXPECT_EQ(child<QPushButton>(list, "SERRESACCBUT")->text(), "&OK");
+
+    // OK without a choice asks for one; the list stays.
+    dialogs.expectMessage("Please select an instrument from the list, or click Cancel.");
+    click(list, "SERRESACCBUT");
+    EXPECT_EQ(dialogs.last().title, "Instrument not selected");
+    ASSERT_EQ(flow().procedureList(), list);
+
+    // The unit chosen goes to the start screen, and its Next opens that unit.
+    int row = lines->item(0)->text().startsWith("LAB-9") ? 0 : 1;
+    lines->setCurrentRow(row);
+    click(list, "SERRESACCBUT");
+    EXPECT_EQ(flow().procedureList(), nullptr);
+    ASSERT_NE(lookup(), nullptr);
+    EXPECT_EQ(child<QLineEdit>(lookup(), "IDText")->text(), "LAB-9");
+    EXPECT_EQ(child<QLineEdit>(lookup(), "SerialText")->text(), "PS30-0042");
+    EXPECT_EQ(child<QLabel>(lookup(), "InstDataLab")->text(), "Instrument Selected : Other Make PS-30X");
+    click(lookup(), "NextBut");
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_EQ(text("IdentBox"), " LAB-9");
+    EXPECT_EQ(text("ModelBox"), "PS-30X");
+
+    // Cancel of the list empties the start screen's serial number.
+    host->closeWindow(QStringLiteral("EntryForm"));
+    flush();
+    host->ShowStartScreen();
+    lookUp("SerialText", "PS30-0042");
+    ASSERT_NE(flow().procedureList(), nullptr);
+    click(flow().procedureList(), "SERRESCANBUT");
+    EXPECT_EQ(flow().procedureList(), nullptr);
+    EXPECT_EQ(child<QLineEdit>(lookup(), "SerialText")->text(), "");
+}
+
+TEST_F(RunFlowTest, TheScreensShowTheLaboratorysBackgroundPicture) {
+    const auto hasPicture = [](QWidget* w) {
+        return w && w->autoFillBackground() && !w->palette().brush(QPalette::Window).texture().isNull();
+    };
+    host->ShowStartScreen();
+    EXPECT_FALSE(hasPicture(lookup())) << "no picture in the programs folder";
+    host->closeWindow(QStringLiteral("IDEntry"));
+    flush();
+
+    QImage picture(30, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(lab.programs() + "/Background.jpg", "JPG"));
+    host->ShowStartScreen();
+    EXPECT_TRUE(hasPicture(lookup()));
+    lookUp("IDText", "P0000002");
+    EXPECT_TRUE(hasPicture(entry()));
+}
+
+} // namespace

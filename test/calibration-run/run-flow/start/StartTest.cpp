@@ -1,0 +1,701 @@
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/run-flow/forms/EntryForm.h"
+#include "calibration-run/run-flow/forms/IdEntryForm.h"
+#include "calibration-run/run-flow/forms/StartScreen.h"
+#include "calibration-run/run-flow/start/AutoSystemId.h"
+#include "calibration-run/run-flow/start/CertificateTypes.h"
+#include "calibration-run/run-flow/start/CustomerList.h"
+#include "calibration-run/run-flow/start/EntryLogic.h"
+#include "calibration-run/run-flow/start/IdEntryLogic.h"
+#include "common/files/FileLayer.h"
+#include "common/schema/Creators.h"
+#include "common/schema/Schema.h"
+
+#include "LabFixture.h"
+#include "ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace runval;
+using Box = IdEntryLogic::Box;
+
+namespace {
+
+TEST(AutoIds, SplitAndNext) {
+    EXPECT_EQ(SplitAlphaNumeric("AB12X34C"), (AlphaNumericParts{"AB", "12X34", "C"}));
+    EXPECT_EQ(SplitAlphaNumeric("ABC"), AlphaNumericParts{});
+    EXPECT_EQ(SplitAlphaNumeric(""), AlphaNumericParts{});
+    const std::pair<const char*, const char*> cases[] = {{"P0000000", "P0000001"},
+                                                         {"ID0000001", "ID0000002"},
+                                                         {"X99", "X100"},
+                                                         {"A12B", "A13B"},
+                                                         {"12", "13"},
+                                                         {"ABC", "1"},
+                                                         {"P9999999", "P10000000"}};
+    for (const auto& [last, next] : cases)
+        EXPECT_EQ(NextAlphaNumeric(QString::fromLatin1(last)), QString::fromLatin1(next)) << last;
+}
+
+class StartFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(lab.ok()) << lab.error().toStdString();
+        run.Paths.DataPath = lab.programs();
+        run.Paths.ResultsPath = lab.certificates();
+        run.Paths.ProcPath = lab.procedures();
+        hooks.showEntryForm = [this] { ++entryShown; };
+        hooks.showMatchList = [this](const QString&, const QStringList& lines) { matchLines = lines; };
+    }
+    void exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& values = {}) {
+        auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+        auto q = db.query(sql);
+        for (const auto& [k, v] : values)
+            q.bind(k, v);
+        q.exec();
+    }
+    QString autoNum() const {
+        return common::files::RecordFile(lab.certificates() + "/AutoNum.Txt", 60).read(1);
+    }
+
+    testsupport::LabFixture lab;
+    testsupport::ScriptedDialogs dialogs;
+    RunContext run;
+    StartFlowHooks hooks;
+    int entryShown = 0;
+    QStringList matchLines;
+};
+
+TEST_F(StartFixture, AutomaticIdSkipsTakenIdsKeepsWidthAndTheRestOfTheRecord) {
+    // The demo lab holds P0000001..P0000003; a missing numbering file starts at P0000000,
+    // and each taken ID is skipped.
+    ASSERT_TRUE(lab.removeFile("Certificates/AutoNum.Txt"));
+    AutoSystemId ids(run, dialogs);
+    ASSERT_TRUE(ids.AssignAutoSystemID());
+    EXPECT_EQ(run.Unit.CurInstId, "P0000004");
+    EXPECT_TRUE(run.AutoIdUsed);
+    EXPECT_EQ(run.RunKind, 0);
+    EXPECT_EQ(autoNum().left(20), QStringLiteral("P0000004").leftJustified(20));
+
+    // The certificate fields of the record are kept; a run-over grows the width.
+    lab.writeFile("Certificates/AutoNum.Txt", QByteArray("Q99").leftJustified(20, ' ') +
+                                                  QByteArray("B000123").leftJustified(20, ' ') +
+                                                  QByteArray("A000456").leftJustified(20, ' '));
+    ASSERT_TRUE(ids.AssignAutoSystemID());
+    EXPECT_EQ(run.Unit.CurInstId, "Q100");
+    EXPECT_EQ(autoNum(), QStringLiteral("Q100").leftJustified(20) +
+                             QStringLiteral("B000123").leftJustified(20) +
+                             QStringLiteral("A000456").leftJustified(20));
+}
+
+TEST_F(StartFixture, EachLookupKindFindsTheUnitAndFillsTheRun) {
+    exec("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Job_no) VALUES ('P0000002', 1, 'C-42', "
+         "'JOB9')");
+    struct Case {
+        Box box;
+        QString key, mode;
+    } cases[] = {{Box::SystemId, "P0000002", "IdentNo"},
+                 {Box::SerialNumber, "PS30-0042", "SerialSearch"},
+                 {Box::CertificateNumber, "C-42", "CertSearch"},
+                 {Box::JobNumber, "JOB9", "JobSearch"}};
+    for (const Case& c : cases) {
+        run = RunContext{};
+        run.Paths.DataPath = lab.programs();
+        run.Paths.ResultsPath = lab.certificates();
+        run.CertificateType = "B";
+        run.AutoIdUsed = true; // left from an earlier run: a new lookup clears it
+        entryShown = 0;
+        IdEntryLogic logic(run, dialogs, hooks);
+        logic.text(c.box) = c.key;
+        logic.FindInst();
+        EXPECT_EQ(entryShown, 1) << c.mode.toStdString();
+        EXPECT_TRUE(logic.closed());
+        EXPECT_EQ(run.EntryMode, c.mode);
+        EXPECT_EQ(run.Unit.CurInstId, "P0000002");
+        EXPECT_EQ(run.Unit.CurModelNo, "PS-30");
+        EXPECT_EQ(run.RunKind, 1);
+        EXPECT_EQ(run.ProcName, "PROC2");
+        EXPECT_EQ(run.CertificateType, "");
+        EXPECT_FALSE(run.AutoIdUsed);
+    }
+}
+
+TEST_F(StartFixture, UnknownSerialRegistersANewUnitWithoutAsking) {
+    IdEntryLogic logic(run, dialogs, hooks);
+    logic.text(Box::SerialNumber) = "NEW-SER";
+    logic.FindInst();
+    EXPECT_EQ(entryShown, 1);
+    EXPECT_EQ(run.Unit.CurInstId, "P0000004");
+    EXPECT_EQ(run.Unit.CurSerialNo, "NEW-SER");
+    EXPECT_EQ(run.RunKind, 0);
+    EXPECT_TRUE(run.AutoIdUsed);
+}
+
+TEST_F(StartFixture, UnknownSystemIdAsksBeforeCreatingIt) {
+    dialogs.expectMessage("Do you want to create this new System ID?", common::MsgAnswer::Yes);
+    IdEntryLogic logic(run, dialogs, hooks);
+    logic.text(Box::SystemId) = "LAB-7";
+    logic.FindInst();
+    EXPECT_EQ(dialogs.last().text,
+              "Cannot find instrument with System ID 'LAB-7'.\r\rDo you want to create this new System ID?");
+    EXPECT_EQ(entryShown, 1);
+    EXPECT_EQ(run.EntryMode, "NewIdent");
+    EXPECT_EQ(run.Unit.CurInstId, "LAB-7");
+    EXPECT_EQ(run.RunKind, 0);
+    EXPECT_FALSE(run.AutoIdUsed);
+}
+
+TEST_F(StartFixture, StatusRefusalAndSentinels) {
+    lab.writeFile("Programs/SCheck.dat", "");
+    exec("UPDATE Instruments SET Status = 'J' WHERE Inst_ID = 'P0000001'");
+    dialogs.expectMessage("Calibration in Progress For Instrument P0000001");
+    IdEntryLogic logic(run, dialogs, hooks);
+    logic.text(Box::SystemId) = "P0000001";
+    logic.FindInst();
+    EXPECT_EQ(run.Unit.CurManufacturer, "INPROGRESS");
+    EXPECT_EQ(entryShown, 0);
+    EXPECT_TRUE(logic.closed());
+
+    // A serial shared by two units leaves "*" and the choice to the list.
+    exec("UPDATE Instruments SET Serial_no = 'TWIN' WHERE Inst_ID IN ('P0000002', 'P0000003')");
+    IdEntryLogic second(run, dialogs, hooks);
+    second.text(Box::SerialNumber) = "TWIN";
+    second.FindInst();
+    EXPECT_EQ(second.text(Box::SerialNumber), "*");
+    EXPECT_EQ(run.Unit.CurManufacturer, "*");
+    EXPECT_EQ(matchLines.size(), 2);
+    EXPECT_EQ(entryShown, 0);
+}
+
+TEST_F(StartFixture, BadKeysAreRefusedAndNothingIsWritten) {
+    struct Case {
+        Box box;
+        QString key;
+        QString fragment;
+    } cases[] = {
+        {Box::SystemId, QString(21, 'A'), "at most 20 characters"},
+        {Box::SystemId, "../etc", "may not hold"},
+        {Box::SystemId, "A\\B", "may not hold"},
+        {Box::SystemId, "A\tB", "control characters"},
+        {Box::SerialNumber, "SN*", "may not hold"},
+        {Box::SerialNumber, "SN\"1", "may not hold"},
+        {Box::SerialNumber, QString(21, '9'), "at most 20 characters"},
+        {Box::JobNumber, QString(11, 'J'), "at most 10 characters"},
+        {Box::CertificateNumber, "C?", "may not hold"},
+    };
+    const QString before = autoNum();
+    for (const Case& c : cases) {
+        dialogs.expectMessage(c.fragment);
+        IdEntryLogic logic(run, dialogs, hooks);
+        logic.text(c.box) = c.key;
+        logic.FindInst();
+        EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Exclamation);
+    }
+    EXPECT_EQ(entryShown, 0);
+    EXPECT_EQ(autoNum(), before);
+
+    // All boxes empty: the first visible box is named.
+    dialogs.expectMessage("Please enter a Serial Number");
+    IdEntryLogic empty(run, dialogs, hooks);
+    empty.setLayout(Box::SerialNumber);
+    empty.FindInst();
+}
+
+TEST_F(StartFixture, ADatabaseErrorStopsTheLookupWithoutRegistering) {
+    const QString before = autoNum();
+    lab.removeFile("Certificates/ZynResDB.MDB");
+    dialogs.expectMessage("The following error was encountered :");
+    IdEntryLogic logic(run, dialogs, hooks);
+    logic.text(Box::SerialNumber) = "DM100-0001";
+    logic.FindInst();
+    EXPECT_EQ(entryShown, 0);
+    EXPECT_FALSE(run.AutoIdUsed);
+    EXPECT_EQ(autoNum(), before);
+}
+
+TEST_F(StartFixture, StartScreenWindowLooksUpBySerial) {
+    run.Options.OptStartScreen = 2;
+    StartScreen start(run, dialogs, hooks);
+    start.ShowStartScreen();
+    auto* form = start.idEntry();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->findChild<QLineEdit*>("SerialText")->isVisibleTo(form));
+    EXPECT_FALSE(form->findChild<QLineEdit*>("IDText")->isVisibleTo(form));
+    EXPECT_FALSE(form->findChild<QPushButton*>("CanBut")->isVisibleTo(form));
+    form->findChild<QLineEdit*>("SerialText")->setText("CM20-0007");
+    form->findChild<QPushButton*>("NextBut")->click();
+    EXPECT_EQ(entryShown, 1);
+    EXPECT_EQ(run.Unit.CurInstId, "P0000003");
+    EXPECT_EQ(start.idEntry(), nullptr);
+}
+
+// ---- entry screen ----
+
+class EntryFixture : public StartFixture {
+protected:
+    void SetUp() override {
+        StartFixture::SetUp();
+        entry.setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        entry.setToday(QDate(2026, 3, 14));
+    }
+    EntryLogic entry{run, dialogs};
+};
+
+TEST_F(EntryFixture, ValidationMessagesAndFocus) {
+    struct Case {
+        QString serial, interval, cal, rec;
+        int type;
+        QString message, focus;
+        int beeps;
+    } cases[] = {
+        {"", "", "14/03/2019", "", -1,
+         "A serial number is required.\rA cal interval is required.\rA certificate type is required.",
+         "Serialbox", 2},
+        {"S", "0", "14/03/2019", "", 0, "A cal interval is required.\r", "CintervalBox", 1},
+        {"S", "abc", "14/03/2019", "", 0, "A cal interval is required.\r", "CintervalBox", 1},
+        {"S", "999", "", "", 0, "The date of calibration is not in a recognised date format.\r", "CdateBox",
+         1},
+        {"S", "104", "14/03/2019", "15/03/2019", 0, "The date of calibration must be >= date of receipt.\r",
+         "CdateBox", 0},
+        {"S", "104", "14/03/2019", "14/03/2019", 0, "", "", 0},
+        {"S", "104", "14.03.2019", "13/03/2019", 0, "", "", 0},
+        {"S", "52", "14/03/2019", "31/02/2019", 0,
+         "The date of receipt is not in a recognised date format.\r", "RdateBox", 1},
+    };
+    for (const Case& c : cases) {
+        auto& f = entry.fields();
+        f.Serialbox = c.serial;
+        f.CintervalBox = c.interval;
+        f.CdateBox = c.cal;
+        f.RdateBox = c.rec;
+        f.CertTypeCombo = c.type;
+        const auto r = entry.validate();
+        EXPECT_EQ(r.message, c.message) << c.serial.toStdString() << c.interval.toStdString();
+        EXPECT_EQ(r.focus, c.focus);
+        EXPECT_EQ(r.beeps, c.beeps);
+    }
+    // Next with a failing check shows the box and keeps the screen.
+    entry.fields().Serialbox.clear();
+    dialogs.expectMessage("Calibration Information Warning");
+    entry.next();
+    EXPECT_TRUE(
+        dialogs.last().text.startsWith("Please correct the following :\r\rA serial number is required."));
+    EXPECT_FALSE(entry.closed);
+}
+
+TEST_F(EntryFixture, LockEnvForcesTwentyDegrees) {
+    QByteArray record(1322, ' ');
+    record.replace(458, 5, QByteArray("23   "));
+    record.replace(15, 40, QByteArray("Last Customer").leftJustified(40, ' '));
+    lab.writeFile("Certificates/LastCalData.Txt", record);
+    lab.writeFile("Programs/LockEnv.dat", "");
+    dialogs.expectMessage("Environmental Temperature Warning");
+    entry.activate();
+    EXPECT_EQ(dialogs.last().text,
+              QString::fromUtf8("Environmental Temperature is set to 23°C\r\rClick OK to change "
+                                "this to 20°C"));
+    EXPECT_EQ(entry.fields().RoomTempCombo, "20");
+    EXPECT_FALSE(entry.envEnabled);
+    EXPECT_EQ(entry.fields().CdateBox, "14/03/2026");
+    EXPECT_EQ(entry.customerItems.front(), "Last Customer");
+    // With 20 already: no warning, still locked.
+    record.replace(458, 5, QByteArray("20   "));
+    lab.writeFile("Certificates/LastCalData.Txt", record);
+    EntryLogic again(run, dialogs);
+    again.activate();
+    EXPECT_FALSE(again.envEnabled);
+}
+
+TEST_F(EntryFixture, CustomerListPickAddAndUpdate) {
+    lab.writeFile("Certificates/CustAdd.txt",
+                  "\"\",\"Bob\",\"Zeta Ltd\",\"1 Road\",\"Town\",\"\",\"\",\"01\",\"02\"\r\n"
+                  "\"\",\"\",\"alpha co\",\"A1\",\"A2\",\"A3\",\"A4\",\"\",\"\"\r\n");
+    entry.activate();
+    ASSERT_EQ(entry.customerItems.size(), 5);
+    EXPECT_EQ(entry.customerItems[1], kCustomerSeparator);
+    EXPECT_EQ(entry.customerItems[3], "alpha co"); // sorted without regard to case
+    entry.chooseCustomer(4);
+    EXPECT_EQ(entry.fields().CustAdd[0], "1 Road");
+    EXPECT_EQ(entry.fields().CustNameCombo, "Zeta Ltd");
+
+    // A new customer is appended; a quote in a field is stored as a single quote.
+    entry.fields().CustNameCombo = "New \"Co\", Ltd";
+    entry.fields().CustAdd = {"N1", "", "", ""};
+    entry.addContact();
+    CustomerList reread(lab.certificates());
+    ASSERT_TRUE(reread.load());
+    ASSERT_EQ(reread.CustomerCount(), 3);
+    EXPECT_EQ(reread.records()[2].name(), "New 'Co', Ltd");
+
+    // The same name again: the question, and Yes updates that record only.
+    dialogs.expectMessage("Existing Customer Details Found", common::MsgAnswer::Yes);
+    entry.fields().CustNameCombo = "Zeta Ltd";
+    entry.fields().CustAdd = {"9 Street", "City", "", ""};
+    entry.addContact();
+    EXPECT_TRUE(dialogs.last().text.contains("Contact Name   : Bob\rCustomer Name : Zeta Ltd"));
+    ASSERT_TRUE(reread.load());
+    EXPECT_EQ(reread.records()[0].fields[3], "9 Street");
+    EXPECT_EQ(reread.records()[0].fields[1], "Bob");
+    EXPECT_EQ(reread.records()[0].fields[7], "01");
+}
+
+TEST(CertificateTypes, FromVersionWarningsAndCaption) {
+    const std::pair<const char*, const char*> versions[] = {
+        {"2.1/N", "B"}, {"3/n", "B"}, {"1.0/C ", "C"}, {"1/E", "D"}, {"1/T", "E"}, {"2.1", "A"}, {"", "A"}};
+    for (const auto& [v, letter] : versions)
+        EXPECT_EQ(certificateTypeOfVersion(QString::fromLatin1(v)), QString::fromLatin1(letter)) << v;
+    EXPECT_TRUE(procedureKindWarning("B", "2.1/N").isEmpty());
+    EXPECT_TRUE(procedureKindWarning("B", "2.1/C").contains("ACCREDITED calibration"));
+    EXPECT_TRUE(procedureKindWarning("A", "3/n").contains("STANDARD calibration"));
+    EXPECT_TRUE(procedureKindWarning("C", "1.0").isEmpty());
+    QString caption = captionWithCalType("Calibration Information", "Test Report");
+    EXPECT_EQ(caption, "Calibration Information - Test Report");
+    caption = captionWithCalType(caption, "Standard Certificate");
+    EXPECT_EQ(caption, "Calibration Information - Standard Certificate");
+    EXPECT_EQ(captionWithCalType(caption, "Standard Certificate"), caption);
+}
+
+} // namespace
+
+namespace {
+
+class EntryWindow : public StartFixture {
+protected:
+    void SetUp() override {
+        StartFixture::SetUp();
+        run.Unit.CurInstId = "P0000009";
+        run.EntryMode = "SerialSearch";
+        run.Unit.CurSerialNo = "TYPED-1";
+        run.CurrentUserName = "Ann";
+        hooks.searchProcedures = [this] { return procedures; };
+        hooks.setProcedureListCaption = [this](const QString& c) { listCaption = c; };
+        hooks.closeProcedureList = [this] { ++listClosed; };
+        logic = std::make_unique<EntryLogic>(run, dialogs, hooks);
+        logic->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        logic->setToday(QDate(2026, 3, 14));
+        form = std::make_unique<EntryForm>(*logic);
+        form->loadAndActivate();
+    }
+    template <typename T> T* child(const char* name) {
+        return form->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    EntryHooks hooks;
+    std::unique_ptr<EntryLogic> logic;
+    std::unique_ptr<EntryForm> form;
+    int procedures = 1;
+    int listClosed = 0;
+    QString listCaption;
+};
+
+TEST_F(EntryWindow, NewUnitBySerialKeepsTheTypedSerialAndValidatesOnNext) {
+    EXPECT_EQ(child<QLineEdit>("Serialbox")->text(), "TYPED-1");
+    EXPECT_EQ(child<QLineEdit>("IdentBox")->text(), " P0000009");
+    EXPECT_EQ(child<QComboBox>("CalByBox")->currentText(), "Ann");
+    EXPECT_EQ(child<QComboBox>("CertTypeCombo")->currentIndex(), -1);
+    EXPECT_FALSE(child<QPushButton>("EnvBut_0")->isVisibleTo(form.get())); // no 5051: no sensors
+
+    // Interval missing, no certificate type: the box names both, the interval gets the focus.
+    dialogs.expectMessage("Calibration Information Warning");
+    child<QPushButton>("ContBut")->click();
+    EXPECT_EQ(
+        dialogs.last().text,
+        "Please correct the following :\r\rA cal interval is required.\rA certificate type is required.");
+    EXPECT_EQ(form->focusWidget(), child<QComboBox>("CintervalBox"));
+    EXPECT_EQ(run.EntryFormState, 0);
+
+    child<QComboBox>("CintervalBox")->setEditText("52");
+    child<QComboBox>("CertTypeCombo")->setCurrentIndex(4);
+    emit child<QComboBox>("CertTypeCombo")->activated(4);
+    EXPECT_EQ(run.CertificateType, "E");
+    EXPECT_EQ(form->windowTitle(), "Calibration Information - Test Report");
+    child<QPushButton>("ContBut")->click();
+    EXPECT_EQ(listCaption, "Please select a procedure for instrument 'P0000009'");
+    EXPECT_EQ(run.EntryMode, "SELPROC");
+    EXPECT_EQ(run.EntryFormState, 1);
+    EXPECT_EQ(run.CustFields[6], "TYPED-1");
+    EXPECT_EQ(run.CustFields[8], "52");
+    EXPECT_EQ(run.CustFields[14], "14/03/2026");
+}
+
+TEST_F(EntryWindow, NoProcedureFoundAndDeclinedKeepsTheScreen) {
+    procedures = 0;
+    child<QComboBox>("CintervalBox")->setEditText("26");
+    child<QComboBox>("CertTypeCombo")->setCurrentIndex(1);
+    emit child<QComboBox>("CertTypeCombo")->activated(1);
+    child<QLineEdit>("ModelBox")->setText("XM-1");
+    dialogs.expectMessage("No procedure match found", common::MsgAnswer::No);
+    child<QPushButton>("ContBut")->click();
+    EXPECT_EQ(dialogs.last().text,
+              "An Accredited procedure was not found for instrument model 'XM-1'.\r\rDo you "
+              "want to search for another procedure?");
+    EXPECT_EQ(listClosed, 1);
+    EXPECT_EQ(run.EntryFormState, 0);
+    EXPECT_FALSE(logic->closed);
+    EXPECT_EQ(child<QLineEdit>("Serialbox")->text(), "TYPED-1");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartFixture, AfterAdjustmentLookupUsesTheLatestCertificate) {
+    exec("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No) VALUES ('P0000001', 1, 'C1'), ('P0000001', 2, "
+         "'C2')");
+    RecalledCounts counts;
+    QStringList menuStates;
+    hooks.recallResults = [&counts] { return counts; };
+    hooks.setMenuState = [&menuStates](const QString& w) { menuStates << w; };
+    run.AddAfterAdjMode = true;
+
+    const auto lookup = [&](const QString& cert) {
+        IdEntryLogic logic(run, dialogs, hooks);
+        logic.setLayout(Box::CertificateNumber);
+        logic.text(Box::CertificateNumber) = cert;
+        logic.FindInst();
+    };
+    dialogs.expectMessage("Could not find Certificate Number 'NOPE'.");
+    lookup("NOPE");
+    EXPECT_EQ(run.RunKind, 0);
+
+    counts.afterAdjustment = 3;
+    dialogs.expectMessage("already exist for the last calibration");
+    lookup("C1");
+    EXPECT_TRUE(dialogs.last().text.endsWith("(Last certificate number = 'C2')"));
+    EXPECT_EQ(entryShown, 0);
+
+    counts = {};
+    counts.refused = true;
+    dialogs.expectMessage("Load Existing Calibration Results");
+    lookup("C1");
+    const QStringList lines = dialogs.last().text.split('\r');
+    ASSERT_EQ(lines.size(), 15);
+    EXPECT_EQ(lines[0], "Unable To Start Calibration Run");
+    EXPECT_EQ(lines[14], "                         Click OK to continue.");
+    EXPECT_EQ(entryShown, 0);
+
+    counts = {};
+    lookup("C1");
+    EXPECT_EQ(entryShown, 1);
+    EXPECT_EQ(menuStates, QStringList{"ENTERCAL"});
+    EXPECT_EQ(run.Unit.CurCertNo, "C2");
+    EXPECT_EQ(run.RunKind, 1);
+    EXPECT_TRUE(run.ProcedureKnown);
+    EXPECT_EQ(run.ProcName, "PROC1");
+}
+
+} // namespace
+
+namespace {
+
+class FakeSensors : public EnvironmentSensors {
+public:
+    std::optional<double> readVolts(Sensor s) override {
+        return s == Sensor::Temperature ? temperature : humidity;
+    }
+    void zeroOutput() override { ++zeroed; }
+    std::optional<double> temperature, humidity;
+    int zeroed = 0;
+};
+
+TEST_F(EntryFixture, SensorReadings) {
+    FakeSensors sensors;
+    entry.setSensors(&sensors);
+    run.Roles.MeterModel = "5051";
+
+    // No sensor fitted: the automatic read hides both buttons without a message.
+    sensors.temperature = 0.05;
+    entry.load();
+    EXPECT_FALSE(entry.sensorButtonsVisible);
+
+    sensors.temperature = 1.2; // 24 °C
+    sensors.humidity = 2.6;    // 104 %RH: out of range
+    EntryLogic second(run, dialogs);
+    second.setSensors(&sensors);
+    dialogs.expectMessage("Humidity sensor error - Please check connections");
+    second.load();
+    EXPECT_TRUE(second.sensorButtonsVisible);
+    EXPECT_EQ(second.fields().RoomTempCombo, "24");
+    EXPECT_EQ(dialogs.last().title, "Sensor error");
+    EXPECT_GE(sensors.zeroed, 3);
+}
+
+TEST_F(EntryFixture, CustomerChoiceEdgeCases) {
+    QByteArray record(1322, ' ');
+    record.replace(15, 40, QByteArray("Twin").leftJustified(40, ' '));
+    record.replace(55, 80, QByteArray("From last run").leftJustified(80, ' '));
+    lab.writeFile("Certificates/LastCalData.Txt", record);
+    const QByteArray longName(45, 'L');
+    lab.writeFile("Certificates/CustAdd.txt", "\"\",\"\",\"Twin\",\"first\",\"\",\"\",\"\",\"\",\"\"\r\n"
+                                              "\"\",\"\",\"Twin\",\"second\",\"\",\"\",\"\",\"\",\"\"\r\n"
+                                              "\"\",\"\",\"" +
+                                                  longName + "\",\"long\",\"\",\"\",\"\",\"\",\"\"\r\n");
+    entry.activate();
+    ASSERT_EQ(entry.customerItems.size(), 6); // last run, separator, empty, three names
+    entry.chooseCustomer(0);                  // the last run's customer: its own address
+    EXPECT_EQ(entry.fields().CustAdd[0], "From last run");
+    entry.chooseCustomer(1); // the separator empties the entries
+    EXPECT_EQ(entry.fields().CustNameCombo, "");
+    EXPECT_EQ(entry.fields().CustAdd[0], "");
+    const int twin = static_cast<int>(entry.customerItems.indexOf("Twin", 3));
+    entry.chooseCustomer(twin); // the first record of a shared name
+    EXPECT_EQ(entry.fields().CustAdd[0], "first");
+    entry.chooseCustomer(static_cast<int>(entry.customerItems.indexOf(QString::fromLatin1(longName))));
+    EXPECT_EQ(entry.fields().CustNameCombo.size(), 40);
+
+    // A name that differs only in case is a new customer; the same name asks about the last one.
+    entry.fields().CustNameCombo = "twin";
+    entry.addContact();
+    EXPECT_EQ(entry.customers().CustomerCount(), 4);
+    dialogs.expectMessage("Existing Customer Details Found", common::MsgAnswer::No);
+    entry.fields().CustNameCombo = "Twin";
+    entry.addContact();
+    EXPECT_TRUE(dialogs.last().text.contains("Company Add 1 : second"));
+    EXPECT_EQ(entry.customers().CustomerCount(), 4);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the entry screen in French
+
+namespace {
+
+// Fields left out of the row keep their English texts.
+class EntryLanguage : public StartFixture {
+protected:
+    void SetUp() override {
+        StartFixture::SetUp();
+        const QString t = "RVScreen 7";
+        lab.makeLanguage("French", {{t, "Calibration Information", "Informations d'étalonnage"},
+                                    {t, "Cancel", "&Annuler"},
+                                    {t, "Next", "&Suivant >>"},
+                                    {t, "Get Temperature", "Lire la &température"},
+                                    {t, "Serial Number", "Numéro de série"},
+                                    {t, "Cal Interval", "Intervalle"},
+                                    {t, "Customer Address", "Adresse"},
+                                    {t, "SerialMsg", "Numéro de série requis."},
+                                    {t, "CertTypeMsg", "Type de certificat requis."},
+                                    {t, "CorrectMsg", "Corrigez :"},
+                                    {t, "CorrectMsgTitle", "Avertissement"},
+                                    {t, "SelectProcMsg", "Choisissez une procédure pour"},
+                                    {t, "ServType2", "Une procédure accréditée "},
+                                    {t, "ProcNotFoundMsg1", "est introuvable pour le modèle"},
+                                    {t, "ProcNotFoundMsg2", "Chercher une autre procédure ?"},
+                                    {t, "EnvironTempMsg1", "Température réglée à "},
+                                    {t, "EnvironTempMsg2", "OK la ramène à 20°C"},
+                                    {t, "HumidityErrorMsg", "Capteur d'humidité en défaut"}});
+        run.Paths.LanguageName = "French";
+        run.Paths.LanguageDatabasePath = lab.languages() + "/French.mdb";
+        run.Unit.CurInstId = "P0000009";
+        entryHooks.searchProcedures = [this] { return procedures; };
+        entryHooks.setProcedureListCaption = [this](const QString& c) { listCaption = c; };
+        logic = std::make_unique<EntryLogic>(run, dialogs, entryHooks);
+        logic->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        logic->setToday(QDate(2026, 3, 14));
+    }
+    EntryHooks entryHooks;
+    std::unique_ptr<EntryLogic> logic;
+    int procedures = 1;
+    QString listCaption;
+};
+
+TEST_F(EntryLanguage, FormCaptionsFromTheRow) {
+    EntryForm form(*logic);
+    form.loadAndActivate();
+    EXPECT_EQ(form.windowTitle(), "Informations d'étalonnage");
+    const struct {
+        const char* name;
+        const char* text;
+    } controls[] = {
+        {"ExitBut", "&Annuler"},
+        {"ContBut", "&Suivant >>"},
+        {"PrevBut", "<< &Back"}, // no field
+        {"EnvBut_0", "Lire la &température"},
+        {"EnvBut_1", "Get &Humidity"},
+        {"SerialboxLab", "Numéro de série"},
+        {"CintervalBoxLab", "Intervalle"},
+        {"RefboxLab", "Customer Ref."},
+        {"CustAdd4BoxLab", "Adresse"},
+        {"CertTypeComboLab", "Certificate Type"},
+    };
+    for (const auto& c : controls) {
+        auto* w = form.findChild<QWidget*>(c.name);
+        ASSERT_TRUE(w) << c.name;
+        const auto* b = qobject_cast<QPushButton*>(w);
+        const auto* l = qobject_cast<QLabel*>(w);
+        EXPECT_EQ(b ? b->text() : l ? l->text() : QString(), QString::fromUtf8(c.text)) << c.name;
+    }
+    // The certificate type list keeps its English names; the caption gets the chosen one.
+    auto* type = form.findChild<QComboBox*>("CertTypeCombo");
+    EXPECT_EQ(type->itemText(4), "Test Report");
+    type->setCurrentIndex(4);
+    emit type->activated(4);
+    EXPECT_EQ(form.windowTitle(), "Informations d'étalonnage - Test Report");
+}
+
+TEST_F(EntryLanguage, MessagesFromTheRowOrInEnglish) {
+    logic->InitLang();
+    auto& f = logic->fields();
+    // Refused entries: translated lines, the English one where the row has none, and the
+    // certificate-type line ends in a CR like the others.
+    f.Serialbox = "";
+    f.CintervalBox = "0";
+    f.CdateBox = "14/03/2026";
+    f.CertTypeCombo = -1;
+    dialogs.expectMessage("Avertissement");
+    logic->next();
+    EXPECT_EQ(dialogs.last().text, "Corrigez : \r\rNuméro de série requis.\rA cal interval is required.\r"
+                                   "Type de certificat requis.\r");
+
+    // The procedure list's caption: select has a field, confirm has none.
+    f.Serialbox = "S1";
+    f.CintervalBox = "52";
+    f.CertTypeCombo = 1;
+    run.CertificateType = "B";
+    for (const auto& [runKind, caption] :
+         {std::pair{0, QString("Choisissez une procédure pour P0000009'")},
+          std::pair{1, QString("Please confirm the procedure for instrument 'P0000009'")}}) {
+        run.RunKind = runKind;
+        run.EntryFormState = 0;
+        run.EntryMode = "IdentNo";
+        logic->next();
+        EXPECT_EQ(listCaption, caption);
+    }
+
+    // No procedure for the model: the question in French for type B, in English for type C,
+    // whose ServType3 field is missing.
+    procedures = 0;
+    f.ModelBox = "XM-1";
+    for (const auto& [letter, text] :
+         {std::pair{"B", QString("Une procédure accréditée est introuvable pour le modèle XM-1'.\r\r"
+                                 "Chercher une autre procédure ?")},
+          std::pair{"C", QString("A C of C procedure was not found for instrument model 'XM-1'.\r\r"
+                                 "Do you want to search for another procedure?")}}) {
+        run.CertificateType = letter;
+        run.EntryFormState = 0;
+        run.EntryMode = "IdentNo";
+        dialogs.expectMessage("No procedure match found", common::MsgAnswer::No);
+        logic->next();
+        EXPECT_EQ(dialogs.last().text, text);
+    }
+
+    // LockEnv.dat and a sensor out of range.
+    QByteArray record(1322, ' ');
+    record.replace(458, 5, QByteArray("23   "));
+    lab.writeFile("Certificates/LastCalData.Txt", record);
+    lab.writeFile("Programs/LockEnv.dat", "");
+    dialogs.expectMessage("Environmental Temperature Warning");
+    logic->activate();
+    EXPECT_EQ(dialogs.last().text, "Température réglée à 23°C\r\rOK la ramène à 20°C");
+    FakeSensors sensors;
+    sensors.humidity = 2.6;
+    logic->setSensors(&sensors);
+    dialogs.expectMessage("Sensor error");
+    logic->readSensor(1);
+    EXPECT_EQ(dialogs.last().text, "Capteur d'humidité en défaut");
+}
+
+} // namespace

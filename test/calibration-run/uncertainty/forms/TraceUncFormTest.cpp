@@ -1,0 +1,64 @@
+#include "calibration-run/uncertainty/forms/TraceUncForm.h"
+
+#include <gtest/gtest.h>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+runval::TraceUncView view(bool problem) {
+    runval::TraceUncView v;
+    v.caption = "Confirm Procedure Settings - Acme M1 procedure [PROC7]";
+    v.traceLines = {"line 1", "line 2"};
+    v.uncertainties.lines = {"DC Volts             : 0.01 %"};
+    v.footer =
+        problem ? "The traceability problems listed above MUST be corrected before the procedure can be used."
+                : "Is the information listed above correct ?";
+    v.problem = problem;
+    return v;
+}
+
+TEST(TraceUncFormTest, ButtonsByOutcome) {
+    const struct {
+        bool problem;
+        const char* click;
+        std::optional<bool> answer;
+    } cases[] = {{false, "OKBut", true}, {false, "CanBut", false}, {true, "OKBut", true}};
+    for (const auto& c : cases) {
+        runval::TraceUncForm form(view(c.problem));
+        form.show();
+        EXPECT_EQ(form.windowTitle(), "Confirm Procedure Settings - Acme M1 procedure [PROC7]");
+        EXPECT_EQ(form.findChild<QListWidget*>("TraceList")->count(), 2);
+        EXPECT_EQ(form.findChild<QListWidget*>("UncList")->item(0)->text(), "DC Volts             : 0.01 %");
+        EXPECT_EQ(form.findChild<QLabel*>("FooterLab")->text(), view(c.problem).footer);
+        auto* ok = form.findChild<QPushButton*>("OKBut");
+        auto* cancel = form.findChild<QPushButton*>("CanBut");
+        EXPECT_EQ(ok->text(), c.problem ? "&OK" : "&Yes");
+        EXPECT_EQ(cancel->isVisible(), !c.problem);
+        EXPECT_FALSE(form.answer().has_value());
+        QTest::keyClick(&form, Qt::Key_Escape); // no control box: Escape does not answer
+        EXPECT_FALSE(form.answer().has_value());
+        QTest::mouseClick(form.findChild<QPushButton*>(c.click), Qt::LeftButton);
+        EXPECT_EQ(form.answer(), c.answer);
+        EXPECT_FALSE(form.isVisible());
+    }
+}
+
+TEST(TraceUncFormTest, ShowsTheTextsOfTheView) {
+    for (const bool problem : {true, false}) {
+        auto v = view(problem);
+        v.texts.traceHeading = "TRACABILITE";
+        v.texts.uncHeading = "INCERTITUDES";
+        v.texts.ok = "&Valider";
+        runval::TraceUncForm form(v);
+        EXPECT_EQ(form.findChild<QLabel*>("TraceHeadLab")->text(), "TRACABILITE");
+        EXPECT_EQ(form.findChild<QLabel*>("UncHeadLab")->text(), "INCERTITUDES");
+        // The confirmation question is answered Yes or No whatever the language.
+        EXPECT_EQ(form.findChild<QPushButton*>("OKBut")->text(), problem ? "&Valider" : "&Yes");
+        EXPECT_EQ(form.findChild<QPushButton*>("CanBut")->text(), problem ? "&Cancel" : "&No");
+    }
+}
+
+} // namespace
