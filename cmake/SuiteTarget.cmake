@@ -30,22 +30,6 @@ function(suite_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
 
-# suite_area(LIB PROGRAM FOLDERS... LIBS ...): the area's logic and forms as one static
-# library over every source below the given folders (main.cpp excepted), and its program.
-function(suite_area lib program)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS" ${ARGN})
-  set(sources)
-  foreach(folder IN LISTS ARG_FOLDERS)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS
-      ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
-    list(APPEND sources ${found})
-  endforeach()
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  suite_library(${lib} SOURCES ${sources} PUBLIC_LIBS ${ARG_LIBS})
-  target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
-  suite_program(${program} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp LIBS ${lib})
-endfunction()
-
 # suite_folder_library(NAME FOLDER DEPS...): one static library over the sources of FOLDER
 # (relative to the current source folder, sub-folders included) that links DEPS publicly;
 # an interface library while the folder has no source yet. Every folder of the tree is

@@ -49,7 +49,7 @@ LAYERS = {
         ("library", 0, "ui"), ("editor", 1, "ui"), ("wizards", 2, "ui"),
         ("legacy-import", 2, "ui"), ("main.cpp", 3, "ui"),
     ],
-    "setup": [("app", 0, "ui"), ("main.cpp", 1, "ui")],
+    "setup": [("core", 0), ("app", 1, "ui"), ("main.cpp", 2, "ui")],
     "display-vadod": [("app", 0, "ui"), ("main.cpp", 1, "ui")],
 }
 

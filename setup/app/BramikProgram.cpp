@@ -1,8 +1,8 @@
 #include "setup/app/BramikProgram.h"
 
 #include "common/settings/SettingsFiles.h"
-#include "setup/app/SetBas.h"
 #include "setup/app/StartForm.h"
+#include "setup/core/SetBas.h"
 
 namespace bramik {
 

@@ -3,8 +3,8 @@
 // window with its log while SetBas checks and creates what the laboratory needs, then the
 // main window with the login dialog over it.
 
-#include "setup/app/BramikContext.h"
 #include "setup/app/MainForm.h"
+#include "setup/core/BramikContext.h"
 
 #include <memory>
 

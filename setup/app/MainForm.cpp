@@ -5,9 +5,9 @@
 #include "common/gui/LoginForm.h"
 #include "common/lang/LanguageTable.h"
 #include "setup/app/Infoform.h"
-#include "setup/app/ProgramInfo.h"
 #include "setup/app/StartForm.h"
 #include "setup/app/UserRights.h"
+#include "setup/core/ProgramInfo.h"
 
 #include <exception>
 #include <QAction>

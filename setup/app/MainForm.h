@@ -8,7 +8,7 @@
 // is not there yet does nothing.
 
 #include "common/gui/LoginFormLogic.h"
-#include "setup/app/BramikContext.h"
+#include "setup/core/BramikContext.h"
 
 #include <functional>
 #include <map>

@@ -2,7 +2,7 @@
 
 #include "common/files/FileLayer.h"
 #include "common/settings/SettingsFiles.h"
-#include "setup/app/ProgramInfo.h"
+#include "setup/core/ProgramInfo.h"
 
 #include <algorithm>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // The splash window of the setup utility: carries the start-up log, the progress bar of
 // the database creators, and serves later as the About box.
 
-#include "setup/app/BramikContext.h"
-#include "setup/app/SetBas.h"
+#include "setup/core/BramikContext.h"
+#include "setup/core/SetBas.h"
 
 #include <QWidget>
 

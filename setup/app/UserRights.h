@@ -2,7 +2,7 @@
 // Who may use the setup utility and how: the rights that follow from a user level, the
 // refusal question for other levels, and the view-only rule of the settings windows.
 
-#include "setup/app/BramikContext.h"
+#include "setup/core/BramikContext.h"
 
 #include <QString>
 #include <QStringList>

@@ -8,8 +8,8 @@
 #include "common/services/Clock.h"
 #include "common/users/PasswordHash.h"
 #include "common/users/UserDatabase.h"
-#include "setup/app/BramikContext.h"
-#include "setup/app/SetBas.h"
+#include "setup/core/BramikContext.h"
+#include "setup/core/SetBas.h"
 
 #include "ScriptedDialogs.h"
 #include "TempDir.h"

@@ -1,6 +1,6 @@
 #include "BramikFixture.h"
 
-#include "setup/app/SetBas.h"
+#include "setup/core/SetBas.h"
 
 using bramik::PathCheck;
 using bramik::SetBas;

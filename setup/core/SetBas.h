@@ -5,7 +5,7 @@
 // roots, the language, and the user database when missing. Every step is logged on the
 // splash window through StartupView; every box goes through the context's dialog service.
 
-#include "setup/app/BramikContext.h"
+#include "setup/core/BramikContext.h"
 
 #include <array>
 #include <QString>

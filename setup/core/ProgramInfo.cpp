@@ -1,4 +1,4 @@
-#include "setup/app/ProgramInfo.h"
+#include "setup/core/ProgramInfo.h"
 
 namespace bramik {
 

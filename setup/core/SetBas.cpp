@@ -1,4 +1,4 @@
-#include "setup/app/SetBas.h"
+#include "setup/core/SetBas.h"
 
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
