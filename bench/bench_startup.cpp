@@ -4,10 +4,11 @@
 #include "bench/support/BenchDialogs.h"
 #include "calibration-run/app/startup/IdentFormHost.h"
 #include "calibration-run/app/startup/MainWindowHost.h"
-#include "calibration-run/app/startup/StandardInitialisers.h"
 #include "calibration-run/app/startup/Startup.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
+#include "calibration-run/instruments/ports/Ports.h"
 #include "common/schema/DemoLab.h"
 #include "common/schema/Schema.h"
 #include "common/services/Clock.h"
@@ -70,12 +71,17 @@ void BM_StartupToMainWindow(benchmark::State& state) {
     NoProcesses processes;
     NoSounds sounds;
     runval::GpibLibrary gpib(QStringList{QStringLiteral("/nonexistent/libgpib.so.0")});
-    runval::StandardInitialisers standards;
+    const runval::DriverRegistry registry = runval::DriverRegistry::standard();
     for (auto _ : state) {
         runval::RunContext run;
         common::VirtualClock clock;
-        runval::IdentFormHost host(run, {dialogs, clock, processes, sounds});
-        runval::Startup startup(run, {dialogs, clock, processes, sounds, gpib}, host, standards,
+        runval::Ports ports(dialogs, clock, gpib);
+        runval::StandardDrivers standards(
+            registry, {ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest});
+        runval::IdentFormHostServices windowServices{dialogs, clock, processes, sounds};
+        windowServices.ports = &ports;
+        runval::IdentFormHost host(run, windowServices);
+        runval::Startup startup(run, {dialogs, clock, processes, sounds, ports}, host, standards,
                                 lab.tree.programs);
         const auto result = startup.run();
         benchmark::DoNotOptimize(result);

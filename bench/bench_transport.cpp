@@ -4,7 +4,7 @@
 // Target: under a millisecond added per exchange.
 
 #include "bench/support/BenchDialogs.h"
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/ports/PortSetup.h"
 #include "calibration-run/instruments/ports/SerialControl.h"
 #include "calibration-run/instruments/ports/SerialTransport.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
@@ -77,7 +77,7 @@ private:
 
 struct Setup {
     Setup() {
-        ctx.Paths.DataPath = folder.path();
+        setup.ProgramsFolder = folder.path();
         runval::ComPortMap map;
         map.set(1, peer.path());
         port.setPortMap(map);
@@ -85,12 +85,12 @@ struct Setup {
     }
     EchoPeer peer;
     QTemporaryDir folder;
-    runval::RunContext ctx;
+    runval::PortSetup setup;
     common::SystemClock clock;
     runval::QuietStatusSink status;
     bench::BenchDialogs dialogs{common::MsgAnswer::Cancel};
     runval::SerialControl port{clock};
-    runval::SerialTransport serial{ctx, port, dialogs, clock, status};
+    runval::SerialTransport serial{setup, port, dialogs, clock, status};
 };
 
 void BM_RawExchange(benchmark::State& state) {

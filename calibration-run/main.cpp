@@ -1,10 +1,11 @@
 // Runval: started in a laboratory's programs folder, it runs the start-up (splash window,
 // settings, standards, main window, login) and then the main window's event loop.
 #include "calibration-run/app/startup/IdentFormHost.h"
-#include "calibration-run/app/startup/StandardInitialisers.h"
 #include "calibration-run/app/startup/Startup.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
+#include "calibration-run/instruments/ports/Ports.h"
 #include "common/gui/QtDialogService.h"
 #include "common/services/Clock.h"
 #include "common/services/ProcessService.h"
@@ -25,11 +26,15 @@ int main(int argc, char** argv) {
     common::SystemProcessService processes;
     common::SystemSoundService sounds;
     runval::GpibLibrary gpib;
-    runval::StandardInitialisers standards;
+    runval::Ports ports(dialogs, clock, gpib);
+    const runval::DriverRegistry registry = runval::DriverRegistry::standard();
+    runval::StandardDrivers standards(registry,
+                                      {ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest});
 
-    runval::IdentFormHost mainWindow(run, {dialogs, clock, processes, sounds},
-                                     [] { QCoreApplication::exit(0); });
-    runval::Startup startup(run, {dialogs, clock, processes, sounds, gpib}, mainWindow, standards,
+    runval::IdentFormHostServices windowServices{dialogs, clock, processes, sounds};
+    windowServices.ports = &ports;
+    runval::IdentFormHost mainWindow(run, windowServices, [] { QCoreApplication::exit(0); });
+    runval::Startup startup(run, {dialogs, clock, processes, sounds, ports}, mainWindow, standards,
                             QDir::currentPath());
     if (startup.run() == runval::Startup::Result::EndProgram)
         return 1;

@@ -24,9 +24,10 @@ LAYERS = {
         ("gui", 9, "ui"),
     ],
     "calibration-run": [
-        ("context", 0),
-        ("maths", 1),
-        ("instruments/ports", 2),
+        ("instruments/ports", 0),
+        ("context", 1),
+        ("maths", 2),
+        ("instruments/drivers", 3),
         ("instruments", 3),
         ("results", 4),
         ("uncertainty/standards", 5),

@@ -25,6 +25,7 @@ void IdentFormHost::load() {
     context.clock = &services_.clock;
     context.processes = &services_.processes;
     context.sounds = &services_.sounds;
+    context.ports = services_.ports;
     context.actions = this;
     context.endProgram = endProgram_;
     form_ = std::make_unique<IdentForm>(std::move(context));

@@ -22,6 +22,7 @@ class SoundService;
 namespace runval {
 
 class IdentForm;
+class Ports;
 class RunFlow;
 class TraceUncPresenter;
 struct RunContext;
@@ -35,6 +36,8 @@ struct IdentFormHostServices {
     // program's own windows.
     std::function<std::optional<QString>()> askUutAddress = {};
     TraceUncPresenter* traceUnc = nullptr;
+    // The program's ports, which the main window shows and closes; none: no serial port.
+    Ports* ports = nullptr;
 };
 
 class IdentFormHost : public MainWindowHost, public IdentActions {

@@ -1,12 +1,10 @@
 #include "calibration-run/app/startup/Startup.h"
 
 #include "calibration-run/app/startup/MainWindowHost.h"
-#include "calibration-run/app/startup/StandardInitialisers.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/windows/ProtForm.h"
-#include "calibration-run/instruments/ports/GpibMailbox.h"
-#include "calibration-run/instruments/ports/GpibTransport.h"
-#include "calibration-run/instruments/ports/StatusSink.h"
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
+#include "calibration-run/instruments/ports/Ports.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 #include "common/helpers/SharedHelpers.h"
@@ -156,8 +154,8 @@ int IeeeCardValue(const QString& text) {
 }
 
 Startup::Startup(RunContext& run, const StartupServices& services, MainWindowHost& mainWindow,
-                 StandardInitialisers& standards, QString startFolder)
-    : run_(run), services_(services), host_(mainWindow), standards_(standards) {
+                 StandardDrivers& drivers, QString startFolder)
+    : run_(run), services_(services), host_(mainWindow), drivers_(drivers) {
     state_.StartFolder = std::move(startFolder);
 }
 
@@ -336,6 +334,7 @@ Startup::Result Startup::runSteps() {
                        [&] { ReadSystemInstruments(traceabilityRows_, run_.Roles); }))
         return Result::EndProgram;
     traceabilityRows_.clear();
+    services_.ports.configure(paths.DataPath, run_.Cards.IeeeCardType);
 
     // 20, 21. The external reader; the main window, loaded for the standards' routines.
     gpibStep([&] { startReader(); });
@@ -478,8 +477,7 @@ void Startup::readOptions() {
 void Startup::startReader() {
     if (run_.Cards.IeeeCardType != 1)
         return;
-    QuietStatusSink status;
-    GpibMailbox mailbox(run_.Paths.DataPath, services_.clock, status);
+    GpibMailbox& mailbox = services_.ports.mailbox();
     state_.ReaderStarted = mailbox.MailboxStart(services_.processes);
     if (mailbox.readStatus() != QLatin1String("N"))
         throw StartupError{75, QStringLiteral("Path/File access error")};
@@ -499,29 +497,17 @@ bool Startup::startGpib() {
 
     if (splash_)
         splash_->setBusy(true);
-    std::unique_ptr<GpibTransport> transport;
-    QuietStatusSink quiet;
-    gpibStep([&] {
-        StatusSink* sink = &quiet;
-        attempt([&] { sink = &host_.statusSink(); });
-        transport =
-            std::make_unique<GpibTransport>(run_, services_.gpib, services_.dialogs, services_.clock, *sink);
-    });
+    GpibTransport& transport = services_.ports.gpib();
     switch (run_.Cards.IeeeCardType) {
     case 1:
         gpibStep([&] {
-            if (!transport)
-                return;
             QString command;
-            transport->GpibSend(QStringLiteral("ABORT"), command);
+            transport.GpibSend(QStringLiteral("ABORT"), command);
         });
         break;
     case 2: {
         GpibResult clear;
-        const auto error = attempt([&] {
-            clear = transport ? transport->InterfaceClear()
-                              : GpibResult{false, kUnexpectedError, QStringLiteral("Internal error")};
-        });
+        const auto error = attempt([&] { clear = transport.InterfaceClear(); });
         if (error)
             clear = GpibResult{false, error->number, error->description};
         if (!clear.ok) {
@@ -544,10 +530,7 @@ bool Startup::startGpib() {
             state_.GpibStarted = true;
         }
         // Remote enable: its errors are ignored.
-        attempt([&] {
-            if (transport)
-                transport->RemoteEnable();
-        });
+        attempt([&] { transport.RemoteEnable(); });
         break;
     }
     default:
@@ -561,10 +544,13 @@ bool Startup::startGpib() {
 
 void Startup::initialiseStandards() {
     std::vector<InitialisationCall> plan;
-    gpibStep([&] { plan = InitialisationPlan(run_.Roles); });
+    gpibStep([&] {
+        drivers_.choose();
+        plan = InitialisationPlan(run_.Roles, drivers_.registry());
+    });
     for (const InitialisationCall& call : plan) {
         state_.RoutinesCalled << call.routine;
-        gpibStep([&] { (standards_.*call.call)(); });
+        gpibStep([&] { drivers_.driver(call.role).initialise(); });
     }
 }
 

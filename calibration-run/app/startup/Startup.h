@@ -29,10 +29,10 @@ class DbError;
 
 namespace runval {
 
-class GpibApi;
 class MainWindowHost;
+class Ports;
 class ProtForm;
-class StandardInitialisers;
+class StandardDrivers;
 struct RunContext;
 
 struct StartupServices {
@@ -40,7 +40,7 @@ struct StartupServices {
     common::Clock& clock;
     common::ProcessService& processes;
     common::SoundService& sounds;
-    GpibApi& gpib; // the NI-488.2 driver (used with interface card type 2)
+    Ports& ports; // the program's ports, configured here for the laboratory
 };
 
 // What start-up keeps besides the run context.
@@ -50,7 +50,7 @@ struct StartupState {
     bool GpibStarted = false;     // the interface card type 2 answered its interface clear
     bool GpibStartSkipped = true; // every GPIB role is "DEMO" or "None"
     bool ReaderStarted = false;   // the external GPIB reader program was started
-    QStringList RoutinesCalled;   // initialisation routines called, in order
+    QStringList RoutinesCalled;   // initialisation routines of the standards' drivers, in order
     int EndedAtStep = 0;          // the step whose failure ended the program (0: none)
 };
 
@@ -64,7 +64,7 @@ public:
     static constexpr double SplashSeconds = 2.0;
 
     Startup(RunContext& run, const StartupServices& services, MainWindowHost& mainWindow,
-            StandardInitialisers& standards, QString startFolder);
+            StandardDrivers& drivers, QString startFolder);
     ~Startup();
     Startup(const Startup&) = delete;
     Startup& operator=(const Startup&) = delete;
@@ -112,7 +112,7 @@ private:
     RunContext& run_;
     StartupServices services_;
     MainWindowHost& host_;
-    StandardInitialisers& standards_;
+    StandardDrivers& drivers_;
     StartupState state_;
     QString log_;
     QPointer<ProtForm> splash_;

@@ -3,10 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/mainwindow/IdentLayout.h"
 #include "calibration-run/core/mainwindow/ToolbarPictures.h"
-#include "calibration-run/instruments/ports/ComPortMap.h"
-#include "calibration-run/instruments/ports/GpibMailbox.h"
-#include "calibration-run/instruments/ports/SerialControl.h"
-#include "calibration-run/instruments/ports/SerialTransport.h"
+#include "calibration-run/instruments/ports/Ports.h"
 #include "common/files/FileLayer.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/InfoForm.h"
@@ -91,9 +88,8 @@ IdentForm::IdentForm(IdentFormContext context, QWidget* parent)
     setWindowTitle(kProgramName);
     setWindowIcon(programIcon());
 
-    serCom_ = std::make_unique<SerialControl>(*ctx_.clock, ComPortMap::load(ctx_.run->Paths.DataPath));
-    serial_ = std::make_unique<SerialTransport>(*ctx_.run, *serCom_, *ctx_.dialogs, *ctx_.clock,
-                                                static_cast<StatusSink&>(*this));
+    if (ctx_.ports)
+        ctx_.ports->setStatusSink(this);
 
     buildMenus();
     buildToolbar();
@@ -113,20 +109,35 @@ IdentForm::IdentForm(IdentFormContext context, QWidget* parent)
             setChecked(name, on);
     });
     guarded([&] {
+        if (!ctx_.ports)
+            return;
+        SerialControl& serCom = ctx_.ports->serialControl();
         const int calibrator = run.Roles.CalibratorComPort;
         const int tester = run.Roles.TesterComPort;
-        if (calibrator > 0 && calibrator != serCom_->commPort())
-            serCom_->setCommPort(calibrator);
-        else if (tester > 0 && tester != serCom_->commPort())
-            serCom_->setCommPort(tester);
+        if (calibrator > 0 && calibrator != serCom.commPort())
+            serCom.setCommPort(calibrator);
+        else if (tester > 0 && tester != serCom.commPort())
+            serCom.setCommPort(tester);
     });
     guarded([&] { InitLang(); });
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 IdentForm::~IdentForm() {
+    if (ctx_.ports && &ctx_.ports->status().target() == this)
+        ctx_.ports->setStatusSink(nullptr);
     if (infoWindow_)
         delete infoWindow_.data();
+}
+
+SerialControl& IdentForm::serCom() {
+    Q_ASSERT(ctx_.ports);
+    return ctx_.ports->serialControl();
+}
+
+SerialTransport& IdentForm::serialTransport() {
+    Q_ASSERT(ctx_.ports);
+    return ctx_.ports->serial();
 }
 
 // ---- building ----
@@ -616,8 +627,10 @@ void IdentForm::closeEvent(QCloseEvent* event) {
         return;
     ending_ = true;
     // The external GPIB reader quits when it reads "Q" in its mailbox.
-    guarded([&] { GpibMailbox(ctx_.run->Paths.DataPath, *ctx_.clock, *this).MailboxQuit(); });
-    guarded([&] { serial_->CloseComPort(); });
+    if (ctx_.ports) {
+        guarded([&] { ctx_.ports->mailbox().MailboxQuit(); });
+        guarded([&] { ctx_.ports->serial().CloseComPort(); });
+    }
     guarded([&] { closeInfoWindow(); });
     event->accept();
     guarded([&] {
@@ -1014,7 +1027,8 @@ void IdentForm::startZuriv() {
 }
 
 void IdentForm::showPortState(bool open) {
-    const QString settings = serCom_->settings();
+    const QString settings =
+        ctx_.ports ? ctx_.ports->serialControl().settings() : SerialControl::StandardSettings;
     QString text = open ? QStringLiteral("The COM port is currently OPEN")
                         : QStringLiteral("The COM port is currently CLOSED");
     text += QStringLiteral("\r\rSettings = ") + settings;

@@ -2,8 +2,8 @@
 // IdentForm: the main window of Runval. It offers the program's commands as a menu bar
 // and a toolbar of 14 picture buttons, carries the status text (ActionLab), the progress
 // bar (ProgBar), the serial port pictures (ComOImg, ComCImg) and the notice panel
-// (InfoPanel), owns the program's serial-port control (SerCom), and keeps run options as
-// check marks of its Control menu.
+// (InfoPanel), shows the state of the program's ports (whose serial-port control is SerCom)
+// as their status sink, and keeps run options as check marks of its Control menu.
 //
 // Controls carry their names as object names: every menu, item and separator ("FileCal",
 // "FileCalID", "Sep20"), the toolbar buttons "MenuBut_0".."MenuBut_13", the pictures of
@@ -45,6 +45,7 @@ class Infoform;
 namespace runval {
 
 struct RunContext;
+class Ports;
 class SerialControl;
 class SerialTransport;
 
@@ -54,6 +55,7 @@ struct IdentFormContext {
     common::Clock* clock = nullptr;
     common::ProcessService* processes = nullptr;
     common::SoundService* sounds = nullptr; // none: no beeps
+    Ports* ports = nullptr;                 // none: no serial port and no reader mailbox
     IdentActions* actions = nullptr;        // none: commands of other screens do nothing
     // Folder of Runval's own program, where Runval-Zuriv is looked for; empty: the
     // application's folder.
@@ -110,8 +112,9 @@ public:
     bool checked(const QString& name) const;
     void setChecked(const QString& name, bool on);
 
-    SerialControl& serCom() { return *serCom_; }
-    SerialTransport& serialTransport() { return *serial_; }
+    // The serial-port control and its transport; only with ports.
+    SerialControl& serCom();
+    SerialTransport& serialTransport();
     QProgressBar* progBar() const { return progBar_; }
     QMdiArea* mdiArea() const { return mdi_; }
 
@@ -189,9 +192,6 @@ private:
     QString recallTitle_ = QStringLiteral("Recall An Existing Certificate");
     bool idle_ = true;
     bool ending_ = false;
-
-    std::unique_ptr<SerialControl> serCom_;
-    std::unique_ptr<SerialTransport> serial_;
 
     std::map<QString, QAction*> actionsByName_;
     std::map<QString, QMenu*> menus_;

@@ -1,8 +1,8 @@
 #include "calibration-run/instruments/ports/GpibTransport.h"
 
-#include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Markers.h"
+#include "calibration-run/instruments/ports/PortSetup.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
 #include "common/services/DialogService.h"
 
@@ -34,13 +34,13 @@ QString trimBlanks(const QString& text) {
 }
 } // namespace
 
-GpibTransport::GpibTransport(RunContext& context, GpibApi& api, common::DialogService& dialogs,
+GpibTransport::GpibTransport(const PortSetup& setup, GpibApi& api, common::DialogService& dialogs,
                              common::Clock& clock, StatusSink& status)
-    : context_(context), api_(api), dialogs_(dialogs), status_(status),
-      mailbox_(context.Paths.DataPath, clock, status), timeoutCode_(gpib::T10s) {}
+    : setup_(setup), api_(api), dialogs_(dialogs), status_(status),
+      mailbox_(setup.ProgramsFolder, clock, status), timeoutCode_(gpib::T10s) {}
 
 GpibMailbox& GpibTransport::mailbox() {
-    mailbox_.setFolder(context_.Paths.DataPath);
+    mailbox_.setFolder(setup_.ProgramsFolder);
     return mailbox_;
 }
 
@@ -79,7 +79,7 @@ GpibResult GpibTransport::openDevice(const QString& address, int timeoutCode, in
 
 void GpibTransport::GpibSend(const QString& address, QString& command) {
     command = expandMarkers(command);
-    switch (context_.Cards.IeeeCardType) {
+    switch (setup_.IeeeCardType) {
     case 2: {
         int ud = -1;
         GpibResult result = openDevice(address, timeoutCode_, gpib::ReadStopsAtLf, &ud);
@@ -128,7 +128,7 @@ GpibResult GpibTransport::GpibRead(const QString& address) {
             result = driverFailure();
     }
     if (result.ok) {
-        context_.Scripts.ScriptRead = reply;
+        result.reply = reply;
     } else {
         status_.setStatusText(QStringLiteral("GPIB Read Error") + CR + QStringLiteral("Error = ") +
                               QString::number(result.error) + QStringLiteral(" : ") + result.description);

@@ -17,13 +17,14 @@ namespace runval {
 
 class GpibApi;
 class StatusSink;
-struct RunContext;
+struct PortSetup;
 
 // Outcome of a driver exchange.
 struct GpibResult {
     bool ok = true;
     int error = 0;       // iberr, or 53 for a missing driver library, 13 for a bad address
     QString description; // the driver's description of the error
+    QString reply;       // what a read received (trimmed); empty after a failure
 };
 
 class GpibTransport {
@@ -32,7 +33,7 @@ public:
     static constexpr int MissingLibraryError = 53;
     static constexpr int ReplyLength = 30;
 
-    GpibTransport(RunContext& context, GpibApi& api, common::DialogService& dialogs, common::Clock& clock,
+    GpibTransport(const PortSetup& setup, GpibApi& api, common::DialogService& dialogs, common::Clock& clock,
                   StatusSink& status);
 
     // Time-limit code with which GpibSend and GpibRead open the device (default 10 s).
@@ -41,8 +42,9 @@ public:
 
     // Sends one command; `command` holds the expanded text afterwards.
     void GpibSend(const QString& address, QString& command);
-    // Reads one reply of at most 30 characters into the script READ register (trimmed).
-    // On a failure the register keeps its value and the status line says why.
+    // Reads one reply of at most 30 characters, returned trimmed in the result's reply. On
+    // a failure the status line says why and nothing is returned as a reading: the caller
+    // keeps what it had.
     GpibResult GpibRead(const QString& address);
     // Selected device clear (1 s limit).
     GpibResult GpibClearDevice(const QString& address);
@@ -50,7 +52,7 @@ public:
     GpibResult InterfaceClear();
     GpibResult RemoteEnable();
 
-    // The mailbox in the current programs folder.
+    // The mailbox in the programs folder of the setup.
     GpibMailbox& mailbox();
 
 private:
@@ -58,7 +60,7 @@ private:
     GpibResult driverFailure() const;
     GpibResult missingLibrary();
 
-    RunContext& context_;
+    const PortSetup& setup_;
     GpibApi& api_;
     common::DialogService& dialogs_;
     StatusSink& status_;

@@ -1,7 +1,7 @@
 #include "calibration-run/instruments/ports/SerialTransport.h"
 
-#include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/ports/Markers.h"
+#include "calibration-run/instruments/ports/PortSetup.h"
 #include "calibration-run/instruments/ports/SerialControl.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
 #include "common/files/FileLayer.h"
@@ -15,8 +15,6 @@ const QChar CR(13);
 const QString kDebugMarker = QStringLiteral("Debug Mode.dat");
 const QString kViewMarker = QStringLiteral("RS232View.dat");
 const QString kReading = QStringLiteral("Reading RS232...");
-const QString kPressStart = QStringLiteral("Press START on Tester...");
-const QString kTestCompleted = QStringLiteral("Test Completed");
 
 // Time between checks of a read that lets window events run.
 constexpr double kReadPassSeconds = 0.1;
@@ -31,16 +29,16 @@ bool isOneOf(const QString& value, std::initializer_list<const char*> list) {
 }
 } // namespace
 
-SerialTransport::SerialTransport(RunContext& context, SerialControl& port, common::DialogService& dialogs,
+SerialTransport::SerialTransport(const PortSetup& setup, SerialControl& port, common::DialogService& dialogs,
                                  common::Clock& clock, StatusSink& status)
-    : context_(context), port_(port), dialogs_(dialogs), clock_(clock), status_(status) {}
+    : setup_(setup), port_(port), dialogs_(dialogs), clock_(clock), status_(status) {}
 
 bool SerialTransport::debugMode() const {
-    return common::files::markerPresent(context_.Paths.DataPath, kDebugMarker);
+    return common::files::markerPresent(setup_.ProgramsFolder, kDebugMarker);
 }
 
 bool SerialTransport::viewMode() const {
-    return common::files::markerPresent(context_.Paths.DataPath, kViewMarker);
+    return common::files::markerPresent(setup_.ProgramsFolder, kViewMarker);
 }
 
 void SerialTransport::showSerialError(const QString& description, bool inUse) {
@@ -151,7 +149,8 @@ bool SerialTransport::Rs232Send(QString& command) {
     return port_.output(toWire(command));
 }
 
-Rs232Reply SerialTransport::Rs232Read(const QString& command, const QString& terminator) {
+Rs232Reply SerialTransport::Rs232Read(const QString& command, const QString& terminator,
+                                      const CancelToken& cancel) {
     Rs232Reply result;
     status_.showInfoWindow(kReading);
     if (!port_.portOpen()) {
@@ -176,7 +175,7 @@ Rs232Reply SerialTransport::Rs232Read(const QString& command, const QString& ter
     do {
         // Let window events run; sleep until bytes arrive, a stop is asked or the pass ends.
         port_.waitForInput(kReadPassSeconds, true, [&] {
-            return context_.StopRequest || port_.inBufferCount() > 0 ||
+            return cancel.cancelled() || port_.inBufferCount() > 0 ||
                    (!terminator.isEmpty() && !reply.isEmpty() && reply.endsWith(terminator));
         });
         const qint64 now = clock_.monotonicMs();
@@ -221,7 +220,7 @@ Rs232Reply SerialTransport::Rs232Read(const QString& command, const QString& ter
                 break;
             start = clock_.monotonicMs();
         }
-    } while (!context_.StopRequest && !complete);
+    } while (!cancel.cancelled() && !complete);
 
     if (!result.failed)
         reply += fromWire(port_.input());
@@ -233,7 +232,7 @@ Rs232Reply SerialTransport::Rs232Read(const QString& command, const QString& ter
     return result;
 }
 
-QString SerialTransport::CalibratorCommand(const QString& command) {
+QString SerialTransport::CalibratorCommand(const QString& command, const CalibratorExchange& exchange) {
     if (debugMode()) {
         if (!status_.infoPanelVisible()) {
             const QString mark = QStringLiteral(" *** SERIAL PORT DISABLED ***");
@@ -248,16 +247,8 @@ QString SerialTransport::CalibratorCommand(const QString& command) {
         return {};
     }
 
-    const QString& kind = context_.CurrentTest.TestKind;
-    const bool tripCurrent = kind == QLatin1String("TripCurrent");
-    const bool bondCurrent = kind == QLatin1String("BondCurrent");
-    int attempts = 5;
-    if (command == QLatin1String("P") || isOneOf(command, {"F21", "F85", "F80", "A", "T", "F12", "t"}) ||
-        (bondCurrent && command.startsWith(QLatin1Char('R'))))
-        attempts = 1;
-    double replyWait = 2.0;
-    if (isOneOf(command, {"P", "F80", "F21", "A"}) || (tripCurrent && command == QLatin1String("T")))
-        replyWait = 0.0;
+    const int attempts = exchange.attempts;
+    const double replyWait = exchange.replyWaitSeconds;
     const qint64 replyWaitMs = static_cast<qint64>(replyWait * 1000);
     const qint64 limitMs = static_cast<qint64>((replyWait + AttemptLimitSeconds) * 1000);
 
@@ -283,23 +274,8 @@ QString SerialTransport::CalibratorCommand(const QString& command) {
                 break;
         }
 
-        if (command == QLatin1String("T") && (tripCurrent || bondCurrent)) {
-            QString text;
-            QColor color = status_.samplePanelColor();
-            if (tripCurrent) {
-                if (!reply.isEmpty()) {
-                    text = kTestCompleted;
-                    color = Qt::black;
-                } else {
-                    text = status_.samplePanelText() == kPressStart ? QString() : kPressStart;
-                    color = QColor(128, 0, 0);
-                }
-            } else {
-                text = reply.isEmpty() ? QStringLiteral("Test in progress...") : kTestCompleted;
-            }
-            if (text != status_.samplePanelText() || color != status_.samplePanelColor())
-                status_.setSamplePanel(text, color);
-        }
+        if (exchange.afterAttempt)
+            exchange.afterAttempt(reply);
 
         // Bytes that arrived after the acknowledgement stay in the buffer (the next
         // command discards them); the acknowledged reply is kept.

@@ -2,7 +2,12 @@
 // RS232 exchanges of Runval on the one serial-port control: opening and closing ports,
 // sending commands with terminator markers, reading replies, and the command and
 // acknowledge exchange with the maker's calibrators and testers (replies end "*0" CR LF).
+// Which commands of those instruments take one attempt or no reply wait, and what their
+// screens show meanwhile, is their drivers' business: they pass it in a CalibratorExchange.
 
+#include "calibration-run/instruments/ports/CancelToken.h"
+
+#include <functional>
 #include <QString>
 
 namespace common {
@@ -14,7 +19,7 @@ namespace runval {
 
 class SerialControl;
 class StatusSink;
-struct RunContext;
+struct PortSetup;
 
 // What Rs232Read collected; `failed` when the port was closed or faulted during the read.
 struct Rs232Reply {
@@ -23,13 +28,22 @@ struct Rs232Reply {
     QString error;
 };
 
+// How one calibrator command is exchanged.
+struct CalibratorExchange {
+    int attempts = 5;
+    // How long an attempt waits for the first byte of a reply.
+    double replyWaitSeconds = 2.0;
+    // Called after each attempt with the reply collected so far.
+    std::function<void(const QString& reply)> afterAttempt;
+};
+
 class SerialTransport {
 public:
     static inline const QString Acknowledge = QStringLiteral("*0\r\n");
     // Longest time one calibrator attempt keeps collecting a reply that never ends.
     static constexpr double AttemptLimitSeconds = 10.0;
 
-    SerialTransport(RunContext& context, SerialControl& port, common::DialogService& dialogs,
+    SerialTransport(const PortSetup& setup, SerialControl& port, common::DialogService& dialogs,
                     common::Clock& clock, StatusSink& status);
 
     SerialControl& port() { return port_; }
@@ -47,12 +61,13 @@ public:
     // `command` holds the expanded text afterwards. False when nothing was written.
     bool Rs232Send(QString& command);
     // Optionally sends a command, then collects the reply: up to the terminator, or until
-    // a second passes without new bytes when the terminator is empty, or until
-    // StopRequest; asks Retry/Cancel after each 10 s.
-    Rs232Reply Rs232Read(const QString& command, const QString& terminator);
+    // a second passes without new bytes when the terminator is empty, or until `cancel`
+    // says stop; asks Retry/Cancel after each 10 s.
+    Rs232Reply Rs232Read(const QString& command, const QString& terminator, const CancelToken& cancel = {});
     // Sends command + CR to a maker's calibrator and collects the acknowledged reply, with
-    // retries; "" when the port is closed or the serial port is disabled.
-    QString CalibratorCommand(const QString& command);
+    // the attempts and reply wait of `exchange`; "" when the port is closed or the serial
+    // port is disabled.
+    QString CalibratorCommand(const QString& command, const CalibratorExchange& exchange = {});
 
     // The serial settings text that ConfigureComPort builds, and the lines of the box.
     static QString checkedSettings(const QString& baud, const QString& parity, const QString& dataBits,
@@ -64,7 +79,7 @@ private:
     bool viewMode() const;
     void showSerialError(const QString& description, bool inUse);
 
-    RunContext& context_;
+    const PortSetup& setup_;
     SerialControl& port_;
     common::DialogService& dialogs_;
     common::Clock& clock_;

@@ -61,4 +61,35 @@ private:
     QString info_;
 };
 
+// Passes everything on to the sink set last: the main window once it exists, a quiet sink
+// before and after. The ports report through it, so that they can be made before the
+// window that shows their state.
+class StatusRelay : public StatusSink {
+public:
+    // Null: back to the quiet sink.
+    void setTarget(StatusSink* target) { target_ = target ? target : &quiet_; }
+    StatusSink& target() const { return *target_; }
+
+    void setStatusText(const QString& text) override { target_->setStatusText(text); }
+    QString statusText() const override { return target_->statusText(); }
+    void setPortPicture(bool open) override { target_->setPortPicture(open); }
+    QString windowCaption() const override { return target_->windowCaption(); }
+    void setWindowCaption(const QString& caption) override { target_->setWindowCaption(caption); }
+    bool infoPanelVisible() const override { return target_->infoPanelVisible(); }
+    void showInfoPanel(const QString& text) override { target_->showInfoPanel(text); }
+    void showInfoWindow(const QString& text) override { target_->showInfoWindow(text); }
+    void setInfoText(const QString& text) override { target_->setInfoText(text); }
+    QString infoText() const override { return target_->infoText(); }
+    void closeInfoWindow() override { target_->closeInfoWindow(); }
+    QString samplePanelText() const override { return target_->samplePanelText(); }
+    QColor samplePanelColor() const override { return target_->samplePanelColor(); }
+    void setSamplePanel(const QString& text, const QColor& color) override {
+        target_->setSamplePanel(text, color);
+    }
+
+private:
+    QuietStatusSink quiet_;
+    StatusSink* target_ = &quiet_;
+};
+
 } // namespace runval

@@ -11,10 +11,11 @@
 #include "SimStatusSink.h"
 
 #include "calibration-run/app/startup/MainWindowHost.h"
-#include "calibration-run/app/startup/StandardInitialisers.h"
 #include "calibration-run/app/startup/Startup.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
+#include "calibration-run/instruments/ports/Ports.h"
 #include "common/services/Clock.h"
 
 #include <functional>
@@ -47,12 +48,25 @@ struct StartupHarness {
 
     // Runs the start-up from the lab's programs folder (or `startFolder`).
     runval::Startup::Result start(const QString& startFolder = {}) {
-        startup = std::make_unique<runval::Startup>(
-            run, runval::StartupServices{dialogs, clock, processes, sounds, *gpib}, host, *standards,
-            startFolder.isEmpty() ? lab.programs() : startFolder);
+        startup = std::make_unique<runval::Startup>(run, services(), host, standardDrivers(),
+                                                    startFolder.isEmpty() ? lab.programs() : startFolder);
         return startup->run();
     }
-    // Uses the simulated GPIB library for interface card type 2.
+    // The ports over the GPIB library chosen, made on first use.
+    runval::Ports& programPorts() {
+        if (!ports)
+            ports = std::make_unique<runval::Ports>(dialogs, clock, *gpib);
+        return *ports;
+    }
+    runval::StartupServices services() { return {dialogs, clock, processes, sounds, programPorts()}; }
+    runval::StandardDrivers& standardDrivers() {
+        if (!drivers)
+            drivers = std::make_unique<runval::StandardDrivers>(
+                registry, runval::DriverParts{programPorts(), dialogs, clock, run.Roles, run.Instruments,
+                                              run.CurrentTest});
+        return *drivers;
+    }
+    // Uses the simulated GPIB library for interface card type 2 (before the ports are made).
     void useSimulatedBus() {
         gpib = std::make_unique<runval::GpibLibrary>(QStringList{testsupport::SimGpibBus::libraryPath()});
     }
@@ -73,8 +87,10 @@ struct StartupHarness {
     std::unique_ptr<runval::GpibApi> gpib =
         std::make_unique<runval::GpibLibrary>(QStringList{QStringLiteral("/nonexistent/libgpib.so.0")});
     RecordingHost host;
-    std::unique_ptr<runval::StandardInitialisers> standards =
-        std::make_unique<runval::StandardInitialisers>();
+    // The program's drivers; a test adds its own for the models it puts on the bus.
+    runval::DriverRegistry registry = runval::DriverRegistry::standard();
+    std::unique_ptr<runval::Ports> ports;
+    std::unique_ptr<runval::StandardDrivers> drivers;
     std::unique_ptr<runval::Startup> startup;
 };
 

@@ -6,7 +6,7 @@
 #include "calibration-run/app/startup/IdentFormHost.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/windows/ProtForm.h"
-#include "calibration-run/instruments/ports/GpibTransport.h"
+#include "calibration-run/instruments/ports/Ports.h"
 #include "common/gui/LoginFormLogic.h"
 #include "common/users/UserDatabase.h"
 
@@ -96,9 +96,7 @@ TEST(StartupTest, TheSplashWindowShowsTheLogWhileItIsOpen) {
     private:
         StartupHarness& h_;
     } spy(h);
-    h.startup =
-        std::make_unique<Startup>(h.run, StartupServices{h.dialogs, h.clock, h.processes, h.sounds, *h.gpib},
-                                  spy, *h.standards, h.lab.programs());
+    h.startup = std::make_unique<Startup>(h.run, h.services(), spy, h.standardDrivers(), h.lab.programs());
     ASSERT_EQ(h.startup->run(), Startup::Result::Ready);
     EXPECT_TRUE(spy.visible);
     EXPECT_EQ(spy.text, "Reading setup file...O.K.\nPrograms found O.K.\nCertificates found O.K.\n"
@@ -248,27 +246,38 @@ TEST(StartupTest, CardTypeOneWithAnInstrumentSendsAbortThroughTheMailboxAndWaits
     EXPECT_EQ(h.startup->state().RoutinesCalled, QStringList{"InitHp3458A"});
 }
 
-// Standards whose routines talk to the simulated bus, or fail.
-class BusStandards : public StandardInitialisers {
+// A standard whose initialisation runs `initialise` with the driver's parts.
+class ScriptedDriver final : public StandardDriver {
 public:
-    BusStandards(RunContext& run, GpibApi& api, common::DialogService& dialogs, common::Clock& clock,
-                 StatusSink& sink)
-        : transport(run, api, dialogs, clock, sink) {}
-    void InitHp3458A() override {
-        QString command = QStringLiteral("PRESET NORM");
-        transport.GpibSend(QStringLiteral("22"), command);
-    }
-    void InitFluke5x00() override {
-        ++failures;
-        throw StartupError{6, QStringLiteral("Overflow")};
-    }
-    void Init982x() override {
-        ++failures;
-        throw std::runtime_error("no answer");
-    }
-    GpibTransport transport;
-    int failures = 0;
+    ScriptedDriver(const DriverParts& parts, StandardRole role,
+                   std::function<void(const DriverParts&)> initialise)
+        : StandardDriver(parts, role), initialise_(std::move(initialise)) {}
+    void initialise() override { initialise_(parts_); }
+
+private:
+    std::function<void(const DriverParts&)> initialise_;
 };
+
+void addDriver(StartupHarness& h, StandardRole role, const char* model, const char* routine,
+               std::function<void(const DriverParts&)> initialise) {
+    h.registry.add(role, QString::fromLatin1(model), QString::fromLatin1(routine),
+                   [initialise](const DriverParts& parts, StandardRole r) {
+                       return std::make_unique<ScriptedDriver>(parts, r, initialise);
+                   });
+}
+
+// Standards whose routines talk to the simulated bus, or fail.
+void addBusStandards(StartupHarness& h) {
+    addDriver(h, StandardRole::Meter, "3458", "InitHp3458A", [](const DriverParts& parts) {
+        QString command = QStringLiteral("PRESET NORM");
+        parts.ports.gpib().GpibSend(QString::number(parts.roles.MeterAddress), command);
+    });
+    addDriver(h, StandardRole::Calibrator, "5500", "InitFluke5x00", [](const DriverParts&) {
+        throw StartupError{6, QStringLiteral("Overflow")};
+    });
+    addDriver(h, StandardRole::Calibrator, "9822", "Init982x",
+              [](const DriverParts&) { throw std::runtime_error("no answer"); });
+}
 
 TEST(StartupTest, CardTypeTwoClearsTheInterfaceAndInitialisesTheStandardsOnTheBus) {
     StartupHarness h;
@@ -280,8 +289,7 @@ TEST(StartupTest, CardTypeTwoClearsTheInterfaceAndInitialisesTheStandardsOnTheBu
     h.useSimulatedBus();
     h.lab.setIeeeCard("2");
     h.lab.setStandard(2, QStringLiteral("3458A"), std::nullopt, QStringLiteral("22"));
-    auto* standards = new BusStandards(h.run, *h.gpib, h.dialogs, h.clock, h.host.sink);
-    h.standards.reset(standards);
+    addBusStandards(h);
     ASSERT_EQ(h.start(), Startup::Result::Ready);
     EXPECT_TRUE(h.startup->state().GpibStarted);
     bool sic = false, sre = false;
@@ -346,12 +354,11 @@ TEST(StartupTest, RoutineFailuresWithoutACardLogOneLineAndWithACardShowTheGenera
         ASSERT_TRUE(h.lab.ok());
         h.lab.setStandard(1, QStringLiteral("9822"), QStringLiteral("1100"), QStringLiteral("4"));
         h.lab.setStandard(4, QStringLiteral("8500"), std::nullopt, QStringLiteral("COM5"));
-        class TwoFailures : public StandardInitialisers {
-        public:
-            void Init982x() override { throw StartupError{6, QStringLiteral("Overflow")}; }
-            void DetectElectricalTestCalibrator() override { throw std::runtime_error("no reply"); }
-        };
-        h.standards = std::make_unique<TwoFailures>();
+        addDriver(h, StandardRole::Calibrator, "9822", "Init982x", [](const DriverParts&) {
+            throw StartupError{6, QStringLiteral("Overflow")};
+        });
+        addDriver(h, StandardRole::Tester, "8500", "DetectElectricalTestCalibrator",
+                  [](const DriverParts&) { throw std::runtime_error("no reply"); });
         ASSERT_EQ(h.start(), Startup::Result::Ready);
         EXPECT_EQ(h.run.Roles.Calibrator982xVariant, 1);
         EXPECT_EQ(h.run.Roles.CalibratorAddress, 4);
@@ -371,7 +378,7 @@ TEST(StartupTest, RoutineFailuresWithoutACardLogOneLineAndWithACardShowTheGenera
         h.useSimulatedBus();
         h.lab.setIeeeCard("2");
         h.lab.setStandard(1, QStringLiteral("5500A"), std::nullopt, QStringLiteral("4"));
-        h.standards = std::make_unique<BusStandards>(h.run, *h.gpib, h.dialogs, h.clock, h.host.sink);
+        addBusStandards(h);
         h.dialogs.expectMessage("Runval Error Encountered");
         ASSERT_EQ(h.start(), Startup::Result::Ready);
         EXPECT_EQ(h.dialogs.last().text, QStringLiteral("The following error has been encountered :") + CR +
@@ -466,14 +473,17 @@ namespace {
 TEST(StartupWithMainWindowTest, TheDemoLabEndsWithTheMainWindowShownAsRunval) {
     StartupHarness h;
     ASSERT_TRUE(h.lab.ok());
-    runval::IdentFormHost host(h.run, {h.dialogs, h.clock, h.processes, h.sounds});
-    Startup startup(h.run, StartupServices{h.dialogs, h.clock, h.processes, h.sounds, *h.gpib}, host,
-                    *h.standards, h.lab.programs());
+    runval::IdentFormHostServices services{h.dialogs, h.clock, h.processes, h.sounds};
+    services.ports = &h.programPorts();
+    runval::IdentFormHost host(h.run, services);
+    Startup startup(h.run, h.services(), host, h.standardDrivers(), h.lab.programs());
     ASSERT_EQ(startup.run(), Startup::Result::Ready);
     ASSERT_NE(host.form(), nullptr);
     EXPECT_TRUE(host.window()->isVisible());
     EXPECT_TRUE(host.window()->windowTitle().startsWith("Runval"));
     EXPECT_EQ(&host.statusSink(), static_cast<StatusSink*>(host.form()));
+    EXPECT_EQ(&h.programPorts().status().target(), static_cast<StatusSink*>(host.form()))
+        << "the ports report on the main window";
     EXPECT_EQ(startup.splash(), nullptr);
     host.window()->hide();
 }

@@ -1,5 +1,4 @@
 #include "calibration-run/app/startup/SystemInstruments.h"
-#include "calibration-run/app/startup/StandardInitialisers.h"
 #include "calibration-run/app/startup/Startup.h"
 #include "calibration-run/context/RunContext.h"
 
@@ -209,50 +208,6 @@ TEST(RoleTableTest, ReadingErrorsCarryTheirNumbers) {
             number = e.number;
         }
         EXPECT_EQ(number, c.number);
-    }
-}
-
-TEST(InitialisationPlanTest, RolesChooseTheirRoutinesEachCalledOnce) {
-    struct Case {
-        const char* calibrator;
-        const char* meter;
-        const char* oscCal;
-        const char* tester;
-        const char* bridge;
-        const char* dpi;
-        QStringList routines;
-    };
-    const Case cases[] = {
-        {"DEMO", "DEMO", "DEMO", "None", "None", "None", {}},
-        {"None", "None", "None", "None", "None", "None", {}},
-        {"5051", "5051", "None", "None", "None", "None", {"Init5051"}},
-        {"5051", "5051", "5051", "None", "None", "None", {"Init5051"}},
-        {"5051", "DEMO", "5051", "None", "None", "None", {"Init5051"}},
-        {"None", "None", "5051", "None", "None", "None", {"Init5051"}},
-        {"8405", "None", "8400", "None", "None", "None", {"DetectMultiProductCalibrator"}},
-        {"5500", "None", "8400", "None", "None", "None", {"InitFluke5x00", "DetectMultiProductCalibrator"}},
-        {"5700",
-         "34401",
-         "9803",
-         "8500",
-         "B905",
-         "DPI515",
-         {"InitHp34401A", "InitFluke5x00", "Init9803", "DetectElectricalTestCalibrator", "InitWayneKerrB905",
-          "InitDpi515"}},
-        {"9822", "3458", "8600", "None", "None", "None", {"InitHp3458A", "Init982x", "DetectOscCalibrator"}},
-        {"4705", "2000K", "None", "None", "None", "None", {"InitKeithley2000K", "InitDatron470x"}},
-        {"OTHER", "XYZ", "5500", "None", "None", "None", {}},
-    };
-    for (const Case& c : cases) {
-        StandardRoles roles;
-        roles.CalibratorModel = QString::fromLatin1(c.calibrator);
-        roles.MeterModel = QString::fromLatin1(c.meter);
-        roles.OscCalModel = QString::fromLatin1(c.oscCal);
-        roles.TesterModel = QString::fromLatin1(c.tester);
-        roles.BridgeModel = QString::fromLatin1(c.bridge);
-        roles.Dpi515Model = QString::fromLatin1(c.dpi);
-        EXPECT_EQ(InitialisationRoutines(roles), c.routines)
-            << c.calibrator << "/" << c.meter << "/" << c.oscCal;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/context/RunContext.h"
-#include "calibration-run/instruments/ports/SerialControl.h"
-#include "calibration-run/instruments/ports/SerialTransport.h"
+#include "calibration-run/instruments/ports/GpibApi.h"
+#include "calibration-run/instruments/ports/Ports.h"
 #include "common/db/Database.h"
 #include "common/services/Clock.h"
 
@@ -87,6 +87,10 @@ protected:
         c.clock = &clock;
         c.processes = &processes;
         c.sounds = &sounds;
+        // Each window over the ports of a freshly started program.
+        form.reset();
+        programPorts = std::make_unique<runval::Ports>(dialogs, clock, gpib);
+        c.ports = programPorts.get();
         c.actions = &actions;
         c.programFolder = temp.file(QStringLiteral("bin"));
         c.endProgram = [this] { ++programEnds; };
@@ -97,6 +101,8 @@ protected:
             }
             return common::gui::LoginOutcome::LoggedIn;
         };
+        // Start-up configures the ports for the laboratory before it loads the window.
+        programPorts->configure(run.Paths.DataPath, run.Cards.IeeeCardType);
         form = std::make_unique<IdentForm>(c);
         return *form;
     }
@@ -128,6 +134,8 @@ protected:
     testsupport::RecordingProcessService processes;
     testsupport::RecordingSoundService sounds;
     RecordingActions actions;
+    runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
+    std::unique_ptr<runval::Ports> programPorts;
     std::unique_ptr<IdentForm> form;
     int programEnds = 0;
     QString loginName;
@@ -455,6 +463,8 @@ TEST_F(IdentFormTest, QuitDuringARunStillAsksAndWritesTheMailbox) {
 
 TEST_F(IdentFormTest, StatusLinePortPicturesAndPanel) {
     IdentForm& w = open();
+    EXPECT_EQ(&programPorts->status().target(), static_cast<runval::StatusSink*>(&w))
+        << "the window shows the ports' state";
     runval::StatusSink& sink = w;
     sink.setStatusText(QStringLiteral("Autosaving..."));
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("ActionLab"))->text(), QStringLiteral("Autosaving..."));

@@ -2,9 +2,9 @@
 // protocol, against a reader stand-in served from the event loop.
 
 #include "calibration-run/instruments/ports/GpibMailbox.h"
-#include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/GpibTransport.h"
+#include "calibration-run/instruments/ports/PortSetup.h"
 #include "common/services/Clock.h"
 
 #include "ScriptedDialogs.h"
@@ -47,18 +47,18 @@ private:
 class GpibMailboxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ctx.Paths.DataPath = dir.path();
-        ctx.Cards.IeeeCardType = 1;
+        setup.ProgramsFolder = dir.path();
+        setup.IeeeCardType = 1;
         reader.writeStatus("N");
     }
 
     testsupport::TempDir dir;
-    RunContext ctx;
+    PortSetup setup;
     NoDriver driver;
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
     testsupport::SimStatusSink status;
-    GpibTransport gpib{ctx, driver, dialogs, clock, status};
+    GpibTransport gpib{setup, driver, dialogs, clock, status};
     testsupport::SimMailboxReader reader{dir.path()};
 };
 

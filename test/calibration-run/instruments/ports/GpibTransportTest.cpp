@@ -1,8 +1,8 @@
 // The GPIB transport over the simulated bus library, loaded as the real driver is.
 
 #include "calibration-run/instruments/ports/GpibTransport.h"
-#include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
+#include "calibration-run/instruments/ports/PortSetup.h"
 #include "common/services/Clock.h"
 
 #include "ScriptedDialogs.h"
@@ -23,8 +23,8 @@ protected:
         ASSERT_TRUE(bus.loaded()) << bus.errorString().toStdString();
         ASSERT_TRUE(library.available()) << library.reason().toStdString();
         bus.reset();
-        ctx.Paths.DataPath = dir.path();
-        ctx.Cards.IeeeCardType = 2;
+        setup.ProgramsFolder = dir.path();
+        setup.IeeeCardType = 2;
     }
 
     QByteArray lastLine(const QByteArray& prefix) const {
@@ -38,11 +38,11 @@ protected:
     SimGpibBus bus;
     GpibLibrary library{QStringList{SimGpibBus::libraryPath()}};
     testsupport::TempDir dir;
-    RunContext ctx;
+    PortSetup setup;
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
     testsupport::SimStatusSink status;
-    GpibTransport gpib{ctx, library, dialogs, clock, status};
+    GpibTransport gpib{setup, library, dialogs, clock, status};
 };
 
 TEST_F(GpibTransportTest, SendPutsTheExpandedCommandOnTheBusAndReleasesTheDevice) {
@@ -97,7 +97,7 @@ TEST_F(GpibTransportTest, SendFailuresAreReportedAndTheDescriptorIsReleased) {
     }
 }
 
-TEST_F(GpibTransportTest, ReadStoresTheTrimmedReplyOfAtMostThirtyCharacters) {
+TEST_F(GpibTransportTest, ReadReturnsTheTrimmedReplyOfAtMostThirtyCharacters) {
     struct Case {
         QByteArray reply;
         const char* expected;
@@ -111,10 +111,9 @@ TEST_F(GpibTransportTest, ReadStoresTheTrimmedReplyOfAtMostThirtyCharacters) {
         bus.reset();
         bus.addInstrument(5);
         bus.setDefaultReply(5, c.reply);
-        ctx.Scripts.ScriptRead = QStringLiteral("previous");
         const GpibResult result = gpib.GpibRead(QStringLiteral("5"));
         EXPECT_TRUE(result.ok);
-        EXPECT_EQ(ctx.Scripts.ScriptRead, QString::fromLatin1(c.expected));
+        EXPECT_EQ(result.reply, QString::fromLatin1(c.expected));
         EXPECT_EQ(bus.openDescriptors(), 0);
     }
 }
@@ -122,12 +121,12 @@ TEST_F(GpibTransportTest, ReadStoresTheTrimmedReplyOfAtMostThirtyCharacters) {
 TEST_F(GpibTransportTest, AReadThatTimesOutIsReportedAndNeverBecomesAReading) {
     bus.addInstrument(5);
     bus.setFault(5, SimGpibBus::Silent);
-    ctx.Scripts.ScriptRead = QStringLiteral("previous");
+    bus.setDefaultReply(5, "+1.0E+00"); // never sent: the instrument stays silent
 
     const GpibResult result = gpib.GpibRead(QStringLiteral("5"));
 
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(ctx.Scripts.ScriptRead, QStringLiteral("previous"));
+    EXPECT_EQ(result.reply, QString());
     EXPECT_EQ(status.status, QStringLiteral("GPIB Read Error\rError = 6 : I/O operation aborted (timeout)"));
     EXPECT_EQ(bus.openDescriptors(), 0);
     EXPECT_EQ(lastLine("ibdev"), QByteArray("ibdev 0 5 0 13 1 1034"));
@@ -158,7 +157,7 @@ TEST_F(GpibTransportTest, StartUpClearsTheInterfaceAndReportsABoardFault) {
 }
 
 TEST_F(GpibTransportTest, WithoutACardASendShowsTheBoxAndTouchesNothing) {
-    ctx.Cards.IeeeCardType = 3;
+    setup.IeeeCardType = 3;
     dialogs.expectMessage(QStringLiteral("GPIB Interface Card Not Configured"));
     QString command = QStringLiteral("R1");
     gpib.GpibSend(QStringLiteral("22"), command);
@@ -177,12 +176,12 @@ TEST(GpibLibraryTest, AMissingDriverLibraryIsReportedClearlyOnceAndEachCallFails
     ASSERT_FALSE(missing.available());
     EXPECT_TRUE(missing.reason().contains(QStringLiteral("/nonexistent/libgpib.so.0")));
 
-    RunContext ctx;
-    ctx.Cards.IeeeCardType = 2;
+    PortSetup setup;
+    setup.IeeeCardType = 2;
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
     testsupport::SimStatusSink status;
-    GpibTransport gpib(ctx, missing, dialogs, clock, status);
+    GpibTransport gpib(setup, missing, dialogs, clock, status);
 
     dialogs.expectMessage(QStringLiteral("GPIB Driver Not Found"));
     QString command = QStringLiteral("R1");
@@ -191,9 +190,9 @@ TEST(GpibLibraryTest, AMissingDriverLibraryIsReportedClearlyOnceAndEachCallFails
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("libgpib.so.0")));
 
     gpib.GpibSend(QStringLiteral("22"), command); // no second box
-    ctx.Scripts.ScriptRead = QStringLiteral("kept");
-    EXPECT_FALSE(gpib.GpibRead(QStringLiteral("22")).ok);
-    EXPECT_EQ(ctx.Scripts.ScriptRead, QStringLiteral("kept"));
+    const GpibResult read = gpib.GpibRead(QStringLiteral("22"));
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.reply, QString());
     EXPECT_TRUE(status.status.startsWith(QStringLiteral("GPIB Read Error\rError = 53 : ")));
     EXPECT_EQ(gpib.InterfaceClear().error, GpibTransport::MissingLibraryError);
 }

@@ -3,7 +3,7 @@
 // real time and stay short.
 
 #include "calibration-run/instruments/ports/SerialTransport.h"
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/ports/PortSetup.h"
 #include "calibration-run/instruments/ports/SerialControl.h"
 #include "common/services/Clock.h"
 
@@ -34,7 +34,7 @@ template <typename ClockType> class SerialFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(peer.isOpen()) << peer.error().toStdString();
-        ctx.Paths.DataPath = dir.path();
+        setup.ProgramsFolder = dir.path();
         ComPortMap map;
         map.set(kPort, peer.devicePath());
         map.set(12, peer.devicePath());
@@ -54,12 +54,14 @@ protected:
 
     PtyPeer peer;
     testsupport::TempDir dir;
-    RunContext ctx;
+    PortSetup setup;
     testsupport::ScriptedDialogs dialogs;
     ClockType clock;
     testsupport::SimStatusSink status;
     SerialControl port{clock};
-    SerialTransport serial{ctx, port, dialogs, clock, status};
+    SerialTransport serial{setup, port, dialogs, clock, status};
+    bool stopRequest = false;
+    CancelToken stop = CancelToken::watching(stopRequest);
 };
 
 using SerialRealTime = SerialFixture<common::SystemClock>;
@@ -219,12 +221,12 @@ TEST_F(SerialRealTime, Rs232ReadStopsOnStopRequestWithoutHanging) {
     int labels = 0;
     status.onInfoText = [&](const QString&) {
         if (++labels == 3)
-            ctx.StopRequest = true;
+            stopRequest = true;
     };
     peer.send("partial", 0);
     QElapsedTimer t;
     t.start();
-    const Rs232Reply reply = serial.Rs232Read(QString(), QStringLiteral("\r"));
+    const Rs232Reply reply = serial.Rs232Read(QString(), QStringLiteral("\r"), stop);
     EXPECT_LT(t.elapsed(), 2000);
     EXPECT_FALSE(reply.failed);
     EXPECT_EQ(reply.text, QStringLiteral("partial"));
@@ -237,9 +239,9 @@ TEST_F(SerialRealTime, AWaitingReadSleepsInsteadOfSpinning) {
     const double cpuBefore = processCpuSeconds();
     status.onInfoText = [&](const QString&) {
         if (t.elapsed() >= 1500)
-            ctx.StopRequest = true;
+            stopRequest = true;
     };
-    serial.Rs232Read(QString(), QStringLiteral("\r"));
+    serial.Rs232Read(QString(), QStringLiteral("\r"), stop);
     const double cpu = processCpuSeconds() - cpuBefore;
     const double wall = static_cast<double>(t.elapsed()) / 1000.0;
     EXPECT_GE(wall, 1.5);
@@ -300,51 +302,38 @@ TEST_F(SerialRealTime, CalibratorCommandRetriesUntilAcknowledgedAndKeepsWhatCame
 TEST_F(SerialVirtualTime, AttemptsAndReplyWaitsOfASilentCalibrator) {
     openPort();
     struct Case {
-        const char* command;
-        const char* kind;
         int attempts;
+        double replyWait;
         double minSeconds;
         double maxSeconds;
     };
     const Case cases[] = {
-        {"W", "Dorvanex", 5, 10.0, 10.6},    {"T", "Dorvanex", 1, 2.0, 2.2},
-        {"P", "Dorvanex", 1, 0.09, 0.15},    {"F80", "Dorvanex", 1, 0.09, 0.15},
-        {"R12", "BondCurrent", 1, 2.0, 2.2}, {"R12", "Dorvanex", 5, 10.0, 10.6},
-        {"T", "TripCurrent", 1, 0.09, 0.15},
+        {5, 2.0, 10.0, 10.6}, // the default exchange
+        {1, 2.0, 2.0, 2.2},
+        {1, 0.0, 0.09, 0.15},
+        {3, 0.0, 0.27, 0.45},
     };
     for (const Case& c : cases) {
         peer.clearReceived();
-        ctx.CurrentTest.TestKind = QString::fromLatin1(c.kind);
+        int afterAttempts = 0;
+        CalibratorExchange exchange{c.attempts, c.replyWait, [&](const QString& reply) {
+                                        EXPECT_EQ(reply, QString());
+                                        ++afterAttempts;
+                                    }};
         const double before = clock.waitedSeconds();
-        EXPECT_EQ(serial.CalibratorCommand(QString::fromLatin1(c.command)), QString());
+        EXPECT_EQ(serial.CalibratorCommand(QStringLiteral("W"), exchange), QString());
         const double took = clock.waitedSeconds() - before;
-        EXPECT_GE(took, c.minSeconds) << c.command << " " << c.kind;
-        EXPECT_LE(took, c.maxSeconds) << c.command << " " << c.kind;
-        QByteArray expected;
-        for (int i = 0; i < c.attempts; ++i)
-            expected += QByteArray(c.command) + '\r';
-        ASSERT_TRUE(peer.waitForReceived(expected, 2000)) << c.command;
-        EXPECT_EQ(peer.received(), expected) << c.command << " " << c.kind;
+        EXPECT_GE(took, c.minSeconds) << c.attempts << " " << c.replyWait;
+        EXPECT_LE(took, c.maxSeconds) << c.attempts << " " << c.replyWait;
+        EXPECT_EQ(afterAttempts, c.attempts);
+        const QByteArray expected = QByteArray("W\r").repeated(c.attempts);
+        ASSERT_TRUE(peer.waitForReceived(expected, 2000)) << c.attempts;
+        EXPECT_EQ(peer.received(), expected) << c.attempts << " " << c.replyWait;
     }
-}
-
-TEST_F(SerialRealTime, TripCurrentBlinksThePromptUntilTheTesterAnswers) {
-    openPort();
-    ctx.CurrentTest.TestKind = QStringLiteral("TripCurrent");
-    serial.CalibratorCommand(QStringLiteral("T"));
-    EXPECT_EQ(status.sampleText, QStringLiteral("Press START on Tester..."));
-    EXPECT_EQ(status.sampleColor, QColor(128, 0, 0));
-    serial.CalibratorCommand(QStringLiteral("T"));
-    EXPECT_EQ(status.sampleText, QString());
-    serial.CalibratorCommand(QStringLiteral("T"));
-    EXPECT_EQ(status.sampleText, QStringLiteral("Press START on Tester..."));
-
-    peer.on("T\r", QByteArray("25.3ms*0\r\n"));
-    EXPECT_EQ(serial.CalibratorCommand(QStringLiteral("T")), QStringLiteral("25.3ms*0\r\n"));
-    EXPECT_EQ(status.sampleText, QStringLiteral("Test Completed"));
-    EXPECT_EQ(status.sampleColor, QColor(Qt::black));
-    serial.CalibratorCommand(QStringLiteral("T"));
-    EXPECT_EQ(status.sampleHistory.size(), 4) << "an unchanged panel is not rewritten";
+    peer.clearReceived();
+    const double before = clock.waitedSeconds();
+    EXPECT_EQ(serial.CalibratorCommand(QStringLiteral("W")), QString());
+    EXPECT_GE(clock.waitedSeconds() - before, 10.0) << "five attempts of 2 s unless told otherwise";
 }
 
 TEST_F(SerialVirtualTime, DebugModeSendsNothingAndMarksTheCaptionOnce) {

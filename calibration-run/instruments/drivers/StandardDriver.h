@@ -1,0 +1,88 @@
+#pragma once
+// One laboratory standard as the program drives it: initialised or detected at start-up,
+// set to an output, deviated, read, and made safe after a test. Each model has its own
+// driver class (see DriverRegistry for where the program finds them); a model without one
+// gets NoDriver, which does nothing. A driver reaches its standard through the ports and
+// sees only the parts of the run it uses: the standards' roles, the state the drivers keep
+// between calls, and the current test.
+
+#include "calibration-run/context/RunContext.h"
+
+#include <QString>
+
+namespace common {
+class Clock;
+class DialogService;
+} // namespace common
+
+namespace runval {
+
+class Ports;
+
+// The roles of the laboratory's standards that have drivers, in start-up's order.
+enum class StandardRole { Meter, Calibrator, OscCal, Tester, Bridge, Dpi515 };
+
+// The model code a role holds ("None" when the role is empty).
+const QString& roleModel(const StandardRoles& roles, StandardRole role);
+
+// What a driver works with.
+struct DriverParts {
+    Ports& ports;
+    common::DialogService& dialogs;
+    common::Clock& clock;
+    const StandardRoles& roles;
+    InstrumentState& state;
+    const CurrentTestData& test;
+};
+
+// A set-output request: the test's nominal text and the model's second and third texts.
+struct OutputRequest {
+    QString nominal;
+    QString second;
+    QString third;
+};
+
+class StandardDriver {
+public:
+    StandardDriver(const DriverParts& parts, StandardRole role) : parts_(parts), role_(role) {}
+    virtual ~StandardDriver() = default;
+    StandardDriver(const StandardDriver&) = delete;
+    StandardDriver& operator=(const StandardDriver&) = delete;
+
+    StandardRole role() const { return role_; }
+
+    // Start-up's initialisation or detection. A failure throws; start-up reports it and
+    // goes on with the next standard.
+    virtual void initialise() {}
+    // Sets the standard's output for the current test.
+    virtual void setOutput(const OutputRequest&) {}
+    // Moves the output to the reading the operator adjusted to.
+    virtual void deviate() {}
+    // One reading as text; empty when the standard gives none.
+    virtual QString read() { return {}; }
+    // Leaves the standard in its safe state after a test.
+    virtual void makeSafe() {}
+
+protected:
+    DriverParts parts_;
+
+private:
+    StandardRole role_;
+};
+
+// The driver of a model that has none: every call does nothing.
+class NoDriver final : public StandardDriver {
+public:
+    using StandardDriver::StandardDriver;
+};
+
+// Declares the driver class of a model whose routines send nothing yet, with the name of
+// its start-up routine. A model's commands go into a class of its own written out in full.
+#define RUNVAL_MODEL_DRIVER(Class, RoutineName)                                                              \
+    class Class final : public StandardDriver {                                                              \
+    public:                                                                                                  \
+        using StandardDriver::StandardDriver;                                                                \
+        static constexpr const char* Routine = RoutineName;                                                  \
+    };
+
+} // namespace runval
