@@ -3,7 +3,9 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/windows/ProtForm.h"
+#include "calibration-run/end-of-run/EndOfRunPhase.h"
 #include "calibration-run/run-flow/phase/RunFlow.h"
+#include "calibration-run/testing/phase/TestingPhase.h"
 #include "common/gui/LoginForm.h"
 
 #include <stdexcept>
@@ -14,7 +16,11 @@ IdentFormHost::IdentFormHost(RunContext& run, const IdentFormHostServices& servi
                              std::function<void()> endProgram)
     : run_(run), services_(services), endProgram_(std::move(endProgram)) {}
 
-IdentFormHost::~IdentFormHost() = default;
+IdentFormHost::~IdentFormHost() {
+    // The main window's commands go nowhere once the phases are gone.
+    if (form_)
+        form_->setCommands({});
+}
 
 void IdentFormHost::load() {
     if (form_)
@@ -26,14 +32,27 @@ void IdentFormHost::load() {
     context.processes = &services_.processes;
     context.sounds = &services_.sounds;
     context.ports = services_.ports;
-    context.actions = this;
     context.endProgram = endProgram_;
     form_ = std::make_unique<IdentForm>(std::move(context));
     RunFlowServices flow{services_.dialogs, services_.clock, &services_.sounds};
     flow.processes = &services_.processes;
     flow.askAddress = services_.askUutAddress;
     flow.traceUnc = services_.traceUnc;
-    flow_ = std::make_unique<RunFlow>(run_, flow, form_.get());
+    testing_ = std::make_unique<TestingPhase>(run_, TestingServices{services_.dialogs, services_.clock},
+                                              form_.get());
+    endOfRun_ = std::make_unique<EndOfRunPhase>(run_);
+    flow_ = std::make_unique<RunFlow>(run_, flow, form_.get(), *testing_);
+    testing_->handOverTo(endOfRun_.get());
+    endOfRun_->handBackTo(flow_.get());
+
+    MenuCommands commands;
+    commands.start = flow_.get();
+    commands.procedureSearch = flow_.get();
+    commands.instrumentLists = flow_.get();
+    commands.run = testing_.get();
+    commands.endOfRun = endOfRun_.get();
+    commands.program = this;
+    form_->setCommands(commands);
 }
 
 StatusSink& IdentFormHost::statusSink() {
@@ -55,49 +74,6 @@ void IdentFormHost::showWithCaption(const QString& caption) {
 void IdentFormHost::ShowStartScreen() {
     load();
     flow_->ShowStartScreen();
-}
-
-void IdentFormHost::ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QString& caption) {
-    load();
-    flow_->ShowIdEntry(box, addAfterAdjustment, caption);
-}
-
-void IdentFormHost::closeWindow(const QString& formName) {
-    if (flow_)
-        flow_->closeWindow(formName);
-}
-
-void IdentFormHost::PromptProcSearchByManufacturer() {
-    load();
-    flow_->PromptProcSearch(1);
-}
-
-void IdentFormHost::PromptProcSearchByDescription() {
-    load();
-    flow_->PromptProcSearch(2);
-}
-
-void IdentFormHost::PromptProcSearchByModel() {
-    load();
-    flow_->PromptProcSearch(3);
-}
-
-void IdentFormHost::SearchProcedures(int fieldCode, const QString& text) {
-    load();
-    flow_->SearchProcedures(fieldCode, text);
-}
-
-bool IdentFormHost::procedureListEmpty() {
-    return !flow_ || flow_->procedureListEmpty();
-}
-
-QString IdentFormHost::procedureListTypeText() {
-    return flow_ ? flow_->procedureListTypeText() : QString();
-}
-
-void IdentFormHost::CheckProcCount() {
-    if (flow_)
-        flow_->CheckProcCount();
 }
 
 common::gui::LoginOutcome IdentFormHost::showLogin() {

@@ -1,11 +1,12 @@
 #pragma once
-// The main window IdentForm as start-up drives it, and the routines of other screens that
-// the main window calls and that exist so far: the About window, and the start screen,
-// unit lookup and entry screen of RunFlow (the traceability list is an empty hook until
-// its screen exists).
+// The main window IdentForm as start-up drives it, and the phases of a run behind it: the
+// set-up phase RunFlow, the testing phase and the end of the run, each handed the next and
+// given to the main window as the owner of its commands. The host itself carries the
+// program's commands: the About window (the traceability list is an empty hook until its
+// screen exists).
 
 #include "calibration-run/app/startup/MainWindowHost.h"
-#include "calibration-run/core/menus/IdentActions.h"
+#include "calibration-run/core/menus/MenuCommands.h"
 
 #include <functional>
 #include <memory>
@@ -21,9 +22,11 @@ class SoundService;
 
 namespace runval {
 
+class EndOfRunPhase;
 class IdentForm;
 class Ports;
 class RunFlow;
+class TestingPhase;
 class TraceUncPresenter;
 struct RunContext;
 
@@ -40,7 +43,7 @@ struct IdentFormHostServices {
     Ports* ports = nullptr;
 };
 
-class IdentFormHost : public MainWindowHost, public IdentActions {
+class IdentFormHost : public MainWindowHost, public ProgramCommands {
 public:
     IdentFormHost(RunContext& run, const IdentFormHostServices& services,
                   std::function<void()> endProgram = {});
@@ -55,28 +58,24 @@ public:
     common::gui::LoginOutcome showLogin() override;
     void ShowTraceabilityStatus() override;
 
-    // IdentActions.
+    // ProgramCommands.
     void ShowAboutBox() override;
-    void ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QString& caption) override;
-    void closeWindow(const QString& formName) override;
-    void PromptProcSearchByManufacturer() override;
-    void PromptProcSearchByDescription() override;
-    void PromptProcSearchByModel() override;
-    void SearchProcedures(int fieldCode, const QString& text) override;
-    bool procedureListEmpty() override;
-    QString procedureListTypeText() override;
-    void CheckProcCount() override;
 
     IdentForm* form() const { return form_.get(); }
-    // The set-up screens of a run; null before load().
+    // The phases of a run; null before load().
     RunFlow* runFlow() const { return flow_.get(); }
+    TestingPhase* testing() const { return testing_.get(); }
+    EndOfRunPhase* endOfRun() const { return endOfRun_.get(); }
 
 private:
     RunContext& run_;
     IdentFormHostServices services_;
     std::function<void()> endProgram_;
     std::unique_ptr<IdentForm> form_;
-    std::unique_ptr<RunFlow> flow_; // after form_: its screens go before the main window
+    // After form_: the phases' screens go before the main window, the set-up phase first.
+    std::unique_ptr<TestingPhase> testing_;
+    std::unique_ptr<EndOfRunPhase> endOfRun_;
+    std::unique_ptr<RunFlow> flow_;
 };
 
 } // namespace runval

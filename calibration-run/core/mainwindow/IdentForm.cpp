@@ -81,8 +81,8 @@ template <typename F> void IdentForm::guarded(F&& action) {
 }
 
 IdentForm::IdentForm(IdentFormContext context, QWidget* parent)
-    : QMainWindow(parent), ctx_(std::move(context)),
-      actions_(ctx_.actions ? ctx_.actions : &defaultActions_) {
+    : QMainWindow(parent), ctx_(std::move(context)) {
+    setCommands(ctx_.commands);
     Q_ASSERT(ctx_.run && ctx_.dialogs && ctx_.clock && ctx_.processes);
     setObjectName(QStringLiteral("IdentForm"));
     setWindowTitle(kProgramName);
@@ -188,7 +188,7 @@ void IdentForm::addSearchGroup(QMenu* parent, const QString& group, const QStrin
 }
 
 void IdentForm::buildMenus() {
-    using E = IdentActions::EntryBox;
+    using E = EntryBox;
     auto on = [this](QAction* a, auto&& fn) {
         connect(a, &QAction::triggered, this, [this, fn] { guarded(fn); });
     };
@@ -261,14 +261,14 @@ void IdentForm::buildMenus() {
             &IdentForm::recover);
     addSeparator(file, QStringLiteral("Sep1"));
     on(addItem(file, QStringLiteral("FilePrintTestMenu"), QStringLiteral("Print &Test Summary")),
-       [this] { actions_->PrintTestSummary(); });
+       [this] { commands_.endOfRun->PrintTestSummary(); });
     addItem(file, QStringLiteral("FilePrintJobMenu"), QStringLiteral("Print &Job Information"));
     addSeparator(file, QStringLiteral("Sep2"));
     addItem(file, QStringLiteral("FileSaveCalMenu"), QStringLiteral("&Save && Exit Calibration"),
             &IdentForm::saveAndExit);
     addSeparator(file, QStringLiteral("Sep3"));
     on(addItem(file, QStringLiteral("CTracemenu"), QStringLiteral("Check Instrument Traceability")),
-       [this] { actions_->ShowTraceabilityStatus(); });
+       [this] { commands_.program->ShowTraceabilityStatus(); });
     addSeparator(file, QStringLiteral("Sep99"));
     on(addItem(file, QStringLiteral("FileExitMenu"), QStringLiteral("E&xit")), [this] { close(); });
 
@@ -283,12 +283,12 @@ void IdentForm::buildMenus() {
     menus_[QStringLiteral("ProcSearchMenu")] = procSearchMenu_;
     actionsByName_[QStringLiteral("ProcSearchMenu")] = procSearchMenu_->menuAction();
     on(addItem(procSearchMenu_, QStringLiteral("ProcSearchManu"), QStringLiteral("By &Manufacturer")),
-       [this] { actions_->PromptProcSearchByManufacturer(); });
+       [this] { commands_.procedureSearch->PromptProcSearchByManufacturer(); });
     on(addItem(procSearchMenu_, QStringLiteral("ProcSearchType"),
                QStringLiteral("By &Instrument Description")),
-       [this] { actions_->PromptProcSearchByDescription(); });
+       [this] { commands_.procedureSearch->PromptProcSearchByDescription(); });
     on(addItem(procSearchMenu_, QStringLiteral("ProcSearchModel"), QStringLiteral("By M&odel Number")),
-       [this] { actions_->PromptProcSearchByModel(); });
+       [this] { commands_.procedureSearch->PromptProcSearchByModel(); });
     addItem(procSearchMenu_, QStringLiteral("ProcSearchAll"), QStringLiteral("&List All Procedures"),
             &IdentForm::procSearchAll);
 
@@ -309,24 +309,24 @@ void IdentForm::buildMenus() {
         mark(QStringLiteral("AutoConPromptMenu"), QStringLiteral("&Show Auto Connection Prompts"));
     on(conPrompt, [this, conPrompt] {
         conPrompt->setChecked(!conPrompt->isChecked());
-        actions_->ToggleConnectionPrompts();
+        commands_.run->ToggleConnectionPrompts();
     });
     QAction* nonPrint = mark(QStringLiteral("NonPrintMenu"), QStringLiteral("S&et to Non-Printing"));
     nonPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     on(nonPrint, [this, nonPrint] {
         nonPrint->setChecked(!nonPrint->isChecked());
-        actions_->ToggleNonPrinting();
+        commands_.run->ToggleNonPrinting();
     });
     mark(QStringLiteral("RunCalMenu"), QStringLiteral("Run Calibration Tests"));
     addSeparator(control, QStringLiteral("UUTSep"));
     QAction* uutControl =
         addItem(control, QStringLiteral("UUTControlMenu"), QStringLiteral("Run UUT &Control Program"));
     uutControl->setShortcut(QKeySequence(Qt::Key_F1));
-    on(uutControl, [this] { actions_->RunUutControlProgram(); });
+    on(uutControl, [this] { commands_.run->RunUutControlProgram(); });
     QAction* uutAdj =
         addItem(control, QStringLiteral("UUTAdjMenu"), QStringLiteral("Run UUT A&djustment Program"));
     uutAdj->setShortcut(QKeySequence(Qt::Key_F2));
-    on(uutAdj, [this] { actions_->RunUutAdjustmentProgram(); });
+    on(uutAdj, [this] { commands_.run->RunUutAdjustmentProgram(); });
     addSeparator(control, QStringLiteral("Sep6"));
     mark(QStringLiteral("ControlResetUncert"), QStringLiteral("Reset Procedure Uncertainties"));
     addSeparator(control, QStringLiteral("Sep100"));
@@ -340,11 +340,11 @@ void IdentForm::buildMenus() {
 
     QMenu* help = addMenu(nullptr, QStringLiteral("HelpMenu"), QStringLiteral("&Help"));
     on(addItem(help, QStringLiteral("HelpViewNotesMenu"), QStringLiteral("&View Technical Help File")),
-       [this] { actions_->OpenTechnicalNotes(ctx_.run->Unit.CurModelNo); });
+       [this] { commands_.run->OpenTechnicalNotes(ctx_.run->Unit.CurModelNo); });
     addItem(help, QStringLiteral("HelpViewPicMenu"), QStringLiteral("View &Calibration Help"),
             &IdentForm::ViewHelpPic);
     on(addItem(help, QStringLiteral("HelpViewFileMenu"), QStringLiteral("View &Laboratory Procedure")),
-       [this] { actions_->ViewUncertaintyTemplate(); });
+       [this] { commands_.run->ViewUncertaintyTemplate(); });
 
     QAction* loginAction = menuBar()->addAction(QStringLiteral("User L&ogin"));
     loginAction->setObjectName(QStringLiteral("LoginMenu"));
@@ -801,7 +801,7 @@ void IdentForm::onToolbarButton(int index) {
         abortRun();
         break;
     case 11:
-        actions_->OpenTechnicalNotes(ctx_.run->Unit.CurModelNo);
+        commands_.run->OpenTechnicalNotes(ctx_.run->Unit.CurModelNo);
         break;
     case 12:
         ViewHelpPic();
@@ -811,56 +811,70 @@ void IdentForm::onToolbarButton(int index) {
     }
 }
 
-void IdentForm::calibrateBy(IdentActions::EntryBox box) {
-    actions_->closeWindow(QStringLiteral("PriorityForm"));
-    actions_->closeWindow(QStringLiteral("SELPROC"));
-    actions_->ShowIdEntry(box, false, QString());
+void IdentForm::setCommands(const MenuCommands& commands) {
+    commands_.start = commands.start ? commands.start : &none_;
+    commands_.procedureSearch = commands.procedureSearch ? commands.procedureSearch : &none_;
+    commands_.instrumentLists = commands.instrumentLists ? commands.instrumentLists : &none_;
+    commands_.run = commands.run ? commands.run : &none_;
+    commands_.endOfRun = commands.endOfRun ? commands.endOfRun : &none_;
+    commands_.program = commands.program ? commands.program : &none_;
 }
 
-void IdentForm::addAfterAdjustmentBy(IdentActions::EntryBox box) {
-    actions_->closeWindow(QStringLiteral("PriorityForm"));
-    actions_->closeWindow(QStringLiteral("SELPROC"));
+void IdentForm::closeWindows(std::initializer_list<WindowKind> windows) {
+    for (WindowKind window : windows)
+        for (WindowOwner* owner :
+             {static_cast<WindowOwner*>(commands_.start), static_cast<WindowOwner*>(commands_.run),
+              static_cast<WindowOwner*>(commands_.endOfRun)})
+            if (owner->closeWindow(window))
+                break;
+}
+
+void IdentForm::calibrateBy(EntryBox box) {
+    closeWindows({WindowKind::PriorityForm, WindowKind::SELPROC});
+    commands_.start->ShowIdEntry(box, false, QString());
+}
+
+void IdentForm::addAfterAdjustmentBy(EntryBox box) {
+    closeWindows({WindowKind::PriorityForm, WindowKind::SELPROC});
     QString caption = QStringLiteral("Add After Adjustment Results");
     if (lang_.loaded())
         caption = menu(QStringLiteral("AftAdjMenu"))->title();
-    actions_->ShowIdEntry(box, true, caption);
+    commands_.start->ShowIdEntry(box, true, caption);
 }
 
 void IdentForm::priorityList(int kind) {
-    actions_->closeWindow(QStringLiteral("IDEntry"));
-    actions_->closeWindow(QStringLiteral("SELPROC"));
-    actions_->BuildPriorityLists(kind);
+    closeWindows({WindowKind::IDEntry, WindowKind::SELPROC});
+    commands_.start->BuildPriorityLists(kind);
 }
 
 void IdentForm::procedureSearch(const QString& letter, int how) {
-    actions_->closeWindow(QStringLiteral("IDEntry"));
-    actions_->closeWindow(QStringLiteral("PriorityForm"));
+    closeWindows({WindowKind::IDEntry, WindowKind::PriorityForm});
     ctx_.run->EntryMode = QStringLiteral("ProcSearch");
     ctx_.run->CertificateType = letter;
     switch (how) {
     case 1:
-        actions_->PromptProcSearchByManufacturer();
+        commands_.procedureSearch->PromptProcSearchByManufacturer();
         break;
     case 2:
-        actions_->PromptProcSearchByDescription();
+        commands_.procedureSearch->PromptProcSearchByDescription();
         break;
     case 3:
-        actions_->PromptProcSearchByModel();
+        commands_.procedureSearch->PromptProcSearchByModel();
         break;
     default:
-        actions_->SearchProcedures(0, QString());
-        if (actions_->procedureListEmpty())
-            actions_->closeWindow(QStringLiteral("SELPROC"));
+        commands_.procedureSearch->SearchProcedures(0, QString());
+        if (commands_.procedureSearch->procedureListEmpty())
+            closeWindows({WindowKind::SELPROC});
         return;
     }
     CheckProcCount();
 }
 
 void IdentForm::procSearchAll() {
-    actions_->SearchProcedures(0, QString());
-    if (!actions_->procedureListEmpty())
+    commands_.procedureSearch->SearchProcedures(0, QString());
+    if (!commands_.procedureSearch->procedureListEmpty())
         return;
-    const QString type = actions_->procedureListTypeText();
+    const QString type = commands_.procedureSearch->procedureListTypeText();
     QString text = QStringLiteral("No ") + type + QStringLiteral(" procedures found, please retry search.");
     if (lang_.loaded())
         text = languageText(QStringLiteral("NoProcFoundMsg1"), QStringLiteral("No")) + QLatin1Char(' ') +
@@ -871,8 +885,7 @@ void IdentForm::procSearchAll() {
 }
 
 void IdentForm::repairBy(int mode) {
-    actions_->closeWindow(QStringLiteral("IDEntry"));
-    actions_->closeWindow(QStringLiteral("PriorityForm"));
+    closeWindows({WindowKind::IDEntry, WindowKind::PriorityForm});
     static const struct {
         const char* key;
         const char* english;
@@ -887,30 +900,29 @@ void IdentForm::repairBy(int mode) {
                      false})
             .value_or(QString());
     if (answer.isEmpty()) {
-        actions_->ShowStartScreen();
+        commands_.start->ShowStartScreen();
         beep();
         return;
     }
     BusyCursor busy;
-    actions_->ListRepairInstruments(mode, answer);
+    commands_.instrumentLists->ListRepairInstruments(mode, answer);
 }
 
 void IdentForm::repairAll() {
     BusyCursor busy;
-    actions_->ListRepairInstruments(4, QString());
+    commands_.instrumentLists->ListRepairInstruments(4, QString());
 }
 
 void IdentForm::RecallCert() {
     // Offered only while idle, when the options allow it and to users above operator.
     if (!idle_ || !MenuStates::recallAllowed(menuInputs()))
         return;
-    actions_->closeWindow(QStringLiteral("IDEntry"));
-    actions_->closeWindow(QStringLiteral("PriorityForm"));
+    closeWindows({WindowKind::IDEntry, WindowKind::PriorityForm});
     const QString answer =
         ctx_.dialogs->input({recallTitle_, recallPrompt_, QString(), false}).value_or(QString());
     ctx_.run->EntryMode = QStringLiteral("Recall");
     if (answer.isEmpty()) {
-        actions_->ShowStartScreen();
+        commands_.start->ShowStartScreen();
         beep();
         return;
     }
@@ -920,7 +932,7 @@ void IdentForm::RecallCert() {
 
 void IdentForm::resume() {
     ctx_.run->EntryMode = QStringLiteral("ResumeCal");
-    actions_->ListInstrumentsForResume(2);
+    commands_.instrumentLists->ListInstrumentsForResume(2);
 }
 
 void IdentForm::recover() {
@@ -931,14 +943,14 @@ void IdentForm::recover() {
                                         QString(), false})
                                .value_or(QString());
     ctx_.run->Unit.RecoverInstId = answer;
-    actions_->RecoverCalibration(answer);
+    commands_.instrumentLists->RecoverCalibration(answer);
 }
 
 void IdentForm::saveAndExit() {
-    actions_->SaveCalibration();
-    for (const char* form : {"JobForm", "STATFORM", "EndForm", "EndRun", "PmtScrn", "SaveForm", "BefTestScrn",
-                             "PicForm", "SetCert"})
-        actions_->closeWindow(QString::fromLatin1(form));
+    commands_.endOfRun->SaveCalibration();
+    using W = WindowKind;
+    closeWindows({W::JobForm, W::STATFORM, W::EndForm, W::EndRun, W::PmtScrn, W::SaveForm, W::BefTestScrn,
+                  W::PicForm, W::SetCert});
     show();
     SetMenuState(MenuStates::ExitCal);
 }
@@ -952,29 +964,29 @@ void IdentForm::abortRun() {
     const QString& kind = ctx_.run->CurrentTest.TestKind;
     if (kind == QLatin1String("Dorvanex") || kind == QLatin1String("Value"))
         ctx_.run->StopReadings = true;
-    actions_->ShowAbortDialog();
+    commands_.run->ShowAbortDialog();
 }
 
 void IdentForm::EditJob() {
-    actions_->EditJob();
+    commands_.run->EditJob();
 }
 void IdentForm::EditInst() {
-    actions_->EditInst();
+    commands_.run->EditInst();
 }
 void IdentForm::ShowTestList() {
-    actions_->ShowTestList();
+    commands_.run->ShowTestList();
 }
 void IdentForm::DiscardTest() {
-    actions_->DiscardTest();
+    commands_.run->DiscardTest();
 }
 void IdentForm::ViewHelpPic() {
-    actions_->ViewHelpPic();
+    commands_.run->ViewHelpPic();
 }
 void IdentForm::LocateItem(const QString& mode, const QString& key) {
-    actions_->LocateItem(mode, key);
+    commands_.start->LocateItem(mode, key);
 }
 void IdentForm::CheckProcCount() {
-    actions_->CheckProcCount();
+    commands_.procedureSearch->CheckProcCount();
 }
 
 common::gui::LoginContext IdentForm::loginContext(common::users::UserSession& session) {
@@ -1009,7 +1021,7 @@ void IdentForm::login() {
 }
 
 void IdentForm::about() {
-    actions_->ShowAboutBox();
+    commands_.program->ShowAboutBox();
     SetCaption();
 }
 

@@ -11,13 +11,14 @@
 //
 // Which commands are offered is computed by MenuStates; the form only applies it.
 
-#include "calibration-run/core/menus/IdentActions.h"
+#include "calibration-run/core/menus/MenuCommands.h"
 #include "calibration-run/core/menus/MenuStates.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
 #include "common/gui/LoginFormLogic.h"
 #include "common/lang/LanguageTable.h"
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <QMainWindow>
@@ -56,7 +57,7 @@ struct IdentFormContext {
     common::ProcessService* processes = nullptr;
     common::SoundService* sounds = nullptr; // none: no beeps
     Ports* ports = nullptr;                 // none: no serial port and no reader mailbox
-    IdentActions* actions = nullptr;        // none: commands of other screens do nothing
+    MenuCommands commands;                  // the owners of the commands of other screens; none: nothing
     // Folder of Runval's own program, where Runval-Zuriv is looked for; empty: the
     // application's folder.
     QString programFolder;
@@ -101,6 +102,8 @@ public:
     void popupProcSearchMenu();
     // Places the progress bar, status text and port pictures for the window's width.
     void Activate();
+    // The owners of the commands that other screens carry out (a role left null does nothing).
+    void setCommands(const MenuCommands& commands);
 
     // What the menus show now (enabled and visible state of every command).
     MenuSnapshot menuSnapshot() const;
@@ -167,8 +170,10 @@ private:
     template <typename F> void guarded(F&& action);
 
     // Commands.
-    void calibrateBy(IdentActions::EntryBox box);
-    void addAfterAdjustmentBy(IdentActions::EntryBox box);
+    void calibrateBy(EntryBox box);
+    void addAfterAdjustmentBy(EntryBox box);
+    // Each window is closed by the phase that owns it.
+    void closeWindows(std::initializer_list<WindowKind> windows);
     void priorityList(int kind);
     void procedureSearch(const QString& letter, int how);
     void repairBy(int mode);
@@ -185,8 +190,15 @@ private:
     void showPortState(bool open);
 
     IdentFormContext ctx_;
-    IdentActions defaultActions_;
-    IdentActions* actions_;
+    // The roles with do-nothing defaults in place of the null ones.
+    struct NoCommands : StartCommands,
+                        ProcedureSearchCommands,
+                        InstrumentListCommands,
+                        RunCommands,
+                        EndOfRunCommands,
+                        ProgramCommands {};
+    NoCommands none_;
+    MenuCommands commands_;
     common::lang::LanguageTable lang_;
     QString recallPrompt_ = QStringLiteral("Please Enter A Certificate Number :");
     QString recallTitle_ = QStringLiteral("Recall An Existing Certificate");

@@ -21,7 +21,7 @@ void StartScreen::closeIdEntry() {
     form_.clear();
 }
 
-void StartScreen::open(IdentActions::EntryBox box, bool cancelVisible) {
+void StartScreen::open(EntryBox box, bool cancelVisible) {
     if (!form_) {
         StartFlowHooks hooks = hooks_;
         // The screen closes itself when it hands over; the controller forgets it then.
@@ -46,7 +46,7 @@ void StartScreen::open(IdentActions::EntryBox box, bool cancelVisible) {
 }
 
 void StartScreen::ShowStartScreen() {
-    using Box = IdentActions::EntryBox;
+    using Box = EntryBox;
     switch (run_.Options.OptStartScreen) {
     case 1:
     case 2:
@@ -72,7 +72,7 @@ void StartScreen::ShowStartScreen() {
     }
 }
 
-void StartScreen::ShowIdEntry(IdentActions::EntryBox box, bool addAfterAdjustment, const QString& caption) {
+void StartScreen::ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QString& caption) {
     run_.AddAfterAdjMode = addAfterAdjustment;
     open(box, true);
     logic_->texts().caption = caption.isEmpty() ? defaultCaption_ : caption;

@@ -1,9 +1,9 @@
 #pragma once
 // The start screen chosen by OptStartScreen, and the lookup screen IDEntry in the layouts
 // the main window's menus ask for. The program's wiring forwards the main window's
-// IdentActions::ShowStartScreen and ShowIdEntry to this object.
+// StartCommands::ShowStartScreen and ShowIdEntry to this object.
 
-#include "calibration-run/core/menus/IdentActions.h"
+#include "calibration-run/core/menus/MenuCommands.h"
 #include "calibration-run/run-flow/start/IdEntryLogic.h"
 
 #include <memory>
@@ -24,14 +24,14 @@ public:
     // Acts on OptStartScreen: 1..4 IDEntry in that box's layout, 5 the priority list,
     // 6 the procedure search by model, anything else nothing.
     void ShowStartScreen();
-    void ShowIdEntry(IdentActions::EntryBox box, bool addAfterAdjustment, const QString& caption);
+    void ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QString& caption);
     void closeIdEntry();
 
     IdEntryForm* idEntry() const { return form_.data(); }
     IdEntryLogic* logic() const { return logic_.get(); }
 
 private:
-    void open(IdentActions::EntryBox box, bool cancelVisible);
+    void open(EntryBox box, bool cancelVisible);
 
     RunContext& run_;
     common::DialogService& dialogs_;

@@ -142,26 +142,22 @@ void CalOptionsLogic::InitLang(const QString& languageDatabasePath, const QStrin
 }
 
 CalOptionsLogic::CalOptionsLogic(RunContext& run, common::DialogService& dialogs, common::Clock& clock,
-                                 CalOptionsCalls calls)
-    : run_(run), dialogs_(dialogs), clock_(clock), calls_(std::move(calls)) {}
+                                 CalOptionsHooks& hooks)
+    : run_(run), dialogs_(dialogs), clock_(clock), hooks_(hooks) {}
 
-// Calls a routine of another screen when it is connected; its failure does not stop the screen.
-template <typename F, typename... A> auto CalOptionsLogic::call(const F& f, A&&... args) const {
-    using R = decltype(f(std::forward<A>(args)...));
+// Calls a routine of another screen; its failure does not stop the screen.
+template <typename R, typename... P, typename... A>
+R CalOptionsLogic::call(R (CalOptionsHooks::*routine)(P...), A&&... args) const {
     if constexpr (std::is_void_v<R>) {
-        if (f) {
-            try {
-                f(std::forward<A>(args)...);
-            } catch (...) {
-            }
+        try {
+            (hooks_.*routine)(std::forward<A>(args)...);
+        } catch (...) {
         }
     } else {
         R result{};
-        if (f) {
-            try {
-                result = f(std::forward<A>(args)...);
-            } catch (...) {
-            }
+        try {
+            result = (hooks_.*routine)(std::forward<A>(args)...);
+        } catch (...) {
         }
         return result;
     }
@@ -170,15 +166,15 @@ template <typename F, typename... A> auto CalOptionsLogic::call(const F& f, A&&.
 CalOptionsView CalOptionsLogic::Load() {
     CalOptionsView view;
     view.asFoundCaption = calOpt1Texts_.asFound;
-    call(calls_.OpenProcedure);
-    call(calls_.LoadProcedureInstrumentInfo);
-    call(calls_.LoadInstrumentStatus);
-    const QString memo = call(calls_.LastCustMemo);
+    call(&CalOptionsHooks::OpenProcedure);
+    call(&CalOptionsHooks::LoadProcedureInstrumentInfo);
+    call(&CalOptionsHooks::LoadInstrumentStatus);
+    const QString memo = call(&CalOptionsHooks::LastCustMemo);
     if (!memo.trimmed().isEmpty()) {
         view.customerCommentsShown = true;
         view.customerComments = memo;
     }
-    call(calls_.PrepareProcedure);
+    call(&CalOptionsHooks::PrepareProcedure);
     view.adjustmentEnabled = run_.AdjustmentStart != -1;
     view.mainsEnabled = run_.MainsStart != -1;
     if (run_.AsFoundEnd == -1)
@@ -194,7 +190,7 @@ CalOptionsView CalOptionsLogic::Load() {
         view.afterAdjustmentSelected = true;
     }
     if (!run_.Unit.RecoverInstId.isEmpty()) {
-        call(calls_.LoadRecoveryFile, run_.Unit.RecoverInstId);
+        call(&CalOptionsHooks::LoadRecoveryFile, run_.Unit.RecoverInstId);
         run_.Unit.RecoverInstId.clear();
     }
     return view;
@@ -204,46 +200,46 @@ CalOptionsLogic::Outcome CalOptionsLogic::Next(const CalOptionInputs& inputs) {
     run_.CalSection = CalSectionCode(inputs);
     const int code = run_.CalSection;
     if (!CalSectionAccepted(code)) {
-        call(calls_.Beep);
+        call(&CalOptionsHooks::Beep);
         dialogs_.show(calOpt1Texts_.caption, calOpt1Texts_.optionMsg, common::MsgIcon::Information);
         return Outcome::Stays;
     }
     Outcome outcome = Outcome::Closed;
     const bool startsWithAsFoundOrMains = code == 1 || code == 4 || code == 6 || code >= 10;
     if (startsWithAsFoundOrMains && !(code == 12 || code == 13 || code == 15)) {
-        call(calls_.PositionRunStart);
-        call(calls_.LoadCurrentTest);
+        call(&CalOptionsHooks::PositionRunStart);
+        call(&CalOptionsHooks::LoadCurrentTest);
     } else {
-        call(calls_.PositionRunStart);
+        call(&CalOptionsHooks::PositionRunStart);
         if (run_.RunKind == 1) {
-            const RecallCounts counts = call(calls_.RecallResults);
+            const RecallCounts counts = call(&CalOptionsHooks::RecallResults);
             if (counts.asFound > 0) {
-                call(calls_.ShowReLoadForm);
+                call(&CalOptionsHooks::ShowReLoadForm);
                 outcome = Outcome::ReLoadOpened;
             } else if (counts.afterAdjustment > 0) {
-                call(calls_.PrepareProcedure);
-                call(calls_.PositionRunStart);
-                call(calls_.LoadCurrentTest);
+                call(&CalOptionsHooks::PrepareProcedure);
+                call(&CalOptionsHooks::PositionRunStart);
+                call(&CalOptionsHooks::LoadCurrentTest);
             } else {
-                call(calls_.LoadCurrentTest);
+                call(&CalOptionsHooks::LoadCurrentTest);
             }
         } else {
-            call(calls_.LoadCurrentTest);
+            call(&CalOptionsHooks::LoadCurrentTest);
         }
     }
-    call(calls_.SetMenuState, QStringLiteral("ENTERCAL"));
+    call(&CalOptionsHooks::SetMenuState, QStringLiteral("ENTERCAL"));
     RecordStartTime();
     return outcome;
 }
 
 void CalOptionsLogic::Back() {
-    call(calls_.SetMenuState, QStringLiteral("EXITCAL"));
-    call(calls_.ShowProcedureList);
+    call(&CalOptionsHooks::SetMenuState, QStringLiteral("EXITCAL"));
+    call(&CalOptionsHooks::ShowProcedureList);
     RecordStartTime();
 }
 
 void CalOptionsLogic::Cancel() {
-    call(calls_.ShowMainWindow);
+    call(&CalOptionsHooks::ShowMainWindow);
     RecordStartTime();
 }
 
@@ -259,23 +255,23 @@ CalOptionsLogic::Outcome CalOptionsLogic::ReloadNext(bool& newCertificate, bool&
                                    reLoadTexts_.startNewCertificateText(), common::MsgIcon::Information))
                 return Outcome::Stays;
         }
-        call(calls_.PrepareProcedure);
-        call(calls_.PositionRunStart);
-        call(calls_.LoadCurrentTest);
+        call(&CalOptionsHooks::PrepareProcedure);
+        call(&CalOptionsHooks::PositionRunStart);
+        call(&CalOptionsHooks::LoadCurrentTest);
         return Outcome::Closed;
     }
     if (!append)
         return Outcome::Stays;
 
-    call(calls_.LoadInstrumentDetails);
+    call(&CalOptionsHooks::LoadInstrumentDetails);
     if (run_.Unit.CurManufacturer == QLatin1String("*")) {
         dialogs_.show(reLoadTexts_.noCertificatesStoredTitle, reLoadTexts_.noCertificatesStoredMsg,
                       common::MsgIcon::Information);
         return Outcome::Stays;
     }
-    const RecallCounts counts = call(calls_.RecallResults);
+    const RecallCounts counts = call(&CalOptionsHooks::RecallResults);
     if (!counts.mismatch && counts.afterAdjustment == 0) {
-        call(calls_.LoadCurrentTest);
+        call(&CalOptionsHooks::LoadCurrentTest);
         run_.RunKind = 2;
         return Outcome::Closed;
     }
@@ -284,7 +280,7 @@ CalOptionsLogic::Outcome CalOptionsLogic::ReloadNext(bool& newCertificate, bool&
                       reLoadTexts_.resultsAlreadyExistText(run_.Unit.CurCertNo),
                       common::MsgIcon::Information);
     } else {
-        call(calls_.PrepareProcedure);
+        call(&CalOptionsHooks::PrepareProcedure);
         dialogs_.show(reLoadTexts_.unableToStartTitle, reLoadTexts_.unableToStartText(),
                       common::MsgIcon::Information);
     }
@@ -295,9 +291,9 @@ CalOptionsLogic::Outcome CalOptionsLogic::ReloadNext(bool& newCertificate, bool&
 }
 
 void CalOptionsLogic::ReloadCancel() {
-    call(calls_.CloseProcedure);
-    call(calls_.ShowMainWindow);
-    call(calls_.SetMenuState, QStringLiteral("EXITCAL"));
+    call(&CalOptionsHooks::CloseProcedure);
+    call(&CalOptionsHooks::ShowMainWindow);
+    call(&CalOptionsHooks::SetMenuState, QStringLiteral("EXITCAL"));
 }
 
 } // namespace runval

@@ -4,7 +4,6 @@
 // options screen CalOpt1, its Next, Back and Cancel, and the Next of the existing-results
 // screen ReLoadForm. The screens only show what this class decides.
 
-#include <functional>
 #include <optional>
 #include <QString>
 
@@ -93,30 +92,33 @@ struct RecallCounts {
     bool mismatch = false;   // more result rows than records, or the certificate could not be read
 };
 
-// The routines of other screens that these two screens call; an empty one does nothing.
-struct CalOptionsCalls {
-    std::function<void()> OpenProcedure;
-    std::function<void()> LoadProcedureInstrumentInfo;
-    std::function<void()> LoadInstrumentStatus;
-    std::function<QString()> LastCustMemo;
-    std::function<void()> PrepareProcedure;
-    std::function<void()> PositionRunStart;
-    std::function<void()> LoadCurrentTest;
-    std::function<void(const QString&)> LoadRecoveryFile;
-    std::function<RecallCounts()> RecallResults;
-    std::function<void()> LoadInstrumentDetails;
-    std::function<void(const QString&)> SetMenuState;
-    std::function<void()> ShowReLoadForm;
-    std::function<void()> ShowProcedureList; // SELPROC with all procedures
-    std::function<void()> ShowMainWindow;
-    std::function<void()> CloseProcedure;
-    std::function<void()> Beep;
+// The routines of other screens that these two screens call; each does nothing until the
+// screens' owner overrides it.
+class CalOptionsHooks {
+public:
+    virtual ~CalOptionsHooks() = default;
+    virtual void OpenProcedure() {}
+    virtual void LoadProcedureInstrumentInfo() {}
+    virtual void LoadInstrumentStatus() {}
+    virtual QString LastCustMemo() { return {}; }
+    virtual void PrepareProcedure() {}
+    virtual void PositionRunStart() {}
+    virtual void LoadCurrentTest() {}
+    virtual void LoadRecoveryFile(const QString& /*instrumentId*/) {}
+    virtual RecallCounts RecallResults() { return {}; }
+    virtual void LoadInstrumentDetails() {}
+    virtual void SetMenuState(const QString& /*word*/) {}
+    virtual void ShowReLoadForm() {}
+    virtual void ShowProcedureList() {} // SELPROC with all procedures
+    virtual void ShowMainWindow() {}
+    virtual void CloseProcedure() {}
+    virtual void Beep() {}
 };
 
 class CalOptionsLogic {
 public:
     CalOptionsLogic(RunContext& run, common::DialogService& dialogs, common::Clock& clock,
-                    CalOptionsCalls calls);
+                    CalOptionsHooks& hooks);
 
     // CalOpt1 Load, after the screen is shown: opens and prepares the procedure and decides
     // the screen's choices.
@@ -145,12 +147,13 @@ public:
     const ReLoadTexts& reLoadTexts() const { return reLoadTexts_; }
 
 private:
-    template <typename F, typename... A> auto call(const F& f, A&&... args) const;
+    template <typename R, typename... P, typename... A>
+    R call(R (CalOptionsHooks::*routine)(P...), A&&... args) const;
 
     RunContext& run_;
     common::DialogService& dialogs_;
     common::Clock& clock_;
-    CalOptionsCalls calls_;
+    CalOptionsHooks& hooks_;
     CalOpt1Texts calOpt1Texts_;
     ReLoadTexts reLoadTexts_;
 };

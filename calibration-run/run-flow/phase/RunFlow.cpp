@@ -1,4 +1,5 @@
 #include "calibration-run/run-flow/phase/RunFlow.h"
+#include "calibration-run/run-flow/phase/RunFlowHooks.h"
 
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
@@ -13,9 +14,7 @@
 #include "calibration-run/run-flow/procedure/ProcedureChoice.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
-#include "calibration-run/testing/forms/IdentFormRunWindow.h"
-#include "calibration-run/testing/sequencer/StandardChoice.h"
-#include "calibration-run/testing/sequencer/TestSequencer.h"
+#include "calibration-run/testing/phase/TestingPhase.h"
 #include "calibration-run/uncertainty/standards/StandardsCheck.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
@@ -38,8 +37,9 @@ constexpr int kAboveCentre = 500 / kTwipsPerPixel;
 const QChar CR(u'\r');
 } // namespace
 
-RunFlow::RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* mainWindow)
-    : run_(run), services_(services), mainWindow_(mainWindow) {
+RunFlow::RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* mainWindow,
+                 TestingPhase& testing)
+    : run_(run), services_(services), mainWindow_(mainWindow), testing_(testing) {
     createProcedureParts();
     StartFlowHooks hooks;
     hooks.showEntryForm = [this] { showEntryForm(); };
@@ -55,7 +55,7 @@ RunFlow::RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* ma
     };
     hooks.openProcedure = [this] { return loader_->OpenProcedure(); };
     hooks.loadProcedureInstrumentInfo = [this] { loadProcedureInstrumentInfo(); };
-    hooks.prepareProcedure = [this] { prepareProcedure(); };
+    hooks.prepareProcedure = [this] { testing_.prepare(); };
     start_ = std::make_unique<StartScreen>(run_, services_.dialogs, std::move(hooks), screenParent());
 }
 
@@ -128,7 +128,7 @@ void RunFlow::ShowStartScreen() {
     place(idEntry());
 }
 
-void RunFlow::ShowIdEntry(IdentActions::EntryBox box, bool addAfterAdjustment, const QString& caption) {
+void RunFlow::ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QString& caption) {
     idEntryCaption_ = caption;
     step([&] { start_->ShowIdEntry(box, addAfterAdjustment, caption); });
     place(idEntry());
@@ -138,24 +138,23 @@ void RunFlow::closeIdEntry() {
     start_->closeIdEntry();
 }
 
-bool RunFlow::closeWindow(const QString& formName) {
-    if (formName.compare(QLatin1String("IDEntry"), Qt::CaseInsensitive) == 0) {
+bool RunFlow::closeWindow(WindowKind window) {
+    switch (window) {
+    case WindowKind::IDEntry:
         closeIdEntry();
         return true;
-    }
-    if (formName.compare(QLatin1String("EntryForm"), Qt::CaseInsensitive) == 0) {
+    case WindowKind::EntryForm:
         closeEntryForm();
         return true;
-    }
-    if (formName.compare(QLatin1String("SELPROC"), Qt::CaseInsensitive) == 0) {
+    case WindowKind::SELPROC:
         closeProcedureList();
         return true;
-    }
-    if (formName.compare(QLatin1String("CalOpt1"), Qt::CaseInsensitive) == 0) {
+    case WindowKind::CalOpt1:
         closeCalibrationOptions();
         return true;
+    default:
+        return false;
     }
-    return false;
 }
 
 QStringList RunFlow::LoadSignatories(const QString& dataPath) {
@@ -230,7 +229,7 @@ void RunFlow::showEntryForm() {
     hooks.setProcedureListCaption = [this](const QString& caption) { setProcedureListCaption(caption); };
     hooks.closeProcedureList = [this] { closeProcedureList(); };
     hooks.showCalibrationOptions = [this] { showCalibrationOptions(); };
-    hooks.startAfterAdjustment = [this] { startAfterAdjustment(); };
+    hooks.startAfterAdjustment = [this] { testing_.start(); };
     hooks.beep = [this] { beep(); };
     auto logic = std::make_shared<EntryLogic>(run_, services_.dialogs, std::move(hooks));
     logic->setToday(services_.clock.now().date());
@@ -274,7 +273,7 @@ void RunFlow::entryToStartScreen() {
 }
 
 void RunFlow::entryBackToIdEntry() {
-    using Box = IdentActions::EntryBox;
+    using Box = EntryBox;
     if (!entryLogic_)
         return;
     step([this] { entryLogic_->unload(); });

@@ -1,14 +1,15 @@
 #pragma once
-// The set-up screens of a run as one flow: the start screen with its unit lookup IDEntry,
-// the entry screen EntryForm, the procedure list SELPROC with the opening and standards
-// check of the chosen procedure, and the calibration options CalOpt1 (with ReLoadForm)
-// that hand the run to the test sequencer. RunFlow owns these screens, fills their hooks
-// with each other and with the main window (menu states, the procedure search menu).
+// The set-up phase of a run: the start screen with its unit lookup IDEntry, the entry screen
+// EntryForm, the procedure list SELPROC with the opening and standards check of the chosen
+// procedure, and the calibration options CalOpt1 (with ReLoadForm) that hand the prepared run
+// to the testing phase. RunFlow owns these screens, carries the main window's set-up commands
+// (start screen, procedure searches, unit lists) and takes the run back when it is over.
 // Steps whose screens do not exist yet (priority lists, review, recall of results) stay
 // empty; until the certificate reader exists, a known unit's entry screen shows the serial
 // number, manufacturer and model stored with the unit.
 
-#include "calibration-run/core/menus/IdentActions.h"
+#include "calibration-run/core/menus/MenuCommands.h"
+#include "calibration-run/end-of-run/EndOfRunPhase.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 
 #include <array>
@@ -38,15 +39,13 @@ class EntryForm;
 class EntryLogic;
 class IdEntryForm;
 class IdentForm;
-class IdentFormRunWindow;
 struct InstrumentLineChoice;
 class ProcedureChoice;
 class ReLoadForm;
 class SelProcForm;
 class StartScreen;
-class TestSequencer;
+class TestingPhase;
 class TraceUncPresenter;
-class RegisterStandardServices;
 
 struct RunFlowServices {
     common::DialogService& dialogs;
@@ -59,24 +58,28 @@ struct RunFlowServices {
     TraceUncPresenter* traceUnc = nullptr;
 };
 
-class RunFlow {
+class RunFlow : public StartCommands,
+                public ProcedureSearchCommands,
+                public InstrumentListCommands,
+                public EndOfRunHooks {
 public:
-    // `mainWindow` (may be null) receives the menu states and parents the screens.
-    RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* mainWindow);
-    ~RunFlow();
+    // `mainWindow` (may be null) receives the menu states and parents the screens; `testing`
+    // takes the run once its options are chosen.
+    RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* mainWindow, TestingPhase& testing);
+    ~RunFlow() override;
     RunFlow(const RunFlow&) = delete;
     RunFlow& operator=(const RunFlow&) = delete;
 
     // The start screen chosen by OptStartScreen.
-    void ShowStartScreen();
+    void ShowStartScreen() override;
     // IDEntry in one box's layout, from the main window's menus.
-    void ShowIdEntry(IdentActions::EntryBox box, bool addAfterAdjustment, const QString& caption);
+    void ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QString& caption) override;
     void closeIdEntry();
     // The entry screen for the unit the lookup identified (loaded and activated).
     void showEntryForm();
     void closeEntryForm();
-    // Closes "IDEntry" or "EntryForm"; false for a window this flow does not own.
-    bool closeWindow(const QString& formName);
+    // Closes IDEntry, EntryForm, SELPROC or CalOpt1; false for a window this phase does not own.
+    bool closeWindow(WindowKind window) override;
 
     // The signatories Sig1..Sig5 of the setup database's INITIALIZE row, empty ones left out.
     // Throws common::db::DbError when the setup database cannot be read.
@@ -84,14 +87,17 @@ public:
 
     // The procedure list SELPROC (opened when needed) filled by a registry search; returns the
     // number of lines listed.
-    int SearchProcedures(int fieldCode, const QString& text);
+    int SearchProcedures(int fieldCode, const QString& text) override;
     // The main window's prompts of a search by manufacturer (1), description (2) or model (3).
     void PromptProcSearch(int fieldCode);
+    void PromptProcSearchByManufacturer() override;
+    void PromptProcSearchByDescription() override;
+    void PromptProcSearchByModel() override;
     // After a prompted search of the main window: when nothing of the type was found, asks
     // whether to search again (the search menu) or closes the list.
-    void CheckProcCount();
-    bool procedureListEmpty() const;
-    QString procedureListTypeText() const;
+    void CheckProcCount() override;
+    bool procedureListEmpty() override;
+    QString procedureListTypeText() override;
     void closeProcedureList();
     SelProcForm* procedureList() const;
     // SELPROC with unit lines (several units with the typed serial number, for instance).
@@ -106,9 +112,11 @@ public:
     // Abandons the run: closes the set-up screens, forgets the procedure, the certificate and
     // the standards of the run, leaves the run state and shows the start screen.
     void ExitCalibration();
+    // EndOfRunHooks: a run that is over leaves as an abandoned one does.
+    void runEnded() override { ExitCalibration(); }
 
     ProcedureLoader& loader() { return *loader_; }
-    TestSequencer& sequencer() { return *sequencer_; }
+    TestingPhase& testing() { return testing_; }
 
     StartScreen& startScreen() { return *start_; }
     IdEntryForm* idEntry() const;
@@ -145,8 +153,6 @@ private:
     void clearLookupSerial();
     bool checkProcedureStandards();
     void entryScreenForChosenProcedure();
-    void prepareProcedure();
-    void startAfterAdjustment();
     void showReLoadForm();
     std::optional<QString> askUutAddress();
     TraceUncPresenter& traceUncPresenter();
@@ -165,9 +171,9 @@ private:
     std::unique_ptr<ProcedureChoice> choice_;
     QPointer<SelProcForm> procList_;
     bool promptSearched_ = true; // the last search prompt was answered and searched
-    std::unique_ptr<IdentFormRunWindow> runWindow_;
-    std::unique_ptr<RegisterStandardServices> standards_;
-    std::unique_ptr<TestSequencer> sequencer_;
+    TestingPhase& testing_;
+    class OptionsHooks;
+    std::unique_ptr<OptionsHooks> optionsHooks_;
     std::unique_ptr<CalOptionsLogic> calOptions_;
     QPointer<CalOpt1> calOpt1_;
     QPointer<ReLoadForm> reload_;

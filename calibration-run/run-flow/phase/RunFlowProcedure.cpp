@@ -2,6 +2,7 @@
 // standards check of the chosen procedure, the calibration options and the way out of a
 // run that cannot start.
 #include "calibration-run/run-flow/phase/RunFlow.h"
+#include "calibration-run/run-flow/phase/RunFlowHooks.h"
 
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
@@ -21,10 +22,7 @@
 #include "calibration-run/run-flow/start/CertificateTypes.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
 #include "calibration-run/run-flow/start/IdEntryLogic.h"
-#include "calibration-run/testing/forms/IdentFormRunWindow.h"
-#include "calibration-run/testing/sequencer/ProcedureRecords.h"
-#include "calibration-run/testing/sequencer/StandardChoice.h"
-#include "calibration-run/testing/sequencer/TestSequencer.h"
+#include "calibration-run/testing/phase/TestingPhase.h"
 #include "calibration-run/uncertainty/forms/TraceUncForm.h"
 #include "calibration-run/uncertainty/standards/StandardsCheck.h"
 #include "common/helpers/SharedHelpers.h"
@@ -52,41 +50,8 @@ void RunFlow::createProcedureParts() {
     hooks.assignAutoSystemId = [this] { entryScreenForChosenProcedure(); };
     choice_ = std::make_unique<ProcedureChoice>(run_, services_.dialogs, *loader_, std::move(hooks));
 
-    SequencerServices s;
-    s.dialogs = &services_.dialogs;
-    s.clock = &services_.clock;
-    if (mainWindow_) {
-        runWindow_ = std::make_unique<IdentFormRunWindow>(*mainWindow_);
-        s.window = runWindow_.get();
-    }
-    standards_ = std::make_unique<RegisterStandardServices>(run_);
-    s.standards = standards_.get();
-    sequencer_ = std::make_unique<TestSequencer>(run_, s);
-
-    CalOptionsCalls calls;
-    calls.OpenProcedure = [this] { loader_->OpenProcedure(); };
-    calls.LoadProcedureInstrumentInfo = [this] { loadProcedureInstrumentInfo(); };
-    calls.LoadInstrumentStatus = [this] { ResDbase(run_, services_.dialogs).LoadInstrumentStatus(); };
-    calls.LastCustMemo = [this] { return ResDbase(run_, services_.dialogs).LastCustMemo(); };
-    calls.PrepareProcedure = [this] { prepareProcedure(); };
-    calls.PositionRunStart = [this] { sequencer_->PositionRunStart(); };
-    calls.LoadCurrentTest = [this] { sequencer_->LoadCurrentTest(); };
-    calls.LoadInstrumentDetails = [this] {
-        ResDbase(run_, services_.dialogs).LoadInstrumentDetails(run_.Unit.CurInstId);
-    };
-    calls.SetMenuState = [this](const QString& word) { setMenuState(word); };
-    calls.ShowReLoadForm = [this] { showReLoadForm(); };
-    calls.ShowProcedureList = [this] { SearchProcedures(ProcSearchAll, QString()); };
-    calls.ShowMainWindow = [this] {
-        if (mainWindow_) {
-            mainWindow_->raise();
-            mainWindow_->activateWindow();
-        }
-    };
-    calls.CloseProcedure = [this] { run_.ProcDb.reset(); };
-    calls.Beep = [this] { beep(); };
-    calOptions_ =
-        std::make_unique<CalOptionsLogic>(run_, services_.dialogs, services_.clock, std::move(calls));
+    optionsHooks_ = std::make_unique<OptionsHooks>(*this);
+    calOptions_ = std::make_unique<CalOptionsLogic>(run_, services_.dialogs, services_.clock, *optionsHooks_);
 }
 
 std::optional<QString> RunFlow::askUutAddress() {
@@ -161,7 +126,7 @@ void RunFlow::instrumentChosen(const InstrumentLineChoice& choice) {
     IdEntryLogic* lookup = start_->idEntry() ? start_->logic() : nullptr;
     if (!lookup)
         return;
-    using Box = IdentActions::EntryBox;
+    using Box = EntryBox;
     lookup->text(Box::SystemId) = choice.systemId;
     lookup->text(Box::SerialNumber) = choice.serial;
     if (choice.clearCertificate)
@@ -173,7 +138,7 @@ void RunFlow::instrumentChosen(const InstrumentLineChoice& choice) {
 
 void RunFlow::clearLookupSerial() {
     if (IdEntryLogic* lookup = start_->idEntry() ? start_->logic() : nullptr) {
-        lookup->text(IdentActions::EntryBox::SerialNumber).clear();
+        lookup->text(EntryBox::SerialNumber).clear();
         start_->idEntry()->refresh();
     }
 }
@@ -185,11 +150,11 @@ int RunFlow::SearchProcedures(int fieldCode, const QString& text) {
     return found;
 }
 
-bool RunFlow::procedureListEmpty() const {
+bool RunFlow::procedureListEmpty() {
     return !procList_ || procList_->lineCount() == 0;
 }
 
-QString RunFlow::procedureListTypeText() const {
+QString RunFlow::procedureListTypeText() {
     return procList_ ? procList_->typeText() : QString();
 }
 
@@ -212,6 +177,18 @@ void RunFlow::PromptProcSearch(int fieldCode) {
     promptSearched_ = searched;
     if (!searched)
         beep();
+}
+
+void RunFlow::PromptProcSearchByManufacturer() {
+    PromptProcSearch(ProcSearchManufacturer);
+}
+
+void RunFlow::PromptProcSearchByDescription() {
+    PromptProcSearch(ProcSearchDescription);
+}
+
+void RunFlow::PromptProcSearchByModel() {
+    PromptProcSearch(ProcSearchModel);
 }
 
 void RunFlow::CheckProcCount() {
@@ -271,20 +248,6 @@ void RunFlow::entryScreenForChosenProcedure() {
         run_.PresetModel = run_.Unit.CurModelNo;
         showEntryForm();
     });
-}
-
-void RunFlow::prepareProcedure() {
-    if (!run_.ProcDb)
-        return;
-    sequencer_->setRecords(ProcedureRecords::fromOpened(*run_.ProcDb));
-    sequencer_->PrepareProcedure();
-}
-
-void RunFlow::startAfterAdjustment() {
-    if (!run_.ProcDb)
-        return;
-    sequencer_->PositionRunStart();
-    sequencer_->LoadCurrentTest();
 }
 
 void RunFlow::showCalibrationOptions() {

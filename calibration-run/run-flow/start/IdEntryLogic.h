@@ -3,7 +3,7 @@
 // search boxes, FindInst and LocateItem. The screen IdEntryForm only shows this state and
 // passes clicks; the steps that belong to other screens are reached through StartFlowHooks.
 
-#include "calibration-run/core/menus/IdentActions.h"
+#include "calibration-run/core/menus/MenuCommands.h"
 #include "calibration-run/results/instruments/ResDbase.h"
 
 #include <array>
@@ -66,7 +66,7 @@ struct IdEntryTexts {
 
 class IdEntryLogic {
 public:
-    using Box = IdentActions::EntryBox;
+    using Box = EntryBox;
     static constexpr int BoxCount = 4;
 
     IdEntryLogic(RunContext& run, common::DialogService& dialogs, StartFlowHooks hooks = {});

@@ -27,24 +27,32 @@
 #include <QToolButton>
 
 using common::MsgAnswer;
-using runval::IdentActions;
 using runval::IdentForm;
 using runval::MenuStates;
 
 namespace {
 
-// Records the calls that the main window makes into the other screens.
-class RecordingActions : public IdentActions {
+// Records the calls that the main window makes into the other screens, as the owner of
+// every role.
+class RecordingActions : public runval::StartCommands,
+                         public runval::ProcedureSearchCommands,
+                         public runval::InstrumentListCommands,
+                         public runval::RunCommands,
+                         public runval::EndOfRunCommands {
 public:
-    void closeWindow(const QString& form) override { calls << QStringLiteral("close ") + form; }
+    bool closeWindow(runval::WindowKind window) override {
+        calls << QStringLiteral("close ") + runval::windowName(window);
+        return true;
+    }
     void ShowStartScreen() override { calls << QStringLiteral("ShowStartScreen"); }
-    void ShowIdEntry(EntryBox box, bool afterAdj, const QString& caption) override {
+    void ShowIdEntry(runval::EntryBox box, bool afterAdj, const QString& caption) override {
         calls << QStringLiteral("ShowIdEntry %1 %2 %3").arg(static_cast<int>(box)).arg(afterAdj).arg(caption);
     }
     void BuildPriorityLists(int kind) override { calls << QStringLiteral("BuildPriorityLists %1").arg(kind); }
     void PromptProcSearchByManufacturer() override { calls << QStringLiteral("ByManufacturer"); }
-    void SearchProcedures(int code, const QString& text) override {
+    int SearchProcedures(int code, const QString& text) override {
         calls << QStringLiteral("SearchProcedures %1 '%2'").arg(code).arg(text);
+        return 0;
     }
     bool procedureListEmpty() override { return listEmpty; }
     QString procedureListTypeText() override { return QStringLiteral("Test Report"); }
@@ -91,7 +99,7 @@ protected:
         form.reset();
         programPorts = std::make_unique<runval::Ports>(dialogs, clock, gpib);
         c.ports = programPorts.get();
-        c.actions = &actions;
+        c.commands = {&actions, &actions, &actions, &actions, &actions, nullptr};
         c.programFolder = temp.file(QStringLiteral("bin"));
         c.endProgram = [this] { ++programEnds; };
         c.showLogin = [this](const common::gui::LoginContext& login) {

@@ -50,34 +50,39 @@ class OptionsTest : public SequencerTest {
 protected:
     OptionsTest() {
         make({test("1"), test("2"), test("3")});
-        calls.PrepareProcedure = [this] {
-            log.push_back("prepare");
-            seq->PrepareProcedure();
-        };
-        calls.PositionRunStart = [this] {
-            log.push_back("position");
-            seq->PositionRunStart();
-        };
-        calls.LoadCurrentTest = [this] {
-            log.push_back("load");
-            seq->LoadCurrentTest();
-        };
-        calls.LastCustMemo = [this] { return memo; };
-        calls.RecallResults = [this] {
-            log.push_back("recall");
-            if (recall.asFound > 0 && run.RunResults.hasRow(1)) // the As Found readings come back
-                run.RunResults.row(1)[runval::ResultRow::Result_Value_B] = "1.00V";
-            return recall;
-        };
-        calls.ShowReLoadForm = [this] { log.push_back("reload"); };
-        calls.SetMenuState = [this](const QString& word) { log.push_back(word); };
-        calls.LoadInstrumentDetails = [this] { log.push_back("details"); };
-        calls.LoadRecoveryFile = [this](const QString& id) { log.push_back("recover " + id); };
-        calls.Beep = [this] { log.push_back("beep"); };
-        logic = std::make_unique<CalOptionsLogic>(run, dialogs, clock, calls);
+        logic = std::make_unique<CalOptionsLogic>(run, dialogs, clock, hooks);
     }
 
-    runval::CalOptionsCalls calls;
+    struct RecordingHooks : runval::CalOptionsHooks {
+        explicit RecordingHooks(OptionsTest& t) : t(t) {}
+        void PrepareProcedure() override {
+            t.log.push_back("prepare");
+            t.seq->PrepareProcedure();
+        }
+        void PositionRunStart() override {
+            t.log.push_back("position");
+            t.seq->PositionRunStart();
+        }
+        void LoadCurrentTest() override {
+            t.log.push_back("load");
+            t.seq->LoadCurrentTest();
+        }
+        QString LastCustMemo() override { return t.memo; }
+        RecallCounts RecallResults() override {
+            t.log.push_back("recall");
+            if (t.recall.asFound > 0 && t.run.RunResults.hasRow(1)) // the As Found readings come back
+                t.run.RunResults.row(1)[runval::ResultRow::Result_Value_B] = "1.00V";
+            return t.recall;
+        }
+        void ShowReLoadForm() override { t.log.push_back("reload"); }
+        void SetMenuState(const QString& word) override { t.log.push_back(word); }
+        void LoadInstrumentDetails() override { t.log.push_back("details"); }
+        void LoadRecoveryFile(const QString& id) override { t.log.push_back("recover " + id); }
+        void Beep() override { t.log.push_back("beep"); }
+        OptionsTest& t;
+    };
+
+    RecordingHooks hooks{*this};
     std::unique_ptr<CalOptionsLogic> logic;
     std::vector<QString> log;
     QString memo;

@@ -4,8 +4,11 @@
 #include "RunFlowFixture.h"
 
 #include "calibration-run/context/OpenedProcedure.h"
+#include "calibration-run/end-of-run/EndOfRunPhase.h"
 #include "calibration-run/run-flow/forms/CalOpt1.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
+#include "calibration-run/testing/phase/TestingPhase.h"
+#include "calibration-run/testing/sequencer/TestSequencer.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -141,7 +144,7 @@ TEST_F(ProcedureFlowTest, AProblemWithTheStandardsStopsTheRun) {
         EXPECT_EQ(traceUnc.shown, c.windowShown ? 1 : 0);
         expectStopped();
         EXPECT_EQ(run.RunStandardAddresses[1], "");
-        host->closeWindow(QStringLiteral("IDEntry"));
+        flow().closeWindow(WindowKind::IDEntry);
         flush();
     }
 }
@@ -263,7 +266,7 @@ TEST_F(ProcedureFlowTest, TheUnitsAddressIsAskedOncePerRunAndBackReturnsStepBySt
     flow().ExitCalibration();
     expectStopped();
     EXPECT_EQ(run.RunStandardAddresses[9], "");
-    host->closeWindow(QStringLiteral("IDEntry"));
+    flow().closeWindow(WindowKind::IDEntry);
     flush();
     enterUnit("P0000002");
     choose("2");
@@ -289,6 +292,86 @@ TEST_F(ProcedureFlowTest, AProcedureSearchReplacesAListOfUnits) {
     flush();
     ASSERT_NE(entry(), nullptr) << "a procedure chosen before the unit";
     EXPECT_EQ(text("ModelBox"), "PS-30");
+}
+
+// ---- the hand-over between the phases of a run
+
+// The options' Next hands the prepared run to the testing phase, which stands on the first
+// test; an abandoned run goes through the end of the run back to the set-up phase's start
+// screen.
+TEST_F(ProcedureFlowTest, SetUpHandsThePreparedRunToTestingAndAnAbandonedRunReturnsToTheStartScreen) {
+    TestingPhase& testing = *host->testing();
+    EXPECT_EQ(testing.sequencer().records().count(), 0) << "nothing prepared before the options";
+    enterUnit("P0000003");
+    choose("3");
+    flush();
+    ASSERT_NE(options(), nullptr);
+    EXPECT_EQ(testing.sequencer().records().count(), 7) << "the options screen prepared the run";
+    EXPECT_EQ(run.RunResults.rowCount(), 7);
+
+    child<QRadioButton>(options(), "CalOption_0")->setChecked(true);
+    click(options(), "EntBut");
+    EXPECT_EQ(options(), nullptr);
+    EXPECT_EQ(run.TestSection, 1);
+    EXPECT_GE(run.TestNumber, 1);
+    EXPECT_EQ(testing.sequencer().records().position(), run.TestNumber) << "on the run's first test";
+    EXPECT_FALSE(host->form()->idle());
+
+    testing.abandon();
+    expectStopped();
+    EXPECT_TRUE(run.StopRequest);
+    EXPECT_FALSE(child<QPushButton>(lookup(), "CanBut")->isVisible()) << "the start screen itself";
+}
+
+// Each phase closes the windows it owns and only those; the main window's commands close
+// them through their owners.
+TEST_F(ProcedureFlowTest, WindowsAreClosedByTheirOwnersHandles) {
+    struct Case {
+        WindowKind window;
+        std::function<void()> open;
+        std::function<QWidget*()> shown;
+    } cases[] = {
+        {WindowKind::CalOpt1,
+         [this] {
+             enterUnit("P0000003");
+             choose("3");
+         },
+         [this] { return options(); }},
+        {WindowKind::IDEntry, [this] { host->ShowStartScreen(); }, [this] { return lookup(); }},
+        {WindowKind::EntryForm,
+         [this] {
+             host->ShowStartScreen();
+             lookUp("IDText", "P0000003");
+         },
+         [this] { return entry(); }},
+        {WindowKind::SELPROC, [this] { trigger("FileCalSearchStandardAll"); }, [this] { return list(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(windowName(c.window).toStdString());
+        c.open();
+        flush();
+        ASSERT_NE(c.shown(), nullptr);
+        EXPECT_FALSE(host->testing()->closeWindow(c.window)) << "not the testing phase's";
+        EXPECT_FALSE(host->endOfRun()->closeWindow(c.window)) << "not the end of the run's";
+        EXPECT_NE(c.shown(), nullptr);
+        EXPECT_TRUE(flow().closeWindow(c.window));
+        flush();
+        EXPECT_EQ(c.shown(), nullptr);
+        flow().closeWindow(WindowKind::IDEntry);
+        flush();
+    }
+    // The set-up phase owns none of the run's other windows.
+    for (WindowKind other :
+         {WindowKind::PriorityForm, WindowKind::STATFORM, WindowKind::EndForm, WindowKind::SetCert})
+        EXPECT_FALSE(flow().closeWindow(other)) << windowName(other).toStdString();
+
+    // Calibrate from the menu while a procedure list is open: the list closes, the lookup shows.
+    trigger("FileCalSearchStandardAll");
+    ASSERT_NE(list(), nullptr);
+    trigger("FileCalID");
+    EXPECT_EQ(list(), nullptr);
+    ASSERT_NE(lookup(), nullptr);
+    EXPECT_TRUE(lookup()->isVisible());
 }
 
 } // namespace

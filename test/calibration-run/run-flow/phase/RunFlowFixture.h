@@ -30,7 +30,7 @@
 namespace runflowtest {
 
 using namespace runval;
-using Box = IdentActions::EntryBox;
+using Box = EntryBox;
 
 // The confirmation of a procedure's standards: answers as told and keeps what it showed.
 class FakeTraceUnc : public TraceUncPresenter {

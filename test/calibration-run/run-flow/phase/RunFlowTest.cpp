@@ -28,7 +28,7 @@ TEST_F(RunFlowTest, TheLookupOpensTheEntryScreenForTheUnit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
-        host->closeWindow(QStringLiteral("EntryForm"));
+        flow().closeWindow(WindowKind::EntryForm);
         flush();
         run.Options.OptStartScreen = c.startScreen;
         host->ShowStartScreen();
@@ -95,7 +95,7 @@ TEST_F(RunFlowTest, BackReopensTheLookupInItsLayoutWithTheKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // From the main window's Calibrate menu: the lookup with its Cancel button.
-        host->ShowIdEntry(c.box, false, QString());
+        flow().ShowIdEntry(c.box, false, QString());
         EXPECT_TRUE(child<QPushButton>(lookup(), "CanBut")->isVisible());
         lookUp(c.name, c.key);
         ASSERT_NE(entry(), nullptr);
@@ -108,7 +108,7 @@ TEST_F(RunFlowTest, BackReopensTheLookupInItsLayoutWithTheKey) {
             EXPECT_EQ(box->isVisible(), QLatin1String(name) == QLatin1String(c.name)) << name;
             EXPECT_EQ(box->text(), QLatin1String(name) == QLatin1String(c.name) ? c.key : QString()) << name;
         }
-        host->closeWindow(QStringLiteral("IDEntry"));
+        flow().closeWindow(WindowKind::IDEntry);
         flush();
         EXPECT_EQ(lookup(), nullptr);
     }
@@ -131,7 +131,7 @@ TEST_F(RunFlowTest, CancelOnTheEntryScreenReturnsToTheStartScreen) {
     lookUp("IDText", "P0000002");
     ASSERT_NE(entry(), nullptr);
     child<QComboBox>(entry(), "RoomTempCombo")->setEditText("22.5");
-    host->closeWindow(QStringLiteral("EntryForm"));
+    flow().closeWindow(WindowKind::EntryForm);
     flush();
     EXPECT_EQ(entry(), nullptr);
     EXPECT_EQ(run.ColdJunctionTemp, "22.5");
@@ -146,7 +146,7 @@ protected:
 TEST_F(AfterAdjustmentTest, TheLookupEntersTheRunStateAndLeavingItEndsIt) {
     const QString caption = QStringLiteral("Add After Adjustment Results");
     // By system ID the lookup sets no search mode: Back goes to the start screen, idle.
-    host->ShowIdEntry(Box::SystemId, true, caption);
+    flow().ShowIdEntry(Box::SystemId, true, caption);
     EXPECT_EQ(lookup()->windowTitle(), caption);
     EXPECT_TRUE(run.AddAfterAdjMode);
     lookUp("IDText", "P0000002");
@@ -160,7 +160,7 @@ TEST_F(AfterAdjustmentTest, TheLookupEntersTheRunStateAndLeavingItEndsIt) {
 
     // By serial number Back returns to the lookup with the serial, still in after-adjustment
     // mode but outside the run state.
-    host->ShowIdEntry(Box::SerialNumber, true, caption);
+    flow().ShowIdEntry(Box::SerialNumber, true, caption);
     lookUp("SerialText", "PS30-0042");
     ASSERT_NE(entry(), nullptr);
     EXPECT_FALSE(host->form()->idle());
@@ -184,7 +184,7 @@ TEST_F(AfterAdjustmentTest, TheLookupEntersTheRunStateAndLeavingItEndsIt) {
 
 TEST_F(AfterAdjustmentTest, AProcedureThatCannotBeOpenedEndsTheLookup) {
     ASSERT_TRUE(lab.removeFile("Procedures/proc2.MDB"));
-    host->ShowIdEntry(Box::SystemId, true, QStringLiteral("Add After Adjustment Results"));
+    flow().ShowIdEntry(Box::SystemId, true, QStringLiteral("Add After Adjustment Results"));
     dialogs.expectMessage("Procedure Not Opened");
     lookUp("IDText", "P0000002");
     EXPECT_EQ(entry(), nullptr);
@@ -255,7 +255,7 @@ TEST_F(RunFlowTest, SeveralUnitsWithTheSerialAreListedForTheOperatorToChoose) {
     EXPECT_EQ(text("ModelBox"), "PS-30X");
 
     // Cancel of the list empties the start screen's serial number.
-    host->closeWindow(QStringLiteral("EntryForm"));
+    flow().closeWindow(WindowKind::EntryForm);
     flush();
     host->ShowStartScreen();
     lookUp("SerialText", "PS30-0042");
@@ -271,7 +271,7 @@ TEST_F(RunFlowTest, TheScreensShowTheLaboratorysBackgroundPicture) {
     };
     host->ShowStartScreen();
     EXPECT_FALSE(hasPicture(lookup())) << "no picture in the programs folder";
-    host->closeWindow(QStringLiteral("IDEntry"));
+    flow().closeWindow(WindowKind::IDEntry);
     flush();
 
     QImage picture(30, 30, QImage::Format_RGB32);

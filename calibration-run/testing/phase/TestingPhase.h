@@ -1,0 +1,82 @@
+#pragma once
+// The testing phase of a run: it takes the run that the set-up phase prepared, owns the
+// test sequencer and its window on the main window, and carries the main window's commands
+// during a run. The test screens plug in here (as the sequencer's TestScreens); the review
+// and the end of the run are handed on to the phase after it through AfterTesting.
+
+#include "calibration-run/core/menus/MenuCommands.h"
+#include "calibration-run/testing/sequencer/SequencerHost.h"
+
+#include <memory>
+
+namespace common {
+class Clock;
+class DialogService;
+} // namespace common
+
+namespace runval {
+
+struct RunContext;
+class IdentForm;
+class IdentFormRunWindow;
+class RegisterStandardServices;
+class TestSequencer;
+
+// Where the testing phase hands the run on: the end of the run.
+class AfterTesting {
+public:
+    virtual ~AfterTesting() = default;
+    // The review screen EndForm (the walk reached the end of a section, or "L").
+    virtual void ShowReview() {}
+    // The end-of-run screen EndRun (the walk reached the end of the run).
+    virtual void EndRun() {}
+    // The run was abandoned: it ends without a save.
+    virtual void runAbandoned() {}
+};
+
+struct TestingServices {
+    common::DialogService& dialogs;
+    common::Clock& clock;
+};
+
+class TestingPhase : public RunCommands {
+public:
+    // `mainWindow` (may be null) carries the sequencer's menu marks and action line.
+    TestingPhase(RunContext& run, const TestingServices& services, IdentForm* mainWindow);
+    ~TestingPhase() override;
+    TestingPhase(const TestingPhase&) = delete;
+    TestingPhase& operator=(const TestingPhase&) = delete;
+
+    // The phase the run goes to after testing; none: the review and the end do nothing.
+    void handOverTo(AfterTesting* next);
+
+    // ---- the hand-over from the set-up phase ----
+    // Reads the opened procedure's records and prepares the run (results table, sections);
+    // nothing when no procedure is open.
+    void prepare();
+    void PositionRunStart();
+    void LoadCurrentTest();
+    // The first test of a prepared run: PositionRunStart and LoadCurrentTest; nothing when no
+    // procedure is open.
+    void start();
+    // Ends the run without a save and hands it on.
+    void abandon();
+
+    TestSequencer& sequencer() { return *sequencer_; }
+
+    // RunCommands: the test screens' windows are this phase's (none open yet).
+    bool closeWindow(WindowKind window) override;
+
+private:
+    class Screens;
+
+    RunContext& run_;
+    AfterTesting noNext_;
+    AfterTesting* next_ = &noNext_;
+    std::unique_ptr<Screens> screens_;
+    std::unique_ptr<IdentFormRunWindow> window_;
+    std::unique_ptr<RegisterStandardServices> standards_;
+    std::unique_ptr<TestSequencer> sequencer_;
+};
+
+} // namespace runval
