@@ -5,9 +5,39 @@
 
 namespace runval {
 
-StartScreen::StartScreen(RunContext& run, common::DialogService& dialogs, StartFlowHooks hooks,
+// The owner's hooks as the lookup sees them: the screen closes itself when it hands over, and
+// the start screen forgets it before the owner hears of it.
+class StartScreen::LookupHooks : public StartFlowHooks {
+public:
+    explicit LookupHooks(StartScreen& screen) : screen_(screen), owner_(screen.hooks_) {}
+    void closeIdEntry() override {
+        if (screen_.form_)
+            screen_.form_->deleteLater();
+        screen_.form_.clear();
+        owner_.closeIdEntry();
+    }
+    void showEntryForm() override { owner_.showEntryForm(); }
+    void showMatchList(const QString& caption, const QStringList& lines) override {
+        owner_.showMatchList(caption, lines);
+    }
+    void listInstrumentsForResume(int mode) override { owner_.listInstrumentsForResume(mode); }
+    void buildPriorityLists(int kind) override { owner_.buildPriorityLists(kind); }
+    void promptProcSearchByModel() override { owner_.promptProcSearchByModel(); }
+    void setMenuState(const QString& word) override { owner_.setMenuState(word); }
+    bool openProcedure() override { return owner_.openProcedure(); }
+    void loadProcedureInstrumentInfo() override { owner_.loadProcedureInstrumentInfo(); }
+    void prepareProcedure() override { owner_.prepareProcedure(); }
+    RecalledCounts recallResults() override { return owner_.recallResults(); }
+
+private:
+    StartScreen& screen_;
+    StartFlowHooks& owner_;
+};
+
+StartScreen::StartScreen(RunContext& run, common::DialogService& dialogs, StartFlowHooks& hooks,
                          QWidget* parent)
-    : run_(run), dialogs_(dialogs), hooks_(std::move(hooks)), parent_(parent) {}
+    : run_(run), dialogs_(dialogs), hooks_(hooks), lookupHooks_(std::make_unique<LookupHooks>(*this)),
+      parent_(parent) {}
 
 StartScreen::~StartScreen() {
     delete form_.data();
@@ -23,16 +53,7 @@ void StartScreen::closeIdEntry() {
 
 void StartScreen::open(EntryBox box, bool cancelVisible) {
     if (!form_) {
-        StartFlowHooks hooks = hooks_;
-        // The screen closes itself when it hands over; the controller forgets it then.
-        hooks.closeIdEntry = [this] {
-            if (form_)
-                form_->deleteLater();
-            form_.clear();
-            if (hooks_.closeIdEntry)
-                hooks_.closeIdEntry();
-        };
-        logic_ = std::make_unique<IdEntryLogic>(run_, dialogs_, hooks);
+        logic_ = std::make_unique<IdEntryLogic>(run_, dialogs_, *lookupHooks_);
         logic_->InitLang(run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
         defaultCaption_ = logic_->texts().caption;
         form_ = new IdEntryForm(*logic_, parent_);
@@ -58,14 +79,12 @@ void StartScreen::ShowStartScreen() {
         break;
     }
     case 5:
-        if (hooks_.buildPriorityLists)
-            hooks_.buildPriorityLists(1);
+        hooks_.buildPriorityLists(1);
         break;
     case 6:
         closeIdEntry();
         run_.EntryMode = QStringLiteral("ProcSearch");
-        if (hooks_.promptProcSearchByModel)
-            hooks_.promptProcSearchByModel();
+        hooks_.promptProcSearchByModel();
         break;
     default:
         break;

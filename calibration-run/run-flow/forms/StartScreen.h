@@ -17,7 +17,8 @@ class IdEntryForm;
 
 class StartScreen {
 public:
-    StartScreen(RunContext& run, common::DialogService& dialogs, StartFlowHooks hooks,
+    // `hooks` (the owner's) outlives the screen.
+    StartScreen(RunContext& run, common::DialogService& dialogs, StartFlowHooks& hooks,
                 QWidget* parent = nullptr);
     ~StartScreen();
 
@@ -31,11 +32,13 @@ public:
     IdEntryLogic* logic() const { return logic_.get(); }
 
 private:
+    class LookupHooks;
     void open(EntryBox box, bool cancelVisible);
 
     RunContext& run_;
     common::DialogService& dialogs_;
-    StartFlowHooks hooks_;
+    StartFlowHooks& hooks_;
+    std::unique_ptr<LookupHooks> lookupHooks_;
     QWidget* parent_;
     std::unique_ptr<IdEntryLogic> logic_;
     QPointer<IdEntryForm> form_;

@@ -41,22 +41,9 @@ RunFlow::RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* ma
                  TestingPhase& testing)
     : run_(run), services_(services), mainWindow_(mainWindow), testing_(testing) {
     createProcedureParts();
-    StartFlowHooks hooks;
-    hooks.showEntryForm = [this] { showEntryForm(); };
-    hooks.closeIdEntry = [this] {
-        // The entry screen that the lookup opened takes over the focus.
-        if (entryForm_ && entryForm_->isVisible())
-            entryForm_->raise();
-    };
-    hooks.setMenuState = [this](const QString& word) { setMenuState(word); };
-    hooks.promptProcSearchByModel = [this] { PromptProcSearch(ProcSearchModel); };
-    hooks.showMatchList = [this](const QString& caption, const QStringList& lines) {
-        showInstrumentList(caption, lines);
-    };
-    hooks.openProcedure = [this] { return loader_->OpenProcedure(); };
-    hooks.loadProcedureInstrumentInfo = [this] { loadProcedureInstrumentInfo(); };
-    hooks.prepareProcedure = [this] { testing_.prepare(); };
-    start_ = std::make_unique<StartScreen>(run_, services_.dialogs, std::move(hooks), screenParent());
+    lookupHooks_ = std::make_unique<LookupHooks>(*this);
+    entryHooks_ = std::make_unique<EntryScreenHooks>(*this);
+    start_ = std::make_unique<StartScreen>(run_, services_.dialogs, *lookupHooks_, screenParent());
 }
 
 RunFlow::~RunFlow() {
@@ -218,20 +205,7 @@ void RunFlow::showEntryForm() {
             lookupKeys_[i] = lookup->text(static_cast<IdEntryLogic::Box>(i));
     closeEntryForm();
 
-    EntryHooks hooks;
-    hooks.loadSignatories = [this] { return signatories(); };
-    hooks.setMenuState = [this](const QString& word) { setMenuState(word); };
-    hooks.showStartScreen = [this] { entryToStartScreen(); };
-    hooks.showIdEntry = [this] { entryBackToIdEntry(); };
-    hooks.popupProcSearchMenu = [this] { popupSearchMenu(); };
-    hooks.loadExistingCertificate = [this](const QString&) { fillKnownUnit(); };
-    hooks.searchProcedures = [this] { return searchForEntryScreen(); };
-    hooks.setProcedureListCaption = [this](const QString& caption) { setProcedureListCaption(caption); };
-    hooks.closeProcedureList = [this] { closeProcedureList(); };
-    hooks.showCalibrationOptions = [this] { showCalibrationOptions(); };
-    hooks.startAfterAdjustment = [this] { testing_.start(); };
-    hooks.beep = [this] { beep(); };
-    auto logic = std::make_shared<EntryLogic>(run_, services_.dialogs, std::move(hooks));
+    auto logic = std::make_shared<EntryLogic>(run_, services_.dialogs, *entryHooks_);
     logic->setToday(services_.clock.now().date());
     entryLogic_ = logic;
 

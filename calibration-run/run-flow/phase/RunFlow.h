@@ -157,9 +157,17 @@ private:
     std::optional<QString> askUutAddress();
     TraceUncPresenter& traceUncPresenter();
 
+    class LookupHooks;
+    class EntryScreenHooks;
+    class OptionsHooks;
+
     RunContext& run_;
     RunFlowServices services_;
     QPointer<IdentForm> mainWindow_;
+    // The screens' hooks, before the screens and logic that call them.
+    std::unique_ptr<LookupHooks> lookupHooks_;
+    std::unique_ptr<EntryScreenHooks> entryHooks_;
+    std::unique_ptr<OptionsHooks> optionsHooks_;
     std::unique_ptr<StartScreen> start_;
     std::shared_ptr<EntryLogic> entryLogic_;
     QPointer<EntryForm> entryForm_;
@@ -172,8 +180,6 @@ private:
     QPointer<SelProcForm> procList_;
     bool promptSearched_ = true; // the last search prompt was answered and searched
     TestingPhase& testing_;
-    class OptionsHooks;
-    std::unique_ptr<OptionsHooks> optionsHooks_;
     std::unique_ptr<CalOptionsLogic> calOptions_;
     QPointer<CalOpt1> calOpt1_;
     QPointer<ReLoadForm> reload_;

@@ -5,12 +5,61 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/results/instruments/ResDbase.h"
+#include "calibration-run/run-flow/forms/EntryForm.h"
 #include "calibration-run/run-flow/options/CalOptions.h"
 #include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
+#include "calibration-run/run-flow/start/EntryLogic.h"
+#include "calibration-run/run-flow/start/IdEntryLogic.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 
 namespace runval {
+
+// The unit lookup's calls: the entry screen, the serial match list, the procedure search and
+// the after-adjustment start.
+class RunFlow::LookupHooks : public StartFlowHooks {
+public:
+    explicit LookupHooks(RunFlow& flow) : flow_(flow) {}
+    void showEntryForm() override { flow_.showEntryForm(); }
+    void closeIdEntry() override {
+        // The entry screen that the lookup opened takes over the focus.
+        if (flow_.entryForm_ && flow_.entryForm_->isVisible())
+            flow_.entryForm_->raise();
+    }
+    void setMenuState(const QString& word) override { flow_.setMenuState(word); }
+    void promptProcSearchByModel() override { flow_.PromptProcSearch(ProcSearchModel); }
+    void showMatchList(const QString& caption, const QStringList& lines) override {
+        flow_.showInstrumentList(caption, lines);
+    }
+    bool openProcedure() override { return flow_.loader_->OpenProcedure(); }
+    void loadProcedureInstrumentInfo() override { flow_.loadProcedureInstrumentInfo(); }
+    void prepareProcedure() override { flow_.testing_.prepare(); }
+
+private:
+    RunFlow& flow_;
+};
+
+// The entry screen's calls: back to the lookup or the start screen, on to the procedure list,
+// the options or (after adjustment) the testing phase.
+class RunFlow::EntryScreenHooks : public EntryHooks {
+public:
+    explicit EntryScreenHooks(RunFlow& flow) : flow_(flow) {}
+    QStringList loadSignatories() override { return flow_.signatories(); }
+    void setMenuState(const QString& word) override { flow_.setMenuState(word); }
+    void showStartScreen() override { flow_.entryToStartScreen(); }
+    void showIdEntry() override { flow_.entryBackToIdEntry(); }
+    void popupProcSearchMenu() override { flow_.popupSearchMenu(); }
+    void loadExistingCertificate(const QString& /*certNo*/) override { flow_.fillKnownUnit(); }
+    int searchProcedures() override { return flow_.searchForEntryScreen(); }
+    void setProcedureListCaption(const QString& caption) override { flow_.setProcedureListCaption(caption); }
+    void closeProcedureList() override { flow_.closeProcedureList(); }
+    void showCalibrationOptions() override { flow_.showCalibrationOptions(); }
+    void startAfterAdjustment() override { flow_.testing_.start(); }
+    void beep() override { flow_.beep(); }
+
+private:
+    RunFlow& flow_;
+};
 
 // The options screens' calls into the rest of the set-up phase and into the testing phase.
 class RunFlow::OptionsHooks : public CalOptionsHooks {

@@ -123,8 +123,11 @@ void EntryLogic::InitLang(const QString& languageDatabasePath, const QString& la
     caption = texts_.calibrationInformation;
 }
 
-EntryLogic::EntryLogic(RunContext& run, common::DialogService& dialogs, EntryHooks hooks)
-    : run_(run), dialogs_(dialogs), hooks_(std::move(hooks)), today_(QDate::currentDate()),
+EntryLogic::EntryLogic(RunContext& run, common::DialogService& dialogs)
+    : EntryLogic(run, dialogs, noHooks_) {}
+
+EntryLogic::EntryLogic(RunContext& run, common::DialogService& dialogs, EntryHooks& hooks)
+    : run_(run), dialogs_(dialogs), hooks_(hooks), today_(QDate::currentDate()),
       customers_(run.Paths.ResultsPath) {}
 
 QString EntryLogic::lastCalPath() const {
@@ -169,7 +172,7 @@ void EntryLogic::activate() {
         backVisible = false;
     }
     intervalList = {QStringLiteral("13"), QStringLiteral("26"), QStringLiteral("52"), QStringLiteral("104")};
-    calByList = hooks_.loadSignatories ? hooks_.loadSignatories() : QStringList();
+    calByList = hooks_.loadSignatories();
 
     // The last run's data.
     const QString lastContext = QStringLiteral("while loading the last calibration data.");
@@ -228,8 +231,7 @@ void EntryLogic::activate() {
     const int state = run_.EntryFormState;
     const bool showLast = run_.Options.OptShowLastCal == 1;
     if (state != 1 && run_.RunKind != 0) {
-        if (hooks_.loadExistingCertificate)
-            hooks_.loadExistingCertificate(run_.Unit.CurCertNo);
+        hooks_.loadExistingCertificate(run_.Unit.CurCertNo);
         if (state == 0 && run_.EntryMode != QLatin1String("Recall")) {
             f_.CdateBox = common::text::ShortDate(today_, locale_);
             if (showLast) {
@@ -379,8 +381,7 @@ void EntryLogic::next() {
     const ValidationResult check = validate();
     if (!check.message.isEmpty()) {
         for (int i = 0; i < check.beeps; ++i)
-            if (hooks_.beep)
-                hooks_.beep();
+            hooks_.beep();
         dialogs_.show(texts_.correctTitle, texts_.correctText(check.message), common::MsgIcon::Information);
         return;
     }
@@ -391,56 +392,49 @@ void EntryLogic::next() {
     const auto& r = run_.Roles;
     const QString m5051 = QStringLiteral("5051");
     const bool has5051 = r.CalibratorModel == m5051 || r.MeterModel == m5051 || r.OscCalModel == m5051;
-    const auto call = [](const std::function<void()>& f) {
-        if (f)
-            f();
-    };
     switch (run_.EntryFormState) {
     case 0:
         if (has5051)
-            call(hooks_.init5051);
+            hooks_.init5051();
         if (run_.EntryMode != QLatin1String("ProcSearch") && !run_.ProcedureKnown) {
             run_.EntryMode = QStringLiteral("SELPROC");
-            const int listed = hooks_.searchProcedures ? hooks_.searchProcedures() : 0;
+            const int listed = hooks_.searchProcedures();
             const QString& id = run_.Unit.CurInstId;
             if (listed > 0) {
-                if (hooks_.setProcedureListCaption)
-                    hooks_.setProcedureListCaption(texts_.procedureListCaption(run_.RunKind != 0, id));
+                hooks_.setProcedureListCaption(texts_.procedureListCaption(run_.RunKind != 0, id));
             } else {
                 const QString text =
                     texts_.procedureNotFoundText(certificateTypeIndex(run_.CertificateType), f_.ModelBox);
                 if (!dialogs_.askYesNo(QStringLiteral("No procedure match found"), text,
                                        common::MsgIcon::Exclamation)) {
-                    call(hooks_.closeProcedureList);
+                    hooks_.closeProcedureList();
                     RestoreEntryFields();
                     return;
                 }
-                if (hooks_.setProcedureListCaption)
-                    hooks_.setProcedureListCaption(texts_.procedureListCaption(false, id));
-                call(hooks_.popupProcSearchMenu);
+                hooks_.setProcedureListCaption(texts_.procedureListCaption(false, id));
+                hooks_.popupProcSearchMenu();
             }
         } else {
             run_.EntryMode = QStringLiteral("SELPROC");
             if (run_.AddAfterAdjMode) {
                 run_.CalSection = 2;
-                call(hooks_.startAfterAdjustment);
+                hooks_.startAfterAdjustment();
                 run_.RunKind = 2;
             } else {
-                call(hooks_.showCalibrationOptions);
+                hooks_.showCalibrationOptions();
             }
         }
         break;
     case 1:
         run_.EntryMode = QStringLiteral("SELPROC");
-        call(hooks_.showReview);
+        hooks_.showReview();
         break;
     case 2:
         run_.EntryMode = QStringLiteral("SELPROC");
         if (has5051)
-            call(hooks_.init5051);
-        if (hooks_.setMenuState)
-            hooks_.setMenuState(QStringLiteral("ENTERCAL"));
-        call(hooks_.showReview);
+            hooks_.init5051();
+        hooks_.setMenuState(QStringLiteral("ENTERCAL"));
+        hooks_.showReview();
         break;
     default:
         break;
@@ -454,12 +448,10 @@ void EntryLogic::back() {
     if (mode == QLatin1String("SerialSearch") || mode == QLatin1String("CertSearch") ||
         mode == QLatin1String("IdentNo") || mode == QLatin1String("NewIdent") ||
         mode == QLatin1String("JobSearch")) {
-        if (hooks_.showIdEntry)
-            hooks_.showIdEntry();
+        hooks_.showIdEntry();
     } else if (mode == QLatin1String("InstPriority")) {
-        if (hooks_.buildPriorityLists)
-            hooks_.buildPriorityLists();
-    } else if (hooks_.showStartScreen) {
+        hooks_.buildPriorityLists();
+    } else {
         hooks_.showStartScreen();
     }
     closed = true;
@@ -467,9 +459,9 @@ void EntryLogic::back() {
 
 void EntryLogic::cancel() {
     closed = true;
-    if (run_.EntryFormState == 0 && hooks_.showStartScreen)
+    if (run_.EntryFormState == 0)
         hooks_.showStartScreen();
-    if (run_.AddAfterAdjMode && hooks_.setMenuState)
+    if (run_.AddAfterAdjMode)
         hooks_.setMenuState(QStringLiteral("EXITCAL"));
 }
 

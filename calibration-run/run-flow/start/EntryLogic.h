@@ -7,7 +7,6 @@
 #include "calibration-run/run-flow/start/CustomerList.h"
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <QLocale>
 #include <QString>
@@ -35,25 +34,30 @@ public:
     virtual void zeroOutput() = 0;
 };
 
-// Steps of other screens that the entry screen calls; each may be left empty.
-struct EntryHooks {
-    std::function<QStringList()> loadSignatories;                       // Sig1..Sig5, empty ones left out
-    std::function<void(const QString& certNo)> loadExistingCertificate; // fills the screen from a certificate
+// Steps of other screens that the entry screen calls; each does nothing until the screen's
+// owner overrides it.
+class EntryHooks {
+public:
+    virtual ~EntryHooks() = default;
+    // Sig1..Sig5, empty ones left out.
+    virtual QStringList loadSignatories() { return {}; }
+    // Fills the screen from a certificate.
+    virtual void loadExistingCertificate(const QString& /*certNo*/) {}
     // Next, pass 0: SearchProcedures by the unit's stored procedure, then by model; returns
     // the number of procedures listed in SELPROC.
-    std::function<int()> searchProcedures;
-    std::function<void(const QString& caption)> setProcedureListCaption;
-    std::function<void()> popupProcSearchMenu;
-    std::function<void()> closeProcedureList;
-    std::function<void()> showCalibrationOptions; // CalOpt1
-    std::function<void()> startAfterAdjustment;   // PositionRunStart and LoadCurrentTest
-    std::function<void()> showReview;             // EndForm
-    std::function<void(const QString& word)> setMenuState;
-    std::function<void()> showStartScreen;
-    std::function<void()> showIdEntry; // Back: IDEntry in the layout of EntryMode, with the key
-    std::function<void()> buildPriorityLists;
-    std::function<void()> init5051; // STATFORM, DioZeroFineSearch, DioGainFineSearch
-    std::function<void()> beep;
+    virtual int searchProcedures() { return 0; }
+    virtual void setProcedureListCaption(const QString& /*caption*/) {}
+    virtual void popupProcSearchMenu() {}
+    virtual void closeProcedureList() {}
+    virtual void showCalibrationOptions() {} // CalOpt1
+    virtual void startAfterAdjustment() {}   // PositionRunStart and LoadCurrentTest
+    virtual void showReview() {}             // EndForm
+    virtual void setMenuState(const QString& /*word*/) {}
+    virtual void showStartScreen() {}
+    virtual void showIdEntry() {} // Back: IDEntry in the layout of EntryMode, with the key
+    virtual void buildPriorityLists() {}
+    virtual void init5051() {} // STATFORM, DioZeroFineSearch, DioGainFineSearch
+    virtual void beep() {}
 };
 
 struct EntryFields {
@@ -157,7 +161,10 @@ struct ValidationResult {
 
 class EntryLogic {
 public:
-    EntryLogic(RunContext& run, common::DialogService& dialogs, EntryHooks hooks = {});
+    // Without other screens: every hook does nothing.
+    EntryLogic(RunContext& run, common::DialogService& dialogs);
+    // `hooks` outlives the logic.
+    EntryLogic(RunContext& run, common::DialogService& dialogs, EntryHooks& hooks);
 
     // The screen's texts in the run's language (RunContext::Paths); English until called.
     void InitLang();
@@ -214,7 +221,8 @@ private:
 
     RunContext& run_;
     common::DialogService& dialogs_;
-    EntryHooks hooks_;
+    EntryHooks noHooks_;
+    EntryHooks& hooks_;
     EnvironmentSensors* sensors_ = nullptr;
     QLocale locale_;
     QDate today_;

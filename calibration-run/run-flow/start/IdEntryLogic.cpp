@@ -34,15 +34,10 @@ QString unableToStartText() {
     return lines.join(CR);
 }
 
-template <typename F> void call(const F& f) {
-    if (f)
-        f();
-}
-
 } // namespace
 
-IdEntryLogic::IdEntryLogic(RunContext& run, common::DialogService& dialogs, StartFlowHooks hooks)
-    : run_(run), dialogs_(dialogs), hooks_(std::move(hooks)), resdbase_(run, dialogs),
+IdEntryLogic::IdEntryLogic(RunContext& run, common::DialogService& dialogs, StartFlowHooks& hooks)
+    : run_(run), dialogs_(dialogs), hooks_(hooks), resdbase_(run, dialogs),
       autoIds_(std::make_unique<AutoSystemId>(run, dialogs)) {}
 
 IdEntryLogic::~IdEntryLogic() = default;
@@ -139,11 +134,11 @@ void IdEntryLogic::showEmptyEntry() {
 
 void IdEntryLogic::close() {
     closed_ = true;
-    call(hooks_.closeIdEntry);
+    hooks_.closeIdEntry();
 }
 
 void IdEntryLogic::handOver() {
-    call(hooks_.showEntryForm);
+    hooks_.showEntryForm();
     close();
 }
 
@@ -151,8 +146,7 @@ void IdEntryLogic::ShowAll() {
     run_.Unit.CurInstId.clear();
     run_.Unit.CurCertCount = 0;
     run_.EntryMode = QStringLiteral("InstSearch");
-    if (hooks_.listInstrumentsForResume)
-        hooks_.listInstrumentsForResume(1);
+    hooks_.listInstrumentsForResume(1);
 }
 
 void IdEntryLogic::FindInst() {
@@ -265,8 +259,7 @@ void IdEntryLogic::LocateItem(const QString& mode, const QString& key) {
         outcome = resdbase_.FindInstrument(key, serial ? FindBySerial : FindByJob);
         if (outcome == LookupOutcome::SeveralMatches) {
             text(serial ? Box::SerialNumber : Box::JobNumber) = kNotFoundMarker;
-            if (hooks_.showMatchList)
-                hooks_.showMatchList(resdbase_.matchCaption(), resdbase_.matchLines());
+            hooks_.showMatchList(resdbase_.matchCaption(), resdbase_.matchLines());
         }
     } else if (!newIdent) {
         return;
@@ -319,8 +312,7 @@ void IdEntryLogic::afterAdjustmentPath() {
         if (resdbase_.FindInstrument(typed, serial ? FindBySerial : FindByJob) ==
             LookupOutcome::SeveralMatches) {
             text(serial ? Box::SerialNumber : Box::JobNumber) = kNotFoundMarker;
-            if (hooks_.showMatchList)
-                hooks_.showMatchList(resdbase_.matchCaption(), resdbase_.matchLines());
+            hooks_.showMatchList(resdbase_.matchCaption(), resdbase_.matchLines());
         }
         break;
     }
@@ -358,19 +350,17 @@ void IdEntryLogic::afterAdjustmentPath() {
     run_.RunKind = 1;
     // A procedure that cannot be opened has been reported; the run does not start without it.
     bool opened = true;
-    if (hooks_.openProcedure) {
-        try {
-            opened = hooks_.openProcedure();
-        } catch (const std::exception&) {
-            opened = false;
-        }
+    try {
+        opened = hooks_.openProcedure();
+    } catch (const std::exception&) {
+        opened = false;
     }
     if (!opened)
         return;
-    call(hooks_.loadProcedureInstrumentInfo);
-    call(hooks_.prepareProcedure);
+    hooks_.loadProcedureInstrumentInfo();
+    hooks_.prepareProcedure();
     resdbase_.LoadLastCertNo();
-    const RecalledCounts counts = hooks_.recallResults ? hooks_.recallResults() : RecalledCounts{};
+    const RecalledCounts counts = hooks_.recallResults();
     if (counts.refused) {
         dialogs_.show(QStringLiteral("Load Existing Calibration Results"),
                       texts_.english ? unableToStartText() : texts_.unableMsg.value_or(unableToStartText()),
@@ -390,8 +380,7 @@ void IdEntryLogic::afterAdjustmentPath() {
         instData_.clear();
         return;
     }
-    if (hooks_.setMenuState)
-        hooks_.setMenuState(QStringLiteral("ENTERCAL"));
+    hooks_.setMenuState(QStringLiteral("ENTERCAL"));
     handOver();
 }
 

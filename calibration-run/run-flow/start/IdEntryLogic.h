@@ -7,7 +7,6 @@
 #include "calibration-run/results/instruments/ResDbase.h"
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -29,21 +28,24 @@ struct RecalledCounts {
     int adjustment = 0;
 };
 
-// Routines of other screens that the lookup calls; each may be left empty.
-struct StartFlowHooks {
-    std::function<void()> showEntryForm;
-    std::function<void()> closeIdEntry;
+// Routines of other screens that the lookup calls; each does nothing until the lookup's
+// owner overrides it.
+class StartFlowHooks {
+public:
+    virtual ~StartFlowHooks() = default;
+    virtual void showEntryForm() {}
+    virtual void closeIdEntry() {}
     // The serial match list (the procedure list SELPROC) with its caption and lines.
-    std::function<void(const QString& caption, const QStringList& lines)> showMatchList;
-    std::function<void(int mode)> listInstrumentsForResume;
-    std::function<void(int kind)> buildPriorityLists;
-    std::function<void()> promptProcSearchByModel;
-    std::function<void(const QString& word)> setMenuState;
+    virtual void showMatchList(const QString& /*caption*/, const QStringList& /*lines*/) {}
+    virtual void listInstrumentsForResume(int /*mode*/) {}
+    virtual void buildPriorityLists(int /*kind*/) {}
+    virtual void promptProcSearchByModel() {}
+    virtual void setMenuState(const QString& /*word*/) {}
     // After-adjustment path.
-    std::function<bool()> openProcedure; // false: not opened (reported), the lookup ends
-    std::function<void()> loadProcedureInstrumentInfo;
-    std::function<void()> prepareProcedure;
-    std::function<RecalledCounts()> recallResults;
+    virtual bool openProcedure() { return true; } // false: not opened (reported), the lookup ends
+    virtual void loadProcedureInstrumentInfo() {}
+    virtual void prepareProcedure() {}
+    virtual RecalledCounts recallResults() { return {}; }
 };
 
 // Texts of the screen (English defaults; InitLang replaces them from [RVScreen 23]).
@@ -69,7 +71,8 @@ public:
     using Box = EntryBox;
     static constexpr int BoxCount = 4;
 
-    IdEntryLogic(RunContext& run, common::DialogService& dialogs, StartFlowHooks hooks = {});
+    // `hooks` outlives the logic.
+    IdEntryLogic(RunContext& run, common::DialogService& dialogs, StartFlowHooks& hooks);
     ~IdEntryLogic();
 
     // The layout of one box: only that box (and its label) visible; InstDataLab and
@@ -121,7 +124,7 @@ private:
 
     RunContext& run_;
     common::DialogService& dialogs_;
-    StartFlowHooks hooks_;
+    StartFlowHooks& hooks_;
     ResDbase resdbase_;
     std::unique_ptr<AutoSystemId> autoIds_;
     IdEntryTexts texts_;

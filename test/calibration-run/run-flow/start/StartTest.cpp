@@ -47,8 +47,6 @@ protected:
         run.Paths.DataPath = lab.programs();
         run.Paths.ResultsPath = lab.certificates();
         run.Paths.ProcPath = lab.procedures();
-        hooks.showEntryForm = [this] { ++entryShown; };
-        hooks.showMatchList = [this](const QString&, const QStringList& lines) { matchLines = lines; };
     }
     void exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& values = {}) {
         auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
@@ -64,9 +62,19 @@ protected:
     testsupport::LabFixture lab;
     testsupport::ScriptedDialogs dialogs;
     RunContext run;
-    StartFlowHooks hooks;
     int entryShown = 0;
     QStringList matchLines;
+    // The lookup's calls into other screens, recorded.
+    struct RecordingHooks : StartFlowHooks {
+        explicit RecordingHooks(StartFixture& t) : t(t) {}
+        void showEntryForm() override { ++t.entryShown; }
+        void showMatchList(const QString&, const QStringList& lines) override { t.matchLines = lines; }
+        RecalledCounts recallResults() override { return counts; }
+        void setMenuState(const QString& word) override { menuStates << word; }
+        StartFixture& t;
+        RecalledCounts counts;
+        QStringList menuStates;
+    } hooks{*this};
 };
 
 TEST_F(StartFixture, AutomaticIdSkipsTakenIdsKeepsWidthAndTheRestOfTheRecord) {
@@ -370,9 +378,6 @@ protected:
         run.EntryMode = "SerialSearch";
         run.Unit.CurSerialNo = "TYPED-1";
         run.CurrentUserName = "Ann";
-        hooks.searchProcedures = [this] { return procedures; };
-        hooks.setProcedureListCaption = [this](const QString& c) { listCaption = c; };
-        hooks.closeProcedureList = [this] { ++listClosed; };
         logic = std::make_unique<EntryLogic>(run, dialogs, hooks);
         logic->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
         logic->setToday(QDate(2026, 3, 14));
@@ -383,12 +388,19 @@ protected:
         return form->findChild<T*>(QString::fromLatin1(name));
     }
 
-    EntryHooks hooks;
-    std::unique_ptr<EntryLogic> logic;
-    std::unique_ptr<EntryForm> form;
     int procedures = 1;
     int listClosed = 0;
     QString listCaption;
+    // The entry screen's calls into the procedure list, recorded.
+    struct RecordingEntryHooks : EntryHooks {
+        explicit RecordingEntryHooks(EntryWindow& t) : t(t) {}
+        int searchProcedures() override { return t.procedures; }
+        void setProcedureListCaption(const QString& caption) override { t.listCaption = caption; }
+        void closeProcedureList() override { ++t.listClosed; }
+        EntryWindow& t;
+    } hooks{*this};
+    std::unique_ptr<EntryLogic> logic;
+    std::unique_ptr<EntryForm> form;
 };
 
 TEST_F(EntryWindow, NewUnitBySerialKeepsTheTypedSerialAndValidatesOnNext) {
@@ -445,10 +457,8 @@ namespace {
 TEST_F(StartFixture, AfterAdjustmentLookupUsesTheLatestCertificate) {
     exec("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No) VALUES ('P0000001', 1, 'C1'), ('P0000001', 2, "
          "'C2')");
-    RecalledCounts counts;
-    QStringList menuStates;
-    hooks.recallResults = [&counts] { return counts; };
-    hooks.setMenuState = [&menuStates](const QString& w) { menuStates << w; };
+    RecalledCounts& counts = hooks.counts;
+    const QStringList& menuStates = hooks.menuStates;
     run.AddAfterAdjMode = true;
 
     const auto lookup = [&](const QString& cert) {
@@ -590,16 +600,19 @@ protected:
         run.Paths.LanguageName = "French";
         run.Paths.LanguageDatabasePath = lab.languages() + "/French.mdb";
         run.Unit.CurInstId = "P0000009";
-        entryHooks.searchProcedures = [this] { return procedures; };
-        entryHooks.setProcedureListCaption = [this](const QString& c) { listCaption = c; };
         logic = std::make_unique<EntryLogic>(run, dialogs, entryHooks);
         logic->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
         logic->setToday(QDate(2026, 3, 14));
     }
-    EntryHooks entryHooks;
-    std::unique_ptr<EntryLogic> logic;
     int procedures = 1;
     QString listCaption;
+    struct RecordingEntryHooks : EntryHooks {
+        explicit RecordingEntryHooks(EntryLanguage& t) : t(t) {}
+        int searchProcedures() override { return t.procedures; }
+        void setProcedureListCaption(const QString& caption) override { t.listCaption = caption; }
+        EntryLanguage& t;
+    } entryHooks{*this};
+    std::unique_ptr<EntryLogic> logic;
 };
 
 TEST_F(EntryLanguage, FormCaptionsFromTheRow) {
