@@ -42,8 +42,8 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text) {
 } // namespace
 
 SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, ProcedureChoice& choice,
-                         Hooks hooks, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), dialogs_(dialogs), choice_(choice), hooks_(std::move(hooks)) {
+                         Hooks* hooks, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), dialogs_(dialogs), choice_(choice), hooks_(hooks ? *hooks : noHooks_) {
     setObjectName(QStringLiteral("SELPROC"));
     // The texts of the run's language (English when there are none).
     choice_.InitLang(ctx_.Paths.LanguageDatabasePath, ctx_.Paths.LanguageName);
@@ -155,16 +155,11 @@ SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, Proced
     connect(cancel, &QPushButton::clicked, this, [this] { guarded(dialogs_, [this] { cancelClicked(); }); });
     connect(prev, &QPushButton::clicked, this, [this] {
         ctx_.EntryFormState = 0;
-        guarded(dialogs_, [this] {
-            if (hooks_.back)
-                hooks_.back();
-        });
+        guarded(dialogs_, [this] { hooks_.back(); });
         close();
     });
-    connect(search, &QPushButton::clicked, this, [this, search] {
-        if (hooks_.searchMenu)
-            hooks_.searchMenu(search->mapToGlobal(QPoint(0, search->height())));
-    });
+    connect(search, &QPushButton::clicked, this,
+            [this, search] { hooks_.searchMenu(search->mapToGlobal(QPoint(0, search->height()))); });
     connect(tech, &QPushButton::clicked, this, [this] { guarded(dialogs_, [this] { viewTechClicked(); }); });
     connect(typeCombo_, &QComboBox::currentIndexChanged, this,
             [this](int index) { guarded(dialogs_, [this, index] { typeChanged(index); }); });
@@ -245,8 +240,7 @@ bool SelProcForm::chooseInstrument(const QString& line) {
     const QString& mode = ctx_.EntryMode;
     if (mode == QLatin1String("RepairSearch")) {
         ctx_.Unit.RepairInstId = repairLineSystemId(line);
-        if (hooks_.repairChosen)
-            hooks_.repairChosen();
+        hooks_.repairChosen();
         return false; // the job sheet decides when the list closes
     }
     if (mode == QLatin1String("ResumeCal")) {
@@ -264,21 +258,19 @@ bool SelProcForm::chooseInstrument(const QString& line) {
             dialogs_.show(texts.noCertNumTitle, texts.noCertNumText(id), common::MsgIcon::Information);
             return false;
         }
-        if (hooks_.resumeCertificate)
-            hooks_.resumeCertificate(certificate);
+        hooks_.resumeCertificate(certificate);
         return true;
     }
     const auto choice = instrumentLineChoice(mode, line);
     if (!choice)
         return false;
     ctx_.Unit.CurInstId = choice->systemId;
-    if (hooks_.instrumentChosen)
-        hooks_.instrumentChosen(*choice);
+    hooks_.instrumentChosen(*choice);
     return true;
 }
 
 void SelProcForm::cancelClicked() {
-    if (ctx_.EntryMode == QLatin1String("SerialSearch") && hooks_.clearSerialText)
+    if (ctx_.EntryMode == QLatin1String("SerialSearch"))
         hooks_.clearSerialText();
     close();
 }
@@ -291,8 +283,7 @@ void SelProcForm::viewTechClicked() {
                       common::MsgIcon::Exclamation);
         return;
     }
-    if (hooks_.openTechnicalNotes)
-        hooks_.openTechnicalNotes(model);
+    hooks_.openTechnicalNotes(model);
 }
 
 void SelProcForm::typeChanged(int index) {

@@ -8,7 +8,6 @@
 #include "calibration-run/run-flow/procedure/ProcedureChoice.h"
 #include "common/services/DialogService.h"
 
-#include <functional>
 #include <QDialog>
 
 class QListWidget;
@@ -21,20 +20,24 @@ namespace runval {
 class SelProcForm : public QDialog {
     Q_OBJECT
 public:
-    struct Hooks {
-        std::function<void()> back;                             // PrevBut: the entry screen again
-        std::function<void(const QPoint&)> searchMenu;          // SearchBut: the main window's search menu
-        std::function<void(const QString&)> openTechnicalNotes; // ViewTechBut, with the model
+    // The list's calls into its owner; each does nothing until the owner overrides it.
+    class Hooks {
+    public:
+        virtual ~Hooks() = default;
+        virtual void back() {}                           // PrevBut: the entry screen again
+        virtual void searchMenu(const QPoint& /*at*/) {} // SearchBut: the main window's search menu
+        virtual void openTechnicalNotes(const QString& /*model*/) {} // ViewTechBut
         // The unit lists: a unit chosen for the start screen (InstSearch, SerialSearch), the
         // certificate of a unit to resume (ResumeCal; CurInstId is set), a unit to repair
         // (RepairSearch; RepairInstId is set), and Cancel of the serial-number list.
-        std::function<void(const InstrumentLineChoice&)> instrumentChosen;
-        std::function<void(const QString& certNo)> resumeCertificate;
-        std::function<void()> repairChosen;
-        std::function<void()> clearSerialText;
+        virtual void instrumentChosen(const InstrumentLineChoice& /*choice*/) {}
+        virtual void resumeCertificate(const QString& /*certNo*/) {}
+        virtual void repairChosen() {}
+        virtual void clearSerialText() {}
     };
 
-    SelProcForm(RunContext& ctx, common::DialogService& dialogs, ProcedureChoice& choice, Hooks hooks,
+    // `hooks` (none: every hook does nothing) outlives the window.
+    SelProcForm(RunContext& ctx, common::DialogService& dialogs, ProcedureChoice& choice, Hooks* hooks,
                 QWidget* parent = nullptr);
 
     // Fills the list with the procedures found (see ProcedureSearch::search) and returns
@@ -62,7 +65,8 @@ private:
     RunContext& ctx_;
     common::DialogService& dialogs_;
     ProcedureChoice& choice_;
-    Hooks hooks_;
+    Hooks noHooks_;
+    Hooks& hooks_;
     bool procSearchBusy_ = false;
     bool listsInstruments_ = false;
     QListWidget* list_ = nullptr;

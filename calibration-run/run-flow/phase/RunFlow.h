@@ -159,6 +159,7 @@ private:
 
     class LookupHooks;
     class EntryScreenHooks;
+    class ListHooks;
     class OptionsHooks;
 
     RunContext& run_;
@@ -167,6 +168,7 @@ private:
     // The screens' hooks, before the screens and logic that call them.
     std::unique_ptr<LookupHooks> lookupHooks_;
     std::unique_ptr<EntryScreenHooks> entryHooks_;
+    std::unique_ptr<ListHooks> listHooks_;
     std::unique_ptr<OptionsHooks> optionsHooks_;
     std::unique_ptr<StartScreen> start_;
     std::shared_ptr<EntryLogic> entryLogic_;

@@ -6,12 +6,15 @@
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/results/instruments/ResDbase.h"
 #include "calibration-run/run-flow/forms/EntryForm.h"
+#include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/run-flow/options/CalOptions.h"
 #include "calibration-run/run-flow/phase/RunFlow.h"
+#include "calibration-run/run-flow/procedure/ProcedureChoice.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
 #include "calibration-run/run-flow/start/IdEntryLogic.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
+#include "common/helpers/SharedHelpers.h"
 
 namespace runval {
 
@@ -56,6 +59,34 @@ public:
     void showCalibrationOptions() override { flow_.showCalibrationOptions(); }
     void startAfterAdjustment() override { flow_.testing_.start(); }
     void beep() override { flow_.beep(); }
+
+private:
+    RunFlow& flow_;
+};
+
+// The procedure list's calls: back to the entry screen, the search menu, the unit chosen from
+// a list of units, and what follows the choice of a procedure.
+class RunFlow::ListHooks : public SelProcForm::Hooks, public ProcedureChoiceHooks {
+public:
+    explicit ListHooks(RunFlow& flow) : flow_(flow) {}
+    void back() override { flow_.procedureListBack(); }
+    void searchMenu(const QPoint& /*at*/) override { flow_.popupSearchMenu(); }
+    void openTechnicalNotes(const QString& model) override {
+        if (flow_.services_.processes)
+            common::helpers::OpenTechnicalNotes(*flow_.services_.processes, flow_.services_.dialogs,
+                                                flow_.run_.Paths.ProcPath, flow_.run_.Paths.DataPath, model);
+    }
+    void instrumentChosen(const InstrumentLineChoice& choice) override { flow_.instrumentChosen(choice); }
+    void resumeCertificate(const QString& certNo) override {
+        if (flow_.mainWindow_)
+            flow_.mainWindow_->LocateItem(QStringLiteral("ResumeCal"), certNo);
+    }
+    void clearSerialText() override { flow_.clearLookupSerial(); }
+
+    bool checkStandards() override { return flow_.checkProcedureStandards(); }
+    void exitCalibration() override { flow_.ExitCalibration(); }
+    void showCalOptions() override { flow_.showCalibrationOptions(); }
+    void assignAutoSystemId() override { flow_.entryScreenForChosenProcedure(); }
 
 private:
     RunFlow& flow_;

@@ -43,12 +43,8 @@ void RunFlow::createProcedureParts() {
     later_ = std::make_unique<QObject>();
     loader_ = std::make_unique<ProcedureLoader>(run_, services_.dialogs, [this] { return askUutAddress(); });
 
-    ProcedureChoiceHooks hooks;
-    hooks.checkStandards = [this] { return checkProcedureStandards(); };
-    hooks.exitCalibration = [this] { ExitCalibration(); };
-    hooks.showCalOptions = [this] { showCalibrationOptions(); };
-    hooks.assignAutoSystemId = [this] { entryScreenForChosenProcedure(); };
-    choice_ = std::make_unique<ProcedureChoice>(run_, services_.dialogs, *loader_, std::move(hooks));
+    listHooks_ = std::make_unique<ListHooks>(*this);
+    choice_ = std::make_unique<ProcedureChoice>(run_, services_.dialogs, *loader_, listHooks_.get());
 
     optionsHooks_ = std::make_unique<OptionsHooks>(*this);
     calOptions_ = std::make_unique<CalOptionsLogic>(run_, services_.dialogs, services_.clock, *optionsHooks_);
@@ -89,21 +85,7 @@ SelProcForm& RunFlow::openProcedureList() {
         procList_.clear();
     }
     if (!procList_) {
-        SelProcForm::Hooks hooks;
-        hooks.back = [this] { procedureListBack(); };
-        hooks.searchMenu = [this](const QPoint&) { popupSearchMenu(); };
-        hooks.openTechnicalNotes = [this](const QString& model) {
-            if (services_.processes)
-                common::helpers::OpenTechnicalNotes(*services_.processes, services_.dialogs,
-                                                    run_.Paths.ProcPath, run_.Paths.DataPath, model);
-        };
-        hooks.instrumentChosen = [this](const InstrumentLineChoice& choice) { instrumentChosen(choice); };
-        hooks.resumeCertificate = [this](const QString& certNo) {
-            if (mainWindow_)
-                mainWindow_->LocateItem(QStringLiteral("ResumeCal"), certNo);
-        };
-        hooks.clearSerialText = [this] { clearLookupSerial(); };
-        auto* list = new SelProcForm(run_, services_.dialogs, *choice_, std::move(hooks), screenParent());
+        auto* list = new SelProcForm(run_, services_.dialogs, *choice_, listHooks_.get(), screenParent());
         list->setAttribute(Qt::WA_DeleteOnClose);
         procList_ = list;
         place(list);

@@ -91,8 +91,8 @@ QString SelProcTexts::noProcNumCaption(const QString& instId) const {
 }
 
 ProcedureChoice::ProcedureChoice(RunContext& ctx, common::DialogService& dialogs, ProcedureLoader& loader,
-                                 ProcedureChoiceHooks hooks)
-    : ctx_(ctx), dialogs_(dialogs), loader_(loader), hooks_(std::move(hooks)) {}
+                                 ProcedureChoiceHooks* hooks)
+    : ctx_(ctx), dialogs_(dialogs), loader_(loader), hooks_(hooks ? *hooks : noHooks_) {}
 
 ChoiceOutcome ProcedureChoice::choose(const QString& selectedLine) {
     const QString number = ProcedureSearch::lineProcedureNumber(selectedLine);
@@ -109,21 +109,18 @@ ChoiceOutcome ProcedureChoice::choose(const QString& selectedLine) {
     }
     ctx_.ProcName = QStringLiteral("PROC") + number;
     const auto stop = [this] {
-        if (hooks_.exitCalibration)
-            hooks_.exitCalibration();
+        hooks_.exitCalibration();
         return ChoiceOutcome::RunStopped;
     };
     if (!loader_.OpenProcedure())
         return stop();
-    if (!hooks_.checkStandards || hooks_.checkStandards())
+    if (hooks_.checkStandards())
         return stop();
     if (ctx_.EntryMode != QLatin1String("ProcSearch")) {
-        if (hooks_.showCalOptions)
-            hooks_.showCalOptions();
+        hooks_.showCalOptions();
         return ChoiceOutcome::CalOptions;
     }
-    if (hooks_.assignAutoSystemId)
-        hooks_.assignAutoSystemId();
+    hooks_.assignAutoSystemId();
     if (!loader_.OpenProcedure())
         return stop();
     loader_.LoadProcedureInstrumentInfo();

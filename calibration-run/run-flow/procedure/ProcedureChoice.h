@@ -15,12 +15,16 @@ namespace runval {
 
 class ProcedureLoader;
 
-// The run's other screens, supplied by the owner of the procedure list.
-struct ProcedureChoiceHooks {
-    std::function<bool()> checkStandards;     // true: the run must not start
-    std::function<void()> exitCalibration;    // ends the run
-    std::function<void()> showCalOptions;     // the calibration options screen
-    std::function<void()> assignAutoSystemId; // a new automatic system ID and the entry screen
+// The run's other screens, supplied by the owner of the procedure list; each does nothing
+// until the owner overrides it.
+class ProcedureChoiceHooks {
+public:
+    virtual ~ProcedureChoiceHooks() = default;
+    // True: the run must not start (without a check, it never starts).
+    virtual bool checkStandards() { return true; }
+    virtual void exitCalibration() {}    // ends the run
+    virtual void showCalOptions() {}     // the calibration options screen
+    virtual void assignAutoSystemId() {} // a new automatic system ID and the entry screen
 };
 
 // Captions, headings and message texts of the procedure list (table [RVScreen 9] of the
@@ -103,8 +107,9 @@ enum class ChoiceOutcome {
 
 class ProcedureChoice {
 public:
+    // `hooks` (none: every hook does nothing) outlives the choice.
     ProcedureChoice(RunContext& ctx, common::DialogService& dialogs, ProcedureLoader& loader,
-                    ProcedureChoiceHooks hooks);
+                    ProcedureChoiceHooks* hooks);
 
     // OK of the list in the procedure modes with the selected line ("" when none). The list
     // is to be closed unless the outcome is NotSelected or Declined.
@@ -118,7 +123,8 @@ private:
     RunContext& ctx_;
     common::DialogService& dialogs_;
     ProcedureLoader& loader_;
-    ProcedureChoiceHooks hooks_;
+    ProcedureChoiceHooks noHooks_;
+    ProcedureChoiceHooks& hooks_;
     SelProcTexts texts_;
 };
 

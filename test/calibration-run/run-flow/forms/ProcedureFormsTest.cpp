@@ -24,9 +24,6 @@ protected:
         p.addRegistry("1", "Fluke Corp", "X1", "Process Calibrator", "2.1/N");
         p.addRegistry("3", "Tek", "TDS", "Scope", "1.0");
         p.makeProcedure(3, {{"MANUFACTURER", "Tek"}}, {{{"TEST_TITLE", "t"}}});
-        hooks.checkStandards = [this] { return false; };
-        hooks.showCalOptions = [this] { ++calOptions; };
-        hooks.exitCalibration = [this] { ++exits; };
     }
     QStringList listed(runval::SelProcForm& form) {
         QStringList out;
@@ -36,8 +33,17 @@ protected:
     }
     ProcedureLab p;
     testsupport::ScriptedDialogs dialogs;
-    runval::ProcedureChoiceHooks hooks;
     int calOptions = 0, exits = 0;
+    // The choice's calls, counted; the standards always pass.
+    struct CountingHooks : runval::ProcedureChoiceHooks {
+        explicit CountingHooks(SelProcFormTest& t) : t(t) {}
+        bool checkStandards() override { return false; }
+        void showCalOptions() override { ++t.calOptions; }
+        void exitCalibration() override { ++t.exits; }
+        SelProcFormTest& t;
+    };
+    CountingHooks counting{*this};
+    runval::ProcedureChoiceHooks* hooks = &counting;
 };
 
 TEST_F(SelProcFormTest, SearchesByEachCriterionAndType) {
@@ -75,7 +81,12 @@ TEST_F(SelProcFormTest, OkOpensTheChosenProcedureOrAsksForOne) {
     runval::ProcedureLoader loader(p.ctx, dialogs);
     runval::ProcedureChoice choice(p.ctx, dialogs, loader, hooks);
     QString techModel;
-    runval::SelProcForm form(p.ctx, dialogs, choice, {{}, {}, [&](const QString& m) { techModel = m; }});
+    struct TechHooks : runval::SelProcForm::Hooks {
+        explicit TechHooks(QString& model) : model(model) {}
+        void openTechnicalNotes(const QString& m) override { model = m; }
+        QString& model;
+    } techHooks{techModel};
+    runval::SelProcForm form(p.ctx, dialogs, choice, &techHooks);
     form.show();
     form.SearchProcedures(0, "");
     auto* ok = form.findChild<QPushButton*>("SERRESACCBUT");
@@ -164,11 +175,14 @@ TEST_F(SelProcFormTest, UnitListsResumeOrRepairTheChosenUnit) {
     const QString u3 = QString("U-3").leftJustified(21) + "Maker";
     runval::ProcedureLoader loader(p.ctx, dialogs);
     runval::ProcedureChoice choice(p.ctx, dialogs, loader, hooks);
-    QString resumed;
-    int repairs = 0;
-    runval::SelProcForm::Hooks formHooks;
-    formHooks.resumeCertificate = [&](const QString& cert) { resumed = cert; };
-    formHooks.repairChosen = [&] { ++repairs; };
+    struct UnitListHooks : runval::SelProcForm::Hooks {
+        void resumeCertificate(const QString& cert) override { resumed = cert; }
+        void repairChosen() override { ++repairs; }
+        QString resumed;
+        int repairs = 0;
+    } unitHooks;
+    QString& resumed = unitHooks.resumed;
+    const int& repairs = unitHooks.repairs;
 
     // Resume: the last certificate of the unit; a unit whose last row has no number, or no
     // row at all, has not been started.
@@ -181,7 +195,7 @@ TEST_F(SelProcFormTest, UnitListsResumeOrRepairTheChosenUnit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         resumed.clear();
-        runval::SelProcForm form(p.ctx, dialogs, choice, formHooks);
+        runval::SelProcForm form(p.ctx, dialogs, choice, &unitHooks);
         form.show();
         form.showLines("Resume", {u1, u2, u3});
         EXPECT_FALSE(form.findChild<QComboBox*>("CertTypeCombo")->isVisible());
@@ -197,7 +211,7 @@ TEST_F(SelProcFormTest, UnitListsResumeOrRepairTheChosenUnit) {
 
     // Repair: the system ID from the end of the line; the job sheet closes the list later.
     p.ctx.EntryMode = "RepairSearch";
-    runval::SelProcForm form(p.ctx, dialogs, choice, formHooks);
+    runval::SelProcForm form(p.ctx, dialogs, choice, &unitHooks);
     form.show();
     form.showLines("Repair", {"JOB-1     Maker     Model    " + QString("R-7").rightJustified(20)});
     dialogs.expectMessage("Please select an instrument from the list, or click Cancel.");
