@@ -1,5 +1,8 @@
 // One QApplication per test executable, on the offscreen platform unless a display
-// platform was chosen explicitly.
+// platform was chosen explicitly; an error that a guard reports fails the running test
+// unless the test expects it (ExpectedErrors).
+#include "ExpectedErrors.h"
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLocale>
@@ -10,5 +13,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
+    testsupport::FailingErrorPolicy failing;
+    common::ScopedErrorPolicy policy(failing);
     return RUN_ALL_TESTS();
 }
