@@ -10,6 +10,7 @@
 #include "common/gui/LoginForm.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
 #include "common/services/ProcessService.h"
 #include "common/services/SoundService.h"
 #include "common/users/UserDatabase.h"
@@ -72,14 +73,6 @@ constexpr ButtonInfo kButtons[] = {
 
 } // namespace
 
-template <typename F> void IdentForm::guarded(F&& action) {
-    try {
-        action();
-    } catch (...) {
-        // The window's commands go on after an error, as a laboratory expects.
-    }
-}
-
 IdentForm::IdentForm(IdentFormContext context, QWidget* parent)
     : QMainWindow(parent), ctx_(std::move(context)) {
     setCommands(ctx_.commands);
@@ -95,20 +88,21 @@ IdentForm::IdentForm(IdentFormContext context, QWidget* parent)
     buildToolbar();
 
     // Load: a fresh run, the menus as loaded, the serial port of the calibrator, captions.
+    // The window's commands go on after an error, as a laboratory expects.
     RunContext& run = *ctx_.run;
-    guarded([&] {
+    common::guard(u"IdentForm load: fresh run", [&] {
         for (QString& line : run.CertComments)
             line.clear();
         run.RunKind = 0;
         run.ProcName.clear();
     });
-    guarded([&] {
+    common::guard(u"IdentForm load: menus", [&] {
         const MenuInputs inputs = menuInputs();
         applySnapshot(MenuStates::loadState(inputs));
         for (const auto& [name, on] : MenuStates::loadChecks(inputs))
             setChecked(name, on);
     });
-    guarded([&] {
+    common::guard(u"IdentForm load: calibrator port", [&] {
         if (!ctx_.ports)
             return;
         SerialControl& serCom = ctx_.ports->serialControl();
@@ -119,7 +113,7 @@ IdentForm::IdentForm(IdentFormContext context, QWidget* parent)
         else if (tester > 0 && tester != serCom.commPort())
             serCom.setCommPort(tester);
     });
-    guarded([&] { InitLang(); });
+    common::guard(u"IdentForm load: captions", [&] { InitLang(); });
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -148,7 +142,8 @@ QAction* IdentForm::addItem(QMenu* menu, const QString& name, const QString& cap
     action->setObjectName(name);
     actionsByName_[name] = action;
     if (slot)
-        connect(action, &QAction::triggered, this, [this, slot] { guarded([&] { (this->*slot)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, slot, action] { common::guard(action->objectName(), [&] { (this->*slot)(); }); });
     return action;
 }
 
@@ -182,15 +177,16 @@ void IdentForm::addSearchGroup(QMenu* parent, const QString& group, const QStrin
     for (const auto& item : items) {
         QAction* a = addItem(sub, base + QLatin1String(item.ending), QString::fromLatin1(item.caption));
         const int how = item.how;
-        connect(a, &QAction::triggered, this,
-                [this, letter, how] { guarded([&] { procedureSearch(letter, how); }); });
+        connect(a, &QAction::triggered, this, [this, a, letter, how] {
+            common::guard(a->objectName(), [&] { procedureSearch(letter, how); });
+        });
     }
 }
 
 void IdentForm::buildMenus() {
     using E = EntryBox;
     auto on = [this](QAction* a, auto&& fn) {
-        connect(a, &QAction::triggered, this, [this, fn] { guarded(fn); });
+        connect(a, &QAction::triggered, this, [a, fn] { common::guard(a->objectName(), fn); });
     };
 
     QMenu* file = addMenu(nullptr, QStringLiteral("FileMenu"), QStringLiteral("&File"));
@@ -389,8 +385,9 @@ void IdentForm::buildToolbar() {
             button->setToolTip(QString::fromLatin1(info.tooltip));
         button->setFocusPolicy(Qt::NoFocus);
         const int index = info.index;
-        connect(button, &QToolButton::clicked, this,
-                [this, index] { guarded([&] { onToolbarButton(index); }); });
+        connect(button, &QToolButton::clicked, this, [this, button, index] {
+            common::guard(button->objectName(), [&] { onToolbarButton(index); });
+        });
         buttons_[info.index] = button;
     }
 
@@ -522,7 +519,7 @@ void IdentForm::applySnapshot(const MenuSnapshot& snapshot) {
 }
 
 void IdentForm::SetMenuState(const QString& word) {
-    guarded([&] {
+    common::guard(u"SetMenuState", [&] {
         MenuSnapshot s = menuSnapshot();
         if (!MenuStates::apply(s, word, menuInputs()))
             return;
@@ -533,7 +530,7 @@ void IdentForm::SetMenuState(const QString& word) {
 }
 
 void IdentForm::ApplyUserLevel() {
-    guarded([&] {
+    common::guard(u"ApplyUserLevel", [&] {
         MenuSnapshot s = menuSnapshot();
         MenuStates::applyRecallRule(s, menuInputs(), idle_);
         applySnapshot(s);
@@ -596,7 +593,7 @@ QString IdentForm::customerNameText() const {
 }
 
 void IdentForm::SetCaption() {
-    guarded([&] {
+    common::guard(u"SetCaption", [&] {
         QString caption = kProgramName;
         const RunContext& run = *ctx_.run;
         if (!run.CurrentUserLevel.isEmpty())
@@ -615,7 +612,7 @@ void IdentForm::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     bool yes = false;
-    guarded([&] {
+    common::guard(u"IdentForm close: confirm", [&] {
         QString text = QStringLiteral("Quit Runval\r\rAre You Sure ?");
         if (lang_.loaded())
             if (auto translated = lang_.value(QStringLiteral("Quit Runval")))
@@ -628,12 +625,12 @@ void IdentForm::closeEvent(QCloseEvent* event) {
     ending_ = true;
     // The external GPIB reader quits when it reads "Q" in its mailbox.
     if (ctx_.ports) {
-        guarded([&] { ctx_.ports->mailbox().MailboxQuit(); });
-        guarded([&] { ctx_.ports->serial().CloseComPort(); });
+        common::guard(u"IdentForm close: quit the GPIB reader", [&] { ctx_.ports->mailbox().MailboxQuit(); });
+        common::guard(u"IdentForm close: CloseComPort", [&] { ctx_.ports->serial().CloseComPort(); });
     }
-    guarded([&] { closeInfoWindow(); });
+    common::guard(u"IdentForm close: info window", [&] { closeInfoWindow(); });
     event->accept();
-    guarded([&] {
+    common::guard(u"IdentForm close: end the program", [&] {
         if (ctx_.endProgram)
             ctx_.endProgram();
         else
@@ -659,14 +656,14 @@ bool IdentForm::event(QEvent* event) {
     const bool result = QMainWindow::event(event);
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Resize ||
         event->type() == QEvent::Show)
-        guarded([&] { Activate(); });
+        common::guard(u"IdentForm Activate", [&] { Activate(); });
     return result;
 }
 
 bool IdentForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease && (watched == comOImg_ || watched == comCImg_)) {
         const bool open = watched == comOImg_;
-        guarded([&] { showPortState(open); });
+        common::guard(u"IdentForm COM port state", [&] { showPortState(open); });
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -1007,7 +1004,7 @@ void IdentForm::login() {
     RunContext& run = *ctx_.run;
     common::users::UserSession session{run.CurrentUserName, run.CurrentUserLevel};
     const common::gui::LoginContext login = loginContext(session);
-    guarded([&] {
+    common::guard(u"IdentForm login", [&] {
         if (ctx_.showLogin) {
             ctx_.showLogin(login);
         } else {

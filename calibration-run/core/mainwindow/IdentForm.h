@@ -167,7 +167,6 @@ private:
     void onToolbarButton(int index);
     void popup(QMenu* menu);
     void beep();
-    template <typename F> void guarded(F&& action);
 
     // Commands.
     void calibrateBy(EntryBox box);

@@ -1,5 +1,7 @@
 #include "calibration-run/run-flow/forms/CalOpt1.h"
 
+#include "common/services/ErrorPolicy.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -75,17 +77,10 @@ CalOpt1::CalOpt1(CalOptionsLogic& logic, QWidget* parent) : QWidget(parent), log
     layout->addLayout(buttons);
 }
 
-template <typename F> void CalOpt1::guarded(F&& action) {
-    try {
-        action();
-    } catch (...) {
-        // The screen carries on past any error of a called routine.
-    }
-}
-
 void CalOpt1::start() {
     show();
-    guarded([this] { apply(logic_.Load()); });
+    // The screen carries on past any error of a called routine.
+    common::guard(u"CalOpt1 Load", [this] { apply(logic_.Load()); });
 }
 
 void CalOpt1::apply(const CalOptionsView& view) {
@@ -109,7 +104,7 @@ CalOptionInputs CalOpt1::inputs() const {
 
 void CalOpt1::next() {
     auto outcome = CalOptionsLogic::Outcome::Stays;
-    guarded([&] { outcome = logic_.Next(inputs()); });
+    common::guard(u"CalOpt1 EntBut", [&] { outcome = logic_.Next(inputs()); });
     if (outcome != CalOptionsLogic::Outcome::Stays) {
         close();
         emit finished(outcome);
@@ -117,13 +112,13 @@ void CalOpt1::next() {
 }
 
 void CalOpt1::back() {
-    guarded([this] { logic_.Back(); });
+    common::guard(u"CalOpt1 PrevBut", [this] { logic_.Back(); });
     close();
     emit finished(CalOptionsLogic::Outcome::Closed);
 }
 
 void CalOpt1::cancel() {
-    guarded([this] { logic_.Cancel(); });
+    common::guard(u"CalOpt1 CanBut", [this] { logic_.Cancel(); });
     close();
     emit finished(CalOptionsLogic::Outcome::Closed);
 }

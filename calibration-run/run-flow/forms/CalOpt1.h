@@ -34,7 +34,6 @@ signals:
     void finished(CalOptionsLogic::Outcome outcome);
 
 private:
-    template <typename F> void guarded(F&& action);
     void apply(const CalOptionsView& view);
 
     CalOptionsLogic& logic_;

@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/forms/EntryForm.h"
 
 #include "calibration-run/run-flow/start/CertificateTypes.h"
+#include "common/services/ErrorPolicy.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -41,14 +42,6 @@ QComboBox* EntryForm::combo(const char* name, bool editable, int maxLength) {
         c->lineEdit()->setMaxLength(maxLength);
     c->installEventFilter(this);
     return c;
-}
-
-template <typename F> void EntryForm::guarded(F&& action) {
-    try {
-        action();
-    } catch (const std::exception&) {
-        // A failing step is skipped; the screen stays usable.
-    }
 }
 
 EntryForm::EntryForm(EntryLogic& logic, QWidget* parent) : QWidget(parent), logic_(logic) {
@@ -139,43 +132,45 @@ EntryForm::EntryForm(EntryLogic& logic, QWidget* parent) : QWidget(parent), logi
     grid->addWidget(prev_, row, 2);
     grid->addWidget(cont_, row, 3);
 
-    connect(cont_, &QPushButton::clicked, this, [this] { guarded([this] { onNext(); }); });
+    // A failing step is skipped; the screen stays usable.
+    connect(cont_, &QPushButton::clicked, this,
+            [this] { common::guard(u"EntryForm ContBut", [this] { onNext(); }); });
     connect(prev_, &QPushButton::clicked, this, [this] {
-        guarded([this] {
+        common::guard(u"EntryForm PrevBut", [this] {
             pull();
             logic_.back();
             close();
         });
     });
     connect(exit_, &QPushButton::clicked, this, [this] {
-        guarded([this] {
+        common::guard(u"EntryForm ExitBut", [this] {
             logic_.cancel();
             close();
         });
     });
     for (int i = 0; i < 2; ++i)
         connect(envBut_[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] {
-            guarded([this, i] {
+            common::guard(u"EntryForm EnvBut", [this, i] {
                 pull();
                 logic_.readSensor(i);
                 refresh();
             });
         });
     connect(certType_, &QComboBox::activated, this, [this](int index) {
-        guarded([this, index] {
+        common::guard(u"EntryForm CertTypeCombo", [this, index] {
             logic_.chooseCertificateType(index);
             setWindowTitle(logic_.caption);
         });
     });
     connect(custName_, &QComboBox::activated, this, [this](int index) {
-        guarded([this, index] {
+        common::guard(u"EntryForm CustNameCombo", [this, index] {
             pull();
             logic_.chooseCustomer(index);
             refresh();
         });
     });
     connect(addCust_, &QPushButton::clicked, this, [this] {
-        guarded([this] {
+        common::guard(u"EntryForm AddCustBut", [this] {
             pull();
             logic_.addContact();
             refresh();
@@ -184,7 +179,7 @@ EntryForm::EntryForm(EntryLogic& logic, QWidget* parent) : QWidget(parent), logi
 }
 
 void EntryForm::loadAndActivate() {
-    guarded([this] {
+    common::guard(u"EntryForm load", [this] {
         logic_.load();
         logic_.activate();
     });

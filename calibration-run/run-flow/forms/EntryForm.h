@@ -31,7 +31,6 @@ protected:
 private:
     QLineEdit* edit(const char* name, int maxLength);
     QComboBox* combo(const char* name, bool editable, int maxLength);
-    template <typename F> void guarded(F&& action);
     void onNext();
 
     EntryLogic& logic_;

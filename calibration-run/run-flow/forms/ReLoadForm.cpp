@@ -1,5 +1,7 @@
 #include "calibration-run/run-flow/forms/ReLoadForm.h"
 
+#include "common/services/ErrorPolicy.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -37,20 +39,14 @@ ReLoadForm::ReLoadForm(CalOptionsLogic& logic, const QString& instrumentId, QWid
     layout->addLayout(buttons);
 }
 
-template <typename F> void ReLoadForm::guarded(F&& action) {
-    try {
-        action();
-    } catch (...) {
-        // A failing routine leaves the screen as it is.
-    }
-}
-
 void ReLoadForm::next() {
     bool newCertificate = newCertificate_->isChecked();
     bool append = append_->isChecked();
     bool appendEnabled = append_->isEnabled();
     auto outcome = CalOptionsLogic::Outcome::Stays;
-    guarded([&] { outcome = logic_.ReloadNext(newCertificate, append, appendEnabled); });
+    // A failing routine leaves the screen as it is.
+    common::guard(u"ReLoadForm NextBut",
+                  [&] { outcome = logic_.ReloadNext(newCertificate, append, appendEnabled); });
     append_->setEnabled(appendEnabled);
     if (newCertificate)
         newCertificate_->setChecked(true);
@@ -66,7 +62,7 @@ void ReLoadForm::back() {
 }
 
 void ReLoadForm::cancel() {
-    guarded([this] { logic_.ReloadCancel(); });
+    common::guard(u"ReLoadForm CanBut", [this] { logic_.ReloadCancel(); });
     close();
     emit finished();
 }

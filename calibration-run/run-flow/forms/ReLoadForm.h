@@ -27,8 +27,6 @@ signals:
     void backRequested();
 
 private:
-    template <typename F> void guarded(F&& action);
-
     CalOptionsLogic& logic_;
     QRadioButton* append_ = nullptr;
     QRadioButton* newCertificate_ = nullptr;

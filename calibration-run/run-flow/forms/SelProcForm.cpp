@@ -6,6 +6,7 @@
 
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
 #include "calibration-run/run-flow/start/CertificateTypes.h"
+#include "common/services/ErrorPolicy.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,17 +21,15 @@ namespace runval {
 
 namespace {
 
-// Runs a handler so that no exception leaves the window: an unexpected one gets the
-// program's general error box.
-template <typename F> void guarded(common::DialogService& dialogs, F&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
+// The box of an error that reaches one of the window's handlers: the program's general
+// error box. No exception leaves the window.
+auto generalErrorBox(common::DialogService& dialogs) {
+    return [&dialogs](const common::CaughtError& error) {
         dialogs.show(QStringLiteral("Runval Error Encountered"),
                      QStringLiteral("The following error has been encountered :\r\rError 0 : ") +
-                         QString::fromLocal8Bit(e.what()) + QStringLiteral("\r\rClick OK to Continue"),
+                         error.text() + QStringLiteral("\r\rClick OK to Continue"),
                      common::MsgIcon::Exclamation);
-    }
+    };
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& text) {
@@ -149,20 +148,34 @@ SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, Proced
         prev->hide();
     }
 
-    connect(ok, &QPushButton::clicked, this, [this] { guarded(dialogs_, [this] { okClicked(); }); });
-    connect(list_, &QListWidget::itemDoubleClicked, this,
-            [this] { guarded(dialogs_, [this] { okClicked(); }); });
-    connect(cancel, &QPushButton::clicked, this, [this] { guarded(dialogs_, [this] { cancelClicked(); }); });
+    connect(ok, &QPushButton::clicked, this, [this] {
+        common::guard(
+            u"SELPROC SERRESACCBUT", [this] { okClicked(); }, generalErrorBox(dialogs_));
+    });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
+        common::guard(
+            u"SELPROC QList", [this] { okClicked(); }, generalErrorBox(dialogs_));
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        common::guard(
+            u"SELPROC SERRESCANBUT", [this] { cancelClicked(); }, generalErrorBox(dialogs_));
+    });
     connect(prev, &QPushButton::clicked, this, [this] {
         ctx_.EntryFormState = 0;
-        guarded(dialogs_, [this] { hooks_.back(); });
+        common::guard(
+            u"SELPROC PrevBut", [this] { hooks_.back(); }, generalErrorBox(dialogs_));
         close();
     });
     connect(search, &QPushButton::clicked, this,
             [this, search] { hooks_.searchMenu(search->mapToGlobal(QPoint(0, search->height()))); });
-    connect(tech, &QPushButton::clicked, this, [this] { guarded(dialogs_, [this] { viewTechClicked(); }); });
-    connect(typeCombo_, &QComboBox::currentIndexChanged, this,
-            [this](int index) { guarded(dialogs_, [this, index] { typeChanged(index); }); });
+    connect(tech, &QPushButton::clicked, this, [this] {
+        common::guard(
+            u"SELPROC ViewTechBut", [this] { viewTechClicked(); }, generalErrorBox(dialogs_));
+    });
+    connect(typeCombo_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        common::guard(
+            u"SELPROC CertTypeCombo", [this, index] { typeChanged(index); }, generalErrorBox(dialogs_));
+    });
 }
 
 int SelProcForm::SearchProcedures(int fieldCode, const QString& text) {

@@ -23,6 +23,7 @@
 #include "common/schema/Schema.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
 #include "common/services/SoundService.h"
 
 #include <algorithm>
@@ -109,15 +110,17 @@ EntryLogic* RunFlow::entryLogic() const {
     return entryForm_ ? entryLogic_.get() : nullptr;
 }
 
+// The flow's steps run guarded: a failing step is reported and skipped, and the next one
+// runs (the screens show their own errors).
 void RunFlow::ShowStartScreen() {
     idEntryCaption_.clear();
-    step([this] { start_->ShowStartScreen(); });
+    common::guard(u"ShowStartScreen", [this] { start_->ShowStartScreen(); });
     place(idEntry());
 }
 
 void RunFlow::ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QString& caption) {
     idEntryCaption_ = caption;
-    step([&] { start_->ShowIdEntry(box, addAfterAdjustment, caption); });
+    common::guard(u"ShowIdEntry", [&] { start_->ShowIdEntry(box, addAfterAdjustment, caption); });
     place(idEntry());
 }
 
@@ -190,7 +193,7 @@ void RunFlow::closeEntryForm() {
         form->deleteLater();
         return;
     }
-    step([&] {
+    common::guard(u"closeEntryForm", [&] {
         form->pull();
         if (entryLogic_)
             entryLogic_->unload();
@@ -237,7 +240,7 @@ void RunFlow::fillKnownUnit() {
 
 void RunFlow::entryToStartScreen() {
     if (entryLogic_)
-        step([this] { entryLogic_->unload(); });
+        common::guard(u"entryToStartScreen", [this] { entryLogic_->unload(); });
     // The start screen ends after-adjustment mode; the main window leaves the run state
     // with it, which the entry screen's Cancel would otherwise miss.
     const bool afterAdjustment = run_.AddAfterAdjMode;
@@ -250,7 +253,7 @@ void RunFlow::entryBackToIdEntry() {
     using Box = EntryBox;
     if (!entryLogic_)
         return;
-    step([this] { entryLogic_->unload(); });
+    common::guard(u"entryBackToIdEntry", [this] { entryLogic_->unload(); });
     const EntryFields& fields = entryLogic_->fields();
     const QString& mode = run_.EntryMode;
     Box box = Box::SystemId;

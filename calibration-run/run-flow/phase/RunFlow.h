@@ -125,14 +125,6 @@ public:
     EntryLogic* entryLogic() const;
 
 private:
-    // Runs one step of the flow; a failing step is skipped and the next one runs (the
-    // screens report their own errors).
-    template <typename F> static void step(F&& action) {
-        try {
-            action();
-        } catch (const std::exception&) {
-        }
-    }
     void beep() const;
     void popupSearchMenu() const;
     void loadProcedureInstrumentInfo();

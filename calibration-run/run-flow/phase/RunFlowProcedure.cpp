@@ -28,6 +28,7 @@
 #include "common/helpers/SharedHelpers.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
 #include "common/services/SoundService.h"
 
 #include <QListWidget>
@@ -215,7 +216,7 @@ void RunFlow::procedureListBack() {
     // The entry screen again, with the entries the operator made before Next.
     showEntryForm();
     if (entryLogic_ && entryForm_) {
-        step([this] { entryLogic_->RestoreEntryFields(); });
+        common::guard(u"RestoreEntryFields", [this] { entryLogic_->RestoreEntryFields(); });
         entryForm_->refresh();
     }
 }
@@ -224,7 +225,8 @@ void RunFlow::entryScreenForChosenProcedure() {
     // The procedure was chosen before the unit: the unit gets the next automatic system ID.
     // The entry screen opens once the choice has opened the procedure again, so that it
     // shows the procedure's manufacturer and model.
-    step([this] { AutoSystemId(run_, services_.dialogs).AssignAutoSystemID(); });
+    common::guard(u"AssignAutoSystemID",
+                  [this] { AutoSystemId(run_, services_.dialogs).AssignAutoSystemID(); });
     QTimer::singleShot(0, later_.get(), [this] {
         run_.PresetManufacturer = run_.Unit.CurManufacturer;
         run_.PresetModel = run_.Unit.CurModelNo;
@@ -278,8 +280,8 @@ ReLoadForm* RunFlow::reloadForm() const {
 }
 
 void RunFlow::ExitCalibration() {
-    step([this] { closeCalibrationOptions(); });
-    step([this] { closeEntryForm(); });
+    common::guard(u"ExitCalibration: close the options", [this] { closeCalibrationOptions(); });
+    common::guard(u"ExitCalibration: close the entry screen", [this] { closeEntryForm(); });
     run_.StopRequest = true;
     run_.ProcName.clear();
     run_.Unit.CurCertNo.clear();

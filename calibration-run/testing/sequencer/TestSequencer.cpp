@@ -9,6 +9,7 @@
 #include "common/schema/TestCodes.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"
 
 #include <algorithm>
@@ -77,14 +78,6 @@ void addUsed(std::array<double, 10>& used, double value) {
 
 int usedCount(const std::array<double, 10>& used) {
     return static_cast<int>(std::count_if(used.begin(), used.end(), [](double v) { return v != 0; }));
-}
-
-template <typename F> void guarded(F&& step) {
-    try {
-        step();
-    } catch (...) {
-        // A failing step is skipped; the next one runs.
-    }
 }
 
 } // namespace
@@ -217,9 +210,13 @@ QString TestSequencer::PrepareProcedure() {
         }
     }
 
-    // Marginal-pass limit of the laboratory.
+    // Marginal-pass limit of the laboratory; none without a setup database.
+    // The sequencer's steps run guarded: a failing step is reported and skipped; the next
+    // one runs.
     run.MarginalPass = 0;
-    guarded([&] {
+    common::guard(u"MarginalPass", [&] {
+        if (!common::files::resolve(run.Paths.DataPath, common::schema::kSetupDatabaseFile))
+            return;
         auto setup = common::schema::openDatabase(run.Paths.DataPath, common::schema::kSetupDatabaseFile,
                                                   common::db::Database::Mode::ReadOnly);
         auto row = setup.query(QStringLiteral("SELECT MARGINAL_PASS FROM INITIALIZE")).first();
@@ -282,7 +279,7 @@ QString TestSequencer::PrepareProcedure() {
                          common::MsgIcon::Information);
 
     if (run.Options.OptCrystalReports == 1)
-        guarded([&] { s_.screens->LookupReportName(); });
+        common::guard(u"LookupReportName", [&] { s_.screens->LookupReportName(); });
     return warning;
 }
 
@@ -327,11 +324,11 @@ void TestSequencer::step(bool skipFirst, bool promptFirst) {
     records_.moveNext();
     ++run_.TestNumber;
     if (skipFirst) {
-        guarded([&] { SkipCalibrationTests(); });
-        guarded([&] { PromptForSection(); });
+        common::guard(u"SkipCalibrationTests", [&] { SkipCalibrationTests(); });
+        common::guard(u"PromptForSection", [&] { PromptForSection(); });
     } else if (promptFirst) {
-        guarded([&] { PromptForSection(); });
-        guarded([&] { SkipCalibrationTests(); });
+        common::guard(u"PromptForSection", [&] { PromptForSection(); });
+        common::guard(u"SkipCalibrationTests", [&] { SkipCalibrationTests(); });
     }
     LoadCurrentTest();
 }
@@ -352,8 +349,8 @@ void TestSequencer::AdvanceToNextTest() {
         SeekCurrentTest();
         LoadCurrentTest();
     };
-    auto review = [&] { guarded([&] { s_.screens->ShowReview(); }); };
-    auto endRun = [&] { guarded([&] { s_.screens->EndRun(); }); };
+    auto review = [&] { common::guard(u"ShowReview", [&] { s_.screens->ShowReview(); }); };
+    auto endRun = [&] { common::guard(u"EndRun", [&] { s_.screens->EndRun(); }); };
 
     if (cs == 1 || cs == 2 || cs == 11 || cs == 12) {
         if (ts == 1 || ts == 3) {
@@ -407,7 +404,7 @@ bool TestSequencer::isCalibrationTest(const ProcedureRecord& record) const {
 }
 
 void TestSequencer::finishThroughTestList() {
-    guarded([&] { s_.screens->ShowTestList(); });
+    common::guard(u"ShowTestList", [&] { s_.screens->ShowTestList(); });
 }
 
 void TestSequencer::SkipCalibrationTests() {
@@ -466,7 +463,7 @@ void TestSequencer::LoadCurrentTest() {
     ++loadDepth_;
     do {
         reloadPending_ = false;
-        guarded([&] { loadOnce(); });
+        common::guard(u"loadOnce", [&] { loadOnce(); });
     } while (reloadPending_);
     --loadDepth_;
 }
@@ -477,7 +474,7 @@ void TestSequencer::loadOnce() {
     RunWindow& window = *s_.window;
 
     // 1. Reset.
-    guarded([&] { window.resetProcedureViewItem(); });
+    common::guard(u"resetProcedureViewItem", [&] { window.resetProcedureViewItem(); });
     run.TestTemplateName.clear();
     {
         CurrentTestData fresh;
@@ -498,7 +495,7 @@ void TestSequencer::loadOnce() {
     run.Scripts.SavedComPort = savedPort;
     run.TestDataInvalid = false;
     run.Instruments.Output5051Ok = true;
-    guarded([&] { s_.screens->ClearTestWorkingValues(); });
+    common::guard(u"ClearTestWorkingValues", [&] { s_.screens->ClearTestWorkingValues(); });
 
     const ProcedureRecord* recp = records_.current();
     if (!recp)
@@ -522,11 +519,11 @@ void TestSequencer::loadOnce() {
     t.TestKind = TestKindFor(type, function, run.Roles.OscCalModel);
     if (type == QLatin1String("6") &&
         field(TestField::BeforeTestPrompt).contains(QLatin1String("<Q>"), Qt::CaseInsensitive))
-        guarded([&] { EnterTestComment(); });
+        common::guard(u"EnterTestComment", [&] { EnterTestComment(); });
 
     // 4. Standard slot and model code.
     StandardChoiceResult choice;
-    guarded([&] { choice = ChooseStandardSlot(run, rec, s_.standards); });
+    common::guard(u"ChooseStandardSlot", [&] { choice = ChooseStandardSlot(run, rec, s_.standards); });
 
     // 5. Meter function of a measurement test.
     if (t.TestKind == QLatin1String("Falwick")) {
@@ -541,7 +538,7 @@ void TestSequencer::loadOnce() {
 
     // 7. Passive standards.
     QString standardValue = QStringLiteral("*");
-    guarded([&] { standardValue = PassiveStandardValue(run, rec, choice); });
+    common::guard(u"PassiveStandardValue", [&] { standardValue = PassiveStandardValue(run, rec, choice); });
     if (standardValue != QLatin1String("*") && !standardValue.trimmed().isEmpty()) {
         t.OriginalNominalText = t.NominalText;
         t.NominalText = standardValue;
@@ -572,7 +569,7 @@ void TestSequencer::loadOnce() {
 
     // 10. Nominal in the display pattern.
     if (LeadingNumberValue(type) < 5 && type != QLatin1String("5")) {
-        guarded([&] {
+        common::guard(u"NominalText pattern", [&] {
             int cut = static_cast<int>(t.NominalText.size());
             while (cut > 0) {
                 const QChar c = t.NominalText.at(cut - 1);
@@ -658,7 +655,7 @@ void TestSequencer::loadOnce() {
     if (t.TestKind == QLatin1String("Value") && !field(TestField::OutputTo5051).trimmed().isEmpty())
         t.MinusLimitText = field(TestField::OutputTo5051);
     if (t.TestKind == QLatin1String("Harnlode")) {
-        guarded([&] {
+        common::guard(u"Harnlode nominal", [&] {
             QString unit;
             const double v = common::text::ParseEngValue(t.NominalText, unit);
             const int f = common::schema::functionNumber(function).value_or(0);
@@ -696,7 +693,7 @@ void TestSequencer::loadOnce() {
     t.NoiseText = field(TestField::Noise).trimmed();
 
     // 15. Main-window items of the test.
-    guarded([&] {
+    common::guard(u"showStepItems", [&] {
         window.showStepItems();
         const QString proceed = field(TestField::ProceedOnPass).trimmed();
         if (!proceed.isEmpty()) {
@@ -882,19 +879,19 @@ void TestSequencer::TestAction(const QString& code) {
         safe = letter == QLatin1String("L") || letter == QLatin1String("A") ||
                (letter == QLatin1String("E") && run.TestNumber == run.TestCount);
     if (safe)
-        guarded([&] { s_.screens->SetStandardsSafe(); });
+        common::guard(u"SetStandardsSafe", [&] { s_.screens->SetStandardsSafe(); });
     // 2. and 3.
     run.StopRequest = true;
     run.PreviousTestNumber = run.TestNumber;
     // 4. The letter's own action.
-    guarded([&] {
+    common::guard(u"letter action", [&] {
         if (letter == QLatin1String("E")) {
-            guarded([&] { s_.screens->StoreTestResult(run.TestNumber); });
+            common::guard(u"StoreTestResult", [&] { s_.screens->StoreTestResult(run.TestNumber); });
             AdvanceToNextTest();
         } else if (letter == QLatin1String("P")) {
             AdvanceToNextTest();
         } else if (letter == QLatin1String("F")) {
-            guarded([&] { s_.screens->StoreFaultResult(run.TestNumber); });
+            common::guard(u"StoreFaultResult", [&] { s_.screens->StoreFaultResult(run.TestNumber); });
             AdvanceToNextTest();
         } else if (letter == QLatin1String("L")) {
             s_.screens->ShowReview();
