@@ -1,6 +1,7 @@
 #include "common/db/Database.h"
 
 #include "common/db/DbInternal.h"
+#include "common/services/ErrorPolicy.h"
 
 #include <atomic>
 #include <QDate>
@@ -508,6 +509,7 @@ Transaction::~Transaction() {
         rollback();
     } catch (...) {
         // A failed rollback leaves the engine to roll back when the connection closes.
+        common::reportCurrentError(u"Transaction rollback");
     }
 }
 

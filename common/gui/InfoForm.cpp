@@ -3,6 +3,7 @@
 #include "common/gui/Centering.h"
 #include "common/lang/LanguageTable.h"
 #include "common/services/Clock.h"
+#include "common/services/ErrorPolicy.h"
 #include "common/services/SoundService.h"
 
 #include <QCoreApplication>
@@ -82,6 +83,8 @@ Infoform* ShowInfoMessage(const InfoMessageContext& context, QPointer<Infoform>&
                 if (translated)
                     text = *translated;
             } catch (...) {
+                // The English text stays.
+                common::reportCurrentError(u"ShowInfoMessage: captions");
             }
         }
 
@@ -119,6 +122,8 @@ Infoform* ShowInfoMessage(const InfoMessageContext& context, QPointer<Infoform>&
         // The window may have been closed by an event that ran.
         return window.data();
     } catch (...) {
+        // The message window is a help, never a step of its own: the caller goes on.
+        common::reportCurrentError(u"ShowInfoMessage");
         return window.data();
     }
 }

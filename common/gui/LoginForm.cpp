@@ -36,16 +36,9 @@ LoginForm::LoginForm(LoginContext context, QWidget* parent) : QDialog(parent), c
 
 LoginForm::~LoginForm() = default;
 
-template <typename F> void LoginForm::guarded(F&& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        if (ctx_.dialogs)
-            ctx_.dialogs->show(texts_.Caption, QString::fromUtf8(e.what()), MsgIcon::Critical);
-    } catch (...) {
-        if (ctx_.dialogs)
-            ctx_.dialogs->show(texts_.Caption, QStringLiteral("Unexpected error"), MsgIcon::Critical);
-    }
+// The box of an error that reaches one of the window's handlers.
+common::ErrorBox LoginForm::errorBox() const {
+    return {ctx_.dialogs, texts_.Caption, QStringLiteral("Unexpected error")};
 }
 
 void LoginForm::buildControls() {
@@ -104,11 +97,18 @@ void LoginForm::buildControls() {
 
     connect(userCombo_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (!rendering_)
-            guarded([&] { onChoice(index); });
+            common::guard(
+                u"LoginForm UserCombo", [&] { onChoice(index); }, errorBox());
     });
     connect(maskCheck_, &QCheckBox::toggled, this, [this] { updateMask(); });
-    connect(okBut_, &QPushButton::clicked, this, [this] { guarded([&] { onOk(); }); });
-    connect(canBut_, &QPushButton::clicked, this, [this] { guarded([&] { onCancel(); }); });
+    connect(okBut_, &QPushButton::clicked, this, [this] {
+        common::guard(
+            u"LoginForm OKBut", [&] { onOk(); }, errorBox());
+    });
+    connect(canBut_, &QPushButton::clicked, this, [this] {
+        common::guard(
+            u"LoginForm CanBut", [&] { onCancel(); }, errorBox());
+    });
 
     // The window sees the keys first.
     installEventFilter(this);
@@ -147,7 +147,8 @@ bool LoginForm::prepare() {
     InitLang();
     logic_ = std::make_unique<LoginFormLogic>(ctx_, texts_);
     bool show = false;
-    guarded([&] { show = logic_->open(); });
+    common::guard(
+        u"LoginForm load", [&] { show = logic_->open(); }, errorBox());
     if (!show) {
         finished_ = true;
         return false;
@@ -225,7 +226,8 @@ void LoginForm::finish(int result) {
 }
 
 void LoginForm::reject() {
-    guarded([&] { onCancel(); });
+    common::guard(
+        u"LoginForm Escape", [&] { onCancel(); }, errorBox());
 }
 
 void LoginForm::closeEvent(QCloseEvent* event) {
@@ -234,14 +236,16 @@ void LoginForm::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    guarded([&] { onCancel(); });
+    common::guard(
+        u"LoginForm close", [&] { onCancel(); }, errorBox());
 }
 
 bool LoginForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && !QApplication::activePopupWidget()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && okBut_->isEnabled()) {
-            guarded([&] { onOk(); });
+            common::guard(
+                u"LoginForm Enter", [&] { onOk(); }, errorBox());
             return true;
         }
     }

@@ -10,6 +10,7 @@
 // afterLogin of the context's options runs once a login has closed the dialog.
 
 #include "common/gui/LoginFormLogic.h"
+#include "common/services/ErrorPolicy.h"
 
 #include <memory>
 #include <QDialog>
@@ -56,7 +57,7 @@ private:
     void onOk();
     void onCancel();
     void finish(int result);
-    template <typename F> void guarded(F&& action);
+    common::ErrorBox errorBox() const;
 
     LoginContext ctx_;
     LoginTexts texts_;

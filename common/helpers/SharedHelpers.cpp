@@ -1,6 +1,7 @@
 #include "common/helpers/SharedHelpers.h"
 
 #include "common/files/FileLayer.h"
+#include "common/services/ErrorPolicy.h"
 
 #include <exception>
 #include <QDir>
@@ -120,11 +121,10 @@ StartResult startCommand(ProcessService& processes, DialogService& dialogs, cons
                                                : processes.runAndWait(program, parts.arguments, waitMs);
         return started ? StartResult::Started : StartResult::NotStarted;
     } catch (...) {
-        try {
+        common::guard(u"RunAndWait: process error box", [&] {
             dialogs.show(QStringLiteral("Runval : Process Error"),
                          QStringLiteral("An error occurred during the following command") + CR + commandLine);
-        } catch (...) {
-        }
+        });
         return StartResult::Raised;
     }
 }
@@ -310,12 +310,11 @@ bool OpenTechnicalNotes(ProcessService& processes, DialogService& dialogs, const
     }
     // A start that raised an error has shown its own box already.
     if (result == StartResult::NotStarted) {
-        try {
+        common::guard(u"Calibration notes: error box", [&] {
             dialogs.show(QStringLiteral("Error Loading Calibration Notes File"),
                          QStringLiteral("The file '") + name + QStringLiteral("' could not be loaded."),
                          MsgIcon::Exclamation);
-        } catch (...) {
-        }
+        });
     }
     return result == StartResult::Started;
 }

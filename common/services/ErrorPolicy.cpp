@@ -57,4 +57,13 @@ CaughtError reportCurrentError(QStringView step) {
     return error;
 }
 
+void ErrorBox::operator()(const CaughtError& error) const {
+    if (dialogs)
+        dialogs->show(caption, error.standard ? error.message : otherText, MsgIcon::Critical);
+}
+
+void reportError(QStringView step, const QString& message) {
+    errorPolicy().report(CaughtError{step.toString(), message, true});
+}
+
 } // namespace common

@@ -8,6 +8,8 @@
 // A catch elsewhere either shows the error, returns a typed result, reports it here with a
 // comment saying why going on is right, or rethrows: none is empty.
 
+#include "common/services/DialogService.h"
+
 #include <optional>
 #include <QString>
 #include <QStringView>
@@ -57,6 +59,19 @@ CaughtError currentError(QStringView step);
 
 // Inside a catch block: reports the exception being handled under the step's name.
 CaughtError reportCurrentError(QStringView step);
+
+// The box a window shows for an error that reaches one of its handlers: the error's own text
+// (`otherText` for an error without one) under the window's caption, with the critical icon.
+// Shows nothing without a dialog service.
+struct ErrorBox {
+    DialogService* dialogs = nullptr;
+    QString caption;
+    QString otherText;
+    void operator()(const CaughtError& error) const;
+};
+
+// Reports an error the caller caught and turned into its own type, under the step's name.
+void reportError(QStringView step, const QString& message);
 
 // Runs `action`; whatever it throws is reported under `step` and goes no further.
 // True when the action finished.

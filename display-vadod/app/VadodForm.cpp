@@ -3,6 +3,8 @@
 #include "display-vadod/app/PassForm.h"
 #include "display-vadod/app/ProgramInfo.h"
 
+#include "common/services/ErrorPolicy.h"
+
 #include <exception>
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,16 +60,9 @@ QLabel* note(const QString& s, QWidget* parent) {
     return label;
 }
 
-// Runs one handler step; nothing it throws reaches the event loop.
-template <typename F> void guarded(common::DialogService& dialogs, F&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        dialogs.show(MainCaption(), QString::fromLocal8Bit(e.what()), common::MsgIcon::Critical);
-    } catch (...) {
-        dialogs.show(MainCaption(), QStringLiteral("An unexpected error has occurred."),
-                     common::MsgIcon::Critical);
-    }
+// The box of an error that reaches one of the window's handlers; nothing reaches the event loop.
+common::ErrorBox errorBox(common::DialogService& dialogs) {
+    return {&dialogs, MainCaption(), QStringLiteral("An unexpected error has occurred.")};
 }
 
 } // namespace
@@ -155,8 +150,10 @@ VadodForm::VadodForm(const VadodMod& mod, common::DialogService& dialogs, Printe
         layout->addWidget(bgImage_);
         auto* change = new QPushButton(QStringLiteral("&Change"), panel);
         change->setObjectName(QStringLiteral("BGChangeBut"));
-        connect(change, &QPushButton::clicked, this,
-                [this] { guarded(dialogs_, [this] { onChangeBackground(); }); });
+        connect(change, &QPushButton::clicked, this, [this] {
+            common::guard(
+                u"VadodForm BGChangeBut", [this] { onChangeBackground(); }, errorBox(dialogs_));
+        });
         layout->addWidget(change, 0, Qt::AlignLeft);
         layout->addStretch();
     }
@@ -197,11 +194,18 @@ VadodForm::VadodForm(const VadodMod& mod, common::DialogService& dialogs, Printe
     outer->addLayout(buttons);
 
     connect(canBut, &QPushButton::clicked, this, &QWidget::close);
-    connect(saveBut, &QPushButton::clicked, this, [this] { guarded(dialogs_, [this] { onSave(); }); });
-    connect(aboutBut, &QToolButton::clicked, this, [this] { guarded(dialogs_, [this] { onAbout(); }); });
+    connect(saveBut, &QPushButton::clicked, this, [this] {
+        common::guard(
+            u"VadodForm SaveBut", [this] { onSave(); }, errorBox(dialogs_));
+    });
+    connect(aboutBut, &QToolButton::clicked, this, [this] {
+        common::guard(
+            u"VadodForm AboutBut", [this] { onAbout(); }, errorBox(dialogs_));
+    });
     connect(zynTab_, &QTabBar::currentChanged, this, [this](int index) { showPanel(index); });
 
-    guarded(dialogs_, [this] { load(); });
+    common::guard(
+        u"VadodForm load", [this] { load(); }, errorBox(dialogs_));
 }
 
 void VadodForm::load() {

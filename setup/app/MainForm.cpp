@@ -107,16 +107,9 @@ MainForm::MainForm(BramikContext& context, MainFormHooks hooks, QWidget* parent)
 
 MainForm::~MainForm() = default;
 
-template <typename F> void MainForm::guarded(F&& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        if (ctx_.dialogs)
-            ctx_.dialogs->show(ProgramName(), QString::fromLocal8Bit(e.what()), MsgIcon::Critical);
-    } catch (...) {
-        if (ctx_.dialogs)
-            ctx_.dialogs->show(ProgramName(), QStringLiteral("Unexpected error"), MsgIcon::Critical);
-    }
+// The box of an error that reaches one of the window's commands.
+common::ErrorBox MainForm::errorBox() const {
+    return {ctx_.dialogs, ProgramName(), QStringLiteral("Unexpected error")};
 }
 
 QAction* MainForm::addAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
@@ -125,9 +118,9 @@ QAction* MainForm::addAction(QMenu* menu, const char* name, const QString& capti
     action->setObjectName(QString::fromLatin1(name));
     if (!key.isEmpty())
         action->setShortcut(key);
-    connect(action, &QAction::triggered, this, [this, command = std::move(command)] {
+    connect(action, &QAction::triggered, this, [this, action, command = std::move(command)] {
         if (command)
-            guarded(command);
+            common::guard(action->objectName(), command, errorBox());
     });
     if (menu)
         menu->addAction(action);
@@ -387,11 +380,8 @@ void MainForm::closeOtherSettingsWindows(const QString& keep, bool keepSysSet) {
             continue;
         if (keepSysSet && name == QLatin1String("SysSet"))
             continue;
-        try {
-            sub->close();
-        } catch (...) {
-            // A window that fails to close stays; the command goes on.
-        }
+        // A window that fails to close stays; the command goes on.
+        common::guard(u"Close settings window", [&] { sub->close(); });
     }
 }
 
@@ -488,7 +478,7 @@ void MainForm::PrintSetupInformation() {
 
 void MainForm::runButton(int index) {
     BusyPointer busy;
-    guarded([&] {
+    const auto press = [&] {
         switch (index) {
         case 0:
             actions_.at(QStringLiteral("FileSysSet"))->trigger();
@@ -529,7 +519,8 @@ void MainForm::runButton(int index) {
         default:
             break;
         }
-    });
+    };
+    common::guard(QString(QStringLiteral("Toolbar button ") + QString::number(index)), press, errorBox());
 }
 
 void MainForm::endProgram() {
@@ -558,7 +549,8 @@ void MainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     bool quit = false;
-    guarded([&] { quit = askQuit(); });
+    common::guard(
+        u"MainForm close", [&] { quit = askQuit(); }, errorBox());
     if (!quit) {
         event->ignore();
         return;

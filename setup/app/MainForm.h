@@ -8,6 +8,7 @@
 // is not there yet does nothing.
 
 #include "common/gui/LoginFormLogic.h"
+#include "common/services/ErrorPolicy.h"
 #include "setup/core/BramikContext.h"
 
 #include <functional>
@@ -110,7 +111,7 @@ private:
     void runButton(int index);
     void endProgram();
     bool askQuit();
-    template <typename F> void guarded(F&& action);
+    common::ErrorBox errorBox() const;
     QAction* addAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
                        std::function<void()> command);
 

@@ -13,6 +13,7 @@
 #include "common/schema/Schema.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
 #include "common/services/SoundService.h"
 #include "common/settings/LabPaths.h"
 #include "common/settings/ProgramOptions.h"
@@ -60,6 +61,13 @@ template <typename F> std::optional<StartupError> attempt(F&& step) {
     } catch (...) {
         return StartupError{kUnexpectedError, QStringLiteral("Internal error")};
     }
+}
+
+// Runs a step that start-up goes on past when it fails; its error is reported under the
+// step's name.
+template <typename F> void goOnPast(QStringView name, F&& step) {
+    if (const auto error = attempt(std::forward<F>(step)))
+        common::reportError(name, error->description);
 }
 
 // The table's name as stored, or the engine's error for a missing input table.
@@ -190,10 +198,8 @@ void Startup::logIeeeNotInitialised() {
 }
 
 void Startup::beep() {
-    try {
-        services_.sounds.beep();
-    } catch (...) {
-    }
+    // A beep that cannot sound does not stop the start-up.
+    common::guard(u"Startup beep", [&] { services_.sounds.beep(); });
 }
 
 void Startup::showGeneralError(const StartupError& error) {
@@ -245,10 +251,7 @@ Startup::Result Startup::run() {
     const auto error = attempt([&] { result = runSteps(); });
     if (error) {
         // A fault outside every step's own handling: said, and the program ends.
-        try {
-            showGeneralError(*error);
-        } catch (...) {
-        }
+        common::guard(u"Startup general error box", [&] { showGeneralError(*error); });
         result = Result::EndProgram;
     }
     if (result == Result::EndProgram)
@@ -348,10 +351,11 @@ Startup::Result Startup::runSteps() {
     // 24 to 26. User database, work folders, default report.
     gpibStep([&] { ensureUserDatabase(); });
     setUpWorkFolders();
-    attempt([&] { paths.DefaultReportName = settings::ReadDefaultReportName(labPaths()); });
+    goOnPast(u"Startup default report",
+             [&] { paths.DefaultReportName = settings::ReadDefaultReportName(labPaths()); });
 
     // 27. Hand over to the main window.
-    attempt([&] {
+    goOnPast(u"Startup main window", [&] {
         log(QStringLiteral("Ready."));
         if (splash_) {
             splash_->setBusy(false);
@@ -364,15 +368,15 @@ Startup::Result Startup::runSteps() {
     closeSplash();
 
     // 28 to 31.
-    attempt([&] { host_.ShowStartScreen(); });
+    goOnPast(u"Startup ShowStartScreen", [&] { host_.ShowStartScreen(); });
     common::gui::LoginOutcome login = common::gui::LoginOutcome::NoUsers;
-    attempt([&] { login = host_.showLogin(); });
+    goOnPast(u"Startup login", [&] { login = host_.showLogin(); });
     if (login == common::gui::LoginOutcome::EndProgram) {
         state_.EndedAtStep = 29;
         return Result::EndProgram;
     }
     if (run_.Options.OptShowWarnings == 1)
-        attempt([&] { host_.ShowTraceabilityStatus(); });
+        goOnPast(u"Startup ShowTraceabilityStatus", [&] { host_.ShowTraceabilityStatus(); });
     run_.StopReadings = false;
     return Result::Ready;
 }
@@ -529,8 +533,8 @@ bool Startup::startGpib() {
         } else {
             state_.GpibStarted = true;
         }
-        // Remote enable: its errors are ignored.
-        attempt([&] { transport.RemoteEnable(); });
+        // Remote enable: its errors do not stop the start-up.
+        goOnPast(u"Startup GPIB remote enable", [&] { transport.RemoteEnable(); });
         break;
     }
     default:
@@ -591,7 +595,7 @@ void Startup::setUpWorkFolders() {
         if (i == 0)
             gpibStep(setUp);
         else
-            attempt(setUp);
+            goOnPast(u"Startup work folder", setUp);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/Centering.h"
 #include "common/lang/LanguageTable.h"
+#include "common/services/ErrorPolicy.h"
 #include "common/settings/SettingsFiles.h"
 
 #include <QFrame>
@@ -65,10 +66,7 @@ ProtForm::ProtForm(const RunContext& run, QWidget* parent) : QDialog(parent), ru
     buildControls();
 
     // Load: every step that fails is skipped.
-    try {
-        loadLogo();
-    } catch (...) {
-    }
+    common::guard(u"ProtForm logo", [this] { loadLogo(); });
     common::gui::CenterForm(this);
     InitLang();
     verLab_->setText(run_.Paths.VersionText.mid(7));

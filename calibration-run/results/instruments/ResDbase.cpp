@@ -6,6 +6,7 @@
 #include "common/schema/InstrumentStatus.h"
 #include "common/schema/Schema.h"
 #include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
 #include "common/settings/SettingsFiles.h"
 
 namespace runval {
@@ -255,23 +256,26 @@ int ResDbase::IncrementCertCount(const QString& id) {
 }
 
 void ResDbase::LastCertNo(QString& certNo, const QString& id) {
+    if (!readLastCertNo(certNo, id))
+        throw DbError(DbError::Kind::Sql, QStringLiteral("No current record."));
+}
+
+bool ResDbase::readLastCertNo(QString& certNo, const QString& id) {
     Database db = open();
     auto rows = db.query(QStringLiteral("SELECT Cert_No FROM Calibrations WHERE Inst_ID = :id "
                                         "ORDER BY Cal_Ref DESC LIMIT 1"))
                     .bind(QStringLiteral("id"), id)
                     .all();
     if (rows.empty())
-        throw DbError(DbError::Kind::Sql, QStringLiteral("No current record."));
+        return false;
     if (!rows.front().isNull(QStringLiteral("Cert_No")))
         certNo = rows.front().text(QStringLiteral("Cert_No"));
+    return true;
 }
 
 void ResDbase::LoadLastCertNo() {
-    try {
-        LastCertNo(run_.Unit.CurCertNo, run_.Unit.CurInstId);
-    } catch (const DbError&) {
-        // CurCertNo keeps its value.
-    }
+    // CurCertNo keeps its value when the lookup fails; the lookup goes on.
+    common::guard(u"LoadLastCertNo", [this] { readLastCertNo(run_.Unit.CurCertNo, run_.Unit.CurInstId); });
 }
 
 bool ResDbase::CertNoExists(const QString& certNo) {
@@ -311,7 +315,8 @@ void ResDbase::ReadFirstInstrumentRecord() {
             }
         }
     } catch (const DbError&) {
-        // Each failing step is skipped.
+        // The unit's fields keep their values; the status falls back below.
+        common::reportCurrentError(u"ReadFirstInstrumentRecord");
     }
     if (run_.Unit.InstStatusCode.isEmpty())
         run_.Unit.InstStatusCode = kNotFoundMarker;
@@ -331,11 +336,8 @@ void ResDbase::OpenProcedureTables() {
 void ResDbase::CloseProcedureTables() {
     saveInstInfo_.clear();
     saveTestInfo_.clear();
-    try {
-        saveProcDb_.reset();
-    } catch (...) {
-        // Errors while closing are ignored.
-    }
+    // Closing cannot fail: the connection's destructor throws nothing.
+    saveProcDb_.reset();
 }
 
 } // namespace runval

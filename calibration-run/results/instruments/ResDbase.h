@@ -64,13 +64,15 @@ public:
     // Cert_No of the unit's last Calibrations row by Cal_Ref; `certNo` unchanged when Null.
     // Throws DbError, also when the unit has no Calibrations row.
     void LastCertNo(QString& certNo, const QString& id);
-    // CurCertNo as LastCertNo; quiet on any error.
+    // CurCertNo as LastCertNo; kept for a unit without calibrations and, reported to the error
+    // policy, when the database cannot be read.
     void LoadLastCertNo();
     // True when any Calibrations row has the certificate number (letter case ignored).
     bool CertNoExists(const QString& certNo);
     // CustMemo of the unit's last Additional Data row; "" when none. Throws DbError.
     QString LastCustMemo();
-    // Manufacturer, model and status of the first Instruments row; each failing step skipped.
+    // Manufacturer, model and status of the first Instruments row; a failing read is reported
+    // to the error policy and skipped.
     void ReadFirstInstrumentRecord();
 
     // The procedure's tables that the save reads (ProcName + ".mdb" in ProcPath).
@@ -86,6 +88,8 @@ public:
 
 private:
     common::db::Database open() const;
+    // LastCertNo's read: false when the unit has no Calibrations row.
+    bool readLastCertNo(QString& certNo, const QString& id);
     // The status-check refusal of FindInstrument; true when refused.
     bool refusedByStatus(const common::db::Row& row);
     void loadRow(const common::db::Row& row);

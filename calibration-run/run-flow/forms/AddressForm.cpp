@@ -2,6 +2,7 @@
 
 #include "common/gui/Background.h"
 #include "common/lang/LanguageTable.h"
+#include "common/services/ErrorPolicy.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -72,6 +73,7 @@ void AddressForm::okClicked() {
             return;
     } catch (const std::exception&) {
         // the address is still taken when it cannot be remembered
+        common::reportCurrentError(u"AddressForm OKBut");
         accepted = combo_->currentText().trimmed();
         if (accepted.isEmpty())
             return;

@@ -4,6 +4,7 @@
 #include "common/lang/LanguageTable.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
 
 #include <initializer_list>
 #include <QStringList>
@@ -149,16 +150,11 @@ CalOptionsLogic::CalOptionsLogic(RunContext& run, common::DialogService& dialogs
 template <typename R, typename... P, typename... A>
 R CalOptionsLogic::call(R (CalOptionsHooks::*routine)(P...), A&&... args) const {
     if constexpr (std::is_void_v<R>) {
-        try {
-            (hooks_.*routine)(std::forward<A>(args)...);
-        } catch (...) {
-        }
+        common::guard(u"Calibration options: call", [&] { (hooks_.*routine)(std::forward<A>(args)...); });
     } else {
         R result{};
-        try {
-            result = (hooks_.*routine)(std::forward<A>(args)...);
-        } catch (...) {
-        }
+        common::guard(u"Calibration options: call",
+                      [&] { result = (hooks_.*routine)(std::forward<A>(args)...); });
         return result;
     }
 }

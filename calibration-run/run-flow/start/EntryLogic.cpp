@@ -6,6 +6,7 @@
 #include "common/files/FileLayer.h"
 #include "common/lang/LanguageTable.h"
 #include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
 #include "common/settings/SettingsFiles.h"
 #include "common/text/EngValue.h"
 
@@ -471,12 +472,9 @@ void EntryLogic::readSensor(int index, bool automatic) {
     const bool temperature = index == 0;
     const auto sensor =
         temperature ? EnvironmentSensors::Sensor::Temperature : EnvironmentSensors::Sensor::Humidity;
+    // A sensor that fails reads 0 V; its error is reported.
     double volts = 0;
-    try {
-        volts = sensors_->readVolts(sensor).value_or(0.0);
-    } catch (const std::exception&) {
-        volts = 0;
-    }
+    common::guard(u"Environment sensor", [&] { volts = sensors_->readVolts(sensor).value_or(0.0); });
     // The reading as the meter's text shows it, to two decimals.
     const double value = common::text::RoundHalfAway(volts, 2);
     const double result = value * (temperature ? 20.0 : 40.0);

@@ -5,6 +5,7 @@
 #include "common/db/Database.h"
 #include "common/lang/LanguageTable.h"
 #include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
 
 namespace runval {
 
@@ -350,11 +351,8 @@ void IdEntryLogic::afterAdjustmentPath() {
     run_.RunKind = 1;
     // A procedure that cannot be opened has been reported; the run does not start without it.
     bool opened = true;
-    try {
-        opened = hooks_.openProcedure();
-    } catch (const std::exception&) {
+    if (!common::guard(u"openProcedure", [&] { opened = hooks_.openProcedure(); }))
         opened = false;
-    }
     if (!opened)
         return;
     hooks_.loadProcedureInstrumentInfo();

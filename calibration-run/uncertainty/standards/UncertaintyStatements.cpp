@@ -4,6 +4,7 @@
 #include "common/files/FileLayer.h"
 #include "common/schema/Schema.h"
 #include "common/schema/UncertaintySelection.h"
+#include "common/services/ErrorPolicy.h"
 
 namespace runval {
 
@@ -94,6 +95,7 @@ UncertaintyListing LoadUncertaintyStatements(RunContext& ctx, const std::optiona
         }
     } catch (const DbError&) {
         // a catalogue without its table: the statements read so far stand
+        common::reportCurrentError(u"Uncertainty statements");
     }
     return listing;
 }

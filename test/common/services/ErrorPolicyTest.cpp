@@ -146,6 +146,35 @@ TEST(ErrorPolicy, AGuardThatShowsReportsThenShowsTheSiteBox) {
     EXPECT_EQ(expected.reports().size(), 1u);
 }
 
+TEST(ErrorPolicy, TheWindowsErrorBoxShowsTheErrorsTextOrItsOwn) {
+    testsupport::ScriptedDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral("Bramik")).expectMessage(QStringLiteral("Bramik"));
+    const common::ErrorBox box{&dialogs, QStringLiteral("Bramik"), QStringLiteral("Unexpected error")};
+    ExpectedErrors expected(QStringLiteral("FileSysSet"));
+    common::guard(
+        u"FileSysSet", [] { throw std::runtime_error("locked"); }, box);
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("locked"));
+    common::guard(
+        u"FileSysSet", [] { throw 3; }, box);
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Unexpected error"));
+    EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Critical);
+    EXPECT_EQ(expected.reports().size(), 2u);
+
+    // Without a dialog service the error is still reported.
+    common::guard(
+        u"FileSysSet", [] { throw 4; }, common::ErrorBox{});
+    EXPECT_EQ(expected.reports().size(), 3u);
+}
+
+TEST(ErrorPolicy, AnErrorCaughtAsATypedResultIsReportedUnderItsStep) {
+    RecordingPolicy recording;
+    common::ScopedErrorPolicy scope(recording);
+    common::reportError(u"Startup work folder", QStringLiteral("Path not found"));
+    ASSERT_EQ(recording.reports.size(), 1u);
+    EXPECT_EQ(recording.reports[0].step, QStringLiteral("Startup work folder"));
+    EXPECT_EQ(recording.reports[0].text(), QStringLiteral("Path not found"));
+}
+
 TEST(ErrorPolicy, AnErrorWhileShowingIsReportedInItsTurn) {
     RecordingPolicy recording;
     common::ScopedErrorPolicy scope(recording);

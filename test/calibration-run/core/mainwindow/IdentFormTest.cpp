@@ -5,6 +5,7 @@
 #include "common/db/Database.h"
 #include "common/services/Clock.h"
 
+#include "ExpectedErrors.h"
 #include "PtyPeer.h"
 #include "RecordingProcessService.h"
 #include "RecordingSoundService.h"
@@ -25,6 +26,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QToolButton>
+#include <stdexcept>
 
 using common::MsgAnswer;
 using runval::IdentForm;
@@ -69,12 +71,17 @@ public:
     void RecoverCalibration(const QString& id) override {
         calls << QStringLiteral("RecoverCalibration '%1'").arg(id);
     }
-    void ShowAbortDialog() override { calls << QStringLiteral("ShowAbortDialog"); }
+    void ShowAbortDialog() override {
+        calls << QStringLiteral("ShowAbortDialog");
+        if (!abortFault.isEmpty())
+            throw std::runtime_error(abortFault.toStdString());
+    }
     void ShowTestList() override { calls << QStringLiteral("ShowTestList"); }
     void ToggleConnectionPrompts() override { calls << QStringLiteral("ToggleConnectionPrompts"); }
 
     QStringList calls;
     bool listEmpty = true;
+    QString abortFault; // thrown by ShowAbortDialog when set
 };
 
 class IdentFormTest : public ::testing::Test {
@@ -357,6 +364,21 @@ TEST_F(IdentFormTest, ControlMarksAndRunCommands) {
     EXPECT_EQ(run.Scripts.ScriptMeas, QStringLiteral("1.5")) << "the button leaves ScriptMeas";
     w.command(QStringLiteral("ControlTestList"))->trigger();
     EXPECT_TRUE(run.Scripts.ScriptMeas.isEmpty());
+    EXPECT_EQ(actions.calls.last(), QStringLiteral("ShowTestList"));
+}
+
+TEST_F(IdentFormTest, AFailingCommandIsReportedUnderItsNameAndTheWindowGoesOn) {
+    IdentForm& w = open();
+    w.SetMenuState(MenuStates::EnterCal);
+    actions.abortFault = QStringLiteral("meter not answering");
+    {
+        testsupport::ExpectedErrors expected(QStringLiteral("ControlAbortRun"));
+        w.command(QStringLiteral("ControlAbortRun"))->trigger();
+        ASSERT_EQ(expected.reports().size(), 1u);
+        EXPECT_EQ(expected.reports()[0].message, QStringLiteral("meter not answering"));
+    }
+    EXPECT_TRUE(dialogs.shown().empty()) << "the main window's commands show no box of their own";
+    w.command(QStringLiteral("ControlTestList"))->trigger();
     EXPECT_EQ(actions.calls.last(), QStringLiteral("ShowTestList"));
 }
 
