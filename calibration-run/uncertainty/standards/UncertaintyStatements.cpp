@@ -56,7 +56,11 @@ UncertaintyListing LoadUncertaintyStatements(RunContext& ctx, const std::optiona
     try {
         if (!path.isEmpty())
             catalogue.emplace(Database::open(path, Database::Mode::ReadOnly));
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // A lab without the catalogue lists no statements; any other failure to open it is
+        // reported, and the run goes on without them.
+        if (e.kind() != DbError::Kind::Missing)
+            common::reportCurrentError(u"Uncertainty statements catalogue");
         catalogue.reset();
     }
     if (!catalogue)
