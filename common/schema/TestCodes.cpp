@@ -3,6 +3,7 @@
 #include "common/db/Database.h"
 
 #include <charconv>
+#include <initializer_list>
 
 namespace common::schema {
 
@@ -56,6 +57,78 @@ std::optional<TestType> testTypeFromCode(const QString& text) {
 
 QString englishName(TestType type) {
     return QString::fromLatin1(kTypeNames[static_cast<int>(type)]);
+}
+
+// ---- test kinds ----
+
+namespace {
+
+// Indexed by TestKind.
+constexpr const char* kKindWords[kTestKindCount] = {
+    " ",          "Harnlode",  "Dorvanex",    "Falwick",     "Value",    "YesNo",     "Print",
+    "Cont",       "Ins",       "TestVolt",    "VoltMeasure", "ContCurr", "BondRes",   "BondCurrent",
+    "PATIns",     "PATLoad",   "PATLeak",     "PATC1V",      "PATC1VL",  "PATC1C",    "PATC2V",
+    "PATC2VL",    "PATC2C",    "TripCurrent", "TripTime",    "RCDMains", "LoopMains", "LoopBond",
+    "PresSource", "PresGauge", "PresTrans",   "PresSwitch"};
+static_assert(static_cast<int>(TestKind::PresSwitch) + 1 == kTestKindCount);
+
+// The kind of function `f` (from 1) of a type whose functions run as `kinds`, in order.
+TestKind kindOfFunction(int f, std::initializer_list<TestKind> kinds) {
+    if (f < 1 || f > static_cast<int>(kinds.size()))
+        return TestKind::None;
+    return *(kinds.begin() + (f - 1));
+}
+
+} // namespace
+
+QString kindWord(TestKind kind) {
+    return QString::fromLatin1(kKindWords[static_cast<int>(kind)]);
+}
+
+TestKind testKindFromWord(const QString& word) {
+    for (int i = 1; i < kTestKindCount; ++i)
+        if (word == QLatin1String(kKindWords[i]))
+            return static_cast<TestKind>(i);
+    return TestKind::None;
+}
+
+TestKind testKindFor(const QString& testType, const QString& testFunction, bool simpleScopeCalibrator) {
+    const auto type = testTypeFromCode(testType);
+    if (!type)
+        return TestKind::None;
+    const int f = functionNumber(testFunction.trimmed()).value_or(-1);
+    using K = TestKind;
+    switch (*type) {
+    case TestType::Oscilloscope:
+        return simpleScopeCalibrator && f == 3 ? K::YesNo : K::Harnlode;
+    case TestType::Meter:
+        return K::Dorvanex;
+    case TestType::Measurement:
+        return K::Falwick;
+    case TestType::General:
+        return K::Value;
+    case TestType::PassFail:
+        return K::YesNo;
+    case TestType::CertificateFormat:
+        return K::Print;
+    case TestType::ContinuityInsulationTester:
+        return kindOfFunction(f, {K::Cont, K::Ins, K::TestVolt, K::VoltMeasure, K::ContCurr});
+    case TestType::Pat:
+        return kindOfFunction(f, {K::BondRes, K::BondCurrent, K::PATIns, K::PATLoad, K::PATLeak, K::PATC1V,
+                                  K::PATC1VL, K::PATC1C, K::PATC2V, K::PATC2VL, K::PATC2C});
+    case TestType::RcdTester:
+        return kindOfFunction(f, {K::TripCurrent, K::TripTime, K::RCDMains});
+    case TestType::LoopTester:
+        return f == 2 ? K::LoopMains : K::LoopBond;
+    case TestType::Pressure:
+        return kindOfFunction(f, {K::PresSource, K::PresGauge, K::PresTrans, K::PresSwitch});
+    }
+    return K::None;
+}
+
+bool isPressureKind(TestKind kind) {
+    return kind == TestKind::PresSource || kind == TestKind::PresGauge || kind == TestKind::PresTrans ||
+           kind == TestKind::PresSwitch;
 }
 
 // ---- functions ----

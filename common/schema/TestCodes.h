@@ -29,6 +29,55 @@ std::optional<TestType> testTypeFromCode(const QString& text);
 // The editor's English name: "Oscilloscope", "Meter", ... "Pressure".
 QString englishName(TestType type);
 
+// ---- Test kinds: the run program's reading of TEST_TYPE and TEST_FUNCTION together ----
+// Each kind decides the screen that runs the test; the run keeps the kind's word as text.
+enum class TestKind {
+    None, // " ": an unknown type or function code; no screen runs the record
+    Harnlode,
+    Dorvanex,
+    Falwick,
+    Value,
+    YesNo,
+    Print,
+    Cont,
+    Ins,
+    TestVolt,
+    VoltMeasure,
+    ContCurr,
+    BondRes,
+    BondCurrent,
+    PATIns,
+    PATLoad,
+    PATLeak,
+    PATC1V,
+    PATC1VL,
+    PATC1C,
+    PATC2V,
+    PATC2VL,
+    PATC2C,
+    TripCurrent,
+    TripTime,
+    RCDMains,
+    LoopMains,
+    LoopBond,
+    PresSource,
+    PresGauge,
+    PresTrans,
+    PresSwitch,
+};
+inline constexpr int kTestKindCount = 32;
+// The kind's word as the run keeps it: "Harnlode", "PATC1V", ...; " " for None.
+QString kindWord(TestKind kind);
+// The kind of a word, matched exactly (letter case counts); None for any other text.
+TestKind testKindFromWord(const QString& word);
+// The kind of a record by its type and function codes (trimmed, type letters in any case).
+// An oscilloscope rise-time test (function 3) is a YesNo test when the scope calibrator is
+// a simple one (model "8400" or "8600"); a loop test is LoopMains for function 2 and
+// LoopBond for any other; a function a type does not list gives None.
+TestKind testKindFor(const QString& testType, const QString& testFunction, bool simpleScopeCalibrator);
+// PresSource, PresGauge, PresTrans and PresSwitch.
+bool isPressureKind(TestKind kind);
+
 // ---- TEST_FUNCTION (up to 2 characters), by test type; types 4, 5 and 6 have none ----
 enum class OscilloscopeFunction { Amplitude = 1, Timebase = 2, RiseTime = 3, LevelledSweep = 4 };
 

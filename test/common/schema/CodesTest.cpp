@@ -33,6 +33,54 @@ TEST(SchemaTestCodes, TypesAndFunctionsRoundTrip) {
     EXPECT_FALSE(inputMethodFromCode("5"));
 }
 
+TEST(SchemaTestKinds, EveryKindHasOneWordAndReadsBack) {
+    QStringList words;
+    for (int i = 0; i < kTestKindCount; ++i) {
+        const auto kind = static_cast<TestKind>(i);
+        const QString word = kindWord(kind);
+        SCOPED_TRACE(word.toStdString());
+        EXPECT_FALSE(words.contains(word));
+        words << word;
+        EXPECT_EQ(testKindFromWord(word), kind);
+    }
+    EXPECT_EQ(kindWord(TestKind::None), " ");
+    // Words are compared exactly, as the run compares its stored kind.
+    for (const char* other : {"", "dorvanex", "Dorvanex ", "PATC1", "Pressure"})
+        EXPECT_EQ(testKindFromWord(QString::fromLatin1(other)), TestKind::None) << other;
+    EXPECT_TRUE(isPressureKind(TestKind::PresSwitch));
+    EXPECT_FALSE(isPressureKind(TestKind::PATLoad));
+}
+
+TEST(SchemaTestKinds, KindOfEachTypeAndFunction) {
+    struct Case {
+        const char* type;
+        const char* function;
+        bool simpleScopeCalibrator;
+        TestKind kind;
+    } cases[] = {
+        {"1", "3", false, TestKind::Harnlode},    {"1", "3", true, TestKind::YesNo},
+        {"1", "2", true, TestKind::Harnlode},     {"1", "", false, TestKind::Harnlode},
+        {"2", "", false, TestKind::Dorvanex},     {" 3 ", "1", false, TestKind::Falwick},
+        {"4", "9", false, TestKind::Value},       {"5", "", false, TestKind::YesNo},
+        {"6", "", false, TestKind::Print},        {"7", "1", false, TestKind::Cont},
+        {"7", "5", false, TestKind::ContCurr},    {"7", "6", false, TestKind::None},
+        {"8", "1", false, TestKind::BondRes},     {"8", "4", false, TestKind::PATLoad},
+        {"8", "7", false, TestKind::PATC1VL},     {"8", "11", false, TestKind::PATC2C},
+        {"8", "12", false, TestKind::None},       {"8", "", false, TestKind::None},
+        {"9", "1", false, TestKind::TripCurrent}, {"9", "3", false, TestKind::RCDMains},
+        {"a", "2", false, TestKind::LoopMains},   {"A", "1", false, TestKind::LoopBond},
+        {"A", "x", false, TestKind::LoopBond},    {"B", "1", false, TestKind::PresSource},
+        {"B", "4", false, TestKind::PresSwitch},  {"B", "5", false, TestKind::None}, // normally-open switch
+        {"C", "1", false, TestKind::None},        {"", "", false, TestKind::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + "/" + c.function);
+        EXPECT_EQ(testKindFor(QString::fromLatin1(c.type), QString::fromLatin1(c.function),
+                              c.simpleScopeCalibrator),
+                  c.kind);
+    }
+}
+
 TEST(SchemaTestCodes, PrintDelayAndStandardRules) {
     EXPECT_EQ(printResultsFromCode(""), PrintResults::Always); // Null prints like "1"
     EXPECT_EQ(printResultsFromCode("7"), PrintResults::PageBreak);

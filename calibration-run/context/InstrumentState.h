@@ -1,0 +1,29 @@
+#pragma once
+// State that the instrument drivers keep between calls.
+
+#include <array>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace runval {
+
+// State that the instrument drivers keep between calls.
+struct InstrumentState {
+    float CalibratorFirmware = 0;
+    float ElecTestCalFirmware = 0;
+    QStringList PassiveStandards;                      // numbered from 1 (index 0 unused); "" when not read
+    QStringList ElecTestCalData;                       // numbered from 1 (index 0 unused)
+    std::array<std::array<QString, 3>, 4> DpiRanges{}; // [field 1..3][range 1..2], index 0 unused
+    QString CalibratorRangeCode;
+    float CalibratorOutputValue = 0;
+    QString MeterFunctionCode;
+    // 5051 on the digital I/O card.
+    std::vector<std::vector<int>> Latch5051Table; // [latch row 0..13][range row]
+    int Source5051Range = 0;
+    int Model5051Variant = 1;
+    bool Output5051Ok = true; // set when a test loads, cleared when the output trips
+    QString Cal5051Code;
+};
+
+} // namespace runval

@@ -1,0 +1,19 @@
+#pragma once
+// Registers of the command-script interpreter.
+
+#include <QString>
+
+namespace runval {
+
+// Registers of the command-script interpreter.
+struct ScriptRegisters {
+    QString CommandScript;
+    QString ScriptRead; // receives GPIB and serial read replies
+    QString ScriptMeas;
+    QString ScriptNom;
+    QString ScriptCf;
+    QString ScriptUi;
+    int SavedComPort = 0; // serial port to reopen after a script, 0 when none
+};
+
+} // namespace runval

@@ -1,0 +1,26 @@
+#pragma once
+// The unit under test and its certificate.
+
+#include <QString>
+
+namespace runval {
+
+// The unit under test and its certificate.
+struct UnitUnderTest {
+    QString CurInstId;
+    QString CurManufacturer; // also "*" (not found) and "INPROGRESS" (refused)
+    QString CurSerialNo;
+    QString CurModelNo;
+    QString CurDescription;
+    int CurCertCount = 0;
+    QString CurCertNo;
+    QString CurJobNo;
+    QString CurReportName;
+    QString CurStoresNo;
+    QString CurProcVersion;
+    QString InstStatusCode = QStringLiteral("*");
+    QString RecoverInstId;
+    QString RepairInstId;
+};
+
+} // namespace runval
