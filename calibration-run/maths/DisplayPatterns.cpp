@@ -23,25 +23,47 @@ DecimalFormats SetDecimalFormats(int decimalPlaces, int readDecimalPlaces) {
     return f;
 }
 
-NominalTarget NominalTargetFor(const QString& testKind) {
-    static const QStringList mul = {
-        QStringLiteral("Dorvanex"),    QStringLiteral("Cont"),     QStringLiteral("Ins"),
-        QStringLiteral("VoltMeasure"), QStringLiteral("BondRes"),  QStringLiteral("PATIns"),
-        QStringLiteral("PATLeak"),     QStringLiteral("PATC1C"),   QStringLiteral("PATC2C"),
-        QStringLiteral("TripTime"),    QStringLiteral("RCDMains"), QStringLiteral("LoopBond"),
-        QStringLiteral("LoopMains")};
-    static const QStringList gen = {
-        QStringLiteral("Falwick"),     QStringLiteral("TestVolt"), QStringLiteral("BondCurrent"),
-        QStringLiteral("TripCurrent"), QStringLiteral("ContCurr"), QStringLiteral("PATC1V"),
-        QStringLiteral("PATC1VL"),     QStringLiteral("PATC2V"),   QStringLiteral("PATC2VL")};
-    if (mul.contains(testKind))
+NominalTarget NominalTargetFor(common::schema::TestKind kind) {
+    using K = common::schema::TestKind;
+    switch (kind) {
+    case K::Dorvanex:
+    case K::Cont:
+    case K::Ins:
+    case K::VoltMeasure:
+    case K::BondRes:
+    case K::PATIns:
+    case K::PATLeak:
+    case K::PATC1C:
+    case K::PATC2C:
+    case K::TripTime:
+    case K::RCDMains:
+    case K::LoopBond:
+    case K::LoopMains:
         return NominalTarget::MulFormNomBox;
-    if (gen.contains(testKind))
+    case K::Falwick:
+    case K::TestVolt:
+    case K::BondCurrent:
+    case K::TripCurrent:
+    case K::ContCurr:
+    case K::PATC1V:
+    case K::PATC1VL:
+    case K::PATC2V:
+    case K::PATC2VL:
         return NominalTarget::GenFormNomBox;
-    if (testKind == QLatin1String("Harnlode"))
+    case K::Harnlode:
         return NominalTarget::ScopeFormNomBox;
-    if (testKind == QLatin1String("Value"))
+    case K::Value:
         return NominalTarget::ValueFormNomBox;
+    case K::None:
+    case K::YesNo:
+    case K::Print:
+    case K::PATLoad:
+    case K::PresSource:
+    case K::PresGauge:
+    case K::PresTrans:
+    case K::PresSwitch:
+        return NominalTarget::None;
+    }
     return NominalTarget::None;
 }
 

@@ -2,6 +2,8 @@
 // The Format patterns with which a test's nominal values and readings are shown, and the
 // re-expression of a nominal in the unit of the test screen.
 
+#include "common/schema/TestCodes.h"
+
 #include <QString>
 
 namespace runval {
@@ -27,7 +29,7 @@ enum class NominalTarget {
     ScopeFormNomBox, // the oscilloscope screen
     ValueFormNomBox, // the manual value screen: its nominal box and its applied-value box
 };
-NominalTarget NominalTargetFor(const QString& testKind);
+NominalTarget NominalTargetFor(common::schema::TestKind kind);
 
 struct NominalDisplay {
     double screenNominalValue = 0; // the nominal in base units
@@ -43,9 +45,9 @@ NominalDisplay FormatNominalForScreen(const QString& nominalText, const QString&
 class NominalDisplayContext {
 public:
     virtual ~NominalDisplayContext() = default;
-    virtual QString screenNominalUnit() const = 0; // ScreenNominalUnit
-    virtual QString valuePattern() const = 0;      // ValuePattern
-    virtual QString testKind() const = 0;          // TestKind
+    virtual QString screenNominalUnit() const = 0;         // ScreenNominalUnit
+    virtual QString valuePattern() const = 0;              // ValuePattern
+    virtual common::schema::TestKind testKind() const = 0; // TestKind
     virtual void setScreenNominalValue(double value) = 0;
     virtual void setScreenUnitScale(double scale) = 0;
     virtual void setCurrentNominalText(const QString& text) = 0; // CurrentTest.NominalText

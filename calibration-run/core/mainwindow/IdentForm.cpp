@@ -958,8 +958,9 @@ void IdentForm::finishFromMenu() {
 }
 
 void IdentForm::abortRun() {
-    const QString& kind = ctx_.run->CurrentTest.TestKind;
-    if (kind == QLatin1String("Dorvanex") || kind == QLatin1String("Value"))
+    using common::schema::TestKind;
+    const TestKind kind = ctx_.run->CurrentTest.kind();
+    if (kind == TestKind::Dorvanex || kind == TestKind::Value)
         ctx_.run->StopReadings = true;
     commands_.run->ShowAbortDialog();
 }

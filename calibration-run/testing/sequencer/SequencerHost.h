@@ -3,6 +3,8 @@
 // the review and end-of-run screens and the main window implement these; every routine
 // does nothing until a window connects it, so the walk runs (and is tested) without them.
 
+#include "common/schema/TestCodes.h"
+
 #include <QString>
 
 namespace runval {
@@ -40,7 +42,7 @@ class TestScreens {
 public:
     virtual ~TestScreens() = default;
     // Opens the screen of the test kind (the current test is in the run context).
-    virtual void ShowTestScreen(const QString& /*testKind*/) {}
+    virtual void ShowTestScreen(common::schema::TestKind /*kind*/) {}
     // The picture prompt screen (full path of the picture) and the text prompt screen; both
     // open the test screen when the operator continues.
     virtual void ShowPicturePrompt(const QString& /*picturePath*/) {}

@@ -1,7 +1,8 @@
 #include "calibration-run/testing/sequencer/StandardChoice.h"
 
-#include "calibration-run/context/RunContext.h"
 #include "calibration-run/testing/sequencer/ProcedureRecords.h"
+#include "calibration-run/testing/sequencer/SequencerRun.h"
+#include "common/schema/TestCodes.h"
 #include "common/text/EngValue.h"
 
 #include <span>
@@ -10,6 +11,9 @@ namespace runval {
 
 namespace {
 
+using common::schema::TestKind;
+using common::schema::TestType;
+using common::schema::testTypeFromCode;
 using common::text::LeadingNumberValue;
 
 constexpr PassiveRow B(double bound, int entry, double divisor, const char* pattern, const char* unit) {
@@ -105,7 +109,7 @@ QString pick(std::span<const PassiveRow> rows, double nominal, const QStringList
 
 } // namespace
 
-StandardChoiceResult ChooseStandardSlot(RunContext& run, const ProcedureRecord& record,
+StandardChoiceResult ChooseStandardSlot(const SequencerRun& run, const ProcedureRecord& record,
                                         StandardServices* standards) {
     StandardChoiceResult result;
     auto& test = run.CurrentTest;
@@ -113,24 +117,36 @@ StandardChoiceResult ChooseStandardSlot(RunContext& run, const ProcedureRecord& 
     result.slot = named >= -32768 && named <= 32767 ? static_cast<int>(named) : 0;
     test.ModelCode = QStringLiteral("OTHER");
     if (result.slot == 0) {
-        const QString type = record.code(TestField::TestType).toUpper();
         const auto& roles = run.Roles;
-        if (type == QLatin1String("2")) {
+        // An unknown type, like a general one, has no role of its own.
+        switch (testTypeFromCode(record.code(TestField::TestType)).value_or(TestType::General)) {
+        case TestType::Meter:
             test.ModelCode = roles.CalibratorModel;
             result.slot = 1;
-        } else if (type == QLatin1String("3")) {
+            break;
+        case TestType::Measurement:
             test.ModelCode = roles.MeterModel;
             result.slot = 2;
-        } else if (type == QLatin1String("1")) {
+            break;
+        case TestType::Oscilloscope:
             test.ModelCode = roles.OscCalModel;
             result.slot = 3;
-        } else if (type == QLatin1String("7") || type == QLatin1String("8") || type == QLatin1String("9") ||
-                   type == QLatin1String("A")) {
+            break;
+        case TestType::ContinuityInsulationTester:
+        case TestType::Pat:
+        case TestType::RcdTester:
+        case TestType::LoopTester:
             test.ModelCode = roles.TesterModel;
             result.slot = 4;
-        } else if (type == QLatin1String("B")) {
+            break;
+        case TestType::Pressure:
             test.ModelCode = roles.Dpi515Model;
             result.slot = 6;
+            break;
+        case TestType::General:
+        case TestType::PassFail:
+        case TestType::CertificateFormat:
+            break;
         }
         if (result.slot >= 1 && standards)
             standards->LoadStandardAddress(result.slot);
@@ -172,18 +188,18 @@ QString BondPassiveStandard(const QString& nominalText, float firmware, const QS
     return firmware >= 4.2f ? pick(kBondNew, nominalNumber, entries) : pick(kBondOld, nominalNumber, entries);
 }
 
-QString PassiveStandardValue(RunContext& run, const ProcedureRecord& record,
+QString PassiveStandardValue(const SequencerRun& run, const ProcedureRecord& record,
                              const StandardChoiceResult& choice) {
     if (choice.slotFromRecord)
         return choice.standardValueText;
     auto& test = run.CurrentTest;
-    const QString type = record.code(TestField::TestType).toUpper();
-    if (type == QLatin1String("2") && run.Roles.CalibratorModel.trimmed() == QLatin1String("8405"))
+    const auto type = testTypeFromCode(record.code(TestField::TestType));
+    if (type == TestType::Meter && run.Roles.CalibratorModel.trimmed() == QLatin1String("8405"))
         return PrecisionPassiveStandard(test.NominalText, run.Instruments.CalibratorFirmware,
                                         run.Instruments.PassiveStandards, test.NominalNumber,
                                         test.NominalUnit, test.FourWire);
-    if ((type == QLatin1String("8") || type == QLatin1String("A")) &&
-        run.Roles.TesterModel.trimmed() == QLatin1String("8500") && test.TestKind == QLatin1String("BondRes"))
+    if ((type == TestType::Pat || type == TestType::LoopTester) &&
+        run.Roles.TesterModel.trimmed() == QLatin1String("8500") && test.kind() == TestKind::BondRes)
         return BondPassiveStandard(test.NominalText, run.Instruments.ElecTestCalFirmware,
                                    run.Instruments.ElecTestCalData, test.NominalNumber, test.NominalUnit);
     return QStringLiteral("*");

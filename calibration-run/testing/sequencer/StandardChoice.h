@@ -10,6 +10,7 @@ namespace runval {
 
 struct RunContext;
 struct ProcedureRecord;
+struct SequencerRun;
 
 // The laboratory's standards as the test loader uses them (the run's standards register).
 class StandardServices {
@@ -30,7 +31,7 @@ struct StandardChoiceResult {
 
 // Slot and model code (sets run.CurrentTest.ModelCode). `standards` may be null: no
 // register, the value text stays "*".
-StandardChoiceResult ChooseStandardSlot(RunContext& run, const ProcedureRecord& record,
+StandardChoiceResult ChooseStandardSlot(const SequencerRun& run, const ProcedureRecord& record,
                                         StandardServices* standards);
 
 // One passive standard: bound (the nominal must be below it; none = any larger value),
@@ -55,7 +56,7 @@ QString BondPassiveStandard(const QString& nominalText, float firmware, const QS
 
 // Passive-standard step of the loader: when the record's type, slot and the role's model
 // allow it, the matching value text, else "*".
-QString PassiveStandardValue(RunContext& run, const ProcedureRecord& record,
+QString PassiveStandardValue(const SequencerRun& run, const ProcedureRecord& record,
                              const StandardChoiceResult& choice);
 
 } // namespace runval

@@ -1,6 +1,5 @@
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 
-#include "calibration-run/context/RunContext.h"
 #include "calibration-run/maths/DisplayPatterns.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
@@ -20,6 +19,12 @@ namespace runval {
 
 namespace {
 
+using common::schema::isPressureKind;
+using common::schema::kindWord;
+using common::schema::TestKind;
+using common::schema::testKindFor;
+using common::schema::TestType;
+using common::schema::testTypeFromCode;
 using common::text::LeadingNumberValue;
 
 const QString kCR = QStringLiteral("\r");
@@ -32,11 +37,6 @@ int shortValue(const QString& text, int fallback) {
     return static_cast<int>(std::nearbyint(v));
 }
 
-bool isPressureKind(const QString& kind) {
-    return kind == QLatin1String("PresSource") || kind == QLatin1String("PresGauge") ||
-           kind == QLatin1String("PresTrans") || kind == QLatin1String("PresSwitch");
-}
-
 bool scopeCalibratorIsSimple(const QString& model) {
     const QString m = model.trimmed();
     return m == QLatin1String("8400") || m == QLatin1String("8600");
@@ -44,24 +44,35 @@ bool scopeCalibratorIsSimple(const QString& model) {
 
 // The default slot of a record's type for the traceability check of the preparation.
 int preparationDefaultSlot(const ProcedureRecord& record, const QString& scopeCalModel) {
-    const QString type = record.code(TestField::TestType).toUpper();
-    if (type == QLatin1String("2"))
+    const auto type = testTypeFromCode(record.code(TestField::TestType));
+    if (!type)
+        return 0;
+    switch (*type) {
+    case TestType::Meter:
         return 1;
-    if (type == QLatin1String("3"))
+    case TestType::Measurement:
         return 2;
-    if (type == QLatin1String("1")) {
+    case TestType::Oscilloscope: {
         const QString m = scopeCalModel.trimmed();
         return m == QLatin1String("8400") || m == QLatin1String("5500") ? 1 : 3;
     }
-    if (type == QLatin1String("7") || type == QLatin1String("8") || type == QLatin1String("9") ||
-        type == QLatin1String("A"))
+    case TestType::ContinuityInsulationTester:
+    case TestType::Pat:
+    case TestType::RcdTester:
+    case TestType::LoopTester:
         return 4;
-    if (type == QLatin1String("B")) {
+    case TestType::Pressure: {
         const QString f = record.code(TestField::TestFunction);
         if (f == QLatin1String("2") || f == QLatin1String("3"))
             return 6;
         if (f == QLatin1String("1") || f == QLatin1String("4"))
             return 7;
+        return 0;
+    }
+    case TestType::General:
+    case TestType::PassFail:
+    case TestType::CertificateFormat:
+        return 0;
     }
     return 0;
 }
@@ -82,40 +93,8 @@ int usedCount(const std::array<double, 10>& used) {
 
 } // namespace
 
-QString TestKindFor(const QString& testType, const QString& testFunction, const QString& scopeCalModel) {
-    const QString type = testType.trimmed().toUpper();
-    const auto fn = common::schema::functionNumber(testFunction.trimmed());
-    const int f = fn.value_or(-1);
-    auto pick = [f](std::initializer_list<const char*> names) {
-        if (f < 1 || f > static_cast<int>(names.size()))
-            return QStringLiteral(" ");
-        return QString::fromLatin1(*(names.begin() + (f - 1)));
-    };
-    if (type == QLatin1String("1"))
-        return scopeCalibratorIsSimple(scopeCalModel) && f == 3 ? QStringLiteral("YesNo")
-                                                                : QStringLiteral("Harnlode");
-    if (type == QLatin1String("2"))
-        return QStringLiteral("Dorvanex");
-    if (type == QLatin1String("3"))
-        return QStringLiteral("Falwick");
-    if (type == QLatin1String("4"))
-        return QStringLiteral("Value");
-    if (type == QLatin1String("5"))
-        return QStringLiteral("YesNo");
-    if (type == QLatin1String("6"))
-        return QStringLiteral("Print");
-    if (type == QLatin1String("7"))
-        return pick({"Cont", "Ins", "TestVolt", "VoltMeasure", "ContCurr"});
-    if (type == QLatin1String("8"))
-        return pick({"BondRes", "BondCurrent", "PATIns", "PATLoad", "PATLeak", "PATC1V", "PATC1VL", "PATC1C",
-                     "PATC2V", "PATC2VL", "PATC2C"});
-    if (type == QLatin1String("9"))
-        return pick({"TripCurrent", "TripTime", "RCDMains"});
-    if (type == QLatin1String("A"))
-        return f == 2 ? QStringLiteral("LoopMains") : QStringLiteral("LoopBond");
-    if (type == QLatin1String("B"))
-        return pick({"PresSource", "PresGauge", "PresTrans", "PresSwitch"});
-    return QStringLiteral(" ");
+TestKind TestKindFor(const QString& testType, const QString& testFunction, const QString& scopeCalModel) {
+    return testKindFor(testType, testFunction, scopeCalibratorIsSimple(scopeCalModel));
 }
 
 QString PerSpecText(double perSpec) {
@@ -127,7 +106,7 @@ QString PerSpecText(double perSpec) {
     return QStringLiteral(" ") + QString::number(static_cast<long long>(rounded));
 }
 
-TestSequencer::TestSequencer(RunContext& run, SequencerServices services) : run_(run), s_(services) {
+TestSequencer::TestSequencer(SequencerRun run, SequencerServices services) : run_(run), s_(services) {
     if (!s_.window)
         s_.window = &defaultWindow_;
     if (!s_.screens)
@@ -189,7 +168,7 @@ QString TestSequencer::PrepareProcedure() {
         row[ResultRow::Prn_Type] = print.isEmpty() ? QStringLiteral("*") : print;
         row[ResultRow::Test_Status] = TestStatus::NotRun;
         row[ResultRow::APV_Swap] = QStringLiteral("0");
-        if (rec.code(TestField::TestType) == QLatin1String("6")) {
+        if (testTypeFromCode(rec.code(TestField::TestType)) == TestType::CertificateFormat) {
             const QString prompt = rec[TestField::BeforeTestPrompt];
             if (print == QLatin1String("4") || print == QLatin1String("5"))
                 row[ResultRow::Test_Title] = prompt.isEmpty() ? QStringLiteral("*") : prompt;
@@ -502,6 +481,7 @@ void TestSequencer::loadOnce() {
         return; // past the end: no screen opens
     const ProcedureRecord& rec = *recp;
     const QString type = rec.code(TestField::TestType).toUpper();
+    const auto testType = testTypeFromCode(type);
     const QString function = rec.code(TestField::TestFunction);
     auto field = [&rec](TestField f) -> const QString& { return rec[f]; };
     auto set = [&rec](QString& member, TestField f) {
@@ -516,8 +496,9 @@ void TestSequencer::loadOnce() {
         t.Function = function;
 
     // 3. Kind; an editable comment line is edited now.
-    t.TestKind = TestKindFor(type, function, run.Roles.OscCalModel);
-    if (type == QLatin1String("6") &&
+    const TestKind kind = TestKindFor(type, function, run.Roles.OscCalModel);
+    t.TestKind = kindWord(kind);
+    if (testType == TestType::CertificateFormat &&
         field(TestField::BeforeTestPrompt).contains(QLatin1String("<Q>"), Qt::CaseInsensitive))
         common::guard(u"EnterTestComment", [&] { EnterTestComment(); });
 
@@ -526,7 +507,7 @@ void TestSequencer::loadOnce() {
     common::guard(u"ChooseStandardSlot", [&] { choice = ChooseStandardSlot(run, rec, s_.standards); });
 
     // 5. Meter function of a measurement test.
-    if (t.TestKind == QLatin1String("Falwick")) {
+    if (kind == TestKind::Falwick) {
         static const char* words[] = {"", "DCV", "DCI", "ACV", "ACI", "OHMS", "CAP", "IND", "", "FREQ"};
         const int f = common::schema::functionNumber(function).value_or(0);
         if (f >= 1 && f <= 9 && f != 8)
@@ -564,7 +545,7 @@ void TestSequencer::loadOnce() {
     rebuildPatterns();
 
     // 9. Oscilloscope nominal per division.
-    if (t.TestKind == QLatin1String("Harnlode") && t.NominalText.toUpper().endsWith(QLatin1String("/DIV")))
+    if (kind == TestKind::Harnlode && t.NominalText.toUpper().endsWith(QLatin1String("/DIV")))
         t.NominalText.chop(4);
 
     // 10. Nominal in the display pattern.
@@ -594,7 +575,7 @@ void TestSequencer::loadOnce() {
         set(t.UncertaintyText, TestField::Uncertainties);
     if (!field(TestField::Waveform).trimmed().isEmpty()) {
         const int w = shortValue(field(TestField::Waveform), -1);
-        if (type == QLatin1String("1")) {
+        if (testType == TestType::Oscilloscope) {
             if (scopeCalibratorIsSimple(run.Roles.OscCalModel)) {
                 if (w == 1) {
                     t.WaveformWord = QStringLiteral("DC+");
@@ -610,7 +591,7 @@ void TestSequencer::loadOnce() {
             } else if (w == 4) {
                 t.WaveformWord = QStringLiteral("TRAPEZOIDAL");
             }
-        } else if (type == QLatin1String("B")) {
+        } else if (testType == TestType::Pressure) {
             if (w == 0)
                 t.WaveformWord = QStringLiteral("Gauge");
             else if (w == 1)
@@ -652,9 +633,9 @@ void TestSequencer::loadOnce() {
 
     // 13. Limits.
     t.MinusLimitText = t.PlusLimitText;
-    if (t.TestKind == QLatin1String("Value") && !field(TestField::OutputTo5051).trimmed().isEmpty())
+    if (kind == TestKind::Value && !field(TestField::OutputTo5051).trimmed().isEmpty())
         t.MinusLimitText = field(TestField::OutputTo5051);
-    if (t.TestKind == QLatin1String("Harnlode")) {
+    if (kind == TestKind::Harnlode) {
         common::guard(u"Harnlode nominal", [&] {
             QString unit;
             const double v = common::text::ParseEngValue(t.NominalText, unit);
@@ -732,8 +713,7 @@ void TestSequencer::loadOnce() {
 
     // 17. Safety prompt for high outputs. The unit is compared without its prefix, so that
     // 50kV or 2000mA warn as 50000V and 2A do.
-    if ((t.TestKind == QLatin1String("Dorvanex") || t.TestKind == QLatin1String("Falwick") ||
-         t.TestKind == QLatin1String("Value")) &&
+    if ((kind == TestKind::Dorvanex || kind == TestKind::Falwick || kind == TestKind::Value) &&
         checked(RunMenuItem::AutoSafetyPrompts)) {
         const QString base = u.size() > 1 ? common::text::StripPrefix(u) : u;
         const bool volts = base == QLatin1String("V") && std::fabs(v) > 39;
@@ -768,7 +748,7 @@ void TestSequencer::loadOnce() {
         TestAction(QStringLiteral("P"));
         return;
     }
-    if (t.TestKind == QLatin1String(" ") || t.TestKind == QLatin1String("Print")) {
+    if (kind == TestKind::None || kind == TestKind::Print) {
         // No screen runs this record (an unknown type or function code, a normally-open
         // pressure switch): say so and leave it as not run instead of stopping the walk.
         s_.dialogs->show(QStringLiteral("Test Not Run"),
@@ -781,20 +761,20 @@ void TestSequencer::loadOnce() {
         return;
     }
     if (t.PromptBeforeTest != QLatin1String("1"))
-        s_.screens->ShowTestScreen(t.TestKind);
+        s_.screens->ShowTestScreen(kind);
     else if (!t.BeforeTestPicture.isEmpty())
         s_.screens->ShowPicturePrompt(t.BeforeTestPicture);
     else if (!t.BeforeTestPrompt.isEmpty())
         s_.screens->ShowTextPrompt(t.BeforeTestPrompt);
     else
-        s_.screens->ShowTestScreen(t.TestKind);
+        s_.screens->ShowTestScreen(kind);
 }
 
 QString TestSequencer::ConnectionDiagramFile(double value) const {
     const auto& t = run_.CurrentTest;
-    const QString& k = t.TestKind;
+    const TestKind k = t.kind();
     QString name;
-    if (k == QLatin1String("Dorvanex") || k == QLatin1String("Falwick")) {
+    if (k == TestKind::Dorvanex || k == TestKind::Falwick) {
         const int f = common::schema::functionNumber(t.Function.trimmed()).value_or(0);
         switch (f) {
         case 1:
@@ -825,35 +805,35 @@ QString TestSequencer::ConnectionDiagramFile(double value) const {
             break;
         }
     } else {
-        static const std::pair<const char*, const char*> names[] = {
-            {"Cont", "Continuity Resistance"},
-            {"Ins", "Insulation Resistance"},
-            {"TestVolt", "Insulation Test Voltage"},
-            {"VoltMeasure", "ACV Measurement"},
-            {"ContCurr", "Continuity Current"},
-            {"BondRes", "Earth Bond Resistance"},
-            {"BondCurrent", "Earth Bond Current"},
-            {"PATIns", "PAT Insulation"},
-            {"PATLoad", "PAT Load"},
-            {"PATLeak", "PAT Leakage"},
-            {"PATC1V", "PAT Class 1 Voltage"},
-            {"PATC1VL", "PAT Class 1 Voltage"},
-            {"PATC1C", "PAT Class 1 Current"},
-            {"PATC2V", "PAT Class 2 Voltage"},
-            {"PATC2VL", "PAT Class 2 Voltage"},
-            {"PATC2C", "PAT Class 2 Current"},
-            {"TripCurrent", "RCD Trip Current"},
-            {"TripTime", "RCD Trip Time"},
-            {"RCDMains", "RCD Mains Voltage"},
-            {"LoopMains", "Loop Mains Voltage"},
-            {"LoopBond", "Loop Resistance"},
-            {"PresSource", "Pressure Source"},
-            {"PresGauge", "Pressure Gauge"},
-            {"PresTrans", "Pressure Transmitter"},
-            {"PresSwitch", "Pressure Switch"},
+        static const std::pair<TestKind, const char*> names[] = {
+            {TestKind::Cont, "Continuity Resistance"},
+            {TestKind::Ins, "Insulation Resistance"},
+            {TestKind::TestVolt, "Insulation Test Voltage"},
+            {TestKind::VoltMeasure, "ACV Measurement"},
+            {TestKind::ContCurr, "Continuity Current"},
+            {TestKind::BondRes, "Earth Bond Resistance"},
+            {TestKind::BondCurrent, "Earth Bond Current"},
+            {TestKind::PATIns, "PAT Insulation"},
+            {TestKind::PATLoad, "PAT Load"},
+            {TestKind::PATLeak, "PAT Leakage"},
+            {TestKind::PATC1V, "PAT Class 1 Voltage"},
+            {TestKind::PATC1VL, "PAT Class 1 Voltage"},
+            {TestKind::PATC1C, "PAT Class 1 Current"},
+            {TestKind::PATC2V, "PAT Class 2 Voltage"},
+            {TestKind::PATC2VL, "PAT Class 2 Voltage"},
+            {TestKind::PATC2C, "PAT Class 2 Current"},
+            {TestKind::TripCurrent, "RCD Trip Current"},
+            {TestKind::TripTime, "RCD Trip Time"},
+            {TestKind::RCDMains, "RCD Mains Voltage"},
+            {TestKind::LoopMains, "Loop Mains Voltage"},
+            {TestKind::LoopBond, "Loop Resistance"},
+            {TestKind::PresSource, "Pressure Source"},
+            {TestKind::PresGauge, "Pressure Gauge"},
+            {TestKind::PresTrans, "Pressure Transmitter"},
+            {TestKind::PresSwitch, "Pressure Switch"},
         };
         for (const auto& [kind, picture] : names)
-            if (k == QLatin1String(kind)) {
+            if (k == kind) {
                 name = QString::fromLatin1(picture);
                 break;
             }
@@ -869,11 +849,11 @@ QString TestSequencer::ConnectionDiagramFile(double value) const {
 
 void TestSequencer::TestAction(const QString& code) {
     auto& run = run_;
-    const QString kind = run.CurrentTest.TestKind;
+    const TestKind kind = run.CurrentTest.kind();
     const QString letter = code.trimmed().toUpper();
     // 1. Safe state of the standards.
     bool safe = true;
-    if (kind == QLatin1String("Falwick"))
+    if (kind == TestKind::Falwick)
         safe = false;
     else if (isPressureKind(kind))
         safe = letter == QLatin1String("L") || letter == QLatin1String("A") ||

@@ -10,7 +10,9 @@
 
 #include "calibration-run/testing/sequencer/ProcedureRecords.h"
 #include "calibration-run/testing/sequencer/SequencerHost.h"
+#include "calibration-run/testing/sequencer/SequencerRun.h"
 #include "calibration-run/testing/sequencer/StandardChoice.h"
+#include "common/schema/TestCodes.h"
 
 #include <QString>
 
@@ -21,8 +23,6 @@ class DialogService;
 
 namespace runval {
 
-struct RunContext;
-
 struct SequencerServices {
     common::DialogService* dialogs = nullptr; // required
     common::Clock* clock = nullptr;           // required
@@ -31,9 +31,10 @@ struct SequencerServices {
     StandardServices* standards = nullptr;    // none: no standard register
 };
 
-// The kind word of a record (" " when its type or function has none); `scopeCalModel` is the
+// The kind of a record (None when its type or function has none); `scopeCalModel` is the
 // model code of the scope-calibrator role.
-QString TestKindFor(const QString& testType, const QString& testFunction, const QString& scopeCalModel);
+common::schema::TestKind TestKindFor(const QString& testType, const QString& testFunction,
+                                     const QString& scopeCalModel);
 
 // The results table cell of a per-cent of specification: the rounded magnitude with one
 // leading blank, ">999" from 999 up (rounded halves to even).
@@ -41,7 +42,7 @@ QString PerSpecText(double perSpec);
 
 class TestSequencer {
 public:
-    TestSequencer(RunContext& run, SequencerServices services);
+    TestSequencer(SequencerRun run, SequencerServices services);
 
     // The procedure's records; the walk and the loader read them only from here.
     void setRecords(ProcedureRecords records) { records_ = std::move(records); }
@@ -83,7 +84,7 @@ private:
     bool isCalibrationTest(const ProcedureRecord& record) const;
     bool checked(RunMenuItem item) const;
 
-    RunContext& run_;
+    SequencerRun run_;
     SequencerServices s_;
     RunWindow defaultWindow_;
     TestScreens defaultScreens_;

@@ -6,6 +6,7 @@
 #include "calibration-run/uncertainty/standards/TraceSlots.h"
 #include "common/db/Database.h"
 #include "common/lang/LanguageTable.h"
+#include "common/schema/TestCodes.h"
 #include "common/text/EngValue.h"
 
 #include <array>
@@ -137,15 +138,16 @@ StandardsCheckResult ProcedureStandardsCheck::run() {
                     if (n > 0 && n < 100000)
                         lookUp(StandardsRegister::slotKey(static_cast<int>(std::lround(n))));
                 }
-                const QString type = test.text(QStringLiteral("Test_Type")).trimmed().toUpper();
-                if (type == QLatin1String("2")) {
+                using common::schema::TestType;
+                const auto type = common::schema::testTypeFromCode(test.text(QStringLiteral("Test_Type")));
+                if (type == TestType::Meter) {
                     marked[1] = true;
-                } else if (type == QLatin1String("3")) {
+                } else if (type == TestType::Measurement) {
                     marked[2] = true;
-                } else if (type == QLatin1String("7") || type == QLatin1String("8") ||
-                           type == QLatin1String("9") || type == QLatin1String("A")) {
+                } else if (type == TestType::ContinuityInsulationTester || type == TestType::Pat ||
+                           type == TestType::RcdTester || type == TestType::LoopTester) {
                     marked[4] = true;
-                } else if (type == QLatin1String("1")) {
+                } else if (type == TestType::Oscilloscope) {
                     if (!slot3Description) {
                         const auto row = reg.localRow(QStringLiteral("03"));
                         slot3Description = row ? row->text(QStringLiteral("INST_DESCRIPTION")) : QString();

@@ -63,7 +63,7 @@ class FakeScreen : public NominalDisplayContext {
 public:
     QString unit = QStringLiteral("mV");
     QString pattern = DecimalPattern(3);
-    QString kind;
+    common::schema::TestKind kind = common::schema::TestKind::None;
     double nominalValue = -1;
     double unitScale = -1;
     QString currentNominal;
@@ -71,7 +71,7 @@ public:
 
     QString screenNominalUnit() const override { return unit; }
     QString valuePattern() const override { return pattern; }
-    QString testKind() const override { return kind; }
+    common::schema::TestKind testKind() const override { return kind; }
     void setScreenNominalValue(double value) override { nominalValue = value; }
     void setScreenUnitScale(double scale) override { unitScale = scale; }
     void setCurrentNominalText(const QString& text) override { currentNominal = text; }
@@ -92,7 +92,8 @@ TEST(DisplayPatterns, ShowNominalValueStoresAndShowsOnTheTestsScreen) {
                  {"PresSource", NominalTarget::None}};
     for (const auto& c : cases) {
         FakeScreen screen;
-        screen.kind = QString::fromUtf8(c.kind);
+        screen.kind = common::schema::testKindFromWord(QString::fromUtf8(c.kind));
+        ASSERT_EQ(common::schema::kindWord(screen.kind), QString::fromUtf8(c.kind));
         QString text = QStringLiteral("0.0025");
         ShowNominalValue(text, screen);
         EXPECT_EQ(text, QStringLiteral("2.500mV")) << c.kind;

@@ -62,7 +62,9 @@ public:
         int section;
         QString detail;
     };
-    void ShowTestScreen(const QString& kind) override { record("screen", kind); }
+    void ShowTestScreen(common::schema::TestKind kind) override {
+        record("screen", common::schema::kindWord(kind));
+    }
     void ShowPicturePrompt(const QString& path) override { record("picture", path); }
     void ShowTextPrompt(const QString& text) override { record("text", text); }
     void ShowReview() override { ends.push_back("review"); }
