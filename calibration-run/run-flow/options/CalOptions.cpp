@@ -259,8 +259,7 @@ CalOptionsLogic::Outcome CalOptionsLogic::ReloadNext(bool& newCertificate, bool&
     if (!append)
         return Outcome::Stays;
 
-    call(&CalOptionsHooks::LoadInstrumentDetails);
-    if (run_.Unit.CurManufacturer == QLatin1String("*")) {
+    if (call(&CalOptionsHooks::LoadInstrumentDetails) == LookupOutcome::NotFound) {
         dialogs_.show(reLoadTexts_.noCertificatesStoredTitle, reLoadTexts_.noCertificatesStoredMsg,
                       common::MsgIcon::Information);
         return Outcome::Stays;

@@ -4,6 +4,8 @@
 // options screen CalOpt1, its Next, Back and Cancel, and the Next of the existing-results
 // screen ReLoadForm. The screens only show what this class decides.
 
+#include "calibration-run/results/instruments/ResDbase.h"
+
 #include <optional>
 #include <QString>
 
@@ -106,7 +108,8 @@ public:
     virtual void LoadCurrentTest() {}
     virtual void LoadRecoveryFile(const QString& /*instrumentId*/) {}
     virtual RecallCounts RecallResults() { return {}; }
-    virtual void LoadInstrumentDetails() {}
+    // The unit's row by CurInstId; a lookup that does not run leaves the unit as it was.
+    virtual LookupOutcome LoadInstrumentDetails() { return LookupOutcome::Found; }
     virtual void SetMenuState(const QString& /*word*/) {}
     virtual void ShowReLoadForm() {}
     virtual void ShowProcedureList() {} // SELPROC with all procedures

@@ -105,8 +105,8 @@ public:
     void PrepareProcedure() override { flow_.testing_.prepare(); }
     void PositionRunStart() override { flow_.testing_.PositionRunStart(); }
     void LoadCurrentTest() override { flow_.testing_.LoadCurrentTest(); }
-    void LoadInstrumentDetails() override {
-        ResDbase(flow_.run_, flow_.services_.dialogs).LoadInstrumentDetails(flow_.run_.Unit.CurInstId);
+    LookupOutcome LoadInstrumentDetails() override {
+        return ResDbase(flow_.run_, flow_.services_.dialogs).LoadInstrumentDetails(flow_.run_.Unit.CurInstId);
     }
     void SetMenuState(const QString& word) override { flow_.setMenuState(word); }
     void ShowReLoadForm() override { flow_.showReLoadForm(); }

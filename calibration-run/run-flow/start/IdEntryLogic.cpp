@@ -183,14 +183,13 @@ void IdEntryLogic::normalPath() {
     if (!box)
         return;
     const QString typed = text(*box);
-    const QString& um = run_.Unit.CurManufacturer;
     switch (*box) {
     case Box::SystemId: {
         run_.EntryMode = QStringLiteral("IdentNo");
-        LocateItem(QStringLiteral("IdentNo"), typed);
-        if (um == kInProgressMarker)
+        const LookupOutcome outcome = LocateItem(QStringLiteral("IdentNo"), typed);
+        if (outcome == LookupOutcome::Refused)
             return;
-        if (!text(Box::SystemId).isEmpty()) {
+        if (outcome == LookupOutcome::Found) {
             handOver();
             return;
         }
@@ -200,22 +199,19 @@ void IdEntryLogic::normalPath() {
             return;
         run_.EntryMode = QStringLiteral("NewIdent");
         text(Box::SystemId) = typed;
-        LocateItem(QStringLiteral("NewIdent"), typed);
-        if (text(Box::SystemId).isEmpty())
+        if (LocateItem(QStringLiteral("NewIdent"), typed) == LookupOutcome::Found)
             return; // the ID exists after all: the operator types another one
         run_.Unit.CurManufacturer.clear();
         run_.Unit.CurModelNo.clear();
         handOver();
         return;
     }
-    case Box::SerialNumber:
+    case Box::SerialNumber: {
         run_.EntryMode = QStringLiteral("SerialSearch");
-        LocateItem(QStringLiteral("SerialSearch"), typed);
-        if (um == kInProgressMarker)
-            return;
-        if (text(Box::SerialNumber) == kNotFoundMarker)
-            return; // several units: the choice is pending in the match list
-        if (!text(Box::SerialNumber).isEmpty()) {
+        const LookupOutcome outcome = LocateItem(QStringLiteral("SerialSearch"), typed);
+        if (outcome == LookupOutcome::Refused || outcome == LookupOutcome::SeveralMatches)
+            return; // refused (the operator has been told), or the choice is pending in the match list
+        if (outcome == LookupOutcome::Found) {
             handOver();
             return;
         }
@@ -226,24 +222,26 @@ void IdEntryLogic::normalPath() {
         run_.Unit.CurSerialNo = typed; // the entry screen's serial box receives the typed serial
         handOver();
         return;
+    }
     case Box::CertificateNumber:
     case Box::JobNumber: {
         const bool cert = *box == Box::CertificateNumber;
         run_.EntryMode = cert ? QStringLiteral("CertSearch") : QStringLiteral("JobSearch");
-        LocateItem(run_.EntryMode, typed);
-        if (um == kInProgressMarker)
+        const LookupOutcome outcome = LocateItem(run_.EntryMode, typed);
+        if (outcome == LookupOutcome::Refused)
             return;
-        if (!text(*box).isEmpty() && text(*box) != kNotFoundMarker) {
+        if (outcome == LookupOutcome::Found) {
             handOver();
             return;
         }
+        // Not found, or several jobs: their list is open behind the message.
         dialogs_.show(texts_.caption, notFoundText(*box, typed), common::MsgIcon::Information);
         return;
     }
     }
 }
 
-void IdEntryLogic::LocateItem(const QString& mode, const QString& key) {
+LookupOutcome IdEntryLogic::LocateItem(const QString& mode, const QString& key) {
     LookupOutcome outcome = LookupOutcome::NotFound;
     const bool newIdent = mode == QLatin1String("NewIdent");
     if (mode == QLatin1String("IdentNo")) {
@@ -263,26 +261,27 @@ void IdEntryLogic::LocateItem(const QString& mode, const QString& key) {
             hooks_.showMatchList(resdbase_.matchCaption(), resdbase_.matchLines());
         }
     } else if (!newIdent) {
-        return;
+        return outcome;
     }
-    const QString& um = run_.Unit.CurManufacturer;
-    if (!newIdent && um != kNotFoundMarker && um != kInProgressMarker) {
+    if (!newIdent && outcome == LookupOutcome::Found) {
         resdbase_.LoadInstrumentProcedure(run_.Unit.CurInstId);
         run_.RunKind = 1;
-        return;
+        return outcome;
     }
-    if (um == kInProgressMarker)
-        return;
+    if (outcome == LookupOutcome::Refused)
+        return outcome;
     if (!newIdent) {
+        // Not found: the box is emptied; several matches keep their "*" while the list is open.
         if (mode == QLatin1String("CertSearch"))
             text(Box::CertificateNumber).clear();
-        else if (mode == QLatin1String("SerialSearch") && text(Box::SerialNumber) != kNotFoundMarker)
+        else if (mode == QLatin1String("SerialSearch") && outcome == LookupOutcome::NotFound)
             text(Box::SerialNumber).clear();
-        else if (mode == QLatin1String("JobSearch") && text(Box::JobNumber) != kNotFoundMarker)
+        else if (mode == QLatin1String("JobSearch") && outcome == LookupOutcome::NotFound)
             text(Box::JobNumber).clear();
     } else {
         run_.Unit.CurInstId = key;
-        if (resdbase_.LoadInstrumentDetails(run_.Unit.CurInstId) != LookupOutcome::NotFound) {
+        outcome = resdbase_.LoadInstrumentDetails(run_.Unit.CurInstId);
+        if (outcome != LookupOutcome::NotFound) {
             dialogs_.show(texts_.caption,
                           QStringLiteral("System ID Already Exists - Please enter another number."),
                           common::MsgIcon::Exclamation);
@@ -291,6 +290,7 @@ void IdEntryLogic::LocateItem(const QString& mode, const QString& key) {
         run_.Unit.CurCertCount = 0;
     }
     run_.RunKind = 0;
+    return outcome;
 }
 
 void IdEntryLogic::afterAdjustmentPath() {
@@ -298,32 +298,30 @@ void IdEntryLogic::afterAdjustmentPath() {
     if (!box)
         return;
     const QString typed = text(*box);
+    LookupOutcome outcome = LookupOutcome::NotFound;
     switch (*box) {
     case Box::SystemId:
         run_.Unit.CurInstId = typed;
-        resdbase_.LoadInstrumentDetails(typed);
+        outcome = resdbase_.LoadInstrumentDetails(typed);
         break;
     case Box::CertificateNumber:
-        resdbase_.FindInstrument(typed, FindByCertificate);
+        outcome = resdbase_.FindInstrument(typed, FindByCertificate);
         break;
     case Box::SerialNumber:
     case Box::JobNumber: {
         const bool serial = *box == Box::SerialNumber;
         run_.EntryMode = serial ? QStringLiteral("SerialSearch") : QStringLiteral("JobSearch");
-        if (resdbase_.FindInstrument(typed, serial ? FindBySerial : FindByJob) ==
-            LookupOutcome::SeveralMatches) {
+        outcome = resdbase_.FindInstrument(typed, serial ? FindBySerial : FindByJob);
+        if (outcome == LookupOutcome::SeveralMatches) {
             text(serial ? Box::SerialNumber : Box::JobNumber) = kNotFoundMarker;
             hooks_.showMatchList(resdbase_.matchCaption(), resdbase_.matchLines());
         }
         break;
     }
     }
-    const QString& um = run_.Unit.CurManufacturer;
-    const bool pending =
-        text(Box::SerialNumber) == kNotFoundMarker || text(Box::JobNumber) == kNotFoundMarker;
-    if (um == kNotFoundMarker || um == kInProgressMarker || pending) {
+    if (outcome != LookupOutcome::Found) {
         run_.RunKind = 0;
-        if (um != kInProgressMarker && !pending) {
+        if (outcome == LookupOutcome::NotFound) {
             Box named = *box;
             for (Box b : {Box::SystemId, Box::SerialNumber, Box::CertificateNumber})
                 if (visible(b)) {

@@ -96,8 +96,11 @@ public:
 
     // Next and the Enter key.
     void FindInst();
-    // One lookup by mode word. Throws common::db::DbError when the database cannot be read.
-    void LocateItem(const QString& mode, const QString& key);
+    // One lookup by mode word ("IdentNo", "CertSearch", "SerialSearch", "JobSearch"; "NewIdent"
+    // checks that a new ID is free: Found when it exists already). The boxes and the run show
+    // the outcome as the screen does; callers decide on the returned outcome. Throws
+    // common::db::DbError when the database cannot be read.
+    LookupOutcome LocateItem(const QString& mode, const QString& key);
     // Show All Instruments.
     void ShowAll();
 

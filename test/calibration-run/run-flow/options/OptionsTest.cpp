@@ -76,7 +76,10 @@ protected:
         }
         void ShowReLoadForm() override { t.log.push_back("reload"); }
         void SetMenuState(const QString& word) override { t.log.push_back(word); }
-        void LoadInstrumentDetails() override { t.log.push_back("details"); }
+        runval::LookupOutcome LoadInstrumentDetails() override {
+            t.log.push_back("details");
+            return t.details;
+        }
         void LoadRecoveryFile(const QString& id) override { t.log.push_back("recover " + id); }
         void Beep() override { t.log.push_back("beep"); }
         OptionsTest& t;
@@ -87,6 +90,7 @@ protected:
     std::vector<QString> log;
     QString memo;
     RecallCounts recall;
+    runval::LookupOutcome details = runval::LookupOutcome::Found; // the unit's lookup
 };
 
 } // namespace
@@ -180,7 +184,7 @@ TEST_F(OptionsTest, KnownUnitWithAsFoundResultsAppendsThemAsRunKindTwo) {
 
     // ReLoadForm: append, with no After Adjustment readings stored.
     log.clear();
-    run.Unit.CurManufacturer = "Maker";
+    details = runval::LookupOutcome::Found;
     bool newCert = false, append = true, appendEnabled = true;
     EXPECT_EQ(logic->ReloadNext(newCert, append, appendEnabled), Outcome::Closed);
     EXPECT_EQ(log, (std::vector<QString>{"details", "recall", "load"}));
@@ -193,19 +197,20 @@ TEST_F(OptionsTest, KnownUnitWithAsFoundResultsAppendsThemAsRunKindTwo) {
 
 TEST_F(OptionsTest, ReloadRefusalsSteerToANewCertificate) {
     run.Unit.CurCertNo = "C123";
+    using runval::LookupOutcome;
     struct Case {
-        QString manufacturer;
+        LookupOutcome details;
         RecallCounts counts;
         QString title;
         bool disablesAppend;
     };
     const Case cases[] = {
-        {"*", {}, "Load Existing Calibration Results", false},
-        {"Maker", {2, 1, false}, "Existing 'After Adjustment' Results Already Exist", true},
-        {"Maker", {2, 0, true}, "Load Existing Calibration Results", true},
+        {LookupOutcome::NotFound, {}, "Load Existing Calibration Results", false},
+        {LookupOutcome::Found, {2, 1, false}, "Existing 'After Adjustment' Results Already Exist", true},
+        {LookupOutcome::Found, {2, 0, true}, "Load Existing Calibration Results", true},
     };
     for (const auto& c : cases) {
-        run.Unit.CurManufacturer = c.manufacturer;
+        details = c.details;
         recall = c.counts;
         bool newCert = false, append = true, appendEnabled = true;
         dialogs.expectMessage(c.title);
@@ -256,7 +261,7 @@ TEST_F(OptionsTest, FormCarriesTheNamedControlsAndStartsTheRun) {
 
 TEST_F(OptionsTest, ReloadFormOffersOnlyANewCertificateAfterAMismatch) {
     logic->Load();
-    run.Unit.CurManufacturer = "Maker";
+    details = runval::LookupOutcome::Found;
     recall = RecallCounts{2, 0, true};
     runval::ReLoadForm form(*logic, "B0000001");
     auto* append = form.findChild<QRadioButton*>("RecAsFoundOpt");
@@ -366,22 +371,29 @@ TEST_F(OptionsLanguageTest, ScreensShowTheRowsTexts) {
 TEST_F(OptionsLanguageTest, ReloadBoxesFromTheRowOrInEnglish) {
     logic->InitLang();
     run.Unit.CurCertNo = "C123";
+    using runval::LookupOutcome;
     const struct {
-        QString manufacturer;
+        LookupOutcome details;
         RecallCounts counts;
         const char* title;
         QString text; // the start of the text
     } cases[] = {
         // No fields for the box of an unknown unit: English.
-        {"*", {}, "Load Existing Calibration Results", "No Calibration Certificates Are Stored"},
-        {"Maker",
+        {LookupOutcome::NotFound,
+         {},
+         "Load Existing Calibration Results",
+         "No Calibration Certificates Are Stored"},
+        {LookupOutcome::Found,
          {2, 1, false},
          "Existing 'After Adjustment' Results Already Exist",
          "Résultats déjà présents (C123). Utilisez un nouveau certificat."},
-        {"Maker", {2, 0, true}, "Impossible de commencer", "Unable To Start Calibration Run\r====="},
+        {LookupOutcome::Found,
+         {2, 0, true},
+         "Impossible de commencer",
+         "Unable To Start Calibration Run\r====="},
     };
     for (const auto& c : cases) {
-        run.Unit.CurManufacturer = c.manufacturer;
+        details = c.details;
         recall = c.counts;
         bool newCert = false, append = true, appendEnabled = true;
         dialogs.expectMessage(QString::fromUtf8(c.title));

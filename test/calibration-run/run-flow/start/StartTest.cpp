@@ -178,6 +178,52 @@ TEST_F(StartFixture, StatusRefusalAndSentinels) {
     EXPECT_EQ(entryShown, 0);
 }
 
+TEST_F(StartFixture, LocateItemReturnsTheOutcomeTheScreenActsOn) {
+    lab.writeFile("Programs/SCheck.dat", "");
+    exec("UPDATE Instruments SET Status = 'J' WHERE Inst_ID = 'P0000001'");
+    exec("UPDATE Instruments SET Serial_no = 'TWIN' WHERE Inst_ID IN ('P0000002', 'P0000003')");
+    // A stored manufacturer that reads like a marker is still a found unit.
+    exec("UPDATE Instruments SET Manufacturer = '*' WHERE Inst_ID = 'P0000003'");
+    constexpr int kUnchanged = 7;
+    struct Case {
+        QString mode, key;
+        Box box;
+        LookupOutcome outcome;
+        QString boxAfter;
+        int runKind;
+        QString message; // the box shown, if any
+    } cases[] = {
+        {"IdentNo", "P0000002", Box::SystemId, LookupOutcome::Found, "P0000002", 1, {}},
+        {"IdentNo", "P0000003", Box::SystemId, LookupOutcome::Found, "P0000003", 1, {}},
+        {"IdentNo", "NOSUCH", Box::SystemId, LookupOutcome::NotFound, "", 0, {}},
+        {"IdentNo", "P0000001", Box::SystemId, LookupOutcome::Refused, "P0000001", kUnchanged,
+         "Calibration in Progress For Instrument P0000001"},
+        {"SerialSearch", "TWIN", Box::SerialNumber, LookupOutcome::SeveralMatches, "*", 0, {}},
+        {"SerialSearch", "NOSUCH", Box::SerialNumber, LookupOutcome::NotFound, "", 0, {}},
+        {"CertSearch", "NOSUCH", Box::CertificateNumber, LookupOutcome::NotFound, "", 0, {}},
+        {"NewIdent", "LAB-7", Box::SystemId, LookupOutcome::NotFound, "LAB-7", 0, {}},
+        {"NewIdent", "P0000002", Box::SystemId, LookupOutcome::Found, "", 0,
+         "Begin Calibrating An Instrument"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.mode + " " + c.key).toStdString());
+        run.RunKind = kUnchanged;
+        if (!c.message.isEmpty())
+            dialogs.expectMessage(c.message);
+        IdEntryLogic logic(run, dialogs, hooks);
+        logic.text(c.box) = c.key;
+        EXPECT_EQ(logic.LocateItem(c.mode, c.key), c.outcome);
+        EXPECT_EQ(logic.text(c.box), c.boxAfter);
+        EXPECT_EQ(run.RunKind, c.runKind);
+    }
+    // The found unit with the marker-like manufacturer goes on to the entry screen.
+    IdEntryLogic logic(run, dialogs, hooks);
+    logic.text(Box::SystemId) = "P0000003";
+    logic.FindInst();
+    EXPECT_EQ(entryShown, 1);
+    EXPECT_EQ(run.Unit.CurManufacturer, "*");
+}
+
 TEST_F(StartFixture, BadKeysAreRefusedAndNothingIsWritten) {
     struct Case {
         Box box;
