@@ -3,7 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/testing/forms/IdentFormRunWindow.h"
 #include "calibration-run/testing/sequencer/ProcedureRecords.h"
-#include "calibration-run/testing/sequencer/StandardChoice.h"
+#include "calibration-run/testing/sequencer/RegisterStandardServices.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 
 namespace runval {

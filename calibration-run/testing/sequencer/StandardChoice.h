@@ -8,7 +8,6 @@
 
 namespace runval {
 
-struct RunContext;
 struct ProcedureRecord;
 struct SequencerRun;
 
@@ -58,24 +57,5 @@ QString BondPassiveStandard(const QString& nominalText, float firmware, const QS
 // allow it, the matching value text, else "*".
 QString PassiveStandardValue(const SequencerRun& run, const ProcedureRecord& record,
                              const StandardChoiceResult& choice);
-
-} // namespace runval
-
-#include "calibration-run/uncertainty/standards/Standards.h"
-
-namespace runval {
-
-// The run's standards register behind the loader's interface.
-class RegisterStandardServices : public StandardServices {
-public:
-    explicit RegisterStandardServices(RunContext& run) : register_(run) {}
-    QString SelectStandard(int slot, bool makeCurrent) override {
-        return register_.SelectStandard(slot, makeCurrent);
-    }
-    void LoadStandardAddress(int role) override { register_.LoadStandardAddress(role); }
-
-private:
-    StandardsRegister register_;
-};
 
 } // namespace runval
