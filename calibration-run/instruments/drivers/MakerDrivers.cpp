@@ -29,9 +29,9 @@ QString MakerSerialDriver::CalibratorCommand(const QString& command) {
 
 CalibratorExchange ElectricalTestCalibratorDriver::exchange(const QString& command) {
     CalibratorExchange exchange = makerExchange(command);
-    const QString& kind = parts_.test.TestKind;
-    const bool tripCurrent = kind == QLatin1String("TripCurrent");
-    const bool bondCurrent = kind == QLatin1String("BondCurrent");
+    const auto kind = parts_.test.kind();
+    const bool tripCurrent = kind == common::schema::TestKind::TripCurrent;
+    const bool bondCurrent = kind == common::schema::TestKind::BondCurrent;
     if (bondCurrent && command.startsWith(QLatin1Char('R')))
         exchange.attempts = 1;
     if (tripCurrent && command == QLatin1String("T"))

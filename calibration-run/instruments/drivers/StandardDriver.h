@@ -6,7 +6,9 @@
 // sees only the parts of the run it uses: the standards' roles, the state the drivers keep
 // between calls, and the current test.
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/CurrentTest.h"
+#include "calibration-run/context/InstrumentState.h"
+#include "calibration-run/context/StandardRoles.h"
 
 #include <QString>
 
