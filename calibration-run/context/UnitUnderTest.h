@@ -8,7 +8,9 @@ namespace runval {
 // The unit under test and its certificate.
 struct UnitUnderTest {
     QString CurInstId;
-    QString CurManufacturer; // also "*" (not found) and "INPROGRESS" (refused)
+    // Also "*" (not found) and "INPROGRESS" (refused), kept for the screens; code decides on
+    // the lookup's LookupOutcome.
+    QString CurManufacturer;
     QString CurSerialNo;
     QString CurModelNo;
     QString CurDescription;
