@@ -259,6 +259,8 @@ CalOptionsLogic::Outcome CalOptionsLogic::ReloadNext(bool& newCertificate, bool&
     if (!append)
         return Outcome::Stays;
 
+    // A lookup that fails (reported by the guard) reads as found: the unit stays as it was.
+    static_assert(LookupOutcome{} == LookupOutcome::Found);
     if (call(&CalOptionsHooks::LoadInstrumentDetails) == LookupOutcome::NotFound) {
         dialogs_.show(reLoadTexts_.noCertificatesStoredTitle, reLoadTexts_.noCertificatesStoredMsg,
                       common::MsgIcon::Information);
