@@ -3,6 +3,7 @@
 #include "common/db/DbInternal.h"
 
 #include <cmath>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
 

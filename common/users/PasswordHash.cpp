@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <QByteArray>
+#include <QStringList>
 
 namespace common::users {
 
