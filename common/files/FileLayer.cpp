@@ -5,11 +5,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace common::files {
@@ -358,6 +361,97 @@ bool removeFile(const QString& path, QString* error) {
     }
     setError(error, QStringLiteral("Could not remove \"%1\"").arg(path));
     return false;
+}
+
+// ---- locks ----
+
+FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_), lockPath_(std::move(other.lockPath_)) {
+    other.fd_ = -1;
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = other.fd_;
+        lockPath_ = std::move(other.lockPath_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+FileLock::~FileLock() {
+    release();
+}
+
+QString FileLock::lockFilePath(const QString& path) {
+    const QFileInfo info(slashes(path));
+    return joinParts(info.absolutePath(),
+                     QStringLiteral(".") + info.fileName().toLower() + QStringLiteral(".lock"));
+}
+
+std::optional<FileLock> FileLock::acquire(const QString& path, QString* error,
+                                          std::chrono::milliseconds wait) {
+    return take(path, error, wait);
+}
+
+std::optional<FileLock> FileLock::tryAcquire(const QString& path) {
+    return take(path, nullptr, std::chrono::milliseconds(0));
+}
+
+std::optional<FileLock> FileLock::take(const QString& path, QString* error, std::chrono::milliseconds wait) {
+    FileLock lock;
+    lock.lockPath_ = lockFilePath(path);
+    const QByteArray native = QFile::encodeName(lock.lockPath_);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    auto pause = std::chrono::microseconds(200);
+    for (;;) {
+        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            setError(error, QStringLiteral("Could not open the lock file \"%1\": %2")
+                                .arg(lock.lockPath_, systemError(errno)));
+            return std::nullopt;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // A holder that removed the lock file before releasing it leaves this descriptor
+            // on a file no other program finds: take the lock again on the one in place.
+            struct stat held {};
+            struct stat named {};
+            if (::fstat(fd, &held) == 0 && ::stat(native.constData(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+                lock.fd_ = fd;
+                return lock;
+            }
+            ::close(fd);
+            continue;
+        }
+        const int code = errno;
+        ::close(fd);
+        if (code != EWOULDBLOCK && code != EINTR) {
+            setError(error, QStringLiteral("Could not lock \"%1\": %2").arg(path, systemError(code)));
+            return std::nullopt;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            setError(error, QStringLiteral("\"%1\" is locked by another program.").arg(path));
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(20000));
+    }
+}
+
+void FileLock::release() {
+    if (fd_ < 0)
+        return;
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+void FileLock::releaseAndRemove() {
+    if (fd_ < 0)
+        return;
+    ::unlink(QFile::encodeName(lockPath_).constData());
+    release();
 }
 
 // ---- text files ----

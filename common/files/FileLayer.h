@@ -6,6 +6,7 @@
 //  - every write of a settings, numbering or record file is atomic.
 // Nothing here that finds or reads a file ever creates one.
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <QByteArray>
@@ -68,6 +69,46 @@ std::optional<QByteArray> readAll(const QString& path);
 // Removes a file (found without regard to case, every spelling of it) and syncs the
 // folder. True when no such file is left.
 bool removeFile(const QString& path, QString* error = nullptr);
+
+// ---- locks of files that several programs change ----
+
+// How long a writer waits for another program's lock before it gives up. The lock is held
+// only for a read-modify-write, so a wait this long means the holder is stuck.
+inline constexpr std::chrono::milliseconds kLockWait{10000};
+
+// An exclusive lock on a file that several programs change (a numbering file, the customer
+// list, the registry): flock on the sibling lock file ".<name in lower case>.lock", so that
+// every spelling of the name shares one lock. Held for one read-modify-write: take the lock,
+// re-read the file, apply the change, write it atomically, release. The lock ends with the
+// object, or with the process that holds it.
+class FileLock {
+public:
+    FileLock() = default;
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+    // Takes the lock of `path` (the guarded file, which need not exist yet). While another
+    // holder has it, retries until `wait` has passed; then nullopt with `error` saying why.
+    static std::optional<FileLock> acquire(const QString& path, QString* error = nullptr,
+                                           std::chrono::milliseconds wait = kLockWait);
+    // Takes the lock only when it is free now.
+    static std::optional<FileLock> tryAcquire(const QString& path);
+    // The lock file that guards `path`.
+    static QString lockFilePath(const QString& path);
+
+    bool held() const { return fd_ >= 0; }
+    void release();
+    // Removes the lock file, then releases (a lock that marks a claim on a name or number).
+    void releaseAndRemove();
+
+private:
+    static std::optional<FileLock> take(const QString& path, QString* error, std::chrono::milliseconds wait);
+    int fd_ = -1;
+    QString lockPath_;
+};
 
 // ---- text files ----
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,15 @@ Outcome existingFile(const QString& path) {
     out.title = kDatabaseExistsTitle;
     out.alreadyExists = true;
     return out;
+}
+
+// Takes the lock of the registry for one read-modify-write.
+std::optional<files::FileLock> lockRegistry(const QString& registryPath, Outcome& failed) {
+    QString error;
+    auto lock = files::FileLock::acquire(registryPath, &error);
+    if (!lock)
+        failed = failure(registryPath, error);
+    return lock;
 }
 
 void report(const Progress& progress, int value) {
@@ -273,6 +283,9 @@ Allocation AllocateProcNumber(const QString& procPath, const QString& currentMod
         result.outcome = missingFile(files::join(procPath, kRegistryFile));
         return result;
     }
+    const auto registryLock = lockRegistry(*registryPath, result.outcome);
+    if (!registryLock)
+        return result;
     std::set<int> numbers;
     try {
         db::Database registry = db::Database::open(*registryPath, db::Database::Mode::ReadOnly);
@@ -282,15 +295,33 @@ Allocation AllocateProcNumber(const QString& procPath, const QString& currentMod
         return result;
     }
     const bool hadRows = !numbers.empty();
+    // The lowest number that no row holds and no other allocation has claimed. A claim is
+    // the lock of the procedure file's name, held from here until the number is registered.
+    const int highest = kMaxProcedureNumber;
     int n = 1;
-    while (numbers.count(n) != 0)
-        ++n;
-    if (n > kMaxProcedureNumber) {
-        result.outcome = failure(*registryPath, QStringLiteral("No free procedure number is left."));
+    std::optional<files::FileLock> claim;
+    for (; n <= highest; ++n) {
+        if (numbers.count(n) != 0)
+            continue;
+        claim = files::FileLock::tryAcquire(files::join(procPath, procedureFileName(n)));
+        if (claim)
+            break;
+    }
+    if (!claim) {
+        result.outcome = failure(
+            *registryPath,
+            QStringLiteral("The procedure registry is full: every procedure number from 1 to %1 is in use.")
+                .arg(highest));
         return result;
     }
+    result.claim =
+        std::shared_ptr<files::FileLock>(new files::FileLock(std::move(*claim)), [](files::FileLock* held) {
+            held->releaseAndRemove();
+            delete held;
+        });
 
-    // An unregistered procedure file on that number is set aside, never reused.
+    // An unregistered procedure file on that number is set aside, never reused: no row
+    // holds its number and no live allocation claims it.
     if (const auto unregistered = files::resolve(procPath, procedureFileName(n))) {
         result.statusTexts << QStringLiteral("Caution! Unregistered procedure(s) detected.");
         const QString base = procedureName(n) + QStringLiteral(".nr");
@@ -299,6 +330,7 @@ Allocation AllocateProcNumber(const QString& procPath, const QString& currentMod
             target = files::join(procPath, base + QString::number(k));
         if (const int err = renameNoReplace(*unregistered, target); err != 0) {
             result.outcome = failure(*unregistered, QString::fromLocal8Bit(std::strerror(err)));
+            result.claim.reset();
             return result;
         }
         syncFolder(procPath);
@@ -322,6 +354,10 @@ Outcome RegisterProcedure(const QString& procPath, int number, const QString& mo
     const auto registryPath = files::resolve(procPath, kRegistryFile);
     if (!registryPath)
         return missingFile(files::join(procPath, kRegistryFile));
+    Outcome lockFailure;
+    const auto registryLock = lockRegistry(*registryPath, lockFailure);
+    if (!registryLock)
+        return lockFailure;
     try {
         db::Database registry = db::Database::open(*registryPath);
         auto t = registry.transaction();

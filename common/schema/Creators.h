@@ -8,9 +8,11 @@
 // existing database (found without regard to case) is never touched.
 
 #include "common/db/Database.h"
+#include "common/files/FileLayer.h"
 #include "common/schema/Schema.h"
 
 #include <functional>
+#include <memory>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -75,15 +77,22 @@ struct Allocation {
     int number = 0;          // the allocated number (valid when outcome.ok)
     QStringList statusTexts; // status-line texts, in order ("Caution! ...", "Procedure allocated : ...")
     QString setAsideTo;      // path an unregistered procedure file on that number was renamed to
+    // The claim on the number: while it is held no other allocation (in any program) hands
+    // the number out or sets its file aside. Keep the allocation until RegisterProcedure
+    // has returned; a claim ends with the last copy of the allocation, or with its process.
+    std::shared_ptr<files::FileLock> claim;
 };
 
-// The lowest positive procedure number that no registry row holds; an unregistered
-// procedure file on that number is renamed to procN.nr (or .nr1, .nr2 ...). `currentMode`
-// is the editor's mode word: "SAVE", "GENWEB" and "LOAD" get no "Procedure allocated" text.
-// A missing registry is reported (outcome.missing) and never created.
+// The lowest positive procedure number that no registry row holds and no live allocation
+// claims, among the numbers that fit the registry's PROCEDURE field; an unregistered
+// procedure file on that number is renamed to procN.nr (or .nr1, .nr2 ...). Runs under the
+// registry's lock, which RegisterProcedure takes too. `currentMode` is the editor's mode
+// word: "SAVE", "GENWEB" and "LOAD" get no "Procedure allocated" text. A missing registry is
+// reported (outcome.missing) and never created; a full one is reported as full.
 Allocation AllocateProcNumber(const QString& procPath, const QString& currentMode = {});
 
-// Adds the registry row of a new procedure (IDNUMBER and Stock Code stay empty). Refuses a
+// Adds the registry row of a new procedure (IDNUMBER and Stock Code stay empty), under the
+// registry's lock. Refuses a
 // number that a row already holds, a number outside 1..32767, a missing registry, and texts
 // longer than their fields.
 Outcome RegisterProcedure(const QString& procPath, int number, const QString& model,

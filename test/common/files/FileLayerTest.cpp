@@ -340,3 +340,59 @@ TEST(Markers, PresenceInAnyCaseAndRemovalOfEverySpelling) {
     EXPECT_FALSE(setMarker(tmp.path(), "BPUnc.dat", false, {}, &error));
     EXPECT_TRUE(QFileInfo(tmp.file("BPUnc.dat")).isDir());
 }
+
+namespace {
+
+TEST(FileLocks, OneHolderAtATimeForEverySpellingOfTheName) {
+    TempDir tmp;
+    QString error;
+    auto held = FileLock::acquire(tmp.file("AutoNum.Txt"), &error);
+    ASSERT_TRUE(held) << error.toStdString();
+    EXPECT_EQ(FileLock::lockFilePath(tmp.file("AUTONUM.TXT")), tmp.file(".autonum.txt.lock"));
+    for (const char* spelling : {"AutoNum.Txt", "AUTONUM.TXT", "autonum.txt"})
+        EXPECT_FALSE(FileLock::tryAcquire(tmp.file(spelling))) << spelling;
+    EXPECT_TRUE(FileLock::tryAcquire(tmp.file("CustAdd.txt")));
+    // A bounded wait ends with a reason, never with the lock taken from its holder.
+    EXPECT_FALSE(FileLock::acquire(tmp.file("AutoNum.Txt"), &error, std::chrono::milliseconds(30)));
+    EXPECT_FALSE(error.isEmpty());
+    held->release();
+    EXPECT_TRUE(FileLock::tryAcquire(tmp.file("AutoNum.Txt")));
+}
+
+TEST(FileLocks, AWaitingWriterRetriesUntilTheHolderReleases) {
+    TempDir tmp;
+    auto held = FileLock::acquire(tmp.file("CustAdd.txt"));
+    ASSERT_TRUE(held);
+    int taken[2];
+    ASSERT_EQ(::pipe(taken), 0);
+    // The child waits for the lock; it can only get it after the parent releases it.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(taken[0]);
+        const auto lock = FileLock::acquire(tmp.file("CustAdd.txt"));
+        (void)!::write(taken[1], lock ? "L" : "E", 1);
+        ::_exit(0);
+    }
+    ::close(taken[1]);
+    held->release();
+    char state = 0;
+    EXPECT_EQ(::read(taken[0], &state, 1), 1);
+    ::close(taken[0]);
+    EXPECT_EQ(state, 'L');
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+}
+
+TEST(FileLocks, AClaimRemovedByItsHolderIsTakenAfreshByTheNext) {
+    TempDir tmp;
+    auto claim = FileLock::acquire(tmp.file("proc4.MDB"));
+    ASSERT_TRUE(claim);
+    EXPECT_TRUE(QFileInfo::exists(tmp.file(".proc4.mdb.lock")));
+    claim->releaseAndRemove();
+    EXPECT_FALSE(QFileInfo::exists(tmp.file(".proc4.mdb.lock")));
+    auto next = FileLock::tryAcquire(tmp.file("proc4.MDB"));
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(FileLock::tryAcquire(tmp.file("proc4.MDB")));
+}
+
+} // namespace

@@ -2,11 +2,15 @@
 // waiting on another's lock waits (busy timeout) instead of failing at once.
 #include "common/schema/Creators.h"
 
+#include "ChildProcesses.h"
 #include "TempDir.h"
 
 #include <chrono>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <QElapsedTimer>
+#include <set>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <thread>
@@ -98,6 +102,88 @@ TEST(SchemaConcurrency, AWriterWaitsForAnotherProcessInsteadOfFailing) {
     db.close();
     // The row the other process added is seen by the next allocation.
     EXPECT_EQ(AllocateProcNumber(dir.path()).number, 3);
+}
+
+// One procedure save as the editor makes it: allocate, create, fill, register. The
+// procedure's own description and its registry row carry the same tag.
+int saveProcedure(const QString& procPath, const QString& tag) {
+    const Allocation a = AllocateProcNumber(procPath, QStringLiteral("SAVE"));
+    if (!a.outcome.ok) {
+        std::fprintf(stderr, "allocate %s: %s\n", qPrintable(tag), qPrintable(a.outcome.message));
+        return 1;
+    }
+    if (!CreateProcedureDB(procPath, a.number).outcome.ok) {
+        std::fprintf(stderr, "create %d for %s failed\n", a.number, qPrintable(tag));
+        return 2;
+    }
+    try {
+        auto proc = openProcedureDatabase(procPath, a.number);
+        insertRow(proc, kInstrumentInformationTable, {{QStringLiteral("INSTRUMENT_DESCRIPTION"), tag}});
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "fill %d for %s: %s\n", a.number, qPrintable(tag), qPrintable(e.message()));
+        return 3;
+    }
+    const Outcome out = RegisterProcedure(procPath, a.number, QStringLiteral("M"), QStringLiteral("Maker"),
+                                          tag, QStringLiteral("1.0"));
+    if (!out.ok) {
+        std::fprintf(stderr, "register %d for %s: %s\n", a.number, qPrintable(tag), qPrintable(out.message));
+        return 4;
+    }
+    return 0;
+}
+
+TEST(SchemaConcurrency, TwoProcessesSavingProceduresNeverShareANumber) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(CreateProcRegistry(dir.path()).ok);
+    const int iterations = testsupport::stressIterations(6);
+    ASSERT_TRUE(testsupport::runInChildren(2, [&](int worker) {
+        for (int k = 0; k < iterations; ++k)
+            if (const int failed = saveProcedure(dir.path(), QStringLiteral("w%1-%2").arg(worker).arg(k)))
+                return failed;
+        return 0;
+    }));
+
+    // Every row holds its own number and describes the file of that number.
+    auto registry = db::Database::open(dir.file("Qref.MDB"), db::Database::Mode::ReadOnly);
+    const auto rows = registry.query("SELECT PROCEDURE, DESCRIPTION FROM INSTINFO").all();
+    ASSERT_EQ(static_cast<int>(rows.size()), 2 * iterations);
+    std::set<int> numbers;
+    QStringList tags;
+    for (const db::Row& row : rows) {
+        const int number = row.text("PROCEDURE").toInt();
+        EXPECT_TRUE(numbers.insert(number).second) << "number " << number << " registered twice";
+        auto proc = openProcedureDatabase(dir.path(), number, db::Database::Mode::ReadOnly);
+        EXPECT_EQ(proc.scalar("SELECT INSTRUMENT_DESCRIPTION FROM INSTRUMENT_INFORMATION").toString(),
+                  row.text("DESCRIPTION"))
+            << "row " << number;
+        tags << row.text("DESCRIPTION");
+    }
+    tags.removeDuplicates();
+    EXPECT_EQ(static_cast<int>(tags.size()), 2 * iterations);
+    // Nothing was set aside: no allocation took a file that another one owned.
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.nr*"}, QDir::Files).isEmpty());
+}
+
+TEST(SchemaConcurrency, AClaimedNumberIsNeitherHandedOutAgainNorSetAside) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(CreateProcRegistry(dir.path()).ok);
+    std::optional<Allocation> first = AllocateProcNumber(dir.path());
+    ASSERT_EQ(first->number, 1);
+    ASSERT_TRUE(CreateProcedureDB(dir.path(), 1).outcome.ok); // created, not yet registered
+
+    // Another program allocating now: number 1 is claimed, so its file is not "unregistered".
+    const pid_t other = testsupport::startChild([&] {
+        const Allocation a = AllocateProcNumber(dir.path());
+        return a.outcome.ok && a.number == 2 && a.setAsideTo.isEmpty() ? 0 : 1;
+    });
+    EXPECT_EQ(testsupport::waitForChild(other), 0);
+    EXPECT_TRUE(QFileInfo::exists(dir.file("proc1.MDB")));
+
+    // An abandoned allocation owns nothing: its file is set aside and the number reused.
+    first.reset();
+    const Allocation next = AllocateProcNumber(dir.path());
+    EXPECT_EQ(next.number, 1);
+    EXPECT_EQ(next.setAsideTo, dir.file("proc1.nr"));
 }
 
 } // namespace

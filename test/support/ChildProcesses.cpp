@@ -1,0 +1,77 @@
+#include "ChildProcesses.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace testsupport {
+
+namespace {
+
+int positiveFromEnvironment(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    if (!value)
+        return fallback;
+    const int n = std::atoi(value);
+    return n > 0 ? n : fallback;
+}
+
+} // namespace
+
+pid_t startChild(const std::function<int()>& work) {
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(work());
+    return pid;
+}
+
+int waitForChild(pid_t pid) {
+    int status = 0;
+    pid_t done = -1;
+    do {
+        done = ::waitpid(pid, &status, 0);
+    } while (done < 0 && errno == EINTR);
+    if (done != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+bool runInChildren(int count, const std::function<int(int)>& work) {
+    int start[2];
+    if (::pipe(start) != 0)
+        return false;
+    std::vector<pid_t> children;
+    for (int i = 0; i < count; ++i) {
+        const pid_t pid = startChild([&, i] {
+            ::close(start[1]);
+            char go = 0;
+            // Every child waits here until all have been forked.
+            if (::read(start[0], &go, 1) != 1)
+                return 120;
+            ::close(start[0]);
+            return work(i);
+        });
+        if (pid > 0)
+            children.push_back(pid);
+    }
+    ::close(start[0]);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        (void)!::write(start[1], "g", 1);
+    ::close(start[1]);
+    bool ok = children.size() == static_cast<std::size_t>(count);
+    for (const pid_t pid : children)
+        ok = waitForChild(pid) == 0 && ok;
+    return ok;
+}
+
+int stressIterations(int ciDefault) {
+    return positiveFromEnvironment("SUITE_STRESS_ITERATIONS", ciDefault);
+}
+
+int stressKills(int ciDefault) {
+    return positiveFromEnvironment("SUITE_STRESS_KILLS", ciDefault);
+}
+
+} // namespace testsupport
