@@ -104,6 +104,37 @@ bool CustomerList::rewrite(QString* error) const {
     return common::files::writeAtomically(path(), common::files::toWindows1252(text), error);
 }
 
+int CustomerList::lastNamed(const QString& name) const {
+    for (int i = static_cast<int>(records_.size()) - 1; i >= 0; --i)
+        if (records_[static_cast<size_t>(i)].name() == name)
+            return i;
+    return -1;
+}
+
+bool CustomerList::applyLocked(const QString& name, const std::array<QString, 4>& address, bool update,
+                               QString* error) {
+    // Another program may have changed the list since it was loaded: under the lock, re-read
+    // it and apply only this change.
+    const auto lock = common::files::FileLock::acquire(path(), error);
+    if (!lock || !load(error))
+        return false;
+    const int found = update ? lastNamed(name) : -1;
+    if (found < 0)
+        records_.emplace_back();
+    CustomerRecord& r = found < 0 ? records_.back() : records_[static_cast<size_t>(found)];
+    const CustomerRecord before = r;
+    r.fields[2] = name;
+    for (size_t k = 0; k < 4; ++k)
+        r.fields[3 + k] = address[k];
+    if (rewrite(error))
+        return true;
+    if (found < 0)
+        records_.pop_back();
+    else
+        r = before;
+    return false;
+}
+
 CustomerList::StoreResult CustomerList::store(const QString& name, const std::array<QString, 4>& address,
                                               common::DialogService& dialogs) {
     const auto fail = [&dialogs](const QString& description) {
@@ -114,26 +145,14 @@ CustomerList::StoreResult CustomerList::store(const QString& name, const std::ar
                      common::MsgIcon::Exclamation);
         return StoreResult::Failed;
     };
-    int found = -1;
-    for (int i = static_cast<int>(records_.size()) - 1; i >= 0; --i)
-        if (records_[static_cast<size_t>(i)].name() == name) {
-            found = i;
-            break;
-        }
+    const int found = lastNamed(name);
     QString error;
     if (found < 0) {
-        CustomerRecord record;
-        record.fields[2] = name;
-        for (size_t k = 0; k < 4; ++k)
-            record.fields[3 + k] = address[k];
-        records_.push_back(record);
-        if (!rewrite(&error)) {
-            records_.pop_back();
+        if (!applyLocked(name, address, false, &error))
             return fail(error);
-        }
         return StoreResult::Added;
     }
-    CustomerRecord& r = records_[static_cast<size_t>(found)];
+    const CustomerRecord& r = records_[static_cast<size_t>(found)];
     const QString& f1 = r.fields[1];
     const QString text =
         QStringLiteral("Customer '") + name + QStringLiteral("' Already exisits : ") + CR + CR +
@@ -143,16 +162,11 @@ CustomerList::StoreResult CustomerList::store(const QString& name, const std::ar
         QStringLiteral("Company Add 4 : ") + r.fields[6] + CR + QStringLiteral("Telephone         : ") +
         r.fields[7] + CR + QStringLiteral("Fax                     : ") + r.fields[8] + CR + CR +
         QStringLiteral("Do you want to update this information ?");
+    // The question is asked without the lock: no other program waits on an answer.
     if (!dialogs.askYesNo(QStringLiteral("Existing Customer Details Found"), text))
         return StoreResult::Declined;
-    const CustomerRecord before = r;
-    r.fields[2] = name;
-    for (size_t k = 0; k < 4; ++k)
-        r.fields[3 + k] = address[k];
-    if (!rewrite(&error)) {
-        r = before;
+    if (!applyLocked(name, address, true, &error))
         return fail(error);
-    }
     return StoreResult::Updated;
 }
 

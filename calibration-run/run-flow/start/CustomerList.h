@@ -37,8 +37,10 @@ public:
 
     enum class StoreResult { Added, Updated, Declined, Failed };
     // Add Contact: a new record, or (after the question) the last record of that exact name
-    // updated. The file is rewritten whole and atomically; a failure shows the error box and
-    // leaves the file as it was.
+    // updated. Under the list's file lock the file is re-read, this one change applied and
+    // the file rewritten whole and atomically, so that a customer another program added in
+    // the meantime stays; the records then hold the file as written. A failure shows the
+    // error box and leaves the file as it was.
     StoreResult store(const QString& name, const std::array<QString, 4>& address,
                       common::DialogService& dialogs);
 
@@ -51,6 +53,9 @@ public:
 
 private:
     bool rewrite(QString* error) const;
+    int lastNamed(const QString& name) const; // index of the last record of that name, or -1
+    // Locks, re-reads, adds (or updates the last record of that name) and rewrites.
+    bool applyLocked(const QString& name, const std::array<QString, 4>& address, bool update, QString* error);
 
     QString resultsPath_;
     std::vector<CustomerRecord> records_;
