@@ -104,6 +104,15 @@ bool AutoSystemId::AssignAutoSystemID() {
     };
     try {
         auto db = common::schema::openDatabase(run_.Paths.ResultsPath, common::schema::kResultsDatabaseFile);
+        // Reading the last ID, checking each candidate and writing the one taken is one step
+        // under the numbering file's lock: an ID is claimed by being written there, so no
+        // other bench can be handed it before its unit row exists.
+        QString lockError;
+        const auto lock = common::files::FileLock::acquire(autoNumPath(), &lockError);
+        if (!lock) {
+            report(lockError);
+            return false;
+        }
         auto query = db.query(QStringLiteral("SELECT 1 FROM Instruments WHERE Inst_ID = :id LIMIT 1"));
         for (int n = 0; n < kMaxCandidates; ++n) {
             if (!NextAutoSystemID())

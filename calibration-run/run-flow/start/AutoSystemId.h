@@ -37,8 +37,9 @@ public:
     // AutoIdUsed set and RunKind 0. False (with the box shown) when the file cannot be read.
     bool NextAutoSystemID();
     // Takes the first successor that no unit has, writing each candidate into AutoNum.Txt at
-    // once. False when no ID could be assigned (the user has been told); AutoIdUsed is set
-    // only when an ID was assigned and written.
+    // once, all under the numbering file's lock (common::files::FileLock on AutoNum.Txt, the
+    // lock every writer of the file takes), so that two benches never get the same ID. False when no ID could
+    // be assigned (the user has been told); AutoIdUsed is set only when an ID was assigned and written.
     bool AssignAutoSystemID();
 
     QString autoNumPath() const;

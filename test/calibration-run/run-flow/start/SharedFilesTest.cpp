@@ -1,5 +1,6 @@
-// Two benches on one laboratory tree at once: the customer list.
+// Two benches on one laboratory tree at once: automatic system IDs and the customer list.
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/run-flow/start/AutoSystemId.h"
 #include "calibration-run/run-flow/start/CustomerList.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
@@ -23,6 +24,43 @@ protected:
     testsupport::LabFixture lab;
     const int iterations = testsupport::stressIterations(8);
 };
+
+TEST_F(TwoBenches, AutomaticIdsAreNeverHandedOutTwice) {
+    // Each bench takes an ID and registers its unit under it, as a run does.
+    ASSERT_TRUE(testsupport::runInChildren(2, [&](int bench) {
+        testsupport::ScriptedDialogs dialogs;
+        RunContext run;
+        run.Paths.ResultsPath = lab.certificates();
+        AutoSystemId ids(run, dialogs);
+        for (int k = 0; k < iterations; ++k) {
+            if (!ids.AssignAutoSystemID())
+                return 1;
+            try {
+                auto db =
+                    common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+                common::schema::insertRow(
+                    db, common::schema::kInstrumentsTable,
+                    {{QStringLiteral("Inst_ID"), run.Unit.CurInstId},
+                     {QStringLiteral("Serial_No"), QStringLiteral("B%1-%2").arg(bench).arg(k)}});
+            } catch (const common::db::DbError& e) {
+                std::fprintf(stderr, "unit %s: %s\n", qPrintable(run.Unit.CurInstId),
+                             qPrintable(e.message()));
+                return 2;
+            }
+        }
+        return 0;
+    }));
+    auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile,
+                                           common::db::Database::Mode::ReadOnly);
+    std::set<QString> ids;
+    int benchUnits = 0;
+    for (const auto& row : db.query("SELECT Inst_ID, Serial_No FROM Instruments").all()) {
+        EXPECT_TRUE(ids.insert(row.text("Inst_ID")).second) << row.text("Inst_ID").toStdString();
+        if (row.text("Serial_No").startsWith('B'))
+            ++benchUnits;
+    }
+    EXPECT_EQ(benchUnits, 2 * iterations);
+}
 
 TEST_F(TwoBenches, NoCustomerIsLostWhenTwoProgramsAddOne) {
     ASSERT_TRUE(testsupport::runInChildren(2, [&](int bench) {
