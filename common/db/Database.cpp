@@ -52,6 +52,21 @@ QString uriFor(const QString& path, Database::Mode mode) {
            (mode == Database::Mode::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
 }
 
+// A writer that crashed in a transaction leaves a hot journal, which SQLite rolls back on
+// the next read but cannot roll back through a read-only connection. A short read-write
+// open rolls it back; false when the file cannot be opened for writing.
+bool rollBackHotJournal(const QString& path) {
+    const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(raw, kDefaultBusyTimeoutMs);
+        rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(raw);
+    return rc == SQLITE_OK;
+}
+
 sqlite3* handleOf(const QSqlDatabase& db) {
     const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
@@ -236,7 +251,15 @@ Database Database::open(const QString& path, Mode mode) {
     Database db;
     db.d->path = path;
     db.d->mode = mode;
-    openConnection(*db.d);
+    try {
+        openConnection(*db.d);
+    } catch (const DbError&) {
+        if (mode != Mode::ReadOnly || !QFileInfo::exists(path + QStringLiteral("-journal")) ||
+            !rollBackHotJournal(path))
+            throw;
+        // The journal is rolled back: the reader goes on.
+        openConnection(*db.d);
+    }
     return db;
 }
 

@@ -116,6 +116,8 @@ public:
 
     // Opens an existing database. Throws DbError::Missing for a missing file and
     // DbError::NotSqlite for a file that is not an SQLite database; never creates one.
+    // A read-only open that meets the hot journal of a writer that crashed rolls it back
+    // through a short read-write open, then reads on.
     static Database open(const QString& path, Mode mode = Mode::ReadWrite);
     // Creates a new, empty database file. Throws when the file already exists.
     static Database create(const QString& path);

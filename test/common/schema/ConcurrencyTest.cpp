@@ -1,15 +1,18 @@
 // Two processes on one registry: a reader is never held up by a writer, and a writer
 // waiting on another's lock waits (busy timeout) instead of failing at once.
 #include "common/schema/Creators.h"
+#include "common/users/UserDatabase.h"
 
 #include "ChildProcesses.h"
 #include "TempDir.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <set>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -184,6 +187,88 @@ TEST(SchemaConcurrency, AClaimedNumberIsNeitherHandedOutAgainNorSetAside) {
     const Allocation next = AllocateProcNumber(dir.path());
     EXPECT_EQ(next.number, 1);
     EXPECT_EQ(next.setAsideTo, dir.file("proc1.nr"));
+}
+
+// A writer killed in the middle of a transaction: a child process that has begun writing
+// `sql` to the database at `path` when it is killed. Leaves a hot journal beside the file.
+void killWriterMidTransaction(const QString& path, const char* sql) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const QByteArray file = QFile::encodeName(path);
+    const pid_t child = testsupport::startChild([&] {
+        ::close(ready[0]);
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        (void)!::write(ready[1], rc == SQLITE_OK ? "L" : "E", 1);
+        for (;;)
+            ::pause();
+        return 0;
+    });
+    ASSERT_GT(child, 0);
+    ::close(ready[1]);
+    char state = 0;
+    ASSERT_EQ(::read(ready[0], &state, 1), 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    EXPECT_EQ(testsupport::waitForChild(child), -1);
+    ASSERT_EQ(state, 'L');
+    ASSERT_TRUE(QFileInfo::exists(path + "-journal"));
+}
+
+TEST(SchemaConcurrency, ReadersOpenADatabaseWhoseWriterCrashed) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(CreateProcRegistry(dir.path()).ok);
+    ASSERT_TRUE(CreateUserDatabase(dir.path()).ok);
+    ASSERT_TRUE(RegisterProcedure(dir.path(), 1, "A", "Maker", "First", "1.0").ok);
+    {
+        auto users = openDatabase(dir.path(), kUserDatabaseFile);
+        insertRow(users, kUserTable, {{"ID", 1}, {"UserName", "Ann"}, {"UserLevel", "OPERATOR"}});
+    }
+    const QString manyRows = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                            "WHERE i < 2000) INSERT INTO %1 SELECT %2 FROM n;");
+    killWriterMidTransaction(
+        dir.file("Qref.MDB"),
+        manyRows.arg("INSTINFO (PROCEDURE, DESCRIPTION)", "'7', 'half written'").toUtf8().constData());
+    killWriterMidTransaction(dir.file("UserDB.MDB"),
+                             manyRows.arg("User (ID, UserName)", "i + 1, 'Ghost'").toUtf8().constData());
+
+    // Every reader opens read-only and sees the last committed state.
+    const Allocation a = AllocateProcNumber(dir.path());
+    ASSERT_TRUE(a.outcome.ok) << a.outcome.message.toStdString();
+    EXPECT_EQ(a.number, 2);
+    const users::UserList list = users::readUserList(dir.path());
+    EXPECT_EQ(list.state, users::UserList::State::HasUsers) << list.error.toStdString();
+    EXPECT_EQ(list.names, QStringList{"Ann"});
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Qref.MDB-journal")));
+}
+
+TEST(SchemaConcurrency, RegistrationsKilledAtRandomInstantsLeaveAReadableRegistry) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(CreateProcRegistry(dir.path()).ok);
+    const int kills = testsupport::stressKills(3);
+    for (int round = 0; round < kills; ++round) {
+        const pid_t child = testsupport::startChild([&] {
+            for (int k = 0;; ++k) {
+                const Allocation a = AllocateProcNumber(dir.path());
+                if (a.outcome.ok)
+                    RegisterProcedure(dir.path(), a.number, "M", "Maker", QStringLiteral("r%1").arg(k),
+                                      "1.0");
+            }
+            return 0;
+        });
+        ASSERT_GT(child, 0);
+        ::usleep(static_cast<useconds_t>(QRandomGenerator::global()->bounded(1000, 60000)));
+        ::kill(child, SIGKILL);
+        testsupport::waitForChild(child);
+        const Allocation a = AllocateProcNumber(dir.path());
+        ASSERT_TRUE(a.outcome.ok) << "round " << round << ": " << a.outcome.message.toStdString();
+        auto registry = db::Database::open(dir.file("Qref.MDB"), db::Database::Mode::ReadOnly);
+        EXPECT_EQ(registry.scalar("PRAGMA integrity_check").toString(), "ok");
+    }
 }
 
 } // namespace
