@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -33,6 +34,41 @@ QString joinParts(const QString& folder, const QString& part) {
     return folder + QLatin1Char('/') + part;
 }
 
+// A test seam's hook, set and read from any thread.
+template <typename Hook> class HookSlot {
+public:
+    Hook get() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return hook_;
+    }
+    void set(Hook hook) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hook_ = std::move(hook);
+    }
+
+private:
+    std::mutex mutex_;
+    Hook hook_;
+};
+
+HookSlot<ListFaultHook>& listHook() {
+    static HookSlot<ListFaultHook> slot;
+    return slot;
+}
+
+// Why `folder` cannot be listed, or "" when it can.
+QString listingError(const QString& folder) {
+    const ListFaultHook hook = listHook().get();
+    const QString shown = folder.isEmpty() ? QStringLiteral(".") : folder;
+    if (hook && !hook(shown))
+        return QStringLiteral("The folder \"%1\" cannot be listed: %2").arg(shown, qt_error_string(EACCES));
+    DIR* dir = ::opendir(QFile::encodeName(shown).constData());
+    if (!dir)
+        return QStringLiteral("The folder \"%1\" cannot be listed: %2").arg(shown, qt_error_string(errno));
+    ::closedir(dir);
+    return {};
+}
+
 // The entry of `folder` named `part` without regard to case (first in name order).
 std::optional<QString> matchEntry(const QString& folder, const QString& part) {
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
@@ -50,11 +86,23 @@ bool entryExists(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// As entryExists(); `error` says why when the file system could not tell.
+bool entryExists(const QString& path, QString& error) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+        return true;
+    if (errno != ENOENT && errno != ENOTDIR)
+        error = QStringLiteral("\"%1\" cannot be reached: %2").arg(path, qt_error_string(errno));
+    return false;
+}
+
 // Walks the path part by part. `found` is the longest leading part that exists (as found
-// on disk); `rest` the parts that do not.
+// on disk); `rest` the parts that do not. `error` is set when a part could not be looked
+// for (a folder that cannot be listed): the rest is then unknown, not missing.
 struct Walk {
     QString found;
     QStringList rest;
+    QString error;
 };
 
 Walk walk(const QString& rawPath) {
@@ -65,11 +113,13 @@ Walk walk(const QString& rawPath) {
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QString& part = parts[i];
         const QString exact = joinParts(current, part);
-        if (part == QLatin1String(".") || part == QLatin1String("..") || entryExists(exact)) {
+        if (part == QLatin1String(".") || part == QLatin1String("..") || entryExists(exact, result.error)) {
             current = exact;
             continue;
         }
-        const auto entry = matchEntry(current, part);
+        if (result.error.isEmpty())
+            result.error = listingError(current);
+        const auto entry = result.error.isEmpty() ? matchEntry(current, part) : std::nullopt;
         if (!entry) {
             result.rest = parts.mid(i);
             break;
@@ -99,22 +149,13 @@ char encodeChar(char32_t c) {
 
 // ---- atomic writes ----
 
-std::mutex& hookMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-WriteFaultHook& hookSlot() {
-    static WriteFaultHook hook;
-    return hook;
+HookSlot<WriteFaultHook>& writeHook() {
+    static HookSlot<WriteFaultHook> slot;
+    return slot;
 }
 
 bool stepAllowed(WriteStep step) {
-    WriteFaultHook hook;
-    {
-        std::lock_guard<std::mutex> lock(hookMutex());
-        hook = hookSlot();
-    }
+    const WriteFaultHook hook = writeHook().get();
     return !hook || hook(step);
 }
 
@@ -203,6 +244,35 @@ QString resolvePathForWrite(const QString& path) {
     return result;
 }
 
+Lookup lookupPath(const QString& path) {
+    Lookup result;
+    if (path.isEmpty())
+        return result;
+    const QString converted = slashes(path);
+    if (entryExists(converted)) {
+        result.presence = Presence::Found;
+        result.path = converted;
+        return result;
+    }
+    const Walk w = walk(converted);
+    if (!w.error.isEmpty()) {
+        result.presence = Presence::Unknown;
+        result.error = w.error;
+    } else if (w.rest.isEmpty() && !w.found.isEmpty()) {
+        result.presence = Presence::Found;
+        result.path = w.found;
+    }
+    return result;
+}
+
+Lookup lookup(const QString& folder, const QString& name) {
+    return lookupPath(join(folder, name));
+}
+
+void setListFaultHook(ListFaultHook hook) {
+    listHook().set(std::move(hook));
+}
+
 std::optional<QString> resolve(const QString& folder, const QString& name) {
     return resolvePath(join(folder, name));
 }
@@ -248,8 +318,7 @@ QByteArray toWindows1252(const QString& text) {
 // ---- whole files ----
 
 void setWriteFaultHook(WriteFaultHook hook) {
-    std::lock_guard<std::mutex> lock(hookMutex());
-    hookSlot() = std::move(hook);
+    writeHook().set(std::move(hook));
 }
 
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error) {

@@ -42,6 +42,22 @@ std::optional<QString> resolvePath(const QString& path);
 QString resolvePathForWrite(const QString& path);
 bool exists(const QString& folder, const QString& name);
 
+// A lookup that tells a file that is certainly missing from one that could not be looked
+// for: a folder on the way that cannot be listed (or reached) gives Unknown, never Missing.
+enum class Presence { Found, Missing, Unknown };
+struct Lookup {
+    Presence presence = Presence::Missing;
+    QString path;  // Found: the path of what exists
+    QString error; // Unknown: why it could not be looked for
+};
+Lookup lookup(const QString& folder, const QString& name);
+Lookup lookupPath(const QString& path);
+
+// Test seam: called with each folder before it is listed; returning false makes the listing
+// fail as a folder without read permission does.
+using ListFaultHook = std::function<bool(const QString& folder)>;
+void setListFaultHook(ListFaultHook hook); // empty hook: no faults
+
 // ---- text encodings ----
 
 // Windows-1252. The five bytes the code page leaves unassigned (0x81, 0x8D, 0x8F, 0x90,

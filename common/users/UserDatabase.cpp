@@ -80,16 +80,29 @@ std::optional<UserRecord> UserDatabase::find(const QString& name) {
     return std::nullopt;
 }
 
+files::Lookup UserDatabase::lookUp(const QString& resultsPath) {
+    if (resultsPath.isEmpty())
+        return {};
+    return files::lookup(files::fromStoredPath(resultsPath), kUserDatabaseName);
+}
+
 UserList readUserList(const QString& resultsPath) {
     UserList list;
-    const std::optional<QString> path = UserDatabase::locate(resultsPath);
-    if (!path) {
+    const files::Lookup found = UserDatabase::lookUp(resultsPath);
+    if (found.presence == files::Presence::Missing) {
         list.state = UserList::State::Missing;
         return list;
     }
-    list.path = *path;
+    if (found.presence == files::Presence::Unknown) {
+        // A folder that cannot be listed may well hold the file: no rights, never "no users".
+        list.state = UserList::State::Unreadable;
+        list.path = files::join(files::fromStoredPath(resultsPath), kUserDatabaseName);
+        list.error = found.error;
+        return list;
+    }
+    list.path = found.path;
     try {
-        UserDatabase db = UserDatabase::open(*path);
+        UserDatabase db = UserDatabase::open(found.path);
         list.names = db.userNames();
         list.state = db.rowCount() == 0 ? UserList::State::Empty : UserList::State::HasUsers;
     } catch (const db::DbError& e) {
@@ -106,14 +119,16 @@ UserList readUserList(const QString& resultsPath) {
 
 UserLookup lookupUser(const QString& resultsPath, const QString& name) {
     UserLookup result;
-    const std::optional<QString> path = UserDatabase::locate(resultsPath);
-    if (!path) {
+    const files::Lookup found = UserDatabase::lookUp(resultsPath);
+    if (found.presence != files::Presence::Found) {
         result.state = UserLookup::State::Error;
-        result.error = QStringLiteral("The user database %1 cannot be found.").arg(kUserDatabaseName);
+        result.error = found.presence == files::Presence::Unknown
+                           ? found.error
+                           : QStringLiteral("The user database %1 cannot be found.").arg(kUserDatabaseName);
         return result;
     }
     try {
-        UserDatabase db = UserDatabase::open(*path);
+        UserDatabase db = UserDatabase::open(found.path);
         result.record = db.find(name);
         result.state = result.record ? UserLookup::State::Found : UserLookup::State::NotFound;
     } catch (const db::DbError& e) {

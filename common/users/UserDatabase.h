@@ -5,6 +5,7 @@
 // setup utility.
 
 #include "common/db/Database.h"
+#include "common/files/FileLayer.h"
 
 #include <optional>
 #include <QString>
@@ -53,6 +54,9 @@ class UserDatabase {
 public:
     // The user database of `resultsPath`, found without regard to letter case.
     static std::optional<QString> locate(const QString& resultsPath);
+    // As locate(), telling a file that is certainly missing from a folder that could not
+    // be listed.
+    static files::Lookup lookUp(const QString& resultsPath);
 
     // Opens an existing user database read-only. Throws db::DbError (Missing, NotSqlite,
     // Busy, Sql), also when it has no `User` table.

@@ -560,8 +560,10 @@ void Startup::initialiseStandards() {
 
 void Startup::ensureUserDatabase() {
     // Found in any letter case: an existing user database is never created again, and one
-    // that cannot be read stays as it is (the login then grants no rights).
-    if (common::users::UserDatabase::locate(run_.Paths.ResultsPath))
+    // that cannot be read, or a folder that cannot be listed, stays as it is (the login then
+    // grants no rights).
+    if (common::users::UserDatabase::lookUp(run_.Paths.ResultsPath).presence !=
+        common::files::Presence::Missing)
         return;
     const common::schema::Outcome created = common::schema::CreateUserDatabase(run_.Paths.ResultsPath);
     if (!created.ok && !created.alreadyExists)

@@ -396,3 +396,38 @@ TEST(FileLocks, AClaimRemovedByItsHolderIsTakenAfreshByTheNext) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Lookups, AFolderThatCannotBeListedIsUnknownNeverMissing) {
+    TempDir tmp;
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("Lab/Certificates"));
+    testsupport::writeBytes(tmp.file("Lab/Certificates/userdb.mdb"), "x");
+    const QString certificates = tmp.file("Lab/Certificates");
+    struct Case {
+        const char* what;
+        QString folder, name;
+        QString unlistable; // the folder whose listing fails, if any
+        Presence expected;
+    } cases[] = {
+        {"exact name", certificates, "userdb.mdb", {}, Presence::Found},
+        {"other case", certificates, "UserDB.MDB", {}, Presence::Found},
+        {"absent", certificates, "Qref.MDB", {}, Presence::Missing},
+        // An exact name is found without listing its folder.
+        {"exact name, folder unlistable", certificates, "userdb.mdb", certificates, Presence::Found},
+        {"other case, folder unlistable", certificates, "UserDB.MDB", certificates, Presence::Unknown},
+        {"absent, folder unlistable", certificates, "Qref.MDB", certificates, Presence::Unknown},
+        {"parent unlistable", tmp.file("Lab/CERTIFICATES"), "userdb.mdb", tmp.file("Lab"), Presence::Unknown},
+    };
+    for (const Case& c : cases) {
+        const QString unlistable = c.unlistable;
+        setListFaultHook([unlistable](const QString& folder) { return folder != unlistable; });
+        const Lookup found = lookup(c.folder, c.name);
+        setListFaultHook({});
+        EXPECT_EQ(found.presence, c.expected) << c.what;
+        EXPECT_EQ(found.error.isEmpty(), c.expected != Presence::Unknown) << c.what;
+        EXPECT_EQ(found.path.isEmpty(), c.expected != Presence::Found) << c.what;
+    }
+}
+
+} // namespace

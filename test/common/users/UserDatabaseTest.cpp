@@ -1,11 +1,14 @@
 #include "common/users/UserDatabase.h"
 #include "common/db/Database.h"
+#include "common/files/FileLayer.h"
 #include "common/schema/Creators.h"
 #include "common/users/PasswordHash.h"
 
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <QDir>
 #include <QFile>
 
 using namespace common;
@@ -144,5 +147,65 @@ TEST(UserPassword, CheckTrimsTypedTextAndAcceptsEveryStoredForm) {
         const UserRecord r{1, QStringLiteral("U"), kEngineer, c.stored};
         EXPECT_EQ(checkPassword(r, QString::fromUtf8(c.typed)), c.ok)
             << (c.stored ? c.stored->toStdString() : "Null") << " / '" << c.typed << "'";
+    }
+}
+
+namespace {
+
+// Clears the listing fault whatever the test does.
+struct ListHookGuard {
+    ~ListHookGuard() { files::setListFaultHook({}); }
+};
+
+} // namespace
+
+TEST_F(UserDb, OnlyACertainlyMissingFileGrantsTheNoUsersRule) {
+    ListHookGuard guard;
+    struct Case {
+        const char* what;
+        std::function<void(testsupport::TempDir&, std::optional<db::Database>&)> make;
+        UserList::State expected;
+    } cases[] = {
+        {"missing", [](testsupport::TempDir&, std::optional<db::Database>&) {}, UserList::State::Missing},
+        {"unreadable file",
+         [](testsupport::TempDir& dir, std::optional<db::Database>&) {
+             ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("UserDB.MDB")));
+         },
+         UserList::State::Unreadable},
+        {"unlistable folder",
+         [](testsupport::TempDir& dir, std::optional<db::Database>&) {
+             // Stored under another letter case, so that only a listing of the folder finds it.
+             ASSERT_TRUE(schema::CreateUserDatabase(dir.path()).ok);
+             ASSERT_TRUE(QFile::rename(dir.file("UserDB.MDB"), dir.file("userdb.mdb")));
+             const QString folder = dir.path();
+             files::setListFaultHook([folder](const QString& listed) { return listed != folder; });
+         },
+         UserList::State::Unreadable},
+        {"corrupt",
+         [](testsupport::TempDir& dir, std::optional<db::Database>&) {
+             QFile f(dir.file("UserDB.MDB"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a'));
+         },
+         UserList::State::Unreadable},
+        {"locked",
+         [](testsupport::TempDir& dir, std::optional<db::Database>& writer) {
+             // Another program holds the database exclusively (its reader waits, then gives up).
+             ASSERT_TRUE(schema::CreateUserDatabase(dir.path()).ok);
+             writer = db::Database::open(dir.file("UserDB.MDB"));
+             writer->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+             writer->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+         },
+         UserList::State::Unreadable},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        std::optional<db::Database> writer;
+        c.make(dir, writer);
+        const UserList list = readUserList(dir.path());
+        files::setListFaultHook({});
+        EXPECT_EQ(list.state, c.expected) << c.what;
+        EXPECT_EQ(list.error.isEmpty(), c.expected == UserList::State::Missing) << c.what;
+        EXPECT_TRUE(list.names.isEmpty()) << c.what;
     }
 }
