@@ -3,11 +3,16 @@
 #include "common/files/FileLayer.h"
 #include "common/users/PasswordHash.h"
 
+#include <algorithm>
+
 namespace common::users {
 
 namespace {
 
 const QString kUserTable = QStringLiteral("User");
+// The fields of `User` that the login reads.
+const QStringList kLoginFields = {QStringLiteral("ID"), QStringLiteral("UserName"),
+                                  QStringLiteral("UserLevel"), QStringLiteral("Password")};
 
 QString quoted(const QString& identifier) {
     QString inner = identifier;
@@ -46,6 +51,17 @@ UserDatabase UserDatabase::open(const QString& path) {
     const QString table = db.tableName(kUserTable);
     if (table.isEmpty())
         throw db::DbError(db::DbError::Kind::Sql, QStringLiteral("The user database has no table User."));
+    // A table without a field the login reads grants nothing: a missing Password would
+    // otherwise read as "no password".
+    const std::vector<db::FieldInfo> fields = db.fields(table);
+    for (const QString& needed : kLoginFields) {
+        const bool present = std::any_of(fields.begin(), fields.end(), [&](const db::FieldInfo& f) {
+            return f.name.compare(needed, Qt::CaseInsensitive) == 0;
+        });
+        if (!present)
+            throw db::DbError(db::DbError::Kind::Sql,
+                              QStringLiteral("The user database's table User has no field %1.").arg(needed));
+    }
     return UserDatabase(std::move(db), table);
 }
 

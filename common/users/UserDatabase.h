@@ -59,7 +59,8 @@ public:
     static files::Lookup lookUp(const QString& resultsPath);
 
     // Opens an existing user database read-only. Throws db::DbError (Missing, NotSqlite,
-    // Busy, Sql), also when it has no `User` table.
+    // Busy, Sql), also when it has no `User` table or the table lacks a field the login
+    // reads (ID, UserName, UserLevel, Password).
     static UserDatabase open(const QString& path);
 
     // Every row of `User` ordered by `ID`.

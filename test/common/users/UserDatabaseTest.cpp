@@ -181,6 +181,14 @@ TEST_F(UserDb, OnlyACertainlyMissingFileGrantsTheNoUsersRule) {
              files::setListFaultHook([folder](const QString& listed) { return listed != folder; });
          },
          UserList::State::Unreadable},
+        {"missing field",
+         [](testsupport::TempDir& dir, std::optional<db::Database>&) {
+             // Without a Password field every user would log in with nothing typed.
+             db::Database db = db::Database::create(dir.file("UserDB.MDB"));
+             db.exec(QStringLiteral("CREATE TABLE \"User\" (ID INTEGER, UserName TEXT, UserLevel TEXT)"));
+             db.exec(QStringLiteral("INSERT INTO \"User\" VALUES (1, 'ALICE', 'ADMINISTRATOR')"));
+         },
+         UserList::State::Unreadable},
         {"corrupt",
          [](testsupport::TempDir& dir, std::optional<db::Database>&) {
              QFile f(dir.file("UserDB.MDB"));
@@ -203,9 +211,15 @@ TEST_F(UserDb, OnlyACertainlyMissingFileGrantsTheNoUsersRule) {
         std::optional<db::Database> writer;
         c.make(dir, writer);
         const UserList list = readUserList(dir.path());
+        // A chosen user is never looked up in what could not be read (a lock only waits:
+        // its lookup is left out to keep the test short).
+        const UserLookup chosen = writer || c.expected == UserList::State::Missing
+                                      ? UserLookup{UserLookup::State::Error, {}, {}}
+                                      : lookupUser(dir.path(), QStringLiteral("ALICE"));
         files::setListFaultHook({});
         EXPECT_EQ(list.state, c.expected) << c.what;
         EXPECT_EQ(list.error.isEmpty(), c.expected == UserList::State::Missing) << c.what;
         EXPECT_TRUE(list.names.isEmpty()) << c.what;
+        EXPECT_EQ(chosen.state, UserLookup::State::Error) << c.what;
     }
 }
