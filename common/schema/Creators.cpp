@@ -21,6 +21,18 @@ namespace {
 
 constexpr int kMaxProcedureNumber = 32767; // procedure numbers are 16-bit
 
+// The highest number the registry's PROCEDURE field can hold in decimal.
+int highestRegistrableNumber() {
+    for (const db::FieldDef& field : registryTable().fields)
+        if (field.name == QLatin1String("PROCEDURE") && field.width > 0 && field.width < 5) {
+            int highest = 9;
+            for (int digits = 1; digits < field.width; ++digits)
+                highest = highest * 10 + 9;
+            return std::min(highest, kMaxProcedureNumber);
+        }
+    return kMaxProcedureNumber;
+}
+
 Outcome failure(const QString& path, const QString& message) {
     Outcome out;
     out.path = path;
@@ -297,7 +309,7 @@ Allocation AllocateProcNumber(const QString& procPath, const QString& currentMod
     const bool hadRows = !numbers.empty();
     // The lowest number that no row holds and no other allocation has claimed. A claim is
     // the lock of the procedure file's name, held from here until the number is registered.
-    const int highest = kMaxProcedureNumber;
+    const int highest = highestRegistrableNumber();
     int n = 1;
     std::optional<files::FileLock> claim;
     for (; n <= highest; ++n) {

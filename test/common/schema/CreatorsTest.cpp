@@ -284,6 +284,28 @@ TEST_F(SchemaRegistry, ANumberInUseIsNeverRegisteredTwice) {
     EXPECT_EQ(AllocateProcNumber(dir.path()).number, 4);
 }
 
+TEST_F(SchemaRegistry, NoNumberPastThePROCEDUREFieldIsHandedOutAndAFullRegistryIsSaid) {
+    {
+        auto registry = db::Database::open(dir.file("Qref.MDB"));
+        auto t = registry.transaction();
+        for (int n = 1; n <= 9998; ++n)
+            insertRow(registry, "INSTINFO", {{"PROCEDURE", QString::number(n)}});
+        t.commit();
+    }
+    const Allocation last = AllocateProcNumber(dir.path());
+    ASSERT_TRUE(last.outcome.ok) << last.outcome.message.toStdString();
+    EXPECT_EQ(last.number, 9999);
+    ASSERT_TRUE(RegisterProcedure(dir.path(), last.number, "M", "Maker", "Last", "1.0").ok);
+
+    // Numbers of five digits would not fit the four characters of PROCEDURE.
+    const Allocation full = AllocateProcNumber(dir.path());
+    EXPECT_FALSE(full.outcome.ok);
+    EXPECT_EQ(full.number, 0);
+    EXPECT_EQ(full.outcome.message,
+              "The procedure registry is full: every procedure number from 1 to 9999 is in use.");
+    EXPECT_EQ(rows(), 9999);
+}
+
 TEST_F(SchemaCreators, AMissingRegistryOrProcedureIsReportedNeverCreated) {
     const Allocation a = AllocateProcNumber(dir.path());
     EXPECT_FALSE(a.outcome.ok);
