@@ -285,6 +285,23 @@ bool exists(const QString& folder, const QString& name) {
     return resolve(folder, name).has_value();
 }
 
+bool usableAsFileName(const QString& name) {
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            if (QChar::category(QChar::surrogateToUcs4(c, name[i + 1])) == QChar::Other_Format)
+                return false;
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate() || c.category() == QChar::Other_Format)
+            return false;
+    }
+    return true;
+}
+
 // ---- encodings ----
 
 QString fromWindows1252(const QByteArray& bytes) {

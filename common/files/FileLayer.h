@@ -58,6 +58,12 @@ Lookup lookupPath(const QString& path);
 using ListFaultHook = std::function<bool(const QString& folder)>;
 void setListFaultHook(ListFaultHook hook); // empty hook: no faults
 
+// True when `name` can be a file name of its own: not "." or "..", and without characters
+// that change how a name reads without being seen (bidirectional and zero-width format
+// characters) or that no file system can store (a surrogate half without its partner).
+// Separators and the characters Windows refuses are the caller's rule.
+bool usableAsFileName(const QString& name);
+
 // ---- text encodings ----
 
 // Windows-1252. The five bytes the code page leaves unassigned (0x81, 0x8D, 0x8F, 0x90,

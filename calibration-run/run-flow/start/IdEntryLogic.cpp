@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/run-flow/start/AutoSystemId.h"
 #include "common/db/Database.h"
+#include "common/files/FileLayer.h"
 #include "common/lang/LanguageTable.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
@@ -88,8 +89,9 @@ QString IdEntryLogic::checkTypedKey(Box box, const QString& text) {
             return QStringLiteral("The %1 may not hold control characters.").arg(name);
     // A system ID names the unit's recovery file and readings log.
     const QString forbidden = box == Box::SystemId ? QStringLiteral("\\/:*?\"<>|") : QStringLiteral("*?\"");
+    const bool unusableName = box == Box::SystemId && !common::files::usableAsFileName(text);
     for (QChar c : text)
-        if (forbidden.contains(c))
+        if (unusableName || forbidden.contains(c))
             return QStringLiteral("The %1 '%2' may not hold any of the characters %3")
                 .arg(name, text, forbidden);
     return {};

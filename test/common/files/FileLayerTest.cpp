@@ -431,3 +431,27 @@ TEST(Lookups, AFolderThatCannotBeListedIsUnknownNeverMissing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Names, UsableAsAFileNameOfItsOwn) {
+    const std::pair<QString, bool> cases[] = {
+        {"P0000001", true},
+        {QString::fromUtf8("Prüfling-É"), true},
+        {QString::fromUtf8("P\U0001D400"), true}, // a letter outside the Basic Multilingual Plane, whole
+        {".", false},
+        {"..", false},
+        {"...", true},
+        {QString::fromUtf8("P\u200E1"), false},       // left-to-right mark
+        {QString::fromUtf8("P\u202E1"), false},       // right-to-left override
+        {QString::fromUtf8("P\u200D1"), false},       // zero-width joiner
+        {QString::fromUtf8("P\uFEFF1"), false},       // zero-width no-break space
+        {QString::fromUtf8("P\U000E0041"), false},    // a tag character: a format character past the plane
+        {QStringLiteral("P") + QChar(0xD835), false}, // high half alone
+        {QChar(0xDC00) + QStringLiteral("P"), false}, // low half alone
+    };
+    for (const auto& [name, usable] : cases)
+        EXPECT_EQ(usableAsFileName(name), usable) << name.toStdString();
+}
+
+} // namespace

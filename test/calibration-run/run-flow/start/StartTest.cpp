@@ -234,6 +234,18 @@ TEST_F(StartFixture, BadKeysAreRefusedAndNothingIsWritten) {
         {Box::SystemId, "../etc", "may not hold"},
         {Box::SystemId, "A\\B", "may not hold"},
         {Box::SystemId, "A\tB", "control characters"},
+        // Names that cannot be a unit's file name, refused like the characters above.
+        {Box::SystemId, ".", "may not hold any of the characters"},
+        {Box::SystemId, "..", "may not hold any of the characters"},
+        {Box::SystemId, QString::fromUtf8("P1\u202E2"),
+         "may not hold any of the characters"}, // right-to-left override
+        {Box::SystemId, QString::fromUtf8("P1\u200B2"),
+         "may not hold any of the characters"}, // zero-width space
+        {Box::SystemId, QString::fromUtf8("P1\u2066"), "may not hold any of the characters"}, // isolate
+        {Box::SystemId, QStringLiteral("P1") + QChar(0xD800),
+         "may not hold any of the characters"}, // lone high half
+        {Box::SystemId, QChar(0xDC00) + QStringLiteral("P1"),
+         "may not hold any of the characters"}, // lone low half
         {Box::SerialNumber, "SN*", "may not hold"},
         {Box::SerialNumber, "SN\"1", "may not hold"},
         {Box::SerialNumber, QString(21, '9'), "at most 20 characters"},
