@@ -81,6 +81,59 @@ TEST_F(DbTest, TablesAreFoundInAnyCaseAndListedInCreationOrder) {
     EXPECT_EQ(db->tables().size(), 2);
 }
 
+TEST_F(DbTest, EveryLetterFoldsAlikeInEqualityPatternsAndOrder) {
+    // U+10400 and U+10428 are one letter in two cases outside the Basic Multilingual Plane;
+    // U+1D400 is a letter there without a second case.
+    const QStringList models = {"ABC",          "école",        "ÉCOLE",       "Ärger", "ärger2",
+                                "P\U0001D4001", "P\U0001D4011", "\U00010400x", "b9"};
+    for (int i = 0; i < models.size(); ++i)
+        addInstrument(QString::number(i), models[i]);
+
+    const struct {
+        const char* how; // "=" compares; any other a typed pattern
+        const char* value;
+        QStringList expected;
+    } cases[] = {
+        {"=", "abc", {"ABC"}},
+        {"=", "École", {"école", "ÉCOLE"}},
+        {"=", "äRGER2", {"ärger2"}},
+        {"=", "\U00010428X", {"\U00010400x"}},
+        {"=", "p\U0001D4001", {"P\U0001D4001"}},
+        {"pattern", "é*", {"école", "ÉCOLE"}},
+        {"pattern", "?rger*", {"Ärger", "ärger2"}},
+        {"pattern", "P?1", {"P\U0001D4001", "P\U0001D4011"}},
+        {"pattern", "\U00010428*", {"\U00010400x"}},
+        {"pattern", "P[\U0001D400]1", {"P\U0001D4001"}},
+        {"pattern", "[É]cole", {"école", "ÉCOLE"}},
+        {"pattern", "P[\U0001D400\U0001D402]#", {"P\U0001D4001"}},
+        {"pattern", "P[!\U0001D400]#", {"P\U0001D4011"}},
+        {"pattern", "[\U00010428]X", {"\U00010400x"}},
+        {"pattern", "?#", {"b9"}},
+        {"pattern", "ä*#", {"ärger2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " " + c.value);
+        QString condition = QStringLiteral("MODEL = :p");
+        QString value = QString::fromUtf8(c.value);
+        if (QLatin1String(c.how) != QLatin1String("=")) {
+            const PatternCondition cond = likeCondition(QStringLiteral("MODEL"), QStringLiteral("p"), value);
+            condition = cond.sql;
+            value = cond.value;
+        }
+        Query q = db->query(QStringLiteral("SELECT MODEL FROM Instruments WHERE ") + condition +
+                            QStringLiteral(" ORDER BY Val(INST_NO)"));
+        q.bind(QStringLiteral("p"), value);
+        QStringList found;
+        for (const Row& r : q.all())
+            found << r.text(QStringLiteral("MODEL"));
+        EXPECT_EQ(found, c.expected);
+    }
+    // Sorting folds alike too: the two spellings of a word stay together.
+    EXPECT_EQ(column(QStringLiteral(
+                  "SELECT MODEL FROM Instruments WHERE MODEL >= 'ä' AND MODEL < 'é' ORDER BY MODEL")),
+              (QStringList{"Ärger", "ärger2"}));
+}
+
 TEST_F(DbTest, TypedPatternsFindWhatTheAccessEngineWould) {
     const QStringList models = {"DMM_1", "DMM_22", "DMMX1",  "dmm_3", "abc", "aXc", "ac",  "abbc",
                                 "100%",  "1000",   "a\\b",   "a\\bc", "5V",  "V5",  "a*b", "axb",
