@@ -5,6 +5,7 @@
 
 #include <map>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace common::schema {
@@ -323,6 +324,65 @@ LabTree labTree(const QString& root) {
     return tree;
 }
 
+namespace {
+
+// The tree is built in this folder of the root, then moved into place entry by entry,
+// Programs last, with the entries being moved listed in the journal file first: a build
+// or move that was interrupted is cleared away by the next run, never left half made.
+const QString kStagingFolder = QStringLiteral(".demo-lab.building");
+const QString kMoveJournal = QStringLiteral(".demo-lab.moving");
+
+// Removes what an interrupted run left in `root`: the staging folder, and the entries an
+// interrupted move had listed (they came from the staging folder).
+void clearInterruptedRun(const LabTree& tree) {
+    const QString staging = files::join(tree.root, kStagingFolder);
+    if (QFileInfo::exists(staging) && !QDir(staging).removeRecursively())
+        throw Failure{QStringLiteral("Cannot remove the unfinished folder %1").arg(staging)};
+    const QString journal = files::join(tree.root, kMoveJournal);
+    const auto listed = files::readAll(journal);
+    if (!listed)
+        return;
+    for (const QByteArray& line : listed->split('\n')) {
+        const QString name = QString::fromUtf8(line);
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
+            continue;
+        const QString path = files::join(tree.root, name);
+        const QFileInfo info(path);
+        if ((info.isDir() && !QDir(path).removeRecursively()) || (info.isFile() && !QFile::remove(path)))
+            throw Failure{QStringLiteral("Cannot remove the unfinished %1").arg(path)};
+    }
+    QString error;
+    if (!files::removeFile(journal, &error))
+        throw Failure{error};
+}
+
+// Moves the entries of `staging` into `root`, Programs last, listing them in the journal
+// first; `moved` is called after each move.
+void moveIntoPlace(const QString& staging, const LabTree& tree, const std::function<void()>& moved) {
+    QStringList entries =
+        QDir(staging).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    entries.removeAll(QStringLiteral("Programs"));
+    entries.append(QStringLiteral("Programs"));
+    for (const QString& entry : entries)
+        if (files::exists(tree.root, entry))
+            throw Failure{
+                QStringLiteral("%1 already holds %2").arg(QDir::toNativeSeparators(tree.root), entry)};
+    QString error;
+    const QString journal = files::join(tree.root, kMoveJournal);
+    if (!files::writeAtomically(journal, entries.join(QLatin1Char('\n')).toUtf8(), &error))
+        throw Failure{error};
+    for (const QString& entry : entries) {
+        if (!QDir().rename(files::join(staging, entry), files::join(tree.root, entry)))
+            throw Failure{QStringLiteral("Cannot move %1 into %2").arg(entry, tree.root)};
+        moved();
+    }
+    if (!files::removeFile(journal, &error))
+        throw Failure{error};
+    QDir().rmdir(staging);
+}
+
+} // namespace
+
 DemoLabResult makeDemoLab(const QString& root, const DemoLabOptions& options) {
     DemoLabResult result;
     result.tree = labTree(root);
@@ -331,67 +391,89 @@ DemoLabResult makeDemoLab(const QString& root, const DemoLabOptions& options) {
     const QDate today = options.today.isValid() ? options.today : QDate::currentDate();
 
     if (files::resolve(tree.root, QStringLiteral("Programs"))) {
+        // A move killed after Programs leaves its journal and the empty staging folder: the
+        // lab is whole, and only those two are cleared.
+        const QString journal = files::join(tree.root, kMoveJournal);
+        if (QFileInfo::exists(journal) && files::removeFile(journal))
+            QDir(tree.root).rmdir(kStagingFolder);
         result.outcome.alreadyExists = true;
         result.outcome.message = QStringLiteral("%1 already holds a laboratory (its Programs folder exists).")
                                      .arg(QDir::toNativeSeparators(tree.root));
         return result;
     }
-    const QString building = files::join(tree.root, QStringLiteral(".Programs.building"));
+    int step = 0;
+    const auto stepDone = [&] {
+        if (options.stepDone)
+            options.stepDone(step++);
+    };
+    // Built under the staging folder; the stored paths are those of the final tree.
+    const QString stagingRoot = files::join(tree.root, kStagingFolder);
+    const LabTree building = labTree(stagingRoot);
     try {
         makeFolder(tree.root);
-        if (QFileInfo::exists(building) && !QDir(building).removeRecursively())
-            throw Failure{QStringLiteral("Cannot remove the unfinished folder %1").arg(building)};
-        for (const QString& folder : {tree.certificates, tree.procedures, building})
+        clearInterruptedRun(tree);
+        for (const QString& folder : {building.certificates, building.procedures, building.programs})
             makeFolder(folder);
         for (const QString& sibling : labSiblingFolders())
-            makeFolder(files::join(tree.root, sibling));
-        makeFolder(files::join(building, QStringLiteral("Instrument Photos")));
+            makeFolder(files::join(building.root, sibling));
+        makeFolder(files::join(building.programs, QStringLiteral("Instrument Photos")));
+        stepDone();
 
         // Certificates folder: results and user databases (no users: everyone works as
         // administrator), the numbering file past the demo units.
-        check(CreateResultsDatabase(tree.certificates));
-        check(CreateUserDatabase(tree.certificates));
+        check(CreateResultsDatabase(building.certificates));
+        stepDone();
+        check(CreateUserDatabase(building.certificates));
+        stepDone();
         if (options.withUnits) {
-            db::Database results = openDatabase(tree.certificates, kResultsDatabaseFile);
+            db::Database results = openDatabase(building.certificates, kResultsDatabaseFile);
             fillUnits(results);
+            stepDone();
         }
-        writeRecord(files::join(tree.certificates, QStringLiteral("AutoNum.Txt")), 60,
+        writeRecord(files::join(building.certificates, QStringLiteral("AutoNum.Txt")), 60,
                     options.withUnits ? QStringLiteral("P0000003") : QString());
+        stepDone();
 
         // Procedures folder: the registry and the demo procedures.
-        check(CreateProcRegistry(tree.procedures));
+        check(CreateProcRegistry(building.procedures));
+        stepDone();
         if (options.withProcedures) {
             for (const DemoProcedure& p : demoProcedures()) {
-                const Allocation a = AllocateProcNumber(tree.procedures, QStringLiteral("SAVE"));
+                const Allocation a = AllocateProcNumber(building.procedures, QStringLiteral("SAVE"));
                 check(a.outcome);
-                const ProcedureCreation created = CreateProcedureDB(tree.procedures, a.number);
+                const ProcedureCreation created = CreateProcedureDB(building.procedures, a.number);
                 check(created.outcome);
-                db::Database proc = openProcedureDatabase(tree.procedures, a.number);
+                stepDone();
+                db::Database proc = openProcedureDatabase(building.procedures, a.number);
                 fillProcedure(proc, p, today);
                 proc.close();
-                check(RegisterProcedure(tree.procedures, a.number, p.model, p.manufacturer, p.description,
+                check(RegisterProcedure(building.procedures, a.number, p.model, p.manufacturer, p.description,
                                         p.version));
+                stepDone();
             }
         }
 
-        // Programs folder: the setup database and the settings files; renamed into place last.
-        check(createDatabaseFile(building, kSetupDatabaseFile, [&](db::Database& db) {
+        // Programs folder: the setup database and the settings files.
+        check(createDatabaseFile(building.programs, kSetupDatabaseFile, [&](db::Database& db) {
             for (const auto& table : setupDatabaseTables())
                 db.createTable(table);
             fillSetup(db, tree, today);
         }));
-        check(CreateStandardUncerts(building));
+        stepDone();
+        check(CreateStandardUncerts(building.programs));
         {
-            db::Database statements = openDatabase(building, kStandardUncertsFile);
+            db::Database statements = openDatabase(building.programs, kStandardUncertsFile);
             fillStatements(statements);
         }
-        writeRecord(files::join(building, QStringLiteral("LangSet.dat")), 15, QStringLiteral("English"));
+        stepDone();
+        writeRecord(files::join(building.programs, QStringLiteral("LangSet.dat")), 15,
+                    QStringLiteral("English"));
         // Options: start screen 1 (find by system ID), print dialog on, fail message 1,
         // recall allowed, one copy.
-        writeRecord(files::join(building, QStringLiteral("RV98Opt.dat")), 13,
+        writeRecord(files::join(building.programs, QStringLiteral("RV98Opt.dat")), 13,
                     QStringLiteral("1010001100100"));
-        if (!QDir().rename(building, tree.programs))
-            throw Failure{QStringLiteral("Cannot rename %1 to %2").arg(building, tree.programs)};
+        stepDone();
+        moveIntoPlace(stagingRoot, tree, stepDone);
     } catch (const Failure& f) {
         result.outcome.message = f.message;
         return result;

@@ -6,6 +6,7 @@
 
 #include "common/schema/Creators.h"
 
+#include <functional>
 #include <QDate>
 #include <QString>
 
@@ -25,6 +26,9 @@ struct DemoLabOptions {
     QDate today;                // dates written into the tree; invalid: the current date
     bool withUnits = true;      // the registered units in ZynResDB.MDB
     bool withProcedures = true; // the three demo procedures (else an empty registry)
+    // Test seam: called with 0, 1, 2 ... after each step of the build (a test ends the
+    // process there to show that the next run finishes the lab).
+    std::function<void(int)> stepDone;
 };
 
 struct DemoLabResult {
@@ -33,8 +37,9 @@ struct DemoLabResult {
 };
 
 // Builds the tree in `root` (created when missing). A root that already holds a Programs
-// folder is refused and left alone. The Programs folder is built under a temporary name
-// and renamed last, so an interrupted build never looks like a finished lab.
+// folder is refused and left alone. The tree is built in a staging folder of the root and
+// moved into place with Programs last, so an interrupted build never looks like a finished
+// lab; the next run clears what an interrupted one left and builds the lab again.
 // Stored paths are this system's absolute paths.
 DemoLabResult makeDemoLab(const QString& root, const DemoLabOptions& options = {});
 

@@ -8,11 +8,16 @@
 #include "common/settings/SettingsFiles.h"
 #include "common/users/UserDatabase.h"
 
+#include "ChildProcesses.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QRandomGenerator>
+#include <unistd.h>
+#include <vector>
 
 using namespace common;
 using namespace common::schema;
@@ -178,6 +183,68 @@ TEST(SchemaSmallLab, WithoutUnitsOrProcedures) {
     auto results = openDatabase(lab.tree.certificates, kResultsDatabaseFile);
     EXPECT_EQ(results.scalar("SELECT COUNT(*) FROM Instruments").toInt(), 0);
     EXPECT_EQ(AllocateProcNumber(lab.tree.procedures).number, 1);
+}
+
+// A lab made after a build was killed: whole, and nothing of the killed build left over.
+// A kill after Programs was moved into place leaves a whole lab, which the next run keeps.
+void expectWholeLabAfterKill(const QString& root, const std::string& when) {
+    const bool moved = QFileInfo::exists(root + "/Programs");
+    const DemoLabResult again = makeDemoLab(root, {QDate(2026, 1, 5), true, true});
+    ASSERT_TRUE(moved ? again.outcome.alreadyExists : again.outcome.ok)
+        << when << ": " << again.outcome.message.toStdString();
+    EXPECT_EQ(QDir(root).entryList({".demo-lab*"}, QDir::AllEntries | QDir::Hidden), QStringList{}) << when;
+    auto registry = openDatabase(again.tree.procedures, kRegistryFile, db::Database::Mode::ReadOnly);
+    EXPECT_EQ(registry.scalar("SELECT COUNT(*) FROM INSTINFO").toInt(), 3) << when;
+    auto setup = openDatabase(again.tree.programs, kSetupDatabaseFile, db::Database::Mode::ReadOnly);
+    EXPECT_EQ(setup.scalar("SELECT PROC_PATH FROM INITIALIZE").toString(), again.tree.procedures) << when;
+    EXPECT_EQ(QDir(again.tree.procedures).entryList({"*.nr*"}, QDir::Files), QStringList{}) << when;
+}
+
+TEST(SchemaDemoLabKilled, ABuildKilledAfterAnyStepIsFinishedByTheNextRun) {
+    // Steps of the build and moves into place ended by a kill: in CI after the results
+    // database, after a procedure created but not registered, after the first move and after
+    // the move of Programs; in a stress run after every one.
+    std::vector<int> points = {1, 6, 15, 27};
+    if (testsupport::stressKills(0) > 0)
+        for (int step = 0; step < 100; ++step)
+            points.push_back(step);
+    for (const int killAt : points) {
+        testsupport::TempDir dir;
+        const QString root = dir.file("lab");
+        const pid_t child = testsupport::startChild([&] {
+            DemoLabOptions options{QDate(2026, 1, 5), true, true};
+            options.stepDone = [killAt](int step) {
+                if (step == killAt)
+                    ::raise(SIGKILL);
+            };
+            return makeDemoLab(root, options).outcome.ok ? 0 : 1;
+        });
+        ASSERT_GT(child, 0);
+        if (testsupport::waitForChild(child) == 0) {
+            ASSERT_GT(killAt, 27) << "the build has fewer steps than the test kills at";
+            break; // killAt is past the last step
+        }
+        expectWholeLabAfterKill(root, "killed after step " + std::to_string(killAt));
+    }
+}
+
+TEST(SchemaDemoLabKilled, ABuildKilledAtRandomInstantsIsFinishedByTheNextRun) {
+    const int kills = testsupport::stressKills(1);
+    for (int round = 0; round < kills; ++round) {
+        testsupport::TempDir dir;
+        const QString root = dir.file("lab");
+        const pid_t child = testsupport::startChild([&] {
+            return makeDemoLab(root, {QDate(2026, 1, 5), true, true}).outcome.ok ? 0 : 1;
+        });
+        ASSERT_GT(child, 0);
+        ::usleep(static_cast<useconds_t>(QRandomGenerator::global()->bounded(0, 400000)));
+        ::kill(child, SIGKILL);
+        testsupport::waitForChild(child);
+        const bool whole = QFileInfo::exists(root + "/Programs");
+        if (whole)
+            continue; // it finished before the kill
+        expectWholeLabAfterKill(root, "round " + std::to_string(round));
+    }
 }
 
 } // namespace
