@@ -1,5 +1,6 @@
 #include "common/files/FileLayer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -348,13 +349,14 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
     const QString folder = info.absolutePath();
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
 
+    const QString tempPrefix = QStringLiteral(".") + name + QStringLiteral(".tmp-");
+    removeStaleTemporaries(folder, tempPrefix);
     int fd = -1;
     QByteArray temp;
     int openError = EIO;
     if (stepAllowed(WriteStep::Open)) {
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            temp = QFile::encodeName(folder + QStringLiteral("/.") + name + QStringLiteral(".tmp-") +
-                                     randomSuffix());
+            temp = QFile::encodeName(folder + QLatin1Char('/') + tempPrefix + randomSuffix());
             fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && errno != EEXIST)
                 break;
@@ -367,6 +369,8 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
                             .arg(path, systemError(openError)));
         return false;
     }
+
+    markTemporaryInUse(fd);
 
     auto fail = [&](const QString& what, int code) {
         if (fd >= 0)
@@ -413,6 +417,33 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
         return false;
     }
     return true;
+}
+
+void markTemporaryInUse(int fd) {
+    // The lock ends when the file is closed, or with its process.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
+void removeStaleTemporaries(const QString& folder, const QString& prefix) {
+    const QDir dir(folder);
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(
+        -std::chrono::duration_cast<std::chrono::seconds>(kStaleTemporaryAge).count());
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString entryName = entry.fileName();
+        if (!entryName.startsWith(prefix, Qt::CaseInsensitive) ||
+            entryName.endsWith(QLatin1String("-journal")) || entry.lastModified().toUTC() >= staleBefore)
+            continue;
+        const QByteArray native = QFile::encodeName(entry.absoluteFilePath());
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Removed while locked here, so that no writer can take it up in between.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlink(native.constData());
+            ::unlink(QFile::encodeName(entry.absoluteFilePath() + QStringLiteral("-journal")).constData());
+        }
+        ::close(fd);
+    }
 }
 
 std::optional<QByteArray> readAll(const QString& path) {

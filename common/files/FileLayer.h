@@ -84,8 +84,19 @@ void setWriteFaultHook(WriteFaultHook hook); // empty hook: no faults
 // why. A failure to sync the folder after the rename is reported too (the file then
 // holds the new bytes, but they may not survive a power cut).
 // A process killed in the middle can leave a temporary file ".<name>.tmp-XXXXXX" beside
-// the target, never a half-written target.
+// the target, never a half-written target; the next write of the same file removes it once
+// it is stale.
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Temporary files of a writer that was killed: a live writer holds a lock (flock) on its
+// temporary file, so one that is unlocked and older than this was left behind.
+inline constexpr std::chrono::minutes kStaleTemporaryAge{5};
+// Removes the files of `folder` whose names start with `prefix` (without regard to case),
+// that are older than kStaleTemporaryAge and that no process holds locked, with their
+// "-journal" files. writeAtomically calls it for its own temporaries of the file it writes.
+void removeStaleTemporaries(const QString& folder, const QString& prefix);
+// Locks an open temporary file as in use (see removeStaleTemporaries).
+void markTemporaryInUse(int fd);
+
 // Reads a whole file (found without regard to case); nullopt when missing or unreadable.
 std::optional<QByteArray> readAll(const QString& path);
 // Removes a file (found without regard to case, every spelling of it) and syncs the

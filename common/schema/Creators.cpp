@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <set>
 #include <unistd.h>
 
@@ -143,9 +144,20 @@ Outcome createDatabaseFile(const QString& folder, const QString& fileName,
     if (const auto existing = files::resolve(folder, fileName))
         return existingFile(*existing);
 
+    // What a creation killed part-way left of this database is removed once it is stale.
+    files::removeStaleTemporaries(folder, QStringLiteral(".%1.creating-").arg(fileName));
     const QString temp = temporaryName(folder, fileName);
+    // The temporary file is marked in use until it has its own name.
+    int inUse = -1;
+    const auto releaseInUse = qScopeGuard([&inUse] {
+        if (inUse >= 0)
+            ::close(inUse);
+    });
     try {
         db::Database db = db::Database::create(temp);
+        inUse = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_CLOEXEC);
+        if (inUse >= 0)
+            files::markTemporaryInUse(inUse);
         build(db);
         db.close();
     } catch (const db::DbError& e) {

@@ -3,6 +3,7 @@
 
 #include "TempDir.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace common::files;
 using testsupport::TempDir;
@@ -452,6 +455,50 @@ TEST(Names, UsableAsAFileNameOfItsOwn) {
     };
     for (const auto& [name, usable] : cases)
         EXPECT_EQ(usableAsFileName(name), usable) << name.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+void makeOld(const QString& path, int minutes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60 * minutes),
+                                 QFileDevice::FileModificationTime));
+}
+
+TEST(AtomicWrite, StaleTemporariesOfKilledWritersGoWithTheNextWriteOfTheFile) {
+    TempDir tmp;
+    struct Entry {
+        const char* name;
+        int ageMinutes;
+        bool locked;
+        bool removed;
+    } entries[] = {
+        {".AutoNum.Txt.tmp-abc123", 10, false, true},  // left by a killed writer
+        {".autonum.txt.tmp-def456", 10, false, true},  // another spelling of the same file
+        {".AutoNum.Txt.tmp-ghi789", 1, false, false},  // young: its writer may still run
+        {".AutoNum.Txt.tmp-jkl012", 10, true, false},  // a live writer holds it
+        {".CustAdd.txt.tmp-mno345", 10, false, false}, // another file's: left to its writer
+        {"AutoNum.Txt.bak", 10, false, false},         // not of the suite's naming
+    };
+    std::vector<int> held;
+    for (const Entry& e : entries) {
+        testsupport::writeBytes(tmp.file(e.name), "partial");
+        makeOld(tmp.file(e.name), e.ageMinutes);
+        if (e.locked) {
+            const int fd = ::open(QFile::encodeName(tmp.file(e.name)).constData(), O_RDONLY);
+            ASSERT_GE(fd, 0);
+            markTemporaryInUse(fd);
+            held.push_back(fd);
+        }
+    }
+    ASSERT_TRUE(writeAtomically(tmp.file("AutoNum.Txt"), "P0000004"));
+    for (const Entry& e : entries)
+        EXPECT_EQ(QFileInfo::exists(tmp.file(e.name)), !e.removed) << e.name;
+    for (const int fd : held)
+        ::close(fd);
 }
 
 } // namespace

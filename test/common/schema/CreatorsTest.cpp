@@ -7,6 +7,7 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -304,6 +305,26 @@ TEST_F(SchemaRegistry, NoNumberPastThePROCEDUREFieldIsHandedOutAndAFullRegistryI
     EXPECT_EQ(full.outcome.message,
               "The procedure registry is full: every procedure number from 1 to 9999 is in use.");
     EXPECT_EQ(rows(), 9999);
+}
+
+TEST_F(SchemaCreators, ACreationKilledPartWayLeavesNothingOnceTheDatabaseIsCreatedAgain) {
+    // Left by creations that were killed: a stale one with its journal, a young one whose
+    // creator may still run, and a stale one of another database.
+    const char* stale = ".Qref.MDB.creating-0badf00d";
+    const char* young = ".Qref.MDB.creating-12345678";
+    const char* other = ".ZynResDB.MDB.creating-0badf00d";
+    for (const char* name : {stale, young, other}) {
+        testsupport::writeBytes(dir.file(name), "SQLite format 3");
+        if (name != young) {
+            QFile file(dir.file(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-600),
+                                         QFileDevice::FileModificationTime));
+        }
+    }
+    testsupport::writeBytes(dir.file(QString(stale) + "-journal"), "journal");
+    ASSERT_TRUE(CreateProcRegistry(dir.path()).ok);
+    EXPECT_EQ(testsupport::entriesOf(dir.path()), (QStringList{young, other, "Qref.MDB"}));
 }
 
 TEST_F(SchemaCreators, AMissingRegistryOrProcedureIsReportedNeverCreated) {
