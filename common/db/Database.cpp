@@ -16,6 +16,7 @@
 #include <QTime>
 #include <QUrl>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace common::db {
 
@@ -124,6 +125,11 @@ Connection::~Connection() {
 }
 
 void Connection::close() {
+    for (const auto& weak : cores)
+        if (const auto core = weak.lock())
+            core->finalize();
+    cores.clear();
+    statements.clear();
     if (name.isEmpty())
         return;
     handle = nullptr;
@@ -214,6 +220,12 @@ static void openConnection(detail::Connection& c) {
                       QStringLiteral("The database '%1' cannot be opened: no SQLite handle.").arg(c.path));
     }
     c.open = true;
+    struct stat st {};
+    c.identityKnown = ::stat(QFile::encodeName(c.path).constData(), &st) == 0;
+    if (c.identityKnown) {
+        c.fileDevice = st.st_dev;
+        c.fileInode = st.st_ino;
+    }
     sqlite3_extended_result_codes(c.handle, 1);
     sqlite3_busy_timeout(c.handle, kDefaultBusyTimeoutMs);
     detail::registerFunctions(c.handle);
@@ -300,6 +312,15 @@ bool Database::isOpen() const {
 void Database::close() {
     if (d)
         d->close();
+}
+
+bool Database::fileReplaced() const {
+    if (!d || !d->open || !d->identityKnown)
+        return true;
+    struct stat st {};
+    if (::stat(QFile::encodeName(d->path).constData(), &st) != 0)
+        return true;
+    return st.st_dev != d->fileDevice || st.st_ino != d->fileInode;
 }
 
 void Database::setBusyTimeout(int milliseconds) {

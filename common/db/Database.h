@@ -90,7 +90,8 @@ struct RelationDef {
 struct TableDef {
     QString name;
     std::vector<FieldDef> fields;
-    QStringList primaryKey; // empty: none
+    QStringList primaryKey; // empty: none. A unique index of `indexes` on exactly these fields
+                            // is the key itself (one index per key, under the index's name).
     std::vector<IndexDef> indexes;
     std::vector<RelationDef> relations;
 };
@@ -105,6 +106,7 @@ struct FieldInfo {
 };
 
 class Query;
+class Statement;
 class Transaction;
 namespace detail {
 struct Connection;
@@ -134,6 +136,10 @@ public:
 
     // Prepares a statement. Named parameters are written :name.
     Query query(const QString& sql);
+    // The statement of `sql`, prepared once per connection and kept until it closes
+    // (Statement.h): read by position, no values cached. A statement still in use (a handle
+    // alive) gives a second, uncached one.
+    Statement prepare(const QString& sql);
     // Runs SQL without parameters (DDL and the like).
     void exec(const QString& sql);
     // Shorthand: runs a parameterless query and returns the first column of its first row.
@@ -149,6 +155,11 @@ public:
 
     // Begins a write transaction (BEGIN IMMEDIATE); inside another one, a savepoint.
     Transaction transaction();
+
+    // True when the file this connection opened is no longer at its path: deleted,
+    // renamed, or replaced by another file (device and inode differ). A connection kept
+    // open for a program's life checks this before use and reopens the file.
+    bool fileReplaced() const;
 
     // How long a statement waits for another program's lock before DbError::Busy (default 5000).
     void setBusyTimeout(int milliseconds);

@@ -3,13 +3,22 @@
 
 #include "common/db/Database.h"
 
+#include <memory>
+#include <optional>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <span>
+#include <sys/types.h>
+#include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace common::db::detail {
+
+struct StatementCore;
 
 // One Qt connection; shared by the Database and its queries and transactions, so that
 // they can tell when the database was closed under them.
@@ -21,6 +30,14 @@ struct Connection {
     sqlite3* handle = nullptr;
     bool open = false;
     int savepointCounter = 0;
+    // The file opened (device and inode), to tell a file replaced or deleted since.
+    bool identityKnown = false;
+    dev_t fileDevice = 0;
+    ino_t fileInode = 0;
+    // Statements prepared by Database::prepare(), by SQL text; every core made on this
+    // connection, so that close() finalizes them before the handle goes.
+    QHash<QString, std::shared_ptr<StatementCore>> statements;
+    std::vector<std::weak_ptr<StatementCore>> cores;
 
     ~Connection();
     void close();
@@ -38,6 +55,28 @@ struct ParsedSql {
 };
 // Throws DbError::Unbound for parameter forms this layer does not bind (?, @name, $name).
 ParsedSql parsePlaceholders(const QString& sql);
+
+// One prepared statement on the connection's handle (Statement.h).
+struct StatementCore {
+    Connection* conn = nullptr; // valid while stmt is set: the connection finalizes it first
+    QString sql;
+    sqlite3_stmt* stmt = nullptr;
+    QStringList names;               // each :name once
+    std::vector<int> occurrenceName; // per ? of the statement: its index in names
+    std::vector<std::optional<QVariant>> bound;
+    QStringList columnNames;
+    std::vector<bool> yesNo;
+    std::vector<std::pair<const void*, std::vector<int>>> columnMaps; // per static name list
+    bool inUse = false;
+    bool executed = false;
+    bool rowPending = false; // exec() stepped onto a row that next() has not returned yet
+    bool onRow = false;
+    int changes = 0;
+
+    ~StatementCore();
+    void finalize();
+    void readColumns();
+};
 
 // Maps an engine error to a DbError with a clear message.
 DbError makeError(Connection& conn, int extendedCode, const QString& engineText, const QString& sql);

@@ -210,6 +210,19 @@ void Database::createTable(const TableDef& t) {
         return false;
     };
 
+    // A unique index named on exactly the key's fields (the Parts name one for most keys)
+    // is the key: the table gets no second, unnamed index that repeats it. Its fields stay
+    // required, and the named index serves the key's lookups and foreign keys alike.
+    bool keyIsNamedIndex = false;
+    if (!t.primaryKey.isEmpty() && !keyIsCounter)
+        for (const IndexDef& ix : t.indexes)
+            if (ix.unique && ix.fields.size() == t.primaryKey.size()) {
+                bool same = true;
+                for (int i = 0; i < ix.fields.size(); ++i)
+                    same = same && ix.fields.at(i).compare(t.primaryKey.at(i), Qt::CaseInsensitive) == 0;
+                keyIsNamedIndex = keyIsNamedIndex || same;
+            }
+
     QStringList parts;
     for (const FieldDef& f : t.fields) {
         const QString col = quoteIdentifier(f.name);
@@ -232,7 +245,7 @@ void Database::createTable(const TableDef& t) {
         }
         parts << def;
     }
-    if (!t.primaryKey.isEmpty() && !keyIsCounter)
+    if (!t.primaryKey.isEmpty() && !keyIsCounter && !keyIsNamedIndex)
         parts << (counter ? QStringLiteral("UNIQUE (%1)") : QStringLiteral("PRIMARY KEY (%1)"))
                      .arg(quotedList(t.primaryKey));
     for (const RelationDef& r : t.relations) {

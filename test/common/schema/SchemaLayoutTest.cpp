@@ -180,6 +180,27 @@ TEST_F(SchemaLayout, ResultsDatabase) {
     EXPECT_TRUE(indexList(db, "Instruments").contains("Instrument_ID:Inst_ID:unique"));
     EXPECT_TRUE(indexList(db, "Calibrations").contains("Instruments_Index:Inst_ID,Cal_Ref:unique"));
     EXPECT_TRUE(indexList(db, "Results").contains("Results_Index:Cert_No,Test_No:unique"));
+
+    // One index per key: a key with a named unique index gets no second, unnamed one.
+    struct KeyCase {
+        const char* table;
+        int unnamedKeyIndexes;
+    };
+    for (const KeyCase& k : {KeyCase{"Instruments", 0}, KeyCase{"Calibrations", 0}, KeyCase{"Results", 0},
+                             KeyCase{"Additional Data", 1}}) {
+        SCOPED_TRACE(k.table);
+        auto q = db.query("SELECT count(*) FROM pragma_index_list(:t) WHERE origin = 'pk'");
+        EXPECT_EQ(q.bind("t", k.table).first()->value(0).toInt(), k.unnamedKeyIndexes);
+    }
+    // The named indexes hold the keys: a repeated key is refused.
+    schema::insertRow(db, "Instruments", {{"Inst_ID", "U1"}});
+    EXPECT_THROW(schema::insertRow(db, "Instruments", {{"Inst_ID", "u1"}}), db::DbError);
+    schema::insertRow(db, "Calibrations", {{"Inst_ID", "U1"}, {"Cal_Ref", 1}});
+    EXPECT_THROW(schema::insertRow(db, "Calibrations", {{"Inst_ID", "U1"}, {"Cal_Ref", 1}}), db::DbError);
+    EXPECT_THROW(schema::insertRow(db, "Calibrations", {{"Inst_ID", "none"}, {"Cal_Ref", 1}}), db::DbError);
+    schema::insertRow(db, "Results", {{"Inst_ID", "U1"}, {"Cert_No", "C1"}, {"Test_No", 1}});
+    EXPECT_THROW(schema::insertRow(db, "Results", {{"Inst_ID", "U1"}, {"Cert_No", "C1"}, {"Test_No", 1}}),
+                 db::DbError);
 }
 
 TEST_F(SchemaLayout, UserDatabase) {

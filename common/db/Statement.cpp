@@ -1,0 +1,386 @@
+#include "common/db/Statement.h"
+
+#include "common/db/DbInternal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <sqlite3.h>
+
+namespace common::db {
+
+namespace {
+
+int indexOfName(const QStringList& names, QStringView field) {
+    for (int i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// Values as this layer stores them (as Query binds them): Yes/No as -1 / 0, dates as ISO text.
+QVariant storedForm(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.isNull() ? QVariant() : QVariant(qint64(value.toBool() ? -1 : 0));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))) : QVariant();
+    }
+    case QMetaType::QDate: {
+        const QDate d = value.toDate();
+        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00"))
+                           : QVariant();
+    }
+    case QMetaType::QTime: {
+        const QTime t = value.toTime();
+        return t.isValid() ? QVariant(t.toString(QStringLiteral("HH:mm:ss"))) : QVariant();
+    }
+    default:
+        return value;
+    }
+}
+
+// Binds one value as Qt's SQLite driver binds it: Null (also a null text or byte array)
+// as Null, whole numbers as integers, other numbers as doubles, byte arrays as blobs,
+// anything else as text.
+int bindValue(sqlite3_stmt* stmt, int position, const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return sqlite3_bind_null(stmt, position);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return sqlite3_bind_int64(stmt, position, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, position, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        if (bytes.isNull())
+            return sqlite3_bind_null(stmt, position);
+        return sqlite3_bind_blob64(stmt, position, bytes.constData(),
+                                   static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QString: {
+        const QString* text = static_cast<const QString*>(value.constData());
+        if (text->isNull())
+            return sqlite3_bind_null(stmt, position);
+        return sqlite3_bind_text16(stmt, position, text->utf16(), static_cast<int>(text->size() * 2),
+                                   SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(stmt, position, text.utf16(), static_cast<int>(text.size() * 2),
+                                   SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QString closedText(const detail::StatementCore& core) {
+    return QStringLiteral("The database is closed: %1").arg(core.sql);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- StatementCore
+
+namespace detail {
+
+StatementCore::~StatementCore() {
+    finalize();
+}
+
+void StatementCore::finalize() {
+    if (stmt)
+        sqlite3_finalize(stmt);
+    stmt = nullptr;
+    executed = rowPending = onRow = false;
+}
+
+void StatementCore::readColumns() {
+    columnNames.clear();
+    yesNo.clear();
+    columnMaps.clear();
+    const int count = sqlite3_column_count(stmt);
+    for (int i = 0; i < count; ++i) {
+        columnNames << QString::fromUtf8(sqlite3_column_name(stmt, i));
+        const char* decl = sqlite3_column_decltype(stmt, i);
+        yesNo.push_back(decl && qstricmp(decl, "YESNO") == 0);
+    }
+}
+
+} // namespace detail
+
+// ---------------------------------------------------------------- Database::prepare
+
+Statement Database::prepare(const QString& sql) {
+    if (!d)
+        throw DbError(DbError::Kind::Sql, QStringLiteral("The database is closed."));
+    d->ensureOpen();
+    if (const auto it = d->statements.constFind(sql);
+        it != d->statements.cend() && !(*it)->inUse && (*it)->stmt)
+        return Statement(*it, d);
+
+    auto core = std::make_shared<detail::StatementCore>();
+    core->conn = d.get();
+    core->sql = sql;
+    const detail::ParsedSql parsed = detail::parsePlaceholders(sql);
+    core->names = parsed.names;
+    for (const QString& name : parsed.occurrences)
+        core->occurrenceName.push_back(indexOfName(parsed.names, name));
+    core->bound.resize(static_cast<size_t>(parsed.names.size()));
+    const QByteArray text = parsed.positional.toUtf8();
+    if (sqlite3_prepare_v3(d->handle, text.constData(), static_cast<int>(text.size()),
+                           SQLITE_PREPARE_PERSISTENT, &core->stmt, nullptr) != SQLITE_OK) {
+        core->stmt = nullptr;
+        throw detail::lastError(*d, sql);
+    }
+    if (!core->stmt) // only blanks or a comment
+        throw DbError(DbError::Kind::Sql, QStringLiteral("The statement is empty: %1").arg(sql));
+    if (sqlite3_bind_parameter_count(core->stmt) != static_cast<int>(core->occurrenceName.size()))
+        throw DbError(
+            DbError::Kind::Unbound,
+            QStringLiteral("The statement has parameters that cannot be bound by name: %1").arg(sql));
+    core->readColumns();
+    d->cores.push_back(core);
+    if (!d->statements.contains(sql))
+        d->statements.insert(sql, core);
+    return Statement(core, d);
+}
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(std::shared_ptr<detail::StatementCore> core,
+                     std::shared_ptr<detail::Connection> connection)
+    : d(std::move(core)), conn_(std::move(connection)) {
+    d->inUse = true;
+}
+Statement::Statement(Statement&& other) noexcept = default;
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        Statement gone(std::move(*this));
+        d = std::move(other.d);
+        conn_ = std::move(other.conn_);
+    }
+    return *this;
+}
+
+Statement::~Statement() {
+    if (!d)
+        return;
+    if (d->stmt) {
+        sqlite3_reset(d->stmt);
+        sqlite3_clear_bindings(d->stmt);
+    }
+    for (auto& b : d->bound)
+        b.reset();
+    d->executed = d->rowPending = d->onRow = false;
+    d->inUse = false;
+}
+
+const QString& Statement::sql() const {
+    return d->sql;
+}
+
+Statement& Statement::bind(const QString& name, const QVariant& value) {
+    const QStringView bare = name.startsWith(QLatin1Char(':')) ? QStringView(name).mid(1) : QStringView(name);
+    const int i = indexOfName(d->names, bare);
+    if (i < 0)
+        throw DbError(DbError::Kind::Unbound,
+                      QStringLiteral("The statement has no parameter :%1: %2").arg(bare.toString(), d->sql));
+    d->bound[static_cast<size_t>(i)] = storedForm(value);
+    return *this;
+}
+
+Statement& Statement::exec() {
+    if (!d->stmt || !d->conn->open)
+        throw DbError(DbError::Kind::Sql, closedText(*d));
+    QStringList missing;
+    for (size_t i = 0; i < d->bound.size(); ++i)
+        if (!d->bound[i])
+            missing << QLatin1Char(':') + d->names.at(static_cast<int>(i));
+    if (!missing.isEmpty())
+        throw DbError(DbError::Kind::Unbound, QStringLiteral("No value was given for %1 in: %2")
+                                                  .arg(missing.join(QStringLiteral(", ")), d->sql));
+    sqlite3_reset(d->stmt);
+    d->executed = d->rowPending = d->onRow = false;
+    for (size_t pos = 0; pos < d->occurrenceName.size(); ++pos) {
+        const int rc = bindValue(d->stmt, static_cast<int>(pos + 1),
+                                 *d->bound[static_cast<size_t>(d->occurrenceName[pos])]);
+        if (rc != SQLITE_OK)
+            throw detail::lastError(*d->conn, d->sql);
+    }
+    const int rc = sqlite3_step(d->stmt);
+    if (rc == SQLITE_ROW) {
+        // Another program may have changed the table's columns since the statement was
+        // prepared (the engine prepares it again): read the names again.
+        if (sqlite3_column_count(d->stmt) != d->columnNames.size())
+            d->readColumns();
+        d->rowPending = true;
+    } else if (rc == SQLITE_DONE) {
+        d->changes = sqlite3_changes(d->conn->handle);
+        sqlite3_reset(d->stmt);
+    } else {
+        const DbError error = detail::lastError(*d->conn, d->sql);
+        sqlite3_reset(d->stmt);
+        throw error;
+    }
+    d->executed = true;
+    return *this;
+}
+
+bool Statement::next() {
+    if (!d->executed)
+        exec();
+    if (!d->stmt)
+        throw DbError(DbError::Kind::Sql, closedText(*d));
+    if (d->rowPending) {
+        d->rowPending = false;
+        d->onRow = true;
+        return true;
+    }
+    if (!d->onRow)
+        return false; // past the last row, or a statement without rows
+    const int rc = sqlite3_step(d->stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    d->onRow = false;
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(d->stmt);
+        return false;
+    }
+    const DbError error = detail::lastError(*d->conn, d->sql);
+    sqlite3_reset(d->stmt);
+    throw error;
+}
+
+void Statement::reset() {
+    if (d->stmt)
+        sqlite3_reset(d->stmt);
+    d->executed = d->rowPending = d->onRow = false;
+}
+
+int Statement::columnCount() const {
+    return static_cast<int>(d->columnNames.size());
+}
+
+QString Statement::columnName(int column) const {
+    return d->columnNames.value(column);
+}
+
+int Statement::column(const QString& name) const {
+    return indexOfName(d->columnNames, name);
+}
+
+const std::vector<int>& Statement::columns(std::span<const QLatin1String> names) const {
+    const void* key = names.data();
+    for (const auto& [k, map] : d->columnMaps)
+        if (k == key && map.size() == names.size())
+            return map;
+    std::vector<int> map;
+    map.reserve(names.size());
+    for (const QLatin1String& name : names) {
+        int found = -1;
+        for (int i = 0; i < d->columnNames.size(); ++i)
+            if (d->columnNames.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+                found = i;
+                break;
+            }
+        map.push_back(found);
+    }
+    d->columnMaps.emplace_back(key, std::move(map));
+    return d->columnMaps.back().second;
+}
+
+bool Statement::isNull(int column) const {
+    if (!d->onRow || column < 0 || column >= d->columnNames.size())
+        return true;
+    return sqlite3_column_type(d->stmt, column) == SQLITE_NULL;
+}
+
+QString Statement::text(int column) const {
+    if (!d->onRow || column < 0 || column >= d->columnNames.size())
+        return {};
+    sqlite3_stmt* s = d->stmt;
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        if (d->yesNo[static_cast<size_t>(column)])
+            return sqlite3_column_int64(s, column) != 0 ? QStringLiteral("true") : QStringLiteral("false");
+        return QString::number(sqlite3_column_int64(s, column));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(s, column)).toString();
+    default: {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        const int size = sqlite3_column_bytes(s, column);
+        if (size == 0)
+            return QStringLiteral("");
+        return QString::fromUtf8(bytes, size);
+    }
+    }
+}
+
+std::optional<QString> Statement::optionalText(int column) const {
+    if (isNull(column))
+        return std::nullopt;
+    return text(column);
+}
+
+qint64 Statement::integer(int column) const {
+    return isNull(column) ? 0 : sqlite3_column_int64(d->stmt, column);
+}
+
+double Statement::real(int column) const {
+    return isNull(column) ? 0.0 : sqlite3_column_double(d->stmt, column);
+}
+
+QVariant Statement::value(int column) const {
+    if (!d->onRow || column < 0 || column >= d->columnNames.size())
+        return {};
+    sqlite3_stmt* s = d->stmt;
+    const bool yesNo = d->yesNo[static_cast<size_t>(column)];
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_NULL:
+        return yesNo ? QVariant(QMetaType::fromType<bool>()) : QVariant(QMetaType::fromType<QString>());
+    case SQLITE_INTEGER:
+        if (yesNo)
+            return QVariant(sqlite3_column_int64(s, column) != 0);
+        return QVariant(qlonglong(sqlite3_column_int64(s, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(s, column));
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, column));
+        return QVariant(QByteArray(bytes, sqlite3_column_bytes(s, column)));
+    }
+    default:
+        return QVariant(text(column));
+    }
+}
+
+Row Statement::row() const {
+    QVariantList values;
+    values.reserve(d->columnNames.size());
+    for (int i = 0; i < d->columnNames.size(); ++i)
+        values << value(i);
+    return Row(d->columnNames, values);
+}
+
+int Statement::rowsAffected() const {
+    return d->changes;
+}
+
+qint64 Statement::lastInsertId() const {
+    return d->conn && d->conn->handle ? sqlite3_last_insert_rowid(d->conn->handle) : 0;
+}
+
+} // namespace common::db

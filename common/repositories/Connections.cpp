@@ -1,0 +1,80 @@
+#include "common/repositories/Connections.h"
+
+#include "common/files/FileLayer.h"
+
+#include <optional>
+
+namespace common::repositories {
+
+using db::Database;
+using db::DbError;
+
+struct Connections::Entry {
+    QString path; // the file as found when opened
+    std::optional<Database> db;
+};
+
+Connections::Connections() = default;
+Connections::~Connections() {
+    closeAll();
+}
+
+namespace {
+
+QString keyOf(const QString& where, Database::Mode mode) {
+    return where + (mode == Database::Mode::ReadOnly ? QStringLiteral("|ro") : QStringLiteral("|rw"));
+}
+
+DbError missing(const QString& path) {
+    return DbError(DbError::Kind::Missing,
+                   QStringLiteral("The database file '%1' does not exist.").arg(path));
+}
+
+} // namespace
+
+Database& Connections::use(Entry& entry, const QString& path, Database::Mode mode) {
+    entry.db.reset();
+    entry.path = path;
+    entry.db.emplace(Database::open(path, mode)); // never creates a file
+    ++opened_;
+    return *entry.db;
+}
+
+Database& Connections::open(const QString& folder, const QString& fileName, Database::Mode mode) {
+    const QString key = keyOf(folder + QLatin1Char('|') + fileName.toLower(), mode);
+    auto& slot = entries_[key];
+    if (!slot)
+        slot = std::make_shared<Entry>();
+    Entry& entry = *slot;
+    if (entry.db && entry.db->isOpen() && !entry.db->fileReplaced())
+        return *entry.db;
+    entry.db.reset();
+    const QString where = files::fromStoredPath(folder);
+    const auto found = files::resolve(where, fileName);
+    if (!found)
+        throw missing(files::join(where, fileName));
+    return use(entry, *found, mode);
+}
+
+Database& Connections::openPath(const QString& path, Database::Mode mode) {
+    const QString key = keyOf(path, mode);
+    auto& slot = entries_[key];
+    if (!slot)
+        slot = std::make_shared<Entry>();
+    Entry& entry = *slot;
+    if (entry.db && entry.db->isOpen() && !entry.db->fileReplaced())
+        return *entry.db;
+    entry.db.reset();
+    return use(entry, path, mode);
+}
+
+void Connections::close(const QString& folder, const QString& fileName) {
+    for (const auto mode : {Database::Mode::ReadOnly, Database::Mode::ReadWrite})
+        entries_.remove(keyOf(folder + QLatin1Char('|') + fileName.toLower(), mode));
+}
+
+void Connections::closeAll() {
+    entries_.clear();
+}
+
+} // namespace common::repositories

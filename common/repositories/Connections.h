@@ -1,0 +1,50 @@
+#pragma once
+// One connection per database file for the program's life, shared by every repository of
+// the program. The program makes one Connections and passes it down (Runval keeps it in
+// its run context); a test makes its own.
+//
+// Why this is safe with other programs on the same folder tree: in autocommit mode SQLite
+// holds no lock between statements, so a connection kept open sees what the others write,
+// and the statements of the repositories are reset as soon as they are read (Statement.h).
+// Before each use the file is checked (one stat of its path): a file deleted, renamed or
+// replaced by another (device and inode differ) closes the connection and the file is found
+// again; a missing file is reported (DbError Missing), never created.
+
+#include "common/db/Database.h"
+
+#include <memory>
+#include <QHash>
+#include <QString>
+
+namespace common::repositories {
+
+class Connections {
+public:
+    Connections();
+    ~Connections();
+    Connections(const Connections&) = delete;
+    Connections& operator=(const Connections&) = delete;
+
+    // The open connection to `fileName` in `folder` (a stored path: backslashes and a drive
+    // letter are read as README says; the name is found without regard to case). Throws
+    // db::DbError: Missing when there is no such file, NotSqlite, Sql.
+    db::Database& open(const QString& folder, const QString& fileName,
+                       db::Database::Mode mode = db::Database::Mode::ReadWrite);
+    // The same for a file path found already (a procedure file).
+    db::Database& openPath(const QString& path, db::Database::Mode mode = db::Database::Mode::ReadWrite);
+
+    // Closes the connection to that file, if open (a program that replaces a file itself).
+    void close(const QString& folder, const QString& fileName);
+    void closeAll();
+
+    // How many times a file was opened (tests and benchmarks: a lookup must not reopen).
+    int opened() const { return opened_; }
+
+private:
+    struct Entry;
+    db::Database& use(Entry& entry, const QString& path, db::Database::Mode mode);
+    QHash<QString, std::shared_ptr<Entry>> entries_;
+    int opened_ = 0;
+};
+
+} // namespace common::repositories

@@ -1,0 +1,79 @@
+#include "common/repositories/ProcedureRepository.h"
+
+#include "common/db/Statement.h"
+#include "common/files/FileLayer.h"
+#include "common/repositories/Reading.h"
+
+namespace common::repositories {
+
+using db::Database;
+using db::DbError;
+
+namespace {
+
+bool containsName(const QStringList& names, QStringView name) {
+    for (const QString& n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QStringList columnsOf(const db::Statement& st) {
+    QStringList names;
+    for (int i = 0; i < st.columnCount(); ++i)
+        names << st.columnName(i);
+    return names;
+}
+
+} // namespace
+
+bool ProcedureModel::hasInstrumentInformationField(QStringView name) const {
+    return containsName(instrumentInformationFields, name);
+}
+
+bool ProcedureModel::hasTestInformationField(QStringView name) const {
+    return containsName(testInformationFields, name);
+}
+
+ProcedureRepository::ProcedureRepository(Connections& connections, QString folder, Database::Mode mode)
+    : connections_(connections), folder_(std::move(folder)), mode_(mode) {}
+
+std::optional<QString> ProcedureRepository::file(const QString& procName) const {
+    const QString name = procName.trimmed();
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QLatin1String("..")))
+        return std::nullopt;
+    return files::resolve(files::fromStoredPath(folder_), name + QStringLiteral(".mdb"));
+}
+
+Result<ProcedureModel> ProcedureRepository::load(const QString& procName) {
+    const auto path = file(procName);
+    if (!path) {
+        Error e;
+        e.kind = Failure::NotFound;
+        e.dbKind = DbError::Kind::Missing;
+        e.message = QStringLiteral("File not found: %1.mdb").arg(procName);
+        return e;
+    }
+    return guarded<ProcedureModel>([&] {
+        Database& db = connections_.openPath(*path, mode_);
+        ProcedureModel model;
+        model.ProcName = procName;
+        model.Path = *path;
+        {
+            auto tests = db.prepare(
+                QStringLiteral("SELECT * FROM TEST_INFORMATION ORDER BY TEST_NUMBER ASC, rowid ASC"));
+            model.testInformationFields = columnsOf(tests);
+            model.TEST_INFORMATION = detail::readAll<TestInformation>(tests);
+        }
+        {
+            auto header =
+                db.prepare(QStringLiteral("SELECT * FROM INSTRUMENT_INFORMATION ORDER BY rowid LIMIT 1"));
+            model.instrumentInformationFields = columnsOf(header);
+            model.INSTRUMENT_INFORMATION = detail::readFirst<InstrumentInformation>(header);
+        }
+        return model;
+    });
+}
+
+} // namespace common::repositories

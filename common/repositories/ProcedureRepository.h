@@ -1,0 +1,55 @@
+#pragma once
+// The procedure database (procN.MDB in the procedures folder) as one model: its
+// instrument information (the header, INSTRUMENT_INFORMATION) and its tests
+// (TEST_INFORMATION), read once. The screens, the test walk and the standards check all
+// work on this model.
+
+#include "common/repositories/Connections.h"
+#include "common/repositories/Records.h"
+#include "common/repositories/Result.h"
+
+#include <optional>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace common::repositories {
+
+struct ProcedureModel {
+    QString ProcName; // as asked for ("PROC12")
+    QString Path;     // the database file
+    // The first INSTRUMENT_INFORMATION row in stored order; nullopt when the table is empty.
+    std::optional<InstrumentInformation> INSTRUMENT_INFORMATION;
+    // Every TEST_INFORMATION row by TEST_NUMBER, stored order among equal numbers.
+    std::vector<TestInformation> TEST_INFORMATION;
+    // The fields each table of this file has, as stored (an older file lacks some).
+    QStringList instrumentInformationFields;
+    QStringList testInformationFields;
+
+    bool hasInstrumentInformationField(QStringView name) const;
+    bool hasTestInformationField(QStringView name) const;
+};
+
+class ProcedureRepository {
+public:
+    // `folder`: the procedures folder (a stored path).
+    // `mode`: ReadOnly unless the program writes through this repository (a read-only
+    // connection refuses writes).
+    ProcedureRepository(Connections& connections, QString folder,
+                        db::Database::Mode mode = db::Database::Mode::ReadOnly);
+
+    // The file of a procedure name: ProcName + ".mdb" found in any case; nullopt for a name
+    // that is empty or holds a path ("/", "\", "..") or when there is no such file.
+    std::optional<QString> file(const QString& procName) const;
+    // Reads the procedure. NotFound (fileMissing) when there is no file; DatabaseError when
+    // a table cannot be read (no INSTRUMENT_INFORMATION or TEST_INFORMATION table, a
+    // damaged file).
+    Result<ProcedureModel> load(const QString& procName);
+
+private:
+    Connections& connections_;
+    QString folder_;
+    db::Database::Mode mode_;
+};
+
+} // namespace common::repositories

@@ -1,0 +1,33 @@
+#pragma once
+// Internals of the repositories: reading statement rows into records.
+
+#include "common/db/Statement.h"
+#include "common/repositories/Records.h"
+
+#include <optional>
+#include <vector>
+
+namespace common::repositories::detail {
+
+// Every row of the statement (run when not yet run).
+template <class R> std::vector<R> readAll(db::Statement& statement) {
+    std::vector<R> out;
+    while (statement.next()) {
+        R record;
+        RecordLayout<R>::read(statement, record);
+        out.push_back(std::move(record));
+    }
+    return out;
+}
+
+// The first row, if any; the statement is reset after it.
+template <class R> std::optional<R> readFirst(db::Statement& statement) {
+    if (!statement.next())
+        return std::nullopt;
+    R record;
+    RecordLayout<R>::read(statement, record);
+    statement.reset();
+    return record;
+}
+
+} // namespace common::repositories::detail

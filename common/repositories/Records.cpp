@@ -1,0 +1,56 @@
+#include "common/repositories/Records.h"
+
+#include "common/db/Statement.h"
+
+namespace common::repositories {
+
+std::array<QString, 5> InitializeRecord::signatories() const {
+    return {text(SIG1), text(SIG2), text(SIG3), text(SIG4), text(SIG5)};
+}
+
+#define SUITE_RECORD_NAME(member, name) QLatin1String(name),
+
+// The layout of one record type: its names, its members and the generic routines over them.
+#define SUITE_RECORD_LAYOUT(Type, FIELDS)                                                                    \
+    namespace {                                                                                              \
+    const QLatin1String Type##Names[] = {FIELDS(SUITE_RECORD_NAME)};                                         \
+    }                                                                                                        \
+    template <> std::span<const QLatin1String> RecordLayout<Type>::names() {                                 \
+        return Type##Names;                                                                                  \
+    }                                                                                                        \
+    template <> std::span<Text Type::*const> RecordLayout<Type>::members() {                                 \
+        static Text Type::*const list[] = {FIELDS(SUITE_RECORD_POINTER_OF_##Type)};                          \
+        return list;                                                                                         \
+    }                                                                                                        \
+    template <> void RecordLayout<Type>::read(const db::Statement& statement, Type& record) {                \
+        const std::vector<int>& columns = statement.columns(names());                                        \
+        const auto list = members();                                                                         \
+        for (size_t i = 0; i < list.size(); ++i) {                                                           \
+            const int c = columns[i];                                                                        \
+            if (c >= 0 && !statement.isNull(c))                                                              \
+                record.*list[i] = statement.text(c);                                                         \
+        }                                                                                                    \
+    }                                                                                                        \
+    template <> Text Type::*RecordLayout<Type>::member(QStringView storedName) {                             \
+        const auto all = names();                                                                            \
+        for (size_t i = 0; i < all.size(); ++i)                                                              \
+            if (storedName.compare(all[i], Qt::CaseInsensitive) == 0)                                        \
+                return members()[i];                                                                         \
+        return nullptr;                                                                                      \
+    }
+
+#define SUITE_RECORD_POINTER_OF_InitializeRecord(member, name) &InitializeRecord::member,
+#define SUITE_RECORD_POINTER_OF_TraceabilityRecord(member, name) &TraceabilityRecord::member,
+#define SUITE_RECORD_POINTER_OF_InstrumentRecord(member, name) &InstrumentRecord::member,
+#define SUITE_RECORD_POINTER_OF_RegistryRecord(member, name) &RegistryRecord::member,
+#define SUITE_RECORD_POINTER_OF_InstrumentInformation(member, name) &InstrumentInformation::member,
+#define SUITE_RECORD_POINTER_OF_TestInformation(member, name) &TestInformation::member,
+
+SUITE_RECORD_LAYOUT(InitializeRecord, SUITE_INITIALIZE_FIELDS)
+SUITE_RECORD_LAYOUT(TraceabilityRecord, SUITE_TRACEABILITY_FIELDS)
+SUITE_RECORD_LAYOUT(InstrumentRecord, SUITE_INSTRUMENTS_FIELDS)
+SUITE_RECORD_LAYOUT(RegistryRecord, SUITE_INSTINFO_FIELDS)
+SUITE_RECORD_LAYOUT(InstrumentInformation, SUITE_INSTRUMENT_INFORMATION_FIELDS)
+SUITE_RECORD_LAYOUT(TestInformation, SUITE_TEST_INFORMATION_FIELDS)
+
+} // namespace common::repositories

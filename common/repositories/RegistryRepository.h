@@ -1,0 +1,52 @@
+#pragma once
+// The procedure registry (Qref.MDB, table INSTINFO) of the procedures folder: the list of
+// procedures a run chooses from. (Allocating and registering a procedure number belongs
+// to the schema module, which creates the registry: common/schema/Creators.h.)
+
+#include "common/repositories/Connections.h"
+#include "common/repositories/Records.h"
+#include "common/repositories/Result.h"
+
+#include <QString>
+#include <vector>
+
+namespace common::repositories {
+
+enum class RegistryField { All, Manufacturer, Description, Model, Procedure };
+
+struct RegistrySearch {
+    RegistryField field = RegistryField::All;
+    // Manufacturer, Description, Model: a typed pattern of the Access engine (*, ?, #,
+    // [a-z]) matched against the trimmed field; Procedure: the number as typed, compared
+    // with the trimmed field. Always bound, never part of the SQL.
+    QString text;
+    // The certificate type of the run (Part's letters): "B" wants VERSION ending "/N", "C"
+    // "/C", "D" "/E", "E" "/T"; any other type wants a VERSION with none of these endings.
+    QString certificateType;
+};
+
+class RegistryRepository {
+public:
+    // `folder`: the procedures folder holding Qref.MDB (a stored path).
+    // `mode`: ReadOnly unless the program writes through this repository (a read-only
+    // connection refuses writes).
+    RegistryRepository(Connections& connections, QString folder,
+                       db::Database::Mode mode = db::Database::Mode::ReadOnly);
+
+    // Opens the registry: NotFound (fileMissing) when there is none, DatabaseError when it
+    // cannot be read.
+    Status check();
+    // The matching rows by Val(PROCEDURE), then stored order: PROCEDURE, MANUFACTURER,
+    // MODEL, DESCRIPTION and VERSION (IDNUMBER and Stock Code are not read).
+    Result<std::vector<RegistryRecord>> search(const RegistrySearch& search);
+
+    // The SQL condition on VERSION for a certificate type (constant text, no parameter).
+    static QString certificateTypeCondition(const QString& certificateType);
+
+private:
+    Connections& connections_;
+    QString folder_;
+    db::Database::Mode mode_;
+};
+
+} // namespace common::repositories

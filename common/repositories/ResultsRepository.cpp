@@ -1,0 +1,179 @@
+#include "common/repositories/ResultsRepository.h"
+
+#include "common/db/Statement.h"
+#include "common/repositories/Reading.h"
+#include "common/schema/Schema.h"
+
+namespace common::repositories {
+
+using db::Database;
+using db::DbError;
+
+ResultsRepository::ResultsRepository(Connections& connections, QString folder, Database::Mode mode)
+    : connections_(connections), folder_(std::move(folder)), mode_(mode) {}
+
+Database& ResultsRepository::open() {
+    return connections_.open(folder_, schema::kResultsDatabaseFile, mode_);
+}
+
+// ---------------------------------------------------------------- Instruments
+
+Result<InstrumentRecord> ResultsRepository::instrument(const QString& instId) {
+    return guarded<InstrumentRecord>([&]() -> Result<InstrumentRecord> {
+        auto st = open().prepare(QStringLiteral("SELECT * FROM Instruments WHERE Inst_ID = :id"));
+        st.bind(QStringLiteral("id"), instId);
+        if (auto row = detail::readFirst<InstrumentRecord>(st))
+            return std::move(*row);
+        return Error::noCurrentRecord();
+    });
+}
+
+Result<bool> ResultsRepository::instrumentExists(const QString& instId) {
+    return guarded<bool>([&] {
+        auto st = open().prepare(QStringLiteral("SELECT 1 FROM Instruments WHERE Inst_ID = :id LIMIT 1"));
+        st.bind(QStringLiteral("id"), instId).exec();
+        const bool found = st.next();
+        st.reset();
+        return found;
+    });
+}
+
+Result<std::vector<InstrumentRecord>> ResultsRepository::instrumentsBySerial(const QString& serialNo) {
+    return guarded<std::vector<InstrumentRecord>>([&] {
+        auto st = open().prepare(
+            QStringLiteral("SELECT * FROM Instruments WHERE Serial_no = :key ORDER BY Inst_ID"));
+        st.bind(QStringLiteral("key"), serialNo);
+        return detail::readAll<InstrumentRecord>(st);
+    });
+}
+
+Result<InstrumentRecord> ResultsRepository::firstInstrument() {
+    return guarded<InstrumentRecord>([&]() -> Result<InstrumentRecord> {
+        auto st = open().prepare(QStringLiteral("SELECT * FROM Instruments ORDER BY rowid LIMIT 1"));
+        if (auto row = detail::readFirst<InstrumentRecord>(st))
+            return std::move(*row);
+        return Error::noCurrentRecord();
+    });
+}
+
+Result<QStringList> ResultsRepository::addInstrument(const InstrumentRecord& record) {
+    return guarded<QStringList>([&] {
+        Database& db = open();
+        auto t = db.transaction();
+        {
+            auto insert =
+                db.prepare(QStringLiteral("INSERT INTO Instruments (Inst_ID, No_Certs) VALUES (:id, 1)"));
+            insert.bind(QStringLiteral("id"), text(record.Inst_ID)).exec();
+        }
+        QStringList skipped;
+        const auto names = RecordLayout<InstrumentRecord>::names();
+        const auto members = RecordLayout<InstrumentRecord>::members();
+        for (size_t i = 0; i < names.size(); ++i) {
+            const QString field = names[i];
+            if (field.compare(QLatin1String("Inst_ID"), Qt::CaseInsensitive) == 0 ||
+                field.compare(QLatin1String("no_certs"), Qt::CaseInsensitive) == 0)
+                continue;
+            const Text& value = record.*members[i];
+            if (!value || value->isEmpty())
+                continue; // an empty value leaves the field Null
+            try {
+                auto update = db.prepare(QStringLiteral("UPDATE Instruments SET %1 = :v WHERE Inst_ID = :id")
+                                             .arg(schema::quoteName(field)));
+                update.bind(QStringLiteral("v"), *value)
+                    .bind(QStringLiteral("id"), text(record.Inst_ID))
+                    .exec();
+            } catch (const DbError& e) {
+                if (e.kind() == DbError::Kind::Busy)
+                    throw;
+                // A value that does not fit its field is not stored; the next field is tried.
+                skipped << field;
+            }
+        }
+        t.commit();
+        return skipped;
+    });
+}
+
+Result<int> ResultsRepository::incrementCertCount(const QString& instId) {
+    return guarded<int>([&]() -> Result<int> {
+        Database& db = open();
+        auto t = db.transaction();
+        int count = 0;
+        {
+            auto st = db.prepare(QStringLiteral("SELECT No_Certs FROM Instruments WHERE Inst_ID = :id"));
+            st.bind(QStringLiteral("id"), instId).exec();
+            if (!st.next())
+                return Error::noCurrentRecord();
+            count = st.isNull(0) ? 1 : static_cast<int>(st.value(0).toInt()) + 1;
+            st.reset();
+        }
+        auto update = db.prepare(QStringLiteral("UPDATE Instruments SET No_Certs = :n WHERE Inst_ID = :id"));
+        update.bind(QStringLiteral("n"), count).bind(QStringLiteral("id"), instId).exec();
+        t.commit();
+        return count;
+    });
+}
+
+// ---------------------------------------------------------------- Calibrations
+
+Result<QString> ResultsRepository::instIdBy(const QString& field, const QString& key) {
+    return guarded<QString>([&]() -> Result<QString> {
+        auto st = open().prepare(
+            QStringLiteral("SELECT Inst_ID FROM Calibrations WHERE %1 = :key ORDER BY Inst_ID, Cal_Ref")
+                .arg(field));
+        st.bind(QStringLiteral("key"), key).exec();
+        if (!st.next())
+            return Error::noCurrentRecord();
+        QString id = st.text(0);
+        st.reset();
+        return id;
+    });
+}
+
+Result<QString> ResultsRepository::instIdByCertificate(const QString& certNo) {
+    return instIdBy(QStringLiteral("Cert_No"), certNo);
+}
+
+Result<QString> ResultsRepository::instIdByJob(const QString& jobNo) {
+    return instIdBy(QStringLiteral("Job_No"), jobNo);
+}
+
+Result<Text> ResultsRepository::lastCertNo(const QString& instId) {
+    return guarded<Text>([&]() -> Result<Text> {
+        auto st = open().prepare(QStringLiteral(
+            "SELECT Cert_No FROM Calibrations WHERE Inst_ID = :id ORDER BY Cal_Ref DESC LIMIT 1"));
+        st.bind(QStringLiteral("id"), instId).exec();
+        if (!st.next())
+            return Error::noCurrentRecord();
+        Text value = st.optionalText(0);
+        st.reset();
+        return value;
+    });
+}
+
+Result<bool> ResultsRepository::certNoExists(const QString& certNo) {
+    return guarded<bool>([&] {
+        auto st = open().prepare(QStringLiteral("SELECT 1 FROM Calibrations WHERE Cert_No = :c LIMIT 1"));
+        st.bind(QStringLiteral("c"), certNo).exec();
+        const bool found = st.next();
+        st.reset();
+        return found;
+    });
+}
+
+// ---------------------------------------------------------------- Additional Data
+
+Result<Text> ResultsRepository::lastCustMemo(const QString& instId) {
+    return guarded<Text>([&]() -> Result<Text> {
+        auto st = open().prepare(QStringLiteral(
+            "SELECT CustMemo FROM \"Additional Data\" WHERE Inst_ID = :id ORDER BY Cal_Ref DESC LIMIT 1"));
+        st.bind(QStringLiteral("id"), instId).exec();
+        if (!st.next())
+            return Error::noCurrentRecord();
+        Text value = st.optionalText(0);
+        st.reset();
+        return value;
+    });
+}
+
+} // namespace common::repositories

@@ -1,0 +1,68 @@
+#pragma once
+// The results database (ZynResDB.MDB) of the certificates folder: the unit records
+// (Instruments), the certificates (Calibrations) and the additional data of a
+// calibration (Additional Data), as today's callers read and write them. The `Results`
+// rows are written by the final save (not built yet); no caller reads them yet, so no
+// routine here does.
+
+#include "common/repositories/Connections.h"
+#include "common/repositories/Records.h"
+#include "common/repositories/Result.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace common::repositories {
+
+class ResultsRepository {
+public:
+    // `folder`: the certificates folder holding ZynResDB.MDB (a stored path).
+    // `mode`: ReadWrite unless the program writes through this repository (a read-only
+    // connection refuses writes).
+    ResultsRepository(Connections& connections, QString folder,
+                      db::Database::Mode mode = db::Database::Mode::ReadWrite);
+
+    // ---- Instruments ----
+    // The unit's row. NotFound "No current record." when no row has that Inst_ID.
+    Result<InstrumentRecord> instrument(const QString& instId);
+    // True when a row has that Inst_ID.
+    Result<bool> instrumentExists(const QString& instId);
+    // The rows whose Serial_no equals `serialNo`, by Inst_ID (may be empty).
+    Result<std::vector<InstrumentRecord>> instrumentsBySerial(const QString& serialNo);
+    // The first row in stored order. NotFound when the table is empty.
+    Result<InstrumentRecord> firstInstrument();
+    // Adds the row of a new unit: Inst_ID with No_Certs 1, then each other field of
+    // `record` that holds a non-empty text, one by one; a field the engine refuses (too
+    // long, ...) is left Null and named in the returned list. All in one transaction: a
+    // busy database or a refused Inst_ID adds nothing.
+    Result<QStringList> addInstrument(const InstrumentRecord& record);
+    // No_Certs + 1 (1 when Null), stored and returned. NotFound for an unknown Inst_ID.
+    Result<int> incrementCertCount(const QString& instId);
+
+    // ---- Calibrations ----
+    // Inst_ID of the first certificate row (by Inst_ID, Cal_Ref) with that Cert_No / Job_no.
+    // NotFound when none.
+    Result<QString> instIdByCertificate(const QString& certNo);
+    Result<QString> instIdByJob(const QString& jobNo);
+    // Cert_No of the unit's last row by Cal_Ref (nullopt when Null). NotFound "No current
+    // record." when the unit has no row.
+    Result<Text> lastCertNo(const QString& instId);
+    // True when any row has the certificate number (letter case ignored).
+    Result<bool> certNoExists(const QString& certNo);
+
+    // ---- Additional Data ----
+    // CustMemo of the unit's last row by Cal_Ref (nullopt when Null). NotFound when none.
+    Result<Text> lastCustMemo(const QString& instId);
+
+    const QString& folder() const { return folder_; }
+
+private:
+    db::Database& open();
+    Result<QString> instIdBy(const QString& field, const QString& key);
+    Connections& connections_;
+    QString folder_;
+    db::Database::Mode mode_;
+};
+
+} // namespace common::repositories

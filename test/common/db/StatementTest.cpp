@@ -1,0 +1,138 @@
+// The prepared statement read by position (Statement.h): the same rules as Query, read
+// without values cached, prepared once per connection, reset when its handle goes.
+#include "common/db/Statement.h"
+#include "DbFixture.h"
+
+#include <QFile>
+
+using namespace dbtest;
+
+namespace {
+
+TEST_F(DbTest, StatementChecksItsParametersBothWays) {
+    auto st = db->prepare("SELECT * FROM Instruments WHERE INST_NO = :no AND MODEL = :model");
+    st.bind("no", "1");
+    auto missing = expectDbError(DbError::Kind::Unbound, [&] { st.exec(); });
+    EXPECT_TRUE(missing.message().contains(":model"));
+    expectDbError(DbError::Kind::Unbound, [&] { st.bind(":serial", "x"); });
+    expectDbError(DbError::Kind::Unbound,
+                  [&] { db->prepare("SELECT * FROM Instruments WHERE INST_NO = ?"); });
+    st.bind(":MODEL", QVariant()); // any case, with or without the colon
+    EXPECT_NO_THROW(st.exec());
+}
+
+TEST_F(DbTest, StatementReadsByPositionAsQueryReads) {
+    addInstrument("1", "Fluke 87V");
+    addInstrument("2", QString());
+    db->exec("UPDATE Instruments SET Active = -1 WHERE INST_NO = '1'");
+    db->exec("UPDATE Instruments SET SERIAL_NO = 'x' WHERE INST_NO = '2'");
+    auto st = db->prepare("SELECT ID, INST_NO, MODEL, Active, SERIAL_NO FROM Instruments ORDER BY ID");
+    const int model = st.column("model");
+    EXPECT_EQ(model, 2);
+    EXPECT_EQ(st.column("nothing"), -1);
+    std::vector<Row> viaQuery =
+        db->query("SELECT ID, INST_NO, MODEL, Active, SERIAL_NO FROM Instruments ORDER BY ID").all();
+    int n = 0;
+    while (st.next()) {
+        SCOPED_TRACE(n);
+        const Row& expected = viaQuery.at(static_cast<size_t>(n));
+        for (int c = 0; c < st.columnCount(); ++c) {
+            SCOPED_TRACE(st.columnName(c).toStdString());
+            EXPECT_EQ(st.value(c), expected.value(c));
+            EXPECT_EQ(st.value(c).isNull(), expected.value(c).isNull());
+            EXPECT_EQ(st.isNull(c), expected.value(c).isNull());
+            EXPECT_EQ(st.text(c), expected.value(c).isNull() ? QString() : expected.value(c).toString());
+        }
+        ++n;
+    }
+    EXPECT_EQ(n, 2);
+    EXPECT_FALSE(st.next()); // stays past the end
+}
+
+TEST_F(DbTest, StatementTextDistinguishesEmptyFromNull) {
+    db->exec("INSERT INTO Instruments (INST_NO, MODEL) VALUES ('', NULL)");
+    auto st = db->prepare("SELECT INST_NO, MODEL FROM Instruments");
+    ASSERT_TRUE(st.next());
+    EXPECT_FALSE(st.text(0).isNull());
+    EXPECT_TRUE(st.text(0).isEmpty());
+    EXPECT_TRUE(st.text(1).isNull());
+    EXPECT_EQ(st.optionalText(0), QString(""));
+    EXPECT_FALSE(st.optionalText(1).has_value());
+    EXPECT_FALSE(st.optionalText(7).has_value()); // no such position
+}
+
+TEST_F(DbTest, StatementWritesWithTheLayersRules) {
+    auto insert =
+        db->prepare("INSERT INTO Instruments (INST_NO, SERIAL_NO, Active) VALUES (:no, :serial, :active)");
+    insert.bind("no", "1").bind("serial", "").bind("active", true).exec();
+    EXPECT_EQ(insert.rowsAffected(), 1);
+    EXPECT_GT(insert.lastInsertId(), 0);
+    EXPECT_EQ(db->scalar("SELECT Active = -1 FROM Instruments").toInt(), 1);       // stored as -1
+    EXPECT_EQ(db->scalar("SELECT SERIAL_NO IS NULL FROM Instruments").toInt(), 1); // no zero-length text
+    const DbError tooLong = expectDbError(DbError::Kind::TooLong,
+                                          [&] { insert.bind("no", QString(11, QLatin1Char('9'))).exec(); });
+    EXPECT_EQ(tooLong.field(), "INST_NO");
+    // A null QString is bound as Null, as Qt's driver binds it.
+    insert.bind("no", QString()).bind("serial", "s").exec();
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Instruments WHERE INST_NO IS NULL").toInt(), 1);
+}
+
+TEST_F(DbTest, StatementKeepsTheEnginesFunctionsAndNocase) {
+    addInstrument("10");
+    addInstrument("9");
+    addInstrument("AB");
+    auto st = db->prepare(
+        "SELECT INST_NO FROM Instruments WHERE INST_NO = :no OR Val(INST_NO) > 9 ORDER BY Val(INST_NO)");
+    st.bind("no", "ab");
+    QStringList found;
+    while (st.next())
+        found << st.text(0);
+    EXPECT_EQ(found, (QStringList{"AB", "10"}));
+}
+
+TEST_F(DbTest, PreparedStatementsAreKeptAndAStatementInUseGivesASecondOne) {
+    addInstrument("1");
+    addInstrument("2");
+    const QString sql = "SELECT INST_NO FROM Instruments ORDER BY INST_NO";
+    auto outer = db->prepare(sql);
+    ASSERT_TRUE(outer.next());
+    {
+        auto inner = db->prepare(sql); // the first is in use: a second statement
+        ASSERT_TRUE(inner.next());
+        EXPECT_EQ(inner.text(0), "1");
+    }
+    ASSERT_TRUE(outer.next());
+    EXPECT_EQ(outer.text(0), "2");
+}
+
+TEST_F(DbTest, AStatementHandleHoldsNoLockWhenItGoes) {
+    addInstrument("1");
+    addInstrument("2");
+    {
+        auto st = db->prepare("SELECT INST_NO FROM Instruments");
+        ASSERT_TRUE(st.next()); // stops after the first row
+    }
+    Database other = Database::open(dir.file("test.mdb"));
+    other.setBusyTimeout(0);
+    EXPECT_NO_THROW(other.exec("BEGIN EXCLUSIVE; COMMIT"));
+}
+
+TEST_F(DbTest, AStatementOfAClosedDatabaseFails) {
+    auto st = db->prepare("SELECT INST_NO FROM Instruments");
+    db->close();
+    expectDbError(DbError::Kind::Sql, [&] { st.exec(); });
+}
+
+TEST_F(DbTest, FileReplacedTellsADeletedOrReplacedFile) {
+    EXPECT_FALSE(db->fileReplaced());
+    const QString path = dir.file("test.mdb");
+    ASSERT_TRUE(QFile::rename(path, dir.file("moved.mdb")));
+    EXPECT_TRUE(db->fileReplaced());
+    { Database::create(path); }
+    EXPECT_TRUE(db->fileReplaced()); // another file under the name
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(dir.file("moved.mdb"), path));
+    EXPECT_FALSE(db->fileReplaced()); // the same file back
+}
+
+} // namespace

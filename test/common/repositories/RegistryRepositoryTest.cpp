@@ -1,0 +1,90 @@
+// The registry repository: the search of INSTINFO in Qref.MDB.
+#include "common/repositories/RegistryRepository.h"
+#include "RepoFixture.h"
+
+using namespace repotest;
+using namespace common::repositories;
+
+namespace {
+
+class RegistryRepo : public RepoFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(schema::CreateProcRegistry(dir.path()).ok);
+        entry("10", "Fluke", "87V", "Multimeter", "1.0");
+        entry("2", "Fluke", "189", "Multimeter", "2.0/N");
+        entry(" 3", "O'Brien & Co", "Q%1", "Quote meter", "1.0");
+        entry("1", "Keithley", "2000", "DMM", QVariant());
+        entry("2", "Fluke", "289", "Second two", "1.0");
+        entry("4", "fluke", "A_B", "Under_score", "3.0/c");
+    }
+    void entry(const QString& number, const QString& maker, const QString& model, const QString& description,
+               const QVariant& version) {
+        insert(schema::kRegistryFile, "INSTINFO",
+               {{"PROCEDURE", number},
+                {"MANUFACTURER", maker},
+                {"MODEL", model},
+                {"DESCRIPTION", description},
+                {"VERSION", version}});
+    }
+    QStringList models(const RegistrySearch& search) {
+        const auto rows = RegistryRepository(connections, dir.path()).search(search);
+        EXPECT_TRUE(rows.ok()) << (rows.ok() ? std::string() : rows.error().message.toStdString());
+        QStringList out;
+        if (rows.ok())
+            for (const auto& r : rows.value())
+                out << text(r.MODEL);
+        return out;
+    }
+};
+
+TEST_F(RegistryRepo, SearchesAreOrderedByProcedureNumberThenStoredOrder) {
+    struct Case {
+        const char* name;
+        RegistrySearch search;
+        QStringList models;
+    };
+    const Case cases[] = {
+        {"all, ordinary certificate", {RegistryField::All, "", "A"}, {"2000", "289", "Q%1", "87V"}},
+        {"all, accredited", {RegistryField::All, "", "B"}, {"189"}},
+        {"all, C type", {RegistryField::All, "", "c"}, {"A_B"}},
+        {"manufacturer pattern", {RegistryField::Manufacturer, "FLU*", "A"}, {"289", "87V"}},
+        {"manufacturer with a quote", {RegistryField::Manufacturer, "O'Brien*", "A"}, {"Q%1"}},
+        {"SQL wildcard typed is a plain character", {RegistryField::Model, "Q%1", "A"}, {"Q%1"}},
+        {"SQL wildcard matches nothing else", {RegistryField::Model, "%", "A"}, {}},
+        {"underscore is plain", {RegistryField::Description, "under_score", "C"}, {"A_B"}},
+        {"single-character wildcard", {RegistryField::Model, "2?9", "A"}, {"289"}},
+        {"digit wildcard", {RegistryField::Model, "##V", "A"}, {"87V"}},
+        {"procedure number, trimmed", {RegistryField::Procedure, "3", "A"}, {"Q%1"}},
+        {"procedure number is no pattern", {RegistryField::Procedure, "*", "A"}, {}},
+        {"injection is a value", {RegistryField::Model, "x' OR '1'='1", "A"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(models(c.search), c.models);
+    }
+}
+
+TEST_F(RegistryRepo, MissingOrDamagedRegistry) {
+    RegistryRepository repo(connections, dir.path());
+    EXPECT_TRUE(repo.check().ok());
+    ASSERT_TRUE(QFile::remove(dir.file("Qref.MDB")));
+    EXPECT_TRUE(repo.check().notFound());
+    EXPECT_TRUE(repo.check().error().fileMissing());
+    EXPECT_TRUE(repo.search({}).notFound());
+    EXPECT_FALSE(QFile::exists(dir.file("Qref.MDB")));
+    writeForeign("Qref.MDB");
+    EXPECT_TRUE(repo.check().databaseError());
+    EXPECT_TRUE(repo.search({}).databaseError());
+}
+
+TEST_F(RegistryRepo, NullFieldsStayNull) {
+    const auto rows =
+        RegistryRepository(connections, dir.path()).search({RegistryField::Procedure, "1", "A"});
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_FALSE(rows->front().VERSION.has_value());
+    EXPECT_FALSE(rows->front().IDNUMBER.has_value()); // not read
+}
+
+} // namespace

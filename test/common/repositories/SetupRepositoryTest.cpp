@@ -1,0 +1,155 @@
+// The setup repository: INITIALIZE and TRACEABILITY of ZynInit.MDB.
+#include "common/repositories/SetupRepository.h"
+#include "RepoFixture.h"
+
+using namespace repotest;
+using namespace common::repositories;
+using common::db::DbError;
+
+namespace {
+
+class SetupRepo : public RepoFixture {
+protected:
+    void SetUp() override { ASSERT_TRUE(schema::CreateSetupFile(dir.path()).ok); }
+    SetupRepository repo() { return SetupRepository(connections, dir.path()); }
+    SetupRepository writer() {
+        return SetupRepository(connections, dir.path(), db::Database::Mode::ReadWrite);
+    }
+    void setTraceability(const std::vector<std::pair<QVariant, QString>>& rows) {
+        exec(schema::kSetupDatabaseFile, QStringLiteral("DELETE FROM TRACEABILITY"));
+        for (const auto& [no, description] : rows)
+            insert(schema::kSetupDatabaseFile, QStringLiteral("TRACEABILITY"),
+                   {{QStringLiteral("INST_NO"), no}, {QStringLiteral("INST_DESCRIPTION"), description}});
+    }
+};
+
+TEST_F(SetupRepo, InitializeIsFoundWithItsPaths) {
+    const auto row = repo().initialize();
+    ASSERT_TRUE(row.ok()) << row.error().message.toStdString();
+    EXPECT_EQ(text(row->DATA_PATH), dir.path());
+    EXPECT_FALSE(row->SIG1.has_value()); // Null stays Null
+}
+
+TEST_F(SetupRepo, FailuresAreTyped) {
+    struct Case {
+        const char* name;
+        std::function<void(SetupRepo&)> prepare;
+        Failure expected;
+        bool fileMissing;
+        const char* message; // part of the message
+    };
+    const Case cases[] = {
+        {"no row", [](SetupRepo& t) { t.exec(schema::kSetupDatabaseFile, "DELETE FROM INITIALIZE"); },
+         Failure::NotFound, false, "No current record."},
+        {"no file", [](SetupRepo& t) { QFile::remove(t.dir.file("ZynInit.MDB")); }, Failure::NotFound, true,
+         "does not exist"},
+        {"not a database",
+         [](SetupRepo& t) {
+             QFile::remove(t.dir.file("ZynInit.MDB"));
+             t.writeForeign("ZynInit.MDB");
+         },
+         Failure::DatabaseError, false, "not a database"},
+        {"no table", [](SetupRepo& t) { t.exec(schema::kSetupDatabaseFile, "DROP TABLE INITIALIZE"); },
+         Failure::DatabaseError, false, "INITIALIZE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::remove(dir.file("ZynInit.MDB")) || !QFile::exists(dir.file("ZynInit.MDB")));
+        connections.closeAll();
+        ASSERT_TRUE(schema::CreateSetupFile(dir.path()).ok);
+        c.prepare(*this);
+        const auto row = repo().initialize();
+        ASSERT_FALSE(row.ok());
+        EXPECT_EQ(row.error().kind, c.expected);
+        EXPECT_EQ(row.error().fileMissing(), c.fileMissing);
+        EXPECT_TRUE(row.error().message.contains(QLatin1String(c.message)))
+            << row.error().message.toStdString();
+        // A reader never creates the file it expected.
+        if (c.fileMissing) {
+            EXPECT_FALSE(QFile::exists(dir.file("ZynInit.MDB")));
+        }
+    }
+}
+
+TEST_F(SetupRepo, SignatoriesReadNullAsEmptyAndNoRowAsFiveEmpty) {
+    exec(schema::kSetupDatabaseFile, "UPDATE INITIALIZE SET SIG1 = 'A. Smith', SIG3 = 'C. Jones'");
+    auto sigs = repo().signatories();
+    ASSERT_TRUE(sigs.ok());
+    EXPECT_EQ(sigs.value(), (std::array<QString, 5>{"A. Smith", "", "C. Jones", "", ""}));
+    exec(schema::kSetupDatabaseFile, "DELETE FROM INITIALIZE");
+    sigs = repo().signatories();
+    ASSERT_TRUE(sigs.ok());
+    EXPECT_EQ(sigs.value(), (std::array<QString, 5>{}));
+    QFile::remove(dir.file("ZynInit.MDB"));
+    EXPECT_TRUE(repo().signatories().notFound());
+}
+
+TEST_F(SetupRepo, TraceabilityIsInInstNoOrderThenStoredOrder) {
+    setTraceability({{"03", "third"}, {"01", "first a"}, {"02", "second"}, {"01", "first b"}});
+    const auto rows = repo().traceability();
+    ASSERT_TRUE(rows.ok());
+    QStringList order;
+    for (const auto& r : rows.value())
+        order << text(r.INST_DESCRIPTION);
+    EXPECT_EQ(order, (QStringList{"first a", "first b", "second", "third"}));
+}
+
+TEST_F(SetupRepo, TraceabilityKeysAreBoundValues) {
+    setTraceability({{"AB", "letters"}, {"A1", "a-one"}, {"01", "one"}});
+    struct Case {
+        QString key;
+        const char* expected; // nullptr: not found
+    };
+    std::vector<Case> cases{
+        {"ab", "letters"}, {"AB", "letters"}, {"01", "one"}, {"1", nullptr}, {"", nullptr}};
+    for (const QString& k : awkwardKeys())
+        cases.push_back({k, nullptr});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        const auto row = repo().traceability(c.key);
+        if (c.expected) {
+            ASSERT_TRUE(row.ok());
+            EXPECT_EQ(text(row->INST_DESCRIPTION), c.expected);
+        } else {
+            ASSERT_TRUE(row.notFound());
+            EXPECT_EQ(row.error().message, "No current record.");
+        }
+    }
+    EXPECT_EQ(repo().traceability().value().size(), 3u); // nothing was dropped
+}
+
+TEST_F(SetupRepo, SetRootStoresOrRefuses) {
+    struct Case {
+        const char* name;
+        SetupRepository::Root root;
+        QString value;
+        std::optional<Failure> failure;
+    };
+    const Case cases[] = {
+        {"data path", SetupRepository::Root::DATA_PATH, "C:\\Lab\\Programs", std::nullopt},
+        {"quotes", SetupRepository::Root::PROC_PATH, "/lab/O'Brien's %_* procedures", std::nullopt},
+        {"too long", SetupRepository::Root::RESULTS_PATH, QString(151, QLatin1Char('x')), Failure::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto stored = writer().setRoot(c.root, c.value);
+        if (!c.failure) {
+            ASSERT_TRUE(stored.ok()) << stored.error().message.toStdString();
+        } else {
+            ASSERT_FALSE(stored.ok());
+            EXPECT_EQ(stored.error().kind, *c.failure);
+            EXPECT_EQ(stored.error().field, "RESULTS_PATH");
+        }
+    }
+    const auto row = repo().initialize();
+    EXPECT_EQ(text(row->DATA_PATH), "C:\\Lab\\Programs");
+    EXPECT_EQ(text(row->PROC_PATH), "/lab/O'Brien's %_* procedures");
+    // A read-only repository refuses to write; a table without a row is NotFound.
+    EXPECT_TRUE(repo().setRoot(SetupRepository::Root::DATA_PATH, "x").databaseError());
+    exec(schema::kSetupDatabaseFile, "DELETE FROM INITIALIZE");
+    const auto none = writer().setRoot(SetupRepository::Root::DATA_PATH, "x");
+    ASSERT_TRUE(none.notFound());
+    EXPECT_EQ(none.error().message, "The setup file holds no INITIALIZE row.");
+}
+
+} // namespace
