@@ -5,6 +5,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 #include "common/db/Database.h"
+#include "common/repositories/ProcedureRepository.h"
 #include "common/schema/Creators.h"
 #include "common/services/Clock.h"
 
@@ -63,9 +64,9 @@ void BM_PrepareProcedure(benchmark::State& state) {
         runval::RunContext run;
         run.Paths.DataPath = lab.dir.path();
         runval::TestSequencer seq(run, {&dialogs, &clock});
-        auto db =
-            common::schema::openProcedureDatabase(lab.dir.path(), 1, common::db::Database::Mode::ReadOnly);
-        seq.setRecords(runval::ProcedureRecords::load(db));
+        const auto model =
+            common::repositories::ProcedureRepository(*run.Databases, lab.dir.path()).load("proc1");
+        seq.setRecords(runval::ProcedureRecords::fromModel(model.value()));
         seq.PrepareProcedure();
         benchmark::DoNotOptimize(run.RunResults.rowCount());
         if (run.TestCount != kTests)
@@ -86,9 +87,9 @@ void BM_LoadCurrentTest(benchmark::State& state) {
     run.Paths.DataPath = lab.dir.path();
     runval::TestSequencer seq(run, {&dialogs, &clock});
     {
-        auto db =
-            common::schema::openProcedureDatabase(lab.dir.path(), 1, common::db::Database::Mode::ReadOnly);
-        seq.setRecords(runval::ProcedureRecords::load(db));
+        const auto model =
+            common::repositories::ProcedureRepository(*run.Databases, lab.dir.path()).load("proc1");
+        seq.setRecords(runval::ProcedureRecords::fromModel(model.value()));
     }
     seq.PrepareProcedure();
     run.CalSection = 1;

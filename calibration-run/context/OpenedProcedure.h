@@ -1,22 +1,18 @@
 #pragma once
-// The procedure database a run works on, as opened for the run: its instrument record
-// (InstInfoRs) and its tests ordered by TEST_NUMBER (TestInfoRs). The records are read
-// once when the procedure opens; the sequencer walks TestInfo by index. Field names of a
-// Row are matched without regard to case; Null and missing fields read as "".
+// The procedure database a run works on, as opened for the run: the procedure model of
+// common/repositories, read once when the procedure opens: its instrument information
+// (INSTRUMENT_INFORMATION, the first row; nullopt when the table is empty) and its tests
+// (TEST_INFORMATION by TEST_NUMBER, stored order among equal numbers). The sequencer walks
+// the tests by index. A Null field, or one an older file lacks, is nullopt.
 
-#include "common/db/Database.h"
-
-#include <optional>
-#include <QString>
-#include <vector>
+#include "common/repositories/ProcedureRepository.h"
 
 namespace runval {
 
-struct OpenedProcedure {
-    QString ProcName;                        // "PROC" + number
-    QString Path;                            // the database file
-    std::optional<common::db::Row> InstInfo; // INSTRUMENT_INFORMATION (one row); nullopt when unreadable
-    std::vector<common::db::Row> TestInfo;   // TEST_INFORMATION, ordered by TEST_NUMBER ascending
+struct OpenedProcedure : common::repositories::ProcedureModel {
+    OpenedProcedure() = default;
+    explicit OpenedProcedure(common::repositories::ProcedureModel model)
+        : common::repositories::ProcedureModel(std::move(model)) {}
 };
 
 } // namespace runval

@@ -15,6 +15,7 @@
 #include "calibration-run/context/ScriptRegisters.h"
 #include "calibration-run/context/StandardRoles.h"
 #include "calibration-run/context/UnitUnderTest.h"
+#include "common/repositories/Connections.h"
 
 #include <array>
 #include <memory> // the open procedure
@@ -28,6 +29,10 @@ struct OpenedProcedure; // the open procedure database and its records (run-flow
 // Everything a run needs, owned by the program.
 struct RunContext {
     ProgramPaths Paths;
+    // The program's connections to its databases: one per file for the program's life,
+    // shared by every repository the run uses (common/repositories/Connections.h).
+    std::shared_ptr<common::repositories::Connections> Databases =
+        std::make_shared<common::repositories::Connections>();
     ProgramOptions Options;
     InterfaceCards Cards;
     StandardRoles Roles;
@@ -57,7 +62,7 @@ struct RunContext {
         RunStandardAddresses{}; // address of standard slots 1..10 (slot 9: the unit under test)
     std::array<QString, 11> RunStandardTypes{}; // type code of standard slots 1..10 ("UUT" for slot 9)
     std::shared_ptr<OpenedProcedure>
-        ProcDb; // the open procedure (InstInfoRs, TestInfoRs); null when none is open
+        ProcDb; // the open procedure (InstInfoRs, TestInfoRs as one model); null when none is open
     double RunStartTime = 0;
     int RunQualityCode = 0; // 0 not computed, 1..6 as the review computes it
     int RunFailCount = 0;

@@ -3,6 +3,7 @@
 #include "common/files/FileLayer.h"
 
 #include <optional>
+#include <QDir>
 
 namespace common::repositories {
 
@@ -25,9 +26,10 @@ QString keyOf(const QString& where, Database::Mode mode) {
     return where + (mode == Database::Mode::ReadOnly ? QStringLiteral("|ro") : QStringLiteral("|rw"));
 }
 
+// The text of schema::openDatabase, which the programs' boxes show.
 DbError missing(const QString& path) {
     return DbError(DbError::Kind::Missing,
-                   QStringLiteral("The database file '%1' does not exist.").arg(path));
+                   QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace

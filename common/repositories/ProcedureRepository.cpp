@@ -39,11 +39,15 @@ ProcedureRepository::ProcedureRepository(Connections& connections, QString folde
     : connections_(connections), folder_(std::move(folder)), mode_(mode) {}
 
 std::optional<QString> ProcedureRepository::file(const QString& procName) const {
+    return fileIn(folder_, procName);
+}
+
+std::optional<QString> ProcedureRepository::fileIn(const QString& folder, const QString& procName) {
     const QString name = procName.trimmed();
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
         name.contains(QLatin1String("..")))
         return std::nullopt;
-    return files::resolve(files::fromStoredPath(folder_), name + QStringLiteral(".mdb"));
+    return files::resolve(files::fromStoredPath(folder), name + QStringLiteral(".mdb"));
 }
 
 Result<ProcedureModel> ProcedureRepository::load(const QString& procName) {
@@ -61,14 +65,16 @@ Result<ProcedureModel> ProcedureRepository::load(const QString& procName) {
         model.ProcName = procName;
         model.Path = *path;
         {
-            auto tests = db.prepare(
+            auto tests = detail::prepareOn(
+                db, QStringLiteral("TEST_INFORMATION"),
                 QStringLiteral("SELECT * FROM TEST_INFORMATION ORDER BY TEST_NUMBER ASC, rowid ASC"));
             model.testInformationFields = columnsOf(tests);
             model.TEST_INFORMATION = detail::readAll<TestInformation>(tests);
         }
         {
-            auto header =
-                db.prepare(QStringLiteral("SELECT * FROM INSTRUMENT_INFORMATION ORDER BY rowid LIMIT 1"));
+            auto header = detail::prepareOn(
+                db, QStringLiteral("INSTRUMENT_INFORMATION"),
+                QStringLiteral("SELECT * FROM INSTRUMENT_INFORMATION ORDER BY rowid LIMIT 1"));
             model.instrumentInformationFields = columnsOf(header);
             model.INSTRUMENT_INFORMATION = detail::readFirst<InstrumentInformation>(header);
         }

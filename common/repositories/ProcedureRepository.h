@@ -41,6 +41,7 @@ public:
     // The file of a procedure name: ProcName + ".mdb" found in any case; nullopt for a name
     // that is empty or holds a path ("/", "\", "..") or when there is no such file.
     std::optional<QString> file(const QString& procName) const;
+    static std::optional<QString> fileIn(const QString& folder, const QString& procName);
     // Reads the procedure. NotFound (fileMissing) when there is no file; DatabaseError when
     // a table cannot be read (no INSTRUMENT_INFORMATION or TEST_INFORMATION table, a
     // damaged file).

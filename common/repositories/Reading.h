@@ -3,11 +3,24 @@
 
 #include "common/db/Statement.h"
 #include "common/repositories/Records.h"
+#include "common/repositories/Result.h"
 
 #include <optional>
 #include <vector>
 
 namespace common::repositories::detail {
+
+// The statement of `sql` on `db`; a file that lacks `table` raises MissingTable (checked only
+// when the statement cannot be prepared, so the lookups pay nothing for it).
+inline db::Statement prepareOn(db::Database& db, const QString& table, const QString& sql) {
+    try {
+        return db.prepare(sql);
+    } catch (const db::DbError&) {
+        if (!db.hasTable(table))
+            throw MissingTable{table};
+        throw;
+    }
+}
 
 // Every row of the statement (run when not yet run).
 template <class R> std::vector<R> readAll(db::Statement& statement) {

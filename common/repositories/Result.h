@@ -27,6 +27,7 @@ struct Error {
     QString message;
     db::DbError::Kind dbKind = db::DbError::Kind::Sql; // the layer's kind behind it
     QString field;                                     // Refused: the field concerned, when known
+    QString missingTable; // DatabaseError: the table the file lacks, when that is the failure
 
     // The layer's error: Missing gives NotFound; TooLong and Constraint give Refused;
     // every other kind DatabaseError.
@@ -99,6 +100,13 @@ inline Error Error::noCurrentRecord() {
     return out;
 }
 
+namespace detail {
+// Thrown inside a repository when the file lacks a table it reads.
+struct MissingTable {
+    QString table;
+};
+} // namespace detail
+
 // Runs `body` (which returns a Result<T> or a T) and turns a DbError it throws into the
 // typed failure: the one place where the repositories catch the layer's exceptions.
 template <class T, class Body> Result<T> guarded(Body&& body) {
@@ -106,6 +114,13 @@ template <class T, class Body> Result<T> guarded(Body&& body) {
         return std::forward<Body>(body)();
     } catch (const db::DbError& e) {
         return Error::from(e);
+    } catch (const detail::MissingTable& m) {
+        Error out;
+        out.kind = Failure::DatabaseError;
+        out.missingTable = m.table;
+        out.message =
+            QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(m.table);
+        return out;
     }
 }
 

@@ -16,6 +16,13 @@ Database& ResultsRepository::open() {
     return connections_.open(folder_, schema::kResultsDatabaseFile, mode_);
 }
 
+Status ResultsRepository::check() {
+    return guarded<Done>([&] {
+        open();
+        return Done{};
+    });
+}
+
 // ---------------------------------------------------------------- Instruments
 
 Result<InstrumentRecord> ResultsRepository::instrument(const QString& instId) {

@@ -23,6 +23,10 @@ public:
     ResultsRepository(Connections& connections, QString folder,
                       db::Database::Mode mode = db::Database::Mode::ReadWrite);
 
+    // Opens the database: NotFound (fileMissing) when there is none, DatabaseError when it
+    // cannot be read.
+    Status check();
+
     // ---- Instruments ----
     // The unit's row. NotFound "No current record." when no row has that Inst_ID.
     Result<InstrumentRecord> instrument(const QString& instId);

@@ -11,10 +11,18 @@ using db::Database;
 SetupRepository::SetupRepository(Connections& connections, QString folder, Database::Mode mode)
     : connections_(connections), folder_(std::move(folder)), mode_(mode) {}
 
+Status SetupRepository::check() {
+    return guarded<Done>([&] {
+        connections_.open(folder_, schema::kSetupDatabaseFile, mode_);
+        return Done{};
+    });
+}
+
 Result<InitializeRecord> SetupRepository::initialize() {
     return guarded<InitializeRecord>([&]() -> Result<InitializeRecord> {
         Database& db = connections_.open(folder_, schema::kSetupDatabaseFile, mode_);
-        auto st = db.prepare(QStringLiteral("SELECT * FROM INITIALIZE ORDER BY rowid LIMIT 1"));
+        auto st = detail::prepareOn(db, QStringLiteral("INITIALIZE"),
+                                    QStringLiteral("SELECT * FROM INITIALIZE ORDER BY rowid LIMIT 1"));
         if (auto row = detail::readFirst<InitializeRecord>(st))
             return std::move(*row);
         return Error::noCurrentRecord();
@@ -53,7 +61,9 @@ Status SetupRepository::setRoot(Root root, const QString& value) {
 Result<std::vector<TraceabilityRecord>> SetupRepository::traceability() {
     return guarded<std::vector<TraceabilityRecord>>([&] {
         Database& db = connections_.open(folder_, schema::kSetupDatabaseFile, mode_);
-        auto st = db.prepare(QStringLiteral("SELECT * FROM TRACEABILITY ORDER BY INST_NO ASC, rowid ASC"));
+        auto st =
+            detail::prepareOn(db, QStringLiteral("TRACEABILITY"),
+                              QStringLiteral("SELECT * FROM TRACEABILITY ORDER BY INST_NO ASC, rowid ASC"));
         return detail::readAll<TraceabilityRecord>(st);
     });
 }
@@ -61,7 +71,8 @@ Result<std::vector<TraceabilityRecord>> SetupRepository::traceability() {
 Result<TraceabilityRecord> SetupRepository::traceability(const QString& instNo) {
     return guarded<TraceabilityRecord>([&]() -> Result<TraceabilityRecord> {
         Database& db = connections_.open(folder_, schema::kSetupDatabaseFile, mode_);
-        auto st = db.prepare(
+        auto st = detail::prepareOn(
+            db, QStringLiteral("TRACEABILITY"),
             QStringLiteral("SELECT * FROM TRACEABILITY WHERE INST_NO = :no ORDER BY INST_NO, rowid"));
         st.bind(QStringLiteral("no"), instNo);
         if (auto row = detail::readFirst<TraceabilityRecord>(st))

@@ -21,6 +21,10 @@ public:
     SetupRepository(Connections& connections, QString folder,
                     db::Database::Mode mode = db::Database::Mode::ReadOnly);
 
+    // Opens the setup database: NotFound (fileMissing) when there is none, DatabaseError when
+    // it cannot be read.
+    Status check();
+
     // The INITIALIZE row (the first in stored order). NotFound "No current record." when the
     // table has no row; NotFound with fileMissing() when there is no setup database.
     Result<InitializeRecord> initialize();

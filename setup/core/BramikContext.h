@@ -3,12 +3,14 @@
 // sets, the logged-in user, and the services every box, wait and program start goes
 // through. One object per run, owned by main() (or by a test).
 
+#include "common/repositories/Connections.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
 #include "common/services/ProcessService.h"
 #include "common/settings/LabPaths.h"
 #include "common/users/UserDatabase.h"
 
+#include <memory>
 #include <QString>
 
 namespace bramik {
@@ -17,6 +19,10 @@ struct BramikContext {
     // The folder the program was started in: the programs folder, where the setup
     // database, the distributor file and the distributor logo are looked up.
     QString StartFolder;
+    // The program's connections to its databases: one per file for the program's life
+    // (common/repositories/Connections.h).
+    std::shared_ptr<common::repositories::Connections> Databases =
+        std::make_shared<common::repositories::Connections>();
     // The executable's name without folder and extension (the quit question names it).
     QString ExeName = QStringLiteral("Bramik");
 

@@ -3,6 +3,7 @@
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 #include "common/lang/LanguageTable.h"
+#include "common/repositories/SetupRepository.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
 #include "common/settings/SettingsFiles.h"
@@ -46,31 +47,29 @@ private:
     common::DialogService& inner_;
 };
 
-// The INITIALIZE row of the setup database: its three roots, and the storing of one.
+// The three roots of the setup database's INITIALIZE row, as stored ("" for Null).
 struct StoredRoots {
     bool hasRow = false;
     QString data, proc, results;
 };
 
-StoredRoots readRoots(common::db::Database& db) {
+StoredRoots rootsOf(const common::repositories::InitializeRecord& row) {
     StoredRoots roots;
-    auto row = db.query(QStringLiteral("SELECT DATA_PATH, PROC_PATH, RESULTS_PATH FROM INITIALIZE")).first();
-    if (!row)
-        return roots;
     roots.hasRow = true;
-    roots.data = row->text(QStringLiteral("DATA_PATH"));
-    roots.proc = row->text(QStringLiteral("PROC_PATH"));
-    roots.results = row->text(QStringLiteral("RESULTS_PATH"));
+    roots.data = common::repositories::text(row.DATA_PATH);
+    roots.proc = common::repositories::text(row.PROC_PATH);
+    roots.results = common::repositories::text(row.RESULTS_PATH);
     return roots;
 }
 
-// `field` is one of the three fixed names of PathChecks(), never a typed text.
-void storeRoot(common::db::Database& db, const QString& field, const QString& value) {
-    auto q = db.query(QStringLiteral("UPDATE INITIALIZE SET %1 = :value").arg(field));
-    q.bind(QStringLiteral("value"), value).exec();
-    if (q.rowsAffected() < 1)
-        throw common::db::DbError(common::db::DbError::Kind::Sql,
-                                  QStringLiteral("The setup file holds no INITIALIZE row."), field);
+// The root a field name of PathChecks() stores.
+common::repositories::SetupRepository::Root rootOf(const QString& field) {
+    using Root = common::repositories::SetupRepository::Root;
+    if (field.compare(QLatin1String("PROC_PATH"), Qt::CaseInsensitive) == 0)
+        return Root::PROC_PATH;
+    if (field.compare(QLatin1String("RESULTS_PATH"), Qt::CaseInsensitive) == 0)
+        return Root::RESULTS_PATH;
+    return Root::DATA_PATH;
 }
 
 bool isFolder(const QString& path) {
@@ -214,8 +213,12 @@ StartupResult SetBas::CheckRootFolders() {
         if (!setupFile)
             throw common::db::DbError(common::db::DbError::Kind::Missing,
                                       QStringLiteral("The setup file does not exist."));
-        common::db::Database db = common::db::Database::open(*setupFile);
-        roots = readRoots(db);
+        common::repositories::SetupRepository setup(*ctx_.Databases, QFileInfo(*setupFile).path(),
+                                                    common::db::Database::Mode::ReadWrite);
+        if (const auto row = setup.initialize())
+            roots = rootsOf(row.value());
+        else if (!row.notFound() || row.error().fileMissing())
+            throw row.error().toDbError(); // a table without a row has no roots to check
 
         // The texts as stored, in the order of PathChecks().
         std::array<QString*, 3> stored{&roots.data, &roots.proc, &roots.results};
@@ -234,20 +237,19 @@ StartupResult SetBas::CheckRootFolders() {
                 const QString typed = TypedPathToStore(*answer);
                 if (typed.isEmpty())
                     continue;
-                try {
-                    storeRoot(db, check.field, typed);
+                if (const auto saved = setup.setRoot(rootOf(check.field), typed)) {
                     path = typed;
-                } catch (const common::db::DbError& e) {
+                } else {
+                    const auto& e = saved.error();
                     // A path that cannot be stored would be asked for again at the next start.
                     ctx_.dialogs->show(
                         check.title,
                         QStringLiteral("The new path could not be saved in the setup file:\n\n") + typed +
-                            QStringLiteral("\n\n") + e.message(),
+                            QStringLiteral("\n\n") + e.message,
                         MsgIcon::Exclamation);
                 }
             }
         }
-        db.close();
     } catch (const common::db::DbError& e) {
         // An unreadable setup file is not an empty one: going on would run without
         // folders and without the laboratory's users.

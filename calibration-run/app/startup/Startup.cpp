@@ -9,6 +9,9 @@
 #include "common/files/FileLayer.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/lang/LanguageTable.h"
+#include "common/repositories/RegistryRepository.h"
+#include "common/repositories/ResultsRepository.h"
+#include "common/repositories/SetupRepository.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
 #include "common/services/Clock.h"
@@ -34,8 +37,6 @@ namespace {
 const QChar CR(13);
 const QString kLineEnd = QStringLiteral("\n");
 const QString kSetupFile = QStringLiteral("ZynInit.MDB");
-const QString kResultsFile = QStringLiteral("ZynResDB.mdb");
-const QString kRegistryFile = QStringLiteral("QREF.MDB");
 constexpr int kUnexpectedError = 51; // "Internal error"
 
 using common::MsgButtons;
@@ -70,28 +71,29 @@ template <typename F> void goOnPast(QStringView name, F&& step) {
         common::reportError(name, error->description);
 }
 
-// The table's name as stored, or the engine's error for a missing input table.
-QString requireTable(common::db::Database& db, const QString& table) {
-    const QString stored = db.tableName(table);
-    if (stored.isEmpty())
-        throw StartupError{
-            startuperror::TableNotFound,
-            QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(table)};
-    return stored;
-}
-
-std::optional<QString> field(const common::db::Row& row, const QString& name) {
-    if (!row.has(name) || row.isNull(name))
-        return std::nullopt;
-    return row.text(name);
-}
-
 } // namespace
 
 // The INITIALIZE row read in step 4 and used until step 14.
 struct Startup::SetupRow {
-    common::db::Row row;
+    common::repositories::InitializeRecord row;
 };
+
+namespace {
+
+// A repository's failure as start-up reports it: a table the file lacks (named as the
+// step names it) and a table without a row by their own numbers, every other failure as
+// the database layer's error.
+[[noreturn]] void raise(const common::repositories::Error& error, const QString& table) {
+    if (!error.missingTable.isEmpty())
+        throw StartupError{
+            startuperror::TableNotFound,
+            QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(table)};
+    if (error.kind == common::repositories::Failure::NotFound && !error.fileMissing())
+        throw StartupError{startuperror::NoCurrentRecord, QStringLiteral("No current record.")};
+    throw error.toDbError();
+}
+
+} // namespace
 
 StartupError describeDbError(const common::db::DbError& error) {
     using K = common::db::DbError::Kind;
@@ -301,9 +303,9 @@ Startup::Result Startup::runSteps() {
     generalStep([&] {
         if (!setupRow_)
             throw StartupError{startuperror::NoCurrentRecord, QStringLiteral("No current record.")};
-        if (const auto results = field(setupRow_->row, QStringLiteral("RESULTS_PATH")))
+        if (const auto& results = setupRow_->row.RESULTS_PATH)
             paths.ResultsPath = settings::LabPaths::storedFolder(*results);
-        if (const auto proc = field(setupRow_->row, QStringLiteral("PROC_PATH")))
+        if (const auto& proc = setupRow_->row.PROC_PATH)
             paths.ProcPath = settings::LabPaths::storedFolder(*proc);
     });
     generalStep([&] {
@@ -320,7 +322,10 @@ Startup::Result Startup::runSteps() {
             if (paths.ProcPath.isEmpty())
                 throw common::db::DbError(common::db::DbError::Kind::Missing,
                                           QStringLiteral("File not found"));
-            common::schema::openDatabase(paths.ProcPath, kRegistryFile, common::db::Database::Mode::ReadOnly);
+            if (const auto opened =
+                    common::repositories::RegistryRepository(*run_.Databases, paths.ProcPath).check();
+                !opened)
+                throw opened.error().toDbError();
             log(QStringLiteral("Procedures found O.K.") + kLineEnd);
         }))
         return Result::EndProgram;
@@ -385,13 +390,11 @@ void Startup::readSetupDatabase() {
     const auto found = files::resolve(state_.StartFolder, kSetupFile);
     if (!found)
         throw StartupError{startuperror::FileNotFound, QStringLiteral("File not found")};
-    common::db::Database db = common::db::Database::open(*found, common::db::Database::Mode::ReadOnly);
-    const QString table = requireTable(db, QStringLiteral("INITIALIZE"));
-    auto row = db.query(QStringLiteral("SELECT * FROM %1").arg(common::schema::quoteName(table))).first();
+    const auto row = common::repositories::SetupRepository(*run_.Databases, state_.StartFolder).initialize();
     if (!row)
-        throw StartupError{startuperror::NoCurrentRecord, QStringLiteral("No current record.")};
-    setupRow_ = std::make_unique<SetupRow>(SetupRow{*row});
-    if (const auto data = field(*row, QStringLiteral("DATA_PATH")))
+        raise(row.error(), QStringLiteral("INITIALIZE"));
+    setupRow_ = std::make_unique<SetupRow>(SetupRow{row.value()});
+    if (const auto& data = row->DATA_PATH)
         run_.Paths.DataPath = settings::LabPaths::storedFolder(*data);
 }
 
@@ -424,8 +427,10 @@ bool Startup::openResultsDatabase() {
     const auto error = attempt([&] {
         if (run_.Paths.ResultsPath.isEmpty())
             throw common::db::DbError(common::db::DbError::Kind::Missing, QStringLiteral("File not found"));
-        common::schema::openDatabase(run_.Paths.ResultsPath, kResultsFile,
-                                     common::db::Database::Mode::ReadOnly);
+        if (const auto opened =
+                common::repositories::ResultsRepository(*run_.Databases, run_.Paths.ResultsPath).check();
+            !opened)
+            throw opened.error().toDbError();
         log(QStringLiteral("Certificates found O.K.") + kLineEnd);
     });
     if (!error)
@@ -450,23 +455,18 @@ void Startup::readInterfaceCards() {
     run_.Cards.DioCardBase = 0;
     run_.Cards.IeeeCardType = 0;
     traceabilityRows_.clear();
-    common::db::Database db =
-        common::schema::openDatabase(run_.Paths.DataPath, kSetupFile, common::db::Database::Mode::ReadOnly);
-    const QString trace = requireTable(db, QStringLiteral("Traceability"));
-    auto query = db.query(
-        QStringLiteral("SELECT * FROM %1 ORDER BY INST_NO ASC").arg(common::schema::quoteName(trace)));
-    for (const common::db::Row& row : query.all())
-        traceabilityRows_.push_back(TraceabilityRow{field(row, QStringLiteral("INST_DESCRIPTION")),
-                                                    field(row, QStringLiteral("SERIAL_NO")),
-                                                    field(row, QStringLiteral("IEEE\\RS232"))});
-    const QString init = requireTable(db, QStringLiteral("Initialize"));
-    const auto row =
-        db.query(QStringLiteral("SELECT * FROM %1").arg(common::schema::quoteName(init))).first();
+    common::repositories::SetupRepository setup(*run_.Databases, run_.Paths.DataPath);
+    const auto trace = setup.traceability();
+    if (!trace)
+        raise(trace.error(), QStringLiteral("Traceability"));
+    for (const common::repositories::TraceabilityRecord& row : trace.value())
+        traceabilityRows_.push_back(TraceabilityRow{row.INST_DESCRIPTION, row.SERIAL_NO, row.IEEE_RS232});
+    const auto row = setup.initialize();
     if (!row)
-        throw StartupError{startuperror::NoCurrentRecord, QStringLiteral("No current record.")};
-    if (const auto dio = field(*row, QStringLiteral("DIO_Card")))
+        raise(row.error(), QStringLiteral("Initialize"));
+    if (const auto& dio = row->DIO_CARD)
         run_.Cards.DioCardBase = DioCardValue(*dio);
-    if (const auto ieee = field(*row, QStringLiteral("IEEE_Card")))
+    if (const auto& ieee = row->IEEE_CARD)
         run_.Cards.IeeeCardType = IeeeCardValue(*ieee);
 }
 

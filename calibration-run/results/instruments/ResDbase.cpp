@@ -1,8 +1,6 @@
 #include "calibration-run/results/instruments/ResDbase.h"
 
 #include "calibration-run/context/RunContext.h"
-#include "common/files/FileLayer.h"
-#include "common/schema/Creators.h"
 #include "common/schema/InstrumentStatus.h"
 #include "common/schema/Schema.h"
 #include "common/services/DialogService.h"
@@ -11,9 +9,11 @@
 
 namespace runval {
 
-using common::db::Database;
 using common::db::DbError;
-using common::db::Row;
+using common::repositories::Error;
+using common::repositories::InstrumentRecord;
+using common::repositories::Result;
+using common::repositories::text;
 
 namespace {
 
@@ -23,21 +23,34 @@ QString padded(const QString& text, int width) {
     return text.left(width).leftJustified(width, QLatin1Char(' '));
 }
 
-bool statusBlocks(const Row& row) {
-    if (row.isNull(QStringLiteral("Status")))
+bool statusBlocks(const InstrumentRecord& row) {
+    if (!row.Status)
         return false;
-    const QString letter = row.text(QStringLiteral("Status"));
+    const QString& letter = *row.Status;
     if (letter.isEmpty())
         return false;
     return !common::schema::statusAllowsCalibration(letter);
+}
+
+// A row that is not there (as opposed to a file that is not there, or an engine error).
+bool rowMissing(const Error& e) {
+    return e.kind == common::repositories::Failure::NotFound && !e.fileMissing();
+}
+
+// The value of a result; any failure is raised as the layer's DbError, as this class's
+// callers expect.
+template <class T> T valueOrThrow(Result<T>&& r) {
+    if (!r)
+        throw r.error().toDbError();
+    return std::move(r).value();
 }
 
 } // namespace
 
 ResDbase::ResDbase(RunContext& run, common::DialogService& dialogs) : run_(run), dialogs_(dialogs) {}
 
-Database ResDbase::open() const {
-    return common::schema::openDatabase(run_.Paths.ResultsPath, common::schema::kResultsDatabaseFile);
+common::repositories::ResultsRepository ResDbase::results() const {
+    return common::repositories::ResultsRepository(*run_.Databases, run_.Paths.ResultsPath);
 }
 
 QString ResDbase::matchLine(const QString& id, const QString& manufacturer, const QString& model,
@@ -50,28 +63,27 @@ QString ResDbase::matchCaption() const {
            QString::number(matchLines_.size()) + QStringLiteral(" Match(es) found");
 }
 
-void ResDbase::loadRow(const Row& row) {
-    auto copy = [&row](const char* field, QString& target) {
-        const QString name = QString::fromLatin1(field);
-        if (!row.isNull(name))
-            target = row.text(name);
+void ResDbase::loadRow(const InstrumentRecord& row) {
+    auto copy = [](const common::repositories::Text& field, QString& target) {
+        if (field)
+            target = *field;
     };
-    copy("Manufacturer", run_.Unit.CurManufacturer);
-    copy("Serial_No", run_.Unit.CurSerialNo);
-    copy("Description", run_.Unit.CurDescription);
-    copy("Model_No", run_.Unit.CurModelNo);
-    if (!row.isNull(QStringLiteral("No_Certs")))
-        run_.Unit.CurCertCount = row.value(QStringLiteral("No_Certs")).toInt();
+    copy(row.Manufacturer, run_.Unit.CurManufacturer);
+    copy(row.Serial_no, run_.Unit.CurSerialNo);
+    copy(row.Description, run_.Unit.CurDescription);
+    copy(row.Model_no, run_.Unit.CurModelNo);
+    if (row.no_certs)
+        run_.Unit.CurCertCount = row.no_certs->toInt();
 }
 
-bool ResDbase::refusedByStatus(const Row& row) {
+bool ResDbase::refusedByStatus(const InstrumentRecord& row) {
     if (!common::settings::StatusCheckOn(run_.Paths.DataPath))
         return false;
     if (run_.EntryMode == QLatin1String("ResumeCal") || run_.EntryMode == QLatin1String("Recall"))
         return false;
     if (!statusBlocks(row))
         return false;
-    const QString letter = row.text(QStringLiteral("Status"));
+    const QString letter = text(row.Status);
     QString first = QStringLiteral("This instrument is not available for calibration.");
     QString second;
     if (letter == QLatin1String("J")) {
@@ -96,57 +108,47 @@ bool ResDbase::refusedByStatus(const Row& row) {
 LookupOutcome ResDbase::FindInstrument(const QString& key, int mode) {
     run_.Unit.CurManufacturer.clear();
     matchLines_.clear();
-    Database db = open();
+    auto repo = results();
     if (mode == FindByCertificate || mode == FindByJob) {
-        const QString field =
-            mode == FindByCertificate ? QStringLiteral("Cert_No") : QStringLiteral("Job_No");
-        auto row = db.query(QStringLiteral("SELECT Inst_ID FROM Calibrations WHERE %1 = :key "
-                                           "ORDER BY Inst_ID, Cal_Ref")
-                                .arg(field))
-                       .bind(QStringLiteral("key"), key)
-                       .first();
-        run_.Unit.CurInstId = row ? row->text(QStringLiteral("Inst_ID")) : QString();
+        const auto id = mode == FindByCertificate ? repo.instIdByCertificate(key) : repo.instIdByJob(key);
+        if (!id && !rowMissing(id.error()))
+            throw id.error().toDbError();
+        run_.Unit.CurInstId = id ? id.value() : QString();
     } else if (mode == FindBySerial) {
-        auto rows =
-            db.query(QStringLiteral("SELECT Inst_ID, Manufacturer, Model_no, Serial_no FROM Instruments "
-                                    "WHERE Serial_no = :key ORDER BY Inst_ID"))
-                .bind(QStringLiteral("key"), key)
-                .all();
+        const auto rows = valueOrThrow(repo.instrumentsBySerial(key));
         if (rows.empty()) {
             run_.Unit.CurInstId.clear();
         } else if (rows.size() == 1) {
-            run_.Unit.CurInstId = rows.front().text(QStringLiteral("Inst_ID"));
+            run_.Unit.CurInstId = text(rows.front().Inst_ID);
         } else {
-            for (const Row& r : rows)
-                matchLines_ << matchLine(
-                    r.text(QStringLiteral("Inst_ID")), r.text(QStringLiteral("Manufacturer")),
-                    r.text(QStringLiteral("Model_no")), r.text(QStringLiteral("Serial_no")));
+            for (const InstrumentRecord& r : rows)
+                matchLines_ << matchLine(text(r.Inst_ID), text(r.Manufacturer), text(r.Model_no),
+                                         text(r.Serial_no));
             run_.Unit.CurManufacturer = kNotFoundMarker;
             return LookupOutcome::SeveralMatches;
         }
     }
-    auto row = db.query(QStringLiteral("SELECT * FROM Instruments WHERE Inst_ID = :id"))
-                   .bind(QStringLiteral("id"), run_.Unit.CurInstId)
-                   .first();
-    if (row && refusedByStatus(*row))
+    const auto row = repo.instrument(run_.Unit.CurInstId);
+    if (!row && !rowMissing(row.error()))
+        throw row.error().toDbError();
+    if (row && refusedByStatus(row.value()))
         return LookupOutcome::Refused;
     if (!row) {
         run_.Unit.CurManufacturer = kNotFoundMarker;
         return LookupOutcome::NotFound;
     }
-    loadRow(*row);
+    loadRow(row.value());
     return LookupOutcome::Found;
 }
 
 LookupOutcome ResDbase::LoadInstrumentDetails(const QString& id) {
-    Database db = open();
-    return loadDetails(db, id);
+    return loadDetails(id);
 }
 
-LookupOutcome ResDbase::loadDetails(Database& db, const QString& id) {
-    auto row = db.query(QStringLiteral("SELECT * FROM Instruments WHERE Inst_ID = :id"))
-                   .bind(QStringLiteral("id"), id)
-                   .first();
+LookupOutcome ResDbase::loadDetails(const QString& id) {
+    const auto row = results().instrument(id);
+    if (!row && !rowMissing(row.error()))
+        throw row.error().toDbError();
     if (!row) {
         run_.Unit.CurManufacturer = kNotFoundMarker;
         return LookupOutcome::NotFound;
@@ -156,18 +158,17 @@ LookupOutcome ResDbase::loadDetails(Database& db, const QString& id) {
     run_.Unit.CurDescription.clear();
     run_.Unit.CurModelNo.clear();
     run_.Unit.CurCertCount = 0;
-    loadRow(*row);
+    loadRow(row.value());
     return LookupOutcome::Found;
 }
 
 LookupOutcome ResDbase::CheckInstrumentInProgress(const QString& id) {
     run_.Unit.CurManufacturer.clear();
-    Database db = open();
-    auto row = db.query(QStringLiteral("SELECT Status FROM Instruments WHERE Inst_ID = :id"))
-                   .bind(QStringLiteral("id"), id)
-                   .first();
-    if (row && common::settings::StatusCheckOn(run_.Paths.DataPath) && statusBlocks(*row)) {
-        const QString letter = row->text(QStringLiteral("Status"));
+    const auto row = results().instrument(id);
+    if (!row && !rowMissing(row.error()))
+        throw row.error().toDbError();
+    if (row && common::settings::StatusCheckOn(run_.Paths.DataPath) && statusBlocks(row.value())) {
+        const QString letter = text(row->Status);
         dialogs_.show(
             QStringLiteral("Calibration in Progress For Instrument ") + id,
             QStringLiteral("This calibration has already been started ") + QStringLiteral("(Status = ") +
@@ -177,18 +178,17 @@ LookupOutcome ResDbase::CheckInstrumentInProgress(const QString& id) {
         run_.Unit.CurManufacturer = kInProgressMarker;
         return LookupOutcome::Refused;
     }
-    return loadDetails(db, id);
+    return loadDetails(id);
 }
 
 void ResDbase::LoadInstrumentProcedure(const QString& id) {
     run_.ProcName = QStringLiteral("0");
-    Database db = open();
-    auto row = db.query(QStringLiteral("SELECT Procedure FROM Instruments WHERE Inst_ID = :id"))
-                   .bind(QStringLiteral("id"), id)
-                   .first();
+    const auto row = results().instrument(id);
+    if (!row && !rowMissing(row.error()))
+        throw row.error().toDbError();
     if (!row)
         return;
-    const QString stored = row->text(QStringLiteral("Procedure"));
+    const QString stored = text(row->Procedure);
     if (stored.trimmed().isEmpty())
         return;
     run_.ProcName =
@@ -197,62 +197,34 @@ void ResDbase::LoadInstrumentProcedure(const QString& id) {
 
 void ResDbase::LoadInstrumentStatus() {
     run_.Unit.InstStatusCode = kNotFoundMarker;
-    Database db = open();
-    auto row = db.query(QStringLiteral("SELECT Status FROM Instruments WHERE Inst_ID = :id"))
-                   .bind(QStringLiteral("id"), run_.Unit.CurInstId)
-                   .first();
-    if (row && !row->isNull(QStringLiteral("Status")))
-        run_.Unit.InstStatusCode = row->text(QStringLiteral("Status"));
+    const auto row = results().instrument(run_.Unit.CurInstId);
+    if (!row && !rowMissing(row.error()))
+        throw row.error().toDbError();
+    if (row && row->Status)
+        run_.Unit.InstStatusCode = *row->Status;
 }
 
 void ResDbase::CreateInstrumentRecord() {
-    Database db = open();
-    auto t = db.transaction();
-    db.query(QStringLiteral("INSERT INTO Instruments (Inst_ID, No_Certs) VALUES (:id, 1)"))
-        .bind(QStringLiteral("id"), run_.Unit.CurInstId)
-        .exec();
-    const std::pair<const char*, QString> fields[] = {
-        {"Manufacturer", run_.Unit.CurManufacturer}, {"Model_no", run_.Unit.CurModelNo},
-        {"Serial_no", run_.Unit.CurSerialNo},        {"Description", run_.Unit.CurDescription},
-        {"Stores_Code", run_.Unit.CurStoresNo},      {"Cust_Name", run_.CustFields[1].trimmed()},
-        {"Cust_Add1", run_.CustFields[2].trimmed()}, {"Cust_Add2", run_.CustFields[3].trimmed()},
-        {"Cust_Add3", run_.CustFields[4].trimmed()}, {"Cust_Add4", run_.CustFields[5].trimmed()},
-        {"Status", run_.Unit.InstStatusCode},
-    };
-    for (const auto& [field, value] : fields) {
-        if (value.isEmpty())
-            continue; // an empty value leaves the field Null
-        try {
-            db.query(QStringLiteral("UPDATE Instruments SET %1 = :v WHERE Inst_ID = :id")
-                         .arg(QLatin1String(field)))
-                .bind(QStringLiteral("v"), value)
-                .bind(QStringLiteral("id"), run_.Unit.CurInstId)
-                .exec();
-        } catch (const DbError& e) {
-            if (e.kind() == DbError::Kind::Busy)
-                throw;
-            // A value that does not fit its field is not stored; the next field is tried.
-        }
-    }
-    t.commit();
+    // An empty value leaves its field Null; a value that does not fit its field is not
+    // stored and the next field is tried (the repository does both).
+    InstrumentRecord unit;
+    unit.Inst_ID = run_.Unit.CurInstId;
+    unit.Manufacturer = run_.Unit.CurManufacturer;
+    unit.Model_no = run_.Unit.CurModelNo;
+    unit.Serial_no = run_.Unit.CurSerialNo;
+    unit.Description = run_.Unit.CurDescription;
+    unit.Stores_Code = run_.Unit.CurStoresNo;
+    unit.Cust_Name = run_.CustFields[1].trimmed();
+    unit.Cust_Add1 = run_.CustFields[2].trimmed();
+    unit.Cust_Add2 = run_.CustFields[3].trimmed();
+    unit.Cust_Add3 = run_.CustFields[4].trimmed();
+    unit.Cust_Add4 = run_.CustFields[5].trimmed();
+    unit.Status = run_.Unit.InstStatusCode;
+    valueOrThrow(results().addInstrument(unit));
 }
 
 int ResDbase::IncrementCertCount(const QString& id) {
-    Database db = open();
-    auto t = db.transaction();
-    auto row = db.query(QStringLiteral("SELECT No_Certs FROM Instruments WHERE Inst_ID = :id"))
-                   .bind(QStringLiteral("id"), id)
-                   .first();
-    if (!row)
-        throw DbError(DbError::Kind::Sql, QStringLiteral("No current record."));
-    const int count =
-        row->isNull(QStringLiteral("No_Certs")) ? 1 : row->value(QStringLiteral("No_Certs")).toInt() + 1;
-    db.query(QStringLiteral("UPDATE Instruments SET No_Certs = :n WHERE Inst_ID = :id"))
-        .bind(QStringLiteral("n"), count)
-        .bind(QStringLiteral("id"), id)
-        .exec();
-    t.commit();
-    return count;
+    return valueOrThrow(results().incrementCertCount(id));
 }
 
 void ResDbase::LastCertNo(QString& certNo, const QString& id) {
@@ -261,15 +233,14 @@ void ResDbase::LastCertNo(QString& certNo, const QString& id) {
 }
 
 bool ResDbase::readLastCertNo(QString& certNo, const QString& id) {
-    Database db = open();
-    auto rows = db.query(QStringLiteral("SELECT Cert_No FROM Calibrations WHERE Inst_ID = :id "
-                                        "ORDER BY Cal_Ref DESC LIMIT 1"))
-                    .bind(QStringLiteral("id"), id)
-                    .all();
-    if (rows.empty())
-        return false;
-    if (!rows.front().isNull(QStringLiteral("Cert_No")))
-        certNo = rows.front().text(QStringLiteral("Cert_No"));
+    const auto value = results().lastCertNo(id);
+    if (!value) {
+        if (rowMissing(value.error()))
+            return false;
+        throw value.error().toDbError();
+    }
+    if (value.value())
+        certNo = *value.value();
     return true;
 }
 
@@ -279,44 +250,33 @@ void ResDbase::LoadLastCertNo() {
 }
 
 bool ResDbase::CertNoExists(const QString& certNo) {
-    Database db = open();
-    return db.query(QStringLiteral("SELECT 1 FROM Calibrations WHERE Cert_No = :c LIMIT 1"))
-        .bind(QStringLiteral("c"), certNo)
-        .first()
-        .has_value();
+    return valueOrThrow(results().certNoExists(certNo));
 }
 
 QString ResDbase::LastCustMemo() {
-    Database db = open();
-    auto row = db.query(QStringLiteral("SELECT CustMemo FROM \"Additional Data\" WHERE Inst_ID = :id "
-                                       "ORDER BY Cal_Ref DESC LIMIT 1"))
-                   .bind(QStringLiteral("id"), run_.Unit.CurInstId)
-                   .first();
-    return row ? row->text(QStringLiteral("CustMemo")) : QString();
+    const auto memo = results().lastCustMemo(run_.Unit.CurInstId);
+    if (!memo && !rowMissing(memo.error()))
+        throw memo.error().toDbError();
+    return memo ? text(memo.value()) : QString();
 }
 
 void ResDbase::ReadFirstInstrumentRecord() {
-    try {
-        Database db = open();
-        auto row =
-            db.query(QStringLiteral("SELECT Manufacturer, Model_no, Status FROM Instruments ORDER BY rowid "
-                                    "LIMIT 1"))
-                .first();
-        if (row) {
-            if (!row->isNull(QStringLiteral("Manufacturer")))
-                run_.Unit.CurManufacturer = row->text(QStringLiteral("Manufacturer"));
-            if (!row->isNull(QStringLiteral("Model_no")))
-                run_.Unit.CurModelNo = row->text(QStringLiteral("Model_no"));
-            if (!row->isNull(QStringLiteral("Status"))) {
-                QString s = row->text(QStringLiteral("Status"));
-                while (s.startsWith(QLatin1Char(' ')))
-                    s.remove(0, 1);
-                run_.Unit.InstStatusCode = s;
-            }
-        }
-    } catch (const DbError&) {
+    const auto row = results().firstInstrument();
+    if (!row && !rowMissing(row.error())) {
         // The unit's fields keep their values; the status falls back below.
-        common::reportCurrentError(u"ReadFirstInstrumentRecord");
+        common::reportError(u"ReadFirstInstrumentRecord", row.error().message);
+    }
+    if (row) {
+        if (row->Manufacturer)
+            run_.Unit.CurManufacturer = *row->Manufacturer;
+        if (row->Model_no)
+            run_.Unit.CurModelNo = *row->Model_no;
+        if (row->Status) {
+            QString s = *row->Status;
+            while (s.startsWith(QLatin1Char(' ')))
+                s.remove(0, 1);
+            run_.Unit.InstStatusCode = s;
+        }
     }
     if (run_.Unit.InstStatusCode.isEmpty())
         run_.Unit.InstStatusCode = kNotFoundMarker;
@@ -324,20 +284,29 @@ void ResDbase::ReadFirstInstrumentRecord() {
 
 void ResDbase::OpenProcedureTables() {
     CloseProcedureTables();
-    const auto path = common::files::resolve(run_.Paths.ProcPath, run_.ProcName + QStringLiteral(".mdb"));
-    if (!path)
-        throw DbError(DbError::Kind::Missing, QStringLiteral("File not found: %1.mdb").arg(run_.ProcName));
-    saveProcDb_.emplace(Database::open(*path, Database::Mode::ReadOnly));
-    saveTestInfo_ =
-        saveProcDb_->query(QStringLiteral("SELECT * FROM TEST_INFORMATION ORDER BY TEST_NUMBER ASC")).all();
-    saveInstInfo_ = saveProcDb_->query(QStringLiteral("SELECT * FROM INSTRUMENT_INFORMATION")).all();
+    auto model =
+        common::repositories::ProcedureRepository(*run_.Databases, run_.Paths.ProcPath).load(run_.ProcName);
+    if (!model) {
+        if (model.error().fileMissing())
+            throw DbError(DbError::Kind::Missing,
+                          QStringLiteral("File not found: %1.mdb").arg(run_.ProcName));
+        throw model.error().toDbError();
+    }
+    saveProcedure_ = std::move(model).value();
 }
 
 void ResDbase::CloseProcedureTables() {
-    saveInstInfo_.clear();
-    saveTestInfo_.clear();
-    // Closing cannot fail: the connection's destructor throws nothing.
-    saveProcDb_.reset();
+    saveProcedure_.reset();
+}
+
+const std::vector<common::repositories::TestInformation>& ResDbase::SaveTestInfoRs() const {
+    static const std::vector<common::repositories::TestInformation> none;
+    return saveProcedure_ ? saveProcedure_->TEST_INFORMATION : none;
+}
+
+const std::optional<common::repositories::InstrumentInformation>& ResDbase::SaveInstInfoRs() const {
+    static const std::optional<common::repositories::InstrumentInformation> none;
+    return saveProcedure_ ? saveProcedure_->INSTRUMENT_INFORMATION : none;
 }
 
 } // namespace runval

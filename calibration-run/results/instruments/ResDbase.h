@@ -1,7 +1,10 @@
 #pragma once
 // RESDBASE: the lookups of a unit under test in the results database (ZynResDB.MDB) and
-// the small writers of its Instruments rows. Every routine opens the database, does its
-// work and closes it before it returns; every key goes to the engine as a bound parameter.
+// the small writers of its Instruments rows, over the results repository of common/ on the
+// run's connections (RunContext::Databases: the file stays open for the program's life and
+// is reopened when replaced); every key goes to the engine as a bound parameter. The
+// repository returns typed results; this class turns them into the run's outcomes and the
+// Part's boxes.
 //
 // Outcomes travel in the run context (CurManufacturer: "*" not found, "INPROGRESS"
 // refused) and in the returned LookupOutcome. A database that cannot be opened or read
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "common/db/Database.h"
+#include "common/repositories/ProcedureRepository.h"
+#include "common/repositories/ResultsRepository.h"
 
 namespace common {
 class DialogService;
@@ -75,32 +80,33 @@ public:
     // to the error policy and skipped.
     void ReadFirstInstrumentRecord();
 
-    // The procedure's tables that the save reads (ProcName + ".mdb" in ProcPath).
+    // The procedure's tables that the save reads (ProcName + ".mdb" in ProcPath), read once
+    // as the procedure model. Throws DbError (Missing "File not found: <ProcName>.mdb").
     void OpenProcedureTables();
     void CloseProcedureTables();
-    bool procedureTablesOpen() const { return saveProcDb_.has_value(); }
-    const std::vector<common::db::Row>& SaveTestInfoRs() const { return saveTestInfo_; }
-    const std::vector<common::db::Row>& SaveInstInfoRs() const { return saveInstInfo_; }
+    bool procedureTablesOpen() const { return saveProcedure_.has_value(); }
+    // TEST_INFORMATION in TEST_NUMBER order (empty when not open).
+    const std::vector<common::repositories::TestInformation>& SaveTestInfoRs() const;
+    // The INSTRUMENT_INFORMATION row (nullopt when not open or empty).
+    const std::optional<common::repositories::InstrumentInformation>& SaveInstInfoRs() const;
 
     // One line of the serial match list: 77 characters in four fixed columns.
     static QString matchLine(const QString& id, const QString& manufacturer, const QString& model,
                              const QString& serial);
 
 private:
-    common::db::Database open() const;
+    common::repositories::ResultsRepository results() const;
     // LastCertNo's read: false when the unit has no Calibrations row.
     bool readLastCertNo(QString& certNo, const QString& id);
     // The status-check refusal of FindInstrument; true when refused.
-    bool refusedByStatus(const common::db::Row& row);
-    void loadRow(const common::db::Row& row);
-    LookupOutcome loadDetails(common::db::Database& db, const QString& id);
+    bool refusedByStatus(const common::repositories::InstrumentRecord& row);
+    void loadRow(const common::repositories::InstrumentRecord& row);
+    LookupOutcome loadDetails(const QString& id);
 
     RunContext& run_;
     common::DialogService& dialogs_;
     QStringList matchLines_;
-    std::optional<common::db::Database> saveProcDb_;
-    std::vector<common::db::Row> saveTestInfo_;
-    std::vector<common::db::Row> saveInstInfo_;
+    std::optional<common::repositories::ProcedureModel> saveProcedure_;
 };
 
 } // namespace runval

@@ -19,6 +19,7 @@
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 #include "common/gui/Background.h"
+#include "common/repositories/SetupRepository.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
 #include "common/services/Clock.h"
@@ -147,27 +148,27 @@ bool RunFlow::closeWindow(WindowKind window) {
     }
 }
 
-QStringList RunFlow::LoadSignatories(const QString& dataPath) {
-    auto db = common::schema::openDatabase(common::files::fromStoredPath(dataPath),
-                                           common::schema::kSetupDatabaseFile,
-                                           common::db::Database::Mode::ReadOnly);
+QStringList RunFlow::LoadSignatories(common::repositories::Connections& databases, const QString& dataPath) {
+    const auto sigs = common::repositories::SetupRepository(databases, dataPath).signatories();
+    if (!sigs)
+        throw sigs.error().toDbError();
     QStringList names;
-    const auto row = db.query(QStringLiteral("SELECT Sig1, Sig2, Sig3, Sig4, Sig5 FROM INITIALIZE")).first();
-    if (!row)
-        return names;
-    for (int i = 1; i <= 5; ++i) {
-        const QString name = row->text(QStringLiteral("Sig%1").arg(i));
+    for (const QString& name : sigs.value())
         if (!name.trimmed().isEmpty())
             names << name;
-    }
     return names;
+}
+
+QStringList RunFlow::LoadSignatories(const QString& dataPath) {
+    common::repositories::Connections databases;
+    return LoadSignatories(databases, dataPath);
 }
 
 QStringList RunFlow::signatories() {
     // The entry screen asks for the list at the start of its activation: a failure gets the
     // screen's error box (no phase yet) and the screen goes on with an empty list.
     try {
-        return LoadSignatories(run_.Paths.DataPath);
+        return LoadSignatories(*run_.Databases, run_.Paths.DataPath);
     } catch (const common::db::DbError& e) {
         services_.dialogs.show(QStringLiteral("A problem has been detected"),
                                QStringLiteral("Runval has detected the following error :") + CR + CR +

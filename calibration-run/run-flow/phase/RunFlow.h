@@ -83,6 +83,8 @@ public:
 
     // The signatories Sig1..Sig5 of the setup database's INITIALIZE row, empty ones left out.
     // Throws common::db::DbError when the setup database cannot be read.
+    static QStringList LoadSignatories(common::repositories::Connections& databases, const QString& dataPath);
+    // The same on connections of its own (opened for this call).
     static QStringList LoadSignatories(const QString& dataPath);
 
     // The procedure list SELPROC (opened when needed) filled by a registry search; returns the

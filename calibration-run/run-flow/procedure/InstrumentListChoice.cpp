@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "common/db/Database.h"
 #include "common/helpers/SharedHelpers.h"
+#include "common/repositories/ResultsRepository.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
 
@@ -37,20 +38,16 @@ QString repairLineSystemId(const QString& line) {
 }
 
 QString certificateToResume(RunContext& run, common::DialogService& dialogs, const QString& instrumentId) {
-    using common::db::DbError;
+    common::repositories::ResultsRepository results(*run.Databases, run.Paths.ResultsPath);
     for (;;) {
-        try {
-            auto db =
-                common::schema::openDatabase(run.Paths.ResultsPath, common::schema::kResultsDatabaseFile,
-                                             common::db::Database::Mode::ReadOnly);
-            auto q = db.query(QStringLiteral("SELECT Cert_No FROM Calibrations WHERE Inst_ID = :id "
-                                             "ORDER BY Cal_Ref DESC LIMIT 1"));
-            const auto row = q.bind(QStringLiteral("id"), instrumentId).first();
-            return row ? row->text(QStringLiteral("Cert_No")).trimmed() : QString();
-        } catch (const DbError& e) {
-            if (common::helpers::ShowDatabaseError(dialogs, e) != common::helpers::FileErrorRetry)
-                return {};
-        }
+        const auto certNo = results.lastCertNo(instrumentId);
+        if (certNo)
+            return common::repositories::text(certNo.value()).trimmed();
+        if (certNo.notFound() && !certNo.error().fileMissing())
+            return {}; // the unit has no certificate
+        if (common::helpers::ShowDatabaseError(dialogs, certNo.error().toDbError()) !=
+            common::helpers::FileErrorRetry)
+            return {};
     }
 }
 

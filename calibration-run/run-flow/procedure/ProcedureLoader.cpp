@@ -4,15 +4,9 @@
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
 #include "calibration-run/uncertainty/standards/TraceSlots.h"
 #include "calibration-run/uncertainty/standards/UncertaintyStatements.h"
-#include "common/files/FileLayer.h"
-#include "common/schema/Creators.h"
-#include "common/schema/Schema.h"
+#include "common/repositories/ProcedureRepository.h"
 
 namespace runval {
-
-using common::db::Database;
-using common::db::DbError;
-using common::db::Row;
 
 QString ProcedureLoader::procedureNotOpenedText(const QString& procName) {
     return QStringLiteral("The procedure ") + procName +
@@ -20,11 +14,7 @@ QString ProcedureLoader::procedureNotOpenedText(const QString& procName) {
 }
 
 std::optional<QString> procedureFile(const QString& procPath, const QString& procName) {
-    const QString name = procName.trimmed();
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name.contains(QLatin1String("..")))
-        return std::nullopt;
-    return common::files::resolve(common::files::fromStoredPath(procPath), name + QStringLiteral(".mdb"));
+    return common::repositories::ProcedureRepository::fileIn(procPath, procName);
 }
 
 ProcedureLoader::ProcedureLoader(RunContext& ctx, common::DialogService& dialogs, UutAddressAsker askAddress)
@@ -32,23 +22,15 @@ ProcedureLoader::ProcedureLoader(RunContext& ctx, common::DialogService& dialogs
 
 bool ProcedureLoader::OpenProcedure() {
     ctx_.ProcDb.reset();
-    auto procedure = std::make_shared<OpenedProcedure>();
-    procedure->ProcName = ctx_.ProcName;
-    try {
-        const auto path = procedureFile(ctx_.Paths.ProcPath, ctx_.ProcName);
-        if (!path)
-            throw DbError(DbError::Kind::Missing, QStringLiteral("no procedure file"));
-        procedure->Path = *path;
-        Database db = Database::open(*path, Database::Mode::ReadOnly);
-        procedure->TestInfo =
-            db.query(QStringLiteral("SELECT * FROM TEST_INFORMATION ORDER BY TEST_NUMBER")).all();
-        procedure->InstInfo = db.query(QStringLiteral("SELECT * FROM INSTRUMENT_INFORMATION")).first();
-    } catch (const DbError&) {
+    auto model =
+        common::repositories::ProcedureRepository(*ctx_.Databases, ctx_.Paths.ProcPath).load(ctx_.ProcName);
+    if (!model) {
         dialogs_.show(QStringLiteral("Procedure Not Opened"), procedureNotOpenedText(ctx_.ProcName),
                       common::MsgIcon::Exclamation);
         return false;
     }
-    if (procedure->TestInfo.empty()) {
+    auto procedure = std::make_shared<OpenedProcedure>(std::move(model).value());
+    if (procedure->TEST_INFORMATION.empty()) {
         dialogs_.show(
             QStringLiteral("Procedure Has No Tests"),
             QStringLiteral("The procedure ") + ctx_.ProcName +
@@ -73,30 +55,33 @@ void ProcedureLoader::LoadProcedureInstrumentInfo() {
     unit.CurProcVersion = QStringLiteral("*");
     unit.InstStatusCode = QStringLiteral("*");
 
-    std::optional<Row> info;
+    std::optional<common::repositories::InstrumentInformation> info;
     if (ctx_.ProcDb)
-        info = ctx_.ProcDb->InstInfo;
+        info = ctx_.ProcDb->INSTRUMENT_INFORMATION;
     if (info) {
-        const auto take = [&](const QString& field, QString& target) {
-            if (!info->isNull(field) && info->has(field))
-                target = info->text(field);
+        // A Null field (or one an older file lacks) leaves the run's value as it is.
+        const auto take = [](const common::repositories::Text& field, QString& target) {
+            if (field)
+                target = *field;
         };
-        take(QStringLiteral("Manufacturer"), unit.CurManufacturer);
-        take(QStringLiteral("Instrument_Description"), unit.CurDescription);
-        take(QStringLiteral("Model_Number"), unit.CurModelNo);
-        take(QStringLiteral("Ident/Stores_Number"), unit.CurStoresNo);
-        take(QStringLiteral("Version_Number"), unit.CurProcVersion);
+        take(info->MANUFACTURER, unit.CurManufacturer);
+        take(info->INSTRUMENT_DESCRIPTION, unit.CurDescription);
+        take(info->MODEL_NUMBER, unit.CurModelNo);
+        take(info->IDENT_STORES_NUMBER, unit.CurStoresNo);
+        take(info->VERSION_NUMBER, unit.CurProcVersion);
+        const common::repositories::Text* comments[] = {&info->COMM_1, &info->COMM_2, &info->COMM_3,
+                                                        &info->COMM_4, &info->COMM_5};
         for (int i = 1; i <= 5; ++i)
-            ctx_.CertComments[static_cast<size_t>(i)] = info->text(QStringLiteral("Comm(%1)").arg(i));
-        take(QStringLiteral("5051Term"), ctx_.Uut5051Term);
+            ctx_.CertComments[static_cast<size_t>(i)] = common::repositories::text(*comments[i - 1]);
+        take(info->_5051TERM, ctx_.Uut5051Term);
     }
 
     LoadUncertaintyStatements(ctx_, info);
 
-    const QString trace = info ? info->text(QStringLiteral("IEEE_Trace")) : QString();
+    const QString trace = info ? common::repositories::text(info->IEEE_TRACE) : QString();
     const auto groups = traceSlots(trace);
 
-    SetupRegister reg(ctx_.Paths.DataPath, QString());
+    SetupRegister reg(*ctx_.Databases, ctx_.Paths.DataPath, QString());
     bool setupFailed = !reg.localOpen();
     for (int i = 1; i <= 10; ++i) {
         const QString s = groups[static_cast<size_t>(i - 1)];
@@ -122,9 +107,9 @@ void ProcedureLoader::LoadProcedureInstrumentInfo() {
             continue;
         }
         if (!SetupRegister::isNullField(*row, QStringLiteral("IEEE\\RS232")))
-            ctx_.RunStandardAddresses[idx] = row->text(QStringLiteral("IEEE\\RS232"));
+            ctx_.RunStandardAddresses[idx] = common::repositories::text(row->IEEE_RS232);
         if (!SetupRegister::isNullField(*row, QStringLiteral("INST_DESCRIPTION")))
-            ctx_.RunStandardTypes[idx] = row->text(QStringLiteral("INST_DESCRIPTION")).left(3);
+            ctx_.RunStandardTypes[idx] = common::repositories::text(row->INST_DESCRIPTION).left(3);
     }
     if (setupFailed) {
         // Only worth a box when the procedure names a standard of the register.
@@ -135,17 +120,6 @@ void ProcedureLoader::LoadProcedureInstrumentInfo() {
         if (needsRegister)
             showTraceabilityError(QString());
     }
-}
-
-std::array<QString, 5> ProcedureLoader::LoadSignatories() const {
-    Database db = common::schema::openDatabase(common::files::fromStoredPath(ctx_.Paths.DataPath),
-                                               common::schema::kSetupDatabaseFile, Database::Mode::ReadOnly);
-    std::array<QString, 5> sigs;
-    const auto row = db.query(QStringLiteral("SELECT * FROM INITIALIZE")).first();
-    if (row)
-        for (int i = 0; i < 5; ++i)
-            sigs[static_cast<size_t>(i)] = row->text(QStringLiteral("Sig%1").arg(i + 1));
-    return sigs;
 }
 
 } // namespace runval

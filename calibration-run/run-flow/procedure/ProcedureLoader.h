@@ -21,7 +21,8 @@ class ProcedureLoader {
 public:
     ProcedureLoader(RunContext& ctx, common::DialogService& dialogs, UutAddressAsker askAddress = {});
 
-    // Opens <ProcPath>/<ProcName>.mdb and reads its records into ctx.ProcDb. A procedure
+    // Opens <ProcPath>/<ProcName>.mdb and reads its records into ctx.ProcDb (the procedure
+    // model of common/repositories, on the run's connections). A procedure
     // that cannot be opened leaves ctx.ProcDb null (never an earlier procedure's), shows
     // "Procedure Not Opened" and returns false: the caller stops the run. A procedure
     // without tests is refused the same way ("Procedure Has No Tests").
@@ -30,9 +31,6 @@ public:
     // statements from ctx.ProcDb, then resolves the standard slots of IEEE_TRACE into
     // ctx.RunStandardAddresses / RunStandardTypes. Call after OpenProcedure.
     void LoadProcedureInstrumentInfo();
-    // Sig1..Sig5 of the setup database's INITIALIZE row (Null gives ""). Throws DbError when
-    // the setup database cannot be read.
-    std::array<QString, 5> LoadSignatories() const;
 
     static QString procedureNotOpenedText(const QString& procName);
 

@@ -2,18 +2,17 @@
 
 #include "common/files/FileLayer.h"
 #include "common/helpers/SharedHelpers.h"
+#include "common/repositories/RegistryRepository.h"
 #include "common/schema/Schema.h"
 
 namespace runval {
 
-using common::db::Database;
 using common::db::DbError;
-using common::db::Row;
 
 namespace {
 
-QString column(const Row& row, const QString& field, int width) {
-    const QString text = row.isNull(field) || !row.has(field) ? QStringLiteral("-") : row.text(field);
+QString column(const common::repositories::Text& field, int width) {
+    const QString text = field ? *field : QStringLiteral("-");
     return text.leftJustified(width, QLatin1Char(' '), true);
 }
 
@@ -43,12 +42,10 @@ QString ProcedureSearch::searchLine(int fieldCode) {
     }
 }
 
-QString ProcedureSearch::listLine(const Row& row) {
-    return column(row, QStringLiteral("PROCEDURE"), 5) + QLatin1Char(' ') +
-           column(row, QStringLiteral("MANUFACTURER"), 20) + QLatin1Char(' ') +
-           column(row, QStringLiteral("MODEL"), 10) + QLatin1Char(' ') +
-           column(row, QStringLiteral("DESCRIPTION"), 25) + QLatin1Char(' ') +
-           column(row, QStringLiteral("VERSION"), 10);
+QString ProcedureSearch::listLine(const common::repositories::RegistryRecord& row) {
+    return column(row.PROCEDURE, 5) + QLatin1Char(' ') + column(row.MANUFACTURER, 20) + QLatin1Char(' ') +
+           column(row.MODEL, 10) + QLatin1Char(' ') + column(row.DESCRIPTION, 25) + QLatin1Char(' ') +
+           column(row.VERSION, 10);
 }
 
 QString ProcedureSearch::captionWithCount(const QString& caption, int count) {
@@ -61,22 +58,7 @@ QString ProcedureSearch::captionWithCount(const QString& caption, int count) {
 }
 
 QString ProcedureSearch::certificateTypeCondition(const QString& certificateType) {
-    static const QString suffix = QStringLiteral("UPPER(SUBSTR(TRIM(VERSION), -2))");
-    const QString t = certificateType.trimmed().toUpper();
-    QString wanted;
-    if (t == QLatin1String("B"))
-        wanted = QStringLiteral("/N");
-    else if (t == QLatin1String("C"))
-        wanted = QStringLiteral("/C");
-    else if (t == QLatin1String("D"))
-        wanted = QStringLiteral("/E");
-    else if (t == QLatin1String("E"))
-        wanted = QStringLiteral("/T");
-    if (wanted.isEmpty())
-        return QStringLiteral("(VERSION IS NULL OR ") + suffix +
-               QStringLiteral(" NOT IN ('/N', '/C', '/E', '/T'))");
-    return QStringLiteral("(VERSION IS NOT NULL AND ") + suffix + QStringLiteral(" = '") + wanted +
-           QStringLiteral("')");
+    return common::repositories::RegistryRepository::certificateTypeCondition(certificateType);
 }
 
 QString ProcedureSearch::lineProcedureNumber(const QString& line) {
@@ -93,65 +75,47 @@ std::optional<QStringList> ProcedureSearch::search(int fieldCode, const QString&
     if (fieldCode < ProcSearchAll || fieldCode > ProcSearchNumber)
         return QStringList();
 
-    // The field condition; the typed text is only ever bound.
-    QString fieldCondition;
-    QString boundValue;
-    const auto patternOn = [&](const QString& field) {
-        const auto c = common::db::likeCondition(field, QStringLiteral("p"), text);
-        // likeCondition names the plain field first; the registry's texts are compared trimmed.
-        QString sql = c.sql;
-        if (sql.startsWith(field))
-            sql = QStringLiteral("TRIM(") + field + QStringLiteral(")") + sql.mid(field.size());
-        fieldCondition = sql;
-        boundValue = c.value;
-    };
+    common::repositories::RegistrySearch query;
+    query.text = text;
+    query.certificateType = ctx_.CertificateType;
     switch (fieldCode) {
     case ProcSearchManufacturer:
-        patternOn(QStringLiteral("MANUFACTURER"));
+        query.field = common::repositories::RegistryField::Manufacturer;
         break;
     case ProcSearchDescription:
-        patternOn(QStringLiteral("DESCRIPTION"));
+        query.field = common::repositories::RegistryField::Description;
         break;
     case ProcSearchModel:
-        patternOn(QStringLiteral("MODEL"));
+        query.field = common::repositories::RegistryField::Model;
         break;
     case ProcSearchNumber:
-        fieldCondition = QStringLiteral("TRIM(PROCEDURE) = :p");
-        boundValue = text;
+        query.field = common::repositories::RegistryField::Procedure;
         break;
     default:
+        query.field = common::repositories::RegistryField::All;
         break;
     }
-    QString where = certificateTypeCondition(ctx_.CertificateType);
-    if (!fieldCondition.isEmpty())
-        where = fieldCondition + QStringLiteral(" AND ") + where;
-    const QString sql =
-        QStringLiteral("SELECT PROCEDURE, MANUFACTURER, MODEL, DESCRIPTION, VERSION FROM INSTINFO WHERE ") +
-        where + QStringLiteral(" ORDER BY Val(PROCEDURE), rowid");
 
+    common::repositories::RegistryRepository registry(*ctx_.Databases, ctx_.Paths.ProcPath);
     for (;;) {
-        try {
-            const auto path = registryFile(ctx_.Paths.ProcPath);
-            if (!path)
-                throw DbError(DbError::Kind::Missing,
-                              QStringLiteral("The procedure registry was not found."));
-            Database db = Database::open(*path, Database::Mode::ReadOnly);
-            auto q = db.query(sql);
-            if (!fieldCondition.isEmpty())
-                q.bind(QStringLiteral("p"), boundValue);
-            q.exec();
+        const auto rows = registry.search(query);
+        if (rows) {
             QStringList lines;
-            while (q.next())
-                lines.append(listLine(q.row()));
+            lines.reserve(static_cast<qsizetype>(rows->size()));
+            for (const auto& row : rows.value())
+                lines.append(listLine(row));
             return lines;
-        } catch (const DbError& e) {
-            const int answer = common::helpers::ShowDatabaseError(dialogs_, e);
-            if (answer == common::helpers::FileErrorRetry)
-                continue;
-            if (answer == common::helpers::FileErrorSkip)
-                return QStringList();
-            return std::nullopt;
         }
+        const DbError e =
+            rows.error().fileMissing()
+                ? DbError(DbError::Kind::Missing, QStringLiteral("The procedure registry was not found."))
+                : rows.error().toDbError();
+        const int answer = common::helpers::ShowDatabaseError(dialogs_, e);
+        if (answer == common::helpers::FileErrorRetry)
+            continue;
+        if (answer == common::helpers::FileErrorSkip)
+            return QStringList();
+        return std::nullopt;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "calibration-run/context/RunContext.h"
 #include "common/db/Database.h"
+#include "common/repositories/Records.h"
 #include "common/services/DialogService.h"
 
 #include <optional>
@@ -37,7 +38,7 @@ public:
     static QString searchLine(int fieldCode);
     // One list line: PROCEDURE (5), MANUFACTURER (20), MODEL (10), DESCRIPTION (25),
     // VERSION (10), blank separated; a Null field shows "-".
-    static QString listLine(const common::db::Row& row);
+    static QString listLine(const common::repositories::RegistryRecord& row);
     // The caption with the match count: the text from the blank before its first "-" is
     // cut, then " - " + " <n>" + " Match(es)".
     static QString captionWithCount(const QString& caption, int count);

@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
+#include "common/repositories/ResultsRepository.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
 #include "common/services/DialogService.h"
@@ -102,33 +103,35 @@ bool AutoSystemId::AssignAutoSystemID() {
                           description,
                       common::MsgIcon::Information);
     };
-    try {
-        auto db = common::schema::openDatabase(run_.Paths.ResultsPath, common::schema::kResultsDatabaseFile);
-        // Reading the last ID, checking each candidate and writing the one taken is one step
-        // under the numbering file's lock: an ID is claimed by being written there, so no
-        // other bench can be handed it before its unit row exists.
-        QString lockError;
-        const auto lock = common::files::FileLock::acquire(autoNumPath(), &lockError);
-        if (!lock) {
-            report(lockError);
+    common::repositories::ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
+    if (const auto opened = results.check(); !opened) {
+        report(opened.error().message);
+        return false;
+    }
+    // Reading the last ID, checking each candidate and writing the one taken is one step
+    // under the numbering file's lock: an ID is claimed by being written there, so no
+    // other bench can be handed it before its unit row exists.
+    QString lockError;
+    const auto lock = common::files::FileLock::acquire(autoNumPath(), &lockError);
+    if (!lock) {
+        report(lockError);
+        return false;
+    }
+    for (int n = 0; n < kMaxCandidates; ++n) {
+        if (!NextAutoSystemID())
+            return false;
+        writeId(run_.Unit.CurInstId);
+        const auto taken = results.instrumentExists(run_.Unit.CurInstId);
+        if (!taken) {
+            report(taken.error().message);
             return false;
         }
-        auto query = db.query(QStringLiteral("SELECT 1 FROM Instruments WHERE Inst_ID = :id LIMIT 1"));
-        for (int n = 0; n < kMaxCandidates; ++n) {
-            if (!NextAutoSystemID())
-                return false;
-            writeId(run_.Unit.CurInstId);
-            query.bind(QStringLiteral("id"), run_.Unit.CurInstId);
-            query.exec();
-            if (!query.next()) {
-                run_.AutoIdUsed = true;
-                return true;
-            }
+        if (!taken.value()) {
+            run_.AutoIdUsed = true;
+            return true;
         }
-        report(QStringLiteral("No free system ID was found."));
-    } catch (const common::db::DbError& e) {
-        report(e.message());
     }
+    report(QStringLiteral("No free system ID was found."));
     return false;
 }
 

@@ -1,8 +1,6 @@
 #include "calibration-run/testing/sequencer/ProcedureRecords.h"
 
 #include "calibration-run/context/OpenedProcedure.h"
-#include "common/db/Database.h"
-#include "common/schema/Schema.h"
 
 #include <algorithm>
 
@@ -60,17 +58,36 @@ const std::array<QString, static_cast<size_t>(TestField::Count)>& fieldNames() {
     return names;
 }
 
-ProcedureHeader headerFrom(const common::db::Row& row) {
+// The member of each TestField, found once by its stored name.
+const std::array<common::repositories::Text common::repositories::TestInformation::*,
+                 static_cast<size_t>(TestField::Count)>&
+fieldMembers() {
+    static const auto members = [] {
+        std::array<common::repositories::Text common::repositories::TestInformation::*,
+                   static_cast<size_t>(TestField::Count)>
+            m{};
+        const auto& names = fieldNames();
+        for (size_t f = 0; f < names.size(); ++f)
+            m[f] =
+                common::repositories::RecordLayout<common::repositories::TestInformation>::member(names[f]);
+        return m;
+    }();
+    return members;
+}
+
+ProcedureHeader headerFrom(const common::repositories::ProcedureModel& procedure) {
+    using common::repositories::text;
+    const common::repositories::InstrumentInformation& row = *procedure.INSTRUMENT_INFORMATION;
     ProcedureHeader h;
-    h.Manufacturer = row.text(QStringLiteral("MANUFACTURER"));
-    h.InstrumentDescription = row.text(QStringLiteral("INSTRUMENT_DESCRIPTION"));
-    h.ModelNumber = row.text(QStringLiteral("MODEL_NUMBER"));
-    h.VersionNumber = row.text(QStringLiteral("VERSION_NUMBER"));
-    h.CustomUncert = row.text(QStringLiteral("CUSTOM_UNCERT"));
-    h.IeeeTrace = row.text(QStringLiteral("IEEE_TRACE"));
-    h.hasUncertState = row.has(QStringLiteral("Uncert_State"));
-    h.uncertStateNull = row.isNull(QStringLiteral("Uncert_State"));
-    h.UncertState = row.text(QStringLiteral("Uncert_State"));
+    h.Manufacturer = text(row.MANUFACTURER);
+    h.InstrumentDescription = text(row.INSTRUMENT_DESCRIPTION);
+    h.ModelNumber = text(row.MODEL_NUMBER);
+    h.VersionNumber = text(row.VERSION_NUMBER);
+    h.CustomUncert = text(row.CUSTOM_UNCERT);
+    h.IeeeTrace = text(row.IEEE_TRACE);
+    h.hasUncertState = procedure.hasInstrumentInformationField(u"Uncert_State");
+    h.uncertStateNull = !row.Uncert_State.has_value();
+    h.UncertState = text(row.Uncert_State);
     return h;
 }
 
@@ -80,65 +97,27 @@ QString testFieldName(TestField field) {
     return fieldNames()[static_cast<size_t>(field)];
 }
 
-ProcedureRecord ProcedureRecords::recordFrom(const common::db::Row& row) {
-    // Map the row's columns once, then copy by index.
+ProcedureRecord ProcedureRecords::recordFrom(const common::repositories::TestInformation& test) {
     ProcedureRecord r;
-    const auto& names = fieldNames();
-    for (size_t f = 0; f < names.size(); ++f)
-        r.fields[f] = row.text(names[f]);
+    const auto& members = fieldMembers();
+    for (size_t f = 0; f < members.size(); ++f)
+        if (members[f])
+            r.fields[f] = common::repositories::text(test.*members[f]);
     return r;
 }
 
-ProcedureRecords ProcedureRecords::fromRows(const std::vector<common::db::Row>& tests,
-                                            const std::optional<common::db::Row>& header) {
+ProcedureRecords ProcedureRecords::fromModel(const common::repositories::ProcedureModel& procedure) {
     ProcedureRecords out;
-    out.records_.reserve(tests.size());
-    if (!tests.empty()) {
-        // Column positions are the same in every row: find them once.
-        const auto& names = fieldNames();
-        std::array<int, static_cast<size_t>(TestField::Count)> index{};
-        const QStringList& columns = tests.front().names();
-        for (size_t f = 0; f < names.size(); ++f) {
-            index[f] = -1;
-            for (int c = 0; c < columns.size(); ++c)
-                if (columns[c].compare(names[f], Qt::CaseInsensitive) == 0) {
-                    index[f] = c;
-                    break;
-                }
-        }
-        for (const auto& row : tests) {
-            ProcedureRecord r;
-            for (size_t f = 0; f < names.size(); ++f) {
-                if (index[f] < 0)
-                    continue;
-                const QVariant v = row.value(index[f]);
-                if (!v.isNull())
-                    r.fields[f] = v.toString();
-            }
-            out.records_.push_back(std::move(r));
-        }
-    }
-    if (header)
-        out.header_ = headerFrom(*header);
+    out.records_.reserve(procedure.TEST_INFORMATION.size());
+    for (const auto& test : procedure.TEST_INFORMATION)
+        out.records_.push_back(recordFrom(test));
+    if (procedure.INSTRUMENT_INFORMATION)
+        out.header_ = headerFrom(procedure);
     return out;
 }
 
-ProcedureRecords ProcedureRecords::load(common::db::Database& db) {
-    using common::schema::kInstrumentInformationTable;
-    using common::schema::kTestInformationTable;
-    auto tests = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY TEST_NUMBER ASC, rowid ASC")
-                              .arg(QString(kTestInformationTable)))
-                     .all();
-    std::optional<common::db::Row> header;
-    if (db.hasTable(kInstrumentInformationTable))
-        header = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1")
-                              .arg(QString(kInstrumentInformationTable)))
-                     .first();
-    return fromRows(tests, header);
-}
-
 ProcedureRecords ProcedureRecords::fromOpened(const OpenedProcedure& procedure) {
-    return fromRows(procedure.TestInfo, procedure.InstInfo);
+    return fromModel(procedure);
 }
 
 const ProcedureRecord* ProcedureRecords::record(int number) const {

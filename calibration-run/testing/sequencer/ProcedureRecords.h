@@ -7,15 +7,12 @@
 // The fields the sequencer reads are taken out of each row once; a field that is Null or
 // missing from an older file reads as "".
 
+#include "common/repositories/ProcedureRepository.h"
+
 #include <array>
 #include <optional>
 #include <QString>
 #include <vector>
-
-namespace common::db {
-class Database;
-class Row;
-} // namespace common::db
 
 namespace runval {
 
@@ -92,16 +89,13 @@ class ProcedureRecords {
 public:
     ProcedureRecords() = default;
 
-    // Reads every TEST_INFORMATION row (TEST_NUMBER order, stored order among equal numbers)
-    // and the first INSTRUMENT_INFORMATION row. Throws common::db::DbError when a table cannot
-    // be read.
-    static ProcedureRecords load(common::db::Database& db);
-    // The same from rows already read (TEST_INFORMATION rows in walk order).
-    static ProcedureRecords fromRows(const std::vector<common::db::Row>& tests,
-                                     const std::optional<common::db::Row>& header);
+    // The records of a procedure model (common/repositories: every TEST_INFORMATION row in
+    // TEST_NUMBER order, stored order among equal numbers, and the first
+    // INSTRUMENT_INFORMATION row), in walk order.
+    static ProcedureRecords fromModel(const common::repositories::ProcedureModel& procedure);
     // The records of the run's open procedure.
     static ProcedureRecords fromOpened(const OpenedProcedure& procedure);
-    static ProcedureRecord recordFrom(const common::db::Row& row);
+    static ProcedureRecord recordFrom(const common::repositories::TestInformation& test);
 
     int count() const { return static_cast<int>(records_.size()); }
     // Record `number` (1-based); nullptr outside 1..count().

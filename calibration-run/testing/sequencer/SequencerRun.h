@@ -9,6 +9,7 @@
 #include "calibration-run/context/RunResults.h"
 #include "calibration-run/context/ScriptRegisters.h"
 #include "calibration-run/context/StandardRoles.h"
+#include "common/repositories/Connections.h"
 
 #include <array>
 #include <QString>
@@ -22,17 +23,20 @@ struct SequencerRun {
     template <typename Run>
     requires(!std::is_same_v<std::remove_const_t<Run>, SequencerRun>)
         SequencerRun(Run& run) // NOLINT(google-explicit-constructor): a run context converts
-        : Paths(run.Paths), Options(run.Options), Roles(run.Roles), EntryMode(run.EntryMode),
-          CalSection(run.CalSection), Instruments(run.Instruments), Scripts(run.Scripts), Screen(run.Screen),
-          RunResults(run.RunResults), CurrentTest(run.CurrentTest), AutoStep(run.AutoStep),
-          RunStandards(run.RunStandards), TestCount(run.TestCount), TestNumber(run.TestNumber),
-          TestSection(run.TestSection), AsFoundEnd(run.AsFoundEnd), AdjustmentStart(run.AdjustmentStart),
-          AdjustmentEnd(run.AdjustmentEnd), MainsStart(run.MainsStart), MainsEnd(run.MainsEnd),
-          MarginalPass(run.MarginalPass), PreviousTestNumber(run.PreviousTestNumber),
+        : Databases(*run.Databases), Paths(run.Paths), Options(run.Options), Roles(run.Roles),
+          EntryMode(run.EntryMode), CalSection(run.CalSection), Instruments(run.Instruments),
+          Scripts(run.Scripts), Screen(run.Screen), RunResults(run.RunResults), CurrentTest(run.CurrentTest),
+          AutoStep(run.AutoStep), RunStandards(run.RunStandards), TestCount(run.TestCount),
+          TestNumber(run.TestNumber), TestSection(run.TestSection), AsFoundEnd(run.AsFoundEnd),
+          AdjustmentStart(run.AdjustmentStart), AdjustmentEnd(run.AdjustmentEnd), MainsStart(run.MainsStart),
+          MainsEnd(run.MainsEnd), MarginalPass(run.MarginalPass), PreviousTestNumber(run.PreviousTestNumber),
           PendingNominalText(run.PendingNominalText), ValuePattern(run.ValuePattern),
           ReadingPattern(run.ReadingPattern), TestTemplateName(run.TestTemplateName),
           TestDataInvalid(run.TestDataInvalid), StopRequest(run.StopRequest), StopReadings(run.StopReadings) {
     }
+
+    // The program's database connections (the setup database's INITIALIZE row).
+    common::repositories::Connections& Databases;
 
     // Read only.
     const ProgramPaths& Paths;

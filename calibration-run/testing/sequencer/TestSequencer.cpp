@@ -3,6 +3,7 @@
 #include "calibration-run/maths/DisplayPatterns.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
+#include "common/repositories/SetupRepository.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
 #include "common/schema/TestCodes.h"
@@ -194,13 +195,14 @@ QString TestSequencer::PrepareProcedure() {
     // one runs.
     run.MarginalPass = 0;
     common::guard(u"MarginalPass", [&] {
-        if (!common::files::resolve(run.Paths.DataPath, common::schema::kSetupDatabaseFile))
-            return;
-        auto setup = common::schema::openDatabase(run.Paths.DataPath, common::schema::kSetupDatabaseFile,
-                                                  common::db::Database::Mode::ReadOnly);
-        auto row = setup.query(QStringLiteral("SELECT MARGINAL_PASS FROM INITIALIZE")).first();
+        const auto row =
+            common::repositories::SetupRepository(run.Databases, run.Paths.DataPath).initialize();
+        if (row.notFound())
+            return; // no setup database, or no INITIALIZE row: the limit stays 0
+        if (!row)
+            throw row.error().toDbError();
         if (row) {
-            const QString text = row->text(QStringLiteral("MARGINAL_PASS")).trimmed();
+            const QString text = common::repositories::text(row->MARGINAL_PASS).trimmed();
             if (!text.isEmpty()) {
                 const double v = LeadingNumberValue(text);
                 run.MarginalPass = (v < 0 || v > 100) ? 100 : static_cast<int>(std::nearbyint(v));

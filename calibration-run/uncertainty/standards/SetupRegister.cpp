@@ -3,32 +3,11 @@
 #include "common/files/FileLayer.h"
 #include "common/schema/Schema.h"
 
+#include <QFileInfo>
+
 namespace runval {
 
-using common::db::Database;
-using common::db::DbError;
-using common::db::Row;
-
-namespace {
-
-std::optional<Database> openReadOnly(const QString& path) {
-    if (path.isEmpty())
-        return std::nullopt;
-    try {
-        return Database::open(path, Database::Mode::ReadOnly);
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
-}
-
-QString localSetupPath(const QString& dataPath) {
-    if (dataPath.isEmpty())
-        return {};
-    const QString folder = common::files::fromStoredPath(dataPath);
-    return common::files::resolve(folder, common::schema::kSetupDatabaseFile).value_or(QString());
-}
-
-} // namespace
+using common::repositories::TraceabilityRecord;
 
 QString serverSetupDatabasePath(const QString& resultsPath) {
     const QString path = common::files::fromStoredPath(resultsPath);
@@ -42,28 +21,31 @@ QString serverSetupDatabasePath(const QString& resultsPath) {
     return common::files::resolve(root, name).value_or(common::files::join(root, name));
 }
 
-SetupRegister::SetupRegister(const QString& dataPath, const QString& resultsPath)
-    : local_(openReadOnly(localSetupPath(dataPath))),
-      server_(openReadOnly(serverSetupDatabasePath(resultsPath))) {}
-
-std::optional<Row> SetupRegister::rowOf(std::optional<Database>& db, const QString& key) {
-    if (!db)
-        return std::nullopt;
-    try {
-        auto q = db->query(QStringLiteral("SELECT * FROM TRACEABILITY WHERE INST_NO = :no ORDER BY INST_NO"));
-        q.bind(QStringLiteral("no"), key);
-        return q.first();
-    } catch (const DbError&) {
-        return std::nullopt;
+SetupRegister::SetupRegister(common::repositories::Connections& databases, const QString& dataPath,
+                             const QString& resultsPath) {
+    if (!dataPath.isEmpty()) {
+        local_.emplace(databases, dataPath);
+        localOpen_ = local_->check().ok();
+    }
+    const QString server = serverSetupDatabasePath(resultsPath);
+    if (!server.isEmpty()) {
+        server_.emplace(databases, QFileInfo(server).path());
+        serverOpen_ = server_->check().ok();
     }
 }
 
-std::optional<Row> SetupRegister::localRow(const QString& key) {
-    return rowOf(local_, key);
+std::optional<TraceabilityRecord> SetupRegister::localRow(const QString& key) {
+    if (!localOpen_)
+        return std::nullopt;
+    auto row = local_->traceability(key);
+    return row ? std::optional<TraceabilityRecord>(std::move(row).value()) : std::nullopt;
 }
 
-std::optional<Row> SetupRegister::serverRow(const QString& key) {
-    return rowOf(server_, key);
+std::optional<TraceabilityRecord> SetupRegister::serverRow(const QString& key) {
+    if (!serverOpen_)
+        return std::nullopt;
+    auto row = server_->traceability(key);
+    return row ? std::optional<TraceabilityRecord>(std::move(row).value()) : std::nullopt;
 }
 
 std::optional<SetupRegister::Entry> SetupRegister::find(const QString& key) {
@@ -79,13 +61,14 @@ std::optional<SetupRegister::Entry> SetupRegister::find(const QString& key) {
     return entry;
 }
 
-QString SetupRegister::field(const Row& row, const QString& name) {
-    return row.text(name);
+QString SetupRegister::field(const TraceabilityRecord& row, const QString& name) {
+    const auto member = common::repositories::RecordLayout<TraceabilityRecord>::member(name);
+    return member ? common::repositories::text(row.*member) : QString();
 }
 
-bool SetupRegister::isNullField(const Row& row, const QString& name) {
-    const QVariant v = row.value(name);
-    return !v.isValid() || v.isNull();
+bool SetupRegister::isNullField(const TraceabilityRecord& row, const QString& name) {
+    const auto member = common::repositories::RecordLayout<TraceabilityRecord>::member(name);
+    return !member || !(row.*member).has_value();
 }
 
 } // namespace runval

@@ -1,9 +1,10 @@
 #pragma once
 // Read access to the laboratory's register of standards (TRACEABILITY) in the local setup
-// database and in the shared copy named by the certificates folder. Both files are opened
-// read only when the reader is made; a file that cannot be opened simply yields no rows.
+// database and in the shared copy named by the certificates folder, through the setup
+// repository of common/ on the run's connections. A file that cannot be opened simply
+// yields no rows.
 
-#include "common/db/Database.h"
+#include "common/repositories/SetupRepository.h"
 
 #include <optional>
 #include <QString>
@@ -14,34 +15,37 @@ class SetupRegister {
 public:
     // `dataPath`: the programs folder holding ZynInit.MDB; `resultsPath`: the certificates
     // folder, from which the shared copy is found.
-    SetupRegister(const QString& dataPath, const QString& resultsPath);
+    SetupRegister(common::repositories::Connections& databases, const QString& dataPath,
+                  const QString& resultsPath);
 
-    bool localOpen() const { return local_.has_value(); }
-    bool serverOpen() const { return server_.has_value(); }
+    bool localOpen() const { return localOpen_; }
+    bool serverOpen() const { return serverOpen_; }
 
     // The first local row whose INST_NO equals `key`; nullopt when there is none or the
     // database cannot be read.
-    std::optional<common::db::Row> localRow(const QString& key);
+    std::optional<common::repositories::TraceabilityRecord> localRow(const QString& key);
     // The first row of the shared copy whose INST_NO equals `key`.
-    std::optional<common::db::Row> serverRow(const QString& key);
+    std::optional<common::repositories::TraceabilityRecord> serverRow(const QString& key);
 
     struct Entry {
-        common::db::Row local;                 // the local row
-        std::optional<common::db::Row> source; // where the data are: local row, or the shared row
-        bool onServer = false;                 // the local row's Location is "S"
+        common::repositories::TraceabilityRecord local;                 // the local row
+        std::optional<common::repositories::TraceabilityRecord> source; // where the data are
+        bool onServer = false;                                          // the local row's Location is "S"
     };
     // The local row of `key` and the row holding its data; nullopt when the local register
     // has no such row.
     std::optional<Entry> find(const QString& key);
 
-    // A field of a row as text, trimmed or not; "" for Null or a missing field.
-    static QString field(const common::db::Row& row, const QString& name);
-    static bool isNullField(const common::db::Row& row, const QString& name);
+    // A field of a row by its stored name (any case), untrimmed; "" for Null or a name the
+    // table does not have.
+    static QString field(const common::repositories::TraceabilityRecord& row, const QString& name);
+    static bool isNullField(const common::repositories::TraceabilityRecord& row, const QString& name);
 
 private:
-    static std::optional<common::db::Row> rowOf(std::optional<common::db::Database>& db, const QString& key);
-    std::optional<common::db::Database> local_;
-    std::optional<common::db::Database> server_;
+    std::optional<common::repositories::SetupRepository> local_;
+    std::optional<common::repositories::SetupRepository> server_;
+    bool localOpen_ = false;
+    bool serverOpen_ = false;
 };
 
 // The shared setup database: `resultsPath` up to (not including) its first "certificates",

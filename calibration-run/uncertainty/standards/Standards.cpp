@@ -68,11 +68,11 @@ int StandardsRegister::addressNumber(const QString& text) {
 
 QString StandardsRegister::SelectStandard(int slot, bool makeCurrent) {
     QString result = QStringLiteral("*");
-    SetupRegister reg(ctx_.Paths.DataPath, ctx_.Paths.ResultsPath);
+    SetupRegister reg(*ctx_.Databases, ctx_.Paths.DataPath, ctx_.Paths.ResultsPath);
     const auto entry = reg.find(slotKey(slot));
     if (!entry || !entry->source)
         return result;
-    const common::db::Row& source = *entry->source;
+    const common::repositories::TraceabilityRecord& source = *entry->source;
     const QString description = SetupRegister::field(source, kDescription);
     if (!SetupRegister::isNullField(source, kValue)) {
         const QString value = SetupRegister::field(source, kValue);
@@ -91,7 +91,7 @@ QString StandardsRegister::SelectStandard(int slot, bool makeCurrent) {
 void StandardsRegister::LoadStandardAddress(int role) {
     if (role < 1 || role > 7)
         return;
-    SetupRegister reg(ctx_.Paths.DataPath, QString());
+    SetupRegister reg(*ctx_.Databases, ctx_.Paths.DataPath, QString());
     const auto row = reg.localRow(QStringLiteral("0") + QString::number(role));
     if (!row)
         return;
@@ -129,11 +129,11 @@ void StandardsRegister::LoadStandardAddress(int role) {
 }
 
 QString StandardsRegister::GetStandardValue(int slot, QString& value) {
-    SetupRegister reg(ctx_.Paths.DataPath, ctx_.Paths.ResultsPath);
+    SetupRegister reg(*ctx_.Databases, ctx_.Paths.DataPath, ctx_.Paths.ResultsPath);
     const auto entry = reg.find(slotKey(slot));
     if (!entry || !entry->source)
         return {};
-    const common::db::Row& source = *entry->source;
+    const common::repositories::TraceabilityRecord& source = *entry->source;
     if (!SetupRegister::isNullField(source, kValue)) {
         const QString v = SetupRegister::field(source, kValue);
         if (!v.isEmpty())

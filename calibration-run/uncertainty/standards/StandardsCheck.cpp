@@ -15,8 +15,6 @@
 
 namespace runval {
 
-using common::db::Row;
-
 void TraceUncTexts::InitLang(const QString& languageDatabasePath, const QString& languageName) {
     *this = TraceUncTexts();
     const auto lang =
@@ -71,14 +69,15 @@ StandardsCheckResult ProcedureStandardsCheck::run() {
     StandardList due{10, {}, {}};
     StandardList all{19, {}, {}};
 
-    SetupRegister reg(ctx_.Paths.DataPath, ctx_.Paths.ResultsPath);
+    SetupRegister reg(*ctx_.Databases, ctx_.Paths.DataPath, ctx_.Paths.ResultsPath);
 
-    const auto examine = [&](const QString& label, const Row& source) {
-        const QString description = source.text(QStringLiteral("INST_DESCRIPTION")).trimmed();
-        const QString serial = source.text(QStringLiteral("SERIAL_NO")).trimmed();
-        const QString certNo = source.text(QStringLiteral("CERT_NO")).trimmed();
-        const QString period = source.text(QStringLiteral("CAL_PERIOD")).trimmed();
-        QString dateText = source.text(QStringLiteral("CAL_DATE")).trimmed();
+    const auto examine = [&](const QString& label, const common::repositories::TraceabilityRecord& source) {
+        const QString description =
+            SetupRegister::field(source, QStringLiteral("INST_DESCRIPTION")).trimmed();
+        const QString serial = SetupRegister::field(source, QStringLiteral("SERIAL_NO")).trimmed();
+        const QString certNo = SetupRegister::field(source, QStringLiteral("CERT_NO")).trimmed();
+        const QString period = SetupRegister::field(source, QStringLiteral("CAL_PERIOD")).trimmed();
+        QString dateText = SetupRegister::field(source, QStringLiteral("CAL_DATE")).trimmed();
         dateText.replace(QLatin1Char('.'), QLatin1Char('/'));
         const QDate calDate = common::text::ParseShortDate(dateText, locale_);
         const QString shortDate = calDate.isValid() ? common::text::ShortDate(calDate, locale_) : QString();
@@ -95,7 +94,7 @@ StandardsCheckResult ProcedureStandardsCheck::run() {
         }
     };
     const auto labelOf = [](const SetupRegister::Entry& entry) {
-        return entry.local.text(QStringLiteral("INST_NO")).trimmed() +
+        return SetupRegister::field(entry.local, QStringLiteral("INST_NO")).trimmed() +
                (entry.onServer ? QStringLiteral(" : [SERVER]") : QStringLiteral(" : [LOCAL]"));
     };
     QSet<QString> examined; // a slot examined once adds nothing the second time
@@ -106,21 +105,23 @@ StandardsCheckResult ProcedureStandardsCheck::run() {
         const auto entry = reg.find(key);
         if (!entry)
             throw MissingSlot{key};
-        examine(labelOf(*entry), entry->source.value_or(Row()));
+        examine(labelOf(*entry), entry->source.value_or(common::repositories::TraceabilityRecord()));
     };
 
-    std::optional<Row> info;
-    const std::vector<Row>* tests = nullptr;
+    using common::repositories::text;
+    const common::repositories::InstrumentInformation* info = nullptr;
+    const std::vector<common::repositories::TestInformation>* tests = nullptr;
     if (ctx_.ProcDb) {
-        info = ctx_.ProcDb->InstInfo;
-        tests = &ctx_.ProcDb->TestInfo;
+        if (ctx_.ProcDb->INSTRUMENT_INFORMATION)
+            info = &*ctx_.ProcDb->INSTRUMENT_INFORMATION;
+        tests = &ctx_.ProcDb->TEST_INFORMATION;
     }
 
     try {
         if (!reg.localOpen())
             throw MissingSlot{QString()};
         // Standards named in the header (group 9 is the unit under test).
-        const auto groups = traceSlots(info ? info->text(QStringLiteral("IEEE_Trace")) : QString());
+        const auto groups = traceSlots(info ? text(info->IEEE_TRACE) : QString());
         for (int i = 1; i <= 10; ++i) {
             const QString& g = groups[static_cast<size_t>(i - 1)];
             if (i == 9 || g == QLatin1String("000"))
@@ -131,15 +132,15 @@ StandardsCheckResult ProcedureStandardsCheck::run() {
         std::array<bool, 5> marked{}; // 1..4
         std::optional<QString> slot3Description;
         if (tests) {
-            for (const Row& test : *tests) {
-                const QString tol = test.text(QStringLiteral("TOLERANCE(-VALUE)")).trimmed();
+            for (const common::repositories::TestInformation& test : *tests) {
+                const QString tol = text(test.TOLERANCE_MINUS_VALUE).trimmed();
                 if (!tol.isEmpty()) {
                     const double n = common::db::val(tol);
                     if (n > 0 && n < 100000)
                         lookUp(StandardsRegister::slotKey(static_cast<int>(std::lround(n))));
                 }
                 using common::schema::TestType;
-                const auto type = common::schema::testTypeFromCode(test.text(QStringLiteral("Test_Type")));
+                const auto type = common::schema::testTypeFromCode(text(test.TEST_TYPE));
                 if (type == TestType::Meter) {
                     marked[1] = true;
                 } else if (type == TestType::Measurement) {
@@ -150,7 +151,8 @@ StandardsCheckResult ProcedureStandardsCheck::run() {
                 } else if (type == TestType::Oscilloscope) {
                     if (!slot3Description) {
                         const auto row = reg.localRow(QStringLiteral("03"));
-                        slot3Description = row ? row->text(QStringLiteral("INST_DESCRIPTION")) : QString();
+                        slot3Description =
+                            row ? SetupRegister::field(*row, QStringLiteral("INST_DESCRIPTION")) : QString();
                     }
                     const QString& d = *slot3Description;
                     if (d.isEmpty())
@@ -170,10 +172,10 @@ StandardsCheckResult ProcedureStandardsCheck::run() {
             const auto row = reg.localRow(key);
             if (!row)
                 throw MissingSlot{key};
-            const bool server = row->text(QStringLiteral("Location"))
+            const bool server = SetupRegister::field(*row, QStringLiteral("Location"))
                                     .trimmed()
                                     .compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
-            examine(row->text(QStringLiteral("INST_NO")).trimmed() +
+            examine(SetupRegister::field(*row, QStringLiteral("INST_NO")).trimmed() +
                         (server ? QStringLiteral(" : [SERVER]") : QStringLiteral(" : [LOCAL]")),
                     *row);
         }
@@ -186,9 +188,9 @@ StandardsCheckResult ProcedureStandardsCheck::run() {
     TraceUncView& view = result.view;
     view.texts.InitLang(ctx_.Paths.LanguageDatabasePath, ctx_.Paths.LanguageName);
     view.caption = view.texts.caption + QStringLiteral(" - ") +
-                   (info ? info->text(QStringLiteral("MANUFACTURER")) : QString()) + QStringLiteral(" ") +
-                   (info ? info->text(QStringLiteral("Model_Number")) : QString()) +
-                   QStringLiteral(" procedure [") + ctx_.ProcName + QStringLiteral("]");
+                   (info ? text(info->MANUFACTURER) : QString()) + QStringLiteral(" ") +
+                   (info ? text(info->MODEL_NUMBER) : QString()) + QStringLiteral(" procedure [") +
+                   ctx_.ProcName + QStringLiteral("]");
     if (!incomplete.lines.isEmpty()) {
         view.traceLines
             << dashes()

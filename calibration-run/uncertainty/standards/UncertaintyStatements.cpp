@@ -24,26 +24,18 @@ QString standardUncertsPath(const QString& procPath) {
     return common::files::resolve(root, name).value_or(common::files::join(root, name));
 }
 
-namespace {
-
-bool hasValue(const QVariant& v) {
-    return v.isValid() && !v.isNull();
-}
-
-} // namespace
-
-UncertaintyListing LoadUncertaintyStatements(RunContext& ctx, const std::optional<Row>& instInfo) {
+UncertaintyListing
+LoadUncertaintyStatements(RunContext& ctx,
+                          const std::optional<common::repositories::InstrumentInformation>& instInfo) {
     auto& groups = ctx.UncertStatements;
     while (groups.size() < 12)
         groups.append(QString());
 
     if (instInfo) {
-        const QVariant state = instInfo->value(QStringLiteral("Uncert_State"));
-        const QVariant custom = instInfo->value(QStringLiteral("CUSTOM_UNCERT"));
-        if (hasValue(state))
-            groups[11] = state.toString();
-        else if (hasValue(custom))
-            groups[11] = custom.toString();
+        if (instInfo->Uncert_State)
+            groups[11] = *instInfo->Uncert_State;
+        else if (instInfo->CUSTOM_UNCERT)
+            groups[11] = *instInfo->CUSTOM_UNCERT;
     }
 
     UncertaintyListing listing;
@@ -105,9 +97,9 @@ UncertaintyListing LoadUncertaintyStatements(RunContext& ctx, const std::optiona
 }
 
 UncertaintyListing LoadUncertaintyStatements(RunContext& ctx) {
-    std::optional<Row> instInfo;
+    std::optional<common::repositories::InstrumentInformation> instInfo;
     if (ctx.ProcDb)
-        instInfo = ctx.ProcDb->InstInfo;
+        instInfo = ctx.ProcDb->INSTRUMENT_INFORMATION;
     return LoadUncertaintyStatements(ctx, instInfo);
 }
 

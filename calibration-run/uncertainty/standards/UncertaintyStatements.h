@@ -6,6 +6,7 @@
 
 #include "calibration-run/context/RunContext.h"
 #include "common/db/Database.h"
+#include "common/repositories/Records.h"
 
 #include <optional>
 #include <QString>
@@ -31,7 +32,9 @@ QString standardUncertsPath(const QString& procPath);
 // Takes the selection code of `instInfo` into ctx.UncertStatements[11] (left as it is when
 // both fields are Null), then the ten statements from the catalogue. Missing catalogue:
 // the statements stay as they were and the listing is empty.
-UncertaintyListing LoadUncertaintyStatements(RunContext& ctx, const std::optional<common::db::Row>& instInfo);
+UncertaintyListing
+LoadUncertaintyStatements(RunContext& ctx,
+                          const std::optional<common::repositories::InstrumentInformation>& instInfo);
 // The same for the run's open procedure (ctx.ProcDb).
 UncertaintyListing LoadUncertaintyStatements(RunContext& ctx);
 

@@ -133,6 +133,12 @@ TEST_F(ProcedureRepo, FailuresAreTyped) {
         if (c.expected == Failure::NotFound) {
             EXPECT_TRUE(model.error().fileMissing());
         }
+        if (QString(c.name) == "no tests table") {
+            EXPECT_EQ(model.error().missingTable, "TEST_INFORMATION");
+        }
+        if (QString(c.name) == "no header table") {
+            EXPECT_EQ(model.error().missingTable, "INSTRUMENT_INFORMATION");
+        }
     }
 }
 

@@ -42,7 +42,7 @@ TEST_F(SetupRepo, FailuresAreTyped) {
         {"no row", [](SetupRepo& t) { t.exec(schema::kSetupDatabaseFile, "DELETE FROM INITIALIZE"); },
          Failure::NotFound, false, "No current record."},
         {"no file", [](SetupRepo& t) { QFile::remove(t.dir.file("ZynInit.MDB")); }, Failure::NotFound, true,
-         "does not exist"},
+         "File not found: "},
         {"not a database",
          [](SetupRepo& t) {
              QFile::remove(t.dir.file("ZynInit.MDB"));
@@ -64,6 +64,7 @@ TEST_F(SetupRepo, FailuresAreTyped) {
         EXPECT_EQ(row.error().fileMissing(), c.fileMissing);
         EXPECT_TRUE(row.error().message.contains(QLatin1String(c.message)))
             << row.error().message.toStdString();
+        EXPECT_EQ(row.error().missingTable, QString(c.name) == "no table" ? "INITIALIZE" : "");
         // A reader never creates the file it expected.
         if (c.fileMissing) {
             EXPECT_FALSE(QFile::exists(dir.file("ZynInit.MDB")));

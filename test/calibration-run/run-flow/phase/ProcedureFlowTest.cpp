@@ -100,7 +100,7 @@ TEST_F(ProcedureFlowTest, AKnownUnitConfirmsItsProcedureAndStartsTheRun) {
     EXPECT_TRUE(options()->isVisible());
     EXPECT_EQ(run.ProcName, "PROC3");
     ASSERT_TRUE(run.ProcDb);
-    EXPECT_EQ(run.ProcDb->TestInfo.size(), 7u);
+    EXPECT_EQ(run.ProcDb->TEST_INFORMATION.size(), 7u);
     EXPECT_EQ(run.Unit.CurModelNo, "CM-20");
     EXPECT_EQ(run.TestCount, 7);
     EXPECT_EQ(addressAsked, 0) << "no unit address without UUT in the standards";

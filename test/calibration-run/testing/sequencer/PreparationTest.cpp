@@ -6,6 +6,7 @@
 #include "TempDir.h"
 
 #include "common/db/Database.h"
+#include "common/repositories/ProcedureRepository.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
 
@@ -220,7 +221,10 @@ TEST_F(SequencerTest, RecordsAreReadOnceInNumberOrderWithGapsAndRepeats) {
                                       {{"TEST_NUMBER", 2}, {"TEST_TYPE", "4"}, {"TEST_TITLE", "second b"}},
                                       {{"TEST_NUMBER", QVariant()}, {"TEST_TYPE", QVariant()}}});
         path = db.path();
-        auto records = ProcedureRecords::load(db);
+        common::repositories::Connections connections;
+        const auto model = common::repositories::ProcedureRepository(connections, dir.path()).load("PROC7");
+        ASSERT_TRUE(model.ok()) << model.error().message.toStdString();
+        auto records = ProcedureRecords::fromModel(model.value());
         EXPECT_EQ(records.count(), 5);
         EXPECT_EQ(records.numberingProblems(),
                   "a test without a number, test 2 repeated, test 5 where 3 was expected");

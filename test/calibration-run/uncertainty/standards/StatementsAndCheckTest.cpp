@@ -15,24 +15,35 @@ namespace {
 
 const QString kNone4 = "----";
 
+// The instrument information of `values` (stored names; a Null value stays Null).
+common::repositories::InstrumentInformation header(const Values& values) {
+    common::repositories::InstrumentInformation h;
+    for (const auto& [n, v] : values) {
+        const auto member =
+            common::repositories::RecordLayout<common::repositories::InstrumentInformation>::member(n);
+        EXPECT_NE(member, nullptr) << n.toStdString();
+        if (member && !v.isNull())
+            h.*member = v.toString();
+    }
+    return h;
+}
+
 // Makes `info` (and `tests`) the run's open procedure without a file.
 void openInMemory(runval::RunContext& ctx, const Values& info, const std::vector<Values>& tests = {}) {
     auto proc = std::make_shared<OpenedProcedure>();
-    QStringList names;
-    QVariantList values;
-    for (const auto& [n, v] : info) {
-        names << n;
-        values << v;
-    }
-    proc->InstInfo = common::db::Row(names, values);
+    proc->INSTRUMENT_INFORMATION = header(info);
+    for (const auto& [n, v] : info)
+        proc->instrumentInformationFields << n;
     for (const auto& t : tests) {
-        QStringList tn;
-        QVariantList tv;
+        common::repositories::TestInformation test;
         for (const auto& [n, v] : t) {
-            tn << n;
-            tv << v;
+            const auto member =
+                common::repositories::RecordLayout<common::repositories::TestInformation>::member(n);
+            EXPECT_NE(member, nullptr) << n.toStdString();
+            if (member && !v.isNull())
+                test.*member = v.toString();
         }
-        proc->TestInfo.emplace_back(tn, tv);
+        proc->TEST_INFORMATION.push_back(test);
     }
     ctx.ProcDb = proc;
 }
@@ -88,7 +99,7 @@ TEST_F(StatementsTest, CurrentAndOlderSelectionCodes) {
     for (const auto& c : cases) {
         p.ctx.UncertStatements.clear();
         const auto listing = runval::LoadUncertaintyStatements(
-            p.ctx, common::db::Row({"Uncert_State", "CUSTOM_UNCERT"}, {c.uncertState, c.customUncert}));
+            p.ctx, header({{"Uncert_State", c.uncertState}, {"CUSTOM_UNCERT", c.customUncert}}));
         ASSERT_EQ(p.ctx.UncertStatements.size(), 12) << c.name;
         EXPECT_EQ(p.ctx.UncertStatements.mid(1, 10), c.statements) << c.name;
         EXPECT_EQ(listing.lines, c.listed) << c.name;
@@ -102,13 +113,13 @@ TEST_F(StatementsTest, NullCodesKeepTheSlotAndNullLinesKeepTheirText) {
     p.ctx.UncertStatements[1] = "earlier";
     // Both codes Null: the code in slot 11 stays and is used; line 7 has no title.
     const auto listing = runval::LoadUncertaintyStatements(
-        p.ctx, common::db::Row({"Uncert_State", "CUSTOM_UNCERT"}, {QVariant(), QVariant()}));
+        p.ctx, header({{"Uncert_State", QVariant()}, {"CUSTOM_UNCERT", QVariant()}}));
     EXPECT_EQ(p.ctx.UncertStatements[11], "0007" + kNone4.repeated(9));
     EXPECT_EQ(p.ctx.UncertStatements[1], "earlier");
     EXPECT_TRUE(listing.individualNote);
 
     // A procedure without the Uncert_State field uses CUSTOM_UNCERT.
-    runval::LoadUncertaintyStatements(p.ctx, common::db::Row({"CUSTOM_UNCERT"}, {QString("3")}));
+    runval::LoadUncertaintyStatements(p.ctx, header({{"CUSTOM_UNCERT", QString("3")}}));
     EXPECT_EQ(p.ctx.UncertStatements[11], "3");
     EXPECT_EQ(p.ctx.UncertStatements[1], "Resistance : 50 ppm");
 }
@@ -117,15 +128,14 @@ TEST_F(StatementsTest, CatalogueIsFoundFromTheProceduresFolder) {
     // The certificates folder does not matter; a missing catalogue changes nothing.
     p.ctx.Paths.ResultsPath = "/elsewhere/CERTS";
     p.ctx.UncertStatements = QStringList(12, QString());
-    auto listing =
-        runval::LoadUncertaintyStatements(p.ctx, common::db::Row({"Uncert_State"}, {QString("1")}));
+    auto listing = runval::LoadUncertaintyStatements(p.ctx, header({{"Uncert_State", QString("1")}}));
     EXPECT_EQ(p.ctx.UncertStatements[1], "DC Volts : 0.01 % of reading");
     EXPECT_EQ(runval::standardUncertsPath(p.lab.procedures()),
               common::files::join(p.lab.programs(), "StandardUncerts.MDB"));
 
     p.ctx.UncertStatements[1] = "kept";
     p.ctx.Paths.ProcPath = p.lab.root() + "/Other/Procedures";
-    listing = runval::LoadUncertaintyStatements(p.ctx, common::db::Row({"Uncert_State"}, {QString("3")}));
+    listing = runval::LoadUncertaintyStatements(p.ctx, header({{"Uncert_State", QString("3")}}));
     EXPECT_EQ(p.ctx.UncertStatements[1], "kept");
     EXPECT_EQ(p.ctx.UncertStatements[11], "3");
     EXPECT_TRUE(listing.lines.isEmpty());
