@@ -2,6 +2,7 @@
 
 #include "common/db/DbInternal.h"
 
+#include <array>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -307,15 +308,25 @@ bool Statement::isNull(int column) const {
     return sqlite3_column_type(d->stmt, column) == SQLITE_NULL;
 }
 
-QString Statement::text(int column) const {
-    if (!d->onRow || column < 0 || column >= d->columnNames.size())
-        return {};
-    sqlite3_stmt* s = d->stmt;
-    switch (sqlite3_column_type(s, column)) {
-    case SQLITE_NULL:
-        return {};
+namespace {
+
+// Texts of one ASCII character (the coded fields: "1", "Y", "A", ...) are shared, not
+// allocated per value.
+const QString& oneCharacterText(unsigned char c) {
+    static const auto table = [] {
+        std::array<QString, 128> t;
+        for (int i = 0; i < 128; ++i)
+            t[static_cast<size_t>(i)] = QString(QChar(static_cast<char16_t>(i)));
+        return t;
+    }();
+    return table[c];
+}
+
+// The text of a column of the current row whose type is `type` (not Null).
+QString textOf(sqlite3_stmt* s, int column, int type, bool yesNo) {
+    switch (type) {
     case SQLITE_INTEGER:
-        if (d->yesNo[static_cast<size_t>(column)])
+        if (yesNo)
             return sqlite3_column_int64(s, column) != 0 ? QStringLiteral("true") : QStringLiteral("false");
         return QString::number(sqlite3_column_int64(s, column));
     case SQLITE_FLOAT:
@@ -325,15 +336,33 @@ QString Statement::text(int column) const {
         const int size = sqlite3_column_bytes(s, column);
         if (size == 0)
             return QStringLiteral("");
+        if (size == 1 && static_cast<unsigned char>(bytes[0]) < 128)
+            return oneCharacterText(static_cast<unsigned char>(bytes[0]));
         return QString::fromUtf8(bytes, size);
     }
     }
 }
 
+} // namespace
+
+QString Statement::text(int column) const {
+    if (!d->onRow || column < 0 || column >= d->columnNames.size())
+        return {};
+    sqlite3_stmt* s = d->stmt;
+    const int type = sqlite3_column_type(s, column);
+    if (type == SQLITE_NULL)
+        return {};
+    return textOf(s, column, type, d->yesNo[static_cast<size_t>(column)]);
+}
+
 std::optional<QString> Statement::optionalText(int column) const {
-    if (isNull(column))
+    if (!d->onRow || column < 0 || column >= d->columnNames.size())
         return std::nullopt;
-    return text(column);
+    sqlite3_stmt* s = d->stmt;
+    const int type = sqlite3_column_type(s, column);
+    if (type == SQLITE_NULL)
+        return std::nullopt;
+    return textOf(s, column, type, d->yesNo[static_cast<size_t>(column)]);
 }
 
 qint64 Statement::integer(int column) const {

@@ -69,7 +69,14 @@ Result<ProcedureModel> ProcedureRepository::load(const QString& procName) {
                 db, QStringLiteral("TEST_INFORMATION"),
                 QStringLiteral("SELECT * FROM TEST_INFORMATION ORDER BY TEST_NUMBER ASC, rowid ASC"));
             model.testInformationFields = columnsOf(tests);
-            model.TEST_INFORMATION = detail::readAll<TestInformation>(tests);
+            {
+                // The number of tests, so that the records are made in place once (a hint:
+                // a test added between the two statements is still read).
+                auto count = db.prepare(QStringLiteral("SELECT count(*) FROM TEST_INFORMATION"));
+                if (count.next())
+                    model.TEST_INFORMATION.reserve(static_cast<size_t>(count.integer(0)));
+            }
+            detail::readAll(tests, model.TEST_INFORMATION);
         }
         {
             auto header = detail::prepareOn(

@@ -22,14 +22,16 @@ inline db::Statement prepareOn(db::Database& db, const QString& table, const QSt
     }
 }
 
+// Every row of the statement (run when not yet run), appended to `out` in place.
+template <class R> void readAll(db::Statement& statement, std::vector<R>& out) {
+    while (statement.next())
+        RecordLayout<R>::read(statement, out.emplace_back());
+}
+
 // Every row of the statement (run when not yet run).
 template <class R> std::vector<R> readAll(db::Statement& statement) {
     std::vector<R> out;
-    while (statement.next()) {
-        R record;
-        RecordLayout<R>::read(statement, record);
-        out.push_back(std::move(record));
-    }
+    readAll(statement, out);
     return out;
 }
 

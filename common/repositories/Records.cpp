@@ -27,8 +27,8 @@ std::array<QString, 5> InitializeRecord::signatories() const {
         const auto list = members();                                                                         \
         for (size_t i = 0; i < list.size(); ++i) {                                                           \
             const int c = columns[i];                                                                        \
-            if (c >= 0 && !statement.isNull(c))                                                              \
-                record.*list[i] = statement.text(c);                                                         \
+            if (c >= 0)                                                                                      \
+                record.*list[i] = statement.optionalText(c);                                                 \
         }                                                                                                    \
     }                                                                                                        \
     template <> Text Type::*RecordLayout<Type>::member(QStringView storedName) {                             \
