@@ -13,10 +13,6 @@ QString ProcedureLoader::procedureNotOpenedText(const QString& procName) {
            QStringLiteral(" could not be opened.\r\rThe calibration cannot continue without its procedure.");
 }
 
-std::optional<QString> procedureFile(const QString& procPath, const QString& procName) {
-    return common::repositories::ProcedureRepository::fileIn(procPath, procName);
-}
-
 ProcedureLoader::ProcedureLoader(RunContext& ctx, common::DialogService& dialogs, UutAddressAsker askAddress)
     : ctx_(ctx), dialogs_(dialogs), askAddress_(std::move(askAddress)) {}
 

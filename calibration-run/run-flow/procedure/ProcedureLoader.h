@@ -41,8 +41,4 @@ private:
     UutAddressAsker askAddress_;
 };
 
-// The file of a procedure name ("PROC12" gives procedures/proc12.MDB in any letter case);
-// nullopt when it does not exist.
-std::optional<QString> procedureFile(const QString& procPath, const QString& procName);
-
 } // namespace runval

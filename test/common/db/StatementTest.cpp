@@ -61,6 +61,27 @@ TEST_F(DbTest, StatementTextDistinguishesEmptyFromNull) {
     EXPECT_FALSE(st.optionalText(7).has_value()); // no such position
 }
 
+TEST_F(DbTest, OneCharacterTextsAreSharedButIndependentValues) {
+    struct Case {
+        const char* stored;
+        const char* read;
+    };
+    const Case cases[] = {{"1", "1"}, {"Y", "Y"}, {" ", " "}, {"é", "é"}, {"12", "12"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        db->exec("DELETE FROM Instruments");
+        addInstrument(QString::fromUtf8(c.stored));
+        auto st = db->prepare("SELECT INST_NO FROM Instruments");
+        ASSERT_TRUE(st.next());
+        QString first = st.text(0);
+        const QString second = st.text(0);
+        EXPECT_EQ(first, QString::fromUtf8(c.read));
+        first += QLatin1Char('x'); // a copy changed is that copy only
+        EXPECT_EQ(second, QString::fromUtf8(c.read));
+        EXPECT_EQ(st.text(0), QString::fromUtf8(c.read));
+    }
+}
+
 TEST_F(DbTest, StatementWritesWithTheLayersRules) {
     auto insert =
         db->prepare("INSERT INTO Instruments (INST_NO, SERIAL_NO, Active) VALUES (:no, :serial, :active)");
