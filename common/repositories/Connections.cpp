@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <QDir>
+#include <QFileInfo>
 
 namespace common::repositories {
 
@@ -32,7 +33,20 @@ DbError missing(const QString& path) {
                    QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(path)));
 }
 
+// A kept connection serves while its file is the one it opened. A read-only one is also
+// opened again when a journal lies beside the file: a writer that crashed leaves a hot
+// journal that only a read-write open rolls back (Database::open does so).
+bool usable(const std::optional<Database>& db, const QString& path, Database::Mode mode) {
+    if (!db || !db->isOpen() || db->fileReplaced())
+        return false;
+    return mode != Database::Mode::ReadOnly || !QFileInfo::exists(path + QStringLiteral("-journal"));
+}
+
 } // namespace
+
+bool Connections::usable(const Entry& entry, Database::Mode mode) {
+    return repositories::usable(entry.db, entry.path, mode);
+}
 
 Database& Connections::use(Entry& entry, const QString& path, Database::Mode mode) {
     entry.db.reset();
@@ -48,7 +62,7 @@ Database& Connections::open(const QString& folder, const QString& fileName, Data
     if (!slot)
         slot = std::make_shared<Entry>();
     Entry& entry = *slot;
-    if (entry.db && entry.db->isOpen() && !entry.db->fileReplaced())
+    if (usable(entry, mode))
         return *entry.db;
     entry.db.reset();
     const QString where = files::fromStoredPath(folder);
@@ -64,7 +78,7 @@ Database& Connections::openPath(const QString& path, Database::Mode mode) {
     if (!slot)
         slot = std::make_shared<Entry>();
     Entry& entry = *slot;
-    if (entry.db && entry.db->isOpen() && !entry.db->fileReplaced())
+    if (usable(entry, mode))
         return *entry.db;
     entry.db.reset();
     return use(entry, path, mode);

@@ -8,7 +8,9 @@
 // and the statements of the repositories are reset as soon as they are read (Statement.h).
 // Before each use the file is checked (one stat of its path): a file deleted, renamed or
 // replaced by another (device and inode differ) closes the connection and the file is found
-// again; a missing file is reported (DbError Missing), never created.
+// again; a missing file is reported (DbError Missing), never created. A read-only connection
+// is also opened again while a journal lies beside its file (a writer that crashed leaves a
+// hot journal, which Database::open rolls back).
 
 #include "common/db/Database.h"
 
@@ -42,6 +44,7 @@ public:
 
 private:
     struct Entry;
+    static bool usable(const Entry& entry, db::Database::Mode mode);
     db::Database& use(Entry& entry, const QString& path, db::Database::Mode mode);
     QHash<QString, std::shared_ptr<Entry>> entries_;
     int opened_ = 0;
