@@ -1,5 +1,6 @@
 // One connection per file for the program's life: other programs' writes are seen, no lock
 // is held between calls, a replaced or deleted file is noticed, a missing one never created.
+#include "common/repositories/RegistryRepository.h"
 #include "common/repositories/ResultsRepository.h"
 #include "RepoFixture.h"
 
@@ -94,6 +95,23 @@ TEST_F(ConnectionsTest, AFileReplacedByANonDatabaseIsADatabaseError) {
     const auto row = repo().instrument("U1");
     ASSERT_TRUE(row.databaseError());
     EXPECT_EQ(row.error().dbKind, db::DbError::Kind::NotSqlite);
+}
+
+TEST_F(ConnectionsTest, AReadOnlyConnectionIsOpenedAgainWhileAJournalLiesBesideItsFile) {
+    ASSERT_TRUE(schema::CreateProcRegistry(dir.path()).ok);
+    RegistryRepository registry(connections, dir.path());
+    ASSERT_TRUE(registry.check().ok());
+    ASSERT_TRUE(registry.check().ok());
+    EXPECT_EQ(connections.opened(), 1);
+    {
+        QFile journal(dir.file("Qref.MDB-journal")); // empty: no writer's hot journal
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(registry.check().ok());
+    EXPECT_EQ(connections.opened(), 2);
+    ASSERT_TRUE(QFile::remove(dir.file("Qref.MDB-journal")));
+    ASSERT_TRUE(registry.search({}).ok());
+    EXPECT_EQ(connections.opened(), 2);
 }
 
 } // namespace
