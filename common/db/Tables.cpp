@@ -210,7 +210,7 @@ void Database::createTable(const TableDef& t) {
         return false;
     };
 
-    // A unique index named on exactly the key's fields (the Parts name one for most keys)
+    // A unique index named on exactly the key's fields (the schema names one for most keys)
     // is the key: the table gets no second, unnamed index that repeats it. Its fields stay
     // required, and the named index serves the key's lookups and foreign keys alike.
     bool keyIsNamedIndex = false;

@@ -20,7 +20,7 @@ struct RegistrySearch {
     // [a-z]) matched against the trimmed field; Procedure: the number as typed, compared
     // with the trimmed field. Always bound, never part of the SQL.
     QString text;
-    // The certificate type of the run (Part's letters): "B" wants VERSION ending "/N", "C"
+    // The certificate type of the run (its letter): "B" wants VERSION ending "/N", "C"
     // "/C", "D" "/E", "E" "/T"; any other type wants a VERSION with none of these endings.
     QString certificateType;
 };

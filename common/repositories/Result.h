@@ -1,6 +1,6 @@
 #pragma once
 // The outcome of a repository call: a value, or a typed failure that the caller turns into
-// the box its Part shows. Repositories never show a box and never throw a DbError.
+// the box its window shows. Repositories never show a box and never throw a DbError.
 //
 //   NotFound       the row asked for is not there, or the database file does not exist
 //                  (dbKind Missing tells the two apart);

@@ -6,7 +6,7 @@ namespace {
 
 const QString kOperator = QStringLiteral("OPERATOR");
 
-// Items that are off when the window loads (they keep their state until a Part opens them).
+// Items that are off when the window loads (they keep their state until a screen enables them).
 const QStringList& disabledAtLoad() {
     static const QStringList names{
         QStringLiteral("FilePrintTestMenu"), QStringLiteral("FilePrintJobMenu"),

@@ -4,7 +4,7 @@
 // run's connections (RunContext::Databases: the file stays open for the program's life and
 // is reopened when replaced); every key goes to the engine as a bound parameter. The
 // repository returns typed results; this class turns them into the run's outcomes and the
-// Part's boxes.
+// boxes the lookups show.
 //
 // Outcomes travel in the run context (CurManufacturer: "*" not found, "INPROGRESS"
 // refused) and in the returned LookupOutcome. A database that cannot be opened or read

@@ -45,7 +45,7 @@ struct SequencerRun {
     const QString& EntryMode;
     const int& CalSection;
 
-    // Parts.
+    // The run's parts.
     InstrumentState& Instruments;
     ScriptRegisters& Scripts;
     ScreenValues& Screen;
