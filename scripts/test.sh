@@ -1,30 +1,28 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: a normal build, then the same tests built with
-# the address and undefined-behaviour sanitizers.
-#   SUITE_SKIP_SANITIZE=1 scripts/test.sh   skips the sanitizer pass (quicker local runs)
+# Sets up, checks the include layers, builds every test with the address and
+# undefined-behaviour sanitizers in build-asan/ and runs them all (no benchmarks: they want
+# an optimised build).
+#   SUITE_SKIP_SANITIZE=1 scripts/test.sh   builds build/ without the sanitizers and runs
+#                                           the tests there (quicker local runs)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 export QT_QPA_PLATFORM=offscreen
 
-run_tests() {
-  ctest --test-dir "$1" --output-on-failure --parallel "$jobs" --timeout 300
-}
-
 echo "== layer check"
 python3 scripts/check-layers.py
 
-echo "== normal build"
-configure_main_build
-cmake --build build --parallel "$jobs"
-run_tests build
-
-if [ "${SUITE_SKIP_SANITIZE:-0}" != "1" ]; then
+if [ "${SUITE_SKIP_SANITIZE:-0}" = "1" ]; then
+  echo "== normal build"
+  dir=build
+  configure_main_build
+else
   echo "== sanitizer build"
+  dir=build-asan
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" \
     -DSUITE_SANITIZE=ON -DSUITE_BUILD_BENCH=OFF >/dev/null
-  cmake --build build-asan --parallel "$jobs"
-  run_tests build-asan
 fi
+cmake --build "$dir" --parallel "$jobs"
+ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
