@@ -21,6 +21,7 @@
 #include "common/settings/LabPaths.h"
 #include "common/settings/ProgramOptions.h"
 #include "common/settings/SettingsFiles.h"
+#include "common/text/ControlChars.h"
 #include "common/users/UserDatabase.h"
 
 #include <cmath>
@@ -34,7 +35,7 @@ namespace runval {
 
 namespace {
 
-const QChar CR(13);
+using common::CR;
 const QString kLineEnd = QStringLiteral("\n");
 const QString kSetupFile = QStringLiteral("ZynInit.MDB");
 constexpr int kUnexpectedError = 51; // "Internal error"

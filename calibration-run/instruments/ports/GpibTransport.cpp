@@ -5,6 +5,7 @@
 #include "calibration-run/instruments/ports/PortSetup.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
 #include "common/services/DialogService.h"
+#include "common/text/ControlChars.h"
 
 #include <algorithm>
 #include <optional>
@@ -12,7 +13,7 @@
 namespace runval {
 
 namespace {
-const QChar CR(13);
+using common::CR;
 
 // The bus address of an address text: a whole number 0 to 30, blanks around allowed.
 std::optional<int> busAddress(const QString& text) {

@@ -7,11 +7,12 @@
 #include "common/files/FileLayer.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
+#include "common/text/ControlChars.h"
 
 namespace runval {
 
 namespace {
-const QChar CR(13);
+using common::CR;
 const QString kDebugMarker = QStringLiteral("Debug Mode.dat");
 const QString kViewMarker = QStringLiteral("RS232View.dat");
 const QString kReading = QStringLiteral("Reading RS232...");

@@ -6,6 +6,7 @@
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/settings/SettingsFiles.h"
+#include "common/text/ControlChars.h"
 
 namespace runval {
 
@@ -17,7 +18,7 @@ using common::repositories::text;
 
 namespace {
 
-const QChar CR(u'\r');
+using common::CR;
 
 QString padded(const QString& text, int width) {
     return text.left(width).leftJustified(width, QLatin1Char(' '));

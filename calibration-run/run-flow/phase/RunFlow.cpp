@@ -26,6 +26,7 @@
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/services/SoundService.h"
+#include "common/text/ControlChars.h"
 
 #include <algorithm>
 #include <QMdiArea>
@@ -36,7 +37,7 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 // The set-up screens sit this far above the centre of the main window's area.
 constexpr int kAboveCentre = 500 / kTwipsPerPixel;
-const QChar CR(u'\r');
+using common::CR;
 } // namespace
 
 RunFlow::RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* mainWindow,

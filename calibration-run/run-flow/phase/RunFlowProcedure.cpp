@@ -30,6 +30,7 @@
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/services/SoundService.h"
+#include "common/text/ControlChars.h"
 
 #include <QListWidget>
 #include <QTimer>
@@ -37,7 +38,7 @@
 namespace runval {
 
 namespace {
-const QChar CR(u'\r');
+using common::CR;
 } // namespace
 
 void RunFlow::createProcedureParts() {

@@ -2,11 +2,12 @@
 
 #include "common/files/FileLayer.h"
 #include "common/services/DialogService.h"
+#include "common/text/ControlChars.h"
 
 namespace runval {
 
 namespace {
-const QChar CR(u'\r');
+using common::CR;
 }
 
 CustomerList::CustomerList(QString resultsPath) : resultsPath_(std::move(resultsPath)) {}

@@ -8,6 +8,7 @@
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/settings/SettingsFiles.h"
+#include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
 
 #include <cmath>
@@ -15,7 +16,7 @@
 namespace runval {
 
 namespace {
-const QChar CR(u'\r');
+using common::CR;
 
 QString trimRight(const QString& s) {
     qsizetype n = s.size();

@@ -7,12 +7,13 @@
 #include "common/lang/LanguageTable.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/text/ControlChars.h"
 
 namespace runval {
 
 namespace {
 
-const QChar CR(u'\r');
+using common::CR;
 
 QString unableToStartText() {
     const QString indent(16, QLatin1Char(' '));
