@@ -1,5 +1,7 @@
 #include "common/gui/LoginForm.h"
 
+#include "common/gui/Twips.h"
+
 #include <exception>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,7 +19,6 @@
 namespace common::gui {
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
 constexpr int kWidth = 6645 / kTwipsPerPixel;
 constexpr int kHeight = 2325 / kTwipsPerPixel;
 constexpr int kBelowCentre = 500 / kTwipsPerPixel;

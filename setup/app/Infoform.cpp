@@ -1,5 +1,7 @@
 #include "setup/app/Infoform.h"
 
+#include "common/gui/Twips.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -12,7 +14,7 @@
 namespace bramik {
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
+using common::kTwipsPerPixel;
 constexpr int kWidth = 4920 / kTwipsPerPixel;
 constexpr int kHeight = 870 / kTwipsPerPixel;
 } // namespace

@@ -3,6 +3,7 @@
 #include "common/files/FileLayer.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/LoginForm.h"
+#include "common/gui/Twips.h"
 #include "common/lang/LanguageTable.h"
 #include "setup/app/Infoform.h"
 #include "setup/app/StartForm.h"
@@ -30,7 +31,7 @@ namespace bramik {
 using common::MsgIcon;
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
+using common::kTwipsPerPixel;
 constexpr int kButtonSize = 330 / kTwipsPerPixel;
 constexpr int kLabelGap = 200 / kTwipsPerPixel;
 const QString kDisableArchiveMarker = QStringLiteral("DisableArchiveMode.dat");

@@ -1,6 +1,7 @@
 #include "setup/app/StartForm.h"
 
 #include "common/files/FileLayer.h"
+#include "common/gui/Twips.h"
 #include "common/settings/SettingsFiles.h"
 #include "setup/core/ProgramInfo.h"
 
@@ -20,7 +21,7 @@
 namespace bramik {
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
+using common::kTwipsPerPixel;
 constexpr int kWidth = 6600 / kTwipsPerPixel;
 constexpr int kHeight = 4200 / kTwipsPerPixel;
 constexpr int kBelowCentre = 500 / kTwipsPerPixel;

@@ -3,13 +3,14 @@
 // the caption bindings of the main window's language table.
 
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/Twips.h"
 
 #include <QString>
 #include <vector>
 
 namespace runval {
 
-constexpr int kTwipsPerPixel = 15;
+using common::kTwipsPerPixel;
 constexpr int toPixels(int twips) {
     return twips / kTwipsPerPixel;
 }

@@ -1,5 +1,6 @@
 #include "calibration-run/run-flow/forms/CalOpt1.h"
 
+#include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <QButtonGroup>
@@ -14,7 +15,7 @@
 namespace runval {
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
+using common::kTwipsPerPixel;
 }
 
 CalOpt1::CalOpt1(CalOptionsLogic& logic, QWidget* parent) : QWidget(parent), logic_(logic) {

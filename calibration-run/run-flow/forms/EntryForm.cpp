@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/forms/EntryForm.h"
 
 #include "calibration-run/run-flow/start/CertificateTypes.h"
+#include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <QComboBox>
@@ -14,7 +15,7 @@
 namespace runval {
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
+using common::kTwipsPerPixel;
 
 void setItems(QComboBox* box, const QStringList& items) {
     const QString text = box->currentText();

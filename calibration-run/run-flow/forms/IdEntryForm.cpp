@@ -1,5 +1,7 @@
 #include "calibration-run/run-flow/forms/IdEntryForm.h"
 
+#include "common/gui/Twips.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -12,7 +14,7 @@ namespace runval {
 namespace {
 const char* const kBoxNames[] = {"IDText", "SerialText", "CertText", "JobText"};
 const char* const kLabelNames[] = {"IDLab", "SerialLab", "CertLab", "JobLab"};
-constexpr int kTwipsPerPixel = 15;
+using common::kTwipsPerPixel;
 } // namespace
 
 IdEntryForm::IdEntryForm(IdEntryLogic& logic, QWidget* parent) : QWidget(parent), logic_(logic) {

@@ -19,6 +19,7 @@
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 #include "common/gui/Background.h"
+#include "common/gui/Twips.h"
 #include "common/repositories/SetupRepository.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
@@ -34,7 +35,7 @@
 namespace runval {
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
+using common::kTwipsPerPixel;
 // The set-up screens sit this far above the centre of the main window's area.
 constexpr int kAboveCentre = 500 / kTwipsPerPixel;
 using common::CR;
