@@ -15,14 +15,14 @@ namespace bramik {
 
 namespace {
 using common::kTwipsPerPixel;
-constexpr int kWidth = 4920 / kTwipsPerPixel;
-constexpr int kHeight = 870 / kTwipsPerPixel;
+constexpr int kInfoWidth = 4920 / kTwipsPerPixel;
+constexpr int kInfoHeight = 870 / kTwipsPerPixel;
 } // namespace
 
 Infoform::Infoform(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Infoform"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kInfoWidth, kInfoHeight);
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("InfoPic"));
