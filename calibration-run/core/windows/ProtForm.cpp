@@ -20,7 +20,7 @@ namespace {
 
 const QColor kTitleBlue(0, 97, 165);
 const QColor kLogDarkRed(128, 0, 0);
-const QString kProgramName = QStringLiteral("Runval");
+const QString kSplashProgramName = QStringLiteral("Runval");
 
 QFont makeFont(const QString& family, double points, bool bold) {
     QFont f(family);
@@ -181,7 +181,7 @@ void ProtForm::setAboutMode(bool on) {
 }
 
 QString AboutCaption(const RunContext& run) {
-    QString caption = kProgramName;
+    QString caption = kSplashProgramName;
     if (!run.CurrentUserLevel.isEmpty())
         caption += QStringLiteral(" [User=") + run.CurrentUserName + QStringLiteral(" : Level=") +
                    run.CurrentUserLevel + QStringLiteral("]");
