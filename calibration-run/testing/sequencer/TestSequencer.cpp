@@ -10,6 +10,7 @@
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ using common::schema::TestType;
 using common::schema::testTypeFromCode;
 using common::text::LeadingNumberValue;
 
-const QString kCR = QStringLiteral("\r");
+using common::CR;
 
 // A number field read as a 16-bit integer; values outside the range give `fallback`.
 int shortValue(const QString& text, int fallback) {
@@ -223,16 +224,16 @@ QString TestSequencer::PrepareProcedure() {
     QString uncertainty;
     if (accredited && !ownUncertainty && (selection.isEmpty() || selection == QLatin1String("----------")))
         uncertainty =
-            QStringLiteral("This ACCREDITED procedure is set up to print uncertainties statements") + kCR +
+            QStringLiteral("This ACCREDITED procedure is set up to print uncertainties statements") + CR +
             QStringLiteral("but does not have any uncertainty statements selected.");
     else if (!accredited && ownUncertainty)
         uncertainty = QStringLiteral("This standard procedure is set up to print individual uncertainties.");
     else if (!accredited && !ownUncertainty && selection.isEmpty())
-        uncertainty = QStringLiteral("This procedure is set up to print uncertainty statements") + kCR +
+        uncertainty = QStringLiteral("This procedure is set up to print uncertainty statements") + CR +
                       QStringLiteral("but does not have any uncertainty statements selected.");
     if (!uncertainty.isEmpty())
-        uncertainty = QStringLiteral("Procedure Uncertainties Configuration") + kCR +
-                      QStringLiteral("==============================") + kCR + uncertainty;
+        uncertainty = QStringLiteral("Procedure Uncertainties Configuration") + CR +
+                      QStringLiteral("==============================") + CR + uncertainty;
 
     QString warning = uncertainty;
     if (!version.isEmpty() && !accredited && usedCount(usedStandards_) == 0) {
@@ -251,7 +252,7 @@ QString TestSequencer::PrepareProcedure() {
             QStringLiteral("                Model No :          ") + header->ModelNumber.trimmed(),
             QStringLiteral("                Procedure No :   ") + version,
         };
-        warning = lines.join(kCR) + kCR + kCR + warning;
+        warning = lines.join(CR) + CR + CR + warning;
     }
 
     if (!warning.isEmpty() && run.Options.OptShowWarnings == 1 &&
@@ -422,7 +423,7 @@ void TestSequencer::PromptForSection() {
         QString(),
         QStringLiteral("Click YES to run this section or NO to skip this section."),
     };
-    if (s_.dialogs->askYesNo(QStringLiteral("Proceed To ") + title, lines.join(kCR)))
+    if (s_.dialogs->askYesNo(QStringLiteral("Proceed To ") + title, lines.join(CR)))
         return;
     while ((rec = records_.current()) && rec->code(TestField::PrintResults) != QLatin1String("6")) {
         records_.moveNext();
@@ -739,7 +740,7 @@ void TestSequencer::loadOnce() {
             QString name = picture;
             if (name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
                 name.chop(4);
-            t.BeforeTestPrompt = (t.BeforeTestPrompt.isEmpty() ? QString() : t.BeforeTestPrompt + kCR) +
+            t.BeforeTestPrompt = (t.BeforeTestPrompt.isEmpty() ? QString() : t.BeforeTestPrompt + CR) +
                                  QStringLiteral("Connection Diagram For ") + name;
         }
     }
@@ -756,7 +757,7 @@ void TestSequencer::loadOnce() {
         s_.dialogs->show(QStringLiteral("Test Not Run"),
                          QStringLiteral("Test ") + QString::number(run.TestNumber) + QStringLiteral(" (") +
                              t.Title.trimmed() +
-                             QStringLiteral(") has a test type or function that cannot be run.") + kCR + kCR +
+                             QStringLiteral(") has a test type or function that cannot be run.") + CR + CR +
                              QStringLiteral("It is left as not run and the next test follows."),
                          common::MsgIcon::Information);
         TestAction(QStringLiteral("P"));
