@@ -11,7 +11,7 @@
 namespace runval {
 
 namespace {
-bool isDigit(QChar c) {
+bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 // Guard against a numbering loop over a database that holds a whole run of IDs.
@@ -20,12 +20,12 @@ constexpr int kMaxCandidates = 100000;
 
 AlphaNumericParts SplitAlphaNumeric(const QString& text) {
     qsizetype first = 0;
-    while (first < text.size() && !isDigit(text[first]))
+    while (first < text.size() && !isAsciiDigit(text[first]))
         ++first;
     if (first == text.size())
         return {};
     qsizetype last = text.size() - 1;
-    while (!isDigit(text[last]))
+    while (!isAsciiDigit(text[last]))
         --last;
     return {text.left(first), text.mid(first, last - first + 1), text.mid(last + 1)};
 }
@@ -34,7 +34,7 @@ QString NextAlphaNumeric(const QString& last) {
     const AlphaNumericParts parts = SplitAlphaNumeric(last);
     // The leading digits are the number; anything between digits ends it.
     qsizetype lead = 0;
-    while (lead < parts.digits.size() && isDigit(parts.digits[lead]))
+    while (lead < parts.digits.size() && isAsciiDigit(parts.digits[lead]))
         ++lead;
     // Counted in decimal text so that no width overflows.
     QString number = parts.digits.left(lead);
