@@ -22,7 +22,7 @@ using testsupport::ScriptedDialogs;
 
 namespace {
 
-const PrinterList Printers{
+const PrinterList FormPrinters{
     {QStringLiteral("Office Laser"), QStringLiteral("Lab Colour"), QStringLiteral("PDF")},
     QStringLiteral("Office Laser")};
 
@@ -33,7 +33,7 @@ protected:
     std::optional<QByteArray> bytes(const QString& name) const { return bytesOf(file(name)); }
 
     std::unique_ptr<VadodForm> open() {
-        auto form = std::make_unique<VadodForm>(mod, dialogs, Printers);
+        auto form = std::make_unique<VadodForm>(mod, dialogs, FormPrinters);
         form->show();
         return form;
     }
@@ -223,7 +223,7 @@ TEST(ZurivStartUp, SplashWaitsTwoSecondsOnTheClockThenTheMainWindowOpens) {
     testsupport::TempDir dir;
     ScriptedDialogs dialogs;
     common::VirtualClock clock;
-    ZurivProgram program(ZurivContext{dir.path(), &dialogs, &clock, Printers});
+    ZurivProgram program(ZurivContext{dir.path(), &dialogs, &clock, FormPrinters});
     VadodForm& form = program.Main();
     EXPECT_DOUBLE_EQ(clock.waitedSeconds(), 2.0);
     EXPECT_EQ(clock.pauseCount(), 1);
