@@ -61,7 +61,7 @@ struct FormulaCase {
 };
 
 // The same results under either decimal sign: formulas are read with "." always.
-const FormulaCase kCases[] = {
+const FormulaCase kFormulaCases[] = {
     {"X*2+1", 3, 7, 0},     // left to right
     {"1+X*2", 3, 8, 0},     // no precedence
     {" X * 2 ", 4, 8, 0},   // blanks around operands
@@ -97,7 +97,7 @@ const FormulaCase kCases[] = {
 TEST_F(TestFormula, TableUnderBothDecimalSigns) {
     for (const QLocale& locale : mathstest::decimalSignLocales()) {
         mathstest::LocaleScope scope(locale);
-        for (const auto& c : kCases) {
+        for (const auto& c : kFormulaCases) {
             SCOPED_TRACE(locale.name().toStdString() + " " + c.formula);
             int flag = -1;
             EXPECT_NEAR(eval(QString::fromUtf8(c.formula), c.x, &flag), c.expected, 1e-12);
