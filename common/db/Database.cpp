@@ -85,6 +85,18 @@ sqlite3_stmt* statementOf(const QSqlQuery& q) {
     return *static_cast<sqlite3_stmt* const*>(v.constData());
 }
 
+} // namespace
+
+// ---------------------------------------------------------------- DbError
+
+DbError::DbError(Kind kind, QString message, QString field)
+    : std::runtime_error(message.toStdString()), kind_(kind), message_(std::move(message)),
+      field_(std::move(field)) {}
+
+// ---------------------------------------------------------------- Connection
+
+namespace detail {
+
 // Values as this layer stores them: Yes/No as -1 / 0, dates as ISO text to the second.
 QVariant storedForm(const QVariant& value) {
     switch (value.typeId()) {
@@ -107,18 +119,6 @@ QVariant storedForm(const QVariant& value) {
         return value;
     }
 }
-
-} // namespace
-
-// ---------------------------------------------------------------- DbError
-
-DbError::DbError(Kind kind, QString message, QString field)
-    : std::runtime_error(message.toStdString()), kind_(kind), message_(std::move(message)),
-      field_(std::move(field)) {}
-
-// ---------------------------------------------------------------- Connection
-
-namespace detail {
 
 Connection::~Connection() {
     close();
@@ -439,7 +439,7 @@ Query& Query::bind(const QString& name, const QVariant& value) {
     if (i < 0)
         throw DbError(DbError::Kind::Unbound,
                       QStringLiteral("The statement has no parameter :%1: %2").arg(bare, d->sql));
-    d->bound[i] = storedForm(value);
+    d->bound[i] = detail::storedForm(value);
     return *this;
 }
 

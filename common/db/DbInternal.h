@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <span>
 #include <sys/types.h>
 #include <vector>
@@ -46,6 +47,10 @@ struct Connection {
     // Runs one or more parameterless statements; throws the mapped DbError.
     void execRaw(const QString& sql);
 };
+
+// Values as this layer stores and binds them: Yes/No as -1 / 0, dates as ISO text to the
+// second.
+QVariant storedForm(const QVariant& value);
 
 // The :name placeholders of a statement, found outside strings, quoted identifiers and comments.
 struct ParsedSql {

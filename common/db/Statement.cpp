@@ -19,29 +19,6 @@ int indexOfName(const QStringList& names, QStringView field) {
     return -1;
 }
 
-// Values as this layer stores them (as Query binds them): Yes/No as -1 / 0, dates as ISO text.
-QVariant storedForm(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.isNull() ? QVariant() : QVariant(qint64(value.toBool() ? -1 : 0));
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))) : QVariant();
-    }
-    case QMetaType::QDate: {
-        const QDate d = value.toDate();
-        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00"))
-                           : QVariant();
-    }
-    case QMetaType::QTime: {
-        const QTime t = value.toTime();
-        return t.isValid() ? QVariant(t.toString(QStringLiteral("HH:mm:ss"))) : QVariant();
-    }
-    default:
-        return value;
-    }
-}
-
 // Binds one value as Qt's SQLite driver binds it: Null (also a null text or byte array)
 // as Null, whole numbers as integers, other numbers as doubles, byte arrays as blobs,
 // anything else as text.
@@ -198,7 +175,7 @@ Statement& Statement::bind(const QString& name, const QVariant& value) {
     if (i < 0)
         throw DbError(DbError::Kind::Unbound,
                       QStringLiteral("The statement has no parameter :%1: %2").arg(bare.toString(), d->sql));
-    d->bound[static_cast<size_t>(i)] = storedForm(value);
+    d->bound[static_cast<size_t>(i)] = detail::storedForm(value);
     return *this;
 }
 
