@@ -5,6 +5,22 @@ function(suite_warnings target)
     -Wno-missing-field-initializers)
 endfunction()
 
+# Unity builds: each library and test executable compiles its sources in batches, one
+# translation unit per batch. A source that cannot share a unit with others gets the
+# SKIP_UNITY_BUILD_INCLUSION property.
+option(SUITE_UNITY_BUILD "Compile each library and test executable in unity batches" ON)
+set(SUITE_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
+
+# A class of one source deriving from a type in that source's anonymous namespace (a test
+# fixture) looks to GCC like a header's class once the source is included in a batch.
+function(suite_unity target)
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ${SUITE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${SUITE_UNITY_BATCH_SIZE})
+  if(SUITE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # Precompiled Qt headers, one set for the whole tree.
 set(SUITE_PCH_HEADERS
   <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QList>
@@ -17,6 +33,7 @@ function(suite_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   suite_warnings(${name})
+  suite_unity(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   target_precompile_headers(${name} PRIVATE ${SUITE_PCH_HEADERS})
