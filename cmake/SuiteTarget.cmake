@@ -21,12 +21,29 @@ function(suite_unity target)
   endif()
 endfunction()
 
-# Precompiled Qt headers, one set for the whole tree.
+# One precompiled header for the whole tree: suite_pch makes it, every library, program and
+# test executable reuses it. GCC uses it only where the macros and code-generation options
+# match those it was made with; -Winvalid-pch, an error under -Werror, says where not.
 set(SUITE_PCH_HEADERS
   <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QList>
   <QtCore/QHash> <QtCore/QMap> <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo>
   <QtCore/QObject> <QtCore/QDateTime> <QtCore/QLocale>
   <memory> <optional> <string> <vector> <functional>)
+
+# Call once, after the tree's compile options are set.
+function(suite_pch_target)
+  set(source ${CMAKE_BINARY_DIR}/suite_pch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Source of the shared precompiled header.\n")
+  add_library(suite_pch OBJECT ${source})
+  suite_warnings(suite_pch)
+  set_target_properties(suite_pch PROPERTIES AUTOMOC OFF)
+  target_link_libraries(suite_pch PRIVATE Qt6::Core)
+  target_precompile_headers(suite_pch PRIVATE ${SUITE_PCH_HEADERS})
+endfunction()
+
+function(suite_use_pch target)
+  target_precompile_headers(${target} REUSE_FROM suite_pch)
+endfunction()
 
 # suite_library(NAME FOLDER... ) : static library over the given sources.
 function(suite_library name)
@@ -36,13 +53,14 @@ function(suite_library name)
   suite_unity(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
-  target_precompile_headers(${name} PRIVATE ${SUITE_PCH_HEADERS})
+  suite_use_pch(${name})
 endfunction()
 
 function(suite_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   suite_warnings(${name})
+  suite_use_pch(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
