@@ -1,5 +1,6 @@
 #include "common/helpers/SharedHelpers.h"
 
+#include "QStringPrinter.h"
 #include "RecordingProcessService.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -11,10 +12,6 @@
 using namespace common;
 using namespace common::helpers;
 using testsupport::ProcessCall;
-
-void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,16 +1,13 @@
 #include "common/text/EngValue.h"
 
+#include "QStringPrinter.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <QDate>
 
 using namespace common::text;
-
-// Readable failure output for texts.
-void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

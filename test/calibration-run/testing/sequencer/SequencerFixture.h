@@ -5,6 +5,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 #include "common/services/Clock.h"
+#include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,6 @@
 #include <map>
 #include <utility>
 #include <vector>
-
-QT_BEGIN_NAMESPACE
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace seqtest {
 
