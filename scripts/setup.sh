@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config python3
+  build-essential cmake ninja-build ccache pkg-config python3 lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-serialport-dev
   qt6-charts-dev libqt6opengl6-dev libgl-dev
   libsqlite3-dev libcrypt-dev libgtest-dev libgmock-dev libbenchmark-dev
