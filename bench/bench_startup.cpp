@@ -16,6 +16,8 @@
 #include "common/services/SoundService.h"
 
 #include <benchmark/benchmark.h>
+#include <QMainWindow>
+#include <sqlite3.h>
 #include <cstdio>
 #include <QApplication>
 #include <QTemporaryDir>
@@ -92,5 +94,42 @@ void BM_StartupToMainWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartupToMainWindow)->Unit(benchmark::kMillisecond);
+
+// The floor start-up is held against: the four databases it reads (setup, results, user,
+// registry) opened with plain SQLite calls, each schema read once, and a plain main window
+// shown. Start-up to the main window should stay within twice this.
+void BM_FourDatabasesAndAPlainWindow(benchmark::State& state) {
+    static BenchLab lab;
+    if (!lab.ok) {
+        state.SkipWithError("the demo laboratory could not be built");
+        return;
+    }
+    const QStringList files{
+        QDir(lab.tree.programs).filePath(common::schema::kSetupDatabaseFile),
+        QDir(lab.tree.certificates).filePath(common::schema::kResultsDatabaseFile),
+        QDir(lab.tree.certificates).filePath(common::schema::kUserDatabaseFile),
+        QDir(lab.tree.procedures).filePath(common::schema::kRegistryFile),
+    };
+    for (auto _ : state) {
+        for (const QString& file : files) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+                sqlite3_stmt* statement = nullptr;
+                if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &statement, nullptr) ==
+                    SQLITE_OK) {
+                    benchmark::DoNotOptimize(sqlite3_step(statement));
+                    sqlite3_finalize(statement);
+                }
+            }
+            sqlite3_close(db);
+        }
+        QMainWindow window;
+        window.setWindowTitle(QStringLiteral("Runval"));
+        window.show();
+        QApplication::processEvents();
+        window.close();
+    }
+}
+BENCHMARK(BM_FourDatabasesAndAPlainWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
