@@ -42,6 +42,11 @@ struct SectionCase {
     QString end;
 };
 
+// Names each case by its section, so that the test's name is the same in every run.
+void PrintTo(const SectionCase& c, std::ostream* os) {
+    *os << "section " << c.calSection;
+}
+
 class SectionWalk : public SequencerTest, public ::testing::WithParamInterface<SectionCase> {};
 
 TEST_P(SectionWalk, FollowsTheSectionTable) {
