@@ -33,6 +33,19 @@ bool statusBlocks(const InstrumentRecord& row) {
     return !common::schema::statusAllowsCalibration(letter);
 }
 
+// "*": the unit was saved by a run that chose no status letter.
+bool hasNoStatusYet(const QString& letter) {
+    return letter.trimmed() == QString(common::schema::kNoStatusLetter);
+}
+
+// The reason of a refusal for a unit without a status letter, and how to give it one.
+QString noStatusYetReason() {
+    return QStringLiteral("Reason : Instrument has no status yet.") + CR +
+           QStringLiteral("Give it the status 'E : Received - awaiting cal.' on its job sheet "
+                          "(File menu, Repair An Instrument) and look it up again, or ask the "
+                          "laboratory's administrator to remove SCheck.dat from the programs folder.");
+}
+
 // A row that is not there (as opposed to a file that is not there, or an engine error).
 bool rowMissing(const Error& e) {
     return e.kind == common::repositories::Failure::NotFound && !e.fileMissing();
@@ -69,6 +82,9 @@ void ResDbase::loadRow(const InstrumentRecord& row) {
         if (field)
             target = *field;
     };
+    // The ID as the unit was registered: a key typed in another letter case finds the unit,
+    // and from here on the run, its screens and its certificate spell the ID one way.
+    copy(row.Inst_ID, run_.Unit.CurInstId);
     copy(row.Manufacturer, run_.Unit.CurManufacturer);
     copy(row.Serial_no, run_.Unit.CurSerialNo);
     copy(row.Description, run_.Unit.CurDescription);
@@ -87,7 +103,9 @@ bool ResDbase::refusedByStatus(const InstrumentRecord& row) {
     const QString letter = text(row.Status);
     QString first = QStringLiteral("This instrument is not available for calibration.");
     QString second;
-    if (letter == QLatin1String("J")) {
+    if (hasNoStatusYet(letter)) {
+        second = noStatusYetReason();
+    } else if (letter == QLatin1String("J")) {
         first = QStringLiteral("Calibration has already begun for this instrument");
         second = QStringLiteral("Please use the 'Resume a Calibration' function to continue calibration.");
     } else if (letter == QLatin1String("M")) {
@@ -170,6 +188,16 @@ LookupOutcome ResDbase::CheckInstrumentInProgress(const QString& id) {
         throw row.error().toDbError();
     if (row && common::settings::StatusCheckOn(run_.Paths.DataPath) && statusBlocks(row.value())) {
         const QString letter = text(row->Status);
+        if (hasNoStatusYet(letter)) {
+            // Not a calibration in progress: the unit was saved without a status letter.
+            dialogs_.show(
+                QStringLiteral("Calibration Cannot Continue (Status = ") + letter + QLatin1Char(')'),
+                QStringLiteral("This instrument is not available for calibration.") + CR +
+                    noStatusYetReason() + CR + CR + QStringLiteral("Calibration will now be cancelled."),
+                common::MsgIcon::Exclamation);
+            run_.Unit.CurManufacturer = kInProgressMarker;
+            return LookupOutcome::Refused;
+        }
         dialogs_.show(
             QStringLiteral("Calibration in Progress For Instrument ") + id,
             QStringLiteral("This calibration has already been started ") + QStringLiteral("(Status = ") +

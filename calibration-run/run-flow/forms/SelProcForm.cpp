@@ -219,8 +219,22 @@ void SelProcForm::preselect() {
         return;
     const QString number = ctx_.ProcName.mid(4);
     for (int i = 0; i < list_->count(); ++i)
-        if (ProcedureSearch::lineProcedureNumber(list_->item(i)->text()) == number)
+        if (ProcedureSearch::lineProcedureNumber(list_->item(i)->text()) == number) {
+            // The first line selected is also the current one, so that the keys start there.
+            if (list_->selectedItems().isEmpty())
+                list_->setCurrentRow(i);
             list_->item(i)->setSelected(true);
+        }
+}
+
+QString SelProcForm::selectedLine() const {
+    // The line the operator sees selected is the line chosen, whether the selection came
+    // from a click, the keys or the preselection of the unit's procedure.
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    if (selected.isEmpty())
+        return {};
+    const auto* current = list_->currentItem();
+    return current && current->isSelected() ? current->text() : selected.front()->text();
 }
 
 void SelProcForm::showLines(const QString& caption, const QStringList& lines) {
@@ -231,8 +245,7 @@ void SelProcForm::showLines(const QString& caption, const QStringList& lines) {
 }
 
 void SelProcForm::okClicked() {
-    const auto* item = list_->currentItem();
-    const QString line = item && item->isSelected() ? item->text() : QString();
+    const QString line = selectedLine();
     if (SelProcTexts::listsInstruments(ctx_.EntryMode, false)) {
         if (chooseInstrument(line))
             close();
@@ -289,8 +302,8 @@ void SelProcForm::cancelClicked() {
 }
 
 void SelProcForm::viewTechClicked() {
-    const auto* item = list_->currentItem();
-    const QString model = item ? ProcedureSearch::lineModel(item->text()) : QString();
+    const QString line = selectedLine();
+    const QString model = line.isEmpty() ? QString() : ProcedureSearch::lineModel(line);
     if (model.isEmpty()) {
         dialogs_.show(choice_.texts().unableToDetermineTitle, choice_.texts().unableToDetermineMsg,
                       common::MsgIcon::Exclamation);

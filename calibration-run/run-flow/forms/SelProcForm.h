@@ -60,6 +60,8 @@ public:
 
 private:
     void typeChanged(int index);
+    // The text of the line shown selected; empty when none is.
+    QString selectedLine() const;
     bool chooseInstrument(const QString& line);
 
     RunContext& ctx_;

@@ -141,6 +141,7 @@ private:
     void createProcedureParts();
     int searchForEntryScreen();
     void setProcedureListCaption(const QString& caption);
+    void procedureListFromOptions();
     void procedureListBack();
     SelProcForm& openProcedureList();
     void instrumentChosen(const InstrumentLineChoice& choice);
@@ -174,6 +175,7 @@ private:
     std::unique_ptr<ProcedureLoader> loader_;
     std::unique_ptr<ProcedureChoice> choice_;
     QPointer<SelProcForm> procList_;
+    QString procListCaption_;    // the caption the entry screen gave the list of this run
     bool promptSearched_ = true; // the last search prompt was answered and searched
     TestingPhase& testing_;
     std::unique_ptr<CalOptionsLogic> calOptions_;

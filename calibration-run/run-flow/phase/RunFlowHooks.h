@@ -110,7 +110,7 @@ public:
     }
     void SetMenuState(const QString& word) override { flow_.setMenuState(word); }
     void ShowReLoadForm() override { flow_.showReLoadForm(); }
-    void ShowProcedureList() override { flow_.SearchProcedures(ProcSearchAll, QString()); }
+    void ShowProcedureList() override { flow_.procedureListFromOptions(); }
     void ShowMainWindow() override {
         if (flow_.mainWindow_) {
             flow_.mainWindow_->raise();

@@ -148,16 +148,30 @@ void RunFlow::closeProcedureList() {
 }
 
 void RunFlow::setProcedureListCaption(const QString& caption) {
+    procListCaption_ = caption;
     if (procList_)
         procList_->setWindowTitle(caption);
 }
 
+void RunFlow::procedureListFromOptions() {
+    // Back from the options lists every procedure under the caption that named the unit,
+    // with the unit's procedure selected.
+    SelProcForm& list = openProcedureList();
+    if (!procListCaption_.isEmpty())
+        list.setWindowTitle(procListCaption_);
+    SearchProcedures(ProcSearchAll, QString());
+}
+
 void RunFlow::PromptProcSearch(int fieldCode) {
-    const QString type = procList_ ? procList_->typeText() : QString();
-    const bool searched =
-        runval::PromptProcSearch(fieldCode, services_.dialogs, type, [this](int code, const QString& text) {
-            return SearchProcedures(code, text);
-        });
+    // The not-found box names the kind the list searched: the search opens the list when it
+    // was not open, so the kind is read once the search is done.
+    QString type;
+    const bool searched = runval::PromptProcSearch(fieldCode, services_.dialogs, type,
+                                                   [this, &type](int code, const QString& text) {
+                                                       const int found = SearchProcedures(code, text);
+                                                       type = procedureListTypeText();
+                                                       return found;
+                                                   });
     promptSearched_ = searched;
     if (!searched)
         beep();
@@ -285,6 +299,7 @@ void RunFlow::ExitCalibration() {
     common::guard(u"ExitCalibration: close the entry screen", [this] { closeEntryForm(); });
     run_.StopRequest = true;
     run_.ProcName.clear();
+    procListCaption_.clear();
     run_.Unit.CurCertNo.clear();
     run_.AddAfterAdjMode = false;
     run_.EntryFormState = 0;

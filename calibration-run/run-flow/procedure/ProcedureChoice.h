@@ -139,7 +139,8 @@ const ProcedurePrompt& procedurePrompt(int fieldCode);
 
 // Asks for the text of a search and runs it with `search` (which returns the number of
 // procedures listed). An empty answer or Cancel returns false without a search. When
-// nothing is found: "No " + `typeText` + the not-found text + answer + "'.".
+// nothing is found: "No " + `typeText` + the not-found text + answer + "'." (`typeText` is
+// read after the search, which may set it).
 bool PromptProcSearch(int fieldCode, common::DialogService& dialogs, const QString& typeText,
                       const std::function<int(int, const QString&)>& search);
 

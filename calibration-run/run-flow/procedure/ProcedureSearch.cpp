@@ -5,6 +5,8 @@
 #include "common/repositories/RegistryRepository.h"
 #include "common/schema/Schema.h"
 
+#include <QRegularExpression>
+
 namespace runval {
 
 using common::db::DbError;
@@ -49,10 +51,10 @@ QString ProcedureSearch::listLine(const common::repositories::RegistryRecord& ro
 }
 
 QString ProcedureSearch::captionWithCount(const QString& caption, int count) {
+    // Only an earlier count is replaced: a system ID, model or text holding "-" stays whole.
+    static const QRegularExpression earlierCount(QStringLiteral(" - +-?\\d+ Match\\(es\\)( found)?$"));
     QString text = caption;
-    const qsizetype dash = text.indexOf(QLatin1Char('-'));
-    if (dash >= 0)
-        text = text.left(std::max<qsizetype>(0, dash - 1));
+    text.remove(earlierCount);
     const QString number = count >= 0 ? QStringLiteral(" ") + QString::number(count) : QString::number(count);
     return text + QStringLiteral(" - ") + number + QStringLiteral(" Match(es)");
 }

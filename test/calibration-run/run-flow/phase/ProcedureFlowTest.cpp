@@ -374,4 +374,64 @@ TEST_F(ProcedureFlowTest, WindowsAreClosedByTheirOwnersHandles) {
     EXPECT_TRUE(lookup()->isVisible());
 }
 
+// ---- what an operator meets on the procedure list
+
+// A search from the list keeps the unit's whole ID in the caption and only replaces an
+// earlier count; the menus' not-found box names the kind of certificate searched.
+TEST_F(ProcedureFlowTest, SearchesKeepTheUnitsWholeIdAndNameTheCertificateKind) {
+    exec("INSERT INTO Instruments (Inst_ID, Manufacturer, Model_no, Serial_no, no_certs, Status) "
+         "VALUES ('NEW-0001', 'Demo Instruments', 'XR-9', 'XR9-0001', 0, 'E')");
+    dialogs.expectMessage("No procedure match found", common::MsgAnswer::Yes);
+    enterUnit("NEW-0001");
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(list()->windowTitle(), "Please select a procedure for instrument 'NEW-0001'");
+
+    dialogs.expectInput("Please enter a manufacturer name :", QStringLiteral("Demo*"));
+    trigger("ProcSearchManu");
+    EXPECT_EQ(listed(), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(list()->windowTitle(), "Please select a procedure for instrument 'NEW-0001' -  3 Match(es)");
+    dialogs.expectInput("Please enter a model number :", QStringLiteral("DM-100"));
+    trigger("ProcSearchModel");
+    EXPECT_EQ(list()->windowTitle(), "Please select a procedure for instrument 'NEW-0001' -  1 Match(es)");
+    flow().closeWindow(WindowKind::SELPROC);
+    flow().ExitCalibration();
+    flush();
+    flow().closeWindow(WindowKind::IDEntry);
+    flush();
+
+    // From the File menu with no list open: the kind comes from the list the search opened.
+    dialogs.expectInput("Please enter a model number :", QStringLiteral("DM"));
+    dialogs.expectMessage("procedures found for model 'DM'.");
+    dialogs.expectMessage("No Procedure Match Found", common::MsgAnswer::No);
+    trigger("FileCalSearchStandardModel");
+    const auto& shown = dialogs.shown();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2].text, "No Standard Certificate procedures found for model 'DM'.");
+}
+
+// Back from the options lists every procedure with the unit's one selected and the unit
+// named in the caption; Next then takes the line shown selected.
+TEST_F(ProcedureFlowTest, BackFromTheOptionsKeepsTheUnitAndTheSelectionShown) {
+    enterUnit("P0000002");
+    choose("2");
+    flush();
+    ASSERT_NE(options(), nullptr);
+    click(options(), "PrevBut");
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(list()->windowTitle(), "Please confirm the procedure for instrument 'P0000002' -  3 Match(es)");
+    const QList<QListWidgetItem*> selected = lines()->selectedItems();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front()->text().left(5).trimmed(), "2");
+    EXPECT_EQ(lines()->currentItem(), selected.front()) << "the arrow keys start at the selection";
+
+    // A selection made without moving the current line (as a click with Ctrl does) counts too.
+    lines()->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    lines()->clearSelection();
+    lines()->item(2)->setSelected(true);
+    click(list(), "SERRESACCBUT");
+    flush();
+    ASSERT_NE(options(), nullptr) << "no \"Please Select a Procedure\" box";
+    EXPECT_EQ(run.ProcName, "PROC3");
+}
+
 } // namespace

@@ -80,6 +80,55 @@ TEST_F(RunFlowTest, AnUnknownSystemIdDeclinedKeepsTheLookupOpen) {
     EXPECT_EQ(run.RunKind, 0);
 }
 
+// A key typed into the start screen of OptStartScreen `startScreen`.
+struct TypedKey {
+    int startScreen;
+    const char* box;
+    const char* key;
+};
+
+// A key typed in another letter case finds the unit; from then on the unit's ID is spelt as
+// it was registered.
+TEST_F(RunFlowTest, AFoundUnitKeepsItsStoredSpellingOfTheId) {
+    const TypedKey cases[] = {{1, "IDText", "p0000002"}, {2, "SerialText", "ps30-0042"}};
+    for (const TypedKey& c : cases) {
+        SCOPED_TRACE(c.key);
+        flow().closeWindow(WindowKind::EntryForm);
+        flush();
+        run.Options.OptStartScreen = c.startScreen;
+        host->ShowStartScreen();
+        lookUp(c.box, c.key);
+        ASSERT_NE(entry(), nullptr);
+        EXPECT_EQ(run.Unit.CurInstId, "P0000002");
+        EXPECT_EQ(text("IdentBox"), " P0000002");
+    }
+}
+
+// Under the status check a unit saved without a status letter is refused with the reason
+// and the way to give it one, whichever key found it.
+TEST_F(RunFlowTest, AUnitWithoutAStatusIsRefusedWithTheReason) {
+    lab.writeFile("Programs/SCheck.dat", "");
+    exec("UPDATE Instruments SET Status = '*' WHERE Inst_ID = 'P0000002'");
+    const TypedKey cases[] = {{1, "IDText", "P0000002"}, {2, "SerialText", "PS30-0042"}};
+    for (const TypedKey& c : cases) {
+        SCOPED_TRACE(c.key);
+        run.Options.OptStartScreen = c.startScreen;
+        host->ShowStartScreen();
+        dialogs.expectMessage("Calibration Cannot Continue (Status = *)");
+        lookUp(c.box, c.key);
+        const QString& shown = dialogs.last().text;
+        EXPECT_TRUE(shown.startsWith("This instrument is not available for calibration.\r"
+                                     "Reason : Instrument has no status yet.\r"))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains("Repair An Instrument")) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith("\r\rCalibration will now be cancelled.")) << shown.toStdString();
+        EXPECT_EQ(entry(), nullptr);
+        EXPECT_EQ(run.Unit.CurManufacturer, "INPROGRESS");
+        flow().closeWindow(WindowKind::IDEntry);
+        flush();
+    }
+}
+
 TEST_F(RunFlowTest, BackReopensTheLookupInItsLayoutWithTheKey) {
     exec("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Job_no) VALUES ('P0000002', 1, 'C-42', "
          "'JOB9')");

@@ -85,6 +85,23 @@ TEST_F(ProcedureSearchTest, ListLinesAndCaption) {
     EXPECT_EQ(ProcedureSearch::captionWithCount("Procedure List", 3), "Procedure List -  3 Match(es)");
     EXPECT_EQ(ProcedureSearch::captionWithCount("Procedure List -  3 Match(es)", 12),
               "Procedure List -  12 Match(es)");
+    // Only an earlier count goes: every "-" of the caption's own text stays.
+    const struct {
+        const char* caption;
+        int count;
+        const char* expected;
+    } captions[] = {
+        {"Please select a procedure for instrument 'NEW-0001'", 3,
+         "Please select a procedure for instrument 'NEW-0001' -  3 Match(es)"},
+        {"Please select a procedure for instrument 'NEW-0001' -  3 Match(es)", 1,
+         "Please select a procedure for instrument 'NEW-0001' -  1 Match(es)"},
+        {"Procedures for model 'DM-100' - bench A", 2,
+         "Procedures for model 'DM-100' - bench A -  2 Match(es)"},
+        {"Please select the required instrument -  2 Match(es) found", 4,
+         "Please select the required instrument -  4 Match(es)"},
+    };
+    for (const auto& c : captions)
+        EXPECT_EQ(ProcedureSearch::captionWithCount(c.caption, c.count), c.expected) << c.caption;
     EXPECT_EQ(ProcedureSearch::searchLine(1),
               QString(21, ' ') + "Searching for Procedures - By Manufacturer...");
     EXPECT_EQ(ProcedureSearch::searchLine(4),
