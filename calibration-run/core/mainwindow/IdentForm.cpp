@@ -470,6 +470,11 @@ MenuInputs IdentForm::menuInputs() const {
     in.CurrentUserLevel = ctx_.run->CurrentUserLevel;
     in.UncWriteModePresent = markerPresent(QStringLiteral("UncWriteMode.dat"));
     in.NoConPromptPresent = markerPresent(QStringLiteral("NoConPrompt.dat"));
+    // As the login dialog decides: without a user or without the database there is no one to
+    // log in; an unreadable database keeps the command, whose dialog reports the fault.
+    using Users = common::users::UserList::State;
+    const Users users = common::users::readUserList(ctx_.run->Paths.ResultsPath).state;
+    in.UserDatabasePresent = users != Users::Missing && users != Users::Empty;
     const QString folder =
         ctx_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : ctx_.programFolder;
     const QFileInfo zuriv(QDir(folder).filePath(ZurivProgram));

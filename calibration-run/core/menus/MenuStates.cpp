@@ -30,14 +30,14 @@ const QStringList& hiddenAtLoad() {
 }
 
 // Commands that a run closes and the idle state opens ("on" in EXITCAL, "off" in
-// ENTERCAL), with their toolbar buttons (-1: none). Recall is handled by its own rule.
+// ENTERCAL), with their toolbar buttons (-1: none). Recall and login have rules of their own.
 struct Pair {
     const char* item;
     int button;
 };
 constexpr Pair kIdleCommands[] = {
-    {"FileCal", 0},     {"FileCalPriority", 1}, {"FileCalProc", 2},   {"FileRepair", 3}, {"AftAdjMenu", 4},
-    {"ResumeMenu", 13}, {"RecoverMenu", -1},    {"FileExitMenu", -1}, {"LoginMenu", -1},
+    {"FileCal", 0},    {"FileCalPriority", 1}, {"FileCalProc", 2},  {"FileRepair", 3},
+    {"AftAdjMenu", 4}, {"ResumeMenu", 13},     {"RecoverMenu", -1}, {"FileExitMenu", -1},
 };
 // Commands that a run opens and the idle state closes.
 constexpr Pair kRunCommands[] = {
@@ -50,6 +50,11 @@ void setOn(MenuSnapshot& s, const Pair& p, bool on) {
         s.setEnabled(QString::fromLatin1(p.item), on);
     if (p.button >= 0)
         s.setEnabled(MenuStates::button(p.button), on);
+}
+
+// The login command: offered while idle, and only when there are users to log in.
+void setLogin(MenuSnapshot& s, const MenuInputs& inputs, bool idle) {
+    s.setEnabled(QStringLiteral("LoginMenu"), idle && inputs.UserDatabasePresent);
 }
 
 void setRecall(MenuSnapshot& s, bool on) {
@@ -144,6 +149,10 @@ MenuSnapshot MenuStates::loadState(const MenuInputs& inputs) {
         s.setEnabled(name, false);
     for (const QString& name : hiddenAtLoad())
         s.setVisible(name, false);
+    // No run yet: the run's toolbar buttons are off with their menus.
+    for (const Pair& p : kRunCommands)
+        setOn(s, p, false);
+    setLogin(s, inputs, true);
     s.setVisible(QStringLiteral("VadodSep"), inputs.ZurivPresent);
     s.setVisible(QStringLiteral("VadodMenu"), inputs.ZurivPresent);
     setRecall(s, recallAllowed(inputs));
@@ -164,6 +173,7 @@ bool MenuStates::apply(MenuSnapshot& s, const QString& word, const MenuInputs& i
     for (const Pair& p : kRunCommands)
         setOn(s, p, enter);
     applyRecallRule(s, inputs, !enter);
+    setLogin(s, inputs, !enter);
 
     const QString reset = QStringLiteral("ControlResetUncert");
     const QString resetSep = QStringLiteral("Sep100");

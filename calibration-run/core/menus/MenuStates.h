@@ -45,6 +45,7 @@ struct MenuInputs {
     bool UncWriteModePresent = false; // UncWriteMode.dat in the programs folder
     bool NoConPromptPresent = false;  // NoConPrompt.dat in the programs folder
     bool ZurivPresent = false;        // the Runval-Zuriv program beside Runval
+    bool UserDatabasePresent = true;  // UserDB.MDB in the certificates folder: there is someone to log in
 };
 
 class MenuStates {
@@ -65,7 +66,8 @@ public:
     static bool recallAllowed(const MenuInputs& inputs);
 
     // The window as loaded: File commands on apart from print and save, Edit, Control and
-    // Help menus off, the toolbar on, the Zuriv item shown when the program is there.
+    // Help menus off, each toolbar button as its menu command (the run's buttons off), the
+    // login command only with a user database, the Zuriv item shown when the program is there.
     static MenuSnapshot loadState(const MenuInputs& inputs);
 
     // Applies a state word ("ENTERCAL", "EXITCAL", "SAVERUN", exact case) to the current

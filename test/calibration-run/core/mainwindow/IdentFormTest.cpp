@@ -3,6 +3,7 @@
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "common/db/Database.h"
+#include "common/schema/Creators.h"
 #include "common/services/Clock.h"
 
 #include "ExpectedErrors.h"
@@ -93,6 +94,13 @@ protected:
         run.Paths.DataPath = temp.file(QStringLiteral("Programs"));
         run.Paths.ResultsPath = temp.file(QStringLiteral("Certificates"));
         run.Options.OptRecallEnabled = 1;
+        // A laboratory with a user to log in.
+        const common::schema::Outcome users = common::schema::CreateUserDatabase(run.Paths.ResultsPath);
+        ASSERT_TRUE(users.ok) << users.message.toStdString();
+        common::db::Database::open(users.path)
+            .query(QStringLiteral(
+                "INSERT INTO \"User\" (ID, UserName, UserLevel) VALUES (1, 'Sam', 'ENGINEER')"))
+            .exec();
     }
 
     IdentForm& open() {
@@ -257,6 +265,20 @@ TEST_F(IdentFormTest, MenusAndToolbarFollowStateAndLevel) {
         EXPECT_EQ(enabled(QStringLiteral("FileExitMenu")), c.idle) << where;
         EXPECT_EQ(enabled(QStringLiteral("LoginMenu")), c.idle) << where;
         EXPECT_EQ(w.menu(QStringLiteral("ControlMenu"))->isEnabled(), !c.idle) << where;
+    }
+}
+
+// A laboratory without users offers no login, neither at start nor when a run ends; and no
+// toolbar button of a run is on before a run starts.
+TEST_F(IdentFormTest, WithoutUsersLoginIsNeverOfferedAndTheRunsButtonsWaitForARun) {
+    ASSERT_TRUE(QFile::remove(QDir(run.Paths.ResultsPath).filePath(QStringLiteral("UserDB.MDB"))));
+    IdentForm& w = open();
+    for (int i = 6; i <= 12; ++i)
+        EXPECT_FALSE(enabled(MenuStates::button(i))) << "button " << i << " before a run";
+    EXPECT_FALSE(enabled(QStringLiteral("LoginMenu")));
+    for (const char* word : {"ENTERCAL", "EXITCAL"}) {
+        w.SetMenuState(QString::fromLatin1(word));
+        EXPECT_FALSE(enabled(QStringLiteral("LoginMenu"))) << word;
     }
 }
 

@@ -40,8 +40,10 @@ TEST(MenuStates, LoadStateOpensFileCommandsOnly) {
     for (const char* hidden : {"POPMenu", "IntelliStepMenu", "POPFail", "UUTSep", "UUTControlMenu",
                                "UUTAdjMenu", "Sep6", "ControlResetUncert", "Sep100", "VadodSep", "VadodMenu"})
         EXPECT_FALSE(s.visible(QString::fromLatin1(hidden))) << hidden;
+    // The buttons of the idle commands are on; those of a run (6 to 12) are off with their
+    // menus until a run starts.
     for (int i = 0; i < MenuStates::ButtonCount; ++i)
-        EXPECT_TRUE(s.enabled(MenuStates::button(i))) << i;
+        EXPECT_EQ(s.enabled(MenuStates::button(i)), i < 6 || i == 13) << i;
 
     MenuInputs withZuriv = inputs(1, "");
     withZuriv.ZurivPresent = true;
@@ -72,15 +74,10 @@ TEST(MenuStates, StateWordsSwitchRunAndIdleCommands) {
                                  "MenuBut_8", "MenuBut_9",   "MenuBut_10", "MenuBut_11", "MenuBut_12"};
     for (const auto& c : cases) {
         const MenuSnapshot s = after(c.words, inputs(1, "ENGINEER"));
-        const bool load = c.words.isEmpty();
         for (const char* name : idleCommands)
             EXPECT_EQ(s.enabled(QString::fromLatin1(name)), c.idle) << c.name << ": " << name;
-        for (const char* name : runCommands) {
-            // Before any state word every toolbar button is on, the run menus are off.
-            const bool expected =
-                load ? QString::fromLatin1(name).startsWith(QLatin1String("MenuBut")) : !c.idle;
-            EXPECT_EQ(s.enabled(QString::fromLatin1(name)), expected) << c.name << ": " << name;
-        }
+        for (const char* name : runCommands)
+            EXPECT_EQ(s.enabled(QString::fromLatin1(name)), !c.idle) << c.name << ": " << name;
     }
 }
 
@@ -216,5 +213,50 @@ TEST(ToolbarPlaces, ProgressBarByScreenWidth) {
         EXPECT_EQ(p.progBarWidth, window / 4) << c.screen;
         EXPECT_EQ(p.actionLabLeft, c.progLeft - actionWidth - 200) << c.screen;
         EXPECT_EQ(p.comLeft, c.screen - picture) << c.screen;
+    }
+}
+
+// Each toolbar button offers what its menu command offers, in every state and for every
+// user: no button starts what the menus refuse.
+TEST(MenuStates, EveryToolbarButtonFollowsItsMenuCommand) {
+    const struct {
+        int button;
+        const char* item;
+    } pairs[] = {{0, "FileCal"},     {1, "FileCalPriority"},   {2, "FileCalProc"},  {3, "FileRepair"},
+                 {4, "AftAdjMenu"},  {5, "FileExistCertMenu"}, {6, "EditMenu"},     {7, "EditMenu"},
+                 {8, "ControlMenu"}, {9, "ControlMenu"},       {10, "ControlMenu"}, {11, "HelpMenu"},
+                 {12, "HelpMenu"},   {13, "ResumeMenu"}};
+    const QStringList sequences[] = {{},
+                                     {"ENTERCAL"},
+                                     {"ENTERCAL", "SAVERUN"},
+                                     {"ENTERCAL", "EXITCAL"},
+                                     {"EXITCAL"},
+                                     {"ENTERCAL", "EXITCAL", "ENTERCAL"}};
+    for (const char* level : {"", "OPERATOR", "ENGINEER", "ADMINISTRATOR"})
+        for (int recall : {0, 1})
+            for (const QStringList& words : sequences) {
+                const MenuSnapshot s = after(words, inputs(recall, level));
+                for (const auto& p : pairs)
+                    EXPECT_EQ(s.enabled(MenuStates::button(p.button)), s.enabled(QString::fromLatin1(p.item)))
+                        << "level '" << level << "', recall " << recall << ", words '"
+                        << words.join(' ').toStdString() << "': button " << p.button << " and " << p.item;
+            }
+}
+
+// The login command is offered while idle and only when there are users to log in.
+TEST(MenuStates, LoginIsOfferedOnlyWithUsersAndWhileIdle) {
+    const struct {
+        bool users;
+        QStringList words;
+        bool offered;
+    } cases[] = {
+        {true, {}, true},   {true, {"ENTERCAL"}, false}, {true, {"ENTERCAL", "EXITCAL"}, true},
+        {false, {}, false}, {false, {"EXITCAL"}, false}, {false, {"ENTERCAL", "EXITCAL"}, false},
+    };
+    for (const auto& c : cases) {
+        MenuInputs in = inputs(1, "ADMINISTRATOR");
+        in.UserDatabasePresent = c.users;
+        EXPECT_EQ(after(c.words, in).enabled(QStringLiteral("LoginMenu")), c.offered)
+            << "users " << c.users << ", words '" << c.words.join(' ').toStdString() << "'";
     }
 }
