@@ -278,6 +278,15 @@ QString WindowsDirFromName(const QString& reportedName) {
 bool OpenTechnicalNotes(ProcessService& processes, DialogService& dialogs, const QString& procPath,
                         const QString& programsFolder, const QString& model) {
     const QString name = model.trimmed() + QStringLiteral(".txt");
+    if (!processes.textEditorAvailable()) {
+        // Nothing could show the notes: say so before a file is made for them.
+        dialogs.show(QStringLiteral("Error Loading Calibration Notes File"),
+                     QStringLiteral("No text editor was found to open the file '") + name +
+                         QStringLiteral("'. Install a desktop text editor (gedit, kate, mousepad, xed or "
+                                        "gnome-text-editor) and try again."),
+                     MsgIcon::Exclamation);
+        return false;
+    }
     StartResult result = StartResult::NotStarted;
     try {
         // The help folder stands beside the procedures folder.

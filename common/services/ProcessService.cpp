@@ -45,13 +45,29 @@ bool SystemProcessService::openDocument(const QString& path) {
     return QProcess::startDetached(opener, {path});
 }
 
-bool SystemProcessService::editText(const QString& path) {
+namespace {
+
+// The first desktop text editor on the path; empty when there is none.
+QString desktopTextEditor() {
     for (const char* editor : {"gnome-text-editor", "gedit", "kate", "mousepad", "xed"}) {
         const QString found = QStandardPaths::findExecutable(QString::fromLatin1(editor));
         if (!found.isEmpty())
-            return QProcess::startDetached(found, {path});
+            return found;
     }
+    return {};
+}
+
+} // namespace
+
+bool SystemProcessService::editText(const QString& path) {
+    if (const QString editor = desktopTextEditor(); !editor.isEmpty())
+        return QProcess::startDetached(editor, {path});
     return openDocument(path);
+}
+
+bool SystemProcessService::textEditorAvailable() const {
+    return !desktopTextEditor().isEmpty() ||
+           !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
 }
 
 } // namespace common

@@ -21,6 +21,8 @@ public:
     virtual bool openDocument(const QString& path) = 0;
     // Opens a text file in the desktop's text editor.
     virtual bool editText(const QString& path) = 0;
+    // True when editText has an editor (or the desktop's opener) to start.
+    virtual bool textEditorAvailable() const { return true; }
 };
 
 class SystemProcessService : public ProcessService {
@@ -31,6 +33,7 @@ public:
                     const QString& workingFolder = {}) override;
     bool openDocument(const QString& path) override;
     bool editText(const QString& path) override;
+    bool textEditorAvailable() const override;
 };
 
 } // namespace common

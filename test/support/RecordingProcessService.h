@@ -24,7 +24,10 @@ public:
                     const QString& workingFolder = {}) override;
     bool openDocument(const QString& path) override;
     bool editText(const QString& path) override;
+    bool textEditorAvailable() const override { return editorAvailable_; }
 
+    // Whether the desktop has a text editor (true unless told otherwise).
+    void setEditorAvailable(bool available) { editorAvailable_ = available; }
     // What every call answers (true: started).
     void setSucceeds(bool succeeds) { succeeds_ = succeeds; }
     // Every call throws std::runtime_error (a start that raises an error).
@@ -40,6 +43,7 @@ private:
     std::vector<ProcessCall> calls_;
     bool succeeds_ = true;
     bool throws_ = false;
+    bool editorAvailable_ = true;
 };
 
 } // namespace testsupport

@@ -299,6 +299,15 @@ TEST_F(TechnicalNotes, NewFilesStartFromTheTemplateOrEmpty) {
     EXPECT_EQ(processes.calls().size(), 2u);
 }
 
+TEST_F(TechnicalNotes, WithoutATextEditorItSaysSoAndMakesNoFile) {
+    processes.setEditorAvailable(false);
+    dialogs.expectMessage(QStringLiteral("Error Loading Calibration Notes File"));
+    EXPECT_FALSE(open(QStringLiteral("DM-100")));
+    EXPECT_TRUE(dialogs.last().text.startsWith("No text editor was found to open the file 'DM-100.txt'."));
+    EXPECT_TRUE(processes.calls().empty());
+    EXPECT_FALSE(QFileInfo::exists(help(QStringLiteral("DM-100.txt"))));
+}
+
 TEST_F(TechnicalNotes, StoredProcedurePathsAreConverted) {
     const QString stored = procPath().replace(QLatin1Char('/'), QLatin1Char('\\')) + QStringLiteral("\\");
     EXPECT_TRUE(OpenTechnicalNotes(processes, dialogs, stored, programs(), QStringLiteral("M")));

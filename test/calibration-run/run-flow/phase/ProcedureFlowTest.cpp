@@ -11,6 +11,8 @@
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QRadioButton>
 
@@ -432,6 +434,35 @@ TEST_F(ProcedureFlowTest, BackFromTheOptionsKeepsTheUnitAndTheSelectionShown) {
     flush();
     ASSERT_NE(options(), nullptr) << "no \"Please Select a Procedure\" box";
     EXPECT_EQ(run.ProcName, "PROC3");
+}
+
+// View Technical File opens the selected model's notes in the desktop's editor, made from the
+// laboratory's template; without an editor the operator is told so once.
+TEST_F(ProcedureFlowTest, ViewTechnicalFileOpensTheModelsNotesInTheEditor) {
+    const QString help = QDir(lab.procedures()).filePath("../Help");
+    ASSERT_TRUE(QDir().mkpath(help));
+    lab.writeFile("Help/Technical Notes Template.txt", "Model notes:");
+    trigger("FileCalSearchStandardAll");
+    ASSERT_NE(list(), nullptr);
+    for (int i = 0; i < lines()->count(); ++i)
+        if (lines()->item(i)->text().left(5).trimmed() == "1")
+            lines()->setCurrentRow(i);
+
+    processes.setEditorAvailable(false);
+    dialogs.expectMessage("Error Loading Calibration Notes File");
+    click(list(), "ViewTechBut");
+    EXPECT_TRUE(dialogs.last().text.startsWith("No text editor was found to open the file 'DM-100.txt'."));
+    EXPECT_TRUE(processes.calls().empty());
+
+    processes.setEditorAvailable(true);
+    click(list(), "ViewTechBut");
+    ASSERT_EQ(processes.calls().size(), 1u);
+    EXPECT_EQ(processes.last().kind, testsupport::ProcessCall::Kind::EditText);
+    EXPECT_TRUE(processes.last().program.endsWith("/Help/DM-100.txt"))
+        << processes.last().program.toStdString();
+    QFile notes(processes.last().program);
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), "Model notes:");
 }
 
 } // namespace
