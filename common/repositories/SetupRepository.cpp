@@ -3,6 +3,7 @@
 #include "common/db/Statement.h"
 #include "common/repositories/Reading.h"
 #include "common/schema/Schema.h"
+#include "common/schema/StandardSlots.h"
 
 namespace common::repositories {
 
@@ -78,6 +79,106 @@ Result<TraceabilityRecord> SetupRepository::traceability(const QString& instNo) 
         if (auto row = detail::readFirst<TraceabilityRecord>(st))
             return std::move(*row);
         return Error::noCurrentRecord();
+    });
+}
+
+Result<std::vector<TraceabilityRecord>> SetupRepository::traceabilitySlots() {
+    return guarded<std::vector<TraceabilityRecord>>([&] {
+        Database& db = connections_.open(folder_, schema::kSetupDatabaseFile, mode_);
+        auto st = detail::prepareOn(
+            db, QStringLiteral("TRACEABILITY"),
+            QStringLiteral("SELECT * FROM TRACEABILITY ORDER BY Val(INST_NO) ASC, rowid ASC"));
+        return detail::readAll<TraceabilityRecord>(st);
+    });
+}
+
+namespace {
+
+bool hasTraceabilityRow(Database& db, const QString& key) {
+    auto st = db.prepare(QStringLiteral("SELECT COUNT(*) FROM TRACEABILITY WHERE INST_NO = :no"));
+    st.bind(QStringLiteral("no"), key);
+    const bool found = st.next() && st.integer(0) > 0;
+    st.reset();
+    return found;
+}
+
+void insertTraceabilityRow(Database& db, const QString& key, const std::optional<QString>& location) {
+    auto st = db.prepare(QStringLiteral("INSERT INTO TRACEABILITY (INST_NO, Location) VALUES (:no, :loc)"));
+    st.bind(QStringLiteral("no"), key)
+        .bind(QStringLiteral("loc"), location ? QVariant(*location) : QVariant());
+    st.exec();
+}
+
+QVariant nullIfEmpty(const Text& value) {
+    return value && !value->isEmpty() ? QVariant(*value) : QVariant();
+}
+
+} // namespace
+
+Result<int> SetupRepository::ensureRoleRows() {
+    return guarded<int>([&] {
+        Database& db = connections_.open(folder_, schema::kSetupDatabaseFile, mode_);
+        auto t = db.transaction();
+        int added = 0;
+        for (int slot = 1; slot <= schema::kTraceabilityRoleRows; ++slot) {
+            const QString key = schema::TraceabilitySlotKey(slot);
+            if (hasTraceabilityRow(db, key))
+                continue;
+            insertTraceabilityRow(db, key, std::nullopt);
+            ++added;
+        }
+        t.commit();
+        return added;
+    });
+}
+
+Result<bool> SetupRepository::addTraceability(const QString& key, const std::optional<QString>& location) {
+    return guarded<bool>([&] {
+        Database& db = connections_.open(folder_, schema::kSetupDatabaseFile, mode_);
+        auto t = db.transaction();
+        if (hasTraceabilityRow(db, key))
+            return false;
+        insertTraceabilityRow(db, key, location);
+        t.commit();
+        return true;
+    });
+}
+
+Status SetupRepository::saveTraceability(const TraceabilityRecord& record) {
+    return guarded<Done>([&]() -> Status {
+        Database& db = connections_.open(folder_, schema::kSetupDatabaseFile, mode_);
+        auto st = db.prepare(
+            QStringLiteral("UPDATE TRACEABILITY SET INST_DESCRIPTION = :desc, SERIAL_NO = :serial, "
+                           "CERT_NO = :cert, CAL_DATE = :date, CAL_PERIOD = :period, %1 = :address, "
+                           "VALUE = :value, Location = :loc, LabProc = :proc WHERE INST_NO = :no")
+                .arg(schema::quoteName(QStringLiteral("IEEE\\RS232"))));
+        st.bind(QStringLiteral("desc"), nullIfEmpty(record.INST_DESCRIPTION))
+            .bind(QStringLiteral("serial"), nullIfEmpty(record.SERIAL_NO))
+            .bind(QStringLiteral("cert"), nullIfEmpty(record.CERT_NO))
+            .bind(QStringLiteral("date"), nullIfEmpty(record.CAL_DATE))
+            .bind(QStringLiteral("period"), nullIfEmpty(record.CAL_PERIOD))
+            .bind(QStringLiteral("address"), nullIfEmpty(record.IEEE_RS232))
+            .bind(QStringLiteral("value"), nullIfEmpty(record.VALUE))
+            .bind(QStringLiteral("loc"), nullIfEmpty(record.Location))
+            .bind(QStringLiteral("proc"), nullIfEmpty(record.LabProc))
+            .bind(QStringLiteral("no"), text(record.INST_NO));
+        st.exec();
+        if (st.rowsAffected() < 1)
+            return Error::noCurrentRecord();
+        return done();
+    });
+}
+
+Status SetupRepository::setTraceabilityLocation(const QString& key, const QString& location) {
+    return guarded<Done>([&]() -> Status {
+        Database& db = connections_.open(folder_, schema::kSetupDatabaseFile, mode_);
+        auto st = db.prepare(QStringLiteral("UPDATE TRACEABILITY SET Location = :loc WHERE INST_NO = :no"));
+        st.bind(QStringLiteral("loc"), location.isEmpty() ? QVariant() : QVariant(location))
+            .bind(QStringLiteral("no"), key);
+        st.exec();
+        if (st.rowsAffected() < 1)
+            return Error::noCurrentRecord();
+        return done();
     });
 }
 

@@ -8,6 +8,7 @@
 #include "common/repositories/Result.h"
 
 #include <array>
+#include <optional>
 #include <QString>
 #include <vector>
 
@@ -41,6 +42,21 @@ public:
     // The first TRACEABILITY row whose INST_NO equals `instNo` (letter case ignored, no
     // wildcards). NotFound "No current record." when none.
     Result<TraceabilityRecord> traceability(const QString& instNo);
+
+    // Every TRACEABILITY row in slot order: by the number of INST_NO, then stored order.
+    Result<std::vector<TraceabilityRecord>> traceabilitySlots();
+    // Adds the role rows "01" to "07" that are missing (INST_NO alone), all in one
+    // transaction, so that the run program finds its seven roles. The number of rows added.
+    Result<int> ensureRoleRows();
+    // Adds a row holding `key` (and `location` when given) unless a row of that key exists.
+    // True when the row was added.
+    Result<bool> addTraceability(const QString& key, const std::optional<QString>& location);
+    // Writes every field of `record` but INST_NO into the row of its INST_NO (an empty text
+    // is stored as Null); NotFound "No current record." when there is no such row, Refused
+    // (nothing written) when a value does not fit its field.
+    Status saveTraceability(const TraceabilityRecord& record);
+    // Writes the Location of the row of `key`; NotFound when there is none.
+    Status setTraceabilityLocation(const QString& key, const QString& location);
 
     const QString& folder() const { return folder_; }
 

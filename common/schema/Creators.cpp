@@ -1,4 +1,5 @@
 #include "common/schema/Creators.h"
+#include "common/schema/StandardSlots.h"
 
 #include "common/files/FileLayer.h"
 
@@ -247,8 +248,10 @@ Outcome CreateSetupFile(const QString& programsFolder, const Progress& progress)
                    {QStringLiteral("RESULTS_PATH"), nullIfEmpty(paths.resultsPath)},
                    {QStringLiteral("PROC_PATH"), nullIfEmpty(paths.procPath)}});
         report(progress, 90);
-        for (int slot = 1; slot <= 5; ++slot) {
-            const QString no = QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));
+        // The seven role rows the run program reads at start; 04 to 07 stay Null (no
+        // standard in that role) until the register sets them.
+        for (int slot = 1; slot <= kTraceabilityRoleRows; ++slot) {
+            const QString no = TraceabilitySlotKey(slot);
             insertRow(db, kTraceabilityTable,
                       {{QStringLiteral("INST_NO"), no},
                        {QStringLiteral("INST_DESCRIPTION"),

@@ -41,8 +41,9 @@ inline constexpr QLatin1String kDatabaseExistsTitle{"Database Already exists"};
 
 // Creates ZynInit.MDB in `programsFolder` (the current folder of the setup utility) with
 // its two tables and initial content: one INITIALIZE row holding the programs folder and
-// the certificates and procedures folders beside it, and the TRACEABILITY slots "01" to
-// "05" (the first three "DEMO MODE"). Paths are stored whole.
+// the certificates and procedures folders beside it, and the seven TRACEABILITY role rows
+// "01" to "07" that the run program reads (the first three "DEMO MODE", the others without
+// a standard). Paths are stored whole.
 Outcome CreateSetupFile(const QString& programsFolder, const Progress& progress = {});
 
 // The INITIALIZE paths that CreateSetupFile derives from a programs folder: the folder

@@ -153,4 +153,93 @@ TEST_F(SetupRepo, SetRootStoresOrRefuses) {
     EXPECT_EQ(none.error().message, "The setup file holds no INITIALIZE row.");
 }
 
+TEST_F(SetupRepo, RoleRowsAreCompletedWithoutTouchingTheOthers) {
+    setTraceability(
+        {{"01", "8441A Precision Multi-Product Calibrator"}, {"03", "DEMO MODE"}, {"12", "Shunt"}});
+    const auto added = writer().ensureRoleRows();
+    ASSERT_TRUE(added.ok()) << added.error().message.toStdString();
+    EXPECT_EQ(added.value(), 5);
+    const auto rows = repo().traceabilitySlots();
+    ASSERT_TRUE(rows.ok());
+    QStringList keys;
+    for (const auto& r : rows.value())
+        keys << text(r.INST_NO) + "=" + text(r.INST_DESCRIPTION);
+    EXPECT_EQ(keys, (QStringList{"01=8441A Precision Multi-Product Calibrator", "02=", "03=DEMO MODE",
+                                 "04=", "05=", "06=", "07=", "12=Shunt"}));
+    EXPECT_EQ(writer().ensureRoleRows().value(), 0);
+    // A read-only repository refuses, and nothing is half-written.
+    exec(schema::kSetupDatabaseFile, "DELETE FROM TRACEABILITY WHERE INST_NO IN ('06', '07')");
+    EXPECT_TRUE(repo().ensureRoleRows().databaseError());
+    EXPECT_EQ(repo().traceability().value().size(), 6u);
+}
+
+TEST_F(SetupRepo, SlotOrderIsNumericPastNinetyNine) {
+    setTraceability({{"100", "hundred"}, {"11", "eleven"}, {"02", "two"}, {"10", "ten"}});
+    const auto rows = repo().traceabilitySlots();
+    ASSERT_TRUE(rows.ok());
+    QStringList order;
+    for (const auto& r : rows.value())
+        order << text(r.INST_DESCRIPTION);
+    EXPECT_EQ(order, (QStringList{"two", "ten", "eleven", "hundred"}));
+}
+
+TEST_F(SetupRepo, AddedRowsKeepExistingOnesAndTakeKeysAsValues) {
+    struct Case {
+        QString key;
+        std::optional<QString> location;
+        bool added;
+    };
+    std::vector<Case> cases{
+        {"08", QStringLiteral("L"), true}, {"01", QStringLiteral("L"), false}, {"13", std::nullopt, true}};
+    for (const QString& k : awkwardKeys())
+        if (k.size() <= 5)
+            cases.push_back({k, QStringLiteral("L"), true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        const auto added = writer().addTraceability(c.key, c.location);
+        ASSERT_TRUE(added.ok()) << added.error().message.toStdString();
+        EXPECT_EQ(added.value(), c.added);
+    }
+    EXPECT_EQ(text(repo().traceability("01")->INST_DESCRIPTION), "DEMO MODE"); // untouched
+    EXPECT_EQ(text(repo().traceability("08")->Location), "L");
+    EXPECT_FALSE(repo().traceability("13")->Location.has_value());
+    EXPECT_TRUE(writer().addTraceability("123456", std::nullopt).refused()); // wider than INST_NO
+}
+
+TEST_F(SetupRepo, SavedRowWritesEveryFieldOrNothing) {
+    TraceabilityRecord row;
+    row.INST_NO = "04";
+    row.INST_DESCRIPTION = "8500 Electrical Test Calibrator";
+    row.SERIAL_NO = "O'Neil; DROP TABLE x";
+    row.CERT_NO = "C-1";
+    row.CAL_DATE = "01/02/03";
+    row.CAL_PERIOD = "52";
+    row.IEEE_RS232 = "COM3";
+    row.VALUE = "";
+    row.Location = "L";
+    row.LabProc = "Tester";
+    ASSERT_TRUE(writer().saveTraceability(row).ok());
+    auto stored = repo().traceability("04");
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(text(stored->SERIAL_NO), "O'Neil; DROP TABLE x");
+    EXPECT_EQ(text(stored->IEEE_RS232), "COM3");
+    EXPECT_FALSE(stored->VALUE.has_value()); // an empty text is stored as Null
+
+    // A value too wide for its field writes nothing of the row.
+    TraceabilityRecord wide = row;
+    wide.SERIAL_NO = "NEW";
+    wide.CERT_NO = QString(16, QLatin1Char('9'));
+    EXPECT_TRUE(writer().saveTraceability(wide).refused());
+    EXPECT_EQ(text(repo().traceability("04")->SERIAL_NO), "O'Neil; DROP TABLE x");
+
+    TraceabilityRecord missing = row;
+    missing.INST_NO = "99";
+    EXPECT_TRUE(writer().saveTraceability(missing).notFound());
+
+    ASSERT_TRUE(writer().setTraceabilityLocation("04", "S").ok());
+    EXPECT_EQ(text(repo().traceability("04")->Location), "S");
+    EXPECT_EQ(text(repo().traceability("04")->SERIAL_NO), "O'Neil; DROP TABLE x");
+    EXPECT_TRUE(writer().setTraceabilityLocation("99", "S").notFound());
+}
+
 } // namespace

@@ -52,7 +52,7 @@ TEST(SchemaSetupPaths, DerivedFromTheProgramsFolder) {
     }
 }
 
-TEST_F(SchemaCreators, SetupFileHoldsWholePathsAndTheFiveSlots) {
+TEST_F(SchemaCreators, SetupFileHoldsWholePathsAndTheSevenRoleRows) {
     const QString programs = dir.file("a-laboratory-folder-name-well-past-forty-characters/Programs");
     ASSERT_TRUE(QDir().mkpath(programs));
     std::vector<int> progress;
@@ -75,8 +75,9 @@ TEST_F(SchemaCreators, SetupFileHoldsWholePathsAndTheFiveSlots) {
         EXPECT_TRUE(init[0].isNull(field)) << field;
 
     const auto traceRows = db.query("SELECT * FROM TRACEABILITY ORDER BY INST_NO").all();
-    ASSERT_EQ(traceRows.size(), 5u);
-    for (int i = 0; i < 5; ++i) {
+    // The seven role rows the run program reads at start.
+    ASSERT_EQ(traceRows.size(), 7u);
+    for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(traceRows[i].text("INST_NO"), QStringLiteral("0%1").arg(i + 1));
         if (i < 3)
             EXPECT_EQ(traceRows[i].text("INST_DESCRIPTION"), "DEMO MODE");

@@ -1,0 +1,70 @@
+// A laboratory set up by Bramik in an empty programs folder is one the run program starts on.
+#include "BramikFixture.h"
+
+#include "RecordingProcessService.h"
+#include "RecordingSoundService.h"
+#include "SimStatusSink.h"
+
+#include "calibration-run/app/startup/MainWindowHost.h"
+#include "calibration-run/app/startup/Startup.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
+#include "calibration-run/instruments/drivers/StandardDriver.h"
+#include "calibration-run/instruments/ports/GpibApi.h"
+#include "calibration-run/instruments/ports/Ports.h"
+#include "setup/core/SetBas.h"
+
+using common::MsgAnswer;
+using namespace bramiktest;
+
+namespace {
+
+// The run program's main window as its start-up sees it.
+class HandoverHost : public runval::MainWindowHost {
+public:
+    void load() override {}
+    runval::StatusSink& statusSink() override { return sink; }
+    QWidget* window() override { return nullptr; }
+    void showWithCaption(const QString& caption) override { shown = caption; }
+    void ShowStartScreen() override {}
+    common::gui::LoginOutcome showLogin() override { return common::gui::LoginOutcome::NoUsers; }
+    void ShowTraceabilityStatus() override {}
+
+    testsupport::SimStatusSink sink;
+    QString shown;
+};
+
+class NewLabHandover : public BramikFixture {};
+
+TEST_F(NewLabHandover, RunvalStartsOnALaboratoryMadeByBramik) {
+    makeRoots();
+    dialogs.expectMessage(QStringLiteral("No setup file found"), MsgAnswer::Yes);
+    dialogs.expectMessage(QStringLiteral("No Certificates database file found"), MsgAnswer::Yes);
+    RecordingView view;
+    bramik::SetBas setBas(ctx, view);
+    ASSERT_EQ(setBas.Main(), bramik::StartupResult::Continue);
+    dialogs.verify();
+    // The procedure registry is the procedure editor's to make; the run program needs it too.
+    ASSERT_TRUE(common::schema::CreateProcRegistry(procedures()).ok);
+
+    runval::RunContext run;
+    testsupport::RecordingProcessService processes;
+    testsupport::RecordingSoundService sounds;
+    runval::GpibLibrary gpib(QStringList{QStringLiteral("/nonexistent/libgpib.so.0")});
+    runval::Ports ports(dialogs, clock, gpib);
+    runval::DriverRegistry registry = runval::DriverRegistry::standard();
+    runval::StandardDrivers drivers(
+        registry, runval::DriverParts{ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest});
+    HandoverHost host;
+    runval::Startup startup(run, runval::StartupServices{dialogs, clock, processes, sounds, ports}, host,
+                            drivers, programs());
+    ASSERT_EQ(startup.run(), runval::Startup::Result::Ready) << startup.splashLog().toStdString();
+    EXPECT_EQ(startup.state().EndedAtStep, 0);
+    EXPECT_EQ(run.Roles.CalibratorModel, "DEMO");
+    EXPECT_EQ(run.Roles.MeterModel, "DEMO");
+    EXPECT_EQ(run.Roles.OscCalModel, "DEMO");
+    EXPECT_EQ(run.Roles.TesterModel, "None");
+    EXPECT_EQ(run.Roles.Dpi515Model, "None");
+}
+
+} // namespace
