@@ -5,6 +5,7 @@
 #include "common/services/Clock.h"
 #include "common/services/ProcessService.h"
 #include "setup/app/BramikProgram.h"
+#include "setup/app/SettingsWindows.h"
 #include "setup/core/ProgramInfo.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     context.clock = &clock;
     context.processes = &processes;
 
-    bramik::BramikProgram program(context);
+    bramik::BramikProgram program(context, bramik::SettingsWindowHooks(context));
     if (!program.Main())
         return 0;
     dialogs.setParent(program.mainForm());

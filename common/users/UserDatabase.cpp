@@ -157,6 +157,45 @@ UserLookup lookupUser(const QString& resultsPath, const QString& name) {
     return result;
 }
 
+void writeUserChanges(const QString& path, const std::vector<UserChange>& changes) {
+    db::Database db = db::Database::open(path, db::Database::Mode::ReadWrite);
+    const QString table = db.tableName(kUserTable);
+    if (table.isEmpty())
+        throw db::DbError(db::DbError::Kind::Sql, QStringLiteral("The user database has no table User."));
+    const QString name = quoted(table);
+    auto t = db.transaction();
+    for (const UserChange& change : changes) {
+        switch (change.kind) {
+        case UserChange::Kind::Add:
+            db.query(QStringLiteral("INSERT INTO %1 (ID) VALUES (:id)").arg(name))
+                .bind(QStringLiteral("id"), change.ID)
+                .exec();
+            break;
+        case UserChange::Kind::Delete:
+            db.query(QStringLiteral("DELETE FROM %1 WHERE ID = :id").arg(name))
+                .bind(QStringLiteral("id"), change.ID)
+                .exec();
+            break;
+        case UserChange::Kind::Store:
+            db.query(QStringLiteral("UPDATE %1 SET UserName = :name, UserLevel = :level WHERE ID = :id")
+                         .arg(name))
+                .bind(QStringLiteral("name"), change.UserName)
+                .bind(QStringLiteral("level"), change.UserLevel)
+                .bind(QStringLiteral("id"), change.ID)
+                .exec();
+            if (change.password) {
+                const std::optional<QString>& stored = *change.password;
+                db.query(QStringLiteral("UPDATE %1 SET Password = :pw WHERE ID = :id").arg(name))
+                    .bind(QStringLiteral("pw"), stored ? QVariant(*stored) : QVariant())
+                    .bind(QStringLiteral("id"), change.ID)
+                    .exec();
+            }
+            break;
+        }
+    }
+    t.commit();
+}
+
 bool checkPassword(const UserRecord& record, const QString& typed) {
     if (!record.Password)
         return true;

@@ -80,6 +80,23 @@ private:
     QString table_; // `User` as stored
 };
 
+// One change of the user administration: a user added (ID alone), stored (name and level,
+// and the password when `password` is set: nullopt inside it stores "no password"), or
+// deleted.
+struct UserChange {
+    enum class Kind { Add, Store, Delete };
+    Kind kind = Kind::Store;
+    int ID = 0;
+    QString UserName;
+    QString UserLevel;
+    std::optional<std::optional<QString>> password; // the stored form, never a typed text
+};
+
+// Writes `changes` into the user database at `path` in one transaction: all of them land or
+// none does. Throws db::DbError (Busy for a locked file, TooLong for a value wider than its
+// field, Constraint for an ID taken).
+void writeUserChanges(const QString& path, const std::vector<UserChange>& changes);
+
 // Reads the user list of `resultsPath` without throwing: Missing only when no file of the
 // name exists; any failure to read an existing file is Unreadable.
 UserList readUserList(const QString& resultsPath);

@@ -223,3 +223,26 @@ TEST_F(UserDb, OnlyACertainlyMissingFileGrantsTheNoUsersRule) {
         EXPECT_EQ(chosen.state, UserLookup::State::Error) << c.what;
     }
 }
+
+TEST_F(UserDb, ChangesLandTogetherOrNotAtAll) {
+    create({{1, "ANNA", "ADMINISTRATOR", std::nullopt}, {2, "EDDY", "ENGINEER", QStringLiteral("plain")}});
+    const QString path = *UserDatabase::locate(certificates());
+    using K = UserChange::Kind;
+    // The second add takes an ID in use: the rename before it is not kept either.
+    EXPECT_THROW(writeUserChanges(path, {UserChange{K::Store, 1, "ANNIE", "ADMINISTRATOR", std::nullopt},
+                                         UserChange{K::Add, 2, {}, {}, std::nullopt}}),
+                 db::DbError);
+    EXPECT_EQ(UserDatabase::open(path).users()[0].UserName, "ANNA");
+
+    const auto hashed = hashPassword("Ohm's law");
+    ASSERT_TRUE(hashed.has_value());
+    writeUserChanges(path, {UserChange{K::Add, 3, {}, {}, std::nullopt},
+                            UserChange{K::Store, 3, "O'Hara", "OPERATOR", std::optional<QString>(*hashed)},
+                            UserChange{K::Store, 2, "EDDY", "ENGINEER", std::optional<QString>()},
+                            UserChange{K::Delete, 1, {}, {}, std::nullopt}});
+    const auto users = UserDatabase::open(path).users();
+    ASSERT_EQ(users.size(), 2u);
+    EXPECT_FALSE(users[0].Password.has_value()); // cleared
+    EXPECT_EQ(users[1].UserName, "O'Hara");
+    EXPECT_TRUE(checkPassword(users[1], "Ohm's law"));
+}

@@ -1,0 +1,17 @@
+#include "setup/app/SettingsWindows.h"
+
+#include "setup/app/UserForm.h"
+
+namespace bramik {
+
+MainFormHooks SettingsWindowHooks(BramikContext& context) {
+    MainFormHooks hooks;
+    hooks.windows[QStringLiteral("UserForm")] = [&context](QWidget* parent) -> QWidget* {
+        auto* form = new UserForm(context, parent);
+        form->Load();
+        return form;
+    };
+    return hooks;
+}
+
+} // namespace bramik
