@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,12 +46,20 @@ UserForm::UserForm(BramikContext& context, QWidget* parent)
     setObjectName(QStringLiteral("UserForm"));
     setWindowTitle(QStringLiteral("User Access Permissions"));
     resize(kFormWidth, kFormHeight);
+    setMinimumSize(kFormWidth, kFormHeight);
 
+    // The headings stand over the list's columns of 23, 23 and 40 characters.
+    const int charWidth = QFontMetrics(fixedPitch()).horizontalAdvance(QLatin1Char('X'));
     auto* headings = new QHBoxLayout;
     headings->setSpacing(0);
-    headings->addWidget(heading(QStringLiteral(" User Name"), this), 23);
-    headings->addWidget(heading(QStringLiteral(" User Level"), this), 23);
-    headings->addWidget(heading(QStringLiteral("  Password"), this), 40);
+    headings->setContentsMargins(2, 0, 0, 0);
+    QLabel* nameHeading = heading(QStringLiteral(" User Name"), this);
+    nameHeading->setFixedWidth(23 * charWidth);
+    QLabel* levelHeading = heading(QStringLiteral(" User Level"), this);
+    levelHeading->setFixedWidth(23 * charWidth);
+    headings->addWidget(nameHeading);
+    headings->addWidget(levelHeading);
+    headings->addWidget(heading(QStringLiteral("  Password"), this), 1);
 
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("UserList"));
