@@ -1,0 +1,126 @@
+#include "setup/core/TracRules.h"
+
+#include <QDate>
+
+namespace bramik {
+
+namespace {
+
+QString fit(const QString& text, int width) {
+    return text.left(width).leftJustified(width, QLatin1Char(' '));
+}
+
+std::optional<QDate> readDate(const QString& text) {
+    for (const char* format : {"dd/MM/yy", "d/M/yy", "dd/MM/yyyy", "d/M/yyyy"}) {
+        QDate date = QDate::fromString(text.trimmed(), QString::fromLatin1(format));
+        if (date.isValid()) {
+            if (QString::fromLatin1(format).endsWith(QLatin1String("/yy")) && date.year() < 1950)
+                date = date.addYears(100);
+            return date;
+        }
+    }
+    return std::nullopt;
+}
+
+bool isWholeNumber(const QString& text) {
+    if (text.isEmpty() || text.size() > 2)
+        return false;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString RegisterListLine(int slot, const QString& description, const QString& serial, const QString& address,
+                         const QString& location) {
+    const QString letter = location.trimmed().isEmpty() ? QStringLiteral("L") : location.trimmed().left(1);
+    return fit(QString::number(slot), 4) + fit(description, 40) + QString(3, QLatin1Char(' ')) +
+           fit(serial, 20) + QString(3, QLatin1Char(' ')) + fit(address, 4) + QString(6, QLatin1Char(' ')) +
+           letter;
+}
+
+QString RegisterLineDescription(const QString& line) {
+    return line.mid(4, 40).trimmed();
+}
+
+QString StoredCalDate(const QString& typed) {
+    if (typed.indexOf(QLatin1Char('/')) == 2) {
+        if (const auto date = readDate(typed))
+            return date->toString(QStringLiteral("dd/MM/yy"));
+        return typed.left(8);
+    }
+    if (typed.size() >= 9)
+        return typed.left(6) + typed.right(2);
+    return typed;
+}
+
+QString ShownCalDate(const QString& stored) {
+    if (const auto date = readDate(stored))
+        return date->toString(QStringLiteral("dd/MM/yy"));
+    return stored;
+}
+
+QString StoredCalPeriod(const QString& typed) {
+    return typed.left(3);
+}
+
+QStringList CalPeriodChoices() {
+    return {QStringLiteral("13"),  QStringLiteral("26"),  QStringLiteral("52"),
+            QStringLiteral("104"), QStringLiteral("156"), QStringLiteral("208")};
+}
+
+QStringList AddressChoices() {
+    QStringList out{QString()};
+    for (int port = 1; port <= 8; ++port)
+        out << QStringLiteral("COM%1").arg(port);
+    for (int address = 0; address <= 30; ++address)
+        out << QString::number(address);
+    return out;
+}
+
+AddressCheck CheckAddress(const QString& address) {
+    const QString text = address.trimmed();
+    if (text.isEmpty())
+        return AddressCheck::Ok;
+    if (text.contains(QLatin1String("COM")))
+        return SerialPortOfAddress(text) ? AddressCheck::Ok : AddressCheck::ComPort;
+    if (!isWholeNumber(text) || text.toInt() > 30)
+        return AddressCheck::GpibAddress;
+    return AddressCheck::Ok;
+}
+
+AddressMessage AddressProblemMessage(AddressCheck check, const QString& address) {
+    if (check == AddressCheck::ComPort)
+        return {QStringLiteral("COM Port Setting Problem"),
+                QStringLiteral("The COM Port selection should be from COM1 to COM8\n\n") + address +
+                    QStringLiteral(" is currently selected.\n\nPlease check the COM Port Setting.")};
+    return {QStringLiteral("GPIB Address Setting Problem"),
+            QStringLiteral("The GPIB Address selection should be from 0 to 30\n\nAddress ") + address +
+                QStringLiteral(" is currently selected.\n\nPlease check the GPIB Address Setting.")};
+}
+
+std::optional<int> SerialPortOfAddress(const QString& address) {
+    const QString text = address.trimmed();
+    if (text.size() != 4 || !text.startsWith(QLatin1String("COM")))
+        return std::nullopt;
+    const QChar digit = text.at(3);
+    if (digit < QLatin1Char('1') || digit > QLatin1Char('8'))
+        return std::nullopt;
+    return digit.unicode() - '0';
+}
+
+bool ServerLinkAvailable(const QString& resultsPath) {
+    return !resultsPath.contains(QLatin1String("C:\\Runval\\Certificates")) &&
+           !resultsPath.contains(QLatin1String("C:\\Runval98\\Certificates"));
+}
+
+QString ServerSetupFolder(const QString& resultsPath) {
+    const qsizetype at = resultsPath.indexOf(QLatin1String("certificates"), 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return {};
+    return resultsPath.left(at) + QStringLiteral("Programs");
+}
+
+} // namespace bramik

@@ -1,0 +1,55 @@
+#pragma once
+// The field rules of the register of standards (TRACEABILITY) as the register editor applies
+// them: the list line of a slot, the stored forms of the date and interval, the address
+// check, and where the server copy of the register lives.
+
+#include <optional>
+#include <QString>
+#include <QStringList>
+
+namespace bramik {
+
+// One line of the register list: slot (4), description (40), 3 blanks, serial (20),
+// 3 blanks, address (4), 6 blanks, location letter ("L" when blank). Each column is cut or
+// blank-padded to its width.
+QString RegisterListLine(int slot, const QString& description, const QString& serial, const QString& address,
+                         const QString& location);
+// The description shown in a list line (columns 5 to 44, trimmed).
+QString RegisterLineDescription(const QString& line);
+
+// The calibration date as stored from the date box: "dd/mm/yy" when the first "/" is the
+// third character and the text is a date; the first 6 and last 2 characters of a text of
+// 9 or more characters (01.02.2003 gives 01.02.03); otherwise the text as typed.
+QString StoredCalDate(const QString& typed);
+// The date box's text for a stored date: "dd/mm/yy" when it reads as a date, else unchanged.
+QString ShownCalDate(const QString& stored);
+// The interval as stored: its first 3 characters.
+QString StoredCalPeriod(const QString& typed);
+
+// The intervals and addresses the lists offer.
+QStringList CalPeriodChoices();
+QStringList AddressChoices();
+
+// The check of the address box. Accepted: "" (blank), "COM1" to "COM8" (the field holds 4
+// characters) and the GPIB addresses "0" to "30" as whole numbers.
+enum class AddressCheck { Ok, ComPort, GpibAddress };
+AddressCheck CheckAddress(const QString& address);
+struct AddressMessage {
+    QString title;
+    QString text;
+};
+// The box of a refused address (`address` as typed).
+AddressMessage AddressProblemMessage(AddressCheck check, const QString& address);
+
+// The serial port named by an address: n for "COMn" with n from 1 to 8, else nullopt (a GPIB
+// address names no serial port).
+std::optional<int> SerialPortOfAddress(const QString& address);
+
+// True unless the certificates folder is one of the two local folders that mean "no server".
+bool ServerLinkAvailable(const QString& resultsPath);
+// The folder of the server copy of the setup database: the part of the certificates path
+// before the word "certificates" (any case) followed by "Programs". Empty when the path
+// has no such word.
+QString ServerSetupFolder(const QString& resultsPath);
+
+} // namespace bramik
