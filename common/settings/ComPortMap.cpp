@@ -1,8 +1,8 @@
-#include "calibration-run/instruments/ports/ComPortMap.h"
+#include "common/settings/ComPortMap.h"
 
 #include "common/files/FileLayer.h"
 
-namespace runval {
+namespace common::settings {
 
 ComPortMap ComPortMap::load(const QString& programsFolder) {
     const auto path = common::files::resolve(programsFolder, FileName);
@@ -58,4 +58,4 @@ std::optional<int> comPortNumber(const QString& text) {
     return value;
 }
 
-} // namespace runval
+} // namespace common::settings
