@@ -111,7 +111,7 @@ std::vector<DemoProcedure> demoProcedures() {
                      QStringLiteral("Demo Instruments"),
                      QStringLiteral("DM-100"),
                      QStringLiteral("1.0"),
-                     QStringLiteral("001") + noStandards.left(27),
+                     QStringLiteral("001010") + noStandards.left(24),
                      QStringLiteral("Readings typed by the engineer from the unit's display."),
                      {}};
     const auto meter = [](int f, const QString& title, const QString& value, const QString& tol, int dp,
@@ -146,7 +146,7 @@ std::vector<DemoProcedure> demoProcedures() {
                      QStringLiteral("Demo Instruments"),
                      QStringLiteral("PS-30"),
                      QStringLiteral("1.0"),
-                     QStringLiteral("002") + noStandards.left(27),
+                     QStringLiteral("002011") + noStandards.left(24),
                      QStringLiteral("Outputs measured with the reference meter."),
                      {}};
     const auto measure = [](int f, const QString& title, const QString& value, const QString& tol, int dp) {
@@ -163,14 +163,18 @@ std::vector<DemoProcedure> demoProcedures() {
         passFail(QStringLiteral("Display legible"), QStringLiteral("Is the front panel display legible?")),
         with(valueTest(TestType::General, 0, "Output ripple", "10mV", InputMethod::KeyboardManual, "5mV", 1),
              "OUTPUT_TO_5051", "10mV")};
+    // Statements of lines 1 and 2 (LINE_NO 0 and 1): D.C. voltage and current.
+    p2.uncertState = QStringLiteral("00000001") + QString(32, QLatin1Char('-'));
+    p2.customUncert = QStringLiteral("01--------");
     procs.push_back(p2);
 
-    // 3: checks without standards; an optional section that is not printed when run.
+    // 3: checks with the calibrator as the current source; an optional section that is not
+    // printed when run.
     DemoProcedure p3{QStringLiteral("Clamp meter"),
                      QStringLiteral("Demo Instruments"),
                      QStringLiteral("CM-20"),
                      QStringLiteral("1.0"),
-                     noStandards,
+                     QStringLiteral("001") + noStandards.left(27),
                      QStringLiteral("Visual and functional checks."),
                      {}};
     p3.tests = {formatLine(PrintResults::CommentLine,
@@ -217,6 +221,49 @@ void fillProcedure(db::Database& db, const DemoProcedure& p, const QDate& today)
 
 // ---- the setup database ----
 
+constexpr int kDemoCalPeriodWeeks = 52;
+
+struct DemoUncertaintyLine {
+    const char *description, *rangeLow, *rangeHigh, *labPercent, *labZero, *refPercent, *refZero;
+};
+
+// A row of the register. Slots 01 to 03 are the run program's calibrator, reference meter
+// and oscilloscope calibrator roles: their descriptions begin "DEM" so that the drivers run
+// in demo mode. Slots 04 to 07 are the roles the demo has no standard for.
+struct DemoStandard {
+    const char *slot, *description, *serial, *certificate;
+    QDate calibrated; // invalid: no standard in the slot
+    std::vector<DemoUncertaintyLine> lines;
+};
+
+std::vector<DemoStandard> demoStandards(const QDate& today) {
+    const QDate none;
+    // The standard resistor's period ends a fortnight from today: the nearly due one.
+    const QDate nearlyDue = today.addDays(14 - 7 * kDemoCalPeriodWeeks);
+    // clang-format off
+    return {
+        {"01", "DEMO Multifunction Calibrator", "DEMO-CAL-001", "DEMO-C-1001", today,
+         {{"DC Voltage 2V", "0V", "2V", "0.001", "5uV", "0.0005", "2uV"},
+          {"DC Voltage 20V", "2V", "20V", "0.001", "50uV", "0.0005", "20uV"},
+          {"AC Voltage 2V 1kHz", "0V", "2V", "0.01", "50uV", "0.005", "20uV"},
+          {"DC Current 2A", "0A", "2A", "0.01", "50uA", "0.005", "20uA"}}},
+        {"02", "DEMO Reference Multimeter", "DEMO-DMM-002", "DEMO-C-1002", today.addDays(-140),
+         {{"DC Voltage 20V", "0V", "20V", "0.002", "100uV", "0.001", "50uV"},
+          {"DC Current 2A", "0A", "2A", "0.02", "100uA", "0.01", "50uA"}}},
+        {"03", "DEMO Oscilloscope Calibrator", "DEMO-OSC-003", "DEMO-C-1003", today.addDays(-28),
+         {{"Amplitude 1V", "0V", "1V", "0.1", "100uV", "0.05", "50uV"}}},
+        {"04", "** NONE **", "", "", none, {}},
+        {"05", "** NONE **", "", "", none, {}},
+        {"06", "** NONE **", "", "", none, {}},
+        {"07", "** NONE **", "", "", none, {}},
+        {"10", "DEMO Standard Resistor 100 Ohm", "DEMO-RES-010", "DEMO-C-1010", nearlyDue,
+         {{"Resistance 100R", "100R", "100R", "0.001", "0R", "0.0005", "0R"}}},
+        {"11", "DEMO Current Shunt 1 A", "DEMO-SHT-011", "DEMO-C-1011", today.addDays(-56),
+         {{"DC Current 1A", "1A", "1A", "0.005", "0A", "0.002", "0A"}}},
+    };
+    // clang-format on
+}
+
 void fillSetup(db::Database& db, const LabTree& tree, const QDate& today) {
     auto t = db.transaction();
     insertRow(db, kInitializeTable,
@@ -238,23 +285,51 @@ void fillSetup(db::Database& db, const LabTree& tree, const QDate& today) {
                {"PROC_PATH", tree.procedures},
                {"IEEE_CARD", QStringLiteral("3")},
                {"SOUND_CARD", QStringLiteral("0")}});
-    // The seven system roles: calibrator, reference meter and oscilloscope calibrator in demo
-    // mode, the others empty.
-    for (int slot = 1; slot <= 7; ++slot) {
-        const QString no = QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));
-        const bool demo = slot <= 3;
-        Values row = {{"INST_NO", no},
-                      {"INST_DESCRIPTION", demo ? QStringLiteral("DEMO MODE") : QStringLiteral("** NONE **")},
+    for (const DemoStandard& standard : demoStandards(today)) {
+        Values row = {{"INST_NO", QString::fromLatin1(standard.slot)},
+                      {"INST_DESCRIPTION", QString::fromLatin1(standard.description)},
                       {"Location", QStringLiteral("L")}};
-        if (demo) {
-            row.push_back({"SERIAL_NO", QStringLiteral("DEMO")});
-            row.push_back({"CERT_NO", QStringLiteral("DEMO")});
-            row.push_back({"CAL_DATE", today.toString(QStringLiteral("dd/MM/yy"))});
-            row.push_back({"CAL_PERIOD", QStringLiteral("52")});
+        if (standard.calibrated.isValid()) {
+            row.push_back({"SERIAL_NO", QString::fromLatin1(standard.serial)});
+            row.push_back({"CERT_NO", QString::fromLatin1(standard.certificate)});
+            row.push_back({"CAL_DATE", standard.calibrated.toString(QStringLiteral("dd/MM/yy"))});
+            row.push_back({"CAL_PERIOD", QString::number(kDemoCalPeriodWeeks)});
         }
         insertRow(db, kTraceabilityTable, row);
     }
     t.commit();
+}
+
+// One uncertainty file per calibrated standard in the Uncertainties folder, named after its
+// description, with a line per range the demo procedures use.
+void writeUncertaintyFiles(const QString& folder, const QDate& today) {
+    const auto field = [](const char* name) {
+        return db::FieldDef{QString::fromLatin1(name), db::FieldType::Text, name[0] == 'I' ? 10 : 80};
+    };
+    db::TableDef table;
+    table.name = QStringLiteral("UNCERTAINTIES");
+    for (const char* name : {"INDEX", "DESCRIPTION", "RANGE_LOW", "RANGE_HIGH", "FREQ_LOW", "FREQ_HIGH",
+                             "LAB_%", "LAB_ZERO", "REF_%", "REF_ZERO"})
+        table.fields.push_back(field(name));
+    for (const DemoStandard& standard : demoStandards(today)) {
+        if (!standard.calibrated.isValid())
+            continue;
+        check(createDatabaseFile(folder, QString::fromLatin1(standard.description) + QStringLiteral(".MDB"),
+                                 [&](db::Database& db) {
+                                     db.createTable(table);
+                                     int index = 0;
+                                     for (const DemoUncertaintyLine& line : standard.lines)
+                                         insertRow(db, table.name,
+                                                   {{"INDEX", QString::number(++index)},
+                                                    {"DESCRIPTION", QString::fromLatin1(line.description)},
+                                                    {"RANGE_LOW", QString::fromLatin1(line.rangeLow)},
+                                                    {"RANGE_HIGH", QString::fromLatin1(line.rangeHigh)},
+                                                    {"LAB_%", QString::fromLatin1(line.labPercent)},
+                                                    {"LAB_ZERO", QString::fromLatin1(line.labZero)},
+                                                    {"REF_%", QString::fromLatin1(line.refPercent)},
+                                                    {"REF_ZERO", QString::fromLatin1(line.refZero)}});
+                                 }));
+    }
 }
 
 // The standard statements of the measurement functions used by the demo procedures.
@@ -417,6 +492,7 @@ DemoLabResult makeDemoLab(const QString& root, const DemoLabOptions& options) {
         for (const QString& sibling : labSiblingFolders())
             makeFolder(files::join(building.root, sibling));
         makeFolder(files::join(building.programs, QStringLiteral("Instrument Photos")));
+        writeUncertaintyFiles(files::join(building.root, QStringLiteral("Uncertainties")), today);
         stepDone();
 
         // Certificates folder: results and user databases (no users: everyone works as

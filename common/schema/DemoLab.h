@@ -1,7 +1,9 @@
 #pragma once
 // A complete demo laboratory: the folder tree of a lab with its databases and settings
-// files, the standards in demo mode, a few registered units and three procedures that
-// exercise manual entry, the demo meter, certificate-format lines and optional sections.
+// files, a register of calibrated standards (the role standards in demo mode, one standard
+// nearly due) with their uncertainty files, a few registered units and three procedures
+// that use those standards and exercise manual entry, the demo meter, certificate-format
+// lines and optional sections.
 // make-demo-lab builds it for newcomers; test fixtures build (smaller) trees the same way.
 
 #include "common/schema/Creators.h"

@@ -33,7 +33,9 @@ LabFixture::LabFixture(const Options& options) {
 
 void LabFixture::build(const Options& options) {
     common::schema::DemoLabOptions demo;
-    demo.today = QDate(2026, 1, 5);
+    // Dated the day the tests run: the demo's standards are current then, the standard
+    // resistor nearly due, as in a lab just made by make-demo-lab.
+    demo.today = QDate::currentDate();
     demo.withUnits = options.withUnits;
     demo.withProcedures = options.withProcedures;
     const auto made = common::schema::makeDemoLab(dir_.file(QStringLiteral("Lab")), demo);

@@ -90,6 +90,39 @@ TEST_F(SchemaDemoLab, TheStartUpFindsEverythingItReads) {
     EXPECT_FALSE(QFileInfo::exists(dir_->file("lab/.Programs.building")));
 }
 
+TEST_F(SchemaDemoLab, EveryCalibratedStandardHasItsUncertaintyFile) {
+    auto setup = openDatabase(tree().programs, "ZynInit.MDB", db::Database::Mode::ReadOnly);
+    const auto rows = setup.query("SELECT * FROM Traceability ORDER BY INST_NO ASC").all();
+    const QString uncertainties = tree().root + "/Uncertainties";
+    int calibrated = 0;
+    for (const auto& row : rows) {
+        const QString description = row.text("INST_DESCRIPTION");
+        SCOPED_TRACE(description.toStdString());
+        if (description == "** NONE **") {
+            EXPECT_TRUE(row.isNull("CAL_DATE"));
+            continue;
+        }
+        ++calibrated;
+        EXPECT_FALSE(row.text("SERIAL_NO").isEmpty());
+        EXPECT_FALSE(row.text("CERT_NO").isEmpty());
+        EXPECT_EQ(row.text("CAL_PERIOD"), "52");
+        // Named after the description; lines numbered 1, 2, ... without a gap.
+        auto file = openDatabase(uncertainties, description + ".mdb", db::Database::Mode::ReadOnly);
+        const auto lines =
+            file.query("SELECT * FROM UNCERTAINTIES ORDER BY CAST(\"INDEX\" AS INTEGER)").all();
+        ASSERT_FALSE(lines.empty());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].text("INDEX"), QString::number(i + 1));
+            EXPECT_FALSE(lines[i].text("LAB_%").isEmpty());
+        }
+    }
+    EXPECT_EQ(calibrated, 5);
+    // The standard resistor falls due a fortnight after the lab was made: 52 weeks less 14 days.
+    const auto resistor = setup.query("SELECT CAL_DATE FROM Traceability WHERE INST_NO = '10'").first();
+    ASSERT_TRUE(resistor);
+    EXPECT_EQ(resistor->text("CAL_DATE"), QDate(2026, 1, 5).addDays(14 - 364).toString("dd/MM/yy"));
+}
+
 TEST_F(SchemaDemoLab, UnitsAndNumbering) {
     auto results = openDatabase(tree().certificates, "ZynResDB.mdb", db::Database::Mode::ReadOnly);
     const auto units = results.query("SELECT * FROM Instruments ORDER BY Inst_ID").all();

@@ -53,7 +53,7 @@ TEST_F(ToolPrograms, MakeDemoLabThenDumpItsDatabases) {
     EXPECT_TRUE(setup.out.contains("  IEEE\\RS232 Text(4) no-zero-length\n"));
     EXPECT_TRUE(setup.out.contains(QStringLiteral("DATA_PATH=\"%1/Programs\"").arg(lab)));
     EXPECT_TRUE(setup.out.contains("TABLE TRACEABILITY (10 fields)"));
-    EXPECT_TRUE(setup.out.contains("ROWS 7\n"));
+    EXPECT_TRUE(setup.out.contains("ROWS 9\n")); // seven roles and two more standards
 
     // Several files at once, each headed by its name; found in the letter case given.
     const ToolRun both = run("mdbdump", {lab + "/Procedures/Qref.MDB", lab + "/Procedures/proc1.MDB"});

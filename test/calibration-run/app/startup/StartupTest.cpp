@@ -127,7 +127,12 @@ TEST(StartupTest, EachFailureShowsItsBoxAndEndsTheProgram) {
          MsgIcon::Information, 15},
         {"no procedure registry", [](LabFixture& lab) { lab.removeFile("Procedures/Qref.MDB"); }, false,
          "Disk / File error", "File not found - Can't find procedure files - Run Bramik", MsgIcon::None, 16},
-        {"six TRACEABILITY rows", [](LabFixture& lab) { lab.removeStandard(7); }, false, "Data access error",
+        {"six TRACEABILITY rows",
+         [](LabFixture& lab) {
+             for (const int slot : {7, 10, 11})
+                 lab.removeStandard(slot);
+         },
+         false, "Data access error",
          QStringLiteral("Unexpected error # 3021 occurred : No current record.") + CR +
              "Action halted - setup file not found.",
          MsgIcon::Exclamation, 19},

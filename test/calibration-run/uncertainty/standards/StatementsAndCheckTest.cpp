@@ -2,6 +2,7 @@
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/uncertainty/standards/StandardsCheck.h"
 #include "calibration-run/uncertainty/standards/UncertaintyStatements.h"
+#include "common/repositories/ProcedureRepository.h"
 #include "ScriptedDialogs.h"
 
 #include <memory>
@@ -321,3 +322,61 @@ TEST_F(StandardsCheckTest, TestStandardsRolesSharedRowsAndDuplicates) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the demo laboratory
+
+TEST(DemoLabStandardsCheck, EachDemoProcedureListsItsStandardsAndStatements) {
+    testsupport::LabFixture lab(testsupport::LabFixture::Options{true, true});
+    ASSERT_TRUE(lab.ok()) << lab.error().toStdString();
+    runval::RunContext ctx;
+    ctx.Paths.DataPath = lab.programs();
+    ctx.Paths.ResultsPath = lab.certificates();
+    ctx.Paths.ProcPath = lab.procedures();
+    ctx.CertificateType = QStringLiteral("A");
+    const struct {
+        const char* proc;
+        QStringList standards;
+        int statements;
+    } cases[] = {
+        {"PROC1",
+         {"01 : [LOCAL] : DEMO Multifunction Calibrator : DEMO-CAL-001",
+          "10 : [LOCAL] : DEMO Standard Resistor 100 Ohm : DEMO-RES-010"},
+         2},
+        {"PROC2",
+         {"02 : [LOCAL] : DEMO Reference Multimeter : DEMO-DMM-002",
+          "11 : [LOCAL] : DEMO Current Shunt 1 A : DEMO-SHT-011"},
+         2},
+        {"PROC3", {"01 : [LOCAL] : DEMO Multifunction Calibrator : DEMO-CAL-001"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proc);
+        ctx.ProcName = QString::fromLatin1(c.proc);
+        auto model =
+            common::repositories::ProcedureRepository(*ctx.Databases, ctx.Paths.ProcPath).load(ctx.ProcName);
+        ASSERT_TRUE(model) << model.error().message.toStdString();
+        ctx.ProcDb = std::make_shared<OpenedProcedure>(std::move(model).value());
+        ctx.UncertStatements.clear();
+        testsupport::ScriptedDialogs dialogs;
+        FakePresenter presenter;
+        // Today, and the day before the standard resistor falls due: the run goes on.
+        for (const QDate& day : {QDate::currentDate(), QDate::currentDate().addDays(13)}) {
+            runval::ProcedureStandardsCheck check(ctx, dialogs, presenter, day,
+                                                  QLocale(QLocale::English, QLocale::UnitedKingdom));
+            const auto r = check.run();
+            EXPECT_FALSE(r.stopRun);
+            EXPECT_FALSE(r.view.problem);
+            EXPECT_TRUE(r.incomplete.isEmpty());
+            EXPECT_TRUE(r.due.isEmpty());
+            EXPECT_EQ(r.all, c.standards);
+            EXPECT_FALSE(r.view.traceLines.join('\n').contains("None Selected"));
+            EXPECT_EQ(r.view.uncertainties.lines.filter("coverage factor k=2").size(), c.statements);
+        }
+        // A fortnight on, the standard resistor is due and the first procedure stops.
+        runval::ProcedureStandardsCheck later(ctx, dialogs, presenter, QDate::currentDate().addDays(14),
+                                              QLocale(QLocale::English, QLocale::UnitedKingdom));
+        const auto r = later.run();
+        const bool usesResistor = c.standards.join(' ').contains("Resistor");
+        EXPECT_EQ(r.stopRun, usesResistor);
+        EXPECT_EQ(r.due.join(' ').contains("DEMO Standard Resistor 100 Ohm"), usesResistor);
+    }
+}
