@@ -10,7 +10,8 @@ export CCACHE_BASEDIR=$root
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_NOHASHDIR=1
 
-jobs=$(nproc)
+# JOBS sets the number of compile jobs (default: every processor).
+jobs=${JOBS:-$(nproc)}
 
 # build/ is unoptimised and without debug information: quickest to compile, and shared
 # by the test and run commands. The benchmarks want an optimised build (see README).

@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
-# Sets up, builds, makes the demo laboratory (once) and starts Runval in its programs folder.
+# Sets up, builds what the demo needs, makes the demo laboratory (once) and starts Runval
+# in its programs folder.
 #   scripts/run-demo.sh [LAB_FOLDER]     default: ./demo-lab
+#   JOBS=2 scripts/run-demo.sh           compile with 2 jobs (default: every processor)
+#   scripts/run-demo.sh --targets        print the build targets the demo needs and end
 set -euo pipefail
+
+# Runval, the display-options program its menu starts, and the tool that makes the lab:
+# no tests and no benchmarks.
+demo_targets=(Runval Runval-Zuriv make-demo-lab)
+if [ "${1:-}" = "--targets" ]; then
+  printf '%s\n' "${demo_targets[@]}"
+  exit 0
+fi
+
 source "$(dirname "$0")/common.sh"
 
 configure_main_build
-cmake --build build --parallel "$jobs"
+cmake --build build --parallel "$jobs" --target "${demo_targets[@]}"
 
 lab=${1:-$root/demo-lab}
 if [ ! -d "$lab/Programs" ]; then
