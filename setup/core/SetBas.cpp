@@ -90,15 +90,15 @@ const std::array<PathCheck, 3>& PathChecks() {
         {PathCheck::Root::Programs, QStringLiteral("DATA_PATH"),
          QStringLiteral("The following path cannot be found (or does not contain Runval.exe)"),
          QStringLiteral("Programs Path NOT found"), QStringLiteral("Please enter a new PROGRAMS path"),
-         QStringLiteral("(e.g. C:\\Runval\\Programs)")},
+         QStringLiteral("(e.g. /srv/lab/Programs)")},
         {PathCheck::Root::Procedures, QStringLiteral("PROC_PATH"),
          QStringLiteral("The following path cannot be found (or does not contain any procedures)"),
          QStringLiteral("Procedures Path NOT found"), QStringLiteral("Please enter a new PROCEDURES path"),
-         QStringLiteral("(e.g. C:\\Runval\\Procedures)")},
+         QStringLiteral("(e.g. /srv/lab/Procedures)")},
         {PathCheck::Root::Certificates, QStringLiteral("RESULTS_PATH"),
          QStringLiteral("The following path cannot be found (or does not contain ZynResDB.mdb)"),
          QStringLiteral("Certificates Path NOT found"), QStringLiteral("Please enter a new CERTIFCATES path"),
-         QStringLiteral("(e.g. C:\\Runval\\Certificates)")},
+         QStringLiteral("(e.g. /srv/lab/Certificates)")},
     }};
     return checks;
 }
@@ -187,6 +187,10 @@ StartupResult SetBas::CheckSetupFile() {
         log(QStringLiteral("\nEnding program."));
         return StartupResult::EndProgram;
     }
+    if (!ProgramsFolderConfirmed()) {
+        log(QStringLiteral("\nEnding program."));
+        return StartupResult::EndProgram;
+    }
     view_.setProgressVisible(true);
     log(QStringLiteral("\nCreating new initialise file"));
     view_.setBusy(true);
@@ -204,6 +208,33 @@ StartupResult SetBas::CheckSetupFile() {
         return StartupResult::EndProgram;
     }
     return StartupResult::Continue;
+}
+
+bool StartsInProgramsFolder(const QString& startFolder) {
+    return QFileInfo(QDir::cleanPath(startFolder))
+               .fileName()
+               .compare(QLatin1String("Programs"), Qt::CaseInsensitive) == 0;
+}
+
+QString FoldersBesideQuestion(const QString& startFolder) {
+    const QString folder = QDir::cleanPath(startFolder);
+    const QString parent = QFileInfo(folder).path();
+    return QStringLiteral("Bramik is started in a folder that is not named Programs:\n\n") +
+           QDir::toNativeSeparators(folder) +
+           QStringLiteral("\n\nThe laboratory's other folders (Procedures, Certificates, Languages, Reports, "
+                          "Uncertainties ...) are kept beside the programs folder, so they would be made "
+                          "outside this folder, in:\n\n") +
+           QDir::toNativeSeparators(parent) +
+           QStringLiteral("\n\nA laboratory keeps its programs folder inside its own folder, for example "
+                          "/srv/lab/Programs beside /srv/lab/Procedures and /srv/lab/Certificates.\n\n"
+                          "Create the setup file in this folder all the same?\n"
+                          "(Answering no will quit the application and leave the folder untouched.)");
+}
+
+bool SetBas::ProgramsFolderConfirmed() {
+    if (StartsInProgramsFolder(ctx_.StartFolder))
+        return true;
+    return ctx_.dialogs->askYesNo(kFoldersBesideTitle, FoldersBesideQuestion(ctx_.StartFolder));
 }
 
 StartupResult SetBas::CheckRootFolders() {

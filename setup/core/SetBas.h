@@ -57,6 +57,14 @@ QString RootFolder(const QString& stored, const QString& startFolder);
 // The question text of a path check for `shownPath`.
 QString PathCheckQuestion(const PathCheck& check, const QString& shownPath);
 
+// The setup database is made in the start folder and the laboratory's other folders beside
+// it: true when the start folder is named "Programs" (any case), as a laboratory's is.
+bool StartsInProgramsFolder(const QString& startFolder);
+// The question asked before a setup database is made in a folder with another name: it names
+// the folder and the one the other folders would be made in.
+inline const QString kFoldersBesideTitle = QStringLiteral("Not a Programs folder");
+QString FoldersBesideQuestion(const QString& startFolder);
+
 enum class StartupResult { Continue, EndProgram };
 
 // Waits more than `seconds` while window events run (the context's clock).
@@ -79,6 +87,9 @@ public:
 
     // The setup database of the start folder, created when missing and the user agrees.
     StartupResult CheckSetupFile();
+    // Before a setup database is made in a folder not named "Programs": asks whether the
+    // laboratory's folders may be made beside it. False: the user declined.
+    bool ProgramsFolderConfirmed();
     // Reads the three roots, runs the path checks (storing corrected paths) and sets
     // DataPath, ProcPath and ResultsPath.
     StartupResult CheckRootFolders();

@@ -111,7 +111,7 @@ TEST_F(Startup, WrongRootsAreCorrectedAndStoredAsTyped) {
                                  "Click YES to enter a new path or NO to Exit Bramik"));
     EXPECT_EQ(first.icon, common::MsgIcon::Question);
     EXPECT_EQ(dialogs.shown()[2].text,
-              QStringLiteral("Please enter a new PROCEDURES path\n(e.g. C:\\Runval\\Procedures)"));
+              QStringLiteral("Please enter a new PROCEDURES path\n(e.g. /srv/lab/Procedures)"));
 
     const Stored stored = storedRoots(programs());
     EXPECT_EQ(stored.data.toString(), programs()) << "the other fields keep their values";
@@ -170,6 +170,56 @@ TEST_F(Startup, DecliningEndsTheProgramAndLeavesTheFolderAsItWas) {
         }
         EXPECT_DOUBLE_EQ(clock.waitedSeconds(), 0.0);
     }
+}
+
+TEST_F(Startup, AFolderNotNamedProgramsIsOnlySetUpWhenTheUserAgrees) {
+    // A single empty folder taken for the laboratory's own: its other folders would be
+    // made beside it, outside it. Said before anything is made.
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree);
+        testsupport::TempDir dir;
+        const QString folder = dir.file(QStringLiteral("Site/My Lab"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ctx = {};
+        ctx.StartFolder = folder;
+        ctx.dialogs = &dialogs;
+        ctx.clock = &clock;
+        view = {};
+        const std::size_t before = dialogs.shown().size();
+        dialogs.expectMessage(QStringLiteral("No setup file found"), MsgAnswer::Yes);
+        dialogs.expectMessage(bramik::kFoldersBesideTitle, agree ? MsgAnswer::Yes : MsgAnswer::No);
+        if (agree) {
+            dialogs.expectMessage(QStringLiteral("Procedures Path NOT found"), MsgAnswer::No);
+        }
+
+        EXPECT_EQ(runStartup(), StartupResult::EndProgram);
+
+        dialogs.verify();
+        const auto& question = dialogs.shown()[before + 1];
+        EXPECT_EQ(question.text, bramik::FoldersBesideQuestion(folder));
+        EXPECT_TRUE(question.text.contains(folder + QStringLiteral("\n\n")));
+        EXPECT_TRUE(question.text.contains(QStringLiteral("in:\n\n") + dir.file(QStringLiteral("Site")) +
+                                           QStringLiteral("\n\n")));
+        if (agree) {
+            // The setup file as the tree rules make it; the missing roots are then asked for.
+            EXPECT_EQ(entries(folder), QStringList{QStringLiteral("ZynInit.MDB")});
+            EXPECT_EQ(storedRoots(folder).proc.toString(), dir.file(QStringLiteral("Site/Procedures")));
+        } else {
+            EXPECT_TRUE(entries(folder).isEmpty());
+            EXPECT_TRUE(view.log.endsWith(QStringLiteral("not found.\nEnding program.")));
+        }
+        EXPECT_EQ(entries(dir.file(QStringLiteral("Site"))), QStringList{QStringLiteral("My Lab")});
+    }
+}
+
+TEST(StartupRules, OnlyAFolderNamedProgramsIsTakenForTheProgramsFolder) {
+    const struct {
+        const char* folder;
+        bool programs;
+    } cases[] = {{"/srv/lab/Programs", true}, {"/srv/lab/PROGRAMS/", true},   {"/srv/lab/programs", true},
+                 {"/srv/lab", false},         {"/srv/lab/MyPrograms", false}, {"/srv/Programs/lab", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(bramik::StartsInProgramsFolder(QString::fromLatin1(c.folder)), c.programs) << c.folder;
 }
 
 TEST_F(Startup, FailedCreationsAreReportedAndNeverLoggedAsDone) {
