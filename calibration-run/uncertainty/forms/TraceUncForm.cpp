@@ -11,12 +11,23 @@
 
 namespace runval {
 
+namespace {
+
+// A statement longer than the list is wide wraps onto the next lines, at blanks, instead of
+// running out of sight: the list only scrolls down.
+void wrapLines(QListWidget* list) {
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setResizeMode(QListView::Adjust);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+} // namespace
+
 TraceUncForm::TraceUncForm(const TraceUncView& view, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TraceUncForm"));
     setWindowTitle(view.caption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(9285 / 15, 5760 / 15);
-
     QFont listFont(QStringLiteral("Courier New"));
     listFont.setPointSizeF(9.75);
     auto* layout = new QVBoxLayout(this);
@@ -31,6 +42,7 @@ TraceUncForm::TraceUncForm(const TraceUncView& view, QWidget* parent) : QDialog(
     trace->addItems(view.traceLines);
     if (view.problem)
         trace->setStyleSheet(QStringLiteral("color: #800000"));
+    wrapLines(trace);
     layout->addWidget(trace);
 
     auto* uncHead = new QLabel(view.texts.uncHeading, this);
@@ -43,6 +55,7 @@ TraceUncForm::TraceUncForm(const TraceUncView& view, QWidget* parent) : QDialog(
     unc->addItems(view.uncertainties.lines);
     if (view.uncertainties.individualNote)
         unc->setStyleSheet(QStringLiteral("color: #800000"));
+    wrapLines(unc);
     layout->addWidget(unc);
 
     auto* footer = new QLabel(view.footer, this);
@@ -52,6 +65,7 @@ TraceUncForm::TraceUncForm(const TraceUncView& view, QWidget* parent) : QDialog(
     footerFont.setBold(true);
     footerFont.setItalic(true);
     footer->setFont(footerFont);
+    footer->setWordWrap(true);
     layout->addWidget(footer);
 
     auto* buttons = new QHBoxLayout();
@@ -66,6 +80,9 @@ TraceUncForm::TraceUncForm(const TraceUncView& view, QWidget* parent) : QDialog(
     if (view.problem)
         cancel->hide();
     ok->setFocus();
+    // The window's own size, grown to what its texts need at the font in use: no border to
+    // drag, and nothing cut off.
+    setFixedSize(QSize(9285 / 15, 5760 / 15).expandedTo(sizeHint()));
     connect(ok, &QPushButton::clicked, this, [this] {
         answer_ = true;
         accept();

@@ -1,9 +1,11 @@
 #include "calibration-run/uncertainty/forms/TraceUncForm.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -58,6 +60,49 @@ TEST(TraceUncFormTest, ShowsTheTextsOfTheView) {
         // The confirmation question is answered Yes or No whatever the language.
         EXPECT_EQ(form.findChild<QPushButton*>("OKBut")->text(), problem ? "&Valider" : "&Yes");
         EXPECT_EQ(form.findChild<QPushButton*>("CanBut")->text(), problem ? "&Cancel" : "&No");
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TraceUncFormTest, LongStatementsWrapAndNothingIsCutOffAtLargeFonts) {
+    const QString statement =
+        "D.C. Voltage         : Demo statement: 0.05 % of reading plus 0.002 % of range, "
+        "at a confidence level of approximately 95 %, coverage factor k=2";
+    for (const qreal points : {9.0, 16.0}) {
+        SCOPED_TRACE(points);
+        QFont font = QApplication::font();
+        const QFont before = font;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        auto v = view(false);
+        v.uncertainties.lines = {statement, "Resistance           : 50 ppm"};
+        v.footer =
+            "The traceability problems listed above MUST be corrected before the procedure can be used."
+            "\nClick OK to abort the calibration.";
+        runval::TraceUncForm form(v);
+        form.show();
+        QApplication::processEvents();
+
+        auto* unc = form.findChild<QListWidget*>("UncList");
+        // The whole statement in sight: no sideways scrolling, its row several lines high.
+        EXPECT_EQ(unc->horizontalScrollBar()->maximum(), 0);
+        const QRect row = unc->visualItemRect(unc->item(0));
+        EXPECT_LE(row.right(), unc->viewport()->width());
+        EXPECT_GE(row.height(), 2 * QFontMetrics(unc->font()).height());
+        EXPECT_EQ(unc->item(0)->text(), statement);
+
+        // The footer and the buttons get the room their texts need.
+        auto* footer = form.findChild<QLabel*>("FooterLab");
+        EXPECT_GE(footer->height(), footer->heightForWidth(footer->width()));
+        for (auto* button : form.findChildren<QPushButton*>()) {
+            if (button->isVisible()) {
+                EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+            }
+        }
+        QApplication::setFont(before);
     }
 }
 
