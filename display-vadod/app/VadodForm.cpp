@@ -5,12 +5,14 @@
 
 #include "common/services/ErrorPolicy.h"
 
+#include <algorithm>
 #include <exception>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -89,6 +91,11 @@ VadodForm::VadodForm(const VadodMod& mod, common::DialogService& dialogs, Printe
         panels_[i]->setObjectName(text(panelNames[i]));
         panels_[i]->setFrameShape(QFrame::StyledPanel);
         panelLayouts[i] = new QVBoxLayout(panels_[i]);
+        // A hidden panel keeps its room: the window is as tall as its tallest panel and keeps
+        // that height whichever tab is shown.
+        QSizePolicy policy = panels_[i]->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        panels_[i]->setSizePolicy(policy);
         stack->addWidget(panels_[i], 0, 0);
     }
     outer->addLayout(stack, 1);
@@ -206,6 +213,35 @@ VadodForm::VadodForm(const VadodMod& mod, common::DialogService& dialogs, Printe
 
     common::guard(
         u"VadodForm load", [this] { load(); }, errorBox(dialogs_));
+    fitTexts();
+}
+
+void VadodForm::fitTexts() {
+    // A wrapped note needs more height the narrower it is: the window starts wide enough for
+    // the longest note on two lines and never narrower, and tall enough for every panel.
+    int width = 0;
+    for (const QLabel* label : findChildren<QLabel*>())
+        if (label->wordWrap())
+            width = std::max(width, label->fontMetrics().horizontalAdvance(label->text()) / 2 +
+                                        label->indent() + 4 * layout()->contentsMargins().left());
+    setMinimumWidth(std::max(width, layout()->minimumSize().width()));
+    const QMargins margins = layout()->contentsMargins();
+    const int panelWidth = minimumWidth() - margins.left() - margins.right();
+    int height = 0;
+    for (QFrame* panel : panels_)
+        height = std::max(height, panel->layout()->totalHeightForWidth(panelWidth));
+    for (QFrame* panel : panels_)
+        panel->setMinimumHeight(height);
+    adjustSize();
+}
+
+void VadodForm::keyPressEvent(QKeyEvent* event) {
+    // Escape is the Close button: the window closes without saving.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void VadodForm::load() {

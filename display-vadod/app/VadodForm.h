@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,8 +29,13 @@ public:
     // True once OK has stored every setting.
     bool saved() const { return saved_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void load();
+    // Sizes the window so that every panel's texts show whole.
+    void fitTexts();
     void showPanel(int index);
     void onSave();
     void onAbout();

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -94,6 +95,50 @@ TEST_F(VadodFormTest, TabsShowOnePanelAtATime) {
     EXPECT_EQ(child<QCheckBox>(*form, "SoundCheck")->parent()->objectName(), "SetPanel");
     EXPECT_EQ(child<QCheckBox>(*form, "BypassUncertCheck")->parent()->objectName(), "UncertPanel");
     EXPECT_EQ(child<QCheckBox>(*form, "ArchiveCheck")->parent()->objectName(), "AdvPanel");
+}
+
+TEST_F(VadodFormTest, EveryTabKeepsTheWindowsSizeAndShowsItsTextsWhole) {
+    const QFont before = QApplication::font();
+    for (const qreal points : {before.pointSizeF(), 14.0}) {
+        SCOPED_TRACE(points);
+        QFont font = before;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        const auto form = open();
+        QApplication::processEvents();
+        auto* tabs = child<QTabBar>(*form, "ZynTab");
+        const QSize size = form->size();
+        for (int shown : {3, 0, 1, 2, 3}) {
+            tabs->setCurrentIndex(shown);
+            QApplication::processEvents();
+            EXPECT_EQ(form->size(), size) << "tab " << shown;
+        }
+        // The Advanced notes, two lines each, not cut: each label as tall as its wrapped text
+        // and inside its panel.
+        auto* panel = child<QFrame>(*form, "AdvPanel");
+        int notes = 0;
+        for (const QLabel* label : panel->findChildren<QLabel*>()) {
+            if (!label->wordWrap())
+                continue;
+            ++notes;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            EXPECT_LE(label->geometry().bottom(), panel->contentsRect().bottom())
+                << label->text().toStdString();
+        }
+        EXPECT_EQ(notes, 6);
+        for (const QCheckBox* check : form->findChildren<QCheckBox*>())
+            EXPECT_GE(check->width(), check->sizeHint().width()) << check->objectName().toStdString();
+    }
+    QApplication::setFont(before);
+}
+
+TEST_F(VadodFormTest, EscapeClosesLikeCloseAndWritesNothing) {
+    const auto form = open();
+    child<QCheckBox>(*form, "DebugCheck")->setChecked(true);
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->saved());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(VadodFormTest, EachSwitchCreatesAndDeletesItsMarker) {
