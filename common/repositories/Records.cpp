@@ -42,6 +42,8 @@ std::array<QString, 5> InitializeRecord::signatories() const {
 #define SUITE_RECORD_POINTER_OF_InitializeRecord(member, name) &InitializeRecord::member,
 #define SUITE_RECORD_POINTER_OF_TraceabilityRecord(member, name) &TraceabilityRecord::member,
 #define SUITE_RECORD_POINTER_OF_InstrumentRecord(member, name) &InstrumentRecord::member,
+#define SUITE_RECORD_POINTER_OF_CalibrationRecord(member, name) &CalibrationRecord::member,
+#define SUITE_RECORD_POINTER_OF_ResultRecord(member, name) &ResultRecord::member,
 #define SUITE_RECORD_POINTER_OF_RegistryRecord(member, name) &RegistryRecord::member,
 #define SUITE_RECORD_POINTER_OF_InstrumentInformation(member, name) &InstrumentInformation::member,
 #define SUITE_RECORD_POINTER_OF_TestInformation(member, name) &TestInformation::member,
@@ -49,6 +51,8 @@ std::array<QString, 5> InitializeRecord::signatories() const {
 SUITE_RECORD_LAYOUT(InitializeRecord, SUITE_INITIALIZE_FIELDS)
 SUITE_RECORD_LAYOUT(TraceabilityRecord, SUITE_TRACEABILITY_FIELDS)
 SUITE_RECORD_LAYOUT(InstrumentRecord, SUITE_INSTRUMENTS_FIELDS)
+SUITE_RECORD_LAYOUT(CalibrationRecord, SUITE_CALIBRATIONS_FIELDS)
+SUITE_RECORD_LAYOUT(ResultRecord, SUITE_RESULTS_FIELDS)
 SUITE_RECORD_LAYOUT(RegistryRecord, SUITE_INSTINFO_FIELDS)
 SUITE_RECORD_LAYOUT(InstrumentInformation, SUITE_INSTRUMENT_INFORMATION_FIELDS)
 SUITE_RECORD_LAYOUT(TestInformation, SUITE_TEST_INFORMATION_FIELDS)

@@ -44,6 +44,14 @@ struct TraceabilityRecord {
 struct InstrumentRecord {
     SUITE_INSTRUMENTS_FIELDS(SUITE_RECORD_MEMBER)
 };
+// One certificate (a row of Calibrations).
+struct CalibrationRecord {
+    SUITE_CALIBRATIONS_FIELDS(SUITE_RECORD_MEMBER)
+};
+// One result line of a certificate (a row of Results).
+struct ResultRecord {
+    SUITE_RESULTS_FIELDS(SUITE_RECORD_MEMBER)
+};
 
 // ---- procedure registry (Qref.MDB) ----
 struct RegistryRecord {
@@ -78,6 +86,12 @@ template <> constexpr int RecordLayout<TraceabilityRecord>::count() {
 }
 template <> constexpr int RecordLayout<InstrumentRecord>::count() {
     return 0 SUITE_INSTRUMENTS_FIELDS(SUITE_RECORD_COUNT);
+}
+template <> constexpr int RecordLayout<CalibrationRecord>::count() {
+    return 0 SUITE_CALIBRATIONS_FIELDS(SUITE_RECORD_COUNT);
+}
+template <> constexpr int RecordLayout<ResultRecord>::count() {
+    return 0 SUITE_RESULTS_FIELDS(SUITE_RECORD_COUNT);
 }
 template <> constexpr int RecordLayout<RegistryRecord>::count() {
     return 0 SUITE_INSTINFO_FIELDS(SUITE_RECORD_COUNT);

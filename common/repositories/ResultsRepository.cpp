@@ -168,6 +168,76 @@ Result<bool> ResultsRepository::certNoExists(const QString& certNo) {
     });
 }
 
+// ---------------------------------------------------------------- Certificates
+
+Result<std::vector<CertificateListing>>
+ResultsRepository::searchCertificates(const CertificateSearch& search) {
+    QString where = QStringLiteral("c.Cert_No IS NOT NULL AND c.Cert_No <> ''");
+    std::vector<std::pair<QString, QString>> bound;
+    const auto criterion = [&](const std::optional<QString>& typed, const char* field) {
+        if (!typed)
+            return;
+        const QString parameter = QStringLiteral("p%1").arg(bound.size());
+        const auto c = db::likeCondition(QLatin1String(field), parameter, *typed);
+        where += QStringLiteral(" AND ") + c.sql;
+        bound.emplace_back(parameter, c.value);
+    };
+    criterion(search.instId, "i.Inst_ID");
+    criterion(search.certNo, "c.Cert_No");
+    criterion(search.calDate, "c.Cal_Date");
+    criterion(search.modelNo, "i.Model_no");
+    criterion(search.serialNo, "i.Serial_no");
+    criterion(search.customer, "i.Cust_Name");
+    if (search.accredited && !search.standard)
+        where += QStringLiteral(" AND c.NAMAS = 'Y'");
+    else if (search.standard && !search.accredited)
+        where += QStringLiteral(" AND c.NAMAS <> 'Y'");
+    const QString sql =
+        QStringLiteral(
+            "SELECT DISTINCT i.Inst_ID, c.Cert_No, c.Cal_Date, i.Model_no, i.Serial_no, i.Cust_Name, "
+            "c.NAMAS FROM Instruments i INNER JOIN Calibrations c ON c.Inst_ID = i.Inst_ID WHERE ") +
+        where + QStringLiteral(" ORDER BY c.Cert_No DESC, i.Inst_ID");
+    return guarded<std::vector<CertificateListing>>([&] {
+        auto st = open().prepare(sql);
+        for (const auto& [parameter, value] : bound)
+            st.bind(parameter, value);
+        std::vector<CertificateListing> out;
+        while (st.next()) {
+            CertificateListing& row = out.emplace_back();
+            row.Inst_ID = st.text(0);
+            row.Cert_No = st.text(1);
+            row.Cal_Date = st.optionalText(2);
+            row.Model_no = st.optionalText(3);
+            row.Serial_no = st.optionalText(4);
+            row.Cust_Name = st.optionalText(5);
+            row.NAMAS = st.optionalText(6);
+        }
+        return out;
+    });
+}
+
+Result<CalibrationRecord> ResultsRepository::certificate(const QString& instId, const QString& certNo) {
+    return guarded<CalibrationRecord>([&]() -> Result<CalibrationRecord> {
+        auto st = open().prepare(QStringLiteral(
+            "SELECT * FROM Calibrations WHERE Inst_ID = :id AND Cert_No = :cert ORDER BY Cal_Ref LIMIT 1"));
+        st.bind(QStringLiteral("id"), instId).bind(QStringLiteral("cert"), certNo);
+        if (auto row = detail::readFirst<CalibrationRecord>(st))
+            return std::move(*row);
+        return Error::noCurrentRecord();
+    });
+}
+
+Result<std::vector<ResultRecord>> ResultsRepository::certificateResults(const QString& instId,
+                                                                        const QString& certNo) {
+    return guarded<std::vector<ResultRecord>>([&] {
+        auto st =
+            open().prepare(QStringLiteral("SELECT * FROM Results WHERE Inst_ID = :id AND Cert_No = :cert "
+                                          "ORDER BY COALESCE(Val(Test_No), 0), rowid"));
+        st.bind(QStringLiteral("id"), instId).bind(QStringLiteral("cert"), certNo);
+        return detail::readAll<ResultRecord>(st);
+    });
+}
+
 // ---------------------------------------------------------------- Additional Data
 
 Result<Text> ResultsRepository::lastCustMemo(const QString& instId) {

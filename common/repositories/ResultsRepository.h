@@ -1,19 +1,47 @@
 #pragma once
 // The results database (ZynResDB.MDB) of the certificates folder: the unit records
-// (Instruments), the certificates (Calibrations) and the additional data of a
-// calibration (Additional Data), as today's callers read and write them. The `Results`
-// rows are written by the final save (not built yet); no caller reads them yet, so no
-// routine here does.
+// (Instruments), the certificates (Calibrations), their result lines (Results) and the
+// additional data of a calibration (Additional Data), as today's callers read and write
+// them. The `Results` rows are written by the final save (not built yet); the certificate
+// utility reads them.
 
 #include "common/repositories/Connections.h"
 #include "common/repositories/Records.h"
 #include "common/repositories/Result.h"
 
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 namespace common::repositories {
+
+// The criteria of a certificate search: each set criterion is a typed pattern of the
+// Access engine (* any run, ? one character, # one digit, letter case ignored; a text
+// without wildcards matches the whole field), taken as typed.
+struct CertificateSearch {
+    std::optional<QString> instId;   // Instruments.Inst_ID
+    std::optional<QString> certNo;   // Calibrations.Cert_No
+    std::optional<QString> calDate;  // Calibrations.Cal_Date
+    std::optional<QString> modelNo;  // Instruments.Model_no
+    std::optional<QString> serialNo; // Instruments.Serial_no
+    std::optional<QString> customer; // Instruments.Cust_Name
+    // Which certificates: accredited (NAMAS "Y"), standard (NAMAS not "Y" and not Null).
+    // Both or neither: every certificate.
+    bool accredited = true;
+    bool standard = true;
+};
+
+// One certificate found by a search: its keys and the fields its list line shows.
+struct CertificateListing {
+    QString Inst_ID;
+    QString Cert_No;
+    Text Cal_Date;
+    Text Model_no;
+    Text Serial_no;
+    Text Cust_Name;
+    Text NAMAS;
+};
 
 class ResultsRepository {
 public:
@@ -54,6 +82,18 @@ public:
     Result<Text> lastCertNo(const QString& instId);
     // True when any row has the certificate number (letter case ignored).
     Result<bool> certNoExists(const QString& certNo);
+
+    // ---- Certificates ----
+    // The certificates (one per Inst_ID and Cert_No) with a non-empty Cert_No whose unit and
+    // row match every set criterion, by Cert_No descending (then Inst_ID). Every typed text
+    // is bound.
+    Result<std::vector<CertificateListing>> searchCertificates(const CertificateSearch& search);
+    // The certificate row of the unit with that number (the first by Cal_Ref). NotFound
+    // "No current record." when none.
+    Result<CalibrationRecord> certificate(const QString& instId, const QString& certNo);
+    // The certificate's result lines by the number of Test_No (its leading number; none
+    // counts as 0), then stored order. Empty when it has none.
+    Result<std::vector<ResultRecord>> certificateResults(const QString& instId, const QString& certNo);
 
     // ---- Additional Data ----
     // CustMemo of the unit's last row by Cal_Ref (nullopt when Null). NotFound when none.

@@ -23,6 +23,8 @@ TEST(Records, FieldListsMatchTheSchema) {
     expectSameFields<InitializeRecord>(schema::initializeTable());
     expectSameFields<TraceabilityRecord>(schema::traceabilityTable());
     expectSameFields<InstrumentRecord>(schema::instrumentsTable());
+    expectSameFields<CalibrationRecord>(schema::calibrationsTable());
+    expectSameFields<ResultRecord>(schema::resultsTable());
     expectSameFields<RegistryRecord>(schema::registryTable());
     expectSameFields<InstrumentInformation>(schema::instrumentInformationTable());
     expectSameFields<TestInformation>(schema::testInformationTable());

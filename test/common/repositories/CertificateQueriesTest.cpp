@@ -1,0 +1,159 @@
+// The certificate queries of the results repository: the search over Instruments and
+// Calibrations, one certificate's row and its result lines.
+#include "common/repositories/ResultsRepository.h"
+#include "RepoFixture.h"
+
+using namespace repotest;
+using namespace common::repositories;
+
+namespace {
+
+class CertificateQueries : public RepoFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(schema::CreateResultsDatabase(dir.path()).ok);
+        unit("U1", "87V", "SN1", "Acme Ltd");
+        unit("U2", "2000", "SN2", "Bolt & Co");
+        unit("O'Brien", "Q*", "O'SN", "O'Brien's");
+        unit("U4", "87V", "SN4", QVariant());
+        cert("U1", 1, "1201", "Y", "01/02/2024");
+        cert("U1", 2, "1202", "N", "01/03/2024");
+        cert("U2", 1, "1301", QVariant(), "15/03/2024");
+        cert("U2", 2, "", "Y", "16/03/2024");         // no number: never listed
+        cert("U2", 3, QVariant(), "Y", "17/03/2024"); // Null number: never listed
+        cert("O'Brien", 1, "9'9", "Y", "20/03/2024");
+        cert("U4", 1, "1201", "N", "01/02/2024"); // the same number on another unit
+    }
+    void unit(const QString& id, const QString& model, const QString& serial, const QVariant& customer) {
+        insert(schema::kResultsDatabaseFile, "Instruments",
+               {{"Inst_ID", id}, {"Model_no", model}, {"Serial_no", serial}, {"Cust_Name", customer}});
+    }
+    void cert(const QString& id, int ref, const QVariant& no, const QVariant& namas, const QString& date) {
+        insert(schema::kResultsDatabaseFile, "Calibrations",
+               {{"Inst_ID", id}, {"Cal_Ref", ref}, {"Cert_No", no}, {"NAMAS", namas}, {"Cal_Date", date}});
+    }
+    void result(const QString& id, const QString& certNo, int testNo, const QVariant& title) {
+        insert(schema::kResultsDatabaseFile, "Results",
+               {{"Inst_ID", id}, {"Cert_No", certNo}, {"Test_No", testNo}, {"Test_Title", title}});
+    }
+    ResultsRepository repo() { return ResultsRepository(connections, dir.path()); }
+    // "Inst_ID/Cert_No" of each certificate found.
+    QStringList found(const CertificateSearch& search) {
+        const auto rows = repo().searchCertificates(search);
+        EXPECT_TRUE(rows.ok()) << rows.error().message.toStdString();
+        QStringList out;
+        if (rows.ok())
+            for (const auto& r : *rows)
+                out << r.Inst_ID + "/" + r.Cert_No;
+        return out;
+    }
+};
+
+TEST_F(CertificateQueries, SearchByEachCriterionAndTheTypeFilter) {
+    struct Case {
+        const char* name;
+        CertificateSearch search;
+        QStringList expected;
+    };
+    const auto with = [](auto member, const QString& text) {
+        CertificateSearch s;
+        s.*member = text;
+        return s;
+    };
+    CertificateSearch accreditedOnly;
+    accreditedOnly.standard = false;
+    CertificateSearch standardOnly;
+    standardOnly.accredited = false;
+    CertificateSearch neither;
+    neither.accredited = neither.standard = false;
+    CertificateSearch twoCriteria = with(&CertificateSearch::modelNo, "87v");
+    twoCriteria.certNo = "1201";
+    const std::vector<Case> cases{
+        {"everything, by number descending", {}, {"O'Brien/9'9", "U2/1301", "U1/1202", "U1/1201", "U4/1201"}},
+        {"neither box counts as both", neither, {"O'Brien/9'9", "U2/1301", "U1/1202", "U1/1201", "U4/1201"}},
+        {"accredited only", accreditedOnly, {"O'Brien/9'9", "U1/1201"}},
+        {"standard only: a Null NAMAS matches neither", standardOnly, {"U1/1202", "U4/1201"}},
+        {"system ID, whole field", with(&CertificateSearch::instId, "u1"), {"U1/1202", "U1/1201"}},
+        {"system ID is not a prefix", with(&CertificateSearch::instId, "U"), {}},
+        {"certificate number with *",
+         with(&CertificateSearch::certNo, "12*"),
+         {"U1/1202", "U1/1201", "U4/1201"}},
+        {"certificate number with ?", with(&CertificateSearch::certNo, "130?"), {"U2/1301"}},
+        {"certificate number with #", with(&CertificateSearch::certNo, "9'#"), {"O'Brien/9'9"}},
+        {"calibration date",
+         with(&CertificateSearch::calDate, "*/03/2024"),
+         {"O'Brien/9'9", "U2/1301", "U1/1202"}},
+        {"model number", with(&CertificateSearch::modelNo, "87V"), {"U1/1202", "U1/1201", "U4/1201"}},
+        {"serial number", with(&CertificateSearch::serialNo, "o'sn"), {"O'Brien/9'9"}},
+        {"customer", with(&CertificateSearch::customer, "*&*"), {"U2/1301"}},
+        {"untrimmed text", with(&CertificateSearch::serialNo, "SN1 "), {}},
+        {"criteria are joined by AND", twoCriteria, {"U1/1201", "U4/1201"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(found(c.search), c.expected);
+    }
+}
+
+TEST_F(CertificateQueries, TypedTextsReachTheEngineOnlyAsValues) {
+    for (const QString& key : awkwardKeys()) {
+        SCOPED_TRACE(key.toStdString());
+        CertificateSearch s;
+        s.instId = key;
+        s.certNo = key;
+        s.customer = key;
+        EXPECT_TRUE(found(s).isEmpty());
+    }
+    EXPECT_EQ(found({}).size(), 5); // nothing was dropped
+}
+
+TEST_F(CertificateQueries, ListingCarriesTheListedFieldsAndNull) {
+    CertificateSearch s;
+    s.instId = "U2";
+    const auto rows = repo().searchCertificates(s);
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows->size(), 1u);
+    const CertificateListing& r = rows->front();
+    EXPECT_EQ(text(r.Cal_Date), "15/03/2024");
+    EXPECT_EQ(text(r.Model_no), "2000");
+    EXPECT_EQ(text(r.Serial_no), "SN2");
+    EXPECT_EQ(text(r.Cust_Name), "Bolt & Co");
+    EXPECT_FALSE(r.NAMAS.has_value());
+}
+
+TEST_F(CertificateQueries, CertificateRowByUnitAndNumber) {
+    EXPECT_EQ(text(repo().certificate("U1", "1201")->NAMAS), "Y");
+    EXPECT_EQ(text(repo().certificate("U4", "1201")->NAMAS), "N");
+    EXPECT_EQ(text(repo().certificate("O'Brien", "9'9")->Cal_Date), "20/03/2024");
+    EXPECT_FALSE(repo().certificate("U1", "1201")->Uncert7.has_value());
+    for (const auto& [id, no] :
+         std::vector<std::pair<QString, QString>>{{"U1", "1301"}, {"U1", "12*"}, {"U%", "1201"}}) {
+        const auto none = repo().certificate(id, no);
+        ASSERT_TRUE(none.notFound());
+        EXPECT_EQ(none.error().message, "No current record.");
+    }
+}
+
+TEST_F(CertificateQueries, ResultLinesInTestNumberOrder) {
+    result("U1", "1201", 10, "ten");
+    result("U1", "1201", 9, "nine");
+    result("U1", "1201", 1, QVariant());
+    result("U4", "1202", 2, "other unit");
+    const auto rows = repo().certificateResults("U1", "1201");
+    ASSERT_TRUE(rows.ok());
+    QStringList titles;
+    for (const auto& r : *rows)
+        titles << text(r.Test_No) + ":" + text(r.Test_Title);
+    EXPECT_EQ(titles, QStringList({"1:", "9:nine", "10:ten"}));
+    EXPECT_FALSE(rows->front().Test_Title.has_value());
+    EXPECT_TRUE(repo().certificateResults("U2", "1301")->empty());
+}
+
+TEST_F(CertificateQueries, MissingFileIsReported) {
+    ResultsRepository elsewhere(connections, dir.file("nowhere"));
+    const auto rows = elsewhere.searchCertificates({});
+    ASSERT_TRUE(rows.notFound());
+    EXPECT_TRUE(rows.error().fileMissing());
+}
+
+} // namespace
