@@ -47,7 +47,10 @@ LAYERS = {
         ("app", 18, "ui"),
         ("main.cpp", 19, "ui"),
     ],
-    "certificate-print": [("app", 0, "ui"), ("main.cpp", 1, "ui")],
+    "certificate-print": [
+        ("canvas", 0), ("certificate", 1), ("search", 1),
+        ("forms", 2, "ui"), ("app", 3, "ui"), ("main.cpp", 4, "ui"),
+    ],
     "procedure-editor": [
         ("library", 0, "ui"), ("editor", 1, "ui"), ("wizards", 2, "ui"),
         ("legacy-import", 2, "ui"), ("main.cpp", 3, "ui"),
