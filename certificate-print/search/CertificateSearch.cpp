@@ -1,0 +1,116 @@
+#include "certificate-print/search/CertificateSearch.h"
+
+#include "common/text/ControlChars.h"
+
+namespace tolmere {
+
+using common::repositories::CertificateListing;
+using common::repositories::text;
+
+namespace {
+
+// `value` padded with blanks or cut to `width`.
+QString column(const QString& value, int width) {
+    return value.left(width).leftJustified(width, QLatin1Char(' '));
+}
+
+// Up to `width` characters padded and three blanks; a longer text its first `width - 1`
+// characters and " >  ".
+QString markedColumn(const QString& value, int width) {
+    if (value.size() <= width)
+        return column(value, width) + QStringLiteral("   ");
+    return value.left(width - 1) + QStringLiteral(" >  ");
+}
+
+const std::array<QString, kCriterionCount>& suffixNames() {
+    static const std::array<QString, kCriterionCount> names{
+        QStringLiteral(" [System ID = "),        QStringLiteral(" [Certificate Number = "),
+        QStringLiteral(" [Calibration Date = "), QStringLiteral(" [Model Number = "),
+        QStringLiteral(" [Serial Number ="),     QStringLiteral(" [Customer Name = ")};
+    return names;
+}
+
+} // namespace
+
+const std::array<QString, kCriterionCount>& criterionButtonCaptions() {
+    static const std::array<QString, kCriterionCount> captions{
+        QStringLiteral("By System ID >"),        QStringLiteral("By Cert Number >"),
+        QStringLiteral("By Calibration Date >"), QStringLiteral("By Model Number >"),
+        QStringLiteral("By Serial Number >"),    QStringLiteral("By Customer Name >")};
+    return captions;
+}
+
+std::vector<Criterion> SearchCriteria::missing() const {
+    std::vector<Criterion> out;
+    for (int i = 0; i < kCriterionCount; ++i)
+        if (entries[static_cast<size_t>(i)].active &&
+            entries[static_cast<size_t>(i)].text.trimmed().isEmpty())
+            out.push_back(static_cast<Criterion>(i));
+    return out;
+}
+
+common::repositories::CertificateSearch SearchCriteria::toSearch() const {
+    common::repositories::CertificateSearch s;
+    const auto set = [&](Criterion c, std::optional<QString>& field) {
+        if ((*this)[c].active)
+            field = (*this)[c].text;
+    };
+    set(Criterion::SystemId, s.instId);
+    set(Criterion::CertNumber, s.certNo);
+    set(Criterion::CalDate, s.calDate);
+    set(Criterion::ModelNumber, s.modelNo);
+    set(Criterion::SerialNumber, s.serialNo);
+    set(Criterion::CustomerName, s.customer);
+    s.accredited = accredited;
+    s.standard = standard;
+    return s;
+}
+
+QString SearchCriteria::captionSuffix() const {
+    int active = 0;
+    size_t which = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].active) {
+            ++active;
+            which = i;
+        }
+    if (active != 1)
+        return QStringLiteral(" [Multi-Search]");
+    return suffixNames()[which] + entries[which].text + QStringLiteral("]");
+}
+
+QString missingCriteriaText(const QString& header, const std::vector<Criterion>& missing,
+                            const std::array<QString, kCriterionCount>& buttonCaptions) {
+    QString out = header;
+    for (Criterion c : missing) {
+        const QString& caption = buttonCaptions[static_cast<size_t>(c)];
+        out += common::CR + caption.left(std::max<qsizetype>(0, caption.size() - 2));
+    }
+    return out;
+}
+
+QString certListLine(const CertificateListing& row, bool customerColumn) {
+    const bool accredited = text(row.NAMAS) == QLatin1String("Y");
+    QString line = column(row.Inst_ID, 20) + QStringLiteral("   ") +
+                   column(row.Cert_No + (accredited ? QStringLiteral("[u]") : QString()), 20) +
+                   QStringLiteral("   ") + column(text(row.Cal_Date), 10) + QLatin1Char(' ');
+    if (customerColumn)
+        return line + markedColumn(text(row.Cust_Name), 30);
+    return line + markedColumn(text(row.Model_no), 10) + column(text(row.Serial_no), 20);
+}
+
+std::vector<CertificateEntry> certificateEntries(const std::vector<CertificateListing>& rows,
+                                                 bool customerColumn) {
+    std::vector<CertificateEntry> out;
+    out.reserve(rows.size());
+    for (const CertificateListing& row : rows) {
+        if (row.Cert_No.isEmpty())
+            continue;
+        out.push_back(CertificateEntry{row.Inst_ID, row.Cert_No, text(row.Serial_no),
+                                       text(row.NAMAS) == QLatin1String("Y"),
+                                       certListLine(row, customerColumn)});
+    }
+    return out;
+}
+
+} // namespace tolmere

@@ -1,0 +1,64 @@
+#pragma once
+// The certificate search of the certificate utility: six criteria and the accredited and
+// standard boxes, the check before a search, and the fixed-column list line of each
+// certificate found. The keys of each line are kept beside it, never read back from its text.
+
+#include "common/repositories/ResultsRepository.h"
+
+#include <array>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tolmere {
+
+enum class Criterion { SystemId = 0, CertNumber, CalDate, ModelNumber, SerialNumber, CustomerName };
+inline constexpr int kCriterionCount = 6;
+
+// The English captions of the criteria's buttons ("By System ID >", ...).
+const std::array<QString, kCriterionCount>& criterionButtonCaptions();
+
+struct SearchCriteria {
+    struct Entry {
+        bool active = false;
+        QString text; // as typed
+    };
+    std::array<Entry, kCriterionCount> entries;
+    bool accredited = true;
+    bool standard = true;
+
+    Entry& operator[](Criterion c) { return entries[static_cast<size_t>(c)]; }
+    const Entry& operator[](Criterion c) const { return entries[static_cast<size_t>(c)]; }
+
+    // The active criteria whose text is empty once trimmed, in order.
+    std::vector<Criterion> missing() const;
+    // The repository's search: each active criterion's text as typed.
+    common::repositories::CertificateSearch toSearch() const;
+    // The suffix of the list's caption: the one active criterion and its text, or
+    // " [Multi-Search]" for none or several.
+    QString captionSuffix() const;
+};
+
+// The box text naming the missing criteria: `header` (" :" included) and each button's
+// caption without its last two characters, one a line.
+QString missingCriteriaText(const QString& header, const std::vector<Criterion>& missing,
+                            const std::array<QString, kCriterionCount>& buttonCaptions);
+
+// One certificate of the list: its keys and its line.
+struct CertificateEntry {
+    QString instId;
+    QString certNo;
+    QString serialNo;
+    bool accredited = false;
+    QString line;
+};
+
+// The fixed-column line of a certificate: system ID (20), certificate number with "[u]" when
+// accredited (20), calibration date (10), then model number (13) and serial number (20), or
+// with the customer criterion the customer's name (33).
+QString certListLine(const common::repositories::CertificateListing& row, bool customerColumn);
+
+std::vector<CertificateEntry>
+certificateEntries(const std::vector<common::repositories::CertificateListing>& rows, bool customerColumn);
+
+} // namespace tolmere

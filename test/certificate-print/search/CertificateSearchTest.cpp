@@ -1,0 +1,128 @@
+// The certificate search: its criteria, its list lines and the keys kept beside them.
+#include "certificate-print/search/CertificateSearch.h"
+#include "../CertificateFixture.h"
+
+using namespace tolmere;
+using common::repositories::CertificateListing;
+using common::repositories::Text;
+
+namespace {
+
+CertificateListing listing(const QString& id, const QString& no, const Text& namas, const Text& date,
+                           const Text& model, const Text& serial, const Text& customer = std::nullopt) {
+    return CertificateListing{id, no, date, model, serial, customer, namas};
+}
+
+TEST(CertificateListLines, FixedColumns) {
+    const Text none;
+    struct Case {
+        const char* name;
+        CertificateListing row;
+        bool customer;
+        const char* line;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"standard", listing("U1", "1201", "N", "01/02/2024", "87V", "SN1"), false,
+         "U1                     1201                   01/02/2024 87V          SN1                 "},
+        {"accredited marks its number", listing("U1", "1201", "Y", "01/02/2024", "87V", "SN1"), false,
+         "U1                     1201[u]                01/02/2024 87V          SN1                 "},
+        {"Null fields count as empty", listing("U2", "7", none, none, none, none), false,
+         "U2                     7                                                                  "},
+        {"a model of 11 characters is marked", listing("U1", "1", "N", "d", "ABCDEFGHIJK", "S"), false,
+         "U1                     1                      d          ABCDEFGHI >  S                   "},
+        {"a model of 10 characters in full", listing("U1", "1", "N", "d", "ABCDEFGHIJ", "S"), false,
+         "U1                     1                      d          ABCDEFGHIJ   S                   "},
+        {"long keys are cut", listing("ABCDEFGHIJKLMNOPQRSTUV", "12345678901234567890", "N", "01/02/20245",
+                                      "M", "123456789012345678901"), false,
+         "ABCDEFGHIJKLMNOPQRST   12345678901234567890   01/02/2024 M            12345678901234567890"},
+        {"an 18-character accredited number loses part of its mark",
+         listing("U1", "123456789012345678", "Y", "d", "M", "S"), false,
+         "U1                     123456789012345678[u   d          M            S                   "},
+        {"customer column", listing("U1", "1", "N", "d", "M", "S", "Acme"), true,
+         "U1                     1                      d          Acme                             "},
+        {"a customer of 30 characters in full",
+         listing("U1", "1", "N", "d", "M", "S", "123456789012345678901234567890"), true,
+         "U1                     1                      d          123456789012345678901234567890   "},
+        {"a customer of 31 characters is marked",
+         listing("U1", "1", "N", "d", "M", "S", "1234567890123456789012345678901"), true,
+         "U1                     1                      d          12345678901234567890123456789 >  "},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString line = certListLine(c.row, c.customer);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(line.size(), 90);
+    }
+}
+
+TEST(CertificateListLines, KeysStayBesideTheLine) {
+    const std::vector<CertificateListing> rows{
+        listing("A-VERY-LONG-SYSTEM-ID-1", "1234567890123456[u]x", "Y", "d", "M", "SERIAL-NUMBER-OF-21-C"),
+        listing("U2", "", "N", "d", "M", "S"), // no number: not listed
+        listing("U3", "99", std::nullopt, std::nullopt, std::nullopt, std::nullopt)};
+    const auto entries = certificateEntries(rows, false);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].instId, "A-VERY-LONG-SYSTEM-ID-1");
+    EXPECT_EQ(entries[0].certNo, "1234567890123456[u]x");
+    EXPECT_EQ(entries[0].serialNo, "SERIAL-NUMBER-OF-21-C");
+    EXPECT_TRUE(entries[0].accredited);
+    EXPECT_EQ(entries[1].certNo, "99");
+    EXPECT_FALSE(entries[1].accredited);
+}
+
+TEST(CertificateCriteria, MissingTextsCaptionAndSearch) {
+    SearchCriteria c;
+    EXPECT_TRUE(c.missing().empty());
+    EXPECT_EQ(c.captionSuffix(), " [Multi-Search]");
+    c[Criterion::SystemId] = {true, "  "};
+    c[Criterion::CustomerName] = {true, ""};
+    c[Criterion::ModelNumber] = {true, "87*"};
+    EXPECT_EQ(missingCriteriaText("Search requires the following item(s) to continue :", c.missing(),
+                                  criterionButtonCaptions()),
+              "Search requires the following item(s) to continue :\rBy System ID\rBy Customer Name");
+
+    struct Case {
+        Criterion criterion;
+        const char* suffix;
+    };
+    const Case cases[] = {{Criterion::SystemId, " [System ID = U 1]"},
+                          {Criterion::CertNumber, " [Certificate Number = U 1]"},
+                          {Criterion::CalDate, " [Calibration Date = U 1]"},
+                          {Criterion::ModelNumber, " [Model Number = U 1]"},
+                          {Criterion::SerialNumber, " [Serial Number =U 1]"},
+                          {Criterion::CustomerName, " [Customer Name = U 1]"}};
+    for (const Case& k : cases) {
+        SearchCriteria one;
+        one[k.criterion] = {true, "U 1"};
+        EXPECT_EQ(one.captionSuffix(), k.suffix);
+    }
+
+    SearchCriteria typed;
+    typed[Criterion::SerialNumber] = {true, " SN1 "};
+    typed[Criterion::CalDate] = {false, "ignored"};
+    typed.accredited = false;
+    const auto s = typed.toSearch();
+    EXPECT_EQ(s.serialNo, QString(" SN1 ")); // as typed
+    EXPECT_FALSE(s.calDate.has_value());
+    EXPECT_FALSE(s.instId.has_value());
+    EXPECT_FALSE(s.accredited);
+    EXPECT_TRUE(s.standard);
+}
+
+class CertificateSearchDb : public certtest::CertificateFixture {};
+
+TEST_F(CertificateSearchDb, ATwentyCharacterNumberEndingLikeTheMarkKeepsItsKey) {
+    unit("ID-OF-TWENTY-CHARS-X", {{"Serial_no", "S1"}});
+    certificate("ID-OF-TWENTY-CHARS-X", 1, "ABCDEFGHIJKLMNOPQ[u]", {{"NAMAS", "Y"}});
+    const auto rows = repo().searchCertificates(SearchCriteria().toSearch());
+    ASSERT_TRUE(rows.ok());
+    const auto entries = certificateEntries(*rows, false);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].certNo, "ABCDEFGHIJKLMNOPQ[u]");
+    EXPECT_EQ(entries[0].instId, "ID-OF-TWENTY-CHARS-X");
+    EXPECT_TRUE(repo().certificate(entries[0].instId, entries[0].certNo).ok());
+}
+
+} // namespace
