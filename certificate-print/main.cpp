@@ -1,13 +1,26 @@
+// Tolmere: the certificate utility. Started in the laboratory's programs folder, it finds
+// saved certificates in the results database and prints them.
+#include "certificate-print/app/MainForm.h"
 #include "certificate-print/app/ProgramInfo.h"
+#include "certificate-print/app/TolmereContext.h"
+#include "common/gui/QtDialogService.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(programinfo::TolmereName());
-    window.resize(800, 600);
-    window.show();
+    QApplication::setApplicationName(programinfo::TolmereName());
+    common::QtDialogService dialogs;
+    tolmere::TolmereContext context;
+    context.StartFolder = QDir::currentPath();
+    context.dialogs = &dialogs;
+    if (!tolmere::startTolmere(context))
+        return 0;
+    tolmere::MainForm window(context);
+    dialogs.setParent(&window);
+    QObject::connect(&window, &tolmere::MainForm::programEnded, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    window.showMaximized();
     return QApplication::exec();
 }

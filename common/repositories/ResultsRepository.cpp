@@ -196,7 +196,7 @@ ResultsRepository::searchCertificates(const CertificateSearch& search) {
         QStringLiteral(
             "SELECT DISTINCT i.Inst_ID, c.Cert_No, c.Cal_Date, i.Model_no, i.Serial_no, i.Cust_Name, "
             "c.NAMAS FROM Instruments i INNER JOIN Calibrations c ON c.Inst_ID = i.Inst_ID WHERE ") +
-        where + QStringLiteral(" ORDER BY c.Cert_No DESC, i.Inst_ID");
+        where + QStringLiteral(" ORDER BY c.Cert_No DESC, i.Inst_ID, c.Cal_Ref");
     return guarded<std::vector<CertificateListing>>([&] {
         auto st = open().prepare(sql);
         for (const auto& [parameter, value] : bound)

@@ -84,9 +84,8 @@ public:
     Result<bool> certNoExists(const QString& certNo);
 
     // ---- Certificates ----
-    // The certificates (one per Inst_ID and Cert_No) with a non-empty Cert_No whose unit and
-    // row match every set criterion, by Cert_No descending (then Inst_ID). Every typed text
-    // is bound.
+    // The certificate rows with a non-empty Cert_No whose unit and row match every set
+    // criterion, by Cert_No descending (then Inst_ID, Cal_Ref). Every typed text is bound.
     Result<std::vector<CertificateListing>> searchCertificates(const CertificateSearch& search);
     // The certificate row of the unit with that number (the first by Cal_Ref). NotFound
     // "No current record." when none.

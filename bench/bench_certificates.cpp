@@ -1,0 +1,143 @@
+// The certificate utility on a results database of 100,000 certificates (one unit each) and
+// one certificate of 1,000 result lines, built once in a temporary folder. Targets:
+//   search over every certificate, list filled   under 100 ms
+//   loading the 1,000-line certificate           under 50 ms
+#include "certificate-print/certificate/CertificateData.h"
+#include "certificate-print/search/CertificateSearch.h"
+#include "common/db/Statement.h"
+#include "common/repositories/Connections.h"
+#include "common/repositories/ResultsRepository.h"
+#include "common/schema/Creators.h"
+#include "common/schema/Schema.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <QFont>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace common;
+
+constexpr int kCertificates = 100000;
+constexpr int kLines = 1000;
+
+struct CertLab {
+    QTemporaryDir dir;
+    bool ok = false;
+
+    CertLab() {
+        try {
+            build();
+            ok = true;
+        } catch (const db::DbError& e) {
+            std::fprintf(stderr, "lab: %s\n", qPrintable(e.message()));
+        }
+    }
+
+    void build() {
+        if (!schema::CreateResultsDatabase(dir.path()))
+            throw db::DbError(db::DbError::Kind::Sql, QStringLiteral("the database could not be created"));
+        auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+        auto t = db.transaction();
+        auto unit = db.prepare(QStringLiteral("INSERT INTO Instruments (Inst_ID, Model_no, Serial_no, "
+                                              "Cust_Name) VALUES (:i, :m, :s, 'Customer')"));
+        auto cal =
+            db.prepare(QStringLiteral("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Cal_Date, NAMAS) "
+                                      "VALUES (:i, 1, :c, '01/02/2024', :n)"));
+        for (int n = 1; n <= kCertificates; ++n) {
+            const QString id = QStringLiteral("U%1").arg(n, 7, 10, QLatin1Char('0'));
+            unit.bind(QStringLiteral("i"), id)
+                .bind(QStringLiteral("m"), QStringLiteral("M-%1").arg(n % 300))
+                .bind(QStringLiteral("s"), QStringLiteral("SN%1").arg(n))
+                .exec();
+            cal.bind(QStringLiteral("i"), id)
+                .bind(QStringLiteral("c"), QStringLiteral("C%1").arg(n))
+                .bind(QStringLiteral("n"), n % 2 ? QStringLiteral("Y") : QStringLiteral("N"))
+                .exec();
+        }
+        auto result = db.prepare(QStringLiteral(
+            "INSERT INTO Results (Inst_ID, Cert_No, Test_No, Test_Title, Applied_Value_B, Result_Value_B, "
+            "Per_Spec_B, PRN_Type, Result_B) VALUES ('U0000001', 'C1', :t, 'DC Volts', '1V', '1.0001', '12', "
+            "'1', "
+            "'Y')"));
+        for (int r = 1; r <= kLines; ++r)
+            result.bind(QStringLiteral("t"), r).exec();
+        t.commit();
+    }
+};
+
+CertLab& certLab() {
+    static CertLab lab;
+    return lab;
+}
+
+// The lab's results folder; empty (the benchmark skipped) when it could not be built.
+QString labFolder(benchmark::State& state) {
+    if (!certLab().ok) {
+        state.SkipWithError("no lab");
+        return {};
+    }
+    return certLab().dir.path();
+}
+
+void BM_CertificateSearchAndList(benchmark::State& state) {
+    const QString folder = labFolder(state);
+    if (folder.isEmpty())
+        return;
+    repositories::Connections connections;
+    repositories::ResultsRepository repo(connections, folder, db::Database::Mode::ReadOnly);
+    QListWidget list;
+    list.setFont(QFont(QStringLiteral("Courier New"), 9));
+    for (auto _ : state) {
+        const auto rows = repo.searchCertificates(tolmere::SearchCriteria().toSearch());
+        if (!rows.ok()) {
+            state.SkipWithError("search failed");
+            return;
+        }
+        const auto entries = tolmere::certificateEntries(*rows, false);
+        QStringList lines;
+        lines.reserve(static_cast<qsizetype>(entries.size()));
+        for (const auto& e : entries)
+            lines << e.line;
+        list.clear();
+        list.addItems(lines);
+        benchmark::DoNotOptimize(list.count());
+    }
+}
+BENCHMARK(BM_CertificateSearchAndList)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCertificateOf1000Lines(benchmark::State& state) {
+    const QString folder = labFolder(state);
+    if (folder.isEmpty())
+        return;
+    repositories::Connections connections;
+    repositories::ResultsRepository repo(connections, folder, db::Database::Mode::ReadOnly);
+    tolmere::CertificateState certificate;
+    for (auto _ : state) {
+        const auto out =
+            tolmere::loadCertData(repo, QStringLiteral("U0000001"), QStringLiteral("C1"), false, certificate);
+        if (!out.ok() || certificate.CertRowCount() != kLines) {
+            state.SkipWithError("load failed");
+            return;
+        }
+        benchmark::DoNotOptimize(certificate.CertPageCount);
+    }
+}
+BENCHMARK(BM_LoadCertificateOf1000Lines)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+void BM_CertificateSearchOnly(benchmark::State& state) {
+    const QString folder = labFolder(state);
+    if (folder.isEmpty())
+        return;
+    repositories::Connections connections;
+    repositories::ResultsRepository repo(connections, folder, db::Database::Mode::ReadOnly);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(repo.searchCertificates(tolmere::SearchCriteria().toSearch()).ok());
+}
+BENCHMARK(BM_CertificateSearchOnly)->Unit(benchmark::kMillisecond);
+} // namespace

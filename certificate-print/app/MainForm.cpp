@@ -1,0 +1,288 @@
+#include "certificate-print/app/MainForm.h"
+
+#include "certificate-print/certificate/CertificateMessages.h"
+#include "common/services/ErrorPolicy.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace tolmere {
+
+using common::lang::LanguageTable;
+
+namespace {
+
+// Size of the search and list windows, in pixels of the twips they were designed in.
+constexpr int kChildWidth = 9400 / 15;
+constexpr int kChildHeight = 6100 / 15;
+
+LanguageTable tableOf(const TolmereContext& ctx, const char* table) {
+    return LanguageTable::load(ctx.LanguageDatabasePath(), ctx.LanguageName, QLatin1String(table));
+}
+
+} // namespace
+
+MainForm::MainForm(TolmereContext& context, QWidget* parent)
+    : QMainWindow(parent), ctx_(context),
+      results_(std::make_unique<common::repositories::ResultsRepository>(
+          ctx_.connections, ctx_.paths.ResultsPath, common::db::Database::Mode::ReadOnly)) {
+    setObjectName(QStringLiteral("MainForm"));
+    QString caption = QStringLiteral("Tolmere");
+    if (ctx_.CustomerMode)
+        caption += QStringLiteral(" [Certificates For ") + ctx_.CustomerName + QStringLiteral("]");
+    setWindowTitle(caption);
+    area_ = new QMdiArea(this);
+    setCentralWidget(area_);
+    buildMenus();
+    buildToolbar();
+    applyLanguage();
+    resize(1024, 700);
+}
+
+MainForm::~MainForm() = default;
+
+void MainForm::buildMenus() {
+    const auto item = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this,
+                [name, handler] { common::guard(QString::fromLatin1(name), handler); });
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    item(file, "FileSearchCert", QStringLiteral("&Search for certificate(s)"),
+         [this] { searchCertificates(); });
+    filePrint_ =
+        item(file, "FilePrint", QStringLiteral("&Print certificate(s)"), [this] { printCertificates(); });
+    filePrint_->setEnabled(false);
+    file->addSeparator();
+    item(file, "FileExitMenu", QStringLiteral("&Exit"), [this] { confirmExit(); });
+
+    // The windows behind these commands come with the logo, label printer and text file
+    // editing; until then their commands stay disabled.
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("OptMenu"));
+    QMenu* logos = options->addMenu(QStringLiteral("&Set Logo Positions"));
+    logos->setObjectName(QStringLiteral("SetLogoPos"));
+    const char* logoNames[] = {"LogoMenu1", "LogoMenu2", "LogoMenu3"};
+    const QString logoCaptions[] = {QStringLiteral("&Certificate Cover Company Logo"),
+                                    QStringLiteral("Certificate &UKAS Logo"),
+                                    QStringLiteral("Certificate of C&onformance Logo")};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = logos->addAction(logoCaptions[i]);
+        a->setObjectName(QLatin1String(logoNames[i]));
+        a->setEnabled(false);
+    }
+    for (const auto& [name, caption] : {std::pair{"ConfLabPrint", "&Configure Label Printer"},
+                                        std::pair{"EditConformText", "&Edit Certificate of Conformance Text"},
+                                        std::pair{"EditFooterMenu", "&Edit Certificate Footer Text"}}) {
+        QAction* a = options->addAction(QLatin1String(caption));
+        a->setObjectName(QLatin1String(name));
+        a->setEnabled(false);
+    }
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    QAction* about = help->addAction(QStringLiteral("&About Tolmere"));
+    about->setObjectName(QStringLiteral("HelpAbout"));
+    about->setEnabled(false);
+}
+
+void MainForm::buildToolbar() {
+    QToolBar* bar = addToolBar(QStringLiteral("Toolbar"));
+    bar->setObjectName(QStringLiteral("ToolbarPanel"));
+    bar->setMovable(false);
+    const struct {
+        QStyle::StandardPixmap icon;
+        const char* tip;
+        const char* action;
+    } buttons[] = {
+        {QStyle::SP_FileDialogContentsView, "Search For a Certificate", "FileSearchCert"},
+        {QStyle::SP_DialogSaveButton, "Print Certificate", "FilePrint"},
+        {QStyle::SP_DesktopIcon, "Set Logo Positions", nullptr},
+        {QStyle::SP_FileDialogDetailedView, "Edit Certificate of Conformance Text", "EditConformText"},
+        {QStyle::SP_DriveHDIcon, "Configure Label Printer", "ConfLabPrint"},
+    };
+    for (size_t i = 0; i < menuButtons_.size(); ++i) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QStringLiteral("MenuBut%1").arg(i));
+        b->setIcon(style()->standardIcon(buttons[i].icon));
+        b->setToolTip(QLatin1String(buttons[i].tip));
+        b->setIconSize(QSize(32, 32));
+        if (buttons[i].action) {
+            QAction* a = findChild<QAction*>(QLatin1String(buttons[i].action));
+            connect(b, &QToolButton::clicked, a, &QAction::trigger);
+            b->setEnabled(a->isEnabled());
+        } else {
+            b->setMenu(findChild<QMenu*>(QStringLiteral("SetLogoPos")));
+            b->setPopupMode(QToolButton::InstantPopup);
+        }
+        bar->addWidget(b);
+        menuButtons_[i] = b;
+    }
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    action_ = new QLabel(bar);
+    action_->setObjectName(QStringLiteral("ActionLab"));
+    action_->setStyleSheet(QStringLiteral("color: grey;"));
+    action_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bar->addWidget(action_);
+    progress_ = new QProgressBar(bar);
+    progress_->setObjectName(QStringLiteral("ProgBar"));
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+    progress_->setTextVisible(false);
+    progress_->setFixedWidth(256);
+    bar->addWidget(progress_);
+}
+
+void MainForm::applyLanguage() {
+    const LanguageTable t = tableOf(ctx_, "TLeScreen 3");
+    if (!t.loaded())
+        return;
+    const std::pair<const char*, const char*> keys[] = {{"file", "FileMenu"},
+                                                        {"SearchCert", "FileSearchCert"},
+                                                        {"PRINTCERT", "FilePrint"},
+                                                        {"Exit", "FileExitMenu"},
+                                                        {"Options", "OptMenu"},
+                                                        {"SetLogoPos", "SetLogoPos"},
+                                                        {"CertCovLogo", "LogoMenu1"},
+                                                        {"CertAccredLogo", "LogoMenu2"},
+                                                        {"CofCLogo", "LogoMenu3"},
+                                                        {"ConfLabPrint", "ConfLabPrint"},
+                                                        {"EditCofCText", "EditConformText"},
+                                                        {"Help", "HelpMenu"},
+                                                        {"About Tolmere", "HelpAbout"}};
+    for (const auto& [key, name] : keys) {
+        const auto text = t.value(QLatin1String(key));
+        if (!text)
+            continue;
+        if (auto* menu = findChild<QMenu*>(QLatin1String(name)))
+            menu->setTitle(*text);
+        else if (auto* action = findChild<QAction*>(QLatin1String(name)))
+            action->setText(*text);
+    }
+    exitQuestion_ = t.text(QStringLiteral("Exit Tolmere"), exitQuestion_);
+    exitTitle_ = t.text(QStringLiteral("Exit App"), exitTitle_);
+}
+
+void MainForm::disableToolbar() {
+    for (size_t i : {0u, 2u, 3u, 4u})
+        menuButtons_[i]->setEnabled(false);
+}
+
+void MainForm::enableToolbar() {
+    menuButtons_[0]->setEnabled(true);
+    menuButtons_[2]->setEnabled(true);
+    for (size_t i : {3u, 4u})
+        menuButtons_[i]->setEnabled(
+            findChild<QAction*>(i == 3 ? QStringLiteral("EditConformText") : QStringLiteral("ConfLabPrint"))
+                ->isEnabled());
+}
+
+void MainForm::setProgress(int value) {
+    progress_->setValue(std::clamp(value, 0, 100));
+}
+
+void MainForm::setListOpen(bool open) {
+    menuButtons_[1]->setEnabled(open);
+    filePrint_->setEnabled(open);
+}
+
+void MainForm::searchCertificates() {
+    disableToolbar();
+    if (!search_) {
+        search_ = new CertSearchForm(*results_, *ctx_.dialogs, this, tableOf(ctx_, "TLeScreen 6"));
+        searchWindow_ = area_->addSubWindow(search_);
+        searchWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+        searchWindow_->resize(kChildWidth, kChildHeight);
+    }
+    searchWindow_->show();
+    area_->setActiveSubWindow(searchWindow_);
+}
+
+void MainForm::showList(const std::vector<CertificateEntry>& entries, const QString& captionSuffix,
+                        bool customerColumn) {
+    if (!list_) {
+        list_ = new CertListForm(*ctx_.dialogs, this, tableOf(ctx_, "TLeScreen 4"));
+        listWindow_ = area_->addSubWindow(list_);
+        listWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+        listWindow_->resize(kChildWidth, kChildHeight);
+    }
+    list_->show(entries, captionSuffix, customerColumn);
+    listWindow_->setWindowTitle(list_->windowTitle());
+    listWindow_->show();
+    area_->setActiveSubWindow(listWindow_);
+    setListOpen(true);
+}
+
+void MainForm::closed() {
+    enableToolbar();
+    if (searchWindow_)
+        searchWindow_->hide();
+}
+
+void MainForm::printCertificates() {
+    if (list_ && listWindow_ && listWindow_->isVisible())
+        list_->printClicked();
+}
+
+void MainForm::print(const std::vector<CertificateEntry>& selected) {
+    // Each certificate is loaded by its keys as the print job reads it.
+    for (const CertificateEntry& e : selected) {
+        const LoadOutcome outcome = loadCertData(*results_, e.instId, e.certNo, false, certificate_);
+        if (!reportLoad(*ctx_.dialogs, outcome, e.certNo))
+            return;
+    }
+}
+
+void MainForm::searchAgain() {
+    setListOpen(false);
+    if (listWindow_)
+        listWindow_->hide();
+    if (searchWindow_) {
+        searchWindow_->show();
+        area_->setActiveSubWindow(searchWindow_);
+    }
+}
+
+void MainForm::closeAll() {
+    enableToolbar();
+    closeSearchWindows();
+}
+
+void MainForm::closeSearchWindows() {
+    setListOpen(false);
+    if (listWindow_)
+        listWindow_->hide();
+    if (searchWindow_)
+        searchWindow_->hide();
+}
+
+bool MainForm::confirmExit() {
+    if (!ctx_.dialogs->askYesNo(exitTitle_, exitQuestion_ + QStringLiteral("?")))
+        return false;
+    ending_ = true;
+    emit programEnded();
+    return true;
+}
+
+void MainForm::closeEvent(QCloseEvent* event) {
+    if (ending_ || confirmExit())
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace tolmere

@@ -1,0 +1,84 @@
+#pragma once
+// MainForm, Tolmere's main window: a multiple-document window with the toolbar, the menus,
+// the progress bar and status text; the certificate search and list are its children.
+
+#include "certificate-print/app/TolmereContext.h"
+#include "certificate-print/certificate/CertificateData.h"
+#include "certificate-print/forms/CertListForm.h"
+#include "certificate-print/forms/CertSearchForm.h"
+
+#include <array>
+#include <memory>
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QProgressBar;
+class QToolButton;
+
+namespace tolmere {
+
+class MainForm : public QMainWindow, private CertSearchForm::Hooks, private CertListForm::Hooks {
+    Q_OBJECT
+public:
+    explicit MainForm(TolmereContext& context, QWidget* parent = nullptr);
+    ~MainForm() override;
+
+    // FileSearchCert: the toolbar off and the search window shown.
+    void searchCertificates();
+    // FilePrint: the selected certificates of the list, each loaded for printing.
+    void printCertificates();
+    // Asks whether to end the program; true (and programEnded) for Yes.
+    bool confirmExit();
+    void disableToolbar();
+    void enableToolbar();
+    void setProgress(int value);
+
+    CertSearchForm* searchForm() const { return search_; }
+    CertListForm* listForm() const { return list_; }
+    QToolButton* menuButton(int i) const { return menuButtons_[static_cast<size_t>(i)]; }
+    QAction* printAction() const { return filePrint_; }
+    // The certificate loaded last.
+    const CertificateState& certificate() const { return certificate_; }
+
+signals:
+    void programEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void applyLanguage();
+    void setListOpen(bool open);
+    void closeSearchWindows();
+    // CertSearchForm::Hooks
+    void showList(const std::vector<CertificateEntry>& entries, const QString& captionSuffix,
+                  bool customerColumn) override;
+    void closed() override;
+    // CertListForm::Hooks
+    void print(const std::vector<CertificateEntry>& selected) override;
+    void searchAgain() override;
+    void closeAll() override;
+
+    TolmereContext& ctx_;
+    std::unique_ptr<common::repositories::ResultsRepository> results_;
+    QMdiArea* area_ = nullptr;
+    CertSearchForm* search_ = nullptr;
+    QMdiSubWindow* searchWindow_ = nullptr;
+    CertListForm* list_ = nullptr;
+    QMdiSubWindow* listWindow_ = nullptr;
+    std::array<QToolButton*, 5> menuButtons_{};
+    QProgressBar* progress_ = nullptr;
+    QLabel* action_ = nullptr;
+    QAction* filePrint_ = nullptr;
+    QString exitQuestion_ = QStringLiteral("Exit Tolmere");
+    QString exitTitle_ = QStringLiteral("Exit Application");
+    CertificateState certificate_;
+    bool ending_ = false;
+};
+
+} // namespace tolmere

@@ -1,0 +1,55 @@
+#include "certificate-print/app/TolmereContext.h"
+
+#include "common/files/FileLayer.h"
+#include "common/repositories/ResultsRepository.h"
+#include "common/repositories/SetupRepository.h"
+#include "common/schema/Schema.h"
+#include "common/settings/SettingsFiles.h"
+#include "common/text/ControlChars.h"
+
+#include <QDir>
+
+namespace tolmere {
+
+using common::MsgIcon;
+
+bool startTolmere(TolmereContext& ctx) {
+    common::DialogService& dialogs = *ctx.dialogs;
+    ctx.CustomerMode = common::files::exists(ctx.StartFolder, QStringLiteral("CCD.dat"));
+    if (!common::files::exists(ctx.StartFolder, common::schema::kSetupDatabaseFile)) {
+        dialogs.show(QString(), QStringLiteral("Initialisation file not found -") + common::CR +
+                                    QStringLiteral("Cannot find 'ZynInit.MDB'.") + common::CR +
+                                    QStringLiteral("Run Bramik to create initialisation datafile"));
+        return false;
+    }
+    const auto showError = [&](const QString& text) {
+        dialogs.show(QStringLiteral("Tolmere - Error encountered"),
+                     QStringLiteral("Tolmere has detected the following error : ") + text,
+                     MsgIcon::Exclamation);
+    };
+    common::repositories::SetupRepository setup(ctx.connections, ctx.StartFolder,
+                                                common::db::Database::Mode::ReadOnly);
+    const auto init = setup.initialize();
+    if (init)
+        ctx.paths = common::settings::LabPaths::fromStored(common::repositories::text(init->DATA_PATH),
+                                                           common::repositories::text(init->RESULTS_PATH),
+                                                           common::repositories::text(init->PROC_PATH));
+    else
+        showError(init.error().message);
+    ctx.LanguageName = common::settings::LoadLanguageSetting(ctx.paths.DataPath, dialogs);
+    const QString languages = ctx.paths.LanguagesFolder();
+    if (!languages.isEmpty() && !QDir().mkpath(languages))
+        showError(QStringLiteral("Path not found: ") + languages);
+    if (!ctx.paths.DataPath.isEmpty() && !QDir::setCurrent(ctx.paths.DataPath))
+        showError(QStringLiteral("Path not found: ") + ctx.paths.DataPath);
+    if (ctx.CustomerMode && !ctx.paths.ResultsPath.isEmpty()) {
+        common::repositories::ResultsRepository results(ctx.connections, ctx.paths.ResultsPath,
+                                                        common::db::Database::Mode::ReadOnly);
+        // The name is a caption only: a results database that cannot be read leaves it empty.
+        if (const auto first = results.firstInstrument(); first && first->Cust_Name)
+            ctx.CustomerName = *first->Cust_Name;
+    }
+    return true;
+}
+
+} // namespace tolmere

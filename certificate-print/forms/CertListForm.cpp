@@ -1,0 +1,128 @@
+#include "certificate-print/forms/CertListForm.h"
+
+#include "common/gui/Twips.h"
+#include "common/services/ErrorPolicy.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tolmere {
+
+namespace {
+
+// The list's headings and their widths in twips (the fourth is the customer's with that
+// criterion).
+constexpr int kModelHeadingTwips = 1395;
+constexpr int kCustomerHeadingTwips = 3130;
+
+} // namespace
+
+CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const common::lang::LanguageTable& t,
+                           QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), hooks_(hooks) {
+    setObjectName(QStringLiteral("ListForm"));
+    auto* layout = new QVBoxLayout(this);
+    auto* heads = new QHBoxLayout;
+    heads->setSpacing(0);
+    const QString titles[] = {QStringLiteral(" System ID"), QStringLiteral(" Certificate No. [u] = UKAS"),
+                              QStringLiteral(" Cal. Date"), modelHeading_, QStringLiteral(" Serial Number")};
+    const char* keys[] = {"System ID", "CERTNO", "Cal Date", "ModNo", "SERNO"};
+    if (t.loaded())
+        modelHeading_ = t.text(QStringLiteral("ModNo"), modelHeading_);
+    for (size_t i = 0; i < heads_.size(); ++i) {
+        heads_[i] = new QLabel(t.text(QLatin1String(keys[i]), titles[i]), this);
+        heads_[i]->setObjectName(QStringLiteral("HeadPanel%1").arg(i));
+        heads_[i]->setFrameShape(QFrame::Panel);
+        heads_[i]->setFrameShadow(QFrame::Raised);
+        heads->addWidget(heads_[i], i == 4 ? 1 : 0);
+    }
+    layout->addLayout(heads);
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("List1"));
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QFont fixed(QStringLiteral("Courier New"), 9);
+    fixed.setStyleHint(QFont::TypeWriter);
+    list_->setFont(fixed);
+    layout->addWidget(list_, 1);
+    // The headings stand over the list's fixed columns.
+    const int charWidth = QFontMetrics(fixed).horizontalAdvance(QLatin1Char('0'));
+    const int widths[] = {23, 23, 11};
+    for (size_t i = 0; i < 3; ++i)
+        heads_[i]->setFixedWidth(charWidth * widths[i]);
+    heads_[3]->setFixedWidth(kModelHeadingTwips / common::kTwipsPerPixel);
+
+    auto* buttons = new QHBoxLayout;
+    auto* exit = new QPushButton(t.text(QStringLiteral("Close"), QStringLiteral("&Close")), this);
+    exit->setObjectName(QStringLiteral("ExitBut"));
+    auto* search = new QPushButton(t.text(QStringLiteral("Search"), QStringLiteral("&Search")), this);
+    search->setObjectName(QStringLiteral("SerBut"));
+    auto* print = new QPushButton(t.text(QStringLiteral("Print"), QStringLiteral("&Print")), this);
+    print->setObjectName(QStringLiteral("PrintBut"));
+    buttons->addStretch(1);
+    for (QPushButton* b : {print, search, exit})
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
+    caption_ = t.text(QStringLiteral("Cert List"), caption_);
+    pleaseSelect_ = t.text(QStringLiteral("PleaseSel"), pleaseSelect_);
+    noneSelected_ = t.text(QStringLiteral("NoCertSel"), noneSelected_);
+    setWindowTitle(caption_);
+
+    connect(print, &QPushButton::clicked, this, [this] { printClicked(); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { printClicked(); });
+    connect(search, &QPushButton::clicked, this,
+            [this] { common::guard(QStringLiteral("ListForm SerBut_Click"), [&] { searchClicked(); }); });
+    connect(exit, &QPushButton::clicked, this,
+            [this] { common::guard(QStringLiteral("ListForm EXITBUT_Click"), [&] { exitClicked(); }); });
+}
+
+void CertListForm::show(std::vector<CertificateEntry> entries, const QString& captionSuffix,
+                        bool customerColumn) {
+    entries_ = std::move(entries);
+    setWindowTitle(caption_ + captionSuffix);
+    heads_[3]->setText(customerColumn ? QStringLiteral(" Customer Name") : modelHeading_);
+    heads_[3]->setFixedWidth((customerColumn ? kCustomerHeadingTwips : kModelHeadingTwips) /
+                             common::kTwipsPerPixel);
+    list_->clear();
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(entries_.size()));
+    for (const CertificateEntry& e : entries_)
+        lines << e.line;
+    list_->addItems(lines);
+    QWidget::show();
+}
+
+std::vector<CertificateEntry> CertListForm::selected() const {
+    std::vector<CertificateEntry> out;
+    for (int row = 0; row < list_->count(); ++row)
+        if (list_->item(row)->isSelected())
+            out.push_back(entries_[static_cast<size_t>(row)]);
+    return out;
+}
+
+void CertListForm::printClicked() {
+    common::guard(QStringLiteral("ListForm PrintBut_Click"), [&] {
+        const QListWidgetItem* current = list_->currentItem();
+        if (!current || !current->isSelected()) {
+            dialogs_.show(noneSelected_, pleaseSelect_, common::MsgIcon::Exclamation);
+            return;
+        }
+        if (hooks_)
+            hooks_->print(selected());
+    });
+}
+
+void CertListForm::searchClicked() {
+    if (hooks_)
+        hooks_->searchAgain();
+}
+
+void CertListForm::exitClicked() {
+    if (hooks_)
+        hooks_->closeAll();
+}
+
+} // namespace tolmere

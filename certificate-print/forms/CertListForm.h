@@ -1,0 +1,56 @@
+#pragma once
+// ListForm, "Certificate List": one fixed-column line per certificate found, with the keys of
+// each line kept beside it; the lines selected are what the print dialog prints.
+
+#include "certificate-print/search/CertificateSearch.h"
+#include "common/lang/LanguageTable.h"
+#include "common/services/DialogService.h"
+
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace tolmere {
+
+class CertListForm : public QWidget {
+    Q_OBJECT
+public:
+    class Hooks {
+    public:
+        virtual ~Hooks() = default;
+        virtual void print(const std::vector<CertificateEntry>& /*selected*/) {} // the print dialog
+        virtual void searchAgain() {}                                            // SerBut
+        virtual void closeAll() {}                                               // ExitBut
+    };
+
+    // `language`: the row of table "TLeScreen 4" (English when not loaded).
+    CertListForm(common::DialogService& dialogs, Hooks* hooks,
+                 const common::lang::LanguageTable& language = {}, QWidget* parent = nullptr);
+
+    // Fills the list (a new search); the caption gets `captionSuffix`.
+    void show(std::vector<CertificateEntry> entries, const QString& captionSuffix, bool customerColumn);
+    // The certificates of the selected lines, in list order.
+    std::vector<CertificateEntry> selected() const;
+    QListWidget* list() const { return list_; }
+    QLabel* heading(int i) const { return heads_[static_cast<size_t>(i)]; }
+
+    // PrintBut_Click and a double click on a line.
+    void printClicked();
+    void searchClicked();
+    void exitClicked();
+
+private:
+    common::DialogService& dialogs_;
+    Hooks* hooks_;
+    std::vector<CertificateEntry> entries_;
+    std::array<QLabel*, 5> heads_{};
+    QListWidget* list_ = nullptr;
+    QString caption_ = QStringLiteral("Certificate List");
+    QString modelHeading_ = QStringLiteral(" Model Number");
+    QString pleaseSelect_ = QStringLiteral("Please select certificate(s) to print.");
+    QString noneSelected_ = QStringLiteral("No certificates selected");
+};
+
+} // namespace tolmere

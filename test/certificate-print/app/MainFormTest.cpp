@@ -1,0 +1,195 @@
+// Tolmere's main window over a results database: the search window by each criterion, the
+// list and its keys, opening a certificate, the toolbar and the exit question.
+#include "certificate-print/app/MainForm.h"
+#include "../CertificateFixture.h"
+#include "certificate-print/app/TolmereContext.h"
+#include "ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace tolmere;
+using common::MsgAnswer;
+
+namespace {
+
+class TolmereWindow : public certtest::CertificateFixture {
+protected:
+    void SetUp() override {
+        CertificateFixture::SetUp();
+        unit("U1", {{"Model_no", "87V"}, {"Serial_no", "SN1"}, {"Cust_Name", "Acme"}});
+        unit("LONG-SYSTEM-ID-20-CH", {{"Model_no", "2000"}, {"Serial_no", "SN2"}, {"Cust_Name", "Bolt"}});
+        certificate("U1", 1, "1201", {{"NAMAS", "Y"}, {"Cal_Date", "01/02/2024"}});
+        certificate("U1", 2, "1202", {{"NAMAS", "N"}, {"Cal_Date", "01/03/2024"}});
+        certificate("LONG-SYSTEM-ID-20-CH", 1, "ABCDEFGHIJKLMNOPQ[u]",
+                    {{"NAMAS", "Y"}, {"Cal_Date", "05/03/2024"}});
+        result("U1", "1201", 1, {{"Result_Value_B", "1.0"}});
+        context.paths.ResultsPath = dir.path();
+        context.dialogs = &dialogs;
+        window = std::make_unique<MainForm>(context);
+        window->show();
+        window->searchCertificates();
+        search = window->searchForm();
+        ASSERT_NE(search, nullptr);
+    }
+    void TearDown() override {
+        window.reset();
+        dialogs.verify();
+    }
+    void criterion(Criterion c, const QString& text) {
+        search->toggleCriterion(c);
+        search->textBox(c)->setText(text);
+    }
+    QStringList listedKeys() const {
+        QStringList out;
+        if (auto* list = window->listForm())
+            for (int i = 0; i < list->list()->count(); ++i) {
+                list->list()->item(i)->setSelected(true);
+            }
+        if (auto* list = window->listForm())
+            for (const auto& e : list->selected())
+                out << e.instId + "/" + e.certNo;
+        return out;
+    }
+
+    testsupport::ScriptedDialogs dialogs;
+    TolmereContext context;
+    std::unique_ptr<MainForm> window;
+    CertSearchForm* search = nullptr;
+};
+
+TEST_F(TolmereWindow, SearchByEachCriterion) {
+    struct Case {
+        Criterion criterion;
+        const char* text;
+        QStringList keys;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {Criterion::SystemId, "u1", {"U1/1202", "U1/1201"}, "Certificate List [System ID = u1]"},
+        {Criterion::CertNumber,
+         "ABC*",
+         {"LONG-SYSTEM-ID-20-CH/ABCDEFGHIJKLMNOPQ[u]"},
+         "Certificate List [Certificate Number = ABC*]"},
+        {Criterion::CalDate,
+         "*/03/2024",
+         {"LONG-SYSTEM-ID-20-CH/ABCDEFGHIJKLMNOPQ[u]", "U1/1202"},
+         "Certificate List [Calibration Date = */03/2024]"},
+        {Criterion::ModelNumber, "87V", {"U1/1202", "U1/1201"}, "Certificate List [Model Number = 87V]"},
+        {Criterion::SerialNumber,
+         "SN2",
+         {"LONG-SYSTEM-ID-20-CH/ABCDEFGHIJKLMNOPQ[u]"},
+         "Certificate List [Serial Number =SN2]"},
+        {Criterion::CustomerName, "acme", {"U1/1202", "U1/1201"}, "Certificate List [Customer Name = acme]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        criterion(c.criterion, c.text);
+        EXPECT_TRUE(search->frame(c.criterion)->isVisible());
+        search->findClicked();
+        EXPECT_EQ(listedKeys(), c.keys);
+        EXPECT_EQ(window->listForm()->windowTitle(), c.caption);
+        EXPECT_TRUE(window->menuButton(1)->isEnabled());
+        EXPECT_TRUE(window->printAction()->isEnabled());
+        EXPECT_EQ(window->listForm()->heading(3)->text(),
+                  c.criterion == Criterion::CustomerName ? " Customer Name" : " Model Number");
+        search->toggleCriterion(c.criterion); // off again
+        EXPECT_FALSE(search->frame(c.criterion)->isVisible());
+    }
+}
+
+TEST_F(TolmereWindow, TheTypeFilterAndAllCertificates) {
+    search->findClicked();
+    EXPECT_EQ(listedKeys().size(), 3);
+    EXPECT_EQ(window->listForm()->windowTitle(), "Certificate List [Multi-Search]");
+    search->accreditedBox()->click();
+    search->findClicked();
+    EXPECT_EQ(listedKeys(), QStringList({"U1/1202"}));
+    search->standardBox()->click(); // both off: the clicked box comes back
+    EXPECT_TRUE(search->standardBox()->isChecked());
+    EXPECT_FALSE(search->accreditedBox()->isChecked());
+}
+
+TEST_F(TolmereWindow, MissingTextsAndNoMatchAreSaid) {
+    criterion(Criterion::SystemId, " ");
+    criterion(Criterion::CustomerName, "");
+    dialogs.expectMessage("Unspecified Search Information");
+    search->findClicked();
+    EXPECT_EQ(dialogs.last().text,
+              "Search requires the following item(s) to continue :\rBy System ID\rBy Customer Name");
+    EXPECT_EQ(window->listForm(), nullptr);
+
+    search->textBox(Criterion::SystemId)->setText("nobody");
+    search->textBox(Criterion::CustomerName)->setText("x'; DROP TABLE Instruments; --");
+    dialogs.expectMessage("Search Completed");
+    search->findClicked();
+    EXPECT_EQ(dialogs.last().text, "No Certificates matched parameters!");
+    EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Information);
+    EXPECT_EQ(search->findButton()->text(), "Start Search");
+}
+
+TEST_F(TolmereWindow, OpeningACertificateByItsKeptKeys) {
+    criterion(Criterion::SerialNumber, "SN*");
+    search->findClicked();
+    CertListForm* list = window->listForm();
+    ASSERT_NE(list, nullptr);
+    dialogs.expectMessage("No certificates selected");
+    window->printCertificates();
+    EXPECT_EQ(dialogs.last().text, "Please select certificate(s) to print.");
+
+    // The long system ID and the number ending like the mark open their own certificate.
+    list->list()->setCurrentRow(0);
+    ASSERT_EQ(list->selected().size(), 1u);
+    EXPECT_EQ(list->selected()[0].certNo, "ABCDEFGHIJKLMNOPQ[u]");
+    window->printCertificates();
+    EXPECT_EQ(window->certificate().PrintInstId, "LONG-SYSTEM-ID-20-CH");
+    EXPECT_TRUE(window->certificate().CertAccredited);
+
+    list->list()->setCurrentRow(2);
+    window->printCertificates();
+    EXPECT_EQ(window->certificate().PrintCertNo, "1201");
+    EXPECT_EQ(window->certificate().CertRowCount(), 1);
+}
+
+TEST_F(TolmereWindow, ToolbarFollowsTheWindows) {
+    EXPECT_FALSE(window->menuButton(0)->isEnabled()); // the search is open
+    EXPECT_FALSE(window->menuButton(1)->isEnabled());
+    search->findClicked();
+    window->listForm()->searchClicked();
+    EXPECT_FALSE(window->menuButton(1)->isEnabled());
+    EXPECT_FALSE(window->printAction()->isEnabled());
+    search->findClicked();
+    window->listForm()->exitClicked();
+    EXPECT_TRUE(window->menuButton(0)->isEnabled());
+    EXPECT_FALSE(window->menuButton(1)->isEnabled());
+    EXPECT_FALSE(window->searchForm()->isVisible());
+}
+
+TEST_F(TolmereWindow, ClosingAsksFirst) {
+    dialogs.expectMessage("Exit Application", MsgAnswer::No);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(dialogs.last().text, "Exit Tolmere?");
+    EXPECT_TRUE(window->isVisible());
+    dialogs.expectMessage("Exit Application", MsgAnswer::Yes);
+    EXPECT_TRUE(window->close());
+}
+
+TEST(TolmereStart, WithoutTheSetupDatabaseTheProgramEnds) {
+    testsupport::TempDir dir;
+    testsupport::ScriptedDialogs dialogs;
+    TolmereContext context;
+    context.StartFolder = dir.path();
+    context.dialogs = &dialogs;
+    dialogs.expectMessage("Cannot find 'ZynInit.MDB'.");
+    EXPECT_FALSE(startTolmere(context));
+    EXPECT_EQ(dialogs.last().text, "Initialisation file not found -\rCannot find 'ZynInit.MDB'.\rRun Bramik "
+                                   "to create initialisation datafile");
+}
+
+} // namespace
