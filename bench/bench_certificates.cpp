@@ -2,7 +2,9 @@
 // one certificate of 1,000 result lines, built once in a temporary folder. Targets:
 //   search over every certificate, list filled   under 100 ms
 //   loading the 1,000-line certificate           under 50 ms
+#include "bench/support/BenchDialogs.h"
 #include "certificate-print/certificate/CertificateData.h"
+#include "certificate-print/forms/CertListForm.h"
 #include "certificate-print/search/CertificateSearch.h"
 #include "common/db/Statement.h"
 #include "common/repositories/Connections.h"
@@ -13,7 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <QFont>
-#include <QListWidget>
+#include <QListView>
+#include <QStringListModel>
 #include <QTemporaryDir>
 
 namespace {
@@ -88,21 +91,15 @@ void BM_CertificateSearchAndList(benchmark::State& state) {
         return;
     repositories::Connections connections;
     repositories::ResultsRepository repo(connections, folder, db::Database::Mode::ReadOnly);
-    QListWidget list;
-    list.setFont(QFont(QStringLiteral("Courier New"), 9));
+    bench::BenchDialogs dialogs;
+    tolmere::CertListForm list(dialogs, nullptr);
     for (auto _ : state) {
         const auto rows = repo.searchCertificates(tolmere::SearchCriteria().toSearch());
         if (!rows.ok()) {
             state.SkipWithError("search failed");
             return;
         }
-        const auto entries = tolmere::certificateEntries(*rows, false);
-        QStringList lines;
-        lines.reserve(static_cast<qsizetype>(entries.size()));
-        for (const auto& e : entries)
-            lines << e.line;
-        list.clear();
-        list.addItems(lines);
+        list.show(tolmere::certificateEntries(*rows, false), QString(), false);
         benchmark::DoNotOptimize(list.count());
     }
 }

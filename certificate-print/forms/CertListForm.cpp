@@ -5,9 +5,11 @@
 
 #include <QFont>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace tolmere {
@@ -41,8 +43,12 @@ CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const c
         heads->addWidget(heads_[i], i == 4 ? 1 : 0);
     }
     layout->addLayout(heads);
-    list_ = new QListWidget(this);
+    list_ = new QListView(this);
     list_->setObjectName(QStringLiteral("List1"));
+    model_ = new QStringListModel(this);
+    list_->setModel(model_);
+    list_->setUniformItemSizes(true);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QFont fixed(QStringLiteral("Courier New"), 9);
     fixed.setStyleHint(QFont::TypeWriter);
@@ -72,7 +78,7 @@ CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const c
     setWindowTitle(caption_);
 
     connect(print, &QPushButton::clicked, this, [this] { printClicked(); });
-    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { printClicked(); });
+    connect(list_, &QListView::doubleClicked, this, [this] { printClicked(); });
     connect(search, &QPushButton::clicked, this,
             [this] { common::guard(QStringLiteral("ListForm SerBut_Click"), [&] { searchClicked(); }); });
     connect(exit, &QPushButton::clicked, this,
@@ -86,27 +92,36 @@ void CertListForm::show(std::vector<CertificateEntry> entries, const QString& ca
     heads_[3]->setText(customerColumn ? QStringLiteral(" Customer Name") : modelHeading_);
     heads_[3]->setFixedWidth((customerColumn ? kCustomerHeadingTwips : kModelHeadingTwips) /
                              common::kTwipsPerPixel);
-    list_->clear();
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(entries_.size()));
     for (const CertificateEntry& e : entries_)
         lines << e.line;
-    list_->addItems(lines);
+    model_->setStringList(lines);
     QWidget::show();
+}
+
+int CertListForm::count() const {
+    return model_->rowCount();
+}
+
+void CertListForm::selectLine(int row, bool alone) {
+    list_->selectionModel()->setCurrentIndex(model_->index(row), alone ? QItemSelectionModel::ClearAndSelect
+                                                                       : QItemSelectionModel::Select);
 }
 
 std::vector<CertificateEntry> CertListForm::selected() const {
     std::vector<CertificateEntry> out;
-    for (int row = 0; row < list_->count(); ++row)
-        if (list_->item(row)->isSelected())
+    const QItemSelectionModel* selection = list_->selectionModel();
+    for (int row = 0; row < model_->rowCount(); ++row)
+        if (selection->isRowSelected(row))
             out.push_back(entries_[static_cast<size_t>(row)]);
     return out;
 }
 
 void CertListForm::printClicked() {
     common::guard(QStringLiteral("ListForm PrintBut_Click"), [&] {
-        const QListWidgetItem* current = list_->currentItem();
-        if (!current || !current->isSelected()) {
+        const QModelIndex current = list_->currentIndex();
+        if (!current.isValid() || !list_->selectionModel()->isSelected(current)) {
             dialogs_.show(noneSelected_, pleaseSelect_, common::MsgIcon::Exclamation);
             return;
         }

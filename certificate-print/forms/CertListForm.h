@@ -9,7 +9,8 @@
 #include <QWidget>
 
 class QLabel;
-class QListWidget;
+class QListView;
+class QStringListModel;
 class QPushButton;
 
 namespace tolmere {
@@ -33,7 +34,10 @@ public:
     void show(std::vector<CertificateEntry> entries, const QString& captionSuffix, bool customerColumn);
     // The certificates of the selected lines, in list order.
     std::vector<CertificateEntry> selected() const;
-    QListWidget* list() const { return list_; }
+    QListView* list() const { return list_; }
+    int count() const;
+    // Selects line `row` (and makes it the current line) as a click does.
+    void selectLine(int row, bool alone = true);
     QLabel* heading(int i) const { return heads_[static_cast<size_t>(i)]; }
 
     // PrintBut_Click and a double click on a line.
@@ -46,7 +50,8 @@ private:
     Hooks* hooks_;
     std::vector<CertificateEntry> entries_;
     std::array<QLabel*, 5> heads_{};
-    QListWidget* list_ = nullptr;
+    QListView* list_ = nullptr;
+    QStringListModel* model_ = nullptr;
     QString caption_ = QStringLiteral("Certificate List");
     QString modelHeading_ = QStringLiteral(" Model Number");
     QString pleaseSelect_ = QStringLiteral("Please select certificate(s) to print.");

@@ -9,7 +9,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
@@ -48,13 +47,12 @@ protected:
     }
     QStringList listedKeys() const {
         QStringList out;
-        if (auto* list = window->listForm())
-            for (int i = 0; i < list->list()->count(); ++i) {
-                list->list()->item(i)->setSelected(true);
-            }
-        if (auto* list = window->listForm())
+        if (auto* list = window->listForm()) {
+            for (int i = 0; i < list->count(); ++i)
+                list->selectLine(i, false);
             for (const auto& e : list->selected())
                 out << e.instId + "/" + e.certNo;
+        }
         return out;
     }
 
@@ -144,14 +142,14 @@ TEST_F(TolmereWindow, OpeningACertificateByItsKeptKeys) {
     EXPECT_EQ(dialogs.last().text, "Please select certificate(s) to print.");
 
     // The long system ID and the number ending like the mark open their own certificate.
-    list->list()->setCurrentRow(0);
+    list->selectLine(0);
     ASSERT_EQ(list->selected().size(), 1u);
     EXPECT_EQ(list->selected()[0].certNo, "ABCDEFGHIJKLMNOPQ[u]");
     window->printCertificates();
     EXPECT_EQ(window->certificate().PrintInstId, "LONG-SYSTEM-ID-20-CH");
     EXPECT_TRUE(window->certificate().CertAccredited);
 
-    list->list()->setCurrentRow(2);
+    list->selectLine(2);
     window->printCertificates();
     EXPECT_EQ(window->certificate().PrintCertNo, "1201");
     EXPECT_EQ(window->certificate().CertRowCount(), 1);
