@@ -1,6 +1,7 @@
 #include "certificate-print/app/MainForm.h"
 
 #include "certificate-print/certificate/CertificateMessages.h"
+#include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <QAction>
@@ -23,8 +24,16 @@ using common::lang::LanguageTable;
 namespace {
 
 // Size of the search and list windows, in pixels of the twips they were designed in.
-constexpr int kChildWidth = 9400 / 15;
-constexpr int kChildHeight = 6100 / 15;
+constexpr int kChildWidth = 9400 / common::kTwipsPerPixel;
+constexpr int kChildHeight = 6100 / common::kTwipsPerPixel;
+constexpr int kChildRaise = 500 / common::kTwipsPerPixel;
+
+// The search and list windows stand centred across the main window, a little above its middle.
+void placeChild(QMdiArea* area, QMdiSubWindow* child) {
+    child->resize(kChildWidth, kChildHeight);
+    child->move(std::max(0, (area->width() - kChildWidth) / 2),
+                std::max(0, (area->height() - kChildHeight) / 2 - kChildRaise));
+}
 
 LanguageTable tableOf(const TolmereContext& ctx, const char* table) {
     return LanguageTable::load(ctx.LanguageDatabasePath(), ctx.LanguageName, QLatin1String(table));
@@ -206,8 +215,8 @@ void MainForm::searchCertificates() {
         search_ = new CertSearchForm(*results_, *ctx_.dialogs, this, tableOf(ctx_, "TLeScreen 6"));
         searchWindow_ = area_->addSubWindow(search_);
         searchWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
-        searchWindow_->resize(kChildWidth, kChildHeight);
     }
+    placeChild(area_, searchWindow_);
     searchWindow_->show();
     area_->setActiveSubWindow(searchWindow_);
 }
@@ -218,8 +227,8 @@ void MainForm::showList(const std::vector<CertificateEntry>& entries, const QStr
         list_ = new CertListForm(*ctx_.dialogs, this, tableOf(ctx_, "TLeScreen 4"));
         listWindow_ = area_->addSubWindow(list_);
         listWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
-        listWindow_->resize(kChildWidth, kChildHeight);
     }
+    placeChild(area_, listWindow_);
     list_->show(entries, captionSuffix, customerColumn);
     listWindow_->setWindowTitle(list_->windowTitle());
     listWindow_->show();

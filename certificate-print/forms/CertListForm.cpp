@@ -35,9 +35,12 @@ CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const c
     const char* keys[] = {"System ID", "CERTNO", "Cal Date", "ModNo", "SERNO"};
     if (t.loaded())
         modelHeading_ = t.text(QStringLiteral("ModNo"), modelHeading_);
+    QFont headingFont = font();
+    headingFont.setPointSize(8);
     for (size_t i = 0; i < heads_.size(); ++i) {
         heads_[i] = new QLabel(t.text(QLatin1String(keys[i]), titles[i]), this);
         heads_[i]->setObjectName(QStringLiteral("HeadPanel%1").arg(i));
+        heads_[i]->setFont(headingFont);
         heads_[i]->setFrameShape(QFrame::Panel);
         heads_[i]->setFrameShadow(QFrame::Raised);
         heads->addWidget(heads_[i], i == 4 ? 1 : 0);
@@ -54,12 +57,15 @@ CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const c
     fixed.setStyleHint(QFont::TypeWriter);
     list_->setFont(fixed);
     layout->addWidget(list_, 1);
-    // The headings stand over the list's fixed columns.
+    // The headings stand over the list's fixed columns; a heading wider than its column
+    // keeps its whole text.
     const int charWidth = QFontMetrics(fixed).horizontalAdvance(QLatin1Char('0'));
-    const int widths[] = {23, 23, 11};
+    const int columns[] = {23, 23, 11};
+    const int frame = list_->frameWidth() + heads->contentsMargins().left();
     for (size_t i = 0; i < 3; ++i)
-        heads_[i]->setFixedWidth(charWidth * widths[i]);
-    heads_[3]->setFixedWidth(kModelHeadingTwips / common::kTwipsPerPixel);
+        heads_[i]->setMinimumWidth(
+            std::max(charWidth * columns[i] + (i == 0 ? frame : 0), heads_[i]->sizeHint().width()));
+    setModelHeadingWidth(kModelHeadingTwips);
 
     auto* buttons = new QHBoxLayout;
     auto* exit = new QPushButton(t.text(QStringLiteral("Close"), QStringLiteral("&Close")), this);
@@ -98,6 +104,12 @@ void CertListForm::show(std::vector<CertificateEntry> entries, const QString& ca
         lines << e.line;
     model_->setStringList(lines);
     QWidget::show();
+}
+
+void CertListForm::setModelHeadingWidth(int twips) {
+    QLabel* head = heads_[3];
+    const int textWidth = head->fontMetrics().horizontalAdvance(head->text()) + 2 * head->frameWidth() + 8;
+    head->setMinimumWidth(std::max(twips / common::kTwipsPerPixel, textWidth));
 }
 
 int CertListForm::count() const {

@@ -46,6 +46,8 @@ public:
     void exitClicked();
 
 private:
+    void setModelHeadingWidth(int twips);
+
     common::DialogService& dialogs_;
     Hooks* hooks_;
     std::vector<CertificateEntry> entries_;
