@@ -2,44 +2,35 @@
 
 namespace tolmere {
 
+CanvasItem& RecordingCanvas::record(CanvasItem::Kind kind) {
+    CanvasItem& item = items_.emplace_back();
+    item.kind = kind;
+    item.style = style();
+    return item;
+}
+
 void RecordingCanvas::text(QPointF at, const QString& text) {
-    CanvasItem item;
+    CanvasItem& item = record(CanvasItem::Kind::Text);
     item.at = at;
     item.text = text;
-    item.style = style();
-    items_.push_back(std::move(item));
 }
 
 void RecordingCanvas::text(const QString& text) {
-    CanvasItem item;
-    item.text = text;
-    item.style = style();
-    items_.push_back(std::move(item));
+    record(CanvasItem::Kind::Text).text = text;
 }
 
 void RecordingCanvas::line(QPointF from, QPointF to) {
-    CanvasItem item;
-    item.kind = CanvasItem::Kind::Line;
+    CanvasItem& item = record(CanvasItem::Kind::Line);
     item.at = from;
     item.to = to;
-    item.style = style();
-    items_.push_back(std::move(item));
 }
 
 void RecordingCanvas::box(const QRectF& rect) {
-    CanvasItem item;
-    item.kind = CanvasItem::Kind::Box;
-    item.rect = rect;
-    item.style = style();
-    items_.push_back(std::move(item));
+    record(CanvasItem::Kind::Box).rect = rect;
 }
 
 void RecordingCanvas::picture(const QRectF& rect, const QImage& /*image*/) {
-    CanvasItem item;
-    item.kind = CanvasItem::Kind::Picture;
-    item.rect = rect;
-    item.style = style();
-    items_.push_back(std::move(item));
+    record(CanvasItem::Kind::Picture).rect = rect;
 }
 
 QString RecordingCanvas::lineAt(QPointF at) const {

@@ -36,6 +36,8 @@ public:
     void clear() { items_.clear(); }
 
 private:
+    CanvasItem& record(CanvasItem::Kind kind);
+
     std::vector<CanvasItem> items_;
 };
 
