@@ -1,6 +1,7 @@
 #include "certificate-print/app/MainForm.h"
 
 #include "certificate-print/certificate/CertificateMessages.h"
+#include "certificate-print/forms/LogoForm.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
@@ -78,8 +79,8 @@ void MainForm::buildMenus() {
     file->addSeparator();
     item(file, "FileExitMenu", QStringLiteral("&Exit"), [this] { confirmExit(); });
 
-    // The windows behind these commands come with the logo, label printer and text file
-    // editing; until then their commands stay disabled.
+    // The windows behind the label printer, text file and about commands are not built yet;
+    // their commands stay disabled.
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("OptMenu"));
     QMenu* logos = options->addMenu(QStringLiteral("&Set Logo Positions"));
@@ -88,11 +89,9 @@ void MainForm::buildMenus() {
     const QString logoCaptions[] = {QStringLiteral("&Certificate Cover Company Logo"),
                                     QStringLiteral("Certificate &UKAS Logo"),
                                     QStringLiteral("Certificate of C&onformance Logo")};
-    for (int i = 0; i < 3; ++i) {
-        QAction* a = logos->addAction(logoCaptions[i]);
-        a->setObjectName(QLatin1String(logoNames[i]));
-        a->setEnabled(false);
-    }
+    for (int i = 0; i < 3; ++i)
+        item(logos, logoNames[i], logoCaptions[i],
+             [this, i] { editLogoPosition(static_cast<LogoKind>(i + 1)); });
     for (const auto& [name, caption] : {std::pair{"ConfLabPrint", "&Configure Label Printer"},
                                         std::pair{"EditConformText", "&Edit Certificate of Conformance Text"},
                                         std::pair{"EditFooterMenu", "&Edit Certificate Footer Text"}}) {
@@ -198,6 +197,11 @@ void MainForm::enableToolbar() {
         menuButtons_[i]->setEnabled(
             findChild<QAction*>(i == 3 ? QStringLiteral("EditConformText") : QStringLiteral("ConfLabPrint"))
                 ->isEnabled());
+}
+
+void MainForm::editLogoPosition(LogoKind kind) {
+    LogoForm form(ctx_.paths.DataPath, kind, *ctx_.dialogs, this);
+    form.exec();
 }
 
 void MainForm::setProgress(int value) {

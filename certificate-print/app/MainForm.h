@@ -4,6 +4,7 @@
 
 #include "certificate-print/app/TolmereContext.h"
 #include "certificate-print/certificate/CertificateData.h"
+#include "certificate-print/certificate/LogoPositions.h"
 #include "certificate-print/forms/CertListForm.h"
 #include "certificate-print/forms/CertSearchForm.h"
 
@@ -35,6 +36,8 @@ public:
     void disableToolbar();
     void enableToolbar();
     void setProgress(int value);
+    // LogoMenu(i): the logo position window for one logo, modal.
+    void editLogoPosition(LogoKind kind);
 
     CertSearchForm* searchForm() const { return search_; }
     CertListForm* listForm() const { return list_; }

@@ -1,0 +1,72 @@
+#include "certificate-print/certificate/LogoPositions.h"
+
+#include "common/db/Database.h"
+#include "common/files/FileLayer.h"
+
+#include <cmath>
+
+namespace tolmere {
+
+namespace {
+
+constexpr int kRecordLength = 11;
+constexpr int kFieldWidth = 5;
+constexpr double kScreenDotsPerMm = 96 / 25.4;
+
+QString recordPath(const QString& folder, LogoKind kind) {
+    return common::files::resolveForWrite(folder, QLatin1String(logoFile(kind).file));
+}
+
+int wholeMm(const QString& text) {
+    return static_cast<int>(std::nearbyint(common::db::val(text)));
+}
+
+} // namespace
+
+const LogoFile& logoFile(LogoKind kind) {
+    static const LogoFile files[] = {
+        {"RVSet.DAT", "LOGO.Bmp", {9, 56}, "Adjust Logo Positioning (Certificate Cover)"},
+        {"ULSet.DAT", "NAMAS.Bmp", {163, 7}, "Adjust Logo Positioning (UKAS Logo)"},
+        {"CCSet.DAT", "LOGO.Bmp", {20, 47}, "Adjust Logo Positioning (Certificate of Conformance)"},
+    };
+    return files[static_cast<int>(kind) - 1];
+}
+
+LogoTexts readLogoTexts(const QString& folder, LogoKind kind) {
+    const QString record = common::files::RecordFile(recordPath(folder, kind), kRecordLength).read(1);
+    return LogoTexts{record.mid(0, kFieldWidth).trimmed(), record.mid(kFieldWidth, kFieldWidth).trimmed()};
+}
+
+bool writeLogoTexts(const QString& folder, LogoKind kind, const LogoTexts& texts, QString* error) {
+    const auto field = [](const QString& t) {
+        return t.left(kFieldWidth).leftJustified(kFieldWidth, QLatin1Char(' '));
+    };
+    common::files::RecordFile file(recordPath(folder, kind), kRecordLength);
+    return file.write(field(texts.x) + field(texts.y), 1, error);
+}
+
+QPoint logoPlace(LogoKind kind, const LogoTexts& texts) {
+    const QPoint fallback = logoFile(kind).fallback;
+    const int x = wholeMm(texts.x);
+    const int y = wholeMm(texts.y);
+    return QPoint(x == 0 ? fallback.x() : x, y == 0 ? fallback.y() : y);
+}
+
+QSizeF pictureSizeMm(const QImage& image) {
+    const double xPerMm = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() / 1000.0 : kScreenDotsPerMm;
+    const double yPerMm = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() / 1000.0 : kScreenDotsPerMm;
+    return QSizeF(image.width() / xPerMm, image.height() / yPerMm);
+}
+
+void paintLogo(PageCanvas& canvas, const QString& folder, LogoKind kind) {
+    const auto picture = common::files::resolve(folder, QLatin1String(logoFile(kind).picture));
+    if (!picture)
+        return;
+    const QImage image(*picture);
+    if (image.isNull())
+        return; // an unreadable picture leaves the page without it, as a missing one does
+    const QPoint at = logoPlace(kind, readLogoTexts(folder, kind));
+    canvas.picture(QRectF(at, pictureSizeMm(image)), image);
+}
+
+} // namespace tolmere
