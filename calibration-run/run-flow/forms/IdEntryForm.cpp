@@ -74,6 +74,20 @@ void IdEntryForm::applyLayout(IdEntryLogic::Box box, bool cancelVisible) {
     boxes_[static_cast<size_t>(box)]->setFocus();
 }
 
+void IdEntryForm::setPlacement(std::function<void(QWidget*)> place) {
+    place_ = std::move(place);
+    if (QWidget* area = parentWidget())
+        area->installEventFilter(this);
+    if (place_)
+        place_(this);
+}
+
+bool IdEntryForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && place_)
+        place_(this);
+    return QWidget::eventFilter(watched, event);
+}
+
 void IdEntryForm::pull() {
     for (int i = 0; i < IdEntryLogic::BoxCount; ++i)
         logic_.text(static_cast<IdEntryLogic::Box>(i)) = boxes_[static_cast<size_t>(i)]->text();

@@ -22,12 +22,16 @@ public:
     // Layout of one box; `cancelVisible` for the main window's menus.
     void applyLayout(IdEntryLogic::Box box, bool cancelVisible);
     void setCancelHandler(std::function<void()> onCancel) { onCancel_ = std::move(onCancel); }
+    // Places the form now and again whenever its parent changes size, so that the screen
+    // keeps one place in the main window however it opened.
+    void setPlacement(std::function<void(QWidget*)> place);
     // Runs FindInst with the boxes' texts and shows the outcome.
     void next();
     void refresh();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void pull();
@@ -40,6 +44,7 @@ private:
     QPushButton* showAll_ = nullptr;
     QPushButton* cancel_ = nullptr;
     std::function<void()> onCancel_;
+    std::function<void(QWidget*)> place_;
 };
 
 } // namespace runval

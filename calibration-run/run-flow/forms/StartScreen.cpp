@@ -64,6 +64,7 @@ void StartScreen::open(EntryBox box, bool cancelVisible) {
     }
     form_->applyLayout(box, cancelVisible);
     form_->show();
+    form_->setPlacement(place_);
 }
 
 void StartScreen::ShowStartScreen() {

@@ -6,6 +6,7 @@
 #include "calibration-run/core/menus/MenuCommands.h"
 #include "calibration-run/run-flow/start/IdEntryLogic.h"
 
+#include <functional>
 #include <memory>
 #include <QPointer>
 
@@ -27,6 +28,8 @@ public:
     void ShowStartScreen();
     void ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QString& caption);
     void closeIdEntry();
+    // How the owner places the lookup in the main window; applied each time it opens.
+    void setPlacement(std::function<void(QWidget*)> place) { place_ = std::move(place); }
 
     IdEntryForm* idEntry() const { return form_.data(); }
     IdEntryLogic* logic() const { return logic_.get(); }
@@ -42,6 +45,7 @@ private:
     QWidget* parent_;
     std::unique_ptr<IdEntryLogic> logic_;
     QPointer<IdEntryForm> form_;
+    std::function<void(QWidget*)> place_;
     QString defaultCaption_; // the screen's own caption, in the set language
 };
 

@@ -48,6 +48,7 @@ RunFlow::RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* ma
     lookupHooks_ = std::make_unique<LookupHooks>(*this);
     entryHooks_ = std::make_unique<EntryScreenHooks>(*this);
     start_ = std::make_unique<StartScreen>(run_, services_.dialogs, *lookupHooks_, screenParent());
+    start_->setPlacement([this](QWidget* screen) { place(screen); });
 }
 
 RunFlow::~RunFlow() {
@@ -118,13 +119,11 @@ EntryLogic* RunFlow::entryLogic() const {
 void RunFlow::ShowStartScreen() {
     idEntryCaption_.clear();
     common::guard(u"ShowStartScreen", [this] { start_->ShowStartScreen(); });
-    place(idEntry());
 }
 
 void RunFlow::ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QString& caption) {
     idEntryCaption_ = caption;
     common::guard(u"ShowIdEntry", [&] { start_->ShowIdEntry(box, addAfterAdjustment, caption); });
-    place(idEntry());
 }
 
 void RunFlow::closeIdEntry() {

@@ -4,6 +4,7 @@
 
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 
+#include <QAction>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -330,6 +331,33 @@ TEST_F(RunFlowTest, TheScreensShowTheLaboratorysBackgroundPicture) {
     EXPECT_TRUE(hasPicture(lookup()));
     lookUp("IDText", "P0000002");
     EXPECT_TRUE(hasPicture(entry()));
+}
+
+// The start screen stands in one place however it opens: at start-up (before the main window
+// takes its final size), from the menu, and after Cancel of the menu's lookup.
+TEST_F(RunFlowTest, TheStartScreenStandsInOnePlace) {
+    host->form()->resize(800, 600);
+    flush();
+    host->ShowStartScreen();
+    host->form()->resize(1024, 768);
+    flush();
+    ASSERT_NE(lookup(), nullptr);
+    const QRect area = lookup()->parentWidget()->rect();
+    const QPoint atStart = lookup()->pos();
+    EXPECT_EQ(atStart.x(), (area.width() - lookup()->width()) / 2) << "centred across the main window";
+    EXPECT_LT(atStart.y(), (area.height() - lookup()->height()) / 2) << "a little above the centre";
+
+    QAction* byId = host->form()->command(QStringLiteral("FileCalID"));
+    ASSERT_NE(byId, nullptr);
+    byId->trigger();
+    flush();
+    ASSERT_NE(lookup(), nullptr);
+    EXPECT_EQ(lookup()->pos(), atStart) << "from the menu";
+
+    click(lookup(), "CanBut");
+    ASSERT_NE(lookup(), nullptr);
+    EXPECT_TRUE(lookup()->isVisible());
+    EXPECT_EQ(lookup()->pos(), atStart) << "after Cancel";
 }
 
 } // namespace
