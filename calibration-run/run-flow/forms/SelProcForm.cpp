@@ -227,6 +227,12 @@ void SelProcForm::preselect() {
         }
 }
 
+void SelProcForm::focusList() {
+    raise();
+    activateWindow();
+    list_->setFocus(Qt::OtherFocusReason);
+}
+
 QString SelProcForm::selectedLine() const {
     // The line the operator sees selected is the line chosen, whether the selection came
     // from a click, the keys or the preselection of the unit's procedure.

@@ -49,6 +49,8 @@ public:
     QString lineText(int row) const;
     // Selects the lines of the procedure already linked to the unit (ctx.ProcName).
     void preselect();
+    // Makes the list the active window with the keys on its lines (after a prompt closes).
+    void focusList();
     QString typeText() const;
     // True when the window took the face of a list of units when it opened.
     bool listsInstruments() const { return listsInstruments_; }

@@ -173,6 +173,9 @@ void RunFlow::PromptProcSearch(int fieldCode) {
                                                        return found;
                                                    });
     promptSearched_ = searched;
+    // The prompt's box gave the focus back to the main window: the keys belong to the list.
+    if (procList_ && procList_->isVisible())
+        procList_->focusList();
     if (!searched)
         beep();
 }

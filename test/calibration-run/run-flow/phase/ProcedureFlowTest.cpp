@@ -465,4 +465,23 @@ TEST_F(ProcedureFlowTest, ViewTechnicalFileOpensTheModelsNotesInTheEditor) {
     EXPECT_EQ(notes.readAll(), "Model notes:");
 }
 
+// After a search prompt closes the keys are on the procedure list: the arrow keys move its
+// current line without a click first.
+TEST_F(ProcedureFlowTest, TheKeysReturnToTheListAfterASearchPrompt) {
+    trigger("FileCalSearchStandardAll");
+    ASSERT_NE(list(), nullptr);
+    host->form()->activateWindow();
+    host->form()->setFocus();
+    flush();
+    dialogs.expectInput("Please enter a manufacturer name :", QStringLiteral("Demo*"));
+    trigger("ProcSearchManu");
+    ASSERT_NE(list(), nullptr);
+    ASSERT_EQ(listed(), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(QApplication::activeWindow(), list());
+    EXPECT_EQ(QApplication::focusWidget(), lines());
+    lines()->setCurrentRow(0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(lines()->currentRow(), 1);
+}
+
 } // namespace
