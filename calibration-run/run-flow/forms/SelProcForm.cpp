@@ -11,10 +11,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace runval {
@@ -53,24 +55,39 @@ SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, Proced
     resize(9400 / 15, 6100 / 15);
 
     auto* layout = new QVBoxLayout(this);
-    const auto headings = [&](const QString& name, const QString& panelName, const auto& headTexts,
-                              const std::array<int, 5>& widths) {
-        auto* head = new QWidget(this);
-        head->setObjectName(name);
-        auto* row = new QHBoxLayout(head);
-        row->setContentsMargins(0, 0, 0, 0);
-        for (size_t i = 0; i < headTexts.size(); ++i) {
-            auto* panel = new QLabel(headTexts[i], head);
-            panel->setObjectName(panelName + QString::number(i));
-            panel->setFixedWidth(widths[i] / 15);
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("QList"));
+    // The lines are columns of characters: a fixed-pitch font, whatever the desktop offers
+    // in place of Courier New.
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    list_->setFont(font);
+
+    // The procedure headings stand over their columns: in the lines' font, each as wide as
+    // its column and its blank, starting where the list's text starts.
+    auto* procHead = new QWidget(this);
+    procHead->setObjectName(QStringLiteral("ProcHead"));
+    {
+        auto* row = new QHBoxLayout(procHead);
+        const int textStart = list_->frameWidth() +
+                              list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
+        row->setContentsMargins(textStart, 0, 0, 0);
+        row->setSpacing(0);
+        const QFontMetrics metrics(font);
+        for (size_t i = 0; i < texts.procedureHeadings.size(); ++i) {
+            auto* panel = new QLabel(texts.procedureHeadings[i], procHead);
+            panel->setObjectName(QStringLiteral("ProcHeadPanel_") + QString::number(i));
+            panel->setFont(font);
+            panel->setFixedWidth(
+                metrics.horizontalAdvance(QString(ProcedureSearch::kColumnWidths[i] + 1, u' ')));
             row->addWidget(panel);
         }
         row->addStretch();
-        layout->addWidget(head);
-        return head;
-    };
-    auto* procHead = headings(QStringLiteral("ProcHead"), QStringLiteral("ProcHeadPanel_"),
-                              texts.procedureHeadings, {615, 2235, 1140, 2745, 2190});
+    }
+    layout->addWidget(procHead);
     // Instrument lines: System ID, Current Job No., Manufacturer, Model, Serial Number from
     // left to right.
     const std::array<QString, 5>& inst = texts.instrumentHeadings;
@@ -100,12 +117,6 @@ SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, Proced
         hidden->hide();
     }
 
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("QList"));
-    QFont font(QStringLiteral("Courier New"));
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    list_->setFont(font);
     layout->addWidget(list_);
 
     auto* typeRow = new QHBoxLayout();

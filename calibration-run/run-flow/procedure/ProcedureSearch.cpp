@@ -45,9 +45,10 @@ QString ProcedureSearch::searchLine(int fieldCode) {
 }
 
 QString ProcedureSearch::listLine(const common::repositories::RegistryRecord& row) {
-    return column(row.PROCEDURE, 5) + QLatin1Char(' ') + column(row.MANUFACTURER, 20) + QLatin1Char(' ') +
-           column(row.MODEL, 10) + QLatin1Char(' ') + column(row.DESCRIPTION, 25) + QLatin1Char(' ') +
-           column(row.VERSION, 10);
+    const auto& w = kColumnWidths;
+    return column(row.PROCEDURE, w[0]) + QLatin1Char(' ') + column(row.MANUFACTURER, w[1]) +
+           QLatin1Char(' ') + column(row.MODEL, w[2]) + QLatin1Char(' ') + column(row.DESCRIPTION, w[3]) +
+           QLatin1Char(' ') + column(row.VERSION, w[4]);
 }
 
 QString ProcedureSearch::captionWithCount(const QString& caption, int count) {

@@ -9,6 +9,7 @@
 #include "common/repositories/Records.h"
 #include "common/services/DialogService.h"
 
+#include <array>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,7 @@ public:
     // One list line: PROCEDURE (5), MANUFACTURER (20), MODEL (10), DESCRIPTION (25),
     // VERSION (10), blank separated; a Null field shows "-".
     static QString listLine(const common::repositories::RegistryRecord& row);
+    static constexpr std::array<int, 5> kColumnWidths{5, 20, 10, 25, 10};
     // The caption with the match count: the text from the blank before its first "-" is
     // cut, then " - " + " <n>" + " Match(es)".
     static QString captionWithCount(const QString& caption, int count);

@@ -13,6 +13,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 
@@ -482,6 +485,30 @@ TEST_F(ProcedureFlowTest, TheKeysReturnToTheListAfterASearchPrompt) {
     lines()->setCurrentRow(0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(lines()->currentRow(), 1);
+}
+
+// The headings stand over the columns of the lines: one fixed-pitch font, and each heading
+// starts where its column's characters start (within the item's small text margin).
+TEST_F(ProcedureFlowTest, TheProcedureHeadingsStandOverTheirColumns) {
+    trigger("FileCalSearchStandardAll");
+    ASSERT_NE(list(), nullptr);
+    ASSERT_GT(lines()->count(), 0);
+    flush();
+    const QFont font = lines()->font();
+    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << QFontInfo(font).family().toStdString();
+    const QFontMetrics metrics(font);
+    const QString line = lines()->item(0)->text();
+    const int rowLeft =
+        lines()->viewport()->mapTo(list(), lines()->visualItemRect(lines()->item(0)).topLeft()).x();
+    const int columnStarts[] = {0, 6, 27, 38, 64};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        auto* panel = child<QLabel>(list(), QStringLiteral("ProcHeadPanel_%1").arg(i).toLatin1().constData());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(QFontInfo(panel->font()).family(), QFontInfo(font).family());
+        const int columnX = rowLeft + metrics.horizontalAdvance(line.left(columnStarts[i]));
+        EXPECT_NEAR(panel->mapTo(list(), QPoint(0, 0)).x(), columnX, 4);
+    }
 }
 
 } // namespace
