@@ -456,6 +456,16 @@ void MainForm::SetRegisterCommandsVisible(bool visible) {
         buttons_[static_cast<size_t>(index)]->setVisible(visible);
 }
 
+void MainForm::ShowCopyBuffer() {
+    if (auto* panel = qobject_cast<QLabel*>(copyPanel_))
+        panel->setText(QStringLiteral("  Copy Buffer : ") + copyBuffer_.description);
+}
+
+QAction* MainForm::Command(const QString& name) const {
+    const auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
 void MainForm::PrintSetupInformation() {
     if (!hooks_.PrintSetupInfo)
         return;

@@ -10,6 +10,7 @@
 #include "common/gui/LoginFormLogic.h"
 #include "common/services/ErrorPolicy.h"
 #include "setup/core/BramikContext.h"
+#include "setup/core/TracRegister.h"
 
 #include <functional>
 #include <map>
@@ -81,6 +82,13 @@ public:
     void SetRegisterCommandsVisible(bool visible);
     void PrintSetupInformation();
 
+    // The copy buffer of the register's Copy and Paste, kept for the program's life, and the
+    // bottom panel that shows its description.
+    InstrumentCopyBuffer& RegisterCopyBuffer() { return copyBuffer_; }
+    void ShowCopyBuffer();
+    // A menu command by its name ("EditAdd", ...), or null.
+    QAction* Command(const QString& name) const;
+
     // The open settings window of that name, or null.
     QWidget* SettingsWindow(const QString& name) const;
     bool ProgramEnded() const { return ended_; }
@@ -129,6 +137,7 @@ private:
     QAction* loginMenu_ = nullptr;
     std::map<QString, QAction*> actions_;
     std::vector<QToolButton*> buttons_;
+    InstrumentCopyBuffer copyBuffer_;
 };
 
 } // namespace bramik

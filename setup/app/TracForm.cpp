@@ -1,0 +1,633 @@
+#include "setup/app/TracForm.h"
+
+#include "common/gui/Background.h"
+#include "common/gui/Twips.h"
+#include "common/schema/StandardSlots.h"
+#include "common/services/ErrorPolicy.h"
+#include "setup/app/MainForm.h"
+#include "setup/app/UserRights.h"
+#include "setup/core/TracRules.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace bramik {
+
+namespace {
+
+using common::repositories::text;
+using common::schema::kFixedSlots;
+constexpr int kTracWidth = 9400 / common::kTwipsPerPixel;
+constexpr int kTracHeight = 6100 / common::kTwipsPerPixel;
+
+QFont registerFont() {
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSize(9);
+    return font;
+}
+
+QLabel* columnHeading(const QString& caption, int columns, QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Raised);
+    label->setFont(registerFont());
+    label->setTextFormat(Qt::PlainText);
+    if (columns > 0)
+        label->setFixedWidth(columns * QFontMetrics(registerFont()).horizontalAdvance(QLatin1Char('X')));
+    return label;
+}
+
+QLineEdit* lineBox(const char* name, int maxLength, QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setMaxLength(maxLength);
+    return box;
+}
+
+QComboBox* choiceBox(const char* name, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
+// A caption with "&&" that shows one ampersand: a label with a buddy takes "&" as a mnemonic.
+QLabel* fieldLabel(const QString& caption, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+TracForm::TracForm(BramikContext& context, QWidget* parent)
+    : QWidget(parent), ctx_(context), reg_(*context.Databases, context.DataPath, context.ResultsPath) {
+    setObjectName(QStringLiteral("TracForm"));
+    setWindowTitle(QStringLiteral("Instrument Traceability"));
+    if (parent)
+        main_ = qobject_cast<MainForm*>(parent->window());
+
+    auto* headings = new QHBoxLayout;
+    headings->setSpacing(0);
+    headings->setContentsMargins(2, 0, 0, 0);
+    headings->addWidget(columnHeading(QStringLiteral(" No."), 4, this));
+    headings->addWidget(columnHeading(QStringLiteral(" Model Number && Description"), 43, this));
+    headings->addWidget(columnHeading(QStringLiteral(" Serial Number"), 23, this));
+    headings->addWidget(columnHeading(QStringLiteral(" GPIB/RS232"), 10, this));
+    headings->addWidget(columnHeading(QStringLiteral(" Location"), 0, this), 1);
+
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("INSTLIST"));
+    list_->setFont(registerFont());
+    list_->setMinimumHeight(110);
+
+    panel_ = new QGroupBox(this);
+    panel_->setObjectName(QStringLiteral("SelInstPanel"));
+    desc_ = choiceBox("DESCLIST", panel_);
+    desc_->lineEdit()->setMaxLength(80);
+    serial_ = lineBox("SERTEXT", 20, panel_);
+    cert_ = lineBox("CERTEXT", 15, panel_);
+    date_ = lineBox("CALDATETEXT", 10, panel_);
+    interval_ = choiceBox("CalIntCombo", panel_);
+    address_ = choiceBox("GPIBCombo", panel_);
+    value_ = lineBox("VALTEXT", 15, panel_);
+    template_ = choiceBox("LabUncertCombo", panel_);
+
+    // The fields from serial number to template; the notice of a linked module covers them.
+    auto* fields = new QWidget(panel_);
+    auto* grid = new QGridLayout(fields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(fieldLabel(QStringLiteral("Serial Number"), serial_, fields), 0, 0);
+    grid->addWidget(fieldLabel(QStringLiteral("Certificate Number"), cert_, fields), 0, 1);
+    grid->addWidget(fieldLabel(QStringLiteral("Calibration Date"), date_, fields), 0, 2);
+    grid->addWidget(serial_, 1, 0);
+    grid->addWidget(cert_, 1, 1);
+    grid->addWidget(date_, 1, 2);
+    grid->addWidget(fieldLabel(QStringLiteral("Calibration Interval"), interval_, fields), 2, 0);
+    grid->addWidget(
+        fieldLabel(QStringLiteral("COM Port (COM1 to COM8) or GPIB Address (0 to 30)"), address_, fields), 2,
+        1, 1, 2);
+    auto* intervalRow = new QHBoxLayout;
+    intervalRow->addWidget(interval_, 1);
+    intervalRow->addWidget(new QLabel(QStringLiteral("Weeks"), fields));
+    grid->addLayout(intervalRow, 3, 0);
+    grid->addWidget(address_, 3, 1);
+    grid->addWidget(fieldLabel(QStringLiteral("Measured Value (Including Units) [Optional]"), value_, fields),
+                    4, 0, 1, 2);
+    grid->addWidget(fieldLabel(QStringLiteral("Uncertainty Template (Optional)"), template_, fields), 4, 2);
+    grid->addWidget(value_, 5, 0, 1, 2);
+    grid->addWidget(template_, 5, 2);
+
+    infoPanel_ = new QLabel(QStringLiteral("<<< Settings linked to main calibrator >>>"), panel_);
+    infoPanel_->setObjectName(QStringLiteral("InfoPanel"));
+    infoPanel_->setAlignment(Qt::AlignCenter);
+    infoPanel_->setFrameShape(QFrame::Panel);
+    infoPanel_->setTextFormat(Qt::PlainText);
+    auto* cover = new QStackedWidget(panel_);
+    cover->setObjectName(QStringLiteral("FieldsCover"));
+    cover->addWidget(fields);
+    cover->addWidget(infoPanel_);
+
+    // Where the slot's details live; the view-only mirror stands over the options.
+    auto* locations = new QWidget(panel_);
+    auto* locRow = new QHBoxLayout(locations);
+    locRow->setContentsMargins(0, 0, 0, 0);
+    local_ = new QRadioButton(QStringLiteral("Local"), locations);
+    local_->setObjectName(QStringLiteral("LocOptLocal"));
+    server_ = new QRadioButton(QStringLiteral("Server"), locations);
+    server_->setObjectName(QStringLiteral("LocOptServer"));
+    locRow->addWidget(local_);
+    locRow->addWidget(server_);
+    viewLocPanel_ = new QWidget(panel_);
+    viewLocPanel_->setObjectName(QStringLiteral("ViewLocPanel"));
+    auto* viewRow = new QHBoxLayout(viewLocPanel_);
+    viewRow->setContentsMargins(0, 0, 0, 0);
+    viewLocal_ = new QRadioButton(QStringLiteral("Local"), viewLocPanel_);
+    viewLocal_->setObjectName(QStringLiteral("ViewLocOptLocal"));
+    viewServer_ = new QRadioButton(QStringLiteral("Server"), viewLocPanel_);
+    viewServer_->setObjectName(QStringLiteral("ViewLocOptServer"));
+    viewLocal_->setEnabled(false);
+    viewServer_->setEnabled(false);
+    viewRow->addWidget(viewLocal_);
+    viewRow->addWidget(viewServer_);
+    viewLocPanel_->hide();
+
+    auto* panelLayout = new QVBoxLayout(panel_);
+    auto* descRow = new QHBoxLayout;
+    descRow->addWidget(fieldLabel(QStringLiteral("Instrument Model Number && Description "), desc_, panel_));
+    descRow->addStretch(1);
+    descRow->addWidget(locations);
+    descRow->addWidget(viewLocPanel_);
+    panelLayout->addLayout(descRow);
+    panelLayout->addWidget(desc_);
+    panelLayout->addWidget(cover);
+
+    // The key of the slot roles beside the detail.
+    auto* roles = new QVBoxLayout;
+    roles->setSpacing(0);
+    roles->addWidget(new QLabel(QStringLiteral("Instrument Assignments :"), this));
+    for (const QString& role : common::schema::StandardSlotRoles()) {
+        auto* label = new QLabel(role, this);
+        label->setTextFormat(Qt::PlainText);
+        roles->addWidget(label);
+    }
+    roles->addStretch(1);
+
+    uncert_ = new QPushButton(QStringLiteral("Edit Uncertainties"), this);
+    uncert_->setObjectName(QStringLiteral("UncertBut"));
+    download_ = new QPushButton(QStringLiteral("Download"), this);
+    download_->setObjectName(QStringLiteral("DownloadBut"));
+    download_->hide(); // the calibrator download is reached through code only
+    ok_ = new QPushButton(QStringLiteral("&OK"), this);
+    ok_->setObjectName(QStringLiteral("OKBut"));
+    roles->addWidget(uncert_);
+    roles->addWidget(download_);
+    roles->addWidget(ok_);
+
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(panel_, 1);
+    lower->addLayout(roles);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Instruments :"), this));
+    layout->addLayout(headings);
+    layout->addWidget(list_, 1);
+    layout->addLayout(lower);
+
+    const QSize hint = sizeHint();
+    resize(std::max(kTracWidth, hint.width()), std::max(kTracHeight, hint.height()));
+
+    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!loading_ && row >= 0)
+            common::guard(u"INSTLIST_Click", [&] { selectSlot(row); });
+    });
+    connect(desc_, &QComboBox::editTextChanged, this,
+            [this](const QString& t) { common::guard(u"DESCLIST_Change", [&] { descriptionChanged(t); }); });
+    connect(desc_, qOverload<int>(&QComboBox::activated), this,
+            [this](int choice) { common::guard(u"DESCLIST_Click", [&] { descriptionChosen(choice); }); });
+    const auto onField = [this](auto store) {
+        return [this, store](const QString& typed) {
+            TracRegister::Slot* s = shown();
+            if (loading_ || !s)
+                return;
+            store(s->detail, typed);
+            rebuildLine();
+        };
+    };
+    connect(serial_, &QLineEdit::textChanged, this,
+            onField([](TraceabilityRecord& r, const QString& t) { r.SERIAL_NO = t; }));
+    connect(cert_, &QLineEdit::textChanged, this,
+            onField([](TraceabilityRecord& r, const QString& t) { r.CERT_NO = t; }));
+    connect(date_, &QLineEdit::textChanged, this,
+            onField([](TraceabilityRecord& r, const QString& t) { r.CAL_DATE = StoredCalDate(t); }));
+    connect(interval_, &QComboBox::editTextChanged, this,
+            onField([](TraceabilityRecord& r, const QString& t) { r.CAL_PERIOD = StoredCalPeriod(t); }));
+    connect(address_, &QComboBox::editTextChanged, this,
+            onField([](TraceabilityRecord& r, const QString& t) { r.IEEE_RS232 = t; }));
+    connect(value_, &QLineEdit::textChanged, this,
+            onField([](TraceabilityRecord& r, const QString& t) { r.VALUE = t; }));
+    connect(template_, &QComboBox::editTextChanged, this,
+            onField([](TraceabilityRecord& r, const QString& t) { r.LabProc = t; }));
+    connect(local_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && !loading_)
+            common::guard(u"LocOpt_Click", [&] { locationChosen(QStringLiteral("L")); });
+    });
+    connect(server_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && !loading_)
+            common::guard(u"LocOpt_Click", [&] { locationChosen(QStringLiteral("S")); });
+    });
+    connect(uncert_, &QPushButton::clicked, this,
+            [this] { common::guard(u"UncertBut_Click", [&] { CheckUncertFile(); }); });
+    connect(ok_, &QPushButton::clicked, this, [this] { common::guard(u"OKBut_Click", [&] { onOk(); }); });
+}
+
+TracForm::~TracForm() = default;
+
+TracRegister::Slot* TracForm::shown() {
+    if (index_ < 0 || index_ >= static_cast<int>(reg_.entries().size()))
+        return nullptr;
+    return &reg_.slot(index_);
+}
+
+void TracForm::reportLoadProblem(const common::repositories::Error& error) {
+    ctx_.dialogs->show(
+        QStringLiteral("Problem Encountered"),
+        QStringLiteral("A problem occurred while loading the Traceable Instruments list : \n\nError ") +
+            QString::number(static_cast<int>(error.dbKind)) + QStringLiteral(" : ") + error.message +
+            QStringLiteral("\n\nClick OK to continue"),
+        common::MsgIcon::Exclamation);
+}
+
+void TracForm::Load() {
+    common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
+    viewOnly_ = OpensViewOnly(ctx_);
+    loading_ = true;
+    list_->clear();
+    local_->setChecked(true);
+    viewLocal_->setChecked(true);
+    server_->setEnabled(reg_.serverAvailable());
+    bool linkedWithoutServer = false;
+    if (const auto loaded = reg_.load(&linkedWithoutServer); !loaded)
+        reportLoadProblem(loaded.error());
+    for (int i = 0; i < static_cast<int>(reg_.entries().size()); ++i)
+        list_->addItem(reg_.listLine(i));
+    interval_->clear();
+    interval_->addItems(CalPeriodChoices());
+    address_->clear();
+    address_->addItems(AddressChoices());
+    loading_ = false;
+    if (linkedWithoutServer)
+        ctx_.dialogs->show(
+            QStringLiteral("Traceable Instruments Linked to SERVER, But System Setting is now LOCAL"),
+            QStringLiteral(
+                "Warning - One or more instruments are linked to the SERVER, but the system is now set "
+                "for LOCAL access. \n\nThese instruments will be left set as SERVER, but the LOCAL "
+                "Traceability data will be displayed.\n\nPlease check the Certificates path - this may "
+                "have been altered since the instruments were linked to the SERVER.\n\nAlternatively, "
+                "set these instruments back to LOCAL."),
+            common::MsgIcon::Information);
+    LoadUncList();
+    if (list_->count() > 0)
+        list_->setCurrentRow(0);
+    else
+        panel_->setEnabled(false); // nothing to show or edit until a slot is added
+
+    if (!viewOnly_) {
+        connectCommands();
+        if (main_)
+            main_->SetRegisterCommandsVisible(true);
+        return;
+    }
+    viewLocPanel_->show();
+    local_->parentWidget()->hide();
+    for (QWidget* box : std::initializer_list<QWidget*>{desc_, serial_, cert_, date_, interval_, address_,
+                                                        value_, template_})
+        box->setEnabled(false);
+    setWindowTitle(windowTitle() + QStringLiteral(" [VIEW ONLY]"));
+    if (main_)
+        main_->FlashViewOnly();
+}
+
+void TracForm::connectCommands() {
+    if (!main_)
+        return;
+    const std::pair<const char*, void (TracForm::*)()> commands[] = {
+        {"EditAdd", &TracForm::AddInstrument},
+        {"EditClear", &TracForm::ClearInstrument},
+        {"EditCopy", &TracForm::CopyInstrument},
+        {"EditPaste", &TracForm::PasteInstrument}};
+    for (const auto& [name, command] : commands) {
+        if (QAction* action = main_->Command(QString::fromLatin1(name)))
+            connect(action, &QAction::triggered, this, [this, name, command] {
+                common::guard(QString::fromLatin1(name), [&] { (this->*command)(); });
+            });
+    }
+}
+
+void TracForm::LoadUncList() {
+    template_->addItem(QString());
+    if (ctx_.UncertaintyTemplatesFolder.isEmpty())
+        return;
+    const QStringList files =
+        QDir(ctx_.UncertaintyTemplatesFolder)
+            .entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& file : files)
+        template_->addItem(file.toLower().contains(QLatin1String(".mdb")) ? file.left(file.size() - 4)
+                                                                          : file);
+}
+
+void TracForm::FlashGPIB() {
+    const auto paint = [this](const char* back, const char* fore) {
+        address_->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; color: %2; }")
+                                    .arg(QLatin1String(back), QLatin1String(fore)));
+    };
+    for (int i = 0; i < 2; ++i) {
+        paint("red", "white");
+        if (ctx_.clock)
+            ctx_.clock->waitWithEvents(0.2);
+        paint("white", "black");
+        if (ctx_.clock)
+            ctx_.clock->waitWithEvents(0.2);
+    }
+}
+
+void TracForm::CheckUncertFile() {
+    const QString name = desc_->currentText().trimmed();
+    if (common::schema::HasNoUncertaintyFile(name) || name.isEmpty())
+        ctx_.dialogs->show(QStringLiteral("Check / Create Uncertainty Database"),
+                           QStringLiteral("Could not determine instrument - please ensure a description is "
+                                          "entered\n\ne.g. 8441A Multi-Product Calibrator."),
+                           common::MsgIcon::Information);
+    // The uncertainty editor this button opens comes with a later part of the program.
+}
+
+bool TracForm::storeShown() {
+    if (!shown() || viewOnly_)
+        return true;
+    if (const auto stored = reg_.save(index_); !stored) {
+        ctx_.dialogs->show(QStringLiteral("Problem Encountered"),
+                           QStringLiteral("The traceable instrument could not be saved:\n\n") +
+                               stored.error().message,
+                           common::MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+void TracForm::selectSlot(int index) {
+    // The details shown so far are stored first; a refused store keeps them on screen.
+    if (index_ != index && !storeShown()) {
+        loading_ = true;
+        list_->setCurrentRow(index_);
+        loading_ = false;
+        return;
+    }
+    if (index_ == index)
+        storeShown();
+    showSlot(index);
+}
+
+void TracForm::showSlot(int index) {
+    index_ = index;
+    TracRegister::Slot& s = reg_.slot(index);
+    const bool fixed = s.number <= kFixedSlots;
+    const bool administrator = !viewOnly_;
+    panel_->setEnabled(true);
+    uncert_->show();
+    server_->setEnabled(!fixed && reg_.serverAvailable() && administrator);
+    value_->setEnabled(!fixed && administrator);
+
+    loading_ = true;
+    {
+        const QSignalBlocker block(desc_);
+        desc_->clear();
+        desc_->addItems(common::schema::StandardSlotList(s.number));
+    }
+    list_->item(index)->setText(RegisterListLine(s.number, QString(), QString(), QString(), s.location));
+    if (const auto read = reg_.reloadDetail(index); !read)
+        reportLoadProblem(read.error());
+    const bool onServer = !s.location.isEmpty() && s.location != QLatin1String("L");
+    (onServer ? server_ : local_)->setChecked(true);
+    (onServer ? viewServer_ : viewLocal_)->setChecked(true);
+    serial_->setText(text(s.detail.SERIAL_NO));
+    cert_->setText(text(s.detail.CERT_NO));
+    date_->setText(ShownCalDate(text(s.detail.CAL_DATE)));
+    interval_->setEditText(text(s.detail.CAL_PERIOD));
+    address_->setEditText(text(s.detail.IEEE_RS232));
+    value_->setText(text(s.detail.VALUE));
+    template_->setEditText(text(s.detail.LabProc));
+    QString caption;
+    const QString description = text(s.detail.INST_DESCRIPTION);
+    if (description.isEmpty()) {
+        desc_->setEditText(QString());
+        caption = QStringLiteral(" ") + prefix_ + QStringLiteral(" [No Description / Model Number]");
+        rebuildLine();
+    } else {
+        desc_->setEditText(description);
+        descriptionChanged(description);
+        caption = panel_->title();
+    }
+    if (!onServer)
+        caption += QStringLiteral(" [LOCAL]");
+    else if (reg_.serverAvailable())
+        caption += QStringLiteral(" [SERVER]");
+    else
+        caption += QStringLiteral(" [LOCAL - SERVER NOT AVAILABLE]");
+    panel_->setTitle(caption);
+    loading_ = false;
+}
+
+void TracForm::descriptionChanged(const QString& typed) {
+    TracRegister::Slot* s = shown();
+    if (!s)
+        return;
+    QString text = typed;
+    if (s->number <= kFixedSlots && !loading_) {
+        // A fixed slot changes its description only by a choice from its list.
+        const QSignalBlocker block(desc_);
+        desc_->setEditText(common::repositories::text(s->detail.INST_DESCRIPTION));
+        return;
+    }
+    s->detail.INST_DESCRIPTION = text;
+    rebuildLine();
+    if (text.isEmpty()) {
+        setCaption(QStringLiteral(" ") + prefix_ + QStringLiteral(" ") + QString(20, QLatin1Char(' ')));
+    } else {
+        setCaption(QStringLiteral(" ") + prefix_ + QStringLiteral(" ") + text);
+    }
+    const bool linked = s->number == 3 && common::schema::IsLinkedOscilloscopeModule(text);
+    if (auto* cover = findChild<QStackedWidget*>(QStringLiteral("FieldsCover")))
+        cover->setCurrentWidget(linked ? static_cast<QWidget*>(infoPanel_) : cover->widget(0));
+    uncert_->setVisible(!linked);
+}
+
+void TracForm::descriptionChosen(int choice) {
+    if (!shown() || viewOnly_)
+        return;
+    QString entry = desc_->itemText(choice);
+    if (common::schema::IsSlotListSeparator(entry))
+        entry = RegisterLineDescription(list_->item(index_)->text());
+    const bool was = loading_;
+    loading_ = true;
+    {
+        const QSignalBlocker block(desc_);
+        desc_->setEditText(entry);
+    }
+    descriptionChanged(entry);
+    loading_ = was;
+}
+
+void TracForm::rebuildLine() {
+    TracRegister::Slot* s = shown();
+    if (!s)
+        return;
+    list_->item(index_)->setText(RegisterListLine(s->number, text(s->detail.INST_DESCRIPTION),
+                                                  text(s->detail.SERIAL_NO), text(s->detail.IEEE_RS232),
+                                                  s->location));
+}
+
+void TracForm::setCaption(const QString& caption) {
+    panel_->setTitle(caption);
+}
+
+void TracForm::locationChosen(const QString& letter) {
+    TracRegister::Slot* s = shown();
+    if (!s || viewOnly_)
+        return;
+    s->location = letter;
+    rebuildLine();
+    selectSlot(index_); // stores the letter and reads the details from their source now
+}
+
+bool TracForm::addressAccepted() {
+    const QString address = address_->currentText();
+    const AddressCheck check = CheckAddress(address);
+    if (check == AddressCheck::Ok)
+        return true;
+    const AddressMessage message = AddressProblemMessage(check, address);
+    ctx_.dialogs->show(message.title, message.text, common::MsgIcon::Information);
+    FlashGPIB();
+    return false;
+}
+
+void TracForm::onOk() {
+    if (!viewOnly_ && (!addressAccepted() || !storeShown()))
+        return;
+    closing_ = true;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void TracForm::closeEvent(QCloseEvent* event) {
+    // Every way of closing checks the address and stores the slot shown.
+    if (!closing_ && !viewOnly_ && (!addressAccepted() || !storeShown())) {
+        event->ignore();
+        return;
+    }
+    if (main_ && !viewOnly_)
+        main_->SetRegisterCommandsVisible(false);
+    event->accept();
+}
+
+void TracForm::AddInstrument() {
+    if (viewOnly_)
+        return;
+    if (!storeShown())
+        return;
+    const auto added = reg_.add();
+    if (!added) {
+        reportLoadProblem(added.error());
+        return;
+    }
+    loading_ = true;
+    list_->addItem(reg_.listLine(added.value()));
+    list_->setCurrentRow(added.value());
+    loading_ = false;
+    showSlot(added.value());
+    loading_ = true;
+    local_->setChecked(true);
+    viewLocal_->setChecked(true);
+    loading_ = false;
+}
+
+void TracForm::ClearInstrument() {
+    TracRegister::Slot* s = shown();
+    if (!s || viewOnly_)
+        return;
+    if (const auto refused = ClearRefused(s->number)) {
+        ctx_.dialogs->show(refused->title, refused->text,
+                           refused->stop ? common::MsgIcon::Critical : common::MsgIcon::Information);
+        return;
+    }
+    if (!ctx_.dialogs->askYesNo(QStringLiteral("Confirm clear"), ClearQuestion(desc_->currentText())))
+        return;
+    desc_->setEditText(QString());
+    for (QLineEdit* box : {serial_, cert_, date_, value_})
+        box->clear();
+    interval_->setEditText(QString());
+    address_->setEditText(QString());
+}
+
+void TracForm::CopyInstrument() {
+    TracRegister::Slot* s = shown();
+    if (!s || !main_)
+        return;
+    if (const auto refused = CopyRefused(s->number)) {
+        ctx_.dialogs->show(refused->title, refused->text, common::MsgIcon::Information);
+        return;
+    }
+    main_->RegisterCopyBuffer() = shownTexts();
+    main_->ShowCopyBuffer();
+}
+
+InstrumentCopyBuffer TracForm::shownTexts() const {
+    return {
+        desc_->currentText().trimmed(), serial_->text().trimmed(),          cert_->text().trimmed(),
+        date_->text().trimmed(),        interval_->currentText().trimmed(), address_->currentText().trimmed(),
+        value_->text().trimmed()};
+}
+
+void TracForm::PasteInstrument() {
+    TracRegister::Slot* s = shown();
+    if (!s || !main_ || viewOnly_)
+        return;
+    const InstrumentCopyBuffer buffer = main_->RegisterCopyBuffer();
+    if (const auto refused = PasteRefused(s->number, buffer)) {
+        ctx_.dialogs->show(refused->title, refused->text, common::MsgIcon::Information);
+        return;
+    }
+    if (!desc_->currentText().isEmpty()) {
+        const InstrumentCopyBuffer current = shownTexts();
+        if (!ctx_.dialogs->askYesNo(QStringLiteral("Overwrite an Existing Tracable Instrument"),
+                                    PasteQuestion(current)))
+            return;
+    }
+    desc_->setEditText(buffer.description);
+    serial_->setText(buffer.serial);
+    cert_->setText(buffer.certificate);
+    date_->setText(buffer.date);
+    interval_->setEditText(buffer.interval);
+    address_->setEditText(buffer.address);
+    value_->setText(buffer.value);
+}
+
+} // namespace bramik

@@ -1,0 +1,360 @@
+// The "Instrument Traceability" window in the main window, driven through its controls.
+#include "BramikFixture.h"
+
+#include "common/schema/StandardSlots.h"
+#include "setup/app/MainForm.h"
+#include "setup/app/SettingsWindows.h"
+#include "setup/app/TracForm.h"
+#include "setup/core/TracRules.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using bramik::MainForm;
+using bramik::RegisterListLine;
+using bramik::TracForm;
+using common::MsgAnswer;
+using namespace bramiktest;
+
+namespace {
+
+const QString kFiller = QStringLiteral("DPI 515 Digital Pressure Controller");
+
+class TracWindow : public BramikFixture {
+protected:
+    void SetUp() override {
+        BramikFixture::SetUp();
+        makeLab();
+        // Slots 8 to 12: three empty reserved slots and two user standards.
+        db().exec("INSERT INTO TRACEABILITY (INST_NO) VALUES ('08'), ('09'), ('10')");
+        db().exec("INSERT INTO TRACEABILITY (INST_NO, INST_DESCRIPTION, SERIAL_NO, CERT_NO, CAL_DATE, "
+                  "CAL_PERIOD, [IEEE\\RS232], VALUE, Location) VALUES "
+                  "('11', 'Shunt 0.1 Ohm', 'SH-11', 'C-11', '03/04/24', '52', '', '0.1 Ohm', 'L'), "
+                  "('12', 'Resistor 10k', 'R-12', 'C-12', '05/06/24', '26', '22', '10 kOhm', 'L')");
+        db().exec("UPDATE TRACEABILITY SET INST_DESCRIPTION = '" + kFiller +
+                  "', SERIAL_NO = 'P-7' "
+                  "WHERE INST_NO = '07'");
+        ctx.DataPath = programs();
+        ctx.ResultsPath = certificates();
+        ctx.ProcPath = procedures();
+        ctx.UncertaintyTemplatesFolder = at("Templates");
+        ASSERT_TRUE(QDir().mkpath(ctx.UncertaintyTemplatesFolder));
+        writeFile(ctx.UncertaintyTemplatesFolder + "/Shunts.mdb", "x");
+        writeFile(ctx.UncertaintyTemplatesFolder + "/notes.txt", "x");
+    }
+    void TearDown() override { main.reset(); }
+
+    common::db::Database db() { return common::db::Database::open(programs() + "/ZynInit.MDB"); }
+    QString stored(const QString& key, const QString& field) {
+        return db()
+            .query("SELECT [" + field + "] AS f FROM TRACEABILITY WHERE INST_NO = :k")
+            .bind("k", key)
+            .first()
+            ->text("f");
+    }
+
+    // The main window, logged in at `level`, with the register opened by its edit entry (or
+    // its view entry).
+    TracForm* open(const QString& level, bool viewEntry = false, const QString& loadMessage = {}) {
+        ctx.session.CurrentUserLevel = level;
+        bramik::MainFormHooks hooks = bramik::SettingsWindowHooks(ctx);
+        hooks.ArchiveSystemData = [] { return true; };
+        main = std::make_unique<MainForm>(ctx, hooks);
+        main->Load();
+        if (viewEntry) {
+            main->findChild<QAction*>("FileInstTracView")->trigger();
+        } else {
+            dialogs.expectMessage("Edit System Data", MsgAnswer::Yes);
+            if (!loadMessage.isEmpty())
+                dialogs.expectMessage(loadMessage);
+            main->findChild<QAction*>("FileInstTracEdit")->trigger();
+        }
+        return qobject_cast<TracForm*>(main->SettingsWindow("TracForm"));
+    }
+    template <class T> T* child(TracForm* form, const char* name) {
+        auto* w = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QListWidget* list(TracForm* form) { return child<QListWidget>(form, "INSTLIST"); }
+    QString line(TracForm* form, int row) { return list(form)->item(row)->text(); }
+    void select(TracForm* form, int slot) { list(form)->setCurrentRow(slot - 1); }
+    QString caption(TracForm* form) { return child<QGroupBox>(form, "SelInstPanel")->title(); }
+    void choose(TracForm* form, const QString& entry) {
+        auto* combo = child<QComboBox>(form, "DESCLIST");
+        const int i = combo->findText(entry);
+        ASSERT_GE(i, 0) << entry.toStdString();
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    }
+    void command(const char* name) { main->findChild<QAction*>(name)->trigger(); }
+    bool editMenuShown() { return main->findChild<QMenu*>("EditMenu")->menuAction()->isVisible(); }
+
+    std::unique_ptr<MainForm> main;
+};
+
+TEST_F(TracWindow, ListAndDetailOfTheLocalRegister) {
+    TracForm* form = open("ADMINISTRATOR");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), "Instrument Traceability");
+    ASSERT_EQ(list(form)->count(), 12);
+    EXPECT_EQ(line(form, 6), RegisterListLine(7, kFiller, "P-7", "", ""));
+    EXPECT_EQ(line(form, 11), RegisterListLine(12, "Resistor 10k", "R-12", "22", "L"));
+    EXPECT_EQ(line(form, 7), RegisterListLine(8, "", "", "", ""));
+    EXPECT_TRUE(editMenuShown());
+
+    select(form, 12);
+    EXPECT_EQ(child<QComboBox>(form, "DESCLIST")->currentText(), "Resistor 10k");
+    EXPECT_EQ(child<QLineEdit>(form, "SERTEXT")->text(), "R-12");
+    EXPECT_EQ(child<QLineEdit>(form, "CERTEXT")->text(), "C-12");
+    EXPECT_EQ(child<QLineEdit>(form, "CALDATETEXT")->text(), "05/06/24");
+    EXPECT_EQ(child<QComboBox>(form, "CalIntCombo")->currentText(), "26");
+    EXPECT_EQ(child<QComboBox>(form, "GPIBCombo")->currentText(), "22");
+    EXPECT_EQ(child<QLineEdit>(form, "VALTEXT")->text(), "10 kOhm");
+    EXPECT_TRUE(child<QRadioButton>(form, "LocOptLocal")->isChecked());
+    EXPECT_EQ(caption(form), " Information For Resistor 10k [LOCAL]");
+    EXPECT_TRUE(child<QLineEdit>(form, "VALTEXT")->isEnabled());
+    // The template list: "" and the templates without their extension.
+    auto* templates = child<QComboBox>(form, "LabUncertCombo");
+    EXPECT_EQ(templates->count(), 2);
+    EXPECT_EQ(templates->itemText(1), "Shunts");
+
+    select(form, 8);
+    EXPECT_EQ(caption(form), " Information For [No Description / Model Number] [LOCAL]");
+    EXPECT_FALSE(child<QLineEdit>(form, "VALTEXT")->isEnabled()); // fixed slots, even for an administrator
+    EXPECT_EQ(child<QComboBox>(form, "DESCLIST")->count(), 1);
+
+    // Closing hides the register commands again.
+    qobject_cast<QMdiSubWindow*>(form->parentWidget())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(editMenuShown());
+}
+
+TEST_F(TracWindow, FieldRulesReachTheRow) {
+    struct Case {
+        int slot;
+        const char* box;
+        const char* typed;
+        const char* field;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {12, "CALDATETEXT", "01.02.2003", "CAL_DATE", "01.02.03"},
+        {12, "CALDATETEXT", "1.2.2003", "CAL_DATE", "1.2.2003"},
+        {12, "CALDATETEXT", "01/02/2003", "CAL_DATE", "01/02/03"},
+        {12, "CalIntCombo", "1040", "CAL_PERIOD", "104"},
+        {12, "SERTEXT", "SN 'quoted'", "SERIAL_NO", "SN 'quoted'"},
+        {12, "CERTEXT", "CERT-0001", "CERT_NO", "CERT-0001"},
+        {12, "GPIBCombo", "COM3", "IEEE\\RS232", "COM3"},
+        {12, "VALTEXT", "9.99 kOhm", "VALUE", "9.99 kOhm"},
+        {12, "DESCLIST", "Resistor 1M", "INST_DESCRIPTION", "Resistor 1M"},
+        {7, "DESCLIST", "Typed", "INST_DESCRIPTION",
+         "DPI 515 Digital Pressure Controller"}, // fixed slot keeps its text
+        {2, "SERTEXT", "DMM-2", "SERIAL_NO", "DMM-2"},
+    };
+    TracForm* form = open("ADMINISTRATOR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        select(form, c.slot);
+        QWidget* box = form->findChild<QWidget*>(c.box);
+        ASSERT_NE(box, nullptr);
+        QLineEdit* edit = qobject_cast<QLineEdit*>(box);
+        if (auto* combo = qobject_cast<QComboBox*>(box))
+            edit = combo->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        select(form, c.slot == 1 ? 2 : 1); // stores the slot
+        EXPECT_EQ(stored(common::schema::TraceabilitySlotKey(c.slot), c.field), c.stored);
+    }
+}
+
+TEST_F(TracWindow, DescriptionsOfFixedAndUserSlots) {
+    TracForm* form = open("ADMINISTRATOR");
+    auto* desc = child<QComboBox>(form, "DESCLIST");
+
+    // Typing in a fixed slot leaves its description; in a user slot it follows each key.
+    select(form, 7);
+    QTest::keyClicks(desc->lineEdit(), "X");
+    EXPECT_EQ(desc->currentText(), kFiller);
+    select(form, 12);
+    QTest::keyClicks(desc->lineEdit(), "Y");
+    EXPECT_EQ(line(form, 11), RegisterListLine(12, "Resistor 10kY", "R-12", "22", "L"));
+    EXPECT_EQ(caption(form), " Information For Resistor 10kY");
+
+    // A heading keeps the description; a model is stored in a fixed slot too.
+    select(form, 1);
+    choose(form, common::schema::VendorHeading("FLUKE"));
+    EXPECT_EQ(desc->currentText(), "DEMO MODE");
+    choose(form, "");
+    EXPECT_EQ(desc->currentText(), "DEMO MODE");
+    choose(form, "5700 Multifunction Calibrator");
+    EXPECT_EQ(line(form, 0).mid(4, 40).trimmed(), "5700 Multifunction Calibrator");
+
+    // Slot 3: a linked module covers the fields and hides Edit Uncertainties.
+    select(form, 3);
+    auto* info = child<QLabel>(form, "InfoPanel");
+    auto* uncert = child<QPushButton>(form, "UncertBut");
+    choose(form, "7400 Oscilloscope Calibration Module");
+    EXPECT_TRUE(info->isVisibleTo(form));
+    EXPECT_FALSE(uncert->isVisibleTo(form));
+    choose(form, "8600 Oscilloscope Calibrator");
+    EXPECT_FALSE(info->isVisibleTo(form));
+    EXPECT_TRUE(uncert->isVisibleTo(form));
+    select(form, 4);
+    EXPECT_EQ(stored("01", "INST_DESCRIPTION"), "5700 Multifunction Calibrator");
+    EXPECT_EQ(stored("03", "INST_DESCRIPTION"), "8600 Oscilloscope Calibrator");
+}
+
+TEST_F(TracWindow, OkAndTheCloseBoxCheckTheAddress) {
+    struct Case {
+        const char* address;
+        const char* title; // "" when the window closes
+    };
+    const Case cases[] = {
+        {"31", "GPIB Address Setting Problem"},
+        {"COM9", "COM Port Setting Problem"},
+        {"abc", "GPIB Address Setting Problem"},
+        {"-1", "GPIB Address Setting Problem"},
+        {"COM", "COM Port Setting Problem"},
+        {"30", ""},
+        {"COM8", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool byOk : {true, false}) {
+            SCOPED_TRACE(std::string(c.address) + (byOk ? " OK" : " close box"));
+            TracForm* form = open("ADMINISTRATOR");
+            select(form, 12);
+            auto* address = child<QComboBox>(form, "GPIBCombo");
+            address->lineEdit()->selectAll();
+            address->lineEdit()->del();
+            QTest::keyClicks(address->lineEdit(), c.address);
+            const bool refused = *c.title != 0;
+            if (refused)
+                dialogs.expectMessage(c.title);
+            const QPointer<TracForm> alive(form);
+            if (byOk)
+                child<QPushButton>(form, "OKBut")->click();
+            else
+                qobject_cast<QMdiSubWindow*>(form->parentWidget())->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(!alive.isNull(), refused);
+            if (refused) {
+                EXPECT_TRUE(dialogs.last().text.contains(c.address));
+                EXPECT_EQ(stored("12", "IEEE\\RS232"), "22"); // nothing stored
+            } else {
+                EXPECT_EQ(stored("12", "IEEE\\RS232"), c.address);
+            }
+            dialogs.verify();
+            main.reset();
+            db().exec("UPDATE TRACEABILITY SET [IEEE\\RS232] = '22' WHERE INST_NO = '12'");
+        }
+    }
+}
+
+TEST_F(TracWindow, FlashGpibTakesFourSteps) {
+    TracForm* form = open("ADMINISTRATOR");
+    const double before = clock.waitedSeconds();
+    form->FlashGPIB();
+    EXPECT_NEAR(clock.waitedSeconds() - before, 0.8, 1e-9);
+    EXPECT_TRUE(child<QComboBox>(form, "GPIBCombo")->styleSheet().contains("white"));
+}
+
+TEST_F(TracWindow, ViewOnlyShowsAndStoresNothing) {
+    const std::pair<const char*, bool> cases[] = {{"ENGINEER", false}, {"ADMINISTRATOR", true}};
+    for (const auto& [level, viewEntry] : cases) {
+        SCOPED_TRACE(level);
+        TracForm* form = open(level, viewEntry);
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->viewOnly());
+        EXPECT_EQ(form->windowTitle(), "Instrument Traceability [VIEW ONLY]");
+        EXPECT_FALSE(editMenuShown());
+        EXPECT_TRUE(child<QWidget>(form, "ViewLocPanel")->isVisibleTo(form));
+        for (const char* box : {"DESCLIST", "SERTEXT", "CERTEXT", "CALDATETEXT", "CalIntCombo", "GPIBCombo",
+                                "VALTEXT", "LabUncertCombo"})
+            EXPECT_FALSE(form->findChild<QWidget*>(box)->isEnabled()) << box;
+        select(form, 12);
+        child<QLineEdit>(form, "SERTEXT")->setText("CHANGED");
+        select(form, 11);
+        command("EditAdd"); // not connected in view-only mode
+        EXPECT_EQ(list(form)->count(), 12);
+        EXPECT_EQ(stored("12", "SERIAL_NO"), "R-12");
+        main.reset();
+    }
+}
+
+TEST_F(TracWindow, AddClearCopyAndPaste) {
+    TracForm* form = open("ADMINISTRATOR");
+
+    command("EditAdd");
+    ASSERT_EQ(list(form)->count(), 13);
+    EXPECT_EQ(list(form)->currentRow(), 12);
+    EXPECT_EQ(line(form, 12), RegisterListLine(13, "", "", "", "L"));
+    EXPECT_EQ(stored("13", "Location"), "L");
+
+    // Clear: refused in slots 1 to 5; slot 7 keeps its description.
+    select(form, 3);
+    dialogs.expectMessage("Clear error");
+    command("EditClear");
+    EXPECT_EQ(dialogs.last().text, "Cannot Clear - Items 1 to 5 Are Fixed");
+    select(form, 7);
+    dialogs.expectMessage("Confirm clear", MsgAnswer::Yes);
+    command("EditClear");
+    EXPECT_EQ(dialogs.last().text, "Clear all data for - " + kFiller + "\nAre you sure?");
+    select(form, 1);
+    EXPECT_EQ(stored("07", "INST_DESCRIPTION"), kFiller);
+    EXPECT_EQ(stored("07", "SERIAL_NO"), "");
+
+    // Copy: refused in slot 10; slot 11 fills the buffer and the panel.
+    select(form, 10);
+    dialogs.expectMessage("Instruments 1 to 10 cannot be copied.");
+    command("EditCopy");
+    select(form, 13);
+    dialogs.expectMessage("There is nothing to paste (copy buffer empty)");
+    command("EditPaste");
+    select(form, 11);
+    command("EditCopy");
+    EXPECT_EQ(main->findChild<QLabel*>("CopyPanel")->text(), "  Copy Buffer : Shunt 0.1 Ohm");
+
+    // Paste: into an empty slot without a question, over an instrument after one, never
+    // into slots 1 to 10.
+    select(form, 13);
+    command("EditPaste");
+    select(form, 12);
+    dialogs.expectMessage("Overwrite an Existing Tracable Instrument", MsgAnswer::Yes);
+    command("EditPaste");
+    EXPECT_TRUE(dialogs.last().text.contains("Serial Number : R-12\n"));
+    select(form, 8);
+    dialogs.expectMessage("Instruments 1 to 10 cannot be pasted over.");
+    command("EditPaste");
+    for (const char* key : {"12", "13"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(stored(key, "INST_DESCRIPTION"), "Shunt 0.1 Ohm");
+        EXPECT_EQ(stored(key, "SERIAL_NO"), "SH-11");
+        EXPECT_EQ(stored(key, "CAL_DATE"), "03/04/24");
+        EXPECT_EQ(stored(key, "VALUE"), "0.1 Ohm");
+    }
+}
+
+TEST_F(TracWindow, ALinkedSlotWithoutTheServerShowsLocalDetails) {
+    db().exec("UPDATE TRACEABILITY SET Location = 'S' WHERE INST_NO = '12'");
+    ctx.ResultsPath = "C:\\Runval\\Certificates";
+    TracForm* form = open("ADMINISTRATOR", false,
+                          "Traceable Instruments Linked to SERVER, But System Setting is now LOCAL");
+    EXPECT_TRUE(line(form, 11).endsWith("S"));
+    select(form, 12);
+    EXPECT_EQ(child<QLineEdit>(form, "SERTEXT")->text(), "R-12");
+    EXPECT_EQ(caption(form), " Information For Resistor 10k [LOCAL - SERVER NOT AVAILABLE]");
+    EXPECT_FALSE(child<QRadioButton>(form, "LocOptServer")->isEnabled());
+}
+
+} // namespace
