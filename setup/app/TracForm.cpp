@@ -43,12 +43,14 @@ QFont registerFont() {
     return font;
 }
 
-QLabel* columnHeading(const QString& caption, int columns, QWidget* parent) {
-    auto* label = new QLabel(caption, parent);
+// A heading over the list; its buddy makes "&&" show as one ampersand.
+QLabel* columnHeading(const QString& caption, int columns, QWidget* list) {
+    auto* label = new QLabel(caption, list->parentWidget());
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Raised);
     label->setFont(registerFont());
     label->setTextFormat(Qt::PlainText);
+    label->setBuddy(list);
     if (columns > 0)
         label->setFixedWidth(columns * QFontMetrics(registerFont()).horizontalAdvance(QLatin1Char('X')));
     return label;
@@ -85,19 +87,18 @@ TracForm::TracForm(BramikContext& context, QWidget* parent)
     if (parent)
         main_ = qobject_cast<MainForm*>(parent->window());
 
-    auto* headings = new QHBoxLayout;
-    headings->setSpacing(0);
-    headings->setContentsMargins(2, 0, 0, 0);
-    headings->addWidget(columnHeading(QStringLiteral(" No."), 4, this));
-    headings->addWidget(columnHeading(QStringLiteral(" Model Number && Description"), 43, this));
-    headings->addWidget(columnHeading(QStringLiteral(" Serial Number"), 23, this));
-    headings->addWidget(columnHeading(QStringLiteral(" GPIB/RS232"), 10, this));
-    headings->addWidget(columnHeading(QStringLiteral(" Location"), 0, this), 1);
-
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("INSTLIST"));
     list_->setFont(registerFont());
     list_->setMinimumHeight(110);
+    auto* headings = new QHBoxLayout;
+    headings->setSpacing(0);
+    headings->setContentsMargins(2, 0, 0, 0);
+    headings->addWidget(columnHeading(QStringLiteral(" No."), 4, list_));
+    headings->addWidget(columnHeading(QStringLiteral(" Model Number && Description"), 43, list_));
+    headings->addWidget(columnHeading(QStringLiteral(" Serial Number"), 22, list_));
+    headings->addWidget(columnHeading(QStringLiteral(" GPIB/RS232"), 12, list_));
+    headings->addWidget(columnHeading(QStringLiteral(" Location"), 0, list_), 1);
 
     panel_ = new QGroupBox(this);
     panel_->setObjectName(QStringLiteral("SelInstPanel"));
@@ -259,6 +260,21 @@ TracForm::TracForm(BramikContext& context, QWidget* parent)
 }
 
 TracForm::~TracForm() = default;
+
+void TracForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    // Centred across the main window's work area, 500 twips above its middle.
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QWidget* area = frame ? frame->parentWidget() : nullptr;
+    if (!frame || !area)
+        return;
+    const int left = (area->width() - frame->width()) / 2;
+    const int top = (area->height() - frame->height()) / 2 - 500 / common::kTwipsPerPixel;
+    frame->move(std::max(0, left), std::max(0, top));
+}
 
 TracRegister::Slot* TracForm::shown() {
     if (index_ < 0 || index_ >= static_cast<int>(reg_.entries().size()))

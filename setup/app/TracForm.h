@@ -51,6 +51,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void selectSlot(int index);
@@ -76,6 +77,7 @@ private:
     bool loading_ = false;
     bool viewOnly_ = false;
     bool closing_ = false;
+    bool placed_ = false;
     QString prefix_ = QStringLiteral("Information For");
 
     QListWidget* list_ = nullptr;
