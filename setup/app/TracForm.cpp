@@ -2,6 +2,7 @@
 
 #include "common/gui/Background.h"
 #include "common/gui/Twips.h"
+#include "common/helpers/SharedHelpers.h"
 #include "common/schema/StandardSlots.h"
 #include "common/services/ErrorPolicy.h"
 #include "setup/app/MainForm.h"
@@ -385,8 +386,10 @@ void TracForm::FlashGPIB() {
 }
 
 void TracForm::CheckUncertFile() {
-    const QString name = desc_->currentText().trimmed();
-    if (common::schema::HasNoUncertaintyFile(name) || name.isEmpty())
+    QString description = desc_->currentText();
+    const QString name = common::helpers::SafeFileName(description);
+    // A blank description names no file either.
+    if (common::schema::HasNoUncertaintyFile(name) || name.trimmed().isEmpty())
         ctx_.dialogs->show(QStringLiteral("Check / Create Uncertainty Database"),
                            QStringLiteral("Could not determine instrument - please ensure a description is "
                                           "entered\n\ne.g. 8441A Multi-Product Calibrator."),

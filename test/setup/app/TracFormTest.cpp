@@ -261,6 +261,20 @@ TEST_F(TracWindow, OkAndTheCloseBoxCheckTheAddress) {
     }
 }
 
+TEST_F(TracWindow, EditUncertaintiesRefusesSlotsWithoutAnInstrument) {
+    TracForm* form = open("ADMINISTRATOR");
+    const std::pair<int, bool> cases[] = {
+        {1, true}, {4, true}, {8, true}, {11, false}}; // DEMO MODE, NONE, blank
+    for (const auto& [slot, refused] : cases) {
+        SCOPED_TRACE(slot);
+        select(form, slot);
+        if (refused)
+            dialogs.expectMessage("Check / Create Uncertainty Database");
+        child<QPushButton>(form, "UncertBut")->click();
+        dialogs.verify();
+    }
+}
+
 TEST_F(TracWindow, FlashGpibTakesFourSteps) {
     TracForm* form = open("ADMINISTRATOR");
     const double before = clock.waitedSeconds();
