@@ -2,21 +2,35 @@
 // saved certificates in the results database and prints them.
 #include "certificate-print/app/MainForm.h"
 #include "certificate-print/app/ProgramInfo.h"
+#include "certificate-print/app/StartForm.h"
 #include "certificate-print/app/TolmereContext.h"
 #include "common/gui/QtDialogService.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(programinfo::TolmereName());
     common::QtDialogService dialogs;
+    common::SystemProcessService processes;
     tolmere::TolmereContext context;
     context.StartFolder = QDir::currentPath();
     context.dialogs = &dialogs;
+    context.processes = &processes;
     if (!tolmere::startTolmere(context))
         return 0;
+    {
+        // The splash with the start-up log stands for two seconds.
+        tolmere::StartForm splash(context);
+        splash.setLog(context.StartupLog);
+        splash.show();
+        QEventLoop pause;
+        QTimer::singleShot(2000, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
     tolmere::MainForm window(context);
     dialogs.setParent(&window);
     QObject::connect(&window, &tolmere::MainForm::programEnded, &app, &QCoreApplication::quit,

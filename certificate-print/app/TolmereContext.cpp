@@ -4,6 +4,7 @@
 #include "common/repositories/ResultsRepository.h"
 #include "common/repositories/SetupRepository.h"
 #include "common/schema/Schema.h"
+#include "common/settings/ProgramOptions.h"
 #include "common/settings/SettingsFiles.h"
 #include "common/text/ControlChars.h"
 
@@ -16,6 +17,8 @@ using common::MsgIcon;
 bool startTolmere(TolmereContext& ctx) {
     common::DialogService& dialogs = *ctx.dialogs;
     ctx.CustomerMode = common::files::exists(ctx.StartFolder, QStringLiteral("CCD.dat"));
+    ctx.DistributorName = common::settings::LoadDistributorName(ctx.StartFolder);
+    ctx.StartupLog = QStringLiteral("Looking for setup file...");
     if (!common::files::exists(ctx.StartFolder, common::schema::kSetupDatabaseFile)) {
         dialogs.show(QString(), QStringLiteral("Initialisation file not found -") + common::CR +
                                     QStringLiteral("Cannot find 'ZynInit.MDB'.") + common::CR +
@@ -30,18 +33,25 @@ bool startTolmere(TolmereContext& ctx) {
     common::repositories::SetupRepository setup(ctx.connections, ctx.StartFolder,
                                                 common::db::Database::Mode::ReadOnly);
     const auto init = setup.initialize();
-    if (init)
+    if (init) {
+        ctx.StartupLog += QStringLiteral("found\n") + QDir::cleanPath(ctx.StartFolder).toLower() +
+                          QLatin1Char('/') + common::schema::kSetupDatabaseFile + QStringLiteral("\n");
         ctx.paths = common::settings::LabPaths::fromStored(common::repositories::text(init->DATA_PATH),
                                                            common::repositories::text(init->RESULTS_PATH),
                                                            common::repositories::text(init->PROC_PATH));
-    else
+        ctx.StartupLog += QStringLiteral("Programs located OK.\nCertificates located OK.\n");
+    } else {
         showError(init.error().message);
+    }
     ctx.LanguageName = common::settings::LoadLanguageSetting(ctx.paths.DataPath, dialogs);
+    ctx.StartupLog += QStringLiteral("Language Setting = ") + ctx.LanguageName;
     const QString languages = ctx.paths.LanguagesFolder();
     if (!languages.isEmpty() && !QDir().mkpath(languages))
         showError(QStringLiteral("Path not found: ") + languages);
     if (!ctx.paths.DataPath.isEmpty() && !QDir::setCurrent(ctx.paths.DataPath))
         showError(QStringLiteral("Path not found: ") + ctx.paths.DataPath);
+    if (!ctx.paths.DataPath.isEmpty())
+        ctx.OptCrystalReports = common::settings::ReadProgramOptions(ctx.paths.DataPath).OptCrystalReports;
     if (ctx.CustomerMode && !ctx.paths.ResultsPath.isEmpty()) {
         common::repositories::ResultsRepository results(ctx.connections, ctx.paths.ResultsPath,
                                                         common::db::Database::Mode::ReadOnly);

@@ -4,7 +4,9 @@
 
 #include "common/repositories/Connections.h"
 #include "common/services/DialogService.h"
+#include "common/services/ProcessService.h"
 #include "common/settings/LabPaths.h"
+#include "common/settings/SettingsFiles.h"
 
 #include <QString>
 
@@ -16,15 +18,20 @@ struct TolmereContext {
     QString LanguageName = QStringLiteral("English");
     bool CustomerMode = false; // CCD.dat in the start folder
     QString CustomerName;      // customer mode: the customer whose certificates are kept here
+    QString DistributorName = QString(common::settings::DefaultDistributor); // DSet.dat of the start folder
+    int OptCrystalReports = 0; // RV98Opt.dat: certificates may be printed from report files
+    QString StartupLog;        // what start-up found, shown on the splash
     common::DialogService* dialogs = nullptr;
+    common::ProcessService* processes = nullptr; // the text editor of the text files
     common::repositories::Connections connections;
 
     QString LanguageDatabasePath() const { return paths.LanguageDatabasePath(LanguageName); }
 };
 
-// Start-up: customer mode, the setup database of the start folder (its absence ends the
-// program after its box), the folders, the language and the customer's name; the programs
-// folder becomes the current folder. False when the program must end.
+// Start-up: customer mode, the distributor's name, the setup database of the start folder (its absence ends
+// the program after its box), the folders, the language and the customer's name; the programs folder becomes
+// the current folder and its options are read. Each step found is logged in StartupLog. False when the
+// program must end.
 bool startTolmere(TolmereContext& context);
 
 } // namespace tolmere

@@ -1,0 +1,45 @@
+#pragma once
+// Pieces of the programs' splash and about windows: their fonts, coloured texts and
+// coloured rules.
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QWidget;
+
+namespace common::gui {
+
+// The splash windows' title colour.
+inline const QColor kSplashTitleBlue(0, 97, 165);
+// The colour of a splash window's start-up log.
+inline const QColor kSplashLogDarkRed(128, 0, 0);
+
+// A splash window: borderless, not in the task bar, of a fixed size, white, in the splash
+// windows' bold face.
+void dressSplashWindow(QWidget* window, const QSize& size);
+
+// The splash window's blue border over its whole size ("Shape1").
+QFrame* splashBorder(QWidget* window);
+
+// A font of the family at the point size; a "... Black" family keeps its heavy weight where
+// that face is not installed.
+QFont splashFont(const QString& family, double points, bool bold);
+
+// A borderless rule filled with the colour.
+QFrame* colouredLine(QWidget* parent, const QString& name, const QRect& geometry,
+                     const QColor& colour = kSplashTitleBlue);
+
+// Gives the label's text the colour.
+void colourText(QLabel* label, const QColor& colour);
+
+// Shows the distributor's logo DLogo.bmp of the folder (found without regard to case) in
+// the label, at most `bound` in size. False (the label unchanged) when there is no such
+// picture or it cannot be read.
+bool showDistributorLogo(QLabel* label, const QString& folder, const QSize& bound);
+
+} // namespace common::gui
