@@ -1,12 +1,16 @@
 #include "certificate-print/app/MainForm.h"
 
+#include "certificate-print/app/StartForm.h"
 #include "certificate-print/certificate/CertificateMessages.h"
 #include "certificate-print/forms/LogoForm.h"
+#include "common/files/FileLayer.h"
+#include "common/gui/Background.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -79,8 +83,7 @@ void MainForm::buildMenus() {
     file->addSeparator();
     item(file, "FileExitMenu", QStringLiteral("&Exit"), [this] { confirmExit(); });
 
-    // The windows behind the label printer, text file and about commands are not built yet;
-    // their commands stay disabled.
+    // The label printer window is not built yet; its command stays disabled.
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("OptMenu"));
     QMenu* logos = options->addMenu(QStringLiteral("&Set Logo Positions"));
@@ -92,18 +95,16 @@ void MainForm::buildMenus() {
     for (int i = 0; i < 3; ++i)
         item(logos, logoNames[i], logoCaptions[i],
              [this, i] { editLogoPosition(static_cast<LogoKind>(i + 1)); });
-    for (const auto& [name, caption] : {std::pair{"ConfLabPrint", "&Configure Label Printer"},
-                                        std::pair{"EditConformText", "&Edit Certificate of Conformance Text"},
-                                        std::pair{"EditFooterMenu", "&Edit Certificate Footer Text"}}) {
-        QAction* a = options->addAction(QLatin1String(caption));
-        a->setObjectName(QLatin1String(name));
-        a->setEnabled(false);
-    }
+    QAction* labelPrinter = options->addAction(QStringLiteral("&Configure Label Printer"));
+    labelPrinter->setObjectName(QStringLiteral("ConfLabPrint"));
+    labelPrinter->setEnabled(false);
+    item(options, "EditConformText", QStringLiteral("&Edit Certificate of Conformance Text"),
+         [this] { editConformanceText(); });
+    item(options, "EditFooterMenu", QStringLiteral("&Edit Certificate Footer Text"),
+         [this] { editFooterText(); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
-    QAction* about = help->addAction(QStringLiteral("&About Tolmere"));
-    about->setObjectName(QStringLiteral("HelpAbout"));
-    about->setEnabled(false);
+    item(help, "HelpAbout", QStringLiteral("&About Tolmere"), [this] { showAbout(); });
 }
 
 void MainForm::buildToolbar() {
@@ -204,6 +205,42 @@ void MainForm::editLogoPosition(LogoKind kind) {
     form.exec();
 }
 
+void MainForm::editConformanceText() {
+    editTextFile(QStringLiteral("Conformance.txt"),
+                 QStringLiteral("The certificate of conformance text file could not be loaded."),
+                 QStringLiteral("Could not load file 'Conformance.txt'"));
+}
+
+void MainForm::editFooterText() {
+    editTextFile(QStringLiteral("StdFooter.txt"),
+                 QStringLiteral("The certificate footer text file could not be loaded."),
+                 QStringLiteral("Could not load file 'StdFooter.txt'"));
+}
+
+void MainForm::editTextFile(const QString& fileName, const QString& failText, const QString& failTitle) {
+    bool started = false;
+    if (ctx_.processes && !ctx_.paths.ResultsPath.isEmpty()) {
+        const QString path = common::files::resolveForWrite(ctx_.paths.ResultsPath, fileName);
+        // Opening without truncating creates the file empty when it is missing.
+        QFile file(path);
+        if (file.open(QIODevice::ReadWrite)) {
+            file.close();
+            try {
+                started = ctx_.processes->editText(path);
+            } catch (const std::exception&) {
+                // A start that raises an error is reported below like one that fails.
+                started = false;
+            }
+        }
+    }
+    if (!started)
+        ctx_.dialogs->show(failTitle, failText, common::MsgIcon::Information);
+}
+
+void MainForm::showAbout() {
+    ShowAboutBox(ctx_, this);
+}
+
 void MainForm::setProgress(int value) {
     progress_->setValue(std::clamp(value, 0, 100));
 }
@@ -221,6 +258,7 @@ void MainForm::searchCertificates() {
         searchWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     placeChild(area_, searchWindow_);
+    common::gui::ApplyBackgroundPicture(search_, ctx_.paths.DataPath);
     searchWindow_->show();
     area_->setActiveSubWindow(searchWindow_);
 }
@@ -234,6 +272,7 @@ void MainForm::showList(const std::vector<CertificateEntry>& entries, const QStr
     }
     placeChild(area_, listWindow_);
     list_->show(entries, captionSuffix, customerColumn);
+    common::gui::ApplyBackgroundPicture(list_, ctx_.paths.DataPath);
     listWindow_->setWindowTitle(list_->windowTitle());
     listWindow_->show();
     area_->setActiveSubWindow(listWindow_);

@@ -36,6 +36,12 @@ public:
     void disableToolbar();
     void enableToolbar();
     void setProgress(int value);
+    // EditConformText and EditFooterMenu: the text file of the certificates folder (created
+    // empty when missing) opened in the text editor without waiting.
+    void editConformanceText();
+    void editFooterText();
+    // HelpAbout: the about box, modal.
+    void showAbout();
     // LogoMenu(i): the logo position window for one logo, modal.
     void editLogoPosition(LogoKind kind);
 
@@ -58,6 +64,7 @@ private:
     void applyLanguage();
     void setListOpen(bool open);
     void closeSearchWindows();
+    void editTextFile(const QString& fileName, const QString& failText, const QString& failTitle);
     // CertSearchForm::Hooks
     void showList(const std::vector<CertificateEntry>& entries, const QString& captionSuffix,
                   bool customerColumn) override;

@@ -3,10 +3,14 @@
 #include "certificate-print/app/MainForm.h"
 #include "../CertificateFixture.h"
 #include "certificate-print/app/TolmereContext.h"
+#include "RecordingProcessService.h"
 #include "ScriptedDialogs.h"
+#include "TestFiles.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -176,6 +180,74 @@ TEST_F(TolmereWindow, ClosingAsksFirst) {
     EXPECT_TRUE(window->isVisible());
     dialogs.expectMessage("Exit Application", MsgAnswer::Yes);
     EXPECT_TRUE(window->close());
+}
+
+TEST_F(TolmereWindow, TextFilesOpenInTheEditorWithoutWaiting) {
+    testsupport::RecordingProcessService processes;
+    context.processes = &processes;
+    testsupport::writeBytes(dir.file("StdFooter.txt"), "Kept footer\r\n");
+    struct Case {
+        const char* action;
+        const char* file;
+        QByteArray content; // after the edit is started
+    };
+    const Case cases[] = {{"EditConformText", "Conformance.txt", ""}, // created empty
+                          {"EditFooterMenu", "StdFooter.txt", "Kept footer\r\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        processes.clear();
+        window->findChild<QAction*>(QLatin1String(c.action))->trigger();
+        ASSERT_EQ(processes.calls().size(), 1u);
+        EXPECT_EQ(processes.last().kind, testsupport::ProcessCall::Kind::EditText);
+        EXPECT_EQ(processes.last().program, dir.file(QLatin1String(c.file)));
+        EXPECT_EQ(testsupport::readBytes(dir.file(QLatin1String(c.file)), "missing"), c.content);
+    }
+    // The toolbar button starts the same edit.
+    processes.clear();
+    window->searchForm()->exitClicked();
+    window->menuButton(3)->click();
+    ASSERT_EQ(processes.calls().size(), 1u);
+    EXPECT_EQ(processes.last().program, dir.file("Conformance.txt"));
+}
+
+TEST_F(TolmereWindow, ATextFileThatCannotBeEditedIsSaid) {
+    testsupport::RecordingProcessService processes;
+    context.processes = &processes;
+    processes.setSucceeds(false);
+    dialogs.expectMessage("Could not load file 'Conformance.txt'");
+    window->editConformanceText();
+    EXPECT_EQ(dialogs.last().text, "The certificate of conformance text file could not be loaded.");
+    EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Information);
+
+    processes.setSucceeds(true);
+    processes.setThrows(true);
+    dialogs.expectMessage("Could not load file 'StdFooter.txt'");
+    window->editFooterText();
+    EXPECT_EQ(dialogs.last().text, "The certificate footer text file could not be loaded.");
+
+    // A certificates folder that does not exist: nothing is created, the box is shown.
+    processes.setThrows(false);
+    processes.clear();
+    context.paths.ResultsPath = dir.file("missing");
+    dialogs.expectMessage("Could not load file 'StdFooter.txt'");
+    window->editFooterText();
+    EXPECT_TRUE(processes.calls().empty());
+}
+
+TEST_F(TolmereWindow, SearchAndListStandOnTheBackgroundPicture) {
+    EXPECT_FALSE(search->autoFillBackground()); // no picture in the programs folder
+    testsupport::TempDir programs;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(programs.file("background.JPG"), "JPG"));
+    context.paths.DataPath = programs.path();
+    window->searchCertificates();
+    search->findClicked();
+    for (QWidget* form : {static_cast<QWidget*>(search), static_cast<QWidget*>(window->listForm())}) {
+        SCOPED_TRACE(form->objectName().toStdString());
+        EXPECT_TRUE(form->autoFillBackground());
+        EXPECT_FALSE(form->palette().brush(QPalette::Window).texture().isNull());
+    }
 }
 
 TEST(TolmereStart, WithoutTheSetupDatabaseTheProgramEnds) {
