@@ -1,8 +1,10 @@
 #include "setup/app/TracForm.h"
 
 #include "common/gui/Background.h"
+#include "common/gui/CaptionApplier.h"
 #include "common/gui/Twips.h"
 #include "common/helpers/SharedHelpers.h"
+#include "common/lang/LanguageTable.h"
 #include "common/schema/StandardSlots.h"
 #include "common/services/ErrorPolicy.h"
 #include "setup/app/MainForm.h"
@@ -27,6 +29,7 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace bramik {
 
@@ -45,8 +48,9 @@ QFont registerFont() {
 }
 
 // A heading over the list; its buddy makes "&&" show as one ampersand.
-QLabel* columnHeading(const QString& caption, int columns, QWidget* list) {
+QLabel* columnHeading(const char* name, const QString& caption, int columns, QWidget* list) {
     auto* label = new QLabel(caption, list->parentWidget());
+    label->setObjectName(QString::fromLatin1(name));
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Raised);
     label->setFont(registerFont());
@@ -73,8 +77,9 @@ QComboBox* choiceBox(const char* name, QWidget* parent) {
 }
 
 // A caption with "&&" that shows one ampersand: a label with a buddy takes "&" as a mnemonic.
-QLabel* fieldLabel(const QString& caption, QWidget* buddy, QWidget* parent) {
+QLabel* fieldLabel(const char* name, const QString& caption, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
     label->setBuddy(buddy);
     return label;
 }
@@ -95,11 +100,12 @@ TracForm::TracForm(BramikContext& context, QWidget* parent)
     auto* headings = new QHBoxLayout;
     headings->setSpacing(0);
     headings->setContentsMargins(2, 0, 0, 0);
-    headings->addWidget(columnHeading(QStringLiteral(" No."), 4, list_));
-    headings->addWidget(columnHeading(QStringLiteral(" Model Number && Description"), 43, list_));
-    headings->addWidget(columnHeading(QStringLiteral(" Serial Number"), 22, list_));
-    headings->addWidget(columnHeading(QStringLiteral(" GPIB/RS232"), 12, list_));
-    headings->addWidget(columnHeading(QStringLiteral(" Location"), 0, list_), 1);
+    headings->addWidget(columnHeading("NumHead", QStringLiteral(" No."), 4, list_));
+    headings->addWidget(
+        columnHeading("ModelHead", QStringLiteral(" Model Number && Description"), 43, list_));
+    headings->addWidget(columnHeading("SerHead", QStringLiteral(" Serial Number"), 22, list_));
+    headings->addWidget(columnHeading("GPIBHead", QStringLiteral(" GPIB/RS232"), 12, list_));
+    headings->addWidget(columnHeading("LocHead", QStringLiteral(" Location"), 0, list_), 1);
 
     panel_ = new QGroupBox(this);
     panel_->setObjectName(QStringLiteral("SelInstPanel"));
@@ -117,24 +123,28 @@ TracForm::TracForm(BramikContext& context, QWidget* parent)
     auto* fields = new QWidget(panel_);
     auto* grid = new QGridLayout(fields);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(fieldLabel(QStringLiteral("Serial Number"), serial_, fields), 0, 0);
-    grid->addWidget(fieldLabel(QStringLiteral("Certificate Number"), cert_, fields), 0, 1);
-    grid->addWidget(fieldLabel(QStringLiteral("Calibration Date"), date_, fields), 0, 2);
+    grid->addWidget(fieldLabel("SerLab", QStringLiteral("Serial Number"), serial_, fields), 0, 0);
+    grid->addWidget(fieldLabel("CertLab", QStringLiteral("Certificate Number"), cert_, fields), 0, 1);
+    grid->addWidget(fieldLabel("CalDateLab", QStringLiteral("Calibration Date"), date_, fields), 0, 2);
     grid->addWidget(serial_, 1, 0);
     grid->addWidget(cert_, 1, 1);
     grid->addWidget(date_, 1, 2);
-    grid->addWidget(fieldLabel(QStringLiteral("Calibration Interval"), interval_, fields), 2, 0);
-    grid->addWidget(
-        fieldLabel(QStringLiteral("COM Port (COM1 to COM8) or GPIB Address (0 to 30)"), address_, fields), 2,
-        1, 1, 2);
+    grid->addWidget(fieldLabel("CalIntLab", QStringLiteral("Calibration Interval"), interval_, fields), 2, 0);
+    grid->addWidget(fieldLabel("GPIBLab", QStringLiteral("COM Port (COM1 to COM8) or GPIB Address (0 to 30)"),
+                               address_, fields),
+                    2, 1, 1, 2);
     auto* intervalRow = new QHBoxLayout;
     intervalRow->addWidget(interval_, 1);
-    intervalRow->addWidget(new QLabel(QStringLiteral("Weeks"), fields));
+    auto* weeks = new QLabel(QStringLiteral("Weeks"), fields);
+    weeks->setObjectName(QStringLiteral("WeeksLab"));
+    intervalRow->addWidget(weeks);
     grid->addLayout(intervalRow, 3, 0);
     grid->addWidget(address_, 3, 1);
-    grid->addWidget(fieldLabel(QStringLiteral("Measured Value (Including Units) [Optional]"), value_, fields),
-                    4, 0, 1, 2);
-    grid->addWidget(fieldLabel(QStringLiteral("Uncertainty Template (Optional)"), template_, fields), 4, 2);
+    grid->addWidget(
+        fieldLabel("ValLab", QStringLiteral("Measured Value (Including Units) [Optional]"), value_, fields),
+        4, 0, 1, 2);
+    grid->addWidget(
+        fieldLabel("UncertLab", QStringLiteral("Uncertainty Template (Optional)"), template_, fields), 4, 2);
     grid->addWidget(value_, 5, 0, 1, 2);
     grid->addWidget(template_, 5, 2);
 
@@ -174,7 +184,8 @@ TracForm::TracForm(BramikContext& context, QWidget* parent)
 
     auto* panelLayout = new QVBoxLayout(panel_);
     auto* descRow = new QHBoxLayout;
-    descRow->addWidget(fieldLabel(QStringLiteral("Instrument Model Number && Description "), desc_, panel_));
+    descRow->addWidget(
+        fieldLabel("InstLab", QStringLiteral("Instrument Model Number && Description "), desc_, panel_));
     descRow->addStretch(1);
     descRow->addWidget(locations);
     descRow->addWidget(viewLocPanel_);
@@ -292,7 +303,35 @@ void TracForm::reportLoadProblem(const common::repositories::Error& error) {
         common::MsgIcon::Exclamation);
 }
 
+void TracForm::InitLang() {
+    // English, a missing database or a missing row load nothing: every built-in text stays.
+    const auto table = common::lang::LanguageTable::load(ctx_.LanguageDatabasePath, ctx_.LanguageName,
+                                                         QStringLiteral("BMScreen 7"));
+    // The serial number's key names both its field label and its list heading.
+    static const std::vector<common::gui::CaptionBinding> bindings{
+        {QStringLiteral("Instrument Traceability"), QString()},
+        {QStringLiteral("OK"), QStringLiteral("OKBut")},
+        {QStringLiteral("Download"), QStringLiteral("DownloadBut")},
+        {QStringLiteral("Inst Model"), QStringLiteral("InstLab")},
+        {QStringLiteral("Ser No"), QStringLiteral("SerLab")},
+        {QStringLiteral("Cert No"), QStringLiteral("CertLab")},
+        {QStringLiteral("Cal Date"), QStringLiteral("CalDateLab")},
+        {QStringLiteral("Cal Int"), QStringLiteral("CalIntLab")},
+        {QStringLiteral("Weeks"), QStringLiteral("WeeksLab")},
+        {QStringLiteral("COM Port"), QStringLiteral("GPIBLab")},
+        {QStringLiteral("MeasVal"), QStringLiteral("ValLab")},
+        {QStringLiteral("InfoPanelMsg"), QStringLiteral("InfoPanel")},
+        {QStringLiteral("Number"), QStringLiteral("NumHead")},
+        {QStringLiteral("Model No"), QStringLiteral("ModelHead")},
+        {QStringLiteral("Ser No"), QStringLiteral("SerHead")},
+        {QStringLiteral("GPIB"), QStringLiteral("GPIBHead")},
+    };
+    common::gui::applyCaptions(this, table, bindings);
+    prefix_ = table.text(QStringLiteral("Information For"), QStringLiteral("Information For"));
+}
+
 void TracForm::Load() {
+    InitLang();
     common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
     viewOnly_ = OpensViewOnly(ctx_);
     loading_ = true;

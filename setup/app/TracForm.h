@@ -33,6 +33,9 @@ public:
     // The window's load: the list of slots, the choice lists, the first slot shown, and the
     // main window's register commands connected (editing) or the view-only mode.
     void Load();
+    // The captions, labels, list headings and the detail frame's prefix in the laboratory's
+    // language; the built-in English texts stay for every key the language row lacks.
+    void InitLang();
     // Adds "" and the name of every uncertainty template (without ".mdb") to the template list.
     void LoadUncList();
     // Draws attention to the address box: red, white, red, white, 0.2 s each.

@@ -372,3 +372,79 @@ TEST_F(TracWindow, ALinkedSlotWithoutTheServerShowsLocalDetails) {
 }
 
 } // namespace
+
+TEST_F(TracWindow, CaptionsInTheLanguageOfTheLaboratory) {
+    ASSERT_TRUE(QDir().mkpath(at("Languages")));
+    {
+        common::db::Database lang = common::db::Database::create(at("Languages/French.mdb"));
+        common::db::TableDef t;
+        t.name = "BMScreen 7";
+        const char* fields[] = {"Language Type",
+                                "Instrument Traceability",
+                                "OK",
+                                "Information For",
+                                "Ser No",
+                                "Cal Date",
+                                "Weeks",
+                                "InfoPanelMsg",
+                                "Number",
+                                "GPIB"};
+        for (const char* f : fields)
+            t.fields.push_back(common::db::FieldDef{QString::fromLatin1(f), common::db::FieldType::Text, 60});
+        lang.createTable(t);
+        // "Cal Date" stays Null: its label keeps the English text, as every key left out does.
+        lang.query("INSERT INTO \"BMScreen 7\" (\"Language Type\", \"Instrument Traceability\", \"OK\", "
+                   "\"Information For\", \"Ser No\", \"Weeks\", \"InfoPanelMsg\", \"Number\", \"GPIB\") "
+                   "VALUES ('French', 'Traçabilité des instruments', '&Valider', 'Informations pour', "
+                   "'N° de série', 'Semaines', '<<< Réglages liés au calibrateur >>>', ' N°', ' Adresse')")
+            .exec();
+    }
+    ctx.LanguageName = "French";
+    ctx.LanguageDatabasePath = at("Languages/French.mdb");
+
+    const std::pair<const char*, const char*> shown[] = {
+        {"OKBut", "&Valider"},
+        {"SerLab", "N° de série"},
+        {"SerHead", "N° de série"},
+        {"WeeksLab", "Semaines"},
+        {"InfoPanel", "<<< Réglages liés au calibrateur >>>"},
+        {"NumHead", " N°"},
+        {"GPIBHead", " Adresse"},
+        {"CalDateLab", "Calibration Date"},
+        {"CertLab", "Certificate Number"},
+        {"ModelHead", " Model Number && Description"},
+        {"LocHead", " Location"},
+        {"UncertLab", "Uncertainty Template (Optional)"},
+    };
+    const auto captionOf = [](QObject* control) {
+        if (auto* button = qobject_cast<QPushButton*>(control))
+            return button->text();
+        return qobject_cast<QLabel*>(control)->text();
+    };
+
+    TracForm* form = open("ADMINISTRATOR");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), "Traçabilité des instruments");
+    for (const auto& [name, text] : shown)
+        EXPECT_EQ(captionOf(child<QWidget>(form, name)), QString::fromUtf8(text)) << name;
+    select(form, 12);
+    EXPECT_EQ(caption(form), " Informations pour Resistor 10k [LOCAL]");
+    select(form, 8);
+    EXPECT_EQ(caption(form), " Informations pour [No Description / Model Number] [LOCAL]");
+    main.reset();
+
+    // View-only: the translated caption with its English suffix.
+    form = open("ENGINEER");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), "Traçabilité des instruments [VIEW ONLY]");
+    main.reset();
+
+    // A language without a row keeps every English text.
+    ctx.LanguageName = "German";
+    form = open("ADMINISTRATOR");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), "Instrument Traceability");
+    EXPECT_EQ(child<QLabel>(form, "SerLab")->text(), "Serial Number");
+    select(form, 12);
+    EXPECT_EQ(caption(form), " Information For Resistor 10k [LOCAL]");
+}
