@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace common::schema {
 
@@ -30,6 +31,19 @@ bool IsSlotListSeparator(const QString& entry);
 // The model list of slot n (1 and above), in display order: headings, blank separators and
 // models. Slots 8 to 10 and every user slot offer "** NONE **" alone.
 QStringList StandardSlotList(int slot);
+
+// The model code the run program gives the standard of a role slot (1 to 7): the code of
+// the first entry with a prefix that begins the description. The prefixes cover every model
+// of the slot's list and a few older models that the list no longer offers.
+struct SlotModelCode {
+    QStringList prefixes;
+    QString model;
+};
+// The entries of slot n in the order they are tried; empty beyond slot 7.
+const std::vector<SlotModelCode>& SlotModelCodes(int slot);
+// "None" for a description that no entry recognises.
+QString SlotModelCodeOf(int slot, const QString& description);
+inline const QString kNoModel = QStringLiteral("None");
 
 // The role captions of the slots as the register states them ("[1] = Multifunction
 // Calibrator", ..., "[11+] = User").

@@ -2,6 +2,7 @@
 
 #include "calibration-run/instruments/ports/ComPortMap.h"
 #include "common/db/Database.h"
+#include "common/schema/StandardSlots.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -16,13 +17,6 @@ int toInteger16(double value) {
     if (!std::isfinite(rounded) || rounded < -32768.0 || rounded > 32767.0)
         throw StartupError{startuperror::Overflow, QStringLiteral("Overflow")};
     return static_cast<int>(rounded);
-}
-
-bool startsWithAny(const QString& text, std::initializer_list<const char*> prefixes) {
-    for (const char* prefix : prefixes)
-        if (text.startsWith(QLatin1String(prefix)))
-            return true;
-    return false;
 }
 
 // Applies the address rule to `target` when the row's address field is set.
@@ -66,77 +60,49 @@ int ReadAddress(AddressRule rule, const QString& text) {
     return 0;
 }
 
+namespace {
+
+// How each role's model is addressed; models not named here take no address.
+struct AddressOfModel {
+    const char* model;
+    AddressRule rule;
+};
+
+RoleChoice choiceOf(int slot, const QString& description, std::initializer_list<AddressOfModel> rules,
+                    AddressRule otherwise) {
+    const QString model = common::schema::SlotModelCodeOf(slot, description);
+    if (model == common::schema::kNoModel || model == QLatin1String("DEMO"))
+        return {model, AddressRule::None};
+    for (const AddressOfModel& r : rules)
+        if (model == QLatin1String(r.model))
+            return {model, r.rule};
+    return {model, otherwise};
+}
+
+} // namespace
+
 RoleChoice CalibratorChoice(const QString& d) {
     using R = AddressRule;
-    if (d.startsWith(QLatin1String("505")))
-        return {QStringLiteral("5051"), R::None};
-    if (d.startsWith(QLatin1String("982")))
-        return {QStringLiteral("9822"), R::ByNumber};
-    if (d.startsWith(QLatin1String("470")))
-        return {QStringLiteral("4705"), R::ByNumber};
-    if (startsWithAny(d, {"510", "513"}))
-        return {QStringLiteral("5100"), R::ByNumber};
-    if (d.startsWith(QLatin1String("550")))
-        return {QStringLiteral("5500"), R::ByComOrNumber};
-    if (d.startsWith(QLatin1String("570")))
-        return {QStringLiteral("5700"), R::ByComOrNumber};
-    if (d.startsWith(QLatin1String("910")))
-        return {QStringLiteral("9100"), R::ByNumber};
-    if (startsWithAny(d, {"840", "844", "845", "741", "744", "745"}))
-        return {QStringLiteral("8405"), R::ByLastCharacter};
-    if (d.startsWith(QLatin1String("DEM")))
-        return {QStringLiteral("DEMO"), R::None};
-    return {QStringLiteral("None"), R::None};
+    return choiceOf(1, d,
+                    {{"5051", R::None},
+                     {"5500", R::ByComOrNumber},
+                     {"5700", R::ByComOrNumber},
+                     {"8405", R::ByLastCharacter}},
+                    R::ByNumber);
 }
 
 RoleChoice MeterChoice(const QString& d) {
     using R = AddressRule;
-    struct Entry {
-        std::initializer_list<const char*> prefixes;
-        const char* model;
-        R rule;
-    };
-    static const Entry table[] = {
-        {{"505"}, "5051", R::None},
-        {{"507"}, "5075", R::ByNumber},
-        {{"345"}, "3458", R::ByNumber},
-        {{"884"}, "8840", R::ByNumber},
-        {{"127", "128"}, "1281", R::ByNumber},
-        {{"324"}, "3245", R::ByNumber},
-        {{"B90"}, "B905", R::ByNumber},
-        {{"450"}, "4503", R::ByNumber},
-        {{"344"}, "34401", R::ByComOrNumber},
-        {{"200", "270"}, "2000K", R::ByNumber},
-        {{"106"}, "1061", R::ByNumber},
-        {{"199"}, "1992", R::ByNumber},
-        {{"651"}, "6517", R::ByNumber},
-        {{"190"}, "1906", R::ByLastCharacter},
-        {{"495"}, "4950", R::ByNumber},
-        {{"370"}, "3700", R::ByNumber},
-        {{"DEM"}, "DEMO", R::None},
-    };
-    for (const Entry& e : table)
-        if (startsWithAny(d, e.prefixes))
-            return {QString::fromLatin1(e.model), e.rule};
-    return {QStringLiteral("None"), R::None};
+    return choiceOf(2, d, {{"5051", R::None}, {"34401", R::ByComOrNumber}, {"1906", R::ByLastCharacter}},
+                    R::ByNumber);
 }
 
 RoleChoice OscCalChoice(const QString& d) {
     using R = AddressRule;
     // "8400" takes no address of its own: its port is the calibrator's (see ReadSystemInstruments).
-    if (startsWithAny(d, {"840", "740"}))
-        return {QStringLiteral("8400"), R::None};
-    if (d.startsWith(QLatin1String("860")))
-        return {QStringLiteral("8600"), R::ByLastCharacter};
-    if (d.startsWith(QLatin1String("505")))
-        return {QStringLiteral("5051"), R::None};
-    if (d.startsWith(QLatin1String("550")))
-        return {QStringLiteral("5500"), R::None};
-    if (d.startsWith(QLatin1String("980")))
-        return {QStringLiteral("9803"), R::ByNumber};
-    if (d.startsWith(QLatin1String("DEM")))
-        return {QStringLiteral("DEMO"), R::None};
-    return {QStringLiteral("None"), R::None};
+    return choiceOf(3, d,
+                    {{"8400", R::None}, {"8600", R::ByLastCharacter}, {"5051", R::None}, {"5500", R::None}},
+                    R::ByNumber);
 }
 
 int Calibrator982xVariant(const std::optional<QString>& serialNo) {
@@ -201,35 +167,25 @@ void ReadSystemInstruments(const std::vector<TraceabilityRow>& rows, StandardRol
     };
     {
         const TraceabilityRow& r = row(3);
-        const QString d = descriptionOrNone(r);
-        if (startsWithAny(d, {"850", "750"})) {
-            roles.TesterModel = QStringLiteral("8500");
+        roles.TesterModel = common::schema::SlotModelCodeOf(4, descriptionOrNone(r));
+        if (roles.TesterModel != common::schema::kNoModel)
             readInto(roles.TesterComPort, AddressRule::ByLastCharacter, r.Address);
-        } else {
-            roles.TesterModel = QStringLiteral("None");
-        }
     }
     {
         const TraceabilityRow& r = row(4);
-        if (descriptionOrNone(r).startsWith(QLatin1String("B90"))) {
-            roles.BridgeModel = QStringLiteral("B905");
+        roles.BridgeModel = common::schema::SlotModelCodeOf(5, descriptionOrNone(r));
+        if (roles.BridgeModel != common::schema::kNoModel)
             readInto(roles.BridgeAddress, AddressRule::ByNumber, r.Address);
-        } else {
-            roles.BridgeModel = QStringLiteral("None");
-        }
     }
     {
         const TraceabilityRow& r = row(5);
-        if (descriptionOrNone(r).startsWith(QLatin1String("DPI 515"))) {
-            roles.Dpi515Model = QStringLiteral("DPI515");
+        roles.Dpi515Model = common::schema::SlotModelCodeOf(6, descriptionOrNone(r));
+        if (roles.Dpi515Model != common::schema::kNoModel)
             readInto(roles.Dpi515ComPort, AddressRule::ByLastCharacter, r.Address);
-        } else {
-            roles.Dpi515Model = QStringLiteral("None");
-        }
     }
     {
         const TraceabilityRow& r = row(6);
-        if (descriptionOrNone(r).startsWith(QLatin1String("DPI 415")))
+        if (common::schema::SlotModelCodeOf(7, descriptionOrNone(r)) != common::schema::kNoModel)
             readInto(roles.Dpi415ComPort, AddressRule::ByLastCharacter, r.Address);
     }
 }

@@ -54,8 +54,9 @@ int AddressByLastCharacter(const QString& text);
 int AddressByComOrNumber(const QString& text);
 int ReadAddress(AddressRule rule, const QString& text);
 
-// Model code and address rule of roles 01 to 03 by the first characters of the
-// description ("None" for anything not listed).
+// Model code and address rule of roles 01 to 03: the code of the register's slot model
+// codes (common/schema/StandardSlots) for the description ("None" for anything not listed),
+// the rule by that code.
 struct RoleChoice {
     QString model;
     AddressRule rule = AddressRule::None;

@@ -75,3 +75,49 @@ TEST(StandardSlots, RulesOnEntries) {
 }
 
 } // namespace
+
+namespace {
+
+// Every model a role slot offers is one the run program recognises, so a standard chosen in
+// the register reaches its driver; the one exception is listed so that another cannot slip
+// in. (Slot 7 offers the pressure controller's list but the run program reads it as the
+// pressure indicator.)
+TEST(StandardSlots, EveryOfferedModelOfARoleSlotHasItsModelCode) {
+    // The 2010 meter is offered but the run program takes it for no meter at all.
+    const QStringList unrecognised{QStringLiteral("2010 Multimeter")};
+    QStringList found;
+    for (int slot = 1; slot <= 6; ++slot)
+        for (const QString& entry : StandardSlotList(slot))
+            if (!IsSlotListSeparator(entry) && entry != kNoStandard &&
+                SlotModelCodeOf(slot, entry) == kNoModel)
+                found << entry;
+    EXPECT_EQ(found, unrecognised);
+}
+
+TEST(StandardSlots, ModelCodesByTheDescriptionsPrefix) {
+    struct Case {
+        int slot;
+        const char* description;
+        const char* model;
+    };
+    const Case cases[] = {
+        {1, "7441 Precision Multi-Product Calibrator", "8405"},
+        {1, "DEMO MODE", "DEMO"},
+        {1, "** NONE **", "None"},
+        {1, "", "None"},
+        {2, "2700 Multimeter / Data Acquisition System", "2000K"},
+        {2, "3245 Universal Source", "3245"},
+        {3, "7400 Oscilloscope Calibration Module", "8400"},
+        {4, "7500 Electrical Test Calibrator (HI)", "8500"},
+        {5, "B905 Automatic Precision Bridge", "B905"},
+        {6, "DPI 515 Digital Pressure Controller", "DPI515"},
+        {7, "DPI 415 Pressure Indicator", "DPI415"},
+        {7, "DPI 515 Digital Pressure Controller", "None"},
+        {8, "DPI 515 Digital Pressure Controller", "None"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SlotModelCodeOf(c.slot, QString::fromUtf8(c.description)), c.model)
+            << c.slot << " " << c.description;
+}
+
+} // namespace
