@@ -283,6 +283,13 @@ void TracForm::showEvent(QShowEvent* event) {
     QWidget* area = frame ? frame->parentWidget() : nullptr;
     if (!frame || !area)
         return;
+    // Styled and in the laboratory's language the texts may need more room than the designed
+    // size: the frame grows so that no caption is cut. The layouts still hold the sizes from
+    // before the texts and the style were set.
+    for (QLayout* l : findChildren<QLayout*>())
+        l->invalidate();
+    const QSize missing = minimumSizeHint().expandedTo(size()) - size();
+    frame->resize(frame->size() + missing);
     const int left = (area->width() - frame->width()) / 2;
     const int top = (area->height() - frame->height()) / 2 - 500 / common::kTwipsPerPixel;
     frame->move(std::max(0, left), std::max(0, top));
@@ -327,6 +334,7 @@ void TracForm::InitLang() {
         {QStringLiteral("GPIB"), QStringLiteral("GPIBHead")},
     };
     common::gui::applyCaptions(this, table, bindings);
+    // Longer texts widen their columns: the window grows so that no caption is cut.
     prefix_ = table.text(QStringLiteral("Information For"), QStringLiteral("Information For"));
 }
 

@@ -8,6 +8,7 @@
 #include "setup/core/TracRules.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -416,6 +417,15 @@ TEST_F(TracWindow, CaptionsInTheLanguageOfTheLaboratory) {
         {"LocHead", " Location"},
         {"UncertLab", "Uncertainty Template (Optional)"},
     };
+    // The window grows for the texts it shows: every label is shown whole (the list headings
+    // keep the widths of their columns).
+    const auto expectLabelsWhole = [](TracForm* shownForm) {
+        QApplication::processEvents();
+        for (QLabel* label : shownForm->findChildren<QLabel*>())
+            if (label->isVisibleTo(shownForm) && label->minimumWidth() != label->maximumWidth()) {
+                EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
+            }
+    };
     const auto captionOf = [](QObject* control) {
         if (auto* button = qobject_cast<QPushButton*>(control))
             return button->text();
@@ -427,6 +437,7 @@ TEST_F(TracWindow, CaptionsInTheLanguageOfTheLaboratory) {
     EXPECT_EQ(form->windowTitle(), "Traçabilité des instruments");
     for (const auto& [name, text] : shown)
         EXPECT_EQ(captionOf(child<QWidget>(form, name)), QString::fromUtf8(text)) << name;
+    expectLabelsWhole(form);
     select(form, 12);
     EXPECT_EQ(caption(form), " Informations pour Resistor 10k [LOCAL]");
     select(form, 8);
@@ -445,6 +456,7 @@ TEST_F(TracWindow, CaptionsInTheLanguageOfTheLaboratory) {
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), "Instrument Traceability");
     EXPECT_EQ(child<QLabel>(form, "SerLab")->text(), "Serial Number");
+    expectLabelsWhole(form);
     select(form, 12);
     EXPECT_EQ(caption(form), " Information For Resistor 10k [LOCAL]");
 }
