@@ -64,6 +64,8 @@ UserForm::UserForm(BramikContext& context, QWidget* parent)
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("UserList"));
     list_->setFont(fixedPitch());
+    // The ID at the end of each line is the line's key, not a column to read: no sideways scrolling.
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("UserNameText"));

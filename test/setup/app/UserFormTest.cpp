@@ -6,10 +6,13 @@
 #include "setup/app/UserForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 using bramik::MainForm;
@@ -89,6 +92,13 @@ TEST_F(UserWindow, ListShowsUsersWithMaskedPasswordsAndEditsReachTheDatabase) {
     EXPECT_EQ(child<QLineEdit>(form, "PasswordText")->text(), ""); // never the stored one
     EXPECT_EQ(child<QLineEdit>(form, "PasswordText")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(child<QLineEdit>(form, "UserNameText")->maxLength(), 20);
+    // The list shows name, level and password columns whole; the ID that ends each line stays
+    // out of sight, without a scroll bar to reach it.
+    auto* list = child<QListWidget>(form, "UserList");
+    QApplication::processEvents();
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_GE(list->viewport()->width(),
+              QFontMetrics(list->font()).horizontalAdvance(lines(form)[0].left(66).trimmed()));
 
     // Edit EDDY: a new name, level and password, shown in the line at once.
     child<QListWidget>(form, "UserList")->setCurrentRow(1);
