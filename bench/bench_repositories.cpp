@@ -9,6 +9,7 @@
 //   unit lookup          within 2x the raw query
 //   registry list        within 1.5x the raw read of the same rows
 //   procedure load       within 1.5x the raw read of the same rows
+#include "bench/support/BenchResults.h"
 #include "common/db/Database.h"
 #include "common/db/Statement.h"
 #include "common/repositories/Connections.h"
@@ -29,14 +30,11 @@ namespace {
 
 using namespace common;
 
-constexpr int kUnits = 100000;
-constexpr int kResultsPerUnit = 10;
+using bench::kResultsPerUnit;
+using bench::kUnits;
+using bench::unitId;
 constexpr int kProcedures = 10000;
 constexpr int kTests = 2000;
-
-QString unitId(int n) {
-    return QStringLiteral("U%1").arg(n, 7, 10, QLatin1Char('0'));
-}
 
 struct Lab {
     QTemporaryDir dir;
@@ -56,35 +54,7 @@ struct Lab {
         if (!schema::CreateResultsDatabase(folder) || !schema::CreateProcRegistry(folder) ||
             !schema::CreateProcedureDB(folder, 1).outcome)
             throw db::DbError(db::DbError::Kind::Sql, QStringLiteral("the databases could not be created"));
-        {
-            auto db = schema::openDatabase(folder, schema::kResultsDatabaseFile);
-            auto t = db.transaction();
-            auto unit = db.prepare(
-                QStringLiteral("INSERT INTO Instruments (Inst_ID, Manufacturer, Model_no, "
-                               "Serial_no, No_Certs, Status) VALUES (:i, 'Maker', :m, :s, 1, 'E')"));
-            auto cal = db.prepare(QStringLiteral(
-                "INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Job_no) VALUES (:i, 1, :c, :j)"));
-            auto result = db.prepare(
-                QStringLiteral("INSERT INTO Results (Inst_ID, Cert_No, Test_No) VALUES (:i, :c, :t)"));
-            for (int n = 1; n <= kUnits; ++n) {
-                const QString i = unitId(n);
-                unit.bind(QStringLiteral("i"), i)
-                    .bind(QStringLiteral("m"), QStringLiteral("M-%1").arg(n % 300))
-                    .bind(QStringLiteral("s"), QStringLiteral("SN%1").arg(n))
-                    .exec();
-                const QString cert = QStringLiteral("C%1").arg(n);
-                cal.bind(QStringLiteral("i"), i)
-                    .bind(QStringLiteral("c"), cert)
-                    .bind(QStringLiteral("j"), QStringLiteral("J%1").arg(n))
-                    .exec();
-                for (int r = 1; r <= kResultsPerUnit; ++r)
-                    result.bind(QStringLiteral("i"), i)
-                        .bind(QStringLiteral("c"), cert)
-                        .bind(QStringLiteral("t"), r)
-                        .exec();
-            }
-            t.commit();
-        }
+        bench::fillResultsDatabase(folder);
         {
             auto db = schema::openDatabase(folder, schema::kRegistryFile);
             auto t = db.transaction();

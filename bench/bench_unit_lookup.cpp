@@ -3,6 +3,7 @@
 // queries on the indexed fields and closes it again, as the lookups do in the program.
 // Target: well under 10 ms per lookup.
 #include "bench/support/BenchDialogs.h"
+#include "bench/support/BenchResults.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/results/instruments/ResDbase.h"
 #include "common/db/Database.h"
@@ -16,11 +17,10 @@
 
 namespace {
 
-constexpr int kUnits = 100000;
-constexpr int kResultsPerUnit = 10;
+using bench::kUnits;
 
 QString id(int n) {
-    return QStringLiteral("U%1").arg(n, 7, 10, QLatin1Char('0'));
+    return bench::unitId(n);
 }
 
 struct Lab {
@@ -29,33 +29,12 @@ struct Lab {
     Lab() {
         if (!common::schema::CreateResultsDatabase(dir.path()))
             return;
-        auto db = common::schema::openDatabase(dir.path(), common::schema::kResultsDatabaseFile);
-        auto t = db.transaction();
-        auto unit =
-            db.query(QStringLiteral("INSERT INTO Instruments (Inst_ID, Manufacturer, Model_no, Serial_no, "
-                                    "No_Certs, Status) VALUES (:i, 'Maker', :m, :s, 1, 'E')"));
-        auto cal = db.query(QStringLiteral(
-            "INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Job_no) VALUES (:i, 1, :c, :j)"));
-        auto result =
-            db.query(QStringLiteral("INSERT INTO Results (Inst_ID, Cert_No, Test_No) VALUES (:i, :c, :t)"));
-        for (int n = 1; n <= kUnits; ++n) {
-            const QString i = id(n);
-            unit.bind(QStringLiteral("i"), i)
-                .bind(QStringLiteral("m"), QStringLiteral("M-%1").arg(n % 300))
-                .bind(QStringLiteral("s"), QStringLiteral("SN%1").arg(n))
-                .exec();
-            const QString cert = QStringLiteral("C%1").arg(n);
-            cal.bind(QStringLiteral("i"), i)
-                .bind(QStringLiteral("c"), cert)
-                .bind(QStringLiteral("j"), QStringLiteral("J%1").arg(n))
-                .exec();
-            for (int t = 1; t <= kResultsPerUnit; ++t)
-                result.bind(QStringLiteral("i"), i)
-                    .bind(QStringLiteral("c"), cert)
-                    .bind(QStringLiteral("t"), t)
-                    .exec();
+        try {
+            bench::fillResultsDatabase(dir.path());
+        } catch (const common::db::DbError& e) {
+            std::fprintf(stderr, "lab: %s\n", qPrintable(e.message()));
+            return;
         }
-        t.commit();
         ok = true;
     }
 };
