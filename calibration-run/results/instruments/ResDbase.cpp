@@ -69,7 +69,9 @@ common::repositories::ResultsRepository ResDbase::results() const {
 
 QString ResDbase::matchLine(const QString& id, const QString& manufacturer, const QString& model,
                             const QString& serial) {
-    return padded(id, 21) + padded(manufacturer, 21) + padded(model.left(13), 14) + padded(serial, 21);
+    const auto& w = kMatchColumnWidths;
+    return padded(id, w[0]) + padded(manufacturer, w[1]) + padded(model.left(w[2] - 1), w[2]) +
+           padded(serial, w[3]);
 }
 
 QString ResDbase::matchCaption() const {

@@ -11,6 +11,7 @@
 // raises common::db::DbError from the lookups, so that the caller reports it and stops
 // instead of taking a known unit for a new one.
 
+#include <array>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -90,7 +91,10 @@ public:
     // The INSTRUMENT_INFORMATION row (nullopt when not open or empty).
     const std::optional<common::repositories::InstrumentInformation>& SaveInstInfoRs() const;
 
-    // One line of the serial match list: 77 characters in four fixed columns.
+    // One line of the serial match list: 77 characters in four fixed columns, each the value
+    // then blanks to its width: ID, manufacturer, model (cut to one less than its width so
+    // that a blank follows it), serial number.
+    static constexpr std::array<int, 4> kMatchColumnWidths{21, 21, 14, 21};
     static QString matchLine(const QString& id, const QString& manufacturer, const QString& model,
                              const QString& serial);
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "calibration-run/results/instruments/ResDbase.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
 #include "calibration-run/run-flow/start/CertificateTypes.h"
 #include "common/services/ErrorPolicy.h"
@@ -40,6 +41,56 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text) {
     return b;
 }
 
+// One column of a list's lines: the heading that names it and its width in characters,
+// blanks up to the next column included.
+struct HeadingColumn {
+    size_t heading;
+    int characters;
+};
+
+std::vector<HeadingColumn> procedureColumns() {
+    std::vector<HeadingColumn> columns;
+    for (size_t i = 0; i < ProcedureSearch::kColumnWidths.size(); ++i)
+        columns.push_back({i, ProcedureSearch::kColumnWidths[i] + 1});
+    return columns;
+}
+
+// System ID, Manufacturer, Model, Serial Number.
+std::vector<HeadingColumn> matchColumns() {
+    const auto& w = ResDbase::kMatchColumnWidths;
+    return {{0, w[0]}, {1, w[1]}, {2, w[2]}, {3, w[3]}};
+}
+
+// A row of heading panels over `list`: in the lines' font, each as wide as its column and
+// starting where the list's text starts. A heading whose column the lines lack is hidden.
+QWidget* headingRow(QWidget* parent, const QListWidget& list, const QString& name, const QString& panelPrefix,
+                    const std::array<QString, 5>& texts, const std::vector<HeadingColumn>& columns) {
+    auto* head = new QWidget(parent);
+    head->setObjectName(name);
+    auto* row = new QHBoxLayout(head);
+    const int textStart =
+        list.frameWidth() + list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    row->setContentsMargins(textStart, 0, 0, 0);
+    row->setSpacing(0);
+    const QFont font = list.font();
+    const QFontMetrics metrics(font);
+    std::array<QLabel*, 5> panels{};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        panels[i] = new QLabel(texts[i], head);
+        panels[i]->setObjectName(panelPrefix + QString::number(i));
+        panels[i]->setFont(font);
+        panels[i]->hide();
+    }
+    for (const HeadingColumn& column : columns) {
+        QLabel* panel = panels.at(column.heading);
+        panel->setFixedWidth(metrics.horizontalAdvance(QString(column.characters, u' ')));
+        panel->show();
+        row->addWidget(panel);
+    }
+    row->addStretch();
+    return head;
+}
+
 } // namespace
 
 SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, ProcedureChoice& choice,
@@ -66,43 +117,14 @@ SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, Proced
     font.setBold(true);
     list_->setFont(font);
 
-    // The procedure headings stand over their columns: in the lines' font, each as wide as
-    // its column and its blank, starting where the list's text starts.
-    auto* procHead = new QWidget(this);
-    procHead->setObjectName(QStringLiteral("ProcHead"));
-    {
-        auto* row = new QHBoxLayout(procHead);
-        const int textStart = list_->frameWidth() +
-                              list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
-        row->setContentsMargins(textStart, 0, 0, 0);
-        row->setSpacing(0);
-        const QFontMetrics metrics(font);
-        for (size_t i = 0; i < texts.procedureHeadings.size(); ++i) {
-            auto* panel = new QLabel(texts.procedureHeadings[i], procHead);
-            panel->setObjectName(QStringLiteral("ProcHeadPanel_") + QString::number(i));
-            panel->setFont(font);
-            panel->setFixedWidth(
-                metrics.horizontalAdvance(QString(ProcedureSearch::kColumnWidths[i] + 1, u' ')));
-            row->addWidget(panel);
-        }
-        row->addStretch();
-    }
+    // Each list's headings stand over the columns of its lines: the procedure lines, and the
+    // units that share a serial number (the unit lines this window shows). The match lines
+    // have no job column, so its heading stays hidden.
+    auto* procHead = headingRow(this, *list_, QStringLiteral("ProcHead"), QStringLiteral("ProcHeadPanel_"),
+                                texts.procedureHeadings, procedureColumns());
     layout->addWidget(procHead);
-    // Instrument lines: System ID, Current Job No., Manufacturer, Model, Serial Number from
-    // left to right.
-    const std::array<QString, 5>& inst = texts.instrumentHeadings;
-    auto* instHead = new QWidget(this);
-    instHead->setObjectName(QStringLiteral("InstHead"));
-    {
-        auto* row = new QHBoxLayout(instHead);
-        row->setContentsMargins(0, 0, 0, 0);
-        for (size_t i : {0u, 4u, 1u, 2u, 3u}) {
-            auto* panel = new QLabel(inst[i], instHead);
-            panel->setObjectName(QStringLiteral("InstHeadPanel_") + QString::number(i));
-            row->addWidget(panel);
-        }
-        row->addStretch();
-    }
+    auto* instHead = headingRow(this, *list_, QStringLiteral("InstHead"), QStringLiteral("InstHeadPanel_"),
+                                texts.instrumentHeadings, matchColumns());
     layout->addWidget(instHead);
     procHead->setVisible(!instruments);
     instHead->setVisible(instruments);

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <vector>
 
 using namespace runflowtest;
 
@@ -41,6 +42,15 @@ protected:
         child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
         child<QComboBox>(entry(), "CertTypeCombo")->setCurrentIndex(0);
         click(entry(), "ContBut");
+    }
+    // A second unit with the serial of P0000002, looked up by that serial: the list of the
+    // units that share it.
+    void lookUpSharedSerial() {
+        exec("INSERT INTO Instruments (Inst_ID, Manufacturer, Model_no, Serial_no, no_certs, Status) "
+             "VALUES ('LAB-9', 'Other Make', 'PS-30X', 'PS30-0042', 0, 'E')");
+        run.Options.OptStartScreen = 2;
+        host->ShowStartScreen();
+        lookUp("SerialText", "PS30-0042");
     }
     QStringList listed() {
         QStringList numbers;
@@ -280,11 +290,7 @@ TEST_F(ProcedureFlowTest, TheUnitsAddressIsAskedOncePerRunAndBackReturnsStepBySt
 }
 
 TEST_F(ProcedureFlowTest, AProcedureSearchReplacesAListOfUnits) {
-    exec("INSERT INTO Instruments (Inst_ID, Manufacturer, Model_no, Serial_no, no_certs, Status) "
-         "VALUES ('LAB-9', 'Other Make', 'PS-30X', 'PS30-0042', 0, 'E')");
-    run.Options.OptStartScreen = 2;
-    host->ShowStartScreen();
-    lookUp("SerialText", "PS30-0042");
+    lookUpSharedSerial();
     ASSERT_NE(list(), nullptr);
     EXPECT_TRUE(child<QWidget>(list(), "InstHead")->isVisible());
 
@@ -489,26 +495,47 @@ TEST_F(ProcedureFlowTest, TheKeysReturnToTheListAfterASearchPrompt) {
 
 // The headings stand over the columns of the lines: one fixed-pitch font, and each heading
 // starts where its column's characters start (within the item's small text margin).
+void expectHeadingsOverColumns(QWidget* list, QListWidget* lines, const char* panelPrefix,
+                               const std::vector<int>& columnStarts) {
+    ASSERT_GT(lines->count(), 0);
+    const QFont font = lines->font();
+    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << QFontInfo(font).family().toStdString();
+    const QFontMetrics metrics(font);
+    const QString line = lines->item(0)->text();
+    const int rowLeft = lines->viewport()->mapTo(list, lines->visualItemRect(lines->item(0)).topLeft()).x();
+    for (size_t i = 0; i < columnStarts.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto* panel = list->findChild<QLabel*>(QStringLiteral("%1%2").arg(panelPrefix).arg(i));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(QFontInfo(panel->font()).family(), QFontInfo(font).family());
+        const int columnX = rowLeft + metrics.horizontalAdvance(line.left(columnStarts[i]));
+        EXPECT_NEAR(panel->mapTo(list, QPoint(0, 0)).x(), columnX, 4);
+        // The heading ends before the next column starts.
+        if (i + 1 < columnStarts.size()) {
+            EXPECT_LE(panel->mapTo(list, QPoint(panel->width(), 0)).x(),
+                      rowLeft + metrics.horizontalAdvance(line.left(columnStarts[i + 1])) + 4);
+        }
+    }
+}
+
 TEST_F(ProcedureFlowTest, TheProcedureHeadingsStandOverTheirColumns) {
     trigger("FileCalSearchStandardAll");
     ASSERT_NE(list(), nullptr);
-    ASSERT_GT(lines()->count(), 0);
     flush();
-    const QFont font = lines()->font();
-    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << QFontInfo(font).family().toStdString();
-    const QFontMetrics metrics(font);
-    const QString line = lines()->item(0)->text();
-    const int rowLeft =
-        lines()->viewport()->mapTo(list(), lines()->visualItemRect(lines()->item(0)).topLeft()).x();
-    const int columnStarts[] = {0, 6, 27, 38, 64};
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(i);
-        auto* panel = child<QLabel>(list(), QStringLiteral("ProcHeadPanel_%1").arg(i).toLatin1().constData());
-        ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(QFontInfo(panel->font()).family(), QFontInfo(font).family());
-        const int columnX = rowLeft + metrics.horizontalAdvance(line.left(columnStarts[i]));
-        EXPECT_NEAR(panel->mapTo(list(), QPoint(0, 0)).x(), columnX, 4);
-    }
+    expectHeadingsOverColumns(list(), lines(), "ProcHeadPanel_", {0, 6, 27, 38, 64});
+}
+
+// The units sharing a serial number: System ID, Manufacturer, Model and Serial Number over
+// their columns; the lines have no job column, so its heading is not shown.
+TEST_F(ProcedureFlowTest, TheSerialMatchHeadingsStandOverTheirColumns) {
+    lookUpSharedSerial();
+    ASSERT_NE(list(), nullptr);
+    flush();
+    ASSERT_EQ(lines()->count(), 2);
+    expectHeadingsOverColumns(list(), lines(), "InstHeadPanel_", {0, 21, 42, 56});
+    EXPECT_EQ(child<QLabel>(list(), "InstHeadPanel_3")->text(), " Serial Number");
+    EXPECT_FALSE(child<QLabel>(list(), "InstHeadPanel_4")->isVisible());
 }
 
 } // namespace
