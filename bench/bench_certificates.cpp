@@ -3,6 +3,7 @@
 //   search over every certificate, list filled   under 100 ms
 //   loading the 1,000-line certificate           under 50 ms
 #include "bench/support/BenchDialogs.h"
+#include "bench/support/BenchResults.h"
 #include "certificate-print/certificate/CertificateData.h"
 #include "certificate-print/forms/CertListForm.h"
 #include "certificate-print/search/CertificateSearch.h"
@@ -31,12 +32,7 @@ struct CertLab {
     bool ok = false;
 
     CertLab() {
-        try {
-            build();
-            ok = true;
-        } catch (const db::DbError& e) {
-            std::fprintf(stderr, "lab: %s\n", qPrintable(e.message()));
-        }
+        ok = bench::buildLab([this] { build(); });
     }
 
     void build() {
@@ -50,7 +46,7 @@ struct CertLab {
             db.prepare(QStringLiteral("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Cal_Date, NAMAS) "
                                       "VALUES (:i, 1, :c, '01/02/2024', :n)"));
         for (int n = 1; n <= kCertificates; ++n) {
-            const QString id = QStringLiteral("U%1").arg(n, 7, 10, QLatin1Char('0'));
+            const QString id = bench::unitId(n);
             unit.bind(QStringLiteral("i"), id)
                 .bind(QStringLiteral("m"), QStringLiteral("M-%1").arg(n % 300))
                 .bind(QStringLiteral("s"), QStringLiteral("SN%1").arg(n))

@@ -41,12 +41,7 @@ struct Lab {
     bool ok = false;
 
     Lab() {
-        try {
-            build();
-            ok = true;
-        } catch (const db::DbError& e) {
-            std::fprintf(stderr, "lab: %s\n", qPrintable(e.message()));
-        }
+        ok = bench::buildLab([this] { build(); });
     }
 
     void build() {

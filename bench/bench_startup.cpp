@@ -16,11 +16,11 @@
 #include "common/services/SoundService.h"
 
 #include <benchmark/benchmark.h>
-#include <QMainWindow>
-#include <sqlite3.h>
 #include <cstdio>
 #include <QApplication>
+#include <QMainWindow>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 namespace {
 

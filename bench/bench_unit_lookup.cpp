@@ -29,13 +29,7 @@ struct Lab {
     Lab() {
         if (!common::schema::CreateResultsDatabase(dir.path()))
             return;
-        try {
-            bench::fillResultsDatabase(dir.path());
-        } catch (const common::db::DbError& e) {
-            std::fprintf(stderr, "lab: %s\n", qPrintable(e.message()));
-            return;
-        }
-        ok = true;
+        ok = bench::buildLab([this] { bench::fillResultsDatabase(dir.path()); });
     }
 };
 

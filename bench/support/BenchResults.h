@@ -8,6 +8,7 @@
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
 
+#include <cstdio>
 #include <QString>
 
 namespace bench {
@@ -17,6 +18,18 @@ inline constexpr int kResultsPerUnit = 10;
 
 inline QString unitId(int n) {
     return QStringLiteral("U%1").arg(n, 7, 10, QLatin1Char('0'));
+}
+
+// Runs a benchmark's one-time set-up; a database error is printed and gives false, so the
+// benchmark skips instead of measuring a half-made laboratory.
+template <typename Build> bool buildLab(Build&& build) {
+    try {
+        build();
+        return true;
+    } catch (const common::db::DbError& e) {
+        std::fprintf(stderr, "lab: %s\n", qPrintable(e.message()));
+        return false;
+    }
 }
 
 // Fills the results database in `folder`, which must exist and be empty.

@@ -48,12 +48,22 @@ QString LabFixture::languages() const {
     return common::files::join(tree_.root, QStringLiteral("Languages"));
 }
 
-void LabFixture::exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& bindings) const {
-    auto db = common::schema::openDatabase(tree_.programs, common::schema::kSetupDatabaseFile);
+void LabFixture::execIn(const QString& folder, const QString& file, const QString& sql,
+                        const std::vector<std::pair<QString, QVariant>>& bindings) const {
+    auto db = common::schema::openDatabase(folder, file);
     auto query = db.query(sql);
     for (const auto& [name, value] : bindings)
         query.bind(name, value);
     query.exec();
+}
+
+void LabFixture::exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& bindings) const {
+    execIn(tree_.programs, common::schema::kSetupDatabaseFile, sql, bindings);
+}
+
+void LabFixture::execResults(const QString& sql,
+                             const std::vector<std::pair<QString, QVariant>>& bindings) const {
+    execIn(tree_.certificates, common::schema::kResultsDatabaseFile, sql, bindings);
 }
 
 void LabFixture::setInitialize(const QString& field, const QVariant& value) {

@@ -64,10 +64,15 @@ public:
     void setLanguage(const QString& name) const;
     // Adds `count` units to the results database (IDs "B0000001" ...).
     void addUnits(int count) const;
+    // Runs one statement on the results database with its bound values.
+    void execResults(const QString& sql,
+                     const std::vector<std::pair<QString, QVariant>>& bindings = {}) const;
 
 private:
     void build(const Options& options);
     void exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& bindings = {}) const;
+    void execIn(const QString& folder, const QString& file, const QString& sql,
+                const std::vector<std::pair<QString, QVariant>>& bindings) const;
 
     TempDir dir_;
     common::schema::LabTree tree_;

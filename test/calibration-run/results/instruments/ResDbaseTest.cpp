@@ -22,11 +22,7 @@ protected:
         run.Paths.ProcPath = lab.procedures();
     }
     void exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& values = {}) {
-        auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
-        auto q = db.query(sql);
-        for (const auto& [k, v] : values)
-            q.bind(k, v);
-        q.exec();
+        lab.execResults(sql, values);
     }
     void addUnit(const QString& id, const QString& serial, const QVariant& status = QStringLiteral("E"),
                  const QString& model = QStringLiteral("M1")) {

@@ -49,11 +49,7 @@ protected:
         run.Paths.ProcPath = lab.procedures();
     }
     void exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& values = {}) {
-        auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
-        auto q = db.query(sql);
-        for (const auto& [k, v] : values)
-            q.bind(k, v);
-        q.exec();
+        lab.execResults(sql, values);
     }
     QString autoNum() const {
         return common::files::RecordFile(lab.certificates() + "/AutoNum.Txt", 60).read(1);
