@@ -374,3 +374,26 @@
     X(Post_Com, "Post_Com")                                                                                  \
     X(LabProcUncert, "LabProcUncert")                                                                        \
     X(TraceUncertLine, "TraceUncertLine")
+
+// UNCERTAINTIES (a standard's uncertainty file): 10 fields
+#define SUITE_UNCERTAINTIES_FIELDS(X)                                                                        \
+    X(INDEX, "INDEX")                                                                                        \
+    X(DESCRIPTION, "DESCRIPTION")                                                                            \
+    X(RANGE_LOW, "RANGE_LOW")                                                                                \
+    X(RANGE_HIGH, "RANGE_HIGH")                                                                              \
+    X(FREQ_LOW, "FREQ_LOW")                                                                                  \
+    X(FREQ_HIGH, "FREQ_HIGH")                                                                                \
+    X(LAB_PCT, "LAB_%")                                                                                      \
+    X(LAB_ZERO, "LAB_ZERO")                                                                                  \
+    X(REF_PCT, "REF_%")                                                                                      \
+    X(REF_ZERO, "REF_ZERO")
+
+// SOURCE_OF_UNCERTAINTY (an uncertainty template): 7 fields
+#define SUITE_SOURCE_OF_UNCERTAINTY_FIELDS(X)                                                                \
+    X(Symbol, "Symbol")                                                                                      \
+    X(Description, "Description")                                                                            \
+    X(Value, "Value")                                                                                        \
+    X(Divisor, "Divisor")                                                                                    \
+    X(Ci, "Ci")                                                                                              \
+    X(Vi, "Vi")                                                                                              \
+    X(Notes, "Notes")

@@ -48,6 +48,11 @@ std::array<QString, 5> InitializeRecord::signatories() const {
 #define SUITE_RECORD_POINTER_OF_InstrumentInformation(member, name) &InstrumentInformation::member,
 #define SUITE_RECORD_POINTER_OF_TestInformation(member, name) &TestInformation::member,
 
+#define SUITE_RECORD_POINTER_OF_UncertaintyLine(member, name) &UncertaintyLine::member,
+#define SUITE_RECORD_POINTER_OF_UncertaintySource(member, name) &UncertaintySource::member,
+
+SUITE_RECORD_LAYOUT(UncertaintyLine, SUITE_UNCERTAINTIES_FIELDS)
+SUITE_RECORD_LAYOUT(UncertaintySource, SUITE_SOURCE_OF_UNCERTAINTY_FIELDS)
 SUITE_RECORD_LAYOUT(InitializeRecord, SUITE_INITIALIZE_FIELDS)
 SUITE_RECORD_LAYOUT(TraceabilityRecord, SUITE_TRACEABILITY_FIELDS)
 SUITE_RECORD_LAYOUT(InstrumentRecord, SUITE_INSTRUMENTS_FIELDS)

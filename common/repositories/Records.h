@@ -66,6 +66,14 @@ struct TestInformation {
     SUITE_TEST_INFORMATION_FIELDS(SUITE_RECORD_MEMBER)
 };
 
+// ---- a standard's uncertainty file and an uncertainty template ----
+struct UncertaintyLine {
+    SUITE_UNCERTAINTIES_FIELDS(SUITE_RECORD_MEMBER)
+};
+struct UncertaintySource {
+    SUITE_SOURCE_OF_UNCERTAINTY_FIELDS(SUITE_RECORD_MEMBER)
+};
+
 // The stored names and members of a record type, in stored order; reading a statement's row
 // into a record finds its columns once per prepared statement (Statement::columns).
 template <class R> struct RecordLayout {
@@ -98,6 +106,12 @@ template <> constexpr int RecordLayout<RegistryRecord>::count() {
 }
 template <> constexpr int RecordLayout<InstrumentInformation>::count() {
     return 0 SUITE_INSTRUMENT_INFORMATION_FIELDS(SUITE_RECORD_COUNT);
+}
+template <> constexpr int RecordLayout<UncertaintyLine>::count() {
+    return 0 SUITE_UNCERTAINTIES_FIELDS(SUITE_RECORD_COUNT);
+}
+template <> constexpr int RecordLayout<UncertaintySource>::count() {
+    return 0 SUITE_SOURCE_OF_UNCERTAINTY_FIELDS(SUITE_RECORD_COUNT);
 }
 template <> constexpr int RecordLayout<TestInformation>::count() {
     return 0 SUITE_TEST_INFORMATION_FIELDS(SUITE_RECORD_COUNT);

@@ -451,6 +451,42 @@ Outcome CreateStandardUncerts(const QString& programsFolder) {
     });
 }
 
+// ---------------------------------------------------------------- uncertainty files and templates
+
+namespace {
+
+// Builds a one-table file, reporting 5 per field, and ends the progress at 0 whatever the
+// outcome.
+Outcome createOneTableFile(const QString& folder, const QString& name, const db::TableDef& table,
+                           const Progress& progress) {
+    Outcome out;
+    if (name.trimmed().isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
+        out.path = files::join(folder, name + QStringLiteral(".MDB"));
+        out.message = QStringLiteral("'%1' is not a valid file name.").arg(name);
+    } else {
+        out = createDatabaseFile(folder, name + QStringLiteral(".MDB"), [&](db::Database& db) {
+            db.createTable(table);
+            if (progress)
+                for (int field = 1; field <= static_cast<int>(table.fields.size()); ++field)
+                    progress(5 * field);
+        });
+    }
+    if (progress)
+        progress(0);
+    return out;
+}
+
+} // namespace
+
+Outcome CreateUncertaintyFile(const QString& uncertaintiesFolder, const QString& name,
+                              const Progress& progress) {
+    return createOneTableFile(uncertaintiesFolder, name, uncertaintiesTable(), progress);
+}
+
+Outcome CreateTemplateFile(const QString& templatesFolder, const QString& name, const Progress& progress) {
+    return createOneTableFile(templatesFolder, name, sourceOfUncertaintyTable(), progress);
+}
+
 // ---------------------------------------------------------------- language database
 
 Outcome CreateLanguageDatabase(const QString& path, const std::vector<LanguageTable>& tables) {

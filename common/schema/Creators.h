@@ -116,6 +116,20 @@ ProcedureCreation CreateProcedureDB(const QString& procPath, int number, const P
 // to "29" (title and statement Null).
 Outcome CreateStandardUncerts(const QString& programsFolder);
 
+// ---- uncertainty files and templates ----
+
+// Creates <name>.MDB with the empty table UNCERTAINTIES in `uncertaintiesFolder`. The name
+// arrives made safe by the caller (SafeFileName of the standard's description). Progress
+// runs 5, 10 ... 50, one step per field, then 0. An existing file is left untouched.
+Outcome CreateUncertaintyFile(const QString& uncertaintiesFolder, const QString& name,
+                              const Progress& progress = {});
+
+// Creates the template <name>.MDB with the empty table SOURCE_OF_UNCERTAINTY in
+// `templatesFolder`. Progress runs 5, 10 ... 35, then 0. An existing file is left untouched;
+// a name that is no valid file name creates nothing.
+Outcome CreateTemplateFile(const QString& templatesFolder, const QString& name,
+                           const Progress& progress = {});
+
 // ---- language database ----
 
 // Creates a language database at `path` with one table per entry (no rows).

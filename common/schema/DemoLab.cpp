@@ -95,6 +95,11 @@ DemoTest with(DemoTest t, const QString& field, const QString& value) {
     return t;
 }
 
+// The line of the standard's uncertainty file that the test's budget uses.
+DemoTest line(DemoTest t, const char* uncertaintyLine) {
+    return with(std::move(t), QStringLiteral("TraceUncertLine"), QString::fromLatin1(uncertaintyLine));
+}
+
 struct DemoProcedure {
     QString description, manufacturer, model, version, ieeeTrace, comment;
     std::vector<DemoTest> tests;
@@ -118,23 +123,28 @@ std::vector<DemoProcedure> demoProcedures() {
                           PrintResults pr = PrintResults::Always) {
         return valueTest(TestType::Meter, f, title, value, InputMethod::KeyboardManual, tol, dp, pr);
     };
-    p1.tests = {
-        formatLine(PrintResults::TitleLine, QStringLiteral("D.C. Voltage")),
-        with(meter(static_cast<int>(MeterFunction::DcVoltage), "DCV 1V", "1V", "2mV", 4), "INST_RANGE", "2V"),
-        with(meter(static_cast<int>(MeterFunction::DcVoltage), "DCV 10V", "10V", "20mV", 3), "INST_RANGE",
-             "20V"),
-        formatLine(PrintResults::BlankLine),
-        formatLine(PrintResults::TitleLine, QStringLiteral("A.C. Voltage")),
-        with(meter(static_cast<int>(MeterFunction::AcVoltage), "ACV 1V 1kHz", "1V", "10mV", 4), "FREQUENCY",
-             "1000"),
-        formatLine(PrintResults::BlankLine),
-        formatLine(PrintResults::TitleLine, QStringLiteral("Resistance (optional)")),
-        meter(static_cast<int>(MeterFunction::Resistance), "Res 100R", "100R", "0.5R", 2,
-              PrintResults::IfCompleted),
-        meter(static_cast<int>(MeterFunction::Resistance), "Res 10kR", "10kR", "50R", 1,
-              PrintResults::IfCompleted),
-        formatLine(PrintResults::BlankLine),
-        formatLine(PrintResults::CommentLine, QStringLiteral("Calibrated with the demo standards."))};
+    p1.tests = {formatLine(PrintResults::TitleLine, QStringLiteral("D.C. Voltage")),
+                line(with(meter(static_cast<int>(MeterFunction::DcVoltage), "DCV 1V", "1V", "2mV", 4),
+                          "INST_RANGE", "2V"),
+                     "DC Voltage 2V"),
+                line(with(meter(static_cast<int>(MeterFunction::DcVoltage), "DCV 10V", "10V", "20mV", 3),
+                          "INST_RANGE", "20V"),
+                     "DC Voltage 20V"),
+                formatLine(PrintResults::BlankLine),
+                formatLine(PrintResults::TitleLine, QStringLiteral("A.C. Voltage")),
+                line(with(meter(static_cast<int>(MeterFunction::AcVoltage), "ACV 1V 1kHz", "1V", "10mV", 4),
+                          "FREQUENCY", "1000"),
+                     "AC Voltage 2V 1kHz"),
+                formatLine(PrintResults::BlankLine),
+                formatLine(PrintResults::TitleLine, QStringLiteral("Resistance (optional)")),
+                line(meter(static_cast<int>(MeterFunction::Resistance), "Res 100R", "100R", "0.5R", 2,
+                           PrintResults::IfCompleted),
+                     "Resistance 100R"),
+                line(meter(static_cast<int>(MeterFunction::Resistance), "Res 10kR", "10kR", "50R", 1,
+                           PrintResults::IfCompleted),
+                     "Resistance 10kR"),
+                formatLine(PrintResults::BlankLine),
+                formatLine(PrintResults::CommentLine, QStringLiteral("Calibrated with the demo standards."))};
     // Statements of lines 1 and 3 (LINE_NO 0 and 2) of the standard statements.
     p1.uncertState = QStringLiteral("00000002") + QString(32, QLatin1Char('-'));
     p1.customUncert = QStringLiteral("02--------");
@@ -155,9 +165,12 @@ std::vector<DemoProcedure> demoProcedures() {
     };
     p2.tests = {
         formatLine(PrintResults::TitleLine, QStringLiteral("Output voltage")),
-        measure(static_cast<int>(MeterFunction::DcVoltage), "Output 5V", "5V", "50mV", 3),
-        measure(static_cast<int>(MeterFunction::DcVoltage), "Output 12V", "12V", "120mV", 3),
-        measure(static_cast<int>(MeterFunction::DcCurrent), "Current limit 1A", "1A", "50mA", 3),
+        line(measure(static_cast<int>(MeterFunction::DcVoltage), "Output 5V", "5V", "50mV", 3),
+             "DC Voltage 20V"),
+        line(measure(static_cast<int>(MeterFunction::DcVoltage), "Output 12V", "12V", "120mV", 3),
+             "DC Voltage 20V"),
+        line(measure(static_cast<int>(MeterFunction::DcCurrent), "Current limit 1A", "1A", "50mA", 3),
+             "DC Current 2A"),
         formatLine(PrintResults::PageBreak),
         formatLine(PrintResults::TitleLine, QStringLiteral("Inspection")),
         passFail(QStringLiteral("Display legible"), QStringLiteral("Is the front panel display legible?")),
@@ -246,7 +259,9 @@ std::vector<DemoStandard> demoStandards(const QDate& today) {
          {{"DC Voltage 2V", "0V", "2V", "0.001", "5uV", "0.0005", "2uV"},
           {"DC Voltage 20V", "2V", "20V", "0.001", "50uV", "0.0005", "20uV"},
           {"AC Voltage 2V 1kHz", "0V", "2V", "0.01", "50uV", "0.005", "20uV"},
-          {"DC Current 2A", "0A", "2A", "0.01", "50uA", "0.005", "20uA"}}},
+          {"DC Current 2A", "0A", "2A", "0.01", "50uA", "0.005", "20uA"},
+          {"Resistance 100R", "0R", "200R", "0.002", "2mR", "0.001", "1mR"},
+          {"Resistance 10kR", "2kR", "20kR", "0.002", "0.2R", "0.001", "0.1R"}}},
         {"02", "DEMO Reference Multimeter", "DEMO-DMM-002", "DEMO-C-1002", today.addDays(-140),
          {{"DC Voltage 20V", "0V", "20V", "0.002", "100uV", "0.001", "50uV"},
           {"DC Current 2A", "0A", "2A", "0.02", "100uA", "0.01", "50uA"}}},
@@ -303,32 +318,57 @@ void fillSetup(db::Database& db, const LabTree& tree, const QDate& today) {
 // One uncertainty file per calibrated standard in the Uncertainties folder, named after its
 // description, with a line per range the demo procedures use.
 void writeUncertaintyFiles(const QString& folder, const QDate& today) {
-    const auto field = [](const char* name) {
-        return db::FieldDef{QString::fromLatin1(name), db::FieldType::Text, name[0] == 'I' ? 10 : 80};
-    };
-    db::TableDef table;
-    table.name = QStringLiteral("UNCERTAINTIES");
-    for (const char* name : {"INDEX", "DESCRIPTION", "RANGE_LOW", "RANGE_HIGH", "FREQ_LOW", "FREQ_HIGH",
-                             "LAB_%", "LAB_ZERO", "REF_%", "REF_ZERO"})
-        table.fields.push_back(field(name));
     for (const DemoStandard& standard : demoStandards(today)) {
         if (!standard.calibrated.isValid())
             continue;
-        check(createDatabaseFile(folder, QString::fromLatin1(standard.description) + QStringLiteral(".MDB"),
-                                 [&](db::Database& db) {
-                                     db.createTable(table);
-                                     int index = 0;
-                                     for (const DemoUncertaintyLine& line : standard.lines)
-                                         insertRow(db, table.name,
-                                                   {{"INDEX", QString::number(++index)},
-                                                    {"DESCRIPTION", QString::fromLatin1(line.description)},
-                                                    {"RANGE_LOW", QString::fromLatin1(line.rangeLow)},
-                                                    {"RANGE_HIGH", QString::fromLatin1(line.rangeHigh)},
-                                                    {"LAB_%", QString::fromLatin1(line.labPercent)},
-                                                    {"LAB_ZERO", QString::fromLatin1(line.labZero)},
-                                                    {"REF_%", QString::fromLatin1(line.refPercent)},
-                                                    {"REF_ZERO", QString::fromLatin1(line.refZero)}});
-                                 }));
+        const QString name = QString::fromLatin1(standard.description);
+        check(CreateUncertaintyFile(folder, name));
+        auto db = openDatabase(folder, name + QStringLiteral(".MDB"));
+        auto t = db.transaction();
+        int index = 0;
+        for (const DemoUncertaintyLine& line : standard.lines)
+            insertRow(db, kUncertaintiesTable,
+                      {{"INDEX", QString::number(++index)},
+                       {"DESCRIPTION", QString::fromLatin1(line.description)},
+                       {"RANGE_LOW", QString::fromLatin1(line.rangeLow)},
+                       {"RANGE_HIGH", QString::fromLatin1(line.rangeHigh)},
+                       {"LAB_%", QString::fromLatin1(line.labPercent)},
+                       {"LAB_ZERO", QString::fromLatin1(line.labZero)},
+                       {"REF_%", QString::fromLatin1(line.refPercent)},
+                       {"REF_ZERO", QString::fromLatin1(line.refZero)}});
+        t.commit();
+    }
+}
+
+// The templates of the demo procedures' tests: the Ci of the four fixed contributions, then
+// the laboratory's own sources of uncertainty.
+void writeUncertaintyTemplates(const QString& folder) {
+    struct Source {
+        const char *description, *value, *divisor;
+    };
+    const std::pair<const char*, std::vector<Source>> templates[] = {
+        {"DCV Source", {{"Thermal EMFs", "2uV", "Ö3"}, {"Leads and connections", "10ppm*NOM", "Ö3"}}},
+        {"ACV Source",
+         {{"Leads and connections", "50ppm*NOM", "Ö3"}, {"Frequency flatness", "0.005%*NOM", "2.0"}}},
+        {"OHMS2 Source", {{"Lead resistance", "1mR", "Ö3"}}},
+        {"DCV Measure", {{"Meter loading", "20ppm*NOM", "Ö3"}}},
+        {"DCI Measure", {{"Shunt heating", "50ppm*NOM", "Ö3"}}},
+    };
+    for (const auto& [name, sources] : templates) {
+        check(CreateTemplateFile(folder, QString::fromLatin1(name)));
+        auto db = openDatabase(folder, QString::fromLatin1(name) + QStringLiteral(".MDB"));
+        auto t = db.transaction();
+        for (const char* fixed :
+             {"Imported Uncertainty", "Stability of Reference", "Resolution", "Noise / Flicker"})
+            insertRow(db, kSourceOfUncertaintyTable,
+                      {{"Symbol", QString::fromLatin1(fixed)}, {"Ci", QStringLiteral("1.0")}});
+        for (const Source& source : sources)
+            insertRow(db, kSourceOfUncertaintyTable,
+                      {{"Description", QString::fromLatin1(source.description)},
+                       {"Value", QString::fromLatin1(source.value)},
+                       {"Divisor", QString::fromUtf8(source.divisor)},
+                       {"Ci", QStringLiteral("1.0")}});
+        t.commit();
     }
 }
 
@@ -493,6 +533,7 @@ DemoLabResult makeDemoLab(const QString& root, const DemoLabOptions& options) {
             makeFolder(files::join(building.root, sibling));
         makeFolder(files::join(building.programs, QStringLiteral("Instrument Photos")));
         writeUncertaintyFiles(files::join(building.root, QStringLiteral("Uncertainties")), today);
+        writeUncertaintyTemplates(files::join(building.root, QStringLiteral("Uncertainty Templates")));
         stepDone();
 
         // Certificates folder: results and user databases (no users: everyone works as

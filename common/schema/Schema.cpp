@@ -446,6 +446,27 @@ TableDef predefinedUncertaintiesTable() {
     return t;
 }
 
+// ---------------------------------------------------------------- uncertainty files and templates
+
+TableDef uncertaintiesTable() {
+    TableDef t;
+    t.name = kUncertaintiesTable;
+    t.fields.push_back(text("INDEX", 10));
+    for (const char* name : {"DESCRIPTION", "RANGE_LOW", "RANGE_HIGH", "FREQ_LOW", "FREQ_HIGH", "LAB_%",
+                             "LAB_ZERO", "REF_%", "REF_ZERO"})
+        t.fields.push_back(text(name, 80));
+    return t;
+}
+
+TableDef sourceOfUncertaintyTable() {
+    TableDef t;
+    t.name = kSourceOfUncertaintyTable;
+    for (const char* name : {"Symbol", "Description", "Value", "Divisor", "Ci", "Vi"})
+        t.fields.push_back(text(name, 80));
+    t.fields.push_back(FieldDef{QStringLiteral("Notes"), FieldType::Memo, 0});
+    return t;
+}
+
 // ---------------------------------------------------------------- language database
 
 TableDef languageTable(const LanguageTable& table) {

@@ -68,6 +68,18 @@ inline constexpr QLatin1String kPredefinedUncertaintiesTable{"PREDEFINED_UNCERTA
 inline constexpr int kStandardUncertsInitialLines = 30; // LINE_NO "0" to "29"
 db::TableDef predefinedUncertaintiesTable();
 
+// ---- a standard's uncertainty file (Uncertainties/<safe description>.MDB) ----
+// One row per uncertainty line; readers take them in numeric INDEX order.
+inline constexpr QLatin1String kUncertaintiesTable{"UNCERTAINTIES"};
+db::TableDef uncertaintiesTable();
+
+// ---- an uncertainty template (Uncertainty Templates/<name>.MDB) ----
+// Rows in stored order: the Ci of the four fixed contributions, then up to fifteen sources.
+inline constexpr QLatin1String kSourceOfUncertaintyTable{"SOURCE_OF_UNCERTAINTY"};
+inline constexpr int kTemplateFixedRows = 4;
+inline constexpr int kTemplateSourceRows = 15;
+db::TableDef sourceOfUncertaintyTable();
+
 // ---- language database (Languages/<language>.mdb) ----
 // One table per window (or group of routines), one row per language: the text column
 // `Language Type` names the language, every other column is one text keyed by its name.

@@ -28,6 +28,8 @@ TEST(Records, FieldListsMatchTheSchema) {
     expectSameFields<RegistryRecord>(schema::registryTable());
     expectSameFields<InstrumentInformation>(schema::instrumentInformationTable());
     expectSameFields<TestInformation>(schema::testInformationTable());
+    expectSameFields<UncertaintyLine>(schema::uncertaintiesTable());
+    expectSameFields<UncertaintySource>(schema::sourceOfUncertaintyTable());
 }
 
 TEST(Records, MembersAreFoundByStoredNameInAnyCase) {

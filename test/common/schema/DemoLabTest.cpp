@@ -281,3 +281,37 @@ TEST(SchemaDemoLabKilled, ABuildKilledAtRandomInstantsIsFinishedByTheNextRun) {
 }
 
 } // namespace
+
+TEST_F(SchemaDemoLab, TemplatesAndNamedLinesOfTheDemoTests) {
+    // Every template holds the four fixed rows, then at least one source of its own.
+    const QString templates = tree().root + "/Uncertainty Templates";
+    for (const char* name : {"DCV Source", "ACV Source", "OHMS2 Source", "DCV Measure", "DCI Measure"}) {
+        SCOPED_TRACE(name);
+        auto file = openDatabase(templates, QString::fromLatin1(name) + ".mdb", db::Database::Mode::ReadOnly);
+        const auto rows = file.query("SELECT * FROM SOURCE_OF_UNCERTAINTY ORDER BY rowid").all();
+        ASSERT_GE(rows.size(), 5u);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_TRUE(rows[i].text("Description").isEmpty());
+        EXPECT_FALSE(rows[4].text("Description").isEmpty());
+        EXPECT_FALSE(rows[4].text("Value").isEmpty());
+    }
+    // A test that names a line finds it in its standard's file.
+    const QString uncertainties = tree().root + "/Uncertainties";
+    const std::pair<const char*, const char*> procs[] = {{"proc1.MDB", "DEMO Multifunction Calibrator.MDB"},
+                                                         {"proc2.MDB", "DEMO Reference Multimeter.MDB"}};
+    for (const auto& [proc, standard] : procs) {
+        auto p = openDatabase(tree().procedures, proc, db::Database::Mode::ReadOnly);
+        auto file = openDatabase(uncertainties, standard, db::Database::Mode::ReadOnly);
+        int named = 0;
+        for (const auto& test : p.query("SELECT TraceUncertLine FROM TEST_INFORMATION").all()) {
+            const QString line = test.text("TraceUncertLine");
+            if (line.isEmpty())
+                continue;
+            ++named;
+            auto q = file.query("SELECT COUNT(*) FROM UNCERTAINTIES WHERE DESCRIPTION = :d");
+            q.bind("d", line);
+            EXPECT_EQ(q.first()->value(0).toInt(), 1) << line.toStdString();
+        }
+        EXPECT_GE(named, 3) << proc;
+    }
+}

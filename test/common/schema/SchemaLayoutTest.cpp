@@ -5,6 +5,7 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 
 using namespace common;
 using namespace common::schema;
@@ -284,3 +285,48 @@ TEST_F(SchemaLayout, LanguageDatabase) {
 }
 
 } // namespace
+
+TEST_F(SchemaLayout, UncertaintyFileAndTemplate) {
+    std::vector<int> steps;
+    const auto progress = [&](int p) { steps.push_back(p); };
+    ASSERT_TRUE(CreateUncertaintyFile(dir.path(), "2700 Multimeter _ DAQ", progress).ok);
+    EXPECT_EQ(steps, (std::vector<int>{5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 0}));
+    auto file = db::Database::open(dir.file("2700 Multimeter _ DAQ.MDB"));
+    EXPECT_EQ(file.tables(), QStringList{"UNCERTAINTIES"});
+    expectLayout(file, "UNCERTAINTIES",
+                 layout("INDEX:T10 | DESCRIPTION:T80 | RANGE_LOW:T80 | RANGE_HIGH:T80 | FREQ_LOW:T80 |"
+                        "FREQ_HIGH:T80 | LAB_%:T80 | LAB_ZERO:T80 | REF_%:T80 | REF_ZERO:T80"),
+                 true);
+    EXPECT_TRUE(file.indexes("UNCERTAINTIES").empty());
+
+    steps.clear();
+    ASSERT_TRUE(CreateTemplateFile(dir.path(), "DCV Source", progress).ok);
+    EXPECT_EQ(steps, (std::vector<int>{5, 10, 15, 20, 25, 30, 35, 0}));
+    auto templ = db::Database::open(dir.file("DCV Source.MDB"));
+    EXPECT_EQ(templ.tables(), QStringList{"SOURCE_OF_UNCERTAINTY"});
+    expectLayout(templ, "SOURCE_OF_UNCERTAINTY",
+                 layout("Symbol:T80 | Description:T80 | Value:T80 | Divisor:T80 | Ci:T80 | Vi:T80 | Notes:M"),
+                 true);
+}
+
+TEST_F(SchemaLayout, UncertaintyCreatorsNeverOverwriteAndRefuseBadNames) {
+    ASSERT_TRUE(CreateUncertaintyFile(dir.path(), "Std").ok);
+    {
+        auto file = db::Database::open(dir.file("Std.MDB"));
+        insertRow(file, "UNCERTAINTIES", {{"INDEX", "1"}});
+    }
+    std::vector<int> steps;
+    const auto again = CreateUncertaintyFile(dir.path(), "STD", [&](int p) { steps.push_back(p); });
+    EXPECT_FALSE(again.ok);
+    EXPECT_TRUE(again.alreadyExists);
+    EXPECT_EQ(steps, std::vector<int>{0}); // the progress bar ends at 0
+    EXPECT_EQ(db::Database::open(dir.file("Std.MDB")).scalar("SELECT COUNT(*) FROM UNCERTAINTIES").toInt(),
+              1);
+
+    for (const char* bad : {"", "  ", "a/b"}) {
+        const auto made = CreateTemplateFile(dir.path(), bad);
+        EXPECT_FALSE(made.ok) << bad;
+        EXPECT_FALSE(made.message.isEmpty()) << bad;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Std.MDB"});
+}
