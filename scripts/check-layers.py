@@ -31,6 +31,7 @@ LAYERS = {
         ("instruments", 3),
         ("results", 4),
         ("uncertainty/standards", 5),
+        ("uncertainty/budget", 5.5),
         ("uncertainty/forms", 6, "ui"),
         ("core/menus", 7),
         ("core/windows", 8, "ui"),

@@ -1,0 +1,25 @@
+#pragma once
+// The pure parts of the line lookup: which standard slot serves a test, its frequency and
+// the default template of its type and function.
+
+#include "common/repositories/Records.h"
+
+#include <QString>
+
+namespace runval::uncertainty {
+
+// The standard slot of a test: its TOLERANCE(-VALUE) when that holds a non-zero whole
+// number, else by type: meter 1, measurement 2, oscilloscope 3, testers 4, pressure 6;
+// 0 when none.
+int TestStandardNumber(const common::repositories::TestInformation& test);
+
+// The test frequency in whole hertz. A measurement test (type 3) carries it in its title:
+// the whole number before the first "Hz", with a point or a comma, an optional blank and an
+// optional k, M or G ("1.5kHz" is 1500, "50 Hz" is 50). Other types read FREQUENCY. 0 when
+// there is none.
+long TestFrequency(const common::repositories::TestInformation& test);
+
+// The default template of a test type and function ("DCV Source"); empty when none.
+QString TemplateNameForTest(const common::repositories::TestInformation& test);
+
+} // namespace runval::uncertainty

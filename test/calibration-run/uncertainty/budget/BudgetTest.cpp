@@ -1,0 +1,249 @@
+// The budget of a test on a small laboratory: figures, line lookup, template rows, the
+// boxes of missing files and the breakdown.
+#include "calibration-run/uncertainty/budget/Budget.h"
+#include "calibration-run/uncertainty/budget/LineLookup.h"
+#include "common/schema/Creators.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+
+using namespace runval::uncertainty;
+using common::repositories::TestInformation;
+using Values = std::vector<std::pair<QString, QVariant>>;
+
+namespace {
+
+TEST(BudgetFigures, FormatUncertaintyKeepsTwoSignificantDigits) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0.0123", "0.012"}, {"12.3mV", "12mV"},  {"1.26mV", "1.3mV"}, {"126uA", "130uA"},
+        {"0.0mV", "0mV"},    {"999.0V", "1000V"}, {"5.0kR", "5kR"}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(FormatUncertainty(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+}
+
+TEST(BudgetFigures, DisplayFormChoosesThePrefixOfItsValue) {
+    PrefixRule rule;
+    EXPECT_EQ(displayForm(1.005e-4, 1.005e-4, "V", rule), "100.5uV");
+    EXPECT_EQ(displayForm(3e-3, 3e-3, "V", rule), "3.0mV");
+    EXPECT_EQ(displayForm(2500, 2500, "R", rule), "2.5kR");
+    // Zero keeps the prefix chosen last.
+    EXPECT_EQ(displayForm(0, 0, "R", rule), "0.0kR");
+    EXPECT_EQ(testUnit("100R4"), "R");
+    EXPECT_EQ(testUnit("25C"), "\u00b0C");
+    EXPECT_EQ(testUnit("1kHz"), "Hz");
+}
+
+TestInformation testOf(const char* type, const char* function, const char* value) {
+    TestInformation t;
+    t.TEST_TYPE = QString::fromLatin1(type);
+    t.TEST_FUNCTION = QString::fromLatin1(function);
+    t.TEST_VALUE = QString::fromLatin1(value);
+    t.NUMBER_OF_DECIMAL_PLACES = QStringLiteral("3");
+    return t;
+}
+
+TEST(BudgetLookup, TestFrequencyReadsTheWholeNumberOfAMeasurementTitle) {
+    const std::pair<const char*, long> cases[] = {
+        {"10V 1kHz", 1000}, {"ACV 1.5kHz", 1500}, {"10V 50 Hz", 50}, {"2MHz", 2000000},
+        {"1,5 kHz", 1500},  {"no frequency", 0},  {"Hz only", 0},    {"10V 1GHz", 1000000000}};
+    for (const auto& [title, hz] : cases) {
+        TestInformation t = testOf("3", "3", "10V");
+        t.TEST_TITLE = QString::fromLatin1(title);
+        t.FREQUENCY = QStringLiteral("99"); // not read for a measurement
+        EXPECT_EQ(TestFrequency(t), hz) << title;
+    }
+    TestInformation source = testOf("2", "3", "1V");
+    source.FREQUENCY = QStringLiteral("400");
+    EXPECT_EQ(TestFrequency(source), 400);
+    source.FREQUENCY.reset();
+    EXPECT_EQ(TestFrequency(source), 0);
+}
+
+TEST(BudgetLookup, StandardSlotAndDefaultTemplate) {
+    struct Case {
+        const char *type, *function, *value, *slotField, *meterRange;
+        int slot;
+        const char* templ;
+    };
+    const Case cases[] = {{"3", "1", "1V", "0", "", 2, "DCV Measure"},
+                          {"3", "5", "1kR", "12", "2kR4", 12, "OHMS4 Measure"},
+                          {"2", "5", "100R4", nullptr, "", 1, "OHMS4 Source"},
+                          {"2", "5", "100R", nullptr, "", 1, "OHMS2 Source"},
+                          {"1", "1", "1V", nullptr, "", 3, ""},
+                          {"8", "8", "1mA", nullptr, "", 4, "Flash Current"},
+                          {"A", "2", "230V", nullptr, "", 4, "ACV Output"},
+                          {"B", "1", "1bar", nullptr, "", 6, ""},
+                          {"5", "1", "YES", nullptr, "", 0, ""}};
+    for (const Case& c : cases) {
+        TestInformation t = testOf(c.type, c.function, c.value);
+        if (c.slotField)
+            t.TOLERANCE_MINUS_VALUE = QString::fromLatin1(c.slotField);
+        t.METER_RANGE = QString::fromLatin1(c.meterRange);
+        EXPECT_EQ(TestStandardNumber(t), c.slot) << c.type << c.function;
+        EXPECT_EQ(TemplateNameForTest(t), QString::fromLatin1(c.templ)) << c.type << c.function;
+    }
+}
+
+// A laboratory with two standards: slot 01 "8441A Calibrator" (automatic lines) and slot
+// 23 "Std/Ref" (its file "Std_Ref.MDB"), and the template "DCV Source".
+class BudgetLab : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+    common::repositories::Connections databases;
+    testsupport::ScriptedDialogs dialogs;
+    BudgetFolders folders;
+
+    void SetUp() override {
+        for (const char* f : {"Programs", "Certificates", "Uncertainties", "Uncertainty Templates"})
+            ASSERT_TRUE(QDir().mkpath(dir.file(f)));
+        folders = {dir.file("Programs"), dir.file("Certificates"), dir.file("Uncertainties"),
+                   dir.file("Uncertainty Templates")};
+        ASSERT_TRUE(common::schema::CreateSetupFile(folders.dataPath).ok);
+        exec(folders.dataPath, "ZynInit.MDB",
+             "UPDATE TRACEABILITY SET INST_DESCRIPTION = '8441A Calibrator', "
+             "Location = 'L' WHERE INST_NO = '01'");
+        insert(folders.dataPath, "ZynInit.MDB", "TRACEABILITY",
+               {{"INST_NO", "23"}, {"INST_DESCRIPTION", "Std/Ref"}, {"Location", "L"}, {"VALUE", "10V"}});
+        ASSERT_TRUE(
+            common::schema::CreateUncertaintyFile(folders.uncertaintiesFolder, "8441A Calibrator").ok);
+        ASSERT_TRUE(common::schema::CreateUncertaintyFile(folders.uncertaintiesFolder, "Std_Ref").ok);
+        // Lines 1 to 3 of the calibrator: DC voltage 200 mV, 2 V, 20 V.
+        const char* names[] = {"DCV 200mV", "DCV 2V", "DCV 20V"};
+        for (int i = 0; i < 3; ++i)
+            insert(folders.uncertaintiesFolder, "8441A Calibrator.MDB", "UNCERTAINTIES",
+                   {{"INDEX", QString::number(i + 1)},
+                    {"DESCRIPTION", names[i]},
+                    {"RANGE_LOW", "0V"},
+                    {"LAB_%", "0.01"},
+                    {"LAB_ZERO", "10uV"},
+                    {"REF_%", "0"},
+                    {"REF_ZERO", ""}});
+        insert(folders.uncertaintiesFolder, "Std_Ref.MDB", "UNCERTAINTIES",
+               {{"INDEX", "1"}, {"DESCRIPTION", "10V"}, {"LAB_%", "0"}, {"LAB_ZERO", "3mV"}});
+        insert(folders.uncertaintiesFolder, "Std_Ref.MDB", "UNCERTAINTIES",
+               {{"INDEX", "2"}, {"DESCRIPTION", "1V"}, {"LAB_%", "0"}, {"LAB_ZERO", "4mV"}});
+        ASSERT_TRUE(common::schema::CreateTemplateFile(folders.templatesFolder, "DCV Source").ok);
+    }
+    void exec(const QString& folder, const QString& file, const QString& sql) {
+        auto db = common::schema::openDatabase(folder, file);
+        db.exec(sql);
+    }
+    void insert(const QString& folder, const QString& file, const QString& table, const Values& values) {
+        auto db = common::schema::openDatabase(folder, file);
+        common::schema::insertRow(db, table, values);
+    }
+    // The template's rows after the four fixed ones: description, value, divisor.
+    void setTemplate(const std::vector<std::array<const char*, 3>>& sources) {
+        exec(folders.templatesFolder, "DCV Source.MDB", "DELETE FROM SOURCE_OF_UNCERTAINTY");
+        for (int i = 0; i < 4; ++i)
+            insert(folders.templatesFolder, "DCV Source.MDB", "SOURCE_OF_UNCERTAINTY", {{"Ci", "1.0"}});
+        for (const auto& [d, v, div] : sources)
+            insert(folders.templatesFolder, "DCV Source.MDB", "SOURCE_OF_UNCERTAINTY",
+                   {{"Description", d}, {"Value", v}, {"Divisor", QString::fromUtf8(div)}, {"Ci", ""}});
+    }
+    UncertaintyCalculator calculator() { return UncertaintyCalculator(databases, folders, dialogs); }
+};
+
+TEST_F(BudgetLab, ImportedUncertaintyOnAnAutomaticLine) {
+    setTemplate({});
+    auto calc = calculator();
+    const Budget b = calc.CalcTestUncertainty(testOf("2", "1", "1.000V"), 1.0, "");
+    ASSERT_TRUE(b.hasResult);
+    EXPECT_EQ(b.lineText.section('\r', 0, 0), "8441A Calibrator : Line 2 [DCV 2V]");
+    EXPECT_EQ(b.fixed[0].limit, "100.5uV");
+    EXPECT_NEAR(b.fixed[0].u, 5.025e-5, 1e-9); // single precision
+    EXPECT_EQ(b.fixed[1].limit, "---"); // no stability terms
+    EXPECT_EQ(b.fixed[1].ui, "---");
+    EXPECT_EQ(b.fixed[2].limit, "1.0mV"); // 3 decimals of a volt
+    EXPECT_EQ(b.templateName, "DCV Source");
+    EXPECT_EQ(b.caption, "M3003 Uncertainties Calculation Using 'DCV Source' Uncertainty Template");
+    const double u3 = 1e-3 / std::sqrt(3.0);
+    EXPECT_NEAR(b.expanded, 2 * std::sqrt(5.025e-5 * 5.025e-5 + u3 * u3), 1e-8);
+    EXPECT_EQ(b.resultText, "1.2mV");
+    EXPECT_TRUE(b.errors.isEmpty());
+    EXPECT_EQ(b.noiseEntries.first(), "1.0mV");
+}
+
+TEST_F(BudgetLab, TemplateLinesByCommandAndTheirBreakdownInBaseUnits) {
+    setTemplate({{"Reference A", "EI23", "2.0"},     // 3 mV / 2 -> ... expanded terms
+                 {"Reference B", "EI23-2", "1.0"},   // 4 mV
+                 {"Leads", "100ppm*NOM", "Ö3"},      // 1 mV at 10 V
+                 {"Thermal", "500uV", "1.0"},        // 500 µV
+                 {"", "1V", "1.0"},                  // blank row: skipped
+                 {"Bad reference", "EI99", "1.0"}}); // no slot 99
+    dialogs.expectMessage("Reference Not Found");
+    auto calc = calculator();
+    const Budget b = calc.CalcTestUncertainty(testOf("2", "1", "10.000V"), 10.0, "2.0mV");
+    ASSERT_TRUE(b.hasResult);
+    ASSERT_EQ(b.rows.size(), 5u);
+    EXPECT_NEAR(b.rows[0].u, 1.5e-3, 1e-9);
+    EXPECT_NEAR(b.rows[1].u, 4e-3, 1e-9);
+    EXPECT_EQ(b.rows[2].distribution, "Rectangular");
+    EXPECT_NEAR(b.rows[2].u, 1e-3 / std::sqrt(3.0), 1e-9);
+    EXPECT_EQ(b.rows[3].ui, "500.0uV");
+    EXPECT_TRUE(b.rows[4].missing);
+    EXPECT_EQ(b.rows[4].u, 0);
+    EXPECT_TRUE(b.errors.contains("EI99"));
+    EXPECT_TRUE(b.caption.endsWith(" - Errors Encountered"));
+    // Noise in the test's unit counts; the breakdown adds squares in volts, not in each
+    // row's own prefix.
+    EXPECT_NEAR(b.fixed[3].u, 2e-3 / std::sqrt(3.0), 1e-9);
+    const QString breakdown = breakdownText(b);
+    EXPECT_TRUE(breakdown.contains("Thermal : 500.0uV [2.5e-07 V\u00b2]")) << breakdown.toStdString();
+    EXPECT_TRUE(breakdown.contains("[0 V\u00b2] - not found, counted as 0"))
+        << breakdown.toStdString();
+    EXPECT_TRUE(breakdown.contains(QString("SQRT = ") + QString::number(b.combined, 'g', 6).left(5)))
+        << breakdown.toStdString();
+}
+
+TEST_F(BudgetLab, MissingTemplateFileAndLineAreReported) {
+    TestInformation t = testOf("2", "3", "1V"); // ACV Source: no such template
+    t.FREQUENCY = QStringLiteral("1000000");    // beyond every AC band of the 8441A
+    dialogs.expectMessage("Locate Uncertainty");
+    auto calc = calculator();
+    const Budget none = calc.CalcTestUncertainty(t, 1.0, "");
+    EXPECT_FALSE(none.hasResult);
+    EXPECT_TRUE(none.errors.contains("> Could not locate uncertainty line"));
+
+    t.TraceUncertLine = QStringLiteral("DCV 2V");
+    dialogs.expectMessage("Uncertainty Template Not Found");
+    const Budget noTemplate = calc.CalcTestUncertainty(t, 1.0, "");
+    ASSERT_TRUE(noTemplate.hasResult);
+    EXPECT_TRUE(noTemplate.errors.endsWith("> Could not find Uncertainty Template 'ACV Source'"));
+    EXPECT_TRUE(noTemplate.rows.empty());
+
+    dialogs.expectMessage("8441A Uncertainty File");
+    dialogs.expectMessage("Locate Uncertainty");
+    exec(folders.dataPath, "ZynInit.MDB",
+         "UPDATE TRACEABILITY SET INST_DESCRIPTION = 'Gone' WHERE INST_NO = '02'");
+    calc.setUnitModel("8441A");
+    EXPECT_FALSE(calc.CalcTestUncertainty(testOf("3", "1", "1V"), 1.0, "").hasResult);
+
+    dialogs.expectMessage("Traceable Instrument Could Not Be Determined");
+    EXPECT_FALSE(calc.CalcTestUncertainty(testOf("5", "1", "YES"), 0, "").hasResult);
+}
+
+TEST_F(BudgetLab, FilesAreReadOncePerRun) {
+    setTemplate({{"Leads", "100ppm*NOM", "Ö3"}});
+    auto calc = calculator();
+    ASSERT_TRUE(calc.CalcTestUncertainty(testOf("2", "1", "10.000V"), 10.0, "").hasResult);
+    const int opened = databases.opened();
+    ASSERT_TRUE(calc.CalcTestUncertainty(testOf("2", "1", "1.000V"), 1.0, "").hasResult);
+    EXPECT_EQ(databases.opened(), opened);
+}
+
+TEST_F(BudgetLab, NoiseListAndAutoUnc) {
+    auto calc = calculator();
+    auto list = calc.FillNoiseCombo(testOf("2", "1", "10.000mV"));
+    EXPECT_EQ(list.entries, (QStringList{"0.0uV", "1.0uV", "2.0uV", "3.0uV", "4.0uV", "5.0uV"}));
+    EXPECT_TRUE(list.selected.isEmpty());
+    QFile f(dir.file("Programs/AutoUnc.dat"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("3\r\n");
+    f.close();
+    EXPECT_EQ(calc.FillNoiseCombo(testOf("2", "1", "10.000mV")).selected, "3.0uV");
+}
+
+} // namespace
