@@ -27,6 +27,7 @@ LAYERS = {
         ("instruments/ports", 0),
         ("context", 1),
         ("maths", 2),
+        ("instruments/dio", 2.5),
         ("instruments/drivers", 3),
         ("instruments", 3),
         ("results", 4),

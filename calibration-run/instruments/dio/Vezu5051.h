@@ -1,0 +1,173 @@
+#pragma once
+// The 5051 calibration system on the digital I/O card: source (ranges, DAC, trims, level,
+// frequency), reference meter, oscilloscope calibrator and its own calibration step. It
+// keeps the 5051's state between calls; the driver of the 5051 role hands it the test.
+
+#include "calibration-run/instruments/dio/DioCard.h"
+#include "calibration-run/instruments/dio/Files5051.h"
+#include "common/schema/TestCodes.h"
+
+#include <functional>
+#include <QString>
+
+namespace common {
+class Clock;
+class DialogService;
+class SoundService;
+} // namespace common
+
+namespace runval::dio {
+
+// The 5051's state between calls (single precision where the instrument keeps it so).
+struct State5051 {
+    int Range5051 = 1;               // current output row 1..61 or meter row 1..30
+    int Cal5051Range = 0;            // output row of the calibration step; 0 when none is active
+    float DacOffset = 0;             // DAC count that gives zero
+    float DacGain = 1;               // DAC counts per unit of a corrected value
+    float DacGainTrim = 0;           // raw DAC count that balances the gain reference
+    float DacLevel = 0;              // last level written, before gain and offset correction
+    float CalibratorOutputValue = 0; // level of the last set-output call
+    float FreqFactor = 1;            // last AC correction factor
+    bool TestDataInvalid = false;
+    int MeterTrackCount = 0; // readings of the current test tracked, up to 2
+    int MeterCount = 0;      // DAC count of the last reading, where tracking goes on
+    bool MeterBit = false;   // the comparator at the last reading
+    int ScopeRow5051 = 0;    // time-marker row last chosen
+    // The calibration step.
+    float Cal5051Value = 0;
+    QString Cal5051Kind;
+    float Cal5051Frequency = 0;
+    QString Cal5051Code; // "B".."H"; empty when no step is active
+    float Cal5051Scale = 1;
+    float Cal5051FirstReading = 0;
+    float Cal5051FirstValue = 0;
+    float FreqFactorMultiplier = 1;
+    int Cal5051AdjustState = 0; // 0 nothing, 1 CALFACT factor, 2 AC factor, 3 true value
+    int FreqCalRecord = 0;      // record number + 1 of the correction point last used
+    float FreqCalPoint = 0;
+};
+
+// What the 5051 reads of the current test to set its output.
+struct Test5051 {
+    QString NominalText;
+    common::schema::TestKind kind = common::schema::TestKind::None;
+    QString Function;     // the test's function code
+    double Frequency = 0; // Hz
+    QString Formulation;  // the test formula; used unless it holds "N="
+    int CoilTurns = 1;
+    bool CalInstrument = false; // the test's CAL_INSTRUMENT flag: variable resistance
+    QString ValuePattern;       // the test's value pattern for nominal texts
+    QString Uut5051Term;        // terminal set letter per group
+    QString ColdJunctionText;
+    QString MeterFunction; // meter use: "DCV", "ACV", "DCI", "ACI", "OHMS"
+    QString MeterRange;
+    QString ProcName; // named in the meter's refusal box
+    // The test formula evaluator: the value in, the result out; errorFlag non-zero on failure.
+    std::function<void(double& value, int& errorFlag)> evaluateFormula;
+    // Set by SetOutput5051.
+    double NominalNumber = 0;
+    QString NominalUnit;
+};
+
+// What SetOutput5051 chose.
+struct Output5051 {
+    bool ok = false;      // false: the data were refused (TestDataInvalid is set)
+    int row = 0;          // Range5051
+    double value = 0;     // the number to output
+    double frequency = 0; // the test's frequency (0 for the oscilloscope kind)
+    bool passive = false; // resistance, capacitance or inductance
+};
+
+class Vezu5051 {
+public:
+    Vezu5051(DioCard& card, Files5051 files, common::Clock& clock, common::DialogService& dialogs,
+             common::SoundService& sound);
+
+    Tables5051& tables() { return tables_; }
+    State5051& state() { return state_; }
+    const Files5051& files() const { return files_; }
+    DioCard& card() { return card_; }
+
+    // ---- source
+    // The status window's caption: the initialising label + " 5051 [DIO Address " + base + "]".
+    static QString initCaption(const QString& initialisingLabel, int base);
+    // Start-up: ports, files, tables, trims. `progress` receives 20..100. A missing option file
+    // shows its warning and the R/C/L board is taken; any other missing or short file stops
+    // here and is returned for start-up to report.
+    Load5051Result Init5051(const std::function<void(int)>& progress = {});
+    // Writes the DAC: `raw` writes the count as given, otherwise the value corrected by gain
+    // and offset. Counts beyond 600000 in magnitude are written as 0.
+    void DioDacWrite(double value, bool raw);
+    void DioZeroSearch();
+    void DioGainSearch();
+    void DioZeroFineSearch();
+    void DioGainFineSearch();
+    // Chooses the row for a test's nominal, writes the range latches and, for a variable
+    // resistance, the option board's level. Updates the test's nominal number, unit and text.
+    Output5051 SetOutput5051(Test5051& test);
+    // The DAC level for a value on a row, with the AC correction at `frequency`. false (with
+    // the reason in `error`, nothing written) when a factor or the correction file is missing.
+    bool Set5051OutputLevel(double value, int row, double frequency, QString* error = nullptr);
+    // Snaps a frequency text to the 5051's frequency table and programs the counter chip.
+    // `nominalNumber` becomes the row's frequency when it was snapped.
+    void Select5051Frequency(QString& text, const QString& valuePattern, double* nominalNumber = nullptr);
+    void Zero5051Output();
+    // The option board 2's variable resistance: full-scale codes 7..13; false for others.
+    bool DioSetRange(double value, int code);
+
+    // ---- meter and oscilloscope option
+    void SetRange5051(const Test5051& test);
+    QString Read5051Meter();
+    void SetScope5051(Test5051& test);
+    // The deviation: `percent` is the oscilloscope screen's step; the output scales by the
+    // applied and nominal values of the calibrator screen. `readingValue` is the levelled-sine
+    // screen's value.
+    void Deviate5051(const Test5051& test, double percent, double nominalValue, double appliedValue,
+                     double readingValue);
+
+    // ---- the 5051's own calibration step
+    void Parse5051CalSpec(const QString& text, QString* nominalText = nullptr);
+    void Load5051Latches(const QString& uut5051Term);
+    bool Set5051LevelFromTest(QString* error = nullptr);
+    // Adjusts the factor of the step's code from its reading; false when the reading is
+    // refused (out of its band, a zero divisor or a result that is not finite).
+    bool Adjust5051Factor(double reading);
+    // The "F" key: the first point of a two-point zero.
+    void storeFirstPoint(double reading);
+    bool Write5051Factors(QString* error = nullptr);
+    void clearCalStep();
+
+    // Tables of the oscilloscope option and the reading scale, for tests and the driver.
+    static int scopeAmpByte(int latch, int column);
+    static int scopeTimeByte(int latch, int row);
+    static int timeMarkerRow(double seconds, int previousRow);
+    static int meterRowFor(const QString& function, const QString& range, bool* valid);
+    static double dacScale(int row);
+    // The character of Uut5051Term (1-based) that chooses a row's terminal set, 0 for none;
+    // "A" there selects the alternative set.
+    static int terminalGroup(int row);
+    static bool alternativeTerminals(int row, const QString& uut5051Term);
+
+private:
+    void selectInput(int input);
+    int halvingSearch(int input, int start, int step, int halvings);
+    // Steps taken before the balance (the comparator read 0), or 40 without one.
+    int unitSearch(int input, int start, int& count);
+    void restoreAfterTrim();
+    void writeRangeLatches(int row, bool scopeKind, bool alternative, bool clearScope);
+    double acFactor(const std::array<FactorPoint, kFreqCalPoints + 1>& points, double frequency, int* record);
+    double scopeFactor(double v) const;
+    void writeScopeLevel(double v);
+    void pause(double seconds);
+    void refuseTestData();
+
+    DioCard& card_;
+    Files5051 files_;
+    common::Clock& clock_;
+    common::DialogService& dialogs_;
+    common::SoundService& sound_;
+    Tables5051 tables_;
+    State5051 state_;
+};
+
+} // namespace runval::dio
