@@ -3,6 +3,7 @@
 #include "calibration-run/app/startup/IdentFormHost.h"
 #include "calibration-run/app/startup/Startup.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
@@ -27,14 +28,16 @@ int main(int argc, char** argv) {
     common::SystemSoundService sounds;
     runval::GpibLibrary gpib;
     runval::Ports ports(dialogs, clock, gpib);
+    runval::dio::DioCardHost dio(clock, dialogs, sounds);
     const runval::DriverRegistry registry = runval::DriverRegistry::standard();
-    runval::StandardDrivers standards(registry,
-                                      {ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest});
+    runval::StandardDrivers standards(
+        registry, {ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest, &dio});
 
     runval::IdentFormHostServices windowServices{dialogs, clock, processes, sounds};
     windowServices.ports = &ports;
+    windowServices.dio = &dio;
     runval::IdentFormHost mainWindow(run, windowServices, [] { QCoreApplication::exit(0); });
-    runval::Startup startup(run, {dialogs, clock, processes, sounds, ports}, mainWindow, standards,
+    runval::Startup startup(run, {dialogs, clock, processes, sounds, ports, &dio}, mainWindow, standards,
                             QDir::currentPath());
     if (startup.run() == runval::Startup::Result::EndProgram)
         return 1;

@@ -4,13 +4,35 @@
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/windows/ProtForm.h"
 #include "calibration-run/end-of-run/EndOfRunPhase.h"
+#include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/run-flow/phase/RunFlow.h"
+#include "calibration-run/run-flow/start/EntryLogic.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 #include "common/gui/LoginForm.h"
 
 #include <stdexcept>
 
 namespace runval {
+
+namespace {
+
+// The entry screen's room sensors, read through the 5051 on the digital I/O card.
+class CardSensors final : public EnvironmentSensors {
+public:
+    explicit CardSensors(dio::DioCardHost& card) : card_(card) {}
+    std::optional<double> readVolts(Sensor sensor) override {
+        return card_.readSensorVolts(sensor == Sensor::Temperature);
+    }
+    void zeroOutput() override {
+        if (dio::Vezu5051* unit = card_.unit())
+            unit->Zero5051Output();
+    }
+
+private:
+    dio::DioCardHost& card_;
+};
+
+} // namespace
 
 IdentFormHost::IdentFormHost(RunContext& run, const IdentFormHostServices& services,
                              std::function<void()> endProgram)
@@ -38,6 +60,10 @@ void IdentFormHost::load() {
     flow.processes = &services_.processes;
     flow.askAddress = services_.askUutAddress;
     flow.traceUnc = services_.traceUnc;
+    if (services_.dio) {
+        sensors_ = std::make_unique<CardSensors>(*services_.dio);
+        flow.sensors = sensors_.get();
+    }
     testing_ = std::make_unique<TestingPhase>(run_, TestingServices{services_.dialogs, services_.clock},
                                               form_.get());
     endOfRun_ = std::make_unique<EndOfRunPhase>(run_);

@@ -30,6 +30,11 @@ class TestingPhase;
 class TraceUncPresenter;
 struct RunContext;
 
+namespace dio {
+class DioCardHost;
+}
+class EnvironmentSensors;
+
 struct IdentFormHostServices {
     common::DialogService& dialogs;
     common::Clock& clock;
@@ -41,6 +46,8 @@ struct IdentFormHostServices {
     TraceUncPresenter* traceUnc = nullptr;
     // The program's ports, which the main window shows and closes; none: no serial port.
     Ports* ports = nullptr;
+    // The digital I/O card, whose 5051 reads the entry screen's room sensors; none: no sensors.
+    dio::DioCardHost* dio = nullptr;
 };
 
 class IdentFormHost : public MainWindowHost, public ProgramCommands {
@@ -75,6 +82,7 @@ private:
     // After form_: the phases' screens go before the main window, the set-up phase first.
     std::unique_ptr<TestingPhase> testing_;
     std::unique_ptr<EndOfRunPhase> endOfRun_;
+    std::unique_ptr<EnvironmentSensors> sensors_;
     std::unique_ptr<RunFlow> flow_;
 };
 

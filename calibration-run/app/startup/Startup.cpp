@@ -3,6 +3,7 @@
 #include "calibration-run/app/startup/MainWindowHost.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/windows/ProtForm.h"
+#include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "common/db/Database.h"
@@ -344,6 +345,7 @@ Startup::Result Startup::runSteps() {
         return Result::EndProgram;
     traceabilityRows_.clear();
     services_.ports.configure(paths.DataPath, run_.Cards.IeeeCardType);
+    openDioCard();
 
     // 20, 21. The external reader; the main window, loaded for the standards' routines.
     gpibStep([&] { startReader(); });
@@ -545,6 +547,23 @@ bool Startup::startGpib() {
     if (splash_)
         splash_->setBusy(false);
     return true;
+}
+
+void Startup::openDioCard() {
+    const QString m5051 = QStringLiteral("5051");
+    const StandardRoles& r = run_.Roles;
+    if (!services_.dio || run_.Cards.DioCardBase <= 0 ||
+        (r.CalibratorModel != m5051 && r.MeterModel != m5051 && r.OscCalModel != m5051))
+        return;
+    QString error;
+    if (services_.dio->open(run_.Cards.DioCardBase, run_.Paths.DataPath, &error))
+        return;
+    // Without the card the 5051's roles refuse their work; start-up goes on.
+    services_.dialogs.show(QStringLiteral("Digital I/O Card"),
+                           QStringLiteral("The digital I/O card at address ") +
+                               QString::number(run_.Cards.DioCardBase) + QStringLiteral(" cannot be used:") +
+                               CR + error + CR + CR + QStringLiteral("The 5051 is treated as absent."),
+                           MsgIcon::Exclamation);
 }
 
 void Startup::initialiseStandards() {

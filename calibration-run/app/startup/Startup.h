@@ -29,6 +29,10 @@ class DbError;
 
 namespace runval {
 
+namespace dio {
+class DioCardHost;
+}
+
 class MainWindowHost;
 class Ports;
 class ProtForm;
@@ -41,6 +45,8 @@ struct StartupServices {
     common::ProcessService& processes;
     common::SoundService& sounds;
     Ports& ports; // the program's ports, configured here for the laboratory
+    // The digital I/O card, opened here when a role holds the 5051; none: no card.
+    dio::DioCardHost* dio = nullptr;
 };
 
 // What start-up keeps besides the run context.
@@ -104,6 +110,7 @@ private:
     void readOptions();          // step 18
     void startReader();          // step 20
     bool startGpib();            // step 22
+    void openDioCard();          // before step 23
     void initialiseStandards();  // step 23
     void ensureUserDatabase();   // step 24
     void setUpWorkFolders();     // step 25

@@ -20,6 +20,9 @@ class DialogService;
 namespace runval {
 
 class Ports;
+namespace dio {
+class DioCardHost;
+}
 
 // The roles of the laboratory's standards that have drivers, in start-up's order.
 enum class StandardRole { Meter, Calibrator, OscCal, Tester, Bridge, Dpi515 };
@@ -35,6 +38,8 @@ struct DriverParts {
     const StandardRoles& roles;
     InstrumentState& state;
     const CurrentTestData& test;
+    // The digital I/O card and the 5051 on it; none: no card.
+    dio::DioCardHost* dio = nullptr;
 };
 
 // A set-output request: the test's nominal text and the model's second and third texts.

@@ -212,6 +212,7 @@ void RunFlow::showEntryForm() {
 
     auto logic = std::make_shared<EntryLogic>(run_, services_.dialogs, *entryHooks_);
     logic->setToday(services_.clock.now().date());
+    logic->setSensors(services_.sensors);
     entryLogic_ = logic;
 
     auto* form = new EntryForm(*logic, screenParent());

@@ -47,6 +47,8 @@ class StartScreen;
 class TestingPhase;
 class TraceUncPresenter;
 
+class EnvironmentSensors;
+
 struct RunFlowServices {
     common::DialogService& dialogs;
     common::Clock& clock;                        // today's date of the entry screen and the standards check
@@ -56,6 +58,8 @@ struct RunFlowServices {
     // program's own windows.
     UutAddressAsker askAddress = {};
     TraceUncPresenter* traceUnc = nullptr;
+    // The room sensors of the entry screen; none: the screen reads none.
+    EnvironmentSensors* sensors = nullptr;
 };
 
 class RunFlow : public StartCommands,

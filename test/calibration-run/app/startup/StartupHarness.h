@@ -13,6 +13,7 @@
 #include "calibration-run/app/startup/MainWindowHost.h"
 #include "calibration-run/app/startup/Startup.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
@@ -58,12 +59,14 @@ struct StartupHarness {
             ports = std::make_unique<runval::Ports>(dialogs, clock, *gpib);
         return *ports;
     }
-    runval::StartupServices services() { return {dialogs, clock, processes, sounds, programPorts()}; }
+    runval::StartupServices services() {
+        return {dialogs, clock, processes, sounds, programPorts(), dio.get()};
+    }
     runval::StandardDrivers& standardDrivers() {
         if (!drivers)
             drivers = std::make_unique<runval::StandardDrivers>(
                 registry, runval::DriverParts{programPorts(), dialogs, clock, run.Roles, run.Instruments,
-                                              run.CurrentTest});
+                                              run.CurrentTest, dio.get()});
         return *drivers;
     }
     // Uses the simulated GPIB library for interface card type 2 (before the ports are made).
@@ -90,6 +93,8 @@ struct StartupHarness {
     // The program's drivers; a test adds its own for the models it puts on the bus.
     runval::DriverRegistry registry = runval::DriverRegistry::standard();
     std::unique_ptr<runval::Ports> ports;
+    // The digital I/O card; a test that has one makes it before the start.
+    std::unique_ptr<runval::dio::DioCardHost> dio;
     std::unique_ptr<runval::StandardDrivers> drivers;
     std::unique_ptr<runval::Startup> startup;
 };

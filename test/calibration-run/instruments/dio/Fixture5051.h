@@ -63,10 +63,13 @@ struct Files5051Fixture {
     }
     static QByteArray field(double value, int width) { return field(QString::number(value, 'g', 9), width); }
 
-    void write() const {
-        QDir().mkpath(folder());
+    void write() const { writeInto(programs()); }
+    // The files in the 5051 folder of another programs folder.
+    void writeInto(const QString& programsFolder) const {
+        const QString target = programsFolder + QStringLiteral("/5051");
+        QDir().mkpath(target);
         const auto save = [&](const char* name, const QByteArray& bytes) {
-            QFile f(folder() + QLatin1Char('/') + QLatin1String(name));
+            QFile f(target + QLatin1Char('/') + QLatin1String(name));
             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
             f.write(bytes);
         };

@@ -1,0 +1,36 @@
+#pragma once
+// The 5051 on the digital I/O card in any of its roles (calibrator, reference meter,
+// oscilloscope calibrator). The three roles share the one instrument the card host keeps.
+
+#include "calibration-run/instruments/drivers/StandardDriver.h"
+
+namespace runval {
+
+namespace dio {
+class Vezu5051;
+struct Test5051;
+} // namespace dio
+
+class Vezu5051Driver final : public StandardDriver {
+public:
+    using StandardDriver::StandardDriver;
+    static constexpr const char* Routine = "Init5051";
+
+    // Init5051: throws when the card is absent or a data file stops it, with the reason.
+    void initialise() override;
+    // SetOutput5051 for the current test, then its frequency or level; SetScope5051 in the
+    // oscilloscope calibrator's role.
+    void setOutput(const OutputRequest& request) override;
+    // SetRange5051 and Read5051Meter in the meter's role; empty elsewhere or without a card.
+    QString read() override;
+    // Zero5051Output.
+    void makeSafe() override;
+
+    // The 5051's view of the current test with the nominal to output.
+    static dio::Test5051 testFor(const CurrentTestData& test, const QString& nominal);
+
+private:
+    dio::Vezu5051& unit();
+};
+
+} // namespace runval

@@ -1,0 +1,131 @@
+#include "calibration-run/instruments/dio/DioCardHost.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
+#include "calibration-run/instruments/drivers/Vezu5051Driver.h"
+#include "calibration-run/instruments/ports/GpibApi.h"
+#include "calibration-run/instruments/ports/Ports.h"
+#include "Fixture5051.h"
+
+#include <gtest/gtest.h>
+
+using runval::dio::DioCardHost;
+using runval::dio::PortIo;
+using testsupport::Files5051Fixture;
+using testsupport::SimDioCard;
+
+namespace {
+
+// A card host whose ports are a simulated card the test keeps looking at.
+struct SimHost {
+    Files5051Fixture files;
+    SimDioCard* sim = nullptr; // owned by the host once opened
+    common::VirtualClock clock;
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::RecordingSoundService sound;
+    DioCardHost host{clock, dialogs, sound, [this](std::uint16_t base, QString*) -> std::unique_ptr<PortIo> {
+                         auto card = std::make_unique<SimDioCard>(base);
+                         sim = card.get();
+                         return card;
+                     }};
+};
+
+} // namespace
+
+TEST(DioCardHost, PortsThatCannotBeReachedLeaveTheCardAbsent) {
+    common::VirtualClock clock;
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::RecordingSoundService sound;
+    DioCardHost host(clock, dialogs, sound, [](std::uint16_t, QString* error) -> std::unique_ptr<PortIo> {
+        *error = QStringLiteral("no I/O privilege");
+        return nullptr;
+    });
+    QString error;
+    EXPECT_FALSE(host.open(768, QStringLiteral("/nowhere"), &error));
+    EXPECT_EQ(error, QStringLiteral("no I/O privilege"));
+    EXPECT_FALSE(host.present());
+    EXPECT_EQ(host.unit(), nullptr);
+    EXPECT_TRUE(host.outputOk(false)); // no card, no trip
+    EXPECT_FALSE(host.readSensorVolts(true));
+    // No address: no card, and nothing to complain of.
+    EXPECT_TRUE(host.open(0, QStringLiteral("/nowhere"), &error));
+    EXPECT_FALSE(host.present());
+    EXPECT_FALSE(host.open(70000, QStringLiteral("/nowhere"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("70000")));
+}
+
+TEST(DioCardHost, OutputStatusBitsAndRoomSensors) {
+    SimHost h;
+    h.files.write();
+    ASSERT_TRUE(h.host.open(768, h.files.programs()));
+    ASSERT_TRUE(h.sim);
+    runval::dio::Files5051(h.files.programs()).load(h.host.unit()->tables());
+    struct Case {
+        int bits;
+        bool dcOk;
+        bool acOk;
+    } cases[] = {{12, true, true}, {8, false, true}, {4, true, false}, {0, false, false}};
+    for (const auto& c : cases) {
+        h.sim->statusBits = c.bits;
+        EXPECT_EQ(h.host.outputOk(false), c.dcOk) << c.bits;
+        EXPECT_EQ(h.host.outputOk(true), c.acOk) << c.bits;
+    }
+    // The temperature sensor on input 233 at about 1.2 V; the humidity sensor on 232.
+    h.sim->target = [](int input) { return input == 233 ? 209717L : input == 232 ? 104858L : 0L; };
+    const auto temperature = h.host.readSensorVolts(true);
+    ASSERT_TRUE(temperature);
+    EXPECT_NEAR(*temperature, 209717 * 5.722 / 1000000, 0.001);
+    EXPECT_EQ(h.host.unit()->state().Range5051, 2); // 2 V DC
+    const auto humidity = h.host.readSensorVolts(false);
+    ASSERT_TRUE(humidity);
+    EXPECT_NEAR(*humidity, 104858 * 5.722 / 1000000, 0.001);
+}
+
+TEST(Vezu5051Driver, EveryRoleReachesTheOneFiveOhFiveOne) {
+    SimHost h;
+    h.files.calFact[4] = {QString(), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
+                          QString()};
+    h.files.write();
+    runval::RunContext run;
+    runval::GpibLibrary gpib(QStringList{QStringLiteral("/nonexistent/libgpib.so.0")});
+    runval::Ports ports(h.dialogs, h.clock, gpib);
+    runval::DriverParts parts{ports, h.dialogs, h.clock, run.Roles, run.Instruments, run.CurrentTest};
+
+    // Without the card every call that needs it says so.
+    runval::Vezu5051Driver absent(parts, runval::StandardRole::Calibrator);
+    EXPECT_THROW(absent.initialise(), std::runtime_error);
+    EXPECT_EQ(absent.read(), QString());
+    absent.makeSafe(); // nothing to make safe
+
+    ASSERT_TRUE(h.host.open(768, h.files.programs()));
+    parts.dio = &h.host;
+    runval::Vezu5051Driver calibrator(parts, runval::StandardRole::Calibrator);
+    calibrator.initialise();
+    EXPECT_EQ(h.host.unit()->tables().OptionBoard5051, 2);
+
+    h.sim->clear();
+    calibrator.setOutput({QStringLiteral("150V"), {}, {}});
+    EXPECT_EQ(h.host.unit()->state().Range5051, 4);
+    // 150 V DC: the ramp (0, then nineteen twentieths) and the level.
+    ASSERT_EQ(h.sim->dacWrites.size(), 21U);
+
+    h.sim->clear();
+    calibrator.makeSafe();
+    ASSERT_FALSE(h.sim->dacWrites.empty());
+    EXPECT_EQ(h.sim->dacWrites.back(),
+              static_cast<long>(
+                  std::nearbyint(-100 * h.host.unit()->state().DacGain + h.host.unit()->state().DacOffset)));
+
+    run.CurrentTest.MeterFunction = QStringLiteral("DCV");
+    run.CurrentTest.MeterRange = QStringLiteral("20V");
+    runval::Vezu5051Driver meter(parts, runval::StandardRole::Meter);
+    EXPECT_FALSE(meter.read().isEmpty());
+    EXPECT_EQ(h.host.unit()->state().Range5051, 3);
+    EXPECT_EQ(calibrator.read(), QString()); // the calibrator's role reads nothing
+}
+
+TEST(Vezu5051Driver, TheRegistryGivesTheFiveOhFiveOneItsDriverInEachRole) {
+    const auto registry = runval::DriverRegistry::standard();
+    for (auto role :
+         {runval::StandardRole::Meter, runval::StandardRole::Calibrator, runval::StandardRole::OscCal})
+        EXPECT_EQ(registry.routine(role, QStringLiteral("5051")), QStringLiteral("Init5051"));
+}
