@@ -176,6 +176,8 @@ bool Vezu5051::Adjust5051Factor(double reading) {
     const double m = reading * state_.Cal5051Scale;
     const double v = state_.Cal5051Value;
     const QString code = state_.Cal5051Code.trimmed();
+    if (code.isEmpty())
+        return false; // no step is active
     // A changed factor is kept only when it is a finite number.
     const auto setFactor = [&](int column, double value) {
         if (!finite(value))

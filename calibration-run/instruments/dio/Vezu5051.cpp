@@ -553,6 +553,62 @@ void Vezu5051::Select5051Frequency(QString& text, const QString& valuePattern, d
     card_.chipData((mode / 256) % 256);
 }
 
+void Vezu5051::Rest5051(common::schema::TestKind kind, bool outputOk, const std::function<void(bool)>& ramp) {
+    const int row = state_.Range5051;
+    if (kind == TestKind::Dorvanex) {
+        if (outputOk && highVoltageRow(row)) {
+            if (ramp)
+                ramp(true);
+            for (int i = 19; i >= 0; --i) {
+                DioDacWrite(i * double(state_.CalibratorOutputValue) / 20, false);
+                pause(0.08);
+                clock_.processEvents();
+            }
+            if (ramp)
+                ramp(false);
+        }
+        DioDacWrite(-10, false);
+        card_.chipCommand(238);
+        // 0 V twice, half a second apart, on the row of the test.
+        for (int n = 0; n < 2; ++n) {
+            if (n == 1)
+                pause(0.5);
+            Test5051 zero;
+            zero.NominalText = QStringLiteral("0V");
+            zero.kind = kind;
+            const Output5051 out = SetOutput5051(zero);
+            if (out.ok)
+                Set5051OutputLevel(out.value, state_.Range5051, 0);
+        }
+    } else if (kind == TestKind::Harnlode) {
+        card_.writeLatch(10, 8);
+        card_.writeLatch(12, 32);
+        card_.writeLatch(13, 0);
+        card_.writeLatch(14, 0);
+        card_.writeLatch(15, 0);
+        card_.writeLatch(10, 0);
+        card_.chipCommand(238);
+    }
+    pause(0.1);
+    const int restRow = state_.Range5051;
+    for (int i = 0; i <= 10; ++i) {
+        if (i == 5)
+            continue;
+        int byte = 0;
+        if (kind == TestKind::Dorvanex) {
+            byte = restRow >= 1 && restRow <= kOutputRows5051 ? tables_.LatchTable5051[restRow][i] : 0;
+            if (i == 1)
+                byte &= ~32;
+            else if (i == 6)
+                byte |= 1;
+        } else {
+            byte = restRow >= 1 && restRow <= kMeterRows5051 ? tables_.MeterLatchTable5051[restRow][i] : 0;
+        }
+        pause(0.1);
+        card_.writeLatch(i, i <= 7 ? byte : 0, true);
+    }
+}
+
 void Vezu5051::Zero5051Output() {
     const int row = state_.Cal5051Range;
     if (highVoltageRow(row)) {

@@ -112,6 +112,12 @@ public:
     // `nominalNumber` becomes the row's frequency when it was snapped.
     void Select5051Frequency(QString& text, const QString& valuePattern, double* nominalNumber = nullptr);
     void Zero5051Output();
+    // The 5051's part of making the standards safe after a test of `kind`: a sourcing test
+    // ramps a high voltage down (unless the output has tripped, `outputOk` false), rests the
+    // DAC and sets 0 V twice; the oscilloscope option is switched off; then the range
+    // latches return to rest. `ramp` is told when the ramp starts (true) and ends (false),
+    // for the window that shows it.
+    void Rest5051(common::schema::TestKind kind, bool outputOk, const std::function<void(bool)>& ramp = {});
     // The option board 2's variable resistance: full-scale codes 7..13; false for others.
     bool DioSetRange(double value, int code);
 

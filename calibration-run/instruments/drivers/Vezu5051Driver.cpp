@@ -1,6 +1,7 @@
 #include "calibration-run/instruments/drivers/Vezu5051Driver.h"
 
 #include "calibration-run/instruments/dio/DioCardHost.h"
+#include "calibration-run/instruments/ports/Ports.h"
 #include "common/text/EngValue.h"
 
 #include <stdexcept>
@@ -66,8 +67,15 @@ QString Vezu5051Driver::read() {
 }
 
 void Vezu5051Driver::makeSafe() {
-    if (parts_.dio && parts_.dio->unit())
-        parts_.dio->unit()->Zero5051Output();
+    if (!parts_.dio || !parts_.dio->unit())
+        return;
+    StatusSink& status = parts_.ports.status();
+    parts_.dio->unit()->Rest5051(parts_.test.kind(), parts_.state.Output5051Ok, [&](bool start) {
+        if (start)
+            status.showInfoWindow(QStringLiteral("High Voltage Ramping Down"));
+        else
+            status.closeInfoWindow();
+    });
 }
 
 } // namespace runval

@@ -23,7 +23,7 @@ public:
     void setOutput(const OutputRequest& request) override;
     // SetRange5051 and Read5051Meter in the meter's role; empty elsewhere or without a card.
     QString read() override;
-    // Zero5051Output.
+    // The 5051's rest after a test (the high-voltage ramp shown on the main window).
     void makeSafe() override;
 
     // The 5051's view of the current test with the nominal to output.

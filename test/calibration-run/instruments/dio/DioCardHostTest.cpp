@@ -108,12 +108,12 @@ TEST(Vezu5051Driver, EveryRoleReachesTheOneFiveOhFiveOne) {
     // 150 V DC: the ramp (0, then nineteen twentieths) and the level.
     ASSERT_EQ(h.sim->dacWrites.size(), 21U);
 
+    // After a sourcing test: the ramp down, the DAC at rest and 0 V twice.
     h.sim->clear();
+    run.CurrentTest.TestKind = common::schema::kindWord(common::schema::TestKind::Dorvanex);
     calibrator.makeSafe();
-    ASSERT_FALSE(h.sim->dacWrites.empty());
-    EXPECT_EQ(h.sim->dacWrites.back(),
-              static_cast<long>(
-                  std::nearbyint(-100 * h.host.unit()->state().DacGain + h.host.unit()->state().DacOffset)));
+    EXPECT_EQ(h.sim->dacWrites.size(), 20U + 1U + 2U);
+    EXPECT_EQ(h.host.unit()->state().Range5051, 1);
 
     run.CurrentTest.MeterFunction = QStringLiteral("DCV");
     run.CurrentTest.MeterRange = QStringLiteral("20V");

@@ -369,6 +369,55 @@ TEST(Vezu5051, ZeroingRampsDownAHighVoltageStepAndClearsTheLatches) {
     EXPECT_EQ(bytes[8], 0);
 }
 
+TEST(Vezu5051, RestAfterATestRampsDownUnlessTrippedAndReturnsTheLatches) {
+    using common::schema::TestKind;
+    struct Case {
+        TestKind kind;
+        bool outputOk;
+        int row;
+        bool ramp;
+        size_t dacWrites; // ramp + rest + 0 V twice
+    } cases[] = {{TestKind::Dorvanex, true, 4, true, 20 + 1 + 2},
+                 {TestKind::Dorvanex, false, 6, false, 1 + 2}, // tripped: no ramp, still 0 V twice
+                 {TestKind::Dorvanex, true, 2, false, 1 + 2},
+                 {TestKind::Harnlode, true, 4, false, 0},
+                 {TestKind::Value, true, 2, false, 0}};
+    for (const auto& c : cases) {
+        Sim5051 s;
+        s.load();
+        s.unit->state().Range5051 = c.row;
+        s.unit->state().CalibratorOutputValue = 4000;
+        std::vector<bool> ramp;
+        s.unit->Rest5051(c.kind, c.outputOk, [&](bool start) { ramp.push_back(start); });
+        const std::vector<bool> shown = c.ramp ? std::vector<bool>{true, false} : std::vector<bool>{};
+        EXPECT_EQ(ramp, shown) << c.row;
+        EXPECT_EQ(s.sim.dacWrites.size(), c.dacWrites) << c.row;
+        if (c.ramp) {
+            EXPECT_EQ(s.sim.dacWrites.front(), 3800) << c.row;
+        }
+        const bool chip = c.kind == TestKind::Dorvanex || c.kind == TestKind::Harnlode;
+        const auto commands = s.sim.valuesOf(768 + 5);
+        EXPECT_EQ(!commands.empty() && commands.front() == 238, chip) << c.row;
+        // The last eleven latch writes: 0..10 but 5, 8..10 at 0.
+        const auto latches = s.sim.latchWrites();
+        ASSERT_GE(latches.size(), 10U);
+        const std::vector<std::pair<int, int>> rest(latches.end() - 10, latches.end());
+        const int restRow = s.unit->state().Range5051;
+        for (const auto& [latch, byte] : rest) {
+            int expected = 0;
+            if (latch <= 7) {
+                if (c.kind == TestKind::Dorvanex) {
+                    expected = s.unit->tables().LatchTable5051[restRow][latch];
+                    expected = latch == 1 ? expected & ~32 : latch == 6 ? expected | 1 : expected;
+                } else {
+                    expected = s.unit->tables().MeterLatchTable5051[restRow][latch];
+                }
+            }
+            EXPECT_EQ(byte, expected) << c.row << " latch " << latch;
+        }
+    }
+}
+
 // ---- meter and oscilloscope option
 
 TEST(Vezu5051, MeterRangesChooseRowsAndRefuseUnknownTexts) {
@@ -563,4 +612,20 @@ TEST(Vezu5051, AcFactorStepWritesItsCorrectionPointWithoutTheRamp) {
     // 1000 Hz lies between point 1 (60 Hz) and point 2 (2000 Hz): record 62 + 1 - 1.
     const int k = s.unit->state().FreqCalRecord - 1 - (Files5051::freqCalFirstRecord(11) - 1);
     EXPECT_NEAR((*points)[k].factor, s.unit->state().FreqFactor * s.unit->state().FreqFactorMultiplier, 1e-5);
+}
+
+TEST(Vezu5051, MalformedStepTextsAdjustNothingAndWriteNothing) {
+    for (const char* text : {"abc", "", "1.9/", "x/y/z/w/Q", "1.9/2/1/0/", "1.9/99/1/0/D"}) {
+        Sim5051 s;
+        s.load();
+        const QString path = s.files.folder() + QStringLiteral("/CALFACT.DAT");
+        const QByteArray before = testsupport::readBytes(path);
+        const auto factors = s.unit->tables().CalFactTable;
+        s.unit->Parse5051CalSpec(QString::fromLatin1(text));
+        EXPECT_FALSE(s.unit->Adjust5051Factor(1.0)) << text;
+        EXPECT_EQ(s.unit->tables().CalFactTable, factors) << text;
+        EXPECT_TRUE(s.unit->Write5051Factors()) << text;
+        EXPECT_EQ(testsupport::readBytes(path), before) << text;
+        EXPECT_TRUE(s.sim.dacWrites.empty()) << text; // no row to output
+    }
 }
