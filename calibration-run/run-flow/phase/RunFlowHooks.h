@@ -105,6 +105,7 @@ public:
     void PrepareProcedure() override { flow_.testing_.prepare(); }
     void PositionRunStart() override { flow_.testing_.PositionRunStart(); }
     void LoadCurrentTest() override { flow_.testing_.LoadCurrentTest(); }
+    void LoadRecoveryFile(const QString& systemId) override { flow_.testing_.LoadRecoveryFile(systemId); }
     LookupOutcome LoadInstrumentDetails() override {
         return ResDbase(flow_.run_, flow_.services_.dialogs).LoadInstrumentDetails(flow_.run_.Unit.CurInstId);
     }

@@ -1,27 +1,262 @@
 #include "calibration-run/testing/phase/TestingPhase.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/testing/forms/IdentFormRunWindow.h"
+#include "calibration-run/testing/recovery/RecoveryFile.h"
+#include "calibration-run/testing/screens-forms/MulForm.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "calibration-run/testing/screens/TestListLines.h"
 #include "calibration-run/testing/sequencer/ProcedureRecords.h"
 #include "calibration-run/testing/sequencer/RegisterStandardServices.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
+#include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
+
+#include <QApplication>
+#include <QPointer>
 
 namespace runval {
 
+using common::schema::TestKind;
+
+namespace {
+
+bool mulFormKind(TestKind k) {
+    switch (k) {
+    case TestKind::Dorvanex:
+    case TestKind::Cont:
+    case TestKind::Ins:
+    case TestKind::VoltMeasure:
+    case TestKind::BondRes:
+    case TestKind::PATIns:
+    case TestKind::PATLeak:
+    case TestKind::PATC1C:
+    case TestKind::PATC2C:
+    case TestKind::TripTime:
+    case TestKind::RCDMains:
+    case TestKind::LoopBond:
+    case TestKind::LoopMains:
+    case TestKind::PresGauge:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ListSections sectionsOf(const RunContext& run) {
+    ListSections s;
+    s.testSection = run.TestSection;
+    s.calSection = run.CalSection;
+    s.asFoundEnd = run.AsFoundEnd;
+    s.adjustmentStart = run.AdjustmentStart;
+    s.adjustmentEnd = run.AdjustmentEnd;
+    s.mainsStart = run.MainsStart;
+    s.mainsEnd = run.MainsEnd;
+    return s;
+}
+
+} // namespace
+
 // The sequencer's screens: the test screens come here; the review and the end of the run
 // belong to the phase after testing.
-class TestingPhase::Screens : public TestScreens {
+class TestingPhase::Screens : public TestScreens, public MulFormHost {
 public:
-    explicit Screens(TestingPhase& phase) : phase_(phase) {}
-    void ShowReview() override { phase_.next_->ShowReview(); }
-    void EndRun() override { phase_.next_->EndRun(); }
+    Screens(TestingPhase& phase, const TestingServices& services)
+        : phase_(phase), dialogs_(services.dialogs), calibrator_(services.calibrator),
+          hooks_(services.screenHooks ? services.screenHooks : &noHooks_) {}
+    ~Screens() override { closeScreen(); }
+
+    void ShowReview() override {
+        closeScreen();
+        phase_.next_->ShowReview();
+    }
+    void EndRun() override {
+        closeScreen();
+        phase_.next_->EndRun();
+    }
+    void ShowTestScreen(TestKind kind) override;
+    void StoreTestResult(int row) override {
+        RunContext& run = phase_.run_;
+        if (runval::StoreTestResult(run.RunResults, row, storeInputs()))
+            autoSave();
+    }
+    void StoreFaultResult(int row) override {
+        RunContext& run = phase_.run_;
+        if (runval::StoreFaultResult(run.RunResults, row, storeInputs()))
+            autoSave();
+    }
+    void SetStandardsSafe() override {
+        if (calibrator_)
+            common::guard(u"makeSafe", [&] { calibrator_->makeSafe(); });
+    }
+    void CloseProcedure() override {
+        closeScreen();
+        phase_.next_->runAbandoned();
+    }
+
+    // MulFormHost
+    void TestAction(const QString& code) override {
+        closeScreen();
+        phase_.sequencer_->TestAction(code);
+    }
+    void SelectListIndex(int index) override;
+    int OutOfSpecPrompt(const QString& text) override;
+    int failMessageMode() const override { return phase_.run_.Options.OptFailMessage; }
+
+    QWidget* screen() const { return form_; }
 
 private:
+    StoreInputs storeInputs() {
+        RunContext& run = phase_.run_;
+        return StoreInputs{run.CurrentTest,  run.Screen,       run.TestSection,   run.CalSection,
+                           run.MarginalPass, run.ValuePattern, run.ReadingPattern};
+    }
+    void autoSave();
+    void closeScreen() {
+        if (form_) {
+            form_->hide();
+            form_->deleteLater();
+        }
+        form_.clear();
+        logic_.reset();
+    }
+
     TestingPhase& phase_;
+    common::DialogService& dialogs_;
+    StandardDriver* calibrator_;
+    ScreenHooks noHooks_;
+    ScreenHooks* hooks_;
+    std::unique_ptr<MulFormLogic> logic_;
+    QPointer<MulForm> form_;
+    bool saveErrorShown_ = false;
 };
 
+void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
+    RunContext& run = phase_.run_;
+    closeScreen();
+    if (!mulFormKind(kind)) {
+        dialogs_.show(QStringLiteral("Test Screen Not Available"),
+                      QStringLiteral("Test ") + QString::number(run.TestNumber) + QStringLiteral(" (") +
+                          run.CurrentTest.Title.trimmed() + QStringLiteral(") is a ") +
+                          common::schema::kindWord(kind) +
+                          QStringLiteral(" test, whose screen this version of the program does not have.") +
+                          QStringLiteral("\r\rIt is left as not run and the next test follows."),
+                      common::MsgIcon::Information);
+        phase_.sequencer_->TestAction(QStringLiteral("P"));
+        return;
+    }
+    logic_ = std::make_unique<MulFormLogic>(run, dialogs_, *hooks_, calibrator_);
+    if (!logic_->load()) {
+        logic_.reset();
+        return;
+    }
+    form_ = new MulForm(*logic_, *this);
+    form_->setAttribute(Qt::WA_DeleteOnClose, false);
+    const auto sections = sectionsOf(run);
+    QString caption =
+        (kind == TestKind::PresGauge ? QStringLiteral("Pressure Gauge Calibration - ")
+                                     : QStringLiteral("Multimeter Calibration - ")) +
+        (run.TestSection == 3 ? QStringLiteral("After Adjustment") : QStringLiteral("As Found")) +
+        QStringLiteral(" - Procedure ") + run.ProcName.trimmed();
+    if (run.RunResults.hasRow(run.TestNumber) &&
+        run.RunResults.row(run.TestNumber)[ResultRow::Prn_Type] == QLatin1String("3"))
+        caption += QStringLiteral(" [Non-Printing]");
+    QString title = QStringLiteral("Test ") + QString::number(run.TestNumber) + QStringLiteral(" : ") +
+                    run.CurrentTest.Title;
+    if (run.CurrentTest.FourWire)
+        title += QStringLiteral(" : 4-Wire Mode");
+    form_->setLimitTexts(run.CurrentTest.PlusLimitText, run.CurrentTest.UncertaintyText);
+    form_->showTest(caption, title, TestListLines(run.RunResults, sections),
+                    sections.indexOf(run.TestNumber));
+    form_->show();
+}
+
+void TestingPhase::Screens::SelectListIndex(int index) {
+    RunContext& run = phase_.run_;
+    const ListSections sections = sectionsOf(run);
+    if (index == sections.indexOf(run.TestNumber))
+        return;
+    const int previous = run.TestNumber;
+    const int picked = sections.recordAt(index);
+    const ListPick pick = CheckListPick(run.RunResults, picked, sections);
+    if (pick == ListPick::CommentLine) {
+        run.TestNumber = picked;
+        phase_.sequencer_->EnterTestComment();
+        run.TestNumber = previous;
+        ShowTestScreen(run.CurrentTest.kind()); // the list shows the new comment
+        return;
+    }
+    if (pick != ListPick::Accepted) {
+        QApplication::beep();
+        dialogs_.show(ListPickCaption(), ListPickRefusal(pick), common::MsgIcon::Information);
+        ShowTestScreen(run.CurrentTest.kind()); // back on the current test's entry
+        return;
+    }
+    const TestKind kind = run.CurrentTest.kind();
+    if (kind != TestKind::PresSource && kind != TestKind::PresGauge && kind != TestKind::PresTrans &&
+        kind != TestKind::PresSwitch)
+        SetStandardsSafe();
+    // Only a test with a reading (typed, read or adjusted) is stored: one left untouched stays
+    // "not run" rather than being stored as its nominal.
+    if (logic_ && logic_->hasReading())
+        StoreTestResult(previous);
+    run.StopRequest = true;
+    closeScreen();
+    run.TestNumber = picked;
+    phase_.sequencer_->SeekCurrentTest();
+    phase_.sequencer_->SkipCalibrationTests();
+    phase_.sequencer_->PromptForSection();
+    phase_.sequencer_->LoadCurrentTest();
+}
+
+int TestingPhase::Screens::OutOfSpecPrompt(const QString& text) {
+    const int mode = phase_.run_.Options.OptFailMessage;
+    if (mode == 0)
+        return 5;
+    if (mode != 1 && mode != 2)
+        return 0;
+    const QChar cr(u'\r');
+    QString body = text + cr + cr;
+    if (mode == 1)
+        body += QStringLiteral("Click Abort to quit the calibration run or") + cr + cr +
+                QStringLiteral("Retry to try again.") + cr + cr +
+                QStringLiteral("(Ignore is currently disabled).");
+    else
+        body += QStringLiteral("Click Abort to quit the calibration run,") + cr + cr +
+                QStringLiteral("Retry to try again, or") + cr + cr +
+                QStringLiteral("Ignore to continue onto the next test.");
+    const auto answer = dialogs_.show(QStringLiteral("The current test is out of specification"), body,
+                                      common::MsgIcon::Exclamation, common::MsgButtons::AbortRetryIgnore);
+    switch (answer) {
+    case common::MsgAnswer::Abort:
+        return 3;
+    case common::MsgAnswer::Ignore:
+        return 5;
+    default:
+        return 4;
+    }
+}
+
+void TestingPhase::Screens::autoSave() {
+    RunContext& run = phase_.run_;
+    RunWindow* window = phase_.window_.get();
+    if (window)
+        window->setActionText(QStringLiteral("Autosaving..."));
+    const auto error =
+        WriteRecoveryFile(run.Paths.DataPath, run.Unit.CurInstId, run.RunResults, run.TestCount);
+    if (window)
+        window->setActionText(QString());
+    if (error && !saveErrorShown_) {
+        // Shown once: the run goes on, the next stored result tries again.
+        saveErrorShown_ = true;
+        if (window)
+            window->setActionText(QStringLiteral("Recovery file not written: ") + *error);
+    }
+}
+
 TestingPhase::TestingPhase(RunContext& run, const TestingServices& services, IdentForm* mainWindow)
-    : run_(run), screens_(std::make_unique<Screens>(*this)) {
+    : run_(run), screens_(std::make_unique<Screens>(*this, services)), dialogs_(services.dialogs) {
     SequencerServices s;
     s.dialogs = &services.dialogs;
     s.clock = &services.clock;
@@ -65,6 +300,20 @@ void TestingPhase::start() {
 
 void TestingPhase::abandon() {
     next_->runAbandoned();
+}
+
+void TestingPhase::LoadRecoveryFile(const QString& systemId) {
+    const RecoveryLoad load =
+        ReadRecoveryFile(run_.Paths.DataPath, systemId, run_.RunResults, run_.TestCount);
+    if (load.ok)
+        dialogs_.show(RecoverySuccessCaption(), RecoverySuccessText(systemId), common::MsgIcon::Exclamation);
+    else
+        dialogs_.show(RecoveryFailureCaption(), RecoveryFailureText(systemId, load.error),
+                      common::MsgIcon::Exclamation);
+}
+
+QWidget* TestingPhase::testScreen() const {
+    return screens_->screen();
 }
 
 bool TestingPhase::closeWindow(WindowKind /*window*/) {

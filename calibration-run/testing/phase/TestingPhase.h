@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace common {
 class Clock;
 class DialogService;
@@ -34,9 +36,16 @@ public:
     virtual void runAbandoned() {}
 };
 
+class ScreenHooks;
+class StandardDriver;
+
 struct TestingServices {
     common::DialogService& dialogs;
     common::Clock& clock;
+    // The calibrator's driver (none: nothing is driven) and the scripts, external programs
+    // and uncertainty budget of the screens (none: they do nothing).
+    StandardDriver* calibrator = nullptr;
+    ScreenHooks* screenHooks = nullptr;
 };
 
 class TestingPhase : public RunCommands {
@@ -61,6 +70,10 @@ public:
     void start();
     // Ends the run without a save and hands it on.
     void abandon();
+    // Reads the recovery file of a system ID into the prepared run and says how it went.
+    void LoadRecoveryFile(const QString& systemId);
+    // The open test screen's window (none when no screen is open).
+    QWidget* testScreen() const;
 
     TestSequencer& sequencer() { return *sequencer_; }
 
@@ -77,6 +90,7 @@ private:
     std::unique_ptr<IdentFormRunWindow> window_;
     std::unique_ptr<RegisterStandardServices> standards_;
     std::unique_ptr<TestSequencer> sequencer_;
+    common::DialogService& dialogs_;
 };
 
 } // namespace runval

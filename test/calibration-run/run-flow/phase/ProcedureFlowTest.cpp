@@ -32,6 +32,13 @@ protected:
     CalOpt1* options() { return flow().calibrationOptions(); }
     QListWidget* lines() { return child<QListWidget>(list(), "QList"); }
 
+    // The clamp meter's checks are yes/no tests, whose screen the program does not have yet:
+    // each says so and the walk goes on; its optional section is declined.
+    void expectClampMeterWalk() {
+        dialogs.expectMessage("Test Screen Not Available");
+        dialogs.expectMessage("Test Screen Not Available");
+        dialogs.expectMessage("Proceed To Zero check (optional)", common::MsgAnswer::No);
+    }
     // The known unit looked up from the start screen, its entry screen completed and Next
     // pressed (the room temperature typed is kept for the checks of Back).
     void enterUnit(const QString& id) {
@@ -122,6 +129,7 @@ TEST_F(ProcedureFlowTest, AKnownUnitConfirmsItsProcedureAndStartsTheRun) {
     EXPECT_TRUE(host->form()->idle());
 
     child<QRadioButton>(options(), "CalOption_0")->setChecked(true);
+    expectClampMeterWalk();
     click(options(), "EntBut");
     EXPECT_EQ(options(), nullptr);
     EXPECT_EQ(run.CalSection, 1);
@@ -321,6 +329,7 @@ TEST_F(ProcedureFlowTest, SetUpHandsThePreparedRunToTestingAndAnAbandonedRunRetu
     EXPECT_EQ(run.RunResults.rowCount(), 7);
 
     child<QRadioButton>(options(), "CalOption_0")->setChecked(true);
+    expectClampMeterWalk();
     click(options(), "EntBut");
     EXPECT_EQ(options(), nullptr);
     EXPECT_EQ(run.TestSection, 1);

@@ -1,0 +1,194 @@
+#include "calibration-run/testing/recovery/RecoveryFile.h"
+
+#include "common/files/FileLayer.h"
+#include "common/helpers/SharedHelpers.h"
+
+#include <QDir>
+#include <QStringDecoder>
+#include <vector>
+
+namespace runval {
+
+namespace {
+
+constexpr int kFieldCount = ResultRow::ColumnCount + 2;
+const QChar kCR(u'\r');
+
+void appendQuoted(QString& out, const QString& cell) {
+    out += QLatin1Char('"');
+    for (const QChar c : cell) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
+}
+
+// The file's text: UTF-8, or Windows-1252 for a file that is no valid UTF-8.
+QString decoded(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        return common::files::fromWindows1252(bytes);
+    return text;
+}
+
+// Splits the text into lines of fields. A quoted field ends at a quote that is followed by
+// a comma, a line end or the end of the text; a doubled quote inside it is one quote and
+// any other quote is kept as it stands.
+std::vector<QStringList> splitRecords(const QString& text) {
+    std::vector<QStringList> records;
+    QStringList fields;
+    QString field;
+    bool inField = false;
+    const qsizetype n = text.size();
+    auto endLine = [&] {
+        if (!fields.isEmpty() || !field.isEmpty()) {
+            fields.push_back(field);
+            records.push_back(fields);
+        }
+        fields.clear();
+        field.clear();
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (inField) {
+            if (c != QLatin1Char('"')) {
+                field += c;
+                continue;
+            }
+            const QChar next = i + 1 < n ? text.at(i + 1) : QChar(u'\n');
+            if (next == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (next == QLatin1Char(',') || next == kCR || next == QLatin1Char('\n')) {
+                inField = false;
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"'))
+            inField = true;
+        else if (c == QLatin1Char(',')) {
+            fields.push_back(field);
+            field.clear();
+        } else if (c == QLatin1Char('\n'))
+            endLine();
+        else if (c != kCR)
+            field += c; // an unquoted field (not written by us) is taken as it stands
+    }
+    endLine();
+    return records;
+}
+
+} // namespace
+
+QString RecoverFolder(const QString& dataPath) {
+    const QString programs = common::files::withoutTrailingSeparator(common::files::fromStoredPath(dataPath));
+    QDir dir(programs);
+    dir.cdUp();
+    return common::files::join(dir.path(), QStringLiteral("Recover"));
+}
+
+QString RecoveryFilePath(const QString& dataPath, const QString& systemId) {
+    QString name = systemId.trimmed().isEmpty() ? QString() : systemId;
+    if (name.isEmpty())
+        return {};
+    common::helpers::SafeFileName(name);
+    if (!common::files::usableAsFileName(name + QStringLiteral(".prs")))
+        return {};
+    return common::files::resolveForWrite(RecoverFolder(dataPath), name + QStringLiteral(".prs"));
+}
+
+QByteArray RecoveryText(const QString& systemId, const RunResultsTable& results, int rowCount) {
+    const int rows = std::min(rowCount, results.rowCount());
+    QString out;
+    out.reserve(rows * 160);
+    for (int i = 1; i <= rows; ++i) {
+        appendQuoted(out, systemId);
+        out += QLatin1Char(',');
+        appendQuoted(out, QString::number(i));
+        const ResultRow& row = results.row(i);
+        for (int c = 1; c <= ResultRow::ColumnCount; ++c) {
+            out += QLatin1Char(',');
+            appendQuoted(out, row[c]);
+        }
+        out += QStringLiteral("\r\n");
+    }
+    return out.toUtf8();
+}
+
+std::optional<QString> WriteRecoveryFile(const QString& dataPath, const QString& systemId,
+                                         const RunResultsTable& results, int rowCount) {
+    const QString path = RecoveryFilePath(dataPath, systemId);
+    if (path.isEmpty())
+        return QStringLiteral("The system ID '%1' cannot name a recovery file.").arg(systemId);
+    const QString folder = RecoverFolder(dataPath);
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("The folder %1 cannot be made.").arg(folder);
+    QString error;
+    if (!common::files::writeAtomically(path, RecoveryText(systemId, results, rowCount), &error))
+        return error.isEmpty() ? QStringLiteral("%1 cannot be written.").arg(path) : error;
+    return std::nullopt;
+}
+
+RecoveryLoad ParseRecoveryText(const QByteArray& bytes, const QString& systemId, RunResultsTable& results,
+                               int rowCount) {
+    const std::vector<QStringList> records = splitRecords(decoded(bytes));
+    if (static_cast<int>(records.size()) != rowCount)
+        return {false, QStringLiteral("The file holds %1 results, the procedure has %2 tests.")
+                           .arg(records.size())
+                           .arg(rowCount)};
+    if (rowCount > results.rowCount())
+        return {false, QStringLiteral("The run's results table has only %1 rows.").arg(results.rowCount())};
+    for (int i = 0; i < rowCount; ++i) {
+        const QStringList& f = records[static_cast<size_t>(i)];
+        if (f.size() != kFieldCount)
+            return {false, QStringLiteral("Line %1 holds %2 fields instead of %3.")
+                               .arg(i + 1)
+                               .arg(f.size())
+                               .arg(kFieldCount)};
+        if (f.at(0) != systemId)
+            return {false, QStringLiteral("Line %1 belongs to system ID '%2'.").arg(i + 1).arg(f.at(0))};
+        if (f.at(1).trimmed() != QString::number(i + 1))
+            return {false, QStringLiteral("Line %1 is numbered '%2'.").arg(i + 1).arg(f.at(1))};
+    }
+    for (int i = 0; i < rowCount; ++i) {
+        const QStringList& f = records[static_cast<size_t>(i)];
+        ResultRow& row = results.row(i + 1);
+        for (int c = 1; c <= ResultRow::ColumnCount; ++c)
+            row[c] = f.at(c + 1);
+    }
+    return {true, {}};
+}
+
+RecoveryLoad ReadRecoveryFile(const QString& dataPath, const QString& systemId, RunResultsTable& results,
+                              int rowCount) {
+    const QString path = RecoveryFilePath(dataPath, systemId);
+    const auto bytes = path.isEmpty() ? std::nullopt : common::files::readAll(path);
+    if (!bytes)
+        return {false, QStringLiteral("Error 53 : File not found")};
+    return ParseRecoveryText(*bytes, systemId, results, rowCount);
+}
+
+QString RecoverySuccessCaption() {
+    return QStringLiteral("Recover Certificate Data : Success");
+}
+
+QString RecoverySuccessText(const QString& systemId) {
+    return QStringLiteral("Results from file '") + systemId +
+           QStringLiteral(".prs ' have been successfully recovered.");
+}
+
+QString RecoveryFailureCaption() {
+    return QStringLiteral("Recover Certificate Data : Failure");
+}
+
+QString RecoveryFailureText(const QString& systemId, const QString& error) {
+    return QStringLiteral("A problem occurred while loading recovery file '") + systemId +
+           QStringLiteral("'") + kCR + QStringLiteral("These results have not been recovered.") + kCR + kCR +
+           error;
+}
+
+} // namespace runval

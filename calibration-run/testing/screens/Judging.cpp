@@ -1,0 +1,161 @@
+#include "calibration-run/testing/screens/Judging.h"
+
+#include "calibration-run/testing/sequencer/TestSequencer.h"
+#include "common/text/EngValue.h"
+
+#include <cmath>
+
+namespace runval {
+
+using common::schema::TestKind;
+
+QString JudgeReading(double reading, double nominal, double tolerance, double uncertainty, double perSpec,
+                     int marginalPass) {
+    const double r = reading, c = nominal, e = tolerance, u = uncertainty;
+    if (u > 0) {
+        if (r < c - e - u)
+            return QStringLiteral("F");
+        if (r < c - e)
+            return QStringLiteral("N");
+        if (r < c - e + u)
+            return QStringLiteral("Y");
+        if (r < c + e - u)
+            return QStringLiteral("P");
+        if (r < c + e)
+            return QStringLiteral("Y");
+        if (r < c + e + u)
+            return QStringLiteral("N");
+        return QStringLiteral("F");
+    }
+    const double magnitude = std::fabs(perSpec);
+    if (!(magnitude < 100)) // a non-finite per-cent fails too
+        return QStringLiteral("F");
+    if (magnitude >= marginalPass)
+        return QStringLiteral("M");
+    return QStringLiteral("P");
+}
+
+VerdictLook LookOfVerdict(const QString& letter) {
+    constexpr int red = 255, orange = 33023, green = 49152;
+    if (letter == QLatin1String("F"))
+        return {red, QStringLiteral("TEST FAILED"), false};
+    if (letter == QLatin1String("N"))
+        return {orange, QStringLiteral("TEST FAILED (PROBABLE)"), true};
+    if (letter == QLatin1String("Y"))
+        return {orange, QStringLiteral("TEST PASSED (PROBABLE)"), true};
+    if (letter == QLatin1String("M"))
+        return {orange, QStringLiteral("TEST MARGINAL"), false};
+    return {green, QStringLiteral("TEST PASSED"), false};
+}
+
+ResultColumns ColumnSetFor(int testSection, int calSection) {
+    const bool asFound =
+        testSection == 1 || (testSection == 4 && (calSection == 11 || calSection == 16)) || calSection == 10;
+    if (asFound)
+        return {ResultRow::Applied_Value_B, ResultRow::Result_Value_B, ResultRow::Per_Spec_B,
+                ResultRow::Result_B, ResultRow::Uncert_B};
+    return {ResultRow::Applied_Value_A, ResultRow::Result_Value_A, ResultRow::Per_Spec_A, ResultRow::Result_A,
+            ResultRow::Uncert_A};
+}
+
+namespace {
+
+QString withoutLeadingBlanks(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    return text.mid(i);
+}
+
+// A value in base units divided by its scale, formatted with a display pattern.
+QString scaledText(double value, double scale, const QString& pattern) {
+    QString text = QString::number(scale != 0 ? value / scale : value, 'g', 15);
+    return common::text::FormatLocal(text, pattern);
+}
+
+void printedOnce(ResultRow& row) {
+    if (row[ResultRow::Prn_Type] == QLatin1String("8"))
+        row[ResultRow::Prn_Type] = QStringLiteral("1");
+}
+
+} // namespace
+
+bool StoreTestResult(RunResultsTable& results, int rowNumber, StoreInputs in) {
+    if (!results.hasRow(rowNumber))
+        return false;
+    ResultRow& row = results.row(rowNumber);
+    CurrentTestData& t = in.test;
+    const ScreenValues& s = in.screen;
+    const TestKind kind = t.kind();
+    const ResultColumns cols = ColumnSetFor(in.testSection, in.calSection);
+
+    row[ResultRow::Test_Title] = t.Title;
+    row[ResultRow::HI_Lim] = t.PlusLimitText;
+    row[ResultRow::LO_Lim] = t.MinusLimitText;
+    row[ResultRow::Test_Status] = TestStatus::Done;
+
+    if (kind == TestKind::YesNo || kind == TestKind::PATLoad) {
+        row[cols.reading] = t.ResultText;
+        row[cols.perSpec] = QStringLiteral("---");
+        row[cols.applied] = QStringLiteral(" ---");
+        row[cols.uncertainty] = t.UncertaintyText;
+        row[cols.result] = t.ResultText;
+        row[ResultRow::HI_Lim] = row[ResultRow::LO_Lim] = QStringLiteral(" ---");
+    } else {
+        QString noPrefix;
+        in.screen.NominalPrefixMultiplier = common::text::PrefixMultiplierOf(t.NominalUnit, noPrefix);
+        const bool swapped = row[ResultRow::APV_Swap] != QLatin1String("0");
+        const QString& readingPattern = swapped ? in.valuePattern : in.readingPattern;
+        const QString& nominalPattern = swapped ? in.readingPattern : in.valuePattern;
+        const bool riseTime = kind == TestKind::Harnlode && t.Function.trimmed() == QLatin1String("3");
+        QString readingText, nominalText;
+        if (riseTime) {
+            readingText =
+                scaledText(s.ReadingValue, s.ScreenUnitScale, in.readingPattern) + QStringLiteral("MHz");
+            nominalText =
+                scaledText(s.ScreenNominalValue, s.ScreenUnitScale, in.valuePattern) + t.NominalUnit;
+        } else {
+            readingText = scaledText(s.ReadingValue, s.ReadingUnitScale, readingPattern) + s.ReadingUnit;
+            nominalText =
+                scaledText(s.ScreenNominalValue, s.ScreenUnitScale, nominalPattern) + s.ScreenNominalUnit;
+        }
+        QString letter = t.ResultLetter;
+        if (kind == TestKind::Harnlode && t.Function.trimmed() == QLatin1String("4")) {
+            const double magnitude = std::fabs(s.PerSpec);
+            letter = magnitude < in.marginalPass ? QStringLiteral("P")
+                     : magnitude <= 100          ? QStringLiteral("M")
+                                                 : QStringLiteral("F");
+        }
+        t.ResultText = letter;
+        row[cols.applied] = nominalText;
+        row[cols.reading] = withoutLeadingBlanks(readingText);
+        row[cols.perSpec] = PerSpecText(s.PerSpec);
+        row[cols.uncertainty] = t.UncertaintyText;
+        row[cols.result] = t.ResultText;
+    }
+    printedOnce(row);
+    return true;
+}
+
+bool StoreFaultResult(RunResultsTable& results, int rowNumber, StoreInputs in) {
+    if (!results.hasRow(rowNumber))
+        return false;
+    ResultRow& row = results.row(rowNumber);
+    CurrentTestData& t = in.test;
+    const ResultColumns cols = ColumnSetFor(in.testSection, in.calSection);
+    row[ResultRow::Test_Title] = t.Title;
+    const bool yesNo = t.kind() == TestKind::YesNo;
+    row[ResultRow::HI_Lim] = yesNo ? QStringLiteral(" ---") : t.PlusLimitText;
+    row[ResultRow::LO_Lim] = yesNo ? QStringLiteral(" ---") : t.MinusLimitText;
+    row[cols.reading] = QStringLiteral("FAULT");
+    row[cols.perSpec] = QStringLiteral("---");
+    row[cols.applied] = QStringLiteral(" ---");
+    row[cols.result] = QStringLiteral("Fail");
+    row[cols.uncertainty] = t.UncertaintyText;
+    row[ResultRow::Test_Status] = TestStatus::Fault;
+    t.ResultText = QStringLiteral("Fail");
+    printedOnce(row);
+    return true;
+}
+
+} // namespace runval

@@ -1,0 +1,53 @@
+#pragma once
+// Judging a reading against its nominal, tolerance and uncertainty, and storing the judged
+// result (or a fault) into the run's results table.
+
+#include "calibration-run/context/CurrentTest.h"
+#include "calibration-run/context/RunResults.h"
+
+#include <QString>
+
+namespace runval {
+
+// The verdict letter of a reading. With an uncertainty above 0 the reading is placed in
+// the bands nominal -/+ tolerance -/+ uncertainty (strict comparisons): "F" failed, "N"
+// failed within the uncertainty, "Y" passed within the uncertainty, "P" passed. Without
+// one the per-cent of specification decides: from 100 "F", from `marginalPass` "M", else "P".
+QString JudgeReading(double reading, double nominal, double tolerance, double uncertainty, double perSpec,
+                     int marginalPass);
+
+// How a verdict letter is shown: the indicator's colour (0xBBGGRR), the caption, and
+// whether the uncertainty bars flash (probable results).
+struct VerdictLook {
+    int colour = 0;
+    QString caption;
+    bool flash = false;
+};
+VerdictLook LookOfVerdict(const QString& letter);
+
+// What storing reads besides the row: the current test, the live screen values and the
+// run's section, marginal-pass limit and display patterns.
+struct StoreInputs {
+    CurrentTestData& test;
+    ScreenValues& screen;
+    int testSection = 1;
+    int calSection = 0;
+    int marginalPass = 80;
+    QString valuePattern;
+    QString readingPattern;
+};
+
+// The result columns a stored test writes: the As Found set (applied 2, reading 5,
+// per-spec 7, result 9, uncertainty 12) or the After Adjustment set (11, 6, 8, 14, 13).
+struct ResultColumns {
+    int applied, reading, perSpec, result, uncertainty;
+};
+ResultColumns ColumnSetFor(int testSection, int calSection);
+
+// Writes the judged result of the current test into `row` (status "1"); a row outside the
+// table is left alone. Returns whether a row was written.
+bool StoreTestResult(RunResultsTable& results, int row, StoreInputs in);
+// Writes a fault into `row` (status "2", reading "FAULT", result "Fail").
+bool StoreFaultResult(RunResultsTable& results, int row, StoreInputs in);
+
+} // namespace runval

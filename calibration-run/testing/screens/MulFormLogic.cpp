@@ -1,0 +1,439 @@
+#include "calibration-run/testing/screens/MulFormLogic.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/StandardDriver.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
+#include "common/text/EngValue.h"
+
+#include <cmath>
+
+namespace runval {
+
+using common::schema::TestKind;
+namespace text = common::text;
+
+namespace {
+
+const QChar kCR(u'\r');
+
+double numberOf(const QString& valueText) {
+    return text::LeadingNumberValue(text::EngValueText(valueText));
+}
+
+QString formatted(double value, const QString& pattern) {
+    QString t = QString::number(value, 'g', 15);
+    return text::FormatLocal(t, pattern).trimmed();
+}
+
+bool currentKind(TestKind kind) {
+    return kind == TestKind::PATC1C || kind == TestKind::PATC2C || kind == TestKind::PATLeak;
+}
+
+} // namespace
+
+InputMethod InputMethodOf(const QString& t) {
+    const QString m = t.trimmed().toUpper();
+    if (m == QLatin1String("IEEE"))
+        return InputMethod::Ieee;
+    if (m == QLatin1String("DEV"))
+        return InputMethod::Dev;
+    if (m == QLatin1String("INCDEC"))
+        return InputMethod::IncDec;
+    return InputMethod::Keyboard;
+}
+
+ScaleView MulFormScale(double p, double w, bool pointerHidden) {
+    constexpr double offset = 380;
+    ScaleView v;
+    if (w != 0 && w < 5000 && std::fabs(p + w) < 20000) {
+        v.barsShown = true;
+        v.leftBar = p + offset - w;
+        v.rightBar = p + offset + w;
+    }
+    if (!(p > 1)) {
+        v.position = 1;
+        v.scroll = 1;
+        v.leftArrow = true;
+    } else if (!(p < 6800)) {
+        v.position = 6800;
+        v.scroll = 6800;
+        v.rightArrow = true;
+    } else {
+        v.position = p;
+        v.scroll = static_cast<int>(std::lround(p));
+        v.pointerShown = !pointerHidden;
+        v.pointerLeft = p + offset;
+    }
+    return v;
+}
+
+QString DeviationText(double perSpec) {
+    const double m = std::fabs(perSpec);
+    if (!(m <= 999))
+        return QStringLiteral(">999% of Spec.");
+    return QString::number(static_cast<long long>(std::nearbyint(m))) + QStringLiteral("% of Spec.");
+}
+
+double UncertaintyHalfWidth(const QString& uncertaintyText, const QString& toleranceUnit,
+                            double upperTolerance) {
+    const QString u = uncertaintyText.trimmed();
+    if (u.isEmpty() || toleranceUnit.isEmpty() || upperTolerance == 0 || u.back() != toleranceUnit.back())
+        return 0;
+    QString unit;
+    const double value = text::ParseEngValue(u, unit);
+    const double w = 1730 * value / upperTolerance;
+    return std::isfinite(w) ? w : 0;
+}
+
+double DeviationStepFactor(double perSpecBefore) {
+    const double m = std::fabs(perSpecBefore);
+    return m > 150 ? 16 : m > 50 ? 16.2 : 16.4;
+}
+
+MulFormLogic::MulFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
+                           StandardDriver* calibrator)
+    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(calibrator) {}
+
+bool MulFormLogic::load() {
+    auto& t = run_.CurrentTest;
+    auto& s = run_.Screen;
+    method_ = InputMethodOf(t.InputMethod);
+    s.PointerPosition = 3400;
+    s.ScopeDeviation = 0;
+
+    // The calibrator's output.
+    const QString model = t.ModelCode.left(3);
+    if (model.compare(QLatin1String("Non"), Qt::CaseInsensitive) == 0) {
+        dialogs_.show(
+            QStringLiteral("System Calibrator Not Configured / Overridden"),
+            QStringLiteral("Runval is unable to perform this test correctly.") + kCR + kCR +
+                QStringLiteral("Reason : A System Calibrator has not been configured on the system") + kCR +
+                QStringLiteral("               Or this test has overridden the System Calibrator.") + kCR +
+                kCR + QStringLiteral("Solution : Check Instrument Traceability Setup Using Bramik") + kCR +
+                QStringLiteral(
+                    "                Or Check the Instruments Setting for this test using Stenrow."),
+            common::MsgIcon::Information);
+    } else if (model.compare(QLatin1String("DEM"), Qt::CaseInsensitive) != 0 && calibrator_) {
+        common::guard(u"setOutput", [&] { calibrator_->setOutput(OutputRequest{t.NominalText, {}, {}}); });
+    }
+
+    // The before commands; a stop there closes the screen.
+    run_.StopRequest = false;
+    common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
+    if (run_.StopRequest)
+        return false;
+
+    // The nominal as the screen shows it.
+    s.ScreenNominalUnit = text::UnitOf(t.NominalText);
+    s.ScreenNominalValue = numberOf(t.NominalText);
+    s.ScreenUnitScale = text::PrefixScale(s.ScreenNominalUnit);
+    if (s.ScreenUnitScale == 0)
+        s.ScreenUnitScale = 1;
+    s.ReadingUnit = s.ScreenNominalUnit;
+    s.ReadingValue = s.ScreenNominalValue;
+    s.ReadingUnitScale = s.ScreenUnitScale;
+    appliedBox_ =
+        formatted(s.ScreenNominalValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
+    if (currentKind(t.kind())) {
+        nominalBox_ = QStringLiteral("Awaiting Current...");
+    } else {
+        t.NominalText = appliedBox_;
+        nominalBox_ = appliedBox_;
+    }
+
+    ResultRow* row =
+        run_.RunResults.hasRow(run_.TestNumber) ? &run_.RunResults.row(run_.TestNumber) : nullptr;
+    const bool adjusted = method_ == InputMethod::Dev || method_ == InputMethod::IncDec;
+    if (row)
+        (*row)[ResultRow::APV_Swap] = method_ == InputMethod::Dev ? QStringLiteral("1") : QStringLiteral("0");
+    pointerHidden_ = method_ != InputMethod::Dev;
+
+    // Tolerances and the uncertainty bars.
+    QString unit;
+    s.UpperTolerance = text::ParseEngValue(t.PlusLimitText, unit);
+    s.ToleranceUnit = unit;
+    QString lowerUnit;
+    s.LowerTolerance = text::ParseEngValue(t.MinusLimitText, lowerUnit);
+    if (!std::isfinite(s.UpperTolerance))
+        s.UpperTolerance = 0;
+    s.UncertaintyHalfWidth = UncertaintyHalfWidth(t.UncertaintyText, s.ToleranceUnit, s.UpperTolerance);
+    if (adjusted) {
+        s.PerSpec = 0;
+        judge();
+    }
+    return true;
+}
+
+QString MulFormLogic::promptText() const {
+    switch (method_) {
+    case InputMethod::Dev:
+        return QStringLiteral("Adjust output for meter reading of ") + run_.CurrentTest.NominalText;
+    case InputMethod::IncDec:
+        return QStringLiteral("Adjust flashing screen value to equal value on meter");
+    default:
+        return QStringLiteral("Enter value displayed on meter (without units).");
+    }
+}
+
+bool MulFormLogic::entryProcessed(const QString& entryText) {
+    return !entryText.isEmpty() && !entryText.contains(QLatin1String("Enter Reading")) &&
+           !entryText.contains(QLatin1String("OVERRANGE"), Qt::CaseInsensitive);
+}
+
+void MulFormLogic::processReading(const QString& entryText) {
+    auto& s = run_.Screen;
+    QString t = entryText.trimmed().isEmpty() ? QStringLiteral("+0") : entryText.trimmed();
+    if (t.back().unicode() <= '9')
+        t += s.ScreenNominalUnit;
+    s.ReadingUnit = text::UnitOf(t);
+    s.ReadingValue = numberOf(t);
+    s.ReadingUnitScale = text::PrefixScale(s.ReadingUnit);
+    if (s.ReadingUnitScale == 0)
+        s.ReadingUnitScale = 1;
+    if (std::fabs(s.UpperTolerance) > 0)
+        s.PerSpec = (s.ReadingValue - s.ScreenNominalValue) / s.UpperTolerance * 100;
+    s.PointerPosition = 3400 + s.PerSpec * 16.9;
+    pointerHidden_ = false;
+    const QString listText = s.ReadingValue == 0
+                                 ? QStringLiteral(" ") + entryText
+                                 : QString::number(s.ReadingValue / s.ReadingUnitScale, 'g', 15);
+    setLiveReading(listText.trimmed());
+    if (!listText.trimmed().isEmpty())
+        numberBox_ = formatted(listText.trimmed().toDouble(), run_.ReadingPattern) + s.ReadingUnit;
+    hasReading_ = true;
+    judge();
+}
+
+void MulFormLogic::adjustStep(bool up, bool coarse) {
+    auto& s = run_.Screen;
+    auto& t = run_.CurrentTest;
+    const double before = s.PerSpec;
+    if (method_ == InputMethod::Dev) {
+        const double step = s.UpperTolerance / (coarse ? 5 : 20);
+        s.ReadingValue += up ? step : -step;
+        if (std::fabs(s.UpperTolerance) > 0)
+            s.PerSpec = (s.ReadingValue - s.ScreenNominalValue) / s.UpperTolerance * 100;
+        s.PointerPosition = 3400 + s.PerSpec * DeviationStepFactor(before);
+        appliedBox_ = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
+        if (calibrator_ && t.ModelCode.left(3).compare(QLatin1String("DEM"), Qt::CaseInsensitive) != 0)
+            common::guard(u"deviate", [&] { calibrator_->deviate(); });
+        setLiveReading(formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern));
+    } else if (method_ == InputMethod::IncDec) {
+        const double unitStep = std::pow(10.0, -t.DecimalPlaces) * s.ScreenUnitScale;
+        const double step = coarse ? 5 * unitStep : unitStep;
+        s.ReadingValue += up ? step : -step;
+        nominalBox_ = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
+        numberBox_ = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ReadingPattern) + s.ScreenNominalUnit;
+        if (s.UpperTolerance != 0)
+            s.PerSpec = (s.ReadingValue - s.ScreenNominalValue) / s.UpperTolerance * 100;
+        s.PointerPosition = 3400 + s.PerSpec * DeviationStepFactor(before);
+        setLiveReading(formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern));
+    } else {
+        return;
+    }
+    hasReading_ = true;
+    judge();
+}
+
+void MulFormLogic::editApplied(const QString& textIn) {
+    auto& s = run_.Screen;
+    auto& t = run_.CurrentTest;
+    if (method_ == InputMethod::Dev)
+        return;
+    appliedBox_ = textIn;
+    t.NominalText = textIn;
+    nominalBox_ = textIn;
+    QString unit;
+    const double v = text::ParseEngValue(textIn, unit);
+    t.NominalNumber = std::isfinite(v) ? v : 0;
+    t.NominalUnit = unit;
+    QString noPrefix;
+    s.NominalPrefixMultiplier = text::PrefixMultiplierOf(unit, noPrefix);
+    if (s.UpperTolerance != 0)
+        s.PerSpec = (s.ReadingValue - t.NominalNumber) / s.UpperTolerance * 100;
+    s.PointerPosition = 3400 + s.PerSpec * 16.9;
+}
+
+void MulFormLogic::editUncertainty(const QString& textIn) {
+    auto& s = run_.Screen;
+    run_.CurrentTest.UncertaintyText = textIn;
+    s.UncertaintyHalfWidth = UncertaintyHalfWidth(textIn, s.ToleranceUnit, s.UpperTolerance);
+    if (hasReading_)
+        judge();
+}
+
+ScaleView MulFormLogic::scale() const {
+    return MulFormScale(run_.Screen.PointerPosition, run_.Screen.UncertaintyHalfWidth,
+                        pointerHidden_ || method_ == InputMethod::IncDec);
+}
+
+QString MulFormLogic::deviationText() const {
+    return DeviationText(run_.Screen.PerSpec);
+}
+
+const QString& MulFormLogic::verdict() const {
+    return run_.CurrentTest.ResultLetter;
+}
+
+void MulFormLogic::judge() {
+    auto& s = run_.Screen;
+    const QString u = run_.CurrentTest.UncertaintyText.trimmed();
+    s.UncertaintyValue = u.isEmpty() ? 0 : numberOf(u);
+    if (!std::isfinite(s.UncertaintyValue))
+        s.UncertaintyValue = 0;
+    run_.CurrentTest.ResultLetter = JudgeReading(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance,
+                                                 s.UncertaintyValue, s.PerSpec, run_.MarginalPass);
+}
+
+void MulFormLogic::setLiveReading(const QString& textIn) {
+    liveReading_ = textIn;
+}
+
+QString MulFormLogic::liveListLine() const {
+    const auto& t = run_.CurrentTest;
+    LiveLine in;
+    in.testNumber = run_.TestNumber;
+    in.title = t.Title;
+    in.nominalText = t.NominalText;
+    in.readingText = liveReading_;
+    in.readingUnit = run_.Screen.ReadingUnit;
+    in.perSpec = run_.Screen.PerSpec;
+    if (run_.RunResults.hasRow(run_.TestNumber)) {
+        const ResultRow& row = run_.RunResults.row(run_.TestNumber);
+        in.swapped = row[ResultRow::APV_Swap] == QLatin1String("1");
+        in.previousPerSpec = row[ResultRow::Per_Spec_B];
+    }
+    in.valuePattern = run_.ValuePattern;
+    in.readingPattern = run_.ReadingPattern;
+    ListSections sections;
+    sections.testSection = run_.TestSection;
+    return LiveTestListLine(in, sections);
+}
+
+QString MulFormLogic::outOfSpecText() const {
+    const double p = run_.Screen.PerSpec;
+    if (std::fabs(p) < 100)
+        return {};
+    return QStringLiteral("The current reading is ") +
+           QString::number(static_cast<long long>(std::floor(p))) +
+           QStringLiteral("% of instrument specification :");
+}
+
+// ---------------------------------------------------------------- readback loop
+
+ReadbackSettler::ReadbackSettler(const QString& delayField, int minSamples) : minSamples_(minSamples) {
+    const QString d = delayField.toUpper();
+    const double number = text::LeadingNumberValue(d);
+    if (delayField.isNull()) {
+        mode_ = Mode::None;
+    } else if (d.contains(QLatin1Char('A'))) {
+        mode_ = Mode::Automatic;
+    } else if (d.contains(QLatin1Char('%'))) {
+        mode_ = Mode::Percent;
+        f_ = number;
+    } else if (d.contains(QLatin1Char('N'))) {
+        mode_ = Mode::Count;
+        f_ = number;
+    } else if (number > 0) {
+        mode_ = Mode::Seconds;
+        f_ = number;
+    }
+}
+
+bool ReadbackSettler::pass(double perSpec, double reading, double secondsSinceStart, QString& info) {
+    ++passes_;
+    const double d1 = std::fabs(perSpec - prevPerSpec_);
+    const double d2 = std::fabs(prevPerSpec_ - prevPrevPerSpec_);
+    const QString s = QString::number(minSamples_);
+    auto whole = [](double v) { return QString::number(static_cast<long long>(std::trunc(v))); };
+    bool settled = false;
+    switch (mode_) {
+    case Mode::None:
+        info.clear();
+        settled = true;
+        break;
+    case Mode::Seconds:
+        info = QStringLiteral("Stabilising...[") + whole(secondsSinceStart) + QLatin1Char(']');
+        settled = secondsSinceStart > f_;
+        break;
+    case Mode::Count:
+        info = QStringLiteral("Stabilising...[") + QString::number(passes_) + QLatin1Char(']');
+        settled = passes_ >= f_;
+        break;
+    case Mode::Percent:
+        info = QStringLiteral("%D[1-2]=") + whole(d1) + QStringLiteral(" : %D[1-3]= ") + whole(d2) +
+               QStringLiteral(" : S=") + s;
+        settled = passes_ >= 3 && d1 <= f_ && d2 <= f_;
+        break;
+    case Mode::Automatic:
+        if (passes_ >= 2) {
+            if (reading >= previousReading_)
+                ++rises_;
+            else
+                ++falls_;
+        }
+        info = QStringLiteral("P(2)=") + QString::number(rises_) + QStringLiteral(" : N(2)=") +
+               QString::number(falls_) + QStringLiteral(" : S=") + s;
+        if (passes_ >= 3 && d1 <= 4 && d2 <= 4) {
+            info = QStringLiteral("%1=") + whole(d1) + QStringLiteral(" : %2= ") + whole(d2) +
+                   QStringLiteral(" : S=") + s;
+            settled = true;
+        }
+        settled = settled || (rises_ >= 2 && falls_ >= 2);
+        break;
+    }
+    previousReading_ = reading;
+    if (passes_ >= 2)
+        prevPrevPerSpec_ = prevPerSpec_;
+    prevPerSpec_ = perSpec;
+    return settled;
+}
+
+void SampleAverager::add(const QString& reading) {
+    samples_.push_back(reading);
+    while (samples_.size() > keep_)
+        samples_.pop_front();
+}
+
+QString SampleAverager::mean(const QString& pattern, double fallback) const {
+    if (samples_.isEmpty())
+        return formatted(fallback, pattern);
+    double sum = 0;
+    for (const QString& x : samples_)
+        sum += text::LeadingNumberValue(x);
+    return formatted(sum / static_cast<double>(samples_.size()), pattern);
+}
+
+QString SampleAverager::noise(const QString& readingUnit, const QChar unitLetter) const {
+    if (samples_.isEmpty())
+        return {};
+    double sum = 0;
+    for (const QString& x : samples_)
+        sum += text::LeadingNumberValue(x);
+    const double n = static_cast<double>(samples_.size());
+    const double mean = sum / n;
+    double squares = 0;
+    for (const QString& x : samples_) {
+        const double d = text::LeadingNumberValue(x) - mean;
+        squares += d * d;
+    }
+    const QString pattern = QStringLiteral("##########0.0##########");
+    QString sd = formatted(std::sqrt(squares / n), pattern) + readingUnit;
+    const double base = text::LeadingNumberValue(formatted(numberOf(sd), pattern));
+    if (!(base > 0))
+        return QStringLiteral("0.00") + unitLetter;
+    static const std::pair<double, const char*> bounds[] = {
+        {1e18, "E"}, {1e15, "P"}, {1e12, "T"}, {1e9, "G"},   {1e6, "M"},   {1e3, "k"},   {1, ""},
+        {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}, {1e-12, "p"}, {1e-15, "f"}, {1e-18, "a"},
+    };
+    const float single = static_cast<float>(base);
+    for (const auto& [bound, prefix] : bounds)
+        if (single >= static_cast<float>(bound))
+            return formatted(base / bound, QStringLiteral("######0.00")) + QString::fromLatin1(prefix) +
+                   unitLetter;
+    return {};
+}
+
+} // namespace runval

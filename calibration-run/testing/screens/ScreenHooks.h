@@ -1,0 +1,31 @@
+#pragma once
+// The routines of other parts of the program that the test screens call: the command
+// scripts before and after a test, the readback script, the unit's external programs and
+// the uncertainty budget. Each does nothing until the program connects it.
+
+#include <QString>
+
+namespace runval {
+
+class ScreenHooks {
+public:
+    virtual ~ScreenHooks() = default;
+    // The test's before (true) or after (false) commands.
+    virtual void RunTestCommands(bool /*before*/) {}
+    // One run of a command script (the readback part of the before commands).
+    virtual void RunCommandScript(const QString& /*script*/) {}
+    // The unit's external control program for a function word: the reading text (empty for
+    // none), whether the test is to be repeated and a test number to jump to (0 for none).
+    struct ExternalReading {
+        QString reading;
+        bool repeat = false;
+        int testNumber = 0;
+    };
+    virtual ExternalReading RunExternalControlProgram(const QString& /*functionWord*/) { return {}; }
+    // The unit's external adjustment program: "repeat", a test number, or empty.
+    virtual QString RunExternalCalProgram(const QString& /*function*/) { return {}; }
+    // The test's uncertainty from its budget, with the noise text; shows the breakdown when asked.
+    virtual void CalcTestUncertainty(const QString& /*noise*/, bool /*showBreakdown*/) {}
+};
+
+} // namespace runval

@@ -1,0 +1,177 @@
+// A whole run of the demo laboratory's procedures from the windows: the multimeter's tests
+// typed on the calibrator-sourced screen (stored, failed by a fault, jumped to through the
+// list), the tests whose screens the program does not have yet passed over with a box, the
+// recovery file after each stored result, and the review reached at the end.
+#include "../../run-flow/phase/RunFlowFixture.h"
+
+#include "calibration-run/run-flow/forms/CalOpt1.h"
+#include "calibration-run/run-flow/forms/SelProcForm.h"
+#include "calibration-run/testing/phase/TestingPhase.h"
+#include "calibration-run/testing/recovery/RecoveryFile.h"
+#include "common/files/FileLayer.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+
+using namespace runflowtest;
+
+namespace demoruntest {
+
+using runval::ResultRow;
+
+class ReviewRecorder : public runval::AfterTesting {
+public:
+    void ShowReview() override { ++reviews; }
+    void EndRun() override { ++ends; }
+    int reviews = 0;
+    int ends = 0;
+};
+
+class DemoRunTest : public RunFlowTest {
+protected:
+    DemoRunTest() : RunFlowTest(true) {}
+
+    // The unit's entry screen completed, its procedure confirmed and the As Found section chosen.
+    void startRun(const QString& unit, const QString& procedure) {
+        // The demo lab's standards as start-up reads them from its register.
+        run.Roles.CalibratorModel = "DEMO";
+        run.Roles.MeterModel = "DEMO";
+        host->testing()->handOverTo(&after);
+        host->ShowStartScreen();
+        lookUp("IDText", unit);
+        ASSERT_NE(entry(), nullptr);
+        child<QComboBox>(entry(), "CintervalBox")->setEditText("52");
+        child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
+        child<QComboBox>(entry(), "CertTypeCombo")->setCurrentIndex(0);
+        click(entry(), "ContBut");
+        QListWidget* l = child<QListWidget>(flow().procedureList(), "QList");
+        ASSERT_NE(l, nullptr);
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->text().left(5).trimmed() == procedure)
+                l->setCurrentRow(i);
+        click(flow().procedureList(), "SERRESACCBUT");
+        flush();
+        ASSERT_NE(flow().calibrationOptions(), nullptr);
+        child<QRadioButton>(flow().calibrationOptions(), "CalOption_0")->setChecked(true);
+        click(flow().calibrationOptions(), "EntBut");
+    }
+    QWidget* screen() { return host->testing()->testScreen(); }
+    QString title() { return child<QLabel>(screen(), "TitleBox")->text(); }
+    void type(const QString& reading) {
+        auto* box = child<QLineEdit>(screen(), "ManEnt");
+        box->setText(reading);
+    }
+    const ResultRow& row(int r) { return run.RunResults.row(r); }
+    QStringList recoveryLines() {
+        const auto bytes =
+            common::files::readAll(runval::RecoveryFilePath(run.Paths.DataPath, run.Unit.CurInstId));
+        return bytes ? QString::fromUtf8(*bytes).split("\r\n", Qt::SkipEmptyParts) : QStringList{};
+    }
+
+    ReviewRecorder after;
+};
+
+TEST_F(DemoRunTest, TheMultimeterIsWalkedTestByTestToTheReview) {
+    startRun("P0000001", "1");
+    ASSERT_NE(screen(), nullptr) << "the first meter test opens the calibrator-sourced screen";
+    EXPECT_TRUE(screen()->isVisible());
+    EXPECT_EQ(title(), "Test 2 : DCV 1V");
+    EXPECT_EQ(child<QLabel>(screen(), "NomBox")->text(), "1.0000V");
+    auto* list = child<QListWidget>(screen(), "TestList");
+    ASSERT_EQ(list->count(), 12);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_TRUE(list->item(3)->text().startsWith("4   " + QString(27, '-')));
+
+    // A typed reading is judged at once and shown on the list line.
+    type("1.0005");
+    EXPECT_EQ(child<QLabel>(screen(), "ShowStateLab")->text(), "TEST PASSED");
+    EXPECT_EQ(child<QLabel>(screen(), "PerSpecPanel")->text(), "25% of Spec.");
+    EXPECT_TRUE(list->item(1)->text().contains("1.0005V"));
+    click(screen(), "EntBut");
+    EXPECT_EQ(row(2)[ResultRow::Result_Value_B], "1.0005V");
+    EXPECT_EQ(row(2)[ResultRow::Applied_Value_B], "1.0000V");
+    EXPECT_EQ(row(2)[ResultRow::Per_Spec_B], " 25");
+    EXPECT_EQ(row(2)[ResultRow::Result_B], "P");
+    EXPECT_EQ(row(2)[ResultRow::Test_Status], "1");
+    QStringList lines = recoveryLines();
+    ASSERT_EQ(lines.size(), 12) << "the recovery file holds every row after the first result";
+    EXPECT_TRUE(lines[1].contains("\"1.0005V\""));
+
+    // Test 3: a fault.
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 3 : DCV 10V");
+    click(screen(), "FaultBut");
+    EXPECT_EQ(row(3)[ResultRow::Result_Value_B], "FAULT");
+    EXPECT_EQ(row(3)[ResultRow::Test_Status], "2");
+
+    // Test 6: a pick of a blank line is refused and the test stays; leaving through the list
+    // without a reading leaves the test not run.
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");
+    dialogs.expectMessage("Repeat Test");
+    child<QListWidget>(screen(), "TestList")->setCurrentRow(3);
+    flush();
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");
+    EXPECT_EQ(child<QListWidget>(screen(), "TestList")->currentRow(), 5);
+    child<QListWidget>(screen(), "TestList")->setCurrentRow(2); // back to test 3
+    flush();
+    EXPECT_EQ(row(6)[ResultRow::Test_Status], "0") << "an untouched test is not stored as its nominal";
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 3 : DCV 10V");
+    type("10.01");
+    click(screen(), "EntBut");
+    EXPECT_EQ(row(3)[ResultRow::Result_Value_B], "10.010V");
+    EXPECT_EQ(row(3)[ResultRow::Per_Spec_B], " 50");
+    EXPECT_EQ(row(3)[ResultRow::Test_Status], "1");
+
+    // Test 6 again; out of specification (the lab asks no question): stored as failed.
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");
+    type("1.02");
+    EXPECT_EQ(child<QLabel>(screen(), "ShowStateLab")->text(), "TEST FAILED");
+    dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
+    click(screen(), "EntBut");
+    EXPECT_EQ(row(6)[ResultRow::Per_Spec_B], " 200");
+    EXPECT_EQ(row(6)[ResultRow::Result_B], "F");
+
+    // The optional section declined, the walk reaches the review.
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_EQ(after.reviews, 1);
+    EXPECT_EQ(row(9)[ResultRow::Test_Status], "0");
+    lines = recoveryLines();
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_TRUE(lines[5].contains("\" 200\""));
+}
+
+TEST_F(DemoRunTest, AKilledRunResumesFromItsRecoveryFile) {
+    startRun("P0000001", "1");
+    ASSERT_NE(screen(), nullptr);
+    type("0.999");
+    click(screen(), "EntBut");
+    const auto stored = run.RunResults.row(2).cells;
+
+    // The program dies: the table is gone; a new run of the unit reads the file back.
+    run.RunResults.reset(run.TestCount);
+    dialogs.expectMessage("Recover Certificate Data : Success");
+    host->testing()->LoadRecoveryFile(run.Unit.CurInstId);
+    EXPECT_EQ(run.RunResults.row(2).cells, stored);
+    EXPECT_EQ(run.RunResults.row(2)[ResultRow::Per_Spec_B], " 50");
+
+    dialogs.expectMessage("Recover Certificate Data : Failure");
+    host->testing()->LoadRecoveryFile("P0000002");
+    EXPECT_EQ(run.RunResults.row(2).cells, stored) << "a failed recovery changes nothing";
+}
+
+TEST_F(DemoRunTest, ThePowerSupplysScreensNotYetBuiltArePassedOverToTheReview) {
+    for (int i = 0; i < 5; ++i)
+        dialogs.expectMessage("Test Screen Not Available");
+    startRun("P0000002", "2");
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_EQ(after.reviews, 1);
+    for (int r = 1; r <= run.TestCount; ++r)
+        EXPECT_NE(run.RunResults.row(r)[ResultRow::Test_Status], "1") << r;
+}
+
+} // namespace demoruntest
