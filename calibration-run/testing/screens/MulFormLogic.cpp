@@ -27,6 +27,12 @@ QString formatted(double value, const QString& pattern) {
     return text::FormatLocal(t, pattern).trimmed();
 }
 
+// The deviation in per cent of the tolerance, held in single precision as the screens keep
+// it: a reading exactly on a limit is 100 %, not 99.99999999999.
+double perSpecOf(double reading, double nominal, double tolerance) {
+    return text::ToSingle((reading - nominal) / tolerance * 100);
+}
+
 bool currentKind(TestKind kind) {
     return kind == TestKind::PATC1C || kind == TestKind::PATC2C || kind == TestKind::PATLeak;
 }
@@ -193,7 +199,7 @@ void MulFormLogic::processReading(const QString& entryText) {
     if (s.ReadingUnitScale == 0)
         s.ReadingUnitScale = 1;
     if (std::fabs(s.UpperTolerance) > 0)
-        s.PerSpec = (s.ReadingValue - s.ScreenNominalValue) / s.UpperTolerance * 100;
+        s.PerSpec = perSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
     pointerHidden_ = false;
     const QString listText = s.ReadingValue == 0
@@ -214,7 +220,7 @@ void MulFormLogic::adjustStep(bool up, bool coarse) {
         const double step = s.UpperTolerance / (coarse ? 5 : 20);
         s.ReadingValue += up ? step : -step;
         if (std::fabs(s.UpperTolerance) > 0)
-            s.PerSpec = (s.ReadingValue - s.ScreenNominalValue) / s.UpperTolerance * 100;
+            s.PerSpec = perSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
         s.PointerPosition = 3400 + s.PerSpec * DeviationStepFactor(before);
         appliedBox_ = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
         if (calibrator_ && t.ModelCode.left(3).compare(QLatin1String("DEM"), Qt::CaseInsensitive) != 0)
@@ -227,7 +233,7 @@ void MulFormLogic::adjustStep(bool up, bool coarse) {
         nominalBox_ = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
         numberBox_ = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ReadingPattern) + s.ScreenNominalUnit;
         if (s.UpperTolerance != 0)
-            s.PerSpec = (s.ReadingValue - s.ScreenNominalValue) / s.UpperTolerance * 100;
+            s.PerSpec = perSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
         s.PointerPosition = 3400 + s.PerSpec * DeviationStepFactor(before);
         setLiveReading(formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern));
     } else {
@@ -252,7 +258,7 @@ void MulFormLogic::editApplied(const QString& textIn) {
     QString noPrefix;
     s.NominalPrefixMultiplier = text::PrefixMultiplierOf(unit, noPrefix);
     if (s.UpperTolerance != 0)
-        s.PerSpec = (s.ReadingValue - t.NominalNumber) / s.UpperTolerance * 100;
+        s.PerSpec = perSpecOf(s.ReadingValue, t.NominalNumber, s.UpperTolerance);
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
 }
 

@@ -1,0 +1,244 @@
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/StandardDriver.h"
+#include "calibration-run/instruments/ports/GpibApi.h"
+#include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "common/services/Clock.h"
+#include "QStringPrinter.h"
+#include "ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace mulformtest {
+
+using runval::InputMethod;
+using runval::MulFormLogic;
+
+// The calibrator's driver, recording the calls the screen makes and the output each asked for.
+class RecordingCalibrator : public runval::StandardDriver {
+public:
+    using StandardDriver::StandardDriver;
+    void setOutput(const runval::OutputRequest& r) override { calls.push_back("setOutput " + r.nominal); }
+    void deviate() override { calls.push_back("deviate"); }
+    void makeSafe() override { calls.push_back("makeSafe"); }
+    std::vector<QString> calls;
+};
+
+class StoppingHooks : public runval::ScreenHooks {
+public:
+    explicit StoppingHooks(runval::RunContext& run) : run_(run) {}
+    void RunTestCommands(bool before) override {
+        calls.push_back(before);
+        if (stop)
+            run_.StopRequest = true;
+    }
+    bool stop = false;
+    std::vector<bool> calls;
+
+private:
+    runval::RunContext& run_;
+};
+
+// A 10 V meter test of tolerance 20 mV on a calibrator of model 8400.
+class MulFormLogicTest : public ::testing::Test {
+protected:
+    MulFormLogicTest() {
+        run.RunResults.reset(1);
+        run.TestNumber = 1;
+        run.MarginalPass = 80;
+        run.ValuePattern = "0.000";
+        run.ReadingPattern = "0.0000";
+        auto& t = run.CurrentTest;
+        t.Title = "DCV 10V";
+        t.TestKind = "Dorvanex";
+        t.NominalText = "10V";
+        t.PlusLimitText = "20mV";
+        t.MinusLimitText = "20mV";
+        t.ModelCode = "8400";
+        t.DecimalPlaces = 3;
+    }
+    MulFormLogic& load(const QString& method) {
+        run.CurrentTest.InputMethod = method;
+        logic = std::make_unique<MulFormLogic>(run, dialogs, hooks, &calibrator);
+        EXPECT_TRUE(logic->load());
+        return *logic;
+    }
+
+    runval::RunContext run;
+    testsupport::ScriptedDialogs dialogs;
+    common::VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
+    runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
+    runval::Ports ports{dialogs, clock, gpib};
+    runval::DriverParts parts{ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest};
+    RecordingCalibrator calibrator{parts, runval::StandardRole::Calibrator};
+    StoppingHooks hooks{run};
+    std::unique_ptr<MulFormLogic> logic;
+};
+
+TEST_F(MulFormLogicTest, LoadingSetsTheOutputAndTheScreenValues) {
+    auto& l = load("KB");
+    EXPECT_EQ(calibrator.calls, std::vector<QString>{"setOutput 10V"});
+    EXPECT_EQ(hooks.calls, std::vector<bool>{true}) << "the before commands run";
+    EXPECT_EQ(l.nominalBoxText(), "10.000V");
+    EXPECT_EQ(l.appliedBoxText(), "10.000V");
+    EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10);
+    EXPECT_DOUBLE_EQ(run.Screen.UpperTolerance, 0.02);
+    EXPECT_EQ(run.RunResults.row(1)[runval::ResultRow::APV_Swap], "0");
+    EXPECT_FALSE(l.hasReading());
+    EXPECT_EQ(l.promptText(), "Enter value displayed on meter (without units).");
+}
+
+TEST_F(MulFormLogicTest, TheDemoAndNoneRolesDriveNothing) {
+    run.CurrentTest.ModelCode = "DEMO";
+    load("KB");
+    EXPECT_TRUE(calibrator.calls.empty());
+    run.CurrentTest.ModelCode = "None";
+    dialogs.expectMessage("System Calibrator Not Configured / Overridden");
+    load("KB");
+    EXPECT_TRUE(calibrator.calls.empty());
+}
+
+TEST_F(MulFormLogicTest, AStopInTheBeforeCommandsClosesTheScreen) {
+    hooks.stop = true;
+    run.CurrentTest.InputMethod = "KB";
+    MulFormLogic l(run, dialogs, hooks, &calibrator);
+    EXPECT_FALSE(l.load());
+}
+
+TEST_F(MulFormLogicTest, TypedReadingsTakeTheNominalsUnitUnlessTheyHaveTheirOwn) {
+    auto& l = load("KB");
+    l.processReading("10.01");
+    EXPECT_DOUBLE_EQ(run.Screen.ReadingValue, 10.01);
+    EXPECT_NEAR(run.Screen.PerSpec, 50, 1e-9);
+    EXPECT_EQ(l.verdict(), "P");
+    EXPECT_TRUE(l.hasReading());
+    EXPECT_EQ(l.numberBoxText(), "10.0100V");
+    l.processReading("10010mV");
+    EXPECT_EQ(run.Screen.ReadingUnit, "mV");
+    EXPECT_NEAR(run.Screen.ReadingValue, 10.01, 1e-6);
+    l.processReading("10.02");
+    EXPECT_EQ(l.verdict(), "F") << "a reading on the limit is 100 % of specification";
+    l.processReading("10.03");
+    EXPECT_EQ(l.verdict(), "F");
+    EXPECT_EQ(l.outOfSpecText(), "The current reading is 150% of instrument specification :");
+    run.CurrentTest.NominalText = "12mV";
+    EXPECT_FALSE(MulFormLogic::entryProcessed("<<Enter Reading>>"));
+    EXPECT_FALSE(MulFormLogic::entryProcessed("<overrange>"));
+    EXPECT_TRUE(MulFormLogic::entryProcessed("1"));
+}
+
+// For each step size and direction: the applied value, the per-cent, the box and the driver.
+TEST_F(MulFormLogicTest, DeviationStepsMoveTheCalibrator) {
+    struct Step {
+        bool up, coarse;
+        double perSpec; // after the step, from the previous one
+        const char* applied;
+    };
+    auto& l = load("Dev");
+    EXPECT_EQ(run.RunResults.row(1)[runval::ResultRow::APV_Swap], "1");
+    EXPECT_EQ(l.promptText(), "Adjust output for meter reading of 10.000V");
+    calibrator.calls.clear();
+    const Step steps[] = {
+        {true, false, 5, "10.001V"},   {true, true, 25, "10.005V"}, {false, false, 20, "10.004V"},
+        {false, true, 0, "10.000V"},   {false, true, -20, "9.996V"},
+    };
+    for (const auto& s : steps) {
+        l.adjustStep(s.up, s.coarse);
+        EXPECT_NEAR(run.Screen.PerSpec, s.perSpec, 1e-6) << s.applied;
+        EXPECT_EQ(l.appliedBoxText(), s.applied);
+        EXPECT_EQ(l.deviationText(), QString::number(std::abs(s.perSpec)) + "% of Spec.");
+    }
+    EXPECT_EQ(calibrator.calls, std::vector<QString>(5, "deviate"));
+    // Five fine steps are a quarter of the tolerance.
+    for (int i = 0; i < 5; ++i)
+        l.adjustStep(true, false);
+    EXPECT_NEAR(run.Screen.PerSpec, 5, 1e-6);
+    EXPECT_TRUE(l.hasReading());
+}
+
+TEST_F(MulFormLogicTest, IncDecStepsTheShownValueWithoutTheCalibrator) {
+    auto& l = load("IncDec");
+    calibrator.calls.clear();
+    l.adjustStep(true, false);
+    EXPECT_EQ(l.nominalBoxText(), "10.001V");
+    EXPECT_EQ(l.numberBoxText(), "10.0010V");
+    EXPECT_NEAR(run.Screen.PerSpec, 5, 1e-6);
+    l.adjustStep(false, true);
+    EXPECT_EQ(l.nominalBoxText(), "9.996V");
+    EXPECT_TRUE(calibrator.calls.empty());
+    EXPECT_FALSE(l.scale().pointerShown) << "the pointer stays hidden while stepping";
+}
+
+TEST(MulFormScale, PointerBarsAndArrows) {
+    auto v = runval::MulFormScale(3400, 0, false);
+    EXPECT_TRUE(v.pointerShown);
+    EXPECT_DOUBLE_EQ(v.pointerLeft, 3780);
+    EXPECT_FALSE(v.barsShown);
+    v = runval::MulFormScale(3400 + 120 * 16.9, 100, false);
+    EXPECT_DOUBLE_EQ(v.position, 5428);
+    EXPECT_TRUE(v.barsShown);
+    EXPECT_DOUBLE_EQ(v.leftBar, 5428 + 380 - 100);
+    v = runval::MulFormScale(3400 + 202 * 16.9, 0, false);
+    EXPECT_TRUE(v.rightArrow);
+    EXPECT_FALSE(v.pointerShown);
+    EXPECT_EQ(v.scroll, 6800);
+    v = runval::MulFormScale(-5, 0, false);
+    EXPECT_TRUE(v.leftArrow);
+    EXPECT_EQ(v.scroll, 1);
+    EXPECT_EQ(runval::DeviationText(999), "999% of Spec.");
+    EXPECT_EQ(runval::DeviationText(999.4), ">999% of Spec.");
+    EXPECT_EQ(runval::DeviationText(2.5), "2% of Spec.");
+    EXPECT_EQ(runval::DeviationText(-3.5), "4% of Spec.");
+    EXPECT_DOUBLE_EQ(runval::UncertaintyHalfWidth("0.5mV", "V", 0.01), 86.5);
+    EXPECT_DOUBLE_EQ(runval::UncertaintyHalfWidth("0.5%", "mV", 0.01), 0);
+}
+
+TEST(ReadbackSettler, StabilityModes) {
+    struct Pass {
+        double perSpec, reading, seconds;
+    };
+    struct Case {
+        const char* field;
+        std::vector<Pass> passes;
+        int settlesOn; // 1-based pass, 0: never
+        const char* lastInfo;
+    };
+    const Case cases[] = {
+        {"", {{1, 1, 0}}, 1, ""},
+        {"30", {{1, 1, 0}, {1, 1, 29}, {1, 1, 30.5}}, 3, "Stabilising...[30]"},
+        {"3N", {{9, 1, 0}, {1, 1, 0}, {50, 1, 0}}, 3, "Stabilising...[3]"},
+        {"5%", {{20, 1, 0}, {12, 1, 0}, {10, 1, 0}, {8, 1, 0}}, 4, "%D[1-2]=2 : %D[1-3]= 2 : S=3"},
+        {"A", {{20, 1.0, 0}, {10, 2.0, 0}, {30, 1.5, 0}, {12, 1.7, 0}, {25, 1.2, 0}}, 5,
+         "P(2)=2 : N(2)=2 : S=3"},
+        {"A", {{20, 1, 0}, {21, 1, 0}, {22, 1, 0}}, 3, "%1=1 : %2= 1 : S=3"},
+    };
+    for (const auto& c : cases) {
+        runval::ReadbackSettler settler(QString::fromLatin1(c.field), 3);
+        int settledOn = 0;
+        QString info;
+        for (size_t i = 0; i < c.passes.size() && !settledOn; ++i)
+            if (settler.pass(c.passes[i].perSpec, c.passes[i].reading, c.passes[i].seconds, info))
+                settledOn = static_cast<int>(i) + 1;
+        EXPECT_EQ(settledOn, c.settlesOn) << c.field;
+        EXPECT_EQ(info, QString::fromLatin1(c.lastInfo)) << c.field;
+    }
+    EXPECT_EQ(runval::ReadbackSettler(QString(), 3).mode(), runval::ReadbackSettler::Mode::None);
+    EXPECT_EQ(runval::ReadbackSettler("0", 3).mode(), runval::ReadbackSettler::Mode::None);
+}
+
+TEST(SampleAverager, KeepsTheLatestSamplesAveragesAndEstimatesNoise) {
+    runval::SampleAverager a(3);
+    EXPECT_EQ(a.mean("0.000", 7), "7.000") << "without samples the reading stands";
+    for (const char* x : {"1.000", "2.000", "3.000", "4.000"})
+        a.add(x);
+    EXPECT_EQ(a.samples(), (QStringList{"2.000", "3.000", "4.000"}));
+    EXPECT_EQ(a.mean("0.000", 0), "3.000");
+    EXPECT_EQ(a.noise("mV", 'V'), "816.50uV");
+    runval::SampleAverager same(2);
+    same.add("5");
+    same.add("5");
+    EXPECT_EQ(same.noise("V", 'V'), "0.00V");
+}
+
+} // namespace mulformtest
