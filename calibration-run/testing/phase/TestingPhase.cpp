@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 namespace runval {
 
@@ -114,6 +115,8 @@ private:
     }
     void autoSave();
     void closeScreen() {
+        if (logic_)
+            logic_->close();
         if (form_) {
             form_->hide();
             form_->deleteLater();
@@ -121,13 +124,15 @@ private:
         form_.clear();
         logic_.reset();
     }
+    void startReadback();
 
     TestingPhase& phase_;
     common::DialogService& dialogs_;
     StandardDriver* calibrator_;
     ScreenHooks noHooks_;
     ScreenHooks* hooks_;
-    std::unique_ptr<MulFormLogic> logic_;
+    // Shared with a running readback loop, which keeps it alive until it returns.
+    std::shared_ptr<MulFormLogic> logic_;
     QPointer<MulForm> form_;
     bool saveErrorShown_ = false;
 };
@@ -146,7 +151,7 @@ void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
         phase_.sequencer_->TestAction(QStringLiteral("P"));
         return;
     }
-    logic_ = std::make_unique<MulFormLogic>(run, dialogs_, *hooks_, calibrator_);
+    logic_ = std::make_shared<MulFormLogic>(run, dialogs_, *hooks_, calibrator_);
     if (!logic_->load()) {
         logic_.reset();
         return;
@@ -170,6 +175,37 @@ void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
     form_->showTest(caption, title, TestListLines(run.RunResults, sections),
                     sections.indexOf(run.TestNumber));
     form_->show();
+    if (!run.Scripts.ScriptMeas.isEmpty()) {
+        // The before commands read the unit: the readback loop runs once the screen is up.
+        form_->hideEntry();
+        QTimer::singleShot(0, form_.data(), [this] { startReadback(); });
+    }
+}
+
+void TestingPhase::Screens::startReadback() {
+    std::shared_ptr<MulFormLogic> logic = logic_;
+    QPointer<MulForm> form = form_;
+    if (!logic || !form)
+        return;
+    MulFormLogic::ReadbackSetup setup;
+    if (const ProcedureRecord* rec = phase_.sequencer_->records().current()) {
+        const QString& pre = (*rec)[TestField::PreCom];
+        const int marker = static_cast<int>(pre.indexOf(QLatin1String(">READBACK")));
+        setup.readbackScript = marker >= 0 ? pre.mid(marker + 9 + 2) : pre;
+        setup.delayField = (*rec)[TestField::DelayBeforeMeasurement];
+        const QString samples = (*rec)[TestField::MinNoSamp].trimmed();
+        setup.minSamples = samples.isEmpty() || samples.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0
+                               ? 3
+                               : samples.toInt();
+    }
+    setup.proceedOnPass = phase_.run_.CurrentTest.ProceedOnPass;
+    const auto end = logic->runReadback(*phase_.clock_, setup, [form] {
+        if (form)
+            form->showReadback();
+    });
+    // The screen may have gone while the loop pumped events: only a live one steps on.
+    if (end == MulFormLogic::ReadbackEnd::AutoStep && form && !logic->closed())
+        form->ProcessTest();
 }
 
 void TestingPhase::Screens::SelectListIndex(int index) {
@@ -256,7 +292,8 @@ void TestingPhase::Screens::autoSave() {
 }
 
 TestingPhase::TestingPhase(RunContext& run, const TestingServices& services, IdentForm* mainWindow)
-    : run_(run), screens_(std::make_unique<Screens>(*this, services)), dialogs_(services.dialogs) {
+    : run_(run), screens_(std::make_unique<Screens>(*this, services)), dialogs_(services.dialogs),
+      clock_(&services.clock) {
     SequencerServices s;
     s.dialogs = &services.dialogs;
     s.clock = &services.clock;

@@ -91,6 +91,7 @@ private:
     std::unique_ptr<RegisterStandardServices> standards_;
     std::unique_ptr<TestSequencer> sequencer_;
     common::DialogService& dialogs_;
+    common::Clock* clock_;
 };
 
 } // namespace runval

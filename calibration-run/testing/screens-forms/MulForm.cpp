@@ -89,9 +89,13 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
     grid->addWidget(perSpecPanel_, 1, 1, Qt::AlignCenter);
     grid->addWidget(hiBox_, 1, 2, Qt::AlignRight);
     auto* entry = new QHBoxLayout;
-    entry->addWidget(new QLabel(QStringLiteral("Manual Input >"), this));
+    manInputLab_ = namedLabel("ManInputLab", QStringLiteral("Manual Input >"), this);
+    manInputLab2_ = namedLabel("ManInputLab_2", QStringLiteral("<  Manual Input "), this);
+    stabInfo_ = namedLabel("StabInfoLab", {}, this);
+    entry->addWidget(manInputLab_);
     entry->addWidget(manEnt_);
-    entry->addWidget(new QLabel(QStringLiteral("<  Manual Input "), this));
+    entry->addWidget(manInputLab2_);
+    entry->addWidget(stabInfo_);
     auto* values = new QHBoxLayout;
     values->addWidget(new QLabel(QStringLiteral("Test Value"), this));
     values->addWidget(apvBox_);
@@ -175,6 +179,24 @@ void MulForm::setLimitTexts(const QString& plus, const QString& uncertainty) {
     loBox_->setText(plus);
     hiBox_->setText(plus);
     uncertBox_->setText(uncertainty);
+}
+
+void MulForm::hideEntry() {
+    manEnt_->hide();
+    manInputLab_->hide();
+    manInputLab2_->hide();
+}
+
+void MulForm::showReadback() {
+    {
+        const QSignalBlocker block(manEnt_); // the loop has processed the reading already
+        manEnt_->setText(logic_.entryText());
+    }
+    stabInfo_->setText(logic_.stabilisationText());
+    entBut_->setEnabled(true);
+    if (auto* item = testList_->currentItem())
+        item->setText(logic_.liveListLine());
+    refresh();
 }
 
 void MulForm::entryChanged(const QString& text) {

@@ -39,6 +39,10 @@ public:
     // Fills the controls from the loaded test: caption, texts, list (current entry selected).
     void showTest(const QString& caption, const QString& title, const QStringList& listLines,
                   int currentIndex);
+    // The before commands read the unit: the entry box and its labels are hidden.
+    void hideEntry();
+    // Shows a pass of the readback loop: the entry, the stabilisation text, the verdict.
+    void showReadback();
     void setLimitTexts(const QString& plus, const QString& uncertainty);
     // Enter: checks the entry and the specification, then stores and moves on.
     void ProcessTest();
@@ -63,6 +67,9 @@ private:
     QLabel* perSpecPanel_;
     QLabel* stateLab_;
     QLabel* pointer_;
+    QLabel* stabInfo_;
+    QLabel* manInputLab_;
+    QLabel* manInputLab2_;
     QLineEdit* manEnt_;
     QLineEdit* apvBox_;
     QLineEdit* uncertBox_;

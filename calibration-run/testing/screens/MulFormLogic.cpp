@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
+#include "common/services/Clock.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"
@@ -328,6 +329,83 @@ QString MulFormLogic::outOfSpecText() const {
 }
 
 // ---------------------------------------------------------------- readback loop
+
+MulFormLogic::ReadbackEnd MulFormLogic::runReadback(common::Clock& clock, const ReadbackSetup& setup,
+                                                    const std::function<void()>& shown) {
+    if (looping_)
+        return ReadbackEnd::AlreadyRunning;
+    looping_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{looping_};
+
+    auto& s = run_.Screen;
+    auto& t = run_.CurrentTest;
+    auto& scripts = run_.Scripts;
+    const int minSamples = setup.minSamples;
+    const QString proceed = setup.proceedOnPass.trimmed().toUpper();
+    const int autoStepLimit = proceed == QLatin1String("Y") ? 100 : static_cast<int>(proceed.toLongLong());
+    ReadbackSettler settler(setup.delayField, minSamples);
+    SampleAverager averager(minSamples > 0 ? minSamples : 1);
+    bool settled = false;
+    int readingCount = 0;
+    run_.StopRequest = false;
+    const qint64 start = clock.monotonicMs();
+    auto stopped = [this] { return closed_ || run_.StopRequest || run_.StopReadings; };
+
+    while (true) {
+        clock.waitWithEvents(kReadbackPassSeconds, stopped);
+        if (stopped() || scripts.ScriptMeas.isEmpty())
+            return ReadbackEnd::Stopped;
+
+        QString meas = scripts.ScriptMeas.trimmed();
+        if (!meas.isEmpty() && meas.back().isDigit())
+            meas += text::StripPrefix(s.ScreenNominalUnit);
+        const double value = numberOf(meas);
+        scripts.ScriptMeas = formatted(value / s.ScreenUnitScale, run_.ReadingPattern);
+        if (!(std::fabs(text::LeadingNumberValue(scripts.ScriptMeas)) < 1e15)) {
+            setLiveReading(QStringLiteral("-"));
+            entryText_ = QStringLiteral("<OVERRANGE>");
+        } else {
+            entryText_ = settled ? averager.mean(run_.ReadingPattern, s.ReadingValue) : scripts.ScriptMeas;
+            processReading(entryText_);
+        }
+        if (!scripts.ScriptNom.isEmpty()) {
+            QString nom = scripts.ScriptNom.trimmed();
+            if (!nom.isEmpty() && nom.back().isDigit())
+                nom += text::StripPrefix(s.ScreenNominalUnit);
+            s.ScreenNominalValue = numberOf(nom);
+            appliedBox_ =
+                formatted(s.ScreenNominalValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
+            scripts.ScriptNom = appliedBox_;
+        }
+        if (!settled)
+            settled = settler.pass(s.PerSpec, s.ReadingValue,
+                                   static_cast<double>(clock.monotonicMs() - start) / 1000.0, stabilisation_);
+        if (settled) {
+            averager.add(scripts.ScriptMeas);
+            samples_ = averager.samples();
+            if (minSamples > 1)
+                stabilisation_ = QStringLiteral("Averaging...");
+            const QString letter = t.NominalText.trimmed().endsWith(QLatin1Char('4'))
+                                       ? t.NominalText.trimmed().chopped(1).right(1)
+                                       : t.NominalText.trimmed().right(1);
+            noise_ = averager.noise(s.ReadingUnit, letter.isEmpty() ? QChar() : letter.front());
+            ++readingCount;
+        }
+        if (shown)
+            shown();
+        if (stopped())
+            return ReadbackEnd::Stopped;
+        if (settled && run_.AutoStep && proceed != QLatin1String("N") &&
+            (minSamples < readingCount || minSamples == 1) &&
+            (std::fabs(s.PerSpec) < autoStepLimit || autoStepLimit == -1 || t.IgnoreFail))
+            return ReadbackEnd::AutoStep;
+        const QString script = setup.readbackScript;
+        common::guard(u"RunCommandScript", [&] { hooks_.RunCommandScript(script); });
+    }
+}
 
 ReadbackSettler::ReadbackSettler(const QString& delayField, int minSamples) : minSamples_(minSamples) {
     const QString d = delayField.toUpper();

@@ -10,9 +10,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 namespace common {
+class Clock;
 class DialogService;
-}
+} // namespace common
 
 namespace runval {
 
@@ -87,6 +91,31 @@ public:
     // reading is within it.
     QString outOfSpecText() const;
 
+    // ---- the readback loop ----
+    // What the before commands' readback part reads, pass by pass, until the reading
+    // settles; the settled readings are averaged. Each pass waits at least `kReadbackPassSeconds`
+    // with window events running, so the loop sleeps while a reading is awaited and a stop
+    // (Enter, Fault, Restart, a closed screen, a left run) ends it within that time.
+    enum class ReadbackEnd { Stopped, AutoStep, AlreadyRunning };
+    static constexpr double kReadbackPassSeconds = 0.02;
+    struct ReadbackSetup {
+        QString readbackScript; // the readback part of the before commands
+        QString delayField;     // the record's delay text: the stabilisation rule
+        int minSamples = 3;
+        QString proceedOnPass = QStringLiteral("N");
+    };
+    // `shown` runs after each pass so that the window shows the entry and the labels.
+    ReadbackEnd runReadback(common::Clock& clock, const ReadbackSetup& setup,
+                            const std::function<void()>& shown);
+    bool readbackRunning() const { return looping_; }
+    // The screen closed: a running loop ends at its next check and touches nothing more.
+    void close() { closed_ = true; }
+    bool closed() const { return closed_; }
+    const QString& entryText() const { return entryText_; }
+    const QString& stabilisationText() const { return stabilisation_; }
+    const QString& noiseText() const { return noise_; }
+    const QStringList& averagedSamples() const { return samples_; }
+
 private:
     void judge();
     void setLiveReading(const QString& text);
@@ -99,6 +128,10 @@ private:
     QString nominalBox_, appliedBox_, numberBox_, liveReading_;
     bool hasReading_ = false;
     bool pointerHidden_ = true;
+    bool looping_ = false;
+    bool closed_ = false;
+    QString entryText_, stabilisation_, noise_;
+    QStringList samples_;
 };
 
 // The stabilisation rule of the readback loop, from the delay field of the record.

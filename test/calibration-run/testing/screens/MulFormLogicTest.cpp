@@ -1,8 +1,8 @@
+#include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
-#include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/Clock.h"
 #include "QStringPrinter.h"
@@ -140,8 +140,8 @@ TEST_F(MulFormLogicTest, DeviationStepsMoveTheCalibrator) {
     EXPECT_EQ(l.promptText(), "Adjust output for meter reading of 10.000V");
     calibrator.calls.clear();
     const Step steps[] = {
-        {true, false, 5, "10.001V"},   {true, true, 25, "10.005V"}, {false, false, 20, "10.004V"},
-        {false, true, 0, "10.000V"},   {false, true, -20, "9.996V"},
+        {true, false, 5, "10.001V"}, {true, true, 25, "10.005V"},  {false, false, 20, "10.004V"},
+        {false, true, 0, "10.000V"}, {false, true, -20, "9.996V"},
     };
     for (const auto& s : steps) {
         l.adjustStep(s.up, s.coarse);
@@ -209,7 +209,9 @@ TEST(ReadbackSettler, StabilityModes) {
         {"30", {{1, 1, 0}, {1, 1, 29}, {1, 1, 30.5}}, 3, "Stabilising...[30]"},
         {"3N", {{9, 1, 0}, {1, 1, 0}, {50, 1, 0}}, 3, "Stabilising...[3]"},
         {"5%", {{20, 1, 0}, {12, 1, 0}, {10, 1, 0}, {8, 1, 0}}, 4, "%D[1-2]=2 : %D[1-3]= 2 : S=3"},
-        {"A", {{20, 1.0, 0}, {10, 2.0, 0}, {30, 1.5, 0}, {12, 1.7, 0}, {25, 1.2, 0}}, 5,
+        {"A",
+         {{20, 1.0, 0}, {10, 2.0, 0}, {30, 1.5, 0}, {12, 1.7, 0}, {25, 1.2, 0}},
+         5,
          "P(2)=2 : N(2)=2 : S=3"},
         {"A", {{20, 1, 0}, {21, 1, 0}, {22, 1, 0}}, 3, "%1=1 : %2= 1 : S=3"},
     };
@@ -239,6 +241,89 @@ TEST(SampleAverager, KeepsTheLatestSamplesAveragesAndEstimatesNoise) {
     same.add("5");
     same.add("5");
     EXPECT_EQ(same.noise("V", 'V'), "0.00V");
+}
+
+} // namespace mulformtest
+
+namespace mulformtest {
+
+// The readback script as a sequence of readings: each run puts the next one into the
+// measurement register, then the stop request when the list is spent.
+class ReadbackHooks : public runval::ScreenHooks {
+public:
+    explicit ReadbackHooks(runval::RunContext& run) : run_(run) {}
+    void RunCommandScript(const QString& script) override {
+        scripts.push_back(script);
+        if (next < readings.size())
+            run_.Scripts.ScriptMeas = readings[next++];
+        else
+            run_.StopRequest = true;
+    }
+    QStringList readings;
+    qsizetype next = 0;
+    std::vector<QString> scripts;
+
+private:
+    runval::RunContext& run_;
+};
+
+class ReadbackTest : public MulFormLogicTest {
+protected:
+    MulFormLogic& loadWith(const QStringList& readings) {
+        run.CurrentTest.InputMethod = "IEEE";
+        logic = std::make_unique<MulFormLogic>(run, dialogs, readback, &calibrator);
+        EXPECT_TRUE(logic->load());
+        run.Scripts.ScriptMeas = readings.front();
+        readback.readings = readings.mid(1);
+        return *logic;
+    }
+    ReadbackHooks readback{run};
+    MulFormLogic::ReadbackSetup setup{"READ?", "3N", 3, "Y"};
+};
+
+TEST_F(ReadbackTest, AutoStepJudgesTheMeanOfTheFirstThreeSettledReadings) {
+    auto& l = loadWith({"9.990", "9.995", "10.000", "10.002", "10.004", "10.006", "10.100", "10.100"});
+    int passes = 0;
+    const auto end = l.runReadback(clock, setup, [&] { ++passes; });
+    EXPECT_EQ(end, MulFormLogic::ReadbackEnd::AutoStep);
+    EXPECT_EQ(passes, 6) << "three passes to settle, three samples, then the step";
+    EXPECT_EQ(l.entryText(), "10.0020") << "the mean of 10.000, 10.002 and 10.004";
+    EXPECT_NEAR(run.Screen.PerSpec, 10, 1e-4);
+    EXPECT_EQ(l.stabilisationText(), "Averaging...");
+    EXPECT_EQ(l.averagedSamples(), (QStringList{"10.0020", "10.0040", "10.0060"}));
+    EXPECT_EQ(readback.scripts.front(), "READ?");
+    EXPECT_NEAR(clock.waitedSeconds(), 6 * MulFormLogic::kReadbackPassSeconds, 1e-9)
+        << "every pass sleeps with events running";
+    EXPECT_FALSE(l.readbackRunning());
+}
+
+TEST_F(ReadbackTest, WithoutAutoStepTheLoopReadsUntilStopped) {
+    run.AutoStep = false;
+    auto& l = loadWith({"10.000", "10.001", "10.002", "10.003", "10.004", "10.005"});
+    EXPECT_EQ(l.runReadback(clock, setup, {}), MulFormLogic::ReadbackEnd::Stopped);
+    EXPECT_EQ(l.averagedSamples().size(), 3) << "the average slides over the last three";
+    EXPECT_EQ(readback.next, 5);
+}
+
+TEST_F(ReadbackTest, ARunningLoopIsNotStartedTwiceAndEndsWhenTheScreenCloses) {
+    auto& l = loadWith({"10.000", "10.000", "10.000", "10.000", "10.000", "10.000"});
+    std::vector<MulFormLogic::ReadbackEnd> nested;
+    const auto end = l.runReadback(clock, setup, [&] {
+        nested.push_back(l.runReadback(clock, setup, {}));
+        l.close();
+    });
+    EXPECT_EQ(end, MulFormLogic::ReadbackEnd::Stopped);
+    EXPECT_EQ(nested, std::vector<MulFormLogic::ReadbackEnd>{MulFormLogic::ReadbackEnd::AlreadyRunning});
+    EXPECT_TRUE(readback.scripts.empty()) << "a closed screen's loop runs no further script";
+}
+
+TEST_F(ReadbackTest, OverrangeReadingsAreShownNotProcessed) {
+    run.AutoStep = false;
+    auto& l = loadWith({"1E16", "1E16"});
+    l.runReadback(clock, setup, {});
+    EXPECT_EQ(l.entryText(), "<OVERRANGE>");
+    EXPECT_FALSE(l.hasReading());
+    EXPECT_TRUE(l.liveListLine().contains("<OVERRANGE>"));
 }
 
 } // namespace mulformtest
