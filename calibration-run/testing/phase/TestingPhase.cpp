@@ -101,7 +101,7 @@ public:
         closeScreen();
         phase_.sequencer_->TestAction(code);
     }
-    void SelectListIndex(int index) override;
+    bool SelectListIndex(int index, QStringList& lines) override;
     int OutOfSpecPrompt(const QString& text) override;
     int failMessageMode() const override { return phase_.run_.Options.OptFailMessage; }
 
@@ -208,26 +208,25 @@ void TestingPhase::Screens::startReadback() {
         form->ProcessTest();
 }
 
-void TestingPhase::Screens::SelectListIndex(int index) {
+bool TestingPhase::Screens::SelectListIndex(int index, QStringList& lines) {
     RunContext& run = phase_.run_;
     const ListSections sections = sectionsOf(run);
     if (index == sections.indexOf(run.TestNumber))
-        return;
+        return false;
     const int previous = run.TestNumber;
     const int picked = sections.recordAt(index);
     const ListPick pick = CheckListPick(run.RunResults, picked, sections);
     if (pick == ListPick::CommentLine) {
         run.TestNumber = picked;
-        phase_.sequencer_->EnterTestComment();
+        common::guard(u"EnterTestComment", [&] { phase_.sequencer_->EnterTestComment(); });
         run.TestNumber = previous;
-        ShowTestScreen(run.CurrentTest.kind()); // the list shows the new comment
-        return;
+        lines = TestListLines(run.RunResults, sections);
+        return false;
     }
     if (pick != ListPick::Accepted) {
         QApplication::beep();
         dialogs_.show(ListPickCaption(), ListPickRefusal(pick), common::MsgIcon::Information);
-        ShowTestScreen(run.CurrentTest.kind()); // back on the current test's entry
-        return;
+        return false;
     }
     const TestKind kind = run.CurrentTest.kind();
     if (kind != TestKind::PresSource && kind != TestKind::PresGauge && kind != TestKind::PresTrans &&
@@ -244,6 +243,7 @@ void TestingPhase::Screens::SelectListIndex(int index) {
     phase_.sequencer_->SkipCalibrationTests();
     phase_.sequencer_->PromptForSection();
     phase_.sequencer_->LoadCurrentTest();
+    return true;
 }
 
 int TestingPhase::Screens::OutOfSpecPrompt(const QString& text) {

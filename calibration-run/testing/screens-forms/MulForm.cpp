@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -139,10 +140,27 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
         logic_.editUncertainty(t);
         refresh();
     });
-    connect(testList_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!listBusy_ && row >= 0)
-            host_.SelectListIndex(row);
-    });
+    connect(testList_, &QListWidget::currentRowChanged, this, &MulForm::listPicked);
+}
+
+void MulForm::listPicked(int row) {
+    if (listBusy_ || row < 0 || row == currentIndex_)
+        return;
+    QPointer<MulForm> self(this);
+    QStringList lines;
+    const QString live = testList_->item(currentIndex_) ? testList_->item(currentIndex_)->text() : QString();
+    if (host_.SelectListIndex(row, lines) || !self)
+        return; // the run left this test; the screen is closed
+    const QSignalBlocker block(testList_);
+    listBusy_ = true;
+    if (!lines.isEmpty()) {
+        testList_->clear();
+        testList_->addItems(lines);
+        if (auto* item = testList_->item(currentIndex_); item && logic_.hasReading())
+            item->setText(live);
+    }
+    testList_->setCurrentRow(currentIndex_);
+    listBusy_ = false;
 }
 
 void MulForm::showTest(const QString& caption, const QString& title, const QStringList& listLines,
@@ -155,6 +173,7 @@ void MulForm::showTest(const QString& caption, const QString& title, const QStri
     listBusy_ = true;
     testList_->clear();
     testList_->addItems(listLines);
+    currentIndex_ = currentIndex;
     testList_->setCurrentRow(currentIndex);
     listBusy_ = false;
     const InputMethod m = logic_.method();

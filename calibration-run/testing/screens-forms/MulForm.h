@@ -23,7 +23,10 @@ class MulFormHost {
 public:
     virtual ~MulFormHost() = default;
     virtual void TestAction(const QString& /*code*/) {}
-    virtual void SelectListIndex(int /*index*/) {}
+    // A pick in the test list. Returns false when the run stays on this test (a refused
+    // pick, a comment edited): the screen then selects its own entry again and shows
+    // `lines` when they are given.
+    virtual bool SelectListIndex(int /*index*/, QStringList& /*lines*/) { return false; }
     // 3 Abort, 4 Retry, 5 Ignore.
     virtual int OutOfSpecPrompt(const QString& /*text*/) { return 5; }
     virtual int failMessageMode() const { return 0; }
@@ -56,6 +59,7 @@ private:
     void adjustMoved(int value);
     void refresh();
     void leave(const QString& code);
+    void listPicked(int row);
 
     MulFormLogic& logic_;
     MulFormHost& host_;
@@ -81,6 +85,7 @@ private:
     QPushButton* faultBut_;
     QPushButton* repBut_;
     bool listBusy_ = false;
+    int currentIndex_ = 0;
     bool scrollGuard_ = false;
     bool leaving_ = false;
 };

@@ -115,6 +115,16 @@ TEST_F(DemoRunTest, TheMultimeterIsWalkedTestByTestToTheReview) {
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");
     EXPECT_EQ(child<QListWidget>(screen(), "TestList")->currentRow(), 5);
+    // A comment line picked in the list is edited in place; the test stays.
+    run.RunResults.row(12)[ResultRow::Test_Title] = "Calibrated with the demo standards. <Q>";
+    dialogs.expectInput("Enter / Edit Comment :", QString("Checked by the engineer"));
+    child<QListWidget>(screen(), "TestList")->setCurrentRow(11);
+    flush();
+    EXPECT_EQ(row(12)[ResultRow::Test_Title], "Checked by the engineer <Q>");
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");
+    EXPECT_EQ(child<QListWidget>(screen(), "TestList")->currentRow(), 5);
+    EXPECT_EQ(child<QListWidget>(screen(), "TestList")->item(11)->text(), "12  Checked by the engineer <Q>");
     child<QListWidget>(screen(), "TestList")->setCurrentRow(2); // back to test 3
     flush();
     EXPECT_EQ(row(6)[ResultRow::Test_Status], "0") << "an untouched test is not stored as its nominal";

@@ -1,0 +1,126 @@
+// The test screens' speed: rewriting the recovery file of 1,000 results, filling a test list
+// of 1,000 lines, the reaction of the readback loop to a stop, and the processor time the
+// loop takes while it waits for readings.
+#include "bench/support/BenchDialogs.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/recovery/RecoveryFile.h"
+#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "calibration-run/testing/screens/TestListLines.h"
+#include "common/services/Clock.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
+#include <QDir>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+constexpr int kRows = 1000;
+
+runval::RunResultsTable fullTable() {
+    runval::RunResultsTable t;
+    t.reset(kRows);
+    for (int r = 1; r <= kRows; ++r) {
+        auto& row = t.row(r);
+        row[runval::ResultRow::Test_Title] = QStringLiteral("DCV %1V, \"range\"").arg(r);
+        row[runval::ResultRow::Applied_Value_B] = QStringLiteral("%1.000V").arg(r);
+        row[runval::ResultRow::Result_Value_B] = QStringLiteral("%1.0012V").arg(r);
+        row[runval::ResultRow::Per_Spec_B] = QStringLiteral(" 12");
+        row[runval::ResultRow::Result_B] = QStringLiteral("P");
+        row[runval::ResultRow::Test_Status] = QStringLiteral("1");
+        row[runval::ResultRow::APV_Swap] = QStringLiteral("0");
+        row[runval::ResultRow::Uncert_B] = QString::fromUtf8("2µV");
+    }
+    return t;
+}
+
+// Target: under 20 ms (the whole file, written and synced).
+void BM_RecoveryRewrite1000Rows(benchmark::State& state) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Programs"));
+    const QString programs = dir.path() + QStringLiteral("/Programs");
+    const auto table = fullTable();
+    for (auto _ : state) {
+        if (runval::WriteRecoveryFile(programs, QStringLiteral("P0000001"), table, kRows)) {
+            state.SkipWithError("the recovery file was not written");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_RecoveryRewrite1000Rows)->Unit(benchmark::kMillisecond);
+
+// Target: under 20 ms (the lines built and put into the screen's list).
+void BM_FillTestList1000Rows(benchmark::State& state) {
+    const auto table = fullTable();
+    runval::ListSections sections;
+    sections.asFoundEnd = kRows;
+    QListWidget list;
+    for (auto _ : state) {
+        list.clear();
+        list.addItems(runval::TestListLines(table, sections));
+        list.setCurrentRow(kRows / 2);
+    }
+}
+BENCHMARK(BM_FillTestList1000Rows)->Unit(benchmark::kMillisecond);
+
+struct LoopRun {
+    runval::RunContext run;
+    bench::BenchDialogs dialogs;
+    runval::ScreenHooks hooks;
+    common::SystemClock clock;
+    std::unique_ptr<runval::MulFormLogic> logic;
+    LoopRun() {
+        run.RunResults.reset(1);
+        run.TestNumber = 1;
+        run.AutoStep = false;
+        run.ReadingPattern = QStringLiteral("0.0000");
+        run.ValuePattern = QStringLiteral("0.000");
+        auto& t = run.CurrentTest;
+        t.TestKind = QStringLiteral("Dorvanex");
+        t.NominalText = QStringLiteral("10V");
+        t.PlusLimitText = QStringLiteral("0.02V");
+        t.ModelCode = QStringLiteral("DEMO");
+        t.InputMethod = QStringLiteral("IEEE");
+        logic = std::make_unique<runval::MulFormLogic>(run, dialogs, hooks, nullptr);
+        logic->load();
+        run.Scripts.ScriptMeas = QStringLiteral("10.001"); // the unit's reading, never changing
+    }
+};
+
+// Target: under 100 ms from the stop request to the loop's end (the time is per iteration).
+void BM_ReadbackStopReaction(benchmark::State& state) {
+    for (auto _ : state) {
+        LoopRun r;
+        std::chrono::steady_clock::time_point stopped;
+        QTimer::singleShot(30, [&] {
+            stopped = std::chrono::steady_clock::now();
+            r.run.StopRequest = true;
+        });
+        r.logic->runReadback(r.clock, {QString(), QStringLiteral("3N"), 3, QStringLiteral("N")}, {});
+        const auto ended = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(ended - stopped).count());
+    }
+}
+BENCHMARK(BM_ReadbackStopReaction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Target: under 5 % of one core while the loop waits for readings (the counter cpu_share).
+void BM_ReadbackWaitingCpu(benchmark::State& state) {
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        LoopRun r;
+        QTimer::singleShot(500, [&] { r.run.StopRequest = true; });
+        const std::clock_t c0 = std::clock();
+        const auto w0 = std::chrono::steady_clock::now();
+        r.logic->runReadback(r.clock, {QString(), QString(), 3, QStringLiteral("N")}, {});
+        cpu += static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    }
+    state.counters["cpu_share"] = wall > 0 ? cpu / wall : 0;
+}
+BENCHMARK(BM_ReadbackWaitingCpu)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
