@@ -185,3 +185,22 @@ TEST_F(DemoRunTest, ThePowerSupplysScreensNotYetBuiltArePassedOverToTheReview) {
 }
 
 } // namespace demoruntest
+
+namespace demoruntest {
+
+// Saves a picture of the screen with a reading typed (to look at it as its user would):
+// RUNVAL_MULFORM_SCREENSHOT=/tmp/mulform.png.
+TEST_F(DemoRunTest, Screenshot) {
+    const QString target = qEnvironmentVariable("RUNVAL_MULFORM_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP() << "set RUNVAL_MULFORM_SCREENSHOT to save a picture";
+    startRun("P0000001", "1");
+    ASSERT_NE(screen(), nullptr);
+    type("1.0015");
+    screen()->activateWindow();
+    flush();
+    EXPECT_TRUE(screen()->grab().save(target));
+    run.RunResults.reset(run.TestCount); // nothing of this run is kept
+}
+
+} // namespace demoruntest
