@@ -4,6 +4,8 @@
 #include "common/services/DialogService.h"
 #include "common/text/ControlChars.h"
 
+#include <QFile>
+
 namespace runval {
 
 namespace {
@@ -66,9 +68,19 @@ bool CustomerList::load(QString* error) {
         return false;
     }
     const QString file = path();
-    if (!common::files::exists(resultsPath_, kCustomerFile) &&
-        !common::files::writeAtomically(file, QByteArray(), error))
-        return false;
+    // A missing list is created empty, but only where none exists at that instant: another
+    // program may have written its first customer since the check, and an empty file put in
+    // its place would lose it.
+    if (!common::files::exists(resultsPath_, kCustomerFile)) {
+        QFile created(file);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+            !common::files::exists(resultsPath_, kCustomerFile)) {
+            if (error)
+                *error =
+                    QStringLiteral("The file '%1' could not be created: %2").arg(file, created.errorString());
+            return false;
+        }
+    }
     const auto bytes = common::files::readAll(file);
     if (!bytes) {
         if (error)
