@@ -20,7 +20,7 @@ LAYERS = {
     "common": [
         ("text", 0), ("services", 0), ("files", 1), ("db", 2),
         ("settings", 3), ("schema", 3), ("lang", 3), ("users", 3),
-        ("helpers", 4), ("repositories", 5),
+        ("helpers", 4), ("repositories", 5), ("traceability", 6),
         ("gui", 9, "ui"),
     ],
     "calibration-run": [

@@ -8,7 +8,9 @@
 #include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
+#include "calibration-run/uncertainty/forms/TraceForm.h"
 #include "common/gui/LoginForm.h"
+#include "common/services/Clock.h"
 
 #include <stdexcept>
 
@@ -118,7 +120,13 @@ common::gui::LoginOutcome IdentFormHost::showLogin() {
 }
 
 void IdentFormHost::ShowTraceabilityStatus() {
-    // The traceability list comes with its own screen.
+    TraceabilityStatusSources sources;
+    sources.databases = run_.Databases.get();
+    sources.dataPath = run_.Paths.DataPath;
+    sources.resultsPath = run_.Paths.ResultsPath;
+    sources.languageName = run_.Paths.LanguageName;
+    sources.languageDatabasePath = run_.Paths.LanguageDatabasePath;
+    runval::ShowTraceabilityStatus(sources, services_.clock.now().date(), form_.get());
 }
 
 void IdentFormHost::ShowAboutBox() {

@@ -1,17 +1,17 @@
 // The budget of a test on a small laboratory: figures, line lookup, template rows, the
 // boxes of missing files and the breakdown.
 #include "calibration-run/uncertainty/budget/Budget.h"
+#include "BudgetLab.h"
 #include "calibration-run/uncertainty/budget/LineLookup.h"
 #include "common/schema/Creators.h"
-#include "ScriptedDialogs.h"
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 
 using namespace runval::uncertainty;
+using budgettest::BudgetLab;
+using budgettest::testOf;
 using common::repositories::TestInformation;
-using Values = std::vector<std::pair<QString, QVariant>>;
 
 namespace {
 
@@ -33,15 +33,6 @@ TEST(BudgetFigures, DisplayFormChoosesThePrefixOfItsValue) {
     EXPECT_EQ(testUnit("100R4"), "R");
     EXPECT_EQ(testUnit("25C"), "\u00b0C");
     EXPECT_EQ(testUnit("1kHz"), "Hz");
-}
-
-TestInformation testOf(const char* type, const char* function, const char* value) {
-    TestInformation t;
-    t.TEST_TYPE = QString::fromLatin1(type);
-    t.TEST_FUNCTION = QString::fromLatin1(function);
-    t.TEST_VALUE = QString::fromLatin1(value);
-    t.NUMBER_OF_DECIMAL_PLACES = QStringLiteral("3");
-    return t;
 }
 
 TEST(BudgetLookup, TestFrequencyReadsTheWholeNumberOfAMeasurementTitle) {
@@ -86,66 +77,6 @@ TEST(BudgetLookup, StandardSlotAndDefaultTemplate) {
     }
 }
 
-// A laboratory with two standards: slot 01 "8441A Calibrator" (automatic lines) and slot
-// 23 "Std/Ref" (its file "Std_Ref.MDB"), and the template "DCV Source".
-class BudgetLab : public ::testing::Test {
-protected:
-    testsupport::TempDir dir;
-    common::repositories::Connections databases;
-    testsupport::ScriptedDialogs dialogs;
-    BudgetFolders folders;
-
-    void SetUp() override {
-        for (const char* f : {"Programs", "Certificates", "Uncertainties", "Uncertainty Templates"})
-            ASSERT_TRUE(QDir().mkpath(dir.file(f)));
-        folders = {dir.file("Programs"), dir.file("Certificates"), dir.file("Uncertainties"),
-                   dir.file("Uncertainty Templates")};
-        ASSERT_TRUE(common::schema::CreateSetupFile(folders.dataPath).ok);
-        exec(folders.dataPath, "ZynInit.MDB",
-             "UPDATE TRACEABILITY SET INST_DESCRIPTION = '8441A Calibrator', "
-             "Location = 'L' WHERE INST_NO = '01'");
-        insert(folders.dataPath, "ZynInit.MDB", "TRACEABILITY",
-               {{"INST_NO", "23"}, {"INST_DESCRIPTION", "Std/Ref"}, {"Location", "L"}, {"VALUE", "10V"}});
-        ASSERT_TRUE(
-            common::schema::CreateUncertaintyFile(folders.uncertaintiesFolder, "8441A Calibrator").ok);
-        ASSERT_TRUE(common::schema::CreateUncertaintyFile(folders.uncertaintiesFolder, "Std_Ref").ok);
-        // Lines 1 to 3 of the calibrator: DC voltage 200 mV, 2 V, 20 V.
-        const char* names[] = {"DCV 200mV", "DCV 2V", "DCV 20V"};
-        for (int i = 0; i < 3; ++i)
-            insert(folders.uncertaintiesFolder, "8441A Calibrator.MDB", "UNCERTAINTIES",
-                   {{"INDEX", QString::number(i + 1)},
-                    {"DESCRIPTION", names[i]},
-                    {"RANGE_LOW", "0V"},
-                    {"LAB_%", "0.01"},
-                    {"LAB_ZERO", "10uV"},
-                    {"REF_%", "0"},
-                    {"REF_ZERO", ""}});
-        insert(folders.uncertaintiesFolder, "Std_Ref.MDB", "UNCERTAINTIES",
-               {{"INDEX", "1"}, {"DESCRIPTION", "10V"}, {"LAB_%", "0"}, {"LAB_ZERO", "3mV"}});
-        insert(folders.uncertaintiesFolder, "Std_Ref.MDB", "UNCERTAINTIES",
-               {{"INDEX", "2"}, {"DESCRIPTION", "1V"}, {"LAB_%", "0"}, {"LAB_ZERO", "4mV"}});
-        ASSERT_TRUE(common::schema::CreateTemplateFile(folders.templatesFolder, "DCV Source").ok);
-    }
-    void exec(const QString& folder, const QString& file, const QString& sql) {
-        auto db = common::schema::openDatabase(folder, file);
-        db.exec(sql);
-    }
-    void insert(const QString& folder, const QString& file, const QString& table, const Values& values) {
-        auto db = common::schema::openDatabase(folder, file);
-        common::schema::insertRow(db, table, values);
-    }
-    // The template's rows after the four fixed ones: description, value, divisor.
-    void setTemplate(const std::vector<std::array<const char*, 3>>& sources) {
-        exec(folders.templatesFolder, "DCV Source.MDB", "DELETE FROM SOURCE_OF_UNCERTAINTY");
-        for (int i = 0; i < 4; ++i)
-            insert(folders.templatesFolder, "DCV Source.MDB", "SOURCE_OF_UNCERTAINTY", {{"Ci", "1.0"}});
-        for (const auto& [d, v, div] : sources)
-            insert(folders.templatesFolder, "DCV Source.MDB", "SOURCE_OF_UNCERTAINTY",
-                   {{"Description", d}, {"Value", v}, {"Divisor", QString::fromUtf8(div)}, {"Ci", ""}});
-    }
-    UncertaintyCalculator calculator() { return UncertaintyCalculator(databases, folders, dialogs); }
-};
-
 TEST_F(BudgetLab, ImportedUncertaintyOnAnAutomaticLine) {
     setTemplate({});
     auto calc = calculator();
@@ -154,7 +85,7 @@ TEST_F(BudgetLab, ImportedUncertaintyOnAnAutomaticLine) {
     EXPECT_EQ(b.lineText.section('\r', 0, 0), "8441A Calibrator : Line 2 [DCV 2V]");
     EXPECT_EQ(b.fixed[0].limit, "100.5uV");
     EXPECT_NEAR(b.fixed[0].u, 5.025e-5, 1e-9); // single precision
-    EXPECT_EQ(b.fixed[1].limit, "---"); // no stability terms
+    EXPECT_EQ(b.fixed[1].limit, "---");        // no stability terms
     EXPECT_EQ(b.fixed[1].ui, "---");
     EXPECT_EQ(b.fixed[2].limit, "1.0mV"); // 3 decimals of a volt
     EXPECT_EQ(b.templateName, "DCV Source");
@@ -192,8 +123,7 @@ TEST_F(BudgetLab, TemplateLinesByCommandAndTheirBreakdownInBaseUnits) {
     EXPECT_NEAR(b.fixed[3].u, 2e-3 / std::sqrt(3.0), 1e-9);
     const QString breakdown = breakdownText(b);
     EXPECT_TRUE(breakdown.contains("Thermal : 500.0uV [2.5e-07 V\u00b2]")) << breakdown.toStdString();
-    EXPECT_TRUE(breakdown.contains("[0 V\u00b2] - not found, counted as 0"))
-        << breakdown.toStdString();
+    EXPECT_TRUE(breakdown.contains("[0 V\u00b2] - not found, counted as 0")) << breakdown.toStdString();
     EXPECT_TRUE(breakdown.contains(QString("SQRT = ") + QString::number(b.combined, 'g', 6).left(5)))
         << breakdown.toStdString();
 }
