@@ -1,6 +1,8 @@
 // The silent uncertainty budget of one test on the demo laboratory: with its files cached
-// for the run (target under 1 ms) and on first use (target under 20 ms).
+// for the run (target under 1 ms) and on first use (target under 20 ms). The budget
+// window made, filled, laid out and drawn once (target under 100 ms).
 #include "calibration-run/uncertainty/budget/Budget.h"
+#include "calibration-run/uncertainty/forms/UncCalcForm.h"
 #include "common/schema/DemoLab.h"
 #include "support/BenchDialogs.h"
 
@@ -54,5 +56,34 @@ void BM_BudgetFirstUse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BudgetFirstUse)->Unit(benchmark::kMillisecond);
+
+// `firstUse`: the calculation reads its files again for every window.
+void windowFilled(benchmark::State& state, bool firstUse) {
+    DemoBudget& l = lab();
+    common::SystemProcessService processes; // no document is opened
+    runval::UncCalcContext context;
+    context.dialogs = &l.dialogs;
+    context.processes = &processes;
+    UncertaintyCalculator calc(l.databases, l.folders, l.dialogs);
+    calc.CalcTestUncertainty(l.test, 10.0, QString());
+    for (auto _ : state) {
+        if (firstUse) {
+            l.databases.closeAll();
+            calc.clear();
+        }
+        runval::UncCalcForm form(context, {});
+        form.fill(calc.CalcTestUncertainty(l.test, 10.0, QString()));
+        form.adjustSize();
+        benchmark::DoNotOptimize(form.grab());
+    }
+}
+void BM_WindowFilledCached(benchmark::State& state) {
+    windowFilled(state, false);
+}
+BENCHMARK(BM_WindowFilledCached)->Unit(benchmark::kMillisecond);
+void BM_WindowFilledFirstUse(benchmark::State& state) {
+    windowFilled(state, true);
+}
+BENCHMARK(BM_WindowFilledFirstUse)->Unit(benchmark::kMillisecond);
 
 } // namespace

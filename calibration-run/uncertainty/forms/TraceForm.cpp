@@ -23,28 +23,43 @@ namespace {
 const char* const kDarkBlue = "color: #000080";
 const char* const kRed = "color: #ff0000";
 
+QFont entryFont() {
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Courier);
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    return font;
+}
+
 // The six header panels over a list, each as wide as its column of the entries.
 QWidget* headerPanels(const common::lang::LanguageTable& captions, QWidget* parent) {
     struct Panel {
         const char *key, *english;
-        int chars; // the column's width in characters of the entry
+        int chars; // the column's width in characters of the entry, its " : " included
     };
     static const Panel panels[] = {{"Number", " No.", 6},
                                    {"Location", " Location", 9},
                                    {"Description", " Description", 33},
                                    {"Serial", " Serial Number", 13},
                                    {"Recal Due", " Recal Due", 13},
-                                   {"Action", " Action", 6}};
+                                   {"Action", " Action", 0}};
+    const int charWidth = QFontMetrics(entryFont()).horizontalAdvance(QLatin1Char('0'));
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The entries begin after the list's frame and its items' margin.
+    layout->setContentsMargins(4, 0, 0, 0);
     layout->setSpacing(0);
     for (const Panel& p : panels) {
         auto* label =
             new QLabel(captions.text(QString::fromLatin1(p.key), QString::fromLatin1(p.english)), row);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Raised);
-        layout->addWidget(label, p.chars);
+        QFont small = label->font();
+        small.setPointSizeF(8);
+        label->setFont(small);
+        if (p.chars > 0)
+            label->setFixedWidth(p.chars * charWidth);
+        layout->addWidget(label, p.chars > 0 ? 0 : 1);
     }
     return row;
 }
@@ -52,11 +67,7 @@ QWidget* headerPanels(const common::lang::LanguageTable& captions, QWidget* pare
 QListWidget* entryList(const char* name, const QStringList& entries, const char* colour, QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setObjectName(QString::fromLatin1(name));
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Courier);
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    list->setFont(font);
+    list->setFont(entryFont());
     list->setStyleSheet(QString::fromLatin1(colour));
     list->addItems(entries);
     return list;
