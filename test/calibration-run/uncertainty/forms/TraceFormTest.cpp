@@ -5,6 +5,7 @@
 #include "LabFixture.h"
 #include "TempDir.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
