@@ -33,6 +33,7 @@ SimGpibBus::SimGpibBus() : lib_(libraryPath()) {
     resolveInto(lib_, "gpibsim_set_default_reply", setDefault_, ok);
     resolveInto(lib_, "gpibsim_set_fault", setFault_, ok);
     resolveInto(lib_, "gpibsim_set_board_fault", setBoardFault_, ok);
+    resolveInto(lib_, "gpibsim_set_silent_reads", setSilentReads_, ok);
     resolveInto(lib_, "gpibsim_open_descriptors", openDescriptors_, ok);
     resolveInto(lib_, "gpibsim_log_count", logCount_, ok);
     resolveInto(lib_, "gpibsim_log_entry", logEntry_, ok);
@@ -71,6 +72,11 @@ void SimGpibBus::setFault(int address, Fault fault) {
 void SimGpibBus::setBoardFault(bool on) {
     if (loaded_)
         setBoardFault_(on ? 1 : 0);
+}
+
+void SimGpibBus::setSilentReads(int address, int reads) {
+    if (loaded_)
+        setSilentReads_(address, reads);
 }
 
 int SimGpibBus::openDescriptors() const {

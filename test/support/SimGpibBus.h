@@ -30,6 +30,8 @@ public:
     void setDefaultReply(int address, const QByteArray& reply);
     void setFault(int address, Fault fault);
     void setBoardFault(bool on);
+    // The next `reads` reads of the instrument time out before its replies come.
+    void setSilentReads(int address, int reads);
     int openDescriptors() const;
     // Every call so far: "ibdev 0 22 0 13 1 1034", "ibwrt 22 <bytes>", "ibrd 22 30", ...
     std::vector<QByteArray> log() const;
@@ -46,6 +48,7 @@ private:
     void (*setDefault_)(int, const char*, long) = nullptr;
     void (*setFault_)(int, int) = nullptr;
     void (*setBoardFault_)(int) = nullptr;
+    void (*setSilentReads_)(int, int) = nullptr;
     int (*openDescriptors_)() = nullptr;
     int (*logCount_)() = nullptr;
     long (*logEntry_)(int, char*, long) = nullptr;

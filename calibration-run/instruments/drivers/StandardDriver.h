@@ -9,6 +9,8 @@
 #include "calibration-run/context/CurrentTest.h"
 #include "calibration-run/context/InstrumentState.h"
 #include "calibration-run/context/StandardRoles.h"
+#include "calibration-run/instruments/drivers/Reading.h"
+#include "calibration-run/instruments/ports/CancelToken.h"
 
 #include <QString>
 
@@ -23,6 +25,7 @@ class Ports;
 namespace dio {
 class DioCardHost;
 }
+struct MeterSettings;
 
 // The roles of the laboratory's standards that have drivers, in start-up's order.
 enum class StandardRole { Meter, Calibrator, OscCal, Tester, Bridge, Dpi515 };
@@ -67,6 +70,18 @@ public:
     virtual void deviate() {}
     // One reading as text; empty when the standard gives none.
     virtual QString read() { return {}; }
+    // One reading, or no reading and why; between its waits it asks `cancel` whether to stop.
+    virtual Reading takeReading(const CancelToken& cancel = {}) {
+        (void)cancel;
+        const QString text = read();
+        return blankReply(text) ? Reading::none(QStringLiteral("No reply")) : Reading::of(text);
+    }
+    // Puts a meter into the test's function and range; `settings` come back as the meter
+    // took them (the four-wire fold). True when the meter refused them.
+    virtual bool setRange(MeterSettings& settings) {
+        (void)settings;
+        return false;
+    }
     // Leaves the standard in its safe state after a test.
     virtual void makeSafe() {}
 

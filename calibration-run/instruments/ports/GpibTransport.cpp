@@ -37,7 +37,7 @@ QString trimBlanks(const QString& text) {
 
 GpibTransport::GpibTransport(const PortSetup& setup, GpibApi& api, common::DialogService& dialogs,
                              common::Clock& clock, StatusSink& status)
-    : setup_(setup), api_(api), dialogs_(dialogs), status_(status),
+    : setup_(setup), api_(api), dialogs_(dialogs), clock_(clock), status_(status),
       mailbox_(setup.ProgramsFolder, clock, status), timeoutCode_(gpib::T10s) {}
 
 GpibMailbox& GpibTransport::mailbox() {
@@ -135,6 +135,76 @@ GpibResult GpibTransport::GpibRead(const QString& address) {
                               QString::number(result.error) + QStringLiteral(" : ") + result.description);
     }
     return result;
+}
+
+GpibReading GpibTransport::GpibQuery(const QString& address, const GpibQueryPlan& plan,
+                                     const CancelToken& cancel) {
+    GpibReading reading;
+    const int length = std::max(1, plan.bufferLength);
+    QByteArray buffer(length, ' ');
+    const auto fail = [&](const GpibResult& result) {
+        reading.ok = false;
+        reading.error = result.error;
+        reading.description = result.description;
+    };
+    int ud = -1;
+    const GpibResult opened = openDevice(address, plan.timeoutCode, plan.eos, &ud);
+    if (!opened.ok) {
+        fail(opened);
+        reading.buffer = fromWire(buffer);
+        return reading;
+    }
+    const auto stopAsked = [&cancel] { return cancel.cancelled(); };
+    bool progressShown = false;
+    [&] {
+        if (plan.clearFirst && (api_.ibclr(ud) & gpib::ERR))
+            return fail(driverFailure());
+        for (const QString& command : plan.writes) {
+            const QByteArray bytes = toWire(expandMarkers(command));
+            if (api_.ibwrt(ud, bytes.constData(), bytes.size()) & gpib::ERR)
+                return fail(driverFailure());
+        }
+        if (plan.waitSeconds > 0 && clock_.waitWithEvents(plan.waitSeconds, stopAsked)) {
+            reading.stopped = true;
+            return;
+        }
+        const int maxReads = std::max(1, plan.maxReads);
+        while (reading.reads < maxReads) {
+            if (reading.reads > 0) {
+                progressShown = true;
+                status_.setStatusText(
+                    QStringLiteral("Waiting for a reading from GPIB address %1 (read %2 of %3)")
+                        .arg(address.trimmed())
+                        .arg(reading.reads + 1)
+                        .arg(maxReads));
+            }
+            ++reading.reads;
+            const int sta = api_.ibrd(ud, buffer.data(), length);
+            const bool timedOut = (sta & gpib::TIMO) != 0;
+            if ((sta & gpib::ERR) && !timedOut)
+                return fail(driverFailure());
+            // Bytes past the count keep what the buffer held before this read.
+            const QString text = fromWire(buffer);
+            reading.answered = !timedOut && (!plan.complete || plan.complete(text));
+            if (plan.pauseAfterRead > 0 && clock_.waitWithEvents(plan.pauseAfterRead, stopAsked)) {
+                reading.stopped = !reading.answered;
+                return;
+            }
+            if (reading.answered)
+                return;
+            if (stopAsked()) {
+                reading.stopped = true;
+                return;
+            }
+        }
+    }();
+    const int onl = api_.ibonl(ud, 0);
+    if (reading.ok && (onl & gpib::ERR))
+        fail(driverFailure());
+    reading.buffer = fromWire(buffer);
+    if (progressShown)
+        status_.setStatusText(QString());
+    return reading;
 }
 
 GpibResult GpibTransport::GpibClearDevice(const QString& address) {

@@ -4,9 +4,12 @@
 // writes or reads once and releases it. Every driver call's status is checked: a
 // failure or time-out is shown on the status line and never taken as a reading.
 
+#include "calibration-run/instruments/ports/CancelToken.h"
 #include "calibration-run/instruments/ports/GpibMailbox.h"
 
+#include <functional>
 #include <QString>
+#include <QStringList>
 
 namespace common {
 class Clock;
@@ -25,6 +28,35 @@ struct GpibResult {
     int error = 0;       // iberr, or 53 for a missing driver library, 13 for a bad address
     QString description; // the driver's description of the error
     QString reply;       // what a read received (trimmed); empty after a failure
+};
+
+// How one reading is taken from a device over the NI-488.2 driver: the device opened with a
+// time limit and end-of-string mode, optionally cleared, the commands written one call
+// each, a wait, then reads into one blank buffer until `complete` accepts it or `maxReads`
+// reads have been made, with a pause after each read.
+struct GpibQueryPlan {
+    int timeoutCode = 11; // 1 s
+    int eos = 0;
+    bool clearFirst = false;
+    QStringList writes;
+    double waitSeconds = 0;
+    int bufferLength = 30;
+    int maxReads = 1;
+    double pauseAfterRead = 0;
+    // Whether the buffer holds the reply; null: any read that did not time out does.
+    std::function<bool(const QString& buffer)> complete;
+};
+
+// What a query got. A read that times out leaves the buffer as it was (blank at first) and
+// counts as a read without a reply; any other driver failure ends the query with `ok` false.
+struct GpibReading {
+    bool ok = true;
+    bool answered = false; // the buffer holds the reply (the plan's rule was met)
+    bool stopped = false;  // the cancel token stopped the query between reads
+    int reads = 0;
+    QString buffer; // bufferLength characters, blank padded, as the device left them
+    int error = 0;
+    QString description;
 };
 
 class GpibTransport {
@@ -46,6 +78,10 @@ public:
     // a failure the status line says why and nothing is returned as a reading: the caller
     // keeps what it had.
     GpibResult GpibRead(const QString& address);
+    // One reading over the NI-488.2 driver, whatever the card type says; the descriptor is
+    // always released. Between reads and during waits window events run, and `cancel` is
+    // asked. Reads after the first show their progress on the status line.
+    GpibReading GpibQuery(const QString& address, const GpibQueryPlan& plan, const CancelToken& cancel = {});
     // Selected device clear (1 s limit).
     GpibResult GpibClearDevice(const QString& address);
     // Start-up of the NI-488.2 board: interface clear, then remote enable.
@@ -63,6 +99,7 @@ private:
     const PortSetup& setup_;
     GpibApi& api_;
     common::DialogService& dialogs_;
+    common::Clock& clock_;
     StatusSink& status_;
     GpibMailbox mailbox_;
     int timeoutCode_;

@@ -39,6 +39,7 @@ struct Instrument {
     bool hasDefault = false;
     std::vector<std::string> pendingReplies;
     int fault = NoFault;
+    int silentReads = 0; // reads still to time out before the instrument answers
 };
 
 struct Descriptor {
@@ -157,6 +158,10 @@ int ibrd(int ud, void* buffer, long count) {
         return finish(ERR, ENOL, 0);
     Instrument& inst = it->second;
     std::string reply;
+    if (inst.silentReads > 0) {
+        --inst.silentReads;
+        return finish(ERR | TIMO, EABO, 0);
+    }
     if (inst.fault == Silent || (inst.pendingReplies.empty() && !inst.hasDefault))
         return finish(ERR | TIMO, EABO, 0);
     if (!inst.pendingReplies.empty()) {
@@ -266,6 +271,13 @@ void gpibsim_set_fault(int pad, int fault) {
     Bus& b = bus();
     std::lock_guard lock(b.mutex);
     b.instruments[pad].fault = fault;
+}
+
+// The next `reads` reads of the instrument time out, as a meter still measuring.
+void gpibsim_set_silent_reads(int pad, int reads) {
+    Bus& b = bus();
+    std::lock_guard lock(b.mutex);
+    b.instruments[pad].silentReads = reads;
 }
 
 void gpibsim_set_board_fault(int on) {

@@ -1,0 +1,91 @@
+#include "calibration-run/instruments/drivers/MeterDrivers.h"
+
+#include "calibration-run/instruments/drivers/MeterReads.h"
+#include "calibration-run/instruments/ports/Ports.h"
+#include "common/services/Clock.h"
+#include "common/services/DialogService.h"
+
+namespace runval {
+
+namespace {
+// Each meter as the operator knows it, as the no-reading messages name it.
+struct Title {
+    const char* model;
+    const char* title;
+};
+constexpr Title kTitles[] = {{"3458", "HP/Agilent 3458A"},
+                             {"34401", "HP/Agilent 34401A"},
+                             {"2000K", "Keithley 2000"},
+                             {"1281", "Wavetek 1271/1281"},
+                             {"8840", "Fluke 8840A"},
+                             {"1061", "Datron 1061/1071"},
+                             {"4950", "Wavetek 4950"},
+                             {"4503", "4503 multimeter"},
+                             {"5075", "Vezu Vuvirezivid 5075"},
+                             {"1906", "Thurlby Thandar 1906"},
+                             {"6517", "Keithley 6517A"},
+                             {"B905", "Wayne Kerr B905"},
+                             {"3245", "3245 Precision Inductance Analyser"},
+                             {"1992", "Racal-Dana 1992"},
+                             {"3700", "Keithley 3700"}};
+} // namespace
+
+QString MeterDriver::title() const {
+    for (const Title& entry : kTitles)
+        if (model_ == QLatin1String(entry.model))
+            return QLatin1String(entry.title);
+    return model_;
+}
+
+int MeterDriver::address() const {
+    return role() == StandardRole::Bridge ? parts_.roles.BridgeAddress : parts_.roles.MeterAddress;
+}
+
+void MeterDriver::send(const RangePlan& plan) {
+    for (const RangeStep& step : plan.steps) {
+        switch (step.kind) {
+        case RangeStep::Kind::Pause:
+            parts_.clock.pauseSeconds(step.seconds);
+            break;
+        case RangeStep::Kind::Clear:
+            parts_.ports.gpib().GpibClearDevice(plan.address);
+            break;
+        case RangeStep::Kind::Send: {
+            QString command = step.text;
+            if (plan.link == MeterLink::Serial)
+                parts_.ports.serial().Rs232Send(command);
+            else
+                parts_.ports.gpib().GpibSend(plan.address, command);
+            break;
+        }
+        }
+    }
+}
+
+bool MeterDriver::setRange(MeterSettings& settings) {
+    const RangePlan plan = planRange(model_, settings, address(), parts_.ports.setup().IeeeCardType);
+    settings = plan.settings;
+    if (plan.functionCode)
+        parts_.state.MeterFunctionCode = *plan.functionCode;
+    send(plan);
+    if (plan.showBox)
+        parts_.dialogs.show(plan.boxTitle, plan.boxText, common::MsgIcon::Information);
+    return plan.refused;
+}
+
+Reading MeterDriver::takeReading(const CancelToken& cancel) {
+    const CurrentTestData& test = parts_.test;
+    const MeterReadContext context{test.MeterFunction, test.MeterRange, test.MeterDigits,
+                                   parts_.state.MeterFunctionCode};
+    const int at = address();
+    const Reading reading =
+        readMeter(model_, at, context, parts_.ports, parts_.dialogs, parts_.clock, cancel);
+    if (!reading.taken()) {
+        const bool serial = model_ == QLatin1String("1906") || (model_ == QLatin1String("34401") && at <= 6);
+        reportNoReading(parts_.dialogs, parts_.ports.status(), title(), serial ? comPlace(at) : gpibPlace(at),
+                        reading);
+    }
+    return reading;
+}
+
+} // namespace runval

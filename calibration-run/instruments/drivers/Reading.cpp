@@ -1,0 +1,66 @@
+#include "calibration-run/instruments/drivers/Reading.h"
+
+#include "calibration-run/instruments/ports/GpibTransport.h"
+#include "calibration-run/instruments/ports/StatusSink.h"
+#include "common/services/DialogService.h"
+#include "common/text/ControlChars.h"
+#include "common/text/EngValue.h"
+
+#include <cmath>
+
+namespace runval {
+
+QString gpibPlace(int address) {
+    return QStringLiteral("GPIB address ") + QString::number(address);
+}
+
+QString comPlace(int port) {
+    return QStringLiteral("COM ") + QString::number(port);
+}
+
+void reportNoReading(common::DialogService& dialogs, StatusSink& status, const QString& instrument,
+                     const QString& place, const Reading& reading) {
+    using common::CR;
+    status.setStatusText(QStringLiteral("No reading from the ") + instrument + QStringLiteral(" (") + place +
+                         QStringLiteral(")"));
+    if (reading.stopped)
+        return;
+    dialogs.show(QStringLiteral("No Reading"),
+                 QStringLiteral("No reading was received from the ") + instrument + QStringLiteral(" at ") +
+                     place + QStringLiteral(".") + CR + CR + QStringLiteral("Reason : ") + reading.reason +
+                     CR + CR +
+                     QStringLiteral("Nothing has been judged. Check that the instrument is connected, "
+                                    "switched on and set to this address, then take the reading again."),
+                 common::MsgIcon::Exclamation);
+}
+
+QString numberText(double value) {
+    QString text = QString::number(value, 'g', 15);
+    text.replace(QLatin1Char('e'), QLatin1Char('E'));
+    return text;
+}
+
+QString overloadChecked(const QString& reply) {
+    return std::fabs(common::text::ValComma(reply)) > 1e20 ? QStringLiteral("1.0E20") : reply;
+}
+
+std::optional<Reading> unanswered(const GpibReading& got, const QString& noReply) {
+    if (!got.ok)
+        return Reading::none(QStringLiteral("GPIB error ") + QString::number(got.error) +
+                             QStringLiteral(" : ") + got.description);
+    if (got.stopped)
+        return Reading::stop();
+    if (!got.answered || blankReply(got.buffer))
+        return Reading::none(noReply);
+    return std::nullopt;
+}
+
+bool blankReply(const QString& text) {
+    for (const QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QChar(0) &&
+            c != QLatin1Char('\t'))
+            return false;
+    return true;
+}
+
+} // namespace runval

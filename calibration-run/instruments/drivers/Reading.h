@@ -1,0 +1,55 @@
+#pragma once
+// One reading of a standard as the screens take it, or no reading and why. A meter that
+// stays silent, a closed port or an interface that cannot serve the model gives no reading:
+// never a text the screen would read as 0.
+
+#include <optional>
+#include <QString>
+
+namespace common {
+class DialogService;
+}
+
+namespace runval {
+
+class StatusSink;
+struct GpibReading;
+
+struct Reading {
+    // The reading text: its leading number is the reading ("1.0E20" above 1e20 in
+    // magnitude, "1E+15" for an overload). Empty when there is no reading.
+    QString text;
+    // Why there is no reading; empty for a reading.
+    QString reason;
+    // No reading because the operator or the run asked to stop: said on the status line only.
+    bool stopped = false;
+
+    bool taken() const { return reason.isEmpty() && !stopped; }
+    static Reading of(const QString& text) { return Reading{text, {}, false}; }
+    static Reading none(const QString& reason) { return Reading{{}, reason, false}; }
+    static Reading stop() { return Reading{{}, QStringLiteral("Reading stopped"), true}; }
+};
+
+// Where a standard is reached, as the operator knows it: "GPIB address 22", "COM 3".
+QString gpibPlace(int address);
+QString comPlace(int port);
+
+// Says that `instrument` at `place` gave no reading: the status line names both, and a box
+// (title "No Reading") gives the reason, unless the reading was stopped on request.
+void reportNoReading(common::DialogService& dialogs, StatusSink& status, const QString& instrument,
+                     const QString& place, const Reading& reading);
+
+// A number written back as text: up to 15 significant digits, "E" for the exponent
+// ("1.5E-06", "1500000", "100200").
+QString numberText(double value);
+
+// The reading text for a reply whose leading number exceeds 1e20 in magnitude: "1.0E20";
+// any other reply comes back unchanged.
+QString overloadChecked(const QString& reply);
+// No reading for a bus query that failed (with the driver's error), was stopped, or got no
+// reply (`noReply` says why); nullopt when the query's buffer holds the reply.
+std::optional<Reading> unanswered(const GpibReading& got, const QString& noReply);
+// True when the text holds nothing but blanks, line ends and NULs.
+bool blankReply(const QString& text);
+
+} // namespace runval
