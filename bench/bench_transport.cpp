@@ -4,75 +4,25 @@
 // Target: under a millisecond added per exchange.
 
 #include "bench/support/BenchDialogs.h"
+#include "bench/support/BenchPty.h"
 #include "calibration-run/instruments/ports/PortSetup.h"
 #include "calibration-run/instruments/ports/SerialControl.h"
 #include "calibration-run/instruments/ports/SerialTransport.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
 #include "common/services/Clock.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cerrno>
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <termios.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
 // Answers every line ending in CR with the line and "*0" CR LF, at once.
-class EchoPeer {
+class EchoPeer : public bench::BenchPty {
 public:
-    EchoPeer() {
-        char name[256] = {};
-        if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
-            return;
-        termios tio{};
-        ::tcgetattr(slave_, &tio);
-        ::cfmakeraw(&tio);
-        ::tcsetattr(slave_, TCSANOW, &tio);
-        path_ = QString::fromLocal8Bit(name);
-        thread_ = std::thread([this] { run(); });
-    }
-    ~EchoPeer() {
-        stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
-        ::close(master_);
-        ::close(slave_);
-    }
-    QString path() const { return path_; }
-
-private:
-    void run() {
-        QByteArray line;
-        char buffer[256];
-        while (!stop_) {
-            pollfd pfd{master_, POLLIN, 0};
-            if (::poll(&pfd, 1, 20) <= 0)
-                continue;
-            const ssize_t n = ::read(master_, buffer, sizeof buffer);
-            for (ssize_t i = 0; i < n; ++i) {
-                line.append(buffer[i]);
-                if (buffer[i] == '\r') {
-                    const QByteArray reply = line.chopped(1) + "*0\r\n";
-                    if (::write(master_, reply.constData(), static_cast<size_t>(reply.size())) < 0)
-                        return;
-                    line.clear();
-                }
-            }
-        }
-    }
-
-    int master_ = -1;
-    int slave_ = -1;
-    QString path_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    EchoPeer() : BenchPty('\r', [](const QByteArray& line) { return line.chopped(1) + "*0\r\n"; }) {}
 };
 
 struct Setup {
@@ -96,21 +46,10 @@ struct Setup {
 void BM_RawExchange(benchmark::State& state) {
     EchoPeer peer;
     const int fd = ::open(peer.path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-    char buffer[256];
     for (auto _ : state) {
-        if (::write(fd, "V\r", 2) != 2)
-            state.SkipWithError("write failed");
         QByteArray reply;
-        while (!reply.endsWith("*0\r\n")) {
-            pollfd pfd{fd, POLLIN, 0};
-            if (::poll(&pfd, 1, 1000) <= 0) {
-                state.SkipWithError("no reply");
-                break;
-            }
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0)
-                reply.append(buffer, n);
-        }
+        if (!bench::rawExchange(fd, "V\r", "*0\r\n", &reply))
+            state.SkipWithError("no reply");
         benchmark::DoNotOptimize(reply);
     }
     ::close(fd);
