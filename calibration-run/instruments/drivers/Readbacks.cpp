@@ -1,5 +1,7 @@
 #include "calibration-run/instruments/drivers/Readbacks.h"
 
+#include "calibration-run/instruments/drivers/SourceDrivers.h"
+
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "common/services/Clock.h"
@@ -170,6 +172,26 @@ Reading ReadDpi515(Ports& ports, const CancelToken& cancel) {
                    : Reading::none(QStringLiteral("The pressure controller's reply was too short: \"") +
                                    reply.text.trimmed() + QStringLiteral("\"."));
     return Reading::of(numberText(LeadingNumberValue(QStringView(reply.text).mid(9))));
+}
+
+Reading Fluke5x00Driver::takeReading(const CancelToken& cancel) {
+    if (parts_.roles.CalibratorModel != QLatin1String("5700"))
+        return Reading::none(QStringLiteral("Only the 5700 reports its actual output."));
+    const int address = parts_.roles.CalibratorAddress;
+    const Reading reading =
+        ReadFluke5700Output(parts_.ports, address, parts_.test.NominalText, nullptr, cancel);
+    if (!reading.taken())
+        reportNoReading(parts_.dialogs, parts_.ports.status(), QStringLiteral("Fluke 5700"),
+                        address >= 5 ? gpibPlace(address) : comPlace(address), reading);
+    return reading;
+}
+
+Reading Dpi515Driver::takeReading(const CancelToken& cancel) {
+    const Reading reading = ReadDpi515(parts_.ports, cancel);
+    if (!reading.taken())
+        reportNoReading(parts_.dialogs, parts_.ports.status(), QStringLiteral("Druck DPI 515"),
+                        comPlace(parts_.roles.Dpi515ComPort), reading);
+    return reading;
 }
 
 } // namespace runval

@@ -11,9 +11,25 @@ namespace runval {
 RUNVAL_MODEL_DRIVER(Calibrator982xDriver, "Init982x")
 RUNVAL_MODEL_DRIVER(Datron470xDriver, "InitDatron470x")
 RUNVAL_MODEL_DRIVER(Fluke5100Driver, "InitFluke5100")
-RUNVAL_MODEL_DRIVER(Fluke5x00Driver, "InitFluke5x00")
+// The 5500/5700 calibrators; the 5700 reads back its actual output (Readbacks.h).
+class Fluke5x00Driver final : public StandardDriver {
+public:
+    using StandardDriver::StandardDriver;
+    static constexpr const char* Routine = "InitFluke5x00";
+
+    Reading takeReading(const CancelToken& cancel = {}) override;
+    QString read() override { return takeReading().text; }
+};
 RUNVAL_MODEL_DRIVER(Wavetek9100Driver, "InitWavetek9100")
 RUNVAL_MODEL_DRIVER(OscCal9803Driver, "Init9803")
-RUNVAL_MODEL_DRIVER(Dpi515Driver, "InitDpi515")
+// The pressure controller: its reading on the port the screen opened (Readbacks.h).
+class Dpi515Driver final : public StandardDriver {
+public:
+    using StandardDriver::StandardDriver;
+    static constexpr const char* Routine = "InitDpi515";
+
+    Reading takeReading(const CancelToken& cancel = {}) override;
+    QString read() override { return takeReading().text; }
+};
 
 } // namespace runval

@@ -10,22 +10,15 @@ namespace {
 
 using MeterDriversTest = metertest::MeterFixture<common::VirtualClock>;
 
-MeterSettings settings(const char* function, const char* range) {
+MeterSettings meterSettings(const char* function, const char* range) {
     return MeterSettings{QLatin1String(function), QLatin1String(range), 6, {}, QStringLiteral("proc7")};
 }
 
-QList<QByteArray> busWrites(const testsupport::SimGpibBus& bus) {
-    QList<QByteArray> out;
-    for (const QByteArray& w : bus.writes(metertest::kBusAddress))
-        out << w;
-    return out;
-}
-
 TEST_F(MeterDriversTest, ABadRangeOnThe3458AGoesToTheTopRangeAndSaysSo) {
-    MeterSettings s = settings("DCV", "10v");
+    MeterSettings s = meterSettings("DCV", "10v");
     dialogs.expectMessage(QStringLiteral("HP/Agilent 3458A"));
     EXPECT_TRUE(meter("3458").setRange(s));
-    EXPECT_EQ(busWrites(bus), (QList<QByteArray>{"DCV", "RANGE 1000", "NPLC 20", "NDIG 6"}));
+    EXPECT_EQ(busWrites(), (QList<QByteArray>{"DCV", "RANGE 1000", "NPLC 20", "NDIG 6"}));
     const auto& box = dialogs.last();
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("Function / Range Not Valid. \r\r")));
     EXPECT_TRUE(box.text.endsWith(QStringLiteral("Please check test procedure proc7")));
@@ -34,28 +27,28 @@ TEST_F(MeterDriversTest, ABadRangeOnThe3458AGoesToTheTopRangeAndSaysSo) {
 }
 
 TEST_F(MeterDriversTest, TheFoldComesBackToTheCallerAndTheFunctionCommandIsKept) {
-    MeterSettings s = settings("OHMS", "10kR4");
+    MeterSettings s = meterSettings("OHMS", "10kR4");
     EXPECT_FALSE(meter("3458").setRange(s));
     EXPECT_EQ(s.function, QStringLiteral("OHMS4"));
     EXPECT_EQ(s.range, QStringLiteral("10kR"));
-    EXPECT_EQ(busWrites(bus), (QList<QByteArray>{"OHMF", "RANGE 10E3", "NPLC 20", "NDIG 6"}));
+    EXPECT_EQ(busWrites(), (QList<QByteArray>{"OHMF", "RANGE 10E3", "NPLC 20", "NDIG 6"}));
     EXPECT_EQ(run.Instruments.MeterFunctionCode, QStringLiteral("OHMF"));
 
     // The 6517A leaves the kept command alone; the 1992 and the 3700 send nothing at all.
     for (const char* model : {"6517", "1992", "3700"}) {
         bus.reset();
         bus.addInstrument(metertest::kBusAddress);
-        MeterSettings current = settings("DCI", "2nA");
+        MeterSettings current = meterSettings("DCI", "2nA");
         EXPECT_FALSE(meter(model).setRange(current)) << model;
         EXPECT_EQ(run.Instruments.MeterFunctionCode, QStringLiteral("OHMF")) << model;
     }
-    EXPECT_TRUE(busWrites(bus).isEmpty());
+    EXPECT_TRUE(busWrites().isEmpty());
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST_F(MeterDriversTest, TheDatronsRangeChoosesTheRulesOfItsReadings) {
     bus.setDefaultReply(metertest::kBusAddress, " 1.5");
-    MeterSettings s = settings("ACI", "10mA");
+    MeterSettings s = meterSettings("ACI", "10mA");
     run.CurrentTest.MeterFunction = s.function;
     run.CurrentTest.MeterRange = s.range;
     Datron1061Driver& datron = dynamic_cast<Datron1061Driver&>(meter("1061"));
@@ -64,19 +57,19 @@ TEST_F(MeterDriversTest, TheDatronsRangeChoosesTheRulesOfItsReadings) {
 }
 
 TEST_F(MeterDriversTest, TheKeithley2000ClearsItsDeviceOnTheNiBoard) {
-    MeterSettings s = settings("DCV", "10V");
+    MeterSettings s = meterSettings("DCV", "10V");
     meter("2000K").setRange(s);
     const auto log = bus.log();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[1], "ibclr 22");
-    EXPECT_EQ(busWrites(bus), (QList<QByteArray>{"CONF:VOLT:DC", "VOLT:DC:RANG 10"}));
+    EXPECT_EQ(busWrites(), (QList<QByteArray>{"CONF:VOLT:DC", "VOLT:DC:RANG 10"}));
     EXPECT_NEAR(clock.waitedSeconds(), 0.5, 1e-9);
 }
 
 TEST_F(MeterDriversTest, TheMailboxGetsEachModelsAddressText) {
     useCard(1);
     reader.writeStatus("N");
-    MeterSettings dc = settings("DCV", "10V");
+    MeterSettings dc = meterSettings("DCV", "10V");
     meter("3458").setRange(dc);
     meter("8840").setRange(dc);
     reader.serviceOnce(); // the reader takes the last command
@@ -91,7 +84,7 @@ TEST_F(MeterDriversTest, TheMailboxGetsEachModelsAddressText) {
 TEST_F(MeterDriversTest, A34401AOnACommPortBeepsOverTheSerialPortNeverTheBus) {
     openPort();
     run.Roles.MeterAddress = metertest::kComPort;
-    MeterSettings s = settings("DCV", "12V");
+    MeterSettings s = meterSettings("DCV", "12V");
     dialogs.expectMessage(QStringLiteral("HP/Agilent 34401A"));
     EXPECT_TRUE(meter("34401").setRange(s));
     const QByteArray expected = "CONF:VOLT:DC 1000\nCONF:VOLT:DC 1000\nSYST:BEEP;SYST:BEEP\n";

@@ -48,6 +48,13 @@ protected:
         ports.serial().OpenComPort(kComPort);
         ASSERT_TRUE(ports.serialControl().portOpen()) << status.status.toStdString();
     }
+    // The bytes written to the meter's address, one entry per write.
+    QList<QByteArray> busWrites() const {
+        QList<QByteArray> out;
+        for (const QByteArray& w : bus.writes(kBusAddress))
+            out << w;
+        return out;
+    }
     // The meter driver of a model in the meter role, kept for the test.
     runval::MeterDriver& meter(const char* model) {
         driver_ = registry.make(runval::StandardRole::Meter, QString::fromLatin1(model), parts);

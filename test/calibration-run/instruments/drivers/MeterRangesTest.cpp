@@ -24,13 +24,13 @@ struct RangeCase {
     const char* command = "";
 };
 
-RangePlan plan(const RangeCase& c, int card = 2) {
+RangePlan rangePlanOf(const RangeCase& c, int card = 2) {
     MeterSettings settings{QString::fromLatin1(c.function), QString::fromLatin1(c.range), c.digits,
                            QString::fromLatin1(c.command), QStringLiteral("proc7")};
     return planRange(QString::fromLatin1(c.model), settings, c.address, card);
 }
 
-void check(const RangeCase& c, const RangePlan& p) {
+void expectRangeCase(const RangeCase& c, const RangePlan& p) {
     SCOPED_TRACE(std::string(c.model) + " " + c.function + " " + c.range);
     EXPECT_EQ(p.sent(), c.sent);
     EXPECT_EQ(p.refused, c.refused);
@@ -42,8 +42,8 @@ void check(const RangeCase& c, const RangePlan& p) {
     }
 }
 
-const QString LF = QStringLiteral("\n");
-const QString Beep = QStringLiteral("SYST:BEEP;SYST:BEEP");
+const QString kLineFeed = QStringLiteral("\n");
+const QString kBeepPair = QStringLiteral("SYST:BEEP;SYST:BEEP");
 
 TEST(MeterRangesTest, EachModelsTablesChooseItsCommands) {
     const RangeCase cases[] = {
@@ -88,26 +88,26 @@ TEST(MeterRangesTest, EachModelsTablesChooseItsCommands) {
         {"3458", "DCV", "10V", {"DCV", "RANGE 10"}, false, "DCV", 0},
         // 34401A over GPIB: one CONF command twice; the beep pair on a refusal.
         {"34401", "DCV", "3kV", {"CONF:VOLT:DC 1000", "CONF:VOLT:DC 1000"}, false, "VOLT:DC"},
-        {"34401", "DCV", "5kV", {"CONF:VOLT:DC 1000", "CONF:VOLT:DC 1000", Beep}, true, "VOLT:DC"},
+        {"34401", "DCV", "5kV", {"CONF:VOLT:DC 1000", "CONF:VOLT:DC 1000", kBeepPair}, true, "VOLT:DC"},
         {"34401", "DCI", "3A", {"CONF:CURR:DC 3", "CONF:CURR:DC 3"}, false, "CURR:DC"},
         {"34401", "FREQ", "1kHz", {"CONF:FREQ ", "CONF:FREQ "}, false, "FREQ"},
         {"34401", "OHMS", "10kR4", {"CONF:FRES 10E3", "CONF:FRES 10E3"}, false, "FRES"},
-        {"34401", "CAP", "1uF", {"CONF:VOLT:DC 1000", "CONF:VOLT:DC 1000", Beep}, true, "VOLT:DC"},
+        {"34401", "CAP", "1uF", {"CONF:VOLT:DC 1000", "CONF:VOLT:DC 1000", kBeepPair}, true, "VOLT:DC"},
         // 34401A at COM3: the same over RS232, each command with its line feed.
         {"34401",
          "ACV",
          "7V",
-         {"CONF:VOLT:AC 1000\n", "CONF:VOLT:AC 1000\n", Beep + LF},
+         {"CONF:VOLT:AC 1000\n", "CONF:VOLT:AC 1000\n", kBeepPair + kLineFeed},
          true,
          "VOLT:AC",
          6,
          3},
         // Keithley 2000: CONF, then the range command; top voltage 750.
         {"2000K", "DCV", "1000V", {"CONF:VOLT:DC", "VOLT:DC:RANG 750"}, false, "VOLT:DC"},
-        {"2000K", "DCV", "2000V", {"CONF:VOLT:DC", "VOLT:DC:RANG 750", Beep}, true, "VOLT:DC"},
+        {"2000K", "DCV", "2000V", {"CONF:VOLT:DC", "VOLT:DC:RANG 750", kBeepPair}, true, "VOLT:DC"},
         {"2000K", "OHMS", "200mR", {"CONF:RES", "RES:RANG 10"}, false, "RES"},
         {"2000K", "FREQ", "", {"CONF:FREQ"}, false, "FREQ"},
-        {"2000K", "IND", "1mH", {"CONF:VOLT:DC", "VOLT:DC:RANG 1000", Beep}, true, "VOLT:DC"},
+        {"2000K", "IND", "1mH", {"CONF:VOLT:DC", "VOLT:DC:RANG 1000", kBeepPair}, true, "VOLT:DC"},
         // 1271/1281: one command with the filter and the resolution.
         {"1281", "OHMS", "10kR", {"OHMS 10000,TWR,RESL6"}, false, "OHMS"},
         {"1281", "OHMS", "10kR4", {"OHMS 10000,FWR,RESL6"}, false, "OHMS"},
@@ -153,8 +153,8 @@ TEST(MeterRangesTest, EachModelsTablesChooseItsCommands) {
         {"1906", "FREQ", "", {"VDC\n", "RANGE 4\n"}, true, "VDC", 6, 3},
         // 6517A: current only, no fold, its function command never kept.
         {"6517", "DCI", "2nA", {":CURR:RANG 0.000000002", ":INIT:CONT ON"}, false, nullptr},
-        {"6517", "DCI", "2A", {":CURR:RANG 0.02", ":INIT:CONT ON", Beep}, true, nullptr},
-        {"6517", "DCV", "10V", {Beep}, true, nullptr},
+        {"6517", "DCI", "2A", {":CURR:RANG 0.02", ":INIT:CONT ON", kBeepPair}, true, nullptr},
+        {"6517", "DCV", "10V", {kBeepPair}, true, nullptr},
         // B905 and 3245: fixed commands and the measurement word; the box for any other word.
         {"B905", "CAP", "", {"AR", "P1", "F2", "CP"}, false, nullptr},
         {"B905", "IND", "", {"MODE", "AR", "P1", "F2", "LS"}, false, nullptr, 6, 22, "MODE"},
@@ -165,19 +165,19 @@ TEST(MeterRangesTest, EachModelsTablesChooseItsCommands) {
         {"3700", "DCV", "10V", {}, false, nullptr},
     };
     for (const RangeCase& c : cases)
-        check(c, plan(c));
+        expectRangeCase(c, rangePlanOf(c));
 }
 
 TEST(MeterRangesTest, TheBridgesRefuseOtherWordsWithoutMarkingTheTestData) {
     // The box is shown, but the bridge's settings are fixed: nothing for the test data.
     for (const char* model : {"B905", "3245"}) {
-        const RangePlan p = plan({model, "DCV", "10V", {}});
+        const RangePlan p = rangePlanOf({model, "DCV", "10V", {}});
         EXPECT_TRUE(p.showBox) << model;
         EXPECT_FALSE(p.refused) << model;
         EXPECT_EQ(p.functionCode, std::nullopt) << model;
     }
-    EXPECT_EQ(plan({"B905", "DCV", "10V", {}}).sent(), (QStringList{"AR", "P1", "F2"}));
-    EXPECT_EQ(plan({"3245", "OHMS", "10R4", {}}).settings.range, QStringLiteral("10R4")) << "no fold";
+    EXPECT_EQ(rangePlanOf({"B905", "DCV", "10V", {}}).sent(), (QStringList{"AR", "P1", "F2"}));
+    EXPECT_EQ(rangePlanOf({"3245", "OHMS", "10R4", {}}).settings.range, QStringLiteral("10R4")) << "no fold";
 }
 
 TEST(MeterRangesTest, TheFourWireFoldRewritesTheTestsFunctionAndRange) {
@@ -199,14 +199,14 @@ TEST(MeterRangesTest, TheFourWireFoldRewritesTheTestsFunctionAndRange) {
         {"1061", "OHMS", "1kR", "OHMS", "1kR"},
     };
     for (const Case& c : cases) {
-        const RangePlan p = plan({c.model, c.function, c.range, {}});
+        const RangePlan p = rangePlanOf({c.model, c.function, c.range, {}});
         EXPECT_EQ(p.settings.function, QLatin1String(c.foldedFunction)) << c.model << " " << c.range;
         EXPECT_EQ(p.settings.range, QLatin1String(c.foldedRange)) << c.model << " " << c.range;
     }
 }
 
 TEST(MeterRangesTest, ARefusalBoxNamesTheModelTheSettingsAndTheProcedure) {
-    const RangePlan p = plan({"3458", "DCV", "10v", {}});
+    const RangePlan p = rangePlanOf({"3458", "DCV", "10v", {}});
     EXPECT_EQ(p.boxTitle, QStringLiteral("HP/Agilent 3458A"));
     EXPECT_EQ(p.boxText,
               QStringLiteral("Function / Range Not Valid. \r\rThe following settings are not valid for "
@@ -233,7 +233,7 @@ TEST(MeterRangesTest, ARefusalBoxNamesTheModelTheSettingsAndTheProcedure) {
         {"3245", "3245 Precision Inductance Analyser", "3245 Precision Inductance Analyser"},
     };
     for (const Case& c : cases) {
-        const RangePlan refused = plan({c.model, "OHMS", "7kR4", {}});
+        const RangePlan refused = rangePlanOf({c.model, "OHMS", "7kR4", {}});
         ASSERT_TRUE(refused.showBox) << c.model;
         EXPECT_EQ(refused.boxTitle, QLatin1String(c.title));
         EXPECT_TRUE(refused.boxText.contains(QStringLiteral("not valid for the ") + QLatin1String(c.name) +
@@ -249,14 +249,14 @@ TEST(MeterRangesTest, ARefusalBoxNamesTheModelTheSettingsAndTheProcedure) {
 
 TEST(MeterRangesTest, TheKeithley2000ClearsItsDeviceOnlyOnTheNiBoardAndPausesBetweenItsCommands) {
     const RangeCase c{"2000K", "DCV", "10V", {}};
-    const RangePlan ni = plan(c, 2);
+    const RangePlan ni = rangePlanOf(c, 2);
     ASSERT_EQ(ni.steps.size(), 4u);
     EXPECT_EQ(ni.steps[0].kind, RangeStep::Kind::Clear);
     EXPECT_EQ(ni.steps[2].kind, RangeStep::Kind::Pause);
     EXPECT_EQ(ni.steps[2].seconds, 0.5);
-    EXPECT_EQ(plan(c, 1).steps.front().kind, RangeStep::Kind::Send)
+    EXPECT_EQ(rangePlanOf(c, 1).steps.front().kind, RangeStep::Kind::Send)
         << "the mailbox reader has no device clear";
-    const RangePlan twice = plan({"34401", "DCV", "10V", {}});
+    const RangePlan twice = rangePlanOf({"34401", "DCV", "10V", {}});
     ASSERT_EQ(twice.steps.size(), 3u);
     EXPECT_EQ(twice.steps[1].seconds, 0.5) << "the 34401A's two CONF commands are 0.5 s apart";
 }
@@ -275,7 +275,7 @@ TEST(MeterRangesTest, TheLinkAndAddressTextFollowTheModel) {
         {"1992", 22, MeterLink::None, ""},    {"DEMO", 22, MeterLink::None, ""},
     };
     for (const Case& c : cases) {
-        const RangePlan p = plan({c.model, "DCV", "10V", {}, false, nullptr, 6, c.address});
+        const RangePlan p = rangePlanOf({c.model, "DCV", "10V", {}, false, nullptr, 6, c.address});
         EXPECT_EQ(p.link, c.link) << c.model;
         EXPECT_EQ(p.address, QLatin1String(c.text)) << c.model;
     }

@@ -16,15 +16,7 @@ namespace {
 using MeterReadsVirtual = metertest::MeterFixture<common::VirtualClock>;
 using MeterReadsRealTime = metertest::MeterFixture<common::SystemClock>;
 
-// The bytes written on the bus, one entry per write.
-QList<QByteArray> writesOf(const SimGpibBus& bus) {
-    QList<QByteArray> out;
-    for (const QByteArray& w : bus.writes(metertest::kBusAddress))
-        out << w;
-    return out;
-}
-
-QByteArray padded(const QByteArray& reply, int length = 30) {
+QByteArray blankPadded(const QByteArray& reply, int length = 30) {
     return reply + QByteArray(length - reply.size(), ' ');
 }
 
@@ -81,7 +73,7 @@ TEST_F(MeterReadsVirtual, EachModelsBusExchangeAndReadingText) {
         const QString expected = QString::fromLatin1(c.text);
         // Bus replies keep the blanks of the 30-character buffer where the model keeps the buffer.
         EXPECT_EQ(reading.text.trimmed(), expected.trimmed());
-        EXPECT_EQ(writesOf(bus), c.writes);
+        EXPECT_EQ(busWrites(), c.writes);
         ASSERT_FALSE(bus.log().empty());
         EXPECT_EQ(bus.log().front(), "ibdev 0 22 0 " + QByteArray(c.ibdev));
         bool cleared = false;
@@ -95,7 +87,7 @@ TEST_F(MeterReadsVirtual, EachModelsBusExchangeAndReadingText) {
 TEST_F(MeterReadsVirtual, TheBufferIsThirtyCharactersOrTwentyForThe4950) {
     bus.setDefaultReply(metertest::kBusAddress, "+1.000023E+00");
     setTest("DCV", "10V");
-    EXPECT_EQ(meter("3458").takeReading().text, QString::fromLatin1(padded("+1.000023E+00")));
+    EXPECT_EQ(meter("3458").takeReading().text, QString::fromLatin1(blankPadded("+1.000023E+00")));
     bus.reset();
     bus.addInstrument(metertest::kBusAddress);
     bus.setDefaultReply(metertest::kBusAddress, "1");

@@ -28,7 +28,7 @@ struct ScriptedMaker {
     }
 };
 
-const QString Ack = QStringLiteral("*0\r\n");
+const QString kMakerAck = QStringLiteral("*0\r\n");
 
 TEST(MultiProductInputTest, VoltsFromMicrovoltsAndTemperaturesWithTheNominalsSign) {
     struct Case {
@@ -39,13 +39,13 @@ TEST(MultiProductInputTest, VoltsFromMicrovoltsAndTemperaturesWithTheNominalsSig
         QString text; // empty: no reading
     };
     const Case cases[] = {
-        {"5", "1V", "1500000" + Ack, "v", "1.5"},
-        {"5", "-1V", "-250" + Ack, "v", "-0.00025"},
-        {"21", "-50C", "50.0'C" + Ack, "X", QStringLiteral("-50.0\u00B0C")},
-        {"22", "100C", "100.0C extra" + Ack, "X", "100.0C"},
-        {"21", "-50C", "no unit" + Ack, "X", ""},
+        {"5", "1V", "1500000" + kMakerAck, "v", "1.5"},
+        {"5", "-1V", "-250" + kMakerAck, "v", "-0.00025"},
+        {"21", "-50C", "50.0'C" + kMakerAck, "X", QStringLiteral("-50.0\u00B0C")},
+        {"22", "100C", "100.0C extra" + kMakerAck, "X", "100.0C"},
+        {"21", "-50C", "no unit" + kMakerAck, "X", ""},
         {"5", "1V", "", "v", ""}, // a closed port: nothing, not 0
-        {"5", "1V", Ack, "v", ""},
+        {"5", "1V", kMakerAck, "v", ""},
         {"21", "-50C", "", "X", ""}, // not a lone "-"
     };
     for (const Case& c : cases) {
@@ -90,7 +90,7 @@ TEST(ElectricalTestCalibratorReadTest, EachTestKindsScalingAndUnit) {
         SCOPED_TRACE(std::string(c.kind) + " " + (c.replies.empty() ? "" : c.replies.front().toStdString()));
         ScriptedMaker maker{c.replies, {}};
         for (QString& reply : maker.replies)
-            reply += Ack;
+            reply += kMakerAck;
         testsupport::SimStatusSink status;
         common::VirtualClock clock;
         const Reading reading =
@@ -194,6 +194,33 @@ TEST_F(ReadbacksVirtual, AClosedPortGivesNoReading) {
     EXPECT_EQ(ReadDpi515(ports).reason, QStringLiteral("COM Port Closed"));
     EXPECT_EQ(ReadFluke5700Output(ports, metertest::kComPort, QStringLiteral("10kR"), nullptr).reason,
               QStringLiteral("COM Port Closed"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReadbacksVirtual, TheCalibratorAndPressureDriversSayWhoGaveNoReading) {
+    run.Roles.CalibratorModel = QStringLiteral("5700");
+    run.Roles.CalibratorAddress = metertest::kBusAddress;
+    run.Roles.Dpi515ComPort = 4;
+    run.CurrentTest.NominalText = QStringLiteral("10kR");
+    bus.setFault(metertest::kBusAddress, testsupport::SimGpibBus::Silent);
+    dialogs.expectMessage(QStringLiteral("No Reading")).expectMessage(QStringLiteral("No Reading"));
+    const auto fluke = registry.make(StandardRole::Calibrator, QStringLiteral("5700"), parts);
+    EXPECT_EQ(fluke->read(), QString()) << "the nominal stays: nothing to replace it with";
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Fluke 5700 at GPIB address 22.")));
+    const auto dpi = registry.make(StandardRole::Dpi515, QStringLiteral("DPI515"), parts);
+    EXPECT_FALSE(dpi->takeReading().taken());
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Druck DPI 515 at COM 4.")));
+    EXPECT_EQ(status.status, QStringLiteral("No reading from the Druck DPI 515 (COM 4)"));
+
+    // The 5500 has no readback: nothing is asked of the bus.
+    bus.reset();
+    run.Roles.CalibratorModel = QStringLiteral("5500");
+    EXPECT_FALSE(
+        registry.make(StandardRole::Calibrator, QStringLiteral("5500"), parts)->takeReading().taken());
+    EXPECT_TRUE(bus.log().empty());
 }
 
 } // namespace
