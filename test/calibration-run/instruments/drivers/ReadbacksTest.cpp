@@ -114,7 +114,8 @@ TEST(ElectricalTestCalibratorReadTest, AVoltMeasureThatStaysZeroTriesFiveTimesWi
     const Reading reading =
         ReadElectricalTestCalibrator(maker.command(), status, clock, QStringLiteral("VoltMeasure"), 8.0f);
     EXPECT_EQ(maker.sent, QStringList(5, QStringLiteral("T")));
-    EXPECT_TRUE(status.statusHistory.contains(QStringLiteral("Reading....."))) << "four dots";
+    EXPECT_TRUE(status.statusHistory.contains(QStringLiteral("Reading......."))) << "four dots added";
+    EXPECT_FALSE(status.statusHistory.contains(QStringLiteral("Reading........")));
     EXPECT_NEAR(clock.waitedSeconds(), 2.0, 1e-9);
     EXPECT_EQ(reading.text, QStringLiteral("0.0V")) << "a measured zero is a reading";
 }
