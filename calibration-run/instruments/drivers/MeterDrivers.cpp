@@ -9,29 +9,29 @@ namespace runval {
 
 namespace {
 // Each meter as the operator knows it, as the no-reading messages name it.
-struct Title {
+struct MeterTitle {
     const char* model;
     const char* title;
 };
-constexpr Title kTitles[] = {{"3458", "HP/Agilent 3458A"},
-                             {"34401", "HP/Agilent 34401A"},
-                             {"2000K", "Keithley 2000"},
-                             {"1281", "Wavetek 1271/1281"},
-                             {"8840", "Fluke 8840A"},
-                             {"1061", "Datron 1061/1071"},
-                             {"4950", "Wavetek 4950"},
-                             {"4503", "4503 multimeter"},
-                             {"5075", "Vezu Vuvirezivid 5075"},
-                             {"1906", "Thurlby Thandar 1906"},
-                             {"6517", "Keithley 6517A"},
-                             {"B905", "Wayne Kerr B905"},
-                             {"3245", "3245 Precision Inductance Analyser"},
-                             {"1992", "Racal-Dana 1992"},
-                             {"3700", "Keithley 3700"}};
+constexpr MeterTitle kMeterTitles[] = {{"3458", "HP/Agilent 3458A"},
+                                       {"34401", "HP/Agilent 34401A"},
+                                       {"2000K", "Keithley 2000"},
+                                       {"1281", "Wavetek 1271/1281"},
+                                       {"8840", "Fluke 8840A"},
+                                       {"1061", "Datron 1061/1071"},
+                                       {"4950", "Wavetek 4950"},
+                                       {"4503", "4503 multimeter"},
+                                       {"5075", "Vezu Vuvirezivid 5075"},
+                                       {"1906", "Thurlby Thandar 1906"},
+                                       {"6517", "Keithley 6517A"},
+                                       {"B905", "Wayne Kerr B905"},
+                                       {"3245", "3245 Precision Inductance Analyser"},
+                                       {"1992", "Racal-Dana 1992"},
+                                       {"3700", "Keithley 3700"}};
 } // namespace
 
 QString MeterDriver::title() const {
-    for (const Title& entry : kTitles)
+    for (const MeterTitle& entry : kMeterTitles)
         if (model_ == QLatin1String(entry.model))
             return QLatin1String(entry.title);
     return model_;

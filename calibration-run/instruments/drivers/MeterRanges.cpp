@@ -42,21 +42,21 @@ private:
     QString fallback_;
 };
 
-struct FunctionRow {
+struct MeterFunctionRow {
     const char* word;
     const char* code;
     const char* extra = ""; // the 3458A's extra command, the 1271/1281's resistance filter
 };
 
-enum class Fold { FourWire, CutOnly, None };
+enum class RangeFold { FourWire, CutOnly, None };
 
 struct RangeModel {
     const char* code;
     const char* title;   // the refusal box's title
     const char* boxName; // the model as line 3 of the box names it
-    Fold fold;
-    std::vector<FunctionRow> functions;
-    FunctionRow refused;      // the refusal pair: the code of a refused word...
+    RangeFold fold;
+    std::vector<MeterFunctionRow> functions;
+    MeterFunctionRow refused; // the refusal pair: the code of a refused word...
     const char* refusedRange; // ...and its range value
     RangeTable voltage;
     RangeTable acVoltage; // when the model has a table of its own for "ACV"
@@ -112,16 +112,16 @@ const RangeTable k2000Voltage{{{"0.1", "3mV 10mV 20mV 30mV 100mV 0.1V"},
                                {"100", "20V 30V 100V"},
                                {"750", "200V 300V 700V 750V 1000V 1kV 3kV 3000V"}},
                               "750"};
-const std::vector<FunctionRow> kScpiFunctions{{"DCV", "VOLT:DC"}, {"ACV", "VOLT:AC"}, {"DCI", "CURR:DC"},
-                                              {"ACI", "CURR:AC"}, {"OHMS", "RES"},    {"OHMS4", "FRES"},
-                                              {"FREQ", "FREQ"}};
+const std::vector<MeterFunctionRow> kScpiFunctions{{"DCV", "VOLT:DC"}, {"ACV", "VOLT:AC"}, {"DCI", "CURR:DC"},
+                                                   {"ACI", "CURR:AC"}, {"OHMS", "RES"},    {"OHMS4", "FRES"},
+                                                   {"FREQ", "FREQ"}};
 
-const std::vector<RangeModel>& models() {
+const std::vector<RangeModel>& meterRangeTables() {
     static const std::vector<RangeModel> all{
         {"3458",
          "HP/Agilent 3458A",
          "HP/Agilent 3458A",
-         Fold::FourWire,
+         RangeFold::FourWire,
          {{"DCV", "DCV"},
           {"ACV", "ACV", "SETACV SYNC"},
           {"DCI", "DCI"},
@@ -140,7 +140,7 @@ const std::vector<RangeModel>& models() {
         {"34401",
          "HP/Agilent 34401A",
          "HP/Agilent 34401A",
-         Fold::FourWire,
+         RangeFold::FourWire,
          kScpiFunctions,
          {"", "VOLT:DC"},
          "1000",
@@ -153,7 +153,7 @@ const std::vector<RangeModel>& models() {
         {"2000K",
          "Keithley 2000",
          "Keithley 2000",
-         Fold::FourWire,
+         RangeFold::FourWire,
          kScpiFunctions,
          {"", "VOLT:DC"},
          "1000",
@@ -166,7 +166,7 @@ const std::vector<RangeModel>& models() {
         {"1281",
          "Wavetek 1271/1281",
          "1271/1281",
-         Fold::FourWire,
+         RangeFold::FourWire,
          {{"DCV", "DCV"},
           {"ACV", "ACV"},
           {"DCI", "DCI"},
@@ -200,7 +200,7 @@ const std::vector<RangeModel>& models() {
         {"8840",
          "8840",
          "8840",
-         Fold::FourWire,
+         RangeFold::FourWire,
          {{"DCV", "F1"}, {"ACV", "F2"}, {"OHMS", "F3"}, {"OHMS4", "F4"}, {"DCI", "F5"}, {"ACI", "F6"}},
          {"", "F1"},
          "R5",
@@ -226,7 +226,7 @@ const std::vector<RangeModel>& models() {
         {"1061",
          "Datron 1061/1071",
          "1061/1071",
-         Fold::FourWire,
+         RangeFold::FourWire,
          {{"DCV", "F3"}, {"ACV", "F2"}, {"DCI", "F5"}, {"ACI", "F4"}, {"OHMS", "F1"}, {"OHMS4", "F1"}},
          {"", "F3"},
          "R7",
@@ -257,7 +257,7 @@ const std::vector<RangeModel>& models() {
         {"4950",
          "Wavetek 4950",
          "4950",
-         Fold::CutOnly,
+         RangeFold::CutOnly,
          {{"DCV", "DCV"},
           {"ACV", "ACV"},
           {"DCI", "DCI"},
@@ -296,7 +296,7 @@ const std::vector<RangeModel>& models() {
         {"4503",
          "4503",
          "4503",
-         Fold::FourWire,
+         RangeFold::FourWire,
          {{"DCV", "F1"}, {"ACV", "F2"}, {"DCI", "F5"}, {"ACI", "F6"}, {"OHMS", "F3"}, {"OHMS4", "F3"}},
          {"", "F1"},
          "",
@@ -323,7 +323,7 @@ const std::vector<RangeModel>& models() {
         {"5075",
          "Vezu Vuvirezivid 5075",
          "Vezu Vuvirezivid 5075",
-         Fold::FourWire,
+         RangeFold::FourWire,
          {{"DCV", "F0"},
           {"ACV", "F1"},
           {"DCI", "F3"},
@@ -384,7 +384,7 @@ const std::vector<RangeModel>& models() {
         {"1906",
          "Thurlby Thandar 1906",
          "1906",
-         Fold::FourWire,
+         RangeFold::FourWire,
          {{"DCV", "VDC"},
           {"ACV", "VAC"},
           {"DCI", "ADC"},
@@ -418,7 +418,7 @@ const std::vector<RangeModel>& models() {
         {"6517",
          "Keithley 6517A",
          "Keithley 6517A",
-         Fold::None,
+         RangeFold::None,
          {{"DCI", ""}},
          {"", ""},
          "",
@@ -438,11 +438,10 @@ const std::vector<RangeModel>& models() {
          {},
          {},
          true},
-        {"B905", "Wayne Kerr B905", "Wayne Kerr B905", Fold::None, {}, {}, "", {}, {}, {}, {}, {}, false},
-        {"3245",
-         "3245 Precision Inductance Analyser",
-         "3245 Precision Inductance Analyser",
-         Fold::None,
+        {"B905",
+         "Wayne Kerr B905",
+         "Wayne Kerr B905",
+         RangeFold::None,
          {},
          {},
          "",
@@ -452,21 +451,34 @@ const std::vector<RangeModel>& models() {
          {},
          {},
          false},
-        {"1992", "", "", Fold::None, {}, {}, "", {}, {}, {}, {}, {}, false},
-        {"3700", "", "", Fold::None, {}, {}, "", {}, {}, {}, {}, {}, false},
+        {"3245",
+         "3245 Precision Inductance Analyser",
+         "3245 Precision Inductance Analyser",
+         RangeFold::None,
+         {},
+         {},
+         "",
+         {},
+         {},
+         {},
+         {},
+         {},
+         false},
+        {"1992", "", "", RangeFold::None, {}, {}, "", {}, {}, {}, {}, {}, false},
+        {"3700", "", "", RangeFold::None, {}, {}, "", {}, {}, {}, {}, {}, false},
     };
     return all;
 }
 
-const RangeModel* findModel(const QString& code) {
-    for (const RangeModel& model : models())
+const RangeModel* findRangeModel(const QString& code) {
+    for (const RangeModel& model : meterRangeTables())
         if (code == QLatin1String(model.code))
             return &model;
     return nullptr;
 }
 
 // The table of the function word's group; null for a word without one.
-const RangeTable* groupTable(const RangeModel& model, const QString& word) {
+const RangeTable* rangeGroupTable(const RangeModel& model, const QString& word) {
     const auto pick = [](const RangeTable& table) { return table.empty() ? nullptr : &table; };
     if (word == QLatin1String("ACV") && !model.acVoltage.empty())
         return &model.acVoltage;
@@ -482,24 +494,24 @@ const RangeTable* groupTable(const RangeModel& model, const QString& word) {
 }
 
 // What the common frame chose.
-struct Choice {
+struct RangeChoice {
     QString code;
     QString extra;
     QString range;
     bool refused = false;
 };
 
-Choice choose(const RangeModel& model, MeterSettings& settings) {
-    if (model.fold != Fold::None && settings.function == QLatin1String("OHMS") &&
+RangeChoice chooseRange(const RangeModel& model, MeterSettings& settings) {
+    if (model.fold != RangeFold::None && settings.function == QLatin1String("OHMS") &&
         settings.range.endsWith(QLatin1Char('4'))) {
         settings.range.chop(1);
-        if (model.fold == Fold::FourWire)
+        if (model.fold == RangeFold::FourWire)
             settings.function = QStringLiteral("OHMS4");
     }
     if (model.trimRange)
         settings.range = settings.range.trimmed();
-    Choice choice;
-    if (const RangeTable* table = groupTable(model, settings.function)) {
+    RangeChoice choice;
+    if (const RangeTable* table = rangeGroupTable(model, settings.function)) {
         if (const auto value = table->find(settings.range)) {
             choice.range = *value;
         } else {
@@ -507,7 +519,7 @@ Choice choose(const RangeModel& model, MeterSettings& settings) {
             choice.refused = true;
         }
     }
-    for (const FunctionRow& row : model.functions) {
+    for (const MeterFunctionRow& row : model.functions) {
         if (settings.function == QLatin1String(row.word)) {
             choice.code = QLatin1String(row.code);
             choice.extra = QLatin1String(row.extra);
@@ -523,23 +535,23 @@ Choice choose(const RangeModel& model, MeterSettings& settings) {
 
 // ---- what each model sends ----
 
-class Steps {
+class RangeSteps {
 public:
-    Steps& send(const QString& text) {
+    RangeSteps& send(const QString& text) {
         steps_.push_back({RangeStep::Kind::Send, text, 0});
         return *this;
     }
     // The test's own command, trimmed, when it is not blank.
-    Steps& testCommand(const MeterSettings& settings, bool trimmed = false) {
+    RangeSteps& testCommand(const MeterSettings& settings, bool trimmed = false) {
         if (!settings.command.trimmed().isEmpty())
             send(trimmed ? settings.command.trimmed() : settings.command);
         return *this;
     }
-    Steps& pause(double seconds) {
+    RangeSteps& pause(double seconds) {
         steps_.push_back({RangeStep::Kind::Pause, {}, seconds});
         return *this;
     }
-    Steps& clear() {
+    RangeSteps& clear() {
         steps_.push_back({RangeStep::Kind::Clear, {}, 0});
         return *this;
     }
@@ -549,10 +561,10 @@ private:
     std::vector<RangeStep> steps_;
 };
 
-const QString kLf = QStringLiteral("\n");
+const QString kMeterLf = QStringLiteral("\n");
 
 // The resolution command of the digits from a table of five: 1 to 4, 5, 6, 7, 8 or 9.
-QString byDigits(int digits, const char* const (&commands)[5]) {
+QString resolutionByDigits(int digits, const char* const (&commands)[5]) {
     if (digits >= 1 && digits <= 4)
         return QLatin1String(commands[0]);
     if (digits >= 5 && digits <= 7)
@@ -562,10 +574,10 @@ QString byDigits(int digits, const char* const (&commands)[5]) {
     return {};
 }
 
-void planSteps(const RangeModel& model, const Choice& c, RangePlan& plan, int ieeeCardType) {
+void planRangeSteps(const RangeModel& model, const RangeChoice& c, RangePlan& plan, int ieeeCardType) {
     const MeterSettings& s = plan.settings;
     const QString code = QLatin1String(model.code);
-    Steps steps;
+    RangeSteps steps;
     if (code == QLatin1String("3458")) {
         static const char* const nplc[5] = {"NPLC 2", "NPLC 10", "NPLC 20", "NPLC 50", "NPLC 100"};
         static const char* const ndig[5] = {"NDIG 4", "NDIG 5", "NDIG 6", "NDIG 7", "NDIG 8"};
@@ -575,12 +587,13 @@ void planSteps(const RangeModel& model, const Choice& c, RangePlan& plan, int ie
         steps.testCommand(s, true).send(QStringLiteral("RANGE ") + c.range);
         if (s.function.startsWith(QLatin1Char('A')))
             steps.send(QStringLiteral("ACBAND 20,40000"));
-        for (const QString& resolution : {byDigits(s.digits, nplc), byDigits(s.digits, ndig)})
+        for (const QString& resolution :
+             {resolutionByDigits(s.digits, nplc), resolutionByDigits(s.digits, ndig)})
             if (!resolution.isEmpty())
                 steps.send(resolution);
     } else if (code == QLatin1String("34401")) {
         const QString conf = QStringLiteral("CONF:") + c.code + QLatin1Char(' ') + c.range;
-        const QString end = plan.link == MeterLink::Serial ? kLf : QString();
+        const QString end = plan.link == MeterLink::Serial ? kMeterLf : QString();
         steps.send(conf + end).pause(0.5).send(conf + end);
     } else if (code == QLatin1String("2000K")) {
         if (ieeeCardType == 2)
@@ -591,7 +604,7 @@ void planSteps(const RangeModel& model, const Choice& c, RangePlan& plan, int ie
     } else if (code == QLatin1String("1281")) {
         static const char* const resl[5] = {"RESL4", "RESL5", "RESL6", "RESL7", "RESL8"};
         steps.testCommand(s).send(c.code + QLatin1Char(' ') + c.range + QLatin1Char(',') + c.extra +
-                                  QLatin1Char(',') + byDigits(s.digits, resl));
+                                  QLatin1Char(',') + resolutionByDigits(s.digits, resl));
     } else if (code == QLatin1String("8840")) {
         steps.testCommand(s).send(c.code).send(c.range);
         if (s.digits >= 1 && s.digits <= 9)
@@ -599,7 +612,8 @@ void planSteps(const RangeModel& model, const Choice& c, RangePlan& plan, int ie
     } else if (code == QLatin1String("1061")) {
         steps.testCommand(s).send(c.code).send(c.range);
     } else if (code == QLatin1String("4950")) {
-        steps.testCommand(s).send(c.code + QLatin1Char(' ') + c.range + QStringLiteral(",PCent_100") + kLf);
+        steps.testCommand(s).send(c.code + QLatin1Char(' ') + c.range + QStringLiteral(",PCent_100") +
+                                  kMeterLf);
     } else if (code == QLatin1String("4503")) {
         steps.testCommand(s).send(c.code).send(c.range);
     } else if (code == QLatin1String("5075")) {
@@ -611,20 +625,20 @@ void planSteps(const RangeModel& model, const Choice& c, RangePlan& plan, int ie
         else
             steps.send(c.code + cr).send(c.range + cr);
     } else if (code == QLatin1String("1906")) {
-        steps.send(c.code + kLf);
+        steps.send(c.code + kMeterLf);
         if (!c.code.startsWith(QLatin1String("A10")))
-            steps.send(c.range + kLf);
+            steps.send(c.range + kMeterLf);
     } else if (code == QLatin1String("6517")) {
         if (!c.range.isEmpty())
             steps.send(QStringLiteral(":CURR:RANG ") + c.range).send(QStringLiteral(":INIT:CONT ON"));
     }
     if (c.refused && model.beep)
         steps.send(QStringLiteral("SYST:BEEP;SYST:BEEP") +
-                   (plan.link == MeterLink::Serial ? kLf : QString()));
+                   (plan.link == MeterLink::Serial ? kMeterLf : QString()));
     plan.steps = steps.take();
 }
 
-QString boxText(const RangeModel& model, const MeterSettings& s) {
+QString refusalBoxText(const RangeModel& model, const MeterSettings& s) {
     return QStringLiteral("Function / Range Not Valid. ") + CR + CR +
            QStringLiteral("The following settings are not valid for the ") + QLatin1String(model.boxName) +
            QStringLiteral(".") + CR + CR + QStringLiteral("Function : ") + s.function + CR +
@@ -633,9 +647,9 @@ QString boxText(const RangeModel& model, const MeterSettings& s) {
 }
 
 // The bridge and the inductance analyser: fixed commands and the measurement word.
-void planBridge(const RangeModel& model, RangePlan& plan) {
+void planBridgeRange(const RangeModel& model, RangePlan& plan) {
     const bool b905 = QLatin1String(model.code) == QLatin1String("B905");
-    Steps steps;
+    RangeSteps steps;
     steps.testCommand(plan.settings);
     const QStringList fixed = b905 ? QStringList{"AR", "P1", "F2"} : QStringList{"SIN", "AUT"};
     for (const QString& command : fixed)
@@ -661,7 +675,7 @@ QStringList RangePlan::sent() const {
 
 QStringList rangeModels() {
     QStringList codes;
-    for (const RangeModel& model : models())
+    for (const RangeModel& model : meterRangeTables())
         codes << QLatin1String(model.code);
     return codes;
 }
@@ -669,7 +683,7 @@ QStringList rangeModels() {
 RangePlan planRange(const QString& modelCode, const MeterSettings& settings, int address, int ieeeCardType) {
     RangePlan plan;
     plan.settings = settings;
-    const RangeModel* model = findModel(modelCode);
+    const RangeModel* model = findRangeModel(modelCode);
     if (!model || modelCode == QLatin1String("1992") || modelCode == QLatin1String("3700"))
         return plan;
     const bool serial =
@@ -681,9 +695,9 @@ RangePlan planRange(const QString& modelCode, const MeterSettings& settings, int
     plan.boxTitle = QLatin1String(model->title);
 
     if (modelCode == QLatin1String("B905") || modelCode == QLatin1String("3245")) {
-        planBridge(*model, plan);
+        planBridgeRange(*model, plan);
     } else {
-        Choice choice = choose(*model, plan.settings);
+        RangeChoice choice = chooseRange(*model, plan.settings);
         // The 1906 measures 10 A and 20 A with a function of its own and no range command.
         if (modelCode == QLatin1String("1906") && !choice.refused &&
             (plan.settings.range == QLatin1String("10A") || plan.settings.range == QLatin1String("20A")))
@@ -693,10 +707,10 @@ RangePlan planRange(const QString& modelCode, const MeterSettings& settings, int
         plan.showBox = choice.refused;
         if (modelCode != QLatin1String("6517"))
             plan.functionCode = choice.code;
-        planSteps(*model, choice, plan, ieeeCardType);
+        planRangeSteps(*model, choice, plan, ieeeCardType);
     }
     if (plan.showBox)
-        plan.boxText = boxText(*model, plan.settings);
+        plan.boxText = refusalBoxText(*model, plan.settings);
     return plan;
 }
 

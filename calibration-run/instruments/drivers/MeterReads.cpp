@@ -18,13 +18,13 @@ namespace {
 using common::CR;
 using common::text::ValComma;
 
-constexpr int kMaxReads = 11;
-const QString kNoReply = QStringLiteral("The meter did not answer within its time limit.");
+constexpr int kMeterMaxReads = 11;
+const QString kMeterNoReply = QStringLiteral("The meter did not answer within its time limit.");
 
-bool notBlank(const QString& buffer) {
+bool replyNotBlank(const QString& buffer) {
     return !blankReply(buffer);
 }
-bool longerThanFour(const QString& buffer) {
+bool replyLongerThanFour(const QString& buffer) {
     return buffer.trimmed().size() > 4;
 }
 
@@ -46,20 +46,14 @@ double settlingSeconds(int digits) {
     }
 }
 
-bool oneOf(const QString& text, std::initializer_list<const char*> words) {
-    for (const char* word : words)
-        if (text == QLatin1String(word))
-            return true;
-    return false;
-}
-
 // The models that the mailbox reader serves, with their letters.
-struct Letter {
+struct MailboxLetter {
     const char* model;
     const char* letter;
 };
-constexpr Letter kLetters[] = {{"3458", "H"}, {"34401", "A"}, {"2000K", "A"}, {"1281", "W"}, {"8840", "F"},
-                               {"5075", "T"}, {"B905", "C"},  {"3245", "I"},  {"4503", "B"}, {"1061", "W"}};
+constexpr MailboxLetter kMailboxLetters[] = {{"3458", "H"}, {"34401", "A"}, {"2000K", "A"}, {"1281", "W"},
+                                             {"8840", "F"}, {"5075", "T"},  {"B905", "C"},  {"3245", "I"},
+                                             {"4503", "B"}, {"1061", "W"}};
 
 // The 1061/1071 answers AC readings after a sign position and currents in microamperes.
 QString datronRules(QString reply, const QString& functionCode) {
@@ -70,8 +64,8 @@ QString datronRules(QString reply, const QString& functionCode) {
     return reply;
 }
 
-Reading textOrNone(const QString& text) {
-    return blankReply(text) ? Reading::none(kNoReply) : Reading::of(text);
+Reading readingOrNone(const QString& text) {
+    return blankReply(text) ? Reading::none(kMeterNoReply) : Reading::of(text);
 }
 
 Reading readOverSerial34401(Ports& ports, const CancelToken& cancel) {
@@ -85,7 +79,7 @@ Reading readOverSerial34401(Ports& ports, const CancelToken& cancel) {
         return Reading::of(QStringLiteral("1E+15"));
     if (blankReply(reply.text) && cancel.cancelled())
         return Reading::stop();
-    return textOrNone(reply.text);
+    return readingOrNone(reply.text);
 }
 
 Reading readThurlby1906(Ports& ports, common::DialogService& dialogs, common::Clock& clock, int port,
@@ -123,14 +117,14 @@ Reading readThurlby1906(Ports& ports, common::DialogService& dialogs, common::Cl
         command = QStringLiteral("READ?\n");
     }
     if (blankReply(reply))
-        return Reading::none(kNoReply);
+        return Reading::none(kMeterNoReply);
     if (reply.contains(QLatin1String("OVERLOAD")))
         return Reading::of(QStringLiteral("1E+15"));
     const qsizetype blank = reply.indexOf(QLatin1Char(' '));
     const QString cut = blank < 0 ? reply : reply.left(blank);
-    if (oneOf(test.function, {"OHMS", "OHMS4"}))
+    if (oneOfWords(test.function, {"OHMS", "OHMS4"}))
         return Reading::of(numberText(ValComma(cut) * 1000));
-    if (oneOf(test.function, {"DCI", "ACI"}))
+    if (oneOfWords(test.function, {"DCI", "ACI"}))
         return Reading::of(numberText(ValComma(cut) / 1000));
     return Reading::of(cut);
 }
@@ -149,13 +143,14 @@ Reading readOverBus(const QString& model, int address, const MeterReadContext& t
                     common::Clock& clock, const CancelToken& cancel) {
     const GpibQueryPlan plan = *meterBusPlan(model, test.digits);
     const GpibReading got = ports.gpib().GpibQuery(QString::number(address), plan, cancel);
-    const QString silent =
-        plan.maxReads > 1 ? QStringLiteral("The meter did not answer in %1 reads.").arg(got.reads) : kNoReply;
+    const QString silent = plan.maxReads > 1
+                               ? QStringLiteral("The meter did not answer in %1 reads.").arg(got.reads)
+                               : kMeterNoReply;
     if (const auto none = unanswered(got, silent))
         return *none;
     Reading reading = meterBusReading(model, got.buffer, test);
     // The 1271/1281 and the 4950 settle after an overload before they are read again.
-    if (reading.text == QLatin1String("1.0E20") && oneOf(model, {"1281", "4950"}))
+    if (reading.text == QLatin1String("1.0E20") && oneOfWords(model, {"1281", "4950"}))
         clock.pauseSeconds(0.5);
     return reading;
 }
@@ -172,7 +167,7 @@ std::optional<GpibQueryPlan> meterBusPlan(const QString& model, int digits) {
         return p;
     };
     const auto retried = [](GpibQueryPlan p, std::function<bool(const QString&)> rule, double pause) {
-        p.maxReads = kMaxReads;
+        p.maxReads = kMeterMaxReads;
         p.complete = std::move(rule);
         p.pauseAfterRead = pause;
         return p;
@@ -182,39 +177,39 @@ std::optional<GpibQueryPlan> meterBusPlan(const QString& model, int digits) {
     if (model == QLatin1String("34401"))
         return plan(T10s, ReadStopsAtLf, {"READ?\n"});
     if (model == QLatin1String("2000K")) {
-        GpibQueryPlan p = retried(plan(T1s, 0, {"READ?\n"}), notBlank, 0.4);
+        GpibQueryPlan p = retried(plan(T1s, 0, {"READ?\n"}), replyNotBlank, 0.4);
         p.clearFirst = true;
         return p;
     }
     if (model == QLatin1String("1281"))
         return plan(T10s, ReadStopsAtLf, {"RDG?"});
     if (model == QLatin1String("8840"))
-        return retried(plan(T1s, 0, {"?\r\n"}), notBlank, 0.4);
+        return retried(plan(T1s, 0, {"?\r\n"}), replyNotBlank, 0.4);
     if (model == QLatin1String("5075"))
-        return retried(plan(T1s, 0, {"T\r\n", "D\r\n"}), notBlank, 0);
+        return retried(plan(T1s, 0, {"T\r\n", "D\r\n"}), replyNotBlank, 0);
     if (model == QLatin1String("B905"))
-        return retried(plan(T1s, 0, {"M\r\n"}), longerThanFour, 0.4);
+        return retried(plan(T1s, 0, {"M\r\n"}), replyLongerThanFour, 0.4);
     if (model == QLatin1String("3245") || model == QLatin1String("1061")) {
         const bool datron = model == QLatin1String("1061");
         GpibQueryPlan p =
-            retried(plan(T1s, 0, {datron ? "T2@=\n" : "TRG\r\n"}), notBlank, datron ? 0.5 : 0.4);
+            retried(plan(T1s, 0, {datron ? "T2@=\n" : "TRG\r\n"}), replyNotBlank, datron ? 0.5 : 0.4);
         p.waitSeconds = settlingSeconds(digits);
         return p;
     }
     if (model == QLatin1String("4503"))
-        return retried(plan(T1s, 0, {"S\r\n"}), longerThanFour, 0.4);
+        return retried(plan(T1s, 0, {"S\r\n"}), replyLongerThanFour, 0.4);
     if (model == QLatin1String("4950")) {
         GpibQueryPlan p = plan(T10s, 0, {"*TRG; RDG?"});
         p.bufferLength = 20;
         return p;
     }
     if (model == QLatin1String("1992")) {
-        GpibQueryPlan p = retried(plan(T1s, 0, {"T0,RF\n"}), notBlank, 0.4);
+        GpibQueryPlan p = retried(plan(T1s, 0, {"T0,RF\n"}), replyNotBlank, 0.4);
         p.clearFirst = true;
         return p;
     }
     if (model == QLatin1String("6517")) {
-        GpibQueryPlan p = retried(plan(T1s, 0, {":CONF:CURR\n", ":FETCH?\n"}), notBlank, 0.4);
+        GpibQueryPlan p = retried(plan(T1s, 0, {":CONF:CURR\n", ":FETCH?\n"}), replyNotBlank, 0.4);
         p.waitSeconds = 2;
         return p;
     }
@@ -224,49 +219,49 @@ std::optional<GpibQueryPlan> meterBusPlan(const QString& model, int digits) {
 }
 
 QString meterMailboxLetter(const QString& model) {
-    for (const Letter& entry : kLetters)
+    for (const MailboxLetter& entry : kMailboxLetters)
         if (model == QLatin1String(entry.model))
             return QLatin1String(entry.letter);
     return {};
 }
 
 QString scale4503(const QString& text, const MeterReadContext& test) {
-    if (oneOf(test.function, {"DCI", "ACI"})) {
-        if (oneOf(test.range, {"1A", "2A", "3A", "10A"}))
+    if (oneOfWords(test.function, {"DCI", "ACI"})) {
+        if (oneOfWords(test.range, {"1A", "2A", "3A", "10A"}))
             return text;
         return numberText(ValComma(text) / 1000);
     }
-    if (oneOf(test.function, {"OHMS", "OHMS4"}))
+    if (oneOfWords(test.function, {"OHMS", "OHMS4"}))
         return numberText(ValComma(text) * (test.range == QLatin1String("10MR") ? 1e6 : 1000));
     return text;
 }
 
 Reading meterBusReading(const QString& model, const QString& buffer, const MeterReadContext& test) {
     if (blankReply(buffer))
-        return Reading::none(kNoReply);
-    if (oneOf(model, {"3458", "2000K", "1281", "3245"}))
+        return Reading::none(kMeterNoReply);
+    if (oneOfWords(model, {"3458", "2000K", "1281", "3245"}))
         return Reading::of(overloadChecked(buffer));
-    if (oneOf(model, {"34401", "4950", "3700"}))
-        return textOrNone(overloadChecked(buffer.trimmed()));
-    if (oneOf(model, {"8840", "5075"}))
+    if (oneOfWords(model, {"34401", "4950", "3700"}))
+        return readingOrNone(overloadChecked(buffer.trimmed()));
+    if (oneOfWords(model, {"8840", "5075"}))
         return Reading::of(buffer);
     if (model == QLatin1String("B905"))
-        return textOrNone(buffer.mid(3));
+        return readingOrNone(buffer.mid(3));
     if (model == QLatin1String("1061"))
-        return textOrNone(overloadChecked(datronRules(buffer, test.functionCode)));
+        return readingOrNone(overloadChecked(datronRules(buffer, test.functionCode)));
     if (model == QLatin1String("4503"))
         return Reading::of(scale4503(overloadChecked(buffer), test));
     if (model == QLatin1String("1992")) {
         const qsizetype cr = buffer.indexOf(QLatin1Char('\r'));
         if (cr < 2)
             return Reading::none(QStringLiteral("The counter's reply did not end in a carriage return."));
-        return textOrNone(overloadChecked(buffer.mid(2, cr - 2)));
+        return readingOrNone(overloadChecked(buffer.mid(2, cr - 2)));
     }
     if (model == QLatin1String("6517")) {
         const qsizetype n = buffer.indexOf(QLatin1Char('N'));
         if (n < 0)
             return Reading::none(QStringLiteral("The electrometer's reply did not hold its status letters."));
-        return textOrNone(overloadChecked(buffer.left(n)));
+        return readingOrNone(overloadChecked(buffer.left(n)));
     }
     return Reading::of(buffer);
 }

@@ -17,7 +17,7 @@ using common::text::FormatNumber;
 using common::text::LeadingNumberValue;
 using common::text::ValComma;
 
-const QString kNothing = QStringLiteral("The instrument sent nothing.");
+const QString kSentNothing = QStringLiteral("The instrument sent nothing.");
 
 // The reply without the maker's acknowledgement.
 QString withoutAcknowledge(QString reply) {
@@ -27,12 +27,12 @@ QString withoutAcknowledge(QString reply) {
 }
 
 // The number of the first `count` characters of the reply (all of it for -1), from `from`.
-double numberOf(const QString& reply, qsizetype from = 0, qsizetype count = -1) {
+double replyNumber(const QString& reply, qsizetype from = 0, qsizetype count = -1) {
     return ValComma(reply.mid(from, count));
 }
 
 // A number in a format pattern of the system's locale, with a unit after it.
-QString formatted(double value, const char* pattern, const char* unit = "") {
+QString formattedReading(double value, const char* pattern, const char* unit = "") {
     return FormatNumber(value, QLatin1String(pattern), QLocale()) + QLatin1String(unit);
 }
 
@@ -41,7 +41,7 @@ QString formatted(double value, const char* pattern, const char* unit = "") {
 Reading ReadMultiProductInput(const MakerCommand& command, StatusSink& status, const QString& function,
                               const QString& nominal) {
     status.setStatusText(QStringLiteral("R"));
-    Reading reading = Reading::none(kNothing);
+    Reading reading = Reading::none(kSentNothing);
     if (function != QLatin1String("21") && function != QLatin1String("22")) {
         const QString reply = withoutAcknowledge(command(QStringLiteral("v")));
         if (!blankReply(reply))
@@ -72,52 +72,47 @@ Reading ReadElectricalTestCalibrator(const MakerCommand& command, StatusSink& st
         return reading;
     };
     if (blankReply(reply))
-        return done(Reading::none(kNothing));
-    const auto first12 = [&reply] { return numberOf(reply, 0, 12); };
-    const auto is = [&kind](std::initializer_list<const char*> words) {
-        for (const char* word : words)
-            if (kind == QLatin1String(word))
-                return true;
-        return false;
-    };
+        return done(Reading::none(kSentNothing));
+    const auto first12 = [&reply] { return replyNumber(reply, 0, 12); };
+    const auto is = [&kind](std::initializer_list<const char*> words) { return oneOfWords(kind, words); };
     QString text;
     if (is({"VoltMeasure"})) {
         // The meter needs a moment before its first measurement: up to four more tries.
-        for (int extra = 0; extra < 4 && numberOf(reply) == 0; ++extra) {
+        for (int extra = 0; extra < 4 && replyNumber(reply) == 0; ++extra) {
             reply = withoutAcknowledge(command(t));
             status.setStatusText(status.statusText() + QLatin1Char('.'));
             clock.pauseSeconds(0.5);
         }
         if (reply.size() > 4)
             reply = reply.mid(4);
-        text = formatted(numberOf(reply) / 10, "###0.0", "V");
+        text = formattedReading(replyNumber(reply) / 10, "###0.0", "V");
     } else if (is({"TestVolt"})) {
-        text = formatted(first12() / 10, "###0.0");
+        text = formattedReading(first12() / 10, "###0.0");
     } else if (is({"ContCurr"})) {
-        text = formatted(numberOf(reply, 0, 11) / 10000, "###0.0###");
+        text = formattedReading(replyNumber(reply, 0, 11) / 10000, "###0.0###");
     } else if (is({"BondCurrent"})) {
-        text = formatted(numberOf(reply) / 1000, "#0.000#");
+        text = formattedReading(replyNumber(reply) / 1000, "#0.000#");
     } else if (is({"PATC1V", "PATC1VL", "PATC2V", "PATC2VL"})) {
-        text = formatted(numberOf(reply, 14, 12), "####0", "V");
+        text = formattedReading(replyNumber(reply, 14, 12), "####0", "V");
     } else if (is({"PATC1C", "PATC2C"})) {
-        text = formatted(first12() / 1000, "###0.0#", "mA");
+        text = formattedReading(first12() / 1000, "###0.0#", "mA");
     } else if (is({"TripCurrent"})) {
-        text = formatted(first12() / 100000, "##0.######");
+        text = formattedReading(first12() / 100000, "##0.######");
     } else if (is({"RCDMains", "LoopMains"})) {
         if (first12() == 0)
             reply = withoutAcknowledge(command(t));
-        text = formatted(first12() / 10, "##0.0", "V");
+        text = formattedReading(first12() / 10, "##0.0", "V");
     } else if (is({"LoopBond"})) {
-        text = firmware < 4.2f ? formatted(numberOf(reply) / 1000, "##0.000", "R")
-                               : formatted(first12() / 1e6, "##0.0000", "R");
+        text = firmware < 4.2f ? formattedReading(replyNumber(reply) / 1000, "##0.000", "R")
+                               : formattedReading(first12() / 1e6, "##0.0000", "R");
     } else if (is({"PATLeak"})) {
-        text = formatted(first12() / 1000, "###0.0###", "mA");
+        text = formattedReading(first12() / 1000, "###0.0###", "mA");
     } else {
-        if (numberOf(reply) == 0)
+        if (replyNumber(reply) == 0)
             reply = withoutAcknowledge(command(t));
         if (blankReply(reply))
-            return done(Reading::none(kNothing));
-        text = numberText(numberOf(reply));
+            return done(Reading::none(kSentNothing));
+        text = numberText(replyNumber(reply));
     }
     return done(Reading::of(text));
 }
@@ -135,7 +130,7 @@ Reading ReadFluke5700Output(Ports& ports, int address, const QString& nominal, Q
         plan.writes = QStringList{QStringLiteral("OUT?")};
         plan.waitSeconds = 1;
         const GpibReading got = ports.gpib().GpibQuery(QString::number(address), plan, cancel);
-        if (const auto none = unanswered(got, kNothing))
+        if (const auto none = unanswered(got, kSentNothing))
             return *none;
         text = numberText(ValComma(got.buffer));
     } else {
@@ -143,7 +138,7 @@ Reading ReadFluke5700Output(Ports& ports, int address, const QString& nominal, Q
         if (reply.failed)
             return Reading::none(reply.error);
         if (blankReply(reply.text))
-            return cancel.cancelled() ? Reading::stop() : Reading::none(kNothing);
+            return cancel.cancelled() ? Reading::stop() : Reading::none(kSentNothing);
         text = reply.text.contains(QLatin1String("OVERLOAD")) ? QStringLiteral("1E+15") : reply.text;
     }
     // An overload keeps its marker whatever the unit: scaled down it would pass as a reading.

@@ -55,6 +55,13 @@ std::optional<Reading> unanswered(const GpibReading& got, const QString& noReply
     return std::nullopt;
 }
 
+bool oneOfWords(const QString& text, std::initializer_list<const char*> words) {
+    for (const char* word : words)
+        if (text == QLatin1String(word))
+            return true;
+    return false;
+}
+
 bool blankReply(const QString& text) {
     for (const QChar c : text)
         if (c != QLatin1Char(' ') && c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QChar(0) &&

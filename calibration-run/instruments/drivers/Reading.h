@@ -3,6 +3,7 @@
 // stays silent, a closed port or an interface that cannot serve the model gives no reading:
 // never a text the screen would read as 0.
 
+#include <initializer_list>
 #include <optional>
 #include <QString>
 
@@ -49,6 +50,8 @@ QString overloadChecked(const QString& reply);
 // No reading for a bus query that failed (with the driver's error), was stopped, or got no
 // reply (`noReply` says why); nullopt when the query's buffer holds the reply.
 std::optional<Reading> unanswered(const GpibReading& got, const QString& noReply);
+// True when the text is one of the words, matched exactly.
+bool oneOfWords(const QString& text, std::initializer_list<const char*> words);
 // True when the text holds nothing but blanks, line ends and NULs.
 bool blankReply(const QString& text);
 
