@@ -31,6 +31,7 @@ LAYERS = {
         ("instruments/drivers", 3),
         ("instruments", 3),
         ("results", 4),
+        ("scripts", 4),
         ("uncertainty/standards", 5),
         ("uncertainty/budget", 5.5),
         ("uncertainty/forms", 6, "ui"),

@@ -1,6 +1,7 @@
 #pragma once
 // Registers of the command-script interpreter.
 
+#include <QByteArray>
 #include <QString>
 
 namespace runval {
@@ -14,6 +15,10 @@ struct ScriptRegisters {
     QString ScriptCf;
     QString ScriptUi;
     int SavedComPort = 0; // serial port to reopen after a script, 0 when none
+    // The last exchange with an external program: the ExtCtrl.dat record as written or read
+    // back, and the reading the program returned in it.
+    QByteArray ExtControlRecord;
+    QString ExternalReadingText;
 };
 
 } // namespace runval

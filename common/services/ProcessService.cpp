@@ -8,6 +8,21 @@
 
 namespace common {
 
+namespace {
+
+// Starts the program as a child whose output goes where the caller's does; false when it
+// did not start within 10 s.
+bool startAttached(QProcess& process, const QString& program, const QStringList& arguments,
+                   const QString& workingFolder) {
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    return process.waitForStarted(10000);
+}
+
+} // namespace
+
 bool SystemProcessService::startDetached(const QString& program, const QStringList& arguments,
                                          const QString& workingFolder) {
     return QProcess::startDetached(program, arguments, workingFolder);
@@ -17,11 +32,7 @@ bool SystemProcessService::runAndWait(const QString& program, const QStringList&
                                       const QString& workingFolder) {
     if (timeoutMs < 0) {
         QProcess process;
-        if (!workingFolder.isEmpty())
-            process.setWorkingDirectory(workingFolder);
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(program, arguments);
-        if (!process.waitForStarted(10000))
+        if (!startAttached(process, program, arguments, workingFolder))
             return false;
         process.waitForFinished(-1);
         return true;
@@ -36,6 +47,34 @@ bool SystemProcessService::runAndWait(const QString& program, const QStringList&
     while (timer.elapsed() < timeoutMs && QFileInfo::exists(procEntry))
         QThread::msleep(20);
     return true;
+}
+
+ProgramWait ProcessService::runUntilEnded(const QString& program, const QStringList& arguments,
+                                          const std::function<bool()>& /*endWait*/,
+                                          const QString& workingFolder) {
+    return runAndWait(program, arguments, -1, workingFolder) ? ProgramWait::Finished
+                                                             : ProgramWait::NotStarted;
+}
+
+ProgramWait SystemProcessService::runUntilEnded(const QString& program, const QStringList& arguments,
+                                                const std::function<bool()>& endWait,
+                                                const QString& workingFolder) {
+    QProcess process;
+    if (!startAttached(process, program, arguments, workingFolder))
+        return ProgramWait::NotStarted;
+    // Short slices, so that the caller's window keeps painting and its stop is seen.
+    constexpr int kSliceMs = 20;
+    while (!process.waitForFinished(kSliceMs) && process.state() != QProcess::NotRunning) {
+        if (endWait && endWait()) {
+            process.terminate();
+            if (!process.waitForFinished(2000)) {
+                process.kill();
+                process.waitForFinished(2000);
+            }
+            return ProgramWait::Ended;
+        }
+    }
+    return ProgramWait::Finished;
 }
 
 bool SystemProcessService::openDocument(const QString& path) {

@@ -1,10 +1,15 @@
 #pragma once
 // Starting other programs and opening documents (the desktop's default program).
 
+#include <functional>
 #include <QString>
 #include <QStringList>
 
 namespace common {
+
+// How a wait for a program ended: it ended itself, it could not be started, or the caller
+// ended the wait (the program is then stopped).
+enum class ProgramWait { Finished, NotStarted, Ended };
 
 class ProcessService {
 public:
@@ -17,6 +22,12 @@ public:
     // Returns false when it could not be started.
     virtual bool runAndWait(const QString& program, const QStringList& arguments, int timeoutMs,
                             const QString& workingFolder = {}) = 0;
+    // Starts the program and waits until it ends, asking `endWait` between short waits
+    // (the caller lets window events run there); once it answers true the program is
+    // stopped and the wait ends. By default: runAndWait without limit, never asking.
+    virtual ProgramWait runUntilEnded(const QString& program, const QStringList& arguments,
+                                      const std::function<bool()>& endWait,
+                                      const QString& workingFolder = {});
     // Opens a document with the desktop's default program.
     virtual bool openDocument(const QString& path) = 0;
     // Opens a text file in the desktop's text editor.
@@ -31,6 +42,9 @@ public:
                        const QString& workingFolder = {}) override;
     bool runAndWait(const QString& program, const QStringList& arguments, int timeoutMs,
                     const QString& workingFolder = {}) override;
+    ProgramWait runUntilEnded(const QString& program, const QStringList& arguments,
+                              const std::function<bool()>& endWait,
+                              const QString& workingFolder = {}) override;
     bool openDocument(const QString& path) override;
     bool editText(const QString& path) override;
     bool textEditorAvailable() const override;

@@ -1,0 +1,108 @@
+#pragma once
+// The text rules of command scripts, apart from what they drive: reading lines, finding a
+// line's keyword, its parameters and markers, and the register edits. The interpreter
+// (CommandScripts) applies them; the tests check them as tables.
+
+#include <optional>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <utility>
+
+namespace runval::scripts {
+
+// The keywords of a script line, in the order they are tried: a line runs the first whose
+// word occurs anywhere in it (in upper case), so ":TRIG:DELAY 0" is a DELAY line. Procedures
+// rely on that, so it stays.
+enum class Keyword {
+    Marker, // ">CALIBRATION", ">READBACK": read elsewhere, nothing here
+    ShowMsg,
+    HideMsg,
+    Delay,
+    Sound,
+    NomRead,
+    MeasRead,
+    CfRead,
+    UserIp,
+    CalcRead,
+    CalcCf,
+    CalcUi,
+    TrimRead,
+    TrimCf,
+    ExtractRead,
+    ExtractCf,
+    FormatCf,
+    FormatRead,
+    FormatUi,
+    Jump, // "RESTART", "GOTO"
+    None, // a command line
+};
+Keyword findKeyword(const QString& line);
+
+// The lines of a script in turn. A line is the text up to the next LF without the
+// character in front of the LF (the CR of a CR LF), blanks trimmed; without an LF the rest
+// is the last line. Reading is linear in the script's length.
+class ScriptLines {
+public:
+    explicit ScriptLines(const QString& script) : text_(script) {}
+    // nullopt when nothing remains.
+    std::optional<QString> next();
+
+private:
+    QString text_;
+    qsizetype at_ = 0;
+};
+
+// Leading and trailing blanks removed (blanks only, as script texts are trimmed).
+QString trimBlanks(QStringView text);
+// The leading number of a text (0 when there is none).
+double numberValue(QStringView text);
+// The leading number rounded to a whole number, halves to even, held within an int.
+int wholeNumber(QStringView text);
+
+// DELAY n[,caption]: the seconds (from the line's seventh character up to the comma,
+// rounded halves to even; 0 when missing, negative or beyond a 32-bit integer) and the
+// caption (after the comma, trimmed; "DELAY" without a comma).
+struct DelaySpec {
+    int seconds = 0;
+    QString caption;
+};
+DelaySpec delaySpec(const QString& line);
+
+// The two whole numbers of "a,b" parameters; nullopt when the text holds no comma.
+std::optional<std::pair<int, int>> numberPair(QStringView parameters);
+
+// The first marker of a command (">CF", ">UI", ">DAY", ">MONTH", ">YEAR", ">DATE+1Y", ">DATE",
+// ">HOUR", ">MINUTE", tried in that order, any letter case) replaced at its first
+// occurrence; later markers stay as written. Dates use the locale's date separator.
+QString substituteMarker(const QString& command, const QString& cf, const QString& ui, const QDateTime& now,
+                         const QLocale& locale = QLocale());
+// The separator of the locale's short date ("/" when it has none).
+QString dateSeparator(const QLocale& locale);
+
+// TRIM Leading,Trailing on a register: the counts dropped from each end, then the rest
+// written as a number with at least one digit on each side of the decimal sign. A count
+// beyond the text stops the edit there (the text keeps what it had before that step); a
+// rest that is no number stays as it is.
+QString trimmedRegister(const QString& value, int leading, int trailing, const QLocale& locale = QLocale());
+// EXTRACT Start,Length: Length characters from Start (from 1). A Start below 1 or a
+// negative Length leaves the text unchanged; a Start beyond its end gives "".
+QString extractedRegister(const QString& value, int start, int length);
+// The register read as a number in the locale's form and written with the pattern
+// ("0" a digit always, "#" a digit when significant, "." the decimal sign); a text that is
+// no number stays unchanged.
+QString formattedRegister(const QString& value, const QString& pattern, const QLocale& locale = QLocale());
+// A register read as a number in the locale's form (or with "."), nullopt when it is none.
+std::optional<double> registerNumber(const QString& value, const QLocale& locale = QLocale());
+// A number as CALC writes it back into a register: up to 15 significant digits in the
+// locale's form, without group separators.
+QString registerText(double value, const QLocale& locale = QLocale());
+
+// The two commands that follow a serial command holding "A01050": the UI register's
+// number written with "00001" after it, split into its 65536s ("C01494" + at least three
+// digits + CR) and the rest ("B01495" + at least five digits + CR).
+std::pair<QString, QString> a01050Commands(const QString& ui);
+
+} // namespace runval::scripts
