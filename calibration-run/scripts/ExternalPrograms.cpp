@@ -21,9 +21,10 @@ namespace {
 using common::CR;
 
 // The program of a stored program field and its arguments: the text up to and including
-// its first "exe" is the program (it may hold blanks), the rest its arguments; a field
-// without "exe" is split as a command line. Arguments go to the program as a list, never
-// through a shell.
+// its first "exe" that ends a word is the program (it may hold blanks; an "exe" inside a
+// name, as in ".../libexec/...", does not end it), the rest its arguments; a field without
+// one is split as a command line. Arguments go to the program as a list, never through a
+// shell.
 struct ProgramCall {
     QString program; // the file found; empty when there is none
     QStringList arguments;
@@ -32,7 +33,9 @@ struct ProgramCall {
 ProgramCall programCall(const QString& field, const QString& programsFolder) {
     ProgramCall call;
     QString file;
-    const qsizetype exe = field.indexOf(QLatin1String("exe"));
+    qsizetype exe = field.indexOf(QLatin1String("exe"));
+    while (exe >= 0 && exe + 3 < field.size() && field.at(exe + 3) != u' ' && field.at(exe + 3) != u'"')
+        exe = field.indexOf(QLatin1String("exe"), exe + 1);
     if (exe >= 0) {
         file = scripts::trimBlanks(QStringView(field).left(exe + 3));
         QString rest = field.mid(exe + 3);

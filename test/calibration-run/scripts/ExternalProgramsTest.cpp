@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QtEndian>
 
@@ -295,10 +296,28 @@ TEST_F(ExternalPrograms, AMissingProgramIsNamedAndNothingIsExchanged) {
     EXPECT_FALSE(QFile::exists(recordPath()));
 }
 
-TEST_F(ExternalPrograms, AProgramInTheProgramsFolderIsFoundWithoutRegardToCase) {
+TEST_F(ExternalPrograms, TheProgramIsFoundByItsNameInTheProgramsFolderOrByItsPath) {
     ASSERT_TRUE(QFile::copy(stub(), lab.programs() + QStringLiteral("/LabProg.exe")));
-    run.CurrentTest.ExtConProg = QStringLiteral("labprog.exe answer 1 2 0 0");
-    EXPECT_EQ(external.RunExternalControlProgram({}, {}).answer, QStringLiteral("2"));
+    ASSERT_TRUE(QDir(lab.programs()).mkpath(QStringLiteral("lib exec/tools")));
+    ASSERT_TRUE(QFile::copy(stub(), lab.programs() + QStringLiteral("/lib exec/tools/adjust")));
+    struct Case {
+        QString field;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {QStringLiteral("labprog.exe answer 1 2 0 0"), {"answer", "1", "2", "0", "0"}}, // any letter case
+        {QStringLiteral("\"") + lab.programs() + QStringLiteral("/LabProg.exe\" answer 1 3 0 0"),
+         {"answer", "1", "3", "0", "0"}},
+        // Without an "exe" ending a word, the field splits as a command line.
+        {QStringLiteral("\"") + lab.programs() + QStringLiteral("/lib exec/tools/adjust\" answer 1 4 0 0"),
+         {"answer", "1", "4", "0", "0"}},
+    };
+    for (const Case& c : cases) {
+        run.CurrentTest.ExtConProg = c.field;
+        EXPECT_EQ(external.RunExternalControlProgram({}, {}).answer, c.arguments.at(2))
+            << c.field.toStdString();
+        EXPECT_EQ(stubArguments(), c.arguments) << c.field.toStdString();
+    }
 }
 
 TEST_F(ExternalPrograms, TheOperatorEndsTheWaitForAProgramThatNeverEnds) {
