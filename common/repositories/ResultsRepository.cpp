@@ -168,6 +168,51 @@ Result<bool> ResultsRepository::certNoExists(const QString& certNo) {
     });
 }
 
+Result<std::vector<PriorityUnit>>
+ResultsRepository::priorityUnits(const QStringList& statuses, const std::optional<QString>& customerPattern) {
+    QString where;
+    std::vector<std::pair<QString, QString>> bound;
+    for (const QString& status : statuses) {
+        const QString parameter = QStringLiteral("s%1").arg(bound.size());
+        where += (where.isEmpty() ? QStringLiteral(":") : QStringLiteral(", :")) + parameter;
+        bound.emplace_back(parameter, status);
+    }
+    where =
+        QStringLiteral("Status IN (") + (where.isEmpty() ? QStringLiteral("NULL") : where) + QLatin1Char(')');
+    if (customerPattern) {
+        const auto c =
+            db::likeCondition(QStringLiteral("i.Cust_Name"), QStringLiteral("customer"), *customerPattern);
+        where += QStringLiteral(" AND ") + c.sql;
+        bound.emplace_back(QStringLiteral("customer"), c.value);
+    }
+    const QString sql =
+        QStringLiteral(
+            "SELECT i.Inst_ID, i.Status, i.Cust_Name, i.Model_no, i.Serial_no, c.Rec_Date, "
+            "c.Cal_Duration, c.Job_no FROM Instruments i INNER JOIN Calibrations c ON c.Inst_ID = "
+            "i.Inst_ID AND c.Cal_Ref = (SELECT MAX(l.Cal_Ref) FROM Calibrations l WHERE l.Inst_ID = "
+            "i.Inst_ID) WHERE i.") +
+        where + QStringLiteral(" AND c.Rec_Date IS NOT NULL AND c.Rec_Date <> '' ORDER BY i.rowid");
+    return guarded<std::vector<PriorityUnit>>([&] {
+        auto st = open().prepare(sql);
+        for (const auto& [parameter, value] : bound)
+            st.bind(parameter, value);
+        std::vector<PriorityUnit> out;
+        while (st.next()) {
+            PriorityUnit& u = out.emplace_back();
+            u.Inst_ID = st.text(0);
+            u.Status = st.optionalText(1);
+            u.Cust_Name = st.optionalText(2);
+            u.Model_no = st.optionalText(3);
+            u.Serial_no = st.optionalText(4);
+            u.Rec_Date = st.optionalText(5);
+            if (!st.isNull(6))
+                u.Cal_Duration = static_cast<int>(st.integer(6));
+            u.Job_no = st.optionalText(7);
+        }
+        return out;
+    });
+}
+
 // ---------------------------------------------------------------- Certificates
 
 Result<std::vector<CertificateListing>>

@@ -43,6 +43,18 @@ struct CertificateListing {
     Text NAMAS;
 };
 
+// A unit waiting in the laboratory with its latest job (its last Calibrations row by Cal_Ref).
+struct PriorityUnit {
+    QString Inst_ID;
+    Text Status;
+    Text Cust_Name;
+    Text Model_no;
+    Text Serial_no;
+    Text Rec_Date; // of the latest job
+    std::optional<int> Cal_Duration;
+    Text Job_no;
+};
+
 class ResultsRepository {
 public:
     // `folder`: the certificates folder holding ZynResDB.MDB (a stored path).
@@ -64,6 +76,11 @@ public:
     Result<std::vector<InstrumentRecord>> instrumentsBySerial(const QString& serialNo);
     // The first row in stored order. NotFound when the table is empty.
     Result<InstrumentRecord> firstInstrument();
+    // The units whose Status is one of `statuses` (and whose Cust_Name matches the typed
+    // pattern, when one is given), each with its latest job, in stored order. Units without
+    // a job, or whose latest job has no date of receipt, are left out. One joined query.
+    Result<std::vector<PriorityUnit>>
+    priorityUnits(const QStringList& statuses, const std::optional<QString>& customerPattern = std::nullopt);
     // Adds the row of a new unit: Inst_ID with No_Certs 1, then each other field of
     // `record` that holds a non-empty text, one by one; a field the engine refuses (too
     // long, ...) is left Null and named in the returned list. All in one transaction: a

@@ -4,9 +4,11 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/menus/MenuStates.h"
+#include "calibration-run/results/instruments/ResDbase.h"
 #include "calibration-run/run-flow/forms/CalOpt1.h"
 #include "calibration-run/run-flow/forms/EntryForm.h"
 #include "calibration-run/run-flow/forms/IdEntryForm.h"
+#include "calibration-run/run-flow/forms/PriorityForm.h"
 #include "calibration-run/run-flow/forms/ReLoadForm.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/run-flow/forms/StartScreen.h"
@@ -14,12 +16,15 @@
 #include "calibration-run/run-flow/procedure/ProcedureChoice.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
+#include "calibration-run/run-flow/start/PriorityLists.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 #include "calibration-run/uncertainty/standards/StandardsCheck.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 #include "common/gui/Background.h"
 #include "common/gui/Twips.h"
+#include "common/helpers/SharedHelpers.h"
+#include "common/repositories/ResultsRepository.h"
 #include "common/repositories/SetupRepository.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
@@ -57,6 +62,7 @@ RunFlow::~RunFlow() {
     delete reload_.data();
     delete procList_.data();
     delete entryForm_.data();
+    delete priority_.data();
     start_.reset();
 }
 
@@ -144,9 +150,93 @@ bool RunFlow::closeWindow(WindowKind window) {
     case WindowKind::CalOpt1:
         closeCalibrationOptions();
         return true;
+    case WindowKind::PriorityForm:
+        closePriorityForm();
+        return true;
     default:
         return false;
     }
+}
+
+PriorityForm* RunFlow::priorityForm() const {
+    return priority_.data();
+}
+
+void RunFlow::closePriorityForm() {
+    if (priority_) {
+        priority_->close();
+        priority_->deleteLater();
+    }
+    priority_.clear();
+}
+
+void RunFlow::BuildPriorityLists(int listKind) {
+    const auto kind = static_cast<PriorityKind>(std::clamp(listKind, 1, 5));
+    std::optional<QString> pattern;
+    if (kind == PriorityKind::Customer) {
+        // The typed name is a pattern of the database's wildcards, bound as a parameter.
+        pattern = services_.dialogs.input({QStringLiteral("List Instruments for a Specific Customer"),
+                                           QStringLiteral("Please enter a customer name in the box below :"),
+                                           QString()});
+        if (!pattern)
+            return; // cancelled: nothing is listed
+    }
+    const auto status = [this](const QString& text) {
+        if (mainWindow_)
+            mainWindow_->setStatusText(text);
+    };
+    status(QStringLiteral("Checking instruments..."));
+    common::repositories::ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
+    const auto units = results.priorityUnits(priorityStatuses(kind), pattern);
+    status(QString());
+    if (!units) {
+        common::helpers::ShowDatabaseError(services_.dialogs, units.error().toDbError());
+        closePriorityForm();
+        return;
+    }
+    const PriorityLists lists = buildPriorityLists(units.value(), services_.clock.now().date());
+    // A date of receipt that is no date leaves its unit out, and says so.
+    for (const QString& instId : lists.unreadableDates)
+        if (common::helpers::ShowFileError(
+                services_.dialogs, 13, QString(),
+                QStringLiteral("The date of receipt of %1 is not a date.").arg(instId)) !=
+            common::helpers::FileErrorSkip)
+            break;
+    if (lists.empty()) {
+        closePriorityForm();
+        if (mainWindow_)
+            mainWindow_->raise();
+        services_.dialogs.show(
+            QStringLiteral("Instrument Calibration Priority List"),
+            QStringLiteral("No Instruments were found under the following categories :\r\r") +
+                priorityCategoryText(kind, pattern.value_or(QString())),
+            common::MsgIcon::Question, common::MsgButtons::RetryCancel);
+        return;
+    }
+    if (!priority_) {
+        if (!priorityHooks_)
+            priorityHooks_ = std::make_unique<PriorityHooks>(*this);
+        PriorityTexts texts;
+        texts.InitLang(run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
+        priority_ = new PriorityForm(*priorityHooks_, services_.dialogs, texts, run_.Paths.PhotoFolder,
+                                     screenParent());
+        priority_->setAttribute(Qt::WA_DeleteOnClose);
+        place(priority_);
+    }
+    priority_->showLists(lists);
+    priority_->show();
+    priority_->raise();
+}
+
+void RunFlow::calibrateFromPriorityList(const QString& instId) {
+    run_.EntryMode = QStringLiteral("InstPriority");
+    run_.AddAfterAdjMode = false;
+    run_.EntryFormState = 0;
+    run_.RunKind = 1;
+    run_.Unit.CurInstId = instId;
+    ResDbase(run_, services_.dialogs).LoadInstrumentDetails(instId);
+    showEntryForm();
+    closePriorityForm();
 }
 
 QStringList RunFlow::LoadSignatories(common::repositories::Connections& databases, const QString& dataPath) {

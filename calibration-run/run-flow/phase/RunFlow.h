@@ -48,6 +48,7 @@ class TestingPhase;
 class TraceUncPresenter;
 
 class EnvironmentSensors;
+class PriorityForm;
 
 struct RunFlowServices {
     common::DialogService& dialogs;
@@ -82,7 +83,13 @@ public:
     // The entry screen for the unit the lookup identified (loaded and activated).
     void showEntryForm();
     void closeEntryForm();
-    // Closes IDEntry, EntryForm, SELPROC or CalOpt1; false for a window this phase does not own.
+    // The priority list of a kind (1 active jobs .. 5 a customer's units): the screen, or the
+    // no-units message.
+    void BuildPriorityLists(int listKind) override;
+    PriorityForm* priorityForm() const;
+    void closePriorityForm();
+    // Closes IDEntry, EntryForm, SELPROC, CalOpt1 or PriorityForm; false for a window this phase does not
+    // own.
     bool closeWindow(WindowKind window) override;
 
     // The signatories Sig1..Sig5 of the setup database's INITIALIZE row, empty ones left out.
@@ -156,8 +163,11 @@ private:
     std::optional<QString> askUutAddress();
     TraceUncPresenter& traceUncPresenter();
 
+    void calibrateFromPriorityList(const QString& instId);
+
     class LookupHooks;
     class EntryScreenHooks;
+    class PriorityHooks;
     class ListHooks;
     class OptionsHooks;
 
@@ -169,6 +179,8 @@ private:
     std::unique_ptr<EntryScreenHooks> entryHooks_;
     std::unique_ptr<ListHooks> listHooks_;
     std::unique_ptr<OptionsHooks> optionsHooks_;
+    std::unique_ptr<PriorityHooks> priorityHooks_;
+    QPointer<PriorityForm> priority_;
     std::unique_ptr<StartScreen> start_;
     std::shared_ptr<EntryLogic> entryLogic_;
     QPointer<EntryForm> entryForm_;

@@ -6,6 +6,7 @@
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/results/instruments/ResDbase.h"
 #include "calibration-run/run-flow/forms/EntryForm.h"
+#include "calibration-run/run-flow/forms/PriorityForm.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/run-flow/options/CalOptions.h"
 #include "calibration-run/run-flow/phase/RunFlow.h"
@@ -24,6 +25,7 @@ class RunFlow::LookupHooks : public StartFlowHooks {
 public:
     explicit LookupHooks(RunFlow& flow) : flow_(flow) {}
     void showEntryForm() override { flow_.showEntryForm(); }
+    void buildPriorityLists(int kind) override { flow_.BuildPriorityLists(kind); }
     void closeIdEntry() override {
         // The entry screen that the lookup opened takes over the focus.
         if (flow_.entryForm_ && flow_.entryForm_->isVisible())
@@ -51,6 +53,7 @@ public:
     void setMenuState(const QString& word) override { flow_.setMenuState(word); }
     void showStartScreen() override { flow_.entryToStartScreen(); }
     void showIdEntry() override { flow_.entryBackToIdEntry(); }
+    void buildPriorityLists() override { flow_.BuildPriorityLists(1); }
     void popupProcSearchMenu() override { flow_.popupSearchMenu(); }
     void loadExistingCertificate(const QString& /*certNo*/) override { flow_.fillKnownUnit(); }
     int searchProcedures() override { return flow_.searchForEntryScreen(); }
@@ -66,6 +69,17 @@ private:
 
 // The procedure list's calls: back to the entry screen, the search menu, the unit chosen from
 // a list of units, and what follows the choice of a procedure.
+// The priority list's commands.
+class RunFlow::PriorityHooks : public PriorityForm::Hooks {
+public:
+    explicit PriorityHooks(RunFlow& flow) : flow_(flow) {}
+    void calibrate(const QString& instId) override { flow_.calibrateFromPriorityList(instId); }
+    void refresh() override { flow_.BuildPriorityLists(1); }
+
+private:
+    RunFlow& flow_;
+};
+
 class RunFlow::ListHooks : public SelProcForm::Hooks, public ProcedureChoiceHooks {
 public:
     explicit ListHooks(RunFlow& flow) : flow_(flow) {}

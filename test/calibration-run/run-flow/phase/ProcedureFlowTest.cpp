@@ -380,9 +380,9 @@ TEST_F(ProcedureFlowTest, WindowsAreClosedByTheirOwnersHandles) {
         flow().closeWindow(WindowKind::IDEntry);
         flush();
     }
-    // The set-up phase owns none of the run's other windows.
-    for (WindowKind other :
-         {WindowKind::PriorityForm, WindowKind::STATFORM, WindowKind::EndForm, WindowKind::SetCert})
+    // The priority list is the set-up phase's too; it owns none of the run's other windows.
+    EXPECT_TRUE(flow().closeWindow(WindowKind::PriorityForm));
+    for (WindowKind other : {WindowKind::STATFORM, WindowKind::EndForm, WindowKind::SetCert})
         EXPECT_FALSE(flow().closeWindow(other)) << windowName(other).toStdString();
 
     // Calibrate from the menu while a procedure list is open: the list closes, the lookup shows.

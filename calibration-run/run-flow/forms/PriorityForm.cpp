@@ -1,0 +1,231 @@
+#include "calibration-run/run-flow/forms/PriorityForm.h"
+
+#include "common/files/FileLayer.h"
+#include "common/gui/Twips.h"
+#include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace runval {
+
+namespace {
+
+constexpr int twips(int t) {
+    return t / common::kTwipsPerPixel;
+}
+
+// A label written one letter under the other, beside a list.
+QLabel* verticalLabel(const QString& text, QWidget* parent) {
+    QString stacked;
+    for (const QChar c : text)
+        stacked += c == QLatin1Char(' ') ? QStringLiteral("\n") : QString(c) + QLatin1Char('\n');
+    auto* label = new QLabel(stacked.trimmed(), parent);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+PriorityForm::PriorityForm(Hooks& hooks, common::DialogService& dialogs, const PriorityTexts& texts,
+                           QString photoFolder, QWidget* parent)
+    : QWidget(parent), hooks_(hooks), dialogs_(dialogs), texts_(texts), photoFolder_(std::move(photoFolder)) {
+    setObjectName(QStringLiteral("PriorityForm"));
+    setWindowTitle(texts_.caption);
+    setFixedSize(twips(10815), twips(6645));
+
+    QFont fixed(QStringLiteral("Courier New"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    fixed.setPointSizeF(8.25);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setHorizontalSpacing(4);
+    // The headers stand over the line's columns of 19, 29, 6, 13 and 16 characters; the job
+    // number's header takes what is left of the list's width.
+    auto* headers = new QWidget(this);
+    auto* headerRow = new QHBoxLayout(headers);
+    headerRow->setContentsMargins(QFontMetrics(fixed).horizontalAdvance(QLatin1Char(' ')) / 2 + 2, 0, 0, 0);
+    headerRow->setSpacing(0);
+    const int columns[5] = {19, 29, 6, 13, 16};
+    const int charWidth = QFontMetrics(fixed).horizontalAdvance(QLatin1Char('0'));
+    QFont headerFont = font();
+    headerFont.setPointSizeF(7.5);
+    for (int i = 0; i < 6; ++i) {
+        auto* header = new QPushButton(texts_.headers.value(i).trimmed(), headers);
+        header->setObjectName(QStringLiteral("HeadPanel%1").arg(i));
+        header->setFont(headerFont);
+        header->setFlat(true);
+        header->setFocusPolicy(Qt::NoFocus);
+        header->setStyleSheet(QStringLiteral("text-align: left; padding: 0px; border: none;"));
+        if (i < 5)
+            header->setFixedWidth(columns[i] * charWidth);
+        else
+            header->setMinimumWidth(0);
+        if (i == 2) {
+            header->setCursor(Qt::PointingHandCursor);
+            header->setToolTip(texts_.legendTitle);
+            connect(header, &QPushButton::clicked, this, &PriorityForm::showStatusLegend);
+        }
+        headerRow->addWidget(header, i == 5 ? 1 : 0);
+    }
+    grid->addWidget(headers, 0, 1);
+
+    overdue_ = new QListWidget(this);
+    overdue_->setObjectName(QStringLiteral("PInstList"));
+    due_ = new QListWidget(this);
+    due_->setObjectName(QStringLiteral("InstList"));
+    for (QListWidget* list : {overdue_, due_}) {
+        list->setFont(fixed);
+        list->setUniformItemSizes(true);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
+        list->setMouseTracking(true);
+        connect(list, &QListWidget::itemClicked, this, &PriorityForm::lineClicked);
+        connect(list, &QListWidget::itemDoubleClicked, this, [this] { calibrateSelected(); });
+    }
+    overdue_->setStyleSheet(QStringLiteral("color: red;"));
+    auto* overdueLabel = verticalLabel(texts_.overdue, this);
+    overdueLabel->setObjectName(QStringLiteral("Label1"));
+    auto* dueLabel = verticalLabel(texts_.due, this);
+    dueLabel->setObjectName(QStringLiteral("Label2"));
+    overdueLabel->setFixedWidth(14);
+    dueLabel->setFixedWidth(14);
+    grid->addWidget(overdueLabel, 1, 0);
+    grid->addWidget(overdue_, 1, 1);
+    grid->addWidget(dueLabel, 2, 0);
+    grid->addWidget(due_, 2, 1);
+
+    auto* bottom = new QHBoxLayout;
+    imagePanel_ = new QWidget(this);
+    imagePanel_->setObjectName(QStringLiteral("ImagePanel"));
+    auto* imageLayout = new QVBoxLayout(imagePanel_);
+    imageLayout->setContentsMargins(0, 0, 0, 0);
+    image_ = new QLabel(imagePanel_);
+    image_->setObjectName(QStringLiteral("InstImage"));
+    image_->setScaledContents(true);
+    image_->installEventFilter(this);
+    image_->setMouseTracking(true);
+    imageLayout->addWidget(image_);
+    enlargePhoto(false);
+    bottom->addWidget(imagePanel_);
+    bottom->addStretch();
+    const auto button = [this, bottom](const char* name, const QString& caption, auto slot) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        connect(b, &QPushButton::clicked, this, slot);
+        bottom->addWidget(b, 0, Qt::AlignBottom);
+        return b;
+    };
+    button("CalBut", texts_.calibrate, [this] { calibrateSelected(); });
+    button("RefBut", texts_.refresh,
+           [this] { common::guard(u"PriorityForm RefBut", [this] { hooks_.refresh(); }); });
+    button("CanBut", texts_.cancel, [this] { close(); });
+    grid->addLayout(bottom, 3, 0, 1, 2);
+    grid->setRowStretch(1, 1);
+    grid->setRowStretch(2, 1);
+}
+
+void PriorityForm::showLists(const PriorityLists& lists) {
+    overdue_->clear();
+    due_->clear();
+    overdue_->addItems(lists.overdue);
+    due_->addItems(lists.due);
+    if (overdue_->count() > 0) {
+        overdue_->setCurrentRow(0);
+        lineClicked(overdue_->item(0));
+    } else {
+        FindPic(QString());
+    }
+}
+
+bool PriorityForm::hasPicture() const {
+    return !image_->pixmap().isNull();
+}
+
+void PriorityForm::FindPic(const QString& model) {
+    // The model's text names the file: only a plain file name inside the photo folder.
+    if (!model.isEmpty() && !photoFolder_.trimmed().isEmpty() &&
+        common::files::usableAsFileName(model + QStringLiteral(".bmp"))) {
+        if (const auto file = common::files::resolve(photoFolder_, model + QStringLiteral(".bmp"))) {
+            QPixmap picture(*file);
+            if (!picture.isNull()) {
+                image_->setPixmap(picture);
+                return;
+            }
+        }
+    }
+    image_->clear();
+}
+
+void PriorityForm::enlargePhoto(bool large) {
+    if (large && !hasPicture())
+        return;
+    imagePanel_->setFixedSize(large ? QSize(twips(4500), twips(3600)) : QSize(twips(1800), twips(1200)));
+}
+
+bool PriorityForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+        if (watched == image_)
+            enlargePhoto(true);
+        else
+            enlargePhoto(false);
+    }
+    // Focus on one list clears the selection of the other.
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == overdue_)
+            due_->clearSelection();
+        else if (watched == due_)
+            overdue_->clearSelection();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PriorityForm::lineClicked(QListWidgetItem* item) {
+    if (!item)
+        return;
+    QListWidget* other = item->listWidget() == overdue_ ? due_ : overdue_;
+    other->clearSelection();
+    FindPic(priorityLineModel(item->text()));
+}
+
+QString PriorityForm::selectedLine() const {
+    for (QListWidget* list : {overdue_, due_}) {
+        const auto items = list->selectedItems();
+        if (!items.isEmpty())
+            return items.front()->text();
+    }
+    return {};
+}
+
+void PriorityForm::calibrateSelected() {
+    const QString line = selectedLine();
+    if (line.isEmpty()) {
+        dialogs_.show(QString(), texts_.selectInstrument, common::MsgIcon::Information);
+        return;
+    }
+    const QString instId = priorityLineInstId(line);
+    common::guard(
+        u"PriorityForm CalBut", [&] { hooks_.calibrate(instId); },
+        [this](const common::CaughtError& error) {
+            dialogs_.show(QStringLiteral("Priority Calibration Error"), error.message,
+                          common::MsgIcon::Exclamation);
+        });
+}
+
+void PriorityForm::showStatusLegend() {
+    dialogs_.show(texts_.legendTitle, texts_.legend, common::MsgIcon::Information);
+}
+
+} // namespace runval

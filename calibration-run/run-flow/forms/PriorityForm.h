@@ -1,0 +1,67 @@
+#pragma once
+// PriorityForm "Instrument Calibration Priority List": the overdue units (red, most overdue
+// first) above the units still within their turnaround (soonest first), the photo of the
+// selected model, and the command that starts the selected unit's calibration.
+
+#include "calibration-run/run-flow/start/PriorityLists.h"
+
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace common {
+class DialogService;
+}
+
+namespace runval {
+
+class PriorityForm : public QWidget {
+    Q_OBJECT
+public:
+    // What the screen's commands do in the set-up phase.
+    class Hooks {
+    public:
+        virtual ~Hooks() = default;
+        // Starts the calibration of the unit with that system ID.
+        virtual void calibrate(const QString& /*instId*/) {}
+        // Rebuilds the list of active jobs.
+        virtual void refresh() {}
+    };
+
+    PriorityForm(Hooks& hooks, common::DialogService& dialogs, const PriorityTexts& texts,
+                 QString photoFolder, QWidget* parent = nullptr);
+
+    // Fills both lists; the first overdue line is selected (with its photo).
+    void showLists(const PriorityLists& lists);
+    // The model's photo (<PhotoFolder>/<model>.bmp), or none.
+    void FindPic(const QString& model);
+    bool hasPicture() const;
+
+    QListWidget* overdueList() const { return overdue_; }
+    QListWidget* dueList() const { return due_; }
+
+    void calibrateSelected();
+    void showStatusLegend();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString selectedLine() const;
+    void lineClicked(QListWidgetItem* item);
+    void enlargePhoto(bool large);
+
+    Hooks& hooks_;
+    common::DialogService& dialogs_;
+    PriorityTexts texts_;
+    QString photoFolder_;
+    QListWidget* overdue_ = nullptr;
+    QListWidget* due_ = nullptr;
+    QWidget* imagePanel_ = nullptr;
+    QLabel* image_ = nullptr;
+};
+
+} // namespace runval

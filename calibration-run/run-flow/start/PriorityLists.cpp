@@ -1,0 +1,268 @@
+#include "calibration-run/run-flow/start/PriorityLists.h"
+
+#include "common/lang/LanguageTable.h"
+#include "common/text/EngValue.h"
+
+#include <algorithm>
+#include <QHash>
+
+namespace runval {
+
+namespace {
+
+// The first five characters of the days, "]" and five blanks.
+QString bracket(int days) {
+    return (QString::number(days) + QStringLiteral("]     ")).left(5);
+}
+
+} // namespace
+
+QStringList priorityStatuses(PriorityKind kind) {
+    switch (kind) {
+    case PriorityKind::ActiveJobs:
+    case PriorityKind::Customer:
+        return {QStringLiteral("E"), QStringLiteral("I")};
+    case PriorityKind::AwaitingCalibration:
+        return QStringList{QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G"),
+                           QStringLiteral("H"), QStringLiteral("I"), QStringLiteral("J"),
+                           QStringLiteral("K"), QStringLiteral("L"), QStringLiteral("T")};
+    case PriorityKind::AwaitingRepair:
+        return {QStringLiteral("K"), QStringLiteral("L")};
+    case PriorityKind::AwaitingQuote:
+        return {QStringLiteral("F")};
+    }
+    return {};
+}
+
+QString priorityCategoryText(PriorityKind kind, const QString& pattern) {
+    const QString cr = QStringLiteral("\r");
+    const QString e = QStringLiteral("* Status Code E : Received - Awaiting Calibration");
+    const QString f = QStringLiteral("* Status Code F : Received - Awaiting Quote");
+    const QString i = QStringLiteral("* Status Code I : Before Cal. Done - Awaiting After Adj.");
+    const QString k = QStringLiteral("* Status Code K : Sent For Repair (OEM)");
+    const QString l = QStringLiteral("* Status Code L : Sent For Repair (Internal)");
+    switch (kind) {
+    case PriorityKind::ActiveJobs:
+        return e + cr + i;
+    case PriorityKind::AwaitingCalibration:
+        return e + cr + f + cr + QStringLiteral("* Status Code G : Received - Awaiting Info / Order") + cr +
+               QStringLiteral("* Status Code H : Arrived Damaged") + cr + i + cr + k + cr + l + cr;
+    case PriorityKind::AwaitingRepair:
+        return k + cr + l + cr;
+    case PriorityKind::AwaitingQuote:
+        return f;
+    case PriorityKind::Customer:
+        return QStringLiteral("* All Instruments For Customer '") + pattern + QLatin1Char('\'');
+    }
+    return {};
+}
+
+QString priorityStatusLegend() {
+    const QString dashes(55, QLatin1Char('-'));
+    const QStringList lines{QStringLiteral("Status Code Definitions"),
+                            dashes,
+                            QStringLiteral("A : With customer"),
+                            QStringLiteral("B : Requested"),
+                            QStringLiteral("C : Overdue"),
+                            QStringLiteral("D : Lost / Dead"),
+                            QStringLiteral("E : Received - awaiting cal."),
+                            QStringLiteral("F : Received - awaiting quote"),
+                            QStringLiteral("G : Received - awaiting info. / order"),
+                            QStringLiteral("H : Arrived damaged"),
+                            QStringLiteral("I  : Before cal. done- awaiting adj."),
+                            QStringLiteral("J  : B.E.R."),
+                            QStringLiteral("K : Sent for repair (OEM)"),
+                            QStringLiteral("L  : Sent for repair (Internal)"),
+                            QStringLiteral("M : Cal. done - awaiting paperwork"),
+                            QStringLiteral("N : In despatch"),
+                            QStringLiteral("O : Requested (Posted)"),
+                            QStringLiteral("P : Overdue (Posted)"),
+                            dashes,
+                            QStringLiteral("Q : Under Construction"),
+                            QStringLiteral("R : Allocated to Customer"),
+                            QStringLiteral("S : In Stock"),
+                            QStringLiteral("T : Awaiting Parts")};
+    return lines.join(QLatin1Char('\r'));
+}
+
+void PriorityTexts::InitLang(const QString& languageDatabasePath, const QString& languageName) {
+    *this = PriorityTexts();
+    const auto lang =
+        common::lang::LanguageTable::load(languageDatabasePath, languageName, QStringLiteral("RVScreen 15"));
+    if (!lang.loaded())
+        return;
+    english = false;
+    lang.apply({{&cancel, "Cancel"},
+                {&refresh, "Refresh List"},
+                {&calibrate, "Calibrate Instrument"},
+                {&headers[0], "Date of Receipt"},
+                {&headers[1], "Customer Name"},
+                {&headers[2], "Status"},
+                {&headers[3], "Model Number"},
+                {&headers[4], "Serial Number"},
+                {&headers[5], "Job Number"},
+                {&caption, "Instrument Calibration Priority List"},
+                {&overdue, "OVERDUE"},
+                {&due, "DUE"},
+                {&selectInstrument, "SelectInstrumentMsg"},
+                {&legendTitle, "StatusTitle"}});
+    // The legend: its heading, then each letter with its text; I, J and L take two blanks.
+    const QString dashes(55, QLatin1Char('-'));
+    QStringList lines{lang.text(QStringLiteral("StatusCodes"), QString()), dashes};
+    for (char letter = 'A'; letter <= 'T'; ++letter) {
+        if (letter == 'Q')
+            lines << dashes;
+        const QString field =
+            letter == 'T' ? QStringLiteral("Statust") : QStringLiteral("Status") + QLatin1Char(letter);
+        const QString text = lang.text(field, QString());
+        const bool wide = letter == 'I' || letter == 'J' || letter == 'L';
+        lines << QString(QLatin1Char(letter)) + (wide ? QStringLiteral("  : ") : QStringLiteral(" : ")) +
+                     text;
+    }
+    legend = lines.join(QLatin1Char('\r')) + QLatin1Char('\r');
+}
+
+std::optional<int> priorityDueDays(const QString& receiptDate, std::optional<int> duration,
+                                   const QDate& today) {
+    const QDate received = common::text::ParseShortDate(receiptDate.trimmed());
+    if (!received.isValid())
+        return std::nullopt;
+    return static_cast<int>(today.daysTo(received.addDays(duration.value_or(0))));
+}
+
+namespace {
+
+// Appends `text` cut to `width` and blank-padded to it.
+void appendPadded(QString& line, QStringView text, qsizetype width) {
+    const qsizetype start = line.size();
+    line.append(text.left(width));
+    line.resize(start + width, QLatin1Char(' '));
+}
+
+QStringView trimmedRightView(const std::optional<QString>& text) {
+    if (!text)
+        return {};
+    QStringView v(*text);
+    while (!v.isEmpty() && v.back() == QLatin1Char(' '))
+        v.chop(1);
+    return v;
+}
+
+// The days as the line shows them: the first five characters of the number.
+int shownDays(int days) {
+    const QString digits = QString::number(days < 0 ? -days : days);
+    return digits.size() <= 5 ? (days < 0 ? -days : days) : digits.left(5).toInt();
+}
+
+} // namespace
+
+// Columns: 1-10 date of receipt; 11-12 " ["; 13-19 due days ("n]" padded) or "OD" and the
+// overdue days; 20-48 customer; 49-54 status; 55-67 model; then serial number and job number;
+// the last 20 the system ID.
+QString priorityLine(const common::repositories::PriorityUnit& unit, int dueDays) {
+    QString line;
+    line.reserve(150);
+    appendPadded(line, unit.Rec_Date ? QStringView(*unit.Rec_Date) : QStringView(), 10);
+    line += QStringLiteral(" [");
+    if (dueDays >= 0) {
+        line += bracket(dueDays);
+        line += QStringLiteral("  ");
+    } else {
+        line += QStringLiteral("OD");
+        line += bracket(-dueDays);
+    }
+    const QStringView customer = trimmedRightView(unit.Cust_Name);
+    if (customer.size() > 18) {
+        appendPadded(line, customer, 25);
+        line += QStringLiteral(" >  ");
+    } else {
+        appendPadded(line, customer, 26);
+        line += QStringLiteral("   ");
+    }
+    line += QStringLiteral("  ");
+    line += trimmedRightView(unit.Status);
+    line += QStringLiteral("   ");
+    const QStringView model = trimmedRightView(unit.Model_no);
+    if (model.size() > 15) {
+        line += model.left(11);
+        line += QStringLiteral("> ");
+    } else {
+        appendPadded(line, model, 12);
+        line += QLatin1Char(' ');
+    }
+    const QStringView serial = trimmedRightView(unit.Serial_no);
+    if (serial.size() > 10) {
+        line += serial.left(9);
+        line += QStringLiteral(" >    ");
+    } else {
+        appendPadded(line, serial, 16);
+    }
+    const QString job = unit.Job_no.value_or(QString()).trimmed();
+    if (job.size() > 10) {
+        line += QStringView(job).left(9);
+        line += QStringLiteral(" >      ");
+    } else {
+        appendPadded(line, job, 18);
+    }
+    appendPadded(line, unit.Inst_ID.trimmed(), 20);
+    return line;
+}
+
+QString priorityLineInstId(const QString& line) {
+    return line.right(20).trimmed();
+}
+QString priorityLineModel(const QString& line) {
+    return line.mid(54, 12).trimmed();
+}
+bool priorityLineOverdue(const QString& line) {
+    return line.mid(12, 2) == QLatin1String("OD");
+}
+int priorityLineDays(const QString& line) {
+    return static_cast<int>(
+        common::text::LeadingNumberValue(priorityLineOverdue(line) ? line.mid(14, 5) : line.mid(12, 5)));
+}
+
+PriorityLists buildPriorityLists(const std::vector<common::repositories::PriorityUnit>& units,
+                                 const QDate& today) {
+    // The screen inserts each line in turn: an overdue one below the last line overdue by
+    // more days (so above those overdue by as many), a due one above the first line due in
+    // more days (so below those due in as many). Sorting gives the same order at once: due
+    // lines by their days, ties in listing order; overdue lines by their days, most first,
+    // ties in the reverse of the listing order. The days are those the line shows.
+    struct Entry {
+        int days;
+        QString line;
+    };
+    std::vector<Entry> overdue;
+    std::vector<Entry> due;
+    PriorityLists lists;
+    // Units received on one day share their date text: it is read once.
+    QHash<QString, QDate> dates;
+    for (const auto& unit : units) {
+        const QString received = unit.Rec_Date.value_or(QString()).trimmed();
+        auto known = dates.constFind(received);
+        if (known == dates.cend())
+            known = dates.insert(received, common::text::ParseShortDate(received));
+        std::optional<int> days;
+        if (known->isValid())
+            days = static_cast<int>(today.daysTo(known->addDays(unit.Cal_Duration.value_or(0))));
+        if (!days) {
+            lists.unreadableDates << unit.Inst_ID.trimmed();
+            continue;
+        }
+        (*days < 0 ? overdue : due).push_back({shownDays(*days), priorityLine(unit, *days)});
+    }
+    std::reverse(overdue.begin(), overdue.end());
+    std::stable_sort(overdue.begin(), overdue.end(),
+                     [](const Entry& a, const Entry& b) { return a.days > b.days; });
+    std::stable_sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) { return a.days < b.days; });
+    lists.overdue.reserve(qsizetype(overdue.size()));
+    for (Entry& e : overdue)
+        lists.overdue << std::move(e.line);
+    lists.due.reserve(qsizetype(due.size()));
+    for (Entry& e : due)
+        lists.due << std::move(e.line);
+    return lists;
+}
+
+} // namespace runval

@@ -1,0 +1,125 @@
+#include "calibration-run/run-flow/start/PriorityLists.h"
+
+#include <gtest/gtest.h>
+
+using common::repositories::PriorityUnit;
+using namespace runval;
+
+namespace {
+
+PriorityUnit unitOf(const QString& id, const QString& customer = QStringLiteral("Acme"),
+                    const QString& model = QStringLiteral("34401A"),
+                    const QString& serial = QStringLiteral("SN1"),
+                    const QString& job = QStringLiteral("J1")) {
+    PriorityUnit u;
+    u.Inst_ID = id;
+    u.Status = QStringLiteral("E");
+    u.Cust_Name = customer;
+    u.Model_no = model;
+    u.Serial_no = serial;
+    u.Rec_Date = QStringLiteral("01/03/2026");
+    u.Job_no = job;
+    return u;
+}
+
+} // namespace
+
+TEST(PriorityLists, LineColumnsAndWidths) {
+    struct Case {
+        const char* what;
+        PriorityUnit unit;
+        int days;
+        QString expected;
+    } cases[] = {
+        {"due today", unitOf("U1"), 0,
+         "01/03/2026 [0]     Acme                           E   34401A       SN1             J1              "
+         "  U1      "
+         "            "},
+        {"overdue by one", unitOf("U1"), -1,
+         "01/03/2026 [OD1]   Acme                           E   34401A       SN1             J1              "
+         "  U1      "
+         "            "},
+        {"long numbers", unitOf("U1"), 1234567,
+         "01/03/2026 [12345  Acme                           E   34401A       SN1             J1              "
+         "  U1      "
+         "            "},
+        {"customer of 19", unitOf("U1", "Nineteen characters"), 3,
+         "01/03/2026 [3]     Nineteen characters       >    E   34401A       SN1             J1              "
+         "  U1      "
+         "            "},
+        {"customer of 26", unitOf("U1", "Twenty-six characters long"), 3,
+         "01/03/2026 [3]     Twenty-six characters lon >    E   34401A       SN1             J1              "
+         "  U1      "
+         "            "},
+        {"long model, serial and job",
+         unitOf("U1", "Acme", "ModelNumberSixteen", "Serial12345", "Job12345678"), 3,
+         "01/03/2026 [3]     Acme                           E   ModelNumber> Serial123 >    Job123456 >      "
+         "U1      "
+         "            "},
+    };
+    for (const auto& c : cases) {
+        const QString line = priorityLine(c.unit, c.days);
+        EXPECT_EQ(line, c.expected) << c.what;
+        EXPECT_EQ(priorityLineInstId(line), QStringLiteral("U1")) << c.what;
+        EXPECT_EQ(line.right(20).size(), 20) << c.what;
+        EXPECT_EQ(priorityLineOverdue(line), c.days < 0) << c.what;
+    }
+    EXPECT_EQ(priorityLineModel(priorityLine(unitOf("U1", "Acme", "ModelNumberSixteen"), 0)),
+              QStringLiteral("ModelNumber>")); // its photo is then not found
+    EXPECT_EQ(priorityLineDays(priorityLine(unitOf("U1"), -12)), 12);
+    EXPECT_EQ(priorityLineDays(priorityLine(unitOf("U1"), 7)), 7);
+}
+
+TEST(PriorityLists, OverdueFirstByMostDaysDueBySoonestTiesAsTheScreenPutsThem) {
+    const QDate today(2026, 3, 20);
+    std::vector<PriorityUnit> units;
+    // Received on 1 March with turnarounds: overdue 5, 12, 12 days; due 0, 3, 3 days.
+    const struct {
+        const char* id;
+        int duration;
+    } rows[] = {{"A5", 14}, {"B12", 7}, {"C12", 7}, {"D0", 19}, {"E3", 22}, {"F3", 22}};
+    for (const auto& r : rows) {
+        PriorityUnit u = unitOf(QString::fromLatin1(r.id));
+        u.Cal_Duration = r.duration;
+        units.push_back(u);
+    }
+    PriorityUnit bad = unitOf(QStringLiteral("X"));
+    bad.Rec_Date = QStringLiteral("soon");
+    units.push_back(bad);
+    const PriorityLists lists = buildPriorityLists(units, today);
+    QStringList overdue, due;
+    for (const QString& line : lists.overdue)
+        overdue << priorityLineInstId(line);
+    for (const QString& line : lists.due)
+        due << priorityLineInstId(line);
+    EXPECT_EQ(overdue, (QStringList{"C12", "B12", "A5"}));
+    EXPECT_EQ(due, (QStringList{"D0", "E3", "F3"}));
+    EXPECT_EQ(lists.unreadableDates, QStringList{"X"});
+}
+
+TEST(PriorityLists, DueDaysKindsCategoriesAndLegend) {
+    const QDate today(2026, 3, 20);
+    EXPECT_EQ(priorityDueDays(QStringLiteral("20/03/2026"), std::nullopt, today), 0);
+    EXPECT_EQ(priorityDueDays(QStringLiteral("19/03/2026"), std::nullopt, today), -1);
+    EXPECT_EQ(priorityDueDays(QStringLiteral("10/03/2026"), 14, today), 4);
+    EXPECT_FALSE(priorityDueDays(QStringLiteral(""), 1, today));
+
+    EXPECT_EQ(priorityStatuses(PriorityKind::ActiveJobs), (QStringList{"E", "I"}));
+    EXPECT_EQ(priorityStatuses(PriorityKind::AwaitingCalibration).join(""), QStringLiteral("EFGHIJKLT"));
+    EXPECT_EQ(priorityStatuses(PriorityKind::AwaitingRepair), (QStringList{"K", "L"}));
+    EXPECT_EQ(priorityStatuses(PriorityKind::AwaitingQuote), QStringList{"F"});
+    EXPECT_EQ(priorityStatuses(PriorityKind::Customer), (QStringList{"E", "I"}));
+
+    EXPECT_EQ(priorityCategoryText(PriorityKind::AwaitingQuote),
+              QStringLiteral("* Status Code F : Received - Awaiting Quote"));
+    EXPECT_EQ(priorityCategoryText(PriorityKind::Customer, QStringLiteral("Ac*")),
+              QStringLiteral("* All Instruments For Customer 'Ac*'"));
+    EXPECT_TRUE(priorityCategoryText(PriorityKind::AwaitingRepair).endsWith(QStringLiteral("(Internal)\r")));
+    EXPECT_EQ(priorityCategoryText(PriorityKind::AwaitingCalibration).count(QLatin1Char('\r')), 7);
+
+    const QStringList legend = priorityStatusLegend().split(QLatin1Char('\r'));
+    ASSERT_EQ(legend.size(), 23);
+    EXPECT_EQ(legend[1], QString(55, QLatin1Char('-')));
+    EXPECT_EQ(legend[10], QStringLiteral("I  : Before cal. done- awaiting adj."));
+    EXPECT_EQ(legend[22], QStringLiteral("T : Awaiting Parts"));
+}
