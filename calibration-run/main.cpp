@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     runval::IdentFormHostServices windowServices{dialogs, clock, processes, sounds};
     windowServices.ports = &ports;
     windowServices.dio = &dio;
+    windowServices.drivers = &standards;
     runval::IdentFormHost mainWindow(run, windowServices, [] { QCoreApplication::exit(0); });
     runval::Startup startup(run, {dialogs, clock, processes, sounds, ports, &dio}, mainWindow, standards,
                             QDir::currentPath());

@@ -7,6 +7,7 @@
 #include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
+#include "calibration-run/testing/phase/RunScreenHooks.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 #include "calibration-run/uncertainty/forms/TraceForm.h"
 #include "common/gui/LoginForm.h"
@@ -66,8 +67,16 @@ void IdentFormHost::load() {
         sensors_ = std::make_unique<CardSensors>(*services_.dio);
         flow.sensors = sensors_.get();
     }
-    testing_ = std::make_unique<TestingPhase>(run_, TestingServices{services_.dialogs, services_.clock},
-                                              form_.get());
+    TestingServices testing{services_.dialogs, services_.clock};
+    testing.drivers = services_.drivers;
+    if (services_.ports) {
+        screenHooks_ = std::make_unique<RunScreenHooks>(
+            RunScreenParts{run_, *services_.ports, services_.dialogs, services_.clock, services_.sounds,
+                           services_.processes, services_.dio});
+        screenHooks_->setWindowParent(form_.get());
+        testing.screenHooks = screenHooks_.get();
+    }
+    testing_ = std::make_unique<TestingPhase>(run_, testing, form_.get());
     endOfRun_ = std::make_unique<EndOfRunPhase>(run_);
     flow_ = std::make_unique<RunFlow>(run_, flow, form_.get(), *testing_);
     testing_->handOverTo(endOfRun_.get());

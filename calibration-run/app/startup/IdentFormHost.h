@@ -34,6 +34,8 @@ namespace dio {
 class DioCardHost;
 }
 class EnvironmentSensors;
+class RunScreenHooks;
+class StandardDrivers;
 
 struct IdentFormHostServices {
     common::DialogService& dialogs;
@@ -48,6 +50,8 @@ struct IdentFormHostServices {
     Ports* ports = nullptr;
     // The digital I/O card, whose 5051 reads the entry screen's room sensors; none: no sensors.
     dio::DioCardHost* dio = nullptr;
+    // The laboratory's drivers, which the test screens drive; none: nothing is driven.
+    StandardDrivers* drivers = nullptr;
 };
 
 class IdentFormHost : public MainWindowHost, public ProgramCommands {
@@ -83,6 +87,7 @@ private:
     std::unique_ptr<TestingPhase> testing_;
     std::unique_ptr<EndOfRunPhase> endOfRun_;
     std::unique_ptr<EnvironmentSensors> sensors_;
+    std::unique_ptr<RunScreenHooks> screenHooks_;
     std::unique_ptr<RunFlow> flow_;
 };
 

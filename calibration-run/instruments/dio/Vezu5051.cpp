@@ -609,6 +609,30 @@ void Vezu5051::Rest5051(common::schema::TestKind kind, bool outputOk, const std:
     }
 }
 
+bool Vezu5051::outputTripped() {
+    const int row = state_.Range5051;
+    if (row < 1 || row > 12)
+        return false;
+    return (card_.readC() & (row <= 7 ? 4 : 8)) == 0;
+}
+
+void Vezu5051::OperateTrip5051(const QString& uut5051Term, bool allLatches) {
+    const int row = std::clamp(state_.Range5051, 1, kOutputRows5051);
+    DioDacWrite(0, true);
+    card_.writeLatch(1, tables_.LatchTable5051[row][1] & 223);
+    card_.writeLatch(6, tables_.LatchTable5051[row][6] | 1);
+    pause(0.3);
+    const bool alternative = alternativeTerminals(row, uut5051Term);
+    for (int i = 0; i <= (allLatches ? 13 : 10); ++i) {
+        if (i == 5)
+            continue;
+        int byte = tables_.LatchTable5051[row][i];
+        if (alternative && (i == 8 || i == 10))
+            byte = (byte | 32) & ~64;
+        card_.writeLatch(i, byte, true);
+    }
+}
+
 void Vezu5051::Zero5051Output() {
     const int row = state_.Cal5051Range;
     if (highVoltageRow(row)) {

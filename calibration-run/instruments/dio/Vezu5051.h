@@ -112,6 +112,12 @@ public:
     // `nominalNumber` becomes the row's frequency when it was snapped.
     void Select5051Frequency(QString& text, const QString& valuePattern, double* nominalNumber = nullptr);
     void Zero5051Output();
+    // The operate-error input of the output's range (rows up to 7: DC, 8 to 12: AC; other
+    // rows are not watched): true when it reads 0, the output having tripped.
+    bool outputTripped();
+    // After a trip: the DAC to zero, the output relays open, a pause, then the range's latches
+    // again (0 to 10, or 0 to 13 when `allLatches`), with the terminal set of the test.
+    void OperateTrip5051(const QString& uut5051Term, bool allLatches);
     // The 5051's part of making the standards safe after a test of `kind`: a sourcing test
     // ramps a high voltage down (unless the output has tripped, `outputOk` false), rests the
     // DAC and sets 0 V twice; the oscilloscope option is switched off; then the range

@@ -1,6 +1,7 @@
 #include "calibration-run/testing/phase/TestingPhase.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/testing/forms/IdentFormRunWindow.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
@@ -65,7 +66,7 @@ class TestingPhase::Screens : public TestScreens, public MulFormHost {
 public:
     Screens(TestingPhase& phase, const TestingServices& services)
         : phase_(phase), dialogs_(services.dialogs), calibrator_(services.calibrator),
-          hooks_(services.screenHooks ? services.screenHooks : &noHooks_) {}
+          drivers_(services.drivers), hooks_(services.screenHooks ? services.screenHooks : &noHooks_) {}
     ~Screens() override { closeScreen(); }
 
     void ShowReview() override {
@@ -88,8 +89,8 @@ public:
             autoSave();
     }
     void SetStandardsSafe() override {
-        if (calibrator_)
-            common::guard(u"makeSafe", [&] { calibrator_->makeSafe(); });
+        if (StandardDriver* calibrator = calibratorDriver())
+            common::guard(u"makeSafe", [&] { calibrator->makeSafe(); });
     }
     void CloseProcedure() override {
         closeScreen();
@@ -125,10 +126,17 @@ private:
         logic_.reset();
     }
     void startReadback();
+    // The calibrator's driver: the one given, else the laboratory's for the calibrator role.
+    StandardDriver* calibratorDriver() const {
+        if (calibrator_ || !drivers_)
+            return calibrator_;
+        return &drivers_->driver(StandardRole::Calibrator);
+    }
 
     TestingPhase& phase_;
     common::DialogService& dialogs_;
     StandardDriver* calibrator_;
+    StandardDrivers* drivers_;
     ScreenHooks noHooks_;
     ScreenHooks* hooks_;
     // Shared with a running readback loop, which keeps it alive until it returns.
@@ -151,7 +159,7 @@ void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
         phase_.sequencer_->TestAction(QStringLiteral("P"));
         return;
     }
-    logic_ = std::make_shared<MulFormLogic>(run, dialogs_, *hooks_, calibrator_);
+    logic_ = std::make_shared<MulFormLogic>(run, dialogs_, *hooks_, calibratorDriver());
     if (!logic_->load()) {
         logic_.reset();
         return;

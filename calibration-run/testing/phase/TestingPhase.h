@@ -39,6 +39,8 @@ public:
 class ScreenHooks;
 class StandardDriver;
 
+class StandardDrivers;
+
 struct TestingServices {
     common::DialogService& dialogs;
     common::Clock& clock;
@@ -46,6 +48,9 @@ struct TestingServices {
     // and uncertainty budget of the screens (none: they do nothing).
     StandardDriver* calibrator = nullptr;
     ScreenHooks* screenHooks = nullptr;
+    // The laboratory's drivers by role: the calibrator's is taken when a screen opens (used
+    // when `calibrator` is none).
+    StandardDrivers* drivers = nullptr;
 };
 
 class TestingPhase : public RunCommands {

@@ -1,6 +1,7 @@
 #include "calibration-run/testing/screens-forms/MulForm.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "common/services/ErrorPolicy.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace runval {
@@ -192,6 +194,39 @@ void MulForm::showTest(const QString& caption, const QString& title, const QStri
         adjust_->setFocus();
     else
         manEnt_->setFocus();
+    start5051Watches();
+}
+
+void MulForm::start5051Watches() {
+    const ScreenHooks::Watches5051 watches = logic_.watches5051();
+    if (watches.operateError) {
+        if (!opError_) {
+            opError_ = new QTimer(this);
+            opError_->setObjectName(QStringLiteral("OpError"));
+            opError_->setInterval(20);
+            connect(opError_, &QTimer::timeout, this, [this] {
+                // A trip holds until the next test: the watch stops and the entry closes.
+                bool tripped = false;
+                common::guard(u"MulForm OpError", [&] { tripped = logic_.check5051Output(); });
+                if (tripped) {
+                    opError_->stop();
+                    entBut_->setEnabled(false);
+                }
+            });
+        }
+        opError_->start();
+    }
+    if (watches.minuteZero) {
+        if (!tenTimer_) {
+            tenTimer_ = new QTimer(this);
+            tenTimer_->setObjectName(QStringLiteral("TenTimer"));
+            tenTimer_->setSingleShot(true);
+            tenTimer_->setInterval(60000);
+            connect(tenTimer_, &QTimer::timeout, this,
+                    [this] { common::guard(u"MulForm TenTimer", [this] { logic_.zero5051Output(); }); });
+        }
+        tenTimer_->start();
+    }
 }
 
 void MulForm::setLimitTexts(const QString& plus, const QString& uncertainty) {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QTimer;
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -55,6 +57,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void start5051Watches();
     void entryChanged(const QString& text);
     void adjustMoved(int value);
     void refresh();
@@ -88,6 +91,8 @@ private:
     int currentIndex_ = 0;
     bool scrollGuard_ = false;
     bool leaving_ = false;
+    QTimer* opError_ = nullptr;  // the 5051's operate-error watch
+    QTimer* tenTimer_ = nullptr; // the 5051's one-minute zero
 };
 
 } // namespace runval

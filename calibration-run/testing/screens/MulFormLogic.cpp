@@ -103,6 +103,12 @@ MulFormLogic::MulFormLogic(RunContext& run, common::DialogService& dialogs, Scre
                            StandardDriver* calibrator)
     : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(calibrator) {}
 
+ScreenHooks::Watches5051 MulFormLogic::watches5051() const {
+    if (!run_.CurrentTest.ModelCode.startsWith(QLatin1String("505")))
+        return {};
+    return hooks_.watches5051();
+}
+
 bool MulFormLogic::load() {
     auto& t = run_.CurrentTest;
     auto& s = run_.Screen;
@@ -165,6 +171,16 @@ bool MulFormLogic::load() {
     s.LowerTolerance = text::ParseEngValue(t.MinusLimitText, lowerUnit);
     if (!std::isfinite(s.UpperTolerance))
         s.UpperTolerance = 0;
+    // A test without a fixed uncertainty gets its own from the budget (not with the demo
+    // standards, which have none).
+    if (t.UncertaintyText.trimmed().isEmpty() &&
+        t.ModelCode.left(3).compare(QLatin1String("DEM"), Qt::CaseInsensitive) != 0) {
+        QString computed;
+        common::guard(u"CalcTestUncertainty",
+                      [&] { computed = hooks_.CalcTestUncertainty(QString(), false); });
+        if (!computed.isEmpty())
+            t.UncertaintyText = computed;
+    }
     s.UncertaintyHalfWidth = UncertaintyHalfWidth(t.UncertaintyText, s.ToleranceUnit, s.UpperTolerance);
     if (adjusted) {
         s.PerSpec = 0;

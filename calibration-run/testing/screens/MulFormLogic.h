@@ -5,6 +5,7 @@
 // builds the live line of the test list.
 
 #include "calibration-run/testing/screens/Judging.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 
 #include <QString>
@@ -21,7 +22,6 @@ class DialogService;
 namespace runval {
 
 struct RunContext;
-class ScreenHooks;
 class StandardDriver;
 
 enum class InputMethod { Keyboard, Ieee, Dev, IncDec };
@@ -58,6 +58,12 @@ public:
     // Sets the output and the screen values of the current test. False when the before
     // commands were stopped: the screen closes at once.
     bool load();
+
+    // The 5051's watches for this test (none unless its standard is the 5051).
+    ScreenHooks::Watches5051 watches5051() const;
+    // One look at the 5051's output: true when it tripped (the output is then at rest).
+    bool check5051Output() { return hooks_.check5051Output(); }
+    void zero5051Output() { hooks_.zero5051Output(); }
 
     InputMethod method() const { return method_; }
     const QString& nominalBoxText() const { return nominalBox_; }

@@ -24,8 +24,23 @@ public:
     virtual ExternalReading RunExternalControlProgram(const QString& /*functionWord*/) { return {}; }
     // The unit's external adjustment program: "repeat", a test number, or empty.
     virtual QString RunExternalCalProgram(const QString& /*function*/) { return {}; }
-    // The test's uncertainty from its budget, with the noise text; shows the breakdown when asked.
-    virtual void CalcTestUncertainty(const QString& /*noise*/, bool /*showBreakdown*/) {}
+    // The test's uncertainty from its budget, with the noise text; shows the breakdown when
+    // asked. The result as the uncertainty box shows it; empty when there is none.
+    virtual QString CalcTestUncertainty(const QString& /*noise*/, bool /*showBreakdown*/) { return {}; }
+
+    // The 5051's watches on the calibrator screen: the operate-error watch (every 20 ms) and
+    // the one-minute zero of its 20 A ranges.
+    struct Watches5051 {
+        bool operateError = false;
+        bool minuteZero = false;
+    };
+    virtual Watches5051 watches5051() { return {}; }
+    // One look at the 5051's output: true when it has tripped; its output is then at rest.
+    virtual bool check5051Output() { return false; }
+    // The one-minute zero: the 5051's output at its calibrated zero.
+    virtual void zero5051Output() {}
+    // Hides the main window's UUT program items (the screens call it as they unload).
+    virtual void HideUutProgramMenus() {}
 };
 
 } // namespace runval

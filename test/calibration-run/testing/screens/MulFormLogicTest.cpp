@@ -33,8 +33,18 @@ public:
         if (stop)
             run_.StopRequest = true;
     }
+    QString CalcTestUncertainty(const QString& noise, bool showBreakdown) override {
+        ++budgets;
+        EXPECT_TRUE(noise.isEmpty());
+        EXPECT_FALSE(showBreakdown);
+        return budgetResult;
+    }
+    Watches5051 watches5051() override { return watches; }
     bool stop = false;
     std::vector<bool> calls;
+    int budgets = 0;
+    QString budgetResult;
+    Watches5051 watches;
 
 private:
     runval::RunContext& run_;
@@ -87,6 +97,44 @@ TEST_F(MulFormLogicTest, LoadingSetsTheOutputAndTheScreenValues) {
     EXPECT_EQ(run.RunResults.row(1)[runval::ResultRow::APV_Swap], "0");
     EXPECT_FALSE(l.hasReading());
     EXPECT_EQ(l.promptText(), "Enter value displayed on meter (without units).");
+}
+
+TEST_F(MulFormLogicTest, ATestWithoutAFixedUncertaintyTakesItsBudgets) {
+    hooks.budgetResult = "1.2mV";
+    load("KB");
+    EXPECT_EQ(hooks.budgets, 1);
+    EXPECT_EQ(run.CurrentTest.UncertaintyText, "1.2mV");
+    EXPECT_DOUBLE_EQ(run.Screen.UncertaintyHalfWidth, runval::UncertaintyHalfWidth("1.2mV", "mV", 0.02));
+
+    // A fixed uncertainty stays; the demo standards ask for none; a budget without a result
+    // leaves the box as it was.
+    struct Case {
+        const char* fixed;
+        const char* model;
+        const char* result;
+        int asked;
+        const char* shown;
+    } cases[] = {{"5mV", "8400", "1.2mV", 0, "5mV"}, {"", "DEMO", "1.2mV", 0, ""}, {"", "8400", "", 1, ""}};
+    for (const auto& c : cases) {
+        hooks.budgets = 0;
+        hooks.budgetResult = c.result;
+        run.CurrentTest.UncertaintyText = c.fixed;
+        run.CurrentTest.ModelCode = c.model;
+        load("KB");
+        EXPECT_EQ(hooks.budgets, c.asked) << c.model << " " << c.fixed;
+        EXPECT_EQ(run.CurrentTest.UncertaintyText, c.shown) << c.model << " " << c.fixed;
+    }
+}
+
+TEST_F(MulFormLogicTest, OnlyAFiveOhFiveOneTestHasTheFiveOhFiveOneWatches) {
+    hooks.watches = {true, true};
+    for (const auto& [model, watched] :
+         {std::pair{"5051", true}, std::pair{"8400", false}, std::pair{"DEMO", false}}) {
+        run.CurrentTest.ModelCode = model;
+        const auto w = load("KB").watches5051();
+        EXPECT_EQ(w.operateError, watched) << model;
+        EXPECT_EQ(w.minuteZero, watched) << model;
+    }
 }
 
 TEST_F(MulFormLogicTest, TheDemoAndNoneRolesDriveNothing) {

@@ -1,0 +1,110 @@
+#include "calibration-run/testing/phase/RunScreenHooks.h"
+
+#include "calibration-run/context/OpenedProcedure.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/dio/DioCardHost.h"
+#include "calibration-run/uncertainty/budget/Budget.h"
+#include "calibration-run/uncertainty/forms/UncCalcForm.h"
+#include "common/services/SoundService.h"
+
+namespace runval {
+
+RunScreenHooks::RunScreenHooks(const RunScreenParts& parts)
+    : parts_(parts), formulas_(parts.run),
+      scripts_(ScriptParts{parts.run, parts.ports, parts.dialogs, parts.clock, parts.sounds, parts.processes,
+                           formulas_, screens_}) {}
+
+RunScreenHooks::~RunScreenHooks() = default;
+
+const common::repositories::TestInformation* RunScreenHooks::currentRecord() const {
+    const auto& procedure = parts_.run.ProcDb;
+    const int n = parts_.run.TestNumber;
+    if (!procedure || n < 1 || n > static_cast<int>(procedure->TEST_INFORMATION.size()))
+        return nullptr;
+    return &procedure->TEST_INFORMATION[static_cast<size_t>(n - 1)];
+}
+
+void RunScreenHooks::RunTestCommands(bool before) {
+    QString script;
+    if (const auto* record = currentRecord())
+        script = (before ? record->Pre_Com : record->Post_Com).value_or(QString());
+    scripts_.RunTestCommands(before, script);
+}
+
+void RunScreenHooks::RunCommandScript(const QString& script) {
+    scripts_.RunCommandScript(script);
+}
+
+ScreenHooks::ExternalReading RunScreenHooks::RunExternalControlProgram(const QString& functionWord) {
+    parts_.run.Scripts.ExternalReadingText.clear();
+    const ExternalProgramResult result = scripts_.RunExternalControlProgram(functionWord, QString());
+    return ExternalReading{result.answer, result.repeat, result.jumpTest};
+}
+
+QString RunScreenHooks::RunExternalCalProgram(const QString& function) {
+    parts_.run.Scripts.ExternalReadingText.clear();
+    const ExternalProgramResult result = scripts_.RunExternalCalProgram(function, QString());
+    if (result.repeat)
+        return QStringLiteral("repeat");
+    if (result.jumpTest > 0)
+        return QString::number(result.jumpTest);
+    return {};
+}
+
+uncertainty::UncertaintyCalculator& RunScreenHooks::calculator() {
+    // The standards' files are read once per procedure run.
+    const void* procedure = parts_.run.ProcDb.get();
+    if (!calculator_ || calculatorProcedure_ != procedure) {
+        const ProgramPaths& p = parts_.run.Paths;
+        calculator_ = std::make_unique<uncertainty::UncertaintyCalculator>(
+            *parts_.run.Databases,
+            uncertainty::BudgetFolders{p.DataPath, p.ResultsPath, p.UncertaintiesFolder,
+                                       p.UncertaintyTemplatesFolder},
+            parts_.dialogs);
+        calculatorProcedure_ = procedure;
+    }
+    calculator_->setUnitModel(parts_.run.Unit.CurModelNo);
+    return *calculator_;
+}
+
+QString RunScreenHooks::CalcTestUncertainty(const QString& noise, bool showBreakdown) {
+    const auto* record = currentRecord();
+    if (!record)
+        return {};
+    const double nominal = parts_.run.Screen.ScreenNominalValue;
+    if (!showBreakdown)
+        return calculator().CalcTestUncertainty(*record, nominal, noise).resultText;
+    QString shown;
+    ShowUncertaintyBudget(
+        calculator(), *record, nominal, noise, uncCalcContext(parts_.run, parts_.dialogs, parts_.processes),
+        [&shown](const uncertainty::Budget& budget) { shown = budget.resultText; }, parent_);
+    return shown;
+}
+
+ScreenHooks::Watches5051 RunScreenHooks::watches5051() {
+    if (!parts_.dio || !parts_.dio->unit())
+        return {};
+    const int row = parts_.dio->unit()->state().Range5051;
+    return Watches5051{row < 25, row == 18 || row == 24};
+}
+
+bool RunScreenHooks::check5051Output() {
+    dio::Vezu5051* unit = parts_.dio ? parts_.dio->unit() : nullptr;
+    if (!unit || !unit->outputTripped())
+        return false;
+    parts_.run.Instruments.Output5051Ok = false;
+    unit->OperateTrip5051(parts_.run.Uut5051Term, parts_.run.Instruments.Model5051Variant != 1);
+    parts_.sounds.beep();
+    return true;
+}
+
+void RunScreenHooks::zero5051Output() {
+    if (dio::Vezu5051* unit = parts_.dio ? parts_.dio->unit() : nullptr)
+        unit->DioDacWrite(0, false);
+}
+
+void RunScreenHooks::HideUutProgramMenus() {
+    scripts_.HideUutProgramMenus();
+}
+
+} // namespace runval

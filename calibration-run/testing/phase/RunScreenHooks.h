@@ -1,0 +1,66 @@
+#pragma once
+// The test screens' routines of other parts of the program, joined for a run: the command
+// scripts and external programs (scripts/), the uncertainty budget (uncertainty/budget and
+// its window) and the 5051's watches on the digital I/O card.
+
+#include "calibration-run/scripts/CommandScripts.h"
+#include "calibration-run/testing/screens/RunFormulaContext.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "common/repositories/Records.h"
+
+#include <memory>
+
+class QWidget;
+
+namespace runval {
+
+namespace dio {
+class DioCardHost;
+}
+namespace uncertainty {
+class UncertaintyCalculator;
+}
+
+struct RunScreenParts {
+    RunContext& run;
+    Ports& ports;
+    common::DialogService& dialogs;
+    common::Clock& clock;
+    common::SoundService& sounds;
+    common::ProcessService& processes;
+    dio::DioCardHost* dio = nullptr; // none: no 5051
+};
+
+class RunScreenHooks final : public ScreenHooks {
+public:
+    explicit RunScreenHooks(const RunScreenParts& parts);
+    ~RunScreenHooks() override;
+
+    // The window the budget's window opens over.
+    void setWindowParent(QWidget* parent) { parent_ = parent; }
+
+    void RunTestCommands(bool before) override;
+    void RunCommandScript(const QString& script) override;
+    ExternalReading RunExternalControlProgram(const QString& functionWord) override;
+    QString RunExternalCalProgram(const QString& function) override;
+    QString CalcTestUncertainty(const QString& noise, bool showBreakdown) override;
+    Watches5051 watches5051() override;
+    bool check5051Output() override;
+    void zero5051Output() override;
+    void HideUutProgramMenus() override;
+
+private:
+    // The current test's stored record; nullptr when no procedure is open.
+    const common::repositories::TestInformation* currentRecord() const;
+    uncertainty::UncertaintyCalculator& calculator();
+
+    RunScreenParts parts_;
+    RunFormulaContext formulas_;
+    ScriptScreens screens_;
+    CommandScripts scripts_;
+    std::unique_ptr<uncertainty::UncertaintyCalculator> calculator_;
+    const void* calculatorProcedure_ = nullptr; // the procedure the cached files belong to
+    QWidget* parent_ = nullptr;
+};
+
+} // namespace runval

@@ -1,0 +1,54 @@
+#include "calibration-run/testing/screens/RunFormulaContext.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/uncertainty/standards/Standards.h"
+
+namespace runval {
+
+RunFormulaContext::RunFormulaContext(RunContext& run) : run_(run), cells_(run) {}
+
+int RunFormulaContext::testCount() const {
+    return run_.TestCount;
+}
+int RunFormulaContext::testNumber() const {
+    return run_.TestNumber;
+}
+int RunFormulaContext::testSection() const {
+    return run_.TestSection;
+}
+int RunFormulaContext::calSection() const {
+    return run_.CalSection;
+}
+QString RunFormulaContext::scriptCf() const {
+    return run_.Scripts.ScriptCf;
+}
+double RunFormulaContext::readingValue() const {
+    return run_.Screen.ReadingValue;
+}
+double RunFormulaContext::screenNominalValue() const {
+    return run_.Screen.ScreenNominalValue;
+}
+QString RunFormulaContext::passiveStandard(int entry) const {
+    return run_.Instruments.PassiveStandards.value(entry);
+}
+bool RunFormulaContext::currentTestFourWire() const {
+    return run_.CurrentTest.FourWire;
+}
+double RunFormulaContext::calibratorFirmware() const {
+    return run_.Instruments.CalibratorFirmware;
+}
+QString RunFormulaContext::standardValueText(int slot) {
+    return StandardsRegister(run_).SelectStandard(slot, false);
+}
+
+int RunFormulaContext::Cells::rowCount() const {
+    return run_.RunResults.rowCount();
+}
+
+QString RunFormulaContext::Cells::cell(int row, int column) const {
+    if (!run_.RunResults.hasRow(row) || column < 1 || column > ResultRow::ColumnCount)
+        return {};
+    return run_.RunResults.row(row)[column];
+}
+
+} // namespace runval

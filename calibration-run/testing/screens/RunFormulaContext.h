@@ -1,0 +1,43 @@
+#pragma once
+// The test formula's view of the run: the results table, the screen values, the scripts'
+// CF register and the laboratory's standards.
+
+#include "calibration-run/maths/TestFormula.h"
+
+namespace runval {
+
+struct RunContext;
+
+class RunFormulaContext final : public FormulaContext {
+public:
+    explicit RunFormulaContext(RunContext& run);
+
+    int testCount() const override;
+    int testNumber() const override;
+    int testSection() const override;
+    int calSection() const override;
+    const ResultsCells& runResults() const override { return cells_; }
+    QString scriptCf() const override;
+    double readingValue() const override;
+    double screenNominalValue() const override;
+    QString passiveStandard(int entry) const override;
+    bool currentTestFourWire() const override;
+    double calibratorFirmware() const override;
+    QString standardValueText(int slot) override;
+
+private:
+    class Cells final : public ResultsCells {
+    public:
+        explicit Cells(const RunContext& run) : run_(run) {}
+        int rowCount() const override;
+        QString cell(int row, int column) const override;
+
+    private:
+        const RunContext& run_;
+    };
+
+    RunContext& run_;
+    Cells cells_;
+};
+
+} // namespace runval
