@@ -13,6 +13,7 @@
 #include "common/gui/LoginForm.h"
 #include "common/services/Clock.h"
 
+#include <QProgressBar>
 #include <stdexcept>
 
 namespace runval {
@@ -66,6 +67,19 @@ void IdentFormHost::load() {
     if (services_.dio) {
         sensors_ = std::make_unique<CardSensors>(*services_.dio);
         flow.sensors = sensors_.get();
+        flow.init5051 = [this] {
+            dio::DioCardHost& card = *services_.dio;
+            if (!card.present())
+                return;
+            form_->setStatusText(QStringLiteral("Initialising 5051"));
+            card.trimAtRunStart([this](int value) {
+                if (QProgressBar* bar = form_->progBar())
+                    bar->setValue(value);
+            });
+            form_->setStatusText(QString());
+            if (QProgressBar* bar = form_->progBar())
+                bar->setValue(0);
+        };
     }
     TestingServices testing{services_.dialogs, services_.clock};
     testing.drivers = services_.drivers;

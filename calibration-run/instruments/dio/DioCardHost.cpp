@@ -38,6 +38,20 @@ bool DioCardHost::outputOk(bool ac) {
     return (card_->readC() & (ac ? 8 : 4)) != 0;
 }
 
+void DioCardHost::trimAtRunStart(const std::function<void(int)>& progress) {
+    if (!unit_)
+        return;
+    const auto report = [&](int value) {
+        if (progress)
+            progress(value);
+    };
+    report(30);
+    unit_->DioZeroFineSearch();
+    report(60);
+    unit_->DioGainFineSearch();
+    report(100);
+}
+
 std::optional<double> DioCardHost::readSensorVolts(bool temperature) {
     if (!unit_)
         return std::nullopt;

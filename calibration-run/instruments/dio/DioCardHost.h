@@ -36,6 +36,10 @@ public:
     // has tripped. A card that is absent reports no trip.
     bool outputOk(bool ac);
 
+    // At the start of each run: the 5051's fine zero and gain trims, with the progress 30, 60
+    // and 100. Nothing while the card is absent.
+    void trimAtRunStart(const std::function<void(int)>& progress = {});
+
     // The room sensors through the 5051's meter: 2 V DC, the sensor's input (233 temperature,
     // 232 humidity), one reading in volts; nullopt when the card is absent or gives no number.
     std::optional<double> readSensorVolts(bool temperature);

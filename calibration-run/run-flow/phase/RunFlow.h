@@ -14,6 +14,7 @@
 
 #include <array>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QPointer>
@@ -61,6 +62,8 @@ struct RunFlowServices {
     TraceUncPresenter* traceUnc = nullptr;
     // The room sensors of the entry screen; none: the screen reads none.
     EnvironmentSensors* sensors = nullptr;
+    // The 5051's trims at the start of a run; empty: none.
+    std::function<void()> init5051 = {};
 };
 
 class RunFlow : public StartCommands,

@@ -54,6 +54,10 @@ public:
     void showStartScreen() override { flow_.entryToStartScreen(); }
     void showIdEntry() override { flow_.entryBackToIdEntry(); }
     void buildPriorityLists() override { flow_.BuildPriorityLists(1); }
+    void init5051() override {
+        if (flow_.services_.init5051)
+            flow_.services_.init5051();
+    }
     void popupProcSearchMenu() override { flow_.popupSearchMenu(); }
     void loadExistingCertificate(const QString& /*certNo*/) override { flow_.fillKnownUnit(); }
     int searchProcedures() override { return flow_.searchForEntryScreen(); }

@@ -129,3 +129,21 @@ TEST(Vezu5051Driver, TheRegistryGivesTheFiveOhFiveOneItsDriverInEachRole) {
          {runval::StandardRole::Meter, runval::StandardRole::Calibrator, runval::StandardRole::OscCal})
         EXPECT_EQ(registry.routine(role, QStringLiteral("5051")), QStringLiteral("Init5051"));
 }
+
+TEST(DioCardHost, EachRunStartsWithTheFineTrims) {
+    SimHost h;
+    h.files.write();
+    std::vector<int> progress;
+    h.host.trimAtRunStart([&](int p) { progress.push_back(p); }); // no card: nothing
+    EXPECT_TRUE(progress.empty());
+    ASSERT_TRUE(h.host.open(768, h.files.programs()));
+    runval::dio::Files5051(h.files.programs()).load(h.host.unit()->tables());
+    h.host.unit()->state().DacOffset = 990;
+    h.host.unit()->state().DacGainTrim = 435000;
+    h.sim->target = [](int input) { return input == 227 ? 1000L : 435010L; };
+    h.host.trimAtRunStart([&](int p) { progress.push_back(p); });
+    EXPECT_EQ(progress, (std::vector<int>{30, 60, 100}));
+    EXPECT_FLOAT_EQ(h.host.unit()->state().DacOffset, 1000);
+    EXPECT_FLOAT_EQ(h.host.unit()->state().DacGainTrim, 435010);
+    EXPECT_TRUE(h.sound.calls().empty()); // both balanced within their steps
+}
