@@ -44,6 +44,8 @@ LAYERS = {
         ("testing/screens-forms", 11, "ui"),
         ("testing/forms", 11, "ui"),
         ("testing/phase", 12, "ui"),
+        ("end-of-run/save", 12.4),
+        ("end-of-run/forms", 12.7, "ui"),
         ("end-of-run", 13, "ui"),
         ("run-flow/start", 14),
         ("run-flow/procedure", 15),

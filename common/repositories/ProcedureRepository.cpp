@@ -89,4 +89,20 @@ Result<ProcedureModel> ProcedureRepository::load(const QString& procName) {
     });
 }
 
+Status ProcedureRepository::stampUse(const QString& procName, const QString& date) {
+    const auto path = file(procName);
+    if (!path)
+        return Error::noCurrentRecord();
+    return guarded<Done>([&]() -> Status {
+        Database& db = connections_.openPath(*path, mode_);
+        auto st =
+            db.prepare(QStringLiteral("UPDATE INSTRUMENT_INFORMATION SET \"SPARE(5)\" = :d WHERE rowid = "
+                                      "(SELECT rowid FROM INSTRUMENT_INFORMATION ORDER BY rowid LIMIT 1)"));
+        st.bind(QStringLiteral("d"), date).exec();
+        if (st.rowsAffected() == 0)
+            return Error::noCurrentRecord();
+        return done();
+    });
+}
+
 } // namespace common::repositories

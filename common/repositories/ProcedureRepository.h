@@ -46,6 +46,9 @@ public:
     // a table cannot be read (no INSTRUMENT_INFORMATION or TEST_INFORMATION table, a
     // damaged file).
     Result<ProcedureModel> load(const QString& procName);
+    // Writes `date` into SPARE(5) of the procedure's INSTRUMENT_INFORMATION row (when it last
+    // served a saved run). Needs a ReadWrite repository. NotFound when there is no file or no row.
+    Status stampUse(const QString& procName, const QString& date);
 
 private:
     Connections& connections_;

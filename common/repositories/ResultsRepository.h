@@ -2,16 +2,18 @@
 // The results database (ZynResDB.MDB) of the certificates folder: the unit records
 // (Instruments), the certificates (Calibrations), their result lines (Results) and the
 // additional data of a calibration (Additional Data), as today's callers read and write
-// them. The `Results` rows are written by the final save (not built yet); the certificate
-// utility reads them.
+// them. The final save of a run writes a whole certificate in one transaction
+// (saveCertificate); the certificate utility reads it.
 
 #include "common/repositories/Connections.h"
 #include "common/repositories/Records.h"
 #include "common/repositories/Result.h"
 
+#include <functional>
 #include <optional>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <vector>
 
 namespace common::repositories {
@@ -54,6 +56,53 @@ struct PriorityUnit {
     std::optional<int> Cal_Duration;
     Text Job_no;
 };
+
+// One field the final save sets: a text, a number or a bool (Yes/No), or Null (a null
+// QVariant).
+struct FieldValue {
+    QString field;
+    QVariant value;
+};
+using FieldValues = std::vector<FieldValue>;
+
+// A whole certificate as the final save of a run writes it.
+struct CertificateSave {
+    enum class Kind {
+        NewUnit,         // the unit's Instruments row is added (Inst_ID, No_Certs 1, `newUnit`)
+        KnownUnit,       // its No_Certs counted up; its last Calibrations row is completed when it
+                         // has no certificate number yet (a job opened for it), else a row is added
+        AddToCertificate // the Calibrations row and the stored Results rows of `certNo` are edited
+    };
+    Kind kind = Kind::NewUnit;
+    QString instId;
+    QString certNo;         // the certificate's number, as stored
+    FieldValues newUnit;    // NewUnit: the added Instruments row's other fields
+    FieldValues unitFields; // set in the unit's Instruments row
+    FieldValues calibration;
+    FieldValues addedRowOnly;         // set only in an added Calibrations row (the job comments)
+    QString reportName;               // Additional Data ReportName; empty: none
+    std::vector<FieldValues> results; // Results rows, Test_No 1..n in order
+};
+
+// What the save wrote: the certificate's Cal_Ref and whether its row was added.
+struct SavedCertificate {
+    int calRef = 0;
+    bool rowAdded = false;
+};
+
+// A value that does not fit its field: a text longer than `width`, or (width 0) a text in
+// a whole-number field that is no whole number.
+struct FieldMisfit {
+    QString table;
+    QString field;
+    QString value;
+    int width = 0;
+    bool operator==(const FieldMisfit&) const = default;
+};
+
+// The save's writers, in order: the test seam of saveCertificate.
+enum class SaveStep { Unit, Calibration, AdditionalData, Results, Commit };
+using SaveFaultHook = std::function<bool(SaveStep)>; // false: that step fails as the engine would
 
 class ResultsRepository {
 public:
@@ -114,6 +163,20 @@ public:
     // ---- Additional Data ----
     // CustMemo of the unit's last row by Cal_Ref (nullopt when Null). NotFound when none.
     Result<Text> lastCustMemo(const QString& instId);
+
+    // ---- The final save ----
+    // Writes the certificate whole in one transaction over Instruments, Calibrations,
+    // Additional Data and Results, every key bound, or nothing of it. Refused with `field`
+    // "Cert_No" and the box's text when another certificate already has the number (checked
+    // inside the transaction, so two benches cannot both take it; not for
+    // AddToCertificate); Refused with the field when a value does not fit (see misfits());
+    // NotFound when an edited row is missing; DatabaseError for anything else.
+    Result<SavedCertificate> saveCertificate(const CertificateSave& save);
+    // The values of `save` that do not fit their fields, by the fields the file declares.
+    Result<std::vector<FieldMisfit>> misfits(const CertificateSave& save);
+    // `save` with each misfit cut to its width (a whole-number field's left Null).
+    static CertificateSave fitted(CertificateSave save, const std::vector<FieldMisfit>& misfits);
+    static void setSaveFaultHook(SaveFaultHook hook); // empty: no faults
 
     const QString& folder() const { return folder_; }
 

@@ -3,7 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/windows/ProtForm.h"
-#include "calibration-run/end-of-run/EndOfRunPhase.h"
+#include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"

@@ -9,7 +9,7 @@
 // number, manufacturer and model stored with the unit.
 
 #include "calibration-run/core/menus/MenuCommands.h"
-#include "calibration-run/end-of-run/EndOfRunPhase.h"
+#include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 
 #include <array>

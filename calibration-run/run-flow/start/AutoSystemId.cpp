@@ -7,6 +7,7 @@
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
 #include "common/services/DialogService.h"
+#include "common/settings/NumberingFiles.h"
 
 namespace runval {
 
@@ -36,21 +37,8 @@ QString NextAlphaNumeric(const QString& last) {
     qsizetype lead = 0;
     while (lead < parts.digits.size() && isAsciiDigit(parts.digits[lead]))
         ++lead;
-    // Counted in decimal text so that no width overflows.
     QString number = parts.digits.left(lead);
-    if (number.isEmpty())
-        number = QStringLiteral("0");
-    int i = static_cast<int>(number.size()) - 1;
-    for (; i >= 0; --i) {
-        if (number[i] == QLatin1Char('9')) {
-            number[i] = QLatin1Char('0');
-        } else {
-            number[i] = QChar(number[i].unicode() + 1);
-            break;
-        }
-    }
-    if (i < 0)
-        number.prepend(QLatin1Char('1'));
+    number = common::settings::countUp(number.isEmpty() ? QStringLiteral("0") : number);
     while (number.size() > 1 && number.front() == QLatin1Char('0'))
         number.remove(0, 1);
     int width = static_cast<int>(parts.digits.size());
@@ -86,11 +74,10 @@ bool AutoSystemId::NextAutoSystemID() {
 }
 
 bool AutoSystemId::writeId(const QString& id) {
-    common::files::RecordFile file(autoNumPath(), kAutoNumRecordLength);
-    QString record = file.read(1);
-    record.replace(0, kAutoNumIdWidth, id.trimmed().left(kAutoNumIdWidth).leftJustified(kAutoNumIdWidth));
+    // Called under the numbering file's lock, which AssignAutoSystemID holds.
     QString error;
-    if (!file.write(record, 1, &error))
+    if (!common::settings::writeNumber(run_.Paths.ResultsPath, common::settings::SystemIdField, id.trimmed(),
+                                       &error, common::settings::Locking::AlreadyHeld))
         throw common::db::DbError(common::db::DbError::Kind::Sql, error);
     return true;
 }

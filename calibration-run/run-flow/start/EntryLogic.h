@@ -6,6 +6,8 @@
 
 #include "calibration-run/run-flow/start/CustomerList.h"
 
+#include "common/settings/LastCalData.h"
+
 #include <array>
 #include <optional>
 #include <QLocale>
@@ -68,19 +70,9 @@ struct EntryFields {
     int CertTypeCombo = -1; // list index, -1 none chosen
 };
 
-// One field of LastCalData.Txt (1-based first character, width).
-struct LastCalField {
-    int first, width;
-};
-namespace LastCalLayout {
-inline constexpr int RecordLength = 1322;
-inline constexpr LastCalField CustomerName{16, 40};
-inline constexpr LastCalField Address[4] = {{56, 80}, {136, 80}, {216, 80}, {296, 80}};
-inline constexpr LastCalField Serial{376, 20}, Manufacturer{396, 20}, Model{416, 20}, CustomerRef{436, 20};
-inline constexpr LastCalField Interval{456, 3}, RoomTemp{459, 5}, Humidity{464, 5}, MainsV{469, 5},
-    MainsF{474, 5};
-inline constexpr LastCalField ReceiptDate{479, 12}, CalDate{491, 12}, TestedBy{503, 20};
-} // namespace LastCalLayout
+// The fields of LastCalData.Txt (common/settings/LastCalData.h).
+using common::settings::LastCalField;
+namespace LastCalLayout = common::settings::LastCalLayout;
 
 // Texts of the entry screen (table [RVScreen 7] of the language database); English by
 // default, replaced field by field by InitLang.

@@ -4,7 +4,7 @@
 #include "RunFlowFixture.h"
 
 #include "calibration-run/context/OpenedProcedure.h"
-#include "calibration-run/end-of-run/EndOfRunPhase.h"
+#include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/run-flow/forms/CalOpt1.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/testing/phase/TestingPhase.h"

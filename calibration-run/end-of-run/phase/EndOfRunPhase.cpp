@@ -1,4 +1,4 @@
-#include "calibration-run/end-of-run/EndOfRunPhase.h"
+#include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 
 namespace runval {
 

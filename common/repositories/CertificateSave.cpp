@@ -1,0 +1,264 @@
+// The final save of a run: ResultsRepository::saveCertificate and its checks.
+
+#include "common/db/Statement.h"
+#include "common/repositories/ResultsRepository.h"
+#include "common/schema/Schema.h"
+
+#include <QHash>
+
+namespace common::repositories {
+
+using db::Database;
+using db::DbError;
+
+namespace {
+
+SaveFaultHook& saveFaultHook() {
+    static SaveFaultHook hook;
+    return hook;
+}
+
+void step(SaveStep s) {
+    if (saveFaultHook() && !saveFaultHook()(s))
+        throw DbError(DbError::Kind::Sql, QStringLiteral("Injected failure of save step %1").arg(int(s)));
+}
+
+const QString kInstruments = QStringLiteral("Instruments");
+const QString kCalibrations = QStringLiteral("Calibrations");
+const QString kAdditionalData = QStringLiteral("Additional Data");
+const QString kResults = QStringLiteral("Results");
+
+// "a = :v0, b = :v1" or "(a, b) VALUES (:v0, :v1)" over the fields, bound in order.
+QString assignments(const FieldValues& values) {
+    QStringList parts;
+    for (size_t i = 0; i < values.size(); ++i)
+        parts << schema::quoteName(values[i].field) + QStringLiteral(" = :v%1").arg(i);
+    return parts.join(QStringLiteral(", "));
+}
+
+void bindValues(db::Statement& st, const FieldValues& values) {
+    for (size_t i = 0; i < values.size(); ++i)
+        st.bind(QStringLiteral("v%1").arg(i), values[i].value);
+}
+
+// Sets `values` in the rows of `table` matching `where` (its own :k parameters bound by
+// `bindKeys`); nothing to set does nothing.
+template <class BindKeys>
+void update(Database& db, const QString& table, const FieldValues& values, const QString& where,
+            BindKeys&& bindKeys) {
+    if (values.empty())
+        return;
+    auto st = db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                             .arg(schema::quoteName(table), assignments(values), where));
+    bindValues(st, values);
+    bindKeys(st);
+    st.exec();
+}
+
+void insert(Database& db, const QString& table, const FieldValues& values) {
+    QStringList names, params;
+    for (size_t i = 0; i < values.size(); ++i) {
+        names << schema::quoteName(values[i].field);
+        params << QStringLiteral(":v%1").arg(i);
+    }
+    auto st = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(schema::quoteName(table), names.join(QStringLiteral(", ")),
+                                  params.join(QStringLiteral(", "))));
+    bindValues(st, values);
+    st.exec();
+}
+
+FieldValues joined(FieldValues keys, const FieldValues& more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+}
+
+bool isWholeNumberField(db::FieldType type) {
+    return type == db::FieldType::Byte || type == db::FieldType::Integer || type == db::FieldType::Long;
+}
+
+Error certificateExists() {
+    Error e;
+    e.kind = Failure::Refused;
+    e.dbKind = DbError::Kind::Constraint;
+    e.field = QStringLiteral("Cert_No");
+    e.message = QStringLiteral("This certificate number already exists, please enter a different number.");
+    return e;
+}
+
+} // namespace
+
+void ResultsRepository::setSaveFaultHook(SaveFaultHook hook) {
+    saveFaultHook() = std::move(hook);
+}
+
+Result<std::vector<FieldMisfit>> ResultsRepository::misfits(const CertificateSave& save) {
+    return guarded<std::vector<FieldMisfit>>([&] {
+        Database& db = open();
+        std::vector<FieldMisfit> out;
+        const auto check = [&](const QString& table, const FieldValues& values) {
+            QHash<QString, db::FieldInfo> declared;
+            for (const auto& f : db.fields(table))
+                declared.insert(f.name.toLower(), f);
+            for (const auto& v : values) {
+                if (v.value.isNull() || v.value.typeId() != QMetaType::QString)
+                    continue;
+                const auto found = declared.constFind(v.field.toLower());
+                if (found == declared.cend())
+                    continue;
+                const QString text = v.value.toString();
+                if (found->type == db::FieldType::Text && found->width > 0 && text.size() > found->width) {
+                    out.push_back({table, v.field, text, found->width});
+                } else if (isWholeNumberField(found->type)) {
+                    bool ok = false;
+                    text.trimmed().toLongLong(&ok);
+                    if (!ok)
+                        out.push_back({table, v.field, text, 0});
+                }
+            }
+        };
+        check(kInstruments, save.newUnit);
+        check(kInstruments, save.unitFields);
+        check(kCalibrations, save.calibration);
+        check(kCalibrations, save.addedRowOnly);
+        for (const auto& row : save.results)
+            check(kResults, row);
+        return out;
+    });
+}
+
+CertificateSave ResultsRepository::fitted(CertificateSave save, const std::vector<FieldMisfit>& misfits) {
+    const auto fit = [&](const QString& table, FieldValues& values) {
+        for (auto& v : values) {
+            for (const auto& m : misfits) {
+                if (m.table != table || m.field.compare(v.field, Qt::CaseInsensitive) != 0 ||
+                    v.value.isNull() || v.value.toString() != m.value)
+                    continue;
+                v.value = m.width > 0 ? QVariant(m.value.left(m.width)) : QVariant();
+            }
+        }
+    };
+    fit(kInstruments, save.newUnit);
+    fit(kInstruments, save.unitFields);
+    fit(kCalibrations, save.calibration);
+    fit(kCalibrations, save.addedRowOnly);
+    for (auto& row : save.results)
+        fit(kResults, row);
+    return save;
+}
+
+Result<SavedCertificate> ResultsRepository::saveCertificate(const CertificateSave& save) {
+    using Kind = CertificateSave::Kind;
+    return guarded<SavedCertificate>([&]() -> Result<SavedCertificate> {
+        Database& db = open();
+        auto t = db.transaction();
+        const QString id = save.instId;
+        const auto bindId = [&](db::Statement& st) { st.bind(QStringLiteral("id"), id); };
+
+        if (save.kind != Kind::AddToCertificate) {
+            auto st = db.prepare(QStringLiteral("SELECT 1 FROM Calibrations WHERE Cert_No = :c LIMIT 1"));
+            st.bind(QStringLiteral("c"), save.certNo).exec();
+            if (st.next())
+                return certificateExists();
+        }
+
+        // The unit's row.
+        step(SaveStep::Unit);
+        if (save.kind == Kind::NewUnit) {
+            insert(db, kInstruments,
+                   joined({{QStringLiteral("Inst_ID"), id}, {QStringLiteral("no_certs"), 1}}, save.newUnit));
+        } else if (save.kind == Kind::KnownUnit) {
+            auto st = db.prepare(QStringLiteral("UPDATE Instruments SET no_certs = COALESCE(no_certs, 0) + 1 "
+                                                "WHERE Inst_ID = :id"));
+            bindId(st);
+            st.exec();
+            if (st.rowsAffected() == 0)
+                return Error::noCurrentRecord();
+        }
+        update(db, kInstruments, save.unitFields, QStringLiteral("Inst_ID = :id"), bindId);
+
+        // The certificate's row: the one of the number, the job row it completes, or a new one.
+        step(SaveStep::Calibration);
+        SavedCertificate saved;
+        {
+            std::optional<int> editRef;
+            int lastRef = 0;
+            if (save.kind == Kind::AddToCertificate) {
+                auto st =
+                    db.prepare(QStringLiteral("SELECT Cal_Ref FROM Calibrations WHERE Inst_ID = :id AND "
+                                              "Cert_No = :c ORDER BY Cal_Ref LIMIT 1"));
+                st.bind(QStringLiteral("id"), id).bind(QStringLiteral("c"), save.certNo).exec();
+                if (!st.next())
+                    return Error::noCurrentRecord();
+                editRef = static_cast<int>(st.integer(0));
+                st.reset();
+            } else {
+                auto st = db.prepare(QStringLiteral("SELECT Cal_Ref, Cert_No FROM Calibrations WHERE Inst_ID "
+                                                    "= :id ORDER BY Cal_Ref DESC LIMIT 1"));
+                bindId(st);
+                st.exec();
+                if (st.next()) {
+                    lastRef = static_cast<int>(st.integer(0));
+                    if (save.kind == Kind::KnownUnit && st.text(1).isEmpty())
+                        editRef = lastRef;
+                }
+                st.reset();
+            }
+            if (editRef) {
+                saved.calRef = *editRef;
+                update(db, kCalibrations, save.calibration,
+                       QStringLiteral("Inst_ID = :id AND Cal_Ref = :ref"), [&](db::Statement& st) {
+                           st.bind(QStringLiteral("id"), id).bind(QStringLiteral("ref"), *editRef);
+                       });
+            } else {
+                saved.calRef = lastRef + 1;
+                saved.rowAdded = true;
+                insert(db, kCalibrations,
+                       joined(joined({{QStringLiteral("Cal_Ref"), saved.calRef},
+                                      {QStringLiteral("Inst_ID"), id}},
+                                     save.calibration),
+                              save.addedRowOnly));
+            }
+        }
+
+        step(SaveStep::AdditionalData);
+        if (saved.rowAdded) {
+            FieldValues row{{QStringLiteral("Inst_ID"), id}, {QStringLiteral("Cal_Ref"), saved.calRef}};
+            if (!save.reportName.isEmpty())
+                row.push_back({QStringLiteral("ReportName"), save.reportName});
+            insert(db, kAdditionalData, row);
+        } else if (!save.reportName.isEmpty()) {
+            update(db, kAdditionalData, {{QStringLiteral("ReportName"), save.reportName}},
+                   QStringLiteral("Inst_ID = :id AND Cal_Ref = :ref"), [&](db::Statement& st) {
+                       st.bind(QStringLiteral("id"), id).bind(QStringLiteral("ref"), saved.calRef);
+                   });
+        }
+
+        step(SaveStep::Results);
+        if (save.kind == Kind::AddToCertificate) {
+            // The stored lines in Test_No order take the run's lines by position; lines beyond
+            // them are not written.
+            std::vector<qint64> stored;
+            {
+                auto st = db.prepare(
+                    QStringLiteral("SELECT rowid FROM Results WHERE Inst_ID = :id AND Cert_No = :c "
+                                   "ORDER BY Test_No, rowid"));
+                st.bind(QStringLiteral("id"), id).bind(QStringLiteral("c"), save.certNo).exec();
+                while (st.next())
+                    stored.push_back(st.integer(0));
+            }
+            for (size_t i = 0; i < save.results.size() && i < stored.size(); ++i)
+                update(db, kResults, save.results[i], QStringLiteral("rowid = :row"),
+                       [&](db::Statement& st) { st.bind(QStringLiteral("row"), stored[i]); });
+        } else {
+            for (const auto& row : save.results)
+                insert(db, kResults, row);
+        }
+
+        step(SaveStep::Commit);
+        t.commit();
+        return saved;
+    });
+}
+
+} // namespace common::repositories
