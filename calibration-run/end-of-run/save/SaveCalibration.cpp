@@ -1,0 +1,246 @@
+#include "calibration-run/end-of-run/save/SaveCalibration.h"
+
+#include "calibration-run/context/OpenedProcedure.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/core/menus/MenuStates.h"
+#include "calibration-run/uncertainty/standards/SetupRegister.h"
+#include "common/repositories/ProcedureRepository.h"
+#include "common/repositories/ResultsRepository.h"
+#include "common/repositories/SetupRepository.h"
+#include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
+#include "common/settings/LastCalData.h"
+#include "common/settings/NumberingFiles.h"
+
+#include <QLocale>
+
+namespace runval {
+
+namespace {
+const QChar CR = QLatin1Char('\r');
+
+QString misfitLine(const common::repositories::FieldMisfit& m) {
+    if (m.width == 0)
+        return QStringLiteral("%1.%2: \"%3\" is not a whole number").arg(m.table, m.field, m.value);
+    return QStringLiteral("%1.%2: %3 characters, the field holds %4")
+        .arg(m.table, m.field)
+        .arg(m.value.size())
+        .arg(m.width);
+}
+} // namespace
+
+PrintHandOver printPresets(const common::settings::ProgramOptions& options, const QString& instId,
+                           const QString& certNo) {
+    PrintHandOver out;
+    out.instId = instId;
+    out.certNo = certNo;
+    out.labels = options.OptPrintChoice != 1;
+    out.certificates = options.OptPrintChoice != 2;
+    if (options.OptCopies >= 1 && options.OptCopies <= 3) {
+        out.copyOption = options.OptCopies - 1;
+        out.copies = options.OptCopies;
+    } else if (options.OptCopies > 3) {
+        out.copyOption = 3;
+        out.copies = options.OptCopies;
+    }
+    out.conformance = options.OptPrintCofC == 1;
+    return out;
+}
+
+void forgetRun(RunContext& run) {
+    run.ProcName.clear();
+    run.ProcDb.reset();
+    run.Unit.CurCertNo.clear();
+    run.Unit.CurReportName.clear();
+    run.EntryFormState = 0;
+    run.AddAfterAdjMode = false;
+    run.AutoIdUsed = false;
+    run.RunStandards = {};
+    run.UncertStatements.clear();
+}
+
+void returnCalibratorToLocal(const RunContext& run, SaveHooks& hooks, const QString& command) {
+    if (run.Roles.CalibratorModel == QLatin1String("8405") &&
+        run.Instruments.CalibratorFirmware >= 11.3f - 1e-4f)
+        hooks.calibratorCommand(command);
+}
+
+CalibrationSave::CalibrationSave(RunContext& run, common::DialogService& dialogs, SaveHooks& hooks)
+    : run_(run), dialogs_(dialogs), hooks_(hooks) {}
+
+SaveSources CalibrationSave::loadSources() {
+    SaveSources sources;
+    common::repositories::SetupRepository setup(*run_.Databases, run_.Paths.DataPath);
+    if (auto row = setup.initialize())
+        sources.setup = std::move(row).value();
+    SetupRegister reg(*run_.Databases, run_.Paths.DataPath, run_.Paths.ResultsPath);
+    sources.standards = buildStandardsList(reg, procedureStandardSlots(run_));
+    return sources;
+}
+
+bool CalibrationSave::numberRefused(const QString& title, const QString& text) {
+    hooks_.setBusy(false);
+    hooks_.hidePanel();
+    dialogs_.show(title, text, common::MsgIcon::Information);
+    return true;
+}
+
+SaveOutcome CalibrationSave::SaveCalibration(const QString& numberBox, bool boxEnabled) {
+    const SaveOutcome outcome = save(numberBox, boxEnabled);
+    returnCalibratorToLocal(run_, hooks_, QStringLiteral("S1/O0/R1/l"));
+    return outcome;
+}
+
+SaveOutcome CalibrationSave::save(const QString& numberBox, bool boxEnabled) {
+    using common::repositories::ResultsRepository;
+    hooks_.setBusy(true);
+    hooks_.showChecking();
+    ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
+    const QString number =
+        boxEnabled ? numberBox.trimmed().toUpper() : run_.Unit.CurCertNo.trimmed().toUpper();
+    if (boxEnabled) {
+        if (number.isEmpty()) {
+            numberRefused(QStringLiteral("Certificate Number Not Entered"),
+                          QStringLiteral("A certificate number must be entered."));
+            return SaveOutcome::NumberRefused;
+        }
+        const auto exists = results.certNoExists(number);
+        if (!exists) {
+            hooks_.setBusy(false);
+            hooks_.hidePanel();
+            dialogs_.show(kSaveErrorTitle,
+                          QStringLiteral("The following error was encountered while saving :") + CR +
+                              exists.error().message,
+                          common::MsgIcon::Exclamation);
+            return SaveOutcome::NotSaved;
+        }
+        if (exists.value()) {
+            numberRefused(
+                QStringLiteral("Certificate Number Exists"),
+                QStringLiteral("This certificate number already exists, please enter a different number."));
+            return SaveOutcome::NumberRefused;
+        }
+    }
+    hooks_.numberAccepted();
+    const QString previousNumber = run_.Unit.CurCertNo;
+    run_.Unit.CurCertNo = number;
+    hooks_.showSaving();
+    hooks_.setProgress(5);
+
+    // Everything the save writes is built before the first write, so that a value that does
+    // not fit is known before anything is stored.
+    const SaveSources sources = loadSources();
+    auto certificate = buildCertificateSave(run_, sources);
+    const auto fail = [&](const QString& description) {
+        run_.Unit.CurCertNo = previousNumber;
+        hooks_.setBusy(false);
+        hooks_.hidePanel();
+        dialogs_.show(kSaveErrorTitle,
+                      QStringLiteral("The following error was encountered while saving :") + CR + description,
+                      common::MsgIcon::Exclamation);
+        return SaveOutcome::NotSaved;
+    };
+    const auto misfits = results.misfits(certificate);
+    if (!misfits)
+        return fail(misfits.error().message);
+    if (!misfits->empty()) {
+        QStringList lines;
+        for (const auto& m : *misfits)
+            lines << misfitLine(m);
+        hooks_.setBusy(false);
+        const bool cut = dialogs_.askYesNo(
+            QStringLiteral("Values Too Long For The Certificate"),
+            QStringLiteral("These values do not fit their fields in the results database:") + CR +
+                lines.join(CR) + CR + CR +
+                QStringLiteral(
+                    "Save the certificate with them cut to fit (a value that is not a whole number is "
+                    "left empty)?"),
+            common::MsgIcon::Exclamation, 1);
+        if (!cut) {
+            run_.Unit.CurCertNo = previousNumber;
+            hooks_.hidePanel();
+            return SaveOutcome::NotSaved;
+        }
+        hooks_.setBusy(true);
+        certificate = ResultsRepository::fitted(std::move(certificate), *misfits);
+    }
+    hooks_.setProgress(30);
+    const auto saved = results.saveCertificate(certificate);
+    if (!saved) {
+        if (saved.refused() && saved.error().field == QLatin1String("Cert_No")) {
+            // Taken by another bench since the check above.
+            run_.Unit.CurCertNo = previousNumber;
+            numberRefused(QStringLiteral("Certificate Number Exists"), saved.error().message);
+            return SaveOutcome::NumberRefused;
+        }
+        return fail(saved.error().message);
+    }
+    hooks_.setProgress(100);
+    updateFilesAfterCommit();
+    hooks_.setMenuState(MenuStates::ExitCal);
+    hooks_.setBusy(false);
+    hooks_.hidePanel();
+    if (run_.Options.OptPrintDialog == 1)
+        hooks_.printCertificate(printPresets(run_.Options, run_.Unit.CurInstId, run_.Unit.CurCertNo));
+    forgetRun(run_);
+    hooks_.runEnded();
+    return SaveOutcome::Saved;
+}
+
+void CalibrationSave::updateFilesAfterCommit() {
+    QStringList failures;
+    QString error;
+    if (run_.RunKind != 2) {
+        if (const auto field = common::settings::certificateNumberField(run_.CertificateType)) {
+            if (!common::settings::writeNumber(run_.Paths.ResultsPath, *field, run_.Unit.CurCertNo, &error))
+                failures << QString(field->file) + QStringLiteral(": ") + error;
+        }
+    }
+    if (run_.AutoIdUsed &&
+        !common::settings::writeNumber(run_.Paths.ResultsPath, common::settings::SystemIdField,
+                                       run_.Unit.CurInstId, &error))
+        failures << QString(common::settings::AutoNumFile) + QStringLiteral(": ") + error;
+
+    namespace L = common::settings::LastCalLayout;
+    const auto& f = run_.CustFields;
+    const std::vector<std::pair<common::settings::LastCalField, QString>> lastCal{
+        {L::CustomerName, f[1]},
+        {L::Address[0], f[2]},
+        {L::Address[1], f[3]},
+        {L::Address[2], f[4]},
+        {L::Address[3], f[5]},
+        {L::Serial, f[6]},
+        {L::Manufacturer, run_.Unit.CurManufacturer},
+        {L::Model, run_.Unit.CurModelNo},
+        {L::CustomerRef, f[7]},
+        {L::Interval, f[8]},
+        {L::RoomTemp, f[9]},
+        {L::Humidity, f[10]},
+        {L::MainsV, f[11]},
+        {L::MainsF, f[12]},
+        {L::ReceiptDate, f[13]},
+        {L::CalDate, f[14]},
+        {L::TestedBy, f[15]},
+    };
+    if (!common::settings::updateLastCalData(run_.Paths.ResultsPath, lastCal, &error))
+        failures << QString(common::settings::LastCalDataFile) + QStringLiteral(": ") + error;
+
+    if (!run_.ProcName.isEmpty()) {
+        common::repositories::ProcedureRepository procedures(*run_.Databases, run_.Paths.ProcPath,
+                                                             common::db::Database::Mode::ReadWrite);
+        // The stamp only records when the procedure was last used: a procedure that cannot
+        // take it (read-only, moved) does not concern the certificate.
+        if (const auto stamped =
+                procedures.stampUse(run_.ProcName, QLocale().toString(today_, QLocale::ShortFormat));
+            !stamped && !stamped.notFound())
+            common::reportError(QStringLiteral("StampProcedureUse"), stamped.error().message);
+    }
+    if (!failures.isEmpty())
+        dialogs_.show(
+            kSaveErrorTitle,
+            QStringLiteral("The certificate has been saved, but these files could not be updated :") + CR +
+                failures.join(CR),
+            common::MsgIcon::Exclamation);
+}
+
+} // namespace runval

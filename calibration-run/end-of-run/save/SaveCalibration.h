@@ -1,0 +1,106 @@
+#pragma once
+// The final save of a run (SaveCalibration): the certificate number checked, the whole
+// certificate written in one transaction, and only after its commit the numbering files,
+// LastCalData.Txt and the procedure's use stamp; then the print hand-over and the end of the
+// run. A failure of the database write leaves the run as it was and the certificate-number
+// screen open, so that the engineer can save again.
+
+#include "calibration-run/end-of-run/save/CertificateFields.h"
+#include "common/settings/ProgramOptions.h"
+
+#include <QDate>
+#include <QString>
+
+namespace common {
+class DialogService;
+}
+
+namespace runval {
+
+struct RunContext;
+
+// What the print step is handed after a save: the run's certificate and the print dialog's
+// presets from the program options.
+struct PrintHandOver {
+    QString instId;
+    QString certNo;
+    bool labels = true;       // LABCHK
+    bool certificates = true; // CERTCHK
+    int copyOption = 0;       // CopyOpt(0..3): 1, 2, 3 copies or "&More"
+    int copies = 1;           // NoCopyCombo with "&More"
+    bool conformance = false; // CofCCheck
+    bool operator==(const PrintHandOver&) const = default;
+};
+// The presets of the print dialog for the run's certificate (OptPrintChoice, OptCopies,
+// OptPrintCofC).
+PrintHandOver printPresets(const common::settings::ProgramOptions& options, const QString& instId,
+                           const QString& certNo);
+
+// The certificate-number screen and the run's other windows as the save drives them.
+class SaveHooks {
+public:
+    virtual ~SaveHooks() = default;
+    virtual void setBusy(bool /*busy*/) {}
+    // SavePanel with "Checking Certificate Number ..." and its tick.
+    virtual void showChecking() {}
+    // "OK" after the checking line.
+    virtual void numberAccepted() {}
+    // "Saving Certificate Data", its tick and the progress bar.
+    virtual void showSaving() {}
+    virtual void setProgress(int /*percent*/) {}
+    virtual void hidePanel() {}
+    virtual void setMenuState(const QString& /*word*/) {}
+    // The print dialog for the saved certificate (OptPrintDialog 1).
+    virtual void printCertificate(const PrintHandOver& /*handOver*/) {}
+    // Closes the run's screens and shows the start screen: the run is over.
+    virtual void runEnded() {}
+    // Sends a command to the laboratory's calibrator over its serial port (opened and closed
+    // around it).
+    virtual void calibratorCommand(const QString& /*command*/) {}
+};
+
+enum class SaveOutcome {
+    Saved,
+    NumberRefused, // blank or already used: the screen stays open for another number
+    NotSaved,      // nothing written (an error shown, or the engineer declined): the run stays open
+};
+
+class CalibrationSave {
+public:
+    CalibrationSave(RunContext& run, common::DialogService& dialogs, SaveHooks& hooks);
+
+    // `numberBox`: the text of CertNoBox; `boxEnabled`: false for results added to an
+    // existing certificate (RunKind 2), whose number is not checked.
+    SaveOutcome SaveCalibration(const QString& numberBox, bool boxEnabled);
+
+    // What the save reads besides the run: the setup database and the standards register.
+    SaveSources loadSources();
+
+    // Today's date for the procedure's use stamp (a test sets it).
+    void setToday(QDate today) { today_ = today; }
+
+private:
+    SaveOutcome save(const QString& numberBox, bool boxEnabled);
+    bool numberRefused(const QString& title, const QString& text);
+    // After the commit: the numbering files, LastCalData.Txt and the procedure stamp. A
+    // failure is reported; the certificate stays saved.
+    void updateFilesAfterCommit();
+
+    RunContext& run_;
+    common::DialogService& dialogs_;
+    SaveHooks& hooks_;
+    QDate today_ = QDate::currentDate();
+};
+
+// Forgets the run after a save or an abandoned run: procedure name and file, certificate
+// number, report name, entry state, add-after-adjustment mode, standards' commands,
+// uncertainty statements and the automatic-ID mark.
+void forgetRun(RunContext& run);
+
+// Hands the laboratory's calibrator back to local operation with `command` when it is a
+// model that needs it (an 8405 from firmware 11.3 on).
+void returnCalibratorToLocal(const RunContext& run, SaveHooks& hooks, const QString& command);
+
+inline const QString kSaveErrorTitle = QStringLiteral("An Error Occurred During Saving");
+
+} // namespace runval

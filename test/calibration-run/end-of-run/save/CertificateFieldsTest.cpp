@@ -1,0 +1,304 @@
+// The field rules of a saved certificate, built from the run without a database.
+#include "calibration-run/end-of-run/save/CertificateFields.h"
+#include "calibration-run/context/OpenedProcedure.h"
+#include "calibration-run/context/RunContext.h"
+
+#include <gtest/gtest.h>
+
+using namespace runval;
+using common::repositories::CertificateSave;
+using common::repositories::FieldValues;
+using common::repositories::TestInformation;
+
+namespace {
+
+// The value a field is set to; nullopt when the save leaves the field alone.
+std::optional<QVariant> valueOf(const FieldValues& values, const QString& field) {
+    for (const auto& v : values)
+        if (v.field == field)
+            return v.value;
+    return std::nullopt;
+}
+
+TestInformation testOfType(const char* type) {
+    TestInformation t;
+    t.TEST_TYPE = QString::fromLatin1(type);
+    return t;
+}
+
+// A run of `printTypes` lines; "F" before a code marks a certificate-format line.
+struct Lines {
+    RunResultsTable results;
+    std::vector<TestInformation> tests;
+    explicit Lines(const std::vector<const char*>& printTypes) {
+        results.reset(static_cast<int>(printTypes.size()));
+        for (size_t i = 0; i < printTypes.size(); ++i) {
+            QString code = QString::fromLatin1(printTypes[i]);
+            const bool format = code.startsWith('F');
+            results.row(static_cast<int>(i) + 1)[ResultRow::Prn_Type] = format ? code.mid(1) : code;
+            tests.push_back(testOfType(format ? "6" : "1"));
+        }
+    }
+    QString stored(int line) const { return storedPrintType(results, tests, line, results.rowCount()); }
+};
+
+// A finished run of three lines on procedure PROC12 for a known unit.
+struct FinishedRun {
+    RunContext run;
+    SaveSources sources;
+    FinishedRun() {
+        run.RunKind = 1;
+        run.Unit.CurInstId = "P0000012";
+        run.Unit.CurCertNo = "00042";
+        run.Unit.CurSerialNo = "SN-9";
+        run.Unit.InstStatusCode = "M";
+        run.Unit.CurProcVersion = "2.1/N  ";
+        run.ProcName = "PROC12";
+        run.CertificateType = "B";
+        run.CustFields[1] = "Demo Customer Ltd";
+        run.CustFields[7] = "  PO-77 ";
+        run.CustFields[8] = " 52 ";
+        run.CustFields[9] = " 20.5 ";
+        run.CustFields[10] = "";
+        run.CustFields[14] = "14/12/2026";
+        run.CertComments[1] = "Adjusted at 10 V   ";
+        run.UncertStatements = QStringList{"", "Statement one  "};
+        run.RunQualityCode = 2;
+        run.MarginalPass = 80;
+        run.TestCount = 3;
+        run.RunResults.reset(3);
+        const std::array<std::array<const char*, 17>, 3> rows{{
+            {"", "DC 10V", "10.0", "10.05", "9.95", "10.01", "", "20.0", "", "P", "1", "", "0.002", "", "",
+             "0", "1"},
+            {"", "Swapped", "1.000", "1.1", "0.9", "0.99", "", "10", "", "P", "1", "", "0.1", "", "", "1",
+             "1"},
+            {"", "", "", "", "", "", "", "", "", "", "0", "", "", "", "", "0", "1"},
+        }};
+        for (int i = 1; i <= 3; ++i)
+            for (int c = 1; c <= 16; ++c)
+                run.RunResults.row(i)[c] =
+                    QString::fromLatin1(rows[static_cast<size_t>(i - 1)][static_cast<size_t>(c)]);
+        auto procedure = std::make_shared<OpenedProcedure>();
+        procedure->INSTRUMENT_INFORMATION.emplace();
+        procedure->INSTRUMENT_INFORMATION->Notes = "Checked and VERIFIED by QA";
+        procedure->INSTRUMENT_INFORMATION->TOL_TITLE = "Limits";
+        procedure->TEST_INFORMATION = {testOfType("1"), testOfType("12"), TestInformation{}};
+        procedure->TEST_INFORMATION[0].TEST_FUNCTION = "3";
+        procedure->TEST_INFORMATION[0].NUMBER_OF_DECIMAL_PLACES = "4";
+        run.ProcDb = procedure;
+        sources.setup.TEMP_UNCERT = "1";
+        sources.setup.LAB_NO = "0042";
+        sources.setup.SIG2 = "J. Smith";
+    }
+};
+
+} // namespace
+
+TEST(CertificateDescriptionTest, TheModelBeforeTheColon) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"8508A : Reference Multimeter", "8508A"},
+        {"DEMO Multifunction Calibrator", "DEMO Multifunction Calibrator"},
+        {":starts with colon", ""},
+        {"A:second", ""},
+        {"AB:c", "A"},
+        {"", ""},
+    };
+    for (const auto& [description, shown] : cases) {
+        SCOPED_TRACE(description);
+        EXPECT_EQ(certificateDescription(QString::fromLatin1(description)), QString::fromLatin1(shown));
+    }
+}
+
+TEST(StoredPrintTypeTest, HeadingsOverUnprintedBlocksAreNotPrinted) {
+    const struct {
+        const char* name;
+        std::vector<const char*> lines;
+        int line;
+        const char* stored;
+    } cases[] = {
+        {"title over unprinted tests", {"F5", "3", "3"}, 1, "3"},
+        {"title over a printed test", {"F5", "3", "1"}, 1, "5"},
+        {"title followed by a comment line", {"F5", "F4", "3"}, 1, "5"},
+        {"title as the last line", {"3", "F5"}, 2, "5"},
+        {"look-ahead stops at the next format line", {"F5", "3", "F4", "1"}, 1, "3"},
+        {"the stopping format line itself counts", {"F7", "3", "F1", "3"}, 1, "7"},
+        {"comment over tests printed only if failed", {"F4", "2", "2"}, 1, "3"},
+        {"page break over a printed test", {"F7", "1"}, 1, "7"},
+        {"blank before a title over an optional block", {"F6", "F5", "8"}, 1, "3"},
+        {"blank before a title over unprinted tests", {"F6", "F5", "3"}, 1, "3"},
+        {"blank before a title over printed tests", {"F6", "F5", "1"}, 1, "6"},
+        {"blank at the end", {"1", "F6"}, 2, "6"},
+        {"an ordinary test", {"2", "1"}, 1, "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Lines(c.lines).stored(c.line), QString::fromLatin1(c.stored));
+    }
+}
+
+TEST(SpreadFormatLineTest, ACommentOfEightyCharactersFillsSixColumns) {
+    ResultRow row;
+    QString text;
+    for (int i = 0; i < 80; ++i)
+        text += QChar('A' + i % 26);
+    row[ResultRow::Test_Title] = text + " <Q>";
+    spreadFormatLine(row);
+    EXPECT_EQ(row[ResultRow::Test_Title], text.mid(0, 20));
+    EXPECT_EQ(row[ResultRow::Applied_Value_B], text.mid(20, 14));
+    EXPECT_EQ(row[ResultRow::Result_Value_B], text.mid(34, 14));
+    EXPECT_EQ(row[ResultRow::Result_Value_A], text.mid(48, 14));
+    EXPECT_EQ(row[ResultRow::HI_Lim], text.mid(62, 10));
+    EXPECT_EQ(row[ResultRow::LO_Lim], text.mid(72, 8));
+    // Put back together in that order, the six give the whole comment.
+    EXPECT_EQ(row[1] + row[2] + row[5] + row[6] + row[3] + row[4], text);
+
+    ResultRow shortRow;
+    shortRow[ResultRow::Test_Title] = "Short note";
+    spreadFormatLine(shortRow);
+    EXPECT_EQ(shortRow[ResultRow::Test_Title], QString("Short note").leftJustified(20));
+    EXPECT_EQ(shortRow[ResultRow::LO_Lim], QString(8, ' '));
+}
+
+TEST(CertificateSaveFieldsTest, CalibrationFieldsFollowTheirNullAndEmptyRules) {
+    FinishedRun f;
+    const CertificateSave save = buildCertificateSave(f.run, f.sources);
+    const auto& c = save.calibration;
+    const struct {
+        const char* field;
+        std::optional<QVariant> value; // nullopt: left alone; a null QVariant: Null
+    } cases[] = {
+        {"Cert_No", QVariant("00042")},
+        {"Cust_Ref", QVariant("PO-77")},
+        {"Cal_Int", QVariant("52")},
+        {"Temp", QVariant("20.5+/-1")},
+        {"Humidity", QVariant()}, // empty entry, Null uncertainty
+        {"Rec_Date", QVariant()},
+        {"Cal_Date", QVariant("14/12/2026")},
+        {"Proc_no", QVariant("PROC12")},
+        {"Version", QVariant("2.1/N [V]")},
+        {"Cert_Complete", QVariant(false)}, // line 3 not run
+        {"Quality", QVariant(2)},
+        {"Comment_1", QVariant("Adjusted at 10 V")},
+        {"Comment_2", QVariant()},
+        {"Uncert1", QVariant("Statement one")},
+        {"Uncert2", QVariant()},
+        {"NAMAS", QVariant("Y")},
+        {"Tol_Title", QVariant("Limits")},
+        {"Test_Val_Title", QVariant("Applied Value")},
+        {"Reading_Title", QVariant("Reading")},
+        {"Result_Opt", QVariant("3")},
+        {"Lab_Number", QVariant("0042")},
+        {"Cert_Title", std::nullopt},
+        {"Signatory_1", std::nullopt},
+        {"Signatory_2", QVariant("J. Smith")},
+        {"Marg_Pass", QVariant(80)},
+        {"Calibration_Required", QVariant("B")},
+        {"Test_Time", std::nullopt},
+        {"Inst_Desc_1", std::nullopt},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.field);
+        const auto got = valueOf(c, QString::fromLatin1(k.field));
+        ASSERT_EQ(got.has_value(), k.value.has_value());
+        if (got) {
+            EXPECT_EQ(got->isNull(), k.value->isNull());
+            EXPECT_EQ(*got, *k.value);
+        }
+    }
+    EXPECT_EQ(save.kind, CertificateSave::Kind::KnownUnit);
+    EXPECT_EQ(valueOf(save.unitFields, "Procedure"), QVariant("12"));
+    EXPECT_EQ(valueOf(save.unitFields, "Status"), QVariant("M"));
+    EXPECT_TRUE(valueOf(save.unitFields, "Cust_Add1")->toString().isEmpty());
+    EXPECT_FALSE(valueOf(save.unitFields, "Cust_Add1")->isNull()); // an empty line stores the empty text
+}
+
+TEST(CertificateSaveFieldsTest, RunKindsAndCertificateTypes) {
+    const struct {
+        int runKind;
+        const char* type;
+        CertificateSave::Kind kind;
+        const char* namas;
+    } cases[] = {
+        {0, "A", CertificateSave::Kind::NewUnit, "N"},
+        {1, "B", CertificateSave::Kind::KnownUnit, "Y"},
+        {2, "C", CertificateSave::Kind::AddToCertificate, "N"},
+        {1, " B ", CertificateSave::Kind::KnownUnit, "Y"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.runKind);
+        FinishedRun f;
+        f.run.RunKind = k.runKind;
+        f.run.CertificateType = k.type;
+        f.run.Unit.CurManufacturer = "Maker";
+        const auto save = buildCertificateSave(f.run, f.sources);
+        EXPECT_EQ(save.kind, k.kind);
+        EXPECT_EQ(valueOf(save.calibration, "NAMAS"), QVariant(k.namas));
+        EXPECT_EQ(valueOf(save.newUnit, "Manufacturer").has_value(), k.runKind == 0);
+    }
+}
+
+TEST(CertificateSaveFieldsTest, VersionIsMarkedOnlyForVerifiedProcedures) {
+    const struct {
+        const char* notes;
+        const char* version;
+        std::optional<QString> stored;
+    } cases[] = {
+        {"verified", "1.0", "1.0 [V]"},
+        {"not checked", "1.0", "1.0"},
+        {"Verified", "", std::nullopt},
+    };
+    for (const auto& k : cases) {
+        FinishedRun f;
+        f.run.ProcDb->INSTRUMENT_INFORMATION->Notes = QString::fromLatin1(k.notes);
+        f.run.Unit.CurProcVersion = QString::fromLatin1(k.version);
+        const auto v = valueOf(buildCertificateSave(f.run, f.sources).calibration, "Version");
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->isNull(), !k.stored.has_value());
+        if (k.stored) {
+            EXPECT_EQ(v->toString(), *k.stored);
+        }
+    }
+}
+
+TEST(CertificateSaveFieldsTest, StandardsSharingACertificateAreListedOnce) {
+    FinishedRun f;
+    f.sources.standards[0] = {"Calibrator", "S1", "CERT-A", "01/01/2026", "52"};
+    f.sources.standards[1] = {"Shunt", "S2", "CERT-A", "01/01/2026", "52"};
+    f.sources.standards[2] = {"Resistor", "S3", "CERT-B", "", "26"};
+    const auto c = buildCertificateSave(f.run, f.sources).calibration;
+    EXPECT_EQ(valueOf(c, "Inst_Desc_1"), QVariant("Calibrator"));
+    EXPECT_EQ(valueOf(c, "Inst_Desc_2"), QVariant("Resistor"));
+    EXPECT_EQ(valueOf(c, "Cert_No_2"), QVariant("CERT-B"));
+    EXPECT_FALSE(valueOf(c, "Cal_Date_2")); // empty: left alone
+    EXPECT_FALSE(valueOf(c, "Inst_Desc_3"));
+}
+
+TEST(CertificateSaveFieldsTest, ResultRowsCutSwapAndMarkTheirFields) {
+    FinishedRun f;
+    const auto results = buildCertificateSave(f.run, f.sources).results;
+    ASSERT_EQ(results.size(), 3u);
+    const FieldValues& first = results[0];
+    EXPECT_EQ(valueOf(first, "Test_No"), QVariant(1));
+    EXPECT_EQ(valueOf(first, "Test_Title"), QVariant("DC 10V"));
+    EXPECT_EQ(valueOf(first, "Applied_Value_B"), QVariant("10.0"));
+    EXPECT_EQ(valueOf(first, "Result_Value_B"), QVariant("10.01"));
+    EXPECT_EQ(valueOf(first, "Test_Type"), QVariant("1"));
+    EXPECT_EQ(valueOf(first, "Test_Sub_Type"), QVariant("3"));
+    EXPECT_EQ(valueOf(first, "No_DP"), QVariant("4"));
+    EXPECT_EQ(valueOf(first, "APV_Swap"), QVariant(false));
+    EXPECT_EQ(valueOf(first, "Per_Spec_B"), QVariant("20.0"));
+    EXPECT_TRUE(valueOf(first, "Per_Spec_A")->isNull());
+    // Exchanged for the certificate: the reading goes to the applied value and back.
+    const FieldValues& second = results[1];
+    EXPECT_EQ(valueOf(second, "Applied_Value_B"), QVariant("0.99"));
+    EXPECT_EQ(valueOf(second, "Result_Value_B"), QVariant("1.000"));
+    EXPECT_EQ(valueOf(second, "APV_Swap"), QVariant(true));
+    EXPECT_EQ(valueOf(second, "Test_Sub_Type"), QVariant("*"));
+    // A line not run: an empty title stays the empty text, the other columns Null.
+    const FieldValues& third = results[2];
+    EXPECT_EQ(valueOf(third, "Test_Title"), QVariant(""));
+    EXPECT_TRUE(valueOf(third, "Test_Status")->toString() == "0");
+    EXPECT_TRUE(valueOf(third, "HI_Lim")->isNull());
+    EXPECT_EQ(valueOf(third, "Test_Type"), QVariant("*"));
+    EXPECT_EQ(valueOf(third, "No_DP"), QVariant("0"));
+}

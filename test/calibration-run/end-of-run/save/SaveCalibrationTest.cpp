@@ -1,0 +1,212 @@
+// The final save of a run on the demo lab: number checks, the database rows, the files
+// written after the commit, and a run that stays open when the save fails.
+#include "SaveFixture.h"
+
+#include "common/repositories/ResultsRepository.h"
+#include "common/settings/NumberingFiles.h"
+
+using namespace savetest;
+using common::repositories::ResultsRepository;
+using common::repositories::SaveStep;
+
+namespace {
+
+QByteArray autoNumField(const QByteArray& record, int first) {
+    return record.mid(first - 1, 20);
+}
+
+} // namespace
+
+TEST_F(SaveTest, ASavedRunStoresTheCertificateThenItsNumberAndEndsTheRun) {
+    const QByteArray autoNumBefore = file("AutoNum.Txt");
+    const int lines = run.TestCount;
+    const int certs = results("SELECT No_Certs FROM Instruments WHERE Inst_ID = 'P0000001'").toInt();
+    ASSERT_EQ(save("q12345"), SaveOutcome::Saved);
+
+    EXPECT_EQ(results("SELECT Cert_No FROM Calibrations WHERE Inst_ID = 'P0000001'").toString(), "Q12345");
+    EXPECT_EQ(results("SELECT Cal_Ref FROM Calibrations WHERE Cert_No = 'Q12345'").toInt(), 1);
+    EXPECT_EQ(results("SELECT Temp FROM Calibrations WHERE Cert_No = 'Q12345'").toString().left(4), "20.5");
+    EXPECT_EQ(results("SELECT Proc_no FROM Calibrations WHERE Cert_No = 'Q12345'").toString(), "PROC1");
+    EXPECT_EQ(results("SELECT count(*) FROM Results WHERE Cert_No = 'Q12345'").toInt(), lines);
+    EXPECT_EQ(results("SELECT No_Certs FROM Instruments WHERE Inst_ID = 'P0000001'").toInt(), certs + 1);
+    EXPECT_EQ(results("SELECT Status FROM Instruments WHERE Inst_ID = 'P0000001'").toString(), "M");
+
+    // The number in upper case in the standard field; the other two as they were.
+    const QByteArray autoNum = file("AutoNum.Txt");
+    EXPECT_EQ(autoNumField(autoNum, 41), QByteArray("Q12345").leftJustified(20));
+    EXPECT_EQ(autoNum.left(40), autoNumBefore.leftJustified(60).left(40));
+    EXPECT_EQ(common::settings::nextNumber(common::settings::readLastNumber(
+                  lab.certificates(), *common::settings::certificateNumberField("A"))),
+              "Q12346");
+    // LastCalData.Txt holds the entry data; the procedure its use stamp.
+    EXPECT_EQ(file("LastCalData.Txt").mid(15, 40), QByteArray("Demo Customer Ltd").leftJustified(40));
+    {
+        common::repositories::ProcedureRepository procedures(*run.Databases, lab.procedures());
+        const auto proc = procedures.load("PROC1");
+        ASSERT_TRUE(proc);
+        EXPECT_EQ(common::repositories::text(proc->INSTRUMENT_INFORMATION->SPARE_5),
+                  QLocale().toString(QDate(2026, 12, 14), QLocale::ShortFormat));
+    }
+    // The run is over.
+    EXPECT_EQ(hooks.runsEnded, 1);
+    EXPECT_EQ(hooks.menuStates, QStringList{"EXITCAL"});
+    EXPECT_EQ(hooks.progress.back(), 100);
+    EXPECT_TRUE(run.ProcName.isEmpty());
+    EXPECT_TRUE(run.Unit.CurCertNo.isEmpty());
+    EXPECT_FALSE(run.ProcDb);
+    EXPECT_FALSE(hooks.busy);
+}
+
+TEST_F(SaveTest, ARefusedNumberWritesNothingAndKeepsTheRun) {
+    ASSERT_EQ(save("00007"), SaveOutcome::Saved);
+    RunContext second;
+    prepare(second);
+    std::swap(run, second);
+    const QString before = counts();
+    const QByteArray autoNum = file("AutoNum.Txt");
+    const struct {
+        const char* box;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {"   ", "Certificate Number Not Entered", "A certificate number must be entered."},
+        {"", "Certificate Number Not Entered", "A certificate number must be entered."},
+        {"00007", "Certificate Number Exists",
+         "This certificate number already exists, please enter a different number."},
+        {" 00007 ", "Certificate Number Exists",
+         "This certificate number already exists, please enter a different number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        dialogs.expectMessage(c.title);
+        EXPECT_EQ(save(c.box), SaveOutcome::NumberRefused);
+        EXPECT_EQ(dialogs.last().text, c.text);
+        EXPECT_EQ(counts(), before);
+        EXPECT_EQ(file("AutoNum.Txt"), autoNum);
+        EXPECT_EQ(run.ProcName, "PROC1");
+        EXPECT_FALSE(hooks.busy);
+    }
+    EXPECT_EQ(hooks.runsEnded, 1); // the first save only
+}
+
+TEST_F(SaveTest, ADatabaseErrorAtAnyWriterLeavesNothingAndTheRunCanBeSavedAgain) {
+    const QString before = counts();
+    const QByteArray autoNum = file("AutoNum.Txt");
+    const QByteArray lastCal = file("LastCalData.Txt");
+    for (SaveStep failing : {SaveStep::Unit, SaveStep::Calibration, SaveStep::AdditionalData,
+                             SaveStep::Results, SaveStep::Commit}) {
+        SCOPED_TRACE(int(failing));
+        ResultsRepository::setSaveFaultHook([failing](SaveStep s) { return s != failing; });
+        dialogs.expectMessage("An Error Occurred During Saving");
+        EXPECT_EQ(save("00100"), SaveOutcome::NotSaved);
+        ResultsRepository::setSaveFaultHook({});
+        EXPECT_TRUE(dialogs.last().text.startsWith("The following error was encountered while saving :\r"));
+        EXPECT_EQ(counts(), before);
+        EXPECT_EQ(file("AutoNum.Txt"), autoNum);
+        EXPECT_EQ(file("LastCalData.Txt"), lastCal);
+        EXPECT_EQ(run.ProcName, "PROC1");
+        EXPECT_TRUE(run.Unit.CurCertNo.isEmpty());
+        EXPECT_EQ(hooks.runsEnded, 0);
+    }
+    ASSERT_EQ(save("00100"), SaveOutcome::Saved);
+    EXPECT_EQ(autoNumField(file("AutoNum.Txt"), 41), QByteArray("00100").leftJustified(20));
+}
+
+TEST_F(SaveTest, AValueThatDoesNotFitIsNamedAndTheEngineerDecides) {
+    run.UncertStatements = QStringList{QString(), QString(103, QLatin1Char('u'))};
+    run.CustFields[8] = QStringLiteral("12 weeks");
+    const QString before = counts();
+    dialogs.expectMessage("Values Too Long For The Certificate", common::MsgAnswer::No);
+    EXPECT_EQ(save("00200"), SaveOutcome::NotSaved);
+    EXPECT_TRUE(dialogs.last().text.contains("Calibrations.Uncert1: 103 characters, the field holds 100"));
+    EXPECT_TRUE(dialogs.last().text.contains("Calibrations.Cal_Int: \"12 weeks\" is not a whole number"));
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(run.ProcName, "PROC1");
+
+    dialogs.expectMessage("Values Too Long For The Certificate", common::MsgAnswer::Yes);
+    ASSERT_EQ(save("00200"), SaveOutcome::Saved);
+    EXPECT_EQ(results("SELECT Uncert1 FROM Calibrations WHERE Cert_No = '00200'").toString(),
+              QString(100, 'u'));
+    EXPECT_TRUE(results("SELECT Cal_Int FROM Calibrations WHERE Cert_No = '00200'").isNull());
+}
+
+TEST_F(SaveTest, NumberingFilesByRunKindAndAutomaticId) {
+    // A new unit with an automatic ID: the ID goes into characters 1-20 after the save.
+    run.RunKind = 0;
+    run.Unit.CurInstId = QStringLiteral("P0000004");
+    run.AutoIdUsed = true;
+    run.CertificateType = QStringLiteral("C");
+    ASSERT_EQ(save("cc00001"), SaveOutcome::Saved);
+    EXPECT_EQ(file("AutoNum.Txt").left(20), QByteArray("P0000004").leftJustified(20));
+    EXPECT_EQ(file("CCCert.dat"), QByteArray("CC00001").leftJustified(20));
+    EXPECT_FALSE(run.AutoIdUsed);
+    EXPECT_EQ(results("SELECT No_Certs FROM Instruments WHERE Inst_ID = 'P0000004'").toInt(), 1);
+
+    // Results added to that certificate: the box is not checked, no numbering file changes.
+    RunContext again;
+    prepare(again);
+    std::swap(run, again);
+    run.RunKind = 2;
+    run.CertificateType = QStringLiteral("C");
+    run.Unit.CurInstId = QStringLiteral("P0000004");
+    run.Unit.CurCertNo = QStringLiteral("CC00001");
+    run.CertComments[2] = QStringLiteral("Results added");
+    const QByteArray autoNum = file("AutoNum.Txt");
+    const QByteArray conformance = file("CCCert.dat");
+    ASSERT_EQ(save(QString(), false), SaveOutcome::Saved);
+    EXPECT_EQ(file("AutoNum.Txt"), autoNum);
+    EXPECT_EQ(file("CCCert.dat"), conformance);
+    EXPECT_EQ(results("SELECT count(*) FROM Calibrations WHERE Inst_ID = 'P0000004'").toInt(), 1);
+    EXPECT_EQ(results("SELECT Comment_2 FROM Calibrations WHERE Cert_No = 'CC00001'").toString(),
+              "Results added");
+}
+
+TEST_F(SaveTest, TheCalibratorIsHandedBackToLocalEvenAfterARefusal) {
+    const struct {
+        const char* model;
+        float firmware;
+        bool sent;
+    } cases[] = {
+        {"8405", 11.3f, true}, {"8405", 12.0f, true}, {"8405", 11.2f, false}, {"8500", 12.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model + std::to_string(c.firmware));
+        run.Roles.CalibratorModel = c.model;
+        run.Instruments.CalibratorFirmware = c.firmware;
+        hooks.calibratorCommands.clear();
+        dialogs.expectMessage("Certificate Number Not Entered");
+        EXPECT_EQ(save(""), SaveOutcome::NumberRefused);
+        EXPECT_EQ(hooks.calibratorCommands, c.sent ? QStringList{"S1/O0/R1/l"} : QStringList{});
+    }
+}
+
+TEST_F(SaveTest, ThePrintStepIsHandedTheDialogsPresets) {
+    run.Options.OptPrintDialog = 1;
+    run.Options.OptPrintChoice = 2;
+    run.Options.OptCopies = 5;
+    ASSERT_EQ(save("00300"), SaveOutcome::Saved);
+    ASSERT_EQ(hooks.printed.size(), 1u);
+    const PrintHandOver expected{"P0000001", "00300", true, false, 3, 5, false};
+    EXPECT_EQ(hooks.printed[0], expected);
+}
+
+TEST(PrintPresetsTest, OptionsSelectTheChoicesAndCopies) {
+    const struct {
+        int choice, copies, cofc;
+        bool labels, certificates;
+        int copyOption, copyCount;
+        bool conformance;
+    } cases[] = {
+        {0, 0, 0, true, true, 0, 1, false}, {1, 1, 0, false, true, 0, 1, false},
+        {2, 2, 1, true, false, 1, 2, true}, {0, 3, 0, true, true, 2, 3, false},
+        {0, 7, 0, true, true, 3, 7, false},
+    };
+    for (const auto& c : cases) {
+        common::settings::ProgramOptions options;
+        options.OptPrintChoice = static_cast<std::int16_t>(c.choice);
+        options.OptCopies = static_cast<std::int16_t>(c.copies);
+        options.OptPrintCofC = static_cast<std::int16_t>(c.cofc);
+        const PrintHandOver h = printPresets(options, "ID", "N");
+        EXPECT_EQ(h, (PrintHandOver{"ID", "N", c.labels, c.certificates, c.copyOption, c.copyCount,
+                                    c.conformance}));
+    }
+}
