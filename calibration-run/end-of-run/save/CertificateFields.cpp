@@ -17,13 +17,6 @@ using common::repositories::text;
 
 namespace {
 
-QString rightTrimmed(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1].isSpace())
-        --n;
-    return s.left(n);
-}
-
 // The value, or Null when it is empty.
 QVariant orNull(const QString& value) {
     return value.isEmpty() ? QVariant() : QVariant(value);
@@ -110,6 +103,13 @@ FieldValues resultRow(const RunContext& run, const std::vector<TestInformation>&
 }
 
 } // namespace
+
+QString rightTrimmed(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1].isSpace())
+        --n;
+    return text.left(n);
+}
 
 QString certificateDescription(const QString& description) {
     const qsizetype colon = description.indexOf(QLatin1Char(':'));

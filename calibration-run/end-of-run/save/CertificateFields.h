@@ -17,6 +17,11 @@ namespace runval {
 struct RunContext;
 class SetupRegister;
 
+// The line break of the program's message texts.
+inline constexpr QChar kCR{u'\r'};
+// The text without its trailing blanks.
+QString rightTrimmed(const QString& text);
+
 // One traceable standard as the certificate lists it.
 struct StandardEntry {
     QString description, serial, certNo, calDate, calPeriod;

@@ -17,7 +17,6 @@
 namespace runval {
 
 namespace {
-const QChar CR = QLatin1Char('\r');
 
 QString misfitLine(const common::repositories::FieldMisfit& m) {
     if (m.width == 0)
@@ -109,7 +108,7 @@ SaveOutcome CalibrationSave::save(const QString& numberBox, bool boxEnabled) {
             hooks_.setBusy(false);
             hooks_.hidePanel();
             dialogs_.show(kSaveErrorTitle,
-                          QStringLiteral("The following error was encountered while saving :") + CR +
+                          QStringLiteral("The following error was encountered while saving :") + kCR +
                               exists.error().message,
                           common::MsgIcon::Exclamation);
             return SaveOutcome::NotSaved;
@@ -136,7 +135,8 @@ SaveOutcome CalibrationSave::save(const QString& numberBox, bool boxEnabled) {
         hooks_.setBusy(false);
         hooks_.hidePanel();
         dialogs_.show(kSaveErrorTitle,
-                      QStringLiteral("The following error was encountered while saving :") + CR + description,
+                      QStringLiteral("The following error was encountered while saving :") + kCR +
+                          description,
                       common::MsgIcon::Exclamation);
         return SaveOutcome::NotSaved;
     };
@@ -150,8 +150,8 @@ SaveOutcome CalibrationSave::save(const QString& numberBox, bool boxEnabled) {
         hooks_.setBusy(false);
         const bool cut = dialogs_.askYesNo(
             QStringLiteral("Values Too Long For The Certificate"),
-            QStringLiteral("These values do not fit their fields in the results database:") + CR +
-                lines.join(CR) + CR + CR +
+            QStringLiteral("These values do not fit their fields in the results database:") + kCR +
+                lines.join(kCR) + kCR + kCR +
                 QStringLiteral(
                     "Save the certificate with them cut to fit (a value that is not a whole number is "
                     "left empty)?"),
@@ -238,8 +238,8 @@ void CalibrationSave::updateFilesAfterCommit() {
     if (!failures.isEmpty())
         dialogs_.show(
             kSaveErrorTitle,
-            QStringLiteral("The certificate has been saved, but these files could not be updated :") + CR +
-                failures.join(CR),
+            QStringLiteral("The certificate has been saved, but these files could not be updated :") + kCR +
+                failures.join(kCR),
             common::MsgIcon::Exclamation);
 }
 

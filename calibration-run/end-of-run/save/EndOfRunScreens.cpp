@@ -1,0 +1,350 @@
+#include "calibration-run/end-of-run/save/EndOfRunScreens.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/end-of-run/save/CertificateFields.h"
+#include "common/db/Database.h"
+#include "common/files/FileLayer.h"
+#include "common/schema/InstrumentStatus.h"
+#include "common/services/DialogService.h"
+#include "common/settings/NumberingFiles.h"
+
+#include <cmath>
+
+namespace runval {
+
+// ---------------------------------------------------------------- comments
+
+QStringList commentItems(const QString& text) {
+    QStringList items;
+    QString item;
+    bool quoted = false;
+    bool any = false;
+    const auto finish = [&] {
+        if (any || !item.trimmed().isEmpty())
+            items << item.trimmed();
+        item.clear();
+        any = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                item += c;
+        } else if (c == QLatin1Char('"') && item.trimmed().isEmpty()) {
+            quoted = true;
+            any = true;
+            item.clear();
+        } else if (c == QLatin1Char(',')) {
+            any = true;
+            finish();
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            finish();
+        } else {
+            item += c;
+        }
+    }
+    finish();
+    return items;
+}
+
+CommentsLogic::CommentsLogic(RunContext& run, common::DialogService& dialogs)
+    : run_(run), dialogs_(dialogs) {}
+
+QString CommentsLogic::commentFile(int line) const {
+    return common::files::resolveForWrite(run_.Paths.ResultsPath,
+                                          QStringLiteral("Comment Line %1.txt").arg(line + 1));
+}
+
+bool CommentsLogic::load() {
+    for (int n = 0; n < 5; ++n) {
+        lines_[static_cast<size_t>(n)] = rightTrimmed(run_.CertComments[static_cast<size_t>(n + 1)]);
+        items_[static_cast<size_t>(n)] = {lines_[static_cast<size_t>(n)], QString(100, QLatin1Char('-'))};
+    }
+    for (int n = 0; n < 5; ++n) {
+        const QString path = commentFile(n);
+        std::optional<QByteArray> bytes = common::files::readAll(path);
+        if (!bytes &&
+            !common::files::exists(run_.Paths.ResultsPath,
+                                   QStringLiteral("Comment Line %1.txt").arg(n + 1)) &&
+            common::files::writeAtomically(path, QByteArray()))
+            bytes = QByteArray();
+        if (!bytes) {
+            dialogs_.show(QStringLiteral("Error Loading Comment File"),
+                          QStringLiteral("Comment file information could not be loaded."),
+                          common::MsgIcon::Exclamation);
+            return false;
+        }
+        items_[static_cast<size_t>(n)] << commentItems(common::files::fromWindows1252(*bytes));
+    }
+    return true;
+}
+
+void CommentsLogic::setLine(int line, const QString& text) {
+    lines_[static_cast<size_t>(line)] = text.left(kLineLength);
+}
+
+bool CommentsLogic::importFile(const QString& path) {
+    const auto bytes = common::files::readAll(path);
+    if (!bytes) {
+        dialogs_.show(QStringLiteral("Error Opening Text File"),
+                      QStringLiteral("Runval could not open the text file '") + path + QStringLiteral("'."),
+                      common::MsgIcon::Information);
+        return false;
+    }
+    lines_ = {};
+    QString text = common::files::fromWindows1252(*bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(kCR, QLatin1Char('\n'));
+    const QStringList fileLines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < 5 && i < fileLines.size(); ++i)
+        lines_[static_cast<size_t>(i)] = fileLines[i].trimmed().left(kLineLength);
+    return true;
+}
+
+void CommentsLogic::store() {
+    for (int n = 0; n < 5; ++n)
+        run_.CertComments[static_cast<size_t>(n + 1)] = rightTrimmed(lines_[static_cast<size_t>(n)]);
+}
+
+// ---------------------------------------------------------------- status
+
+StatusLogic::StatusLogic(RunContext& run, common::DialogService& dialogs) : run_(run), dialogs_(dialogs) {}
+
+QStringList StatusLogic::statusEntries() {
+    QStringList entries{QString()};
+    for (const auto& s : common::schema::instrumentStatuses())
+        entries << QString(s.letter) + QStringLiteral(" : ") + s.meaning;
+    return entries;
+}
+
+const std::array<QString, 5>& StatusLogic::optionCaptions() {
+    static const std::array<QString, 5> captions{
+        QStringLiteral("&Calibration Complete"), QStringLiteral("&Adjustment Required"),
+        QStringLiteral("Awaiting Customer Response / Information"), QStringLiteral("Calibration Incomplete"),
+        QStringLiteral("Other")};
+    return captions;
+}
+
+namespace {
+const std::array<QString, 4> kOptionCodes{QStringLiteral("M"), QStringLiteral("I"), QStringLiteral("G"),
+                                          QStringLiteral("J")};
+}
+
+void StatusLogic::open() {
+    const QString code = run_.Unit.InstStatusCode.trimmed().toUpper();
+    option_ = 4;
+    for (int o = 0; o < 4; ++o) {
+        if (code == kOptionCodes[static_cast<size_t>(o)])
+            option_ = o;
+    }
+    listEntry_ = 0;
+    if (option_ == 4) {
+        const QStringList entries = statusEntries();
+        for (int e = 1; e < entries.size(); ++e) {
+            if (code.size() == 1 && entries[e].startsWith(code))
+                listEntry_ = e;
+        }
+    }
+    completeAvailable_ = run_.RunFailCount <= 0 && run_.RunIncompleteCount <= 0;
+    overridden_ = false;
+    if (run_.RunIncompleteCount > 0)
+        chooseOption(3);
+    else if (run_.RunFailCount > 0)
+        chooseOption(1);
+}
+
+QString StatusLogic::completeCaption() const {
+    QString caption = optionCaptions()[0];
+    const int failed = run_.RunFailCount;
+    const int incomplete = run_.RunIncompleteCount;
+    if (failed <= 0 && incomplete <= 0)
+        return caption;
+    caption += QStringLiteral(" [NOT AVAILABLE - ");
+    if (failed > 0)
+        caption += QString::number(failed) + QStringLiteral(" Failed");
+    if (failed > 0 && incomplete > 0)
+        caption += QStringLiteral(" : ");
+    if (incomplete > 0)
+        caption += QString::number(incomplete) + QStringLiteral(" Incomplete");
+    return caption + QStringLiteral(" Tests]");
+}
+
+void StatusLogic::chooseOption(int option) {
+    if (option < 0 || option > 4 || (option == 0 && !completeAvailable_))
+        return;
+    option_ = option;
+    if (option < 4)
+        run_.Unit.InstStatusCode = kOptionCodes[static_cast<size_t>(option)];
+}
+
+void StatusLogic::pickEntry(int entry) {
+    const QStringList entries = statusEntries();
+    if (entry < 0 || entry >= entries.size())
+        return;
+    listEntry_ = entry;
+    run_.Unit.InstStatusCode = entries[entry].left(1);
+}
+
+bool StatusLogic::overrideComplete() {
+    if (completeAvailable_)
+        return true;
+    const QString level = run_.CurrentUserLevel.trimmed().toUpper();
+    // Without a user database everyone works as administrator.
+    if (!level.isEmpty() && level != QLatin1String("ENGINEER") && level != QLatin1String("ADMINISTRATOR")) {
+        dialogs_.show(
+            QStringLiteral("Calibration Complete"),
+            QStringLiteral("Only an engineer or an administrator can mark a calibration with failed or "
+                           "incomplete tests as complete."),
+            common::MsgIcon::Exclamation);
+        return false;
+    }
+    if (!dialogs_.askYesNo(
+            QStringLiteral("Calibration Complete"),
+            completeCaption().mid(optionCaptions()[0].size() + 1) + kCR + kCR +
+                QStringLiteral("Mark the calibration complete all the same? The override is recorded "
+                               "in the certificate's comments."),
+            common::MsgIcon::Exclamation, 1))
+        return false;
+    completeAvailable_ = true;
+    overridden_ = true;
+    return true;
+}
+
+bool StatusLogic::next() {
+    const bool chosen = (option_ >= 0 && option_ <= 3) || (option_ == 4 && listEntry_ > 0);
+    if (!chosen) {
+        dialogs_.show(QString(),
+                      QStringLiteral("Please select a status before proceeding") + QLatin1Char('.'),
+                      common::MsgIcon::Information);
+        return false;
+    }
+    if (overridden_ && option_ == 0) {
+        const QString who = run_.CurrentUserName.trimmed().isEmpty() ? QStringLiteral("the operator")
+                                                                     : run_.CurrentUserName.trimmed();
+        const QString note =
+            (QStringLiteral("Calibration Complete set by ") + who + QStringLiteral(" with ") +
+             QString::number(std::max(run_.RunFailCount, 0)) + QStringLiteral(" failed and ") +
+             QString::number(std::max(run_.RunIncompleteCount, 0)) + QStringLiteral(" incomplete tests"))
+                .left(CommentsLogic::kLineLength);
+        bool placed = false;
+        for (size_t n = 1; n <= 5 && !placed; ++n) {
+            if (run_.CertComments[n].trimmed().isEmpty()) {
+                run_.CertComments[n] = note;
+                placed = true;
+            }
+        }
+        if (!placed)
+            run_.CertComments[5] = note; // the last line gives way: the override must show
+        overridden_ = false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- certificate number
+
+CertificateNumberLogic::CertificateNumberLogic(RunContext& run, common::DialogService& dialogs)
+    : run_(run), dialogs_(dialogs) {}
+
+bool CertificateNumberLogic::boxEnabled() const {
+    return run_.RunKind != 2;
+}
+
+QString CertificateNumberLogic::proposal() const {
+    if (!boxEnabled())
+        return run_.Unit.CurCertNo.trimmed().toUpper();
+    const auto field = common::settings::certificateNumberField(run_.CertificateType);
+    if (!field)
+        return QString();
+    return common::settings::nextNumber(common::settings::readLastNumber(run_.Paths.ResultsPath, *field));
+}
+
+QString CertificateNumberLogic::printTypeText(const QString& code) {
+    static const std::array<const char*, 8> texts{"    Yes     ", " If Failed  ", "    No      ",
+                                                  "--COMMENT-- ", "-- TITLE -- ", "-- BLANK -- ",
+                                                  "-- BREAK -- ", "If Complete "};
+    bool ok = false;
+    const int n = code.trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= 8 ? QString::fromLatin1(texts[static_cast<size_t>(n - 1)]) : QString();
+}
+
+QStringList CertificateNumberLogic::summaryLines() const {
+    QStringList lines{QStringLiteral("No. | Test Title           | Test Value | Print Type  | "),
+                      QString(60, QChar(0x2014))};
+    const int count = std::min(run_.TestCount, run_.RunResults.rowCount());
+    for (int i = 1; i <= count; ++i) {
+        const ResultRow& r = run_.RunResults.row(i);
+        const QString value =
+            run_.TestSection == 3 ? r[ResultRow::Applied_Value_A] : r[ResultRow::Applied_Value_B];
+        lines << QString::number(i).leftJustified(3, QLatin1Char(' '), true) + QStringLiteral(" | ") +
+                     r[ResultRow::Test_Title].leftJustified(20, QLatin1Char(' '), true) +
+                     QStringLiteral(" | ") + value.leftJustified(10, QLatin1Char(' '), true) +
+                     QStringLiteral(" | ") + printTypeText(r[ResultRow::Prn_Type]);
+    }
+    return lines;
+}
+
+bool CertificateNumberLogic::modifyPrintTypes(const std::vector<int>& positions) {
+    const QString title = QStringLiteral("Modify Test Print Types");
+    std::vector<int> tests;
+    for (int p : positions) {
+        if (p >= 2 && run_.RunResults.hasRow(p - 1))
+            tests.push_back(p - 1);
+    }
+    if (tests.empty()) {
+        dialogs_.show(title, QStringLiteral("Please select one or more tests to modify."),
+                      common::MsgIcon::Exclamation);
+        return false;
+    }
+    const QChar LF = QLatin1Char('\n');
+    QString prompt = QStringLiteral("This function will alter the print type") + LF +
+                     QStringLiteral("of all tests highlighted in blue. ") + LF + LF +
+                     QStringLiteral("Print Types : ") + LF +
+                     QStringLiteral("------------------------------------------") + LF;
+    const std::array<const char*, 8> types{"1 = Always Print Test", "2 = Print Only if Failed",
+                                           "3 = Do Not Print Test", "4 = Comment Line",
+                                           "5 = Title Line",        "6 = Blank Line",
+                                           "7 = Page Break",        "8 = Print Only if Completed"};
+    for (const char* t : types)
+        prompt += QString::fromLatin1(t) + LF;
+    prompt += LF + QStringLiteral("Please enter a selection and click OK to proceed or Cancel to abort.");
+    const auto answer = dialogs_.input({title, prompt, QString(), false});
+    if (!answer || answer->isEmpty())
+        return false;
+    const double value = common::db::val(*answer);
+    if (!(value > 0 && value < 9)) {
+        dialogs_.show(title, QStringLiteral("The entered print mode is invalid."),
+                      common::MsgIcon::Exclamation);
+        return false;
+    }
+    for (int t : tests)
+        run_.RunResults.row(t)[ResultRow::Prn_Type] = *answer;
+    return true;
+}
+
+// ---------------------------------------------------------------- pause
+
+QString PauseLogic::openingSound() {
+    return QStringLiteral("C:\\Windows\\Media\\Windows XP Print complete.wav");
+}
+
+PauseTick PauseLogic::tick(double nowSeconds, bool muted) {
+    PauseTick t;
+    yellow_ = !yellow_;
+    t.flashYellow = yellow_;
+    const double elapsed = nowSeconds - start_;
+    if (!muted) {
+        if (elapsed > 60)
+            t.sound = QStringLiteral("C:\\Windows\\Media\\Windows XP Battery Critical.wav");
+        else if (elapsed > 30)
+            t.sound = QStringLiteral("C:\\Windows\\Media\\Windows XP Hardware Fail.wav");
+        else
+            t.sound = openingSound();
+    }
+    t.caption = QStringLiteral("CALIBRATION PAUSED FOR ") +
+                QString::number(static_cast<qint64>(std::floor(std::max(elapsed, 0.0)))) +
+                QStringLiteral("s");
+    return t;
+}
+
+} // namespace runval

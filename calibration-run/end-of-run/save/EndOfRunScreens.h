@@ -1,0 +1,131 @@
+#pragma once
+// The logic of the end-of-run screens, one class each, so that the forms only show it:
+// the comments (SaveForm), the unit's status (EndRun), the certificate number (SetCert) and
+// the pause of a run (MsgForm).
+
+#include <array>
+#include <optional>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace common {
+class DialogService;
+class SoundService;
+} // namespace common
+
+namespace runval {
+
+struct RunContext;
+
+// ---- SaveForm: the five certificate comment lines ----
+class CommentsLogic {
+public:
+    static constexpr int kLineLength = 80;
+    CommentsLogic(RunContext& run, common::DialogService& dialogs);
+
+    // Opening: each line shows its comment; its list offers the comment, a line of 100 "-"
+    // and the items of "Comment Line n.txt" in the certificates folder (created empty when
+    // missing). False (with the box shown) when a comment file could not be read or made.
+    bool load();
+    const std::array<QString, 5>& lines() const { return lines_; }
+    const std::array<QStringList, 5>& items() const { return items_; }
+    // A typed or picked line, cut to 80 characters (line 0..4).
+    void setLine(int line, const QString& text);
+    // Fills the five lines from a text file: one trimmed line each, the rest emptied. False
+    // (with the box shown) when the file cannot be opened.
+    bool importFile(const QString& path);
+    // Stores the lines, without trailing blanks, in the run's comments.
+    void store();
+    // The comment file of line 0..4.
+    QString commentFile(int line) const;
+
+private:
+    RunContext& run_;
+    common::DialogService& dialogs_;
+    std::array<QString, 5> lines_;
+    std::array<QStringList, 5> items_;
+};
+
+// The items of a comment file's text: an item ends at a comma or a line end; one in double
+// quotes may hold commas and loses its quotes.
+QStringList commentItems(const QString& text);
+
+// ---- EndRun: the status the unit takes ----
+class StatusLogic {
+public:
+    StatusLogic(RunContext& run, common::DialogService& dialogs);
+
+    // The list of every status: "" then "A : With customer" .. "T : Awaiting Parts".
+    static QStringList statusEntries();
+    static const std::array<QString, 5>& optionCaptions();
+
+    // Opening: preselects from the run's status, makes "Calibration Complete" unavailable
+    // while tests failed or were not completed, and chooses the option those counts call for.
+    void open();
+    int option() const { return option_; }       // 0..4, -1 none
+    int listEntry() const { return listEntry_; } // with option 4
+    bool listShown() const { return option_ == 4; }
+    bool completeAvailable() const { return completeAvailable_; }
+    QString completeCaption() const;
+
+    void chooseOption(int option);
+    void pickEntry(int entry);
+    // The hidden "!" key: an engineer or administrator who confirms makes "Calibration
+    // Complete" available again; the override is written into the certificate's comments
+    // when the run goes on with it. False when refused or declined.
+    bool overrideComplete();
+    // Next: true when a status is chosen (the override recorded); else the box is shown.
+    bool next();
+
+private:
+    RunContext& run_;
+    common::DialogService& dialogs_;
+    int option_ = -1;
+    int listEntry_ = 0;
+    bool completeAvailable_ = true;
+    bool overridden_ = false;
+};
+
+// ---- SetCert: the certificate number and the test summary ----
+class CertificateNumberLogic {
+public:
+    CertificateNumberLogic(RunContext& run, common::DialogService& dialogs);
+
+    // Results added to an existing certificate: its number is shown and cannot be changed.
+    bool boxEnabled() const;
+    // The number the box opens with: the certificate's own, or the next of its type's series
+    // ("" for a type other than A to E).
+    QString proposal() const;
+    // The summary lines: two headings, then one line per test.
+    QStringList summaryLines() const;
+    static QString printTypeText(const QString& code);
+    // Sets the print type of the tests at the summary positions (headings are positions 0 and
+    // 1) after asking for it; false when nothing was changed.
+    bool modifyPrintTypes(const std::vector<int>& positions);
+
+private:
+    RunContext& run_;
+    common::DialogService& dialogs_;
+};
+
+// ---- MsgForm: a paused run ----
+struct PauseTick {
+    QString sound; // "" when muted
+    QString caption;
+    bool flashYellow = false;
+};
+class PauseLogic {
+public:
+    // `startSeconds`: the clock reading when the pause began.
+    explicit PauseLogic(double startSeconds) : start_(startSeconds) {}
+    static QString openingSound();
+    // The tick of the 2-second timer at `nowSeconds`.
+    PauseTick tick(double nowSeconds, bool muted);
+
+private:
+    double start_;
+    bool yellow_ = false;
+};
+
+} // namespace runval

@@ -1,0 +1,254 @@
+// The logic of the comments, status, certificate-number and pause screens.
+#include "calibration-run/end-of-run/save/EndOfRunScreens.h"
+#include "calibration-run/context/RunContext.h"
+#include "common/files/FileLayer.h"
+
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace runval;
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+void writeText(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+struct ScreenRun {
+    testsupport::TempDir dir;
+    RunContext run;
+    ScriptedDialogs dialogs;
+    ScreenRun() { run.Paths.ResultsPath = dir.path(); }
+};
+
+} // namespace
+
+TEST(CommentItemsTest, CommasAndLinesEndItemsQuotesKeepThem) {
+    const struct {
+        const char* text;
+        QStringList items;
+    } cases[] = {
+        {"Checked, Adjusted", {"Checked", "Adjusted"}},
+        {"One\r\nTwo\r\n", {"One", "Two"}},
+        {"\"Cleaned, checked\",Sealed", {"Cleaned, checked", "Sealed"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(commentItems(QString::fromLatin1(c.text)), c.items);
+    }
+}
+
+TEST(CommentsLogicTest, LinesComeFromTheRunAndItsCommentFiles) {
+    ScreenRun s;
+    s.run.CertComments[1] = "Calibrated as received   ";
+    writeText(s.dir.file("Comment Line 2.txt"), "Sealed, Cleaned\r\n");
+    CommentsLogic comments(s.run, s.dialogs);
+    ASSERT_TRUE(comments.load());
+    EXPECT_EQ(comments.lines()[0], "Calibrated as received");
+    EXPECT_EQ(comments.items()[0], (QStringList{"Calibrated as received", QString(100, '-')}));
+    EXPECT_EQ(comments.items()[1], (QStringList{"", QString(100, '-'), "Sealed", "Cleaned"}));
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_TRUE(QFile::exists(s.dir.file(QStringLiteral("Comment Line %1.txt").arg(n))));
+
+    // A typed line of 90 characters and the picked separator keep their first 80.
+    comments.setLine(2, QString(90, 'x'));
+    comments.setLine(3, comments.items()[3][1]);
+    comments.store();
+    EXPECT_EQ(s.run.CertComments[3], QString(80, 'x'));
+    EXPECT_EQ(s.run.CertComments[4], QString(80, '-'));
+}
+
+TEST(CommentsLogicTest, ImportFillsTheLinesTheFileHas) {
+    ScreenRun s;
+    CommentsLogic comments(s.run, s.dialogs);
+    ASSERT_TRUE(comments.load());
+    comments.setLine(4, "old line five");
+    writeText(s.dir.file("import.txt"), "  first  \r\nsecond\r\n" + QByteArray(90, 'z') + "\r\n");
+    ASSERT_TRUE(comments.importFile(s.dir.file("import.txt")));
+    EXPECT_EQ(comments.lines()[0], "first");
+    EXPECT_EQ(comments.lines()[2], QString(80, 'z'));
+    EXPECT_EQ(comments.lines()[3], "");
+    EXPECT_EQ(comments.lines()[4], "");
+
+    s.dialogs.expectMessage("Error Opening Text File");
+    EXPECT_FALSE(comments.importFile(s.dir.file("missing.txt")));
+    EXPECT_EQ(comments.lines()[0], "first");
+}
+
+TEST(StatusLogicTest, OpeningFollowsTheRunsCountsAndStatus) {
+    const struct {
+        const char* name;
+        int failed, incomplete;
+        const char* status;
+        int option;
+        int entry;
+        const char* caption;
+    } cases[] = {
+        {"all passed", 0, 0, "M", 0, 0, "&Calibration Complete"},
+        {"one failed", 1, 0, "M", 1, 0, "&Calibration Complete [NOT AVAILABLE - 1 Failed Tests]"},
+        {"failed and incomplete", 1, 2, "M", 3, 0,
+         "&Calibration Complete [NOT AVAILABLE - 1 Failed : 2 Incomplete Tests]"},
+        {"received", 0, 0, "E", 4, 5, "&Calibration Complete"},
+        {"awaiting parts", 0, 0, "t", 4, 20, "&Calibration Complete"},
+        {"no status yet", 0, 0, "*", 4, 0, "&Calibration Complete"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenRun s;
+        s.run.RunFailCount = c.failed;
+        s.run.RunIncompleteCount = c.incomplete;
+        s.run.Unit.InstStatusCode = c.status;
+        StatusLogic status(s.run, s.dialogs);
+        status.open();
+        EXPECT_EQ(status.option(), c.option);
+        EXPECT_EQ(status.listEntry(), c.entry);
+        EXPECT_EQ(status.completeCaption(), c.caption);
+        EXPECT_EQ(status.completeAvailable(), c.failed == 0 && c.incomplete == 0);
+    }
+    EXPECT_EQ(StatusLogic::statusEntries().size(), 21);
+    EXPECT_EQ(StatusLogic::statusEntries()[5], "E : Received - awaiting cal.");
+}
+
+TEST(StatusLogicTest, OtherWithoutAnEntryBlocksNext) {
+    ScreenRun s;
+    StatusLogic status(s.run, s.dialogs);
+    status.open();
+    status.chooseOption(4);
+    status.pickEntry(0);
+    s.dialogs.expectMessage("Please select a status before proceeding.");
+    EXPECT_FALSE(status.next());
+    status.pickEntry(20);
+    EXPECT_TRUE(status.next());
+    EXPECT_EQ(s.run.Unit.InstStatusCode, "T");
+}
+
+TEST(StatusLogicTest, OnlyAnEngineerOrAdministratorCanOverrideAndTheOverrideIsRecorded) {
+    const struct {
+        const char* level;
+        bool asked;
+        common::MsgAnswer answer;
+        bool allowed;
+    } cases[] = {
+        {"OPERATOR", false, common::MsgAnswer::Yes, false},
+        {"ENGINEER", true, common::MsgAnswer::No, false},
+        {"ENGINEER", true, common::MsgAnswer::Yes, true},
+        {"administrator", true, common::MsgAnswer::Yes, true},
+        {"", true, common::MsgAnswer::Yes, true}, // no user database: everyone is administrator
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + (c.asked ? " asked" : ""));
+        ScreenRun s;
+        s.run.CurrentUserLevel = c.level;
+        s.run.CurrentUserName = "Jo";
+        s.run.RunFailCount = 1;
+        s.run.CertComments[1] = "Calibrated as received";
+        StatusLogic status(s.run, s.dialogs);
+        status.open();
+        s.dialogs.expectMessage("Calibration Complete", c.answer);
+        EXPECT_EQ(status.overrideComplete(), c.allowed);
+        status.chooseOption(0);
+        EXPECT_EQ(status.option(), c.allowed ? 0 : 1);
+        EXPECT_TRUE(status.next());
+        EXPECT_EQ(s.run.Unit.InstStatusCode, c.allowed ? "M" : "I");
+        EXPECT_EQ(s.run.CertComments[2],
+                  c.allowed ? "Calibration Complete set by Jo with 1 failed and 0 incomplete tests" : "");
+        EXPECT_EQ(s.run.CertComments[1], "Calibrated as received");
+    }
+}
+
+TEST(CertificateNumberLogicTest, TheProposalContinuesTheTypesSeries) {
+    const struct {
+        const char* type;
+        const char* file;
+        QByteArray record;
+        const char* proposal;
+    } cases[] = {
+        {"A", "AutoNum.Txt", QByteArray(40, ' ') + QByteArray("00041").leftJustified(20), "00042"},
+        {"B", "AutoNum.Txt", QByteArray(20, ' ') + QByteArray("00099").leftJustified(40), "00100"},
+        {"C", "CCCert.dat", "CC00099", "CC00100"},
+        {"D", "ESCert.dat", "", "ES00001"},
+        {"E", "TRCert.dat", "TR0041/B", "TR0042/B"},
+        {"B", "AutoNum.Txt", "", "00001"},
+        {"F", "AutoNum.Txt", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ScreenRun s;
+        s.run.CertificateType = c.type;
+        writeText(s.dir.file(c.file), c.record);
+        CertificateNumberLogic numbers(s.run, s.dialogs);
+        EXPECT_TRUE(numbers.boxEnabled());
+        EXPECT_EQ(numbers.proposal(), c.proposal);
+    }
+    ScreenRun added;
+    added.run.RunKind = 2;
+    added.run.Unit.CurCertNo = " cc00012 ";
+    CertificateNumberLogic numbers(added.run, added.dialogs);
+    EXPECT_FALSE(numbers.boxEnabled());
+    EXPECT_EQ(numbers.proposal(), "CC00012");
+}
+
+TEST(CertificateNumberLogicTest, SummaryAndPrintTypeChanges) {
+    ScreenRun s;
+    s.run.TestCount = 3;
+    s.run.RunResults.reset(3);
+    s.run.RunResults.row(1)[ResultRow::Test_Title] = "DC Voltage 10V range check";
+    s.run.RunResults.row(1)[ResultRow::Applied_Value_B] = "10.000000000V";
+    s.run.RunResults.row(1)[ResultRow::Prn_Type] = "1";
+    s.run.RunResults.row(2)[ResultRow::Prn_Type] = "5";
+    s.run.RunResults.row(3)[ResultRow::Prn_Type] = "9";
+    CertificateNumberLogic numbers(s.run, s.dialogs);
+    const QStringList lines = numbers.summaryLines();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], "No. | Test Title           | Test Value | Print Type  | ");
+    EXPECT_EQ(lines[1].size(), 60);
+    EXPECT_EQ(lines[2], "1   | DC Voltage 10V range | 10.0000000 |     Yes     ");
+    EXPECT_EQ(lines[3], "2   |                      |            | -- TITLE -- ");
+    EXPECT_EQ(lines[4], "3   |                      |            | ");
+
+    s.dialogs.expectMessage("Please select one or more tests to modify.");
+    EXPECT_FALSE(numbers.modifyPrintTypes({0, 1}));
+    s.dialogs.expectInput("This function will alter the print type", QString("9"));
+    s.dialogs.expectMessage("The entered print mode is invalid.");
+    EXPECT_FALSE(numbers.modifyPrintTypes({2}));
+    s.dialogs.expectInput("This function will alter the print type", std::nullopt);
+    EXPECT_FALSE(numbers.modifyPrintTypes({2}));
+    s.dialogs.expectInput("This function will alter the print type", QString("3"));
+    EXPECT_TRUE(numbers.modifyPrintTypes({1, 2, 4}));
+    EXPECT_EQ(s.run.RunResults.row(1)[ResultRow::Prn_Type], "3");
+    EXPECT_EQ(s.run.RunResults.row(2)[ResultRow::Prn_Type], "5");
+    EXPECT_EQ(s.run.RunResults.row(3)[ResultRow::Prn_Type], "3");
+}
+
+TEST(PauseLogicTest, SoundsGrowMoreUrgentWithThePause) {
+    PauseLogic pause(100.0);
+    const struct {
+        double now;
+        bool muted;
+        const char* sound;
+        const char* caption;
+    } ticks[] = {
+        {102, false, "Windows XP Print complete.wav", "CALIBRATION PAUSED FOR 2s"},
+        {130, false, "Windows XP Print complete.wav", "CALIBRATION PAUSED FOR 30s"},
+        {132.5, false, "Windows XP Hardware Fail.wav", "CALIBRATION PAUSED FOR 32s"},
+        {162, false, "Windows XP Battery Critical.wav", "CALIBRATION PAUSED FOR 62s"},
+        {164, true, "", "CALIBRATION PAUSED FOR 64s"},
+    };
+    bool yellow = false;
+    for (const auto& t : ticks) {
+        SCOPED_TRACE(t.now);
+        const PauseTick tick = pause.tick(t.now, t.muted);
+        EXPECT_TRUE(QString(t.sound).isEmpty() ? tick.sound.isEmpty() : tick.sound.endsWith(t.sound));
+        EXPECT_EQ(tick.caption, t.caption);
+        yellow = !yellow;
+        EXPECT_EQ(tick.flashYellow, yellow);
+    }
+}
