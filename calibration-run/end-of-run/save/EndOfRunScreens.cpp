@@ -2,6 +2,7 @@
 
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/end-of-run/save/CertificateFields.h"
+#include "calibration-run/maths/RunQuality.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 #include "common/schema/InstrumentStatus.h"
@@ -131,7 +132,35 @@ const std::array<QString, 4> kOptionCodes{QStringLiteral("M"), QStringLiteral("I
                                           QStringLiteral("J")};
 }
 
+namespace {
+class RunResultsCells : public ResultsCells {
+public:
+    explicit RunResultsCells(const RunResultsTable& table) : table_(table) {}
+    int rowCount() const override { return table_.rowCount(); }
+    QString cell(int row, int column) const override {
+        return table_.hasRow(row) && column >= 1 && column <= ResultRow::ColumnCount ? table_.row(row)[column]
+                                                                                     : QString();
+    }
+
+private:
+    const RunResultsTable& table_;
+};
+} // namespace
+
+void judgeUnreviewedRun(RunContext& run) {
+    if (run.RunQualityCode != 0)
+        return;
+    const int end = run.AsFoundEnd > 0 ? run.AsFoundEnd : std::min(run.TestCount, run.RunResults.rowCount());
+    const QualityFactor q =
+        ComputeQualityFactor(RunResultsCells(run.RunResults), end, run.TestSection == 3 ? 3 : 1);
+    run.RunQualityCode = q.quality;
+    run.RunFailCount = q.fails;
+    run.RunMarginalCount = q.marginals;
+    run.RunIncompleteCount = q.incomplete;
+}
+
 void StatusLogic::open() {
+    judgeUnreviewedRun(run_);
     const QString code = run_.Unit.InstStatusCode.trimmed().toUpper();
     option_ = 4;
     for (int o = 0; o < 4; ++o) {

@@ -52,6 +52,12 @@ private:
 QStringList commentItems(const QString& text);
 
 // ---- EndRun: the status the unit takes ----
+
+// A run that reaches the end without the review: its quality and counts judged from the
+// results table, so that failed or incomplete tests are never taken for a complete
+// calibration. A run the review judged (RunQualityCode set) is left as it is.
+void judgeUnreviewedRun(RunContext& run);
+
 class StatusLogic {
 public:
     StatusLogic(RunContext& run, common::DialogService& dialogs);
@@ -60,8 +66,8 @@ public:
     static QStringList statusEntries();
     static const std::array<QString, 5>& optionCaptions();
 
-    // Opening: preselects from the run's status, makes "Calibration Complete" unavailable
-    // while tests failed or were not completed, and chooses the option those counts call for.
+    // Opening: judges an unreviewed run, preselects from the run's status, makes "Calibration Complete"
+    // unavailable while tests failed or were not completed, and chooses the option those counts call for.
     void open();
     int option() const { return option_; }       // 0..4, -1 none
     int listEntry() const { return listEntry_; } // with option 4

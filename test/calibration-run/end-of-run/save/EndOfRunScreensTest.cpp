@@ -103,6 +103,7 @@ TEST(StatusLogicTest, OpeningFollowsTheRunsCountsAndStatus) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScreenRun s;
+        s.run.RunQualityCode = 4; // judged by the review
         s.run.RunFailCount = c.failed;
         s.run.RunIncompleteCount = c.incomplete;
         s.run.Unit.InstStatusCode = c.status;
@@ -148,6 +149,7 @@ TEST(StatusLogicTest, OnlyAnEngineerOrAdministratorCanOverrideAndTheOverrideIsRe
         ScreenRun s;
         s.run.CurrentUserLevel = c.level;
         s.run.CurrentUserName = "Jo";
+        s.run.RunQualityCode = 3;
         s.run.RunFailCount = 1;
         s.run.CertComments[1] = "Calibrated as received";
         StatusLogic status(s.run, s.dialogs);
@@ -251,4 +253,25 @@ TEST(PauseLogicTest, SoundsGrowMoreUrgentWithThePause) {
         yellow = !yellow;
         EXPECT_EQ(tick.flashYellow, yellow);
     }
+}
+
+TEST(StatusLogicTest, ARunWithoutReviewIsJudgedFromItsResults) {
+    ScreenRun s;
+    s.run.TestCount = 3;
+    s.run.RunResults.reset(3);
+    const std::array<std::pair<const char*, const char*>, 3> lines{{{"1", "P"}, {"1", "F"}, {"0", ""}}};
+    for (int i = 1; i <= 3; ++i) {
+        s.run.RunResults.row(i)[ResultRow::Test_Status] = lines[static_cast<size_t>(i - 1)].first;
+        s.run.RunResults.row(i)[ResultRow::Result_B] = lines[static_cast<size_t>(i - 1)].second;
+        s.run.RunResults.row(i)[ResultRow::Result_Value_B] = "1.0";
+        s.run.RunResults.row(i)[ResultRow::Prn_Type] = "1";
+    }
+    s.run.Unit.InstStatusCode = "M";
+    StatusLogic status(s.run, s.dialogs);
+    status.open();
+    EXPECT_EQ(s.run.RunFailCount, 1);
+    EXPECT_EQ(s.run.RunIncompleteCount, 1);
+    EXPECT_FALSE(status.completeAvailable());
+    EXPECT_EQ(status.option(), 3);
+    EXPECT_EQ(s.run.Unit.InstStatusCode, "J");
 }
