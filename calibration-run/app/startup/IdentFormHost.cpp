@@ -91,7 +91,7 @@ void IdentFormHost::load() {
         testing.screenHooks = screenHooks_.get();
     }
     testing_ = std::make_unique<TestingPhase>(run_, testing, form_.get());
-    endOfRun_ = std::make_unique<EndOfRunPhase>(run_);
+    endOfRun_ = std::make_unique<EndOfRunPhase>(run_, &services_.dialogs, form_.get());
     flow_ = std::make_unique<RunFlow>(run_, flow, form_.get(), *testing_);
     testing_->handOverTo(endOfRun_.get());
     endOfRun_->handBackTo(flow_.get());

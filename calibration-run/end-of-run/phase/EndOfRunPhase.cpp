@@ -1,19 +1,243 @@
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/core/mainwindow/IdentForm.h"
+#include "calibration-run/core/menus/MenuStates.h"
+#include "common/gui/Twips.h"
+
+#include <QApplication>
+#include <QScreen>
+
 namespace runval {
 
-EndOfRunPhase::EndOfRunPhase(RunContext& run) : run_(run) {}
+namespace {
+// Closes a screen: hidden now, deleted (with the logic it shows) once its events are done.
+template <class Form> void closeScreen(QPointer<Form>& form) {
+    if (!form)
+        return;
+    form->hide();
+    form->deleteLater();
+    form = nullptr;
+}
+
+// Keeps `logic` alive as long as `form`.
+template <class Logic> Logic& ownedBy(QObject* form, std::unique_ptr<Logic> logic) {
+    Logic& ref = *logic;
+    std::shared_ptr<Logic> shared(std::move(logic));
+    QObject::connect(form, &QObject::destroyed, [shared]() {});
+    return ref;
+}
+} // namespace
+
+EndOfRunPhase::EndOfRunPhase(RunContext& run, common::DialogService* dialogs, IdentForm* mainWindow)
+    : run_(run), dialogs_(dialogs), mainWindow_(mainWindow) {}
+
+EndOfRunPhase::~EndOfRunPhase() {
+    delete saveForm_.data();
+    delete endRunForm_.data();
+    delete setCertForm_.data();
+}
 
 void EndOfRunPhase::handBackTo(EndOfRunHooks* setUp) {
     setUp_ = setUp ? setUp : &noSetUp_;
 }
 
-void EndOfRunPhase::runAbandoned() {
+QWidget* EndOfRunPhase::parentWidget() const {
+    return mainWindow_;
+}
+
+template <class Form> void EndOfRunPhase::present(Form* form) {
+    // Centred over the main window, 500 twips above its middle (or on the screen).
+    QRect area = mainWindow_ ? parentWidget()->geometry() : QRect();
+    if (area.isEmpty() && QApplication::primaryScreen())
+        area = QApplication::primaryScreen()->availableGeometry();
+    if (!area.isEmpty())
+        form->move(area.center() -
+                   QPoint(form->width() / 2, form->height() / 2 + 500 / common::kTwipsPerPixel));
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void EndOfRunPhase::ShowReview() {
+    ShowComments();
+}
+
+void EndOfRunPhase::EndRun() {
+    ShowStatus();
+}
+
+void EndOfRunPhase::ShowComments() {
+    if (!dialogs_)
+        return;
+    closeScreen(saveForm_);
+    auto logic = std::make_unique<CommentsLogic>(run_, *dialogs_);
+    logic->load();
+    auto* form = new SaveForm(*logic, *dialogs_, *this, parentWidget());
+    ownedBy(form, std::move(logic));
+    saveForm_ = form;
+    present(form);
+}
+
+void EndOfRunPhase::ShowStatus() {
+    if (!dialogs_)
+        return;
+    closeScreen(endRunForm_);
+    auto logic = std::make_unique<StatusLogic>(run_, *dialogs_);
+    auto* form = new EndRunForm(*logic, *this, parentWidget());
+    ownedBy(form, std::move(logic));
+    endRunForm_ = form;
+    present(form);
+}
+
+void EndOfRunPhase::ShowCertificateNumber() {
+    if (!dialogs_)
+        return;
+    closeScreen(setCertForm_);
+    auto logic = std::make_unique<CertificateNumberLogic>(run_, *dialogs_);
+    auto* form = new SetCertForm(*logic, *this, parentWidget());
+    ownedBy(form, std::move(logic));
+    setCertForm_ = form;
+    present(form);
+    setMenuState(MenuStates::SaveRun);
+}
+
+void EndOfRunPhase::commentsNext() {
+    // The job sheet comes with its own screen; the status follows the comments.
+    closeScreen(saveForm_);
+    ShowStatus();
+}
+
+void EndOfRunPhase::statusNext() {
+    ShowCertificateNumber();
+    closeScreen(endRunForm_);
+}
+
+void EndOfRunPhase::statusBack() {
+    ShowComments();
+    closeScreen(endRunForm_);
+}
+
+void EndOfRunPhase::certificateBack() {
+    ShowStatus();
+    setMenuState(MenuStates::EnterCal);
+    closeScreen(setCertForm_);
+}
+
+void EndOfRunPhase::certificateFinish() {
+    if (!setCertForm_ || !dialogs_)
+        return;
+    CalibrationSave save(run_, *dialogs_, *this);
+    save.SaveCalibration(setCertForm_->number(), setCertForm_->numberEnabled());
+}
+
+void EndOfRunPhase::SaveCalibration() {
+    certificateFinish();
+}
+
+bool EndOfRunPhase::closeWindow(WindowKind window) {
+    switch (window) {
+    case WindowKind::SaveForm:
+        closeScreen(saveForm_);
+        return true;
+    case WindowKind::EndRun:
+        closeScreen(endRunForm_);
+        return true;
+    case WindowKind::SetCert:
+        closeScreen(setCertForm_);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void EndOfRunPhase::closeScreens() {
+    closeScreen(saveForm_);
+    closeScreen(endRunForm_);
+    closeScreen(setCertForm_);
+}
+
+AbortForm::Choice EndOfRunPhase::ShowAbortDialog() {
+    if (!dialogs_)
+        return AbortForm::ContinueTesting;
+    AbortForm dialog(*dialogs_, parentWidget());
+    dialog.exec();
+    switch (dialog.choice()) {
+    case AbortForm::SaveResults:
+        run_.StopRequest = true;
+        ShowCertificateNumber();
+        closeScreen(endRunForm_);
+        break;
+    case AbortForm::DiscardResults:
+        ExitCalibration();
+        returnCalibratorToLocal(run_, *this, QStringLiteral("l"));
+        break;
+    case AbortForm::ContinueTesting:
+        break;
+    }
+    return dialog.choice();
+}
+
+void EndOfRunPhase::ExitCalibration() {
+    closeScreens();
+    run_.StopRequest = true;
+    forgetRun(run_);
+    setMenuState(MenuStates::ExitCal);
     setUp_->runEnded();
 }
 
-bool EndOfRunPhase::closeWindow(WindowKind /*window*/) {
-    return false;
+void EndOfRunPhase::runAbandoned() {
+    ExitCalibration();
+}
+
+// ---- SaveHooks: the certificate-number screen and the run ----
+
+void EndOfRunPhase::setBusy(bool busy) {
+    if (setCertForm_)
+        setCertForm_->setBusy(busy);
+}
+
+void EndOfRunPhase::showChecking() {
+    if (setCertForm_)
+        setCertForm_->showChecking();
+}
+
+void EndOfRunPhase::numberAccepted() {
+    if (setCertForm_)
+        setCertForm_->numberAccepted();
+}
+
+void EndOfRunPhase::showSaving() {
+    if (setCertForm_)
+        setCertForm_->showSaving();
+}
+
+void EndOfRunPhase::setProgress(int percent) {
+    if (setCertForm_)
+        setCertForm_->setProgress(percent);
+}
+
+void EndOfRunPhase::hidePanel() {
+    if (setCertForm_)
+        setCertForm_->hidePanel();
+}
+
+void EndOfRunPhase::setMenuState(const QString& word) {
+    if (mainWindow_)
+        mainWindow_->SetMenuState(word);
+}
+
+void EndOfRunPhase::printCertificate(const PrintHandOver& handOver) {
+    printed_.push_back(handOver);
+}
+
+void EndOfRunPhase::runEnded() {
+    closeScreens();
+    setUp_->runEnded();
+}
+
+void EndOfRunPhase::calibratorCommand(const QString& command) {
+    calibratorCommands_ << command;
 }
 
 } // namespace runval

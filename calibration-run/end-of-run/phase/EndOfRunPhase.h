@@ -1,15 +1,21 @@
 #pragma once
-// The end of a run: it takes the run from the testing phase (the review, the end-of-run
-// screen, an abandoned run), owns the save and print commands of the main window, and hands
-// back to the set-up phase through EndOfRunHooks when the run is over. The review, save and
-// certificate screens plug in here.
+// The end of a run: it takes the run from the testing phase, owns the end-of-run screens
+// (comments SaveForm, status EndRun, certificate number SetCert, the abort dialog) and the
+// save and print commands of the main window, runs the final save, and hands back to the
+// set-up phase through EndOfRunHooks when the run is over.
 
 #include "calibration-run/core/menus/MenuCommands.h"
+#include "calibration-run/end-of-run/forms/EndOfRunForms.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
+
+#include <memory>
+#include <QPointer>
+#include <vector>
 
 namespace runval {
 
 struct RunContext;
+class IdentForm;
 
 // What the end of a run hands back to: the set-up phase.
 class EndOfRunHooks {
@@ -19,28 +25,86 @@ public:
     virtual void runEnded() {}
 };
 
-class EndOfRunPhase : public EndOfRunCommands, public AfterTesting {
+class EndOfRunPhase : public EndOfRunCommands,
+                      public AfterTesting,
+                      private EndOfRunNavigator,
+                      private SaveHooks {
 public:
-    explicit EndOfRunPhase(RunContext& run);
+    // `dialogs` may be null only where no screen is shown (a phase without windows);
+    // `mainWindow` (may be null) carries the menu states and parents the screens.
+    explicit EndOfRunPhase(RunContext& run, common::DialogService* dialogs = nullptr,
+                           IdentForm* mainWindow = nullptr);
+    ~EndOfRunPhase() override;
     EndOfRunPhase(const EndOfRunPhase&) = delete;
     EndOfRunPhase& operator=(const EndOfRunPhase&) = delete;
 
     // The phase the run returns to; none: nothing follows the end of a run.
     void handBackTo(EndOfRunHooks* setUp);
 
-    // AfterTesting.
+    // AfterTesting. Until the review screen exists, the end of a section opens the comments.
+    void ShowReview() override;
+    void EndRun() override;
     void runAbandoned() override;
 
-    // EndOfRunCommands: the review, save and certificate windows are this phase's (none
-    // open yet).
+    // EndOfRunCommands: "&Save && Exit Calibration" finishes from the certificate-number screen.
+    void SaveCalibration() override;
     bool closeWindow(WindowKind window) override;
+
+    // The abort dialog: Save Results opens the certificate-number screen (after closing the
+    // status screen), Discard Results abandons the run. The caller (the testing phase) stops
+    // the readings, closes its test screen and takes the abort action itself.
+    AbortForm::Choice ShowAbortDialog();
+    // Abandons the run: the end-of-run screens close, the run is forgotten, menu state
+    // "EXITCAL", the start screen shows.
+    void ExitCalibration();
+
+    void ShowComments();
+    void ShowStatus();
+    void ShowCertificateNumber();
+
+    SaveForm* saveForm() const { return saveForm_; }
+    EndRunForm* endRunForm() const { return endRunForm_; }
+    SetCertForm* setCertForm() const { return setCertForm_; }
+    // What the print step was handed, and the calibrator commands asked for: recorded here
+    // until the print dialog and the calibrator's link are wired to this phase.
+    const std::vector<PrintHandOver>& printHandOvers() const { return printed_; }
+    const QStringList& calibratorCommands() const { return calibratorCommands_; }
 
     RunContext& run() { return run_; }
 
 private:
+    // EndOfRunNavigator.
+    void commentsNext() override;
+    void statusNext() override;
+    void statusBack() override;
+    void certificateFinish() override;
+    void certificateBack() override;
+    // SaveHooks.
+    void setBusy(bool busy) override;
+    void showChecking() override;
+    void numberAccepted() override;
+    void showSaving() override;
+    void setProgress(int percent) override;
+    void hidePanel() override;
+    void setMenuState(const QString& word) override;
+    void printCertificate(const PrintHandOver& handOver) override;
+    void runEnded() override;
+    void calibratorCommand(const QString& command) override;
+
+    QWidget* parentWidget() const;
+    template <class Form> void present(Form* form);
+    void closeScreens();
+
     RunContext& run_;
+    common::DialogService* dialogs_;
+    IdentForm* mainWindow_;
     EndOfRunHooks noSetUp_;
     EndOfRunHooks* setUp_ = &noSetUp_;
+    QPointer<SaveForm> saveForm_;
+    QPointer<EndRunForm> endRunForm_;
+    QPointer<SetCertForm> setCertForm_;
+    std::vector<PrintHandOver> printed_;
+    QStringList calibratorCommands_;
 };
 
 } // namespace runval

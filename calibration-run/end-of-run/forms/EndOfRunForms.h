@@ -1,0 +1,114 @@
+#pragma once
+// The end-of-run screens over their logic (end-of-run/save): the comments SaveForm, the
+// status screen EndRun, the certificate-number screen SetCert and the abort dialog
+// AbortForm. Each shows its logic's state, passes its events on and tells the phase where
+// the run goes next through EndOfRunNavigator.
+
+#include "calibration-run/end-of-run/save/EndOfRunScreens.h"
+#include "calibration-run/end-of-run/save/SaveCalibration.h"
+
+#include <array>
+#include <QDialog>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QFrame;
+
+namespace runval {
+
+// Where each screen's buttons lead: the phase answers.
+class EndOfRunNavigator {
+public:
+    virtual ~EndOfRunNavigator() = default;
+    virtual void commentsNext() {}
+    virtual void commentsBack() {}
+    virtual void statusNext() {}
+    virtual void statusBack() {}
+    virtual void certificateFinish() {}
+    virtual void certificateBack() {}
+};
+
+class SaveForm : public QWidget {
+    Q_OBJECT
+public:
+    SaveForm(CommentsLogic& logic, common::DialogService& dialogs, EndOfRunNavigator& navigator,
+             QWidget* parent = nullptr);
+    void refresh();
+
+private:
+    void pull();
+    CommentsLogic& logic_;
+    common::DialogService& dialogs_;
+    EndOfRunNavigator& navigator_;
+    std::array<QComboBox*, 5> lines_{};
+};
+
+class EndRunForm : public QWidget {
+    Q_OBJECT
+public:
+    EndRunForm(StatusLogic& logic, EndOfRunNavigator& navigator, QWidget* parent = nullptr);
+    void refresh();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    StatusLogic& logic_;
+    EndOfRunNavigator& navigator_;
+    std::array<QRadioButton*, 5> options_{};
+    QComboBox* list_ = nullptr;
+};
+
+// The certificate-number screen; it also shows the save's progress.
+class SetCertForm : public QWidget {
+    Q_OBJECT
+public:
+    SetCertForm(CertificateNumberLogic& logic, EndOfRunNavigator& navigator, QWidget* parent = nullptr);
+    QString number() const;
+    bool numberEnabled() const;
+    void toggleSummary();
+
+    // The save's panel.
+    void setBusy(bool busy);
+    void showChecking();
+    void numberAccepted();
+    void showSaving();
+    void setProgress(int percent);
+    void hidePanel();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void fillSummary();
+    CertificateNumberLogic& logic_;
+    EndOfRunNavigator& navigator_;
+    QLineEdit* box_ = nullptr;
+    QListWidget* summary_ = nullptr;
+    QPushButton* modify_ = nullptr;
+    QFrame* panel_ = nullptr;
+    std::array<QLabel*, 2> info_{};
+    std::array<QLabel*, 2> ticks_{};
+    QProgressBar* progress_ = nullptr;
+};
+
+// "Abort Calibration Run": Continue Testing, Save Results or Discard Results.
+class AbortForm : public QDialog {
+    Q_OBJECT
+public:
+    enum Choice { ContinueTesting, SaveResults, DiscardResults };
+    AbortForm(common::DialogService& dialogs, QWidget* parent = nullptr);
+    Choice choice() const { return choice_; }
+
+private:
+    common::DialogService& dialogs_;
+    Choice choice_ = ContinueTesting;
+};
+
+} // namespace runval

@@ -1,0 +1,157 @@
+// The end of a run through its windows on the demo lab: comments, status, certificate
+// number and save, and the abort dialog's choices. The run arrives as a finished test walk
+// leaves it.
+#include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
+#include "calibration-run/end-of-run/save/SaveFixture.h"
+#include "calibration-run/run-flow/phase/RunFlowFixture.h"
+#include "common/schema/DatabaseDump.h"
+
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+using namespace runflowtest;
+
+class EndOfRunWindow : public RunFlowTest {
+protected:
+    EndOfRunWindow() : RunFlowTest(true) {}
+    void SetUp() override {
+        RunFlowTest::SetUp();
+        run.RunKind = 1;
+        run.CertificateType = QStringLiteral("B");
+        run.Unit.CurInstId = QStringLiteral("P0000001");
+        run.Unit.CurSerialNo = QStringLiteral("DM100-0001");
+        run.Unit.InstStatusCode = QStringLiteral("E");
+        run.CustFields[1] = QStringLiteral("Demo Customer Ltd");
+        run.CustFields[9] = QStringLiteral("20");
+        savetest::finishWalk(run, QStringLiteral("PROC1"));
+    }
+    EndOfRunPhase& phase() { return *host->endOfRun(); }
+    QString dump() { return common::schema::dumpDatabaseFile(lab.certificates() + "/ZynResDB.MDB"); }
+    QByteArray numberingFile(const QString& name) {
+        return common::files::readAll(*common::files::resolve(lab.certificates(), name))
+            .value_or(QByteArray());
+    }
+    // Answers the next modal dialog by clicking its button `name` once it shows.
+    void clickInModal(const char* name) {
+        auto* timer = new QTimer(host->form());
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, name] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                if (auto* b = modal->findChild<QPushButton*>(QString::fromLatin1(name))) {
+                    timer->stop();
+                    timer->deleteLater();
+                    b->click();
+                }
+            }
+        });
+        timer->start();
+    }
+};
+
+TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
+    const int lines = run.TestCount;
+    phase().ShowReview();
+    flush();
+    SaveForm* comments = phase().saveForm();
+    ASSERT_NE(comments, nullptr);
+    ASSERT_TRUE(comments->isVisible());
+    auto* com2 = child<QComboBox>(comments, "Com2");
+    ASSERT_NE(com2, nullptr);
+    com2->setFocus();
+    QTest::keyClicks(com2->lineEdit(), QStringLiteral("Checked against the 100 Ohm standard"));
+    click(comments, "OKBut");
+    EXPECT_EQ(run.CertComments[2], "Checked against the 100 Ohm standard");
+
+    // The status screen opens on the unit's status "E" under "Other"; every test passed.
+    EndRunForm* status = phase().endRunForm();
+    ASSERT_NE(status, nullptr);
+    auto* complete = child<QRadioButton>(status, "StatSetOpt_0");
+    EXPECT_TRUE(child<QRadioButton>(status, "StatSetOpt_4")->isChecked());
+    EXPECT_TRUE(child<QComboBox>(status, "StatCombo")->isVisible());
+    ASSERT_TRUE(complete->isEnabled());
+    complete->click();
+    click(status, "OKBut");
+    EXPECT_EQ(run.Unit.InstStatusCode, "M");
+
+    // The certificate number: the first accredited number of the lab, typed over in lower case.
+    SetCertForm* number = phase().setCertForm();
+    ASSERT_NE(number, nullptr);
+    auto* box = child<QLineEdit>(number, "CertNoBox");
+    EXPECT_EQ(box->text(), "00001");
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("n00123"));
+    click(number, "FinBut");
+
+    // Saved whole: the rows as the dump prints them, the number in AutoNum.Txt.
+    const QString rows = dump();
+    EXPECT_TRUE(rows.contains("N00123")) << rows.left(2000).toStdString();
+    {
+        auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM Results WHERE Cert_No = 'N00123'").toInt(), lines);
+        EXPECT_EQ(db.scalar("SELECT Comment_2 FROM Calibrations WHERE Cert_No = 'N00123'").toString(),
+                  "Checked against the 100 Ohm standard");
+        EXPECT_EQ(db.scalar("SELECT NAMAS FROM Calibrations WHERE Cert_No = 'N00123'").toString(), "Y");
+        EXPECT_EQ(db.scalar("SELECT Status FROM Instruments WHERE Inst_ID = 'P0000001'").toString(), "M");
+        EXPECT_EQ(db.scalar("SELECT Cal_Ref FROM \"Additional Data\" WHERE Inst_ID = 'P0000001'").toInt(), 1);
+    }
+    EXPECT_EQ(numberingFile("AutoNum.Txt").mid(20, 20), QByteArray("N00123").leftJustified(20));
+    flush();
+    EXPECT_EQ(phase().setCertForm(), nullptr);
+    EXPECT_TRUE(run.ProcName.isEmpty());
+}
+
+TEST_F(EndOfRunWindow, TheSummaryKeyShowsTheTestsAndBackReturnsToTheStatus) {
+    phase().ShowCertificateNumber();
+    flush();
+    SetCertForm* number = phase().setCertForm();
+    ASSERT_NE(number, nullptr);
+    auto* list = child<QListWidget>(number, "SumList");
+    EXPECT_FALSE(list->isVisible());
+    QTest::keyClicks(number, QStringLiteral("&"));
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->count(), run.TestCount + 2);
+    QTest::keyClicks(number, QStringLiteral("&"));
+    EXPECT_FALSE(list->isVisible());
+    click(number, "PrevBut");
+    EXPECT_NE(phase().endRunForm(), nullptr);
+    EXPECT_EQ(phase().setCertForm(), nullptr);
+}
+
+TEST_F(EndOfRunWindow, AbortChoices) {
+    // Continue Testing: nothing changes.
+    clickInModal("ContBut");
+    EXPECT_EQ(phase().ShowAbortDialog(), AbortForm::ContinueTesting);
+    EXPECT_EQ(run.ProcName, "PROC1");
+    EXPECT_FALSE(run.StopRequest);
+
+    // Save Results: the certificate-number screen, the run kept.
+    clickInModal("SaveBut");
+    EXPECT_EQ(phase().ShowAbortDialog(), AbortForm::SaveResults);
+    flush();
+    EXPECT_NE(phase().setCertForm(), nullptr);
+    EXPECT_TRUE(run.StopRequest);
+    EXPECT_EQ(run.ProcName, "PROC1");
+
+    // Discard Results, answered No then Yes: the run is abandoned and nothing saved.
+    const QString before = dump();
+    dialogs.expectMessage("This will discard the results - Are you sure ?", common::MsgAnswer::No);
+    dialogs.expectMessage("This will discard the results - Are you sure ?", common::MsgAnswer::Yes);
+    clickInModal("DiscBut");
+    QTimer::singleShot(400, [this] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            if (auto* b = modal->findChild<QPushButton*>("DiscBut"))
+                b->click();
+    });
+    run.Roles.CalibratorModel = "8405";
+    run.Instruments.CalibratorFirmware = 11.3f;
+    EXPECT_EQ(phase().ShowAbortDialog(), AbortForm::DiscardResults);
+    flush();
+    EXPECT_TRUE(run.ProcName.isEmpty());
+    EXPECT_EQ(phase().setCertForm(), nullptr);
+    EXPECT_EQ(phase().calibratorCommands(), QStringList{"l"});
+    EXPECT_EQ(dump(), before);
+}
+
+} // namespace
