@@ -28,17 +28,32 @@ const QString kCalibrations = QStringLiteral("Calibrations");
 const QString kAdditionalData = QStringLiteral("Additional Data");
 const QString kResults = QStringLiteral("Results");
 
-// "a = :v0, b = :v1" or "(a, b) VALUES (:v0, :v1)" over the fields, bound in order.
+// The name of the i-th bound value ("v0", "v1", ...), made once.
+const QString& parameter(size_t i) {
+    static const std::vector<QString> names = [] {
+        std::vector<QString> out;
+        for (int n = 0; n < 400; ++n)
+            out.push_back(QStringLiteral("v%1").arg(n));
+        return out;
+    }();
+    if (i < names.size())
+        return names[i];
+    static thread_local QString extra;
+    extra = QStringLiteral("v%1").arg(i);
+    return extra;
+}
+
+// "a = :v0, b = :v1" over the fields, bound in order.
 QString assignments(const FieldValues& values) {
     QStringList parts;
     for (size_t i = 0; i < values.size(); ++i)
-        parts << schema::quoteName(values[i].field) + QStringLiteral(" = :v%1").arg(i);
+        parts << schema::quoteName(values[i].field) + QStringLiteral(" = :") + parameter(i);
     return parts.join(QStringLiteral(", "));
 }
 
 void bindValues(db::Statement& st, const FieldValues& values) {
     for (size_t i = 0; i < values.size(); ++i)
-        st.bind(QStringLiteral("v%1").arg(i), values[i].value);
+        st.bind(parameter(i), values[i].value);
 }
 
 // Sets `values` in the rows of `table` matching `where` (its own :k parameters bound by
@@ -59,7 +74,7 @@ void insert(Database& db, const QString& table, const FieldValues& values) {
     QStringList names, params;
     for (size_t i = 0; i < values.size(); ++i) {
         names << schema::quoteName(values[i].field);
-        params << QStringLiteral(":v%1").arg(i);
+        params << QLatin1Char(':') + parameter(i);
     }
     auto st = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                              .arg(schema::quoteName(table), names.join(QStringLiteral(", ")),
@@ -96,20 +111,27 @@ Result<std::vector<FieldMisfit>> ResultsRepository::misfits(const CertificateSav
     return guarded<std::vector<FieldMisfit>>([&] {
         Database& db = open();
         std::vector<FieldMisfit> out;
+        // The fields each table declares, read once.
+        QHash<QString, QHash<QString, db::FieldInfo>> tables;
         const auto check = [&](const QString& table, const FieldValues& values) {
-            QHash<QString, db::FieldInfo> declared;
-            for (const auto& f : db.fields(table))
-                declared.insert(f.name.toLower(), f);
+            auto found = tables.find(table);
+            if (found == tables.end()) {
+                QHash<QString, db::FieldInfo> fields;
+                for (const auto& f : db.fields(table))
+                    fields.insert(f.name.toLower(), f);
+                found = tables.insert(table, fields);
+            }
+            const QHash<QString, db::FieldInfo>& declared = *found;
             for (const auto& v : values) {
                 if (v.value.isNull() || v.value.typeId() != QMetaType::QString)
                     continue;
-                const auto found = declared.constFind(v.field.toLower());
-                if (found == declared.cend())
+                const auto field = declared.constFind(v.field.toLower());
+                if (field == declared.cend())
                     continue;
                 const QString text = v.value.toString();
-                if (found->type == db::FieldType::Text && found->width > 0 && text.size() > found->width) {
-                    out.push_back({table, v.field, text, found->width});
-                } else if (isWholeNumberField(found->type)) {
+                if (field->type == db::FieldType::Text && field->width > 0 && text.size() > field->width) {
+                    out.push_back({table, v.field, text, field->width});
+                } else if (isWholeNumberField(field->type)) {
                     bool ok = false;
                     text.trimmed().toLongLong(&ok);
                     if (!ok)
