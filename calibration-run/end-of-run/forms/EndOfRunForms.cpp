@@ -49,13 +49,14 @@ SaveForm::SaveForm(CommentsLogic& logic, common::DialogService& dialogs, EndOfRu
                    QWidget* parent)
     : QWidget(parent), logic_(logic), dialogs_(dialogs), navigator_(navigator) {
     sizeScreen(this, "SaveForm", QStringLiteral("Certificate Comments"));
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(
         label(this, "Label1",
               QStringLiteral("Enter any required certificate comments below - to import an external text "
                              "file click on 'Import Comments' and select the required file. To edit the "
-                             "contents of the 'drop down' lists click on the button marked '...'")),
-        0, 0, 1, 2);
+                             "contents of the 'drop down' lists click on the button marked '...'")));
+    auto* grid = new QGridLayout;
+    column->addLayout(grid);
     for (int n = 0; n < 5; ++n) {
         auto* line = new QComboBox(this);
         line->setObjectName(QStringLiteral("Com%1").arg(n + 1));
@@ -68,6 +69,7 @@ SaveForm::SaveForm(CommentsLogic& logic, common::DialogService& dialogs, EndOfRu
         auto* edit = button(this, "CommLineBut", QStringLiteral("..."));
         edit->setObjectName(QStringLiteral("CommLineBut_%1").arg(n));
         edit->setToolTip(QStringLiteral("Comment Line %1.txt").arg(n + 1));
+        edit->setFixedWidth(edit->sizeHint().height() * 2);
         edit->setEnabled(false); // the stock texts are edited in their files
         grid->addWidget(edit, n + 1, 1);
         connect(line, &QComboBox::editTextChanged, this, [this, n](const QString& text) {
@@ -79,11 +81,14 @@ SaveForm::SaveForm(CommentsLogic& logic, common::DialogService& dialogs, EndOfRu
     auto* back = button(this, "PrevBut", QStringLiteral("<< &Back"));
     auto* next = button(this, "OKBut", QStringLiteral("&Next >>"));
     back->setEnabled(false); // the review comes with its own screen
-    grid->addWidget(import, 6, 0, Qt::AlignLeft);
+    grid->setColumnStretch(0, 1);
+    column->addWidget(import, 0, Qt::AlignLeft);
+    column->addStretch();
     auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
     buttons->addWidget(back);
     buttons->addWidget(next);
-    grid->addLayout(buttons, 7, 0, 1, 2, Qt::AlignRight);
+    column->addLayout(buttons);
     connect(import, &QPushButton::clicked, this, [this, import] {
         const auto path = dialogs_.file({common::FileRequest::Mode::Open, import->text(), QString(),
                                          QStringLiteral("Text Files (*.TXT *.txt)"), QString()});
