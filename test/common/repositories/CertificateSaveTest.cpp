@@ -6,6 +6,7 @@
 #include "ChildProcesses.h"
 
 #include <csignal>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -219,6 +220,11 @@ TEST_F(SaveRepo, KilledSavesLeaveEveryCertificateWholeOrAbsent) {
     constexpr int kLines = 300;
     const int kills = testsupport::stressKills(100);
     const QString folder = dir.path();
+    // Kills fall anywhere within a few saves, however fast this build runs one.
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(repo().saveCertificate(certificate(Kind::NewUnit, "TIMED", "TIMED", kLines)));
+    const int window = std::max(30, 4 * static_cast<int>(timer.elapsed()));
     for (int k = 0; k < kills; ++k) {
         const pid_t child = testsupport::startChild([&]() {
             Connections own;
@@ -230,7 +236,7 @@ TEST_F(SaveRepo, KilledSavesLeaveEveryCertificateWholeOrAbsent) {
             }
         });
         ASSERT_GT(child, 0);
-        ::usleep(static_cast<useconds_t>(QRandomGenerator::global()->bounded(2000, 30000)));
+        ::usleep(static_cast<useconds_t>(QRandomGenerator::global()->bounded(1, window) * 1000));
         ::kill(child, SIGKILL);
         EXPECT_EQ(testsupport::waitForChild(child), -1);
     }
