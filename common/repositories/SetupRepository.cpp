@@ -59,6 +59,39 @@ Status SetupRepository::setRoot(Root root, const QString& value) {
     });
 }
 
+Status SetupRepository::saveInitialize(const InitializeRecord& values) {
+    // The field names come from the record's layout, never from a typed text.
+    const auto names = RecordLayout<InitializeRecord>::names();
+    const auto members = RecordLayout<InitializeRecord>::members();
+    QStringList assignments;
+    std::vector<std::pair<QString, QVariant>> bound;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const Text& value = values.*members[i];
+        if (!value)
+            continue;
+        const QString parameter = QStringLiteral("v%1").arg(i);
+        assignments << QString(names[i]) + QStringLiteral(" = :") + parameter;
+        bound.emplace_back(parameter, value->isEmpty() ? QVariant() : QVariant(*value));
+    }
+    if (assignments.isEmpty())
+        return done();
+    return guarded<Done>([&]() -> Status {
+        Database& db = connections_.open(folder_, schema::kSetupDatabaseFile, mode_);
+        auto st =
+            db.prepare(QStringLiteral("UPDATE INITIALIZE SET ") + assignments.join(QStringLiteral(", ")));
+        for (const auto& [parameter, value] : bound)
+            st.bind(parameter, value);
+        st.exec();
+        if (st.rowsAffected() < 1) {
+            Error e;
+            e.kind = Failure::NotFound;
+            e.message = QStringLiteral("The setup file holds no INITIALIZE row.");
+            return e;
+        }
+        return done();
+    });
+}
+
 Result<std::vector<TraceabilityRecord>> SetupRepository::traceability() {
     return guarded<std::vector<TraceabilityRecord>>([&] {
         Database& db = connections_.open(folder_, schema::kSetupDatabaseFile, mode_);

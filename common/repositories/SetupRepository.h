@@ -37,6 +37,12 @@ public:
     // no INITIALIZE row."), Refused when the text is too long for the field.
     Status setRoot(Root root, const QString& value);
 
+    // Stores the fields of `values` that hold a value (nullopt fields are left as stored; an
+    // empty text is stored as Null) into the INITIALIZE row, in one statement with every
+    // value bound: all or nothing. NotFound when the table has no row, Refused (nothing
+    // written, `field` naming it) when a text is too long for its field.
+    Status saveInitialize(const InitializeRecord& values);
+
     // Every TRACEABILITY row, by INST_NO (stored order among equal numbers).
     Result<std::vector<TraceabilityRecord>> traceability();
     // The first TRACEABILITY row whose INST_NO equals `instNo` (letter case ignored, no

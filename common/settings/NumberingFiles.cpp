@@ -2,6 +2,8 @@
 
 #include "common/files/FileLayer.h"
 
+#include <vector>
+
 namespace common::settings {
 
 namespace {
@@ -87,6 +89,87 @@ bool writeNumber(const QString& resultsPath, const NumberingField& field, const 
     QString record = file.read(1);
     record.replace(field.first - 1, field.width, value.left(field.width).leftJustified(field.width));
     return file.write(record, 1, error);
+}
+
+namespace {
+
+constexpr NumberKind kAllNumberKinds[] = {NumberKind::SystemId, NumberKind::AccreditedCertNo,
+                                          NumberKind::StandardCertNo, NumberKind::CofCNo,
+                                          NumberKind::SafetyTestNo, NumberKind::TestReportNo};
+
+// The field's text as stored, or the shown default for a blank or never-written field.
+QString shownField(const QString& record, NumberKind kind) {
+    const NumberingField& f = numberingField(kind);
+    const QString field = record.mid(f.first - 1, f.width);
+    if (field.isEmpty() || field[0] == QChar(u'\0') || field.trimmed().isEmpty())
+        return QString(shownDefault(kind));
+    const qsizetype nul = field.indexOf(QChar(u'\0'));
+    return (nul < 0 ? field : field.left(nul)).trimmed();
+}
+
+} // namespace
+
+const NumberingField& numberingField(NumberKind kind) {
+    static const NumberingField fields[] = {SystemIdField,     kAccreditedField, kStandardField,
+                                            kConformanceField, kSafetyField,     kReportField};
+    return fields[static_cast<size_t>(kind)];
+}
+
+QLatin1String shownDefault(NumberKind kind) {
+    static const QLatin1String defaults[] = {QLatin1String("ID0000001"), QLatin1String("00000"),
+                                             QLatin1String("00000"),     QLatin1String("CC00000"),
+                                             QLatin1String("ES00000"),   QLatin1String("TR00000")};
+    return defaults[static_cast<size_t>(kind)];
+}
+
+NumberingValues ReadNumbering(const QString& resultsPath) {
+    NumberingValues read;
+    for (NumberKind kind : kAllNumberKinds) {
+        const NumberingField& f = numberingField(kind);
+        const files::RecordFile file(files::join(resultsPath, f.file), f.recordLength);
+        read[kind] = shownField(file.read(1), kind);
+    }
+    return read;
+}
+
+bool WriteNumberingChanges(const QString& resultsPath, const NumberingValues& loaded,
+                           const NumberingValues& edited, QString* error, std::chrono::milliseconds wait) {
+    std::vector<NumberKind> changed;
+    for (NumberKind kind : kAllNumberKinds) {
+        if (edited[kind].trimmed() == loaded[kind].trimmed())
+            continue;
+        if (edited[kind].trimmed().size() > NumberWidth) {
+            if (error)
+                *error = QStringLiteral("The number \"%1\" is longer than %2 characters.")
+                             .arg(edited[kind].trimmed())
+                             .arg(NumberWidth);
+            return false;
+        }
+        changed.push_back(kind);
+    }
+    for (QLatin1String name : {AutoNumFile, QLatin1String("CCCert.dat"), QLatin1String("ESCert.dat"),
+                               QLatin1String("TRCert.dat")}) {
+        std::vector<NumberKind> inFile;
+        for (NumberKind kind : changed)
+            if (numberingField(kind).file == name)
+                inFile.push_back(kind);
+        if (inFile.empty())
+            continue;
+        const NumberingField& first = numberingField(inFile.front());
+        const QString path = numberingFilePath(resultsPath, first);
+        const auto lock = files::FileLock::acquire(path, error, wait);
+        if (!lock)
+            return false;
+        files::RecordFile file(path, first.recordLength);
+        QString record = file.read(1);
+        for (NumberKind kind : inFile) {
+            const NumberingField& f = numberingField(kind);
+            record.replace(f.first - 1, f.width, edited[kind].trimmed().leftJustified(f.width));
+        }
+        if (!file.write(record, 1, error))
+            return false;
+    }
+    return true;
 }
 
 } // namespace common::settings

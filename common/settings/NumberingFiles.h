@@ -6,6 +6,10 @@
 // record, changes only its own field and writes the record atomically, so that what another
 // bench wrote to the other fields in the meantime is kept.
 
+#include "common/files/FileLayer.h"
+
+#include <array>
+#include <chrono>
 #include <optional>
 #include <QLatin1String>
 #include <QString>
@@ -60,5 +64,40 @@ bool writeNumber(const QString& resultsPath, const NumberingField& field, const 
 // The path of the field's file in the certificates folder (found without regard to case, or
 // the name to create).
 QString numberingFilePath(const QString& resultsPath, const NumberingField& field);
+
+// ---- the six numbers as the setup utility shows and edits them ----
+
+enum class NumberKind { SystemId, AccreditedCertNo, StandardCertNo, CofCNo, SafetyTestNo, TestReportNo };
+inline constexpr int NumberKindCount = 6;
+inline constexpr int NumberWidth = 20;
+
+// Where a number is kept (its default is the last number the run takes for an empty field).
+const NumberingField& numberingField(NumberKind kind);
+// What the setup utility shows for an empty field: "ID0000001", "00000", "00000", "CC00000",
+// "ES00000", "TR00000".
+QLatin1String shownDefault(NumberKind kind);
+
+// The six last-used numbers, trimmed, in NumberKind order.
+struct NumberingValues {
+    std::array<QString, NumberKindCount> values;
+
+    QString& operator[](NumberKind k) { return values[static_cast<size_t>(k)]; }
+    const QString& operator[](NumberKind k) const { return values[static_cast<size_t>(k)]; }
+    bool operator==(const NumberingValues&) const = default;
+};
+
+// Reads the six numbers of the certificates folder; a missing file, a blank field or one
+// whose first character is NUL gives the field's shown default. Nothing is created.
+NumberingValues ReadNumbering(const QString& resultsPath);
+
+// Writes the numbers of `edited` that differ from `loaded` (the numbers shown when the
+// edit began): for each file, under its lock, the record is read again and only those
+// fields are replaced, so that a number a bench advanced meanwhile is kept unless the
+// user changed that very number. A number longer than 20 characters is refused before
+// anything is written. A lock held by another program longer than `wait` gives up. False
+// with `error` at the first failure.
+bool WriteNumberingChanges(const QString& resultsPath, const NumberingValues& loaded,
+                           const NumberingValues& edited, QString* error = nullptr,
+                           std::chrono::milliseconds wait = files::kLockWait);
 
 } // namespace common::settings

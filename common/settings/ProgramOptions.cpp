@@ -51,10 +51,32 @@ ProgramOptions ProgramOptions::fromRecord(const QString& record) {
     return o;
 }
 
+QString ProgramOptions::toRecord(QChar position9) const {
+    const auto digit = [](std::int16_t value) {
+        return QChar(u'0' + static_cast<char16_t>(value >= 0 && value <= 9 ? value : 0));
+    };
+    QString record;
+    for (std::int16_t value : {OptStartScreen, OptShowWarnings, OptPrintDialog, OptPrintChoice,
+                               OptAutoCalOption, OptShowLastCal, OptFailMessage, OptRecallEnabled})
+        record += digit(value);
+    record += position9;
+    record += QString::number(OptCopies).left(2).leftJustified(2);
+    record += digit(OptPrintCofC);
+    record += digit(OptCrystalReports);
+    return record;
+}
+
 ProgramOptions ReadProgramOptions(const QString& dataPath) {
     const files::RecordFile file(files::join(dataPath, QString(ProgramOptionsFile)),
                                  ProgramOptions::RecordLength);
     return ProgramOptions::fromRecord(file.read(1));
+}
+
+bool WriteProgramOptions(const QString& dataPath, const ProgramOptions& options, QString* error) {
+    files::RecordFile file(files::resolveForWrite(dataPath, ProgramOptionsFile),
+                           ProgramOptions::RecordLength);
+    const QChar kept = file.recordCount() > 0 ? file.read(1).at(8) : QChar(u'\0');
+    return file.write(options.toRecord(kept), 1, error);
 }
 
 } // namespace common::settings

@@ -26,6 +26,9 @@ struct ProgramOptions {
 
     // The options of a record text (shorter texts read as if blank-padded).
     static ProgramOptions fromRecord(const QString& record);
+    // The record text: one digit per option, the copies left-aligned in two characters,
+    // character 9 (which no option uses) as given.
+    QString toRecord(QChar position9) const;
 
     bool operator==(const ProgramOptions&) const = default;
 };
@@ -33,5 +36,8 @@ struct ProgramOptions {
 // Reads RV98Opt.dat in the programs folder (found without regard to case). A missing or
 // unreadable file gives every option 0; the file is never created.
 ProgramOptions ReadProgramOptions(const QString& dataPath);
+// Writes the options as record 1 of RV98Opt.dat (atomically), keeping character 9 of the
+// record as it is (a NUL in a new file). False with `error` when the file cannot be written.
+bool WriteProgramOptions(const QString& dataPath, const ProgramOptions& options, QString* error = nullptr);
 
 } // namespace common::settings

@@ -28,16 +28,41 @@ std::optional<QString> firstItemOf(const QString& folder, const QString& name) {
     return files::firstItem(cutAtNul(*line)).trimmed();
 }
 
-// A folder named in a text settings file: first item, trimmed, one trailing backslash
-// removed, converted.
-std::optional<QString> folderFromFile(const QString& folder, const QString& name) {
+QString withoutOneTrailingSeparator(QString path) {
+    if (path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+// A folder named in a text settings file as stored: first item, trimmed, one trailing
+// backslash removed.
+std::optional<QString> storedFolderFromFile(const QString& folder, const QString& name) {
     auto item = firstItemOf(folder, name);
     if (!item)
         return std::nullopt;
-    QString path = *item;
-    if (path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return files::fromStoredPath(path);
+    return withoutOneTrailingSeparator(*item);
+}
+
+// The same, converted.
+std::optional<QString> folderFromFile(const QString& folder, const QString& name) {
+    auto path = storedFolderFromFile(folder, name);
+    if (!path)
+        return std::nullopt;
+    return files::fromStoredPath(*path);
+}
+
+bool refuse(QString* error, const QString& why) {
+    if (error)
+        *error = why;
+    return false;
+}
+
+// One text line written whole: the text in double quotes, CR LF.
+bool writeQuotedLine(const QString& folder, const QString& name, const QString& text, QString* error) {
+    if (text.contains(QLatin1Char('"')))
+        return refuse(error, QStringLiteral("The text may not hold a double quote: ") + text);
+    const QByteArray bytes = '"' + files::toWindows1252(text) + "\"\r\n";
+    return files::writeAtomically(files::resolveForWrite(folder, name), bytes, error);
 }
 
 // Number at the start of a text: blanks, sign, digits, "." and an exponent (E or D).
@@ -139,13 +164,17 @@ QString ReadPhotoFolder(const LabPaths& paths) {
     return *folder;
 }
 
-QString ReadStockDbPath(const LabPaths& paths) {
-    const auto found = files::resolve(paths.DataPath, StockPathFile);
+QString StoredStockFolder(const QString& dataPath) {
+    const auto found = files::resolve(dataPath, StockPathFile);
     if (!found)
         return {};
     const files::RecordFile file(*found, StockPathRecordLength);
+    return cutAtNul(file.read(1)).trimmed();
+}
+
+QString ReadStockDbPath(const LabPaths& paths) {
     const QString folder =
-        files::withoutTrailingSeparator(files::fromStoredPath(cutAtNul(file.read(1)).trimmed()));
+        files::withoutTrailingSeparator(files::fromStoredPath(StoredStockFolder(paths.DataPath)));
     if (folder.isEmpty())
         return {};
     return files::join(folder, StockDatabaseName);
@@ -159,6 +188,49 @@ QString ReadDefaultReportName(const LabPaths& paths) {
     if (paths.ResultsPath.isEmpty())
         return {};
     return firstItemOf(paths.ResultsPath, DefaultReportFile).value_or(QString());
+}
+
+bool WriteLanguageSetting(const QString& dataPath, const QString& name, QString* error) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.size() > LanguageSettingRecordLength)
+        return refuse(error, QStringLiteral("The language name \"%1\" is longer than %2 characters.")
+                                 .arg(trimmed)
+                                 .arg(LanguageSettingRecordLength));
+    files::RecordFile file(files::resolveForWrite(dataPath, LanguageSettingFile),
+                           LanguageSettingRecordLength);
+    return file.write(trimmed, 1, error);
+}
+
+bool WriteStockFolder(const QString& dataPath, const QString& folder, QString* error) {
+    const QString stored = withoutOneTrailingSeparator(folder.trimmed()).trimmed();
+    if (stored.isEmpty())
+        return files::removeFile(files::join(dataPath, StockPathFile), error);
+    if (stored.size() > StockPathRecordLength)
+        return refuse(
+            error,
+            QStringLiteral("The stock data path is longer than %1 characters.").arg(StockPathRecordLength));
+    files::RecordFile file(files::resolveForWrite(dataPath, StockPathFile), StockPathRecordLength);
+    return file.write(stored, 1, error);
+}
+
+std::optional<QString> StoredPhotoFolder(const QString& dataPath) {
+    return storedFolderFromFile(dataPath, PhotoPathFile);
+}
+
+bool WritePhotoFolder(const QString& dataPath, const QString& folder, QString* error) {
+    if (folder.size() > PhotoPathMaxLength)
+        return refuse(
+            error,
+            QStringLiteral("The digital photo path is longer than %1 characters.").arg(PhotoPathMaxLength));
+    return writeQuotedLine(dataPath, PhotoPathFile, folder, error);
+}
+
+bool WriteDefaultReportName(const QString& resultsPath, const QString& name, QString* error) {
+    return writeQuotedLine(resultsPath, DefaultReportFile, name.trimmed(), error);
+}
+
+bool SetStatusCheck(const QString& dataPath, bool on, QString* error) {
+    return files::setMarker(dataPath, StatusCheckMarker, on, {}, error);
 }
 
 QString MakeReportFolders(const LabPaths& paths, const QString& currentFolder) {

@@ -63,6 +63,29 @@ QString ReadScanFolder(const LabPaths& paths);
 // empty when missing.
 QString ReadDefaultReportName(const LabPaths& paths);
 
+// ---- writers of the setup utility: each file written whole and atomically ----
+// A folder file's width; a longer folder is refused by the writer (never cut).
+inline constexpr int PhotoPathMaxLength = 100;
+
+// LangSet.dat in the programs folder: the name in one 15-character record. A longer name
+// is refused (false, `error` says why) and nothing is written.
+bool WriteLanguageSetting(const QString& dataPath, const QString& name, QString* error = nullptr);
+// StockPath.dat as stored: record 1 up to its first NUL, trimmed; empty when missing.
+QString StoredStockFolder(const QString& dataPath);
+// StockPath.dat: the folder (one trailing backslash removed) in one 100-character record;
+// a blank folder removes the file. A folder longer than 100 characters is refused.
+bool WriteStockFolder(const QString& dataPath, const QString& folder, QString* error = nullptr);
+// PhotoPath.dat as stored: the first item, trimmed, one trailing backslash removed;
+// nullopt when the file is missing.
+std::optional<QString> StoredPhotoFolder(const QString& dataPath);
+// PhotoPath.dat: one line, the folder in double quotes, CR LF. A folder longer than 100
+// characters, or holding a double quote, is refused.
+bool WritePhotoFolder(const QString& dataPath, const QString& folder, QString* error = nullptr);
+// DReport.dat in the certificates folder: one line, the report name in double quotes, CR LF.
+bool WriteDefaultReportName(const QString& resultsPath, const QString& name, QString* error = nullptr);
+// SCheck.dat in the programs folder: created empty when on, removed when off.
+bool SetStatusCheck(const QString& dataPath, bool on, QString* error = nullptr);
+
 // Sets up the reports folder (ReportsFolderFor) and creates it and its sub-folders
 // "Certificates" and "General" when missing; each failure is skipped. Returns
 // ReportsFolder with a trailing separator (an existing folder with its spelling on disk),

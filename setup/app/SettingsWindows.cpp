@@ -1,23 +1,88 @@
 #include "setup/app/SettingsWindows.h"
 
+#include "common/gui/Twips.h"
+#include "setup/app/CertInfo.h"
+#include "setup/app/OptForm.h"
+#include "setup/app/SysSet.h"
 #include "setup/app/TracForm.h"
 #include "setup/app/UserForm.h"
 
+#include <QLabel>
+#include <QLayout>
+#include <QMdiSubWindow>
+
 namespace bramik {
+
+namespace {
+
+template <class Form> std::function<QWidget*(QWidget*)> loadedForm(BramikContext& context) {
+    return [&context](QWidget* parent) -> QWidget* {
+        auto* form = new Form(context, parent);
+        form->Load();
+        return form;
+    };
+}
+
+} // namespace
 
 MainFormHooks SettingsWindowHooks(BramikContext& context) {
     MainFormHooks hooks;
-    hooks.windows[QStringLiteral("UserForm")] = [&context](QWidget* parent) -> QWidget* {
-        auto* form = new UserForm(context, parent);
-        form->Load();
-        return form;
-    };
-    hooks.windows[QStringLiteral("TracForm")] = [&context](QWidget* parent) -> QWidget* {
-        auto* form = new TracForm(context, parent);
-        form->Load();
-        return form;
-    };
+    hooks.windows[QStringLiteral("UserForm")] = loadedForm<UserForm>(context);
+    hooks.windows[QStringLiteral("TracForm")] = loadedForm<TracForm>(context);
+    hooks.windows[QStringLiteral("SysSet")] = loadedForm<SysSet>(context);
+    hooks.windows[QStringLiteral("OptForm")] = loadedForm<OptForm>(context);
+    hooks.windows[QStringLiteral("CertInfo")] = loadedForm<CertInfo>(context);
     return hooks;
+}
+
+void PlaceSettingsWindow(QWidget& window, int offsetTwips) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget());
+    QWidget* area = frame ? frame->parentWidget() : nullptr;
+    if (!frame || !area)
+        return;
+    // Styled and in the laboratory's language the texts may need more room than the designed
+    // size: the frame grows so that no caption is cut. The layouts still hold the sizes from
+    // before the texts and the style were set.
+    for (QLayout* l : window.findChildren<QLayout*>())
+        l->invalidate();
+    const QSize missing = window.minimumSizeHint().expandedTo(window.size()) - window.size();
+    frame->resize(frame->size() + missing);
+    const int left = (area->width() - frame->width()) / 2;
+    const int top = (area->height() - frame->height()) / 2 + offsetTwips / common::kTwipsPerPixel;
+    frame->move(std::max(0, left), std::max(0, top));
+}
+
+void PlacedSettingsWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    PlaceSettingsWindow(*this, offsetTwips_);
+}
+
+bool AskDiscardChanges(BramikContext& context, const common::lang::LanguageTable& table,
+                       const DiscardTexts& texts) {
+    QString title = texts.englishTitle;
+    QString text = texts.englishText + QStringLiteral("\n\nAre You Sure ?");
+    if (table.loaded()) {
+        title = table.text(QStringLiteral("Discard Changes"), title);
+        text = table.text(texts.messageKey, texts.englishText) + QStringLiteral("\n\n") +
+               table.text(QStringLiteral("Are You Sure"), QStringLiteral("Are You Sure ?"));
+    }
+    return context.dialogs->askYesNo(title, text, common::MsgIcon::Exclamation);
+}
+
+QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+void CloseSettingsWindow(QWidget& window) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget()))
+        frame->close();
+    else
+        window.close();
 }
 
 } // namespace bramik

@@ -1,11 +1,50 @@
 #pragma once
-// The settings windows the main window opens by name, built over the program's context.
+// The settings windows the main window opens by name, built over the program's context,
+// and what they share: their place over the main window and the discard question of
+// Cancel.
 
+#include "common/lang/LanguageTable.h"
 #include "setup/app/MainForm.h"
+
+class QLabel;
 
 namespace bramik {
 
 // The hooks of the main window with every settings window built so far.
 MainFormHooks SettingsWindowHooks(BramikContext& context);
+
+// Places a settings window (a child of an MDI area) centred over the area, moved
+// `offsetTwips` down (negative: up), its frame grown so that no caption is cut.
+void PlaceSettingsWindow(QWidget& window, int offsetTwips);
+
+// A settings window that places itself over the main window when first shown.
+class PlacedSettingsWindow : public QWidget {
+public:
+    PlacedSettingsWindow(QWidget* parent, int offsetTwips) : QWidget(parent), offsetTwips_(offsetTwips) {}
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int offsetTwips_;
+    bool placed_ = false;
+};
+
+// Cancel's question. In English `englishText` CR CR "Are You Sure ?" titled `englishTitle`;
+// in another language the texts of `messageKey` and "Are You Sure" of `table` joined by
+// CR CR, titled with the text of "Discard Changes". True when the user answers Yes.
+struct DiscardTexts {
+    QString englishText;
+    QString englishTitle;
+    QString messageKey = QStringLiteral("DiscardMsg");
+};
+bool AskDiscardChanges(BramikContext& context, const common::lang::LanguageTable& table,
+                       const DiscardTexts& texts);
+
+// A label named for the language captions (an empty name: a label no caption replaces).
+QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text);
+
+// Closes a settings window through its MDI frame when it has one.
+void CloseSettingsWindow(QWidget& window);
 
 } // namespace bramik

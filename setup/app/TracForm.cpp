@@ -8,6 +8,7 @@
 #include "common/schema/StandardSlots.h"
 #include "common/services/ErrorPolicy.h"
 #include "setup/app/MainForm.h"
+#include "setup/app/SettingsWindows.h"
 #include "setup/app/UserRights.h"
 #include "setup/core/TracRules.h"
 
@@ -279,20 +280,7 @@ void TracForm::showEvent(QShowEvent* event) {
         return;
     placed_ = true;
     // Centred across the main window's work area, 500 twips above its middle.
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    QWidget* area = frame ? frame->parentWidget() : nullptr;
-    if (!frame || !area)
-        return;
-    // Styled and in the laboratory's language the texts may need more room than the designed
-    // size: the frame grows so that no caption is cut. The layouts still hold the sizes from
-    // before the texts and the style were set.
-    for (QLayout* l : findChildren<QLayout*>())
-        l->invalidate();
-    const QSize missing = minimumSizeHint().expandedTo(size()) - size();
-    frame->resize(frame->size() + missing);
-    const int left = (area->width() - frame->width()) / 2;
-    const int top = (area->height() - frame->height()) / 2 - 500 / common::kTwipsPerPixel;
-    frame->move(std::max(0, left), std::max(0, top));
+    PlaceSettingsWindow(*this, -500);
 }
 
 TracRegister::Slot* TracForm::shown() {

@@ -243,3 +243,43 @@ TEST_F(SetupRepo, SavedRowWritesEveryFieldOrNothing) {
 }
 
 } // namespace
+
+namespace {
+
+QVariant storedInitialize(RepoFixture& fixture, const QString& field) {
+    auto db = common::schema::openDatabase(fixture.dir.path(), schema::kSetupDatabaseFile);
+    return db.query(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM INITIALIZE"))
+        .first()
+        ->value(field);
+}
+
+} // namespace
+
+TEST_F(SetupRepo, SaveInitializeWritesTheGivenFieldsAllOrNothing) {
+    exec(schema::kSetupDatabaseFile, QStringLiteral("UPDATE INITIALIZE SET LAB_NO = '0042', SIG1 = 'Old'"));
+    InitializeRecord values;
+    values.CERT_TITLE = QString(60, QLatin1Char('T')); // the whole width
+    values.SIG1 = QString();                           // cleared: stored as Null
+    values.SIG2 = QStringLiteral("O'Brien; DROP");     // bound, never part of the statement
+    ASSERT_TRUE(writer().saveInitialize(values).ok());
+    EXPECT_EQ(storedInitialize(*this, "CERT_TITLE").toString(), QString(60, QLatin1Char('T')));
+    EXPECT_TRUE(storedInitialize(*this, "SIG1").isNull());
+    EXPECT_EQ(storedInitialize(*this, "SIG2").toString(), QStringLiteral("O'Brien; DROP"));
+    EXPECT_EQ(storedInitialize(*this, "LAB_NO").toString(), QStringLiteral("0042"))
+        << "a field not given is kept";
+
+    // One value too long: nothing of the statement is written.
+    InitializeRecord tooLong;
+    tooLong.SIG3 = QStringLiteral("New");
+    tooLong.LAB_NO = QString(11, QLatin1Char('9'));
+    const Status refused = writer().saveInitialize(tooLong);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, Failure::Refused);
+    EXPECT_TRUE(storedInitialize(*this, "SIG3").isNull());
+    EXPECT_EQ(storedInitialize(*this, "LAB_NO").toString(), QStringLiteral("0042"));
+
+    exec(schema::kSetupDatabaseFile, QStringLiteral("DELETE FROM INITIALIZE"));
+    const Status noRow = writer().saveInitialize(values);
+    ASSERT_FALSE(noRow.ok());
+    EXPECT_EQ(noRow.error().kind, Failure::NotFound);
+}
