@@ -1,0 +1,392 @@
+// The system settings, program options and certificate settings windows on the demo lab,
+// opened from the main window's menu and driven through their controls; what they save is
+// read back by the readers the run program uses.
+#include "setup/app/SettingsWindows.h"
+#include "common/repositories/SetupRepository.h"
+#include "common/settings/NumberingFiles.h"
+#include "common/settings/ProgramOptions.h"
+#include "common/settings/SettingsFiles.h"
+#include "setup/app/MainForm.h"
+#include "setup/app/SysSet.h"
+
+#include "LabFixture.h"
+#include "ScriptedDialogs.h"
+#include "TestFiles.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using common::MsgAnswer;
+using common::settings::NumberingField;
+
+namespace {
+
+class SettingsWindowsOnDemoLab : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(lab.ok()) << lab.error().toStdString();
+        ctx.StartFolder = lab.programs();
+        ctx.DataPath = lab.programs();
+        ctx.ResultsPath = lab.certificates();
+        ctx.ProcPath = lab.procedures();
+        ctx.LanguagesFolder = lab.languages();
+        ctx.dialogs = &dialogs;
+        ctx.clock = &clock;
+        ctx.session.CurrentUserLevel = common::users::kAdministrator;
+    }
+    void TearDown() override { main.reset(); }
+
+    // Opens a settings window through its menu entry.
+    QWidget* open(const char* entry, const QString& name) {
+        if (!main) {
+            main = std::make_unique<bramik::MainForm>(ctx, bramik::SettingsWindowHooks(ctx));
+            main->Load();
+        }
+        main->findChild<QAction*>(QLatin1String(entry))->trigger();
+        return main->SettingsWindow(name);
+    }
+    template <class T> T* control(QWidget* window, const char* name) {
+        T* found = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void type(QWidget* window, const char* box, const QString& text) {
+        auto* edit = control<QLineEdit>(window, box);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+    }
+    void click(QWidget* window, const char* button) { control<QAbstractButton>(window, button)->click(); }
+    bool isOpen(const QString& name) { return main->SettingsWindow(name) != nullptr; }
+
+    // Every file of the lab tree with its bytes.
+    std::map<QString, QByteArray> snapshot() const {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(lab.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files[path] = testsupport::readBytes(path);
+        }
+        return files;
+    }
+    common::repositories::InitializeRecord stored() {
+        common::repositories::Connections connections;
+        common::repositories::SetupRepository setup(connections, lab.programs());
+        auto row = setup.initialize();
+        EXPECT_TRUE(row.ok());
+        return row ? *row : common::repositories::InitializeRecord{};
+    }
+
+    testsupport::LabFixture lab;
+    testsupport::ScriptedDialogs dialogs;
+    common::VirtualClock clock;
+    bramik::BramikContext ctx;
+    std::unique_ptr<bramik::MainForm> main;
+};
+
+using SysSetWindow = SettingsWindowsOnDemoLab;
+
+TEST_F(SysSetWindow, EveryFieldIsLoadedChangedSavedAndReadBackByTheRunProgram) {
+    lab.makeLanguage(QStringLiteral("Deutsch"),
+                     {{QStringLiteral("BMScreen 6"), QStringLiteral("OK"), QStringLiteral("Speichern")}});
+    QWidget* w = open("FileSysSet", "SysSet");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(control<QLineEdit>(w, "ProgText")->text(), lab.programs());
+    EXPECT_FALSE(control<QLineEdit>(w, "ProgText")->isEnabled()) << "locked until the unlock key";
+    EXPECT_EQ(control<QLineEdit>(w, "ResText")->text(), lab.certificates());
+    EXPECT_EQ(control<QLineEdit>(w, "ProcText")->text(), lab.procedures());
+    EXPECT_EQ(control<QLineEdit>(w, "testrigtext")->text(), QStringLiteral("1"));
+    EXPECT_EQ(control<QLineEdit>(w, "marpastext")->text(), QStringLiteral("80"));
+    EXPECT_TRUE(control<QRadioButton>(w, "IEEENoneOpt")->isChecked());
+    const std::pair<const char*, const char*> numbers[] = {
+        {"IDNumText", "P0000003"}, {"NamCertText", "00000"}, {"StanCertText", "00000"},
+        {"CCNumText", "CC00000"},  {"ESNumText", "ES00000"}, {"TRNumText", "TR00000"}};
+    for (const auto& [box, shown] : numbers)
+        EXPECT_EQ(control<QLineEdit>(w, box)->text(), QLatin1String(shown)) << box;
+    EXPECT_EQ(control<QLineEdit>(w, "StockText")->text(), QString());
+    EXPECT_EQ(control<QLineEdit>(w, "PhotoText")->text(), lab.programs())
+        << "no PhotoPath.dat: the programs folder";
+    auto* lang = control<QComboBox>(w, "LangCombo");
+    EXPECT_EQ(lang->currentText(), QStringLiteral("English"));
+    EXPECT_EQ(lang->findText(QStringLiteral("Deutsch")), 0);
+
+    // The programs path stays; the others change.
+    const QString stock = lab.root() + QStringLiteral("/Stock Data Folder With A Long Name For The Site");
+    ASSERT_TRUE(QDir().mkpath(stock));
+    type(w, "testrigtext", QStringLiteral("7"));
+    type(w, "marpastext", QStringLiteral("90"));
+    click(w, "IEEEBBOpt");
+    type(w, "IDNumText", QStringLiteral("P0000010"));
+    type(w, "CCNumText", QStringLiteral("CC00042"));
+    type(w, "StockText", stock + QStringLiteral("\\"));
+    type(w, "PhotoText", lab.root() + QStringLiteral("/Photos"));
+    lang->setCurrentIndex(lang->findText(QStringLiteral("Deutsch")));
+    emit lang->activated(lang->currentIndex());
+    EXPECT_EQ(common::settings::LoadLanguageSetting(lab.programs(), dialogs), QStringLiteral("Deutsch"))
+        << "the language is written at once";
+    click(w, "OKBut");
+    EXPECT_FALSE(isOpen("SysSet"));
+
+    const auto row = stored();
+    EXPECT_EQ(row.SYSTEM_NO, QStringLiteral("7"));
+    EXPECT_EQ(row.MARGINAL_PASS, QStringLiteral("90"));
+    EXPECT_EQ(row.IEEE_CARD, QStringLiteral("1"));
+    EXPECT_EQ(row.DATA_PATH, lab.programs());
+    EXPECT_EQ(row.RESULTS_PATH, lab.certificates());
+    const auto numbering = common::settings::ReadNumbering(lab.certificates());
+    EXPECT_EQ(numbering[NumberingField::SystemId], QStringLiteral("P0000010"));
+    EXPECT_EQ(numbering[NumberingField::CofCNo], QStringLiteral("CC00042"));
+    EXPECT_FALSE(lab.exists(QStringLiteral("Certificates/ESCert.dat")))
+        << "unchanged numbers are not written";
+    const common::settings::LabPaths paths{lab.programs(), lab.certificates(), lab.procedures()};
+    EXPECT_EQ(common::settings::ReadStockDbPath(paths), stock + QStringLiteral("/StockDB.mdb"));
+    EXPECT_EQ(common::settings::ReadPhotoFolder(paths), lab.root() + QStringLiteral("/Photos"));
+    EXPECT_EQ(ctx.LanguageName, QStringLiteral("Deutsch"));
+}
+
+TEST_F(SysSetWindow, CancelAndExitWithoutSavingLeaveEveryFileAsItWas) {
+    const auto before = snapshot();
+    const auto edit = [&](QWidget* w) {
+        type(w, "testrigtext", QStringLiteral("9"));
+        type(w, "IDNumText", QStringLiteral("P0000099"));
+        type(w, "StockText", lab.certificates());
+        type(w, "PhotoText", lab.root());
+    };
+    QWidget* w = open("FileSysSet", "SysSet");
+    edit(w);
+    dialogs.expectMessage(QStringLiteral("Discard Changes"), MsgAnswer::No);
+    click(w, "CanBut");
+    EXPECT_TRUE(isOpen("SysSet")) << "No keeps the window";
+    dialogs.expectMessage(QStringLiteral("This will discard any changes made to the system settings."),
+                          MsgAnswer::Yes);
+    click(w, "CanBut");
+    EXPECT_FALSE(isOpen("SysSet"));
+    EXPECT_EQ(snapshot(), before);
+
+    // Incomplete roots: the question comes before anything is written.
+    w = open("FileSysSet", "SysSet");
+    edit(w);
+    type(w, "ProcText", QString());
+    dialogs.expectMessage(QStringLiteral("Exit Without Saving?"), MsgAnswer::No);
+    click(w, "OKBut");
+    EXPECT_TRUE(isOpen("SysSet"));
+    dialogs.expectMessage(QStringLiteral("Warning  - path(s) not defined"), MsgAnswer::Yes);
+    click(w, "OKBut");
+    EXPECT_FALSE(isOpen("SysSet"));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(SysSetWindow, BadInputIsRefusedWithItsBoxAndWritesNothing) {
+    lab.makeLanguage(QStringLiteral("Cymraeg"),
+                     {{QStringLiteral("BMScreen 6"), QStringLiteral("OK"), QStringLiteral("Iawn")}});
+    QWidget* w = open("FileSysSet", "SysSet");
+    ASSERT_TRUE(QFile::remove(lab.languages() + QStringLiteral("/Cymraeg.mdb")));
+    const auto before = snapshot();
+
+    auto* lang = control<QComboBox>(w, "LangCombo");
+    lang->setCurrentIndex(lang->findText(QStringLiteral("Cymraeg")));
+    dialogs.expectMessage(QStringLiteral("The language database for Cymraeg cannot be found"));
+    emit lang->activated(lang->currentIndex());
+    EXPECT_EQ(lang->currentText(), QStringLiteral("English"));
+
+    control<QLineEdit>(w, "Text3")->setVisible(true);
+    dialogs.expectMessage(QStringLiteral("The DIO card address must be a number"));
+    type(w, "Text3", QStringLiteral("3A"));
+    EXPECT_EQ(control<QLineEdit>(w, "Text3")->text(), QString()) << "the letter clears the box";
+
+    type(w, "Text3", QStringLiteral("99999"));
+    type(w, "IDNumText", QStringLiteral("P0000010"));
+    dialogs.expectMessage(QStringLiteral("The DIO card address must be a number from 0 to 65535."));
+    click(w, "OKBut");
+    type(w, "Text3", QStringLiteral("888"));
+    type(w, "NamCertText", QStringLiteral("UKAS-A"));
+    dialogs.expectMessage(QStringLiteral("UKAS Certificate Number \"UKAS-A\" must end in a number"));
+    click(w, "OKBut");
+    type(w, "NamCertText", QStringLiteral("00000"));
+    type(w, "ResText", lab.root() + QStringLiteral("/Certificates Moved"));
+    dialogs.expectMessage(QStringLiteral("Drive / Path For Certificates cannot be found."));
+    click(w, "OKBut");
+    EXPECT_TRUE(isOpen("SysSet"));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(SysSetWindow, ANewCertificatesFolderLinksTheNumberingWithoutWritingEitherFolders) {
+    const QString moved = lab.root() + QStringLiteral("/Certificates 2");
+    ASSERT_TRUE(QDir().mkpath(moved));
+    const QByteArray autoNum = testsupport::readBytes(lab.certificates() + QStringLiteral("/AutoNum.Txt"));
+    QWidget* w = open("FileSysSet", "SysSet");
+    type(w, "ResText", moved);
+    type(w, "IDNumText", QStringLiteral("P0000077"));
+    dialogs.expectMessage(QStringLiteral("The Auto Numbering system is now linked to :\n\n") + moved);
+    click(w, "OKBut");
+    EXPECT_EQ(stored().RESULTS_PATH, moved);
+    EXPECT_EQ(ctx.ResultsPath, moved);
+    EXPECT_EQ(testsupport::readBytes(lab.certificates() + QStringLiteral("/AutoNum.Txt")), autoNum);
+    EXPECT_TRUE(testsupport::entriesOf(moved).isEmpty());
+}
+
+TEST_F(SysSetWindow, AnEngineerSeesTheSettingsAndClosesWithoutAQuestion) {
+    ctx.session.CurrentUserLevel = common::users::kEngineer;
+    const auto before = snapshot();
+    QWidget* w = open("FileSysSet", "SysSet");
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(" [VIEW ONLY]")));
+    EXPECT_FALSE(control<QPushButton>(w, "OKBut")->isVisibleTo(w));
+    EXPECT_FALSE(control<QLineEdit>(w, "ResText")->isEnabled());
+    EXPECT_EQ(control<QPushButton>(w, "CanBut")->text(), QStringLiteral("&Close"));
+    click(w, "CanBut");
+    EXPECT_FALSE(isOpen("SysSet"));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(SysSetWindow, TheUnlockKeyOpensTheProgramsPathWhichAsksOnce) {
+    QWidget* w = open("FileSysSet", "SysSet");
+    auto* marginal = control<QLineEdit>(w, "marpastext");
+    marginal->clear();
+    QTest::keyClick(marginal, bramik::SysSet::kUnlockKey);
+    EXPECT_EQ(marginal->text(), QString(QChar(bramik::SysSet::kUnlockKey))) << "the key is typed as well";
+    auto* prog = control<QLineEdit>(w, "ProgText");
+    EXPECT_TRUE(prog->isEnabled());
+    dialogs.expectMessage(QStringLiteral("Change Program Files Path"), MsgAnswer::No);
+    QTest::keyClicks(prog, QStringLiteral("X"));
+    EXPECT_EQ(prog->text(), lab.programs()) << "No puts the path back";
+    QTest::keyClicks(prog, QStringLiteral("Y"));
+    EXPECT_EQ(prog->text(), lab.programs() + QStringLiteral("Y")) << "asked once per opening";
+}
+
+using OptFormWindow = SettingsWindowsOnDemoLab;
+
+TEST_F(OptFormWindow, OptionsAreLoadedChangedSavedAndDecodedByTheRunProgram) {
+    QWidget* w = open("FileProgOpt", "OptForm");
+    ASSERT_NE(w, nullptr);
+    // The demo lab's "1010001100100".
+    EXPECT_TRUE(control<QRadioButton>(w, "StartScreenOpt_1")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(w, "PrintDefaultChk_0")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(w, "PrintDefaultChk_1")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(w, "PrintDefaultChk_2")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(w, "FailMsgOpt_1")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(w, "RecallFuncChk")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(w, "ShowWarnChk")->isChecked());
+    EXPECT_EQ(control<QComboBox>(w, "NoCopiesCombo")->currentText(), QStringLiteral("1"));
+
+    click(w, "StartScreenOpt_6");
+    click(w, "ShowWarnChk");
+    click(w, "PrintDefaultChk_2"); // certificates only
+    click(w, "AutoCalOpt_2");
+    click(w, "ShowLastCalChk");
+    click(w, "FailMsgOpt_2");
+    click(w, "RecallFuncChk");
+    click(w, "PrintCofCChk");
+    click(w, "CryCheck");
+    auto* copies = control<QComboBox>(w, "NoCopiesCombo");
+    copies->setCurrentIndex(copies->findText(QStringLiteral("2")));
+    click(w, "OKBut");
+    EXPECT_FALSE(isOpen("OptForm"));
+
+    const auto options = common::settings::ReadProgramOptions(lab.programs());
+    common::settings::ProgramOptions expected;
+    expected.OptStartScreen = 6;
+    expected.OptShowWarnings = 1;
+    expected.OptPrintDialog = 1;
+    expected.OptPrintChoice = 1;
+    expected.OptAutoCalOption = 2;
+    expected.OptShowLastCal = 1;
+    expected.OptFailMessage = 2;
+    expected.OptRecallEnabled = 0;
+    expected.OptCopies = 2;
+    expected.OptPrintCofC = 1;
+    expected.OptCrystalReports = 1;
+    EXPECT_EQ(options, expected);
+    EXPECT_EQ(testsupport::readBytes(lab.programs() + QStringLiteral("/RV98Opt.dat")),
+              QByteArray("6111212002 11"));
+    EXPECT_EQ(testsupport::readBytes(lab.certificates() + QStringLiteral("/DReport.dat")),
+              QByteArray("\"\"\r\n"));
+}
+
+TEST_F(OptFormWindow, CancelWritesNothingButTheStatusBoxActsAtOnce) {
+    const auto before = snapshot();
+    QWidget* w = open("FileProgOpt", "OptForm");
+    click(w, "StartScreenOpt_3");
+    auto* copies = control<QComboBox>(w, "NoCopiesCombo");
+    dialogs.expectMessage(QStringLiteral("Number of copies must be within 1 and 10 inclusive."));
+    copies->lineEdit()->selectAll();
+    QTest::keyClicks(copies->lineEdit(), QStringLiteral("11"));
+    EXPECT_EQ(copies->currentText(), QStringLiteral("1"));
+    // Labels cannot be unticked while certificates are not.
+    click(w, "PrintDefaultChk_1");
+    click(w, "PrintDefaultChk_2");
+    EXPECT_TRUE(control<QCheckBox>(w, "PrintDefaultChk_2")->isChecked());
+    dialogs.expectMessage(QStringLiteral("Discard Option Changes"), MsgAnswer::Yes);
+    click(w, "CanBut");
+    EXPECT_FALSE(isOpen("OptForm"));
+    EXPECT_EQ(snapshot(), before);
+
+    w = open("FileProgOpt", "OptForm");
+    click(w, "StatCheck");
+    EXPECT_TRUE(common::settings::StatusCheckOn(lab.programs()));
+    dialogs.expectMessage(QStringLiteral("Discard Option Changes"), MsgAnswer::Yes);
+    click(w, "CanBut");
+    EXPECT_TRUE(common::settings::StatusCheckOn(lab.programs())) << "the marker stays after Cancel";
+}
+
+TEST_F(OptFormWindow, ReportsAreOfferedFromTheReportsFolder) {
+    ctx.ReportsFolder = lab.root() + QStringLiteral("/Reports/");
+    lab.writeFile(QStringLiteral("Reports/Certificates/Cover.rpt"), "x");
+    lab.writeFile(QStringLiteral("Reports/Certificates/notes.txt"), "x");
+    QWidget* w = open("FileProgOpt", "OptForm");
+    auto* reports = control<QComboBox>(w, "ReportCombo");
+    ASSERT_EQ(reports->count(), 2);
+    EXPECT_EQ(reports->itemText(0), QString());
+    reports->setCurrentIndex(1);
+    click(w, "OKBut");
+    const common::settings::LabPaths paths{lab.programs(), lab.certificates(), lab.procedures()};
+    EXPECT_EQ(common::settings::ReadDefaultReportName(paths), QStringLiteral("Cover.rpt"));
+}
+
+using CertInfoWindow = SettingsWindowsOnDemoLab;
+
+TEST_F(CertInfoWindow, TheCertificateFieldsAreSavedWholeAndCancelKeepsThem) {
+    QWidget* w = open("FileCertInfo", "CertInfo");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(control<QLineEdit>(w, "certtittext")->text(), QStringLiteral("CERTIFICATE OF CALIBRATION"));
+    EXPECT_EQ(control<QLineEdit>(w, "labnotext")->text(), QStringLiteral("0000"));
+    EXPECT_EQ(control<QLineEdit>(w, "sig1text")->text(), QStringLiteral("Demo Engineer"));
+    EXPECT_EQ(control<QLineEdit>(w, "Text5")->text(), QStringLiteral("Demo Manager"));
+    EXPECT_EQ(control<QLineEdit>(w, "mfreqtext")->text(), QStringLiteral("0.1"));
+
+    const QString title = QString(60, QLatin1Char('T'));
+    type(w, "certtittext", title + QStringLiteral("X")); // the 61st character is refused
+    type(w, "labadd5text", QString(60, QLatin1Char('a')));
+    type(w, "sig3text", QStringLiteral("Third Signer")); // the fifth signatory
+    type(w, "Text5", QString());
+    type(w, "humtext", QStringLiteral("2.5"));
+    click(w, "EXITBUT");
+    EXPECT_FALSE(isOpen("CertInfo"));
+    const auto row = stored();
+    EXPECT_EQ(row.CERT_TITLE, title);
+    EXPECT_EQ(row.LAB_ADDRESS5, QString(60, QLatin1Char('a')));
+    EXPECT_EQ(row.HUM_UNCERT, QStringLiteral("2.5"));
+    common::repositories::Connections connections;
+    const auto signatories = common::repositories::SetupRepository(connections, lab.programs()).signatories();
+    ASSERT_TRUE(signatories.ok());
+    EXPECT_EQ(*signatories, (std::array<QString, 5>{"Demo Engineer", "", "", "", "Third Signer"}));
+
+    const auto before = snapshot();
+    w = open("FileCertInfo", "CertInfo");
+    type(w, "sig1text", QStringLiteral("Someone Else"));
+    dialogs.expectMessage(QStringLiteral("This will discard any changes made to the certificate settings."),
+                          MsgAnswer::Yes);
+    click(w, "CanBut");
+    EXPECT_FALSE(isOpen("CertInfo"));
+    EXPECT_EQ(snapshot(), before);
+}
+
+} // namespace
