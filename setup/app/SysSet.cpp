@@ -282,6 +282,8 @@ void SysSet::setProgramsUnlocked(bool unlocked) {
     progLabel_->setEnabled(unlocked);
     QPalette palette = prog_->palette();
     palette.setColor(QPalette::Base, unlocked ? QColor(Qt::white) : QColor(0xC0, 0xC0, 0xC0));
+    // Locked, the path stays readable on its grey.
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(Qt::black));
     prog_->setPalette(palette);
     browse_[0]->setVisible(unlocked);
     browse_[0]->setEnabled(unlocked);
