@@ -278,6 +278,10 @@ void MainForm::SetProgress(int value) {
     progBar_->setValue(std::clamp(value, 0, 100));
 }
 
+void MainForm::SetActionText(const QString& text) {
+    actionLab_->setText(text);
+}
+
 void MainForm::FlashViewOnly() {
     if (ctx_.clock)
         bramik::FlashViewOnly(*ctx_.clock, this);

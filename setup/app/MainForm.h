@@ -57,6 +57,8 @@ public:
 
     // Progress bar of the tool bar, 0 to 100.
     void SetProgress(int value);
+    // The status label beside it (ActionLab).
+    void SetActionText(const QString& text);
     // "VIEW ONLY MODE" blinking over the main window.
     void FlashViewOnly();
 

@@ -1,11 +1,14 @@
 #include "setup/app/SettingsWindows.h"
 
+#include "certificate-print/forms/LabPrintForm.h"
 #include "common/gui/Twips.h"
 #include "setup/app/CertInfo.h"
 #include "setup/app/OptForm.h"
 #include "setup/app/SysSet.h"
 #include "setup/app/TracForm.h"
 #include "setup/app/UserForm.h"
+#include "setup/app/UserRights.h"
+#include "setup/core/SerialPorts.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -32,6 +35,29 @@ MainFormHooks SettingsWindowHooks(BramikContext& context) {
     hooks.windows[QStringLiteral("SysSet")] = loadedForm<SysSet>(context);
     hooks.windows[QStringLiteral("OptForm")] = loadedForm<OptForm>(context);
     hooks.windows[QStringLiteral("CertInfo")] = loadedForm<CertInfo>(context);
+    hooks.windows[QStringLiteral("LabPrintForm")] = [&context](QWidget* parent) -> QWidget* {
+        auto* main = parent ? qobject_cast<MainForm*>(parent->window()) : nullptr;
+        tolmere::LabPrintSetup setup;
+        setup.DataPath = context.CurrentFolder();
+        setup.LanguageName = context.LanguageName;
+        setup.LanguageDatabasePath = context.LanguageDatabasePath;
+        setup.dialogs = context.dialogs;
+        setup.SetupUtility = true;
+        setup.ViewOnly = OpensViewOnly(context);
+        if (main) {
+            setup.SetProgress = [main](int value) { main->SetProgress(value); };
+            setup.SetStatus = [main](const QString& text) { main->SetActionText(text); };
+        }
+        setup.SendSerial = [folder = context.CurrentFolder()](const QString& port, const QByteArray& bytes,
+                                                              QString* error) {
+            return SendToComPort(common::settings::ComPortMap::load(folder), port, bytes, error);
+        };
+        auto* form = new tolmere::LabPrintForm(std::move(setup), parent);
+        form->Load();
+        if (OpensViewOnly(context) && main)
+            main->FlashViewOnly();
+        return form;
+    };
     return hooks;
 }
 

@@ -1,6 +1,7 @@
 #include "setup/core/CalibratorDownload.h"
 
 #include "common/schema/StandardSlots.h"
+#include "setup/core/SerialPorts.h"
 #include "setup/core/TracRules.h"
 
 #include <QDate>
@@ -34,19 +35,13 @@ CalibratorLink::CalibratorLink(common::Clock& clock, common::settings::ComPortMa
 
 QString CalibratorLink::QueryCalibratorRS232(int port, const QString& query, bool* portClosed) {
     QSerialPort serial;
-    serial.setPortName(ports_.devicePath(port));
     if (portClosed)
         *portClosed = false;
-    if (port < 1 || !serial.open(QIODevice::ReadWrite)) {
+    if (port < 1 || !OpenSerial9600(serial, ports_.devicePath(port))) {
         if (portClosed)
             *portClosed = true;
         return {};
     }
-    serial.setBaudRate(QSerialPort::Baud9600);
-    serial.setParity(QSerialPort::NoParity);
-    serial.setDataBits(QSerialPort::Data8);
-    serial.setStopBits(QSerialPort::OneStop);
-    serial.setFlowControl(QSerialPort::NoFlowControl);
 
     serial.waitForReadyRead(0);
     serial.readAll(); // whatever was waiting before the question

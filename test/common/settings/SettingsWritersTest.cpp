@@ -1,5 +1,6 @@
 // The writers of the settings and numbering files, read back by the readers the programs use.
 #include "common/files/FileLayer.h"
+#include "common/settings/LabelPrinterSettings.h"
 #include "common/settings/NumberingFiles.h"
 #include "common/settings/ProgramOptions.h"
 #include "common/settings/SettingsFiles.h"
@@ -166,4 +167,46 @@ TEST_F(SettingsWriters, NumberingWaitsForTheBenchsLock) {
     held->release();
     EXPECT_TRUE(WriteNumberingChanges(dir.path(), loaded, edited, &error)) << error.toStdString();
     EXPECT_EQ(ReadNumbering(dir.path())[NumberKind::TestReportNo], QStringLiteral("TR00100"));
+}
+
+TEST_F(SettingsWriters, LabelPrinterRecordKeepsItsByteLayout) {
+    EXPECT_FALSE(ReadLabelPrinterSettings(dir.path()).has_value());
+    LabelPrinterSettings settings;
+    settings.LabelPrinterCode = SeikoSlp200;
+    settings.LabelPrinterPort = QStringLiteral("USB");
+    settings.LabelLogoPath = QStringLiteral("C:\\Logos\\lab.bmp");
+    settings.LabelFooterText = QStringLiteral("Calibrated by the Lab \u00B1");
+    settings.LabelBarCode = 0;
+    ASSERT_TRUE(WriteLabelPrinterSettings(dir.path(), settings));
+    const QByteArray bytes = readBytes(at("LabPrintOpt.dat"));
+    ASSERT_EQ(bytes.size(), LabelPrinterSettings::RecordLength);
+    EXPECT_EQ(bytes.left(2), QByteArray("\x80\x00", 2));
+    EXPECT_EQ(bytes.mid(2, 10), QByteArray("USB       "));
+    EXPECT_EQ(bytes.mid(12, 80).trimmed(), QByteArray("C:\\Logos\\lab.bmp"));
+    EXPECT_EQ(bytes.mid(92, 80).trimmed(), QByteArray("Calibrated by the Lab \xB1"));
+    EXPECT_EQ(bytes.mid(172, 2), QByteArray("\x00\x00", 2));
+    EXPECT_EQ(ReadLabelPrinterSettings(dir.path()), settings);
+
+    settings.LabelPrinterCode = Zebra90LabelPrinter;
+    settings.LabelBarCode = -1;
+    ASSERT_TRUE(WriteLabelPrinterSettings(dir.path(), settings));
+    EXPECT_EQ(readBytes(at("LabPrintOpt.dat")).mid(172, 2), QByteArray("\xFF\xFF"));
+    EXPECT_EQ(ReadLabelPrinterSettings(dir.path())->LabelPrinterCode, 99);
+
+    const QByteArray before = readBytes(at("LabPrintOpt.dat"));
+    settings.LabelFooterText = QString(81, QLatin1Char('f'));
+    QString error;
+    EXPECT_FALSE(WriteLabelPrinterSettings(dir.path(), settings, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readBytes(at("LabPrintOpt.dat")), before);
+}
+
+TEST(LabelLogoPath, BmpIsAppendedToPathsLongerThanFourWithoutIt) {
+    const std::pair<const char*, const char*> cases[] = {{"C:\\Logos\\lab", "C:\\Logos\\lab.bmp"},
+                                                         {"C:\\Logos\\LAB.BMP", "C:\\Logos\\LAB.BMP"},
+                                                         {"a.bm", "a.bm"},
+                                                         {"abcde", "abcde.bmp"},
+                                                         {"", ""}};
+    for (const auto& [path, stored] : cases)
+        EXPECT_EQ(LogoPathToStore(QLatin1String(path)), QLatin1String(stored)) << path;
 }

@@ -2,7 +2,9 @@
 // opened from the main window's menu and driven through their controls; what they save is
 // read back by the readers the run program uses.
 #include "setup/app/SettingsWindows.h"
+#include "certificate-print/forms/LabPrintForm.h"
 #include "common/repositories/SetupRepository.h"
+#include "common/settings/LabelPrinterSettings.h"
 #include "common/settings/NumberingFiles.h"
 #include "common/settings/ProgramOptions.h"
 #include "common/settings/SettingsFiles.h"
@@ -387,6 +389,92 @@ TEST_F(CertInfoWindow, TheCertificateFieldsAreSavedWholeAndCancelKeepsThem) {
     click(w, "CanBut");
     EXPECT_FALSE(isOpen("CertInfo"));
     EXPECT_EQ(snapshot(), before);
+}
+
+using LabPrintWindow = SettingsWindowsOnDemoLab;
+
+TEST_F(LabPrintWindow, TheLabelSetUpSavedFromTheMenuIsWhatTheLabelPrintersReaderGives) {
+    using namespace common::settings;
+    QWidget* w = open("FileConfig", "LabPrintForm");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(control<QRadioButton>(w, "PrinterOpt_0")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(w, "Option6")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(w, "BarCheck")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(w, "PrinterOpt_3")->isVisibleTo(w)) << "the Zebra-90 is offered here";
+    click(w, "OKBut");
+    EXPECT_FALSE(isOpen("LabPrintForm"));
+    EXPECT_EQ(ReadLabelPrinterSettings(lab.programs()), LabelPrinterSettings{});
+
+    // Zebra, then Seiko: SLP 100 unless a model is chosen; logo and footer; COM3.
+    w = open("FileConfig", "LabPrintForm");
+    click(w, "PrinterOpt_3");
+    click(w, "PrinterOpt_1");
+    EXPECT_TRUE(control<QRadioButton>(w, "Option1")->isChecked());
+    click(w, "Option8");
+    type(w, "LogoText", QStringLiteral("C:\\Logos\\lab"));
+    type(w, "LabFootText", QStringLiteral("Demo Calibration Laboratory"));
+    click(w, "BarCheck");
+    click(w, "OKBut");
+    LabelPrinterSettings expected;
+    expected.LabelPrinterCode = SeikoSlp100;
+    expected.LabelPrinterPort = QStringLiteral("COM3");
+    expected.LabelLogoPath = QStringLiteral("C:\\Logos\\lab.bmp");
+    expected.LabelFooterText = QStringLiteral("Demo Calibration Laboratory");
+    expected.LabelBarCode = 0;
+    EXPECT_EQ(ReadLabelPrinterSettings(lab.programs()), expected);
+
+    // A stored SLP 220 stays when the Seiko choice is clicked again; Cancel writes nothing.
+    expected.LabelPrinterCode = SeikoSlp220;
+    ASSERT_TRUE(WriteLabelPrinterSettings(lab.programs(), expected));
+    const auto before = snapshot();
+    w = open("FileConfig", "LabPrintForm");
+    EXPECT_TRUE(control<QRadioButton>(w, "Option4")->isChecked());
+    click(w, "PrinterOpt_1");
+    EXPECT_EQ(static_cast<tolmere::LabPrintForm*>(w)->Settings().LabelPrinterCode, SeikoSlp220);
+    click(w, "PrinterOpt_2");
+    EXPECT_FALSE(control<QPushButton>(w, "PrintBut")->isVisibleTo(w)) << "no test label on the DYMO";
+    dialogs.expectMessage(QStringLiteral("Discard Label Settings"), MsgAnswer::Yes);
+    click(w, "CloseBut");
+    EXPECT_FALSE(isOpen("LabPrintForm"));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(LabPrintWindow, TheSerialTestLabelGoesToItsPortAndAFailureSaysWhatToCheck) {
+    struct Sent {
+        QString port;
+        QByteArray bytes;
+    };
+    std::vector<Sent> sent;
+    bool portOpens = true;
+    tolmere::LabPrintSetup setup;
+    setup.DataPath = lab.programs();
+    setup.dialogs = &dialogs;
+    setup.SetupUtility = true;
+    setup.Today = [] { return QDate(2024, 3, 1); };
+    setup.SendSerial = [&](const QString& port, const QByteArray& bytes, QString* error) {
+        if (!portOpens) {
+            *error = QStringLiteral("Permission denied");
+            return false;
+        }
+        sent.push_back({port, bytes});
+        return true;
+    };
+    tolmere::LabPrintForm form(setup);
+    form.Load();
+    click(&form, "Option10"); // USB
+    click(&form, "PrintBut");
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].port, QStringLiteral("COM2"));
+    EXPECT_TRUE(sent[0].bytes.startsWith("\x0F     Serial No. : TEST LABEL\r\n"));
+
+    portOpens = false;
+    dialogs.expectMessage(QStringLiteral("Permission denied\n\nPlease check the comm. port selection\n"
+                                         "and/or the serial printer."));
+    click(&form, "PrintBut");
+    click(&form, "PrinterOpt_1");
+    dialogs.expectMessage(QStringLiteral("Please ensure the Seiko Smart Label Printer"));
+    click(&form, "PrintBut");
+    EXPECT_EQ(sent.size(), 1U);
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+#include "certificate-print/certificate/LabelTestPrint.h"
+
+#include "common/files/FileLayer.h"
+
+#include <QLocale>
+
+namespace tolmere {
+
+QString SerialTestLabelPort(const QString& portText) {
+    const QString port = portText.trimmed().toUpper();
+    for (int n = 1; n <= 4; ++n)
+        if (port == QStringLiteral("COM%1").arg(n))
+            return port;
+    return QStringLiteral("COM2");
+}
+
+QByteArray SerialTestLabel(const QDate& today) {
+    const QLocale locale;
+    const QString lines[] = {
+        QStringLiteral("     Serial No. : TEST LABEL"),
+        QStringLiteral("     Cert. No.  : TEST LABEL"),
+        QStringLiteral("     Calibrated : ") + locale.toString(today, QLocale::ShortFormat),
+        QStringLiteral("     Cal. Due   : ") + locale.toString(today.addDays(52 * 7), QLocale::ShortFormat),
+    };
+    QByteArray bytes(1, '\x0F');
+    for (const QString& line : lines)
+        bytes += common::files::toWindows1252(line) + "\r\n";
+    bytes += "\r\n\r\n";
+    return bytes;
+}
+
+} // namespace tolmere

@@ -1,0 +1,36 @@
+#include "setup/core/SerialPorts.h"
+
+#include <QSerialPort>
+
+namespace bramik {
+
+bool OpenSerial9600(QSerialPort& serial, const QString& device, QString* error) {
+    serial.setPortName(device);
+    if (device.isEmpty() || !serial.open(QIODevice::ReadWrite)) {
+        if (error)
+            *error = device.isEmpty() ? QStringLiteral("No such port.") : serial.errorString();
+        return false;
+    }
+    serial.setBaudRate(QSerialPort::Baud9600);
+    serial.setParity(QSerialPort::NoParity);
+    serial.setDataBits(QSerialPort::Data8);
+    serial.setStopBits(QSerialPort::OneStop);
+    serial.setFlowControl(QSerialPort::NoFlowControl);
+    return true;
+}
+
+bool SendToComPort(const common::settings::ComPortMap& ports, const QString& portText,
+                   const QByteArray& bytes, QString* error) {
+    const auto number = common::settings::comPortNumber(portText);
+    QSerialPort serial;
+    if (!OpenSerial9600(serial, number ? ports.devicePath(*number) : QString(), error))
+        return false;
+    serial.write(bytes);
+    const bool written = serial.waitForBytesWritten(5000) || serial.bytesToWrite() == 0;
+    if (!written && error)
+        *error = serial.errorString();
+    serial.close();
+    return written;
+}
+
+} // namespace bramik
