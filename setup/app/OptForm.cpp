@@ -26,7 +26,7 @@ namespace {
 constexpr int kOptFormWidth = 9400 / common::kTwipsPerPixel;
 constexpr int kOptFormHeight = 7065 / common::kTwipsPerPixel;
 
-QGroupBox* frame(QWidget* parent, int number, const QString& caption) {
+QGroupBox* optionFrame(QWidget* parent, int number, const QString& caption) {
     auto* box = new QGroupBox(caption, parent);
     box->setObjectName(QStringLiteral("Frame%1").arg(number));
     new QVBoxLayout(box);
@@ -59,7 +59,7 @@ OptForm::OptForm(BramikContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("Program Options"));
     resize(kOptFormWidth, kOptFormHeight);
 
-    QGroupBox* start = frame(this, 1, QStringLiteral("Runval Default Startup Screen"));
+    QGroupBox* start = optionFrame(this, 1, QStringLiteral("Runval Default Startup Screen"));
     startScreen_ =
         optionGroup(start, QStringLiteral("StartScreenOpt"),
                     {QStringLiteral("No &Default Screen On Startup"),
@@ -69,13 +69,13 @@ OptForm::OptForm(BramikContext& context, QWidget* parent)
                      QStringLiteral("Show 'Calibrate An Instrument By &Job Number'"),
                      QStringLiteral("Show 'Instrument Calibration Priority List'"),
                      QStringLiteral("Show 'Search for a Procedure (Calibrate Instrument)'")});
-    QGroupBox* warnings = frame(this, 2, QStringLiteral("Warning Messages"));
+    QGroupBox* warnings = optionFrame(this, 2, QStringLiteral("Warning Messages"));
     warn_ = checkBox(warnings, QStringLiteral("ShowWarnChk"), QStringLiteral("Show &Warning Messages"));
-    QGroupBox* autoCal = frame(this, 3, QStringLiteral("Auto Select Calibration Option"));
+    QGroupBox* autoCal = optionFrame(this, 3, QStringLiteral("Auto Select Calibration Option"));
     autoCal_ = optionGroup(autoCal, QStringLiteral("AutoCalOpt"),
                            {QStringLiteral("&No Auto Selected Option"), QStringLiteral("Select 'As &Found'"),
                             QStringLiteral("Select 'After &Adjustment'")});
-    QGroupBox* print = frame(this, 4, QStringLiteral("Print Defaults"));
+    QGroupBox* print = optionFrame(this, 4, QStringLiteral("Print Defaults"));
     printDefault_[0] = checkBox(print, QStringLiteral("PrintDefaultChk_0"),
                                 QStringLiteral("Show Certificate Printing &Dialog"));
     printDefault_[1] =
@@ -84,21 +84,21 @@ OptForm::OptForm(BramikContext& context, QWidget* parent)
         checkBox(print, QStringLiteral("PrintDefaultChk_2"), QStringLiteral("Calibration &Labels"));
     cofc_ = checkBox(print, QStringLiteral("PrintCofCChk"),
                      QStringLiteral("Print Certificate of Conformance(s)"));
-    QGroupBox* lastCal = frame(this, 5, QStringLiteral("Last Calibration Information"));
+    QGroupBox* lastCal = optionFrame(this, 5, QStringLiteral("Last Calibration Information"));
     lastCal_ = checkBox(lastCal, QStringLiteral("ShowLastCalChk"),
                         QStringLiteral("Show Last Cal. &Inst. Information"));
-    QGroupBox* fail = frame(this, 6, QStringLiteral("Test Fail Message Options"));
+    QGroupBox* fail = optionFrame(this, 6, QStringLiteral("Test Fail Message Options"));
     failMessage_ = optionGroup(fail, QStringLiteral("FailMsgOpt"),
                                {QStringLiteral("&No Test Fail Message"),
                                 QStringLiteral("Test Fail Message (Ignore &Disabled)"),
                                 QStringLiteral("Test Fail Message (Ignore &Enabled)")});
-    QGroupBox* recall = frame(this, 7, QStringLiteral("Certificate Recall"));
+    QGroupBox* recall = optionFrame(this, 7, QStringLiteral("Certificate Recall"));
     recall_ = checkBox(recall, QStringLiteral("RecallFuncChk"),
                        QStringLiteral("&Enable Certificate Recall Function"));
-    QGroupBox* status = frame(this, 8, QStringLiteral("Instrument Status"));
+    QGroupBox* status = optionFrame(this, 8, QStringLiteral("Instrument Status"));
     status_ = checkBox(status, QStringLiteral("StatCheck"),
                        QStringLiteral("Check status is OK before beginning calibration"));
-    QGroupBox* reports = frame(this, 9, QStringLiteral("Report Settings"));
+    QGroupBox* reports = optionFrame(this, 9, QStringLiteral("Report Settings"));
     crystal_ = checkBox(reports, QStringLiteral("CryCheck"), QStringLiteral("&Enable Crystal Reports\u00AE"));
     auto* reportRow = new QGridLayout;
     report_ = new QComboBox(reports);

@@ -27,7 +27,7 @@ using common::settings::NumberingField;
 constexpr int kSysSetWidth = 9400 / common::kTwipsPerPixel;
 constexpr int kSysSetHeight = 6100 / common::kTwipsPerPixel;
 
-QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength) {
+QLineEdit* limitedEdit(QWidget* parent, const char* name, int maxLength) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
     box->setMaxLength(maxLength);
@@ -55,7 +55,7 @@ SysSet::SysSet(BramikContext& context, QWidget* parent)
     for (int i = 0; i < 5; ++i) {
         const auto box = static_cast<PathBox>(i);
         QLabel* caption = NamedLabel(paths, i == 0 ? "Label1" : "", QLatin1String(pathBoxes[i].second));
-        pathEdits[static_cast<size_t>(i)] = lineEdit(paths, pathBoxes[i].first, pathBoxRule(box).width);
+        pathEdits[static_cast<size_t>(i)] = limitedEdit(paths, pathBoxes[i].first, pathBoxRule(box).width);
         auto* button = new QPushButton(QStringLiteral("..."), paths);
         button->setObjectName(QStringLiteral("PathBrowse_%1").arg(i));
         button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 12);
@@ -79,9 +79,9 @@ SysSet::SysSet(BramikContext& context, QWidget* parent)
     auto* misc = new QGroupBox(QStringLiteral("Miscellaneous Information"), this);
     misc->setObjectName(QStringLiteral("Frame2"));
     auto* miscGrid = new QGridLayout(misc);
-    system_ = lineEdit(misc, "testrigtext", 4);
-    marginal_ = lineEdit(misc, "marpastext", 3);
-    dio_ = lineEdit(misc, "Text3", 5);
+    system_ = limitedEdit(misc, "testrigtext", 4);
+    marginal_ = limitedEdit(misc, "marpastext", 3);
+    dio_ = limitedEdit(misc, "Text3", 5);
     QLabel* dioLabel = NamedLabel(misc, "DIOLab", QStringLiteral("DIO Card Address"));
     miscGrid->addWidget(NamedLabel(misc, "SysNoLab", QStringLiteral("System Number")), 0, 0);
     miscGrid->addWidget(system_, 0, 1);
@@ -116,7 +116,7 @@ SysSet::SysSet(BramikContext& context, QWidget* parent)
         NamedLabel(numbering, "CertNoLab", QStringLiteral("Last Used Certificate Numbers :")), 1, 0, 1, 2);
     for (int i = 0; i < common::settings::NumberingFieldCount; ++i) {
         numbers_[static_cast<size_t>(i)] =
-            lineEdit(numbering, numberBoxes[i].first, common::settings::NumberWidth);
+            limitedEdit(numbering, numberBoxes[i].first, common::settings::NumberWidth);
         const int row = i == 0 ? 0 : i + 1;
         numberGrid->addWidget(NamedLabel(numbering, "", QLatin1String(numberBoxes[i].second)), row, 0);
         numberGrid->addWidget(numbers_[static_cast<size_t>(i)], row, 1);
