@@ -264,6 +264,45 @@ TEST_F(SysSetWindow, TheUnlockKeyOpensTheProgramsPathWhichAsksOnce) {
     EXPECT_EQ(prog->text(), lab.programs() + QStringLiteral("Y")) << "asked once per opening";
 }
 
+TEST_F(SysSetWindow, StoredOddValuesAndLongPathsComeBackWhole) {
+    const QString longFolder = lab.root() +
+                               QStringLiteral("/Calibration Laboratory Site One With A Long Name/") +
+                               QString(60, QLatin1Char('c'));
+    ASSERT_TRUE(QDir().mkpath(longFolder));
+    ASSERT_GT(longFolder.size(), 100);
+    lab.setInitialize(QStringLiteral("PROC_PATH"), longFolder);
+    lab.setInitialize(QStringLiteral("IEEE_CARD"), QStringLiteral("0"));
+    lab.setInitialize(QStringLiteral("DIO_CARD"), QStringLiteral("3A0"));
+    dialogs.expectMessage(QStringLiteral("The DIO card address must be a number"));
+    QWidget* w = open("FileSysSet", "SysSet");
+    EXPECT_EQ(control<QLineEdit>(w, "ProcText")->text(), longFolder);
+    EXPECT_TRUE(control<QRadioButton>(w, "IEEENoneOpt")->isChecked());
+    click(w, "OKBut");
+    EXPECT_FALSE(isOpen("SysSet"));
+    const auto row = stored();
+    EXPECT_EQ(row.PROC_PATH, longFolder);
+    EXPECT_EQ(row.IEEE_CARD, QStringLiteral("3"));
+    EXPECT_FALSE(row.DIO_CARD.has_value()) << "the address that was no number is stored empty";
+}
+
+TEST_F(SysSetWindow, InAnotherLanguageTheCaptionsAndTheDiscardQuestionComeFromItsTable) {
+    const auto caption = [](const char* key, const char* text) {
+        return testsupport::LabFixture::Caption{QStringLiteral("BMScreen 6"), QLatin1String(key),
+                                                QLatin1String(text)};
+    };
+    lab.makeLanguage(QStringLiteral("Deutsch"),
+                     {caption("OK", "Speichern"), caption("DiscardMsg", "Alle Aenderungen verwerfen."),
+                      caption("Discard Changes", "Verwerfen"), caption("Are You Sure", "Sicher ?")});
+    ctx.LanguageName = QStringLiteral("Deutsch");
+    ctx.LanguageDatabasePath = lab.languages() + QStringLiteral("/Deutsch.mdb");
+    QWidget* w = open("FileSysSet", "SysSet");
+    EXPECT_EQ(control<QPushButton>(w, "OKBut")->text(), QStringLiteral("Speichern"));
+    EXPECT_EQ(control<QComboBox>(w, "LangCombo")->currentText(), QStringLiteral("Deutsch"));
+    dialogs.expectMessage(QStringLiteral("Alle Aenderungen verwerfen.\n\nSicher ?"), MsgAnswer::Yes);
+    click(w, "CanBut");
+    EXPECT_FALSE(isOpen("SysSet"));
+}
+
 using OptFormWindow = SettingsWindowsOnDemoLab;
 
 TEST_F(OptFormWindow, OptionsAreLoadedChangedSavedAndDecodedByTheRunProgram) {
@@ -351,6 +390,25 @@ TEST_F(OptFormWindow, ReportsAreOfferedFromTheReportsFolder) {
     click(w, "OKBut");
     const common::settings::LabPaths paths{lab.programs(), lab.certificates(), lab.procedures()};
     EXPECT_EQ(common::settings::ReadDefaultReportName(paths), QStringLiteral("Cover.rpt"));
+}
+
+TEST_F(OptFormWindow, WhoIsAskedBeforeCancelDependsOnLevelAndLanguage) {
+    // An engineer in English closes at once.
+    ctx.session.CurrentUserLevel = common::users::kEngineer;
+    QWidget* w = open("FileProgOpt", "OptForm");
+    EXPECT_FALSE(control<QPushButton>(w, "OKBut")->isVisibleTo(w));
+    click(w, "CanBut");
+    EXPECT_FALSE(isOpen("OptForm"));
+    // In another language even the engineer is asked.
+    lab.makeLanguage(
+        QStringLiteral("Cymraeg"),
+        {{QStringLiteral("BMScreen 4"), QStringLiteral("Discard Changes"), QStringLiteral("Taflu")}});
+    ctx.LanguageName = QStringLiteral("Cymraeg");
+    ctx.LanguageDatabasePath = lab.languages() + QStringLiteral("/Cymraeg.mdb");
+    w = open("FileProgOpt", "OptForm");
+    dialogs.expectMessage(QStringLiteral("Taflu"), MsgAnswer::No);
+    click(w, "CanBut");
+    EXPECT_TRUE(isOpen("OptForm"));
 }
 
 using CertInfoWindow = SettingsWindowsOnDemoLab;
