@@ -270,6 +270,16 @@ SettingsProblem SystemSettings::RelinkNotice(const QString& resultsText) {
 }
 
 std::optional<SettingsProblem> SystemSettings::Save(const SystemSettingsValues& values) {
+    // The numbers first: their lock is what a bench may hold.
+    QString error;
+    if (!NumberingRelinked(values) && !common::settings::WriteNumberingChanges(
+                                          folderOf(values.ResText), loaded_.Numbers, values.Numbers, &error))
+        return DetectedErrorBox(error);
+    const QString programs = folderOf(values.ProgText);
+    if (!common::settings::WriteStockFolder(programs, values.StockText, &error) ||
+        !common::settings::WritePhotoFolder(programs, values.PhotoText.trimmed(), &error))
+        return DetectedErrorBox(error);
+
     InitializeRecord row;
     row.DATA_PATH = values.ProgText.trimmed();
     row.RESULTS_PATH = values.ResText.trimmed();
@@ -281,15 +291,6 @@ std::optional<SettingsProblem> SystemSettings::Save(const SystemSettingsValues& 
     SetupRepository setup(*ctx_.Databases, setupFolder_, common::db::Database::Mode::ReadWrite);
     if (const auto saved = setup.saveInitialize(row); !saved)
         return DetectedErrorBox(saved.error().message);
-
-    QString error;
-    if (!NumberingRelinked(values) && !common::settings::WriteNumberingChanges(
-                                          folderOf(values.ResText), loaded_.Numbers, values.Numbers, &error))
-        return DetectedErrorBox(error);
-    const QString programs = folderOf(values.ProgText);
-    if (!common::settings::WriteStockFolder(programs, values.StockText, &error) ||
-        !common::settings::WritePhotoFolder(programs, values.PhotoText.trimmed(), &error))
-        return DetectedErrorBox(error);
 
     ctx_.DataPath = programs;
     ctx_.ResultsPath = folderOf(values.ResText);

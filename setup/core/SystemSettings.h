@@ -93,9 +93,9 @@ public:
     // and the "AutoNumber Link" box is shown.
     bool NumberingRelinked(const SystemSettingsValues& values) const;
     static SettingsProblem RelinkNotice(const QString& resultsText);
-    // Writes everything (after Check passed): INITIALIZE, the numbers that changed (under
-    // their locks), StockPath.dat and PhotoPath.dat of the programs folder; then the
-    // program's roots. The box of the first failure, after which nothing more is written.
+    // Writes everything (after Check passed): the numbers that changed (under their locks),
+    // StockPath.dat and PhotoPath.dat of the programs folder, INITIALIZE; then the program's
+    // roots. The box of the first failure, after which nothing more is written.
     std::optional<SettingsProblem> Save(const SystemSettingsValues& values);
 
 private:
