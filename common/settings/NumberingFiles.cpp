@@ -93,9 +93,9 @@ bool writeNumber(const QString& resultsPath, const NumberingField& field, const 
 
 namespace {
 
-constexpr NumberKind kAllNumberKinds[] = {NumberKind::SystemId, NumberKind::AccreditedCertNo,
+constexpr NumberKind kAllNumberKinds[] = {NumberKind::SystemId,       NumberKind::AccreditedCertNo,
                                           NumberKind::StandardCertNo, NumberKind::CofCNo,
-                                          NumberKind::SafetyTestNo, NumberKind::TestReportNo};
+                                          NumberKind::SafetyTestNo,   NumberKind::TestReportNo};
 
 // The field's text as stored, or the shown default for a blank or never-written field.
 QString shownField(const QString& record, NumberKind kind) {

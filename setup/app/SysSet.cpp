@@ -23,7 +23,7 @@ namespace bramik {
 
 namespace {
 
-using common::settings::NumberingField;
+using common::settings::NumberKind;
 constexpr int kSysSetWidth = 9400 / common::kTwipsPerPixel;
 constexpr int kSysSetHeight = 6100 / common::kTwipsPerPixel;
 
@@ -114,7 +114,7 @@ SysSet::SysSet(BramikContext& context, QWidget* parent)
         {"ESNumText", "Electrical Safety Test Number"},  {"TRNumText", "Test Report Certificate Number"}};
     numberGrid->addWidget(
         NamedLabel(numbering, "CertNoLab", QStringLiteral("Last Used Certificate Numbers :")), 1, 0, 1, 2);
-    for (int i = 0; i < common::settings::NumberingFieldCount; ++i) {
+    for (int i = 0; i < common::settings::NumberKindCount; ++i) {
         numbers_[static_cast<size_t>(i)] =
             limitedEdit(numbering, numberBoxes[i].first, common::settings::NumberWidth);
         const int row = i == 0 ? 0 : i + 1;
@@ -186,8 +186,8 @@ void SysSet::showValues(const SystemSettingsValues& values) {
     system_->setText(values.SystemNo);
     marginal_->setText(values.MarginalPass);
     dio_->setText(values.DioCard);
-    for (int i = 0; i < common::settings::NumberingFieldCount; ++i)
-        numbers_[static_cast<size_t>(i)]->setText(values.Numbers[static_cast<NumberingField>(i)]);
+    for (int i = 0; i < common::settings::NumberKindCount; ++i)
+        numbers_[static_cast<size_t>(i)]->setText(values.Numbers[static_cast<NumberKind>(i)]);
     switch (GpibCardFromStored(values.IeeeCard)) {
     case GpibCard::BrainBoxes:
         brainBoxes_->setChecked(true);
@@ -211,8 +211,8 @@ SystemSettingsValues SysSet::Shown() const {
     values.SystemNo = system_->text();
     values.MarginalPass = marginal_->text();
     values.DioCard = dio_->text();
-    for (int i = 0; i < common::settings::NumberingFieldCount; ++i)
-        values.Numbers[static_cast<NumberingField>(i)] = numbers_[static_cast<size_t>(i)]->text().trimmed();
+    for (int i = 0; i < common::settings::NumberKindCount; ++i)
+        values.Numbers[static_cast<NumberKind>(i)] = numbers_[static_cast<size_t>(i)]->text().trimmed();
     values.IeeeCard = GpibCardCode(brainBoxes_->isChecked()            ? GpibCard::BrainBoxes
                                    : nationalInstruments_->isChecked() ? GpibCard::NationalInstruments
                                                                        : GpibCard::None);

@@ -64,7 +64,7 @@ private:
     QLineEdit* dio_ = nullptr;
     QLineEdit* marginal_ = nullptr;
     QLineEdit* system_ = nullptr;
-    std::array<QLineEdit*, common::settings::NumberingFieldCount> numbers_{};
+    std::array<QLineEdit*, common::settings::NumberKindCount> numbers_{};
     std::array<QPushButton*, 5> browse_{};
     QRadioButton* brainBoxes_ = nullptr;
     QRadioButton* nationalInstruments_ = nullptr;

@@ -15,13 +15,13 @@ namespace {
 
 using common::repositories::InitializeRecord;
 using common::repositories::SetupRepository;
-using common::settings::NumberingField;
+using common::settings::NumberKind;
 
 constexpr int kRootFieldWidth = 150; // DATA_PATH, RESULTS_PATH and PROC_PATH
 constexpr int kDioAddressMax = 65535;
 
-// The numbers as the window labels them, in NumberingField order.
-const QString& numberCaption(NumberingField field) {
+// The numbers as the window labels them, in NumberKind order.
+const QString& numberCaption(NumberKind field) {
     static const QString captions[] = {
         QStringLiteral("Last Used System ID"),           QStringLiteral("UKAS Certificate Number"),
         QStringLiteral("Standard Certificate Number"),   QStringLiteral("C of C Certificate Number"),
@@ -39,7 +39,7 @@ QString chopOneBackslash(QString text) {
     return text;
 }
 
-QString loadingContext(NumberingField field) {
+QString loadingContext(NumberKind field) {
     switch (field) {
     case NumberKind::CofCNo:
         return QStringLiteral("While loading the C of C Certificate numbers.");
@@ -238,8 +238,8 @@ std::optional<SettingsProblem> SystemSettings::Check(const SystemSettingsValues&
     if (values.PhotoText.contains(QLatin1Char('"')))
         return SettingsProblem{QStringLiteral("Digital Photo's Path"),
                                QStringLiteral("The Digital Photo's path may not hold a double quote.")};
-    for (int i = 0; i < common::settings::NumberingFieldCount; ++i) {
-        const auto field = static_cast<NumberingField>(i);
+    for (int i = 0; i < common::settings::NumberKindCount; ++i) {
+        const auto field = static_cast<NumberKind>(i);
         const QString number = values.Numbers[field].trimmed();
         if (!endsInDigit(number) || number.size() > common::settings::NumberWidth)
             return SettingsProblem{

@@ -27,7 +27,7 @@
 #include <gtest/gtest.h>
 
 using common::MsgAnswer;
-using common::settings::NumberingField;
+using common::settings::NumberKind;
 
 namespace {
 
@@ -145,8 +145,8 @@ TEST_F(SysSetWindow, EveryFieldIsLoadedChangedSavedAndReadBackByTheRunProgram) {
     EXPECT_EQ(row.DATA_PATH, lab.programs());
     EXPECT_EQ(row.RESULTS_PATH, lab.certificates());
     const auto numbering = common::settings::ReadNumbering(lab.certificates());
-    EXPECT_EQ(numbering[NumberingField::SystemId], QStringLiteral("P0000010"));
-    EXPECT_EQ(numbering[NumberingField::CofCNo], QStringLiteral("CC00042"));
+    EXPECT_EQ(numbering[NumberKind::SystemId], QStringLiteral("P0000010"));
+    EXPECT_EQ(numbering[NumberKind::CofCNo], QStringLiteral("CC00042"));
     EXPECT_FALSE(lab.exists(QStringLiteral("Certificates/ESCert.dat")))
         << "unchanged numbers are not written";
     const common::settings::LabPaths paths{lab.programs(), lab.certificates(), lab.procedures()};

@@ -11,7 +11,7 @@ using bramik::PathBox;
 using bramik::SettingsProblem;
 using bramik::SystemSettings;
 using bramik::SystemSettingsValues;
-using common::settings::NumberingField;
+using common::settings::NumberKind;
 using namespace bramiktest;
 
 TEST(SystemSettingsBrowse, TheChosenFilesFolderIsKeptWholeUpToTheBoxesWidth) {
@@ -96,11 +96,11 @@ TEST_F(SystemSettingsCheck, FoldersNumbersAndTheDioAddressAreCheckedWithTheirTex
          "double quote"},
         {"programs of 151", [](SystemSettingsValues& v) { v.ProgText = "/" + QString(150, 'p'); },
          "Path length warning", "The Programs path can be a maximum of 150 characters only."},
-        {"non-numeric ID", [](SystemSettingsValues& v) { v.Numbers[NumberingField::SystemId] = "IDABC"; },
+        {"non-numeric ID", [](SystemSettingsValues& v) { v.Numbers[NumberKind::SystemId] = "IDABC"; },
          "Auto Numbering Error", "Last Used System ID \"IDABC\" must end in a number"},
         {"blank test report number",
-         [](SystemSettingsValues& v) { v.Numbers[NumberingField::TestReportNo] = ""; },
-         "Auto Numbering Error", "Test Report Certificate Number"},
+         [](SystemSettingsValues& v) { v.Numbers[NumberKind::TestReportNo] = ""; }, "Auto Numbering Error",
+         "Test Report Certificate Number"},
         {"DIO with a letter", [](SystemSettingsValues& v) { v.DioCard = "3A0"; }, "DIO Card Address Error",
          "from 0 to 65535"},
         {"DIO out of range", [](SystemSettingsValues& v) { v.DioCard = "70000"; }, "DIO Card Address Error",
