@@ -56,8 +56,8 @@ LAYERS = {
         ("main.cpp", 19, "ui"),
     ],
     "certificate-print": [
-        ("canvas", 0), ("certificate", 1), ("search", 1),
-        ("forms", 2, "ui"), ("app", 3, "ui"), ("main.cpp", 4, "ui"),
+        ("canvas", 0), ("certificate", 1), ("search", 1), ("pages", 2),
+        ("forms", 3, "ui"), ("app", 4, "ui"), ("main.cpp", 5, "ui"),
     ],
     "procedure-editor": [
         ("library", 0, "ui"), ("editor", 1, "ui"), ("wizards", 2, "ui"),

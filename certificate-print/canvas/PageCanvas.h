@@ -53,6 +53,15 @@ public:
     virtual void box(const QRectF& rect) = 0;
     // A picture scaled into `rect`.
     virtual void picture(const QRectF& rect, const QImage& image) = 0;
+    // A text continuing the line of the last one, drawn `raiseMm` above it; the text after it
+    // continues on the line itself.
+    virtual void raisedText(const QString& text, double raiseMm) = 0;
+    // Where a text continuing the line would start (mm).
+    virtual QPointF nextTextAt() const = 0;
+    // The width (mm) of `text` in the current style.
+    virtual double textWidth(const QString& text) const = 0;
+    // Ends the page: what is drawn next goes on a new one.
+    virtual void newPage() = 0;
 
 private:
     CanvasStyle style_;

@@ -1,7 +1,10 @@
 #include "certificate-print/canvas/PainterCanvas.h"
 
+#include "certificate-print/canvas/CanvasFont.h"
+
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
@@ -16,13 +19,18 @@ PainterCanvas::PainterCanvas(QPainter& painter) : painter_(painter) {
     pixelsPerMm_ = painter.device()->logicalDpiX() / kMmPerInch;
 }
 
+void PainterCanvas::startPendingPage() {
+    if (!pagePending_)
+        return;
+    pagePending_ = false;
+    if (auto* paged = dynamic_cast<QPagedPaintDevice*>(painter_.device()))
+        paged->newPage();
+}
+
 void PainterCanvas::applyStyle() {
+    startPendingPage();
     const CanvasStyle& s = style();
-    QFont font(s.family);
-    font.setPointSizeF(s.points);
-    font.setBold(s.bold);
-    font.setItalic(s.italic);
-    painter_.setFont(font);
+    painter_.setFont(canvasFont(s));
     QPen pen(s.colour);
     pen.setWidth(s.lineWidth);
     painter_.setPen(pen);
@@ -34,11 +42,27 @@ void PainterCanvas::text(QPointF at, const QString& text) {
     this->text(text);
 }
 
-void PainterCanvas::text(const QString& text) {
+double PainterCanvas::drawAt(QPointF topLeft, const QString& text) {
     applyStyle();
     const QFontMetricsF metrics(painter_.font(), painter_.device());
-    painter_.drawText(next_ + QPointF(0, metrics.ascent()), text);
-    next_.rx() += metrics.horizontalAdvance(text);
+    painter_.drawText(topLeft + QPointF(0, metrics.ascent()), text);
+    return metrics.horizontalAdvance(text);
+}
+
+void PainterCanvas::text(const QString& text) {
+    next_.rx() += drawAt(next_, text);
+}
+
+void PainterCanvas::raisedText(const QString& text, double raiseMm) {
+    next_.rx() += drawAt(next_ - QPointF(0, raiseMm * pixelsPerMm_), text);
+}
+
+double PainterCanvas::textWidth(const QString& text) const {
+    return textWidthMm(style(), text, *painter_.device());
+}
+
+void PainterCanvas::newPage() {
+    pagePending_ = true;
 }
 
 void PainterCanvas::line(QPointF from, QPointF to) {
@@ -52,6 +76,7 @@ void PainterCanvas::box(const QRectF& rect) {
 }
 
 void PainterCanvas::picture(const QRectF& rect, const QImage& image) {
+    startPendingPage();
     painter_.drawImage(QRectF(device(rect.topLeft()), device(rect.bottomRight())), image);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The canvas over a QPainter on a printer, a PDF writer or a preview image: millimetres
-// become device pixels by the device's resolution.
+// become device pixels by the device's resolution. A new page is the paged device's new page,
+// started when something is drawn on it: an ended page that nothing follows leaves no empty
+// sheet, and two page ends in a row make one. A preview image has one page only.
 
 #include "certificate-print/canvas/PageCanvas.h"
 
@@ -18,16 +20,24 @@ public:
     void line(QPointF from, QPointF to) override;
     void box(const QRectF& rect) override;
     void picture(const QRectF& rect, const QImage& image) override;
+    void raisedText(const QString& text, double raiseMm) override;
+    double textWidth(const QString& text) const override;
+    QPointF nextTextAt() const override { return next_ / pixelsPerMm_; }
+    void newPage() override;
 
     double pixelsPerMm() const { return pixelsPerMm_; }
 
 private:
     void applyStyle();
+    void startPendingPage();
+    // Draws `text` with its top left at `topLeft` (device pixels); returns its advance.
+    double drawAt(QPointF topLeft, const QString& text);
     QPointF device(QPointF mm) const { return mm * pixelsPerMm_; }
 
     QPainter& painter_;
     double pixelsPerMm_ = 1;
     QPointF next_; // device position where a continuing text starts
+    bool pagePending_ = false;
 };
 
 } // namespace tolmere

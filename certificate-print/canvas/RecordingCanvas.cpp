@@ -1,22 +1,61 @@
 #include "certificate-print/canvas/RecordingCanvas.h"
 
+#include "certificate-print/canvas/CanvasFont.h"
+
+#include <QImage>
+
 namespace tolmere {
+
+namespace {
+// The device texts are measured on: 1200 dpi, as a good printer.
+const QImage& measuringDevice() {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(47244);
+        image.setDotsPerMeterY(47244);
+        return image;
+    }();
+    return device;
+}
+} // namespace
 
 CanvasItem& RecordingCanvas::record(CanvasItem::Kind kind) {
     CanvasItem& item = items_.emplace_back();
     item.kind = kind;
     item.style = style();
+    item.page = page_;
+    return item;
+}
+
+CanvasItem& RecordingCanvas::recordText(const QString& text) {
+    CanvasItem& item = record(CanvasItem::Kind::Text);
+    item.text = text;
+    item.pos = next_;
+    item.width = textWidth(text);
+    next_.rx() += item.width;
     return item;
 }
 
 void RecordingCanvas::text(QPointF at, const QString& text) {
-    CanvasItem& item = record(CanvasItem::Kind::Text);
-    item.at = at;
-    item.text = text;
+    next_ = at;
+    recordText(text).at = at;
 }
 
 void RecordingCanvas::text(const QString& text) {
-    record(CanvasItem::Kind::Text).text = text;
+    recordText(text);
+}
+
+void RecordingCanvas::raisedText(const QString& text, double raiseMm) {
+    recordText(text).raise = raiseMm;
+}
+
+double RecordingCanvas::textWidth(const QString& text) const {
+    return textWidthMm(style(), text, measuringDevice());
+}
+
+void RecordingCanvas::newPage() {
+    record(CanvasItem::Kind::NewPage);
+    ++page_;
 }
 
 void RecordingCanvas::line(QPointF from, QPointF to) {
@@ -31,6 +70,14 @@ void RecordingCanvas::box(const QRectF& rect) {
 
 void RecordingCanvas::picture(const QRectF& rect, const QImage& /*image*/) {
     record(CanvasItem::Kind::Picture).rect = rect;
+}
+
+std::vector<CanvasItem> RecordingCanvas::page(int page) const {
+    std::vector<CanvasItem> out;
+    for (const CanvasItem& item : items_)
+        if (item.page == page && item.kind != CanvasItem::Kind::NewPage)
+            out.push_back(item);
+    return out;
 }
 
 QString RecordingCanvas::lineAt(QPointF at) const {

@@ -44,6 +44,42 @@ extern const CertCaption TestError;
 extern const CertCaption Pass;
 extern const CertCaption Fail;
 extern const CertCaption MarginalPass;
+extern const CertCaption Fault;
+// The cover.
+extern const CertCaption CoverPage;
+extern const CertCaption CoverOf;
+extern const CertCaption ApprovedSignatory;
+extern const CertCaption Customer;
+extern const CertCaption DateReceived;
+extern const CertCaption Instrument;
+extern const CertCaption SystemId;
+extern const CertCaption Description;
+extern const CertCaption Manufacturer;
+extern const CertCaption ModelNumber;
+extern const CertCaption SerialNumber;
+extern const CertCaption ProcedureVersion;
+extern const CertCaption JobNumber;
+extern const CertCaption RefNumber;
+extern const CertCaption LastCertificateNumber;
+extern const CertCaption LastCalDate;
+extern const CertCaption EnvironmentalConditions;
+extern const CertCaption Temperature;
+extern const CertCaption RelativeHumidity;
+extern const CertCaption MainsVoltage;
+extern const CertCaption MainsFrequency;
+extern const CertCaption Comments;
+extern const CertCaption CalibrationInformation;
+extern const CertCaption CalInfo[6];
+extern const CertCaption TraceabilityInformation;
+extern const CertCaption InstrumentDescriptionColumn;
+extern const CertCaption SerialNumberColumn;
+extern const CertCaption CertificateNumberColumn;
+extern const CertCaption CalDateColumn;
+extern const CertCaption CalPeriodColumn;
+extern const CertCaption CalibratedBy;
+extern const CertCaption DateOfCalibration;
+extern const CertCaption UkasFooter[4];
+extern const CertCaption StdFooter[4];
 } // namespace captions
 
 class CaptionRule {
@@ -55,6 +91,8 @@ public:
     static CaptionRule load(const QString& languageDatabasePath, const QString& languageName);
 
     QString operator()(const CertCaption& caption) const;
+    // The row's text of the caption's key, empty included; nullopt when Null or missing.
+    std::optional<QString> translation(const CertCaption& caption) const;
 
 private:
     common::lang::LanguageTable table_;

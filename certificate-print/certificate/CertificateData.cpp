@@ -63,6 +63,11 @@ int printTypeOf(const CertRow& row) {
     return static_cast<int>(common::db::val(row.at(kPrnType)));
 }
 
+bool specPercentFailed(const QString& percent) {
+    const QString text = percent.trimmed();
+    return text.startsWith(QLatin1Char('>')) || common::db::val(text) >= 100;
+}
+
 bool isCountable(const CertRow& row) {
     return printTypeOf(row) < printCode(PrintResults::Never);
 }
@@ -166,7 +171,7 @@ int countPages(CertificateState& state) {
             const int type = printTypeOf(rows[r]);
             bool fullTest = !known;
             if (type == printCode(PrintResults::OnlyIfFailed)) {
-                if (known && common::db::val(rows[r].at(percentColumn)) < 100)
+                if (known && !specPercentFailed(rows[r].at(percentColumn)))
                     --onPage;
                 fullTest = known && fullTestAfterFailedOnly;
             } else if (type == printCode(PrintResults::Never) ||

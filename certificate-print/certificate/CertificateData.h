@@ -50,6 +50,9 @@ QString resultModeCode(ResultMode mode);
 
 // The print type of a row: the number of its column 15 (no number counts as 0).
 int printTypeOf(const CertRow& row);
+// Whether a print-only-if-failed row prints: its % of specification is 100 or more. A
+// percentage beyond what the field holds is stored as ">999" and counts as at least 100.
+bool specPercentFailed(const QString& percent);
 // A row whose print type is below 3 (always print, print only if failed, none).
 bool isCountable(const CertRow& row);
 

@@ -272,6 +272,20 @@ Result<CalibrationRecord> ResultsRepository::certificate(const QString& instId, 
     });
 }
 
+Result<std::optional<CalibrationRecord>> ResultsRepository::previousCertificate(const QString& instId,
+                                                                                const QString& certNo) {
+    return guarded<std::optional<CalibrationRecord>>([&]() -> Result<std::optional<CalibrationRecord>> {
+        auto st = open().prepare(QStringLiteral("SELECT Cal_Ref, Inst_ID, Cert_No, Cal_Date FROM "
+                                                "Calibrations WHERE Inst_ID = :id ORDER BY Cal_Ref"));
+        st.bind(QStringLiteral("id"), instId);
+        const std::vector<CalibrationRecord> rows = detail::readAll<CalibrationRecord>(st);
+        for (size_t k = 0; k < rows.size(); ++k)
+            if (rows[k].Cert_No && rows[k].Cert_No->compare(certNo, Qt::CaseInsensitive) == 0)
+                return k == 0 ? std::nullopt : std::optional<CalibrationRecord>(rows[k - 1]);
+        return std::optional<CalibrationRecord>();
+    });
+}
+
 Result<std::vector<ResultRecord>> ResultsRepository::certificateResults(const QString& instId,
                                                                         const QString& certNo) {
     return guarded<std::vector<ResultRecord>>([&] {

@@ -156,6 +156,11 @@ public:
     // The certificate row of the unit with that number (the first by Cal_Ref). NotFound
     // "No current record." when none.
     Result<CalibrationRecord> certificate(const QString& instId, const QString& certNo);
+    // The unit's certificate row just before its first row with that number, by Cal_Ref
+    // (Cal_Ref, Inst_ID, Cert_No and Cal_Date read); nullopt when that row is the unit's first
+    // or the unit has no such certificate.
+    Result<std::optional<CalibrationRecord>> previousCertificate(const QString& instId,
+                                                                 const QString& certNo);
     // The certificate's result lines by the number of Test_No (its leading number; none
     // counts as 0), then stored order. Empty when it has none.
     Result<std::vector<ResultRecord>> certificateResults(const QString& instId, const QString& certNo);

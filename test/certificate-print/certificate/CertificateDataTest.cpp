@@ -187,6 +187,7 @@ TEST(CertificateRows, PageCount) {
         {"unprinted rows do not count", join(lines(5, line("1", QString(), "3")), lines(39, found)), 2},
         {"failed-only at 100 counts", join({failedOnly("100")}, lines(39, found)), 3},
         {"failed-only at 99.9 does not", join({failedOnly("99.9")}, lines(39, found)), 2},
+        {"failed-only beyond what the field holds counts", join({failedOnly(">999")}, lines(39, found)), 3},
         {"failed-only with no percentage does not", join({failedOnly("")}, lines(39, found)), 2},
         {"a full page before rows that do not print still turns", join(lines(39, found), {failedOnly("")}),
          3},

@@ -1,0 +1,193 @@
+#include "certificate-print/pages/ValueTexts.h"
+
+#include "common/files/FileLayer.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace tolmere {
+
+namespace {
+
+const QString kOhm = QStringLiteral("\u03A9");
+// The ohm sign stands this much above the line (mm).
+constexpr double kOhmRaise = 0.3;
+
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isDigitOrSign(QChar c) {
+    return isDigit(c) || c == QLatin1Char('+') || c == QLatin1Char('-');
+}
+
+// Blanks behind every third digit after the decimal sign, while another digit follows.
+QString groupFraction(const QString& fraction) {
+    QString out;
+    int digits = 0;
+    for (qsizetype k = 0; k < fraction.size(); ++k) {
+        out += fraction[k];
+        if (!isDigit(fraction[k]) || ++digits % 3 != 0)
+            continue;
+        bool digitFollows = false;
+        for (qsizetype m = k + 1; m < fraction.size() && !digitFollows; ++m)
+            digitFollows = isDigit(fraction[m]);
+        if (digitFollows)
+            out += QLatin1Char(' ');
+    }
+    return out;
+}
+
+// `text` cut so that, starting at `fromX`, it ends before the right edge.
+QString fitted(const PageCanvas& canvas, const QString& text, double fromX) {
+    const double room = kPageRightEdge - fromX;
+    if (canvas.textWidth(text) <= room)
+        return text;
+    const QString more = QStringLiteral("...");
+    qsizetype low = 0;
+    qsizetype high = text.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (canvas.textWidth(text.left(mid) + more) <= room)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return text.left(low) + more;
+}
+
+void drawOhm(PageCanvas& canvas) {
+    canvas.raisedText(kOhm, kOhmRaise);
+}
+
+} // namespace
+
+QString groupDigits(const QString& value, bool english, bool groupNegative) {
+    if (value.startsWith(QLatin1Char('.')) || value.startsWith(QLatin1Char('<')) ||
+        value.startsWith(QLatin1Char('>')) || (!groupNegative && value.startsWith(QLatin1Char('-'))))
+        return value;
+    const QString s = value.trimmed();
+    if (s.isEmpty())
+        return s;
+    if (!isDigitOrSign(s[0]))
+        return value;
+
+    qsizetype first = -1; // the first digit
+    for (qsizetype k = 0; k < s.size() && first < 0; ++k)
+        if (isDigit(s[k]))
+            first = k;
+    qsizetype last = -1; // the end of the run of digits and signs at the start
+    while (last + 1 < s.size() && isDigitOrSign(s[last + 1]))
+        ++last;
+
+    QString number;
+    if (first >= 0 && last >= first) {
+        const QString digits = s.mid(first, last - first + 1);
+        for (qsizetype k = 0; k < digits.size(); ++k) {
+            if (k > 0 && (digits.size() - k) % 3 == 0)
+                number += QLatin1Char(' ');
+            number += digits[k];
+        }
+    }
+    qsizetype separator = -1;
+    for (qsizetype k = 0; k < s.size() && separator < 0; ++k)
+        if (s[k] == QLatin1Char('.') || s[k] == QLatin1Char(','))
+            separator = k;
+    if (separator >= 0) {
+        number += s.mid(separator);
+    } else {
+        for (QChar c : s)
+            if (!isDigitOrSign(c))
+                number += c;
+    }
+    if (!isDigit(s[0]))
+        number.prepend(s[0]);
+
+    // The unit: the characters after the last digit.
+    qsizetype unitAt = number.size();
+    while (unitAt > 0 && !isDigit(number[unitAt - 1]))
+        --unitAt;
+    QString head = number.left(unitAt);
+    const QString unit = number.mid(unitAt).trimmed();
+    const qsizetype sep = head.indexOf(QRegularExpression(QStringLiteral("[.,]")));
+    if (sep >= 0)
+        head = head.left(sep + 1) + groupFraction(head.mid(sep + 1));
+    head = head.trimmed();
+    if (unit.isEmpty())
+        return head;
+    return head + (english ? QString() : QStringLiteral(" ")) + unit;
+}
+
+QString formatEnvValue(const QString& value, const QString& unit) {
+    const QString t = value.trimmed();
+    const qsizetype plus = t.indexOf(QLatin1Char('+'));
+    if (plus < 0)
+        return t + unit;
+    QString tolerance = t.mid(plus);
+    if (tolerance.startsWith(QLatin1String("+/-")))
+        tolerance = QStringLiteral("+/- ") + tolerance.mid(3).trimmed();
+    return t.left(plus).trimmed() + unit + QLatin1Char(' ') + tolerance + unit;
+}
+
+std::optional<QStringList> readTextLines(const QString& folder, const QString& name, int maxLines) {
+    const auto path = common::files::resolve(folder, name);
+    if (!path)
+        return std::nullopt;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = common::files::fromWindows1252(file.readAll());
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the end of the last line
+    QStringList out;
+    for (qsizetype k = 0; k < lines.size() && k < maxLines; ++k)
+        out << lines[k].trimmed();
+    return out;
+}
+
+void fitText(PageCanvas& canvas, QPointF at, const QString& text) {
+    canvas.text(at, fitted(canvas, text, at.x()));
+}
+
+void fitText(PageCanvas& canvas, const QString& text) {
+    canvas.text(fitted(canvas, text, canvas.nextTextAt().x()));
+}
+
+void drawTitleText(PageCanvas& canvas, QPointF at, const QString& title) {
+    const QString text = fitted(canvas, title, at.x());
+    QString run;
+    bool positioned = false;
+    const auto flush = [&] {
+        if (!positioned)
+            canvas.text(at, run);
+        else if (!run.isEmpty())
+            canvas.text(run);
+        positioned = true;
+        run.clear();
+    };
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const QChar before = k > 0 ? text[k - 1] : QChar();
+        const bool ohm = text[k] == QLatin1Char('R') && k > 0 &&
+                         (isDigit(before) || QStringLiteral("umkMG").contains(before));
+        if (!ohm) {
+            run += text[k];
+            continue;
+        }
+        flush();
+        drawOhm(canvas);
+    }
+    if (!run.isEmpty() || !positioned)
+        flush();
+}
+
+void drawValueText(PageCanvas& canvas, QPointF at, const QString& text) {
+    if (!text.endsWith(QLatin1Char('R'))) {
+        canvas.text(at, text);
+        return;
+    }
+    canvas.text(at, text.trimmed().chopped(1));
+    drawOhm(canvas);
+}
+
+} // namespace tolmere

@@ -1,0 +1,46 @@
+#pragma once
+// How the certificate's pages print values: digits grouped in threes, environmental values
+// with their unit, the ohm sign in place of an "R", and texts kept inside the page.
+
+#include "certificate-print/canvas/PageCanvas.h"
+
+#include <optional>
+#include <QString>
+#include <QStringList>
+
+namespace tolmere {
+
+// The faces of the pages.
+inline const QString kArial = QStringLiteral("ARIAL");
+inline const QString kTimes = QStringLiteral("Times New Roman");
+
+// Regroups the digits of a value text in threes on both sides of its decimal sign, with a
+// blank between number and unit in languages other than English: 1234.56789mV becomes
+// "1 234.567 89mV" ("1 234.567 89 mV"). A text starting with ".", "<" or ">", or with "-"
+// unless `groupNegative`, and a text starting with anything but a digit or a sign, is
+// returned unchanged; blanks around the text are removed.
+QString groupDigits(const QString& value, bool english, bool groupNegative = false);
+
+// An environmental value with its unit after the value and after its tolerance: "20+/-2"
+// with "°C" gives "20°C +/- 2°C", "50+5" with "%" gives "50% +5%", "23" gives "23°C".
+QString formatEnvValue(const QString& value, const QString& unit);
+
+// The first `maxLines` lines of the text file `name` in `folder` (Windows-1252; found without
+// regard to case), each trimmed; nullopt when there is no such file or it cannot be read.
+std::optional<QStringList> readTextLines(const QString& folder, const QString& name, int maxLines);
+
+// The right edge (mm) no text of a page crosses.
+inline constexpr double kPageRightEdge = 200;
+
+// Draws `text` at `at` (or continuing the line), cut short with "..." where it would cross
+// the page's right edge.
+void fitText(PageCanvas& canvas, QPointF at, const QString& text);
+void fitText(PageCanvas& canvas, const QString& text);
+
+// A test title or comment: every "R" that follows a digit or one of u, m, k, M, G is drawn as
+// the ohm sign, slightly raised ("4.7kR" is 4.7 kilohm); the R of a word stays a letter.
+void drawTitleText(PageCanvas& canvas, QPointF at, const QString& text);
+// A cell value: a value ending in "R" is drawn trimmed, without it, followed by the ohm sign.
+void drawValueText(PageCanvas& canvas, QPointF at, const QString& text);
+
+} // namespace tolmere
