@@ -309,7 +309,7 @@ void CoverPainter::traceability() {
         if (!r.desc)
             continue;
         const double y = 216 + 4.0 * static_cast<double>(n);
-        c_.text({12, y}, *r.desc);
+        value({12, y}, r.desc);
         value({84, y}, r.serial);
         value({114, y}, r.certNo);
         if (r.date && !r.date->isEmpty())

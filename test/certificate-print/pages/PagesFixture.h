@@ -112,6 +112,15 @@ inline std::vector<std::pair<double, QString>> textsAt(const tolmere::RecordingC
     return out;
 }
 
+// The style of the first text positioned at `at`.
+inline tolmere::CanvasStyle styleAt(const tolmere::RecordingCanvas& canvas, QPointF at) {
+    for (const tolmere::CanvasItem& i : canvas.items())
+        if (i.kind == tolmere::CanvasItem::Kind::Text && i.at == at)
+            return i.style;
+    ADD_FAILURE() << "no text at " << at.x() << ", " << at.y();
+    return {};
+}
+
 // The pages that something was drawn on.
 inline int pagesDrawn(const tolmere::RecordingCanvas& canvas) {
     int last = -1;

@@ -86,18 +86,12 @@ TEST(ResultSheets, CellsOfEachLayout) {
         EXPECT_EQ(s.line(53), c.cells);
         EXPECT_EQ(s.line(57), Cells({{9, "DC 20V"}, {c.statusX, "***** NOT TESTED *****"}}));
         EXPECT_EQ(s.line(61), Cells({{9, "DC 30V"}, {c.statusX, "***** TEST ERROR *****"}}));
-        const auto style = [&](double y, double x) {
-            for (const CanvasItem& i : s.canvas.items())
-                if (i.at == QPointF(x, y))
-                    return i.style;
-            return CanvasStyle();
-        };
         CanvasStyle body;
         body.lineWidth = 2; // left by the page header
-        EXPECT_EQ(style(53, 9), body);
+        EXPECT_EQ(styleAt(s.canvas, {9, 53}), body);
         CanvasStyle status = body;
         status.bold = true;
-        EXPECT_EQ(style(57, c.statusX), status);
+        EXPECT_EQ(styleAt(s.canvas, {c.statusX, 57}), status);
     }
 }
 

@@ -1,0 +1,321 @@
+// The cover sheet on a recording canvas: accredited and standard certificates, test reports,
+// signatories, customer, environment, the standards used, the footer and the previous
+// certificate read from the results database.
+#include "certificate-print/pages/CoverSheet.h"
+#include "../CertificateFixture.h"
+#include "common/text/EngValue.h"
+#include "PagesFixture.h"
+#include "ScriptedDialogs.h"
+
+#include <QImage>
+
+using namespace tolmere;
+using namespace pagestest;
+
+namespace {
+
+using Cells = std::vector<std::pair<double, QString>>;
+
+struct Cover {
+    CertificateState state = certificateOf({testRow("T")});
+    CoverData data;
+    CaptionRule captions;
+    bool english = true;
+    QString chosen;
+    testsupport::TempDir pictures;
+    testsupport::ScriptedDialogs dialogs;
+    RecordingCanvas canvas;
+
+    Cover() {
+        state.CertPageCount = 3;
+        auto& c = state.calibration;
+        c.Calibration_Required = "A";
+        c.Lab_Number = "0123";
+        c.Lab_Add_1 = "Cal Lab Ltd";
+        c.Lab_Add_2 = "1 Volt Street";
+        c.Signatory_1 = "A. Smith";
+        c.Signatory_2 = "B. Jones";
+        c.Signatory_4 = "D. Brown";
+        c.Cal_By = "E. Green";
+        c.Cal_Date = "05/03/2008";
+        c.Rec_Date = "01/03/2008";
+        c.Version = "1.2";
+        data.instrument.Inst_ID = "U1";
+        data.instrument.Cust_Name = "Customer Ltd";
+        data.instrument.Description = "Multimeter";
+    }
+    void draw() {
+        printCoverSheet(canvas, CoverSheetInput{state, data, captions, english, chosen, pictures.path(),
+                                                dialogs, nullptr});
+    }
+    Cells at(double y) const { return textsAt(canvas, 0, y); }
+    QString lineAt(QPointF p) const { return canvas.lineAt(p); }
+};
+
+TEST(CoverSheet, AccreditedAndStandardCertificates) {
+    for (const bool accredited : {true, false}) {
+        SCOPED_TRACE(accredited);
+        Cover c;
+        c.state.CertAccredited = accredited;
+        c.state.calibration.Inst_Desc_1 = "DEMO Calibrator";
+        c.draw();
+        EXPECT_EQ(c.canvas.pagesEnded(), 1);
+        EXPECT_EQ(pagesDrawn(c.canvas), 1);
+        EXPECT_EQ(c.at(39).empty(), !accredited); // the laboratory number beside the title
+        EXPECT_EQ(c.lineAt({162, 62}), accredited ? "Page 1 of 3 Pages" : "");
+        EXPECT_EQ(c.canvas.hasLine({161, 60}, {195, 60}), accredited);
+        EXPECT_EQ(c.lineAt({158, 37}), accredited ? "" : "Page 1 of 3 Pages"); // the header's page box
+        EXPECT_EQ(c.at(57), Cells({{50, "Cal Lab Ltd"}}));
+        EXPECT_EQ(c.at(207).front().second,
+                  accredited ? "Calibration Information" : "Traceability Information");
+        if (accredited) {
+            for (double y : {212, 217, 222, 232, 237, 242})
+                EXPECT_EQ(c.at(y).size(), 1u) << y;
+            EXPECT_TRUE(c.at(227).empty());
+            EXPECT_EQ(c.at(261).front().second.left(30), "This certificate is issued in ");
+            EXPECT_EQ(c.at(273).front().second, "issuing laboratory.");
+            EXPECT_EQ(styleAt(c.canvas, {9, 261}).family, "Times New Roman");
+            EXPECT_EQ(styleAt(c.canvas, {9, 261}).points, 8.5);
+        } else {
+            EXPECT_EQ(c.at(212), Cells({{12, "Instrument description"},
+                                        {84, "Serial number"},
+                                        {114, "Certificate number"},
+                                        {154, "Cal. Date"},
+                                        {174, "Cal. Period"}}));
+            EXPECT_EQ(c.at(216), Cells({{12, "DEMO Calibrator"}}));
+            EXPECT_EQ(c.at(264).front().second.left(30), "This certificate provides trac");
+            EXPECT_EQ(c.at(273).front().second,
+                      "This certificate complies with the requirements of BS EN ISO 10012:2003.");
+        }
+        const double s = accredited ? 255 : 259;
+        EXPECT_EQ(c.lineAt({9, s}), "Calibrated By : E. Green");
+        EXPECT_EQ(c.lineAt({115, s}), "Date of Calibration : 05 March 2008");
+        EXPECT_EQ(c.canvas.hasLine({9, 260}, {191, 260}), accredited);
+        EXPECT_EQ(c.canvas.hasLine({9, 264}, {191, 264}), !accredited);
+        for (double y : {100, 122, 151, 168, 205, 277})
+            EXPECT_TRUE(c.canvas.hasLine({9, y}, {191, y})) << y;
+        EXPECT_TRUE(allOnThePage(c.canvas));
+    }
+}
+
+TEST(CoverSheet, SignatoriesAndTheChosenOne) {
+    struct Case {
+        const char* type;   // nullptr: Null
+        const char* spare1; // the certificate's signatory
+        const char* chosen; // the signatory of a PDF certificate
+        double headingY;    // 0: no signatories block
+        int crossed;        // the signatory whose box is crossed, 0 for none
+    };
+    const Case cases[] = {
+        {"A", nullptr, "", 69, 0},  {"A", "B. Jones", "", 69, 2}, {"A", "D. Brown", "D. Brown", 50, 4},
+        {"A", "Nobody", "", 69, 0}, {"E", "B. Jones", "", 0, 0},  {nullptr, "B. Jones", "", 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.type ? k.type : "Null") + " " + (k.spare1 ? k.spare1 : "-"));
+        Cover c;
+        c.state.calibration.Calibration_Required = k.type ? Text(k.type) : std::nullopt;
+        c.state.calibration.Spare_1 = k.spare1 ? Text(k.spare1) : std::nullopt;
+        c.chosen = k.chosen;
+        if (!c.chosen.isEmpty()) {
+            QImage signature(40, 20, QImage::Format_RGB32);
+            signature.fill(Qt::white);
+            ASSERT_TRUE(signature.save(c.pictures.file(c.chosen + ".Bmp"), "BMP"));
+        }
+        c.draw();
+        const CanvasItem* heading = c.canvas.find("Approved Signatory");
+        EXPECT_EQ(heading ? heading->at->y() : 0, k.headingY);
+        if (k.headingY > 0) {
+            EXPECT_EQ(c.at(95), Cells({{170, "A. Smith"}, {145, "B. Jones"}, {95, "D. Brown"}}));
+            EXPECT_EQ(c.at(95).front().second.isEmpty(), false);
+            int boxes = 0;
+            for (const CanvasItem& i : c.canvas.items())
+                boxes += i.kind == CanvasItem::Kind::Box && i.rect.top() == 95.5;
+            EXPECT_EQ(boxes, 3);
+        }
+        for (int n = 1; n <= 5; ++n) {
+            const double x1 = 167 - 25.0 * (n - 1);
+            EXPECT_EQ(c.canvas.hasLine({x1, 95.5}, {x1 + 2, 97.5}), n == k.crossed) << n;
+        }
+        int pictures = 0;
+        for (const CanvasItem& i : c.canvas.items())
+            pictures += i.kind == CanvasItem::Kind::Picture;
+        EXPECT_EQ(pictures, k.chosen[0] ? 1 : 0);
+        const double s = 259;
+        const bool test = !k.type || QString(k.type) == "E";
+        EXPECT_EQ(c.lineAt({9, s}), test ? "Tested By : E. Green" : "Calibrated By : E. Green");
+        EXPECT_EQ(c.lineAt({115, s}),
+                  test ? "Date of Test : 05 March 2008" : "Date of Calibration : 05 March 2008");
+    }
+}
+
+TEST(CoverSheet, MarkSignatoryCrossesOnlyBoxesOneToFive) {
+    for (int n = -1; n <= 6; ++n) {
+        RecordingCanvas canvas;
+        markSignatory(canvas, n);
+        EXPECT_EQ(canvas.items().size(), n >= 1 && n <= 5 ? 2u : 0u) << n;
+    }
+    RecordingCanvas canvas;
+    markSignatory(canvas, 5);
+    EXPECT_TRUE(canvas.hasLine({67, 95.5}, {69, 97.5}));
+    EXPECT_TRUE(canvas.hasLine({69, 95.5}, {67, 97.5}));
+}
+
+TEST(CoverSheet, CustomerInstrumentEnvironmentAndComments) {
+    Cover c;
+    auto& u = c.data.instrument;
+    u.Cust_Add2 = " High Road ";
+    u.Cust_Add3 = "Town";
+    u.Manufacturer = "Maker";
+    u.Model_no = "M1";
+    u.Serial_no = "S1";
+    auto& r = c.state.calibration;
+    r.Job_no = "J7";
+    r.Temp = "20+/-2";
+    r.Humidity = "45";
+    r.MFreq = "50";
+    r.Comment_1 = "First comment";
+    r.Comment_3 = "Third comment";
+    c.draw();
+    EXPECT_EQ(c.at(102), Cells({{9, "Customer :"}, {30, "Customer Ltd"}}));
+    EXPECT_EQ(c.at(106), Cells({{30, ", High Road"}}));
+    EXPECT_EQ(c.at(110), Cells({{30, "Town"}}));
+    EXPECT_EQ(c.lineAt({9, 117}), "Date Received : 01 March 2008");
+    EXPECT_EQ(c.at(125),
+              Cells({{9, "Instrument - "}, {40, "System ID :"}, {80, "U1"}, {130, "Job Number : "}}));
+    EXPECT_EQ(c.lineAt({130, 125}), "Job Number : J7");
+    EXPECT_EQ(c.at(129), Cells({{40, "Description :"}, {80, "Multimeter"}}));
+    EXPECT_EQ(c.at(145), Cells({{40, "Procedure Version :"}, {80, "1.2"}}));
+    EXPECT_EQ(c.at(159), Cells({{12, "Temperature : "}, {42, QString::fromUtf8("20°C +/- 2°C")}}));
+    EXPECT_EQ(c.at(163),
+              Cells({{12, "Relative Humidity : "}, {42, "45%"}, {115, "Mains Frequency : "}, {145, "50Hz"}}));
+    EXPECT_EQ(c.at(179), Cells({{12, "First comment"}}));
+    EXPECT_TRUE(c.at(184).empty());
+    EXPECT_EQ(c.at(189), Cells({{12, "Third comment"}}));
+    const CanvasItem* label = c.canvas.find("Environmental Conditions");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(*label->at, QPointF(9, 154));
+    EXPECT_TRUE(label->style.bold);
+    EXPECT_EQ(label->style.colour, kLabelBlue);
+    EXPECT_EQ(c.canvas.find("First comment")->style.colour, QColor(Qt::black));
+}
+
+TEST(CoverSheet, StandardsUsedSkipAnEmptyRow) {
+    Cover c;
+    auto& r = c.state.calibration;
+    r.Inst_Desc_1 = "Calibrator";
+    r.Serial_1 = "111";
+    r.Cert_No_1 = "CAL-1";
+    r.Cal_Date_1 = "02/01/2024";
+    r.Cal_Period_1 = "52";
+    r.Inst_Desc_4 = "Shunt";
+    r.Serial_3 = "orphan"; // its row has no description
+    c.draw();
+    const QString date = common::text::ShortDate(QDate(2024, 1, 2), QLocale::system());
+    EXPECT_EQ(c.at(216), Cells({{12, "Calibrator"}, {84, "111"}, {114, "CAL-1"}, {154, date}, {180, "52"}}));
+    EXPECT_TRUE(c.at(220).empty());
+    EXPECT_TRUE(c.at(224).empty());
+    EXPECT_EQ(c.at(228), Cells({{12, "Shunt"}}));
+}
+
+TEST(CoverSheet, FooterFromTheLaboratorysFileOrBuiltIn) {
+    Cover c;
+    c.data.footer = QStringList{"Our first line", "Our second line"};
+    c.draw();
+    EXPECT_EQ(c.at(264), Cells({{9, "Our first line"}}));
+    EXPECT_EQ(c.at(267), Cells({{9, "Our second line"}}));
+    EXPECT_TRUE(c.at(270).empty());
+    EXPECT_TRUE(c.at(273).empty());
+    EXPECT_EQ(styleAt(c.canvas, {9, 264}).points, 8);
+}
+
+TEST(CoverSheet, AnotherLanguage) {
+    GermanCaptions german({{"PAGE", QString("")},
+                           {"of", QString("von")},
+                           {"Pages", QString("Seiten")},
+                           {"Customer", QString("Kunde")},
+                           {"Comments", QString("")},
+                           {"StdFooter1", QString("")},
+                           {"StdFooter2", QString("Zweite Zeile")},
+                           {"UKASFooter1", std::nullopt}});
+    for (const bool accredited : {true, false}) {
+        Cover c;
+        c.english = false;
+        c.captions = german.rule;
+        c.state.CertAccredited = accredited;
+        c.draw();
+        EXPECT_EQ(c.at(102).front().second, "Kunde :");
+        EXPECT_EQ(c.at(171).front().second, "Comments");
+        if (accredited) {
+            EXPECT_EQ(c.lineAt({162, 62}), "Page 1 von 3 Seiten");
+            EXPECT_EQ(c.at(261).front().second.left(20), "This certificate is ");
+        } else {
+            EXPECT_TRUE(c.at(264).empty()); // an empty translation prints nothing
+            EXPECT_EQ(c.at(267), Cells({{9, "Zweite Zeile"}}));
+            EXPECT_EQ(c.at(270).front().second.left(20), "Copyright of this ce");
+        }
+    }
+}
+
+TEST(CoverSheet, EmptyAndVeryLongFields) {
+    Cover c;
+    c.state.calibration = {};
+    c.data.instrument = {};
+    c.draw();
+    EXPECT_EQ(c.canvas.pagesEnded(), 1);
+    EXPECT_EQ(c.lineAt({9, 259}), "Tested By : ");
+    EXPECT_TRUE(allOnThePage(c.canvas));
+
+    Cover l;
+    const QString longText(250, QLatin1Char('W'));
+    l.data.instrument.Cust_Name = l.data.instrument.Cust_Add1 = l.data.instrument.Description = longText;
+    l.state.calibration.Comment_1 = l.state.calibration.Lab_Add_1 = longText;
+    l.state.calibration.Temp = longText;
+    l.state.calibration.Inst_Desc_1 = longText;
+    l.data.footer = QStringList{longText};
+    l.draw();
+    EXPECT_TRUE(allOnThePage(l.canvas));
+    EXPECT_TRUE(l.at(102).back().second.endsWith("..."));
+}
+
+class CoverData : public certtest::CertificateFixture {};
+
+TEST_F(CoverData, PreviousCertificateAndFooterFile) {
+    unit("U1", {{"Cust_Name", "Customer Ltd"}});
+    unit("U2");
+    certificate("U1", 1, "C1", {{"Cal_Date", "01/01/2020"}});
+    certificate("U1", 2, "C2");
+    certificate("U1", 3, "C3");
+    certificate("U2", 1, "C9");
+    auto repository = repo();
+    CertificateState state;
+    state.PrintInstId = "U1";
+    struct Case {
+        const char* certNo;
+        const char* previous; // nullptr: none
+    };
+    for (const Case& k : {Case{"C1", nullptr}, Case{"C2", "C1"}, Case{"c3", "C2"}, Case{"C9", nullptr}}) {
+        SCOPED_TRACE(k.certNo);
+        state.PrintCertNo = k.certNo;
+        const tolmere::CoverData data = loadCoverData(repository, state, dir.path());
+        EXPECT_EQ(data.instrument.Cust_Name, "Customer Ltd");
+        EXPECT_EQ(data.previous ? data.previous->Cert_No : std::nullopt,
+                  k.previous ? Text(k.previous) : std::nullopt);
+        EXPECT_FALSE(data.footer);
+    }
+    state.PrintCertNo = "C2";
+    Cover c;
+    c.data = loadCoverData(repository, state, dir.path());
+    c.draw();
+    EXPECT_EQ(c.at(141), Cells({{40, "Serial Number :"}, {130, "Last Certificate Number : "}, {170, "C1"}}));
+    EXPECT_EQ(c.at(145), Cells({{40, "Procedure Version :"},
+                                {80, "1.2"},
+                                {130, "Last Calibration Date : "},
+                                {170, "01/01/2020"}}));
+
+    ASSERT_TRUE(testsupport::writeBytes(dir.file("STDFOOTER.TXT"), "  One  \r\nTwo\r\n"));
+    EXPECT_EQ(loadCoverData(repository, state, dir.path()).footer, QStringList({"One", "Two"}));
+    ASSERT_TRUE(testsupport::writeBytes(dir.file("STDFOOTER.TXT"), ""));
+    EXPECT_FALSE(loadCoverData(repository, state, dir.path()).footer);
+}
+
+} // namespace
