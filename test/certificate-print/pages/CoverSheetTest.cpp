@@ -277,9 +277,9 @@ TEST(CoverSheet, EmptyAndVeryLongFields) {
     EXPECT_TRUE(l.at(102).back().second.endsWith("..."));
 }
 
-class CoverData : public certtest::CertificateFixture {};
+class CoverDataLoad : public certtest::CertificateFixture {};
 
-TEST_F(CoverData, PreviousCertificateAndFooterFile) {
+TEST_F(CoverDataLoad, PreviousCertificateAndFooterFile) {
     unit("U1", {{"Cust_Name", "Customer Ltd"}});
     unit("U2");
     certificate("U1", 1, "C1", {{"Cal_Date", "01/01/2020"}});
@@ -296,7 +296,7 @@ TEST_F(CoverData, PreviousCertificateAndFooterFile) {
     for (const Case& k : {Case{"C1", nullptr}, Case{"C2", "C1"}, Case{"c3", "C2"}, Case{"C9", nullptr}}) {
         SCOPED_TRACE(k.certNo);
         state.PrintCertNo = k.certNo;
-        const tolmere::CoverData data = loadCoverData(repository, state, dir.path());
+        const CoverData data = loadCoverData(repository, state, dir.path());
         EXPECT_EQ(data.instrument.Cust_Name, "Customer Ltd");
         EXPECT_EQ(data.previous ? data.previous->Cert_No : std::nullopt,
                   k.previous ? Text(k.previous) : std::nullopt);
