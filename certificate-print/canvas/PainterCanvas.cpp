@@ -30,7 +30,11 @@ void PainterCanvas::startPendingPage() {
 void PainterCanvas::applyStyle() {
     startPendingPage();
     const CanvasStyle& s = style();
+    if (applied_ == s)
+        return;
+    applied_ = s;
     painter_.setFont(canvasFont(s));
+    metrics_.emplace(painter_.font(), painter_.device());
     QPen pen(s.colour);
     pen.setWidth(s.lineWidth);
     painter_.setPen(pen);
@@ -44,9 +48,8 @@ void PainterCanvas::text(QPointF at, const QString& text) {
 
 double PainterCanvas::drawAt(QPointF topLeft, const QString& text) {
     applyStyle();
-    const QFontMetricsF metrics(painter_.font(), painter_.device());
-    painter_.drawText(topLeft + QPointF(0, metrics.ascent()), text);
-    return metrics.horizontalAdvance(text);
+    painter_.drawText(topLeft + QPointF(0, metrics_->ascent()), text);
+    return metrics_->horizontalAdvance(text);
 }
 
 void PainterCanvas::text(const QString& text) {
@@ -58,6 +61,8 @@ void PainterCanvas::raisedText(const QString& text, double raiseMm) {
 }
 
 double PainterCanvas::textWidth(const QString& text) const {
+    if (applied_ == style())
+        return metrics_->horizontalAdvance(text) / pixelsPerMm_;
     return textWidthMm(style(), text, *painter_.device());
 }
 

@@ -6,6 +6,9 @@
 
 #include "certificate-print/canvas/PageCanvas.h"
 
+#include <optional>
+#include <QFontMetricsF>
+
 class QPainter;
 
 namespace tolmere {
@@ -37,6 +40,9 @@ private:
     QPainter& painter_;
     double pixelsPerMm_ = 1;
     QPointF next_; // device position where a continuing text starts
+    // The style last given to the painter and its font's metrics on the device.
+    std::optional<CanvasStyle> applied_;
+    std::optional<QFontMetricsF> metrics_;
     bool pagePending_ = false;
 };
 

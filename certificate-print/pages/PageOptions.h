@@ -10,8 +10,6 @@
 namespace tolmere {
 
 struct PageOptions {
-    // The program named in the error boxes of the pages.
-    QString programName = QStringLiteral("Tolmere");
     // Digit grouping of a value that starts with "-": regrouped with its sign kept in front,
     // or printed as stored.
     bool groupNegativeValues = false;
