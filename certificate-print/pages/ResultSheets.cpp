@@ -52,6 +52,10 @@ private:
     void testLine(const CertRow& row, double y);
     void commentLine(const CertRow& row, double y, bool italic);
     void endPage();
+    void startNewPage() {
+        canvas_.newPage();
+        headerOnPage_ = false;
+    }
     // Draws the reading: a value, or the word of a reading that is a result.
     void reading(int x, double y, const QString& reading);
     void result(const CertRow& row, QPointF at);
@@ -72,6 +76,7 @@ private:
     ResultMode mode_ = ResultMode::AsFound;
     SectionColumns columns_ = kAsFoundColumns;
     PageHeaderResult layout_;
+    bool headerOnPage_ = false; // the page being drawn has its header
 };
 
 void SheetPainter::run() {
@@ -84,8 +89,13 @@ void SheetPainter::run() {
     if (state_.mode == ResultMode::Both) {
         setStatus(QStringLiteral("Printing results [Before]"));
         section(ResultMode::AsFound, progress, step);
-        if (state_.PageRowCount > 0) {
-            endPage();
+        // The After Adjustment section starts on a page of its own, also after a page that
+        // holds only the header (its rows all took no line).
+        if (state_.PageRowCount > 0 || headerOnPage_) {
+            if (state_.PageRowCount > 0)
+                endPage();
+            else
+                startNewPage();
             ++state_.CertPageNo;
         }
         setStatus(QStringLiteral("Printing results [After]"));
@@ -96,10 +106,11 @@ void SheetPainter::run() {
         section(state_.mode, progress, step);
     }
     setProgress(100);
-    if (state_.PageRowCount > 0)
+    if (state_.PageRowCount > 0) {
         endPage();
-    else
-        canvas_.newPage();
+    } else {
+        startNewPage();
+    }
     setProgress(0);
 }
 
@@ -117,9 +128,12 @@ void SheetPainter::section(ResultMode mode, int& progress, int step) {
         const CertRow& row = state_.CertResults[static_cast<size_t>(r - 1)];
         ++state_.PageRowCount;
         y += 4;
-        if (state_.PageRowCount == 1)
+        // Rows that take no line leave the count at 0; the page's header is drawn once.
+        if (state_.PageRowCount == 1 && !headerOnPage_) {
             layout_ =
                 printPageHeader(canvas_, PageHeaderInput{state_, in_.captions, in_.english}, false, mode_);
+            headerOnPage_ = true;
+        }
         canvas_.setFont(kArial, 10);
         canvas_.setBold(false);
         canvas_.setItalic(false);
@@ -266,7 +280,7 @@ void SheetPainter::endPage() {
     canvas_.setColour(kLabelBlue);
     canvas_.line({9, 280}, {191, 280});
     canvas_.setColour(Qt::black);
-    canvas_.newPage();
+    startNewPage();
 }
 
 } // namespace

@@ -11,8 +11,6 @@ using namespace pagestest;
 
 namespace {
 
-using Cells = std::vector<std::pair<double, QString>>;
-
 struct Conformance {
     CertificateState state;
     common::repositories::InstrumentRecord unit;

@@ -14,8 +14,6 @@ using namespace pagestest;
 
 namespace {
 
-using Cells = std::vector<std::pair<double, QString>>;
-
 struct Cover {
     CertificateState state = certificateOf({testRow("T")});
     CoverData data;

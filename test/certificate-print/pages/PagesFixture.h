@@ -102,10 +102,12 @@ struct GermanCaptions {
     }
 };
 
+// Texts of a line with their X.
+using Cells = std::vector<std::pair<double, QString>>;
+
 // The positioned texts of a page with their X, at one Y.
-inline std::vector<std::pair<double, QString>> textsAt(const tolmere::RecordingCanvas& canvas, int page,
-                                                       double y) {
-    std::vector<std::pair<double, QString>> out;
+inline Cells textsAt(const tolmere::RecordingCanvas& canvas, int page, double y) {
+    Cells out;
     for (const tolmere::CanvasItem& i : canvas.page(page))
         if (i.kind == tolmere::CanvasItem::Kind::Text && i.at && i.at->y() == y)
             out.emplace_back(i.at->x(), i.text);

@@ -85,7 +85,7 @@ struct PdfCertificate {
 };
 
 // Runs a poppler tool; its standard output, or a failure with its error text.
-QByteArray run(const QString& program, const QStringList& arguments) {
+QByteArray runPoppler(const QString& program, const QStringList& arguments) {
     QProcess p;
     p.start(program, arguments);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
@@ -115,7 +115,7 @@ TEST(PdfPages, TextReadsBackAndPagesMatchTheirPictures) {
     PdfCertificate certificate;
     const QString pdf = certificate.write();
 
-    const QString text = QString::fromUtf8(run("pdftotext", {"-layout", pdf, "-"}));
+    const QString text = QString::fromUtf8(runPoppler("pdftotext", {"-layout", pdf, "-"}));
     EXPECT_EQ(text.count(QLatin1Char('\f')), 4); // cover, two results pages, conformance; no empty sheet
     for (const char* expected :
          {"CERTIFICATE OF CALIBRATION", "Page 1 of 3 Pages", "Page 2 of 3 Pages", "Page 3 of 3 Pages",
@@ -126,7 +126,7 @@ TEST(PdfPages, TextReadsBackAndPagesMatchTheirPictures) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 
     const QString prefix = certificate.dir.file("page");
-    run("pdftoppm", {"-r", "40", "-gray", "-png", pdf, prefix});
+    runPoppler("pdftoppm", {"-r", "40", "-gray", "-png", pdf, prefix});
     const bool update = qEnvironmentVariableIntValue("SUITE_UPDATE_REFERENCES") == 1;
     const std::pair<int, const char*> kinds[] = {{1, "cover"}, {2, "results"}, {4, "conformance"}};
     for (const auto& [page, kind] : kinds) {

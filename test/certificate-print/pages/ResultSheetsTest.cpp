@@ -23,9 +23,7 @@ struct Sheets {
         state.CertPageNo = 2;
         printResultSheets(canvas, ResultSheetsInput{state, captions, english}, options);
     }
-    std::vector<std::pair<double, QString>> line(double y, int page = 0) const {
-        return textsAt(canvas, page, y);
-    }
+    Cells line(double y, int page = 0) const { return textsAt(canvas, page, y); }
     // The page lines of every page drawn.
     QStringList pageLines() const {
         QStringList out;
@@ -39,8 +37,6 @@ struct Sheets {
         return out;
     }
 };
-
-using Cells = std::vector<std::pair<double, QString>>;
 
 TEST(ResultSheets, CellsOfEachLayout) {
     struct Case {
@@ -204,6 +200,11 @@ TEST(ResultSheets, PagingFollowsThePageCount) {
          3},
         {"both result sets", repeated(60, row), 4, 39},
         {"2,000 lines", repeated(2000, foundOnly), 52, 39},
+        {"no line prints", repeated(5, printType(foundOnly, "3")), 1, 0},
+        {"both sets, each ending in lines that do not print",
+         join(repeated(39, row), repeated(2, printType(row, "3"))), 4, 39},
+        {"a full page, then lines that do not print",
+         join(repeated(39, foundOnly), repeated(3, printType(foundOnly, "2"))), 2, 39},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,6 +221,10 @@ TEST(ResultSheets, PagingFollowsThePageCount) {
         for (double y = 53; y <= 261; y += 4)
             lines += !s.line(y).empty() && s.line(y).front().first == 9;
         EXPECT_EQ(lines, c.linesOnFirst);
+        int headers = 0;
+        for (const CanvasItem& i : s.canvas.items())
+            headers += i.kind == CanvasItem::Kind::Text && i.at == QPointF(9, 47);
+        EXPECT_EQ(headers, c.resultPages); // one header a page
         EXPECT_TRUE(allOnThePage(s.canvas));
         EXPECT_EQ(s.state.mode, certificateOf(c.rows).mode);
     }

@@ -78,7 +78,7 @@ TEST(FormatEnvValue, ValueUnitAndTolerance) {
 }
 
 // The texts drawn, "^" marking a raised one.
-QString drawn(const RecordingCanvas& canvas) {
+QString drawnTexts(const RecordingCanvas& canvas) {
     QStringList out;
     for (const CanvasItem& item : canvas.items())
         if (item.kind == CanvasItem::Kind::Text)
@@ -111,7 +111,7 @@ TEST(OhmSign, TitlesAndValues) {
             drawTitleText(canvas, {9, 53}, c.text);
         else
             drawValueText(canvas, {9, 53}, c.text);
-        EXPECT_EQ(drawn(canvas), QString::fromUtf8(c.drawn));
+        EXPECT_EQ(drawnTexts(canvas), QString::fromUtf8(c.drawn));
         const CanvasItem& first = canvas.items().front();
         ASSERT_TRUE(first.at);
         EXPECT_EQ(*first.at, QPointF(9, 53));
