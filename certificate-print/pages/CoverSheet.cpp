@@ -4,6 +4,7 @@
 #include "certificate-print/certificate/PageHeader.h"
 #include "certificate-print/certificate/SignaturePainter.h"
 #include "certificate-print/pages/ValueTexts.h"
+#include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"
 
 #include <QLocale>
@@ -365,11 +366,19 @@ void CoverPainter::footer() {
 CoverData loadCoverData(common::repositories::ResultsRepository& results, const CertificateState& certificate,
                         const QString& certificatesFolder) {
     CoverData data;
-    // A part that cannot be read leaves its place on the cover empty.
-    if (auto unit = results.instrument(certificate.PrintInstId))
+    // The cover is drawn all the same: a part that cannot be read leaves its place empty. A
+    // missing row is no fault; a database that fails is logged.
+    const auto logFailure = [](const auto& result, QStringView step) {
+        if (!result.ok() && !result.notFound())
+            common::reportError(step, result.error().message);
+    };
+    auto unit = results.instrument(certificate.PrintInstId);
+    logFailure(unit, u"PrintCoverSheet instrument");
+    if (unit)
         data.instrument = std::move(unit).value();
-    if (auto previous = results.previousCertificate(certificate.PrintInstId, certificate.PrintCertNo);
-        previous && *previous && (*previous)->Cert_No)
+    auto previous = results.previousCertificate(certificate.PrintInstId, certificate.PrintCertNo);
+    logFailure(previous, u"PrintCoverSheet previous certificate");
+    if (previous && *previous && (*previous)->Cert_No)
         data.previous = **previous;
     if (auto lines = readTextLines(certificatesFolder, QStringLiteral("StdFooter.txt"), 4);
         lines && !lines->isEmpty())

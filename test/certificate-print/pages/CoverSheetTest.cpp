@@ -314,6 +314,13 @@ TEST_F(CoverDataLoad, PreviousCertificateAndFooterFile) {
     EXPECT_EQ(loadCoverData(repository, state, dir.path()).footer, QStringList({"One", "Two"}));
     ASSERT_TRUE(testsupport::writeBytes(dir.file("STDFOOTER.TXT"), ""));
     EXPECT_FALSE(loadCoverData(repository, state, dir.path()).footer);
+
+    // Without a results database the cover has nothing of the unit, and nothing is reported.
+    testsupport::TempDir empty;
+    common::repositories::ResultsRepository none(connections, empty.path());
+    const CoverData nothing = loadCoverData(none, state, empty.path());
+    EXPECT_FALSE(nothing.instrument.Inst_ID);
+    EXPECT_FALSE(nothing.previous);
 }
 
 } // namespace
