@@ -377,6 +377,21 @@ TEST(ResultSheets, ProgressAndTheRunProgramsOptions) {
     }
 }
 
+TEST(ResultSheets, NoRowsAndRowsOfNullFields) {
+    Sheets none({});
+    none.draw();
+    EXPECT_TRUE(none.canvas.items().empty());
+
+    ResultRecord empty;
+    empty.Test_Status = "1";
+    Sheets s({empty, empty});
+    s.draw();
+    EXPECT_EQ(pagesDrawn(s.canvas), 1);
+    EXPECT_EQ(s.line(53), Cells({{9, ""}})); // the title's place; no cell and no result
+    EXPECT_EQ(s.line(57), Cells({{9, ""}}));
+    EXPECT_TRUE(s.canvas.hasLine({9, 280}, {191, 280}));
+}
+
 TEST(ResultSheets, ChosenRowsOnly) {
     Sheets s(repeated(10, testRow("T")));
     s.state.CertPageNo = 2;
