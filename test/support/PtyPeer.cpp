@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -77,6 +78,25 @@ bool PtyPeer::waitForReceived(const QByteArray& needle, int timeoutMs) const {
     return received().contains(needle);
 }
 
+bool PtyPeer::settle(qint64 programWritten, int timeoutMs) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (receivedTotal_ >= programWritten && !writing_ && outgoing_.empty())
+                return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+void PtyPeer::confirmDelivery(bool on) {
+    std::lock_guard lock(mutex_);
+    confirmDelivery_ = on;
+}
+
 void PtyPeer::schedule(const Answer& answer) {
     if (answer.reply.isEmpty())
         return;
@@ -110,6 +130,7 @@ void PtyPeer::run() {
             if (n > 0) {
                 std::lock_guard lock(mutex_);
                 received_.append(buffer, n);
+                receivedTotal_ += n;
                 pending_.append(buffer, n);
                 for (auto it = rules_.begin(); it != rules_.end(); ++it) {
                     if (!pending_.endsWith(it->request))
@@ -124,8 +145,11 @@ void PtyPeer::run() {
         }
         std::lock_guard lock(mutex_);
         const auto now = std::chrono::steady_clock::now();
+        writing_ = !outgoing_.empty() && outgoing_.front().due <= now;
         while (!outgoing_.empty() && outgoing_.front().due <= now) {
             const QByteArray& bytes = outgoing_.front().bytes;
+            int before = 0;
+            ::ioctl(slave_, FIONREAD, &before);
             qsizetype written = 0;
             while (written < bytes.size()) {
                 const ssize_t w = ::write(master_, bytes.constData() + written,
@@ -136,7 +160,19 @@ void PtyPeer::run() {
                     written += w;
             }
             outgoing_.pop_front();
+            // The line hands the bytes to the program's side a moment later: wait until they
+            // are there (or, after a short while, assume the program took them), so that
+            // settle() means what it says.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+            while (confirmDelivery_) {
+                int waiting = 0;
+                ::ioctl(slave_, FIONREAD, &waiting);
+                if (waiting >= before + written || std::chrono::steady_clock::now() >= until)
+                    break;
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
         }
+        writing_ = false;
     }
 }
 

@@ -47,6 +47,16 @@ public:
     // Waits until the received bytes contain `needle`.
     bool waitForReceived(const QByteArray& needle, int timeoutMs) const;
 
+    // Waits until the peer has taken in `programWritten` bytes in all (the program's count
+    // of bytes written), has sent every answer they asked for and the program's side of the
+    // line holds those answers. A test on a virtual clock calls it before each wait, so that
+    // the program sees exactly the replies an instrument would have given by then. False
+    // when that does not happen within the time-out.
+    bool settle(qint64 programWritten, int timeoutMs = 5000) const;
+    // Makes each answer wait until the program's side holds it, as settle() needs (off by
+    // default: tests in real time time the pieces of a reply themselves).
+    void confirmDelivery(bool on);
+
 private:
     struct Rule {
         QByteArray request;
@@ -68,6 +78,9 @@ private:
     std::vector<Rule> rules_;
     std::deque<Outgoing> outgoing_;
     QByteArray received_;
+    qint64 receivedTotal_ = 0; // not reset by clearReceived()
+    bool writing_ = false;
+    bool confirmDelivery_ = false;
     QByteArray pending_;
     std::atomic<bool> stop_{false};
     std::thread thread_;

@@ -1,17 +1,34 @@
 #include "calibration-run/instruments/drivers/MakerDrivers.h"
 
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/ElectricalTestCommands.h"
+#include "calibration-run/instruments/drivers/MultiProductCommands.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
+#include "common/helpers/SharedHelpers.h"
+#include "common/lang/LanguageTable.h"
+#include "common/services/DialogService.h"
+#include "common/text/ControlChars.h"
+#include "common/text/EngValue.h"
 
 #include <QStringList>
 
 namespace runval {
+
+using common::CR;
 
 namespace {
 const QString kPressStart = QStringLiteral("Press START on Tester...");
 const QString kTestCompleted = QStringLiteral("Test Completed");
 const QStringList kSingleAttempt = {"P", "F21", "F85", "F80", "A", "T", "F12", "t"};
 const QStringList kNotWaitedFor = {"P", "F80", "F21", "A"};
+const QString kStatusTable = QStringLiteral("RVScreen 13");
+constexpr double kDetectionSettleSeconds = 0.5;
+
+QString retryQuestion(const char* what) {
+    return QStringLiteral("The %1 was not received correctly").arg(QLatin1String(what)) + CR + CR +
+           QStringLiteral(" Would You Like To Try Again?");
+}
 } // namespace
 
 CalibratorExchange makerExchange(const QString& command) {
@@ -23,8 +40,339 @@ CalibratorExchange makerExchange(const QString& command) {
     return exchange;
 }
 
+// ---- the frame shared by the maker's instruments ----
+
+MakerSerialDriver::MakerSerialDriver(const DriverParts& parts, StandardRole role)
+    : StandardDriver(parts, role) {}
+
+MakerSerialDriver::~MakerSerialDriver() = default;
+
 QString MakerSerialDriver::CalibratorCommand(const QString& command) {
     return parts_.ports.serial().CalibratorCommand(command, exchange(command));
+}
+
+RunContext& MakerSerialDriver::run() {
+    if (parts_.run)
+        return *parts_.run;
+    if (!ownRun_)
+        ownRun_ = std::make_unique<RunContext>();
+    return *ownRun_;
+}
+
+StartupStatusWindow& MakerSerialDriver::statusWindow() {
+    return parts_.statusWindow ? *parts_.statusWindow : noWindow_;
+}
+
+void MakerSerialDriver::setAction(const QString& text) {
+    action_ = text;
+    statusWindow().setAction(action_);
+}
+
+void MakerSerialDriver::appendAction(const QString& text) {
+    setAction(action_ + text);
+}
+
+std::optional<QString> MakerSerialDriver::identify(MakerFamily family, int port) {
+    const MakerFamilyInfo& f = makerFamily(family);
+    StartupStatusWindow& window = statusWindow();
+    parts_.ports.serial().OpenComPort(port);
+    window.show(DetectionCaption(family, window.initialisingText(), run().Paths.DistributorName, port));
+    window.showPortPicture(0);
+    action_.clear();
+    appendAction(QStringLiteral("Detecting..."));
+
+    QString reply;
+    for (const QString& command : f.detection)
+        reply = CalibratorCommand(command);
+    while (!(acknowledged(reply) && reply.size() == f.expectedLength)) {
+        const auto language = common::lang::LanguageTable::load(run().Paths.LanguageDatabasePath,
+                                                                run().Paths.LanguageName, kStatusTable);
+        const auto answer =
+            parts_.dialogs.show(f.boxTitle, NotDetectedText(family, reply, port, language),
+                                common::MsgIcon::Exclamation, common::MsgButtons::RetryCancel);
+        if (answer != common::MsgAnswer::Retry) {
+            window.close();
+            return std::nullopt;
+        }
+        reply = CalibratorCommand(QStringLiteral("T"));
+    }
+    window.showPortPicture(1);
+    return reply;
+}
+
+QString MakerSerialDriver::download(const QString& command, const QString& title, const QString& text) {
+    QString reply = CalibratorCommand(command);
+    while (!acknowledged(reply) && parts_.dialogs.askYesNo(title, text))
+        reply = CalibratorCommand(command);
+    return reply;
+}
+
+void MakerSerialDriver::finishDetection(bool portClosedFirst) {
+    if (portClosedFirst)
+        parts_.ports.serial().CloseComPort();
+    common::helpers::PauseSeconds(parts_.clock, kDetectionSettleSeconds);
+    if (!portClosedFirst)
+        parts_.ports.serial().CloseComPort();
+    statusWindow().close();
+}
+
+void MakerSerialDriver::refuse(const QString& title, const QString& text) {
+    run().TestDataInvalid = true;
+    parts_.dialogs.show(title, text, common::MsgIcon::Information);
+}
+
+bool MakerSerialDriver::refusedUndetected(bool detected, MakerFamily family, int port) {
+    if (detected || parts_.ports.serial().serialDisabled())
+        return false;
+    const MakerFamilyInfo& f = makerFamily(family);
+    refuse(f.boxTitle, QStringLiteral("The ") + f.expectedPhrase + QStringLiteral(" on COM") +
+                           QString::number(port) + QStringLiteral(" was not detected when Runval started.") +
+                           CR + CR +
+                           QStringLiteral("No output has been set for this test. Connect the calibrator and "
+                                          "restart Runval to run it."));
+    return true;
+}
+
+bool MakerSerialDriver::sendTokens(const QStringList& tokens, MakerFamily family, int port) {
+    SerialTransport& serial = parts_.ports.serial();
+    serial.OpenComPort(port);
+    for (const QString& token : tokens) {
+        const QString reply = CalibratorCommand(token);
+        const bool waited = exchange(token).replyWaitSeconds > 0;
+        if (!reply.isEmpty() || !waited || !serial.port().portOpen() || serial.serialDisabled())
+            continue;
+        // Nothing at all came back: what follows would go to nothing.
+        const MakerFamilyInfo& f = makerFamily(family);
+        const QString where = f.expectedPhrase + QStringLiteral(" on COM") + QString::number(port);
+        parts_.ports.status().setStatusText(QStringLiteral("No reply from the ") + where);
+        parts_.state.CalibratorRangeCode.clear();
+        refuse(f.name + QStringLiteral(" Calibrator Not Responding"),
+               QStringLiteral("The ") + where + QStringLiteral(" did not answer the command \"") + token +
+                   QStringLiteral("\".") + CR + CR +
+                   QStringLiteral("The output has not been set and no further command was sent. Check the "
+                                  "calibrator and its RS232 lead, then repeat the test."));
+        return false;
+    }
+    return true;
+}
+
+// ---- 8400/7400 multi-product calibrator ----
+
+bool& MultiProductCalibratorDriver::detectedFlag() {
+    return parts_.state.CalibratorDetected;
+}
+
+int MultiProductCalibratorDriver::port() const {
+    return parts_.roles.CalibratorComPort;
+}
+
+void MultiProductCalibratorDriver::detectFamily() {
+    const MakerFamily f = family();
+    const int com = port();
+    const auto reply = identify(f, com);
+    if (!reply)
+        return;
+    InstrumentState& state = parts_.state;
+    StartupStatusWindow& window = statusWindow();
+    window.setProgress(20);
+    setAction(QStringLiteral("Downloading Calibrator Information..."));
+    if (reply->size() < 51) {
+        appendAction(CR);
+    } else if (const auto number = FirmwareNumber(*reply)) {
+        // Only the multi-product calibrator reads a number below 2 as the 7400 family.
+        state.CalibratorFirmware = f == MakerFamily::MultiProduct ? MultiProductFirmware(*number) : *number;
+        detectedFlag() = true;
+        appendAction(QStringLiteral("OK") + CR + CR + QStringLiteral("FirmWare : V ") + reply->left(4) + CR +
+                     CR);
+    } else {
+        parts_.ports.status().setStatusText(QStringLiteral("No firmware reading from the ") +
+                                            makerFamily(f).name + QStringLiteral(" on COM") +
+                                            QString::number(com));
+        appendAction(CR);
+    }
+
+    if (f == MakerFamily::MultiProduct) {
+        appendAction(QStringLiteral("Downloading RCL Values..."));
+        const QString rcl = download(QStringLiteral("W"), QStringLiteral("Problem Receiving RCL Data"),
+                                     retryQuestion("RCL Data"));
+        // Only a whole download replaces the table: a part of one would give wrong standards.
+        if (acknowledged(rcl) && !refused(rcl)) {
+            ParseRclValues(rcl, state.CalibratorFirmware, state.PassiveStandards);
+            appendAction(QStringLiteral("OK."));
+        }
+    }
+
+    window.setProgress(40);
+    CalibratorCommand(QStringLiteral("R1"));
+    common::helpers::PauseSeconds(parts_.clock, 0.5);
+    window.setProgress(60);
+    CalibratorCommand(QStringLiteral("O0"));
+    window.setProgress(80);
+    for (const QString& command : DisplayTextCommands(f, state.CalibratorFirmware))
+        CalibratorCommand(command);
+    window.setProgress(100);
+    finishDetection(false);
+}
+
+void MultiProductCalibratorDriver::setOutput(const OutputRequest& request) {
+    if (role() == StandardRole::OscCal) {
+        SetMultiProductScope();
+        return;
+    }
+    const int function = static_cast<int>(common::text::LeadingNumberValue(parts_.test.Function));
+    if (function >= 24 && function <= 27)
+        SetMultiProductPower();
+    else
+        SetMultiProductOutput(request.nominal);
+}
+
+QString MultiProductCalibratorDriver::SetMultiProductOutput(const QString& nominal,
+                                                            const QString& frequencyToken) {
+    RunContext& r = run();
+    InstrumentState& state = parts_.state;
+    r.TestDataInvalid = false;
+    if (refusedUndetected(detectedFlag(), family(), port()))
+        return frequencyToken;
+    const CurrentTestData& test = parts_.test;
+    MultiProductRequest request{nominal,
+                                test.Function,
+                                test.FrequencyText,
+                                test.CoilTurns,
+                                test.FourWire,
+                                test.OriginalNominalText,
+                                state.CalibratorFirmware,
+                                state.CalibratorRangeCode,
+                                r.ColdJunctionAuto};
+    const MultiProductPlan plan = PlanMultiProductOutput(request);
+    r.CurrentTest.NominalNumber = plan.value;
+    r.CurrentTest.NominalUnit = plan.unit;
+    state.CalibratorOutputValue = plan.outputValue;
+    if (!plan.valid) {
+        refuse(kMultiProductRefusalTitle, MultiProductRefusalText(nominal, plan.reason));
+        return frequencyToken;
+    }
+    if (!sendTokens(plan.tokens, family(), port()))
+        return frequencyToken;
+    state.CalibratorRangeCode = plan.range;
+    return plan.frequencyToken.isEmpty() ? frequencyToken : plan.frequencyToken;
+}
+
+void MultiProductCalibratorDriver::SetMultiProductPower() {
+    RunContext& r = run();
+    InstrumentState& state = parts_.state;
+    r.TestDataInvalid = false;
+    if (refusedUndetected(detectedFlag(), family(), port()))
+        return;
+    const CurrentTestData& test = parts_.test;
+    MultiProductPowerRequest request{
+        test.NominalText,         test.Function,  test.FrequencyText,       test.NoiseText.trimmed(),
+        test.DelayText.trimmed(), test.CoilTurns, state.CalibratorFirmware, state.CalibratorRangeCode};
+    const auto useCoil = [&] {
+        return parts_.dialogs.askYesNo(
+            QStringLiteral("Clamp Coil Required"),
+            QStringLiteral(
+                "The required current setting is > 20A - a clamp coil has not been configured for use.") +
+                CR + CR + QStringLiteral("Do you want to use a 50 Turn coil?"),
+            common::MsgIcon::Exclamation);
+    };
+    const MultiProductPowerPlan plan = PlanMultiProductPower(request, useCoil);
+    r.CurrentTest.CoilTurns = plan.coilTurns;
+    if (!plan.valid) {
+        refuse(kMultiProductRefusalTitle, plan.refusalText);
+        return;
+    }
+    if (sendTokens(plan.tokens, family(), port()))
+        state.CalibratorRangeCode = QStringLiteral("B1");
+}
+
+void MultiProductCalibratorDriver::SetMultiProductScope() {
+    RunContext& r = run();
+    InstrumentState& state = parts_.state;
+    if (refusedUndetected(detectedFlag(), family(), port()))
+        return;
+    const CurrentTestData& test = parts_.test;
+    const MultiProductScopePlan plan =
+        PlanMultiProductScope({test.Function, r.Screen.ScreenNominalValue, test.GraticuleHeight,
+                               test.WaveformWord, state.CalibratorFirmware, state.CalibratorRangeCode});
+    if (!plan.valid) {
+        // The scope's refusal leaves the test data flag alone; the next output sends its range again.
+        state.CalibratorRangeCode.clear();
+        parts_.dialogs.show(kMultiProductRefusalTitle, MultiProductRefusalText(test.NominalText, plan.reason),
+                            common::MsgIcon::Information);
+        return;
+    }
+    if (sendTokens(plan.tokens, family(), port()))
+        state.CalibratorRangeCode = plan.range;
+}
+
+// ---- 8600 oscilloscope calibrator ----
+
+bool& OscCalibrator8600Driver::detectedFlag() {
+    return parts_.state.OscCalDetected;
+}
+
+int OscCalibrator8600Driver::port() const {
+    return parts_.roles.OscCalComPort;
+}
+
+// ---- 8500/7500 electrical test calibrator ----
+
+void ElectricalTestCalibratorDriver::DetectElectricalTestCalibrator() {
+    const int com = parts_.roles.TesterComPort;
+    const auto reply = identify(MakerFamily::ElectricalTest, com);
+    if (!reply)
+        return;
+    InstrumentState& state = parts_.state;
+    StartupStatusWindow& window = statusWindow();
+    state.ElecTestCalDetected = true;
+    window.setProgress(30);
+    const QString version = CalibratorCommand(QStringLiteral("V"));
+    if (version.size() < 51) {
+        appendAction(CR);
+    } else if (const auto number = FirmwareNumber(version)) {
+        state.ElecTestCalFirmware = *number;
+        appendAction(QStringLiteral("OK") + CR + CR + QStringLiteral("FirmWare : V ") +
+                     QString::number(static_cast<double>(*number), 'g', 7) + CR);
+    } else {
+        parts_.ports.status().setStatusText(QStringLiteral("No firmware reading from the 8500/7500 on COM") +
+                                            QString::number(com));
+        appendAction(CR);
+    }
+    for (const QString& command : DisplayTextCommands(MakerFamily::ElectricalTest, state.ElecTestCalFirmware))
+        CalibratorCommand(command);
+
+    appendAction(QStringLiteral("Downloading Calibration Data..."));
+    window.setProgress(50);
+    const QString data = download(QStringLiteral("U"), QStringLiteral("Problem Receiving Calibration Data"),
+                                  retryQuestion("Calibration Data"));
+    window.setProgress(70);
+    // Only a whole download replaces the table: a part of one would give wrong standards.
+    if (acknowledged(data) && !refused(data)) {
+        ParseElecTestCalData(data, state.ElecTestCalData);
+        appendAction(QStringLiteral("OK."));
+    }
+    window.setProgress(100);
+    finishDetection(true);
+}
+
+QString ElectricalTestCalibratorDriver::SetElectricalTestOutput(const QString& nominal) {
+    const int com = parts_.roles.TesterComPort;
+    if (refusedUndetected(parts_.state.ElecTestCalDetected, MakerFamily::ElectricalTest, com))
+        return {};
+    const CurrentTestData& test = parts_.test;
+    StatusSink& status = parts_.ports.status();
+    status.showInfoWindow(QString());
+    ElectricalTestRequest request{test.kind(), nominal, test.MeterRange,
+                                  test.OriginalNominalText.isEmpty() ? nominal : test.OriginalNominalText,
+                                  &parts_.state.ElecTestCalData};
+    const ElectricalTestPlan plan = PlanElectricalTestOutput(request);
+    if (!plan.caption.isEmpty())
+        status.setInfoText(plan.caption);
+    sendTokens(plan.tokens, MakerFamily::ElectricalTest, com);
+    parts_.state.CalibratorOutputValue = plan.outputValue;
+    if (!plan.keepStatusWindow)
+        statusWindow().close();
+    return plan.mode;
 }
 
 CalibratorExchange ElectricalTestCalibratorDriver::exchange(const QString& command) {

@@ -2,12 +2,22 @@
 // Drivers of the maker's own serial instruments: the 8400/7400 multi-product calibrator
 // (with its oscilloscope module), the 8600 oscilloscope calibrator and the 8500/7500
 // electrical test calibrator. They talk through the command and acknowledge exchange of
-// the serial transport, with the rules of their commands.
+// the serial transport, with the rules of their commands. Each detects its instrument at
+// start-up and sends the token sequences that its command file plans
+// (MultiProductCommands, ElectricalTestCommands); an instrument that was not detected, or
+// that stops answering, gets nothing more and the test is refused with a box.
 
+#include "calibration-run/instruments/drivers/MakerDetection.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
+#include "calibration-run/instruments/drivers/StartupStatusWindow.h"
 #include "calibration-run/instruments/ports/SerialTransport.h"
 
+#include <memory>
+#include <optional>
+
 namespace runval {
+
+struct RunContext;
 
 // The exchange of a command of the maker's instruments: the start, trip, polling and
 // status commands ("P", "F21", "F85", "F80", "A", "T", "F12", "t") take one attempt, and
@@ -17,25 +27,88 @@ CalibratorExchange makerExchange(const QString& command);
 
 class MakerSerialDriver : public StandardDriver {
 public:
-    using StandardDriver::StandardDriver;
+    MakerSerialDriver(const DriverParts& parts, StandardRole role);
+    ~MakerSerialDriver() override;
 
     // Sends the command with this model's rules and returns the acknowledged reply.
     QString CalibratorCommand(const QString& command);
 
 protected:
     virtual CalibratorExchange exchange(const QString& command) { return makerExchange(command); }
+
+    RunContext& run();
+    StartupStatusWindow& statusWindow();
+    // The detection frame: opens the port, shows the status window and sends the family's
+    // identification commands until the expected reply comes or the operator cancels
+    // (nullopt, the window closed and the port left open).
+    std::optional<QString> identify(MakerFamily family, int port);
+    // Appends to the status window's action text.
+    void appendAction(const QString& text);
+    void setAction(const QString& text);
+    // Sends a download command until it is acknowledged or the operator declines to try
+    // again; the reply, acknowledged or not.
+    QString download(const QString& command, const QString& title, const QString& text);
+    // Ends detection: waits 0.5 s, closes the port (the tester closes it first) and the window.
+    void finishDetection(bool closePortFirst);
+
+    // Refuses the current test's output with a box and marks its data invalid.
+    void refuse(const QString& title, const QString& text);
+    // Refused before anything is sent when start-up did not detect the instrument.
+    bool refusedUndetected(bool detected, MakerFamily family, int port);
+    // Opens the port and sends the tokens in order. A command the instrument is waited for
+    // and that gets no reply at all stops the sequence: the status line names the model and
+    // port, a box says so and the test data are marked invalid (false).
+    bool sendTokens(const QStringList& tokens, MakerFamily family, int port);
+
+private:
+    std::unique_ptr<RunContext> ownRun_;
+    StartupStatusWindow noWindow_;
+    QString action_;
 };
 
-class MultiProductCalibratorDriver final : public MakerSerialDriver {
+// The 8400/7400 multi-product calibrator: source and power outputs in the calibrator role,
+// oscilloscope outputs in the oscilloscope calibrator role.
+class MultiProductCalibratorDriver : public MakerSerialDriver {
 public:
     using MakerSerialDriver::MakerSerialDriver;
     static constexpr const char* Routine = "DetectMultiProductCalibrator";
+
+    void initialise() override { DetectMultiProductCalibrator(); }
+    void setOutput(const OutputRequest& request) override;
+
+    void DetectMultiProductCalibrator() { detectFamily(); }
+    // Sets the source output for the nominal; returns the frequency token of an AC voltage
+    // or current ("F50"), else `frequencyToken` as passed.
+    QString SetMultiProductOutput(const QString& nominal, const QString& frequencyToken = {});
+    void SetMultiProductPower();
+    void SetMultiProductScope();
+
+protected:
+    virtual MakerFamily family() const { return MakerFamily::MultiProduct; }
+    // Whether start-up detected the instrument (set by detection).
+    virtual bool& detectedFlag();
+    // Detection of the 8400/7400 and of the 8600: identification, firmware, the recalled
+    // values (8400/7400 only), the safe output and the display text.
+    void detectFamily();
+    // The port of the instrument: the calibrator role's for the 8400/7400.
+    virtual int port() const;
 };
 
-class OscCalibrator8600Driver final : public MakerSerialDriver {
+// The 8600 oscilloscope calibrator: the multi-product calibrator's scope outputs on its own port.
+class OscCalibrator8600Driver : public MultiProductCalibratorDriver {
 public:
-    using MakerSerialDriver::MakerSerialDriver;
+    using MultiProductCalibratorDriver::MultiProductCalibratorDriver;
     static constexpr const char* Routine = "DetectOscCalibrator";
+
+    void initialise() override { DetectOscCalibrator(); }
+    void setOutput(const OutputRequest&) override { SetMultiProductScope(); }
+
+    void DetectOscCalibrator() { detectFamily(); }
+
+protected:
+    MakerFamily family() const override { return MakerFamily::OscCal8600; }
+    bool& detectedFlag() override;
+    int port() const override;
 };
 
 // The electrical test calibrator. While the current test is a trip-current test, its trip
@@ -43,10 +116,17 @@ public:
 // (blinking) until a reply says "Test Completed"; while it is a bond-current test, the
 // range commands ("R...") take one attempt and the panel says "Test in progress..." until
 // the reply.
-class ElectricalTestCalibratorDriver final : public MakerSerialDriver {
+class ElectricalTestCalibratorDriver : public MakerSerialDriver {
 public:
     using MakerSerialDriver::MakerSerialDriver;
     static constexpr const char* Routine = "DetectElectricalTestCalibrator";
+
+    void initialise() override { DetectElectricalTestCalibrator(); }
+    void setOutput(const OutputRequest& request) override { SetElectricalTestOutput(request.nominal); }
+
+    void DetectElectricalTestCalibrator();
+    // Sets the tester for the current test's kind; returns the mode token sent ("" when none).
+    QString SetElectricalTestOutput(const QString& nominal);
 
 protected:
     CalibratorExchange exchange(const QString& command) override;

@@ -26,6 +26,8 @@ namespace dio {
 class DioCardHost;
 }
 struct MeterSettings;
+class StartupStatusWindow;
+struct RunContext;
 
 // The roles of the laboratory's standards that have drivers, in start-up's order.
 enum class StandardRole { Meter, Calibrator, OscCal, Tester, Bridge, Dpi515 };
@@ -43,6 +45,12 @@ struct DriverParts {
     const CurrentTestData& test;
     // The digital I/O card and the 5051 on it; none: no card.
     dio::DioCardHost* dio = nullptr;
+    // The run, for the drivers that read or set more of it than the current test (the
+    // maker's calibrators: the language, the cold junction, the screen values, the refusal
+    // flag); null where start-up runs without one.
+    RunContext* run = nullptr;
+    // Start-up's status window; null: none is shown.
+    StartupStatusWindow* statusWindow = nullptr;
 };
 
 // A set-output request: the test's nominal text and the model's second and third texts.

@@ -168,6 +168,7 @@ bool SerialControl::output(const QByteArray& bytes) {
         return false;
     if (port_->write(bytes) != bytes.size())
         return false;
+    bytesWritten_ += bytes.size();
     // Bytes leave at once on a real port; give a slow line 2 s plus the transfer time.
     const int ms = 2000 + static_cast<int>(bytes.size());
     while (port_->bytesToWrite() > 0) {

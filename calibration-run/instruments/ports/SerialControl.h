@@ -63,6 +63,8 @@ public:
     bool output(const QByteArray& bytes);
     // Reads and throws away every waiting byte.
     void discardInput();
+    // Every byte written since the control was made (a peer in a test waits for them).
+    qint64 bytesWritten() const { return bytesWritten_; }
 
     void setDtrEnable(bool on);
     void setRtsEnable(bool on);
@@ -82,6 +84,7 @@ private:
     int commPort_ = 1;
     QString settings_ = StandardSettings;
     bool realTime_ = true;
+    qint64 bytesWritten_ = 0;
 };
 
 } // namespace runval

@@ -69,6 +69,9 @@ public:
     // port is disabled.
     QString CalibratorCommand(const QString& command, const CalibratorExchange& exchange = {});
 
+    // The marker file "Debug Mode.dat" disables every calibrator exchange.
+    bool serialDisabled() const { return debugMode(); }
+
     // The serial settings text that ConfigureComPort builds, and the lines of the box.
     static QString checkedSettings(const QString& baud, const QString& parity, const QString& dataBits,
                                    const QString& stopBits, QStringList* invalidLines);

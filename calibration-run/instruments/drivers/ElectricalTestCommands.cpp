@@ -1,0 +1,182 @@
+#include "calibration-run/instruments/drivers/ElectricalTestCommands.h"
+
+#include "common/text/EngValue.h"
+
+#include <array>
+#include <cmath>
+#include <QLocale>
+
+namespace runval {
+
+namespace {
+
+using common::schema::TestKind;
+using K = TestKind;
+
+struct KindRow {
+    TestKind kind;
+    const char* caption;
+    const char* mode;
+};
+
+const QString kMainsCaption = QStringLiteral("> Setting Mains Output on\r    LOOP && RCD TEST Socket...");
+
+constexpr std::array<KindRow, 21> kKinds{{
+    {K::Cont, "> Setting Continuity Resistance Mode...", "F1"},
+    {K::Ins, "> Setting Insulation Resistance Mode...", "F2"},
+    {K::TestVolt, "> Setting Insulation Test Voltage Mode...", "F3"},
+    {K::VoltMeasure, "> Setting Voltage Measurement Mode...", "F4"},
+    {K::ContCurr, "> Setting Continuity Current Mode...", "F1"},
+    {K::BondRes, "> Setting Earth Bond Resistance Mode...", "F11"},
+    {K::BondCurrent, "> Setting Earth Bond Current Mode...", "F87"},
+    {K::PATIns, "> Setting PAT Insulation Mode...", "F13"},
+    {K::PATLoad, "> Setting PAT Load Mode...", "F14"},
+    {K::PATLeak, "> Setting PAT Leakage Mode...", "F16"},
+    {K::PATC1V, "> Setting PAT Flash C1 Mode...", "F58"},
+    {K::PATC1VL, "> Setting PAT Flash C1 Mode...", "F71"},
+    {K::PATC1C, "> Setting PAT Flash C1 Mode...", "F71"},
+    {K::PATC2V, "> Setting PAT Flash C2 Mode...", "F59"},
+    {K::PATC2VL, "> Setting PAT Flash C2 Mode...", "F72"},
+    {K::PATC2C, "> Setting PAT Flash C2 Mode...", "F72"},
+    {K::TripCurrent, "> Setting RCD Trip Current Mode...", "F85"},
+    {K::TripTime, "> Setting RCD Trip Time Mode...", "F86"},
+    {K::LoopBond, "> Setting Loop Resistance Mode...", "F31"},
+    {K::LoopMains, nullptr, "F5"},
+    {K::RCDMains, nullptr, "F5"},
+}};
+
+// Range 1.. of the first bound the value stays at or below (`inclusive`) or below; past
+// every bound: `above` (0 for none).
+template <size_t N> int rangeFor(const std::array<double, N>& bounds, double v, bool inclusive, int above) {
+    for (size_t i = 0; i < N; ++i)
+        if (inclusive ? v <= bounds[i] : v < bounds[i])
+            return static_cast<int>(i) + 1;
+    return above;
+}
+
+constexpr std::array<double, 5> kTestVoltBounds{50, 100, 250, 500, 1000};
+constexpr std::array<double, 5> kVoltMeasureBounds{115, 220, 260, 340, 450};
+constexpr std::array<double, 2> kBondCurrentBounds{1, 10};
+constexpr std::array<double, 2> kLeakageBounds{0.0025, 0.006};
+constexpr std::array<double, 10> kLoopBounds{0.025, 0.075, 0.16, 0.275, 0.415, 0.75, 3, 7.5, 55, 550};
+
+// The pattern each stored earth-bond standard is written with, cells 41 to 51.
+const char* bondPattern(int cell) {
+    if (cell <= 48)
+        return "0.0000";
+    if (cell == 49)
+        return "00.0000";
+    if (cell == 50)
+        return "00.000";
+    return "000.000";
+}
+
+} // namespace
+
+int EarthBondRange(const QString& nominal, const QStringList& data) {
+    for (int cell = 41; cell <= 51; ++cell) {
+        if (cell >= data.size())
+            break;
+        const double ohms = common::text::LeadingNumberValue(data.at(cell)) / 1000000.0;
+        const QString text = common::text::FormatLocal(QString::number(ohms, 'g', 15),
+                                                       QString::fromLatin1(bondPattern(cell)), QLocale()) +
+                             QLatin1Char('R');
+        if (text == nominal)
+            return cell - 40;
+    }
+    return 0;
+}
+
+ElectricalTestPlan PlanElectricalTestOutput(const ElectricalTestRequest& r) {
+    ElectricalTestPlan plan;
+    const KindRow* row = nullptr;
+    for (const KindRow& k : kKinds)
+        if (k.kind == r.kind)
+            row = &k;
+    if (!row)
+        return plan;
+    plan.caption = row->caption ? QString::fromLatin1(row->caption) : kMainsCaption;
+    plan.mode = QString::fromLatin1(row->mode);
+
+    QString unit;
+    double value = r.kind == K::PATLoad ? 0 : common::text::ParseEngValue(r.nominal, unit);
+    int rangeNumber = 0;
+    switch (r.kind) {
+    case K::Ins:
+    case K::PATIns:
+        if (value > 0)
+            value /= 1000000.0;
+        break;
+    case K::TestVolt:
+        rangeNumber = rangeFor(kTestVoltBounds, value, true, 0);
+        break;
+    case K::VoltMeasure:
+        rangeNumber = rangeFor(kVoltMeasureBounds, value, true, 0);
+        break;
+    case K::BondRes:
+        rangeNumber = r.calibrationData ? EarthBondRange(r.nominal, *r.calibrationData) : 0;
+        break;
+    case K::BondCurrent:
+        rangeNumber = rangeFor(kBondCurrentBounds, value, false, 3);
+        break;
+    case K::PATLoad:
+        rangeNumber = r.nominal == QLatin1String("S/C") ? 2 : r.nominal == QLatin1String("O/C") ? 3 : 1;
+        break;
+    case K::PATLeak:
+        rangeNumber = rangeFor(kLeakageBounds, value, false, 3);
+        break;
+    case K::TripCurrent:
+    case K::TripTime:
+        value *= 1000;
+        break;
+    case K::LoopBond: {
+        QString loopUnit;
+        rangeNumber = rangeFor(kLoopBounds, common::text::ParseEngValue(r.loopValue, loopUnit), false, 11);
+        break;
+    }
+    default:
+        break;
+    }
+
+    QStringList& t = plan.tokens;
+    t << plan.mode;
+    if (rangeNumber > 0)
+        t << QLatin1Char('R') + QString::number(rangeNumber);
+    switch (r.kind) {
+    case K::Cont:
+    case K::Ins:
+    case K::PATIns:
+    case K::TripCurrent:
+    case K::TripTime:
+        t << QLatin1Char('S') + plainNumber(value);
+        break;
+    case K::ContCurr:
+        t << QStringLiteral("S1");
+        break;
+    default:
+        break;
+    }
+    if (r.kind == K::TripCurrent || r.kind == K::TripTime) {
+        QString secondUnit;
+        const long long second = std::llround(1000 * common::text::ParseEngValue(r.meterRange, secondUnit));
+        if (second != 0) {
+            const bool current = r.kind == K::TripCurrent;
+            plan.caption +=
+                QStringLiteral("\r") + (current ? QStringLiteral("> Setting Trip Time to ") +
+                                                      QString::number(second) + QStringLiteral("ms...")
+                                                : QStringLiteral("> Setting Trip Current to ") +
+                                                      QString::number(second) + QStringLiteral("mA..."));
+            t << (current ? QStringLiteral("F86/S") : QStringLiteral("F85/S")) + QString::number(second);
+        }
+        t << QStringLiteral("F21");
+    }
+    if (r.kind == K::BondCurrent)
+        t << QStringLiteral("F12");
+    if (r.kind == K::LoopBond)
+        t << QStringLiteral("P");
+    plan.outputValue = static_cast<float>(value);
+    plan.keepStatusWindow = r.kind == K::LoopMains || r.kind == K::RCDMains || r.kind == K::VoltMeasure;
+    return plan;
+}
+
+} // namespace runval

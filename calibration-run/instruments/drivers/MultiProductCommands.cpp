@@ -1,0 +1,445 @@
+#include "calibration-run/instruments/drivers/MultiProductCommands.h"
+
+#include "common/text/ControlChars.h"
+#include "common/text/EngValue.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace runval {
+
+using common::CR;
+
+namespace {
+
+using common::text::LeadingNumberValue;
+
+bool scopeMode(const QString& range) {
+    return range == QLatin1String("A1") || range == QLatin1String("R61") || range == QLatin1String("R62") ||
+           range == QLatin1String("R63");
+}
+
+// First entry whose bound the value stays below (or up to, with `inclusive`); -1 above all.
+template <size_t N> int rowFor(const std::array<double, N>& bounds, double v, bool inclusive) {
+    for (size_t i = 0; i < N; ++i)
+        if (inclusive ? v <= bounds[i] : v < bounds[i])
+            return static_cast<int>(i);
+    return -1;
+}
+
+QString range(int number) {
+    return QLatin1Char('R') + QString::number(number);
+}
+
+// Voltage ranges 1..5 by |v| (millivolts below 0.203 V).
+constexpr std::array<double, 5> kVoltageBounds{0.203, 2.03, 20.3, 203, 1020};
+// Current ranges 6..11 by |i|, with the value's scale on each.
+constexpr std::array<double, 6> kCurrentBounds{0.000203, 0.00203, 0.0203, 0.203, 2.03, 20.2};
+constexpr std::array<double, 6> kCurrentScale{1e6, 1e3, 1e3, 1e3, 1, 1};
+// Resistance, upper bounds inclusive, with the ranges below and from firmware 5.
+constexpr std::array<double, 11> kResistanceBounds{0.05, 0.5, 5, 50, 500, 5000, 5e4, 5e5, 5e6, 5e7, 5e8};
+constexpr std::array<int, 11> kResistanceOld{23, 23, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+constexpr std::array<int, 11> kResistanceNew{23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
+// Capacitance, upper bounds inclusive: R32.. below firmware 5, R34.. from 5.
+constexpr std::array<double, 8> kCapacitanceBounds{5e-9, 1.5e-8, 4e-8, 7.5e-8, 5e-7, 5e-6, 5e-5, 5e-4};
+// Inductance, upper bounds exclusive: R40.. below firmware 5, R42.. from 5.
+constexpr std::array<double, 11> kInductanceOld{0.0015, 0.004, 0.009, 0.018, 0.04, 0.09,
+                                                0.18,   0.45,  0.9,   2,     15};
+constexpr std::array<double, 7> kInductanceNew{0.005, 0.015, 0.024, 0.04, 0.075, 0.5, 5};
+constexpr double kInductanceNewTop = 15;
+// Resistance thermometer: R50.. below each bound, the last one inclusive.
+constexpr std::array<double, 8> kRtdBounds{-50, 15, 45, 80, 150, 250, 600, 900};
+// Frequency presets H0..H9 from firmware 5, upper bounds exclusive.
+constexpr std::array<double, 10> kFrequencyPresets{5, 50, 500, 5000, 15000, 35000, 75000, 5e5, 5e6, 1.5e7};
+// Scope amplitude per division H0..H13 and timebase H27..H0, upper bounds inclusive.
+constexpr std::array<double, 14> kAmplitudeBounds{0.0035, 0.0075, 0.015, 0.035, 0.075, 0.15, 0.35,
+                                                  0.75,   1.5,    3.5,   7.5,   15,    35,   55};
+constexpr std::array<double, 28> kTimebaseBounds{7.5e-9,  1.5e-8,  3.5e-8, 7.5e-8, 1.5e-7, 3.5e-7, 7.5e-7,
+                                                 1.5e-6,  3.5e-6,  7.5e-6, 1.5e-5, 3.5e-5, 7.5e-5, 0.00015,
+                                                 0.00035, 0.00075, 0.0015, 0.0035, 0.0075, 0.015,  0.035,
+                                                 0.075,   0.15,    0.35,   0.75,   1.5,    3.5,    5.5};
+
+struct Thermocouple {
+    int function;
+    const char* type;
+    double min;
+    double max;
+};
+constexpr std::array<Thermocouple, 8> kThermocouples{{
+    {13, "L1", -140, 1340},
+    {14, "L2", -180, 750},
+    {15, "L8", 0, 1820},
+    {16, "L6", 0, 800},
+    {17, "L7", -270, 1300},
+    {18, "L4", -50, 1700},
+    {19, "L5", -50, 1700},
+    {20, "L3", -250, 400},
+}};
+
+QString limitText(const Thermocouple& t) {
+    return QStringLiteral("Min = %1\u00b0C : Max = %2\u00b0C").arg(t.min).arg(t.max);
+}
+
+// The closing token of every output from firmware 5.
+void closeWithS0(QStringList& tokens, float firmware) {
+    if (firmware > 4)
+        tokens << QStringLiteral("S0");
+}
+
+} // namespace
+
+MultiProductPlan PlanMultiProductOutput(const MultiProductRequest& request) {
+    QString unit;
+    const double value = common::text::ParseEngValue(request.nominal, unit);
+    return PlanMultiProductOutput(request, value);
+}
+
+MultiProductPlan PlanMultiProductOutput(const MultiProductRequest& r, double scaled) {
+    MultiProductPlan plan;
+    plan.value = common::text::ParseEngValue(r.nominal, plan.unit);
+    const double frequency = LeadingNumberValue(r.frequency);
+    const int function = static_cast<int>(LeadingNumberValue(r.function));
+    const double v = scaled / (r.coilTurns > 0 ? r.coilTurns : 1);
+    const bool newRanges = r.firmware >= 5;
+    const QChar last = plan.unit.isEmpty() ? QChar() : plan.unit.back();
+
+    enum class Quantity {
+        Invalid,
+        Voltage,
+        Current,
+        Resistance,
+        Capacitance,
+        Inductance,
+        Temperature,
+        Frequency,
+        Rpm
+    };
+    Quantity quantity = Quantity::Invalid;
+    bool hasValue = false;
+    double sent = 0;
+    QString typeToken;
+    QString presetToken;
+    const auto invalid = [&](const QString& reason = {}) {
+        plan.valid = false;
+        plan.reason = reason;
+    };
+
+    if (last == QLatin1Char('V')) {
+        quantity = Quantity::Voltage;
+        const int row = rowFor(kVoltageBounds, std::fabs(v), false);
+        if (row < 0) {
+            invalid();
+        } else {
+            const int index = row + 1;
+            plan.range = range(frequency == 0 ? index : index + 11);
+            hasValue = true;
+            sent = index == 1 ? 1000 * v : v;
+        }
+        plan.repaintFirst = std::fabs(v) > 39;
+    } else if (last == QLatin1Char('A')) {
+        quantity = Quantity::Current;
+        int row = rowFor(kCurrentBounds, std::fabs(v), false);
+        // 20.2 A to 30 A only on the 7400 family.
+        if (row < 0 && std::fabs(v) <= 30 && r.firmware >= 11)
+            row = 5;
+        if (row < 0) {
+            invalid();
+        } else {
+            const int index = row + 6;
+            plan.range = range(frequency == 0 ? index : index + 11);
+            hasValue = true;
+            sent = kCurrentScale[static_cast<size_t>(row)] * v;
+        }
+    } else if (last == QLatin1Char('R')) {
+        quantity = Quantity::Resistance;
+        const int row = rowFor(kResistanceBounds, v, true);
+        if (row < 0)
+            invalid();
+        else
+            plan.range = range((newRanges ? kResistanceNew : kResistanceOld)[static_cast<size_t>(row)]);
+        if (newRanges && !r.originalNominal.isEmpty() && LeadingNumberValue(r.originalNominal) == 0) {
+            plan.range = QStringLiteral("R23");
+            plan.valid = true;
+        }
+    } else if (last == QLatin1Char('F')) {
+        quantity = Quantity::Capacitance;
+        const int row = rowFor(kCapacitanceBounds, v, true);
+        if (row < 0)
+            invalid();
+        else
+            plan.range = range((newRanges ? 34 : 32) + row);
+    } else if (last == QLatin1Char('H')) {
+        quantity = Quantity::Inductance;
+        const int row = newRanges ? rowFor(kInductanceNew, v, false) : rowFor(kInductanceOld, v, false);
+        if (row >= 0)
+            plan.range = range((newRanges ? 42 : 40) + row);
+        else if (newRanges && v < kInductanceNewTop)
+            plan.range = QStringLiteral("R49");
+        else
+            invalid();
+    } else if (last == QLatin1Char('C')) {
+        quantity = Quantity::Temperature;
+        if (function >= 13 && function <= 20) {
+            const Thermocouple& t = kThermocouples[static_cast<size_t>(function - 13)];
+            plan.range = QStringLiteral("R60");
+            typeToken = QString::fromLatin1(t.type);
+            hasValue = true;
+            sent = v;
+            if (v < t.min || v > t.max)
+                invalid(limitText(t));
+        } else if (function == 21 || function == 22) {
+            int row = rowFor(kRtdBounds, v, false);
+            if (row < 0 && v <= kRtdBounds.back())
+                row = static_cast<int>(kRtdBounds.size()) - 1;
+            if (row < 0)
+                invalid();
+            else
+                plan.range = range(50 + row);
+        } else {
+            // No range of the calibrator simulates another function's temperature.
+            invalid();
+        }
+    } else if (last == QLatin1Char('z')) {
+        quantity = Quantity::Frequency;
+        if (newRanges) {
+            const int row = rowFor(kFrequencyPresets, v, false);
+            if (row < 0) {
+                invalid();
+            } else {
+                plan.range = QStringLiteral("R58");
+                presetToken = QLatin1Char('H') + QString::number(row);
+            }
+        } else if (v < 40 || v > 40000) {
+            invalid(QStringLiteral("Valid frequency range is from 40Hz to 40000Hz."));
+        } else {
+            plan.range = QStringLiteral("R13");
+            hasValue = true;
+            sent = 2;
+        }
+    } else if (last == QLatin1Char('M')) {
+        quantity = Quantity::Rpm;
+        plan.range = QStringLiteral("R64");
+        hasValue = true;
+        sent = v;
+        if (v > 60000 || v < 60)
+            invalid(QStringLiteral("Valid RPM range is from 240 to 60000 RPM."));
+    } else {
+        invalid();
+    }
+    if (quantity == Quantity::Invalid)
+        plan.valid = false;
+
+    plan.outputValue = hasValue ? static_cast<float>(sent) : 0.0f;
+    if (!plan.valid) {
+        plan.tokens.clear();
+        return plan;
+    }
+
+    QStringList& t = plan.tokens;
+    if (scopeMode(r.lastRange))
+        t << QStringLiteral("A0");
+    else if (r.lastRange == QLatin1String("B1"))
+        t << QStringLiteral("B0");
+    const bool newRange = plan.range != r.lastRange;
+    switch (quantity) {
+    case Quantity::Voltage:
+    case Quantity::Current:
+    case Quantity::Temperature:
+    case Quantity::Rpm:
+        if (newRange)
+            t << plan.range;
+        if (!typeToken.isEmpty())
+            t << typeToken;
+        if (function == 23) {
+            t << (frequency > 0 ? QLatin1Char('O') : QLatin1Char('F')) + plainNumber(sent);
+        } else {
+            if (frequency > 0 && (quantity == Quantity::Voltage || quantity == Quantity::Current)) {
+                plan.frequencyToken = QLatin1Char('F') + plainNumber(frequency);
+                t << plan.frequencyToken;
+            }
+            if (function != 21 && function != 22)
+                t << QLatin1Char('O') + plainNumber(sent);
+        }
+        if (function >= 13 && function <= 20)
+            t << (r.autoColdJunction ? QStringLiteral("K1") : QStringLiteral("K0"));
+        break;
+    case Quantity::Resistance:
+    case Quantity::Capacitance:
+    case Quantity::Inductance:
+    case Quantity::Frequency:
+        if (quantity != Quantity::Frequency)
+            t << (r.fourWire ? QStringLiteral("I1") : QStringLiteral("I0"));
+        if (newRange)
+            t << plan.range;
+        if (quantity == Quantity::Frequency) {
+            if (newRanges)
+                t << presetToken;
+            else
+                t << QLatin1Char('F') + plainNumber(v) << QStringLiteral("O2");
+        }
+        break;
+    case Quantity::Invalid:
+        break;
+    }
+    closeWithS0(t, r.firmware);
+    return plan;
+}
+
+MultiProductPowerPlan PlanMultiProductPower(const MultiProductPowerRequest& r,
+                                            const ClampCoilQuestion& useFiftyTurnCoil) {
+    MultiProductPowerPlan plan;
+    plan.coilTurns = r.coilTurns;
+    const QString frequency = plainNumber(LeadingNumberValue(r.frequency));
+    const int function = static_cast<int>(LeadingNumberValue(r.function));
+    QString unit;
+    double u = static_cast<float>(common::text::ParseEngValue(r.voltage, unit));
+    const auto invalid = [&](const QString& reason) {
+        plan.valid = false;
+        plan.reason = reason;
+    };
+
+    QString rangeToken;
+    const int row = rowFor(kVoltageBounds, std::fabs(u), false);
+    if (row < 0) {
+        invalid(QStringLiteral("Voltage setting is above maximum for a 8400/7400 Series calibrator"));
+    } else {
+        if (row == 0)
+            u *= 1000;
+        rangeToken = range(row + 12);
+    }
+    plan.voltage = u;
+
+    double i = 5;
+    if (function == 24 || function == 25) {
+        QString nominalUnit;
+        const double power = common::text::ParseEngValue(r.nominal, nominalUnit);
+        const double phase = LeadingNumberValue(r.phase) * std::numbers::pi / 180.0;
+        i = std::fabs(power / (u * std::cos(phase)));
+        if (std::isfinite(i))
+            i = common::text::RoundHalfAway(i, 3);
+    }
+    QString currentToken;
+    if (plan.valid) {
+        if (!std::isfinite(i) || std::fabs(i) > 1000) {
+            invalid(
+                QStringLiteral("The required current setting is > 1000A - this is above the maximum current "
+                               "setting."));
+        } else if (std::fabs(i) > 20 && r.coilTurns == 0) {
+            if (useFiftyTurnCoil && useFiftyTurnCoil()) {
+                plan.coilTurns = 50;
+                i /= 50;
+                currentToken = QLatin1Char('C') + plainNumber(i);
+            } else {
+                invalid(QStringLiteral("The required current setting is > 20A - a clamp coil has not been "
+                                       "configured for use."));
+            }
+        } else if (std::fabs(i) < 2) {
+            invalid(QStringLiteral("The required current setting is < 2A - this is below the minimum current "
+                                   "setting."));
+        } else if (r.coilTurns < 1) {
+            currentToken = QLatin1Char('C') + plainNumber(i);
+        } else {
+            i /= r.coilTurns;
+            currentToken = QLatin1Char('C') + plainNumber(i);
+            if (std::fabs(i) < 2 || std::fabs(i) > 1000)
+                invalid(
+                    QStringLiteral("Please check the coil turn setting / power settings in the procedure."));
+        }
+    }
+    plan.current = i;
+
+    const QString phaseText = r.phase.trimmed();
+    if (!plan.valid) {
+        plan.refusalText = QStringLiteral("WARNING :") + CR + CR +
+                           QStringLiteral("It is not possible to set the following output") + CR +
+                           QStringLiteral("on the 8400/7400 Series calibrator :") + CR + CR +
+                           QStringLiteral("Voltage Output : ") + plainNumber(u) + QStringLiteral("V") + CR +
+                           QStringLiteral("Current Output : ") + plainNumber(i) + QStringLiteral("A") + CR +
+                           QStringLiteral("Phase Angle : ") + phaseText + QStringLiteral("\u00b0") + CR + CR +
+                           plan.reason + CR;
+        return plan;
+    }
+    QStringList& t = plan.tokens;
+    if (scopeMode(r.lastRange))
+        t << QStringLiteral("A0");
+    if (r.lastRange != QLatin1String("B1"))
+        t << QStringLiteral("B1");
+    t << rangeToken << QLatin1Char('O') + plainNumber(u) << QLatin1Char('F') + frequency << currentToken
+      << currentToken << QLatin1Char('M') + phaseText;
+    closeWithS0(t, r.firmware);
+    return plan;
+}
+
+MultiProductScopePlan PlanMultiProductScope(const MultiProductScopeRequest& r) {
+    MultiProductScopePlan plan;
+    const int function = static_cast<int>(LeadingNumberValue(r.function));
+    const double v = r.nominalValue;
+    QString hToken;
+    QString waveToken;
+    QString valueToken;
+    const auto invalid = [&](const QString& reason) {
+        plan.valid = false;
+        plan.reason = reason;
+    };
+    switch (function) {
+    case 1: {
+        plan.range = QStringLiteral("A1");
+        const double a = v / LeadingNumberValue(r.graticuleHeight);
+        const int row = rowFor(kAmplitudeBounds, a, true);
+        if (!(a >= 0.002) || row < 0)
+            invalid(QStringLiteral("Valid amplitude range is from 2mV to 50V (1,2,5 steps)."));
+        else
+            hToken = QLatin1Char('H') + QString::number(row);
+        const bool dc = r.waveform == QLatin1String("DC+") || r.waveform == QLatin1String("DC-");
+        waveToken = dc ? QStringLiteral("G1") : QStringLiteral("G0");
+        break;
+    }
+    case 2: {
+        plan.range = QStringLiteral("R61");
+        const int row = rowFor(kTimebaseBounds, v, true);
+        if (row < 0)
+            invalid(QStringLiteral("Valid timebase range is from 5ns to 5s (1,2,5 steps)."));
+        else
+            hToken = QLatin1Char('H') + QString::number(27 - row);
+        break;
+    }
+    case 3:
+        plan.range = QStringLiteral("R63");
+        break;
+    case 4:
+        if (v > 3e6 && v <= 6.2e8) {
+            plan.range = QStringLiteral("R62");
+            valueToken = QLatin1Char('O') + plainNumber(v / 1e6);
+        } else {
+            invalid(QStringLiteral("Valid bandwidth range is from 3MHz to 620MHz."));
+        }
+        break;
+    case 5:
+        invalid(QStringLiteral("8400 Series Fast Rise output not installed"));
+        break;
+    default:
+        break;
+    }
+    if (!plan.valid)
+        return plan;
+    QStringList& t = plan.tokens;
+    if (r.lastRange == QLatin1String("B1"))
+        t << QStringLiteral("B0");
+    if (!plan.range.isEmpty() && plan.range != r.lastRange)
+        t << plan.range;
+    for (const QString& token : {hToken, waveToken, valueToken})
+        if (!token.isEmpty())
+            t << token;
+    closeWithS0(t, r.firmware);
+    return plan;
+}
+
+QString MultiProductRefusalText(const QString& nominal, const QString& reason) {
+    return QStringLiteral("WARNING :") + CR + CR +
+           QStringLiteral("It is not possible to set the following output") + CR +
+           QStringLiteral("on the 8400/7400 Series calibrator :") + CR + CR + QStringLiteral("Output : ") +
+           nominal + CR + CR + reason + CR + CR + QStringLiteral("Please check the procedure test settings.");
+}
+
+} // namespace runval
