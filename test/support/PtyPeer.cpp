@@ -46,6 +46,11 @@ void PtyPeer::on(const QByteArray& request, const Answer& answer) {
     rules_.push_back(Rule{request, answer});
 }
 
+void PtyPeer::clearRules() {
+    std::lock_guard lock(mutex_);
+    rules_.clear();
+}
+
 void PtyPeer::send(const QByteArray& bytes, int delayMs) {
     std::lock_guard lock(mutex_);
     enqueue(Outgoing{std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs), bytes});

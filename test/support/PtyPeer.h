@@ -38,6 +38,8 @@ public:
     // answer is sent. Rules are tried in the order they were added.
     void on(const QByteArray& request, const Answer& answer);
     void on(const QByteArray& request, const QByteArray& reply) { on(request, Answer{reply}); }
+    // Forgets every rule: the instrument says nothing until given new ones.
+    void clearRules();
     // Sends bytes unasked, after a delay.
     void send(const QByteArray& bytes, int delayMs = 0);
 

@@ -1,0 +1,353 @@
+// The maker's calibrators through their drivers on the real serial transport, against
+// scripted instruments on a pseudo-terminal: detection of each family byte for byte with
+// its pauses on the virtual clock, the operator's answers to its boxes, and outputs sent,
+// refused or stopped when the instrument falls silent.
+
+#include "calibration-run/instruments/drivers/MakerDrivers.h"
+
+#include "DriverFixture.h"
+#include "SimMakerCalibrator.h"
+
+#include <vector>
+
+using namespace runval;
+using common::MsgAnswer;
+using testsupport::MakerScript;
+using testsupport::PtyPeer;
+
+namespace {
+
+// The start-up status window as the detection routines leave it.
+class RecordingStatusWindow : public StartupStatusWindow {
+public:
+    void show(const QString& text) override {
+        shown = true;
+        caption = text;
+    }
+    void setAction(const QString& text) override { action = text; }
+    void setProgress(int value) override { progress.push_back(value); }
+    void showPortPicture(int index) override { pictures.push_back(index); }
+    void close() override { shown = false; }
+
+    bool shown = false;
+    QString caption;
+    QString action;
+    std::vector<int> progress;
+    std::vector<int> pictures;
+};
+
+class MakerTransport : public drivertest::DriverFixture<testsupport::PeerSettledClock> {
+protected:
+    void SetUp() override {
+        DriverFixture::SetUp();
+        clock.attach(peer, [this] { return ports.serialControl().bytesWritten(); });
+        parts.statusWindow = &window;
+        run.Paths.DistributorName = QStringLiteral("Velmontrix");
+        run.Roles.CalibratorComPort = drivertest::kPort;
+        run.Roles.OscCalComPort = drivertest::kPort;
+        run.Roles.TesterComPort = drivertest::kPort;
+    }
+    void TearDown() override { EXPECT_TRUE(clock.settledEveryTime()) << "the peer did not answer in time"; }
+
+    StandardDriver& driver(StandardRole role, const char* model) {
+        driver_ = make(role, model);
+        return *driver_;
+    }
+    MultiProductCalibratorDriver& multiProduct() {
+        return dynamic_cast<MultiProductCalibratorDriver&>(driver(StandardRole::Calibrator, "8405"));
+    }
+    ElectricalTestCalibratorDriver& tester() {
+        return dynamic_cast<ElectricalTestCalibratorDriver&>(driver(StandardRole::Tester, "8500"));
+    }
+    // Seconds on the virtual clock while `action` runs.
+    template <typename Action> double timed(Action action) {
+        const double before = clock.waitedSeconds();
+        action();
+        return clock.waitedSeconds() - before;
+    }
+    // The bytes the instrument received once the program has written them all.
+    QByteArray received() {
+        EXPECT_TRUE(peer.settle(ports.serialControl().bytesWritten()));
+        return peer.received();
+    }
+
+    RecordingStatusWindow window;
+
+private:
+    std::unique_ptr<StandardDriver> driver_;
+};
+
+// An acknowledged exchange takes two polls of 0.1 s; opening and closing the port 0.2 s each.
+constexpr double kExchange = 0.2;
+constexpr double kOpenAndClose = 0.4;
+constexpr double kSettle = 0.5;
+
+TEST_F(MakerTransport, EachFamilyIsDetectedByteForByteWithOnlyItsOwnPauses) {
+    const QByteArray line1 = "&21Runval Control  \r";
+    const QByteArray line2 = "&22                \r";
+    QString recalled;
+    for (int n = 1; n <= 46; ++n)
+        recalled += QStringLiteral("R%1 %2").arg(n, 3, 10, QLatin1Char('0')).arg(n * 100000, 9);
+    recalled += QStringLiteral("*0\r\n");
+    const QByteArray calibrationData = "A001 10000B002 20000*0\r\n";
+    const QByteArray version = MakerScript::identification("4.20", 58);
+
+    struct Case {
+        StandardRole role;
+        const char* model;
+        const char* routine;
+        QByteArray firmware;
+        QByteArray sent;
+        float calibratorFirmware;
+        float testerFirmware;
+        const char* caption;
+        const char* firmwareLine;
+        double pauses; // besides the exchanges, opening and closing
+    };
+    const Case cases[] = {
+        {StandardRole::Calibrator, "8405", "DetectMultiProductCalibrator", "7.60",
+         "T\rT\rW\rR1\rO0\r" + line1 + line2 + "#\r", 7.6f, 0,
+         "Initialising Velmontrix 8400/7400 Series [RS232 COM3]", "FirmWare : V 7.60", 2 * kSettle},
+        {StandardRole::Calibrator, "8405", "DetectMultiProductCalibrator", "1.50",
+         "T\rT\rW\rR1\rO0\r#Runval Control\r", 11, 0, "Initialising Velmontrix 8400/7400 Series [RS232 COM3]",
+         "FirmWare : V 1.50", 2 * kSettle},
+        {StandardRole::OscCal, "8400", "DetectMultiProductCalibrator", "7.40", "T\rT\rW\rR1\rO0\r", 7.4f, 0,
+         "Initialising Velmontrix 8400/7400 Series [RS232 COM3]", "FirmWare : V 7.40", 2 * kSettle},
+        {StandardRole::OscCal, "8600", "DetectOscCalibrator", "7.60", "T\rR1\rO0\r" + line1 + "#\r", 7.6f, 0,
+         "Initialising Velmontrix 8600 [RS232 COM3]", "FirmWare : V 7.60", 2 * kSettle},
+        {StandardRole::OscCal, "8600", "DetectOscCalibrator", "1.50", "T\rR1\rO0\r", 1.5f, 0,
+         "Initialising Velmontrix 8600 [RS232 COM3]", "FirmWare : V 1.50", 2 * kSettle},
+        {StandardRole::Tester, "8500", "DetectElectricalTestCalibrator", "",
+         "F80\rT\rT\rV\r" + line1 + line2 + "#\rU\r", 0, 4.2f,
+         "Initialising Velmontrix 8500/7500 [RS232 COM3]", "FirmWare : V 4.2", kSettle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " firmware " + c.firmware.toStdString());
+        // The rules of the last case would answer first.
+        peer.clearRules();
+        peer.clearReceived();
+        run.Instruments = InstrumentState{};
+        window = RecordingStatusWindow{};
+        if (c.role == StandardRole::Tester)
+            MakerScript::electricalTest(peer, version, calibrationData);
+        else
+            MakerScript::multiProduct(peer, c.firmware, recalled.toLatin1());
+
+        EXPECT_EQ(registry.routine(c.role, QString::fromLatin1(c.model)), QString::fromLatin1(c.routine));
+        StandardDriver& d = driver(c.role, c.model);
+        const double took = timed([&] { d.initialise(); });
+        EXPECT_EQ(received(), c.sent);
+        const int exchanges = static_cast<int>(c.sent.count('\r'));
+        EXPECT_NEAR(took, kOpenAndClose + c.pauses + exchanges * kExchange, 0.05);
+
+        const InstrumentState& s = run.Instruments;
+        EXPECT_FLOAT_EQ(s.CalibratorFirmware, c.calibratorFirmware);
+        EXPECT_FLOAT_EQ(s.ElecTestCalFirmware, c.testerFirmware);
+        EXPECT_EQ(window.caption, QString::fromLatin1(c.caption));
+        EXPECT_TRUE(window.action.contains(QString::fromLatin1(c.firmwareLine)))
+            << window.action.toStdString();
+        EXPECT_EQ(window.pictures, (std::vector<int>{0, 1}));
+        EXPECT_EQ(window.progress.back(), 100);
+        EXPECT_FALSE(window.shown);
+        EXPECT_FALSE(ports.serialControl().portOpen()) << "detection closes the port";
+        if (c.role == StandardRole::Tester) {
+            EXPECT_TRUE(s.ElecTestCalDetected);
+            EXPECT_EQ(s.ElecTestCalData.value(1), QStringLiteral("10000"));
+            EXPECT_EQ(s.ElecTestCalData.value(2), QStringLiteral("20000"));
+        } else if (QByteArray(c.model) == "8600") {
+            EXPECT_TRUE(s.OscCalDetected);
+            EXPECT_TRUE(s.PassiveStandards.isEmpty()) << "the 8600 has no recalled values";
+        } else {
+            EXPECT_TRUE(s.CalibratorDetected);
+            EXPECT_TRUE(window.action.endsWith(QStringLiteral("Downloading RCL Values...OK.")));
+            EXPECT_EQ(s.PassiveStandards.value(1), QStringLiteral("   100000"));
+            EXPECT_EQ(s.PassiveStandards.size(), c.calibratorFirmware < 5 ? 38 : 47);
+        }
+    }
+}
+
+TEST_F(MakerTransport, AnotherFamilyAnsweringIsNamedAndRetryDetectsTheRightOne) {
+    peer.on("T\r", PtyPeer::Answer{MakerScript::identification("8500", 18), 0, 1, 0, 2});
+    MakerScript::multiProduct(peer, "8.00");
+    dialogs.expectMessage(QStringLiteral("A 8500 Electrical Test Equipment Calibrator is connected to COM3"),
+                          MsgAnswer::Retry);
+    multiProduct().initialise();
+    EXPECT_EQ(received(), QByteArray("T\rT\rT\rW\rR1\rO0\r#Runval Control\r"));
+    EXPECT_TRUE(run.Instruments.CalibratorDetected);
+    EXPECT_FLOAT_EQ(run.Instruments.CalibratorFirmware, 8);
+}
+
+TEST_F(MakerTransport, CancelLeavesFirmwareZeroAndTheCalibratorGetsNoTest) {
+    dialogs.expectMessage(QStringLiteral("8400/7400 Series Calibrator Not Detected"), MsgAnswer::Cancel);
+    MultiProductCalibratorDriver& calibrator = multiProduct();
+    const double took = timed([&] { calibrator.initialise(); });
+    EXPECT_EQ(received(), QByteArray("T\rT\r"));
+    EXPECT_NEAR(took, 0.2 + 2 * 2.1, 0.15) << "one attempt of 2 s for each \"T\"";
+    EXPECT_EQ(dialogs.last().text.left(52),
+              QStringLiteral("Runval has not detected a 8400/7400 Series Multi-Pro"));
+    EXPECT_FLOAT_EQ(run.Instruments.CalibratorFirmware, 0);
+    EXPECT_FALSE(run.Instruments.CalibratorDetected);
+    EXPECT_TRUE(ports.serialControl().portOpen()) << "a cancelled detection leaves the port open";
+    EXPECT_FALSE(window.shown);
+
+    // A test that needs it is refused with a clear box and nothing goes to the port.
+    MakerScript::acknowledgeAll(peer);
+    peer.clearReceived();
+    run.CurrentTest.Function = QStringLiteral("1");
+    run.CurrentTest.FrequencyText = QStringLiteral("0");
+    dialogs.expectMessage(QStringLiteral("was not detected when Runval started"));
+    calibrator.setOutput({QStringLiteral("10V"), {}, {}});
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("8400/7400 Series Calibrator Not Detected"));
+    EXPECT_TRUE(run.TestDataInvalid);
+    EXPECT_EQ(received(), QByteArray());
+
+    // The same for the tester.
+    dialogs.expectMessage(QStringLiteral("8500/7500 Calibrator Not Detected"));
+    run.CurrentTest.TestKind = QStringLiteral("Ins");
+    tester().setOutput({QStringLiteral("50MR"), {}, {}});
+    EXPECT_EQ(received(), QByteArray());
+}
+
+TEST_F(MakerTransport, DownloadsAreOfferedAgainAndADeclinedOneChangesNothing) {
+    // The recalled values come whole on the second try.
+    peer.on("W\r", PtyPeer::Answer{"R001 1234", 0, 1, 0, 5});
+    MakerScript::multiProduct(peer, "6.00", "R001   99999R002   88888*0\r\n");
+    dialogs.expectMessage(QStringLiteral("Problem Receiving RCL Data"), MsgAnswer::Yes);
+    multiProduct().initialise();
+    EXPECT_EQ(run.Instruments.PassiveStandards.value(1), QStringLiteral("  99999"));
+    EXPECT_EQ(run.Instruments.PassiveStandards.value(2), QStringLiteral("  88888"));
+    EXPECT_TRUE(window.action.endsWith(QStringLiteral("OK.")));
+}
+
+TEST_F(MakerTransport, ADeclinedCalibrationDataDownloadKeepsTheTable) {
+    peer.on("U\r", QByteArray("A001 12"));
+    MakerScript::electricalTest(peer, "short*0\r\n");
+    run.Instruments.ElecTestCalData = QStringList(141, QStringLiteral("kept"));
+    dialogs.expectMessage(QStringLiteral("Problem Receiving Calibration Data"), MsgAnswer::No);
+    tester().initialise();
+    EXPECT_TRUE(run.Instruments.ElecTestCalDetected);
+    EXPECT_FLOAT_EQ(run.Instruments.ElecTestCalFirmware, 0) << "a short \"V\" reply gives no firmware";
+    EXPECT_EQ(run.Instruments.ElecTestCalData.value(1), QStringLiteral("kept"));
+    EXPECT_FALSE(window.action.contains(QStringLiteral("OK.")));
+}
+
+TEST_F(MakerTransport, AGarbledFirmwareIsNoReadingAndNoTestIsSentOnIt) {
+    MakerScript::multiProduct(peer, "V?.?");
+    multiProduct().initialise();
+    EXPECT_FLOAT_EQ(run.Instruments.CalibratorFirmware, 0) << "never read as 0 and then as the 7400 family";
+    EXPECT_FALSE(run.Instruments.CalibratorDetected);
+    EXPECT_EQ(status.status, QStringLiteral("No firmware reading from the 8400/7400 Series on COM3"));
+}
+
+// The calibrator as detection left it.
+void detected(InstrumentState& s, float firmware) {
+    s.CalibratorDetected = s.OscCalDetected = s.ElecTestCalDetected = true;
+    s.CalibratorFirmware = firmware;
+}
+
+TEST_F(MakerTransport, OutputsGoToTheCalibratorByteForByte) {
+    MakerScript::acknowledgeAll(peer);
+    detected(run.Instruments, 6);
+    CurrentTestData& test = run.CurrentTest;
+    test.Function = QStringLiteral("1");
+    test.FrequencyText = QStringLiteral("0");
+    MultiProductCalibratorDriver& calibrator = multiProduct();
+
+    calibrator.setOutput({QStringLiteral("150mV"), {}, {}});
+    EXPECT_EQ(received(), QByteArray("R1\rO150\rS0\r"));
+    EXPECT_EQ(run.Instruments.CalibratorRangeCode, QStringLiteral("R1"));
+    EXPECT_FLOAT_EQ(run.Instruments.CalibratorOutputValue, 150);
+    EXPECT_DOUBLE_EQ(test.NominalNumber, 0.15);
+    EXPECT_EQ(test.NominalUnit, QStringLiteral("mV"));
+    EXPECT_FALSE(run.TestDataInvalid);
+
+    peer.clearReceived();
+    calibrator.setOutput({QStringLiteral("150mV"), {}, {}});
+    EXPECT_EQ(received(), QByteArray("O150\rS0\r")) << "the range is sent only when it changes";
+
+    peer.clearReceived();
+    EXPECT_EQ(calibrator.SetMultiProductOutput(QStringLiteral("1.5A"), QStringLiteral("F0")),
+              QStringLiteral("F0"));
+    test.Function = QStringLiteral("2");
+    test.FrequencyText = QStringLiteral("50");
+    EXPECT_EQ(calibrator.SetMultiProductOutput(QStringLiteral("1.5A")), QStringLiteral("F50"));
+    EXPECT_EQ(received(), QByteArray("R10\rO1.5\rS0\rR21\rF50\rO1.5\rS0\r"));
+
+    // Power: into the power mode once, the clamp coil asked for above 20 A without a coil.
+    peer.clearReceived();
+    test.Function = QStringLiteral("24");
+    test.NominalText = QStringLiteral("2kW");
+    test.NoiseText = QStringLiteral(" 50V ");
+    test.DelayText = QStringLiteral("0");
+    test.CoilTurns = 0;
+    dialogs.expectMessage(QStringLiteral("Clamp Coil Required"), MsgAnswer::Yes);
+    calibrator.setOutput({test.NominalText, {}, {}});
+    EXPECT_EQ(received(), QByteArray("B1\rR15\rO50\rF50\rC0.8\rC0.8\rM0\rS0\r"));
+    EXPECT_EQ(test.CoilTurns, 50);
+    EXPECT_EQ(run.Instruments.CalibratorRangeCode, QStringLiteral("B1"));
+
+    // Scope on the oscilloscope role: out of the power mode first.
+    peer.clearReceived();
+    test.Function = QStringLiteral("2");
+    run.Screen.ScreenNominalValue = 1e-3;
+    driver(StandardRole::OscCal, "8400").setOutput({});
+    EXPECT_EQ(received(), QByteArray("B0\rR61\rH11\rS0\r"));
+    EXPECT_EQ(run.Instruments.CalibratorRangeCode, QStringLiteral("R61"));
+}
+
+TEST_F(MakerTransport, TheTesterIsSetForEachKindByteForByte) {
+    MakerScript::acknowledgeAll(peer);
+    detected(run.Instruments, 0);
+    run.CurrentTest.TestKind = QStringLiteral("TripCurrent");
+    run.CurrentTest.MeterRange = QStringLiteral("0.04");
+    window.shown = true;
+    EXPECT_EQ(tester().SetElectricalTestOutput(QStringLiteral("30mA")), QStringLiteral("F85"));
+    EXPECT_EQ(received(), QByteArray("F85\rS30\rF86/S40\rF21\r"));
+    EXPECT_EQ(status.info,
+              QStringLiteral("> Setting RCD Trip Current Mode...\r> Setting Trip Time to 40ms..."));
+    EXPECT_FLOAT_EQ(run.Instruments.CalibratorOutputValue, 30);
+    EXPECT_FALSE(window.shown) << "the status window goes";
+
+    peer.clearReceived();
+    run.CurrentTest.TestKind = QStringLiteral("RCDMains");
+    window.shown = true;
+    EXPECT_EQ(tester().SetElectricalTestOutput(QStringLiteral("230V")), QStringLiteral("F5"));
+    EXPECT_EQ(received(), QByteArray("F5\r"));
+    EXPECT_TRUE(window.shown) << "kept for the reading that follows";
+}
+
+TEST_F(MakerTransport, OutOfRangeTestDataGetsTheBoxAndNothingIsSent) {
+    MakerScript::acknowledgeAll(peer);
+    detected(run.Instruments, 6);
+    run.CurrentTest.Function = QStringLiteral("1");
+    run.CurrentTest.FrequencyText = QStringLiteral("0");
+    run.Instruments.CalibratorRangeCode = QStringLiteral("R3");
+    for (const char* nominal : {"1100V", "5Q"}) {
+        SCOPED_TRACE(nominal);
+        run.TestDataInvalid = false;
+        dialogs.expectMessage(QStringLiteral("8400/7400 Series : Test Value Cannot Be Set"));
+        multiProduct().setOutput({QString::fromLatin1(nominal), {}, {}});
+        EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Output : ") + QString::fromLatin1(nominal)));
+        EXPECT_TRUE(run.TestDataInvalid);
+        EXPECT_EQ(run.Instruments.CalibratorRangeCode, QStringLiteral("R3")) << "the last range stays";
+        EXPECT_EQ(received(), QByteArray());
+    }
+}
+
+TEST_F(MakerTransport, ACalibratorThatStopsAnsweringStopsTheSequenceWithABox) {
+    peer.on("R1\r", PtyPeer::Answer{MakerScript::Ack, 0, 1, 0, 1});
+    detected(run.Instruments, 6);
+    run.CurrentTest.Function = QStringLiteral("1");
+    run.CurrentTest.FrequencyText = QStringLiteral("0");
+    dialogs.expectMessage(QStringLiteral("8400/7400 Series Calibrator Not Responding"));
+    const double took = timed([&] { multiProduct().setOutput({QStringLiteral("150mV"), {}, {}}); });
+    EXPECT_EQ(received(), QByteArray("R1\rO150\rO150\rO150\rO150\rO150\r")) << "S0 is never sent";
+    EXPECT_LT(took, 12.0) << "five attempts of 2 s, no more";
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("did not answer the command \"O150\"")));
+    EXPECT_EQ(status.status,
+              QStringLiteral("No reply from the 8400/7400 Series Multi-Product Calibrator on COM3"));
+    EXPECT_TRUE(run.TestDataInvalid);
+    EXPECT_EQ(run.Instruments.CalibratorRangeCode, QString()) << "the next output sends its range again";
+}
+
+} // namespace
