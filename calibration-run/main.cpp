@@ -3,6 +3,7 @@
 #include "calibration-run/app/startup/IdentFormHost.h"
 #include "calibration-run/app/startup/Startup.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/core/windows/StatFormStatusWindow.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
@@ -30,8 +31,10 @@ int main(int argc, char** argv) {
     runval::Ports ports(dialogs, clock, gpib);
     runval::dio::DioCardHost dio(clock, dialogs, sounds);
     const runval::DriverRegistry registry = runval::DriverRegistry::standard();
-    runval::StandardDrivers standards(
-        registry, {ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest, &dio});
+    // The maker's calibrators show their detection in STATFORM.
+    runval::StatFormStatusWindow detectionStatus(run);
+    runval::StandardDrivers standards(registry, {ports, dialogs, clock, run.Roles, run.Instruments,
+                                                 run.CurrentTest, &dio, &run, &detectionStatus});
 
     runval::IdentFormHostServices windowServices{dialogs, clock, processes, sounds};
     windowServices.ports = &ports;

@@ -8,6 +8,7 @@
 #include "RecordingSoundService.h"
 #include "ScriptedDialogs.h"
 #include "SimGpibBus.h"
+#include "SimMakerCalibrator.h"
 #include "SimStatusSink.h"
 
 #include "calibration-run/app/startup/MainWindowHost.h"
@@ -66,7 +67,7 @@ struct StartupHarness {
         if (!drivers)
             drivers = std::make_unique<runval::StandardDrivers>(
                 registry, runval::DriverParts{programPorts(), dialogs, clock, run.Roles, run.Instruments,
-                                              run.CurrentTest, dio.get()});
+                                              run.CurrentTest, dio.get(), &run});
         return *drivers;
     }
     // Uses the simulated GPIB library for interface card type 2 (before the ports are made).
@@ -84,7 +85,7 @@ struct StartupHarness {
     testsupport::LabFixture lab;
     runval::RunContext run;
     testsupport::ScriptedDialogs dialogs;
-    common::VirtualClock clock;
+    testsupport::PeerSettledClock clock; // a virtual clock; a scripted serial instrument can be attached
     testsupport::RecordingProcessService processes;
     testsupport::RecordingSoundService sounds;
     std::unique_ptr<runval::GpibApi> gpib =

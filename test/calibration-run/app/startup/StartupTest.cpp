@@ -342,6 +342,32 @@ TEST(StartupTest, AFailedInterfaceClearAsksAndNoEndsTheProgram) {
     }
 }
 
+TEST(StartupTest, TheMultiProductCalibratorIsDetectedOnItsPortThroughTheInitialisationPlan) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    testsupport::PtyPeer calibrator;
+    ASSERT_TRUE(calibrator.isOpen());
+    testsupport::MakerScript::multiProduct(calibrator, "11.2", "R001 00012345678*0\r\n");
+    QFile map(QDir(h.lab.programs()).filePath(QStringLiteral("ComPorts.ini")));
+    ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+    map.write("COM3=" + calibrator.devicePath().toLocal8Bit() + "\n");
+    map.close();
+    h.lab.setStandard(1, QStringLiteral("8405 Multi-Product Calibrator"), std::nullopt,
+                      QStringLiteral("COM3"));
+    h.lab.setStandard(3, QStringLiteral("8400 Scope Module"), std::nullopt, QStringLiteral("COM3"));
+    h.clock.attach(calibrator, [&h] { return h.programPorts().serialControl().bytesWritten(); });
+
+    ASSERT_EQ(h.start(), Startup::Result::Ready);
+    EXPECT_EQ(h.startup->state().RoutinesCalled, QStringList{"DetectMultiProductCalibrator"})
+        << "the scope module is the calibrator's own";
+    EXPECT_TRUE(calibrator.settle(h.programPorts().serialControl().bytesWritten()));
+    EXPECT_EQ(calibrator.received(), QByteArray("T\rT\rW\rR1\rO0\r#Runval Control\r"));
+    EXPECT_TRUE(h.run.Instruments.CalibratorDetected);
+    EXPECT_FLOAT_EQ(h.run.Instruments.CalibratorFirmware, 11.2f);
+    EXPECT_EQ(h.run.Instruments.PassiveStandards.value(1), QStringLiteral("00012345678"));
+    EXPECT_TRUE(h.clock.settledEveryTime());
+}
+
 TEST(StartupTest, AMissingDriverLibraryIsReportedInTheQuestion) {
     StartupHarness h;
     ASSERT_TRUE(h.lab.ok());
