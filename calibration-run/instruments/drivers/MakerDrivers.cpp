@@ -243,7 +243,20 @@ QString MultiProductCalibratorDriver::SetMultiProductOutput(const QString& nomin
                                 state.CalibratorFirmware,
                                 state.CalibratorRangeCode,
                                 r.ColdJunctionAuto};
-    const MultiProductPlan plan = PlanMultiProductOutput(request);
+    // The test's formula scales the value sent (a formula of the reading, "N=...", does not).
+    QString unit;
+    double value = common::text::ParseEngValue(nominal, unit);
+    const QString formulation = test.Formulation.trimmed();
+    if (!formulation.isEmpty() && !formulation.contains(QLatin1String("N="))) {
+        if (!parts_.formula) {
+            refuse(kMultiProductRefusalTitle,
+                   MultiProductRefusalText(nominal, QStringLiteral("The test's formula ") + formulation +
+                                                        QStringLiteral(" cannot be applied here.")));
+            return frequencyToken;
+        }
+        value = parts_.formula(value, formulation);
+    }
+    const MultiProductPlan plan = PlanMultiProductOutput(request, value);
     r.CurrentTest.NominalNumber = plan.value;
     r.CurrentTest.NominalUnit = plan.unit;
     state.CalibratorOutputValue = plan.outputValue;

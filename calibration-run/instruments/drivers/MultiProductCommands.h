@@ -40,8 +40,8 @@ struct MultiProductPlan : TokenPlan {
 };
 
 // The source output (voltage, current, resistance, capacitance, inductance, temperature,
-// frequency, RPM). `scaled` is the value after the test's formula, before the coil turns;
-// pass plan.value when the test has no formula.
+// frequency, RPM) of the nominal's value, or of `scaled`: that value after the test's
+// formula (the coil turns still divide it).
 MultiProductPlan PlanMultiProductOutput(const MultiProductRequest& request);
 MultiProductPlan PlanMultiProductOutput(const MultiProductRequest& request, double scaled);
 

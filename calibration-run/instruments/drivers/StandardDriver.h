@@ -12,6 +12,7 @@
 #include "calibration-run/instruments/drivers/Reading.h"
 #include "calibration-run/instruments/ports/CancelToken.h"
 
+#include <functional>
 #include <QString>
 
 namespace common {
@@ -51,6 +52,9 @@ struct DriverParts {
     RunContext* run = nullptr;
     // Start-up's status window; null: none is shown.
     StartupStatusWindow* statusWindow = nullptr;
+    // Evaluates a test's formula on a value (the test formula over the run); unset where
+    // nothing can evaluate one, and a driver then refuses an output that needs it.
+    std::function<double(double value, const QString& formula)> formula;
 };
 
 // A set-output request: the test's nominal text and the model's second and third texts.

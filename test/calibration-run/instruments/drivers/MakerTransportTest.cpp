@@ -334,6 +334,37 @@ TEST_F(MakerTransport, OutOfRangeTestDataGetsTheBoxAndNothingIsSent) {
     }
 }
 
+TEST_F(MakerTransport, TheTestsFormulaScalesTheOutputOrTheOutputIsRefused) {
+    MakerScript::acknowledgeAll(peer);
+    detected(run.Instruments, 6);
+    run.CurrentTest.Function = QStringLiteral("1");
+    run.CurrentTest.FrequencyText = QStringLiteral("0");
+    run.CurrentTest.Formulation = QStringLiteral("X*2");
+
+    // Nothing to evaluate it with: the unscaled value is never sent.
+    dialogs.expectMessage(QStringLiteral("The test's formula X*2 cannot be applied here."));
+    multiProduct().setOutput({QStringLiteral("10V"), {}, {}});
+    EXPECT_TRUE(run.TestDataInvalid);
+    EXPECT_EQ(received(), QByteArray());
+
+    QStringList formulas;
+    parts.formula = [&formulas](double value, const QString& formula) {
+        formulas << formula;
+        return value * 2;
+    };
+    multiProduct().setOutput({QStringLiteral("10V"), {}, {}});
+    EXPECT_EQ(received(), QByteArray("R3\rO20\rS0\r"));
+    EXPECT_FALSE(run.TestDataInvalid);
+    EXPECT_DOUBLE_EQ(run.CurrentTest.NominalNumber, 10) << "the nominal keeps its own value";
+
+    // A formula of the reading leaves the output alone.
+    peer.clearReceived();
+    run.CurrentTest.Formulation = QStringLiteral("N=X*2");
+    multiProduct().setOutput({QStringLiteral("10V"), {}, {}});
+    EXPECT_EQ(received(), QByteArray("O10\rS0\r"));
+    EXPECT_EQ(formulas, QStringList{"X*2"});
+}
+
 TEST_F(MakerTransport, ACalibratorThatStopsAnsweringStopsTheSequenceWithABox) {
     peer.on("R1\r", PtyPeer::Answer{MakerScript::Ack, 0, 1, 0, 1});
     detected(run.Instruments, 6);
