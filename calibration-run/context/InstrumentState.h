@@ -14,9 +14,9 @@ struct InstrumentState {
     float ElecTestCalFirmware = 0;
     // Detection at start-up found the maker's calibrator of each family; until then no
     // output is sent to it.
-    bool CalibratorDetected = false;  // 8400/7400 multi-product calibrator
-    bool OscCalDetected = false;      // 8600 oscilloscope calibrator
-    bool ElecTestCalDetected = false; // 8500/7500 electrical test calibrator
+    bool CalibratorDetected = false;                   // 8400/7400 multi-product calibrator
+    bool OscCalDetected = false;                       // 8600 oscilloscope calibrator
+    bool ElecTestCalDetected = false;                  // 8500/7500 electrical test calibrator
     QStringList PassiveStandards;                      // numbered from 1 (index 0 unused); "" when not read
     QStringList ElecTestCalData;                       // numbered from 1 (index 0 unused)
     std::array<std::array<QString, 3>, 4> DpiRanges{}; // [field 1..3][range 1..2], index 0 unused

@@ -50,7 +50,8 @@ protected:
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{dialogs, clock, gpib};
     runval::DriverRegistry registry = runval::DriverRegistry::standard();
-    runval::DriverParts parts{ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest, nullptr, &run};
+    runval::DriverParts parts{ports,           dialogs,         clock,   run.Roles,
+                              run.Instruments, run.CurrentTest, nullptr, &run};
 };
 
 } // namespace drivertest
