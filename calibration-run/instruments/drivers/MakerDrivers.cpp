@@ -136,14 +136,24 @@ bool MakerSerialDriver::refusedUndetected(bool detected, MakerFamily family, int
 bool MakerSerialDriver::sendTokens(const QStringList& tokens, MakerFamily family, int port) {
     SerialTransport& serial = parts_.ports.serial();
     serial.OpenComPort(port);
+    const MakerFamilyInfo& f = makerFamily(family);
+    const QString where = f.expectedPhrase + QStringLiteral(" on COM") + QString::number(port);
+    if (!serial.port().portOpen() && !serial.serialDisabled()) {
+        // The commands would go nowhere while the test went on as if the output were set.
+        parts_.ports.status().setStatusText(QStringLiteral("COM Port Closed"));
+        refuse(f.name + QStringLiteral(" Calibrator Not Responding"),
+               QStringLiteral("The ") + where +
+                   QStringLiteral(" cannot be reached: the port could not be opened.") + CR + CR +
+                   QStringLiteral(
+                       "The output has not been set. Check the port settings, then repeat the test."));
+        return false;
+    }
     for (const QString& token : tokens) {
         const QString reply = CalibratorCommand(token);
         const bool waited = exchange(token).replyWaitSeconds > 0;
         if (!reply.isEmpty() || !waited || !serial.port().portOpen() || serial.serialDisabled())
             continue;
         // Nothing at all came back: what follows would go to nothing.
-        const MakerFamilyInfo& f = makerFamily(family);
-        const QString where = f.expectedPhrase + QStringLiteral(" on COM") + QString::number(port);
         parts_.ports.status().setStatusText(QStringLiteral("No reply from the ") + where);
         parts_.state.CalibratorRangeCode.clear();
         refuse(f.name + QStringLiteral(" Calibrator Not Responding"),

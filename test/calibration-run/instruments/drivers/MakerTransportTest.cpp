@@ -365,6 +365,24 @@ TEST_F(MakerTransport, TheTestsFormulaScalesTheOutputOrTheOutputIsRefused) {
     EXPECT_EQ(formulas, QStringList{"X*2"});
 }
 
+TEST_F(MakerTransport, APortThatCannotBeOpenedRefusesTheOutput) {
+    detected(run.Instruments, 6);
+    QFile map(dir.file(QStringLiteral("ComPorts.ini")));
+    ASSERT_TRUE(map.open(QIODevice::Append));
+    map.write("COM9=/nonexistent/ttyS9\n");
+    map.close();
+    ports.configure(dir.path(), 0);
+    run.Roles.CalibratorComPort = 9;
+    run.CurrentTest.Function = QStringLiteral("1");
+    run.CurrentTest.FrequencyText = QStringLiteral("0");
+    dialogs.expectMessage(QStringLiteral("cannot be reached: the port could not be opened"));
+    multiProduct().setOutput({QStringLiteral("10V"), {}, {}});
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("8400/7400 Series Calibrator Not Responding"));
+    EXPECT_TRUE(run.TestDataInvalid);
+    EXPECT_EQ(status.status, QStringLiteral("COM Port Closed"));
+    EXPECT_EQ(received(), QByteArray());
+}
+
 TEST_F(MakerTransport, ACalibratorThatStopsAnsweringStopsTheSequenceWithABox) {
     peer.on("R1\r", PtyPeer::Answer{MakerScript::Ack, 0, 1, 0, 1});
     detected(run.Instruments, 6);
