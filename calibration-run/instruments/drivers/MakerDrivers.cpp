@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/ElectricalTestCommands.h"
 #include "calibration-run/instruments/drivers/MultiProductCommands.h"
+#include "calibration-run/instruments/drivers/Readbacks.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
 #include "common/helpers/SharedHelpers.h"
@@ -236,6 +237,11 @@ void MultiProductCalibratorDriver::setOutput(const OutputRequest& request) {
         SetMultiProductOutput(request.nominal);
 }
 
+Reading MultiProductCalibratorDriver::takeReading(const CancelToken&) {
+    return ReadMultiProductInput([this](const QString& command) { return CalibratorCommand(command); },
+                                 parts_.ports.status(), parts_.test.Function, parts_.test.NominalText);
+}
+
 QString MultiProductCalibratorDriver::SetMultiProductOutput(const QString& nominal,
                                                             const QString& frequencyToken) {
     RunContext& r = run();
@@ -396,6 +402,12 @@ QString ElectricalTestCalibratorDriver::SetElectricalTestOutput(const QString& n
     if (!plan.keepStatusWindow)
         statusWindow().close();
     return plan.mode;
+}
+
+Reading ElectricalTestCalibratorDriver::takeReading(const CancelToken&) {
+    return ReadElectricalTestCalibrator([this](const QString& command) { return CalibratorCommand(command); },
+                                        parts_.ports.status(), parts_.clock, parts_.test.TestKind,
+                                        parts_.state.ElecTestCalFirmware);
 }
 
 CalibratorExchange ElectricalTestCalibratorDriver::exchange(const QString& command) {

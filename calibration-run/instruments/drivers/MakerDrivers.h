@@ -75,6 +75,9 @@ public:
 
     void initialise() override { DetectMultiProductCalibrator(); }
     void setOutput(const OutputRequest& request) override;
+    // What the calibrator measures at its input (ReadMultiProductInput).
+    Reading takeReading(const CancelToken& cancel = {}) override;
+    QString read() override { return takeReading().text; }
 
     void DetectMultiProductCalibrator() { detectFamily(); }
     // Sets the source output for the nominal; returns the frequency token of an AC voltage
@@ -123,6 +126,9 @@ public:
 
     void initialise() override { DetectElectricalTestCalibrator(); }
     void setOutput(const OutputRequest& request) override { SetElectricalTestOutput(request.nominal); }
+    // What the tester measures for the current test's kind (ReadElectricalTestCalibrator).
+    Reading takeReading(const CancelToken& cancel = {}) override;
+    QString read() override { return takeReading().text; }
 
     void DetectElectricalTestCalibrator();
     // Sets the tester for the current test's kind; returns the mode token sent ("" when none).

@@ -316,6 +316,25 @@ TEST_F(MakerTransport, TheTesterIsSetForEachKindByteForByte) {
     EXPECT_TRUE(window.shown) << "kept for the reading that follows";
 }
 
+TEST_F(MakerTransport, ReadingsComeBackThroughTheDriversOrNoReadingNever0) {
+    peer.on("v\r", QByteArray("1500000*0\r\n"));
+    openPort();
+    run.CurrentTest.Function = QStringLiteral("5");
+    run.CurrentTest.NominalText = QStringLiteral("1V");
+    EXPECT_EQ(multiProduct().read(), QStringLiteral("1.5"));
+
+    peer.clearRules();
+    peer.on("T\r", QByteArray("10002305*0\r\n"));
+    run.CurrentTest.TestKind = QStringLiteral("VoltMeasure");
+    run.Instruments.ElecTestCalFirmware = 8;
+    EXPECT_EQ(tester().read(), QStringLiteral("230.5V"));
+
+    peer.clearRules();
+    const Reading silent = multiProduct().takeReading();
+    EXPECT_FALSE(silent.taken());
+    EXPECT_TRUE(silent.text.isEmpty());
+}
+
 TEST_F(MakerTransport, OutOfRangeTestDataGetsTheBoxAndNothingIsSent) {
     MakerScript::acknowledgeAll(peer);
     detected(run.Instruments, 6);
