@@ -8,6 +8,8 @@
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/maths/TestFormula.h"
+#include "calibration-run/testing/screens/RunFormulaContext.h"
 #include "common/gui/QtDialogService.h"
 #include "common/services/Clock.h"
 #include "common/services/ProcessService.h"
@@ -33,8 +35,16 @@ int main(int argc, char** argv) {
     const runval::DriverRegistry registry = runval::DriverRegistry::standard();
     // The maker's calibrators show their detection in STATFORM.
     runval::StatFormStatusWindow detectionStatus(run);
-    runval::StandardDrivers standards(registry, {ports, dialogs, clock, run.Roles, run.Instruments,
-                                                 run.CurrentTest, &dio, &run, &detectionStatus});
+    // The drivers scale a test's output by its formula over the run.
+    runval::RunFormulaContext formulas(run);
+    runval::DriverParts driverParts{ports,           dialogs, clock, run.Roles,       run.Instruments,
+                                    run.CurrentTest, &dio,    &run,  &detectionStatus};
+    driverParts.formula = [&formulas, &dialogs](double value, const QString& formula) {
+        int errorFlag = 0;
+        runval::EvaluateTestFormula(value, formula, errorFlag, formulas, dialogs);
+        return value;
+    };
+    runval::StandardDrivers standards(registry, driverParts);
 
     runval::IdentFormHostServices windowServices{dialogs, clock, processes, sounds};
     windowServices.ports = &ports;

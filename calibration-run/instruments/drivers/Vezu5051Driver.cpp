@@ -41,6 +41,10 @@ void Vezu5051Driver::initialise() {
 void Vezu5051Driver::setOutput(const OutputRequest& request) {
     dio::Vezu5051& u = unit();
     dio::Test5051 t = testFor(parts_.test, request.nominal);
+    if (parts_.formula)
+        t.evaluateFormula = [this](double& value, int& /*errorFlag*/) {
+            value = parts_.formula(value, parts_.test.Formulation);
+        };
     if (role() == StandardRole::OscCal) {
         u.SetScope5051(t);
         return;

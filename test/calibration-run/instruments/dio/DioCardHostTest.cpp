@@ -115,6 +115,14 @@ TEST(Vezu5051Driver, EveryRoleReachesTheOneFiveOhFiveOne) {
     EXPECT_EQ(h.sim->dacWrites.size(), 20U + 1U + 2U);
     EXPECT_EQ(h.host.unit()->state().Range5051, 1);
 
+    // The test's formula scales the output: 100 V times two lands on the 205 V row.
+    parts.formula = [](double value, const QString& formula) { return formula == "X*2" ? value * 2 : value; };
+    runval::Vezu5051Driver scaled(parts, runval::StandardRole::Calibrator);
+    run.CurrentTest.Formulation = QStringLiteral("X*2");
+    scaled.setOutput({QStringLiteral("19V"), {}, {}});
+    EXPECT_EQ(h.host.unit()->state().Range5051, 4);
+    run.CurrentTest.Formulation.clear();
+
     run.CurrentTest.MeterFunction = QStringLiteral("DCV");
     run.CurrentTest.MeterRange = QStringLiteral("20V");
     runval::Vezu5051Driver meter(parts, runval::StandardRole::Meter);
