@@ -220,6 +220,20 @@ int ShellOpenFile(ProcessService& processes, const QString& path) {
     }
 }
 
+QString OpenProcedureManual(ProcessService& processes, const QString& calibrationMethodsFolder) {
+    std::optional<QString> found;
+    if (!calibrationMethodsFolder.isEmpty()) {
+        found = files::resolve(calibrationMethodsFolder, QStringLiteral("Procedure Manual.pdf.lnk"));
+        if (!found)
+            found = files::resolve(calibrationMethodsFolder, QStringLiteral("Procedure Manual.pdf"));
+    }
+    if (!found)
+        return files::join(calibrationMethodsFolder, QStringLiteral("Procedure Manual.pdf not found."));
+    if (!processes.openDocument(*found))
+        return QStringLiteral("Unable to display '") + QFileInfo(*found).fileName() + QStringLiteral("'.");
+    return {};
+}
+
 QString ShortPath(const QString& path) {
     return path;
 }

@@ -70,6 +70,10 @@ constexpr int kShellFileNotFound = 2;
 constexpr int kShellNoAssociation = 31;
 // Opens the document with the desktop's default program; returns a shell result code.
 int ShellOpenFile(ProcessService& processes, const QString& path);
+// Opens the laboratory's procedure manual: "Procedure Manual.pdf.lnk", else "Procedure
+// Manual.pdf", in the calibration methods folder. The problem to show ("... not found.",
+// "Unable to display '...'."), or empty when it opened.
+QString OpenProcedureManual(ProcessService& processes, const QString& calibrationMethodsFolder);
 
 // ---- paths and texts ----
 

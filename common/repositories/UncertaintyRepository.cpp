@@ -89,6 +89,44 @@ Result<QString> UncertaintyRepository::appendLine(const QString& name, const Unc
     });
 }
 
+Status UncertaintyRepository::replaceLine(const QString& name, const UncertaintyLine& line) {
+    return guarded<Done>([&]() -> Status {
+        Database& db = connections_.open(uncertaintiesFolder_, mdb(name), mode_);
+        QStringList sets;
+        const auto names = RecordLayout<UncertaintyLine>::names();
+        for (size_t i = 0; i < names.size(); ++i)
+            if (QString(names[i]).compare(QLatin1String("INDEX"), Qt::CaseInsensitive) != 0)
+                sets << QStringLiteral("%1 = :f%2").arg(schema::quoteName(names[i])).arg(i);
+        auto st = detail::prepareOn(db, schema::kUncertaintiesTable,
+                                    QStringLiteral("UPDATE UNCERTAINTIES SET %1 WHERE \"INDEX\" = :index")
+                                        .arg(sets.join(QStringLiteral(", "))));
+        const auto members = RecordLayout<UncertaintyLine>::members();
+        for (size_t i = 0; i < names.size(); ++i)
+            if (QString(names[i]).compare(QLatin1String("INDEX"), Qt::CaseInsensitive) != 0) {
+                const Text& value = line.*members[i];
+                st.bind(QStringLiteral("f%1").arg(i), value ? QVariant(*value) : QVariant());
+            }
+        st.bind(QStringLiteral("index"), line.INDEX.value_or(QString()));
+        st.exec();
+        if (st.rowsAffected() == 0)
+            return Error::noCurrentRecord();
+        return Done{};
+    });
+}
+
+Status UncertaintyRepository::deleteLine(const QString& name, const QString& index) {
+    return guarded<Done>([&]() -> Status {
+        Database& db = connections_.open(uncertaintiesFolder_, mdb(name), mode_);
+        auto st = detail::prepareOn(db, schema::kUncertaintiesTable,
+                                    QStringLiteral("DELETE FROM UNCERTAINTIES WHERE \"INDEX\" = :index"));
+        st.bind(QStringLiteral("index"), index);
+        st.exec();
+        if (st.rowsAffected() == 0)
+            return Error::noCurrentRecord();
+        return Done{};
+    });
+}
+
 bool UncertaintyRepository::hasTemplate(const QString& name) const {
     return !name.isEmpty() && files::resolve(templatesFolder_, mdb(name)).has_value();
 }

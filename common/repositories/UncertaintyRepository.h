@@ -30,6 +30,11 @@ public:
     // Adds a line at the end with INDEX one above the number of lines; the INDEX of `line`
     // is ignored. The INDEX given.
     Result<QString> appendLine(const QString& name, const UncertaintyLine& line);
+    // Writes every field but INDEX of `line` into the line whose INDEX text equals line.INDEX;
+    // NotFound when there is none.
+    Status replaceLine(const QString& name, const UncertaintyLine& line);
+    // Removes the line whose INDEX text equals `index`; NotFound when there is none.
+    Status deleteLine(const QString& name, const QString& index);
 
     // ---- an uncertainty template ----
     bool hasTemplate(const QString& name) const;

@@ -455,6 +455,24 @@ Outcome CreateStandardUncerts(const QString& programsFolder) {
 
 namespace {
 
+// A file of that name that lacks its table (left by another program, or emptied) gets
+// the table, so that its next use finds it; a file that holds the table, or is no
+// database, is left as it is and stays reported as existing.
+void addMissingTable(Outcome& out, const db::TableDef& table) {
+    try {
+        db::Database db = db::Database::open(out.path);
+        if (db.hasTable(table.name))
+            return;
+        db.createTable(table);
+    } catch (const db::DbError& e) {
+        out.message = e.message();
+        return;
+    }
+    out.ok = true;
+    out.message.clear();
+    out.title.clear();
+}
+
 // Builds a one-table file, reporting 5 per field, and ends the progress at 0 whatever the
 // outcome.
 Outcome createOneTableFile(const QString& folder, const QString& name, const db::TableDef& table,
@@ -470,6 +488,8 @@ Outcome createOneTableFile(const QString& folder, const QString& name, const db:
                 for (int field = 1; field <= static_cast<int>(table.fields.size()); ++field)
                     progress(5 * field);
         });
+        if (out.alreadyExists)
+            addMissingTable(out, table);
     }
     if (progress)
         progress(0);

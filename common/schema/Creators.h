@@ -120,13 +120,15 @@ Outcome CreateStandardUncerts(const QString& programsFolder);
 
 // Creates <name>.MDB with the empty table UNCERTAINTIES in `uncertaintiesFolder`. The name
 // arrives made safe by the caller (SafeFileName of the standard's description). Progress
-// runs 5, 10 ... 50, one step per field, then 0. An existing file is left untouched.
+// runs 5, 10 ... 50, one step per field, then 0. An existing file is left untouched, except
+// that one without the table gets it (ok, alreadyExists still set).
 Outcome CreateUncertaintyFile(const QString& uncertaintiesFolder, const QString& name,
                               const Progress& progress = {});
 
 // Creates the template <name>.MDB with the empty table SOURCE_OF_UNCERTAINTY in
-// `templatesFolder`. Progress runs 5, 10 ... 35, then 0. An existing file is left untouched;
-// a name that is no valid file name creates nothing.
+// `templatesFolder`. Progress runs 5, 10 ... 35, then 0. An existing file is left untouched
+// (one without the table gets it, as above); a name that is no valid file name creates
+// nothing.
 Outcome CreateTemplateFile(const QString& templatesFolder, const QString& name,
                            const Progress& progress = {});
 

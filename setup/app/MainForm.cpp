@@ -280,6 +280,7 @@ void MainForm::SetProgress(int value) {
 
 void MainForm::SetActionText(const QString& text) {
     actionLab_->setText(text);
+    actionLab_->repaint();
 }
 
 void MainForm::FlashViewOnly() {

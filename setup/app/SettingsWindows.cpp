@@ -6,6 +6,7 @@
 #include "setup/app/OptForm.h"
 #include "setup/app/SysSet.h"
 #include "setup/app/TracForm.h"
+#include "setup/app/UncTempForm.h"
 #include "setup/app/UserForm.h"
 #include "setup/app/UserRights.h"
 #include "setup/core/SerialPorts.h"
@@ -56,6 +57,11 @@ MainFormHooks SettingsWindowHooks(BramikContext& context) {
         form->Load();
         if (OpensViewOnly(context) && main)
             main->FlashViewOnly();
+        return form;
+    };
+    hooks.windows[QStringLiteral("UncTempForm")] = [&context](QWidget* parent) -> QWidget* {
+        auto* form = new UncTempForm(context, parent);
+        form->Load();
         return form;
     };
     return hooks;

@@ -1,5 +1,6 @@
 #include "setup/app/TracForm.h"
 
+#include "common/files/FileLayer.h"
 #include "common/gui/Background.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/Twips.h"
@@ -7,9 +8,11 @@
 #include "common/lang/LanguageTable.h"
 #include "common/schema/StandardSlots.h"
 #include "common/services/ErrorPolicy.h"
+#include "setup/app/LABFORM.h"
 #include "setup/app/MainForm.h"
 #include "setup/app/SettingsWindows.h"
 #include "setup/app/UserRights.h"
+#include "setup/core/TemplateEditor.h"
 #include "setup/core/TracRules.h"
 
 #include <QAction>
@@ -24,11 +27,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -395,14 +400,7 @@ void TracForm::connectCommands() {
 
 void TracForm::LoadUncList() {
     template_->addItem(QString());
-    if (ctx_.UncertaintyTemplatesFolder.isEmpty())
-        return;
-    const QStringList files =
-        QDir(ctx_.UncertaintyTemplatesFolder)
-            .entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QString& file : files)
-        template_->addItem(file.toLower().contains(QLatin1String(".mdb")) ? file.left(file.size() - 4)
-                                                                          : file);
+    template_->addItems(templateNames(ctx_.UncertaintyTemplatesFolder));
 }
 
 void TracForm::FlashGPIB() {
@@ -424,12 +422,50 @@ void TracForm::CheckUncertFile() {
     QString description = desc_->currentText();
     const QString name = common::helpers::SafeFileName(description);
     // A blank description names no file either.
-    if (common::schema::HasNoUncertaintyFile(name) || name.trimmed().isEmpty())
+    if (common::schema::HasNoUncertaintyFile(name) || name.trimmed().isEmpty()) {
         ctx_.dialogs->show(QStringLiteral("Check / Create Uncertainty Database"),
                            QStringLiteral("Could not determine instrument - please ensure a description is "
                                           "entered\n\ne.g. 8441A Multi-Product Calibrator."),
                            common::MsgIcon::Information);
-    // The uncertainty editor this button opens comes with a later part of the program.
+        return;
+    }
+    if (!common::files::resolve(ctx_.UncertaintiesFolder, name + QStringLiteral(".mdb"))) {
+        if (main_)
+            main_->SetActionText(QStringLiteral("Creating ") + name + QStringLiteral(" Uncertainty File..."));
+        const auto made =
+            common::schema::CreateUncertaintyFile(ctx_.UncertaintiesFolder, name, [this](int p) {
+                if (main_)
+                    main_->SetProgress(p);
+            });
+        if (main_)
+            main_->SetActionText(QString());
+        if (!made.ok) {
+            ctx_.dialogs->show(QStringLiteral("Check / Create Uncertainty Database"),
+                               QStringLiteral("The uncertainty file could not be created:\n\n") + made.path +
+                                   QStringLiteral("\n\n") + made.message,
+                               common::MsgIcon::Exclamation);
+            return;
+        }
+    }
+    // The editor is a child window of the main window beside the register, without a close box.
+    const bool viewOnly = OpensViewOnly(ctx_) || windowTitle().contains(QLatin1String("VIEW ONLY"));
+    auto* editor = new LABFORM(ctx_, description, name, viewOnly);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    auto* own = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (QMdiArea* area = own ? own->mdiArea() : nullptr) {
+        QMdiSubWindow* sub =
+            area->addSubWindow(editor, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->resize(editor->size() +
+                    QSize(2 * sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth), 30));
+        sub->move(std::max(0, (area->width() - sub->width()) / 2),
+                  std::max(0, (area->height() - sub->height()) / 2 - 500 / common::kTwipsPerPixel));
+        editor->Load();
+        sub->show();
+        area->setActiveSubWindow(sub);
+    } else {
+        editor->Load();
+    }
 }
 
 bool TracForm::storeShown() {

@@ -45,18 +45,7 @@ BudgetDocuments::BudgetDocuments(DocumentFolders folders, common::DialogService&
     : folders_(std::move(folders)), dialogs_(dialogs), processes_(processes), captions_(captions) {}
 
 void BudgetDocuments::ViewProcedureManual() {
-    const QString folder = folders_.calibrationMethods;
-    std::optional<QString> found;
-    if (!folder.isEmpty()) {
-        found = common::files::resolve(folder, QStringLiteral("Procedure Manual.pdf.lnk"));
-        if (!found)
-            found = common::files::resolve(folder, QStringLiteral("Procedure Manual.pdf"));
-    }
-    QString problem;
-    if (!found)
-        problem = common::files::join(folder, QStringLiteral("Procedure Manual.pdf not found."));
-    else if (!processes_.openDocument(*found))
-        problem = QStringLiteral("Unable to display '") + QFileInfo(*found).fileName() + QStringLiteral("'.");
+    const QString problem = common::helpers::OpenProcedureManual(processes_, folders_.calibrationMethods);
     if (!problem.isEmpty())
         dialogs_.show(QStringLiteral("Display Procedure Manual"),
                       problem + kCR + kCR + QStringLiteral("Click OK to continue."), MsgIcon::Information);
