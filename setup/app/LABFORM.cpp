@@ -3,6 +3,7 @@
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 #include "setup/app/Infoform.h"
+#include "setup/app/SettingsWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -184,7 +185,7 @@ void LABFORM::DeleteRange() {
 void LABFORM::Exit() {
     if (viewOnly_) {
         exiting_ = true;
-        close();
+        CloseSettingsWindow(*this);
         return;
     }
     commitEdit();
@@ -212,7 +213,7 @@ void LABFORM::Exit() {
         ctx_.clock->pauseSeconds(0.5);
     delete info.data();
     exiting_ = true;
-    close();
+    CloseSettingsWindow(*this);
 }
 
 void LABFORM::closeEvent(QCloseEvent* event) {

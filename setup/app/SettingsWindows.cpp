@@ -59,11 +59,7 @@ MainFormHooks SettingsWindowHooks(BramikContext& context) {
             main->FlashViewOnly();
         return form;
     };
-    hooks.windows[QStringLiteral("UncTempForm")] = [&context](QWidget* parent) -> QWidget* {
-        auto* form = new UncTempForm(context, parent);
-        form->Load();
-        return form;
-    };
+    hooks.windows[QStringLiteral("UncTempForm")] = loadedForm<UncTempForm>(context);
     return hooks;
 }
 

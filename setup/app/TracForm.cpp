@@ -621,10 +621,7 @@ void TracForm::onOk() {
     if (!viewOnly_ && (!addressAccepted() || !storeShown()))
         return;
     closing_ = true;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    CloseSettingsWindow(*this);
 }
 
 void TracForm::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,7 @@
 #include "common/services/ErrorPolicy.h"
 #include "setup/app/Infoform.h"
 #include "setup/app/MainForm.h"
+#include "setup/app/SettingsWindows.h"
 #include "setup/app/UserRights.h"
 #include "setup/core/ProgramInfo.h"
 
@@ -339,7 +340,7 @@ void UncTempForm::Exit() {
         if (!SaveData())
             return;
     }
-    close();
+    CloseSettingsWindow(*this);
 }
 
 } // namespace bramik

@@ -3,6 +3,7 @@
 #include "common/gui/Background.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
+#include "setup/app/SettingsWindows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -285,10 +286,7 @@ void UserForm::onExit() {
         return;
     }
     closing_ = true;
-    if (auto* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
-        frame->close();
-    else
-        close();
+    CloseSettingsWindow(*this);
 }
 
 void UserForm::closeEvent(QCloseEvent* event) {

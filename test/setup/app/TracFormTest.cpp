@@ -48,6 +48,8 @@ protected:
         ctx.ResultsPath = certificates();
         ctx.ProcPath = procedures();
         ctx.UncertaintyTemplatesFolder = at("Templates");
+        ctx.UncertaintiesFolder = at("Uncertainties");
+        ASSERT_TRUE(QDir().mkpath(ctx.UncertaintiesFolder));
         ASSERT_TRUE(QDir().mkpath(ctx.UncertaintyTemplatesFolder));
         writeFile(ctx.UncertaintyTemplatesFolder + "/Shunts.mdb", "x");
         writeFile(ctx.UncertaintyTemplatesFolder + "/notes.txt", "x");
