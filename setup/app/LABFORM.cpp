@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -66,6 +67,17 @@ LABFORM::LABFORM(BramikContext& context, const QString& description, const QStri
         grid_->setColumnWidth(c, kLabColumns[c].twips / kTwipsPerPixel);
     }
     grid_->setHorizontalHeaderLabels(headings);
+    // A panel wider than its columns widens them, so that no heading is cut.
+    const QFontMetrics metrics(font());
+    for (const LabPanel& panel : kLabPanels) {
+        int width = 0;
+        for (int c = panel.first; c < panel.first + panel.span; ++c)
+            width += grid_->columnWidth(c);
+        const int needed = metrics.horizontalAdvance(QString::fromLatin1(panel.text)) + 16;
+        for (int c = panel.first; c < panel.first + panel.span && width < needed; ++c)
+            grid_->setColumnWidth(c, grid_->columnWidth(c) + (needed - width + panel.span - 1) / panel.span);
+    }
+    grid_->verticalHeader()->setFixedWidth(16);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -133,6 +145,7 @@ void LABFORM::fillGrid(int current) {
     const auto& lines = editor_.lines();
     grid_->setRowCount(static_cast<int>(lines.size()));
     for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
+        grid_->setVerticalHeaderItem(r, new QTableWidgetItem(QString())); // a blank record selector
         auto line = lines[static_cast<size_t>(r)];
         for (int c = 0; c < kUncertaintyColumns; ++c) {
             auto* item = new QTableWidgetItem(

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -54,7 +55,6 @@ const QString kIncompleteStyle = QStringLiteral("color: white; background-color:
 UncTempForm::UncTempForm(BramikContext& context, QWidget* parent)
     : QWidget(parent), ctx_(context), editor_(context) {
     setWindowTitle(QStringLiteral("Uncertainty Templates"));
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
     auto* outer = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -191,6 +191,14 @@ void UncTempForm::Load() {
     setWindowTitle(windowTitle() + QStringLiteral(" [VIEW ONLY]"));
     if (ctx_.clock)
         FlashViewOnly(*ctx_.clock, this);
+}
+
+void UncTempForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The frame the main window gives it: a close box, no minimise or maximise box.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
 
 void UncTempForm::LoadProcList() {

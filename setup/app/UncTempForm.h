@@ -41,6 +41,9 @@ public:
     TemplateGrid grid() const;
     void showGrid(const TemplateGrid& grid);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void choose(int row);
     void reselectDisplayed();

@@ -269,6 +269,10 @@ TEST_F(DemoLabEditors, AnEditedTemplateChangesTheComputedUncertainty) {
     openMain("ADMINISTRATOR");
     UncTempForm* form = editTemplates();
     ASSERT_NE(form, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(frame->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     auto* list = child<QListWidget>(form, "ProcList");
     ASSERT_EQ(list->count(), 5);
     EXPECT_EQ(current(form), "ACV Source");
