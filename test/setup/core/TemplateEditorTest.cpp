@@ -215,6 +215,30 @@ TEST_F(TemplateFolder, AFileWithoutItsTableGetsItOnItsNextUse) {
     EXPECT_FALSE(editor.SaveData("Gone", grid));
 }
 
+TEST_F(TemplateFolder, ALockedTemplateIsReportedAndKeepsWhatItHeld) {
+    ASSERT_TRUE(common::schema::CreateTemplateFile(ctx.UncertaintyTemplatesFolder, "DCV Source").ok);
+    bramik::TemplateEditor editor(ctx);
+    TemplateGrid grid;
+    grid[4] = {"Leads", "1mV", "1.0", ""};
+    ASSERT_TRUE(editor.SaveData("DCV Source", grid));
+    // The program waits briefly for another program's lock here.
+    ctx.Databases->open(ctx.UncertaintyTemplatesFolder, "DCV Source.MDB").setBusyTimeout(50);
+    TemplateGrid typed = grid;
+    typed[4].limit = "2mV";
+    {
+        // Another program is writing the file: it may be read, not written.
+        auto other = common::db::Database::open(dir.file("Uncertainty Templates/DCV Source.MDB"));
+        other.exec("BEGIN IMMEDIATE");
+        dialogs.expectMessage("The template 'DCV Source' could not be saved");
+        EXPECT_FALSE(editor.SaveData("DCV Source", typed));
+        other.exec("ROLLBACK");
+    }
+    TemplateGrid stored;
+    ASSERT_TRUE(editor.DisplayData("DCV Source", stored));
+    EXPECT_EQ(stored[4].limit, "1mV");
+    ASSERT_TRUE(editor.SaveData("DCV Source", typed));
+}
+
 TEST_F(TemplateFolder, EvaluationDocumentIsCopiedFromItsTemplateAndOpened) {
     bramik::TemplateEditor editor(ctx);
     QFile model(dir.file("Uncertainty Evaluations/Evaluation Template.doc"));
