@@ -53,7 +53,7 @@ const QString kIncompleteStyle = QStringLiteral("color: white; background-color:
 } // namespace
 
 UncTempForm::UncTempForm(BramikContext& context, QWidget* parent)
-    : QWidget(parent), ctx_(context), editor_(context) {
+    : PlacedSettingsWindow(parent, -500), ctx_(context), editor_(context) {
     setWindowTitle(QStringLiteral("Uncertainty Templates"));
 
     auto* outer = new QHBoxLayout(this);
@@ -125,6 +125,10 @@ UncTempForm::UncTempForm(BramikContext& context, QWidget* parent)
     grid->addWidget(cell(QStringLiteral("Expanded Uncertainty"), this, Qt::AlignLeft), below + 1, 0, 1, 2);
     grid->addWidget(cell(QStringLiteral("Normal (k=2)"), this), below + 1, 2);
     grid->addWidget(cell(QString(), this), below + 1, 5);
+    // The designed widths are the least each column gets.
+    const int designed[] = {3090, 1695, 1380, 855, 495, 930};
+    for (int c = 0; c < 6; ++c)
+        grid->setColumnMinimumWidth(c, designed[c] / kTwipsPerPixel);
     grid->setColumnStretch(0, 3090);
     grid->setColumnStretch(1, 1695);
     grid->setColumnStretch(2, 1380);
@@ -194,7 +198,7 @@ void UncTempForm::Load() {
 }
 
 void UncTempForm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    PlacedSettingsWindow::showEvent(event);
     // The frame the main window gives it: a close box, no minimise or maximise box.
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

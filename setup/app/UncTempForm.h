@@ -3,6 +3,7 @@
 // the template on display. A template is checked and saved when the user leaves it (another
 // template, a new one, Exit); its close box discards. Opened view-only, nothing is written.
 
+#include "setup/app/SettingsWindows.h"
 #include "setup/core/BramikContext.h"
 #include "setup/core/TemplateEditor.h"
 
@@ -17,7 +18,7 @@ class QPushButton;
 
 namespace bramik {
 
-class UncTempForm : public QWidget {
+class UncTempForm : public PlacedSettingsWindow {
     Q_OBJECT
 public:
     explicit UncTempForm(BramikContext& context, QWidget* parent = nullptr);
