@@ -5,12 +5,14 @@
 #include "setup/app/CertInfo.h"
 #include "setup/app/OptForm.h"
 #include "setup/app/SysSet.h"
+#include "setup/app/TraceabilityCheck.h"
 #include "setup/app/TracForm.h"
 #include "setup/app/UncTempForm.h"
 #include "setup/app/UserForm.h"
 #include "setup/app/UserRights.h"
 #include "setup/core/SerialPorts.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiSubWindow>
@@ -60,6 +62,7 @@ MainFormHooks SettingsWindowHooks(BramikContext& context) {
         return form;
     };
     hooks.windows[QStringLiteral("UncTempForm")] = loadedForm<UncTempForm>(context);
+    hooks.CheckTraceability = [&context] { CheckTraceability(context, QApplication::activeWindow()); };
     return hooks;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
-// TraceForm, "The Following Traceability Problems Have Been Detected": the register's
-// standards with incomplete entries and those due, or nearly due, for recalibration, with
-// the print of both lists as the "Traceability Report".
+// The recalibration status after the login: the register's problems in TraceForm (common/gui).
 
+#include "common/gui/TraceForm.h"
 #include "common/lang/LanguageTable.h"
 #include "common/repositories/Connections.h"
 #include "common/services/DialogService.h"
@@ -11,28 +10,9 @@
 #include <QDate>
 #include <QDialog>
 
-class QListWidget;
-
 namespace runval {
 
-class TraceForm : public QDialog {
-    Q_OBJECT
-public:
-    // `captions`: the "[RVScreen 33]" row of the language (English when not loaded);
-    // `printTarget`: where PrintBut prints.
-    TraceForm(const common::traceability::StatusLists& lists, const common::lang::LanguageTable& captions,
-              common::PrinterChoice printTarget, QWidget* parent = nullptr);
-
-    // Prints both lists as the "Traceability Report"; printer errors are ignored.
-    void PrintBut_Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    common::traceability::StatusLists lists_;
-    common::PrinterChoice printTarget_;
-};
+using common::gui::TraceForm;
 
 // Where the status list reads the register and prints.
 struct TraceabilityStatusSources {

@@ -2,7 +2,7 @@
 
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/uncertainty/budget/BudgetTexts.h"
-#include "calibration-run/uncertainty/forms/FormPrinting.h"
+#include "common/gui/LinePrinting.h"
 #include "common/gui/Twips.h"
 
 #include <QComboBox>
@@ -307,7 +307,7 @@ void UncCalcForm::PrintBut_Click() {
     if (!context_.dialogs->askYesNo(
             title, captions_.text(QStringLiteral("PrintMsg"), QStringLiteral("Print calculation?"))))
         return;
-    if (!printWindow(context_.printTarget, windowTitle(), *this))
+    if (!common::gui::printWindow(context_.printTarget, windowTitle(), *this))
         context_.dialogs->show(title, QStringLiteral("The printer could not be started."),
                                MsgIcon::Exclamation);
 }
@@ -321,7 +321,7 @@ void UncCalcForm::ComUncLab_DblClick() {
                                                         {QString(36, QLatin1Char('=')), 14, false}};
     for (const QString& line : box.breakdown.split(QLatin1Char('\r')))
         lines.push_back({line, 14, false});
-    if (!printLines(context_.printTarget, box.heading, lines))
+    if (!common::gui::printLines(context_.printTarget, box.heading, lines))
         context_.dialogs->show(box.box.title, QStringLiteral("The printer could not be started."),
                                MsgIcon::Exclamation);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Printing from the uncertainty windows: lines of text in Courier New, or the image of a
+// Printing of report windows: lines of text in Courier New, or the image of a
 // window, on the printer a PrinterChoice names (the default printer when it names none, a
 // PDF file when it names one).
 
@@ -11,14 +11,14 @@
 
 class QWidget;
 
-namespace runval {
+namespace common::gui {
 
 // One line under the other, each in Courier New of its size and weight; false when the
 // printer could not start the document.
-bool printLines(const common::PrinterChoice& target, const QString& documentName,
-                const std::vector<common::traceability::ReportLine>& lines);
+bool printLines(const PrinterChoice& target, const QString& documentName,
+                const std::vector<traceability::ReportLine>& lines);
 
 // The image of `window`, scaled to the page width when wider.
-bool printWindow(const common::PrinterChoice& target, const QString& documentName, QWidget& window);
+bool printWindow(const PrinterChoice& target, const QString& documentName, QWidget& window);
 
-} // namespace runval
+} // namespace common::gui

@@ -1,4 +1,4 @@
-#include "calibration-run/uncertainty/forms/FormPrinting.h"
+#include "common/gui/LinePrinting.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -7,11 +7,11 @@
 #include <QPrinterInfo>
 #include <QWidget>
 
-namespace runval {
+namespace common::gui {
 
 namespace {
 
-void choose(QPrinter& printer, const common::PrinterChoice& target, const QString& documentName) {
+void choose(QPrinter& printer, const PrinterChoice& target, const QString& documentName) {
     if (!target.outputFile.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(target.outputFile);
@@ -24,8 +24,8 @@ void choose(QPrinter& printer, const common::PrinterChoice& target, const QStrin
 
 } // namespace
 
-bool printLines(const common::PrinterChoice& target, const QString& documentName,
-                const std::vector<common::traceability::ReportLine>& lines) {
+bool printLines(const PrinterChoice& target, const QString& documentName,
+                const std::vector<traceability::ReportLine>& lines) {
     QPrinter printer(QPrinter::HighResolution);
     choose(printer, target, documentName);
     QPainter painter;
@@ -50,7 +50,7 @@ bool printLines(const common::PrinterChoice& target, const QString& documentName
     return painter.end();
 }
 
-bool printWindow(const common::PrinterChoice& target, const QString& documentName, QWidget& window) {
+bool printWindow(const PrinterChoice& target, const QString& documentName, QWidget& window) {
     QPrinter printer(QPrinter::HighResolution);
     choose(printer, target, documentName);
     const QPixmap image = window.grab();
@@ -63,4 +63,4 @@ bool printWindow(const common::PrinterChoice& target, const QString& documentNam
     return painter.end();
 }
 
-} // namespace runval
+} // namespace common::gui

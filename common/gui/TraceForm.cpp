@@ -1,0 +1,139 @@
+#include "common/gui/TraceForm.h"
+
+#include "common/gui/LinePrinting.h"
+#include "common/gui/Twips.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace common::gui {
+
+namespace {
+
+const char* const kDarkBlue = "color: #000080";
+const char* const kRed = "color: #ff0000";
+
+QFont entryFont() {
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Courier);
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    return font;
+}
+
+// The six header panels over a list, each as wide as its column of the entries.
+QWidget* headerPanels(const lang::LanguageTable& captions, QWidget* parent) {
+    struct Panel {
+        const char *key, *english;
+        int chars; // the column's width in characters of the entry, its " : " included
+    };
+    static const Panel panels[] = {{"Number", " No.", 6},
+                                   {"Location", " Location", 9},
+                                   {"Description", " Description", 33},
+                                   {"Serial", " Serial Number", 13},
+                                   {"Recal Due", " Recal Due", 13},
+                                   {"Action", " Action", 0}};
+    const int charWidth = QFontMetrics(entryFont()).horizontalAdvance(QLatin1Char('0'));
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    // The entries begin after the list's frame and its items' margin.
+    layout->setContentsMargins(4, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const Panel& p : panels) {
+        auto* label =
+            new QLabel(captions.text(QString::fromLatin1(p.key), QString::fromLatin1(p.english)), row);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Raised);
+        QFont small = label->font();
+        small.setPointSizeF(8);
+        label->setFont(small);
+        if (p.chars > 0)
+            label->setFixedWidth(p.chars * charWidth);
+        layout->addWidget(label, p.chars > 0 ? 0 : 1);
+    }
+    return row;
+}
+
+QListWidget* entryList(const char* name, const QStringList& entries, const char* colour, QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setFont(entryFont());
+    list->setStyleSheet(QString::fromLatin1(colour));
+    list->addItems(entries);
+    return list;
+}
+
+} // namespace
+
+TraceForm::TraceForm(const traceability::StatusLists& lists, const lang::LanguageTable& captions,
+                     PrinterChoice printTarget, QWidget* parent, const QString& okCaption)
+    : QDialog(parent), lists_(lists), printTarget_(std::move(printTarget)) {
+    setObjectName(QStringLiteral("TraceForm"));
+    setWindowTitle(captions.text(QStringLiteral("Traceability Problems"),
+                                 QStringLiteral("The Following Traceability Problems Have Been Detected")));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(8880 / kTwipsPerPixel, 6585 / kTwipsPerPixel);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* incompleteLab =
+        new QLabel(captions.text(QStringLiteral("Incomplete Entries Exist"),
+                                 QStringLiteral("Incomplete traceable instrument entries exist :")),
+                   this);
+    incompleteLab->setObjectName(QStringLiteral("IncompLab"));
+    incompleteLab->setStyleSheet(QString::fromLatin1(kDarkBlue));
+    layout->addWidget(incompleteLab);
+    layout->addWidget(headerPanels(captions, this));
+    layout->addWidget(entryList("IncompList", lists.incomplete, kDarkBlue, this));
+
+    auto* dueLab =
+        new QLabel(captions.text(QStringLiteral("Require Recalibration"),
+                                 QStringLiteral("The following traceable instruments require (or are "
+                                                "nearing) recalibration - 2 weeks notice given :")),
+                   this);
+    dueLab->setObjectName(QStringLiteral("OutCalLab"));
+    dueLab->setStyleSheet(QString::fromLatin1(kRed));
+    dueLab->setWordWrap(true);
+    layout->addWidget(dueLab);
+    layout->addWidget(headerPanels(captions, this));
+    layout->addWidget(entryList("OutCalList", lists.due, kRed, this));
+
+    auto* buttons = new QHBoxLayout();
+    auto* print =
+        new QPushButton(captions.text(QStringLiteral("Print List"), QStringLiteral("&Print List")), this);
+    print->setObjectName(QStringLiteral("PrintBut"));
+    auto* ok = new QPushButton(captions.text(QStringLiteral("Close"), okCaption), this);
+    ok->setObjectName(QStringLiteral("OKBut"));
+    ok->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(print);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    connect(print, &QPushButton::clicked, this, &TraceForm::PrintBut_Click);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TraceForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center().x() - width() / 2, area.center().y() - height() / 2 + 500 / kTwipsPerPixel);
+    }
+    if (auto* ok = findChild<QPushButton*>(QStringLiteral("OKBut")))
+        ok->setFocus();
+}
+
+void TraceForm::PrintBut_Click() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Printer errors are ignored: the lists stay on screen.
+    printLines(printTarget_, QStringLiteral("Traceability Report"), traceability::traceabilityReport(lists_));
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace common::gui
