@@ -5,6 +5,7 @@
 #include "setup/app/CertInfo.h"
 #include "setup/app/OptForm.h"
 #include "setup/app/SysSet.h"
+#include "setup/app/SystemArchiveWindow.h"
 #include "setup/app/TraceabilityCheck.h"
 #include "setup/app/TracForm.h"
 #include "setup/app/UncTempForm.h"
@@ -63,6 +64,7 @@ MainFormHooks SettingsWindowHooks(BramikContext& context) {
     };
     hooks.windows[QStringLiteral("UncTempForm")] = loadedForm<UncTempForm>(context);
     hooks.CheckTraceability = [&context] { CheckTraceability(context, QApplication::activeWindow()); };
+    hooks.ArchiveSystemData = [&context] { return RunSystemArchive(context, QApplication::activeWindow()); };
     return hooks;
 }
 

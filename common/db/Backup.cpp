@@ -1,0 +1,80 @@
+#include "common/db/Backup.h"
+
+#include "common/db/DbInternal.h"
+
+#include <cstdio>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace common::db {
+
+namespace {
+
+bool fail(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+    return false;
+}
+
+struct Handle {
+    sqlite3* db = nullptr;
+    Handle() = default;
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { close(); }
+    void close() {
+        if (db)
+            sqlite3_close_v2(db);
+        db = nullptr;
+    }
+};
+
+} // namespace
+
+bool backupDatabase(const QString& source, const QString& target, QString* error) {
+    if (!QFileInfo(source).isFile())
+        return fail(error, QStringLiteral("The database \"%1\" does not exist.").arg(source));
+    const QString temporary = target + QStringLiteral(".copying");
+    QFile::remove(temporary);
+    {
+        Handle from;
+        Handle to;
+        if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from.db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK)
+            return fail(error, QStringLiteral("The database \"%1\" could not be opened: %2")
+                                   .arg(source, QString::fromUtf8(sqlite3_errmsg(from.db))));
+        sqlite3_busy_timeout(from.db, 10000);
+        if (sqlite3_open_v2(QFile::encodeName(temporary).constData(), &to.db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            return fail(error, QStringLiteral("The copy \"%1\" could not be created: %2")
+                                   .arg(temporary, QString::fromUtf8(sqlite3_errmsg(to.db))));
+        sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", from.db, "main");
+        if (!backup)
+            return fail(error, QStringLiteral("The database \"%1\" could not be copied: %2")
+                                   .arg(source, QString::fromUtf8(sqlite3_errmsg(to.db))));
+        int rc = SQLITE_OK;
+        do {
+            rc = sqlite3_backup_step(backup, -1);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                sqlite3_sleep(20);
+        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE) {
+            const QString why = QString::fromUtf8(sqlite3_errstr(rc));
+            to.close();
+            QFile::remove(temporary);
+            return fail(error,
+                        QStringLiteral("The database \"%1\" could not be copied: %2").arg(source, why));
+        }
+    }
+    // rename() replaces an earlier copy of the same name in one step.
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(temporary);
+        return fail(error, QStringLiteral("The copy could not be put in place as \"%1\".").arg(target));
+    }
+    return true;
+}
+
+} // namespace common::db

@@ -1,0 +1,127 @@
+// The archive of the system data: every file present and equal, each skipped step reported,
+// and database copies that are one committed state of their source.
+#include "setup/core/SystemArchive.h"
+#include "common/db/Backup.h"
+#include "common/db/Database.h"
+#include "common/schema/Creators.h"
+#include "common/schema/DatabaseDump.h"
+
+#include "TempDir.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+
+using namespace bramik;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 1, 5), QTime(14, 3, 7));
+
+class RecordingArchiveView : public ArchiveView {
+public:
+    void showStep(const QString& text) override { steps << text; }
+    void showAction(const QString& text) override {
+        if (!text.isEmpty())
+            actions << text;
+    }
+    bool retry(const QString& message) override {
+        failures << message;
+        return onFailure ? onFailure() : false;
+    }
+    QStringList steps, actions, failures;
+    std::function<bool()> onFailure;
+};
+
+struct ArchiveLab {
+    testsupport::TempDir dir;
+    ArchiveFolders folders;
+    ArchiveLab() {
+        const QString root = dir.path();
+        for (const char* f : {"Programs", "Certificates", "Uncertainties", "Templates", "Evaluations"})
+            QDir().mkpath(root + "/" + f);
+        EXPECT_TRUE(common::schema::CreateSetupFile(root + "/Programs").ok);
+        EXPECT_TRUE(common::schema::CreateUncertaintyFile(root + "/Uncertainties", "01 Calibrator").ok);
+        testsupport::writeBytes(root + "/Uncertainties/notes.txt", "notes");
+        testsupport::writeBytes(root + "/Templates/DCV Source.mdb.txt", "not a database");
+        folders = {root + "/Programs",  root + "/Certificates", root + "/Uncertainties",
+                   root + "/Templates", root + "/Evaluations",  QStringLiteral("ANALYST")};
+    }
+    QString at(const QString& relative) const { return dir.path() + "/" + relative; }
+};
+
+} // namespace
+
+TEST(SystemArchive, EveryFileIsArchivedAndEqual) {
+    ArchiveLab lab;
+    RecordingArchiveView view;
+    const ArchiveReport report = ArchiveSystemData(lab.folders, kNow, view);
+    EXPECT_TRUE(report.complete()) << report.skipped.join("\n").toStdString();
+    EXPECT_EQ(report.name, QStringLiteral("Archive 2026-01-05 - 14.03.07 - ANALYST"));
+    EXPECT_EQ(report.setupArchive, lab.at("Programs/" + report.name));
+    EXPECT_EQ(view.steps,
+              (QStringList{"Archiving...Traceable Instruments", "Archiving...Uncertainty Files",
+                           "Archiving...Uncertainty Templates", "Archiving...Uncertainty Evaluations"}));
+    EXPECT_EQ(common::schema::dumpDatabaseFile(lab.at("Programs/" + report.name + "/ZynInit [Local].mdb")),
+              common::schema::dumpDatabaseFile(lab.at("Programs/ZynInit.MDB")));
+    EXPECT_EQ(common::schema::dumpDatabaseFile(lab.at("Uncertainties/" + report.name + "/01 Calibrator.MDB")),
+              common::schema::dumpDatabaseFile(lab.at("Uncertainties/01 Calibrator.MDB")));
+    EXPECT_EQ(testsupport::readBytes(lab.at("Uncertainties/" + report.name + "/notes.txt")), "notes");
+    EXPECT_EQ(testsupport::readBytes(lab.at("Templates/" + report.name + "/DCV Source.mdb.txt")),
+              "not a database");
+    EXPECT_TRUE(QDir(lab.at("Evaluations/" + report.name)).isEmpty());
+
+    // A second archive: the earlier one is a folder and is not copied again.
+    RecordingArchiveView second;
+    const ArchiveReport again = ArchiveSystemData(lab.folders, kNow.addSecs(1), second);
+    EXPECT_TRUE(again.complete());
+    EXPECT_EQ(QDir(lab.at("Uncertainties/" + again.name)).entryList(QDir::Files).size(), 2);
+}
+
+TEST(SystemArchive, SkippedStepsAreReportedAndRetriesCarryOn) {
+    ArchiveLab lab;
+    QDir(lab.at("Evaluations")).removeRecursively();
+    RecordingArchiveView view;
+    ArchiveReport report = ArchiveSystemData(lab.folders, kNow, view);
+    ASSERT_EQ(report.skipped.size(), 2); // the evaluations' archive folder and their list
+    EXPECT_TRUE(report.skipped[1].startsWith("the list of " + lab.at("Evaluations")));
+    EXPECT_FALSE(report.complete());
+
+    // The same second again: the folders exist; Cancel lets the copies go into them.
+    RecordingArchiveView same;
+    report = ArchiveSystemData(lab.folders, kNow, same);
+    EXPECT_TRUE(same.failures.front().contains("exists already"));
+    EXPECT_TRUE(QFileInfo::exists(lab.at("Programs/" + report.name + "/ZynInit [Local].mdb")));
+
+    // Retry after the cause is mended archives the step.
+    RecordingArchiveView mended;
+    mended.onFailure = [&] { return QDir().mkpath(lab.at("Evaluations")); };
+    report = ArchiveSystemData(lab.folders, kNow.addSecs(5), mended);
+    EXPECT_TRUE(report.complete()) << report.skipped.join("\n").toStdString();
+}
+
+TEST(SystemArchive, NamesAndDatabaseCopies) {
+    struct Case {
+        const char* user;
+        const char* name;
+    } cases[] = {{"", "Archive 2026-01-05 - 14.03.07"},
+                 {"ANNA", "Archive 2026-01-05 - 14.03.07 - ANNA"},
+                 {"../x", "Archive 2026-01-05 - 14.03.07 - .._x"},
+                 {"a/b:c", "Archive 2026-01-05 - 14.03.07 - a_b_c"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(archiveName(kNow, QString::fromLatin1(c.user)), QString::fromLatin1(c.name)) << c.user;
+
+    // A copy taken while another connection holds uncommitted changes is the committed state.
+    ArchiveLab lab;
+    const QString source = lab.at("Programs/ZynInit.MDB");
+    const QString before = common::schema::dumpDatabaseFile(source);
+    auto writer = common::db::Database::open(source);
+    auto pending = writer.transaction();
+    writer.exec(QStringLiteral("UPDATE INITIALIZE SET LAB_NO = 'X99'"));
+    QString error;
+    ASSERT_TRUE(common::db::backupDatabase(source, lab.at("copy.mdb"), &error)) << error.toStdString();
+    EXPECT_EQ(common::schema::dumpDatabaseFile(lab.at("copy.mdb")), before);
+    EXPECT_FALSE(common::db::backupDatabase(lab.at("missing.mdb"), lab.at("copy2.mdb"), &error));
+    EXPECT_FALSE(QFileInfo::exists(lab.at("copy2.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(lab.at("copy2.mdb.copying")));
+}
