@@ -9,9 +9,7 @@
 
 namespace common::gui {
 
-namespace {
-
-void choose(QPrinter& printer, const PrinterChoice& target, const QString& documentName) {
+void choosePrinter(QPrinter& printer, const PrinterChoice& target, const QString& documentName) {
     if (!target.outputFile.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(target.outputFile);
@@ -22,12 +20,10 @@ void choose(QPrinter& printer, const PrinterChoice& target, const QString& docum
     printer.setDocName(documentName);
 }
 
-} // namespace
-
 bool printLines(const PrinterChoice& target, const QString& documentName,
                 const std::vector<traceability::ReportLine>& lines) {
     QPrinter printer(QPrinter::HighResolution);
-    choose(printer, target, documentName);
+    choosePrinter(printer, target, documentName);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -52,7 +48,7 @@ bool printLines(const PrinterChoice& target, const QString& documentName,
 
 bool printWindow(const PrinterChoice& target, const QString& documentName, QWidget& window) {
     QPrinter printer(QPrinter::HighResolution);
-    choose(printer, target, documentName);
+    choosePrinter(printer, target, documentName);
     const QPixmap image = window.grab();
     QPainter painter;
     if (!painter.begin(&printer))

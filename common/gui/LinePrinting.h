@@ -9,9 +9,14 @@
 #include <QString>
 #include <vector>
 
+class QPrinter;
 class QWidget;
 
 namespace common::gui {
+
+// Points the printer at the choice: its PDF file, its named printer or the default one,
+// with its copies and the document's name.
+void choosePrinter(QPrinter& printer, const PrinterChoice& target, const QString& documentName);
 
 // One line under the other, each in Courier New of its size and weight; false when the
 // printer could not start the document.

@@ -4,6 +4,7 @@
 #include "common/gui/Twips.h"
 #include "setup/app/CertInfo.h"
 #include "setup/app/OptForm.h"
+#include "setup/app/SetupPrintoutPrinting.h"
 #include "setup/app/SysSet.h"
 #include "setup/app/SystemArchiveWindow.h"
 #include "setup/app/TraceabilityCheck.h"
@@ -65,6 +66,7 @@ MainFormHooks SettingsWindowHooks(BramikContext& context) {
     hooks.windows[QStringLiteral("UncTempForm")] = loadedForm<UncTempForm>(context);
     hooks.CheckTraceability = [&context] { CheckTraceability(context, QApplication::activeWindow()); };
     hooks.ArchiveSystemData = [&context] { return RunSystemArchive(context, QApplication::activeWindow()); };
+    hooks.PrintSetupInfo = [&context] { PrintSetupInformation(context); };
     return hooks;
 }
 

@@ -1,0 +1,171 @@
+#include "setup/core/SetupPrintout.h"
+
+#include "certificate-print/canvas/PageCanvas.h"
+#include "common/db/Database.h"
+#include "common/repositories/SetupRepository.h"
+
+#include <algorithm>
+
+namespace bramik {
+
+namespace {
+
+using common::repositories::InitializeRecord;
+using common::repositories::Text;
+using common::repositories::TraceabilityRecord;
+
+constexpr double kTitlePoints = 13.5;
+constexpr double kPoints = 9.75;
+
+void rule(tolmere::PageCanvas& c, double y) {
+    c.setLineWidth(2);
+    c.line({0, y}, {198, y});
+}
+
+// A bold label and, after it on the same line, its value in regular type (nothing for Null).
+void labelled(tolmere::PageCanvas& c, double x, double y, const QString& label, const Text& value,
+              const QString& suffix = {}) {
+    c.setFont(QStringLiteral("Arial"), kPoints);
+    c.setBold(true);
+    c.text({x, y}, label);
+    if (!value)
+        return;
+    c.setBold(false);
+    c.text(*value + suffix);
+}
+
+void registerHeader(tolmere::PageCanvas& c, double u) {
+    rule(c, u);
+    c.setFont(QStringLiteral("Arial"), kTitlePoints);
+    c.setBold(true);
+    c.text({65, u + 1}, QStringLiteral("Bramik Traceability Information"));
+    rule(c, u + 7);
+    c.setFont(QStringLiteral("Arial"), kPoints);
+    c.text({1, u + 7.5}, QStringLiteral("Inst."));
+    c.text({165, u + 7.5}, QStringLiteral("GPIB\\"));
+    c.text({15, u + 9.5}, QStringLiteral("Instrument Description"));
+    c.text({77, u + 9.5}, QStringLiteral("Serial No."));
+    c.text({97, u + 9.5}, QStringLiteral(" Certificate No."));
+    c.text({125, u + 9.5}, QStringLiteral("Cal. Date"));
+    c.text({143, u + 9.5}, QStringLiteral("Cal Period"));
+    c.text({179, u + 9.5}, QStringLiteral("Value"));
+    c.text({3, u + 11.5}, QStringLiteral("No."));
+    c.text({165, u + 11.5}, QStringLiteral("RS232"));
+    rule(c, u + 15);
+}
+
+QString cut(const Text& t, int n) {
+    return t.value_or(QString()).left(n);
+}
+
+void registerRow(tolmere::PageCanvas& c, double y, const QString& number, bool server,
+                 const TraceabilityRecord& r) {
+    c.setFont(QStringLiteral("Arial"), kPoints);
+    c.setBold(false);
+    c.text({1, y}, number + (server ? QStringLiteral(" [S]") : QStringLiteral(" [L]")));
+    c.text({15, y}, cut(r.INST_DESCRIPTION, 35));
+    c.text({77, y}, cut(r.SERIAL_NO, 9));
+    c.text({97, y}, cut(r.CERT_NO, 9));
+    c.text({125, y}, r.CAL_DATE.value_or(QString()));
+    c.text({148, y}, r.CAL_PERIOD.value_or(QString()));
+    c.text({167, y}, r.IEEE_RS232.value_or(QString()));
+    c.text({179, y}, r.VALUE.value_or(QString()));
+}
+
+} // namespace
+
+void PrintSetupInfo(common::repositories::Connections& connections, const QString& localFolder,
+                    const QString& serverFolder, tolmere::PageCanvas& c, const PrintoutProgress& progress) {
+    const auto report = [&](int value) {
+        if (progress.progress)
+            progress.progress(value);
+    };
+    if (progress.status)
+        progress.status(QStringLiteral("Printing setup information"));
+    common::repositories::SetupRepository local(connections, localFolder,
+                                                common::db::Database::Mode::ReadOnly);
+
+    // The settings block: the left column top to bottom, then the right one.
+    rule(c, 3);
+    c.setFont(QStringLiteral("Arial"), kTitlePoints);
+    c.setBold(true);
+    c.text({65, 4}, QStringLiteral("Bramik Information"));
+    rule(c, 10);
+    const auto settings = local.initialize();
+    const InitializeRecord row = settings ? settings.value() : InitializeRecord{};
+    labelled(c, 2, 12, QStringLiteral("Certificate Title : "), row.CERT_TITLE);
+    labelled(c, 2, 16, QStringLiteral("Laboratory No. : "), row.LAB_NO);
+    report(10);
+    labelled(c, 2, 20, QStringLiteral("Add.1 : "), row.LAB_ADDRESS1);
+    labelled(c, 2, 24, QStringLiteral("Add.2 : "), row.LAB_ADDRESS2);
+    labelled(c, 2, 28, QStringLiteral("Add.3 : "), row.LAB_ADDRESS3);
+    labelled(c, 2, 32, QStringLiteral("Add.4 : "), row.LAB_ADDRESS4);
+    labelled(c, 2, 36, QStringLiteral("Add.5 : "), row.LAB_ADDRESS5);
+    labelled(c, 2, 44, QStringLiteral("Signatory 1 : "), row.SIG1);
+    labelled(c, 2, 48, QStringLiteral("Signatory 2 : "), row.SIG2);
+    labelled(c, 2, 52, QStringLiteral("Signatory 3 : "), row.SIG3);
+    report(20);
+    labelled(c, 2, 56, QStringLiteral("Signatory 4 : "), row.SIG4);
+    labelled(c, 2, 60, QStringLiteral("Signatory 5 : "), row.SIG5);
+    labelled(c, 95, 12, QStringLiteral("Temperature Uncertainty : "), row.TEMP_UNCERT,
+             QStringLiteral("\u00b0C"));
+    labelled(c, 95, 16, QStringLiteral("Humidity Uncertainty : "), row.HUM_UNCERT, QStringLiteral("%"));
+    labelled(c, 95, 20, QStringLiteral("Mains Voltage Uncertainty : "), row.MAINS_V_UNCERT,
+             QStringLiteral("V"));
+    labelled(c, 95, 24, QStringLiteral("Mains Frequency Uncertainty : "), row.MAINS_F_UNCERT,
+             QStringLiteral("Hz"));
+    labelled(c, 95, 32, QStringLiteral("System No. : "), row.SYSTEM_NO);
+    labelled(c, 95, 36, QStringLiteral("Marginal Pass Limit : "), row.MARGINAL_PASS);
+    labelled(c, 95, 40, QStringLiteral("Programs Path : "), row.DATA_PATH);
+    labelled(c, 95, 44, QStringLiteral("Certificates Path : "), row.RESULTS_PATH);
+    labelled(c, 95, 48, QStringLiteral("Procedures Path : "), row.PROC_PATH);
+    labelled(c, 95, 52, QStringLiteral("DIO Card Address : "), row.DIO_CARD);
+    labelled(c, 95, 56, QStringLiteral("IEEE Card : "), row.IEEE_CARD);
+    report(30);
+    labelled(c, 95, 60, QStringLiteral("Sound Card : "), row.SOUND_CARD);
+    report(50);
+
+    // The register, in slot order; a server-linked slot prints the shared register's row of
+    // the same number.
+    registerHeader(c, 66);
+    auto rows = local.traceability();
+    std::vector<TraceabilityRecord> standards = rows ? rows.value() : std::vector<TraceabilityRecord>{};
+    std::stable_sort(standards.begin(), standards.end(),
+                     [](const TraceabilityRecord& a, const TraceabilityRecord& b) {
+                         return common::db::val(a.INST_NO.value_or(QString())) <
+                                common::db::val(b.INST_NO.value_or(QString()));
+                     });
+    common::repositories::SetupRepository server(connections, serverFolder,
+                                                 common::db::Database::Mode::ReadOnly);
+    double y = 82;
+    for (size_t i = 0; i < standards.size(); ++i) {
+        const TraceabilityRecord& slot = standards[i];
+        const QString number = slot.INST_NO.value_or(QString()).trimmed();
+        QString letter = slot.Location.value_or(QString()).trimmed();
+        if (letter.isEmpty())
+            letter = QStringLiteral("L");
+        const bool linked = letter != QLatin1String("L");
+        TraceabilityRecord shown = slot;
+        if (linked) {
+            // The shared row of the same number; none: the slot prints its number alone.
+            shown = TraceabilityRecord{};
+            if (!serverFolder.isEmpty())
+                if (auto shared = server.traceability(number))
+                    shown = shared.value();
+        }
+        registerRow(c, y, number, linked, shown);
+        y += 4;
+        if (y > 280 && i + 1 < standards.size()) {
+            c.newPage();
+            registerHeader(c, 3);
+            y = 19;
+        }
+    }
+    report(60);
+    report(100);
+    if (progress.status)
+        progress.status(QString());
+    report(0);
+}
+
+} // namespace bramik

@@ -1,0 +1,123 @@
+// The setup print-out on a recording canvas: the settings block, the register rows in slot
+// order with their location marks, server-linked slots from the shared register's row of the
+// same number, and the page break after 50 rows.
+#include "setup/core/SetupPrintout.h"
+#include "certificate-print/canvas/RecordingCanvas.h"
+#include "common/db/Database.h"
+#include "common/repositories/Connections.h"
+#include "common/schema/Creators.h"
+#include "setup/app/SetupPrintoutPrinting.h"
+#include "setup/core/BramikContext.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+using tolmere::CanvasItem;
+
+namespace {
+
+struct PrintoutLab {
+    testsupport::TempDir dir;
+    QString local() const { return dir.path() + "/Programs"; }
+    QString server() const { return dir.path() + "/Server"; }
+    PrintoutLab() {
+        QDir().mkpath(local());
+        QDir().mkpath(server());
+        EXPECT_TRUE(common::schema::CreateSetupFile(local()).ok);
+        EXPECT_TRUE(common::schema::CreateSetupFile(server()).ok);
+    }
+    void exec(const QString& folder, const QString& sql) {
+        auto db = common::db::Database::open(folder + "/ZynInit.MDB");
+        db.exec(sql);
+    }
+};
+
+// The texts drawn at (x, y) on a page, a text and the ones continuing its line joined.
+QString textAt(const tolmere::RecordingCanvas& canvas, int page, double x, double y) {
+    QString out;
+    bool on = false;
+    for (const CanvasItem& item : canvas.page(page)) {
+        if (item.kind != CanvasItem::Kind::Text)
+            continue;
+        if (item.at)
+            on = qFuzzyCompare(item.at->x() + 1, x + 1) && qFuzzyCompare(item.at->y() + 1, y + 1);
+        if (on)
+            out += item.text;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(SetupPrintout, SettingsAndRegisterWithItsMarksAndPages) {
+    PrintoutLab lab;
+    lab.exec(lab.local(),
+             "UPDATE INITIALIZE SET LAB_NO = 'L-42', SIG1 = 'Ann', SIG4 = NULL, TEMP_UNCERT = '0.5'");
+    for (int n = 8; n <= 51; ++n)
+        lab.exec(lab.local(),
+                 QStringLiteral("INSERT INTO TRACEABILITY (INST_NO, INST_DESCRIPTION, SERIAL_NO, "
+                                "CERT_NO, Location) VALUES ('%1', 'Standard %1 with a long "
+                                "description text', 'SERIAL-NUMBER', 'CERT-NUMBER', '')")
+                     .arg(n, 2, 10, QLatin1Char('0')));
+    lab.exec(lab.local(),
+             "UPDATE TRACEABILITY SET Location = 'S', INST_DESCRIPTION = '** NONE **' WHERE INST_NO = '05'");
+    lab.exec(lab.server(), "UPDATE TRACEABILITY SET INST_DESCRIPTION = 'Shared bridge' WHERE INST_NO = '05'");
+    // A server row at the same position but of another number is never printed for slot 05.
+    lab.exec(lab.server(), "DELETE FROM TRACEABILITY WHERE INST_NO = '04'");
+
+    common::repositories::Connections connections;
+    tolmere::RecordingCanvas canvas;
+    std::vector<int> progress;
+    QStringList status;
+    bramik::PrintSetupInfo(connections, lab.local(), lab.server(), canvas,
+                           {[&](int p) { progress.push_back(p); }, [&](const QString& s) { status << s; }});
+
+    EXPECT_EQ(textAt(canvas, 0, 65, 4), QStringLiteral("Bramik Information"));
+    EXPECT_EQ(textAt(canvas, 0, 2, 16), QStringLiteral("Laboratory No. : L-42"));
+    EXPECT_EQ(textAt(canvas, 0, 2, 44), QStringLiteral("Signatory 1 : Ann"));
+    EXPECT_EQ(textAt(canvas, 0, 2, 56), QStringLiteral("Signatory 4 : ")); // Null: the label alone
+    EXPECT_EQ(textAt(canvas, 0, 95, 12), QStringLiteral("Temperature Uncertainty : 0.5\u00b0C"));
+    EXPECT_EQ(textAt(canvas, 0, 65, 67), QStringLiteral("Bramik Traceability Information"));
+
+    // Slot rows from y 82, 4 mm apart: 01..50 on page 1, 51 on page 2 under a header at 3.
+    EXPECT_EQ(textAt(canvas, 0, 1, 82), QStringLiteral("01 [L]"));
+    EXPECT_EQ(textAt(canvas, 0, 1, 98), QStringLiteral("05 [S]"));
+    EXPECT_EQ(textAt(canvas, 0, 15, 98), QStringLiteral("Shared bridge"));
+    EXPECT_EQ(textAt(canvas, 0, 15, 110), QStringLiteral("Standard 08 with a long description"));
+    EXPECT_EQ(textAt(canvas, 0, 77, 110), QStringLiteral("SERIAL-NU"));
+    EXPECT_EQ(textAt(canvas, 0, 1, 278), QStringLiteral("50 [L]"));
+    EXPECT_EQ(textAt(canvas, 1, 65, 4), QStringLiteral("Bramik Traceability Information"));
+    EXPECT_EQ(textAt(canvas, 1, 1, 19), QStringLiteral("51 [L]"));
+    EXPECT_EQ(progress, (std::vector<int>{10, 20, 30, 50, 60, 100, 0}));
+    EXPECT_EQ(status, (QStringList{"Printing setup information", ""}));
+
+    // Without a shared register a linked slot prints its number alone.
+    tolmere::RecordingCanvas alone;
+    bramik::PrintSetupInfo(connections, lab.local(), QString(), alone);
+    EXPECT_EQ(textAt(alone, 0, 1, 98), QStringLiteral("05 [S]"));
+    EXPECT_EQ(textAt(alone, 0, 15, 98), QString());
+}
+
+TEST(SetupPrintout, ToAPdfFileWithItsTexts) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    PrintoutLab lab;
+    bramik::BramikContext context;
+    context.DataPath = lab.local();
+    context.ResultsPath = lab.dir.path() + "/Elsewhere";
+    const QString pdf = lab.dir.path() + "/setup.pdf";
+    common::PrinterChoice target;
+    target.outputFile = pdf;
+    bramik::PrintSetupInformation(context, target);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("Bramik Information")));
+    EXPECT_TRUE(out.contains(QStringLiteral("Bramik Traceability Information")));
+    EXPECT_TRUE(out.contains(QStringLiteral("01 [L]")));
+}
