@@ -93,36 +93,46 @@ void PrintSetupInfo(common::repositories::Connections& connections, const QStrin
     rule(c, 10);
     const auto settings = local.initialize();
     const InitializeRecord row = settings ? settings.value() : InitializeRecord{};
-    labelled(c, 2, 12, QStringLiteral("Certificate Title : "), row.CERT_TITLE);
-    labelled(c, 2, 16, QStringLiteral("Laboratory No. : "), row.LAB_NO);
-    report(10);
-    labelled(c, 2, 20, QStringLiteral("Add.1 : "), row.LAB_ADDRESS1);
-    labelled(c, 2, 24, QStringLiteral("Add.2 : "), row.LAB_ADDRESS2);
-    labelled(c, 2, 28, QStringLiteral("Add.3 : "), row.LAB_ADDRESS3);
-    labelled(c, 2, 32, QStringLiteral("Add.4 : "), row.LAB_ADDRESS4);
-    labelled(c, 2, 36, QStringLiteral("Add.5 : "), row.LAB_ADDRESS5);
-    labelled(c, 2, 44, QStringLiteral("Signatory 1 : "), row.SIG1);
-    labelled(c, 2, 48, QStringLiteral("Signatory 2 : "), row.SIG2);
-    labelled(c, 2, 52, QStringLiteral("Signatory 3 : "), row.SIG3);
-    report(20);
-    labelled(c, 2, 56, QStringLiteral("Signatory 4 : "), row.SIG4);
-    labelled(c, 2, 60, QStringLiteral("Signatory 5 : "), row.SIG5);
-    labelled(c, 95, 12, QStringLiteral("Temperature Uncertainty : "), row.TEMP_UNCERT,
-             QStringLiteral("\u00b0C"));
-    labelled(c, 95, 16, QStringLiteral("Humidity Uncertainty : "), row.HUM_UNCERT, QStringLiteral("%"));
-    labelled(c, 95, 20, QStringLiteral("Mains Voltage Uncertainty : "), row.MAINS_V_UNCERT,
-             QStringLiteral("V"));
-    labelled(c, 95, 24, QStringLiteral("Mains Frequency Uncertainty : "), row.MAINS_F_UNCERT,
-             QStringLiteral("Hz"));
-    labelled(c, 95, 32, QStringLiteral("System No. : "), row.SYSTEM_NO);
-    labelled(c, 95, 36, QStringLiteral("Marginal Pass Limit : "), row.MARGINAL_PASS);
-    labelled(c, 95, 40, QStringLiteral("Programs Path : "), row.DATA_PATH);
-    labelled(c, 95, 44, QStringLiteral("Certificates Path : "), row.RESULTS_PATH);
-    labelled(c, 95, 48, QStringLiteral("Procedures Path : "), row.PROC_PATH);
-    labelled(c, 95, 52, QStringLiteral("DIO Card Address : "), row.DIO_CARD);
-    labelled(c, 95, 56, QStringLiteral("IEEE Card : "), row.IEEE_CARD);
-    report(30);
-    labelled(c, 95, 60, QStringLiteral("Sound Card : "), row.SOUND_CARD);
+    // The left column top to bottom, then the right one; the progress after some of them.
+    struct Setting {
+        double x, y;
+        const char* label;
+        Text InitializeRecord::*field;
+        const char* suffix;
+        int progressAfter;
+    };
+    static const Setting kSettings[] = {
+        {2, 12, "Certificate Title : ", &InitializeRecord::CERT_TITLE, "", 0},
+        {2, 16, "Laboratory No. : ", &InitializeRecord::LAB_NO, "", 10},
+        {2, 20, "Add.1 : ", &InitializeRecord::LAB_ADDRESS1, "", 0},
+        {2, 24, "Add.2 : ", &InitializeRecord::LAB_ADDRESS2, "", 0},
+        {2, 28, "Add.3 : ", &InitializeRecord::LAB_ADDRESS3, "", 0},
+        {2, 32, "Add.4 : ", &InitializeRecord::LAB_ADDRESS4, "", 0},
+        {2, 36, "Add.5 : ", &InitializeRecord::LAB_ADDRESS5, "", 0},
+        {2, 44, "Signatory 1 : ", &InitializeRecord::SIG1, "", 0},
+        {2, 48, "Signatory 2 : ", &InitializeRecord::SIG2, "", 0},
+        {2, 52, "Signatory 3 : ", &InitializeRecord::SIG3, "", 20},
+        {2, 56, "Signatory 4 : ", &InitializeRecord::SIG4, "", 0},
+        {2, 60, "Signatory 5 : ", &InitializeRecord::SIG5, "", 0},
+        {95, 12, "Temperature Uncertainty : ", &InitializeRecord::TEMP_UNCERT, "\u00b0C", 0},
+        {95, 16, "Humidity Uncertainty : ", &InitializeRecord::HUM_UNCERT, "%", 0},
+        {95, 20, "Mains Voltage Uncertainty : ", &InitializeRecord::MAINS_V_UNCERT, "V", 0},
+        {95, 24, "Mains Frequency Uncertainty : ", &InitializeRecord::MAINS_F_UNCERT, "Hz", 0},
+        {95, 32, "System No. : ", &InitializeRecord::SYSTEM_NO, "", 0},
+        {95, 36, "Marginal Pass Limit : ", &InitializeRecord::MARGINAL_PASS, "", 0},
+        {95, 40, "Programs Path : ", &InitializeRecord::DATA_PATH, "", 0},
+        {95, 44, "Certificates Path : ", &InitializeRecord::RESULTS_PATH, "", 0},
+        {95, 48, "Procedures Path : ", &InitializeRecord::PROC_PATH, "", 0},
+        {95, 52, "DIO Card Address : ", &InitializeRecord::DIO_CARD, "", 0},
+        {95, 56, "IEEE Card : ", &InitializeRecord::IEEE_CARD, "", 30},
+        {95, 60, "Sound Card : ", &InitializeRecord::SOUND_CARD, "", 0},
+    };
+    for (const Setting& setting : kSettings) {
+        labelled(c, setting.x, setting.y, QString::fromLatin1(setting.label), row.*setting.field,
+                 QString::fromUtf8(setting.suffix));
+        if (setting.progressAfter)
+            report(setting.progressAfter);
+    }
     report(50);
 
     // The register, in slot order; a server-linked slot prints the shared register's row of
