@@ -213,6 +213,75 @@ ResultsRepository::priorityUnits(const QStringList& statuses, const std::optiona
     });
 }
 
+namespace {
+constexpr const char* kListedUnitColumns =
+    "SELECT i.Inst_ID, i.Manufacturer, i.Description, i.Model_no, i.Serial_no, c.Job_no ";
+
+// The rows of a statement ordered by Inst_ID, each unit once with its last row.
+std::vector<ListedUnit> readListedUnits(db::Statement& st) {
+    std::vector<ListedUnit> out;
+    while (st.next()) {
+        ListedUnit u;
+        u.Inst_ID = st.text(0);
+        u.Manufacturer = st.optionalText(1);
+        u.Description = st.optionalText(2);
+        u.Model_no = st.optionalText(3);
+        u.Serial_no = st.optionalText(4);
+        u.Job_no = st.optionalText(5);
+        if (!out.empty() && out.back().Inst_ID.compare(u.Inst_ID, Qt::CaseInsensitive) == 0)
+            out.back() = std::move(u);
+        else
+            out.push_back(std::move(u));
+    }
+    return out;
+}
+} // namespace
+
+Result<std::vector<ListedUnit>> ResultsRepository::unitsWithCalibrations(bool incompleteOnly) {
+    const QString sql =
+        QLatin1String(kListedUnitColumns) +
+        QStringLiteral(
+            "FROM Instruments i INNER JOIN Calibrations c ON c.Inst_ID = i.Inst_ID AND c.Cal_Ref = "
+            "(SELECT MAX(l.Cal_Ref) FROM Calibrations l WHERE l.Inst_ID = i.Inst_ID)") +
+        (incompleteOnly ? QStringLiteral(" WHERE i.Status = 'J'") : QString()) +
+        QStringLiteral(" ORDER BY i.Inst_ID, c.rowid");
+    return guarded<std::vector<ListedUnit>>([&] {
+        auto st = open().prepare(sql);
+        return readListedUnits(st);
+    });
+}
+
+Result<std::vector<ListedUnit>> ResultsRepository::repairUnits(RepairSearchField field,
+                                                               const QString& pattern) {
+    QString where;
+    std::optional<db::PatternCondition> condition;
+    switch (field) {
+    case RepairSearchField::SerialNo:
+        condition = db::likeCondition(QStringLiteral("i.Serial_no"), QStringLiteral("key"), pattern);
+        break;
+    case RepairSearchField::JobNo:
+        condition = db::likeCondition(QStringLiteral("c.Job_no"), QStringLiteral("key"), pattern);
+        break;
+    case RepairSearchField::InstId:
+        condition = db::likeCondition(QStringLiteral("i.Inst_ID"), QStringLiteral("key"), pattern);
+        break;
+    case RepairSearchField::All:
+        break;
+    }
+    if (condition)
+        where = QStringLiteral(" WHERE ") + condition->sql;
+    const QString sql =
+        QLatin1String(kListedUnitColumns) +
+        QStringLiteral("FROM Instruments i INNER JOIN Calibrations c ON c.Inst_ID = i.Inst_ID") + where +
+        QStringLiteral(" ORDER BY i.Inst_ID, c.Cal_Ref, c.rowid");
+    return guarded<std::vector<ListedUnit>>([&] {
+        auto st = open().prepare(sql);
+        if (condition)
+            st.bind(QStringLiteral("key"), condition->value);
+        return readListedUnits(st);
+    });
+}
+
 // ---------------------------------------------------------------- Certificates
 
 Result<std::vector<CertificateListing>>

@@ -104,6 +104,19 @@ struct FieldMisfit {
 enum class SaveStep { Unit, Calibration, AdditionalData, Results, Commit };
 using SaveFaultHook = std::function<bool(SaveStep)>; // false: that step fails as the engine would
 
+// A unit listed with the job of one of its calibration rows (resume and repair lists).
+struct ListedUnit {
+    QString Inst_ID;
+    Text Manufacturer;
+    Text Description;
+    Text Model_no;
+    Text Serial_no;
+    Text Job_no;
+};
+
+// Which field a repair search matches, or every unit.
+enum class RepairSearchField { SerialNo = 1, JobNo, InstId, All };
+
 class ResultsRepository {
 public:
     // `folder`: the certificates folder holding ZynResDB.MDB (a stored path).
@@ -130,6 +143,14 @@ public:
     // a job, or whose latest job has no date of receipt, are left out. One joined query.
     Result<std::vector<PriorityUnit>>
     priorityUnits(const QStringList& statuses, const std::optional<QString>& customerPattern = std::nullopt);
+    // The units with at least one Calibrations row, by Inst_ID, each with the Job_no of its
+    // latest row (highest Cal_Ref); `incompleteOnly`: only units whose Status is "J". One
+    // joined query.
+    Result<std::vector<ListedUnit>> unitsWithCalibrations(bool incompleteOnly);
+    // The units with a Calibrations row whose field matches the typed pattern (the engine's
+    // wildcards; bound as a parameter), by Inst_ID, each once with the Job_no of its matching
+    // row of highest Cal_Ref. `All` ignores the pattern. One joined query.
+    Result<std::vector<ListedUnit>> repairUnits(RepairSearchField field, const QString& pattern);
     // Adds the row of a new unit: Inst_ID with No_Certs 1, then each other field of
     // `record` that holds a non-empty text, one by one; a field the engine refuses (too
     // long, ...) is left Null and named in the returned list. All in one transaction: a

@@ -227,6 +227,7 @@ void EntryForm::refresh() {
     prev_->setVisible(logic_.backVisible);
     exit_->setEnabled(logic_.cancelEnabled);
     cont_->setText(logic_.nextCaption);
+    certType_->setEnabled(logic_.certTypeEnabled);
     refreshing_ = false;
 }
 

@@ -234,6 +234,19 @@ int SelProcForm::SearchProcedures(int fieldCode, const QString& text) {
     return list_->count();
 }
 
+void SelProcForm::showRepairFace() {
+    const SelProcTexts& texts = choice_.texts();
+    if (auto* head = findChild<QLabel*>(QStringLiteral("InstHeadPanel_0")))
+        head->setText(texts.jobHeading + QLatin1Char(' '));
+    for (const char* name : {"SearchBut", "PrevBut", "ViewTechBut"})
+        if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name)))
+            b->hide();
+    if (auto* cancel = findChild<QPushButton*>(QStringLiteral("SERRESCANBUT")))
+        cancel->setText(texts.close);
+    if (auto* ok = findChild<QPushButton*>(QStringLiteral("SERRESACCBUT")))
+        ok->setText(QStringLiteral("&OK"));
+}
+
 int SelProcForm::lineCount() const {
     return list_->count();
 }

@@ -45,6 +45,9 @@ public:
     int SearchProcedures(int fieldCode, const QString& text);
     // Fills the list with unit lines (the lists of the unit modes) under `caption`.
     void showLines(const QString& caption, const QStringList& lines);
+    // The face of the repair list: its first heading the job number, Close moved to the
+    // left, "&OK", and no search, Back or technical notes.
+    void showRepairFace();
     int lineCount() const;
     QString lineText(int row) const;
     // Selects the lines of the procedure already linked to the unit (ctx.ProcName).

@@ -63,6 +63,7 @@ RunFlow::~RunFlow() {
     delete procList_.data();
     delete entryForm_.data();
     delete priority_.data();
+    delete recForm_.data();
     start_.reset();
 }
 

@@ -4,12 +4,13 @@
 // procedure, and the calibration options CalOpt1 (with ReLoadForm) that hand the prepared run
 // to the testing phase. RunFlow owns these screens, carries the main window's set-up commands
 // (start screen, procedure searches, unit lists) and takes the run back when it is over.
-// Steps whose screens do not exist yet (priority lists, review, recall of results) stay
-// empty; until the certificate reader exists, a known unit's entry screen shows the serial
-// number, manufacturer and model stored with the unit.
+// It also lists units to resume or repair, recalls a stored certificate (RecForm) and
+// recovers a run from its recovery file. Until the certificate reader exists, a known unit's
+// entry screen shows the serial number, manufacturer and model stored with the unit.
 
 #include "calibration-run/core/menus/MenuCommands.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
+#include "calibration-run/results/recall/RecallResults.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 
 #include <array>
@@ -50,6 +51,8 @@ class TraceUncPresenter;
 
 class EnvironmentSensors;
 class PriorityForm;
+class RecallOptions;
+class RecForm;
 
 struct RunFlowServices {
     common::DialogService& dialogs;
@@ -119,6 +122,23 @@ public:
     // SELPROC with unit lines (several units with the typed serial number, for instance).
     void showInstrumentList(const QString& caption, const QStringList& lines);
 
+    // The unit lists of SELPROC: kind 1 every unit with a calibration, other kinds the units
+    // whose calibration is incomplete (EntryMode set by the caller).
+    void ListInstrumentsForResume(int listKind) override;
+    // The repair list: search kinds 1 serial number, 2 job number, 3 system ID (typed
+    // patterns), 4 every unit.
+    void ListRepairInstruments(int searchKind, const QString& text) override;
+    // Continues a run cut short, from the recovery file of the system ID.
+    void RecoverCalibration(const QString& instrumentId) override;
+    // Finds the unit of the certificate `key` and recalls it (mode "Recall" or "ResumeCal").
+    void LocateItem(const QString& mode, const QString& key) override;
+    // Reopens the procedure and the results of CurCertNo for CurInstId and shows RecForm;
+    // true when the recall was refused (the procedure no longer fits the certificate).
+    bool RecallCalibrationResults();
+    // The stored results of CurCertNo into the run's table, with their counts.
+    RecallOutcome recallRunResults();
+    RecForm* recallForm() const;
+
     // The calibration options of the chosen procedure, and the existing-results screen.
     void showCalibrationOptions();
     void closeCalibrationOptions();
@@ -167,12 +187,16 @@ private:
     TraceUncPresenter& traceUncPresenter();
 
     void calibrateFromPriorityList(const QString& instId);
+    void showRecallForm();
+    void recalledEntryForm(bool typeFixed);
+    void closeRecallForm();
 
     class LookupHooks;
     class EntryScreenHooks;
     class PriorityHooks;
     class ListHooks;
     class OptionsHooks;
+    class RecallHooks;
 
     RunContext& run_;
     RunFlowServices services_;
@@ -184,6 +208,9 @@ private:
     std::unique_ptr<OptionsHooks> optionsHooks_;
     std::unique_ptr<PriorityHooks> priorityHooks_;
     QPointer<PriorityForm> priority_;
+    std::unique_ptr<RecallHooks> recallHooks_;
+    std::unique_ptr<RecallOptions> recallOptions_;
+    QPointer<RecForm> recForm_;
     std::unique_ptr<StartScreen> start_;
     std::shared_ptr<EntryLogic> entryLogic_;
     QPointer<EntryForm> entryForm_;

@@ -7,8 +7,10 @@
 #include "calibration-run/results/instruments/ResDbase.h"
 #include "calibration-run/run-flow/forms/EntryForm.h"
 #include "calibration-run/run-flow/forms/PriorityForm.h"
+#include "calibration-run/run-flow/forms/RecForm.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/run-flow/options/CalOptions.h"
+#include "calibration-run/run-flow/options/RecallOptions.h"
 #include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/procedure/ProcedureChoice.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
@@ -39,6 +41,11 @@ public:
     bool openProcedure() override { return flow_.loader_->OpenProcedure(); }
     void loadProcedureInstrumentInfo() override { flow_.loadProcedureInstrumentInfo(); }
     void prepareProcedure() override { flow_.testing_.prepare(); }
+    void listInstrumentsForResume(int kind) override { flow_.ListInstrumentsForResume(kind); }
+    RecalledCounts recallResults() override {
+        const RecallOutcome r = flow_.recallRunResults();
+        return {r.mismatch, r.afterAdjustment, r.asFound, r.adjustment};
+    }
 
 private:
     RunFlow& flow_;
@@ -124,6 +131,10 @@ public:
     void PositionRunStart() override { flow_.testing_.PositionRunStart(); }
     void LoadCurrentTest() override { flow_.testing_.LoadCurrentTest(); }
     void LoadRecoveryFile(const QString& systemId) override { flow_.testing_.LoadRecoveryFile(systemId); }
+    RecallCounts RecallResults() override {
+        const RecallOutcome r = flow_.recallRunResults();
+        return {r.asFound, r.afterAdjustment, r.mismatch};
+    }
     LookupOutcome LoadInstrumentDetails() override {
         return ResDbase(flow_.run_, flow_.services_.dialogs).LoadInstrumentDetails(flow_.run_.Unit.CurInstId);
     }
@@ -138,6 +149,18 @@ public:
     }
     void CloseProcedure() override { flow_.run_.ProcDb.reset(); }
     void Beep() override { flow_.beep(); }
+
+private:
+    RunFlow& flow_;
+};
+
+// RecForm's calls: the results again, the entry screen or the start screen.
+class RunFlow::RecallHooks : public RecallOptions::Hooks {
+public:
+    explicit RecallHooks(RunFlow& flow) : flow_(flow) {}
+    RecallOutcome recallResults() override { return flow_.recallRunResults(); }
+    void showEntryForm(bool typeFixed) override { flow_.recalledEntryForm(typeFixed); }
+    void showStartScreen() override { flow_.ShowStartScreen(); }
 
 private:
     RunFlow& flow_;

@@ -174,6 +174,7 @@ public:
     std::array<QStringList, 4> envLists; // room temperature, humidity, mains voltage, mains frequency
     bool envEnabled = true, serialEnabled = true, manufEnabled = true;
     bool sensorButtonsVisible = true, backVisible = true, cancelEnabled = true;
+    bool certTypeEnabled = true; // a recalled certificate's As Found section keeps its type
     QString nextCaption = QStringLiteral("&Next >>");
     QString caption = QStringLiteral("Calibration Information");
     bool closed = false;
