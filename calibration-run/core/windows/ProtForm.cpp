@@ -144,9 +144,22 @@ QString AboutCaption(const RunContext& run) {
     return caption;
 }
 
+QString AboutStatusText(const RunContext& run) {
+    const ProgramPaths& p = run.Paths;
+    QString text;
+    for (const auto& [label, value] :
+         {std::pair{"Programs Path = ", &p.DataPath}, std::pair{"Procedures Path = ", &p.ProcPath},
+          std::pair{"Certificates Path = ", &p.ResultsPath}, std::pair{"Reports Path = ", &p.ReportsFolder},
+          std::pair{"Language Setting = ", &p.LanguageName}})
+        text += QString::fromLatin1(label) + *value + QLatin1Char('\r');
+    return text;
+}
+
 void ShowAboutBox(const RunContext& run, QWidget* mainWindow) {
     ProtForm about(run, mainWindow);
     about.setAboutMode(true);
+    // The label breaks its lines at line feeds.
+    about.statusLab()->setText(AboutStatusText(run).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     about.exec();
     if (mainWindow) {
         mainWindow->show();

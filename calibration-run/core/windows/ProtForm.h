@@ -69,6 +69,9 @@ private:
 // The main window's caption after the About window: "Runval", with
 // " [User=" + name + " : Level=" + level + "]" when a user level is set.
 QString AboutCaption(const RunContext& run);
+// The About window's status text: the programs, procedures, certificates and reports
+// folders and the language, one line each.
+QString AboutStatusText(const RunContext& run);
 
 // The About window: shown modally with its OK button; OK closes it, shows the main window
 // (when given) and sets its caption (AboutCaption).

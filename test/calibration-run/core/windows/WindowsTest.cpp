@@ -84,6 +84,8 @@ TEST(ProtFormTest, TheAboutBoxRenewsTheMainWindowCaption) {
     QWidget main;
     main.setWindowTitle("Runval [old]");
     bool okShown = false;
+    QString status;
+    run.Paths.ReportsFolder = QStringLiteral("/lab/Reports/");
     QTimer::singleShot(0, [&] {
         auto* about = qobject_cast<ProtForm*>(QApplication::activeModalWidget());
         if (!about)
@@ -92,10 +94,15 @@ TEST(ProtFormTest, TheAboutBoxRenewsTheMainWindowCaption) {
                     about = f;
         ASSERT_NE(about, nullptr);
         okShown = about->okBut()->isVisible();
+        status = about->statusLab()->text().replace('\n', '\r');
         about->okBut()->click();
     });
     ShowAboutBox(run, &main);
     EXPECT_TRUE(okShown);
+    // The folders and the language, each line ended by CR.
+    EXPECT_EQ(status, "Programs Path = " + run.Paths.DataPath + "\rProcedures Path = " + run.Paths.ProcPath +
+                          "\rCertificates Path = " + run.Paths.ResultsPath +
+                          "\rReports Path = /lab/Reports/\rLanguage Setting = English\r");
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(main.windowTitle(), "Runval [User=Ann : Level=ENGINEER]");
 }
