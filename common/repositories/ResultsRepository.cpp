@@ -355,6 +355,17 @@ Result<std::optional<CalibrationRecord>> ResultsRepository::previousCertificate(
     });
 }
 
+Result<CalibrationRecord> ResultsRepository::lastCalibration(const QString& instId) {
+    return guarded<CalibrationRecord>([&]() -> Result<CalibrationRecord> {
+        auto st = open().prepare(
+            QStringLiteral("SELECT * FROM Calibrations WHERE Inst_ID = :id ORDER BY Cal_Ref DESC LIMIT 1"));
+        st.bind(QStringLiteral("id"), instId);
+        if (auto row = detail::readFirst<CalibrationRecord>(st))
+            return std::move(*row);
+        return Error::noCurrentRecord();
+    });
+}
+
 Result<std::vector<ResultRecord>> ResultsRepository::certificateResults(const QString& instId,
                                                                         const QString& certNo) {
     return guarded<std::vector<ResultRecord>>([&] {

@@ -182,6 +182,9 @@ public:
     // or the unit has no such certificate.
     Result<std::optional<CalibrationRecord>> previousCertificate(const QString& instId,
                                                                  const QString& certNo);
+    // The unit's last row by Cal_Ref (a job row or a certificate). NotFound "No current
+    // record." when the unit has none.
+    Result<CalibrationRecord> lastCalibration(const QString& instId);
     // The certificate's result lines by the number of Test_No (its leading number; none
     // counts as 0), then stored order. Empty when it has none.
     Result<std::vector<ResultRecord>> certificateResults(const QString& instId, const QString& certNo);

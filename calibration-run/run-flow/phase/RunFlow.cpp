@@ -317,21 +317,6 @@ void RunFlow::showEntryForm() {
     form->loadAndActivate();
 }
 
-void RunFlow::fillKnownUnit() {
-    // The unit's stored details as the lookup read them; the boxes that a known unit's
-    // screen disables would otherwise stay empty and the entries could never be accepted.
-    if (!entryLogic_)
-        return;
-    EntryFields& f = entryLogic_->fields();
-    const auto fill = [](QString& box, const QString& stored) {
-        if (box.isEmpty())
-            box = stored.trimmed();
-    };
-    fill(f.Serialbox, run_.Unit.CurSerialNo);
-    fill(f.ManufBox, run_.Unit.CurManufacturer);
-    fill(f.ModelBox, run_.Unit.CurModelNo);
-}
-
 void RunFlow::entryToStartScreen() {
     if (entryLogic_)
         common::guard(u"entryToStartScreen", [this] { entryLogic_->unload(); });

@@ -5,8 +5,7 @@
 // to the testing phase. RunFlow owns these screens, carries the main window's set-up commands
 // (start screen, procedure searches, unit lists) and takes the run back when it is over.
 // It also lists units to resume or repair, recalls a stored certificate (RecForm) and
-// recovers a run from its recovery file. Until the certificate reader exists, a known unit's
-// entry screen shows the serial number, manufacturer and model stored with the unit.
+// recovers a run from its recovery file.
 
 #include "calibration-run/core/menus/MenuCommands.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
@@ -168,7 +167,6 @@ private:
     void place(QWidget* screen) const;
     QStringList signatories();
     void entryBackToIdEntry();
-    void fillKnownUnit();
     void entryToStartScreen();
     QWidget* screenParent() const;
     // Procedure list and options.

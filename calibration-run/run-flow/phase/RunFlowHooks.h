@@ -66,7 +66,11 @@ public:
             flow_.services_.init5051();
     }
     void popupProcSearchMenu() override { flow_.popupSearchMenu(); }
-    void loadExistingCertificate(const QString& /*certNo*/) override { flow_.fillKnownUnit(); }
+    void loadExistingCertificate(const QString& /*certNo*/) override {
+        // The number is read and, outside a recall, replaced by the unit's last one.
+        if (flow_.entryLogic_)
+            flow_.entryLogic_->LoadExistingCertificate(flow_.run_.Unit.CurCertNo);
+    }
     int searchProcedures() override { return flow_.searchForEntryScreen(); }
     void setProcedureListCaption(const QString& caption) override { flow_.setProcedureListCaption(caption); }
     void closeProcedureList() override { flow_.closeProcedureList(); }

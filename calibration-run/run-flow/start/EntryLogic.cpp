@@ -5,6 +5,7 @@
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 #include "common/lang/LanguageTable.h"
+#include "common/repositories/ResultsRepository.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/settings/SettingsFiles.h"
@@ -536,6 +537,83 @@ void EntryLogic::addContact() {
 
 void EntryLogic::unload() {
     run_.ColdJunctionTemp = f_.RoomTempCombo;
+}
+
+} // namespace runval
+
+namespace runval {
+
+void EntryLogic::LoadExistingCertificate(QString& number) {
+    using common::repositories::CalibrationRecord;
+    using common::repositories::Text;
+    common::repositories::ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
+    const auto failed = [this] {
+        dialogs_.show(QStringLiteral("Error Loading Existing Certificate"),
+                      QStringLiteral("Information from an existing certificate could not be loaded."),
+                      common::MsgIcon::Exclamation);
+    };
+    const bool recall = run_.EntryMode == QLatin1String("Recall");
+    const auto row = recall ? results.certificate(run_.Unit.CurInstId, number)
+                            : results.lastCalibration(run_.Unit.CurInstId);
+    const auto identity = [this] {
+        f_.Serialbox = trimRight(run_.Unit.CurSerialNo);
+        f_.ManufBox = trimRight(run_.Unit.CurManufacturer);
+        f_.ModelBox = trimRight(run_.Unit.CurModelNo);
+    };
+    if (!row) {
+        // A registered unit that was never calibrated has no row yet: its identity is all
+        // there is to show, and nothing is wrong.
+        if (!recall && row.notFound() && !row.error().fileMissing()) {
+            identity();
+            return;
+        }
+        failed();
+        return;
+    }
+    const CalibrationRecord& cal = row.value();
+    if (!recall && cal.Cert_No)
+        number = *cal.Cert_No;
+    const auto value = [](const Text& t) { return t.value_or(QString()); };
+    identity();
+
+    QString* env[4] = {&f_.RoomTempCombo, &f_.HumCombo, &f_.MainsVCombo, &f_.MainsFCombo};
+    if (!cal.Cert_No) {
+        // A job row without a certificate: the entries typed so far, else the last run's.
+        const LastCalField lastFields[4] = {LastCalLayout::RoomTemp, LastCalLayout::Humidity,
+                                            LastCalLayout::MainsV, LastCalLayout::MainsF};
+        for (size_t i = 0; i < 4; ++i) {
+            const QString typed = run_.CustFields[9 + i].trimmed();
+            *env[i] = typed.isEmpty() ? lastCalValue(lastFields[i]).trimmed() : typed;
+        }
+    } else {
+        const Text* stored[4] = {&cal.Temp, &cal.Humidity, &cal.MVolt, &cal.MFreq};
+        for (size_t i = 0; i < 4; ++i)
+            *env[i] = value(*stored[i]);
+    }
+    f_.CintervalBox = value(cal.Cal_Int);
+    f_.Refbox = trimRight(value(cal.Cust_Ref));
+    f_.CdateBox = value(cal.Cal_Date);
+    f_.RdateBox = value(cal.Rec_Date);
+    f_.CalByBox = trimRight(value(cal.Cal_By));
+    f_.JobText = trimRight(value(cal.Job_no));
+    run_.CertificateType = value(cal.Calibration_Required);
+    // The save stored each reading with the laboratory's uncertainty after a "+".
+    for (QString* box : env)
+        if (const qsizetype plus = box->indexOf(QLatin1Char('+')); plus >= 0)
+            box->truncate(plus);
+
+    const auto unit = results.instrument(run_.Unit.CurInstId);
+    if (!unit) {
+        failed();
+        return;
+    }
+    const auto& i = unit.value();
+    if (i.Cust_Name)
+        f_.CustNameCombo = trimRight(*i.Cust_Name);
+    const Text* address[4] = {&i.Cust_Add1, &i.Cust_Add2, &i.Cust_Add3, &i.Cust_Add4};
+    for (size_t k = 0; k < 4; ++k)
+        if (*address[k])
+            f_.CustAdd[k] = **address[k];
 }
 
 } // namespace runval

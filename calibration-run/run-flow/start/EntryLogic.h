@@ -179,6 +179,12 @@ public:
     QString caption = QStringLiteral("Calibration Information");
     bool closed = false;
 
+    // Fills the screen from the unit's certificate `number` (EntryMode "Recall") or from its
+    // last Calibrations row, whose number then replaces `number` when it has one; the
+    // environment of a job row without a certificate comes from the typed entries or the last
+    // run's record. A failure shows "Error Loading Existing Certificate"; what was filled stays.
+    void LoadExistingCertificate(QString& number);
+
     // Load: the automatic sensor reads of a 5051 lab, Back hidden for a known procedure.
     void load();
     // Activate: lists, last run's data, LockEnv.dat, customer list, defaults by pass.

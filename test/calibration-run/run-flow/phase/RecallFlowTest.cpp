@@ -87,6 +87,26 @@ TEST_F(RecallFlow, RecFormOffersTheSectionsWithResultsAndOpensTheEntryScreen) {
     EXPECT_FALSE(child<QComboBox>(entry(), "CertTypeCombo")->isEnabled());
 }
 
+TEST_F(RecallFlow, TheEntryScreenOfARecallShowsTheCertificatesEntries) {
+    calibration("P0000001", 1, "C-1", "J-1");
+    calibration("P0000001", 2, "C-2", "J-2");
+    lab.execResults(QStringLiteral("UPDATE Calibrations SET Temp = '23+/-0.5', Humidity = '45', Cal_By = "
+                                   "'Ann  ', Cust_Ref = 'PO-9', Cal_Int = '52' WHERE Cert_No = 'C-1'"));
+    results("P0000001", "C-1", procedureLines(), 1);
+    flow().LocateItem(QStringLiteral("Recall"), QStringLiteral("C-1"));
+    flush();
+    click(recForm(), "AsFoundBut");
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_EQ(run.Unit.CurCertNo, "C-1") << "a recall keeps its number";
+    EXPECT_EQ(text("JobText"), "J-1");
+    EXPECT_EQ(text("Refbox"), "PO-9");
+    EXPECT_EQ(text("Serialbox"), "DM100-0001");
+    EXPECT_EQ(child<QComboBox>(entry(), "RoomTempCombo")->currentText(), "23") << "without the uncertainty";
+    EXPECT_EQ(child<QComboBox>(entry(), "HumCombo")->currentText(), "45");
+    EXPECT_EQ(child<QComboBox>(entry(), "CalByBox")->currentText(), "Ann");
+    EXPECT_EQ(child<QComboBox>(entry(), "CustNameCombo")->currentText(), "Demo Customer Ltd");
+}
+
 TEST_F(RecallFlow, ACertificateWithoutReadingsAsksWhetherToCompleteTheAsFoundSection) {
     calibration("P0000001", 1, "C-1", "J-1");
     results("P0000001", "C-1", procedureLines(), 0);
