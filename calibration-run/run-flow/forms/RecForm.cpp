@@ -32,17 +32,18 @@ RecForm::RecForm(RecallOptions& options, QWidget* parent) : QWidget(parent), opt
     asFound_->setEnabled(options_.asFoundEnabled());
     after_->setEnabled(options_.afterEnabled());
 
-    // Each button hands on to another screen and this one closes.
-    const auto handOn = [this](const char16_t* step, void (RecallOptions::*action)()) {
-        return [this, step, action] {
-            common::guard(step, [&] { (options_.*action)(); });
-            close();
-        };
-    };
-    connect(asFound_, &QPushButton::clicked, this, handOn(u"RecForm AsFoundBut", &RecallOptions::asFound));
+    connect(asFound_, &QPushButton::clicked, this,
+            [this] { handOn(u"RecForm AsFoundBut", [this] { options_.asFound(); }); });
     connect(after_, &QPushButton::clicked, this,
-            handOn(u"RecForm AfterBut", &RecallOptions::afterAdjustment));
-    connect(exit, &QPushButton::clicked, this, handOn(u"RecForm ExitBut", &RecallOptions::exit));
+            [this] { handOn(u"RecForm AfterBut", [this] { options_.afterAdjustment(); }); });
+    connect(exit, &QPushButton::clicked, this,
+            [this] { handOn(u"RecForm ExitBut", [this] { options_.exit(); }); });
+}
+
+void RecForm::handOn(QStringView step, const std::function<void()>& action) {
+    // Each button hands on to another screen and this one closes.
+    common::guard(step, action);
+    close();
 }
 
 void RecForm::keyPressEvent(QKeyEvent* event) {

@@ -5,6 +5,8 @@
 
 #include "calibration-run/run-flow/options/RecallOptions.h"
 
+#include <functional>
+#include <QStringView>
 #include <QWidget>
 
 class QPushButton;
@@ -24,6 +26,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void handOn(QStringView step, const std::function<void()>& action);
+
     RecallOptions& options_;
     QPushButton* asFound_ = nullptr;
     QPushButton* after_ = nullptr;

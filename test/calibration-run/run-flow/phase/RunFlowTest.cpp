@@ -194,6 +194,18 @@ protected:
 };
 
 TEST_F(AfterAdjustmentTest, TheLookupEntersTheRunStateAndLeavingItEndsIt) {
+    // After adjustment results are added to the unit's last certificate, whose stored lines
+    // must fit its procedure: one certificate with a line per prepared line of procedure 2.
+    run.ProcName = QStringLiteral("PROC2");
+    ASSERT_TRUE(flow().loader().OpenProcedure());
+    flow().testing().prepare();
+    lab.execResults(
+        QStringLiteral("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No) VALUES ('P0000002', 1, 'C-2')"));
+    for (int i = 1; i <= run.TestCount; ++i)
+        lab.execResults(QStringLiteral("INSERT INTO Results (Inst_ID, Cert_No, Test_No, Test_Status) VALUES "
+                                       "('P0000002', 'C-2', :n, '1')"),
+                        {{"n", QString::number(i)}});
+    run.ProcDb.reset();
     const QString caption = QStringLiteral("Add After Adjustment Results");
     // By system ID the lookup sets no search mode: Back goes to the start screen, idle.
     flow().ShowIdEntry(Box::SystemId, true, caption);
