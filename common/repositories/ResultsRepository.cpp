@@ -244,7 +244,7 @@ Result<std::vector<ListedUnit>> ResultsRepository::unitsWithCalibrations(bool in
             "FROM Instruments i INNER JOIN Calibrations c ON c.Inst_ID = i.Inst_ID AND c.Cal_Ref = "
             "(SELECT MAX(l.Cal_Ref) FROM Calibrations l WHERE l.Inst_ID = i.Inst_ID)") +
         (incompleteOnly ? QStringLiteral(" WHERE i.Status = 'J'") : QString()) +
-        QStringLiteral(" ORDER BY i.Inst_ID, c.rowid");
+        QStringLiteral(" ORDER BY i.Inst_ID");
     return guarded<std::vector<ListedUnit>>([&] {
         auto st = open().prepare(sql);
         return readListedUnits(st);
@@ -273,7 +273,7 @@ Result<std::vector<ListedUnit>> ResultsRepository::repairUnits(RepairSearchField
     const QString sql =
         QLatin1String(kListedUnitColumns) +
         QStringLiteral("FROM Instruments i INNER JOIN Calibrations c ON c.Inst_ID = i.Inst_ID") + where +
-        QStringLiteral(" ORDER BY i.Inst_ID, c.Cal_Ref, c.rowid");
+        QStringLiteral(" ORDER BY i.Inst_ID, c.Cal_Ref");
     return guarded<std::vector<ListedUnit>>([&] {
         auto st = open().prepare(sql);
         if (condition)
