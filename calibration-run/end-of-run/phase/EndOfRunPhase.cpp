@@ -178,6 +178,18 @@ AbortForm::Choice EndOfRunPhase::ShowAbortDialog() {
     return dialog.choice();
 }
 
+AfterTesting::AbortChoice EndOfRunPhase::AbortRun() {
+    switch (ShowAbortDialog()) {
+    case AbortForm::SaveResults:
+        return AbortChoice::SaveResults;
+    case AbortForm::DiscardResults:
+        return AbortChoice::DiscardResults;
+    case AbortForm::ContinueTesting:
+        break;
+    }
+    return AbortChoice::ContinueTesting;
+}
+
 void EndOfRunPhase::ExitCalibration() {
     closeScreens();
     run_.StopRequest = true;

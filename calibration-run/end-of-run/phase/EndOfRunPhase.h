@@ -54,6 +54,8 @@ public:
     // status screen), Discard Results abandons the run. The caller (the testing phase) stops
     // the readings, closes its test screen and takes the abort action itself.
     AbortForm::Choice ShowAbortDialog();
+    // AfterTesting: the abort dialog during a run.
+    AbortChoice AbortRun() override;
     // Abandons the run: the end-of-run screens close, the run is forgotten, menu state
     // "EXITCAL", the start screen shows.
     void ExitCalibration();

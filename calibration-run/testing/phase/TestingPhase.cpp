@@ -104,6 +104,12 @@ public:
     }
     bool SelectListIndex(int index, QStringList& lines) override;
     int OutOfSpecPrompt(const QString& text) override;
+    void ShowAbortDialog() override {
+        // The dialog is modal over the running screen; a reading loop ends at the stop the
+        // save sets, and the screen closes unless testing goes on.
+        if (phase_.next_->AbortRun() != AfterTesting::AbortChoice::ContinueTesting)
+            closeScreen();
+    }
     int failMessageMode() const override { return phase_.run_.Options.OptFailMessage; }
 
     QWidget* screen() const { return form_; }
@@ -359,6 +365,10 @@ void TestingPhase::LoadRecoveryFile(const QString& systemId) {
 
 QWidget* TestingPhase::testScreen() const {
     return screens_->screen();
+}
+
+void TestingPhase::ShowAbortDialog() {
+    screens_->ShowAbortDialog();
 }
 
 bool TestingPhase::closeWindow(WindowKind /*window*/) {

@@ -34,6 +34,10 @@ public:
     virtual void EndRun() {}
     // The run was abandoned: it ends without a save.
     virtual void runAbandoned() {}
+    // The abort dialog during a run: go on testing, save the results as they stand, or
+    // discard them (the run has then ended).
+    enum class AbortChoice { ContinueTesting, SaveResults, DiscardResults };
+    virtual AbortChoice AbortRun() { return AbortChoice::ContinueTesting; }
 };
 
 class ScreenHooks;
@@ -84,6 +88,9 @@ public:
 
     // RunCommands: the test screens' windows are this phase's (none open yet).
     bool closeWindow(WindowKind window) override;
+    // The main window's abort command: the abort dialog; saving or discarding closes the
+    // test screen.
+    void ShowAbortDialog() override;
 
 private:
     class Screens;

@@ -4,11 +4,13 @@
 // recovery file after each stored result, and the review reached at the end.
 #include "../../run-flow/phase/RunFlowFixture.h"
 
+#include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/run-flow/forms/CalOpt1.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
 #include "common/files/FileLayer.h"
+#include "common/schema/Schema.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -37,13 +39,16 @@ protected:
         // The demo lab's standards as start-up reads them from its register.
         run.Roles.CalibratorModel = "DEMO";
         run.Roles.MeterModel = "DEMO";
-        host->testing()->handOverTo(&after);
+        if (recordEnd)
+            host->testing()->handOverTo(&after);
         host->ShowStartScreen();
         lookUp("IDText", unit);
         ASSERT_NE(entry(), nullptr);
         child<QComboBox>(entry(), "CintervalBox")->setEditText("52");
         child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
-        child<QComboBox>(entry(), "CertTypeCombo")->setCurrentIndex(0);
+        auto* type = child<QComboBox>(entry(), "CertTypeCombo");
+        type->setCurrentIndex(0);
+        emit type->activated(0); // as the engineer's choice of a standard certificate
         click(entry(), "ContBut");
         QListWidget* l = child<QListWidget>(flow().procedureList(), "QList");
         ASSERT_NE(l, nullptr);
@@ -70,6 +75,7 @@ protected:
     }
 
     ReviewRecorder after;
+    bool recordEnd = true; // false: the run goes on to the program's own end of run
 };
 
 TEST_F(DemoRunTest, TheMultimeterIsWalkedTestByTestToTheReview) {
@@ -153,6 +159,49 @@ TEST_F(DemoRunTest, TheMultimeterIsWalkedTestByTestToTheReview) {
     lines = recoveryLines();
     ASSERT_EQ(lines.size(), 12);
     EXPECT_TRUE(lines[5].contains("\" 200\""));
+}
+
+// The main road: from the start screen through every test of the multimeter to a saved
+// certificate, with the rows in the results database and the number in AutoNum.Txt.
+TEST_F(DemoRunTest, FromTheStartScreenToASavedCertificate) {
+    recordEnd = false;
+    startRun("P0000001", "1");
+    const std::pair<const char*, const char*> readings[] = {
+        {"Test 2 : DCV 1V", "1.0005"}, {"Test 3 : DCV 10V", "10.01"}, {"Test 6 : ACV 1V 1kHz", "1.001"}};
+    for (const auto& [test, reading] : readings) {
+        ASSERT_NE(screen(), nullptr) << test;
+        EXPECT_EQ(title(), test);
+        type(reading);
+        if (QLatin1String(test).startsWith(QLatin1String("Test 6")))
+            dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
+        click(screen(), "EntBut");
+    }
+    EXPECT_EQ(screen(), nullptr);
+
+    runval::EndOfRunPhase& end = *host->endOfRun();
+    ASSERT_NE(end.saveForm(), nullptr) << "the review leads to the comments";
+    click(end.saveForm(), "OKBut");
+    ASSERT_NE(end.endRunForm(), nullptr);
+    auto* complete = child<QRadioButton>(end.endRunForm(), "StatSetOpt_0");
+    ASSERT_TRUE(complete->isEnabled()) << "every test that was run passed";
+    complete->click();
+    click(end.endRunForm(), "OKBut");
+    ASSERT_NE(end.setCertForm(), nullptr);
+    auto* box = child<QLineEdit>(end.setCertForm(), "CertNoBox");
+    const QString number = box->text();
+    EXPECT_EQ(number, "00001") << "the laboratory's first standard certificate";
+    click(end.setCertForm(), "FinBut");
+
+    auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+    const QString cert = "'" + number + "'"; // digits and letters the screen proposed
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Calibrations WHERE Inst_ID = 'P0000001' AND Cert_No = " + cert)
+                  .toInt(),
+              1);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Results WHERE Cert_No = " + cert).toInt(), 12);
+    EXPECT_EQ(db.scalar("SELECT Result_Value_B FROM Results WHERE Cert_No = " + cert + " AND Test_No = '2'")
+                  .toString(),
+              "1.0005V");
+    EXPECT_TRUE(run.ProcName.isEmpty()) << "the run is over";
 }
 
 TEST_F(DemoRunTest, AKilledRunResumesFromItsRecoveryFile) {
