@@ -379,6 +379,24 @@ Result<std::vector<ResultRecord>> ResultsRepository::certificateResults(const QS
 
 // ---------------------------------------------------------------- Additional Data
 
+Result<QString> ResultsRepository::certificateReportName(const QString& instId, const QString& certNo) {
+    return guarded<QString>([&]() -> Result<QString> {
+        auto st = open().prepare(QStringLiteral(
+            "SELECT a.ReportName FROM \"Additional Data\" AS a INNER JOIN Calibrations AS c "
+            "ON a.Inst_ID = c.Inst_ID AND a.Cal_Ref = c.Cal_Ref WHERE c.Inst_ID = :id AND c.Cert_No = :cert "
+            "ORDER BY a.rowid"));
+        st.bind(QStringLiteral("id"), instId).bind(QStringLiteral("cert"), certNo).exec();
+        QStringList names; // distinct, first occurrence kept
+        while (st.next()) {
+            const QString name = st.optionalText(0).value_or(QString());
+            if (!names.contains(name))
+                names << name;
+        }
+        st.reset();
+        return names.isEmpty() ? QString() : names.last();
+    });
+}
+
 Result<Text> ResultsRepository::lastCustMemo(const QString& instId) {
     return guarded<Text>([&]() -> Result<Text> {
         auto st = open().prepare(QStringLiteral(

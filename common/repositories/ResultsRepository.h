@@ -192,6 +192,10 @@ public:
     // ---- Additional Data ----
     // CustMemo of the unit's last row by Cal_Ref (nullopt when Null). NotFound when none.
     Result<Text> lastCustMemo(const QString& instId);
+    // The report file name stored with the certificate: of the distinct names of its rows
+    // (joined to Calibrations on Inst_ID and Cal_Ref), in stored order, the last; "" when
+    // none or Null.
+    Result<QString> certificateReportName(const QString& instId, const QString& certNo);
 
     // ---- The final save ----
     // Writes the certificate whole in one transaction over Instruments, Calibrations,

@@ -389,6 +389,53 @@ void fillStatements(db::Database& db) {
     t.commit();
 }
 
+// The demo's report files (docs/report-format.md): one certificate, the unit list.
+void writeReports(const QString& root) {
+    const auto write = [](const QString& path, const char* text) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0)
+            throw Failure{QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString())};
+    };
+    write(
+        files::join(root, QStringLiteral("Reports/Certificates/Standard Certificate.rpt")),
+        "SUITE REPORT 1\n"
+        "# One page per certificate: the unit and the certificate, then its result lines.\n"
+        "title: Certificate of Calibration\n"
+        "page: A4 portrait 15\n"
+        "font: Arial 9\n"
+        "from: Instruments\n"
+        "join: Calibrations on Calibrations.Inst_ID = Instruments.Inst_ID\n"
+        "join: Results on Results.Inst_ID = Calibrations.Inst_ID and Results.Cert_No = Calibrations.Cert_No\n"
+        "group: Calibrations.Cert_No | Certificate Number\n"
+        "heading: Instruments.Inst_ID | System ID\n"
+        "heading: Instruments.Manufacturer | Manufacturer\n"
+        "heading: Instruments.Model_no | Model\n"
+        "heading: Instruments.Serial_no | Serial Number\n"
+        "heading: Instruments.Cust_Name | Customer\n"
+        "heading: Calibrations.Cal_Date | Date of Calibration\n"
+        "column: Results.Test_No | Test | 12\n"
+        "column: Results.Test_Title | Description | 48\n"
+        "column: Results.Applied_Value_B | Applied | 28\n"
+        "column: Results.Result_Value_B | As Found | 28\n"
+        "column: Results.Result_Value_A | After Adjustment | 30\n"
+        "column: Results.Result_A | Result | 14\n"
+        "sort: Results.Test_No number\n");
+    write(files::join(root, QStringLiteral("Reports/General/Units.rpt")),
+          "SUITE REPORT 1\n"
+          "# Every registered unit, one line each.\n"
+          "title: Registered Units\n"
+          "page: A4 landscape 12\n"
+          "font: Arial 9\n"
+          "from: Instruments\n"
+          "column: Instruments.Inst_ID | System ID | 30\n"
+          "column: Instruments.Manufacturer | Manufacturer | 45\n"
+          "column: Instruments.Model_no | Model | 30\n"
+          "column: Instruments.Serial_no | Serial Number | 35\n"
+          "column: Instruments.Description | Description | 60\n"
+          "column: Instruments.Status | Status | 15\n"
+          "sort: Instruments.Inst_ID\n");
+}
+
 void fillUnits(db::Database& db) {
     struct Unit {
         const char *id, *model, *serial, *description, *procedure;
@@ -534,6 +581,7 @@ DemoLabResult makeDemoLab(const QString& root, const DemoLabOptions& options) {
         makeFolder(files::join(building.programs, QStringLiteral("Instrument Photos")));
         writeUncertaintyFiles(files::join(building.root, QStringLiteral("Uncertainties")), today);
         writeUncertaintyTemplates(files::join(building.root, QStringLiteral("Uncertainty Templates")));
+        writeReports(building.root);
         stepDone();
 
         // Certificates folder: results and user databases (no users: everyone works as

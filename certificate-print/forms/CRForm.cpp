@@ -1,0 +1,92 @@
+#include "certificate-print/forms/CRForm.h"
+
+#include "common/gui/LinePrinting.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPrinter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tolmere {
+
+namespace {
+constexpr double kScreenDotsPerInch = 96;
+}
+
+CRForm::CRForm(ReportViewerRequest request, common::DialogService& dialogs, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      request_(std::move(request)), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("CRForm"));
+    setWindowTitle(request_.program);
+    viewer_ = new QScrollArea(this);
+    viewer_->setObjectName(QStringLiteral("CRV"));
+    viewer_->setAlignment(Qt::AlignHCenter);
+    viewer_->setBackgroundRole(QPalette::Dark);
+    auto* content = new QWidget;
+    pages_ = new QVBoxLayout(content);
+    pages_->setSpacing(12);
+    pages_->setAlignment(Qt::AlignHCenter);
+    viewer_->setWidget(content);
+    viewer_->setWidgetResizable(true);
+    print_ = new QToolButton(this);
+    print_->setObjectName(QStringLiteral("PSetBut"));
+    print_->setText(QStringLiteral("Print"));
+    print_->setToolTip(QStringLiteral("Print the report"));
+    print_->setVisible(request_.printButton);
+    connect(print_, &QToolButton::clicked, this, &CRForm::printClicked);
+    resize(900, 700);
+}
+
+int CRForm::pageCount() const {
+    return report_ ? static_cast<int>(report_->pages.size()) : 0;
+}
+
+bool CRForm::load() {
+    reports::OpenedReport opened =
+        reports::openReport(request_.reportFile, request_.selection, request_.resultsFolder);
+    if (!opened.laidOut) {
+        error_ = opened.error;
+        setWindowTitle(QString());
+        if (request_.errorBox)
+            dialogs_.show(reports::kReportLaunchErrorTitle,
+                          reports::reportLaunchErrorText(request_.reportFile, opened.error),
+                          common::MsgIcon::Information);
+        return false;
+    }
+    report_ = std::move(opened.laidOut);
+    for (int n = 0; n < pageCount(); ++n) {
+        auto* page = new QLabel;
+        page->setObjectName(QStringLiteral("Page_%1").arg(n + 1));
+        page->setPixmap(QPixmap::fromImage(reports::reportPageImage(*report_, n, kScreenDotsPerInch)));
+        page->setFrameShape(QFrame::Box);
+        pages_->addWidget(page);
+    }
+    setWindowTitle(reports::reportCaption(request_.program, request_.reportName, request_.instId));
+    return true;
+}
+
+void CRForm::printClicked() {
+    if (!report_)
+        return;
+    const std::optional<common::PrinterChoice> choice = dialogs_.printer(QStringLiteral("Print"), {});
+    if (!choice)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    common::gui::choosePrinter(printer, *choice, report_->report.title);
+    if (!reports::printReport(printer, *report_))
+        dialogs_.show(request_.program, QStringLiteral("The report could not be printed."),
+                      common::MsgIcon::Exclamation);
+}
+
+void CRForm::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    viewer_->setGeometry(0, 0, width(), height());
+    print_->adjustSize();
+    print_->move(width() - print_->width() - 24, 8);
+    print_->raise();
+}
+
+} // namespace tolmere

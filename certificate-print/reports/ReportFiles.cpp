@@ -1,0 +1,65 @@
+#include "certificate-print/reports/ReportFiles.h"
+
+#include "common/db/Database.h"
+#include "common/repositories/Connections.h"
+#include "common/schema/Schema.h"
+
+#include <QDir>
+
+namespace tolmere::reports {
+
+OpenedReport openReport(const QString& reportFile, const ReportSelection& selection,
+                        const QString& resultsFolder) {
+    const ReportReading reading = readReportFile(reportFile);
+    if (!reading.report)
+        return {std::nullopt,
+                {reading.error.line == 0 &&
+                         reading.error.message.startsWith(QLatin1String("the file cannot be read"))
+                     ? ReportErrorNumber::Unreadable
+                     : ReportErrorNumber::NotAReport,
+                 QStringLiteral("The file is not a report of this suite: %1").arg(reading.error.text())}};
+    common::repositories::Connections connections;
+    common::db::Database* db = nullptr;
+    try {
+        db = &connections.open(resultsFolder, common::schema::kResultsDatabaseFile,
+                               common::db::Database::Mode::ReadOnly);
+    } catch (const common::db::DbError& e) {
+        return {std::nullopt, {ReportErrorNumber::NoDatabase, e.message()}};
+    }
+    try {
+        return {layoutReport(*reading.report, readReportData(*reading.report, selection, *db)), {}};
+    } catch (const ReportDataError& e) {
+        return {std::nullopt, {ReportErrorNumber::RecordsFailed, e.message}};
+    }
+}
+
+QString reportLaunchErrorText(const QString& reportFile, const ReportLaunchError& error) {
+    return QStringLiteral(
+               "The following error occurred while launching report\r%1\r\r%2 : %3\r\rClick OK to continue")
+        .arg(QDir::toNativeSeparators(reportFile))
+        .arg(static_cast<int>(error.number))
+        .arg(error.description);
+}
+
+QString reportCaption(const QString& program, const QString& reportName, const QString& instId) {
+    return program + QStringLiteral(" : ") + reportName.chopped(std::min<qsizetype>(4, reportName.size())) +
+           QStringLiteral(" For Instrument ") + instId;
+}
+
+QString certificateReportFolder(const QString& resultsPath, const QString& currentFolder) {
+    const qsizetype at = resultsPath.indexOf(QLatin1String("certificates"), 0, Qt::CaseInsensitive);
+    const QString base = at < 0 ? currentFolder + QLatin1Char('/') : resultsPath.left(at);
+    return QDir::cleanPath(base + QStringLiteral("Reports/Certificates")) + QLatin1Char('/');
+}
+
+QStringList loadReports(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Unsorted);
+}
+
+ReportSelection certificateSelection(const QString& instId, const QString& certNo) {
+    return {{{QStringLiteral("Instruments"), QStringLiteral("Inst_ID")}, instId},
+            {{QStringLiteral("Calibrations"), QStringLiteral("Cert_No")}, certNo},
+            {{QStringLiteral("Results"), QStringLiteral("Cert_No")}, certNo}};
+}
+
+} // namespace tolmere::reports
