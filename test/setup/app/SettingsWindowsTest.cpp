@@ -384,9 +384,12 @@ TEST_F(OptFormWindow, ReportsAreOfferedFromTheReportsFolder) {
     lab.writeFile(QStringLiteral("Reports/Certificates/notes.txt"), "x");
     QWidget* w = open("FileProgOpt", "OptForm");
     auto* reports = control<QComboBox>(w, "ReportCombo");
-    ASSERT_EQ(reports->count(), 2);
+    // The demo lab's own certificate report is offered too.
+    ASSERT_EQ(reports->count(), 3);
     EXPECT_EQ(reports->itemText(0), QString());
-    reports->setCurrentIndex(1);
+    ASSERT_GE(reports->findText(QStringLiteral("Standard Certificate.rpt")), 1);
+    ASSERT_GE(reports->findText(QStringLiteral("Cover.rpt")), 1);
+    reports->setCurrentIndex(reports->findText(QStringLiteral("Cover.rpt")));
     click(w, "OKBut");
     const common::settings::LabPaths paths{lab.programs(), lab.certificates(), lab.procedures()};
     EXPECT_EQ(common::settings::ReadDefaultReportName(paths), QStringLiteral("Cover.rpt"));
