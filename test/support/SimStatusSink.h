@@ -44,6 +44,7 @@ public:
     }
     QString infoText() const override { return info; }
     void closeInfoWindow() override { infoWindowOpen = false; }
+    void setInfoProgress(int percent) override { infoProgress.push_back(percent); }
 
     QString samplePanelText() const override { return sampleText; }
     QColor samplePanelColor() const override { return sampleColor; }
@@ -53,6 +54,7 @@ public:
         sampleHistory << text;
     }
 
+    std::vector<int> infoProgress;
     QString status;
     QStringList statusHistory;
     bool portOpenPicture = false;

@@ -58,6 +58,10 @@ DriverRegistry DriverRegistry::standard() {
     r.add<OscCalibrator8600Driver>(R::OscCal, QStringLiteral("8600"));
     r.add<Vezu5051Driver>(R::OscCal, QStringLiteral("5051"));
     r.add<OscCal9803Driver>(R::OscCal, QStringLiteral("9803"));
+    // The 5500's scope outputs: started in the calibrator's role only.
+    r.add(R::OscCal, QStringLiteral("5500"), QString(), [](const DriverParts& parts, StandardRole role) {
+        return std::make_unique<Fluke5x00Driver>(parts, role);
+    });
     // Electrical test calibrator, LCR bridge, pressure controller.
     r.add<ElectricalTestCalibratorDriver>(R::Tester, QStringLiteral("8500"));
     r.add<WayneKerrB905Driver>(R::Bridge, QStringLiteral("B905"));

@@ -1,6 +1,7 @@
 #include "calibration-run/instruments/drivers/MeterDrivers.h"
 
 #include "calibration-run/instruments/drivers/MeterReads.h"
+#include "calibration-run/instruments/drivers/StartupLists.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
@@ -35,6 +36,11 @@ QString MeterDriver::title() const {
         if (model_ == QLatin1String(entry.model))
             return QLatin1String(entry.title);
     return model_;
+}
+
+void MeterDriver::startUp(const char* routine) {
+    if (const StartupList* list = startupList(QString::fromLatin1(routine)))
+        RunStartupList(parts_, *list, parts_.roles.MeterAddress, model_);
 }
 
 int MeterDriver::address() const {

@@ -1,7 +1,7 @@
 #pragma once
 // Drivers of the reference meters (and the LCR bridge), one class per model. Each puts its
 // meter into the test's function and range (the model's tables in MeterRanges.cpp) and
-// takes its readings (MeterReads.cpp); their start-up routines send nothing yet.
+// takes its readings (MeterReads.cpp); start-up plays its list (StartupLists.cpp).
 
 #include "calibration-run/instruments/drivers/MeterRanges.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
@@ -14,6 +14,9 @@ public:
         : StandardDriver(parts, role), model_(std::move(model)) {}
 
     const QString& model() const { return model_; }
+    // Plays the start-up list of `routine` at the reference meter's address (the bridge is
+    // started there too).
+    void startUp(const char* routine);
     // The meter as the operator knows it: "HP/Agilent 3458A", "Keithley 2000"...
     QString title() const;
     // The meter's GPIB address (its COM port for a serial meter): the bridge's in the
@@ -42,6 +45,7 @@ private:
         Class(const DriverParts& parts, StandardRole role)                                                   \
             : MeterDriver(parts, role, QStringLiteral(ModelCode)) {}                                         \
         static constexpr const char* Routine = RoutineName;                                                  \
+        void initialise() override { startUp(Routine); }                                                     \
     };
 
 RUNVAL_METER_DRIVER(Time5075Driver, "InitTime5075", "5075")
@@ -50,7 +54,7 @@ RUNVAL_METER_DRIVER(Fluke8840ADriver, "InitFluke8840A", "8840")
 RUNVAL_METER_DRIVER(Wavetek1281Driver, "InitWavetek1281", "1281")
 RUNVAL_METER_DRIVER(Meter3245Driver, "Init3245", "3245")
 RUNVAL_METER_DRIVER(WayneKerrB905Driver, "InitWayneKerrB905", "B905")
-RUNVAL_METER_DRIVER(BlackStar4503Driver, "InitBlackStar4503", "4503")
+RUNVAL_METER_DRIVER(BlackStar4503Driver, "Init4503", "4503")
 RUNVAL_METER_DRIVER(Hp34401ADriver, "InitHp34401A", "34401")
 RUNVAL_METER_DRIVER(Keithley2000KDriver, "InitKeithley2000K", "2000K")
 RUNVAL_METER_DRIVER(Datron1061Driver, "InitDatron1061", "1061")

@@ -1,35 +1,144 @@
 #pragma once
-// Drivers of the calibrators on GPIB, the oscilloscope calibrator 9803, the 5051 on the
-// digital I/O card (Vezu5051Driver.h) and the DPI 515 pressure controller, one class per model. Their
-// start-up routines send nothing yet; each model's commands go into its class.
+// Drivers of the other makers' calibrators on GPIB (the 5500/5700 also on a serial port),
+// the oscilloscope calibrator 9803, the 5051 on the digital I/O card (Vezu5051Driver.h) and
+// the DPI 515 pressure controller, one class per model. Their command texts are data in
+// SourceCommands.cpp and StartupLists.cpp; the pressure controller's logic is in
+// PressureController.h.
 
+#include "calibration-run/instruments/drivers/PressureController.h"
+#include "calibration-run/instruments/drivers/SourceCommands.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/drivers/Vezu5051Driver.h"
 
 namespace runval {
 
-RUNVAL_MODEL_DRIVER(Calibrator982xDriver, "Init982x")
-RUNVAL_MODEL_DRIVER(Datron470xDriver, "InitDatron470x")
-RUNVAL_MODEL_DRIVER(Fluke5100Driver, "InitFluke5100")
-// The 5500/5700 calibrators; the 5700 reads back its actual output (Readbacks.h).
-class Fluke5x00Driver final : public StandardDriver {
+// What the calibrators of other makers share: their address, the transport, the refusal
+// box, the start-up list, the safe state with its high-voltage display, one deviation step.
+class OtherCalibratorDriver : public StandardDriver {
 public:
-    using StandardDriver::StandardDriver;
-    static constexpr const char* Routine = "InitFluke5x00";
+    OtherCalibratorDriver(const DriverParts& parts, StandardRole role, const char* routine)
+        : StandardDriver(parts, role), routine_(routine) {}
 
+    // Plays the model's start-up list.
+    void initialise() override;
+    // Zero or standby after a test, the high-voltage display, the closing commands; throws
+    // when the calibrator did not take them.
+    void makeSafe() override;
+
+    // The calibrator's GPIB address (its COM port below 5 for the 5500/5700).
+    int address() const;
+    // Whether it is reached over the serial port.
+    virtual bool serial() const { return false; }
+
+protected:
+    // The test's values for a set-output.
+    SourceInput sourceInput(const OutputRequest& request) const;
+    // Records what a set-output built and sends it, or refuses with the "Test Data Error"
+    // box. True when sent.
+    bool apply(const SourceCommand& command);
+    // One deviation step of the model, silent while the test data are invalid.
+    void deviateAs(DeviationModel model, float step = 0);
+    DeviationInput deviationInput(float step) const;
+    // Sends one command over the calibrator's transport; false when it was not taken.
+    bool send(const QString& command);
+    bool& testDataInvalid();
+    void refuse();
+
+private:
+    const char* routine_;
+    bool localInvalid_ = false;
+};
+
+// Shows "High Voltage Ramping Down" on the status sink's information window for eleven
+// steps from 100 to 0, `stepSeconds` apart, while the output decays.
+void ShowHighVoltageRamp(StatusSink& status, common::Clock& clock, double stepSeconds);
+
+class Calibrator982xDriver final : public OtherCalibratorDriver {
+public:
+    static constexpr const char* Routine = "Init982x";
+    Calibrator982xDriver(const DriverParts& parts, StandardRole role)
+        : OtherCalibratorDriver(parts, role, Routine) {}
+    void setOutput(const OutputRequest& request) override;
+    void deviate() override { deviateAs(DeviationModel::Calibrator982x); }
+};
+
+class Datron470xDriver final : public OtherCalibratorDriver {
+public:
+    static constexpr const char* Routine = "InitDatron470x";
+    Datron470xDriver(const DriverParts& parts, StandardRole role)
+        : OtherCalibratorDriver(parts, role, Routine) {}
+    void setOutput(const OutputRequest& request) override;
+    void deviate() override { deviateAs(DeviationModel::Datron470x); }
+};
+
+class Fluke5100Driver final : public OtherCalibratorDriver {
+public:
+    static constexpr const char* Routine = "InitFluke5100";
+    Fluke5100Driver(const DriverParts& parts, StandardRole role)
+        : OtherCalibratorDriver(parts, role, Routine) {}
+    void setOutput(const OutputRequest& request) override;
+    void deviate() override { deviateAs(DeviationModel::Fluke5100); }
+};
+
+// The 5500/5700 calibrators; the 5700 reads back its actual output (Readbacks.h). In the
+// oscilloscope calibrator's role the 5500 sets its scope outputs.
+class Fluke5x00Driver final : public OtherCalibratorDriver {
+public:
+    static constexpr const char* Routine = "InitFluke5x00";
+    Fluke5x00Driver(const DriverParts& parts, StandardRole role)
+        : OtherCalibratorDriver(parts, role, Routine) {}
+
+    bool serial() const override { return address() < 5; }
+    void setOutput(const OutputRequest& request) override;
+    void deviate() override { deviateBy(0); }
+    void deviateBy(float step) override;
     Reading takeReading(const CancelToken& cancel = {}) override;
     QString read() override { return takeReading().text; }
 };
-RUNVAL_MODEL_DRIVER(Wavetek9100Driver, "InitWavetek9100")
-RUNVAL_MODEL_DRIVER(OscCal9803Driver, "Init9803")
-// The pressure controller: its reading on the port the screen opened (Readbacks.h).
+
+class Wavetek9100Driver final : public OtherCalibratorDriver {
+public:
+    static constexpr const char* Routine = "InitWavetek9100";
+    Wavetek9100Driver(const DriverParts& parts, StandardRole role)
+        : OtherCalibratorDriver(parts, role, Routine) {}
+    void setOutput(const OutputRequest& request) override;
+    void deviate() override { deviateAs(DeviationModel::Wavetek9100); }
+};
+
+// The 9803 oscilloscope calibrator: its safe state sends nothing.
+class OscCal9803Driver final : public OtherCalibratorDriver {
+public:
+    static constexpr const char* Routine = "Init9803";
+    OscCal9803Driver(const DriverParts& parts, StandardRole role)
+        : OtherCalibratorDriver(parts, role, Routine) {}
+    void setOutput(const OutputRequest& request) override;
+    void deviate() override { deviateBy(0); }
+    void deviateBy(float step) override;
+};
+
+// The pressure controller on its serial port: start-up, the set point with its wait, one
+// deviation step, venting after a test and its reading (Readbacks.h).
 class Dpi515Driver final : public StandardDriver {
 public:
     using StandardDriver::StandardDriver;
     static constexpr const char* Routine = "InitDpi515";
 
+    void initialise() override;
+    // SetPressureDpi515 with the wait, on the port the screen opened.
+    void setOutput(const OutputRequest& request) override;
+    void deviate() override;
+    // Vents when the output is on; throws when the controller did not answer.
+    void makeSafe() override;
     Reading takeReading(const CancelToken& cancel = {}) override;
     QString read() override { return takeReading().text; }
+
+    // Told of every pressure read while a set point is waited for.
+    void setProgress(Dpi515Controller::Progress progress) { progress_ = std::move(progress); }
+    PressureTest pressureTest(const QString& nominal) const;
+
+private:
+    struct Session;
+    Dpi515Controller::Progress progress_;
 };
 
 } // namespace runval

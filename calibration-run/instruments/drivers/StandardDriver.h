@@ -80,6 +80,12 @@ public:
     virtual void setOutput(const OutputRequest&) {}
     // Moves the output to the reading the operator adjusted to.
     virtual void deviate() {}
+    // One scroll step of a deviation: `step` is the screen's deviation value (the
+    // oscilloscope screen's per cent); drivers that do not use it deviate as above.
+    virtual void deviateBy(float step) {
+        (void)step;
+        deviate();
+    }
     // One reading as text; empty when the standard gives none.
     virtual QString read() { return {}; }
     // One reading, or no reading and why; between its waits it asks `cancel` whether to stop.
@@ -94,7 +100,8 @@ public:
         (void)settings;
         return false;
     }
-    // Leaves the standard in its safe state after a test.
+    // Leaves the standard in its safe state after a test. Throws when the standard could
+    // not be made safe (it did not answer), with the reason; SetStandardsSafe names it.
     virtual void makeSafe() {}
 
 protected:

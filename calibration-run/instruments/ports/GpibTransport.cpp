@@ -80,6 +80,7 @@ GpibResult GpibTransport::openDevice(const QString& address, int timeoutCode, in
 
 void GpibTransport::GpibSend(const QString& address, QString& command) {
     command = expandMarkers(command);
+    lastSend_ = GpibResult{};
     switch (setup_.IeeeCardType) {
     case 2: {
         int ud = -1;
@@ -95,6 +96,7 @@ void GpibTransport::GpibSend(const QString& address, QString& command) {
         }
         status_.setStatusText(result.ok ? QString()
                                         : QStringLiteral("GPIB Setting Error (%1)").arg(result.error));
+        lastSend_ = result;
         return;
     }
     case 1:

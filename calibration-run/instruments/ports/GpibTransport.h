@@ -74,6 +74,9 @@ public:
 
     // Sends one command; `command` holds the expanded text afterwards.
     void GpibSend(const QString& address, QString& command);
+    // What the last GpibSend over the NI-488.2 board got (ok for the mailbox, whose
+    // reader reports its own faults, and when no card is configured).
+    const GpibResult& lastSend() const { return lastSend_; }
     // Reads one reply of at most 30 characters, returned trimmed in the result's reply. On
     // a failure the status line says why and nothing is returned as a reading: the caller
     // keeps what it had.
@@ -104,6 +107,7 @@ private:
     GpibMailbox mailbox_;
     int timeoutCode_;
     bool missingLibraryShown_ = false;
+    GpibResult lastSend_;
 };
 
 } // namespace runval

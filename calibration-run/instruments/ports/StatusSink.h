@@ -30,6 +30,8 @@ public:
     virtual void setInfoText(const QString& text) = 0;
     virtual QString infoText() const = 0;
     virtual void closeInfoWindow() = 0;
+    // The information window's progress bar (0 to 100); the default shows none.
+    virtual void setInfoProgress(int percent) { (void)percent; }
 
     // Sample panel of the signal-source screen (GenForm.SampPanel).
     virtual QString samplePanelText() const = 0;
@@ -81,6 +83,7 @@ public:
     void setInfoText(const QString& text) override { target_->setInfoText(text); }
     QString infoText() const override { return target_->infoText(); }
     void closeInfoWindow() override { target_->closeInfoWindow(); }
+    void setInfoProgress(int percent) override { target_->setInfoProgress(percent); }
     QString samplePanelText() const override { return target_->samplePanelText(); }
     QColor samplePanelColor() const override { return target_->samplePanelColor(); }
     void setSamplePanel(const QString& text, const QColor& color) override {

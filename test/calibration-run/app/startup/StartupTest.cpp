@@ -242,6 +242,11 @@ TEST(StartupTest, CardTypeOneWithAnInstrumentSendsAbortThroughTheMailboxAndWaits
     h.lab.setIeeeCard("1");
     h.lab.writeFile("Programs/IEEEREAD.exe", "#!/bin/sh\n");
     h.lab.setStandard(2, QStringLiteral("3458A Multimeter"), QStringLiteral("S1"), QStringLiteral("22"));
+    // The meter's own start-up list would follow the abort through the mailbox: left out.
+    h.registry.add(runval::StandardRole::Meter, QStringLiteral("3458"), QStringLiteral("InitHp3458A"),
+                   [](const runval::DriverParts& parts, runval::StandardRole role) {
+                       return std::make_unique<runval::NoDriver>(parts, role);
+                   });
     ASSERT_EQ(h.start(), Startup::Result::Ready);
     EXPECT_EQ(h.run.Roles.MeterModel, "3458");
     EXPECT_EQ(h.run.Roles.MeterAddress, 22);

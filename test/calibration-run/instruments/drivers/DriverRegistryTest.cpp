@@ -38,8 +38,9 @@ TEST_F(DriverRegistryTest, EachModelCodeFindsItsDriverAndAnyOtherTheDoNothingDri
         {R::OscCal, "9803", typeid(OscCal9803Driver), "Init9803"},
         {R::Tester, "8500", typeid(ElectricalTestCalibratorDriver), "DetectElectricalTestCalibrator"},
         {R::Dpi515, "DPI515", typeid(Dpi515Driver), "InitDpi515"},
+        // The 5500's scope outputs: a driver without a start-up of its own.
+        {R::OscCal, "5500", typeid(Fluke5x00Driver), ""},
         // Models without a driver, and codes of one role given to another.
-        {R::OscCal, "5500", typeid(NoDriver), ""},
         {R::Meter, "DEMO", typeid(NoDriver), ""},
         {R::Calibrator, "None", typeid(NoDriver), ""},
         {R::Calibrator, "XYZ", typeid(NoDriver), ""},

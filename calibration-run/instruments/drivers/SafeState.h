@@ -1,0 +1,23 @@
+#pragma once
+// The safe state after a test: the standard the test used (by the first three characters
+// of its model code) is put to zero, standby or vented, and the script interpreter's
+// serial port is opened again. A standard that could not be made safe is named in a box,
+// so that nobody takes its output to be off.
+
+#include <optional>
+#include <QString>
+
+namespace runval {
+
+class StandardDrivers;
+struct DriverParts;
+enum class StandardRole;
+
+// The role whose standard a model code's prefix names; none for prefixes without a safe
+// state ("980", "DEM", "Non"...). The 5051 is found in whichever role holds it.
+std::optional<StandardRole> SafeStateRole(const QString& modelCode, const DriverParts& parts);
+
+// SetStandardsSafe: makes the current test's standard safe through its driver.
+void SetStandardsSafe(StandardDrivers& drivers, const DriverParts& parts);
+
+} // namespace runval

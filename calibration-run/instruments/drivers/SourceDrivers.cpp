@@ -1,0 +1,322 @@
+#include "calibration-run/instruments/drivers/SourceDrivers.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/StartupLists.h"
+#include "calibration-run/instruments/drivers/StartupStatusWindow.h"
+#include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/maths/Temperature.h"
+#include "common/services/Clock.h"
+#include "common/services/DialogService.h"
+#include "common/text/EngValue.h"
+
+#include <stdexcept>
+
+namespace runval {
+
+namespace {
+
+double frequencyValue(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return 0;
+    QString unit;
+    return common::text::ParseEngValue(text, unit);
+}
+
+// The box of a refused output.
+void showTestDataError(common::DialogService& dialogs) {
+    dialogs.show(QStringLiteral("Test Data Error"),
+                 QStringLiteral("WARNING - Invalid Test Data - Unable to set output on calibrator."));
+}
+
+} // namespace
+
+void ShowHighVoltageRamp(StatusSink& status, common::Clock& clock, double stepSeconds) {
+    status.showInfoWindow(QStringLiteral("High Voltage Ramping Down"));
+    status.setInfoProgress(100);
+    for (int n = 100; n >= 0; n -= 10) {
+        clock.pauseSeconds(stepSeconds);
+        status.setInfoProgress(n);
+    }
+    status.closeInfoWindow();
+}
+
+int OtherCalibratorDriver::address() const {
+    return role() == StandardRole::OscCal && parts_.roles.OscCalModel != QLatin1String("5500")
+               ? parts_.roles.OscCalAddress
+               : parts_.roles.CalibratorAddress;
+}
+
+void OtherCalibratorDriver::initialise() {
+    if (const StartupList* list = startupList(QString::fromLatin1(routine_)))
+        RunStartupList(parts_, *list, address(), roleModel(parts_.roles, role()));
+}
+
+bool& OtherCalibratorDriver::testDataInvalid() {
+    return parts_.run ? parts_.run->TestDataInvalid : localInvalid_;
+}
+
+bool OtherCalibratorDriver::send(const QString& command) {
+    QString text = command;
+    if (serial())
+        return parts_.ports.serial().Rs232Send(text);
+    parts_.ports.gpib().GpibSend(QString::number(address()), text);
+    return parts_.ports.gpib().lastSend().ok;
+}
+
+SourceInput OtherCalibratorDriver::sourceInput(const OutputRequest& request) const {
+    const CurrentTestData& t = parts_.test;
+    SourceInput in;
+    in.nominal = request.nominal;
+    in.frequencyText = t.FrequencyText;
+    in.function = t.Function;
+    in.formulation = t.Formulation;
+    in.coilTurns = t.CoilTurns;
+    in.fourWire = t.FourWire;
+    if (parts_.run) {
+        in.autoColdJunction = parts_.run->ColdJunctionAuto;
+        in.coldJunctionText = parts_.run->ColdJunctionTemp;
+    }
+    in.formula = parts_.formula;
+    in.thermocouple = [this, cold = in.coldJunctionText](const QString& function, double t) {
+        return ThermocoupleCompensation(function, t, cold, parts_.dialogs);
+    };
+    return in;
+}
+
+void OtherCalibratorDriver::refuse() {
+    testDataInvalid() = true;
+    showTestDataError(parts_.dialogs);
+}
+
+bool OtherCalibratorDriver::apply(const SourceCommand& command) {
+    if (parts_.run) {
+        parts_.run->CurrentTest.NominalNumber = command.nominalNumber;
+        parts_.run->CurrentTest.NominalUnit = command.nominalUnit;
+    }
+    parts_.state.CalibratorOutputValue = static_cast<float>(command.valid ? command.outputValue : 0);
+    if (!command.valid) {
+        refuse();
+        return false;
+    }
+    if (command.highVoltage) {
+        // The screen shows the high voltage before it comes on, and the test waits longer
+        // before its first reading (the delay counts seconds).
+        parts_.clock.processEvents();
+        if (parts_.run)
+            parts_.run->CurrentTest.DelaySeconds += 5;
+    }
+    for (const QString& c : command.commands)
+        send(c);
+    return true;
+}
+
+DeviationInput OtherCalibratorDriver::deviationInput(float step) const {
+    DeviationInput in;
+    in.outputValue = parts_.state.CalibratorOutputValue;
+    in.unit = parts_.test.NominalUnit;
+    in.function = parts_.test.Function;
+    in.frequency = frequencyValue(parts_.test.FrequencyText);
+    in.nominalNumber = parts_.test.NominalNumber;
+    in.step = step;
+    in.scope = ScopeInput{parts_.test.NominalText, parts_.test.Function, parts_.test.GraticuleHeight,
+                          parts_.test.WaveformWord, parts_.test.FrequencyText};
+    if (parts_.run) {
+        const ScreenValues& screen = parts_.run->Screen;
+        in.nominal = screen.ScreenNominalValue;
+        in.applied = screen.ReadingValue;
+        in.unitScale = screen.ScreenUnitScale;
+        const QString cold = parts_.run->ColdJunctionTemp;
+        in.thermocouple = [this, cold](const QString& function, double t) {
+            return ThermocoupleCompensation(function, t, cold, parts_.dialogs);
+        };
+    }
+    return in;
+}
+
+void OtherCalibratorDriver::deviateAs(DeviationModel model, float step) {
+    if (testDataInvalid())
+        return;
+    const DeviationCommand command = DeviationFor(model, deviationInput(step), serial());
+    if (!command.message.isEmpty())
+        parts_.dialogs.show(QStringLiteral("Runval"), command.message);
+    if (command.command.isEmpty())
+        return;
+    send(command.command);
+    if (serial())
+        parts_.clock.pauseSeconds(0.3);
+}
+
+void OtherCalibratorDriver::makeSafe() {
+    SafeInput in;
+    in.prefix = parts_.test.ModelCode.left(3);
+    in.nominal = parts_.test.NominalNumber;
+    in.unit = parts_.test.NominalUnit;
+    in.frequency = frequencyValue(parts_.test.FrequencyText);
+    in.serial = serial();
+    const SafePlan plan = SafePlanFor(in);
+    if (serial() && !parts_.ports.serialControl().portOpen())
+        parts_.ports.serial().OpenComPort(address());
+    // Every command goes out even when one is not taken: the calibrator may still hear it.
+    bool taken = true;
+    for (const QString& c : plan.commands)
+        taken = send(c) && taken;
+    if (plan.commands.isEmpty())
+        return;
+    parts_.clock.pauseSeconds(0.1);
+    if (plan.rampStepSeconds > 0)
+        ShowHighVoltageRamp(parts_.ports.status(), parts_.clock, plan.rampStepSeconds);
+    for (const QString& c : plan.closing)
+        taken = send(c) && taken;
+    if (!taken)
+        throw std::runtime_error("it did not take the commands that switch its output off");
+}
+
+void Calibrator982xDriver::setOutput(const OutputRequest& request) {
+    apply(Calibrator982xOutput(sourceInput(request), parts_.roles.Calibrator982xVariant == 1 ? 1 : 2));
+}
+
+void Datron470xDriver::setOutput(const OutputRequest& request) {
+    apply(Datron470xOutput(sourceInput(request)));
+}
+
+void Fluke5100Driver::setOutput(const OutputRequest& request) {
+    apply(Fluke5100Output(sourceInput(request)));
+}
+
+void Wavetek9100Driver::setOutput(const OutputRequest& request) {
+    apply(Wavetek9100Output(sourceInput(request)));
+}
+
+void Fluke5x00Driver::setOutput(const OutputRequest& request) {
+    if (role() == StandardRole::OscCal) {
+        const SourceCommand command = ScopeFluke5500Output(
+            ScopeInput{request.nominal, parts_.test.Function, parts_.test.GraticuleHeight,
+                       parts_.test.WaveformWord, parts_.test.FrequencyText},
+            serial());
+        parts_.state.CalibratorOutputValue = static_cast<float>(command.outputValue);
+        if (!command.valid) {
+            showTestDataError(parts_.dialogs);
+            return;
+        }
+        for (const QString& c : command.commands)
+            send(c);
+        return;
+    }
+    const int function = parts_.test.Function.trimmed().toInt();
+    if (function >= 24 && function <= 27) {
+        // The power outputs of this calibrator are not driven: refused rather than left at
+        // the last output.
+        refuse();
+        return;
+    }
+    apply(Fluke5x00Output(sourceInput(request), roleModel(parts_.roles, StandardRole::Calibrator), serial()));
+}
+
+void Fluke5x00Driver::deviateBy(float step) {
+    if (role() != StandardRole::OscCal) {
+        deviateAs(DeviationModel::Fluke5x00, step);
+        return;
+    }
+    if (parts_.run && parts_.run->Screen.ScreenNominalValue == 0)
+        return;
+    if (testDataInvalid()) {
+        showTestDataError(parts_.dialogs);
+        return;
+    }
+    const DeviationCommand command =
+        DeviationFor(DeviationModel::ScopeFluke5500, deviationInput(step), serial());
+    if (command.command.isEmpty())
+        return;
+    send(command.command);
+    if (serial())
+        parts_.clock.pauseSeconds(0.3);
+}
+
+void OscCal9803Driver::setOutput(const OutputRequest& request) {
+    const SourceCommand command =
+        Scope9803Output(ScopeInput{request.nominal, parts_.test.Function, parts_.test.GraticuleHeight,
+                                   parts_.test.WaveformWord, parts_.test.FrequencyText});
+    parts_.state.CalibratorOutputValue = static_cast<float>(command.outputValue);
+    if (!command.valid) {
+        refuse();
+        return;
+    }
+    for (const QString& c : command.commands)
+        send(c);
+}
+
+void OscCal9803Driver::deviateBy(float step) {
+    // The scope deviation goes out whatever the test data flag says.
+    const DeviationCommand command = DeviationFor(DeviationModel::Scope9803, deviationInput(step));
+    if (!command.command.isEmpty())
+        send(command.command);
+}
+
+// The controller on the program's serial port, with start-up's status window (or none).
+struct Dpi515Driver::Session {
+    explicit Session(const DriverParts& parts)
+        : line(parts.ports.serial()),
+          controller(line, parts.clock, parts.dialogs, parts.statusWindow ? *parts.statusWindow : quiet,
+                     parts.state) {}
+    SerialPressureLine line;
+    StartupStatusWindow quiet;
+    Dpi515Controller controller;
+};
+
+PressureTest Dpi515Driver::pressureTest(const QString& nominal) const {
+    using common::schema::TestKind;
+    PressureTest t;
+    t.nominal = nominal;
+    t.inputType = parts_.test.WaveformWord.trimmed();
+    t.meterRange = parts_.test.MeterRange;
+    t.nominalNumber = parts_.test.NominalNumber;
+    t.transmitterOrSwitch =
+        parts_.test.kind() == TestKind::PresTrans || parts_.test.kind() == TestKind::PresSwitch;
+    return t;
+}
+
+void Dpi515Driver::initialise() {
+    Session session(parts_);
+    Dpi515Controller& controller = session.controller;
+    const int port = parts_.roles.Dpi515ComPort;
+    parts_.ports.serial().OpenComPort(port);
+    controller.initialise(port);
+    parts_.ports.serial().CloseComPort();
+}
+
+void Dpi515Driver::setOutput(const OutputRequest& request) {
+    Session session(parts_);
+    Dpi515Controller& controller = session.controller;
+    controller.setProgress(progress_);
+    bool invalid = false;
+    QString unit;
+    controller.setPressure(pressureTest(request.nominal), true, invalid, &unit);
+    if (parts_.run) {
+        parts_.run->TestDataInvalid = invalid;
+        parts_.run->CurrentTest.NominalUnit = unit;
+    }
+}
+
+void Dpi515Driver::deviate() {
+    if (!parts_.run)
+        return;
+    parts_.run->TestDataInvalid = false;
+    DeviationInput in;
+    in.outputValue = parts_.state.CalibratorOutputValue;
+    in.nominal = parts_.run->Screen.ScreenNominalValue;
+    in.applied = parts_.run->Screen.ReadingValue;
+    in.unitScale = parts_.run->Screen.ScreenUnitScale;
+    QString command = Dpi515Deviation(in);
+    parts_.ports.serial().Rs232Send(command);
+}
+
+void Dpi515Driver::makeSafe() {
+    if (!parts_.ports.serialControl().portOpen())
+        return;
+    Session session(parts_);
+    Dpi515Controller& controller = session.controller;
+    if (!controller.vent(parts_.test.WaveformWord.trimmed()))
+        throw std::runtime_error("it did not answer the question whether its output is on");
+}
+
+} // namespace runval

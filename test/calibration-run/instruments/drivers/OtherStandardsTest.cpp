@@ -1,0 +1,293 @@
+// The other makers' calibrators and the meters through their drivers on the real ports:
+// start-up transcripts on the simulated bus and the pseudo-terminal peer, outputs,
+// deviation steps and the safe state after a test.
+
+#include "calibration-run/instruments/drivers/SafeState.h"
+#include "calibration-run/instruments/drivers/SourceDrivers.h"
+#include "calibration-run/instruments/drivers/StartupLists.h"
+#include "calibration-run/instruments/drivers/StartupStatusWindow.h"
+
+#include "MeterFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace runval;
+
+namespace {
+
+// Keeps the captions and the last progress of the start-up status window.
+class StartupWindowLog : public StartupStatusWindow {
+public:
+    void show(const QString& caption) override { captions << caption; }
+    void setProgress(int value) override { progress = value; }
+    void close() override { ++closed; }
+    QStringList captions;
+    int progress = -1;
+    int closed = 0;
+};
+
+class OtherStandards : public metertest::MeterFixture<common::VirtualClock> {
+protected:
+    void SetUp() override {
+        MeterFixture::SetUp();
+        QLocale::setDefault(QLocale::c());
+        parts.statusWindow = &window;
+        parts.run = &run;
+        run.Roles.CalibratorAddress = metertest::kBusAddress;
+        run.Roles.OscCalAddress = metertest::kBusAddress;
+    }
+    std::unique_ptr<StandardDriver> driverOf(StandardRole role, const char* model) {
+        if (role == StandardRole::Calibrator)
+            run.Roles.CalibratorModel = QString::fromLatin1(model);
+        if (role == StandardRole::OscCal)
+            run.Roles.OscCalModel = QString::fromLatin1(model);
+        return registry.make(role, QString::fromLatin1(model), parts);
+    }
+    // The bus writes joined by "|", CR and LF written as "\r" and "\n".
+    QString writes() const {
+        QStringList out;
+        for (const QByteArray& w : busWrites())
+            out << QString::fromLatin1(w)
+                       .replace(QLatin1Char('\r'), QLatin1String("\\r"))
+                       .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        return out.join(QLatin1Char('|'));
+    }
+    void setTest(const char* modelCode, const char* nominal, double number, const char* unit,
+                 const char* frequency = "") {
+        run.CurrentTest.ModelCode = QString::fromLatin1(modelCode);
+        run.CurrentTest.NominalText = QString::fromLatin1(nominal);
+        run.CurrentTest.NominalNumber = number;
+        run.CurrentTest.NominalUnit = QString::fromLatin1(unit);
+        run.CurrentTest.FrequencyText = QString::fromLatin1(frequency);
+    }
+
+    StartupWindowLog window;
+};
+
+struct StartupCase {
+    StandardRole role;
+    const char* model;
+    const char* caption;
+    const char* writes;
+    double pauses;
+    bool clears;
+};
+
+// Each routine's commands reach the bus in the table's order with their pauses on the
+// clock; the captions carry the address after its blank.
+TEST_F(OtherStandards, StartUpTranscriptsOverGpib) {
+    using R = StandardRole;
+    const StartupCase cases[] = {
+        {R::Meter, "5075", "Initialising 5075 [Address  22]", "EOS=13|TO=10|A0\\r|M0\\r|R12\\r|X2\\r", 2,
+         false},
+        {R::Meter, "3458", "Initialising HP 3458A [Address  22]", "PRESET NORM|LFREQ LINE|DCV|RANGE 1000",
+         4.5, false},
+        {R::Meter, "8840", "Initialising 8840A [Address  22]", "*|R5", 2, false},
+        {R::Meter, "1281", "Initialising  Wavetek 1271/1281 [Address  22]", "*RST|DCV 100", 2, false},
+        {R::Meter, "3245", "Initialising 3245 [Address  22]", "SIN|C", 1.5, false},
+        {R::Meter, "B905", "Initialising B905 [Address  22]", ".|CP|DQ|F2|B0|DV", 3.5, false},
+        {R::Meter, "4503", "Initialising 4503 [Address  22]", "W2|T0|F1\\r|R1\\r", 1.5, false},
+        {R::Meter, "34401", "Initialising  HP/Agilent 34401A [Address  22]",
+         "*CLS|*RST|DISP:TEXT 'Runval'|CONF:VOLT:DC 1000|DISP:TEXT:CLE", 2.5, false},
+        {R::Meter, "2000K", "Initialising  Keithley 2001/2700 [Address  22]",
+         "*CLS\\n|*RST\\n|DISP:TEXT:DATA 'Runval'\\n|DISP:TEXT:STAT ON\\n|CONF:VOLT:DC "
+         "1000\\n|DISP:TEXT:STAT OFF\\n",
+         2.5, true},
+        {R::Meter, "1061", "Initialising Datron 1061/1071 [Address  22]", "EOS=10|O0|Q0|F3|R7", 1.5, false},
+        {R::Meter, "1992", "Initialising  Racal-Dana 1992 [Address  22]", "FA\\n", 2, true},
+        {R::Meter, "6517", "Initialising  Keithley 6517A [Address  22]",
+         "*CLS\\n|*RST\\n|DISP:TEXT:DATA 'Runval'\\n|DISP:TEXT:STAT ON\\n|FUNC 'CURR:DC'\\n|CURR:RANG "
+         "0.02\\n|SYST:ZCH "
+         "OFF\\n|CALC:STAT OFF\\n|:INIT:CONT ON|DISP:TEXT:STAT OFF\\n",
+         2.5, false},
+        {R::Meter, "4950", "Initialising  Wavetek 4950 [Address  22]", "*RST|DCV 100", 2, false},
+        {R::Meter, "3700", "Initialising  Keithley 3700 Series [GPIB  22]",
+         "dmm.func = 'dcvolts'|dmm.range = 300", 1, true},
+        {R::Calibrator, "9822", "Initialising  9821/22/23 [Address  22]", "R2\\r|E2\\r", 0.6, false},
+        {R::Calibrator, "4705", "Initialising Datron 470x [Address  22]", "F0=|R1=|M0=", 3.6, false},
+        {R::Calibrator, "5100", "Initialising Fluke 5100/5130 [Address  22]", "CC 0V, N\\r|CC 0V, S\\r", 2,
+         false},
+        {R::Calibrator, "5700", "Initialising Fluke 5700 [Address  22]", "SDC\\r|GTR\\r|OUT 0V\\r|STBY\\r", 2,
+         false},
+        {R::Calibrator, "9100", "Initialising WaveTek 9100 [Address  22]", "OUTP OFF|FUNC DC|VOLT 0", 0.5,
+         false},
+        {R::OscCal, "9803", "Initialising 9803 [Address  22]", "M0\\r|R3\\r|R2\\r", 1.5, false},
+    };
+    for (const StartupCase& c : cases) {
+        SCOPED_TRACE(c.model);
+        bus.reset();
+        bus.addInstrument(metertest::kBusAddress);
+        window.captions.clear();
+        const double before = clock.waitedSeconds();
+        if (c.role == StandardRole::Meter)
+            run.Roles.MeterModel = QString::fromLatin1(c.model);
+        driverOf(c.role, c.model)->initialise();
+        EXPECT_EQ(window.captions, QStringList{QString::fromLatin1(c.caption)});
+        EXPECT_EQ(writes(), QString::fromLatin1(c.writes));
+        EXPECT_NEAR(clock.waitedSeconds() - before, c.pauses, 1e-9);
+        bool cleared = false;
+        for (const QByteArray& line : bus.log())
+            cleared = cleared || line.startsWith("ibclr");
+        EXPECT_EQ(cleared, c.clears);
+        EXPECT_EQ(window.progress, 100);
+    }
+    EXPECT_EQ(window.closed, 20);
+}
+
+TEST_F(OtherStandards, SerialStartUpsOpenTheirPortSendWithLineFeedsAndCloseIt) {
+    struct SerialCase {
+        StandardRole role;
+        const char* model;
+        const char* caption;
+        QByteArray bytes;
+    };
+    const SerialCase cases[] = {
+        {StandardRole::Meter, "1906", "Initialising Thurlby Thandar 1906 [COM 3]", "*CLS\nVDC\nRANGE 4\n"},
+        {StandardRole::Meter, "34401", "Initialising  HP/Agilent 34401A [RS232 COM 3]",
+         "*CLS\n*RST\nSYST:REM\nDISP:TEXT 'Runval'\nCONF:VOLT:DC 1000\nDISP:TEXT:CLE\n"},
+        {StandardRole::Calibrator, "5500", "Initialising Fluke 5500 [RS232 COM3]",
+         "^C\nREMOTE\nOUT 0V\nSTBY\n"},
+    };
+    run.Roles.MeterAddress = metertest::kComPort;
+    run.Roles.CalibratorAddress = metertest::kComPort;
+    for (const SerialCase& c : cases) {
+        SCOPED_TRACE(c.model);
+        peer.clearReceived();
+        window.captions.clear();
+        if (c.role == StandardRole::Meter)
+            run.Roles.MeterModel = QString::fromLatin1(c.model);
+        driverOf(c.role, c.model)->initialise();
+        EXPECT_EQ(window.captions, QStringList{QString::fromLatin1(c.caption)});
+        EXPECT_TRUE(peer.waitForReceived(c.bytes, 2000)) << peer.received().toStdString();
+        EXPECT_FALSE(ports.serialControl().portOpen()) << "the routine closes its port";
+    }
+    EXPECT_TRUE(busWrites().isEmpty());
+}
+
+TEST_F(OtherStandards, EveryStartUpListIsTheDriverOfAModel) {
+    const DriverRegistry all = DriverRegistry::standard();
+    for (const QString& routine : startupRoutines()) {
+        if (routine == QLatin1String("InitWavetek4800A"))
+            continue; // offered, but no model code selects it
+        bool found = false;
+        for (const StandardRole role : {StandardRole::Meter, StandardRole::Calibrator, StandardRole::OscCal})
+            for (const char* model :
+                 {"5075", "3458", "8840", "1281", "3245", "B905", "4503", "34401", "2000K", "1061", "1992",
+                  "6517", "1906", "4950", "3700", "9822", "4705", "5100", "5500",  "9100",  "9803"})
+                found = found || all.routine(role, QString::fromLatin1(model)) == routine;
+        EXPECT_TRUE(found) << routine.toStdString();
+    }
+}
+
+TEST_F(OtherStandards, OutputsGoToTheCalibratorsAddressAndRefusalsSendNothing) {
+    auto fluke = driverOf(StandardRole::Calibrator, "5100");
+    run.CurrentTest.FrequencyText = QStringLiteral("400");
+    fluke->setOutput(OutputRequest{QStringLiteral("1.5A"), {}, {}});
+    EXPECT_EQ(writes(), QStringLiteral("CC 400 H, 1.5A, N\\r"));
+    EXPECT_FLOAT_EQ(run.Instruments.CalibratorOutputValue, 1.5F);
+
+    bus.reset();
+    bus.addInstrument(metertest::kBusAddress);
+    run.CurrentTest.FrequencyText.clear();
+    dialogs.expectMessage(QStringLiteral("Test Data Error"));
+    fluke->setOutput(OutputRequest{QStringLiteral("2.5A"), {}, {}});
+    EXPECT_TRUE(busWrites().isEmpty());
+    EXPECT_TRUE(run.TestDataInvalid);
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("WARNING - Invalid Test Data - Unable to set output on calibrator."));
+    EXPECT_EQ(dialogs.last().icon, common::MsgIcon::None);
+
+    // While the data are invalid a deviation step sends nothing either.
+    run.Screen.ScreenNominalValue = 2.5;
+    run.Screen.ReadingValue = 2.6;
+    fluke->deviate();
+    EXPECT_TRUE(busWrites().isEmpty());
+}
+
+TEST_F(OtherStandards, TheDatronTakesItsCommandTwiceAndHighVoltageWaitsLonger) {
+    auto datron = driverOf(StandardRole::Calibrator, "4705");
+    datron->setOutput(OutputRequest{QStringLiteral("240V"), {}, {}});
+    EXPECT_EQ(writes(), QStringLiteral("F0/R8/M 240/O1=|F0/R8/M 240/O1="));
+    EXPECT_FLOAT_EQ(run.CurrentTest.DelaySeconds, 5);
+}
+
+TEST_F(OtherStandards, OneDeviationStepSendsOneCommand) {
+    auto fluke = driverOf(StandardRole::Calibrator, "5100");
+    setTest("5100", "1V", 1, "V");
+    fluke->setOutput(OutputRequest{QStringLiteral("1V"), {}, {}});
+    bus.reset();
+    bus.addInstrument(metertest::kBusAddress);
+    run.Screen.ScreenNominalValue = 1;
+    run.Screen.ReadingValue = 1.001;
+    fluke->deviate();
+    EXPECT_EQ(writes(), QStringLiteral("1.001000V, N\\r"));
+
+    // A zero nominal cannot be scaled: said once, nothing sent.
+    bus.reset();
+    bus.addInstrument(metertest::kBusAddress);
+    run.Screen.ScreenNominalValue = 0;
+    dialogs.expectMessage(QStringLiteral("Deviation not allowed with zero output."));
+    fluke->deviate();
+    EXPECT_TRUE(busWrites().isEmpty());
+}
+
+TEST_F(OtherStandards, TheScopeStepOfThe9803IsSentWhateverTheDataFlag) {
+    auto scope = driverOf(StandardRole::OscCal, "9803");
+    setTest("9803", "1V", 1, "V");
+    run.CurrentTest.Function = QStringLiteral("1");
+    run.TestDataInvalid = true;
+    scope->deviateBy(-1.5F);
+    EXPECT_EQ(writes(), QStringLiteral("P-1.500000\\r"));
+}
+
+TEST_F(OtherStandards, SafeStateOfA9100At100VoltsRampsDownInElevenSteps) {
+    run.Roles.CalibratorModel = QStringLiteral("9100");
+    StandardDrivers drivers(registry, parts);
+    drivers.choose();
+    setTest("9100", "100V", 100, "V");
+    const double before = clock.waitedSeconds();
+    SetStandardsSafe(drivers, parts);
+    EXPECT_EQ(writes(), QStringLiteral("OUTP OFF\\r|VOLT 0\\r"));
+    EXPECT_EQ(status.infoHistory.value(0), QStringLiteral("High Voltage Ramping Down"));
+    EXPECT_EQ(status.infoProgress, (std::vector<int>{100, 100, 90, 80, 70, 60, 50, 40, 30, 20, 10, 0}));
+    EXPECT_FALSE(status.infoWindowOpen);
+    EXPECT_NEAR(clock.waitedSeconds() - before, 0.1 + 11 * 0.1, 1e-9);
+}
+
+TEST_F(OtherStandards, SafeStateByPrefixLeavesOtherModelsAlone) {
+    run.Roles.CalibratorModel = QStringLiteral("4705");
+    run.Scripts.SavedComPort = metertest::kComPort;
+    StandardDrivers drivers(registry, parts);
+    drivers.choose();
+    for (const char* code : {"DEMO", "None", "9803"}) {
+        setTest(code, "100V", 100, "V");
+        SetStandardsSafe(drivers, parts);
+    }
+    EXPECT_TRUE(busWrites().isEmpty());
+    EXPECT_TRUE(status.infoProgress.empty());
+    EXPECT_TRUE(ports.serialControl().portOpen()) << "the script's port is opened again";
+    EXPECT_EQ(run.Scripts.SavedComPort, 0);
+
+    setTest("4705", "10kR", 10000, "R");
+    SetStandardsSafe(drivers, parts);
+    EXPECT_EQ(writes(), QStringLiteral("O0=|R2="));
+}
+
+TEST_F(OtherStandards, AStandardThatDoesNotAnswerIsNamedAndStillGetsEveryCommand) {
+    run.Roles.CalibratorModel = QStringLiteral("9822");
+    StandardDrivers drivers(registry, parts);
+    drivers.choose();
+    setTest("9822", "100V", 100, "V");
+    bus.setFault(metertest::kBusAddress, testsupport::SimGpibBus::NoListener);
+    dialogs.expectMessage(QStringLiteral("Standard Not Made Safe"));
+    SetStandardsSafe(drivers, parts);
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("9821/22/23 calibrator")));
+    EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Exclamation);
+    EXPECT_EQ(status.infoProgress.size(), 12U) << "the ramp is shown all the same";
+    int attempts = 0;
+    for (const QByteArray& line : bus.log())
+        attempts += line.startsWith("ibwrt") ? 1 : 0;
+    EXPECT_EQ(attempts, 2) << "the zero and the range command are both tried";
+}
+
+} // namespace
