@@ -630,7 +630,7 @@ QString Dpi515Deviation(const DeviationInput& in) {
 }
 
 bool highVoltage(double nominal, const QString& unit) {
-    return std::abs(nominal) > 39 && unit.startsWith(QLatin1Char('V'));
+    return std::abs(nominal) > 39 && unit.endsWith(QLatin1Char('V'));
 }
 
 SafePlan SafePlanFor(const SafeInput& in) {

@@ -113,7 +113,8 @@ struct SafeInput {
     bool serial = false; // the 5500/5700 on a serial port
 };
 SafePlan SafePlanFor(const SafeInput& in);
-// The absolute nominal is above 39 and the unit begins with "V".
+// A voltage above 39 V: the nominal (in volts) above 39 in magnitude and a unit of volts
+// with any prefix ("V", "kV").
 bool highVoltage(double nominal, const QString& unit);
 
 } // namespace runval

@@ -107,6 +107,10 @@ struct RangeCase {
     const char* refusal; // start of the refusal text
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PressureRanges : public ::testing::TestWithParam<RangeCase> {};
 
 // The limits are in mbar; a set point in bar is compared in mbar (2 bar does not fit a
@@ -125,7 +129,11 @@ TEST_P(PressureRanges, ChooseTheRangeOfTheInputTypeThatHoldsTheSetPoint) {
     const runval::DpiRangeChoice choice =
         runval::chooseDpiRange(ranges, QString::fromLatin1(c.type), value, unit);
     EXPECT_EQ(choice.range, c.range);
-    EXPECT_TRUE(choice.refusal.startsWith(QString::fromLatin1(c.refusal))) << choice.refusal.toStdString();
+    const QString refusal = QString::fromLatin1(c.refusal);
+    if (refusal.isEmpty())
+        EXPECT_TRUE(choice.refusal.isEmpty()) << choice.refusal.toStdString();
+    else
+        EXPECT_TRUE(choice.refusal.startsWith(refusal)) << choice.refusal.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

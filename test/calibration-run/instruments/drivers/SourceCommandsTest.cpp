@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <QLocale>
 #include <string>
 
@@ -72,6 +73,10 @@ SourceCommand outputOf(const OutputCase& c) {
         return runval::Calibrator982xOutput(in, 2);
     }
     return {};
+}
+
+void PrintTo(const OutputCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 class SourceOutputs : public ::testing::TestWithParam<OutputCase> {};
@@ -183,6 +188,10 @@ struct ScopeCase {
     const char* expected; // empty: refused
 };
 
+void PrintTo(const ScopeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ScopeOutputs : public ::testing::TestWithParam<ScopeCase> {};
 
 TEST_P(ScopeOutputs, ChooseRangeAndBand) {
@@ -239,6 +248,10 @@ struct DeviationCase {
     const char* expected;
     const char* message;
 };
+
+void PrintTo(const DeviationCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DeviationSteps : public ::testing::TestWithParam<DeviationCase> {};
 
@@ -317,6 +330,10 @@ struct SafeCase {
     const char* closing;
 };
 
+void PrintTo(const SafeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SafePlans : public ::testing::TestWithParam<SafeCase> {};
 
 TEST_P(SafePlans, ZeroOrStandbyWithTheRampForHighVoltage) {
@@ -338,6 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SafeCase{"9100 100 V DC", "910", 100, "V", 0, false, "OUTP OFF>CR|VOLT 0>CR", 0.1, ""},
         SafeCase{"9100 1 V AC", "910", 1, "V", 50, false, "OUTP OFF>CR|VOLT 0.001>CR", 0, ""},
+        SafeCase{"9100 1 kV ramps too", "910", 1000, "kV", 0, false, "OUTP OFF>CR|VOLT 0>CR", 0.1, ""},
         SafeCase{"9100 AC amps", "910", 1, "A", 50, false, "OUTP OFF>CR|CURR 0.000001>CR", 0, ""},
         SafeCase{"9100 ohms", "910", 100, "R", 0, false, "OUTP OFF>CR|RES 0>CR", 0, ""},
         SafeCase{"9100 capacitance", "910", 1e-6, "F", 0, false, "OUTP OFF>CR", 0, ""},
@@ -346,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
         SafeCase{"470x DC volts", "470", 10, "V", 0, false, "O0=|M0=", 0, "R1="},
         SafeCase{"470x AC 100 V", "470", 100, "V", 50, false, "O0=", 0.5, "R2="},
         SafeCase{"982x 100 V", "982", 100, "V", 0, false, "0>CR", 0.5, "R1>CR"},
-        SafeCase{"5100 millivolts are no high voltage", "510", 100, "mV", 0, false, "CC 0V, S>CR", 0, ""},
+        SafeCase{"5100 millivolts are no high voltage", "510", 0.1, "mV", 0, false, "CC 0V, S>CR", 0, ""},
         SafeCase{"5500 on COM3", "550", 1000, "V", 0, true, "STBY\n", 0.1, ""},
         SafeCase{"5700 at GPIB", "570", 1, "V", 0, false, "STBY>CR", 0, ""},
         SafeCase{"9803 sends nothing", "980", 1, "V", 0, false, "", 0, ""}),
