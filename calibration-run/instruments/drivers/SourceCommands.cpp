@@ -238,6 +238,64 @@ SourceCommand Wavetek9100Output(const SourceInput& in) {
     return out;
 }
 
+PowerCommand Fluke5500Power(const PowerInput& in, bool serial, const std::function<bool()>& useClampCoil) {
+    PowerCommand out;
+    out.coilTurns = in.coilTurns;
+    QString unit;
+    const double u = ParseEngValue(in.voltage, unit);
+    out.highVoltage = std::abs(u) > 39;
+    const int function = in.function.trimmed().toInt();
+    double i = 5;
+    if (function == 24 || function == 25) {
+        constexpr double kPi = 3.14159265358979323846;
+        const double power = ParseEngValue(in.nominal, unit);
+        const double current = power / (u * std::cos(ValComma(in.phase) * kPi / 180));
+        i = ValComma(
+            FormatNumber(std::isfinite(current) ? current : 0, QStringLiteral("##0.0##"), QLocale::c()));
+    }
+    out.voltageText = numberText(u);
+    if (std::abs(u) > 1020) {
+        out.reason = QStringLiteral("Voltage setting is above maximum for 5500 calibrator");
+    } else if (std::abs(i) > 1000) {
+        out.reason =
+            QStringLiteral("The required current setting is > 1000A - this is above the maximum current "
+                           "setting (including coil).");
+    } else if (std::abs(i) > 20 && in.coilTurns == 0) {
+        if (useClampCoil && useClampCoil()) {
+            out.coilTurns = 50;
+            i /= 50;
+        } else {
+            out.reason = QStringLiteral("The required current setting is > 20A - a clamp coil has not been "
+                                        "configured for use.");
+        }
+    } else if (in.coilTurns > 0) {
+        i /= in.coilTurns;
+        if (std::abs(i) > 1000)
+            out.reason =
+                QStringLiteral("Please check the coil turn setting / power settings in the procedure.");
+    }
+    out.currentText = numberText(i);
+    if (!out.reason.isEmpty())
+        return out;
+    out.valid = true;
+    out.outputValue = u;
+    out.commands << QStringLiteral("SCOPE OFF ; OUT ") + out.voltageText + QStringLiteral(" V, ") +
+                        out.currentText + QStringLiteral(" A, ") + in.frequencyText.trimmed() +
+                        QStringLiteral(" Hz ; PHASE ") + in.phase.trimmed() +
+                        QStringLiteral(" ; *CLS ; OPER") +
+                        (serial ? QStringLiteral("\n") : QString::fromLatin1(kCr));
+    return out;
+}
+
+QString powerRefusalText(const PowerCommand& command) {
+    const QString cr = QStringLiteral("\r");
+    return QStringLiteral("WARNING :") + cr + cr +
+           QStringLiteral("It is not possible to set the following output") + cr + cr +
+           QStringLiteral("Voltage Output : ") + command.voltageText + QStringLiteral("V") + cr +
+           QStringLiteral("Current Output : ") + command.currentText + QStringLiteral("A") + cr + cr +
+           command.reason + cr;
+}
+
 namespace {
 
 // The range token of a magnitude: the first bound it lies below (the last inclusive).

@@ -52,6 +52,28 @@ SourceCommand Datron470xOutput(const SourceInput& in);
 // `generation` 1 or 2 chooses the range table.
 SourceCommand Calibrator982xOutput(const SourceInput& in, int generation);
 
+// A power test of the 5500 (functions 24 to 27): the power or phase value, the voltage
+// text, the phase angle in degrees and the clamp coil.
+struct PowerInput {
+    QString nominal;
+    QString voltage;
+    QString phase;
+    QString frequencyText;
+    QString function;
+    int coilTurns = 1;
+};
+struct PowerCommand : SourceCommand {
+    QString reason;      // why the output was refused
+    QString voltageText; // U and I as the refusal box shows them
+    QString currentText;
+    int coilTurns = 1; // 50 when the operator took the 50-turn coil
+};
+// `useClampCoil` asks whether a current above 20 A without a coil goes through a 50-turn
+// coil.
+PowerCommand Fluke5500Power(const PowerInput& in, bool serial, const std::function<bool()>& useClampCoil);
+// The lines of the box of a refused power output.
+QString powerRefusalText(const PowerCommand& command);
+
 // The scope calibrators' outputs by the test's function code (1 amplitude, 2 timebase,
 // 3 bandwidth reference or fast edge, 4 levelled sine).
 struct ScopeInput {

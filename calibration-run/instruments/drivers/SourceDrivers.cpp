@@ -204,12 +204,37 @@ void Fluke5x00Driver::setOutput(const OutputRequest& request) {
     }
     const int function = parts_.test.Function.trimmed().toInt();
     if (function >= 24 && function <= 27) {
-        // The power outputs of this calibrator are not driven: refused rather than left at
-        // the last output.
-        refuse();
+        setPower(request);
         return;
     }
     apply(Fluke5x00Output(sourceInput(request), roleModel(parts_.roles, StandardRole::Calibrator), serial()));
+}
+
+void Fluke5x00Driver::setPower(const OutputRequest& request) {
+    testDataInvalid() = false;
+    const CurrentTestData& t = parts_.test;
+    const PowerInput in{
+        request.nominal, t.NoiseText.trimmed(), t.DelayText.trimmed(), t.FrequencyText, t.Function,
+        t.CoilTurns};
+    const PowerCommand command = Fluke5500Power(in, serial(), [this] {
+        return parts_.dialogs.askYesNo(
+            QStringLiteral("Clamp Coil Required"),
+            QStringLiteral("The required current setting is > 20A - a clamp coil has not been "
+                           "configured for use.\r\rDo you want to use a 50 Turn coil?"),
+            common::MsgIcon::Exclamation);
+    });
+    if (parts_.run)
+        parts_.run->CurrentTest.CoilTurns = command.coilTurns;
+    if (!command.valid) {
+        testDataInvalid() = true;
+        parts_.dialogs.show(QStringLiteral("5500 : Test Value Cannot Be Set"), powerRefusalText(command),
+                            common::MsgIcon::Information);
+        return;
+    }
+    if (command.highVoltage)
+        parts_.clock.processEvents();
+    for (const QString& c : command.commands)
+        send(c);
 }
 
 void Fluke5x00Driver::deviateBy(float step) {

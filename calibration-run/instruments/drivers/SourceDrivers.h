@@ -94,6 +94,10 @@ public:
     void deviateBy(float step) override;
     Reading takeReading(const CancelToken& cancel = {}) override;
     QString read() override { return takeReading().text; }
+
+private:
+    // The power outputs (functions 24 to 27) with the clamp-coil question.
+    void setPower(const OutputRequest& request);
 };
 
 class Wavetek9100Driver final : public OtherCalibratorDriver {

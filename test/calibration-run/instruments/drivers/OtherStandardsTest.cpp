@@ -211,6 +211,21 @@ TEST_F(OtherStandards, TheDatronTakesItsCommandTwiceAndHighVoltageWaitsLonger) {
     EXPECT_FLOAT_EQ(run.CurrentTest.DelaySeconds, 5);
 }
 
+TEST_F(OtherStandards, The5500PowerOutputAsksForTheClampCoilAndKeepsItsTurns) {
+    auto fluke = driverOf(StandardRole::Calibrator, "5500");
+    run.CurrentTest.Function = QStringLiteral("24");
+    run.CurrentTest.NoiseText = QStringLiteral("100V");
+    run.CurrentTest.DelayText = QStringLiteral("0");
+    run.CurrentTest.FrequencyText = QStringLiteral("50");
+    run.CurrentTest.CoilTurns = 0;
+    run.TestDataInvalid = true;
+    dialogs.expectMessage(QStringLiteral("Clamp Coil Required"), common::MsgAnswer::Yes);
+    fluke->setOutput(OutputRequest{QStringLiteral("5kW"), {}, {}});
+    EXPECT_EQ(writes(), QStringLiteral("SCOPE OFF ; OUT 100 V, 1 A, 50 Hz ; PHASE 0 ; *CLS ; OPER\\r"));
+    EXPECT_EQ(run.CurrentTest.CoilTurns, 50);
+    EXPECT_FALSE(run.TestDataInvalid);
+}
+
 TEST_F(OtherStandards, OneDeviationStepSendsOneCommand) {
     auto fluke = driverOf(StandardRole::Calibrator, "5100");
     setTest("5100", "1V", 1, "V");

@@ -371,3 +371,77 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<SafeCase>);
 
 } // namespace
+
+namespace {
+
+struct PowerCase {
+    const char* name;
+    const char* nominal;
+    const char* voltage;
+    const char* phase;
+    const char* function;
+    int coilTurns;
+    bool takeCoil;
+    const char* expected; // empty: refused
+    const char* reason;
+    int coilAfter;
+};
+
+void PrintTo(const PowerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PowerOutputs : public ::testing::TestWithParam<PowerCase> {};
+
+TEST_P(PowerOutputs, CurrentFromPowerVoltageAndPhaseWithinTheCoilsLimits) {
+    QLocale::setDefault(QLocale::c());
+    const PowerCase& c = GetParam();
+    runval::PowerInput in{QString::fromLatin1(c.nominal),  QString::fromLatin1(c.voltage),
+                          QString::fromLatin1(c.phase),    QStringLiteral("50"),
+                          QString::fromLatin1(c.function), c.coilTurns};
+    int asked = 0;
+    const runval::PowerCommand out = runval::Fluke5500Power(in, false, [&] {
+        ++asked;
+        return c.takeCoil;
+    });
+    EXPECT_EQ(out.commands.join(QLatin1Char('|')), QString::fromLatin1(c.expected));
+    EXPECT_EQ(out.valid, !QByteArray(c.expected).isEmpty());
+    EXPECT_EQ(out.reason, QString::fromLatin1(c.reason));
+    EXPECT_EQ(out.coilTurns, c.coilAfter);
+    EXPECT_EQ(asked, c.coilTurns == 0 && QByteArray(c.name).contains("coil") ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PowerOutputs,
+    ::testing::Values(
+        PowerCase{"1 kW at 230 V in phase", "1kW", "230V", "0", "24", 1, false,
+                  "SCOPE OFF ; OUT 230 V, 4.348 A, 50 Hz ; PHASE 0 ; *CLS ; OPER>CR", "", 1},
+        PowerCase{"60 degrees halves the power factor", "500W", "100V", "60", "25", 1, false,
+                  "SCOPE OFF ; OUT 100 V, 10 A, 50 Hz ; PHASE 60 ; *CLS ; OPER>CR", "", 1},
+        PowerCase{"phase tests take 5 A", "30", "100V", "30", "26", 1, false,
+                  "SCOPE OFF ; OUT 100 V, 5 A, 50 Hz ; PHASE 30 ; *CLS ; OPER>CR", "", 1},
+        PowerCase{"1100 V refused", "1kW", "1100V", "0", "24", 1, false, "",
+                  "Voltage setting is above maximum for 5500 calibrator", 1},
+        PowerCase{"50 A through the offered coil", "5kW", "100V", "0", "24", 0, true,
+                  "SCOPE OFF ; OUT 100 V, 1 A, 50 Hz ; PHASE 0 ; *CLS ; OPER>CR", "", 50},
+        PowerCase{"50 A and the coil declined", "5kW", "100V", "0", "24", 0, false, "",
+                  "The required current setting is > 20A - a clamp coil has not been configured for use.", 0},
+        PowerCase{
+            "2000 A refused", "200kW", "100V", "0", "24", 1, false, "",
+            "The required current setting is > 1000A - this is above the maximum current setting (including "
+            "coil).",
+            1}),
+    caseName<PowerCase>);
+
+TEST(PowerOutputs, RefusalBoxListsVoltageCurrentAndReason) {
+    runval::PowerCommand refused;
+    refused.voltageText = QStringLiteral("1100");
+    refused.currentText = QStringLiteral("5");
+    refused.reason = QStringLiteral("Voltage setting is above maximum for 5500 calibrator");
+    EXPECT_EQ(runval::powerRefusalText(refused),
+              QStringLiteral(
+                  "WARNING :\r\rIt is not possible to set the following output\r\rVoltage Output : 1100V\r"
+                  "Current Output : 5A\r\rVoltage setting is above maximum for 5500 calibrator\r"));
+}
+
+} // namespace
