@@ -17,7 +17,8 @@ enum class StandardRole;
 // state ("980", "DEM", "Non"...). The 5051 is found in whichever role holds it.
 std::optional<StandardRole> SafeStateRole(const QString& modelCode, const DriverParts& parts);
 
-// SetStandardsSafe: makes the current test's standard safe through its driver.
+// SetStandardsSafe: makes the current test's standard safe through its driver (the maker's
+// serial calibrators by their commands here).
 void SetStandardsSafe(StandardDrivers& drivers, const DriverParts& parts);
 
 } // namespace runval
