@@ -66,7 +66,7 @@ QString thermocoupleText(const std::function<QString(const QString&, double)>& c
     return convert ? convert(function, t) : QString();
 }
 
-SourceCommand refused(const Prepared& p) {
+SourceCommand refusal(const Prepared& p) {
     SourceCommand out;
     out.nominalNumber = p.number;
     out.nominalUnit = p.unit;
@@ -97,7 +97,7 @@ QString fixed(double v, const char* pattern) {
 SourceCommand Fluke5x00Output(const SourceInput& in, const QString& model, bool serial) {
     const Prepared p = prepare(in);
     if (!p.ok)
-        return refused(p);
+        return refusal(p);
     const double v = p.v;
     const double mag = std::abs(v);
     const QString value = numberText(v);
@@ -152,7 +152,7 @@ SourceCommand Fluke5x00Output(const SourceInput& in, const QString& model, bool 
         break;
     }
     if (!command)
-        return refused(p);
+        return refusal(p);
     const QString frame = model == QLatin1String("5500")
                               ? QStringLiteral("SCOPE OFF ; ") + *command + QStringLiteral(" ; *CLS ; OPER")
                               : *command + QStringLiteral(" ; *CLS ; OPER");
@@ -162,7 +162,7 @@ SourceCommand Fluke5x00Output(const SourceInput& in, const QString& model, bool 
 SourceCommand Fluke5100Output(const SourceInput& in) {
     const Prepared p = prepare(in);
     if (!p.ok)
-        return refused(p);
+        return refusal(p);
     const double mag = std::abs(p.v);
     const QString value = numberText(p.v);
     const QString withFrequency =
@@ -171,17 +171,17 @@ SourceCommand Fluke5100Output(const SourceInput& in) {
     switch (p.quantity.toLatin1()) {
     case 'V':
         if (mag >= 1020)
-            return refused(p);
+            return refusal(p);
         command = QStringLiteral("CC ") + withFrequency + value + QStringLiteral("V, N");
         break;
     case 'A':
         if (mag >= 2.2)
-            return refused(p);
+            return refusal(p);
         command = QStringLiteral("CC ") + withFrequency + value + QStringLiteral("A, N");
         break;
     case 'R':
         if (mag >= 11000000)
-            return refused(p);
+            return refusal(p);
         command = QStringLiteral("CC ") + value + QStringLiteral("Z, N");
         break;
     case 'C':
@@ -189,7 +189,7 @@ SourceCommand Fluke5100Output(const SourceInput& in) {
                   QStringLiteral("V, N");
         break;
     default:
-        return refused(p);
+        return refusal(p);
     }
     return accepted(p, {command + QLatin1String(kCr)}, p.number);
 }
@@ -197,7 +197,7 @@ SourceCommand Fluke5100Output(const SourceInput& in) {
 SourceCommand Wavetek9100Output(const SourceInput& in) {
     const Prepared p = prepare(in);
     if (!p.ok)
-        return refused(p);
+        return refusal(p);
     const double v = p.v;
     const double mag = std::abs(v);
     const QString func = p.frequency != 0 ? QStringLiteral("FUNC SIN;:") : QStringLiteral("FUNC DC;:");
@@ -205,29 +205,29 @@ SourceCommand Wavetek9100Output(const SourceInput& in) {
     switch (p.quantity.toLatin1()) {
     case 'V':
         if (mag > 1100)
-            return refused(p);
+            return refusal(p);
         command = func + QStringLiteral("VOLT ") + blankedNumber(v);
         break;
     case 'A':
         if (mag > 20)
-            return refused(p);
+            return refusal(p);
         command = func + QStringLiteral("CURR ") + blankedNumber(v);
         break;
     case 'R':
         if (v > 400000000)
-            return refused(p);
+            return refusal(p);
         command = QStringLiteral("RES ") + blankedNumber(v);
         break;
     case 'F':
         if (v < 5E-10 || v > 0.04)
-            return refused(p);
+            return refusal(p);
         command = QStringLiteral("CAP ") + blankedNumber(v);
         break;
     case 'C':
         command = thermocoupleText(in.thermocouple, in.function, v);
         break;
     default:
-        return refused(p);
+        return refusal(p);
     }
     QStringList commands{command + QLatin1String(kCr)};
     if (p.frequency > 0)
@@ -303,7 +303,7 @@ struct RangeBound {
     double below;
     const char* token;
 };
-template <size_t N> QString rangeToken(const RangeBound (&table)[N], double mag, bool lastInclusive) {
+template <size_t N> QString boundToken(const RangeBound (&table)[N], double mag, bool lastInclusive) {
     for (size_t i = 0; i < N; ++i) {
         const bool last = i + 1 == N;
         if (mag < table[i].below || (last && lastInclusive && mag == table[i].below))
@@ -321,7 +321,7 @@ constexpr RangeBound kDatronAmps[] = {{0.0002, "R1"}, {0.002, "R2"}, {0.02, "R3"
 SourceCommand Datron470xOutput(const SourceInput& in) {
     const Prepared p = prepare(in);
     if (!p.ok)
-        return refused(p);
+        return refusal(p);
     const double v = p.v;
     const double mag = std::abs(v);
     const bool ac = p.frequency != 0;
@@ -329,17 +329,17 @@ SourceCommand Datron470xOutput(const SourceInput& in) {
     QString command;
     switch (p.quantity.toLatin1()) {
     case 'V': {
-        const QString range = rangeToken(kDatronVolts, mag, true);
+        const QString range = boundToken(kDatronVolts, mag, true);
         if (range.isEmpty())
-            return refused(p);
+            return refusal(p);
         command = (ac ? QStringLiteral("F1/") + freq : QStringLiteral("F0/")) + range + QStringLiteral("/M") +
                   blankedNumber(v) + QStringLiteral("/O1");
         break;
     }
     case 'A': {
-        const QString range = rangeToken(kDatronAmps, mag, false);
+        const QString range = boundToken(kDatronAmps, mag, false);
         if (range.isEmpty())
-            return refused(p);
+            return refusal(p);
         command = (ac ? QStringLiteral("F3/") + freq : QStringLiteral("F2/")) + range + QStringLiteral("/M") +
                   blankedNumber(v) + QStringLiteral("/O1");
         break;
@@ -351,7 +351,7 @@ SourceCommand Datron470xOutput(const SourceInput& in) {
             if (std::abs(v - kDecades[i]) <= kDecades[i] * 1e-12)
                 range = QStringLiteral("R%1").arg(i + 2);
         if (range.isEmpty())
-            return refused(p);
+            return refusal(p);
         command = QStringLiteral("F4/") + range + QStringLiteral("/A1/O1");
         break;
     }
@@ -362,7 +362,7 @@ SourceCommand Datron470xOutput(const SourceInput& in) {
         break;
     }
     default:
-        return refused(p);
+        return refusal(p);
     }
     // The 470x takes a command only when it comes twice.
     const QString once = command + QLatin1Char('=');
@@ -398,7 +398,7 @@ template <size_t N> const Range982x* range982x(const Range982x (&table)[N], doub
 SourceCommand Calibrator982xOutput(const SourceInput& in, int generation) {
     const Prepared p = prepare(in);
     if (!p.ok)
-        return refused(p);
+        return refusal(p);
     const double v = p.v;
     const double mag = std::abs(v);
     QString command;
@@ -410,7 +410,7 @@ SourceCommand Calibrator982xOutput(const SourceInput& in, int generation) {
         const Range982x* r =
             volts ? range982x(kVolts982x, mag, generation) : range982x(kAmps982x, mag, generation);
         if (!r)
-            return refused(p);
+            return refusal(p);
         out = v * r->factor;
         // Voltages keep the number text's blank; currents are written trimmed.
         const QString outText = volts ? blankedNumber(out) : numberText(out);
@@ -423,14 +423,14 @@ SourceCommand Calibrator982xOutput(const SourceInput& in, int generation) {
     }
     case 'R': {
         if (v < 9)
-            return refused(p);
+            return refusal(p);
         QString token;
         double decade = 10;
         for (int i = 1; i <= 7 && token.isEmpty(); ++i, decade *= 10)
             if (v <= decade)
                 token = QStringLiteral("O%1").arg(i);
         if (token.isEmpty())
-            return refused(p);
+            return refusal(p);
         command = token;
         break;
     }
@@ -442,13 +442,13 @@ SourceCommand Calibrator982xOutput(const SourceInput& in, int generation) {
     }
     case 'z': {
         if (v < 15 || v > 20000)
-            return refused(p);
+            return refusal(p);
         out = generation == 1 ? 1 : 2;
         command = QStringLiteral("W1/F") + blankedNumber(v) + QStringLiteral("/R3/") + blankedNumber(out);
         break;
     }
     default:
-        return refused(p);
+        return refusal(p);
     }
     SourceCommand result = accepted(p, {command + QLatin1String(kCr)}, out);
     result.highVoltage = p.quantity == QLatin1Char('V') && mag > 39;
@@ -496,7 +496,7 @@ SourceCommand Scope9803Output(const ScopeInput& in) {
     std::optional<QString> command;
     if (function == 1) {
         if (v >= 0.00099) {
-            const QString range = rangeToken(kAmplitude9803, v, false);
+            const QString range = boundToken(kAmplitude9803, v, false);
             if (!range.isEmpty()) {
                 const QString height = tokenOf(in.graticuleHeight.trimmed(),
                                                {{"2", "H0"}, {"4", "H1"}, {"6", "H2"}, {"8", "H3"}});
@@ -508,7 +508,7 @@ SourceCommand Scope9803Output(const ScopeInput& in) {
         }
     } else if (function == 2) {
         if (v >= 9.9E-8) {
-            const QString range = rangeToken(kTimebase9803, v, false);
+            const QString range = boundToken(kTimebase9803, v, false);
             if (!range.isEmpty())
                 command = QStringLiteral("M1/") + range;
         }

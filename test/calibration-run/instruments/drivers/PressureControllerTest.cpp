@@ -16,7 +16,7 @@
 namespace {
 
 // Keeps what the status window was told.
-class RecordingStatusWindow : public runval::StartupStatusWindow {
+class PressureWindowLog : public runval::StartupStatusWindow {
 public:
     void show(const QString& caption) override {
         captions << caption;
@@ -64,7 +64,7 @@ protected:
     common::VirtualClock clock;
     testsupport::SimPressureController sim{clock};
     testsupport::ScriptedDialogs dialogs;
-    RecordingStatusWindow window;
+    PressureWindowLog window;
     runval::InstrumentState state;
     runval::Dpi515Controller controller{sim, clock, dialogs, window, state};
 };
@@ -95,7 +95,7 @@ TEST_F(PressureController, StartUpLeavesLimitsAsGivenWithoutAFactor) {
     EXPECT_EQ(ranges[3][1], QStringLiteral("750"));
 }
 
-struct RangeCase {
+struct PressureRangeCase {
     const char* name;
     const char* name1;
     const char* upper1;
@@ -107,16 +107,16 @@ struct RangeCase {
     const char* refusal; // start of the refusal text
 };
 
-void PrintTo(const RangeCase& c, std::ostream* os) {
+void PrintTo(const PressureRangeCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class PressureRanges : public ::testing::TestWithParam<RangeCase> {};
+class PressureRanges : public ::testing::TestWithParam<PressureRangeCase> {};
 
 // The limits are in mbar; a set point in bar is compared in mbar (2 bar does not fit a
 // 0 to 20 mbar range, 5 bar does not fit 2000 mbar).
 TEST_P(PressureRanges, ChooseTheRangeOfTheInputTypeThatHoldsTheSetPoint) {
-    const RangeCase& c = GetParam();
+    const PressureRangeCase& c = GetParam();
     runval::DpiRangeTable ranges{};
     ranges[1][1] = QString::fromLatin1(c.name1);
     ranges[2][1] = QString::fromLatin1(c.upper1);
@@ -139,24 +139,26 @@ TEST_P(PressureRanges, ChooseTheRangeOfTheInputTypeThatHoldsTheSetPoint) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PressureRanges,
     ::testing::Values(
-        RangeCase{"OneAndAHalfBarOnTwoThousandMbar", "2000mbarg", "2000", "", "", "Gauge", "1.5bar", 1, ""},
-        RangeCase{"TwoBarAtTheTopIsInside", "2000mbarg", "2000", "", "", "Gauge", "2bar", 1, ""},
-        RangeCase{"FiveBarOnTwoThousandMbarRefused", "2000mbarg", "2000", "", "", "Gauge", "5bar", 0,
-                  "The set point is outside the pressure ranges available -\r\rMin = 0\rMax = 2000"},
-        RangeCase{"TwoBarOnTwentyMbarRefused", "20mbarg", "20", "", "", "Gauge", "2bar", 0,
-                  "The set point is outside"},
-        RangeCase{"MbarSetPoint", "2000mbarg", "2000", "", "", "Gauge", "500mbar", 1, ""},
-        RangeCase{"SecondRangeTakesWhatTheFirstCannot", "700mbarg", "700", "7000mbarg", "7000", "Gauge",
-                  "5bar", 2, ""},
-        RangeCase{"SecondRangeLimitsShownWhenBothFail", "700mbarg", "700", "2000mbarg", "2000", "Gauge",
-                  "5bar", 0,
-                  "The set point is outside the pressure ranges available -\r\rMin = 0\rMax = 2000"},
-        RangeCase{"AbsoluteGoesToTheAbsoluteRange", "2000mbarg", "2000", "3500mbara", "3500", "Absolute",
-                  "1bar", 2, ""},
-        RangeCase{"NoDifferentialRange", "2000mbarg", "2000", "3500mbara", "3500", "Differential", "1bar", 0,
-                  "A Differential range is not installed in the pressure calibrator."},
-        RangeCase{"PsiTakenWithoutComparison", "2000mbarg", "2000", "", "", "Gauge", "300psi", 1, ""}),
-    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+        PressureRangeCase{"OneAndAHalfBarOnTwoThousandMbar", "2000mbarg", "2000", "", "", "Gauge", "1.5bar",
+                          1, ""},
+        PressureRangeCase{"TwoBarAtTheTopIsInside", "2000mbarg", "2000", "", "", "Gauge", "2bar", 1, ""},
+        PressureRangeCase{"FiveBarOnTwoThousandMbarRefused", "2000mbarg", "2000", "", "", "Gauge", "5bar", 0,
+                          "The set point is outside the pressure ranges available -\r\rMin = 0\rMax = 2000"},
+        PressureRangeCase{"TwoBarOnTwentyMbarRefused", "20mbarg", "20", "", "", "Gauge", "2bar", 0,
+                          "The set point is outside"},
+        PressureRangeCase{"MbarSetPoint", "2000mbarg", "2000", "", "", "Gauge", "500mbar", 1, ""},
+        PressureRangeCase{"SecondRangeTakesWhatTheFirstCannot", "700mbarg", "700", "7000mbarg", "7000",
+                          "Gauge", "5bar", 2, ""},
+        PressureRangeCase{"SecondRangeLimitsShownWhenBothFail", "700mbarg", "700", "2000mbarg", "2000",
+                          "Gauge", "5bar", 0,
+                          "The set point is outside the pressure ranges available -\r\rMin = 0\rMax = 2000"},
+        PressureRangeCase{"AbsoluteGoesToTheAbsoluteRange", "2000mbarg", "2000", "3500mbara", "3500",
+                          "Absolute", "1bar", 2, ""},
+        PressureRangeCase{"NoDifferentialRange", "2000mbarg", "2000", "3500mbara", "3500", "Differential",
+                          "1bar", 0, "A Differential range is not installed in the pressure calibrator."},
+        PressureRangeCase{"PsiTakenWithoutComparison", "2000mbarg", "2000", "", "", "Gauge", "300psi", 1,
+                          ""}),
+    [](const ::testing::TestParamInfo<PressureRangeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PressureController, SetPointSendsUnitSlewModeSetPointAndOutputInOrder) {
     setRanges("2000mbarg", "2000", "0", "7000mbarg", "7000", "0");
