@@ -90,13 +90,14 @@ void GpibMailbox::MailboxSendCommand(const QString& address, const QString& expa
         status_.setStatusText(QString());
 }
 
-void GpibMailbox::MailboxArmMeter(const QString& letter, int address) {
-    waitForIdle(false);
+bool GpibMailbox::MailboxArmMeter(const QString& letter, int address) {
+    const bool idle = waitForIdle(false);
     // The address is in place before the letter tells the reader to use it.
     const QString record = QString::number(address).leftJustified(AddressLength, QLatin1Char(' '), true) +
                            QString(CommandLength, QLatin1Char(' '));
     common::files::RecordFile(outDataPath(), OutDataLength).write(record);
     writeStatus(letter.isEmpty() ? QStringLiteral("N") : letter.left(1));
+    return idle;
 }
 
 QString GpibMailbox::MailboxFetchReading(const QString& letter) {

@@ -39,8 +39,9 @@ public:
     bool MailboxStart(common::ProcessService& processes);
     // Waits (at most 5 s) for "N", writes the address and the expanded command, then "S".
     void MailboxSendCommand(const QString& address, const QString& expandedCommand);
-    // Waits (at most 5 s) for "N", writes the address, then the meter's letter.
-    void MailboxArmMeter(const QString& letter, int address);
+    // Waits (at most 5 s) for "N", writes the address, then the meter's letter. False when
+    // the reader did not become idle in time (the letter is written all the same).
+    bool MailboxArmMeter(const QString& letter, int address);
     // The whole 255-character reading; then asks for the next one with the letter.
     QString MailboxFetchReading(const QString& letter);
     void MailboxRelease();

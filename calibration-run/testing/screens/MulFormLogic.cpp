@@ -2,6 +2,7 @@
 
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
+#include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
@@ -19,19 +20,9 @@ namespace {
 
 const QChar kCR(u'\r');
 
-double numberOf(const QString& valueText) {
-    return text::LeadingNumberValue(text::EngValueText(valueText));
-}
-
 QString formatted(double value, const QString& pattern) {
     QString t = QString::number(value, 'g', 15);
     return text::FormatLocal(t, pattern).trimmed();
-}
-
-// The deviation in per cent of the tolerance, held in single precision as the screens keep
-// it: a reading exactly on a limit is 100 %, not 99.99999999999.
-double perSpecOf(double reading, double nominal, double tolerance) {
-    return text::ToSingle((reading - nominal) / tolerance * 100);
 }
 
 bool currentKind(TestKind kind) {
@@ -140,7 +131,7 @@ bool MulFormLogic::load() {
 
     // The nominal as the screen shows it.
     s.ScreenNominalUnit = text::UnitOf(t.NominalText);
-    s.ScreenNominalValue = numberOf(t.NominalText);
+    s.ScreenNominalValue = ValueOfText(t.NominalText);
     s.ScreenUnitScale = text::PrefixScale(s.ScreenNominalUnit);
     if (s.ScreenUnitScale == 0)
         s.ScreenUnitScale = 1;
@@ -164,13 +155,7 @@ bool MulFormLogic::load() {
     pointerHidden_ = method_ != InputMethod::Dev;
 
     // Tolerances and the uncertainty bars.
-    QString unit;
-    s.UpperTolerance = text::ParseEngValue(t.PlusLimitText, unit);
-    s.ToleranceUnit = unit;
-    QString lowerUnit;
-    s.LowerTolerance = text::ParseEngValue(t.MinusLimitText, lowerUnit);
-    if (!std::isfinite(s.UpperTolerance))
-        s.UpperTolerance = 0;
+    LoadScreenTolerances(run_);
     // A test without a fixed uncertainty gets its own from the budget (not with the demo
     // standards, which have none).
     if (t.UncertaintyText.trimmed().isEmpty() &&
@@ -178,10 +163,11 @@ bool MulFormLogic::load() {
         QString computed;
         common::guard(u"CalcTestUncertainty",
                       [&] { computed = hooks_.CalcTestUncertainty(QString(), false); });
-        if (!computed.isEmpty())
+        if (!computed.isEmpty()) {
             t.UncertaintyText = computed;
+            s.UncertaintyHalfWidth = UncertaintyHalfWidth(t.UncertaintyText, s.ToleranceUnit, s.UpperTolerance);
+        }
     }
-    s.UncertaintyHalfWidth = UncertaintyHalfWidth(t.UncertaintyText, s.ToleranceUnit, s.UpperTolerance);
     if (adjusted) {
         s.PerSpec = 0;
         judge();
@@ -211,12 +197,12 @@ void MulFormLogic::processReading(const QString& entryText) {
     if (t.back().unicode() <= '9')
         t += s.ScreenNominalUnit;
     s.ReadingUnit = text::UnitOf(t);
-    s.ReadingValue = numberOf(t);
+    s.ReadingValue = ValueOfText(t);
     s.ReadingUnitScale = text::PrefixScale(s.ReadingUnit);
     if (s.ReadingUnitScale == 0)
         s.ReadingUnitScale = 1;
     if (std::fabs(s.UpperTolerance) > 0)
-        s.PerSpec = perSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
+        s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
     pointerHidden_ = false;
     const QString listText = s.ReadingValue == 0
@@ -237,7 +223,7 @@ void MulFormLogic::adjustStep(bool up, bool coarse) {
         const double step = s.UpperTolerance / (coarse ? 5 : 20);
         s.ReadingValue += up ? step : -step;
         if (std::fabs(s.UpperTolerance) > 0)
-            s.PerSpec = perSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
+            s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
         s.PointerPosition = 3400 + s.PerSpec * DeviationStepFactor(before);
         appliedBox_ = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
         if (calibrator_ && t.ModelCode.left(3).compare(QLatin1String("DEM"), Qt::CaseInsensitive) != 0)
@@ -250,7 +236,7 @@ void MulFormLogic::adjustStep(bool up, bool coarse) {
         nominalBox_ = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
         numberBox_ = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ReadingPattern) + s.ScreenNominalUnit;
         if (s.UpperTolerance != 0)
-            s.PerSpec = perSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
+            s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
         s.PointerPosition = 3400 + s.PerSpec * DeviationStepFactor(before);
         setLiveReading(formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern));
     } else {
@@ -275,7 +261,7 @@ void MulFormLogic::editApplied(const QString& textIn) {
     QString noPrefix;
     s.NominalPrefixMultiplier = text::PrefixMultiplierOf(unit, noPrefix);
     if (s.UpperTolerance != 0)
-        s.PerSpec = perSpecOf(s.ReadingValue, t.NominalNumber, s.UpperTolerance);
+        s.PerSpec = PerSpecOf(s.ReadingValue, t.NominalNumber, s.UpperTolerance);
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
 }
 
@@ -301,13 +287,7 @@ const QString& MulFormLogic::verdict() const {
 }
 
 void MulFormLogic::judge() {
-    auto& s = run_.Screen;
-    const QString u = run_.CurrentTest.UncertaintyText.trimmed();
-    s.UncertaintyValue = u.isEmpty() ? 0 : numberOf(u);
-    if (!std::isfinite(s.UncertaintyValue))
-        s.UncertaintyValue = 0;
-    run_.CurrentTest.ResultLetter = JudgeReading(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance,
-                                                 s.UncertaintyValue, s.PerSpec, run_.MarginalPass);
+    JudgeCurrentReading(run_);
 }
 
 void MulFormLogic::setLiveReading(const QString& textIn) {
@@ -315,46 +295,20 @@ void MulFormLogic::setLiveReading(const QString& textIn) {
 }
 
 QString MulFormLogic::liveListLine() const {
-    const auto& t = run_.CurrentTest;
-    LiveLine in;
-    in.testNumber = run_.TestNumber;
-    in.title = t.Title;
-    in.nominalText = t.NominalText;
-    in.readingText = liveReading_;
-    in.readingUnit = run_.Screen.ReadingUnit;
-    in.perSpec = run_.Screen.PerSpec;
-    if (run_.RunResults.hasRow(run_.TestNumber)) {
-        const ResultRow& row = run_.RunResults.row(run_.TestNumber);
-        in.swapped = row[ResultRow::APV_Swap] == QLatin1String("1");
-        in.previousPerSpec = row[ResultRow::Per_Spec_B];
-    }
-    in.valuePattern = run_.ValuePattern;
-    in.readingPattern = run_.ReadingPattern;
-    ListSections sections;
-    sections.testSection = run_.TestSection;
-    return LiveTestListLine(in, sections);
+    return CurrentLiveLine(run_, liveReading_);
 }
 
 QString MulFormLogic::outOfSpecText() const {
-    const double p = run_.Screen.PerSpec;
-    if (std::fabs(p) < 100)
-        return {};
-    return QStringLiteral("The current reading is ") +
-           QString::number(static_cast<long long>(std::floor(p))) +
-           QStringLiteral("% of instrument specification :");
+    return OutOfSpecQuestion(run_.Screen.PerSpec);
 }
 
 // ---------------------------------------------------------------- readback loop
 
 MulFormLogic::ReadbackEnd MulFormLogic::runReadback(common::Clock& clock, const ReadbackSetup& setup,
                                                     const std::function<void()>& shown) {
-    if (looping_)
+    const LoopRunning running(looping_);
+    if (!running.entered())
         return ReadbackEnd::AlreadyRunning;
-    looping_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{looping_};
 
     auto& s = run_.Screen;
     auto& t = run_.CurrentTest;
@@ -378,7 +332,7 @@ MulFormLogic::ReadbackEnd MulFormLogic::runReadback(common::Clock& clock, const 
         QString meas = scripts.ScriptMeas.trimmed();
         if (!meas.isEmpty() && meas.back().isDigit())
             meas += text::StripPrefix(s.ScreenNominalUnit);
-        const double value = numberOf(meas);
+        const double value = ValueOfText(meas);
         scripts.ScriptMeas = formatted(value / s.ScreenUnitScale, run_.ReadingPattern);
         if (!(std::fabs(text::LeadingNumberValue(scripts.ScriptMeas)) < 1e15)) {
             setLiveReading(QStringLiteral("-"));
@@ -391,7 +345,7 @@ MulFormLogic::ReadbackEnd MulFormLogic::runReadback(common::Clock& clock, const 
             QString nom = scripts.ScriptNom.trimmed();
             if (!nom.isEmpty() && nom.back().isDigit())
                 nom += text::StripPrefix(s.ScreenNominalUnit);
-            s.ScreenNominalValue = numberOf(nom);
+            s.ScreenNominalValue = ValueOfText(nom);
             appliedBox_ =
                 formatted(s.ScreenNominalValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
             scripts.ScriptNom = appliedBox_;
@@ -521,7 +475,7 @@ QString SampleAverager::noise(const QString& readingUnit, const QChar unitLetter
     }
     const QString pattern = QStringLiteral("##########0.0##########");
     QString sd = formatted(std::sqrt(squares / n), pattern) + readingUnit;
-    const double base = text::LeadingNumberValue(formatted(numberOf(sd), pattern));
+    const double base = text::LeadingNumberValue(formatted(ValueOfText(sd), pattern));
     if (!(base > 0))
         return QStringLiteral("0.00") + unitLetter;
     static const std::pair<double, const char*> bounds[] = {

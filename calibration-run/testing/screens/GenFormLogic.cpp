@@ -1,0 +1,383 @@
+#include "calibration-run/testing/screens/GenFormLogic.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/MeterRanges.h"
+#include "calibration-run/instruments/drivers/MeterReads.h"
+#include "calibration-run/instruments/drivers/StandardDriver.h"
+#include "calibration-run/instruments/ports/GpibMailbox.h"
+#include "calibration-run/testing/screens/ScreenBasics.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "common/services/Clock.h"
+#include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
+#include "common/text/EngValue.h"
+
+#include <cmath>
+
+namespace runval {
+
+using common::schema::TestKind;
+namespace text = common::text;
+
+namespace {
+
+bool oneOf(const QString& model, std::initializer_list<const char*> models) {
+    for (const char* m : models)
+        if (model == QLatin1String(m))
+            return true;
+    return false;
+}
+
+bool tripOrBond(TestKind k) {
+    return k == TestKind::TripCurrent || k == TestKind::BondCurrent;
+}
+
+bool testerOutputKind(TestKind k) {
+    return k == TestKind::TestVolt || k == TestKind::BondCurrent || k == TestKind::ContCurr ||
+           k == TestKind::TripCurrent;
+}
+
+} // namespace
+
+bool GenFormModelSupported(const QString& modelCode) {
+    return oneOf(modelCode.trimmed(),
+                 {"DEMO",  "5075", "8840", "5051", "3458", "1281", "3245",   "B905", "4503", "34401",
+                  "2000K", "1061", "8500", "8400", "1992", "6517", "DPI515", "1906", "4950", "3700"});
+}
+
+bool ReadWithoutReader(const QString& modelCode, int meterAddress) {
+    const QString m = modelCode.trimmed();
+    return oneOf(m, {"DEMO", "8500", "8400", "1906", "4950", "3700"}) ||
+           (m == QLatin1String("34401") && meterAddress <= 2);
+}
+
+GenFormLogic::GenFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
+                           common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox)
+    : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), meter_(meter), mailbox_(mailbox) {}
+
+bool GenFormLogic::load(const GenFormRecord& record) {
+    record_ = record;
+    auto& t = run_.CurrentTest;
+    auto& s = run_.Screen;
+    run_.StopRequest = false;
+    prevPerSpec_ = 55555;
+    sampleCount_ = 0;
+
+    // The instrument's function and range, unless the before commands set it up themselves.
+    if (!record.preCom.contains(QLatin1String("DOR")) && meter_ && GenFormModelSupported(t.ModelCode) &&
+        t.ModelCode.trimmed() != QLatin1String("DEMO")) {
+        common::guard(u"setRange", [&] {
+            MeterSettings settings;
+            settings.function = t.MeterFunction;
+            settings.range = t.InstRange;
+            settings.digits = t.MeterDigits;
+            settings.procedure = run_.ProcName;
+            if (meter_->setRange(settings))
+                run_.TestDataInvalid = true;
+        });
+    }
+    common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
+    if (run_.StopRequest)
+        return false;
+
+    LoadScreenTolerances(run_);
+    LoadScreenNominal(run_);
+    nominalBox_ = ScreenValueText(run_, s.ScreenNominalValue, run_.ValuePattern);
+    if (record.preCom.contains(QLatin1String("nom"), Qt::CaseInsensitive) &&
+        !run_.Scripts.ScriptNom.isEmpty()) {
+        const double v = ValueOfText(run_.Scripts.ScriptNom);
+        if (std::isfinite(v)) {
+            s.ScreenNominalValue = v;
+            s.ReadingValue = v;
+            run_.Scripts.ScriptNom = ScreenValueText(run_, v, run_.ValuePattern);
+            t.NominalText = run_.Scripts.ScriptNom;
+            nominalBox_ = t.NominalText;
+        }
+    }
+    return true;
+}
+
+GenFormLogic::ReaderStart GenFormLogic::startReader() {
+    const auto& t = run_.CurrentTest;
+    if (run_.Cards.IeeeCardType != 1 || !mailbox_ || ReadWithoutReader(t.ModelCode, run_.Roles.MeterAddress))
+        return ReaderStart::Ready;
+    if (!mailbox_->MailboxArmMeter(GpibMailbox::MeterLetter(t.ModelCode.trimmed()),
+                                   run_.Roles.MeterAddress)) {
+        status_ = QStringLiteral("GPIB Timeout");
+        return ReaderStart::Timeout;
+    }
+    status_.clear();
+    return ReaderStart::Ready;
+}
+
+void GenFormLogic::notConfigured() {
+    const bool tester = tripOrBond(run_.CurrentTest.kind());
+    const QString what =
+        tester ? QStringLiteral("An Electrical Test Calibrator") : QStringLiteral("A System Multimeter");
+    const QString which =
+        tester ? QStringLiteral("the Electrical Test Calibrator.") : QStringLiteral("the System Multimeter.");
+    dialogs_.show(
+        tester ? QStringLiteral("Electrical Test Calibrator Not Configured / Overridden")
+               : QStringLiteral("System Multimeter Not Configured / Overridden"),
+        QStringLiteral("Runval is unable to perform this test correctly.") + kScreenCr + kScreenCr +
+            QStringLiteral("Reason : ") + what + QStringLiteral(" has not been configured on the system") +
+            kScreenCr + QStringLiteral("               Or this test has overridden ") + which + kScreenCr +
+            kScreenCr + QStringLiteral("Solution : Check Instrument Traceability Setup Using Bramik") +
+            kScreenCr +
+            QStringLiteral("                Or Check the Instruments Setting for this test using Stenrow."),
+        common::MsgIcon::Information);
+    run_.Screen.ReadingValue = 0;
+    run_.Screen.PerSpec = 1000;
+    hasReading_ = true; // the test fails when it is stored
+    run_.CurrentTest.ResultLetter = QStringLiteral("F");
+}
+
+GenFormLogic::LoopEnd GenFormLogic::runLoop(const std::function<void()>& shown) {
+    const LoopRunning running(looping_);
+    if (!running.entered())
+        return LoopEnd::AlreadyRunning;
+    auto& t = run_.CurrentTest;
+    QString noPrefix;
+    run_.Screen.NominalPrefixMultiplier = text::PrefixMultiplierOf(t.NominalUnit, noPrefix);
+    const QString samples = record_.minNoSamp.trimmed();
+    minSamples_ = samples.isEmpty() || samples.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0
+                      ? 3
+                      : std::max(0, samples.toInt());
+    t.MinSamples = minSamples_;
+    averager_ = SampleAverager(minSamples_ == 0 ? 1 : minSamples_);
+    settler_.emplace(record_.delayField, minSamples_);
+    passCount_ = sampleCount_ = 0;
+    settled_ = false;
+    startMs_ = clock_.monotonicMs();
+    if (!GenFormModelSupported(t.ModelCode)) {
+        notConfigured();
+        return LoopEnd::NotConfigured;
+    }
+    while (!closed_ && !run_.StopRequest) {
+        // Sleeps between passes with window events running; a stop ends the loop here.
+        clock_.waitWithEvents(kPassSeconds, [&] { return closed_ || run_.StopRequest; });
+        if (closed_ || run_.StopRequest)
+            break;
+        const bool step = pass();
+        if (closed_)
+            return LoopEnd::Stopped;
+        if (shown)
+            shown();
+        if (step)
+            return LoopEnd::AutoStep;
+    }
+    return LoopEnd::Stopped;
+}
+
+bool GenFormLogic::readNow() {
+    const QString model = run_.CurrentTest.ModelCode.trimmed();
+    if (run_.Cards.IeeeCardType != 1 || !mailbox_ || ReadWithoutReader(model, run_.Roles.MeterAddress))
+        return true;
+    return mailbox_->readStatus() == QLatin1String("R");
+}
+
+std::optional<QString> GenFormLogic::takeReading() {
+    auto& t = run_.CurrentTest;
+    const QString model = t.ModelCode.trimmed();
+    Reading r;
+    if (model == QLatin1String("DEMO")) {
+        r = ReadDemoMeter(run_.Screen.ScreenNominalValue, run_.Screen.UpperTolerance, clock_);
+    } else if (!meter_) {
+        r = Reading::none(QStringLiteral("The ") + model +
+                          QStringLiteral(" is not connected to the program."));
+    } else {
+        const CancelToken cancel([this] { return closed_ || run_.StopRequest; });
+        if (model == QLatin1String("8500") &&
+            (t.kind() == TestKind::PATC1VL || t.kind() == TestKind::PATC2VL)) {
+            // The load current first, read as a current test, then the voltage under load.
+            const QString own = t.TestKind;
+            t.TestKind = common::schema::kindWord(TestKind::PATC1C);
+            const Reading current = meter_->takeReading(cancel);
+            t.TestKind = own;
+            if (current.taken()) {
+                const double c = ValueOfText(current.text);
+                if (std::isfinite(c) && (!loadCurrent_ || c > *loadCurrent_)) {
+                    loadCurrent_ = c;
+                    loadCurrentText_ = current.text.trimmed();
+                }
+                t.Title = QStringLiteral("Voltage (") + loadCurrentText_ + QStringLiteral(" Load)");
+            }
+        }
+        r = meter_->takeReading(cancel);
+    }
+    if (!r.taken()) {
+        status_ = r.reason;
+        if (!r.stopped && !noReadingShown_) {
+            noReadingShown_ = true; // once per screen: the loop goes on trying
+            dialogs_.show(QStringLiteral("No Reading"),
+                          QStringLiteral("No reading from the ") + model + QStringLiteral(": ") + r.reason,
+                          common::MsgIcon::Exclamation);
+        }
+        return std::nullopt;
+    }
+    status_.clear();
+    return r.text;
+}
+
+bool GenFormLogic::pass() {
+    auto& t = run_.CurrentTest;
+    auto& s = run_.Screen;
+    const TestKind kind = t.kind();
+    if (!readNow())
+        return false;
+    const std::optional<QString> got = takeReading();
+    if (!got || closed_)
+        return false;
+
+    // A bare number is in the nominal's base unit.
+    QString raw = got->trimmed();
+    if (!TypedNumber(raw)) {
+        status_ = QStringLiteral("Reading not understood: ") + raw;
+        return false;
+    }
+    const double rawValue = text::ValComma(raw);
+    raw = QString::number(rawValue, 'g', 15);
+    if (raw.back().isDigit())
+        raw += text::StripPrefix(s.ScreenNominalUnit);
+    double value = ValueOfText(raw);
+    if (!std::isfinite(value))
+        return false;
+    if (t.ModelCode.trimmed() == QLatin1String("8500")) {
+        // Peak hold: the output never falls below its highest reading.
+        if (heldOutput_ && *heldOutput_ > value) {
+            value = *heldOutput_;
+            peakHold_ = true;
+        }
+        heldOutput_ = value;
+    }
+    if (record_.noise.trimmed() == QLatin1String("1")) {
+        if (peak_ && *peak_ > value)
+            value = *peak_;
+        peak_ = value;
+    }
+    s.ReadingValue = value;
+
+    if (std::fabs(value) >= kOverloadReading) {
+        if (s.UpperTolerance > 0)
+            s.PerSpec = PerSpecOf(value, s.ScreenNominalValue, s.UpperTolerance);
+        readPanel_ = s.PerSpec < 0 ? QStringLiteral(" UNDERRANGE") : QStringLiteral(" OVERRANGE");
+        liveReading_ = QStringLiteral("-");
+        checkConnections_ = !tripOrBond(kind) || sampleText_ == QLatin1String("Test Completed");
+        checkRed_ = !checkRed_;
+        s.PointerPosition = s.PerSpec < 0 ? -1 : 7000;
+        return false;
+    }
+    checkConnections_ = false;
+    QString r = QString::number(value / s.ReadingUnitScale, 'g', 15);
+    if (settled_) {
+        if (testerOutputKind(kind)) {
+            averager_ = SampleAverager(1);
+            averager_.add(r);
+        } else {
+            stabilisation_ = QStringLiteral("Averaging...");
+            averager_.add(r);
+            s.ReadingValue = ValueOfText(averager_.mean(run_.ReadingPattern, value / s.ReadingUnitScale) +
+                                         s.ScreenNominalUnit);
+        }
+    }
+    if (s.UpperTolerance > 0)
+        s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
+    s.PointerPosition = 3480 + std::round(s.PerSpec) * 16.9;
+    QString shownReading = r;
+    const QString readingText = text::FormatLocal(shownReading, run_.ReadingPattern).trimmed();
+    if (kind == TestKind::PresTrans) {
+        QString rawText = QString::number(rawValue, 'g', 15);
+        QString tail;
+        const QString range = record_.meterRange.trimmed();
+        if (range == QLatin1String("25mA") || range == QLatin1String("135mV"))
+            tail = range.right(2) + QStringLiteral("]");
+        else if (range == QLatin1String("11V"))
+            tail = QStringLiteral("V]");
+        readPanel_ = QStringLiteral(" Reading : ") + readingText + t.NominalUnit + QStringLiteral(" [") +
+                     text::FormatLocal(rawText, run_.ReadingPattern).trimmed() + tail;
+    } else {
+        readPanel_ = QStringLiteral(" ") + readingText + s.ScreenNominalUnit;
+    }
+    liveReading_ = r;
+    hasReading_ = true;
+    JudgeCurrentReading(run_);
+
+    const double previous = prevPerSpec_;
+    if (!settled_) {
+        ++passCount_;
+        const double seconds = static_cast<double>(clock_.monotonicMs() - startMs_) / 1000.0;
+        settled_ = settler_->pass(s.PerSpec, s.ReadingValue, seconds, stabilisation_);
+    }
+    prevPerSpec_ = s.PerSpec;
+    if (!settled_)
+        return false;
+    ++sampleCount_;
+    if (!tripOrBond(kind)) {
+        sampleText_ = QStringLiteral(" Samples : ") + QString::number(sampleCount_);
+        if (record_.noise.trimmed() == QLatin1String("1"))
+            sampleText_ += QStringLiteral(" (Peak)");
+        if (peakHold_)
+            sampleText_ += QStringLiteral(" (Peak Hold)");
+    }
+
+    // Auto-step once enough settled readings agree.
+    const QString pop = t.ProceedOnPass.trimmed().toUpper();
+    if (!run_.AutoStep || pop == QLatin1String("N"))
+        return false;
+    const int limit = pop == QLatin1String("Y") ? -1 : pop.toInt();
+    const bool steady = std::fabs(s.PerSpec - previous) < 25 || (t.IgnoreFail && pop == QLatin1String("Y"));
+    const bool within = limit == -1 || std::fabs(s.PerSpec) < limit;
+    if (steady && sampleCount_ > minSamples_ && within) {
+        RunExtAdj();
+        return true;
+    }
+    return false;
+}
+
+QString GenFormLogic::liveListLine() const {
+    return CurrentLiveLine(run_, liveReading_);
+}
+
+ScaleView GenFormLogic::scale() const {
+    return MulFormScale(run_.Screen.PointerPosition, run_.Screen.UncertaintyHalfWidth, !hasReading_);
+}
+
+bool GenFormLogic::safetyWarningFirst() const {
+    return run_.CurrentTest.kind() == TestKind::TestVolt;
+}
+
+QString GenFormLogic::outOfSpecText() const {
+    return OutOfSpecQuestion(run_.Screen.PerSpec);
+}
+
+void GenFormLogic::RunExtAdj() {
+    auto& t = run_.CurrentTest;
+    jumpTest_ = 0;
+    run_.PendingNominalText.clear();
+    QString answer;
+    if (!t.ExtCalProg.trimmed().isEmpty() && std::fabs(run_.Screen.PerSpec) > t.ExtCalPerSpec)
+        common::guard(u"RunExternalCalProgram",
+                      [&] { answer = hooks_.RunExternalCalProgram(t.MeterFunction); });
+    answer = answer.trimmed();
+    bool number = false;
+    const int test = answer.toInt(&number);
+    if (answer.compare(QLatin1String("repeat"), Qt::CaseInsensitive) == 0)
+        setPendingAction(QStringLiteral("R"));
+    else if (number && test > 0)
+        jumpTest_ = test;
+    else
+        setPendingAction(QStringLiteral("E"));
+}
+
+void GenFormLogic::setPendingAction(const QString& action) {
+    run_.StopRequest = true;
+    pendingAction_ = action;
+}
+
+void GenFormLogic::unload() {
+    if (mailbox_)
+        mailbox_->writeStatus(QStringLiteral("N"));
+    closed_ = true;
+}
+
+} // namespace runval

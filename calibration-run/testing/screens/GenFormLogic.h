@@ -1,0 +1,139 @@
+#pragma once
+// The unit-sourced screen without its window: the unit under test produces the value and a
+// laboratory standard (the test's measuring instrument) reads it. Loading sets the
+// instrument's function and range and starts the external reader; the reading loop reads
+// over and over, waits for the readings to settle by the test's stability rule, averages
+// the settled readings, judges every reading and steps on by itself with auto-step. The
+// operator never types a reading here.
+
+#include "calibration-run/testing/screens/MulFormLogic.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace common {
+class Clock;
+class DialogService;
+} // namespace common
+
+namespace runval {
+
+struct RunContext;
+class GpibMailbox;
+class ScreenHooks;
+class StandardDriver;
+
+// The fields of the test's record the screen reads besides the current test.
+struct GenFormRecord {
+    QString preCom;     // the before commands: "DOR" there leaves the meter to the script
+    QString delayField; // the stability rule
+    QString minNoSamp;  // settled samples averaged ("A" or empty: 3)
+    QString noise;      // "1": peak mode
+    QString meterRange; // "25mA", "135mV", "11V" for the pressure transmitter's raw reading
+};
+
+// The measuring instruments the screen reads.
+bool GenFormModelSupported(const QString& modelCode);
+// Instruments read without the external reader's "R": "DEMO", "8500", "8400", "1906",
+// "4950", "3700", and "34401" over RS232 (address 2 or less).
+bool ReadWithoutReader(const QString& modelCode, int meterAddress);
+
+class GenFormLogic {
+public:
+    // `meter` is the driver of the test's measuring instrument (none: only the demo meter
+    // reads); `mailbox` the external reader's (none: no reader).
+    GenFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks, common::Clock& clock,
+                 StandardDriver* meter, GpibMailbox* mailbox);
+
+    // Sets the instrument up and runs the before commands. False when they were stopped.
+    bool load(const GenFormRecord& record);
+
+    // Starts the external reader (interface card 1): waits, within the transports' time
+    // limit, for the reader to be idle, then gives it the meter's letter. Timeout leaves the
+    // choice to the operator (retry or leave the test). Ready without a reader.
+    enum class ReaderStart { Ready, Timeout };
+    ReaderStart startReader();
+
+    const QString& nominalBoxText() const { return nominalBox_; }
+
+    // ---- the reading loop ----
+    enum class LoopEnd { Stopped, AutoStep, AlreadyRunning, NotConfigured };
+    // Seconds each pass sleeps with window events running before it reads.
+    static constexpr double kPassSeconds = 0.02;
+    LoopEnd runLoop(const std::function<void()>& shown);
+    // One pass (the loop's body); true when the pass asks to step on.
+    bool pass();
+    bool running() const { return looping_; }
+    void close() { closed_ = true; }
+    bool closed() const { return closed_; }
+
+    // What the window shows after a pass.
+    const QString& readPanelText() const { return readPanel_; }
+    const QString& sampleText() const { return sampleText_; }
+    const QString& stabilisationText() const { return stabilisation_; }
+    const QString& statusText() const { return status_; }
+    // "CHECK CONNECTIONS / OUTPUT" after an overload, with the colour alternating per pass.
+    bool checkConnections() const { return checkConnections_; }
+    bool checkConnectionsRed() const { return checkRed_; }
+    bool peakHoldShown() const { return peakHold_; }
+    bool hasReading() const { return hasReading_; }
+    const QString& liveReadingText() const { return liveReading_; }
+    QString liveListLine() const;
+    ScaleView scale() const;
+    const QStringList& samples() const { return averager_.samples(); }
+    int sampleCount() const { return sampleCount_; }
+
+    // Enter: the safety warning of an insulation tester test comes first (shown by the
+    // window), then the out-of-specification question.
+    bool safetyWarningFirst() const;
+    QString outOfSpecText() const;
+    // The external adjustment program when due, then the action: "E", "R", or a jump.
+    void RunExtAdj();
+    // The action the deferred exit hands on once the loop has returned ("E", "R", "F");
+    // empty for none. `jumpTest` is a test to go to instead (0: none).
+    const QString& pendingAction() const { return pendingAction_; }
+    int jumpTest() const { return jumpTest_; }
+    void setPendingAction(const QString& action);
+
+    // Unloading: the reader back to idle.
+    void unload();
+
+private:
+    bool readNow();
+    std::optional<QString> takeReading();
+    void notConfigured();
+
+    RunContext& run_;
+    common::DialogService& dialogs_;
+    ScreenHooks& hooks_;
+    common::Clock& clock_;
+    StandardDriver* meter_;
+    GpibMailbox* mailbox_;
+    GenFormRecord record_;
+    QString nominalBox_, readPanel_, sampleText_, stabilisation_, status_, liveReading_;
+    QString pendingAction_;
+    int jumpTest_ = 0;
+    bool looping_ = false;
+    bool closed_ = false;
+    bool hasReading_ = false;
+    bool checkConnections_ = false;
+    bool checkRed_ = false;
+    bool peakHold_ = false;
+    bool settled_ = false;
+    bool noReadingShown_ = false;
+    int minSamples_ = 3;
+    int sampleCount_ = 0;
+    int passCount_ = 0;
+    qint64 startMs_ = 0;
+    double prevPerSpec_ = 55555;
+    std::optional<double> peak_;        // peak mode: the highest reading of the activation
+    std::optional<double> heldOutput_;  // the electrical test calibrator's peak hold
+    std::optional<double> loadCurrent_; // the highest load current of the activation
+    QString loadCurrentText_;
+    std::optional<ReadbackSettler> settler_;
+    SampleAverager averager_{3};
+};
+
+} // namespace runval

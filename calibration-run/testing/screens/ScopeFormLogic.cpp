@@ -1,0 +1,191 @@
+#include "calibration-run/testing/screens/ScopeFormLogic.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/StandardDriver.h"
+#include "calibration-run/testing/screens/ScreenBasics.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
+#include "common/text/EngValue.h"
+
+#include <cmath>
+
+namespace runval {
+
+namespace text = common::text;
+
+namespace {
+
+// Function 3 and 4 judge the bandwidth: 100 % at the nominal, less above it, never below 0.
+double bandwidthPerSpec(double reading, double nominal) {
+    if (nominal == 0)
+        return 1000;
+    const double p = text::ToSingle(100 - (reading - nominal) / nominal * 100);
+    return p < 0 ? 0 : p;
+}
+} // namespace
+
+double RiseTimeBandwidthMHz(double riseTimeNs) {
+    const double t = riseTimeNs == 1 ? 1000 : riseTimeNs;
+    return 0.35 / ((t - 1) / 1000);
+}
+
+bool ScopeCalibratorSupported(const QString& modelCode) {
+    for (const char* m : {"8400", "8600", "9803", "5051", "5500"})
+        if (modelCode.trimmed() == QLatin1String(m))
+            return true;
+    return false;
+}
+
+ScopeFormLogic::ScopeFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
+                               StandardDriver* oscCalibrator)
+    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(oscCalibrator) {}
+
+void ScopeFormLogic::load() {
+    auto& t = run_.CurrentTest;
+    auto& s = run_.Screen;
+    function_ = t.Function.trimmed().toInt();
+    if (function_ < 1 || function_ > 4)
+        function_ = 1;
+    dev_ = t.InputMethod.trimmed().compare(QLatin1String("Dev"), Qt::CaseInsensitive) == 0;
+    const bool bandwidth = function_ == 3 || function_ == 4;
+    nominalBox_ = bandwidth ? t.NominalText : t.NominalText + QStringLiteral("/Div");
+    limitBox_ = bandwidth ? QStringLiteral(" ") : t.PlusLimitText;
+    s.PointerPosition = 3500;
+    s.ScopeDeviation = 0;
+    s.PerSpec = 0;
+    LoadScreenNominal(run_);
+    if (function_ == 1) {
+        const double height = text::LeadingNumberValue(t.GraticuleHeight);
+        if (std::isfinite(height) && height > 0) {
+            s.ScreenNominalValue *= height;
+            s.ReadingValue = s.ScreenNominalValue;
+        }
+    } else if (function_ == 4) {
+        s.ReadingValue = s.ScreenNominalValue / 4;
+        s.PointerPosition /= 4;
+        s.ScopeDeviation = -75;
+    }
+
+    if (ScopeCalibratorSupported(t.ModelCode)) {
+        if (calibrator_)
+            common::guard(u"setOutput", [&] {
+                calibrator_->setOutput(OutputRequest{t.NominalText, {}, {}});
+            });
+    } else {
+        dialogs_.show(
+            QStringLiteral("Oscilloscope Calibrator Not Set-up"),
+            QStringLiteral("Runval is unable to perform the test correctly.") + kScreenCr + kScreenCr +
+                QStringLiteral("Reason : An Oscilloscope Calibrator has not been set-up on the system.") +
+                kScreenCr + kScreenCr +
+                QStringLiteral("Solution : Check Instrument Traceability Setup Using Bramik."),
+            common::MsgIcon::Information);
+    }
+    common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
+
+    if (dev_) {
+        if (function_ != 4)
+            s.ReadingValue = t.NominalNumber;
+        if ((function_ == 1 || function_ == 2) && run_.RunResults.hasRow(run_.TestNumber))
+            run_.RunResults.row(run_.TestNumber)[ResultRow::APV_Swap] = QStringLiteral("1");
+    }
+    appliedBox_ = function_ == 3 ? QString() : ScreenValueText(run_, s.ScreenNominalValue, run_.ValuePattern);
+    if (function_ == 1)
+        t.NominalText = appliedBox_;
+    LoadScreenTolerances(run_);
+}
+
+QString ScopeFormLogic::promptText() const {
+    if (dev_ && (function_ == 1 || function_ == 2))
+        return QStringLiteral("Adjust output for oscilloscope reading of ") + nominalBox_;
+    if (function_ == 3)
+        return QStringLiteral("Enter rise time in nano seconds");
+    return QStringLiteral("Enter value displayed on oscilloscope");
+}
+
+QString ScopeFormLogic::readingPanelCaption() const {
+    return function_ == 3 ? QStringLiteral(" BandWidth") : QStringLiteral("Noise/Flicker");
+}
+
+bool ScopeFormLogic::manualEntry(const QString& typed) {
+    auto& s = run_.Screen;
+    auto& t = run_.CurrentTest;
+    QString entry = typed.trimmed().isEmpty() ? QStringLiteral("0") : typed.trimmed();
+    if (!TypedNumber(entry))
+        return false;
+    QString listText = QStringLiteral(" ") + typed.trimmed();
+    if (function_ == 3) {
+        const double mhz = RiseTimeBandwidthMHz(text::ValComma(entry));
+        if (!std::isfinite(mhz))
+            return false;
+        QString number = QString::number(mhz, 'g', 15);
+        entry = text::FormatLocal(number, run_.ReadingPattern).trimmed() + QStringLiteral("MHz");
+        listText = QStringLiteral(" ") + text::FormatLocal(number, run_.ReadingPattern).trimmed();
+    }
+    if (entry.back().unicode() <= '9')
+        entry += t.NominalUnit;
+    QString unit;
+    const double value = text::ParseEngValue(entry, unit);
+    if (!std::isfinite(value))
+        return false;
+    s.ReadingValue = value;
+    const double tolerance = s.UpperTolerance == 0 ? 1 : s.UpperTolerance;
+    s.PerSpec = PerSpecOf(s.ReadingValue, t.NominalNumber, tolerance);
+    s.PointerPosition = 3400 + s.PerSpec * 16.9;
+    if (function_ == 3)
+        s.PerSpec = bandwidthPerSpec(s.ReadingValue, t.NominalNumber);
+    liveReading_ = listText.trimmed();
+    hasReading_ = true;
+    judge();
+    return true;
+}
+
+void ScopeFormLogic::adjustStep(bool up, bool coarse) {
+    auto& s = run_.Screen;
+    const double step = coarse ? 10 : 1;
+    s.ScopeDeviation += up ? step : -step;
+    s.ReadingValue = s.ScreenNominalValue * (1 + s.ScopeDeviation / 100);
+    s.PointerPosition = 3500 + s.ScopeDeviation * 35;
+    if (function_ == 3 || function_ == 4)
+        s.PerSpec = bandwidthPerSpec(s.ReadingValue, s.ScreenNominalValue);
+    else if (s.UpperTolerance != 0)
+        s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
+    liveReading_ = ScreenValueText(run_, s.ReadingValue, run_.ValuePattern);
+    liveReading_.chop(run_.Screen.ScreenNominalUnit.size());
+    hasReading_ = true;
+    if (calibrator_)
+        common::guard(u"deviate", [&] { calibrator_->deviate(); });
+    judge();
+}
+
+QString ScopeFormLogic::liveListLine() const {
+    return CurrentLiveLine(run_, liveReading_);
+}
+
+bool ScopeFormLogic::failColour() const {
+    return std::fabs(run_.Screen.PerSpec) >= 100;
+}
+
+QString ScopeFormLogic::outOfSpecText() const {
+    return OutOfSpecQuestion(run_.Screen.PerSpec);
+}
+
+void ScopeFormLogic::finish() {
+    auto& s = run_.Screen;
+    if (dev_) {
+        s.ReadingValue = s.ScreenNominalValue * (1 + s.ScopeDeviation / 100);
+        if (function_ == 3 || function_ == 4)
+            s.PerSpec = bandwidthPerSpec(s.ReadingValue, s.ScreenNominalValue);
+        else if (s.UpperTolerance != 0)
+            s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
+        judge();
+    }
+    if (function_ == 3 || function_ == 4)
+        run_.CurrentTest.PlusLimitText = QStringLiteral(" ");
+}
+
+void ScopeFormLogic::judge() {
+    JudgeCurrentReading(run_);
+}
+
+} // namespace runval

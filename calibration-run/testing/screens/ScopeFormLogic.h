@@ -1,0 +1,72 @@
+#pragma once
+// The oscilloscope screen without its window. The oscilloscope calibrator is set to the test's
+// signal; the operator adjusts its output until the oscilloscope shows the nominal ("Dev"), or
+// types what the oscilloscope shows ("KB"). Functions: 1 amplitude (the nominal per division
+// over the graticule height), 2 timebase, 3 rise time typed in ns and turned into a bandwidth
+// in MHz, 4 bandwidth by levelled sweep (the adjust bar moves the frequency from -75 %).
+
+#include <QString>
+
+namespace common {
+class DialogService;
+}
+
+namespace runval {
+
+struct RunContext;
+class ScreenHooks;
+class StandardDriver;
+
+// The bandwidth in MHz of a rise time typed in ns: 0.35 / ((t - 1) / 1000); a rise time of
+// 1 is taken as 1000.
+double RiseTimeBandwidthMHz(double riseTimeNs);
+
+// The oscilloscope calibrator models the screen sets.
+bool ScopeCalibratorSupported(const QString& modelCode);
+
+class ScopeFormLogic {
+public:
+    ScopeFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
+                   StandardDriver* oscCalibrator);
+
+    // Sets the calibrator and the screen values; a model without a driver gets the box and
+    // the test can still be typed.
+    void load();
+
+    int function() const { return function_; }
+    bool deviationMode() const { return dev_; }
+    const QString& nominalBoxText() const { return nominalBox_; }
+    const QString& limitBoxText() const { return limitBox_; }
+    const QString& appliedBoxText() const { return appliedBox_; }
+    QString promptText() const;
+    QString readingPanelCaption() const;
+
+    // Enter in the entry box: the typed text judged. False (nothing judged) for a text that is
+    // not a number; the caller shows refusedText.
+    bool manualEntry(const QString& typed);
+    // One step of the adjust bar in "Dev": 1 % (fine) or 10 % (coarse) of the nominal.
+    void adjustStep(bool up, bool coarse);
+    bool hasReading() const { return hasReading_; }
+    const QString& liveReadingText() const { return liveReading_; }
+    QString liveListLine() const;
+    bool failColour() const;
+    // The question for Enter; empty within specification.
+    QString outOfSpecText() const;
+    // Enter accepted: the final per-cent of the adjusted output (in "Dev") and, for functions
+    // 3 and 4, the + limit text emptied.
+    void finish();
+
+private:
+    void judge();
+
+    RunContext& run_;
+    common::DialogService& dialogs_;
+    ScreenHooks& hooks_;
+    StandardDriver* calibrator_;
+    int function_ = 1;
+    bool dev_ = false;
+    bool hasReading_ = false;
+    QString nominalBox_, limitBox_, appliedBox_, liveReading_;
+};
+
+} // namespace runval

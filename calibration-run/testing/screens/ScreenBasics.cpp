@@ -1,0 +1,112 @@
+#include "calibration-run/testing/screens/ScreenBasics.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/screens/Judging.h"
+#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/TestListLines.h"
+#include "common/text/EngValue.h"
+
+#include <cmath>
+
+namespace runval {
+
+namespace text = common::text;
+
+void LoadScreenNominal(RunContext& run) {
+    auto& s = run.Screen;
+    const QString& nominal = run.CurrentTest.NominalText;
+    s.ScreenNominalUnit = text::UnitOf(nominal);
+    s.ScreenNominalValue = text::LeadingNumberValue(text::EngValueText(nominal));
+    if (!std::isfinite(s.ScreenNominalValue))
+        s.ScreenNominalValue = 0;
+    s.ScreenUnitScale = text::PrefixScale(s.ScreenNominalUnit);
+    if (s.ScreenUnitScale == 0)
+        s.ScreenUnitScale = 1;
+    s.ReadingUnit = s.ScreenNominalUnit;
+    s.ReadingValue = s.ScreenNominalValue;
+    s.ReadingUnitScale = s.ScreenUnitScale;
+}
+
+QString ScreenValueText(const RunContext& run, double value, const QString& pattern) {
+    QString t = QString::number(value / run.Screen.ScreenUnitScale, 'g', 15);
+    return text::FormatLocal(t, pattern).trimmed() + run.Screen.ScreenNominalUnit;
+}
+
+void LoadScreenTolerances(RunContext& run) {
+    auto& s = run.Screen;
+    const auto& t = run.CurrentTest;
+    QString unit;
+    s.UpperTolerance = text::ParseEngValue(t.PlusLimitText, unit);
+    s.ToleranceUnit = unit;
+    QString lowerUnit;
+    s.LowerTolerance = text::ParseEngValue(t.MinusLimitText, lowerUnit);
+    if (!std::isfinite(s.UpperTolerance))
+        s.UpperTolerance = 0;
+    if (!std::isfinite(s.LowerTolerance))
+        s.LowerTolerance = 0;
+    s.UncertaintyHalfWidth = UncertaintyHalfWidth(t.UncertaintyText, s.ToleranceUnit, s.UpperTolerance);
+}
+
+void JudgeCurrentReading(RunContext& run) {
+    auto& s = run.Screen;
+    const QString u = run.CurrentTest.UncertaintyText.trimmed();
+    s.UncertaintyValue = u.isEmpty() ? 0 : text::LeadingNumberValue(text::EngValueText(u));
+    if (!std::isfinite(s.UncertaintyValue))
+        s.UncertaintyValue = 0;
+    run.CurrentTest.ResultLetter = JudgeReading(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance,
+                                                s.UncertaintyValue, s.PerSpec, run.MarginalPass);
+}
+
+QString CurrentLiveLine(const RunContext& run, const QString& readingText) {
+    const auto& t = run.CurrentTest;
+    LiveLine in;
+    in.testNumber = run.TestNumber;
+    in.title = t.Title;
+    in.nominalText = t.NominalText;
+    in.readingText = readingText;
+    in.readingUnit = run.Screen.ReadingUnit;
+    in.perSpec = run.Screen.PerSpec;
+    if (run.RunResults.hasRow(run.TestNumber)) {
+        const ResultRow& row = run.RunResults.row(run.TestNumber);
+        in.swapped = row[ResultRow::APV_Swap] == QLatin1String("1");
+        in.previousPerSpec = row[ResultRow::Per_Spec_B];
+    }
+    in.valuePattern = run.ValuePattern;
+    in.readingPattern = run.ReadingPattern;
+    ListSections sections;
+    sections.testSection = run.TestSection;
+    return LiveTestListLine(in, sections);
+}
+
+QString OutOfSpecQuestion(double perSpec) {
+    if (!(std::fabs(perSpec) >= 100))
+        return {};
+    return QStringLiteral("The current reading is ") +
+           QString::number(static_cast<long long>(std::floor(perSpec))) +
+           QStringLiteral("% of instrument specification :");
+}
+
+bool TypedNumber(const QString& typed) {
+    const QString t = typed.trimmed();
+    int i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    bool digit = false;
+    for (; i < t.size(); ++i) {
+        if (t[i].isDigit())
+            digit = true;
+        else if (t[i] != u'.' && t[i] != u',')
+            break;
+    }
+    return digit;
+}
+
+double ValueOfText(const QString& valueText) {
+    return text::LeadingNumberValue(text::EngValueText(valueText));
+}
+
+double PerSpecOf(double reading, double nominal, double tolerance) {
+    return text::ToSingle((reading - nominal) / tolerance * 100);
+}
+
+} // namespace runval

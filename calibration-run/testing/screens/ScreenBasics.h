@@ -1,0 +1,54 @@
+#pragma once
+// What the test screens share besides the calibrator screen's scale: the nominal as the
+// screen shows it, the judging of the current reading, the live line of the test list, the
+// out-of-specification question and the check of a typed number.
+
+#include <QString>
+
+namespace runval {
+
+struct RunContext;
+
+// Sets the screen's nominal unit, value and unit scale from the current test's nominal text,
+// and the reading values to the same.
+void LoadScreenNominal(RunContext& run);
+// `value` in the screen's unit with the pattern, trimmed, followed by the unit ("10.000V").
+QString ScreenValueText(const RunContext& run, double value, const QString& pattern);
+// The upper and lower tolerances and their unit from the limit texts (0 for a text without
+// a number), and the half width of the uncertainty bars.
+void LoadScreenTolerances(RunContext& run);
+// Marks a loop that pumps events as running while it lives, so that a second press does not
+// start a second one: `entered()` is false when the loop was already running.
+class LoopRunning {
+public:
+    explicit LoopRunning(bool& flag) : flag_(flag), entered_(!flag) { flag_ = true; }
+    ~LoopRunning() {
+        if (entered_)
+            flag_ = false;
+    }
+    LoopRunning(const LoopRunning&) = delete;
+    LoopRunning& operator=(const LoopRunning&) = delete;
+    bool entered() const { return entered_; }
+
+private:
+    bool& flag_;
+    bool entered_;
+};
+// The verdict letter of the current reading into the current test.
+void JudgeCurrentReading(RunContext& run);
+// The current test's live line of the test list with `readingText` as its reading.
+QString CurrentLiveLine(const RunContext& run, const QString& readingText);
+// "The current reading is N% of instrument specification :"; empty below 100 % of spec.
+QString OutOfSpecQuestion(double perSpec);
+// True when the typed text begins with a number (an optional sign, digits and a decimal
+// sign, then anything such as a unit): "abc", "-", "." and "" are not numbers.
+bool TypedNumber(const QString& text);
+// The number of a value text with its unit prefix ("10mV" gives 0.01).
+double ValueOfText(const QString& valueText);
+// Readings at or above this magnitude are the drivers' overload value.
+inline constexpr double kOverloadReading = 1e15;
+inline const QChar kScreenCr(u'\r');
+// The deviation in per cent of a tolerance in single precision, as the screens keep it.
+double PerSpecOf(double reading, double nominal, double tolerance);
+
+} // namespace runval

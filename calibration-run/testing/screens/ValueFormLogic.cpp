@@ -1,0 +1,163 @@
+#include "calibration-run/testing/screens/ValueFormLogic.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/screens/ScreenBasics.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "common/services/Clock.h"
+#include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
+#include "common/text/EngValue.h"
+
+#include <cmath>
+
+namespace runval {
+
+namespace text = common::text;
+
+namespace {}
+
+double AsymmetricPerSpec(double reading, double nominal, double upper, double lower) {
+    if (reading >= nominal) {
+        if (std::fabs(upper) > 0)
+            return PerSpecOf(reading, nominal, upper);
+        return reading != nominal ? 999 : 0;
+    }
+    if (std::fabs(lower) > 0)
+        return PerSpecOf(reading, nominal, lower);
+    return -999;
+}
+
+ValueFormLogic::ValueFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks)
+    : run_(run), dialogs_(dialogs), hooks_(hooks) {}
+
+bool ValueFormLogic::load() {
+    auto& t = run_.CurrentTest;
+    auto& s = run_.Screen;
+    s.NominalPrefixMultiplier = 1;
+    s.ScreenUnitScale = 1;
+    s.PointerPosition = 3400;
+    s.ScopeDeviation = 0;
+    run_.StopRequest = false;
+    common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
+    if (run_.StopRequest)
+        return false;
+
+    LoadScreenNominal(run_);
+    nominalBox_ = ScreenValueText(run_, s.ScreenNominalValue, run_.ValuePattern);
+    LoadScreenTolerances(run_);
+    loBox_ = t.MinusLimitText;
+    hiBox_ = t.PlusLimitText;
+    if (s.LowerTolerance == 0) {
+        zeroSide_ = ZeroSide::Low;
+        loBox_ = QStringLiteral("FAIL");
+    } else if (s.UpperTolerance == 0) {
+        zeroSide_ = ZeroSide::High;
+        hiBox_ = QStringLiteral("FAIL");
+    }
+    s.PerSpec = 0;
+    return true;
+}
+
+ValueFormLogic::Entry ValueFormLogic::processReading(const QString& entryText) {
+    auto& s = run_.Screen;
+    const QString typed = entryText.trimmed();
+    if (typed.isEmpty())
+        return Entry::Empty;
+    if (!TypedNumber(typed))
+        return Entry::NotANumber;
+    QString t = typed;
+    if (t.back().unicode() <= '9')
+        t += s.ScreenNominalUnit;
+    const double value = text::LeadingNumberValue(text::EngValueText(t));
+    if (!std::isfinite(value))
+        return Entry::NotANumber;
+    if (std::fabs(value) >= kOverloadReading) {
+        liveReading_ = QStringLiteral("-");
+        return Entry::Overrange;
+    }
+    s.ReadingUnit = text::UnitOf(t);
+    s.ReadingValue = value;
+    s.ReadingUnitScale = text::PrefixScale(s.ReadingUnit);
+    if (s.ReadingUnitScale == 0)
+        s.ReadingUnitScale = 1;
+    s.PerSpec = AsymmetricPerSpec(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance, s.LowerTolerance);
+    s.PointerPosition = 3500 + s.PerSpec * 16.9;
+    liveReading_ =
+        s.ReadingValue == 0 ? typed : QString::number(s.ReadingValue / s.ReadingUnitScale, 'g', 15);
+    hasReading_ = true;
+    judge();
+    return Entry::Taken;
+}
+
+QString ValueFormLogic::liveListLine() const {
+    return CurrentLiveLine(run_, liveReading_);
+}
+
+QString ValueFormLogic::outOfSpecText() const {
+    return OutOfSpecQuestion(run_.Screen.PerSpec);
+}
+
+QString ValueFormLogic::refusedTitle() {
+    return QStringLiteral("Reading Not Accepted");
+}
+
+QString ValueFormLogic::refusedText(const QString& entryText) {
+    return QStringLiteral("\"") + entryText.trimmed() +
+           QStringLiteral("\" is not a reading: enter the number displayed on the instrument.");
+}
+
+void ValueFormLogic::judge() {
+    JudgeCurrentReading(run_);
+}
+
+ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, int minSamples,
+                                                        const std::function<void()>& shown) {
+    const LoopRunning running(looping_);
+    if (!running.entered())
+        return ReadbackEnd::AlreadyRunning;
+    auto& s = run_.Screen;
+    auto& t = run_.CurrentTest;
+    int readingCount = 1;
+    double prevPerSpec = 0;
+    const bool autoStepAllowed = t.ProceedOnPass.trimmed().toUpper() != QLatin1String("N");
+    const int limit =
+        t.ProceedOnPass.trimmed().toUpper() == QLatin1String("Y") ? -1 : t.ProceedOnPass.toInt();
+    for (;;) {
+        // Sleeps between passes with window events running; a stop ends the loop here.
+        clock.waitWithEvents(kReadbackPassSeconds, [&] { return closed_ || run_.StopRequest; });
+        if (closed_ || run_.StopRequest || run_.Scripts.ScriptMeas.isEmpty())
+            return ReadbackEnd::Stopped;
+        QString meas = run_.Scripts.ScriptMeas.trimmed();
+        const bool taken = TypedNumber(meas);
+        if (taken) {
+            if (meas.back().unicode() <= '9')
+                meas += text::StripPrefix(s.ScreenNominalUnit);
+            const double v = text::LeadingNumberValue(text::EngValueText(meas));
+            if (std::isfinite(v) && std::fabs(v) >= kOverloadReading)
+                entryText_ = QStringLiteral("<OVERRANGE>");
+            else if (std::isfinite(v)) {
+                QString shownValue = QString::number(v / s.ScreenUnitScale, 'g', 15);
+                entryText_ = text::FormatLocal(shownValue, run_.ReadingPattern).trimmed();
+                processReading(entryText_);
+            }
+        } else {
+            entryText_.clear();
+        }
+        if (shown)
+            shown();
+        if (closed_)
+            return ReadbackEnd::Stopped;
+        if (taken && hasReading_ && run_.AutoStep && autoStepAllowed) {
+            const bool settled = std::fabs(s.PerSpec - prevPerSpec) < 25 || t.IgnoreFail;
+            const bool within = t.IgnoreFail || limit == -1 || std::fabs(s.PerSpec) < limit;
+            if (settled && readingCount >= minSamples && within)
+                return ReadbackEnd::AutoStep;
+        }
+        prevPerSpec = s.PerSpec;
+        run_.Scripts.ScriptMeas.clear();
+        common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
+        ++readingCount;
+    }
+}
+
+} // namespace runval

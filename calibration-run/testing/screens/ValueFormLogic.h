@@ -1,0 +1,76 @@
+#pragma once
+// The manual value screen without its window: a value read from the unit or a standard is
+// typed (or delivered by the test's readback script) and judged against the nominal with
+// separate upper and lower tolerances. No calibrator is set.
+
+#include <QString>
+
+#include <functional>
+
+namespace common {
+class Clock;
+class DialogService;
+} // namespace common
+
+namespace runval {
+
+struct RunContext;
+class ScreenHooks;
+
+// The per-cent of specification with separate tolerances: a reading at or above the nominal
+// against the upper one, below it against the lower one. A zero tolerance on a side gives
+// 999 (above) or -999 (below) for readings on that side; a reading equal to the nominal is 0.
+double AsymmetricPerSpec(double reading, double nominal, double upper, double lower);
+
+class ValueFormLogic {
+public:
+    ValueFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks);
+
+    // The test's values and the before commands. False when the before commands were
+    // stopped: the screen closes at once.
+    bool load();
+
+    const QString& nominalBoxText() const { return nominalBox_; }
+    // The limit boxes: the - limit text and the + limit text, or "FAIL" for a zero side.
+    const QString& loBoxText() const { return loBox_; }
+    const QString& hiBoxText() const { return hiBox_; }
+    // Where the one-sided tolerance mark stands: none, on the low side or on the high side.
+    enum class ZeroSide { None, Low, High };
+    ZeroSide zeroSide() const { return zeroSide_; }
+
+    // A typed or delivered reading. Refused (nothing judged, nothing kept) when it is empty or
+    // does not begin with a number; `Overrange` for the drivers' overload value.
+    enum class Entry { Taken, Empty, NotANumber, Overrange };
+    Entry processReading(const QString& entryText);
+    bool hasReading() const { return hasReading_; }
+    const QString& liveReadingText() const { return liveReading_; }
+    QString liveListLine() const;
+    QString outOfSpecText() const;
+    // The title and text of the box for a refused entry.
+    static QString refusedTitle();
+    static QString refusedText(const QString& entryText);
+
+    // ---- the readback loop: the before commands deliver reading after reading ----
+    enum class ReadbackEnd { Stopped, AutoStep, AlreadyRunning };
+    static constexpr double kReadbackPassSeconds = 0.02;
+    // `minSamples` is the record's MinNoSamp (0 when empty). `shown` runs after each pass.
+    ReadbackEnd runReadback(common::Clock& clock, int minSamples, const std::function<void()>& shown);
+    bool readbackRunning() const { return looping_; }
+    const QString& entryText() const { return entryText_; }
+    void close() { closed_ = true; }
+    bool closed() const { return closed_; }
+
+private:
+    void judge();
+
+    RunContext& run_;
+    common::DialogService& dialogs_;
+    ScreenHooks& hooks_;
+    QString nominalBox_, loBox_, hiBox_, liveReading_, entryText_;
+    ZeroSide zeroSide_ = ZeroSide::None;
+    bool hasReading_ = false;
+    bool looping_ = false;
+    bool closed_ = false;
+};
+
+} // namespace runval

@@ -1,0 +1,41 @@
+#pragma once
+// The yes/no screen without its window: the expected answer, the two answer buttons, the
+// question when the answer differs from the expected one, and the stored "Pass" or "Fail".
+
+#include <QString>
+
+namespace runval {
+
+struct RunContext;
+class ScreenHooks;
+
+class YNformLogic {
+public:
+    YNformLogic(RunContext& run, ScreenHooks& hooks);
+
+    // The expected answer and the before commands.
+    void load();
+
+    const QString& expectedText() const { return expected_; }
+    // "PASS"/"FAIL" when the expected answer is "PASS" or the kind is PATLoad, else "YES"/"NO".
+    QString leftCaption() const;
+    QString rightCaption() const;
+    int delayMs() const;
+
+    // The question for an answer (left: YES/PASS, right: NO/FAIL); empty when the answer is
+    // the expected one.
+    QString questionFor(bool left) const;
+    // Stores the answer's result text ("Pass" or "Fail") in the current test.
+    void answer(bool left);
+
+    // An external program's answer: "true" presses the left button, "false" the right one.
+    enum class ExternalAnswer { None, Left, Right };
+    static ExternalAnswer externalAnswer(const QString& reading);
+
+private:
+    RunContext& run_;
+    ScreenHooks& hooks_;
+    QString expected_;
+};
+
+} // namespace runval
