@@ -1,11 +1,18 @@
 #include "calibration-run/testing/phase/TestingPhase.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
+#include "calibration-run/instruments/ports/GpibMailbox.h"
 #include "calibration-run/testing/forms/IdentFormRunWindow.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
+#include "calibration-run/testing/screens-forms/GenForm.h"
 #include "calibration-run/testing/screens-forms/MulForm.h"
+#include "calibration-run/testing/screens-forms/PromptScreens.h"
+#include "calibration-run/testing/screens-forms/ScopeForm.h"
+#include "calibration-run/testing/screens-forms/ValueForm.h"
+#include "calibration-run/testing/screens-forms/YNform.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 #include "calibration-run/testing/sequencer/ProcedureRecords.h"
@@ -46,6 +53,47 @@ bool mulFormKind(TestKind k) {
     }
 }
 
+bool genFormKind(TestKind k) {
+    switch (k) {
+    case TestKind::Falwick:
+    case TestKind::TestVolt:
+    case TestKind::BondCurrent:
+    case TestKind::ContCurr:
+    case TestKind::TripCurrent:
+    case TestKind::PATC1V:
+    case TestKind::PATC1VL:
+    case TestKind::PATC2V:
+    case TestKind::PATC2VL:
+    case TestKind::PresSource:
+    case TestKind::PresTrans:
+    case TestKind::PresSwitch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The window caption of a test screen: its name, the section and the procedure.
+QString screenCaption(const RunContext& run, const QString& name) {
+    QString caption = name + QStringLiteral(" - ") +
+                      (run.TestSection == 1   ? QStringLiteral("As Found")
+                       : run.TestSection == 3 ? QStringLiteral("After Adjustment")
+                                              : QString()) +
+                      QStringLiteral(" - Procedure ") + run.ProcName.trimmed();
+    if (run.RunResults.hasRow(run.TestNumber) &&
+        run.RunResults.row(run.TestNumber)[ResultRow::Prn_Type] == QLatin1String("3"))
+        caption += QStringLiteral(" [Non-Printing]");
+    return caption;
+}
+
+QString screenTitle(const RunContext& run) {
+    QString title = QStringLiteral("Test ") + QString::number(run.TestNumber) + QStringLiteral(" : ") +
+                    run.CurrentTest.Title;
+    if (run.CurrentTest.FourWire)
+        title += QStringLiteral(" : 4-Wire Mode");
+    return title;
+}
+
 ListSections sectionsOf(const RunContext& run) {
     ListSections s;
     s.testSection = run.TestSection;
@@ -66,7 +114,8 @@ class TestingPhase::Screens : public TestScreens, public MulFormHost {
 public:
     Screens(TestingPhase& phase, const TestingServices& services)
         : phase_(phase), dialogs_(services.dialogs), calibrator_(services.calibrator),
-          drivers_(services.drivers), hooks_(services.screenHooks ? services.screenHooks : &noHooks_) {}
+          drivers_(services.drivers), hooks_(services.screenHooks ? services.screenHooks : &noHooks_),
+          services_(services) {}
     ~Screens() override { closeScreen(); }
 
     void ShowReview() override {
@@ -78,6 +127,8 @@ public:
         phase_.next_->EndRun();
     }
     void ShowTestScreen(TestKind kind) override;
+    void ShowPicturePrompt(const QString& picture) override;
+    void ShowTextPrompt(const QString& text) override;
     void StoreTestResult(int row) override {
         RunContext& run = phase_.run_;
         if (runval::StoreTestResult(run.RunResults, row, storeInputs()))
@@ -112,7 +163,7 @@ public:
     }
     int failMessageMode() const override { return phase_.run_.Options.OptFailMessage; }
 
-    QWidget* screen() const { return form_; }
+    QWidget* screen() const { return form_ ? static_cast<QWidget*>(form_) : other_.data(); }
 
 private:
     StoreInputs storeInputs() {
@@ -130,6 +181,16 @@ private:
         }
         form_.clear();
         logic_.reset();
+        if (closeOther_)
+            closeOther_();
+        if (other_) {
+            other_->hide();
+            other_->deleteLater();
+        }
+        other_.clear();
+        closeOther_ = nullptr;
+        otherHasReading_ = nullptr;
+        otherLogic_.reset();
     }
     void startReadback();
     // The calibrator's driver: the one given, else the laboratory's for the calibrator role.
@@ -137,6 +198,43 @@ private:
         if (calibrator_ || !drivers_)
             return calibrator_;
         return &drivers_->driver(StandardRole::Calibrator);
+    }
+    // The other screens: the window, its logic (kept alive by a running loop) and how to
+    // close it and ask whether it took a reading.
+    template <class Logic> void adopt(QWidget* window, std::shared_ptr<Logic> logic) {
+        other_ = window;
+        other_->setAttribute(Qt::WA_DeleteOnClose, false);
+        otherLogic_ = logic;
+        closeOther_ = [weak = std::weak_ptr<Logic>(logic)] {
+            if (auto l = weak.lock())
+                l->close();
+        };
+        otherHasReading_ = [weak = std::weak_ptr<Logic>(logic)] {
+            auto l = weak.lock();
+            return l && l->hasReading();
+        };
+    }
+    void showGenForm();
+    void showValueForm();
+    void showScopeForm();
+    void showYNform();
+    void runGenLoop(const std::shared_ptr<GenFormLogic>& logic);
+    dio::DioCard* flashCard() const;
+    // The driver of the instrument that reads a unit-sourced test: the one the program
+    // gives for the model, else the laboratory's for the role that holds the model.
+    StandardDriver* measuringDriver(const QString& model) const {
+        if (services_.measuringDriver)
+            return services_.measuringDriver(model);
+        if (!drivers_)
+            return nullptr;
+        const StandardRoles& roles = phase_.run_.Roles;
+        if (model == QLatin1String("8500"))
+            return &drivers_->driver(StandardRole::Tester);
+        if (model == QLatin1String("DPI515"))
+            return &drivers_->driver(StandardRole::Dpi515);
+        if (model == roles.CalibratorModel.trimmed() && model != roles.MeterModel.trimmed())
+            return &drivers_->driver(StandardRole::Calibrator);
+        return &drivers_->driver(StandardRole::Meter);
     }
 
     TestingPhase& phase_;
@@ -148,12 +246,25 @@ private:
     // Shared with a running readback loop, which keeps it alive until it returns.
     std::shared_ptr<MulFormLogic> logic_;
     QPointer<MulForm> form_;
+    const TestingServices services_;
+    QPointer<QWidget> other_;
+    std::shared_ptr<void> otherLogic_;
+    std::function<void()> closeOther_;
+    std::function<bool()> otherHasReading_;
     bool saveErrorShown_ = false;
 };
 
 void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
     RunContext& run = phase_.run_;
     closeScreen();
+    if (genFormKind(kind))
+        return showGenForm();
+    if (kind == TestKind::YesNo || kind == TestKind::PATLoad)
+        return showYNform();
+    if (kind == TestKind::Value)
+        return showValueForm();
+    if (kind == TestKind::Harnlode)
+        return showScopeForm();
     if (!mulFormKind(kind)) {
         dialogs_.show(QStringLiteral("Test Screen Not Available"),
                       QStringLiteral("Test ") + QString::number(run.TestNumber) + QStringLiteral(" (") +
@@ -194,6 +305,160 @@ void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
         form_->hideEntry();
         QTimer::singleShot(0, form_.data(), [this] { startReadback(); });
     }
+}
+
+void TestingPhase::Screens::showGenForm() {
+    RunContext& run = phase_.run_;
+    StandardDriver* meter = measuringDriver(run.CurrentTest.ModelCode.trimmed());
+    auto logic =
+        std::make_shared<GenFormLogic>(run, dialogs_, *hooks_, *phase_.clock_, meter, services_.mailbox);
+    GenFormRecord record;
+    if (const ProcedureRecord* rec = phase_.sequencer_->records().current()) {
+        record.preCom = (*rec)[TestField::PreCom];
+        record.delayField = (*rec)[TestField::DelayBeforeMeasurement];
+        record.minNoSamp = (*rec)[TestField::MinNoSamp];
+        record.noise = (*rec)[TestField::Noise];
+        record.meterRange = (*rec)[TestField::MeterRange];
+    }
+    if (!logic->load(record))
+        return;
+    // The reader must be idle before it is armed; the operator may wait again or leave.
+    while (logic->startReader() == GenFormLogic::ReaderStart::Timeout) {
+        const auto answer = dialogs_.show(
+            QStringLiteral("GPIB Timeout"),
+            QStringLiteral("The GPIB reader program did not answer within ") +
+                QString::number(GpibMailbox::IdleTimeoutSeconds) + QStringLiteral(" seconds.") +
+                QChar(u'\r') + QChar(u'\r') +
+                QStringLiteral("Click Retry to wait for it again, or Cancel to leave this test as not run."),
+            common::MsgIcon::Exclamation, common::MsgButtons::RetryCancel);
+        if (answer != common::MsgAnswer::Retry) {
+            logic->unload();
+            phase_.sequencer_->TestAction(QStringLiteral("P"));
+            return;
+        }
+    }
+    auto* form = new GenForm(*logic, *this, dialogs_);
+    adopt(form, logic);
+    const auto sections = sectionsOf(run);
+    form->showTest(screenCaption(run, QStringLiteral("Signal Source Calibration")), screenTitle(run),
+                   TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));
+    form->showValues(run.CurrentTest.BeforeTestPrompt, run.CurrentTest.PlusLimitText,
+                     run.CurrentTest.UncertaintyText);
+    form->show();
+    QTimer::singleShot(0, form, [this, logic] { runGenLoop(logic); });
+}
+
+void TestingPhase::Screens::runGenLoop(const std::shared_ptr<GenFormLogic>& logic) {
+    QPointer<GenForm> form = qobject_cast<GenForm*>(other_.data());
+    if (!form || logic->closed())
+        return;
+    const auto end = logic->runLoop([form] {
+        if (form)
+            form->showPass();
+    });
+    // The screen may have gone while the loop pumped events: only a live one steps on.
+    if (!form || logic->closed())
+        return;
+    if (end == GenFormLogic::LoopEnd::NotConfigured)
+        form->showPass();
+    else
+        form->startExit();
+}
+
+void TestingPhase::Screens::showValueForm() {
+    RunContext& run = phase_.run_;
+    auto logic = std::make_shared<ValueFormLogic>(run, dialogs_, *hooks_);
+    if (!logic->load())
+        return;
+    auto* form = new ValueForm(*logic, *this, dialogs_);
+    adopt(form, logic);
+    const auto sections = sectionsOf(run);
+    form->showTest(screenCaption(run, QStringLiteral("Manual Input")), screenTitle(run),
+                   TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));
+    form->showValues(run.CurrentTest.BeforeTestPrompt, static_cast<int>(run.CurrentTest.DelaySeconds));
+    form->show();
+    if (run.Scripts.ScriptMeas.isEmpty())
+        return;
+    // The before commands read the value: the readback loop runs once the screen is up.
+    form->hideEntry();
+    int minSamples = 0;
+    if (const ProcedureRecord* rec = phase_.sequencer_->records().current())
+        minSamples = (*rec)[TestField::MinNoSamp].trimmed().toInt();
+    QTimer::singleShot(0, form, [this, logic, minSamples] {
+        QPointer<ValueForm> live = qobject_cast<ValueForm*>(other_.data());
+        if (!live || logic->closed())
+            return;
+        const auto end = logic->runReadback(*phase_.clock_, minSamples, [live] {
+            if (live)
+                live->showReadback();
+        });
+        if (end == ValueFormLogic::ReadbackEnd::AutoStep && live && !logic->closed())
+            live->ProcessTest();
+    });
+}
+
+void TestingPhase::Screens::showScopeForm() {
+    RunContext& run = phase_.run_;
+    StandardDriver* oscCal = services_.oscCalibrator;
+    if (!oscCal && drivers_)
+        oscCal = &drivers_->driver(StandardRole::OscCal);
+    auto logic = std::make_shared<ScopeFormLogic>(run, dialogs_, *hooks_, oscCal);
+    logic->load();
+    auto* form = new ScopeForm(*logic, *this, dialogs_);
+    adopt(form, logic);
+    const auto sections = sectionsOf(run);
+    form->showTest(screenCaption(run, QStringLiteral("Oscilloscope Calibration")), screenTitle(run),
+                   TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));
+    form->showValues(static_cast<int>(run.CurrentTest.DelaySeconds));
+    form->show();
+}
+
+void TestingPhase::Screens::showYNform() {
+    RunContext& run = phase_.run_;
+    auto logic = std::make_shared<YNformLogic>(run, *hooks_);
+    logic->load();
+    auto* form = new YNform(*logic, *this, *hooks_);
+    adopt(form, logic);
+    const auto sections = sectionsOf(run);
+    form->showTest(screenCaption(run, QStringLiteral("Manual Input")), screenTitle(run),
+                   TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));
+    form->showAnswers(run.CurrentTest.BeforeTestPrompt);
+    form->show();
+    if (!run.CurrentTest.ExtConProg.trimmed().isEmpty())
+        form->RunExtProg();
+}
+
+dio::DioCard* TestingPhase::Screens::flashCard() const {
+    if (phase_.run_.CurrentTest.ModelCode.trimmed() != QLatin1String("5051") || !services_.dio ||
+        !services_.dio->unit())
+        return nullptr;
+    return &services_.dio->unit()->card();
+}
+
+void TestingPhase::Screens::ShowPicturePrompt(const QString& picture) {
+    RunContext& run = phase_.run_;
+    closeScreen();
+    const PromptContent content = LoadPromptFile(run, picture, dialogs_, services_.processes);
+    const TestKind kind = run.CurrentTest.kind();
+    auto* form = new BefTestScrn(run, content, [this, kind] { ShowTestScreen(kind); });
+    other_ = form;
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (dio::DioCard* card = flashCard())
+        form->startFlashing(card, FlashByte(run.CurrentTest, run.Uut5051Term, false));
+    form->show();
+}
+
+void TestingPhase::Screens::ShowTextPrompt(const QString& /*text*/) {
+    RunContext& run = phase_.run_;
+    closeScreen();
+    const TestKind kind = run.CurrentTest.kind();
+    auto* form = new PmtScrn(run, [this, kind] { ShowTestScreen(kind); });
+    other_ = form;
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (dio::DioCard* card = flashCard())
+        form->startFlashing(card, FlashByte(run.CurrentTest, run.Uut5051Term, true),
+                            kind == TestKind::Harnlode);
+    form->show();
 }
 
 void TestingPhase::Screens::startReadback() {
@@ -248,7 +513,7 @@ bool TestingPhase::Screens::SelectListIndex(int index, QStringList& lines) {
         SetStandardsSafe();
     // Only a test with a reading (typed, read or adjusted) is stored: one left untouched stays
     // "not run" rather than being stored as its nominal.
-    if (logic_ && logic_->hasReading())
+    if ((logic_ && logic_->hasReading()) || (otherHasReading_ && otherHasReading_()))
         StoreTestResult(previous);
     run.StopRequest = true;
     closeScreen();

@@ -7,6 +7,7 @@
 #include "calibration-run/core/menus/MenuCommands.h"
 #include "calibration-run/testing/sequencer/SequencerHost.h"
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -14,6 +15,7 @@ class QWidget;
 namespace common {
 class Clock;
 class DialogService;
+class ProcessService;
 } // namespace common
 
 namespace runval {
@@ -40,8 +42,12 @@ public:
     virtual AbortChoice AbortRun() { return AbortChoice::ContinueTesting; }
 };
 
+class GpibMailbox;
 class ScreenHooks;
 class StandardDriver;
+namespace dio {
+class DioCardHost;
+}
 
 class StandardDrivers;
 
@@ -55,6 +61,17 @@ struct TestingServices {
     // The laboratory's drivers by role: the calibrator's is taken when a screen opens (used
     // when `calibrator` is none).
     StandardDrivers* drivers = nullptr;
+    // The driver of a measuring instrument by its model code, for the unit-sourced screen
+    // (none, or null from it: only the demo meter reads).
+    std::function<StandardDriver*(const QString& modelCode)> measuringDriver;
+    // The oscilloscope calibrator's driver (none: the screen drives nothing).
+    StandardDriver* oscCalibrator = nullptr;
+    // The external GPIB reader's mailbox (none: no reader), the digital I/O card with the
+    // 5051 (none: no card) and the process service that starts the video player (none: no
+    // video is started).
+    GpibMailbox* mailbox = nullptr;
+    dio::DioCardHost* dio = nullptr;
+    common::ProcessService* processes = nullptr;
 };
 
 class TestingPhase : public RunCommands {

@@ -334,6 +334,14 @@ bool GenFormLogic::pass() {
     return false;
 }
 
+double GenFormLogic::perSpec() const {
+    return run_.Screen.PerSpec;
+}
+
+VerdictLook GenFormLogic::verdictLook() const {
+    return LookOfVerdict(run_.CurrentTest.ResultLetter);
+}
+
 QString GenFormLogic::liveListLine() const {
     return CurrentLiveLine(run_, liveReading_);
 }
@@ -363,8 +371,10 @@ void GenFormLogic::RunExtAdj() {
     const int test = answer.toInt(&number);
     if (answer.compare(QLatin1String("repeat"), Qt::CaseInsensitive) == 0)
         setPendingAction(QStringLiteral("R"));
-    else if (number && test > 0)
+    else if (number && test > 0) {
         jumpTest_ = test;
+        run_.StopRequest = true; // the jump waits for the loop to return
+    }
     else
         setPendingAction(QStringLiteral("E"));
 }

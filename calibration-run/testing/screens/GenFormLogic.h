@@ -79,6 +79,8 @@ public:
     bool checkConnectionsRed() const { return checkRed_; }
     bool peakHoldShown() const { return peakHold_; }
     bool hasReading() const { return hasReading_; }
+    double perSpec() const;
+    VerdictLook verdictLook() const;
     const QString& liveReadingText() const { return liveReading_; }
     QString liveListLine() const;
     ScaleView scale() const;

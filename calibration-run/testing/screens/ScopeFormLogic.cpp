@@ -166,6 +166,14 @@ bool ScopeFormLogic::failColour() const {
     return std::fabs(run_.Screen.PerSpec) >= 100;
 }
 
+double ScopeFormLogic::perSpec() const {
+    return run_.Screen.PerSpec;
+}
+
+VerdictLook ScopeFormLogic::verdictLook() const {
+    return LookOfVerdict(run_.CurrentTest.ResultLetter);
+}
+
 QString ScopeFormLogic::outOfSpecText() const {
     return OutOfSpecQuestion(run_.Screen.PerSpec);
 }

@@ -5,6 +5,8 @@
 // over the graticule height), 2 timebase, 3 rise time typed in ns and turned into a bandwidth
 // in MHz, 4 bandwidth by levelled sweep (the adjust bar moves the frequency from -75 %).
 
+#include "calibration-run/testing/screens/Judging.h"
+
 #include <QString>
 
 namespace common {
@@ -47,9 +49,13 @@ public:
     // One step of the adjust bar in "Dev": 1 % (fine) or 10 % (coarse) of the nominal.
     void adjustStep(bool up, bool coarse);
     bool hasReading() const { return hasReading_; }
+    // The screen closed (nothing runs on its own here).
+    void close() {}
     const QString& liveReadingText() const { return liveReading_; }
     QString liveListLine() const;
     bool failColour() const;
+    double perSpec() const;
+    VerdictLook verdictLook() const;
     // The question for Enter; empty within specification.
     QString outOfSpecText() const;
     // Enter accepted: the final per-cent of the adjusted output (in "Dev") and, for functions

@@ -89,6 +89,14 @@ ValueFormLogic::Entry ValueFormLogic::processReading(const QString& entryText) {
     return Entry::Taken;
 }
 
+double ValueFormLogic::perSpec() const {
+    return run_.Screen.PerSpec;
+}
+
+VerdictLook ValueFormLogic::verdictLook() const {
+    return LookOfVerdict(run_.CurrentTest.ResultLetter);
+}
+
 QString ValueFormLogic::liveListLine() const {
     return CurrentLiveLine(run_, liveReading_);
 }

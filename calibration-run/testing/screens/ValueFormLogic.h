@@ -3,6 +3,8 @@
 // typed (or delivered by the test's readback script) and judged against the nominal with
 // separate upper and lower tolerances. No calibrator is set.
 
+#include "calibration-run/testing/screens/Judging.h"
+
 #include <QString>
 
 #include <functional>
@@ -43,6 +45,8 @@ public:
     enum class Entry { Taken, Empty, NotANumber, Overrange };
     Entry processReading(const QString& entryText);
     bool hasReading() const { return hasReading_; }
+    double perSpec() const;
+    VerdictLook verdictLook() const;
     const QString& liveReadingText() const { return liveReading_; }
     QString liveListLine() const;
     QString outOfSpecText() const;

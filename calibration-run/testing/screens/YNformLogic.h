@@ -32,6 +32,10 @@ public:
     enum class ExternalAnswer { None, Left, Right };
     static ExternalAnswer externalAnswer(const QString& reading);
 
+    // A jump in the test list stores nothing: only an answer is a result.
+    bool hasReading() const { return false; }
+    void close() {}
+
 private:
     RunContext& run_;
     ScreenHooks& hooks_;

@@ -32,12 +32,22 @@ protected:
     CalOpt1* options() { return flow().calibrationOptions(); }
     QListWidget* lines() { return child<QListWidget>(list(), "QList"); }
 
-    // The clamp meter's checks are yes/no tests, whose screen the program does not have yet:
-    // each says so and the walk goes on; its optional section is declined.
-    void expectClampMeterWalk() {
-        dialogs.expectMessage("Test Screen Not Available");
-        dialogs.expectMessage("Test Screen Not Available");
-        dialogs.expectMessage("Proceed To Zero check (optional)", common::MsgAnswer::No);
+    // The clamp meter's checks are yes/no tests: each opens the yes/no screen, is answered
+    // YES and the walk goes on; its optional section is declined.
+    void answerClampMeterChecks() {
+        for (int check = 0; check < 2; ++check) {
+            QWidget* screen = host->testing()->testScreen();
+            ASSERT_NE(screen, nullptr) << check;
+            EXPECT_EQ(screen->objectName(), "YNform");
+            auto* yes = child<QPushButton>(screen, "LeftButton");
+            ASSERT_NE(yes, nullptr);
+            EXPECT_EQ(yes->text(), "YES");
+            ASSERT_TRUE(QTest::qWaitFor([yes] { return yes->isEnabled(); }, 2000));
+            if (check == 1)
+                dialogs.expectMessage("Proceed To Zero check (optional)", common::MsgAnswer::No);
+            yes->click();
+            flush();
+        }
     }
     // The known unit looked up from the start screen, its entry screen completed and Next
     // pressed (the room temperature typed is kept for the checks of Back).
@@ -129,8 +139,8 @@ TEST_F(ProcedureFlowTest, AKnownUnitConfirmsItsProcedureAndStartsTheRun) {
     EXPECT_TRUE(host->form()->idle());
 
     child<QRadioButton>(options(), "CalOption_0")->setChecked(true);
-    expectClampMeterWalk();
     click(options(), "EntBut");
+    answerClampMeterChecks();
     EXPECT_EQ(options(), nullptr);
     EXPECT_EQ(run.CalSection, 1);
     EXPECT_FALSE(host->form()->idle()) << "ENTERCAL: the run has started";
@@ -329,8 +339,8 @@ TEST_F(ProcedureFlowTest, SetUpHandsThePreparedRunToTestingAndAnAbandonedRunRetu
     EXPECT_EQ(run.RunResults.rowCount(), 7);
 
     child<QRadioButton>(options(), "CalOption_0")->setChecked(true);
-    expectClampMeterWalk();
     click(options(), "EntBut");
+    answerClampMeterChecks();
     EXPECT_EQ(options(), nullptr);
     EXPECT_EQ(run.TestSection, 1);
     EXPECT_GE(run.TestNumber, 1);

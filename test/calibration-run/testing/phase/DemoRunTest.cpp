@@ -1,6 +1,6 @@
 // A whole run of the demo laboratory's procedures from the windows: the multimeter's tests
 // typed on the calibrator-sourced screen (stored, failed by a fault, jumped to through the
-// list), the tests whose screens the program does not have yet passed over with a box, the
+// list), the power supply read, answered and typed on the other screens, the
 // recovery file after each stored result, and the review reached at the end.
 #include "../../run-flow/phase/RunFlowFixture.h"
 
@@ -13,6 +13,7 @@
 #include "common/schema/Schema.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QListWidget>
 #include <QRadioButton>
 
@@ -223,14 +224,48 @@ TEST_F(DemoRunTest, AKilledRunResumesFromItsRecoveryFile) {
     EXPECT_EQ(run.RunResults.row(2).cells, stored) << "a failed recovery changes nothing";
 }
 
-TEST_F(DemoRunTest, ThePowerSupplysScreensNotYetBuiltArePassedOverToTheReview) {
-    for (int i = 0; i < 5; ++i)
-        dialogs.expectMessage("Test Screen Not Available");
+// The power supply's outputs are read by the demo meter on the unit-sourced screen (Next
+// once two settled readings are in), its inspection answered on the yes/no screen and its
+// ripple typed on the manual value screen; every test is stored and the review follows.
+TEST_F(DemoRunTest, ThePowerSupplyIsReadAnsweredAndTypedToTheReview) {
+    QStringList screens;
+    QWidget* answered = nullptr; // each screen is answered once
+    QTimer operatorHand;
+    operatorHand.setInterval(0);
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        QWidget* s = screen();
+        if (!s || !s->isVisible() || s == answered)
+            return;
+        const QString name = s->objectName();
+        if (name == "GenForm") {
+            if (!s->findChild<QLabel*>("SampPanel")->text().endsWith("Samples : 2"))
+                return;
+            answered = s;
+            screens << name + ":" + s->findChild<QLabel*>("ReadPanel")->text().trimmed().right(1);
+            s->findChild<QPushButton*>("EntBut")->click();
+        } else if (name == "YNform") {
+            auto* yes = s->findChild<QPushButton*>("LeftButton");
+            if (!yes->isEnabled())
+                return;
+            answered = s;
+            screens << name + ":" + s->findChild<QLabel*>("ExpResBox")->text();
+            yes->click();
+        } else if (name == "ValueForm") {
+            answered = s;
+            screens << name + ":" + s->findChild<QLabel*>("NomBox")->text();
+            s->findChild<QLineEdit*>("ManEnt")->setText("10.5");
+            s->findChild<QPushButton*>("EntBut")->click();
+        }
+    });
+    operatorHand.start();
     startRun("P0000002", "2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return after.reviews == 1; }, 10000)) << screens.join(", ").toStdString();
+    operatorHand.stop();
+    EXPECT_EQ(screens, (QStringList{"GenForm:V", "GenForm:V", "GenForm:A", "YNform:YES", "ValueForm:10.0mV"}));
     EXPECT_EQ(screen(), nullptr);
-    EXPECT_EQ(after.reviews, 1);
-    for (int r = 1; r <= run.TestCount; ++r)
-        EXPECT_NE(run.RunResults.row(r)[ResultRow::Test_Status], "1") << r;
+    for (int r : {2, 3, 4, 7, 8})
+        EXPECT_EQ(row(r)[ResultRow::Test_Status], "1") << r;
+    EXPECT_EQ(row(7)[ResultRow::Result_B], "Pass") << "the answer YES was the expected one";
 }
 
 } // namespace demoruntest

@@ -1,0 +1,144 @@
+#include "calibration-run/testing/screens-forms/GenForm.h"
+
+#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "common/services/DialogService.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace runval {
+
+namespace {
+const QChar kGenCr(u'\r');
+}
+
+GenForm::GenForm(GenFormLogic& logic, MulFormHost& host, common::DialogService& dialogs, QWidget* parent)
+    : TestScreenBase(host, QStringLiteral("GenForm"), parent), logic_(logic), dialogs_(dialogs) {
+    nomBox_ = NamedLabel("NomBox", {}, this);
+    nomBox_->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold;"));
+    loBox_ = NamedLabel("LoBox", QStringLiteral("- - - - - - -"), this);
+    hiBox_ = NamedLabel("HiBox", QStringLiteral("- - - - - - -"), this);
+    readPanel_ = NamedLabel("ReadPanel", {}, this);
+    readPanel_->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold;"));
+    sampPanel_ = NamedLabel("SampPanel", {}, this);
+    stabInfo_ = NamedLabel("StabInfoLab", {}, this);
+    perSpecPanel_ = NamedLabel("PerSpecPanel", {}, this);
+    stateLab_ = NamedLabel("ShowStateLab", QStringLiteral("TEST PASSED"), this);
+    stateLab_->setAlignment(Qt::AlignCenter);
+    stateLab_->hide();
+    uncertBox_ = NamedLabel("UncertBox", {}, this);
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("FAIL (LOW)"), this), 0, 0);
+    grid->addWidget(nomBox_, 0, 1, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("FAIL (HIGH)"), this), 0, 2, Qt::AlignRight);
+    grid->addWidget(loBox_, 1, 0);
+    grid->addWidget(perSpecPanel_, 1, 1, Qt::AlignCenter);
+    grid->addWidget(hiBox_, 1, 2, Qt::AlignRight);
+    auto* reading = new QHBoxLayout;
+    reading->addWidget(readPanel_, 1);
+    reading->addWidget(sampPanel_);
+    auto* info = new QHBoxLayout;
+    info->addWidget(stabInfo_, 1);
+    info->addWidget(new QLabel(QStringLiteral("Uncertainty"), this));
+    info->addWidget(uncertBox_);
+    body_->addLayout(grid);
+    body_->addLayout(reading);
+    body_->addWidget(stateLab_);
+    body_->addLayout(info);
+    // The deferred exit: an action runs once the reading loop has returned, never inside it.
+    exitTime_.setSingleShot(true);
+    exitTime_.setInterval(0);
+    connect(&exitTime_, &QTimer::timeout, this, &GenForm::exitNow);
+    connect(entBut_, &QPushButton::clicked, this, &GenForm::ProcessTest);
+    connect(faultBut_, &QPushButton::clicked, this, [this] { actionButton(QStringLiteral("F")); });
+    connect(repBut_, &QPushButton::clicked, this, [this] { actionButton(QStringLiteral("R")); });
+}
+
+void GenForm::showValues(const QString& prompt, const QString& plusLimit, const QString& uncertainty) {
+    promptBox_->setText(QStringLiteral(" ") + prompt);
+    nomBox_->setText(logic_.nominalBoxText());
+    loBox_->setText(plusLimit);
+    hiBox_->setText(plusLimit);
+    uncertBox_->setText(uncertainty);
+    entBut_->setFocus();
+}
+
+void GenForm::showPass() {
+    readPanel_->setText(logic_.readPanelText());
+    sampPanel_->setText(logic_.sampleText());
+    sampPanel_->setStyleSheet(logic_.peakHoldShown() ? QStringLiteral("color: #800000;") : QString());
+    stabInfo_->setText(logic_.statusText().isEmpty() ? logic_.stabilisationText() : logic_.statusText());
+    if (logic_.checkConnections()) {
+        stateLab_->setText(QStringLiteral("CHECK CONNECTIONS / OUTPUT"));
+        stateLab_->setStyleSheet(QStringLiteral("background-color: #ffff00; font-size: 10pt; color: ") +
+                                 (logic_.checkConnectionsRed() ? QStringLiteral("#ff0000;") : QStringLiteral("#000080;")));
+        stateLab_->show();
+        setLiveLine(logic_.liveListLine());
+        return;
+    }
+    if (!logic_.hasReading())
+        return;
+    perSpecPanel_->setText(DeviationText(logic_.perSpec()));
+    const VerdictLook look = logic_.verdictLook();
+    stateLab_->setText(look.caption);
+    stateLab_->setStyleSheet(VerdictSheet(look.colour));
+    stateLab_->show();
+    setLiveLine(logic_.liveListLine());
+}
+
+void GenForm::ProcessTest() {
+    if (leaving() || exitTime_.isActive() || !logic_.pendingAction().isEmpty() || logic_.jumpTest() > 0)
+        return; // one press runs it once
+    if (logic_.safetyWarningFirst())
+        dialogs_.show(QStringLiteral("Safety Warning"),
+                      QStringLiteral("Please release the Insulation / Continuity tester TEST button.") + kGenCr +
+                          kGenCr + QStringLiteral("Click OK to continue."),
+                      common::MsgIcon::Exclamation);
+    if (!logic_.hasReading()) {
+        stabInfo_->setText(QStringLiteral("No reading yet: the result cannot be stored."));
+        return;
+    }
+    if (!confirmOutOfSpec(logic_.outOfSpecText()))
+        return;
+    logic_.RunExtAdj();
+    if (!logic_.running())
+        startExit(); // otherwise the loop's return starts it
+}
+
+void GenForm::startExit() {
+    if (logic_.jumpTest() > 0) {
+        QStringList lines;
+        host_.SelectListIndex(logic_.jumpTest() - 1, lines);
+        return;
+    }
+    if (!logic_.pendingAction().isEmpty())
+        exitTime_.start();
+}
+
+void GenForm::actionButton(const QString& code) {
+    if (leaving() || !logic_.pendingAction().isEmpty())
+        return;
+    logic_.setPendingAction(code);
+    if (!logic_.running())
+        exitTime_.start(); // otherwise the loop's return starts it
+}
+
+void GenForm::exitNow() {
+    const QString action = logic_.pendingAction();
+    if (!action.isEmpty())
+        leave(action);
+}
+
+void GenForm::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && entBut_->isEnabled()) {
+        ProcessTest();
+        return;
+    }
+    TestScreenBase::keyPressEvent(event);
+}
+
+} // namespace runval

@@ -1,0 +1,68 @@
+#pragma once
+// The prompt screens before a test: BefTestScrn shows a text file, a picture or starts a
+// video from the procedure's prompt files; PmtScrn shows the prompt text large and, for
+// thermocouple tests, the cold-junction choice. Both open the test screen on Next and flash
+// the 5051's lamps while open when the test's instrument is the 5051. The logic is PromptLogic.
+
+#include "calibration-run/testing/screens/PromptLogic.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace runval {
+
+struct RunContext;
+
+// The flashing of the 5051 while a prompt screen is open (none without the card).
+class PromptFlashTimer : public QObject {
+public:
+    PromptFlashTimer(dio::DioCard* card, int flashByte, bool scopePattern, QObject* parent);
+    bool running() const { return timer_.isActive(); }
+
+private:
+    std::unique_ptr<PromptFlasher> flasher_;
+    QTimer timer_;
+};
+
+class BefTestScrn : public QWidget {
+    Q_OBJECT
+public:
+    // `next` opens the test screen.
+    BefTestScrn(const RunContext& run, const PromptContent& content, std::function<void()> next,
+                QWidget* parent = nullptr);
+    void startFlashing(dio::DioCard* card, int flashByte);
+    void Next();
+
+private:
+    std::function<void()> next_;
+    QPushButton* okBox_;
+    bool done_ = false;
+};
+
+class PmtScrn : public QWidget {
+    Q_OBJECT
+public:
+    PmtScrn(RunContext& run, std::function<void()> next, QWidget* parent = nullptr);
+    void startFlashing(dio::DioCard* card, int flashByte, bool scopePattern);
+    void Next();
+
+private:
+    RunContext& run_;
+    std::function<void()> next_;
+    QLineEdit* cjBox_;
+    QPushButton* contBox_;
+    bool done_ = false;
+};
+
+} // namespace runval

@@ -1,0 +1,148 @@
+#include "calibration-run/testing/screens-forms/ScopeForm.h"
+
+#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/ValueFormLogic.h"
+#include "common/services/DialogService.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace runval {
+
+ScopeForm::ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogService& dialogs, QWidget* parent)
+    : TestScreenBase(host, QStringLiteral("ScopeForm"), parent), logic_(logic), dialogs_(dialogs) {
+    nomBox_ = NamedLabel("NomBox", {}, this);
+    nomBox_->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold;"));
+    loBox_ = NamedLabel("LoBox", QStringLiteral("- - - - - -"), this);
+    hiBox_ = NamedLabel("HiBox", QStringLiteral("- - - - - -"), this);
+    perSpecPanel_ = NamedLabel("PerSpecPanel", {}, this);
+    actReadPanel_ = NamedLabel("ActReadPanel", {}, this);
+    stateLab_ = NamedLabel("ShowStateLab", QStringLiteral("TEST PASSED"), this);
+    stateLab_->setAlignment(Qt::AlignCenter);
+    stateLab_->hide();
+    apvBox_ = new QLineEdit(this);
+    apvBox_->setObjectName(QStringLiteral("APVBox"));
+    apvBox_->setReadOnly(true);
+    manEnt_ = new QLineEdit(this);
+    manEnt_->setObjectName(QStringLiteral("ManEnt"));
+    adjust_ = new QScrollBar(Qt::Horizontal, this);
+    adjust_->setObjectName(QStringLiteral("AdjustScroll"));
+    adjust_->setRange(0, 7000);
+    adjust_->setValue(3500);
+    auto* fine = new QRadioButton(QStringLiteral("Fine Adjust"), this);
+    fine->setObjectName(QStringLiteral("X10_Opt"));
+    fine->setChecked(true);
+    coarse_ = new QRadioButton(QStringLiteral("Coarse Adjust"), this);
+    coarse_->setObjectName(QStringLiteral("X50_Opt"));
+    auto* grid = new QGridLayout;
+    grid->addWidget(loBox_, 0, 0);
+    grid->addWidget(nomBox_, 0, 1, Qt::AlignCenter);
+    grid->addWidget(hiBox_, 0, 2, Qt::AlignRight);
+    grid->addWidget(actReadPanel_, 1, 0);
+    grid->addWidget(perSpecPanel_, 1, 1, Qt::AlignCenter);
+    auto* values = new QHBoxLayout;
+    values->addWidget(new QLabel(QStringLiteral("Applied value"), this));
+    values->addWidget(apvBox_);
+    values->addWidget(NamedLabel("ManInputLab", QStringLiteral("Manual Input  >"), this));
+    values->addWidget(manEnt_);
+    auto* steps = new QHBoxLayout;
+    steps->addWidget(fine);
+    steps->addWidget(coarse_);
+    steps->addStretch();
+    body_->addLayout(grid);
+    body_->addWidget(adjust_);
+    body_->addLayout(steps);
+    body_->addWidget(stateLab_);
+    body_->addLayout(values);
+    faultBut_->setEnabled(false);
+    repBut_->setEnabled(false);
+    entBut_->setEnabled(false);
+    connect(manEnt_, &QLineEdit::returnPressed, this, &ScopeForm::manualEntry);
+    connect(entBut_, &QPushButton::clicked, this, &ScopeForm::ProcessTest);
+    connect(faultBut_, &QPushButton::clicked, this, [this] { leave(QStringLiteral("F")); });
+    connect(repBut_, &QPushButton::clicked, this, [this] { leave(QStringLiteral("R")); });
+    connect(adjust_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (scrollGuard_)
+            return;
+        logic_.adjustStep(value >= lastScroll_, coarse_->isChecked());
+        lastScroll_ = value;
+        setLiveLine(logic_.liveListLine());
+        refresh();
+    });
+}
+
+void ScopeForm::showValues(int delayMs) {
+    promptBox_->setText(logic_.promptText());
+    nomBox_->setText(logic_.nominalBoxText());
+    loBox_->setText(logic_.limitBoxText());
+    hiBox_->setText(logic_.limitBoxText());
+    apvBox_->setText(logic_.appliedBoxText());
+    actReadPanel_->setText(logic_.readingPanelCaption());
+    const bool dev = logic_.deviationMode();
+    adjust_->setVisible(dev);
+    coarse_->setVisible(dev);
+    findChild<QRadioButton*>(QStringLiteral("X10_Opt"))->setVisible(dev);
+    manEnt_->setVisible(!dev);
+    findChild<QLabel*>(QStringLiteral("ManInputLab"))->setVisible(!dev);
+    QTimer::singleShot(delayMs < 1 ? 1 : delayMs, this, [this, dev] {
+        faultBut_->setEnabled(true);
+        repBut_->setEnabled(true);
+        if (dev)
+            entBut_->setEnabled(true);
+    });
+    if (dev)
+        adjust_->setFocus();
+    else
+        manEnt_->setFocus();
+}
+
+void ScopeForm::manualEntry() {
+    if (leaving())
+        return;
+    const QString typed = manEnt_->text();
+    if (!logic_.manualEntry(typed)) {
+        dialogs_.show(ValueFormLogic::refusedTitle(), ValueFormLogic::refusedText(typed),
+                      common::MsgIcon::Exclamation);
+        manEnt_->selectAll();
+        return;
+    }
+    entBut_->setEnabled(true);
+    setLiveLine(logic_.liveListLine());
+    refresh();
+}
+
+void ScopeForm::ProcessTest() {
+    if (leaving() || !entBut_->isEnabled())
+        return;
+    if (!confirmOutOfSpec(logic_.outOfSpecText()))
+        return;
+    logic_.finish();
+    leave(QStringLiteral("E"));
+}
+
+void ScopeForm::refresh() {
+    perSpecPanel_->setText(DeviationText(logic_.perSpec()));
+    const VerdictLook look = logic_.verdictLook();
+    stateLab_->setText(look.caption);
+    stateLab_->setStyleSheet(VerdictSheet(look.colour));
+    stateLab_->show();
+    setStyleSheet(logic_.failColour() ? QStringLiteral("#ScopeForm { background-color: #ff0000; }") : QString());
+}
+
+void ScopeForm::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && logic_.deviationMode()) {
+        ProcessTest();
+        return;
+    }
+    TestScreenBase::keyPressEvent(event);
+}
+
+} // namespace runval

@@ -1,0 +1,52 @@
+#pragma once
+// The oscilloscope screen: the nominal per division (or the bandwidth), the entry box of what
+// the oscilloscope shows or the adjust bar of the calibrator's output, the deviation and the
+// verdict. The logic is ScopeFormLogic.
+
+#include "calibration-run/testing/screens-forms/TestScreenBase.h"
+#include "calibration-run/testing/screens/ScopeFormLogic.h"
+
+class QLineEdit;
+class QRadioButton;
+class QScrollBar;
+
+namespace common {
+class DialogService;
+}
+
+namespace runval {
+
+class ScopeForm : public TestScreenBase {
+    Q_OBJECT
+public:
+    ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogService& dialogs, QWidget* parent = nullptr);
+
+    void showValues(int delayMs);
+    // Enter in the entry box: the typed value is judged (a text that is not a number is refused).
+    void manualEntry();
+    // Enter: the question when out of specification, then the result is stored.
+    void ProcessTest();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void refresh();
+
+    ScopeFormLogic& logic_;
+    common::DialogService& dialogs_;
+    QLabel* nomBox_;
+    QLabel* loBox_;
+    QLabel* hiBox_;
+    QLabel* actReadPanel_;
+    QLabel* perSpecPanel_;
+    QLabel* stateLab_;
+    QLineEdit* apvBox_;
+    QLineEdit* manEnt_;
+    QScrollBar* adjust_;
+    QRadioButton* coarse_;
+    int lastScroll_ = 3500;
+    bool scrollGuard_ = false;
+};
+
+} // namespace runval

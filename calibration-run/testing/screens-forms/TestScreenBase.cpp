@@ -1,0 +1,118 @@
+#include "calibration-run/testing/screens-forms/TestScreenBase.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace runval {
+
+namespace {
+constexpr int kScreenTwipsPerPixel = 15;
+}
+
+QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QString VerdictSheet(int bgr) {
+    return QStringLiteral("background-color: #%1%2%3; color: white; font-size: 14pt;")
+        .arg(bgr & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((bgr >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((bgr >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
+}
+
+TestScreenBase::TestScreenBase(MulFormHost& host, const QString& objectName, QWidget* parent)
+    : QWidget(parent, Qt::Window), host_(host) {
+    setObjectName(objectName);
+    resize(9400 / kScreenTwipsPerPixel, 6100 / kScreenTwipsPerPixel);
+    titleBox_ = NamedLabel("TitleBox", QStringLiteral("Loading Test..."), this);
+    titleBox_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    promptBox_ = NamedLabel("PromptBox", {}, this);
+    promptBox_->setWordWrap(true);
+    testList_ = new QListWidget(this);
+    testList_->setObjectName(QStringLiteral("TestList"));
+    testList_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    faultBut_ = new QPushButton(QStringLiteral("&Fault"), this);
+    faultBut_->setObjectName(QStringLiteral("FaultBut"));
+    repBut_ = new QPushButton(QStringLiteral("&Restart Test"), this);
+    repBut_->setObjectName(QStringLiteral("RepBut"));
+    entBut_ = new QPushButton(QStringLiteral("&Next >>"), this);
+    entBut_->setObjectName(QStringLiteral("EntBut"));
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(titleBox_);
+    main->addWidget(promptBox_);
+    body_ = new QVBoxLayout;
+    main->addLayout(body_);
+    main->addWidget(testList_, 1);
+    buttons_ = new QHBoxLayout;
+    buttons_->addWidget(faultBut_);
+    buttons_->addWidget(repBut_);
+    buttons_->addStretch();
+    buttons_->addWidget(entBut_);
+    main->addLayout(buttons_);
+    connect(testList_, &QListWidget::currentRowChanged, this, &TestScreenBase::listPicked);
+}
+
+void TestScreenBase::showTest(const QString& caption, const QString& title, const QStringList& listLines,
+                              int currentIndex) {
+    setWindowTitle(caption);
+    titleBox_->setText(title);
+    listBusy_ = true;
+    testList_->clear();
+    testList_->addItems(listLines);
+    currentIndex_ = currentIndex;
+    testList_->setCurrentRow(currentIndex);
+    listBusy_ = false;
+}
+
+void TestScreenBase::setLiveLine(const QString& line) {
+    if (auto* item = testList_->item(currentIndex_))
+        item->setText(line);
+}
+
+bool TestScreenBase::confirmOutOfSpec(const QString& question) {
+    if (question.isEmpty())
+        return true;
+    const int answer = host_.OutOfSpecPrompt(question);
+    if (answer == 3) {
+        host_.ShowAbortDialog();
+        return false;
+    }
+    return answer == 5 && host_.failMessageMode() != 1;
+}
+
+void TestScreenBase::leave(const QString& code) {
+    if (leaving_)
+        return;
+    leaving_ = true;
+    hide();
+    host_.TestAction(code);
+}
+
+void TestScreenBase::listPicked(int row) {
+    if (listBusy_ || leaving_ || row < 0 || row == currentIndex_)
+        return;
+    QPointer<TestScreenBase> self(this);
+    const QString live = testList_->item(currentIndex_) ? testList_->item(currentIndex_)->text() : QString();
+    listPickStarting();
+    QStringList lines;
+    if (host_.SelectListIndex(row, lines) || !self)
+        return; // the run left this test; the screen is closed
+    const QSignalBlocker block(testList_);
+    listBusy_ = true;
+    if (!lines.isEmpty()) {
+        testList_->clear();
+        testList_->addItems(lines);
+        setLiveLine(live);
+    }
+    testList_->setCurrentRow(currentIndex_);
+    listBusy_ = false;
+}
+
+} // namespace runval

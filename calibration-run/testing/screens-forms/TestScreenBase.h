@@ -1,0 +1,57 @@
+#pragma once
+// What the test screens besides the calibrator screen share: the title and prompt lines, the
+// section's test list with its live line, the Fault, Restart and Next buttons, the
+// out-of-specification question and leaving the test once.
+
+#include "calibration-run/testing/screens-forms/MulForm.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QVBoxLayout;
+
+namespace runval {
+
+class TestScreenBase : public QWidget {
+    Q_OBJECT
+public:
+    TestScreenBase(MulFormHost& host, const QString& objectName, QWidget* parent = nullptr);
+
+    void showTest(const QString& caption, const QString& title, const QStringList& listLines, int currentIndex);
+    void setLiveLine(const QString& line);
+    // The question of an out-of-specification reading: true when the test goes on to store it.
+    bool confirmOutOfSpec(const QString& question);
+    // Hides the screen and hands the action letter on, once.
+    void leave(const QString& code);
+    bool leaving() const { return leaving_; }
+
+protected:
+    // Called before the list pick is handed on (a running loop stops).
+    virtual void listPickStarting() {}
+
+    MulFormHost& host_;
+    QLabel* titleBox_;
+    QLabel* promptBox_;
+    QListWidget* testList_;
+    QPushButton* faultBut_;
+    QPushButton* repBut_;
+    QPushButton* entBut_;
+    QVBoxLayout* body_;    // the screen's own controls go here
+    QHBoxLayout* buttons_; // Fault and Restart on the left, Next on the right
+
+private:
+    void listPicked(int row);
+    int currentIndex_ = 0;
+    bool listBusy_ = false;
+    bool leaving_ = false;
+};
+
+QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent);
+// The style of the verdict indicator for a colour 0xBBGGRR.
+QString VerdictSheet(int bgr);
+
+} // namespace runval

@@ -1,0 +1,127 @@
+#include "calibration-run/testing/screens-forms/ValueForm.h"
+
+#include "calibration-run/testing/screens/Judging.h"
+#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "common/services/DialogService.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace runval {
+
+ValueForm::ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogService& dialogs, QWidget* parent)
+    : TestScreenBase(host, QStringLiteral("ValueForm"), parent), logic_(logic), dialogs_(dialogs) {
+    nomBox_ = NamedLabel("NomBox", {}, this);
+    nomBox_->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold;"));
+    loBox_ = NamedLabel("LoBox", {}, this);
+    hiBox_ = NamedLabel("HiBox", {}, this);
+    zeroNeg_ = NamedLabel("ZeroNegImage", QStringLiteral("\u25C6"), this);
+    zeroNeg_->hide();
+    perSpecPanel_ = NamedLabel("PerSpecPanel", {}, this);
+    stateLab_ = NamedLabel("ShowStateLab", QStringLiteral("TEST PASSED"), this);
+    stateLab_->setAlignment(Qt::AlignCenter);
+    stateLab_->hide();
+    manInputLab_ = NamedLabel("ManInputLab", QStringLiteral("Manual Input  >"), this);
+    manEnt_ = new QLineEdit(this);
+    manEnt_->setObjectName(QStringLiteral("ManEnt"));
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("FAIL (LOW)"), this), 0, 0);
+    grid->addWidget(nomBox_, 0, 1, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("FAIL (HIGH)"), this), 0, 2, Qt::AlignRight);
+    grid->addWidget(loBox_, 1, 0);
+    grid->addWidget(perSpecPanel_, 1, 1, Qt::AlignCenter);
+    grid->addWidget(hiBox_, 1, 2, Qt::AlignRight);
+    grid->addWidget(zeroNeg_, 2, 0);
+    auto* entry = new QHBoxLayout;
+    entry->addWidget(manInputLab_);
+    entry->addWidget(manEnt_);
+    body_->addLayout(grid);
+    body_->addWidget(stateLab_);
+    body_->addLayout(entry);
+    faultBut_->setEnabled(false);
+    repBut_->setEnabled(false);
+    entBut_->setEnabled(false);
+    connect(manEnt_, &QLineEdit::returnPressed, this, &ValueForm::ProcessTest);
+    connect(manEnt_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { entBut_->setEnabled(!t.trimmed().isEmpty() || logic_.hasReading()); });
+    connect(entBut_, &QPushButton::clicked, this, &ValueForm::ProcessTest);
+    connect(faultBut_, &QPushButton::clicked, this, [this] { leave(QStringLiteral("F")); });
+    connect(repBut_, &QPushButton::clicked, this, [this] { leave(QStringLiteral("R")); });
+}
+
+void ValueForm::showValues(const QString& setText, int delayMs) {
+    promptBox_->setText(setText.trimmed().isEmpty() ? QStringLiteral("Enter reading displayed on instrument")
+                                                    : setText);
+    nomBox_->setText(logic_.nominalBoxText());
+    loBox_->setText(logic_.loBoxText());
+    hiBox_->setText(logic_.hiBoxText());
+    const auto side = logic_.zeroSide();
+    zeroNeg_->setVisible(side != ValueFormLogic::ZeroSide::None);
+    zeroNeg_->setAlignment(side == ValueFormLogic::ZeroSide::High ? Qt::AlignRight : Qt::AlignLeft);
+    QTimer::singleShot(delayMs < 1 ? 1 : delayMs, this, [this] {
+        faultBut_->setEnabled(true);
+        repBut_->setEnabled(true);
+    });
+    manEnt_->setFocus();
+}
+
+void ValueForm::hideEntry() {
+    manEnt_->setReadOnly(true);
+    manInputLab_->setText(QStringLiteral("Auto Input >"));
+}
+
+void ValueForm::showReadback() {
+    {
+        const QSignalBlocker block(manEnt_);
+        manEnt_->setText(logic_.entryText());
+    }
+    entBut_->setEnabled(logic_.hasReading());
+    setLiveLine(logic_.liveListLine());
+    refresh();
+}
+
+void ValueForm::ProcessTest() {
+    if (leaving())
+        return; // one press runs it once
+    const QString typed = manEnt_->text();
+    switch (logic_.processReading(typed)) {
+    case ValueFormLogic::Entry::Empty:
+        manEnt_->setPlaceholderText(QStringLiteral("<<Enter Reading>>"));
+        manEnt_->setFocus();
+        return;
+    case ValueFormLogic::Entry::NotANumber:
+        dialogs_.show(ValueFormLogic::refusedTitle(), ValueFormLogic::refusedText(typed),
+                      common::MsgIcon::Exclamation);
+        manEnt_->selectAll();
+        manEnt_->setFocus();
+        return;
+    case ValueFormLogic::Entry::Overrange:
+        setLiveLine(logic_.liveListLine());
+        manEnt_->setText(QStringLiteral("<OVERRANGE>"));
+        return;
+    case ValueFormLogic::Entry::Taken:
+        break;
+    }
+    setLiveLine(logic_.liveListLine());
+    refresh();
+    if (!confirmOutOfSpec(logic_.outOfSpecText()))
+        return;
+    leave(QStringLiteral("E"));
+}
+
+void ValueForm::refresh() {
+    if (!logic_.hasReading())
+        return;
+    perSpecPanel_->setText(DeviationText(logic_.perSpec()));
+    const VerdictLook look = logic_.verdictLook();
+    stateLab_->setText(look.caption);
+    stateLab_->setStyleSheet(VerdictSheet(look.colour));
+    stateLab_->show();
+}
+
+} // namespace runval

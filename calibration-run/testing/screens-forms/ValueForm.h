@@ -1,0 +1,44 @@
+#pragma once
+// The manual value screen: the nominal with its two limits, the entry box, the deviation and
+// the verdict. The logic is ValueFormLogic.
+
+#include "calibration-run/testing/screens-forms/TestScreenBase.h"
+#include "calibration-run/testing/screens/ValueFormLogic.h"
+
+class QLineEdit;
+
+namespace common {
+class DialogService;
+}
+
+namespace runval {
+
+class ValueForm : public TestScreenBase {
+    Q_OBJECT
+public:
+    ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogService& dialogs, QWidget* parent = nullptr);
+
+    // The loaded test's texts; `delayMs` enables Fault and Restart after the test's delay.
+    void showValues(const QString& setText, int delayMs);
+    // The before commands read the unit: the entry box is filled by the readback loop.
+    void hideEntry();
+    void showReadback();
+    // Enter: an empty or refused entry keeps the screen; a reading is checked and stored.
+    void ProcessTest();
+
+private:
+    void refresh();
+
+    ValueFormLogic& logic_;
+    common::DialogService& dialogs_;
+    QLabel* nomBox_;
+    QLabel* loBox_;
+    QLabel* hiBox_;
+    QLabel* zeroNeg_;
+    QLabel* perSpecPanel_;
+    QLabel* stateLab_;
+    QLabel* manInputLab_;
+    QLineEdit* manEnt_;
+};
+
+} // namespace runval

@@ -1,0 +1,33 @@
+#pragma once
+// The yes/no screen: the expected answer and two answer buttons. The logic is YNformLogic.
+
+#include "calibration-run/testing/screens-forms/TestScreenBase.h"
+#include "calibration-run/testing/screens/YNformLogic.h"
+
+namespace runval {
+
+class ScreenHooks;
+
+class YNform : public TestScreenBase {
+    Q_OBJECT
+public:
+    YNform(YNformLogic& logic, MulFormHost& host, ScreenHooks& hooks, QWidget* parent = nullptr);
+
+    // Fills the answer buttons and starts the delay before they can be pressed.
+    void showAnswers(const QString& setText);
+    // An answer button pressed: the question when it differs from the expected one, then the
+    // result is stored and the run moves on.
+    void answer(bool left);
+    // The test's external control program answers instead of the operator.
+    void RunExtProg();
+
+private:
+    YNformLogic& logic_;
+    ScreenHooks& hooks_;
+    QLabel* setBox_;
+    QLabel* expResBox_;
+    QPushButton* leftButton_;
+    QPushButton* rightButton_;
+};
+
+} // namespace runval
