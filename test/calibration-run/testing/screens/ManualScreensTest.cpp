@@ -1,0 +1,330 @@
+// The manual value, oscilloscope and yes/no screens without their windows: the per-cent of
+// specification with two tolerances, typed input refused when it is not a number, rise time
+// to bandwidth, the four oscilloscope functions, and the yes/no answers.
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/StandardDriver.h"
+#include "calibration-run/instruments/ports/GpibApi.h"
+#include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/ScopeFormLogic.h"
+#include "calibration-run/testing/screens/ScreenBasics.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "calibration-run/testing/screens/ValueFormLogic.h"
+#include "calibration-run/testing/screens/YNformLogic.h"
+#include "common/services/Clock.h"
+#include "QStringPrinter.h"
+#include "ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace manualscreenstest {
+
+using runval::ScopeFormLogic;
+using runval::ValueFormLogic;
+using runval::YNformLogic;
+
+class ManualScreenTest : public ::testing::Test {
+protected:
+    ManualScreenTest() {
+        run.RunResults.reset(1);
+        run.TestNumber = 1;
+        run.MarginalPass = 80;
+        run.ValuePattern = "0.000";
+        run.ReadingPattern = "0.000";
+    }
+    runval::RunContext run;
+    testsupport::ScriptedDialogs dialogs;
+    runval::ScreenHooks hooks;
+};
+
+// ---- the manual value screen
+
+TEST(AsymmetricPerSpec, EachSideIsJudgedAgainstItsOwnTolerance) {
+    struct Case {
+        double reading, upper, lower, perSpec;
+    } cases[] = {
+        {9.9, 0.1, 0.2, -50},   // below: against the lower tolerance
+        {10.05, 0.1, 0.2, 50},  // above: against the upper one
+        {10.0, 0.1, 0.2, 0},    //
+        {9.99, 0.1, 0, -999},   // no lower tolerance: any reading below fails
+        {10.0, 0, 0.2, 0},      // on the nominal with no upper tolerance
+        {10.001, 0, 0.2, 999},  // above with no upper tolerance
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(runval::AsymmetricPerSpec(c.reading, 10.0, c.upper, c.lower), c.perSpec, 1e-3)
+            << c.reading << " +" << c.upper << " -" << c.lower;
+}
+
+class ValueFormLogicTest : public ManualScreenTest {
+protected:
+    ValueFormLogic& load(const QString& plus, const QString& minus) {
+        auto& t = run.CurrentTest;
+        t.Title = "Output";
+        t.TestKind = "Value";
+        t.NominalText = "10V";
+        t.PlusLimitText = plus;
+        t.MinusLimitText = minus;
+        logic = std::make_unique<ValueFormLogic>(run, dialogs, hooks);
+        EXPECT_TRUE(logic->load());
+        return *logic;
+    }
+    std::unique_ptr<ValueFormLogic> logic;
+};
+
+TEST_F(ValueFormLogicTest, ReadingsAreJudgedAgainstTheTwoLimits) {
+    auto& l = load("0.1V", "0.2V");
+    EXPECT_EQ(l.nominalBoxText(), "10.000V");
+    EXPECT_EQ(l.zeroSide(), ValueFormLogic::ZeroSide::None);
+    EXPECT_EQ(l.processReading("9.9"), ValueFormLogic::Entry::Taken);
+    EXPECT_NEAR(run.Screen.PerSpec, -50, 1e-3);
+    EXPECT_EQ(run.CurrentTest.ResultLetter, "P");
+    EXPECT_EQ(l.processReading("10.15"), ValueFormLogic::Entry::Taken);
+    EXPECT_NEAR(run.Screen.PerSpec, 150, 1e-3);
+    EXPECT_EQ(run.CurrentTest.ResultLetter, "F");
+    EXPECT_EQ(l.outOfSpecText(), "The current reading is 150% of instrument specification :");
+}
+
+TEST_F(ValueFormLogicTest, AOneSidedToleranceMarksItsZeroSideAndFailsThere) {
+    auto& low = load("0.1V", "0V");
+    EXPECT_EQ(low.loBoxText(), "FAIL");
+    EXPECT_EQ(low.hiBoxText(), "0.1V");
+    EXPECT_EQ(low.zeroSide(), ValueFormLogic::ZeroSide::Low);
+    low.processReading("9.9999");
+    EXPECT_EQ(run.Screen.PerSpec, -999);
+    EXPECT_EQ(run.CurrentTest.ResultLetter, "F") << "a fail on the zero side";
+
+    auto& high = load("0V", "0.2V");
+    EXPECT_EQ(high.hiBoxText(), "FAIL");
+    EXPECT_EQ(high.zeroSide(), ValueFormLogic::ZeroSide::High);
+    high.processReading("10");
+    EXPECT_EQ(run.Screen.PerSpec, 0);
+}
+
+TEST_F(ValueFormLogicTest, InputThatIsNotAReadingIsRefusedAndNothingIsJudged) {
+    auto& l = load("0.1V", "0.2V");
+    struct Case {
+        const char* typed;
+        ValueFormLogic::Entry entry;
+    } cases[] = {{"", ValueFormLogic::Entry::Empty},         {"   ", ValueFormLogic::Entry::Empty},
+                 {"abc", ValueFormLogic::Entry::NotANumber}, {"-", ValueFormLogic::Entry::NotANumber},
+                 {"V10", ValueFormLogic::Entry::NotANumber}, {"1E20", ValueFormLogic::Entry::Overrange}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(l.processReading(c.typed), c.entry) << c.typed;
+        EXPECT_FALSE(l.hasReading()) << c.typed << ": nothing is stored when the screen is left";
+        EXPECT_EQ(run.Screen.ReadingValue, 10.0) << c.typed << ": the nominal stays, never 0";
+    }
+    EXPECT_EQ(ValueFormLogic::refusedText(" abc "),
+              "\"abc\" is not a reading: enter the number displayed on the instrument.");
+}
+
+// A readback script that delivers readings: the loop settles when a reading moves by less
+// than 25 % of spec, and not before MinNoSamp readings.
+class DeliveringHooks : public runval::ScreenHooks {
+public:
+    DeliveringHooks(runval::RunContext& run, QStringList readings) : run_(run), readings_(std::move(readings)) {}
+    void RunTestCommands(bool before) override {
+        if (before && !readings_.isEmpty())
+            run_.Scripts.ScriptMeas = readings_.takeFirst();
+        ++calls;
+    }
+    int calls = 0;
+
+private:
+    runval::RunContext& run_;
+    QStringList readings_;
+};
+
+TEST_F(ValueFormLogicTest, TheReadbackLoopStepsOnOnceTheReadingsSettle) {
+    DeliveringHooks delivering(run, {"9.95", "10.05", "10.06", "10.061"});
+    run.CurrentTest.TestKind = "Value";
+    run.CurrentTest.NominalText = "10V";
+    run.CurrentTest.PlusLimitText = "0.1V";
+    run.CurrentTest.MinusLimitText = "0.1V";
+    run.CurrentTest.ProceedOnPass = "Y";
+    ValueFormLogic l(run, dialogs, delivering);
+    ASSERT_TRUE(l.load());
+    common::VirtualClock clock;
+    QStringList shown;
+    const auto end = l.runReadback(clock, 3, [&] { shown << l.entryText(); });
+    EXPECT_EQ(end, ValueFormLogic::ReadbackEnd::AutoStep);
+    // 9.95 -> 10.05 moves 100 % of spec; 10.05 -> 10.06 moves 10 % on the third reading: it steps.
+    EXPECT_EQ(shown, (QStringList{"9.950", "10.050", "10.060"}));
+    EXPECT_NEAR(run.Screen.PerSpec, 60, 1e-3);
+    EXPECT_EQ(delivering.calls, 3) << "each pass but the last asked for the next reading";
+}
+
+TEST_F(ValueFormLogicTest, ASecondStartOfTheReadbackLoopIsRefusedAndAClosedScreenEndsIt) {
+    DeliveringHooks delivering(run, {"9.95", "9.95", "9.95"});
+    run.CurrentTest.NominalText = "10V";
+    run.CurrentTest.PlusLimitText = "0.1V";
+    run.CurrentTest.MinusLimitText = "0.1V";
+    run.CurrentTest.ProceedOnPass = "N";
+    ValueFormLogic l(run, dialogs, delivering);
+    ASSERT_TRUE(l.load());
+    common::VirtualClock clock;
+    ValueFormLogic::ReadbackEnd inner{};
+    int passes = 0;
+    const auto end = l.runReadback(clock, 1, [&] {
+        if (++passes == 1)
+            inner = l.runReadback(clock, 1, {});
+        else
+            l.close();
+    });
+    EXPECT_EQ(inner, ValueFormLogic::ReadbackEnd::AlreadyRunning);
+    EXPECT_EQ(end, ValueFormLogic::ReadbackEnd::Stopped);
+    EXPECT_EQ(passes, 2);
+    EXPECT_FALSE(l.readbackRunning());
+}
+
+// ---- the oscilloscope screen
+
+TEST(RiseTimeBandwidth, TheTypedRiseTimeGivesTheBandwidth) {
+    EXPECT_NEAR(runval::RiseTimeBandwidthMHz(3.5), 140, 1e-9);
+    EXPECT_NEAR(runval::RiseTimeBandwidthMHz(1), 0.35 / 0.999, 1e-9) << "1 ns is taken as 1000 ns";
+}
+
+class RecordingScopeCal : public runval::StandardDriver {
+public:
+    using StandardDriver::StandardDriver;
+    void setOutput(const runval::OutputRequest& r) override { calls.push_back("setOutput " + r.nominal); }
+    void deviate() override { calls.push_back("deviate"); }
+    std::vector<QString> calls;
+};
+
+class ScopeFormLogicTest : public ManualScreenTest {
+protected:
+    ScopeFormLogic& load(const QString& function, const QString& method, const QString& nominal,
+                         const QString& model = "9803", const QString& plus = "2mV") {
+        auto& t = run.CurrentTest;
+        t.TestKind = "Harnlode";
+        t.Function = function;
+        t.InputMethod = method;
+        t.NominalText = nominal;
+        QString unit;
+        t.NominalNumber = common::text::ParseEngValue(nominal, unit);
+        t.NominalUnit = unit;
+        t.PlusLimitText = function == "3" || function == "4" ? "0" : plus;
+        t.ModelCode = model;
+        t.GraticuleHeight = "8";
+        logic = std::make_unique<ScopeFormLogic>(run, dialogs, hooks, &cal);
+        logic->load();
+        return *logic;
+    }
+    common::VirtualClock clock;
+    runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
+    runval::Ports ports{dialogs, clock, gpib};
+    runval::DriverParts parts{ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest};
+    RecordingScopeCal cal{parts, runval::StandardRole::OscCal};
+    std::unique_ptr<ScopeFormLogic> logic;
+};
+
+TEST_F(ScopeFormLogicTest, AmplitudeIsTheNominalPerDivisionOverTheGraticule) {
+    auto& l = load("1", "KB", "10mV");
+    EXPECT_EQ(l.nominalBoxText(), "10mV/Div");
+    EXPECT_NEAR(run.Screen.ScreenNominalValue, 0.08, 1e-8);
+    EXPECT_EQ(l.appliedBoxText(), "80.000mV");
+    EXPECT_EQ(cal.calls, (std::vector<QString>{"setOutput 10mV"}));
+    EXPECT_EQ(l.promptText(), "Enter value displayed on oscilloscope");
+}
+
+TEST_F(ScopeFormLogicTest, TypedRiseTimesAreJudgedAsBandwidths) {
+    struct Case {
+        const char* typed; // rise time in ns
+        double mhz;
+        double perSpec;
+        const char* letter;
+    } cases[] = {{"3.5", 140, 60, "P"},      // 0.35 / 0.0025
+                 {"5.375", 80, 120, "F"},    // below the nominal bandwidth
+                 {"4.5", 100, 100, "F"},     // exactly at it: no margin left
+                 {"1", 0.35, 199.65, "F"}};  // 1 ns is taken as 1000 ns
+    for (const Case& c : cases) {
+        auto& l = load("3", "KB", "100MHz");
+        EXPECT_EQ(l.readingPanelCaption(), " BandWidth");
+        ASSERT_TRUE(l.manualEntry(c.typed)) << c.typed;
+        EXPECT_NEAR(run.Screen.ReadingValue, c.mhz * 1e6, 1) << c.typed;
+        EXPECT_NEAR(run.Screen.PerSpec, c.perSpec, 1e-3) << c.typed;
+        EXPECT_EQ(run.CurrentTest.ResultLetter, c.letter) << c.typed;
+    }
+    auto& l = load("3", "KB", "100MHz");
+    ASSERT_TRUE(l.manualEntry("1.75"));
+    EXPECT_EQ(run.Screen.PerSpec, 0) << "twice the nominal bandwidth or more: never below 0";
+    EXPECT_EQ(l.liveReadingText(), "466.667");
+}
+
+TEST_F(ScopeFormLogicTest, TheLevelledSweepStartsAQuarterDownAndStepsByOneOrTenPerCent) {
+    auto& l = load("4", "Dev", "100MHz");
+    EXPECT_EQ(run.Screen.ScopeDeviation, -75);
+    EXPECT_NEAR(run.Screen.ReadingValue, 25e6, 1);
+    for (int i = 0; i < 7; ++i)
+        l.adjustStep(true, true);
+    for (int i = 0; i < 5; ++i)
+        l.adjustStep(true, false);
+    EXPECT_EQ(run.Screen.ScopeDeviation, 0);
+    l.finish();
+    EXPECT_NEAR(run.Screen.PerSpec, 100, 1e-3) << "at the nominal frequency";
+    EXPECT_EQ(run.CurrentTest.PlusLimitText, " ");
+    for (int i = 0; i < 2; ++i)
+        l.adjustStep(true, true);
+    l.finish();
+    EXPECT_NEAR(run.Screen.PerSpec, 80, 1e-3) << "at 120 % of it";
+    EXPECT_EQ(cal.calls.back(), "deviate");
+}
+
+TEST_F(ScopeFormLogicTest, AScopeCalibratorThatIsNotSetUpIsSaidAndTheTestCanBeTyped) {
+    dialogs.expectMessage("Oscilloscope Calibrator Not Set-up");
+    auto& l = load("2", "KB", "1ms", "OTHER", "2us");
+    EXPECT_TRUE(cal.calls.empty());
+    EXPECT_FALSE(l.manualEntry("fast")) << "not a number";
+    EXPECT_FALSE(l.hasReading());
+    ASSERT_TRUE(l.manualEntry("1.001ms"));
+    EXPECT_NEAR(run.Screen.PerSpec, 50, 1e-2);
+}
+
+// ---- the yes/no screen
+
+TEST_F(ManualScreenTest, YesNoAnswersPassWhenTheyAreTheExpectedOnes) {
+    struct Case {
+        const char* kind;
+        const char* expected;
+        bool left;
+        const char* caption; // of the pressed button
+        bool asked;
+        const char* result;
+    } cases[] = {
+        {"YesNo", "YES", true, "YES", false, "Pass"},  {"YesNo", "YES", false, "NO", true, "Fail"},
+        {"YesNo", "NO", false, "NO", false, "Pass"},   {"YesNo", "FAIL", false, "NO", false, "Pass"},
+        {"YesNo", "PASS", false, "FAIL", true, "Fail"}, {"YesNo", "PASS", true, "PASS", false, "Pass"},
+        {"PATLoad", "3kW", true, "PASS", false, "Pass"},
+    };
+    for (const Case& c : cases) {
+        run.CurrentTest.TestKind = c.kind;
+        run.CurrentTest.NominalText = c.expected;
+        YNformLogic l(run, hooks);
+        l.load();
+        EXPECT_EQ(c.left ? l.leftCaption() : l.rightCaption(), c.caption) << c.expected;
+        const QString question = l.questionFor(c.left);
+        EXPECT_EQ(!question.isEmpty(), c.asked) << c.expected;
+        if (c.asked) {
+            EXPECT_EQ(question, QString("The current test has failed (Expected %1, but %2 was entered)")
+                                    .arg(c.expected, c.caption));
+        }
+        l.answer(c.left);
+        EXPECT_EQ(run.CurrentTest.ResultText, c.result) << c.expected;
+    }
+}
+
+TEST(YNformExternalAnswer, TrueAndFalseInAnyCaseAnswerEverythingElseIsIgnored) {
+    using A = YNformLogic::ExternalAnswer;
+    EXPECT_EQ(YNformLogic::externalAnswer("true"), A::Left);
+    EXPECT_EQ(YNformLogic::externalAnswer(" FALSE "), A::Right);
+    EXPECT_EQ(YNformLogic::externalAnswer("yes"), A::None);
+    EXPECT_EQ(YNformLogic::externalAnswer(""), A::None);
+}
+
+TEST(TypedNumber, OnlyTextsThatBeginWithANumberAreReadings) {
+    for (const char* yes : {"1", "-1.5", "+.5", "10mV", "0,5", " 3 "})
+        EXPECT_TRUE(runval::TypedNumber(yes)) << yes;
+    for (const char* no : {"", "-", ".", "abc", "mV10", "+-1"})
+        EXPECT_FALSE(runval::TypedNumber(no)) << no;
+}
+
+} // namespace manualscreenstest
