@@ -74,8 +74,9 @@ void GenForm::showPass() {
     stabInfo_->setText(logic_.statusText().isEmpty() ? logic_.stabilisationText() : logic_.statusText());
     if (logic_.checkConnections()) {
         stateLab_->setText(QStringLiteral("CHECK CONNECTIONS / OUTPUT"));
-        stateLab_->setStyleSheet(QStringLiteral("background-color: #ffff00; font-size: 10pt; color: ") +
-                                 (logic_.checkConnectionsRed() ? QStringLiteral("#ff0000;") : QStringLiteral("#000080;")));
+        stateLab_->setStyleSheet(
+            QStringLiteral("background-color: #ffff00; font-size: 10pt; color: ") +
+            (logic_.checkConnectionsRed() ? QStringLiteral("#ff0000;") : QStringLiteral("#000080;")));
         stateLab_->show();
         setLiveLine(logic_.liveListLine());
         return;
@@ -95,8 +96,8 @@ void GenForm::ProcessTest() {
         return; // one press runs it once
     if (logic_.safetyWarningFirst())
         dialogs_.show(QStringLiteral("Safety Warning"),
-                      QStringLiteral("Please release the Insulation / Continuity tester TEST button.") + kGenCr +
-                          kGenCr + QStringLiteral("Click OK to continue."),
+                      QStringLiteral("Please release the Insulation / Continuity tester TEST button.") +
+                          kGenCr + kGenCr + QStringLiteral("Click OK to continue."),
                       common::MsgIcon::Exclamation);
     if (!logic_.hasReading()) {
         stabInfo_->setText(QStringLiteral("No reading yet: the result cannot be stored."));

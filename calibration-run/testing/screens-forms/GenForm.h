@@ -17,7 +17,8 @@ namespace runval {
 class GenForm : public TestScreenBase {
     Q_OBJECT
 public:
-    GenForm(GenFormLogic& logic, MulFormHost& host, common::DialogService& dialogs, QWidget* parent = nullptr);
+    GenForm(GenFormLogic& logic, MulFormHost& host, common::DialogService& dialogs,
+            QWidget* parent = nullptr);
 
     void showValues(const QString& prompt, const QString& plusLimit, const QString& uncertainty);
     // One pass of the loop shown.

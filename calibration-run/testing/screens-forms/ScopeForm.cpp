@@ -17,7 +17,8 @@
 
 namespace runval {
 
-ScopeForm::ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogService& dialogs, QWidget* parent)
+ScopeForm::ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogService& dialogs,
+                     QWidget* parent)
     : TestScreenBase(host, QStringLiteral("ScopeForm"), parent), logic_(logic), dialogs_(dialogs) {
     nomBox_ = NamedLabel("NomBox", {}, this);
     nomBox_->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold;"));
@@ -134,7 +135,8 @@ void ScopeForm::refresh() {
     stateLab_->setText(look.caption);
     stateLab_->setStyleSheet(VerdictSheet(look.colour));
     stateLab_->show();
-    setStyleSheet(logic_.failColour() ? QStringLiteral("#ScopeForm { background-color: #ff0000; }") : QString());
+    setStyleSheet(logic_.failColour() ? QStringLiteral("#ScopeForm { background-color: #ff0000; }")
+                                      : QString());
 }
 
 void ScopeForm::keyPressEvent(QKeyEvent* event) {

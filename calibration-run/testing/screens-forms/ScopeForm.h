@@ -19,7 +19,8 @@ namespace runval {
 class ScopeForm : public TestScreenBase {
     Q_OBJECT
 public:
-    ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogService& dialogs, QWidget* parent = nullptr);
+    ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogService& dialogs,
+              QWidget* parent = nullptr);
 
     void showValues(int delayMs);
     // Enter in the entry box: the typed value is judged (a text that is not a number is refused).

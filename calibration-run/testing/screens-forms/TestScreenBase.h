@@ -21,7 +21,8 @@ class TestScreenBase : public QWidget {
 public:
     TestScreenBase(MulFormHost& host, const QString& objectName, QWidget* parent = nullptr);
 
-    void showTest(const QString& caption, const QString& title, const QStringList& listLines, int currentIndex);
+    void showTest(const QString& caption, const QString& title, const QStringList& listLines,
+                  int currentIndex);
     void setLiveLine(const QString& line);
     // The question of an out-of-specification reading: true when the test goes on to store it.
     bool confirmOutOfSpec(const QString& question);

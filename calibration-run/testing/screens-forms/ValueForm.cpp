@@ -14,7 +14,8 @@
 
 namespace runval {
 
-ValueForm::ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogService& dialogs, QWidget* parent)
+ValueForm::ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogService& dialogs,
+                     QWidget* parent)
     : TestScreenBase(host, QStringLiteral("ValueForm"), parent), logic_(logic), dialogs_(dialogs) {
     nomBox_ = NamedLabel("NomBox", {}, this);
     nomBox_->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold;"));

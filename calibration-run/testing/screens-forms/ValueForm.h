@@ -16,7 +16,8 @@ namespace runval {
 class ValueForm : public TestScreenBase {
     Q_OBJECT
 public:
-    ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogService& dialogs, QWidget* parent = nullptr);
+    ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogService& dialogs,
+              QWidget* parent = nullptr);
 
     // The loaded test's texts; `delayMs` enables Fault and Restart after the test's delay.
     void showValues(const QString& setText, int delayMs);

@@ -79,6 +79,7 @@ bool GenFormLogic::load(const GenFormRecord& record) {
     common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
     if (run_.StopRequest)
         return false;
+    startActivation();
 
     LoadScreenTolerances(run_);
     LoadScreenNominal(run_);
@@ -136,20 +137,8 @@ GenFormLogic::LoopEnd GenFormLogic::runLoop(const std::function<void()>& shown) 
     const LoopRunning running(looping_);
     if (!running.entered())
         return LoopEnd::AlreadyRunning;
-    auto& t = run_.CurrentTest;
-    QString noPrefix;
-    run_.Screen.NominalPrefixMultiplier = text::PrefixMultiplierOf(t.NominalUnit, noPrefix);
-    const QString samples = record_.minNoSamp.trimmed();
-    minSamples_ = samples.isEmpty() || samples.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0
-                      ? 3
-                      : std::max(0, samples.toInt());
-    t.MinSamples = minSamples_;
-    averager_ = SampleAverager(minSamples_ == 0 ? 1 : minSamples_);
-    settler_.emplace(record_.delayField, minSamples_);
-    passCount_ = sampleCount_ = 0;
-    settled_ = false;
-    startMs_ = clock_.monotonicMs();
-    if (!GenFormModelSupported(t.ModelCode)) {
+    startActivation();
+    if (!GenFormModelSupported(run_.CurrentTest.ModelCode)) {
         notConfigured();
         return LoopEnd::NotConfigured;
     }
@@ -167,6 +156,22 @@ GenFormLogic::LoopEnd GenFormLogic::runLoop(const std::function<void()>& shown) 
             return LoopEnd::AutoStep;
     }
     return LoopEnd::Stopped;
+}
+
+void GenFormLogic::startActivation() {
+    auto& t = run_.CurrentTest;
+    QString noPrefix;
+    run_.Screen.NominalPrefixMultiplier = text::PrefixMultiplierOf(t.NominalUnit, noPrefix);
+    const QString samples = record_.minNoSamp.trimmed();
+    minSamples_ = samples.isEmpty() || samples.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0
+                      ? 3
+                      : std::max(0, samples.toInt());
+    t.MinSamples = minSamples_;
+    averager_ = SampleAverager(minSamples_ == 0 ? 1 : minSamples_);
+    settler_.emplace(record_.delayField, minSamples_);
+    passCount_ = sampleCount_ = 0;
+    settled_ = false;
+    startMs_ = clock_.monotonicMs();
 }
 
 bool GenFormLogic::readNow() {
@@ -374,8 +379,7 @@ void GenFormLogic::RunExtAdj() {
     else if (number && test > 0) {
         jumpTest_ = test;
         run_.StopRequest = true; // the jump waits for the loop to return
-    }
-    else
+    } else
         setPendingAction(QStringLiteral("E"));
 }
 

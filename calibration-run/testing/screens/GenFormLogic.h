@@ -103,6 +103,8 @@ public:
     void unload();
 
 private:
+    // The loop's values at the start of an activation: sample count, settling rule, samples.
+    void startActivation();
     bool readNow();
     std::optional<QString> takeReading();
     void notConfigured();

@@ -13,9 +13,9 @@
 #include "common/schema/Schema.h"
 
 #include <QLabel>
-#include <QTimer>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTimer>
 
 using namespace runflowtest;
 
@@ -259,9 +259,11 @@ TEST_F(DemoRunTest, ThePowerSupplyIsReadAnsweredAndTypedToTheReview) {
     });
     operatorHand.start();
     startRun("P0000002", "2");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return after.reviews == 1; }, 10000)) << screens.join(", ").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return after.reviews == 1; }, 10000))
+        << screens.join(", ").toStdString();
     operatorHand.stop();
-    EXPECT_EQ(screens, (QStringList{"GenForm:V", "GenForm:V", "GenForm:A", "YNform:YES", "ValueForm:10.0mV"}));
+    EXPECT_EQ(screens,
+              (QStringList{"GenForm:V", "GenForm:V", "GenForm:A", "YNform:YES", "ValueForm:10.0mV"}));
     EXPECT_EQ(screen(), nullptr);
     for (int r : {2, 3, 4, 7, 8})
         EXPECT_EQ(row(r)[ResultRow::Test_Status], "1") << r;

@@ -11,6 +11,7 @@
 #include "calibration-run/testing/screens/ValueFormLogic.h"
 #include "calibration-run/testing/screens/YNformLogic.h"
 #include "common/services/Clock.h"
+#include "common/text/EngValue.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 
@@ -42,12 +43,12 @@ TEST(AsymmetricPerSpec, EachSideIsJudgedAgainstItsOwnTolerance) {
     struct Case {
         double reading, upper, lower, perSpec;
     } cases[] = {
-        {9.9, 0.1, 0.2, -50},   // below: against the lower tolerance
-        {10.05, 0.1, 0.2, 50},  // above: against the upper one
-        {10.0, 0.1, 0.2, 0},    //
-        {9.99, 0.1, 0, -999},   // no lower tolerance: any reading below fails
-        {10.0, 0, 0.2, 0},      // on the nominal with no upper tolerance
-        {10.001, 0, 0.2, 999},  // above with no upper tolerance
+        {9.9, 0.1, 0.2, -50},  // below: against the lower tolerance
+        {10.05, 0.1, 0.2, 50}, // above: against the upper one
+        {10.0, 0.1, 0.2, 0},   //
+        {9.99, 0.1, 0, -999},  // no lower tolerance: any reading below fails
+        {10.0, 0, 0.2, 0},     // on the nominal with no upper tolerance
+        {10.001, 0, 0.2, 999}, // above with no upper tolerance
     };
     for (const Case& c : cases)
         EXPECT_NEAR(runval::AsymmetricPerSpec(c.reading, 10.0, c.upper, c.lower), c.perSpec, 1e-3)
@@ -120,7 +121,8 @@ TEST_F(ValueFormLogicTest, InputThatIsNotAReadingIsRefusedAndNothingIsJudged) {
 // than 25 % of spec, and not before MinNoSamp readings.
 class DeliveringHooks : public runval::ScreenHooks {
 public:
-    DeliveringHooks(runval::RunContext& run, QStringList readings) : run_(run), readings_(std::move(readings)) {}
+    DeliveringHooks(runval::RunContext& run, QStringList readings)
+        : run_(run), readings_(std::move(readings)) {}
     void RunTestCommands(bool before) override {
         if (before && !readings_.isEmpty())
             run_.Scripts.ScriptMeas = readings_.takeFirst();
@@ -232,10 +234,10 @@ TEST_F(ScopeFormLogicTest, TypedRiseTimesAreJudgedAsBandwidths) {
         double mhz;
         double perSpec;
         const char* letter;
-    } cases[] = {{"3.5", 140, 60, "P"},      // 0.35 / 0.0025
-                 {"5.375", 80, 120, "F"},    // below the nominal bandwidth
-                 {"4.5", 100, 100, "F"},     // exactly at it: no margin left
-                 {"1", 0.35, 199.65, "F"}};  // 1 ns is taken as 1000 ns
+    } cases[] = {{"3.5", 140, 60, "P"},     // 0.35 / 0.0025
+                 {"5.375", 80, 120, "F"},   // below the nominal bandwidth
+                 {"4.5", 100, 100, "F"},    // exactly at it: no margin left
+                 {"1", 0.35, 199.65, "F"}}; // 1 ns is taken as 1000 ns
     for (const Case& c : cases) {
         auto& l = load("3", "KB", "100MHz");
         EXPECT_EQ(l.readingPanelCaption(), " BandWidth");
@@ -290,9 +292,9 @@ TEST_F(ManualScreenTest, YesNoAnswersPassWhenTheyAreTheExpectedOnes) {
         bool asked;
         const char* result;
     } cases[] = {
-        {"YesNo", "YES", true, "YES", false, "Pass"},  {"YesNo", "YES", false, "NO", true, "Fail"},
-        {"YesNo", "NO", false, "NO", false, "Pass"},   {"YesNo", "FAIL", false, "NO", false, "Pass"},
-        {"YesNo", "PASS", false, "FAIL", true, "Fail"}, {"YesNo", "PASS", true, "PASS", false, "Pass"},
+        {"YesNo", "YES", true, "YES", false, "Pass"},    {"YesNo", "YES", false, "NO", true, "Fail"},
+        {"YesNo", "NO", false, "NO", false, "Pass"},     {"YesNo", "FAIL", false, "NO", false, "Pass"},
+        {"YesNo", "PASS", false, "FAIL", true, "Fail"},  {"YesNo", "PASS", true, "PASS", false, "Pass"},
         {"PATLoad", "3kW", true, "PASS", false, "Pass"},
     };
     for (const Case& c : cases) {

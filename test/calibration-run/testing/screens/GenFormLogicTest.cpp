@@ -1,0 +1,350 @@
+// The unit-sourced screen without its window: the meter set up at loading, the reader armed
+// within its time limit, and the reading loop (no reading, overloads, peak hold and peak
+// mode, the load current's title, stabilisation, averaging and auto-step).
+#include "calibration-run/testing/screens/GenFormLogic.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/MeterRanges.h"
+#include "calibration-run/instruments/drivers/StandardDriver.h"
+#include "calibration-run/instruments/ports/GpibApi.h"
+#include "calibration-run/instruments/ports/GpibMailbox.h"
+#include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "common/services/Clock.h"
+#include "QStringPrinter.h"
+#include "ScriptedDialogs.h"
+#include "SimMailboxReader.h"
+#include "SimStatusSink.h"
+#include "TempDir.h"
+
+#include <QTimer>
+
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace genformtest {
+
+using runval::GenFormLogic;
+using runval::Reading;
+
+// The measuring instrument: records its set-up and answers scripted readings (no reading
+// once they run out). Each reading sees the test's kind as it stood when it was taken.
+class ScriptedMeter : public runval::StandardDriver {
+public:
+    ScriptedMeter(const runval::DriverParts& parts, const runval::CurrentTestData& test)
+        : StandardDriver(parts, runval::StandardRole::Meter), test_(test) {}
+    bool setRange(runval::MeterSettings& s) override {
+        calls.push_back("setRange " + s.function + " " + s.range);
+        return false;
+    }
+    Reading takeReading(const runval::CancelToken&) override {
+        kinds.push_back(test_.TestKind);
+        if (readings.empty())
+            return Reading::none("No reply");
+        const QString r = readings.front();
+        readings.pop_front();
+        return Reading::of(r);
+    }
+    std::deque<QString> readings;
+    std::vector<QString> calls;
+    std::vector<QString> kinds;
+
+private:
+    const runval::CurrentTestData& test_;
+};
+
+class GenFormLogicTest : public ::testing::Test {
+protected:
+    GenFormLogicTest() {
+        run.RunResults.reset(1);
+        run.TestNumber = 1;
+        run.MarginalPass = 80;
+        run.ValuePattern = "0.000";
+        run.ReadingPattern = "0.0000";
+        auto& t = run.CurrentTest;
+        t.Title = "Output 10V";
+        t.TestKind = "Falwick";
+        t.NominalText = "10V";
+        t.NominalUnit = "V";
+        t.PlusLimitText = "0.1V";
+        t.MinusLimitText = "0.1V";
+        t.ModelCode = "3458";
+        t.MeterFunction = "DCV";
+        t.InstRange = "10V";
+        t.ProceedOnPass = "N";
+    }
+    GenFormLogic& load(runval::StandardDriver* driver = nullptr) {
+        logic = std::make_unique<GenFormLogic>(run, dialogs, hooks, clock, driver ? driver : &meter, mailbox);
+        EXPECT_TRUE(logic->load(record));
+        return *logic;
+    }
+    // Runs `passes` passes of the loop (or fewer when it steps on).
+    int passes(int count) {
+        int n = 0;
+        while (n < count) {
+            ++n;
+            if (logic->pass())
+                break;
+        }
+        return n;
+    }
+
+    runval::RunContext run;
+    testsupport::ScriptedDialogs dialogs;
+    common::VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
+    runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
+    runval::Ports ports{dialogs, clock, gpib};
+    runval::DriverParts parts{ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest};
+    ScriptedMeter meter{parts, run.CurrentTest};
+    runval::ScreenHooks hooks;
+    runval::GpibMailbox* mailbox = nullptr;
+    runval::GenFormRecord record;
+    std::unique_ptr<GenFormLogic> logic;
+};
+
+TEST_F(GenFormLogicTest, LoadingSetsTheMeterUpUnlessTheScriptDoesIt) {
+    auto& l = load();
+    EXPECT_EQ(meter.calls, (std::vector<QString>{"setRange DCV 10V"}));
+    EXPECT_EQ(l.nominalBoxText(), "10.000V");
+    EXPECT_EQ(run.Screen.UpperTolerance, 0.1);
+
+    meter.calls.clear();
+    record.preCom = "DOR 3458";
+    load();
+    EXPECT_TRUE(meter.calls.empty()) << "a script that sets the meter up itself";
+}
+
+TEST_F(GenFormLogicTest, ReadingsAreJudgedAndAveragedOnceSettled) {
+    record.delayField = "2N";
+    record.minNoSamp = "2";
+    meter.readings = {"9.99", "10.01", "10.02", "10.04"};
+    auto& l = load();
+    std::vector<QString> stab, panels;
+    // The loop's own set-up (settling rule, sample count) comes with runLoop; one pass each.
+    int shown = 0;
+    run.StopRequest = false;
+    const auto end = l.runLoop([&] {
+        stab.push_back(l.stabilisationText());
+        panels.push_back(l.readPanelText());
+        if (++shown == 4)
+            run.StopRequest = true;
+    });
+    EXPECT_EQ(end, GenFormLogic::LoopEnd::Stopped);
+    EXPECT_EQ(stab, (std::vector<QString>{"Stabilising...[1]", "Stabilising...[2]", "Averaging...",
+                                          "Averaging..."}));
+    EXPECT_EQ(panels.front(), " 9.9900V");
+    // Settled from the second pass: the samples 10.02 and 10.04 average to 10.03.
+    EXPECT_EQ(l.samples(), (QStringList{"10.02", "10.04"}));
+    EXPECT_NEAR(run.Screen.ReadingValue, 10.03, 1e-9);
+    EXPECT_NEAR(run.Screen.PerSpec, 30, 1e-3);
+    EXPECT_EQ(l.sampleText(), " Samples : 3");
+    EXPECT_EQ(run.CurrentTest.ResultLetter, "P");
+}
+
+TEST_F(GenFormLogicTest, NoReadingJudgesNothingAndKeepsTheNominal) {
+    dialogs.expectMessage("No Reading");
+    auto& l = load();
+    EXPECT_EQ(passes(3), 3);
+    EXPECT_FALSE(l.hasReading()) << "nothing to store";
+    EXPECT_EQ(run.Screen.ReadingValue, 10.0);
+    EXPECT_EQ(l.statusText(), "No reply");
+    EXPECT_EQ(dialogs.shown().size(), 1u) << "said once, not at every pass";
+
+    meter.readings = {"garbage"};
+    EXPECT_FALSE(l.pass());
+    EXPECT_FALSE(l.hasReading());
+    EXPECT_EQ(l.statusText(), "Reading not understood: garbage");
+}
+
+TEST_F(GenFormLogicTest, AnAbsentMeterIsSaidAndNeverReadAsZero) {
+    dialogs.expectMessage("No Reading");
+    logic = std::make_unique<GenFormLogic>(run, dialogs, hooks, clock, nullptr, nullptr);
+    ASSERT_TRUE(logic->load(record));
+    EXPECT_FALSE(logic->pass());
+    EXPECT_FALSE(logic->hasReading());
+    EXPECT_TRUE(dialogs.last().text.contains("3458")) << dialogs.last().text.toStdString();
+}
+
+TEST_F(GenFormLogicTest, AnUnsupportedInstrumentIsSaidByKindAndFailsTheTest) {
+    struct Case {
+        const char* kind;
+        const char* title;
+    } cases[] = {{"TripCurrent", "Electrical Test Calibrator Not Configured / Overridden"},
+                 {"Falwick", "System Multimeter Not Configured / Overridden"}};
+    for (const Case& c : cases) {
+        run.CurrentTest.TestKind = c.kind;
+        run.CurrentTest.ModelCode = "None";
+        dialogs.expectMessage(c.title);
+        auto& l = load();
+        EXPECT_EQ(l.runLoop({}), GenFormLogic::LoopEnd::NotConfigured);
+        EXPECT_EQ(run.Screen.PerSpec, 1000) << c.kind;
+        EXPECT_EQ(run.CurrentTest.ResultLetter, "F") << c.kind;
+        dialogs.verify();
+    }
+}
+
+TEST_F(GenFormLogicTest, OverloadsShowTheirSideAndCheckConnections) {
+    meter.readings = {"1E20", "-1E20", "10.01"};
+    auto& l = load();
+    l.pass();
+    EXPECT_EQ(l.readPanelText(), " OVERRANGE");
+    EXPECT_TRUE(l.checkConnections());
+    EXPECT_TRUE(l.scale().rightArrow);
+    const bool firstColour = l.checkConnectionsRed();
+    l.pass();
+    EXPECT_EQ(l.readPanelText(), " UNDERRANGE");
+    EXPECT_TRUE(l.scale().leftArrow);
+    EXPECT_NE(l.checkConnectionsRed(), firstColour) << "the warning alternates its colour";
+    EXPECT_FALSE(l.hasReading()) << "an overload is never a sample";
+    l.pass();
+    EXPECT_FALSE(l.checkConnections());
+    EXPECT_EQ(l.liveReadingText(), "10.01");
+}
+
+TEST_F(GenFormLogicTest, PeakModeAndTheTestersPeakHoldKeepTheHighestReading) {
+    struct Case {
+        const char* model;
+        const char* noise;
+        const char* sampleSuffix;
+    } cases[] = {{"3458", "1", " (Peak)"}, {"8500", "", " (Peak Hold)"}};
+    for (const Case& c : cases) {
+        run.CurrentTest.ModelCode = c.model;
+        record.noise = c.noise;
+        meter.readings = {"10.05", "10.01"};
+        auto& l = load();
+        l.runLoop(
+            [&] { run.StopRequest = l.sampleText().endsWith(c.sampleSuffix) && meter.readings.empty(); });
+        EXPECT_NEAR(run.Screen.ReadingValue, 10.05, 1e-9) << c.model;
+        EXPECT_EQ(l.sampleText(), QString(" Samples : 2") + c.sampleSuffix) << c.model;
+    }
+}
+
+TEST_F(GenFormLogicTest, TheLoadCurrentIsReadAsACurrentTestAndNamesTheTitle) {
+    run.CurrentTest.TestKind = "PATC2VL";
+    run.CurrentTest.ModelCode = "8500";
+    run.CurrentTest.NominalText = "230V";
+    run.CurrentTest.PlusLimitText = "10V";
+    meter.readings = {"0.8A", "229", "1.2A", "228", "1.0A", "231"};
+    auto& l = load();
+    passes(3);
+    EXPECT_EQ(meter.kinds,
+              (std::vector<QString>{"PATC1C", "PATC2VL", "PATC1C", "PATC2VL", "PATC1C", "PATC2VL"}));
+    EXPECT_EQ(run.CurrentTest.TestKind, "PATC2VL") << "the test's own kind again";
+    EXPECT_EQ(run.CurrentTest.Title, "Voltage (1.2A Load)") << "the highest load current";
+    // Settled at once: 228 held at 229 by the peak hold, then averaged with 231.
+    EXPECT_NEAR(run.Screen.ReadingValue, 230, 1e-9);
+    (void)l;
+}
+
+TEST_F(GenFormLogicTest, AutoStepWaitsForMoreSettledReadingsThanMinNoSampThatAgree) {
+    run.CurrentTest.ProceedOnPass = "50";
+    record.minNoSamp = "3";
+    meter.readings = {"10.01", "10.04", "10.01", "10.02", "10.02", "10.02"};
+    auto& l = load();
+    int n = 0;
+    const auto end = l.runLoop([&] { ++n; });
+    EXPECT_EQ(end, GenFormLogic::LoopEnd::AutoStep);
+    // Settled at once; the averages agree from the 4th sample on, which is past MinNoSamp.
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(l.sampleCount(), 4);
+    EXPECT_EQ(l.pendingAction(), "E");
+    EXPECT_TRUE(run.StopRequest);
+
+    run.CurrentTest.ProceedOnPass = "N";
+    meter.readings = {"10.01", "10.01", "10.01", "10.01", "10.01"};
+    auto& never = load();
+    EXPECT_EQ(passes(5), 5) << "\"N\" never steps on";
+    EXPECT_TRUE(never.pendingAction().isEmpty());
+}
+
+TEST_F(GenFormLogicTest, ALoopDoesNotStartTwiceAndAClosedScreenEndsIt) {
+    meter.readings = {"10.01", "10.01", "10.01"};
+    auto& l = load();
+    GenFormLogic::LoopEnd inner{};
+    const auto end = l.runLoop([&] {
+        inner = l.runLoop({});
+        l.close();
+    });
+    EXPECT_EQ(inner, GenFormLogic::LoopEnd::AlreadyRunning);
+    EXPECT_EQ(end, GenFormLogic::LoopEnd::Stopped);
+    EXPECT_EQ(meter.readings.size(), 2u) << "no reading after the close";
+    EXPECT_FALSE(l.running());
+}
+
+TEST_F(GenFormLogicTest, AnInsulationTesterTestWarnsBeforeEnter) {
+    run.CurrentTest.TestKind = "TestVolt";
+    EXPECT_TRUE(load().safetyWarningFirst());
+    run.CurrentTest.TestKind = "Falwick";
+    EXPECT_FALSE(load().safetyWarningFirst());
+}
+
+// ---- the external reader: armed once it is idle, within the transports' time limit
+
+class GenFormReaderTest : public GenFormLogicTest {
+protected:
+    GenFormReaderTest() {
+        run.Cards.IeeeCardType = 1;
+        run.Roles.MeterAddress = 22;
+        mailbox = &box;
+    }
+    testsupport::TempDir dir;
+    testsupport::SimStatusSink status;
+    runval::GpibMailbox box{dir.path(), clock, status};
+    testsupport::SimMailboxReader reader{dir.path()};
+};
+
+TEST_F(GenFormReaderTest, ANormalReaderIsArmedAndReadWhenItHasAReading) {
+    reader.writeStatus("N");
+    auto& l = load();
+    EXPECT_EQ(l.startReader(), GenFormLogic::ReaderStart::Ready);
+    EXPECT_EQ(reader.status(), "H");
+    EXPECT_EQ(reader.outData().left(10), "22        ");
+    meter.readings = {"10.01"};
+    EXPECT_FALSE(l.pass());
+    EXPECT_FALSE(l.hasReading()) << "no reading is taken before the reader says R";
+    reader.writeStatus("R");
+    l.pass();
+    EXPECT_TRUE(l.hasReading());
+}
+
+TEST_F(GenFormReaderTest, ASlowReaderIsWaitedFor) {
+    reader.writeStatus("S"); // busy with a command
+    reader.setResponding(false);
+    int pumps = 0;
+    QTimer wakes;
+    wakes.setInterval(0);
+    QObject::connect(&wakes, &QTimer::timeout, [&] {
+        if (++pumps == 20)
+            reader.setResponding(true);
+    });
+    wakes.start();
+    auto& l = load();
+    EXPECT_EQ(l.startReader(), GenFormLogic::ReaderStart::Ready);
+    EXPECT_EQ(reader.status(), "H");
+    EXPECT_LT(clock.monotonicMs(), 5000);
+}
+
+TEST_F(GenFormReaderTest, ASilentReaderTimesOutInsteadOfHangingTheRun) {
+    reader.writeStatus("S");
+    reader.setResponding(false);
+    auto& l = load();
+    EXPECT_EQ(l.startReader(), GenFormLogic::ReaderStart::Timeout);
+    EXPECT_EQ(l.statusText(), "GPIB Timeout");
+    EXPECT_GE(clock.monotonicMs(), 5000);
+    EXPECT_LT(clock.monotonicMs(), 6000);
+    reader.setResponding(true);
+    reader.writeStatus("N");
+    EXPECT_EQ(l.startReader(), GenFormLogic::ReaderStart::Ready) << "a retry once the reader answers";
+    EXPECT_TRUE(l.statusText().isEmpty());
+}
+
+TEST_F(GenFormReaderTest, MetersReadWithoutTheReaderAreNeverArmed) {
+    run.CurrentTest.ModelCode = "34401";
+    run.Roles.MeterAddress = 2; // RS232
+    reader.writeStatus("S");
+    reader.setResponding(false);
+    EXPECT_EQ(load().startReader(), GenFormLogic::ReaderStart::Ready);
+    EXPECT_EQ(clock.monotonicMs(), 0);
+    EXPECT_EQ(reader.status(), "S");
+}
+
+} // namespace genformtest
