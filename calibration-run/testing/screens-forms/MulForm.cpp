@@ -1,6 +1,7 @@
 #include "calibration-run/testing/screens-forms/MulForm.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <QFontDatabase>
@@ -23,40 +24,27 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
-QLabel* namedLabel(const char* name, const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QString colourSheet(int bgr) {
-    return QStringLiteral("background-color: #%1%2%3; color: white; font-size: 14pt;")
-        .arg(bgr & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg((bgr >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg((bgr >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
-}
-
 } // namespace
 
 MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
     : QWidget(parent, Qt::Window), logic_(logic), host_(host) {
     setObjectName(QStringLiteral("MulForm"));
     resize(9400 / kTwipsPerPixel, 6100 / kTwipsPerPixel);
-    titleBox_ = namedLabel("TitleBox", QStringLiteral("Loading Test..."), this);
-    promptBox_ = namedLabel("PromptBox", {}, this);
-    nomBox_ = namedLabel("NomBox", {}, this);
+    titleBox_ = NamedLabel("TitleBox", QStringLiteral("Loading Test..."), this);
+    promptBox_ = NamedLabel("PromptBox", {}, this);
+    nomBox_ = NamedLabel("NomBox", {}, this);
     nomBox_->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold;"));
-    loBox_ = namedLabel("LoBox", {}, this);
-    hiBox_ = namedLabel("HiBox", {}, this);
-    perSpecPanel_ = namedLabel("PerSpecPanel", {}, this);
-    stateLab_ = namedLabel("ShowStateLab", QStringLiteral("TEST PASSED"), this);
+    loBox_ = NamedLabel("LoBox", {}, this);
+    hiBox_ = NamedLabel("HiBox", {}, this);
+    perSpecPanel_ = NamedLabel("PerSpecPanel", {}, this);
+    stateLab_ = NamedLabel("ShowStateLab", QStringLiteral("TEST PASSED"), this);
     stateLab_->setAlignment(Qt::AlignCenter);
     stateLab_->hide();
     auto* scale = new QWidget(this);
     scale->setObjectName(QStringLiteral("ScaleFrame"));
     scale->setFixedHeight(24);
     scale->setStyleSheet(QStringLiteral("#ScaleFrame { border-bottom: 1px solid gray; }"));
-    pointer_ = namedLabel("ArrDnPic", QStringLiteral("\u25BC"), scale);
+    pointer_ = NamedLabel("ArrDnPic", QStringLiteral("\u25BC"), scale);
     pointer_->hide();
     manEnt_ = new QLineEdit(this);
     manEnt_->setObjectName(QStringLiteral("ManEnt"));
@@ -92,9 +80,9 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
     grid->addWidget(perSpecPanel_, 1, 1, Qt::AlignCenter);
     grid->addWidget(hiBox_, 1, 2, Qt::AlignRight);
     auto* entry = new QHBoxLayout;
-    manInputLab_ = namedLabel("ManInputLab", QStringLiteral("Manual Input >"), this);
-    manInputLab2_ = namedLabel("ManInputLab_2", QStringLiteral("<  Manual Input "), this);
-    stabInfo_ = namedLabel("StabInfoLab", {}, this);
+    manInputLab_ = NamedLabel("ManInputLab", QStringLiteral("Manual Input >"), this);
+    manInputLab2_ = NamedLabel("ManInputLab_2", QStringLiteral("<  Manual Input "), this);
+    stabInfo_ = NamedLabel("StabInfoLab", {}, this);
     entry->addWidget(manInputLab_);
     entry->addWidget(manEnt_);
     entry->addWidget(manInputLab2_);
@@ -288,7 +276,7 @@ void MulForm::refresh() {
         perSpecPanel_->setText(logic_.deviationText());
         const VerdictLook look = logic_.verdictLook();
         stateLab_->setText(look.caption);
-        stateLab_->setStyleSheet(colourSheet(look.colour));
+        stateLab_->setStyleSheet(VerdictSheet(look.colour));
         stateLab_->show();
     }
 }

@@ -1,0 +1,281 @@
+// The windows of the unit-sourced, yes/no, manual value, oscilloscope and prompt screens on
+// small fixture tests: what they show, what the operator's keys and buttons do, the questions
+// asked in each fail-message mode, refused input, and leaving a test exactly once.
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/screens-forms/GenForm.h"
+#include "calibration-run/testing/screens-forms/PromptScreens.h"
+#include "calibration-run/testing/screens-forms/ScopeForm.h"
+#include "calibration-run/testing/screens-forms/ValueForm.h"
+#include "calibration-run/testing/screens-forms/YNform.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "common/services/Clock.h"
+#include "QStringPrinter.h"
+#include "ScriptedDialogs.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace screenformstest {
+
+// The run as the screens see it: the action letters handed on, the out-of-specification
+// questions with the answer the operator gives, list picks.
+class RecordingHost : public runval::MulFormHost {
+public:
+    void TestAction(const QString& code) override { actions << code; }
+    bool SelectListIndex(int index, QStringList&) override {
+        picks.push_back(index);
+        return false;
+    }
+    int OutOfSpecPrompt(const QString& text) override {
+        if (mode == 0)
+            return 5; // the run asks nothing in this mode
+        questions << text;
+        return answer;
+    }
+    int failMessageMode() const override { return mode; }
+    void ShowAbortDialog() override { ++aborts; }
+    QStringList actions, questions;
+    std::vector<int> picks;
+    int mode = 2;
+    int answer = 5; // 3 Abort, 4 Retry, 5 Ignore
+    int aborts = 0;
+};
+
+class ScreenFormsTest : public ::testing::Test {
+protected:
+    ScreenFormsTest() {
+        run.RunResults.reset(2);
+        run.TestNumber = 1;
+        run.MarginalPass = 80;
+        run.ValuePattern = "0.000";
+        run.ReadingPattern = "0.000";
+        run.CurrentTest.Title = "Check";
+    }
+    template <typename W> W* child(QWidget* w, const char* name) {
+        auto* c = w->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    runval::RunContext run;
+    testsupport::ScriptedDialogs dialogs;
+    runval::ScreenHooks hooks;
+    RecordingHost host;
+};
+
+// ---- yes/no
+
+TEST_F(ScreenFormsTest, YesNoAnswersInEachFailMessageMode) {
+    struct Case {
+        int mode;
+        int answer;
+        bool asked;
+        const char* action; // empty: the screen stays open
+        const char* result;
+    } cases[] = {
+        {0, 5, false, "E", "Fail"}, // no question: the wrong answer is stored as a fail
+        {1, 5, true, "", ""},       // Ignore is disabled: the test stays open
+        {2, 5, true, "E", "Fail"},  // Ignore: stored as a fail
+        {2, 4, true, "", ""},       // Retry: open
+        {2, 3, true, "", ""},       // Abort: the pause and abort dialog
+    };
+    for (const Case& c : cases) {
+        host = RecordingHost{};
+        host.mode = c.mode;
+        host.answer = c.answer;
+        run.CurrentTest.TestKind = "YesNo";
+        run.CurrentTest.NominalText = "YES";
+        run.CurrentTest.ResultText.clear();
+        runval::YNformLogic logic(run, hooks);
+        logic.load();
+        runval::YNform form(logic, host, hooks);
+        form.showAnswers("Is the display legible?");
+        auto* no = child<QPushButton>(&form, "RightButton");
+        EXPECT_EQ(no->text(), "NO");
+        EXPECT_EQ(child<QLabel>(&form, "ExpResBox")->text(), "YES");
+        ASSERT_TRUE(QTest::qWaitFor([no] { return no->isEnabled(); }, 2000));
+        no->click();
+        no->click(); // a second press never answers twice
+        EXPECT_EQ(host.questions.size(), c.asked ? (c.action[0] ? 1 : 2) : 0) << c.mode << c.answer;
+        EXPECT_EQ(host.actions.join(""), c.action) << c.mode << c.answer;
+        EXPECT_EQ(run.CurrentTest.ResultText, c.result) << c.mode << c.answer;
+        EXPECT_EQ(host.aborts, c.answer == 3 ? 2 : 0);
+    }
+}
+
+class AnsweringHooks : public runval::ScreenHooks {
+public:
+    ExternalReading RunExternalControlProgram(const QString&) override { return answer; }
+    ExternalReading answer;
+};
+
+TEST_F(ScreenFormsTest, AnExternalProgramAnswersTheYesNoScreen) {
+    AnsweringHooks external;
+    external.answer.reading = "false";
+    run.CurrentTest.TestKind = "YesNo";
+    run.CurrentTest.NominalText = "NO";
+    runval::YNformLogic logic(run, external);
+    logic.load();
+    runval::YNform form(logic, host, external);
+    form.RunExtProg();
+    EXPECT_EQ(host.actions, QStringList{"E"});
+    EXPECT_EQ(run.CurrentTest.ResultText, "Pass");
+
+    RecordingHost repeatHost;
+    external.answer = {};
+    external.answer.repeat = true;
+    runval::YNform repeat(logic, repeatHost, external);
+    repeat.RunExtProg();
+    EXPECT_EQ(repeatHost.actions, QStringList{"R"});
+}
+
+// ---- manual value
+
+TEST_F(ScreenFormsTest, TheManualValueScreenRefusesTextAndStoresAReading) {
+    run.CurrentTest.TestKind = "Value";
+    run.CurrentTest.NominalText = "10V";
+    run.CurrentTest.PlusLimitText = "0.1V";
+    run.CurrentTest.MinusLimitText = "0V";
+    runval::ValueFormLogic logic(run, dialogs, hooks);
+    ASSERT_TRUE(logic.load());
+    runval::ValueForm form(logic, host, dialogs);
+    form.showTest("Manual Input - As Found - Procedure proc2", "Test 1 : Check", {"line 1", "line 2"}, 0);
+    form.showValues("", 0);
+    EXPECT_EQ(child<QLabel>(&form, "PromptBox")->text(), "Enter reading displayed on instrument");
+    EXPECT_EQ(child<QLabel>(&form, "LoBox")->text(), "FAIL");
+    EXPECT_FALSE(child<QLabel>(&form, "ZeroNegImage")->isHidden());
+    auto* entry = child<QLineEdit>(&form, "ManEnt");
+
+    QTest::keyClick(entry, Qt::Key_Return); // empty: nothing happens
+    EXPECT_EQ(entry->placeholderText(), "<<Enter Reading>>");
+    dialogs.expectMessage("Reading Not Accepted");
+    QTest::keyClicks(entry, "ten");
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_TRUE(host.actions.isEmpty());
+    EXPECT_FALSE(logic.hasReading());
+
+    entry->setText("9.99");
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(host.questions, QStringList{"The current reading is -999% of instrument specification :"});
+    EXPECT_EQ(host.actions, QStringList{"E"});
+    EXPECT_EQ(run.CurrentTest.ResultLetter, "F");
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(host.actions.size(), 1) << "left once";
+}
+
+// ---- oscilloscope
+
+TEST_F(ScreenFormsTest, TheScopeScreenTurnsATypedRiseTimeIntoABandwidth) {
+    run.CurrentTest.TestKind = "Harnlode";
+    run.CurrentTest.Function = "3";
+    run.CurrentTest.InputMethod = "KB";
+    run.CurrentTest.NominalText = "100MHz";
+    run.CurrentTest.NominalNumber = 100e6;
+    run.CurrentTest.NominalUnit = "MHz";
+    run.CurrentTest.PlusLimitText = "0";
+    run.CurrentTest.ModelCode = "9803";
+    runval::ScopeFormLogic logic(run, dialogs, hooks, nullptr);
+    logic.load();
+    runval::ScopeForm form(logic, host, dialogs);
+    form.showTest("Oscilloscope Calibration", "Test 1 : Rise time", {"line 1", "line 2"}, 0);
+    form.showValues(0);
+    EXPECT_EQ(child<QLabel>(&form, "PromptBox")->text(), "Enter rise time in nano seconds");
+    EXPECT_EQ(child<QLabel>(&form, "ActReadPanel")->text(), " BandWidth");
+    auto* entry = child<QLineEdit>(&form, "ManEnt");
+    entry->setText("3.5");
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(child<QListWidget>(&form, "TestList")->item(0)->text().contains("140.000"), true)
+        << child<QListWidget>(&form, "TestList")->item(0)->text().toStdString();
+    EXPECT_EQ(child<QLabel>(&form, "PerSpecPanel")->text(), "60% of Spec.");
+    child<QPushButton>(&form, "EntBut")->click();
+    EXPECT_TRUE(host.questions.isEmpty());
+    EXPECT_EQ(host.actions, QStringList{"E"});
+    EXPECT_EQ(run.CurrentTest.PlusLimitText, " ");
+}
+
+// ---- unit-sourced
+
+TEST_F(ScreenFormsTest, TheUnitSourcedScreenShowsEachPassAndLeavesOnlyAfterTheLoop) {
+    common::VirtualClock clock;
+    run.CurrentTest.TestKind = "Falwick";
+    run.CurrentTest.NominalText = "10V";
+    run.CurrentTest.PlusLimitText = "0.1V";
+    run.CurrentTest.ModelCode = "DEMO";
+    run.CurrentTest.BeforeTestPrompt = "Set the output to 10 V";
+    runval::GenFormLogic logic(run, dialogs, hooks, clock, nullptr, nullptr);
+    ASSERT_TRUE(logic.load({}));
+    runval::GenForm form(logic, host, dialogs);
+    form.showTest("Signal Source Calibration - As Found - Procedure proc2", "Test 1 : Output", {"1", "2"}, 0);
+    form.showValues(run.CurrentTest.BeforeTestPrompt, "0.1V", "");
+    EXPECT_EQ(child<QLabel>(&form, "NomBox")->text(), "10.000V");
+    EXPECT_EQ(child<QLabel>(&form, "PromptBox")->text(), " Set the output to 10 V");
+
+    int passes = 0;
+    const auto end = logic.runLoop([&] {
+        form.showPass();
+        if (++passes == 2)
+            child<QPushButton>(&form, "FaultBut")->click();
+        EXPECT_TRUE(host.actions.isEmpty()) << "never inside the loop";
+    });
+    EXPECT_EQ(end, runval::GenFormLogic::LoopEnd::Stopped);
+    EXPECT_TRUE(child<QLabel>(&form, "ReadPanel")->text().endsWith("V"));
+    EXPECT_EQ(child<QLabel>(&form, "ShowStateLab")->text(), "TEST PASSED");
+    form.startExit();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.actions, QStringList{"F"});
+}
+
+// ---- prompts
+
+TEST_F(ScreenFormsTest, ThePicturePromptShowsATextFileAndNextOpensTheTestOnce) {
+    runval::PromptContent content;
+    content.kind = runval::PromptFileKind::Text;
+    content.lines = {"Red to HI", "Black to LO"};
+    content.promptText = "Connect the leads";
+    run.CurrentTest.Title = "DCV 10V";
+    run.TestNumber = 2;
+    int opened = 0;
+    runval::BefTestScrn form(run, content, [&] { ++opened; });
+    EXPECT_EQ(child<QLabel>(&form, "TitleBox")->text(), "DCV 10V");
+    EXPECT_EQ(child<QLabel>(&form, "TestNumBox")->text(), "2");
+    EXPECT_FALSE(child<QListWidget>(&form, "HelpList")->isHidden());
+    EXPECT_EQ(child<QListWidget>(&form, "HelpList")->count(), 2);
+    child<QPushButton>(&form, "OKBox")->click();
+    child<QPushButton>(&form, "OKBox")->click();
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(ScreenFormsTest, TheTextPromptOffersTheColdJunctionForThermocouples) {
+    run.CurrentTest.TestKind = "Dorvanex";
+    run.CurrentTest.Function = "13";
+    run.CurrentTest.BeforeTestPrompt = "  Connect the type K lead  ";
+    run.CurrentTest.NominalText = "100C";
+    run.Roles.CalibratorModel = "5500";
+    run.ColdJunctionTemp = "20.0";
+    int opened = 0;
+    runval::PmtScrn form(run, [&] {
+        ++opened;
+        EXPECT_TRUE(run.StopReadings) << "held while the prompt is open";
+    });
+    EXPECT_EQ(child<QLabel>(&form, "PromptBox")->text(), "Connect the type K lead");
+    EXPECT_FALSE(child<QGroupBox>(&form, "CJFrame")->isHidden());
+    auto* box = child<QLineEdit>(&form, "CJBox");
+    EXPECT_EQ(box->text(), "20.0");
+    box->setText("23.5");
+    EXPECT_EQ(run.ColdJunctionTemp, "23.5");
+    child<QRadioButton>(&form, "CJCOpt_0")->setChecked(true);
+    EXPECT_TRUE(run.ColdJunctionAuto);
+    EXPECT_FALSE(box->isEnabled());
+    child<QPushButton>(&form, "ContBox")->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(run.StopReadings);
+}
+
+} // namespace screenformstest
