@@ -38,6 +38,7 @@ YNform::YNform(YNformLogic& logic, MulFormHost& host, ScreenHooks& hooks, QWidge
     body_->addWidget(NamedLabel("HintPanel", QStringLiteral("Click on a response box"), this));
     body_->addLayout(answers);
     entBut_->hide();
+    promptBox_->hide(); // the prompt stands in SetBox on this screen
     faultBut_->setEnabled(false);
     repBut_->setEnabled(false);
     connect(leftButton_, &QPushButton::clicked, this, [this] { answer(true); });

@@ -279,3 +279,104 @@ TEST_F(ScreenFormsTest, TheTextPromptOffersTheColdJunctionForThermocouples) {
 }
 
 } // namespace screenformstest
+
+namespace screenformstest {
+
+// Saves a picture of each screen with a test on it (to look at them as their user would):
+// RUNVAL_SCREENS_SHOTS=<folder>.
+TEST_F(ScreenFormsTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("RUNVAL_SCREENS_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set RUNVAL_SCREENS_SHOTS to save the pictures";
+    const QStringList list{"  1 Output 5V           5.000V        4.9990V    -2",
+                           "  2 Output 12V         12.000V       ", "  3 Current limit 1A    1.000A       "};
+    auto save = [&](QWidget& w, const char* name) {
+        w.show();
+        w.activateWindow();
+        QTest::qWait(200);
+        EXPECT_TRUE(w.grab().save(folder + "/" + name + ".png")) << name;
+        w.hide();
+    };
+    common::VirtualClock clock;
+    run.CurrentTest.Title = "Output 5V";
+    run.CurrentTest.TestKind = "Falwick";
+    run.CurrentTest.NominalText = "5V";
+    run.CurrentTest.PlusLimitText = "50mV";
+    run.CurrentTest.UncertaintyText = "2mV";
+    run.CurrentTest.ModelCode = "DEMO";
+    run.ReadingPattern = "0.0000";
+    {
+        runval::GenFormLogic logic(run, dialogs, hooks, clock, nullptr, nullptr);
+        ASSERT_TRUE(logic.load({}));
+        runval::GenForm form(logic, host, dialogs);
+        form.showTest("Signal Source Calibration - As Found - Procedure proc2", "Test 1 : Output 5V", list,
+                      0);
+        form.showValues("Set the supply to 5 V and press Next when the reading has settled", "50mV", "2mV");
+        int passes = 0;
+        logic.runLoop([&] {
+            form.showPass();
+            run.StopRequest = ++passes == 5;
+        });
+        save(form, "GenForm");
+    }
+    run.CurrentTest.TestKind = "YesNo";
+    run.CurrentTest.NominalText = "YES";
+    run.CurrentTest.Title = "Display legible";
+    {
+        runval::YNformLogic logic(run, hooks);
+        logic.load();
+        runval::YNform form(logic, host, hooks);
+        form.showTest("Manual Input - As Found - Procedure proc2", "Test 3 : Display legible", list, 2);
+        form.showAnswers("Is the front panel display legible?");
+        save(form, "YNform");
+    }
+    run.CurrentTest.TestKind = "Value";
+    run.CurrentTest.NominalText = "10mV";
+    run.CurrentTest.PlusLimitText = "5mV";
+    run.CurrentTest.MinusLimitText = "0mV";
+    {
+        runval::ValueFormLogic logic(run, dialogs, hooks);
+        ASSERT_TRUE(logic.load());
+        runval::ValueForm form(logic, host, dialogs);
+        form.showTest("Manual Input - As Found - Procedure proc2", "Test 3 : Output ripple", list, 2);
+        form.showValues("", 0);
+        form.findChild<QLineEdit*>("ManEnt")->setText("10.5");
+        save(form, "ValueForm");
+    }
+    run.CurrentTest.TestKind = "Harnlode";
+    run.CurrentTest.Function = "4";
+    run.CurrentTest.InputMethod = "Dev";
+    run.CurrentTest.NominalText = "100MHz";
+    run.CurrentTest.NominalNumber = 100e6;
+    run.CurrentTest.PlusLimitText = "0";
+    run.CurrentTest.ModelCode = "9803";
+    {
+        runval::ScopeFormLogic logic(run, dialogs, hooks, nullptr);
+        logic.load();
+        runval::ScopeForm form(logic, host, dialogs);
+        form.showTest("Oscilloscope Calibration - As Found - Procedure proc4", "Test 1 : Bandwidth", list, 0);
+        form.showValues(0);
+        save(form, "ScopeForm");
+    }
+    {
+        runval::PromptContent content;
+        content.kind = runval::PromptFileKind::Text;
+        content.lines = {"Connect the red lead to HI", "", "Connect the black lead to LO"};
+        content.promptText = "Connect the leads as shown, then press Next";
+        run.CurrentTest.Title = "DCV 10V";
+        runval::BefTestScrn form(run, content, [] {});
+        save(form, "BefTestScrn");
+    }
+    run.CurrentTest.TestKind = "Dorvanex";
+    run.CurrentTest.Function = "13";
+    run.CurrentTest.Title = "Type K 100C";
+    run.CurrentTest.NominalText = "100C";
+    run.CurrentTest.BeforeTestPrompt = "Connect the type K thermocouple lead";
+    run.ColdJunctionTemp = "20.0";
+    {
+        runval::PmtScrn form(run, [] {});
+        save(form, "PmtScrn");
+    }
+}
+
+} // namespace screenformstest
