@@ -5,6 +5,7 @@
 #include "calibration-run/core/windows/ProtForm.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
+#include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
 #include "calibration-run/testing/phase/RunScreenHooks.h"
@@ -83,6 +84,11 @@ void IdentFormHost::load() {
     }
     TestingServices testing{services_.dialogs, services_.clock};
     testing.drivers = services_.drivers;
+    // The prompt screens' video player and 5051 flash, and the unit-sourced screen's reader.
+    testing.processes = &services_.processes;
+    testing.dio = services_.dio;
+    if (services_.ports)
+        testing.mailbox = &services_.ports->mailbox();
     if (services_.ports) {
         screenHooks_ = std::make_unique<RunScreenHooks>(
             RunScreenParts{run_, *services_.ports, services_.dialogs, services_.clock, services_.sounds,
