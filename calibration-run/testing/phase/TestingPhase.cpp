@@ -25,6 +25,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace runval {
 
 using common::schema::TestKind;
@@ -116,7 +118,8 @@ public:
         : phase_(phase), dialogs_(services.dialogs), calibrator_(services.calibrator),
           drivers_(services.drivers), hooks_(services.screenHooks ? services.screenHooks : &noHooks_),
           services_(services) {}
-    ~Screens() override { closeScreen(); }
+    // The program is ending: the screen goes without its after commands (the hooks may be gone).
+    ~Screens() override { closeScreen(false); }
 
     void ShowReview() override {
         closeScreen();
@@ -172,7 +175,9 @@ private:
                            run.MarginalPass, run.ValuePattern, run.ReadingPattern};
     }
     void autoSave();
-    void closeScreen() {
+    // `afterCommands`: a screen that ran its before commands runs its after commands as it
+    // closes (the unit-sourced, manual value and yes/no screens).
+    void closeScreen(bool afterCommands = true) {
         if (logic_)
             logic_->close();
         if (form_) {
@@ -191,6 +196,12 @@ private:
         closeOther_ = nullptr;
         otherHasReading_ = nullptr;
         otherLogic_.reset();
+        if (std::exchange(otherAfterCommands_, false) && afterCommands) {
+            RunContext& run = phase_.run_;
+            run.StopRequest = false;
+            common::guard(u"RunTestCommands", [&] { hooks_->RunTestCommands(false); });
+            run.StopRequest = true;
+        }
     }
     void startReadback();
     // The calibrator's driver: the one given, else the laboratory's for the calibrator role.
@@ -201,8 +212,10 @@ private:
     }
     // The other screens: the window, its logic (kept alive by a running loop) and how to
     // close it and ask whether it took a reading.
-    template <class Logic> void adopt(QWidget* window, std::shared_ptr<Logic> logic) {
+    template <class Logic>
+    void adopt(QWidget* window, std::shared_ptr<Logic> logic, bool afterCommands = true) {
         other_ = window;
+        otherAfterCommands_ = afterCommands;
         other_->setAttribute(Qt::WA_DeleteOnClose, false);
         otherLogic_ = logic;
         closeOther_ = [weak = std::weak_ptr<Logic>(logic)] {
@@ -251,6 +264,7 @@ private:
     std::shared_ptr<void> otherLogic_;
     std::function<void()> closeOther_;
     std::function<bool()> otherHasReading_;
+    bool otherAfterCommands_ = false;
     bool saveErrorShown_ = false;
 };
 
@@ -332,7 +346,7 @@ void TestingPhase::Screens::showGenForm() {
                 QStringLiteral("Click Retry to wait for it again, or Cancel to leave this test as not run."),
             common::MsgIcon::Exclamation, common::MsgButtons::RetryCancel);
         if (answer != common::MsgAnswer::Retry) {
-            logic->unload();
+            logic->close();
             phase_.sequencer_->TestAction(QStringLiteral("P"));
             return;
         }
@@ -405,7 +419,7 @@ void TestingPhase::Screens::showScopeForm() {
     auto logic = std::make_shared<ScopeFormLogic>(run, dialogs_, *hooks_, oscCal);
     logic->load();
     auto* form = new ScopeForm(*logic, *this, dialogs_);
-    adopt(form, logic);
+    adopt(form, logic, false); // the oscilloscope screen sends no after commands
     const auto sections = sectionsOf(run);
     form->showTest(screenCaption(run, QStringLiteral("Oscilloscope Calibration")), screenTitle(run),
                    TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));

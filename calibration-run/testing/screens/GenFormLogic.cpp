@@ -388,10 +388,12 @@ void GenFormLogic::setPendingAction(const QString& action) {
     pendingAction_ = action;
 }
 
-void GenFormLogic::unload() {
+void GenFormLogic::close() {
+    if (closed_)
+        return;
+    closed_ = true;
     if (mailbox_)
         mailbox_->writeStatus(QStringLiteral("N"));
-    closed_ = true;
 }
 
 } // namespace runval

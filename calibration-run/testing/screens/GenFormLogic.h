@@ -66,7 +66,8 @@ public:
     // One pass (the loop's body); true when the pass asks to step on.
     bool pass();
     bool running() const { return looping_; }
-    void close() { closed_ = true; }
+    // The screen closed: a running loop ends at its next check and the reader is idle again.
+    void close();
     bool closed() const { return closed_; }
 
     // What the window shows after a pass.
@@ -98,9 +99,6 @@ public:
     const QString& pendingAction() const { return pendingAction_; }
     int jumpTest() const { return jumpTest_; }
     void setPendingAction(const QString& action);
-
-    // Unloading: the reader back to idle.
-    void unload();
 
 private:
     // The loop's values at the start of an activation: sample count, settling rule, samples.

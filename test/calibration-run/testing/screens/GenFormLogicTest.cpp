@@ -304,6 +304,8 @@ TEST_F(GenFormReaderTest, ANormalReaderIsArmedAndReadWhenItHasAReading) {
     reader.writeStatus("R");
     l.pass();
     EXPECT_TRUE(l.hasReading());
+    l.close();
+    EXPECT_EQ(reader.status(), "N") << "the reader is idle again once the screen closes";
 }
 
 TEST_F(GenFormReaderTest, ASlowReaderIsWaitedFor) {
