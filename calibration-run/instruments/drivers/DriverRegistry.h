@@ -67,6 +67,8 @@ public:
     StandardDrivers(const DriverRegistry& registry, const DriverParts& parts);
 
     const DriverRegistry& registry() const { return registry_; }
+    // The parts every driver works with.
+    const DriverParts& parts() const { return parts_; }
     // Makes the driver of each role's model (after the roles have been read).
     void choose();
     StandardDriver& driver(StandardRole role);

@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
+#include "calibration-run/instruments/drivers/SafeState.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibMailbox.h"
 #include "calibration-run/testing/forms/IdentFormRunWindow.h"
@@ -143,6 +144,13 @@ public:
             autoSave();
     }
     void SetStandardsSafe() override {
+        // The laboratory's drivers: the test's own standard by its model code, a box naming
+        // one that could not be made safe. Without them, the calibrator given.
+        if (drivers_ && !calibrator_) {
+            common::guard(u"SetStandardsSafe",
+                          [&] { runval::SetStandardsSafe(*drivers_, drivers_->parts()); });
+            return;
+        }
         if (StandardDriver* calibrator = calibratorDriver())
             common::guard(u"makeSafe", [&] { calibrator->makeSafe(); });
     }
