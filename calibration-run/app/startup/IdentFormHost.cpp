@@ -101,6 +101,7 @@ void IdentFormHost::load() {
     flow_ = std::make_unique<RunFlow>(run_, flow, form_.get(), *testing_);
     testing_->handOverTo(endOfRun_.get());
     endOfRun_->handBackTo(flow_.get());
+    endOfRun_->repeatThrough(testing_.get());
 
     MenuCommands commands;
     commands.start = flow_.get();

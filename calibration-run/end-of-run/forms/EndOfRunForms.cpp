@@ -80,7 +80,6 @@ SaveForm::SaveForm(CommentsLogic& logic, common::DialogService& dialogs, EndOfRu
     auto* import = button(this, "IMPBUT", QStringLiteral("I&mport Comments"));
     auto* back = button(this, "PrevBut", QStringLiteral("<< &Back"));
     auto* next = button(this, "OKBut", QStringLiteral("&Next >>"));
-    back->setEnabled(false); // the review comes with its own screen
     grid->setColumnStretch(0, 1);
     column->addWidget(import, 0, Qt::AlignLeft);
     column->addStretch();

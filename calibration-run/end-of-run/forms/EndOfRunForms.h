@@ -26,6 +26,11 @@ namespace runval {
 class EndOfRunNavigator {
 public:
     virtual ~EndOfRunNavigator() = default;
+    virtual void reviewNext() {}
+    // A test chosen on the review: run it again (the run's TestNumber is set), or edit the
+    // comment of a comment line.
+    virtual void reviewRepeat(int /*test*/) {}
+    virtual void reviewEditComment(int /*test*/) {}
     virtual void commentsNext() {}
     virtual void commentsBack() {}
     virtual void statusNext() {}

@@ -5,8 +5,12 @@
 #include "calibration-run/core/menus/MenuStates.h"
 #include "common/gui/Twips.h"
 
+#include "calibration-run/testing/sequencer/TestSequencer.h"
+#include "common/services/ErrorPolicy.h"
+
 #include <QApplication>
 #include <QScreen>
+#include <QTime>
 
 namespace runval {
 
@@ -33,6 +37,7 @@ EndOfRunPhase::EndOfRunPhase(RunContext& run, common::DialogService* dialogs, Id
     : run_(run), dialogs_(dialogs), mainWindow_(mainWindow) {}
 
 EndOfRunPhase::~EndOfRunPhase() {
+    delete endForm_.data();
     delete saveForm_.data();
     delete endRunForm_.data();
     delete setCertForm_.data();
@@ -60,7 +65,60 @@ template <class Form> void EndOfRunPhase::present(Form* form) {
 }
 
 void EndOfRunPhase::ShowReview() {
+    if (!dialogs_)
+        return;
+    closeScreen(endForm_);
+    closeScreen(saveForm_);
+    auto logic = std::make_unique<ReviewLogic>(run_, *dialogs_);
+    logic->open(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
+    auto* form = new EndForm(*logic, *dialogs_, *this, parentWidget());
+    ownedBy(form, std::move(logic));
+    endForm_ = form;
+    present(form);
+}
+
+void EndOfRunPhase::reviewNext() {
+    closeScreen(endForm_);
     ShowComments();
+}
+
+void EndOfRunPhase::commentsBack() {
+    ShowReview();
+}
+
+void EndOfRunPhase::reviewEditComment(int test) {
+    if (!testing_)
+        return;
+    const int previous = run_.TestNumber;
+    run_.TestNumber = test;
+    common::guard(u"EnterTestComment", [&] { testing_->sequencer().EnterTestComment(); });
+    run_.TestNumber = previous;
+}
+
+void EndOfRunPhase::reviewRepeat(int test) {
+    if (!testing_)
+        return;
+    TestSequencer& sequencer = testing_->sequencer();
+    run_.TestNumber = test;
+    sequencer.SeekCurrentTest();
+    sequencer.PromptForSection();
+    sequencer.SkipCalibrationTests();
+    // A title or comment line is passed over to the test after it.
+    ProcedureRecords& records = sequencer.records();
+    while (!records.pastEnd() && run_.RunResults.hasRow(run_.TestNumber) &&
+           run_.RunResults.row(run_.TestNumber)[ResultRow::Test_Status] == TestStatus::FormatLine) {
+        records.moveNext();
+        if (!records.pastEnd())
+            ++run_.TestNumber;
+    }
+    if (records.pastEnd()) {
+        dialogs_->show(ListPickCaption(),
+                       QStringLiteral("End of procedure reached - no more sections to run."),
+                       common::MsgIcon::Information);
+        return;
+    }
+    closeScreen(endForm_);
+    sequencer.LoadCurrentTest();
 }
 
 void EndOfRunPhase::EndRun() {
@@ -137,6 +195,9 @@ void EndOfRunPhase::SaveCalibration() {
 
 bool EndOfRunPhase::closeWindow(WindowKind window) {
     switch (window) {
+    case WindowKind::EndForm:
+        closeScreen(endForm_);
+        return true;
     case WindowKind::SaveForm:
         closeScreen(saveForm_);
         return true;
@@ -152,6 +213,7 @@ bool EndOfRunPhase::closeWindow(WindowKind window) {
 }
 
 void EndOfRunPhase::closeScreens() {
+    closeScreen(endForm_);
     closeScreen(saveForm_);
     closeScreen(endRunForm_);
     closeScreen(setCertForm_);

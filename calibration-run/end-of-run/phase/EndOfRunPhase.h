@@ -5,6 +5,7 @@
 // set-up phase through EndOfRunHooks when the run is over.
 
 #include "calibration-run/core/menus/MenuCommands.h"
+#include "calibration-run/end-of-run/forms/EndForm.h"
 #include "calibration-run/end-of-run/forms/EndOfRunForms.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 
@@ -40,8 +41,11 @@ public:
 
     // The phase the run returns to; none: nothing follows the end of a run.
     void handBackTo(EndOfRunHooks* setUp);
+    // The testing phase that runs a test chosen on the review again; none: the review
+    // repeats nothing.
+    void repeatThrough(TestingPhase* testing) { testing_ = testing; }
 
-    // AfterTesting. Until the review screen exists, the end of a section opens the comments.
+    // AfterTesting: the end of a section opens the review.
     void ShowReview() override;
     void EndRun() override;
     void runAbandoned() override;
@@ -64,6 +68,7 @@ public:
     void ShowStatus();
     void ShowCertificateNumber();
 
+    EndForm* endForm() const { return endForm_; }
     SaveForm* saveForm() const { return saveForm_; }
     EndRunForm* endRunForm() const { return endRunForm_; }
     SetCertForm* setCertForm() const { return setCertForm_; }
@@ -76,6 +81,10 @@ public:
 
 private:
     // EndOfRunNavigator.
+    void reviewNext() override;
+    void reviewRepeat(int test) override;
+    void reviewEditComment(int test) override;
+    void commentsBack() override;
     void commentsNext() override;
     void statusNext() override;
     void statusBack() override;
@@ -102,6 +111,8 @@ private:
     IdentForm* mainWindow_;
     EndOfRunHooks noSetUp_;
     EndOfRunHooks* setUp_ = &noSetUp_;
+    TestingPhase* testing_ = nullptr;
+    QPointer<EndForm> endForm_;
     QPointer<SaveForm> saveForm_;
     QPointer<EndRunForm> endRunForm_;
     QPointer<SetCertForm> setCertForm_;

@@ -150,9 +150,12 @@ private:
 void judgeUnreviewedRun(RunContext& run) {
     if (run.RunQualityCode != 0)
         return;
+    judgeRun(run, run.TestSection == 3 ? 3 : 1);
+}
+
+void judgeRun(RunContext& run, int section) {
     const int end = run.AsFoundEnd > 0 ? run.AsFoundEnd : std::min(run.TestCount, run.RunResults.rowCount());
-    const QualityFactor q =
-        ComputeQualityFactor(RunResultsCells(run.RunResults), end, run.TestSection == 3 ? 3 : 1);
+    const QualityFactor q = ComputeQualityFactor(RunResultsCells(run.RunResults), end, section);
     run.RunQualityCode = q.quality;
     run.RunFailCount = q.fails;
     run.RunMarginalCount = q.marginals;

@@ -57,6 +57,8 @@ QStringList commentItems(const QString& text);
 // results table, so that failed or incomplete tests are never taken for a complete
 // calibration. A run the review judged (RunQualityCode set) is left as it is.
 void judgeUnreviewedRun(RunContext& run);
+// The quality code and counts of the As Found (section 1) or After Adjustment (3) pass.
+void judgeRun(RunContext& run, int section);
 
 class StatusLogic {
 public:

@@ -6,6 +6,9 @@
 #include "calibration-run/run-flow/phase/RunFlowFixture.h"
 #include "common/schema/DatabaseDump.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -54,6 +57,12 @@ TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
     const int lines = run.TestCount;
     phase().ShowReview();
     flush();
+    EndForm* review = phase().endForm();
+    ASSERT_NE(review, nullptr);
+    ASSERT_TRUE(review->isVisible());
+    child<QPushButton>(review, "OKBut")->click();
+    flush();
+    EXPECT_EQ(phase().endForm(), nullptr);
     SaveForm* comments = phase().saveForm();
     ASSERT_NE(comments, nullptr);
     ASSERT_TRUE(comments->isVisible());
@@ -100,6 +109,41 @@ TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
     flush();
     EXPECT_EQ(phase().setCertForm(), nullptr);
     EXPECT_TRUE(run.ProcName.isEmpty());
+}
+
+TEST_F(EndOfRunWindow, TheReviewListsTheRunAndCommentsGoBackToIt) {
+    run.TestSection = 3;
+    run.RunResults.row(2)[ResultRow::Result_A] = QStringLiteral("Fail");
+    run.RunResults.row(2)[ResultRow::Test_Status] = TestStatus::Done;
+    phase().ShowReview();
+    flush();
+    EndForm* review = phase().endForm();
+    ASSERT_NE(review, nullptr);
+    EXPECT_TRUE(review->windowTitle().endsWith(" - Procedure PROC1")) << review->windowTitle().toStdString();
+    auto* list = child<QListWidget>(review, "TestList");
+    EXPECT_EQ(list->count(), run.AsFoundEnd > 0 ? run.AsFoundEnd : run.TestCount);
+    // The As Found columns are covered until the box is ticked.
+    auto* tick = child<QCheckBox>(review, "AsFoundCheck");
+    auto* cover = child<QLabel>(review, "AsFoundPanel");
+    EXPECT_TRUE(tick->isVisible());
+    EXPECT_TRUE(cover->isVisible());
+    tick->click();
+    EXPECT_FALSE(cover->isVisible());
+    tick->click();
+    EXPECT_TRUE(cover->isVisible());
+    // A failure is asked about before the comments; No stays on the review.
+    dialogs.expectMessage("Calibration Results", common::MsgAnswer::No);
+    child<QPushButton>(review, "OKBut")->click();
+    flush();
+    EXPECT_EQ(phase().endForm(), review);
+    dialogs.expectMessage("Calibration Results", common::MsgAnswer::Yes);
+    child<QPushButton>(review, "OKBut")->click();
+    flush();
+    ASSERT_NE(phase().saveForm(), nullptr);
+    child<QPushButton>(phase().saveForm(), "PrevBut")->click();
+    flush();
+    ASSERT_NE(phase().endForm(), nullptr);
+    EXPECT_TRUE(phase().endForm()->isVisible());
 }
 
 TEST_F(EndOfRunWindow, TheSummaryKeyShowsTheTestsAndBackReturnsToTheStatus) {

@@ -1,0 +1,225 @@
+#include "calibration-run/end-of-run/forms/EndForm.h"
+
+#include "common/gui/Twips.h"
+#include "common/services/DialogService.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace runval {
+
+namespace {
+QLabel* reviewLabel(QWidget* parent, const char* name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+const QColor kDarkRed(128, 0, 0);
+
+// The number, title, value and reading columns come before the As Found columns.
+constexpr int kAsFoundColumn = 4 + 22 + 13 + 13;
+constexpr int kAsFoundWidth = 12;
+} // namespace
+
+EndForm::EndForm(ReviewLogic& logic, common::DialogService& dialogs, EndOfRunNavigator& navigator,
+                 QWidget* parent)
+    : QWidget(parent), logic_(logic), dialogs_(dialogs), navigator_(navigator) {
+    setObjectName(QStringLiteral("EndForm"));
+    setWindowFlag(Qt::Window);
+    setWindowTitle(logic_.caption());
+    setFixedSize(9400 / common::kTwipsPerPixel, 6100 / common::kTwipsPerPixel);
+    const bool after = logic_.afterAdjustment();
+
+    auto* column = new QVBoxLayout(this);
+    auto* title = reviewLabel(this, "Label2", logic_.sectionTitle());
+    QFont titleFont(QStringLiteral("Arial"), 18, QFont::Bold);
+    titleFont.setItalic(true);
+    title->setFont(titleFont);
+    column->addWidget(title);
+
+    auto* counts = new QHBoxLayout;
+    auto* fails = reviewLabel(this, "FailPanel", logic_.failedText());
+    if (logic_.failuresShown()) {
+        QPalette p = fails->palette();
+        p.setColor(QPalette::WindowText, kDarkRed);
+        fails->setPalette(p);
+    }
+    counts->addWidget(fails);
+    counts->addWidget(reviewLabel(this, "MargPanel", logic_.marginalText()));
+    counts->addWidget(reviewLabel(this, "NotComPanel", logic_.incompleteText()));
+    column->addLayout(counts);
+
+    // Column heads; the group of the pass on show in dark red.
+    auto* heads = new QGridLayout;
+    const std::array<QString, 11> headTexts{QStringLiteral("No."),
+                                            QStringLiteral(" Test Title"),
+                                            QStringLiteral(" Test Value"),
+                                            QStringLiteral(" Reading"),
+                                            QStringLiteral(" % Spec"),
+                                            QStringLiteral(" % Spec"),
+                                            QStringLiteral("Uncert."),
+                                            QStringLiteral("Uncert."),
+                                            QStringLiteral("As Found"),
+                                            QStringLiteral("After Adjustment"),
+                                            QString()};
+    std::array<QLabel*, 11> head{};
+    for (int i = 0; i < 11; ++i) {
+        head[static_cast<size_t>(i)] = reviewLabel(this, "HeadPanel", headTexts[static_cast<size_t>(i)]);
+        head[static_cast<size_t>(i)]->setObjectName(QStringLiteral("HeadPanel_%1").arg(i));
+        head[static_cast<size_t>(i)]->setFrameShape(QFrame::Panel);
+    }
+    for (int i = 0; i < 4; ++i)
+        heads->addWidget(head[static_cast<size_t>(i)], 1, i);
+    auto* asFoundGroup = new QWidget(this);
+    auto* asFoundRow = new QHBoxLayout(asFoundGroup);
+    asFoundRow->setContentsMargins(0, 0, 0, 0);
+    asFound_ = new QCheckBox(asFoundGroup);
+    asFound_->setObjectName(QStringLiteral("AsFoundCheck"));
+    asFound_->setVisible(after);
+    asFoundRow->addWidget(asFound_);
+    asFoundRow->addWidget(head[8]);
+    heads->addWidget(asFoundGroup, 0, 4, 1, 2);
+    heads->addWidget(head[4], 1, 4);
+    heads->addWidget(head[6], 1, 5);
+    heads->addWidget(head[9], 0, 6, 1, 2);
+    heads->addWidget(head[5], 1, 6);
+    heads->addWidget(head[7], 1, 7);
+    heads->addWidget(head[10], 1, 8);
+    for (size_t i : {size_t(5), size_t(7), size_t(9), size_t(10)})
+        head[i]->setVisible(after);
+    for (size_t i : after ? std::array<size_t, 3>{5, 7, 9} : std::array<size_t, 3>{4, 6, 8}) {
+        QPalette p = head[i]->palette();
+        p.setColor(QPalette::WindowText, kDarkRed);
+        head[i]->setPalette(p);
+    }
+    column->addLayout(heads);
+
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("TestList"));
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setFamilies({QStringLiteral("Courier New"), fixed.family()});
+    fixed.setPointSizeF(8.25);
+    fixed.setBold(true);
+    list_->setFont(fixed);
+    column->addWidget(list_, 1);
+    asFoundPanel_ =
+        new QLabel(QStringLiteral("(Tick checkbox to display 'As Found' data"), list_->viewport());
+    asFoundPanel_->setObjectName(QStringLiteral("AsFoundPanel"));
+    asFoundPanel_->setAutoFillBackground(true);
+    asFoundPanel_->setWordWrap(true);
+    asFoundPanel_->setAlignment(Qt::AlignCenter);
+    asFoundPanel_->setVisible(after);
+    placeAsFoundPanel();
+
+    auto* viewRow = new QHBoxLayout;
+    viewRow->addWidget(reviewLabel(
+        this, "Label1", logic_.legend().isEmpty() ? QStringLiteral("Current View") : logic_.legend()));
+    views_ = new QComboBox(this);
+    views_->setObjectName(QStringLiteral("ViewCombo"));
+    views_->addItems(reviewViewNames());
+    viewRow->addWidget(views_);
+    auto* help = new QToolButton(this);
+    help->setObjectName(QStringLiteral("Image2"));
+    help->setText(QStringLiteral("?"));
+    viewRow->addWidget(help);
+    viewRow->addWidget(reviewLabel(this, "Label3", QStringLiteral("Click on any test to repeat.")), 1);
+    auto* prev = new QPushButton(QStringLiteral("<< &Back"), this);
+    prev->setObjectName(QStringLiteral("PrevBut"));
+    auto* ok = new QPushButton(QStringLiteral("&Next >>"), this);
+    ok->setObjectName(QStringLiteral("OKBut"));
+    viewRow->addWidget(prev);
+    viewRow->addWidget(ok);
+    column->addLayout(viewRow);
+
+    connect(views_, &QComboBox::activated, this, [this] { refill(); });
+    connect(list_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { lineChosen(list_->row(item)); });
+    connect(asFound_, &QCheckBox::toggled, this, [this](bool ticked) { asFoundPanel_->setVisible(!ticked); });
+    connect(help, &QToolButton::clicked, this, [this] { showFilterHelp(); });
+    connect(prev, &QPushButton::clicked, this, [this] { back(); });
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (logic_.next())
+            navigator_.reviewNext();
+    });
+    showList();
+    ok->setFocus();
+    busy_ = false;
+}
+
+void EndForm::placeAsFoundPanel() {
+    const QFontMetrics metrics(list_->font());
+    const int character = metrics.horizontalAdvance(QLatin1Char('0'));
+    asFoundPanel_->setGeometry(kAsFoundColumn * character + 2, 0, kAsFoundWidth * character,
+                               6100 / common::kTwipsPerPixel);
+}
+
+void EndForm::showList() {
+    const ReviewList& review = logic_.list();
+    list_->clear();
+    list_->addItems(review.lines);
+    const QColor text = logic_.view() == ReviewView::All ? QColor(Qt::black) : kDarkRed;
+    for (int i = 0; i < list_->count(); ++i)
+        list_->item(i)->setForeground(text);
+    list_->setCurrentRow(review.selected);
+}
+
+void EndForm::refill() {
+    const bool wasBusy = busy_;
+    busy_ = true;
+    logic_.setView(static_cast<ReviewView>(std::max(0, views_->currentIndex())));
+    showList();
+    busy_ = wasBusy;
+}
+
+void EndForm::back() {
+    if (list_->count() == 0)
+        return;
+    const int last = list_->count() - 1;
+    list_->setCurrentRow(last);
+    lineChosen(last);
+}
+
+void EndForm::lineChosen(int row) {
+    if (busy_ || row < 0)
+        return;
+    const ReviewChoice choice = logic_.choose(row);
+    switch (choice.kind) {
+    case ReviewChoice::EditComment:
+        navigator_.reviewEditComment(choice.test);
+        refill();
+        break;
+    case ReviewChoice::Repeat:
+        navigator_.reviewRepeat(choice.test);
+        break;
+    case ReviewChoice::Refused:
+        QApplication::beep();
+        break;
+    }
+}
+
+void EndForm::showFilterHelp() {
+    const QChar br(u'\n');
+    const QString text =
+        QStringLiteral("This drop down list controls the review calibration results list") + br +
+        QStringLiteral("- the list can be filtered as follows :") + br + br +
+        QStringLiteral("> All Tests - All tests, regardless of result & print type") + br +
+        QStringLiteral("> Problem Tests - Failed, fault or incomplete (printing tests only)*") + br +
+        QStringLiteral("> Incomplete Tests - Incomplete (printing tests only)*") + br +
+        QStringLiteral("> Failed Tests - Failed (printing tests only)*") + br +
+        QStringLiteral("> Marginal Tests - Marginal Pass (printing tests only)*") + br + br +
+        QStringLiteral("* NOTE : Print format tests (Titles, Blank Lines & Page Breaks)") + br +
+        QStringLiteral("are not displayed in these views.");
+    dialogs_.show(QStringLiteral("Review Calibration Results : Filter"), text, common::MsgIcon::Question);
+}
+
+} // namespace runval
