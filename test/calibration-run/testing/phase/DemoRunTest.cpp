@@ -180,6 +180,9 @@ TEST_F(DemoRunTest, FromTheStartScreenToASavedCertificate) {
     EXPECT_EQ(screen(), nullptr);
 
     runval::EndOfRunPhase& end = *host->endOfRun();
+    ASSERT_NE(end.endForm(), nullptr) << "the walk ends on the review";
+    // Every test that was run passed: the review goes on without a question.
+    click(end.endForm(), "OKBut");
     ASSERT_NE(end.saveForm(), nullptr) << "the review leads to the comments";
     click(end.saveForm(), "OKBut");
     ASSERT_NE(end.endRunForm(), nullptr);
