@@ -74,7 +74,7 @@ void BM_FullMeterReading(benchmark::State& state) {
     Bench5051 b;
     auto& unit = b.unit;
     auto& clock = b.clock;
-    unit.state().Range5051 = 2;
+    unit.state().Source5051Range = 2;
     double waited = 0;
     long calls = 0;
     for (auto _ : state) {

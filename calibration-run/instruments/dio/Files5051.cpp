@@ -126,13 +126,13 @@ Load5051Result Files5051::load(Tables5051& t) const {
     if (!latches)
         return fail(File5051::Latches);
     for (int n = 1; n <= 35; ++n) {
-        t.LatchTable5051[n] = latchRecord(*latches, n);
-        t.LatchTable5051[n][1] += 32; // an addition, not an OR
+        t.Latch5051Table[n] = latchRecord(*latches, n);
+        t.Latch5051Table[n][1] += 32; // an addition, not an OR
     }
     for (int n = 36; n <= 59; ++n)
         t.MeterLatchTable5051[n - 35] = latchRecord(*latches, n);
     for (int n = 60; n <= 85; ++n)
-        t.LatchTable5051[n - 24] = latchRecord(*latches, n);
+        t.Latch5051Table[n - 24] = latchRecord(*latches, n);
 
     const auto factors = records(path("CALFACT.DAT"), "CALFACT.DAT", 80, kCalFactRows, error);
     if (!factors)

@@ -43,7 +43,7 @@ double factorAt(const FactorPoint* points, int count, double x, bool extendAbove
 
 struct Tables5051 {
     int OptionBoard5051 = 2;
-    std::array<LatchRow, kOutputRows5051 + 1> LatchTable5051{};          // [row 1..61][latch 0..13]
+    std::array<LatchRow, kOutputRows5051 + 1> Latch5051Table{};          // [row 1..61][latch 0..13]
     std::array<LatchRow, kMeterRows5051 + 1> MeterLatchTable5051{};      // [row 1..24][latch 0..13]
     std::array<std::array<QString, 5>, kCalFactRows + 1> CalFactTable{}; // [row 1..90][column 1..4]
     std::array<FreqRow5051, kFreqRows5051 + 1> FreqTable5051{};          // [row 1..31]

@@ -137,7 +137,7 @@ int Vezu5051::meterRowFor(const QString& function, const QString& rangeText, boo
 void Vezu5051::SetRange5051(const Test5051& test) {
     bool valid = false;
     const int row = meterRowFor(test.MeterFunction, test.MeterRange, &valid);
-    state_.Range5051 = row;
+    state_.Source5051Range = row;
     const bool ohms = test.MeterFunction == QLatin1String("OHMS");
     const int latchRow = ohms ? 2 : row;
     for (int i = 0; i <= 13; ++i) {
@@ -200,7 +200,7 @@ QString Vezu5051::Read5051Meter() {
     state_.MeterCount = count;
     state_.MeterBit = up;
 
-    const int row = state_.Range5051;
+    const int row = state_.Source5051Range;
     const MeterScale scale = meterScale(row);
     double result =
         scale.divisor < 0 ? count * scale.factor * -scale.divisor : count * scale.factor / scale.divisor;
@@ -293,7 +293,7 @@ void Vezu5051::SetScope5051(Test5051& test) {
             return;
         test.NominalNumber = scaled.NominalNumber;
         test.NominalUnit = scaled.NominalUnit;
-        Set5051OutputLevel(scaled.NominalNumber, state_.Range5051, 0);
+        Set5051OutputLevel(scaled.NominalNumber, state_.Source5051Range, 0);
         if (test.Frequency == 0) {
             QString zero = QStringLiteral("0");
             Select5051Frequency(zero, test.ValuePattern);

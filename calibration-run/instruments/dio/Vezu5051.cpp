@@ -128,7 +128,7 @@ Load5051Result Vezu5051::Init5051(const std::function<void(int)>& progress) {
              common::MsgIcon::Exclamation, common::MsgButtons::Ok, 0});
     if (loaded.failed != File5051::None)
         return loaded;
-    state_.Range5051 = 1;
+    state_.Source5051Range = 1;
     state_.DacOffset = 0;
     state_.DacGain = 1;
     report(20);
@@ -175,12 +175,13 @@ void Vezu5051::DioDacWrite(double value, bool raw) {
 
 void Vezu5051::selectInput(int input) {
     card_.pulseLatch(2, input);
-    card_.pulseLatch(6, tables_.LatchTable5051[std::clamp(state_.Range5051, 1, kOutputRows5051)][6] & 159);
+    card_.pulseLatch(6,
+                     tables_.Latch5051Table[std::clamp(state_.Source5051Range, 1, kOutputRows5051)][6] & 159);
 }
 
 void Vezu5051::restoreAfterTrim() {
     card_.pulseLatch(2, kNormalInput);
-    card_.pulseLatch(6, tables_.LatchTable5051[std::clamp(state_.Range5051, 1, kOutputRows5051)][6]);
+    card_.pulseLatch(6, tables_.Latch5051Table[std::clamp(state_.Source5051Range, 1, kOutputRows5051)][6]);
 }
 
 int Vezu5051::halvingSearch(int input, int start, int step, int halvings) {
@@ -267,7 +268,7 @@ void Vezu5051::writeRangeLatches(int row, bool scopeKind, bool alternative, bool
     for (int i = 0; i <= 13; ++i) {
         if (i == 5)
             continue;
-        int byte = row >= 1 && row <= kOutputRows5051 ? tables_.LatchTable5051[row][i] : 0;
+        int byte = row >= 1 && row <= kOutputRows5051 ? tables_.Latch5051Table[row][i] : 0;
         if (clearScope && scopeKind && i >= 8)
             byte = 0;
         if (alternative && (i == 8 || i == 10))
@@ -441,7 +442,7 @@ Output5051 Vezu5051::SetOutput5051(Test5051& test) {
     }
     if (state_.TestDataInvalid)
         return out;
-    state_.Range5051 = row;
+    state_.Source5051Range = row;
     writeRangeLatches(row, scopeKind, alternative, true);
     if (variable && !DioSetRange(std::fabs(value), fullScale)) {
         refuseTestData();
@@ -457,12 +458,12 @@ bool Vezu5051::DioSetRange(double value, int code) {
     static const double fullScales[] = {40.96, 409.6, 4096, 40960, 409600, 4096000, 40960000};
     if (code < 7 || code > 13)
         return false;
-    const int row = std::clamp(state_.Range5051, 1, kOutputRows5051);
+    const int row = std::clamp(state_.Source5051Range, 1, kOutputRows5051);
     const double offset = tables_.calFact(row + 29, 2);
     const double gain = tables_.calFact(row + 29, 3);
     if (gain == 0)
         return false;
-    card_.writeLatch(9, (tables_.LatchTable5051[row][9] & 253) | 50);
+    card_.writeLatch(9, (tables_.Latch5051Table[row][9] & 253) | 50);
     const double percent = (100 * value / fullScales[code - 7] - offset) / gain;
     card_.DioSetOutput(percent);
     return true;
@@ -554,7 +555,7 @@ void Vezu5051::Select5051Frequency(QString& text, const QString& valuePattern, d
 }
 
 void Vezu5051::Rest5051(common::schema::TestKind kind, bool outputOk, const std::function<void(bool)>& ramp) {
-    const int row = state_.Range5051;
+    const int row = state_.Source5051Range;
     if (kind == TestKind::Dorvanex) {
         if (outputOk && highVoltageRow(row)) {
             if (ramp)
@@ -578,7 +579,7 @@ void Vezu5051::Rest5051(common::schema::TestKind kind, bool outputOk, const std:
             zero.kind = kind;
             const Output5051 out = SetOutput5051(zero);
             if (out.ok)
-                Set5051OutputLevel(out.value, state_.Range5051, 0);
+                Set5051OutputLevel(out.value, state_.Source5051Range, 0);
         }
     } else if (kind == TestKind::Harnlode) {
         card_.writeLatch(10, 8);
@@ -590,13 +591,13 @@ void Vezu5051::Rest5051(common::schema::TestKind kind, bool outputOk, const std:
         card_.chipCommand(238);
     }
     pause(0.1);
-    const int restRow = state_.Range5051;
+    const int restRow = state_.Source5051Range;
     for (int i = 0; i <= 10; ++i) {
         if (i == 5)
             continue;
         int byte = 0;
         if (kind == TestKind::Dorvanex) {
-            byte = restRow >= 1 && restRow <= kOutputRows5051 ? tables_.LatchTable5051[restRow][i] : 0;
+            byte = restRow >= 1 && restRow <= kOutputRows5051 ? tables_.Latch5051Table[restRow][i] : 0;
             if (i == 1)
                 byte &= ~32;
             else if (i == 6)
@@ -610,23 +611,23 @@ void Vezu5051::Rest5051(common::schema::TestKind kind, bool outputOk, const std:
 }
 
 bool Vezu5051::outputTripped() {
-    const int row = state_.Range5051;
+    const int row = state_.Source5051Range;
     if (row < 1 || row > 12)
         return false;
     return (card_.readC() & (row <= 7 ? 4 : 8)) == 0;
 }
 
 void Vezu5051::OperateTrip5051(const QString& uut5051Term, bool allLatches) {
-    const int row = std::clamp(state_.Range5051, 1, kOutputRows5051);
+    const int row = std::clamp(state_.Source5051Range, 1, kOutputRows5051);
     DioDacWrite(0, true);
-    card_.writeLatch(1, tables_.LatchTable5051[row][1] & 223);
-    card_.writeLatch(6, tables_.LatchTable5051[row][6] | 1);
+    card_.writeLatch(1, tables_.Latch5051Table[row][1] & 223);
+    card_.writeLatch(6, tables_.Latch5051Table[row][6] | 1);
     pause(0.3);
     const bool alternative = alternativeTerminals(row, uut5051Term);
     for (int i = 0; i <= (allLatches ? 13 : 10); ++i) {
         if (i == 5)
             continue;
-        int byte = tables_.LatchTable5051[row][i];
+        int byte = tables_.Latch5051Table[row][i];
         if (alternative && (i == 8 || i == 10))
             byte = (byte | 32) & ~64;
         card_.writeLatch(i, byte, true);
@@ -646,7 +647,7 @@ void Vezu5051::Zero5051Output() {
     for (int i = 0; i <= 10; ++i) {
         if (i == 5)
             continue;
-        int byte = row >= 1 && row <= kOutputRows5051 ? tables_.LatchTable5051[row][i] : 0;
+        int byte = row >= 1 && row <= kOutputRows5051 ? tables_.Latch5051Table[row][i] : 0;
         if (i == 1)
             byte &= ~32;
         else if (i == 3)

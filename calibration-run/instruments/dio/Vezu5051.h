@@ -20,7 +20,7 @@ namespace runval::dio {
 
 // The 5051's state between calls (single precision where the instrument keeps it so).
 struct State5051 {
-    int Range5051 = 1;               // current output row 1..61 or meter row 1..30
+    int Source5051Range = 1;         // current output row 1..61 or meter row 1..30
     int Cal5051Range = 0;            // output row of the calibration step; 0 when none is active
     float DacOffset = 0;             // DAC count that gives zero
     float DacGain = 1;               // DAC counts per unit of a corrected value
@@ -72,7 +72,7 @@ struct Test5051 {
 // What SetOutput5051 chose.
 struct Output5051 {
     bool ok = false;      // false: the data were refused (TestDataInvalid is set)
-    int row = 0;          // Range5051
+    int row = 0;          // Source5051Range
     double value = 0;     // the number to output
     double frequency = 0; // the test's frequency (0 for the oscilloscope kind)
     bool passive = false; // resistance, capacitance or inductance

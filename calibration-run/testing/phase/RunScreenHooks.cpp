@@ -84,7 +84,7 @@ QString RunScreenHooks::CalcTestUncertainty(const QString& noise, bool showBreak
 ScreenHooks::Watches5051 RunScreenHooks::watches5051() {
     if (!parts_.dio || !parts_.dio->unit())
         return {};
-    const int row = parts_.dio->unit()->state().Range5051;
+    const int row = parts_.dio->unit()->state().Source5051Range;
     return Watches5051{row < 25, row == 18 || row == 24};
 }
 

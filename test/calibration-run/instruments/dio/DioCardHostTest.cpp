@@ -74,7 +74,7 @@ TEST(DioCardHost, OutputStatusBitsAndRoomSensors) {
     const auto temperature = h.host.readSensorVolts(true);
     ASSERT_TRUE(temperature);
     EXPECT_NEAR(*temperature, 209717 * 5.722 / 1000000, 0.001);
-    EXPECT_EQ(h.host.unit()->state().Range5051, 2); // 2 V DC
+    EXPECT_EQ(h.host.unit()->state().Source5051Range, 2); // 2 V DC
     const auto humidity = h.host.readSensorVolts(false);
     ASSERT_TRUE(humidity);
     EXPECT_NEAR(*humidity, 104858 * 5.722 / 1000000, 0.001);
@@ -104,7 +104,7 @@ TEST(Vezu5051Driver, EveryRoleReachesTheOneFiveOhFiveOne) {
 
     h.sim->clear();
     calibrator.setOutput({QStringLiteral("150V"), {}, {}});
-    EXPECT_EQ(h.host.unit()->state().Range5051, 4);
+    EXPECT_EQ(h.host.unit()->state().Source5051Range, 4);
     // 150 V DC: the ramp (0, then nineteen twentieths) and the level.
     ASSERT_EQ(h.sim->dacWrites.size(), 21U);
 
@@ -113,21 +113,21 @@ TEST(Vezu5051Driver, EveryRoleReachesTheOneFiveOhFiveOne) {
     run.CurrentTest.TestKind = common::schema::kindWord(common::schema::TestKind::Dorvanex);
     calibrator.makeSafe();
     EXPECT_EQ(h.sim->dacWrites.size(), 20U + 1U + 2U);
-    EXPECT_EQ(h.host.unit()->state().Range5051, 1);
+    EXPECT_EQ(h.host.unit()->state().Source5051Range, 1);
 
     // The test's formula scales the output: 100 V times two lands on the 205 V row.
     parts.formula = [](double value, const QString& formula) { return formula == "X*2" ? value * 2 : value; };
     runval::Vezu5051Driver scaled(parts, runval::StandardRole::Calibrator);
     run.CurrentTest.Formulation = QStringLiteral("X*2");
     scaled.setOutput({QStringLiteral("19V"), {}, {}});
-    EXPECT_EQ(h.host.unit()->state().Range5051, 4);
+    EXPECT_EQ(h.host.unit()->state().Source5051Range, 4);
     run.CurrentTest.Formulation.clear();
 
     run.CurrentTest.MeterFunction = QStringLiteral("DCV");
     run.CurrentTest.MeterRange = QStringLiteral("20V");
     runval::Vezu5051Driver meter(parts, runval::StandardRole::Meter);
     EXPECT_FALSE(meter.read().isEmpty());
-    EXPECT_EQ(h.host.unit()->state().Range5051, 3);
+    EXPECT_EQ(h.host.unit()->state().Source5051Range, 3);
     EXPECT_EQ(calibrator.read(), QString()); // the calibrator's role reads nothing
 }
 

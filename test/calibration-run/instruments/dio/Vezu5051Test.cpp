@@ -38,11 +38,11 @@ TEST(Files5051, LatchRecordsAddThirtyTwoToLatchOneOfTheFirstOutputRowsOnly) {
     Tables5051 t;
     const auto result = Files5051(fx.programs()).load(t);
     ASSERT_EQ(result.failed, File5051::None) << result.error.toStdString();
-    EXPECT_EQ(t.LatchTable5051[1][0], 227);
-    EXPECT_EQ(t.LatchTable5051[1][1], 44);      // output row 1: 12 + 32
+    EXPECT_EQ(t.Latch5051Table[1][0], 227);
+    EXPECT_EQ(t.Latch5051Table[1][1], 44);      // output row 1: 12 + 32
     EXPECT_EQ(t.MeterLatchTable5051[1][1], 12); // record 36: meter row 1
-    EXPECT_EQ(t.LatchTable5051[36][1], 12);     // record 60: output row 36
-    EXPECT_EQ(t.LatchTable5051[36][0], 227);
+    EXPECT_EQ(t.Latch5051Table[36][1], 12);     // record 60: output row 36
+    EXPECT_EQ(t.Latch5051Table[36][0], 227);
 }
 
 TEST(Files5051, OptionCharacterSevenChoosesTheBoard) {
@@ -71,7 +71,7 @@ TEST(Files5051, AMissingOrShortFileStopsTheReadingThere) {
     auto result = Files5051(fx.programs()).load(t);
     EXPECT_EQ(result.failed, File5051::CalFactors);
     EXPECT_TRUE(result.error.contains(QStringLiteral("CALFACT.DAT")));
-    EXPECT_NE(t.LatchTable5051[1][0], 0);       // read before the stop
+    EXPECT_NE(t.Latch5051Table[1][0], 0);       // read before the stop
     EXPECT_EQ(t.FreqTable5051[1].frequency, 0); // never reached
 
     QFile f(fx.folder() + QStringLiteral("/FREQDATA.DAT"));
@@ -207,12 +207,12 @@ TEST(Vezu5051, OutputRowFollowsTheNominalAndFrequency) {
         const auto out = s.unit->SetOutput5051(test);
         EXPECT_TRUE(out.ok) << c.nominal;
         EXPECT_EQ(out.row, c.row) << c.nominal;
-        EXPECT_EQ(s.unit->state().Range5051, c.row) << c.nominal;
+        EXPECT_EQ(s.unit->state().Source5051Range, c.row) << c.nominal;
         // Latches 0..13 but 5, each from the row's table.
         std::vector<std::pair<int, int>> expected;
         for (int i = 0; i <= 13; ++i)
             if (i != 5)
-                expected.emplace_back(i, s.unit->tables().LatchTable5051[c.row][i]);
+                expected.emplace_back(i, s.unit->tables().Latch5051Table[c.row][i]);
         EXPECT_EQ(s.sim.latchWrites(), expected) << c.nominal;
     }
 }
@@ -264,14 +264,14 @@ TEST(Vezu5051, VariableResistanceSetsTheOptionBoardLevel) {
     }
     const int level = static_cast<int>(std::nearbyint(100.0 * 500 / 4096 * 163.83));
     EXPECT_EQ(data, (std::vector<int>{level / 256, level % 256}));
-    EXPECT_EQ(latch9, (s.unit->tables().LatchTable5051[38][9] & 253) | 50);
+    EXPECT_EQ(latch9, (s.unit->tables().Latch5051Table[38][9] & 253) | 50);
 }
 
 TEST(Vezu5051, AlternativeTerminalsSetBitFiveAndClearBitSixOfLatchesEightAndTen) {
     Sim5051 s;
     s.load();
-    s.unit->tables().LatchTable5051[4][8] = 64 + 1;
-    s.unit->tables().LatchTable5051[4][10] = 64 + 2;
+    s.unit->tables().Latch5051Table[4][8] = 64 + 1;
+    s.unit->tables().Latch5051Table[4][10] = 64 + 2;
     auto test = testFor(QStringLiteral("150V"));
     test.Uut5051Term = QStringLiteral("AMMMMM");
     ASSERT_TRUE(s.unit->SetOutput5051(test).ok);
@@ -353,8 +353,8 @@ TEST(Vezu5051, ZeroingRampsDownAHighVoltageStepAndClearsTheLatches) {
     s.load();
     s.unit->state().Cal5051Range = 4;
     s.unit->state().CalibratorOutputValue = 2000;
-    s.unit->tables().LatchTable5051[4][1] = 0xFF;
-    s.unit->tables().LatchTable5051[4][3] = 0xFF;
+    s.unit->tables().Latch5051Table[4][1] = 0xFF;
+    s.unit->tables().Latch5051Table[4][3] = 0xFF;
     s.unit->Zero5051Output();
     ASSERT_EQ(s.sim.dacWrites.size(), 21U);
     EXPECT_EQ(s.sim.dacWrites.front(), 1900);
@@ -385,7 +385,7 @@ TEST(Vezu5051, RestAfterATestRampsDownUnlessTrippedAndReturnsTheLatches) {
     for (const auto& c : cases) {
         Sim5051 s;
         s.load();
-        s.unit->state().Range5051 = c.row;
+        s.unit->state().Source5051Range = c.row;
         s.unit->state().CalibratorOutputValue = 4000;
         std::vector<bool> ramp;
         s.unit->Rest5051(c.kind, c.outputOk, [&](bool start) { ramp.push_back(start); });
@@ -402,12 +402,12 @@ TEST(Vezu5051, RestAfterATestRampsDownUnlessTrippedAndReturnsTheLatches) {
         const auto latches = s.sim.latchWrites();
         ASSERT_GE(latches.size(), 10U);
         const std::vector<std::pair<int, int>> rest(latches.end() - 10, latches.end());
-        const int restRow = s.unit->state().Range5051;
+        const int restRow = s.unit->state().Source5051Range;
         for (const auto& [latch, byte] : rest) {
             int expected = 0;
             if (latch <= 7) {
                 if (c.kind == TestKind::Dorvanex) {
-                    expected = s.unit->tables().LatchTable5051[restRow][latch];
+                    expected = s.unit->tables().Latch5051Table[restRow][latch];
                     expected = latch == 1 ? expected & ~32 : latch == 6 ? expected | 1 : expected;
                 } else {
                     expected = s.unit->tables().MeterLatchTable5051[restRow][latch];
@@ -444,7 +444,7 @@ TEST(Vezu5051, MeterRangesChooseRowsAndRefuseUnknownTexts) {
     t.MeterFunction = QStringLiteral("OHMS");
     t.MeterRange = QStringLiteral("10kR");
     s.unit->SetRange5051(t);
-    EXPECT_EQ(s.unit->state().Range5051, 27);
+    EXPECT_EQ(s.unit->state().Source5051Range, 27);
     auto latches = s.sim.latchWrites();
     ASSERT_EQ(latches.size(), 13U);
     EXPECT_EQ(latches[8 - 1].second, s.unit->tables().MeterLatchTable5051[2][8] | 128);
@@ -467,7 +467,7 @@ TEST(Vezu5051, MeterReadingBalancesTheDacAndTracksAfterTwoReadings) {
     s.files.calFact[2 + 34] = {QString(), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
                                QString()};
     s.load();
-    s.unit->state().Range5051 = 2;
+    s.unit->state().Source5051Range = 2;
     long input = 174763; // about 1 V on row 2: count x 5.722 / 1e6
     s.sim.target = [&](int) { return input; };
     const QString first = s.unit->Read5051Meter();

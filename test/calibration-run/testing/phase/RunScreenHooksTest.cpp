@@ -96,17 +96,17 @@ TEST(RunScreenHooks, AFiveOhFiveOneThatTripsIsMadeSafeOnce) {
     } watches[] = {
         {4, true, false}, {11, true, false}, {18, true, true}, {24, true, true}, {36, false, false}};
     for (const auto& c : watches) {
-        card.unit()->state().Range5051 = c.row;
+        card.unit()->state().Source5051Range = c.row;
         const auto w = hooks.watches5051();
         EXPECT_EQ(w.operateError, c.operateError) << c.row;
         EXPECT_EQ(w.minuteZero, c.minuteZero) << c.row;
     }
 
     // Row 4 (DC) watches bit value 4 of the input port; row 11 (AC) bit value 8.
-    card.unit()->state().Range5051 = 4;
+    card.unit()->state().Source5051Range = 4;
     sim->statusBits = 4;
     EXPECT_FALSE(hooks.check5051Output());
-    card.unit()->state().Range5051 = 11;
+    card.unit()->state().Source5051Range = 11;
     EXPECT_TRUE(hooks.check5051Output());
     EXPECT_FALSE(lab.run.Instruments.Output5051Ok);
     ASSERT_FALSE(sim->dacWrites.empty());
@@ -116,7 +116,7 @@ TEST(RunScreenHooks, AFiveOhFiveOneThatTripsIsMadeSafeOnce) {
     // the range's latches 0 to 10 again.
     const auto latches = sim->latchWrites();
     ASSERT_GE(latches.size(), 12U);
-    EXPECT_EQ(latches[0], std::pair(1, card.unit()->tables().LatchTable5051[11][1] & 223));
-    EXPECT_EQ(latches[1], std::pair(6, card.unit()->tables().LatchTable5051[11][6] | 1));
+    EXPECT_EQ(latches[0], std::pair(1, card.unit()->tables().Latch5051Table[11][1] & 223));
+    EXPECT_EQ(latches[1], std::pair(6, card.unit()->tables().Latch5051Table[11][6] | 1));
     EXPECT_EQ(latches.back().first, 10);
 }
