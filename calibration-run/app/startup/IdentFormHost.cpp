@@ -9,6 +9,7 @@
 #include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
 #include "calibration-run/testing/phase/RunScreenHooks.h"
+#include "calibration-run/testing/phase/ScriptWindows.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 #include "calibration-run/uncertainty/forms/TraceForm.h"
 #include "common/gui/LoginForm.h"
@@ -90,9 +91,14 @@ void IdentFormHost::load() {
     if (services_.ports)
         testing.mailbox = &services_.ports->mailbox();
     if (services_.ports) {
+        // The scripts speak through the main window and act on the test screens.
+        scriptScreens_ = std::make_unique<WindowScriptScreens>(
+            *form_, form_.get(),
+            ScriptTestActions{[this] { testing_->closeTestScreen(); }, [this] { testing_->repeatTest(); },
+                              [this](int n) { testing_->jumpToTest(n); }});
         screenHooks_ = std::make_unique<RunScreenHooks>(
             RunScreenParts{run_, *services_.ports, services_.dialogs, services_.clock, services_.sounds,
-                           services_.processes, services_.dio});
+                           services_.processes, services_.dio, scriptScreens_.get()});
         screenHooks_->setWindowParent(form_.get());
         testing.screenHooks = screenHooks_.get();
     }

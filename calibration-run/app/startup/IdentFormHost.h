@@ -35,6 +35,7 @@ class DioCardHost;
 }
 class EnvironmentSensors;
 class RunScreenHooks;
+class WindowScriptScreens;
 class StandardDrivers;
 
 struct IdentFormHostServices {
@@ -87,6 +88,7 @@ private:
     std::unique_ptr<TestingPhase> testing_;
     std::unique_ptr<EndOfRunPhase> endOfRun_;
     std::unique_ptr<EnvironmentSensors> sensors_;
+    std::unique_ptr<WindowScriptScreens> scriptScreens_;
     std::unique_ptr<RunScreenHooks> screenHooks_;
     std::unique_ptr<RunFlow> flow_;
 };

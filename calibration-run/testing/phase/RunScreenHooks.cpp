@@ -12,7 +12,7 @@ namespace runval {
 RunScreenHooks::RunScreenHooks(const RunScreenParts& parts)
     : parts_(parts), formulas_(parts.run),
       scripts_(ScriptParts{parts.run, parts.ports, parts.dialogs, parts.clock, parts.sounds, parts.processes,
-                           formulas_, screens_}) {}
+                           formulas_, parts.screens ? *parts.screens : noScreens_}) {}
 
 RunScreenHooks::~RunScreenHooks() = default;
 

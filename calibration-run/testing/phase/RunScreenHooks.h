@@ -29,6 +29,8 @@ struct RunScreenParts {
     common::SoundService& sounds;
     common::ProcessService& processes;
     dio::DioCardHost* dio = nullptr; // none: no 5051
+    // The windows the scripts speak through; none: they show nothing.
+    ScriptScreens* screens = nullptr;
 };
 
 class RunScreenHooks final : public ScreenHooks {
@@ -56,7 +58,7 @@ private:
 
     RunScreenParts parts_;
     RunFormulaContext formulas_;
-    ScriptScreens screens_;
+    ScriptScreens noScreens_;
     CommandScripts scripts_;
     std::unique_ptr<uncertainty::UncertaintyCalculator> calculator_;
     const void* calculatorProcedure_ = nullptr; // the procedure the cached files belong to

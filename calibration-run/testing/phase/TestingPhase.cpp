@@ -166,6 +166,7 @@ public:
     }
     bool SelectListIndex(int index, QStringList& lines) override;
     int OutOfSpecPrompt(const QString& text) override;
+    void closeTestScreen() { closeScreen(); }
     void ShowAbortDialog() override {
         // The dialog is modal over the running screen; a reading loop ends at the stop the
         // save sets, and the screen closes unless testing goes on.
@@ -656,6 +657,19 @@ QWidget* TestingPhase::testScreen() const {
 
 void TestingPhase::ShowAbortDialog() {
     screens_->ShowAbortDialog();
+}
+
+void TestingPhase::closeTestScreen() {
+    screens_->closeTestScreen();
+}
+
+void TestingPhase::repeatTest() {
+    screens_->TestAction(QStringLiteral("R"));
+}
+
+void TestingPhase::jumpToTest(int n) {
+    QStringList lines; // an accepted pick closes the screen and loads that test
+    screens_->SelectListIndex(n - 1, lines);
 }
 
 bool TestingPhase::closeWindow(WindowKind /*window*/) {

@@ -109,6 +109,12 @@ public:
     // test screen.
     void ShowAbortDialog() override;
 
+    // For the command scripts: close the current test's screen, repeat the test, or go to
+    // the n-th test (from 1) of the section's list as choosing it there does.
+    void closeTestScreen();
+    void repeatTest();
+    void jumpToTest(int n);
+
 private:
     class Screens;
 
