@@ -81,6 +81,16 @@ QString RunScreenHooks::CalcTestUncertainty(const QString& noise, bool showBreak
     return shown;
 }
 
+QStringList RunScreenHooks::NoiseChoices(QString* selected) {
+    const auto* record = currentRecord();
+    if (!record)
+        return {};
+    const auto noise = calculator().FillNoiseCombo(*record);
+    if (selected)
+        *selected = noise.selected;
+    return noise.entries;
+}
+
 ScreenHooks::Watches5051 RunScreenHooks::watches5051() {
     if (!parts_.dio || !parts_.dio->unit())
         return {};

@@ -46,6 +46,7 @@ public:
     ExternalReading RunExternalControlProgram(const QString& functionWord) override;
     QString RunExternalCalProgram(const QString& function) override;
     QString CalcTestUncertainty(const QString& noise, bool showBreakdown) override;
+    QStringList NoiseChoices(QString* selected) override;
     Watches5051 watches5051() override;
     bool check5051Output() override;
     void zero5051Output() override;

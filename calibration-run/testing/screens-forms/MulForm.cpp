@@ -4,6 +4,7 @@
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "common/services/ErrorPolicy.h"
 
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -92,6 +93,14 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
     values->addWidget(apvBox_);
     values->addWidget(new QLabel(QStringLiteral("Uncertainty"), this));
     values->addWidget(uncertBox_);
+    noiseCombo_ = new QComboBox(this);
+    noiseCombo_->setObjectName(QStringLiteral("NoiseCombo"));
+    noiseCombo_->setEditable(true);
+    noiseCombo_->setToolTip(QStringLiteral("Noise"));
+    values->addWidget(noiseCombo_);
+    uncertBut_ = new QPushButton(QStringLiteral("Uncerts"), this);
+    uncertBut_->setObjectName(QStringLiteral("UncertBut"));
+    values->addWidget(uncertBut_);
     auto* steps = new QHBoxLayout;
     steps->addWidget(fine_);
     steps->addWidget(coarse_);
@@ -126,6 +135,13 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
             entBut_->setEnabled(false);
         refresh();
     });
+    // The budget again: silently for a noise chosen or typed, with its breakdown on Uncerts.
+    const auto recalculate = [this](bool breakdown) {
+        uncertBox_->setText(logic_.recalculate(noiseCombo_->currentText(), breakdown));
+        refresh();
+    };
+    connect(noiseCombo_, &QComboBox::activated, this, [recalculate] { recalculate(false); });
+    connect(uncertBut_, &QPushButton::clicked, this, [recalculate] { recalculate(true); });
     connect(uncertBox_, &QLineEdit::textEdited, this, [this](const QString& t) {
         logic_.editUncertainty(t);
         refresh();
@@ -182,6 +198,15 @@ void MulForm::showTest(const QString& caption, const QString& title, const QStri
         adjust_->setFocus();
     else
         manEnt_->setFocus();
+    // The noise box and Uncerts button belong to a test whose uncertainty is its budget's.
+    noiseCombo_->setVisible(logic_.budgetShown());
+    uncertBut_->setVisible(logic_.budgetShown());
+    if (logic_.budgetShown()) {
+        QString selected;
+        noiseCombo_->clear();
+        noiseCombo_->addItems(logic_.noiseChoices(&selected));
+        noiseCombo_->setCurrentText(selected);
+    }
     start5051Watches();
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QComboBox;
 class QTimer;
 
 class QLabel;
@@ -80,6 +81,8 @@ private:
     QLineEdit* manEnt_;
     QLineEdit* apvBox_;
     QLineEdit* uncertBox_;
+    QComboBox* noiseCombo_ = nullptr;
+    QPushButton* uncertBut_ = nullptr;
     QListWidget* testList_;
     QScrollBar* adjust_;
     QRadioButton* fine_;

@@ -158,14 +158,16 @@ bool MulFormLogic::load() {
     LoadScreenTolerances(run_);
     // A test without a fixed uncertainty gets its own from the budget (not with the demo
     // standards, which have none).
-    if (t.UncertaintyText.trimmed().isEmpty() &&
-        t.ModelCode.left(3).compare(QLatin1String("DEM"), Qt::CaseInsensitive) != 0) {
+    budget_ = t.UncertaintyText.trimmed().isEmpty() &&
+              t.ModelCode.left(3).compare(QLatin1String("DEM"), Qt::CaseInsensitive) != 0;
+    if (budget_) {
         QString computed;
         common::guard(u"CalcTestUncertainty",
                       [&] { computed = hooks_.CalcTestUncertainty(QString(), false); });
         if (!computed.isEmpty()) {
             t.UncertaintyText = computed;
-            s.UncertaintyHalfWidth = UncertaintyHalfWidth(t.UncertaintyText, s.ToleranceUnit, s.UpperTolerance);
+            s.UncertaintyHalfWidth =
+                UncertaintyHalfWidth(t.UncertaintyText, s.ToleranceUnit, s.UpperTolerance);
         }
     }
     if (adjusted) {
@@ -263,6 +265,15 @@ void MulFormLogic::editApplied(const QString& textIn) {
     if (s.UpperTolerance != 0)
         s.PerSpec = PerSpecOf(s.ReadingValue, t.NominalNumber, s.UpperTolerance);
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
+}
+
+QString MulFormLogic::recalculate(const QString& noise, bool showBreakdown) {
+    QString computed;
+    common::guard(u"CalcTestUncertainty",
+                  [&] { computed = hooks_.CalcTestUncertainty(noise, showBreakdown); });
+    if (!computed.isEmpty())
+        editUncertainty(computed);
+    return run_.CurrentTest.UncertaintyText;
 }
 
 void MulFormLogic::editUncertainty(const QString& textIn) {

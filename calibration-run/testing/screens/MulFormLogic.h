@@ -65,6 +65,14 @@ public:
     bool check5051Output() { return hooks_.check5051Output(); }
     void zero5051Output() { hooks_.zero5051Output(); }
 
+    // Whether the test's uncertainty comes from its budget (no fixed one, not the demo
+    // standards): the screen then shows the noise box and the Uncerts button.
+    bool budgetShown() const { return budget_; }
+    QStringList noiseChoices(QString* selected) { return hooks_.NoiseChoices(selected); }
+    // The budget again with the noise box's text (the breakdown shown when asked); the
+    // uncertainty box's text afterwards.
+    QString recalculate(const QString& noise, bool showBreakdown);
+
     InputMethod method() const { return method_; }
     const QString& nominalBoxText() const { return nominalBox_; }
     const QString& appliedBoxText() const { return appliedBox_; }
@@ -130,6 +138,7 @@ private:
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
     StandardDriver* calibrator_;
+    bool budget_ = false;
     InputMethod method_ = InputMethod::Keyboard;
     QString nominalBox_, appliedBox_, numberBox_, liveReading_;
     bool hasReading_ = false;

@@ -4,6 +4,7 @@
 // the uncertainty budget. Each does nothing until the program connects it.
 
 #include <QString>
+#include <QStringList>
 
 namespace runval {
 
@@ -27,6 +28,8 @@ public:
     // The test's uncertainty from its budget, with the noise text; shows the breakdown when
     // asked. The result as the uncertainty box shows it; empty when there is none.
     virtual QString CalcTestUncertainty(const QString& /*noise*/, bool /*showBreakdown*/) { return {}; }
+    // The noise box's entries for the test, and the one to select (empty: none).
+    virtual QStringList NoiseChoices(QString* /*selected*/) { return {}; }
 
     // The 5051's watches on the calibrator screen: the operate-error watch (every 20 ms) and
     // the one-minute zero of its 20 A ranges.

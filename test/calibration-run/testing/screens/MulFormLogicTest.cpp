@@ -126,6 +126,40 @@ TEST_F(MulFormLogicTest, ATestWithoutAFixedUncertaintyTakesItsBudgets) {
     }
 }
 
+// A budget that answers by the noise text, and records how it was asked.
+class BudgetHooks : public runval::ScreenHooks {
+public:
+    QString CalcTestUncertainty(const QString& noise, bool showBreakdown) override {
+        calls << noise + (showBreakdown ? "+" : "");
+        return noise.isEmpty() ? "1.2mV" : "2.5mV";
+    }
+    QStringList NoiseChoices(QString* selected) override {
+        *selected = "0.01";
+        return {"0.0", "0.01"};
+    }
+    QStringList calls;
+};
+
+TEST_F(MulFormLogicTest, TheNoiseBoxAndUncertsButtonRecalculateTheBudget) {
+    BudgetHooks budget;
+    run.CurrentTest.InputMethod = "KB";
+    MulFormLogic l(run, dialogs, budget, &calibrator);
+    ASSERT_TRUE(l.load());
+    EXPECT_TRUE(l.budgetShown());
+    QString selected;
+    EXPECT_EQ(l.noiseChoices(&selected), (QStringList{"0.0", "0.01"}));
+    EXPECT_EQ(selected, "0.01");
+    EXPECT_EQ(l.recalculate("0.01", true), "2.5mV");
+    EXPECT_EQ(budget.calls, (QStringList{"", "0.01+"})) << "at loading, then with the noise and breakdown";
+    EXPECT_DOUBLE_EQ(run.Screen.UncertaintyHalfWidth, runval::UncertaintyHalfWidth("2.5mV", "mV", 0.02));
+
+    // A fixed uncertainty has no budget to show.
+    run.CurrentTest.UncertaintyText = "5mV";
+    MulFormLogic fixed(run, dialogs, budget, &calibrator);
+    ASSERT_TRUE(fixed.load());
+    EXPECT_FALSE(fixed.budgetShown());
+}
+
 TEST_F(MulFormLogicTest, OnlyAFiveOhFiveOneTestHasTheFiveOhFiveOneWatches) {
     hooks.watches = {true, true};
     for (const auto& [model, watched] :
