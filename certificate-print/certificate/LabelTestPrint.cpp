@@ -14,19 +14,26 @@ QString SerialTestLabelPort(const QString& portText) {
     return QStringLiteral("COM2");
 }
 
-QByteArray SerialTestLabel(const QDate& today) {
-    const QLocale locale;
+QByteArray SerialLabel(const QString& serial, const QString& certNo, const QString& calDate,
+                       const QString& dueDate) {
     const QString lines[] = {
-        QStringLiteral("     Serial No. : TEST LABEL"),
-        QStringLiteral("     Cert. No.  : TEST LABEL"),
-        QStringLiteral("     Calibrated : ") + locale.toString(today, QLocale::ShortFormat),
-        QStringLiteral("     Cal. Due   : ") + locale.toString(today.addDays(52 * 7), QLocale::ShortFormat),
+        QStringLiteral("     Serial No. : ") + serial,
+        QStringLiteral("     Cert. No.  : ") + certNo,
+        QStringLiteral("     Calibrated : ") + calDate,
+        QStringLiteral("     Cal. Due   : ") + dueDate,
     };
     QByteArray bytes(1, '\x0F');
     for (const QString& line : lines)
         bytes += common::files::toWindows1252(line) + "\r\n";
     bytes += "\r\n\r\n";
     return bytes;
+}
+
+QByteArray SerialTestLabel(const QDate& today) {
+    const QLocale locale;
+    return SerialLabel(QStringLiteral("TEST LABEL"), QStringLiteral("TEST LABEL"),
+                       locale.toString(today, QLocale::ShortFormat),
+                       locale.toString(today.addDays(52 * 7), QLocale::ShortFormat));
 }
 
 } // namespace tolmere

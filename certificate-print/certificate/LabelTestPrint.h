@@ -11,6 +11,12 @@ namespace tolmere {
 // "COM1" to "COM4" go to their port; any other port text ("USB", blank) to COM2.
 QString SerialTestLabelPort(const QString& portText);
 
+// The serial printer's label: one byte 15, then "     Serial No. : " + serial,
+// "     Cert. No.  : " + certificate number, "     Calibrated : " + calibration date and
+// "     Cal. Due   : " + due date, each ending in CR LF, then two more CR LF.
+QByteArray SerialLabel(const QString& serial, const QString& certNo, const QString& calDate,
+                       const QString& dueDate);
+
 // One byte 15, then the four lines "     Serial No. : TEST LABEL", "     Cert. No.  : TEST LABEL",
 // "     Calibrated : " + today and "     Cal. Due   : " + today plus 52 weeks (dates in the
 // short date format of the locale), each ending in CR LF, then two more CR LF.

@@ -5,6 +5,7 @@
 #include "certificate-print/pages/ConformancePage.h"
 #include "certificate-print/pages/CoverSheet.h"
 #include "certificate-print/pages/ResultSheets.h"
+#include "ImageCompare.h"
 #include "PagesFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
@@ -96,21 +97,6 @@ QByteArray runPoppler(const QString& program, const QStringList& arguments) {
 }
 
 // Share of pixels whose grey levels differ by more than a quarter of the range.
-double differingShare(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return 1;
-    const QImage ga = a.convertToFormat(QImage::Format_Grayscale8);
-    const QImage gb = b.convertToFormat(QImage::Format_Grayscale8);
-    qint64 differing = 0;
-    for (int y = 0; y < ga.height(); ++y) {
-        const uchar* la = ga.constScanLine(y);
-        const uchar* lb = gb.constScanLine(y);
-        for (int x = 0; x < ga.width(); ++x)
-            differing += std::abs(int(la[x]) - int(lb[x])) > 64;
-    }
-    return double(differing) / (double(ga.width()) * ga.height());
-}
-
 TEST(PdfPages, TextReadsBackAndPagesMatchTheirPictures) {
     PdfCertificate certificate;
     const QString pdf = certificate.write();
@@ -141,7 +127,7 @@ TEST(PdfPages, TextReadsBackAndPagesMatchTheirPictures) {
         }
         const QImage expected(reference);
         ASSERT_FALSE(expected.isNull()) << reference.toStdString();
-        EXPECT_LT(differingShare(rendered, expected), 0.003);
+        EXPECT_LT(testsupport::differingShare(rendered, expected), 0.003);
     }
 }
 

@@ -1,8 +1,8 @@
-#include "setup/core/SerialPorts.h"
+#include "certificate-print/labels/LabelSerialPort.h"
 
 #include <QSerialPort>
 
-namespace bramik {
+namespace tolmere {
 
 bool OpenSerial9600(QSerialPort& serial, const QString& device, QString* error) {
     serial.setPortName(device);
@@ -22,9 +22,17 @@ bool OpenSerial9600(QSerialPort& serial, const QString& device, QString* error) 
 bool SendToComPort(const common::settings::ComPortMap& ports, const QString& portText,
                    const QByteArray& bytes, QString* error) {
     const auto number = common::settings::comPortNumber(portText);
+    const QString device = number ? ports.devicePath(*number) : QString();
     QSerialPort serial;
-    if (!OpenSerial9600(serial, number ? ports.devicePath(*number) : QString(), error))
+    QString why;
+    if (!OpenSerial9600(serial, device, &why)) {
+        if (error)
+            *error =
+                device.isEmpty()
+                    ? QStringLiteral("The port %1 reaches no serial device.").arg(portText)
+                    : QStringLiteral("The port %1 (%2) could not be opened: %3").arg(portText, device, why);
         return false;
+    }
     serial.write(bytes);
     const bool written = serial.waitForBytesWritten(5000) || serial.bytesToWrite() == 0;
     if (!written && error)
@@ -33,4 +41,4 @@ bool SendToComPort(const common::settings::ComPortMap& ports, const QString& por
     return written;
 }
 
-} // namespace bramik
+} // namespace tolmere

@@ -1,0 +1,137 @@
+#include "certificate-print/labels/CalLabel.h"
+
+#include "certificate-print/certificate/LabelTestPrint.h"
+#include "common/files/FileLayer.h"
+#include "common/lang/LanguageTable.h"
+
+#include <QFileInfo>
+
+namespace tolmere {
+
+namespace {
+
+using namespace common::settings;
+
+void showLabelProblem(const CalLabelContext& c, const QString& error, const QString& hint) {
+    c.dialogs->show(QStringLiteral("Error Printing Label"),
+                    kLabelProblem + QStringLiteral("\n\n") + error + QStringLiteral("\n\n") + hint,
+                    common::MsgIcon::Exclamation);
+}
+
+bool sendSerial(const CalLabelContext& c, const QString& port, const QByteArray& bytes, QString* error) {
+    if (!c.sendSerial) {
+        *error = QStringLiteral("No serial port is available to this program.");
+        return false;
+    }
+    return c.sendSerial(port, bytes, error);
+}
+
+bool printZebraLabel(const CalLabelContext& c, const LabelValues& label, const QString& port) {
+    c.progress(0);
+    c.status(QStringLiteral("Printing label [Zebra-90]"));
+    QString error;
+    const bool sent = sendSerial(c, port, ZebraLabelBytes(label), &error);
+    if (sent)
+        c.progress(100);
+    else
+        c.dialogs->show(QStringLiteral("Error Printing Label [Zebra-90]"),
+                        kLabelProblem + QStringLiteral("\n") + error, common::MsgIcon::Exclamation);
+    c.progress(0);
+    c.status(QString());
+    return sent;
+}
+
+} // namespace
+
+SeikoCaptions LabelCaptions(const QString& languageDatabasePath, const QString& languageName) {
+    SeikoCaptions captions;
+    if (languageName.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0)
+        return captions;
+    const auto table =
+        common::lang::LanguageTable::load(languageDatabasePath, languageName, QStringLiteral("Certificate"));
+    if (!table.loaded())
+        return captions;
+    captions.english = false;
+    const auto key = [&table](const char* name) {
+        return table.value(QLatin1String(name)).value_or(QString());
+    };
+    captions.SERNO = key("SERNO");
+    captions.CERTNO = key("CERTNO");
+    captions.Calibrated = key("Calibrated");
+    captions.CalDue = key("Cal Due");
+    captions.Tested = key("Tested");
+    captions.TestDue = key("Test Due");
+    captions.SystemId = key("System ID");
+    return captions;
+}
+
+LabelPrinterSettings LabelPrinterSettingsForLabels(const QString& dataPath) {
+    if (auto stored = ReadLabelPrinterSettings(dataPath))
+        return *stored;
+    LabelPrinterSettings none;
+    none.LabelPrinterCode = SerialLabelPrinter;
+    none.LabelPrinterPort = QStringLiteral("COM2");
+    none.LabelBarCode = 0;
+    return none;
+}
+
+bool PrintCalLabel(const CalLabelContext& c, const CalLabelRequest& request) {
+    c.progress(0);
+    c.status(QStringLiteral("Printing label"));
+    const auto finish = [&c](bool printed) {
+        c.progress(0);
+        c.status(QString());
+        return printed;
+    };
+
+    auto row = c.results->certificate(request.instId, request.certNo);
+    if (!row) {
+        showLabelProblem(c, row.error().message, QString());
+        return finish(false);
+    }
+    const bool exactMonths = common::files::exists(c.ProgramFolder, QStringLiteral("ExactDate.dat"));
+    // The list holds 20 characters of the serial number.
+    const LabelValues label =
+        LabelValuesOf(*row, request.serial.left(20), request.certNo, request.instId, exactMonths);
+    const LabelPrinterSettings settings = LabelPrinterSettingsForLabels(c.DataPath);
+    const QString port = SerialTestLabelPort(settings.LabelPrinterPort);
+
+    if (settings.LabelPrinterCode == DymoLabelPrinter) {
+        const bool printed = c.dymo && c.dymo->PrintDymoLabel(label, c.progress);
+        if (!c.dymo)
+            c.dialogs->show(QString(),
+                            QStringLiteral("Unable to create OLE objects for DYMO label printer."));
+        return finish(printed);
+    }
+    if (settings.LabelPrinterCode == Zebra90LabelPrinter)
+        return finish(printZebraLabel(c, label, port));
+    if (settings.LabelPrinterCode < 1) {
+        QString error;
+        const bool sent = sendSerial(c, port, SerialLabelBytes(label), &error);
+        if (sent)
+            c.progress(100);
+        else
+            showLabelProblem(c, error, QStringLiteral("Please check the serial printer."));
+        return finish(sent);
+    }
+    if (!c.seiko) {
+        showLabelProblem(c, QStringLiteral("The Seiko Smart Label Printer is not available to this program."),
+                         QStringLiteral("Please ensure the Seiko Smart Label Printer\u00AE development kit\n"
+                                        "is installed and the printer is turned on."));
+        return finish(false);
+    }
+    if (!StartSlpLabel(*c.seiko, settings, *c.dialogs))
+        return finish(false);
+    SeikoLabelInput input;
+    input.label = label;
+    input.settings = settings;
+    input.captions = c.captions;
+    input.accredited = request.accredited;
+    input.printDueDate = request.printDueDate;
+    input.accreditationLogo =
+        common::files::resolve(c.CurrentFolder, QStringLiteral("UKASLabLogo.bmp")).value_or(QString());
+    input.progress = c.progress;
+    return finish(DrawSeikoLabel(*c.seiko, input, *c.dialogs));
+}
+
+} // namespace tolmere

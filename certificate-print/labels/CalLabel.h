@@ -1,0 +1,53 @@
+#pragma once
+// The calibration label of one certificate on the laboratory's label printer (LabPrintOpt.dat,
+// read afresh for every label): the serial printer's text, a Zebra printer's ZPL, a Seiko
+// label or a DYMO label.
+
+#include "certificate-print/labels/DymoLabel.h"
+#include "certificate-print/labels/SeikoLabel.h"
+#include "common/repositories/ResultsRepository.h"
+#include "common/services/DialogService.h"
+
+#include <functional>
+#include <QString>
+
+namespace tolmere {
+
+// The certificate a label is for, by the keys the certificate list keeps with its line.
+struct CalLabelRequest {
+    QString instId;
+    QString certNo;
+    QString serial; // the unit's serial number as the list keeps it
+    bool accredited = false;
+    bool printDueDate = true; // the print dialog's "Print Cal Due?"
+};
+
+// Sends bytes to the COM port a port text names ("COM2"); false with `error`.
+using SerialSender = std::function<bool(const QString& port, const QByteArray& bytes, QString* error)>;
+
+struct CalLabelContext {
+    common::repositories::ResultsRepository* results = nullptr;
+    common::DialogService* dialogs = nullptr;
+    QString DataPath;      // LabPrintOpt.dat and the Labels folder beside it
+    QString ProgramFolder; // ExactDate.dat: due dates in whole months
+    QString CurrentFolder; // UKASLabLogo.bmp
+    SeikoCaptions captions;
+    SerialSender sendSerial;
+    SeikoKit* seiko = nullptr;
+    DymoPrinter* dymo = nullptr;
+    std::function<void(int)> progress = [](int) {};
+    std::function<void(const QString&)> status = [](const QString&) {};
+};
+
+// The label captions of table Certificate for a language other than English; the English
+// ones when the language is English or its row cannot be read.
+SeikoCaptions LabelCaptions(const QString& languageDatabasePath, const QString& languageName);
+
+// The settings a label is printed with: LabPrintOpt.dat, or the serial printer on COM2
+// without a bar code when there is none.
+common::settings::LabelPrinterSettings LabelPrinterSettingsForLabels(const QString& dataPath);
+
+// Prints the label of the certificate. Every failure is told in a box; false when no label came out.
+bool PrintCalLabel(const CalLabelContext& context, const CalLabelRequest& request);
+
+} // namespace tolmere

@@ -1,0 +1,70 @@
+#include "certificate-print/labels/LabelTexts.h"
+
+#include "certificate-print/certificate/LabelTestPrint.h"
+#include "certificate-print/certificate/PageHeader.h"
+#include "common/db/Database.h"
+#include "common/files/FileLayer.h"
+#include "common/text/EngValue.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <QLocale>
+
+namespace tolmere {
+
+using common::repositories::text;
+
+QString LabelDate(const QDate& date) {
+    return QLocale().toString(date, QStringLiteral("dd MMM yyyy"));
+}
+
+QDate StoredCalDate(const QString& text) {
+    return common::text::ParseShortDate(dotsToSlashes(text.trimmed()),
+                                        QLocale(QLocale::English, QLocale::UnitedKingdom));
+}
+
+QString DueDate(const QDate& calDate, const common::repositories::Text& calIntWeeks, bool exactMonths) {
+    if (!calIntWeeks)
+        return kNoDueDate;
+    const double weeks = common::db::val(*calIntWeeks);
+    if (!(weeks > 0))
+        return kNoDueDate;
+    static constexpr std::array<int, 11> kWholeMonthWeeks{13, 26, 39, 52, 65, 78, 104, 117, 130, 156, 208};
+    const bool wholeMonths =
+        std::find(kWholeMonthWeeks.begin(), kWholeMonthWeeks.end(), weeks) != kWholeMonthWeeks.end();
+    if (exactMonths && wholeMonths)
+        return LabelDate(calDate.addMonths(static_cast<int>(weeks / 4.3333333)));
+    // nearbyint rounds halves to even in the default rounding mode.
+    return LabelDate(calDate.addDays(static_cast<qint64>(std::nearbyint(weeks * 7.0))));
+}
+
+LabelValues LabelValuesOf(const common::repositories::CalibrationRecord& row, const QString& serial,
+                          const QString& certNo, const QString& systemId, bool exactMonths) {
+    LabelValues label;
+    label.serial = serial.trimmed();
+    label.certNo = certNo;
+    label.systemId = systemId;
+    const QDate calDate = row.Cal_Date ? StoredCalDate(*row.Cal_Date) : QDate();
+    label.calDate = calDate.isValid() ? LabelDate(calDate) : text(row.Cal_Date).trimmed();
+    label.dueDate = calDate.isValid() ? DueDate(calDate, row.Cal_Int, exactMonths) : kNoDueDate;
+    label.calBy = text(row.Cal_By).trimmed();
+    label.labNumber = text(row.Lab_Number).trimmed();
+    label.certType = text(row.Calibration_Required);
+    return label;
+}
+
+QByteArray SerialLabelBytes(const LabelValues& label) {
+    return SerialLabel(label.serial, label.certNo, label.calDate, label.dueDate);
+}
+
+QByteArray ZebraLabelBytes(const LabelValues& label) {
+    const QString zpl = QStringLiteral("^XA^CF^FWN^AD^FO80,1^FD") + label.serial + QStringLiteral("^FS") +
+                        QStringLiteral("^CF^FWN^AD^FO80,17^FD") + label.calDate + QStringLiteral("^FS") +
+                        QStringLiteral("^CF^FWN^AD^FO80,35^FD") + label.certNo + QStringLiteral("^FS") +
+                        QStringLiteral("^XZ");
+    const QByteArray once = common::files::toWindows1252(zpl);
+    return once + once;
+}
+
+} // namespace tolmere

@@ -1,0 +1,52 @@
+#pragma once
+// What a calibration label says, and the bytes the serial and Zebra label printers receive.
+
+#include "common/repositories/Records.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+namespace tolmere {
+
+// The values of one label, computed once per label.
+struct LabelValues {
+    QString serial;
+    QString certNo;
+    QString systemId;
+    QString calDate; // "DD MMM YYYY", empty when the certificate has no date
+    QString dueDate; // "DD MMM YYYY", or the blank line when there is no interval
+    QString calBy;
+    QString labNumber;
+    QString certType; // the certificate type letter
+};
+
+// The first line of every box of a label that could not be printed.
+inline const QString kLabelProblem =
+    QStringLiteral("A problem occurred while attempting to print a calibration label :");
+
+// The due line of a certificate without a calibration interval.
+inline const QString kNoDueDate = QStringLiteral("________\r\n");
+
+// "DD MMM YYYY" in the locale's month abbreviations.
+QString LabelDate(const QDate& date);
+// The calibration date of a stored CAL_DATE text (dots or slashes, day first); invalid when unreadable.
+QDate StoredCalDate(const QString& text);
+
+// The due date after `calDate` for an interval of `calIntWeeks` (text read as a number).
+// No interval, or one not above 0: kNoDueDate. With whole months (`exactMonths`, the
+// ExactDate.dat marker) an interval of 13, 26, 39, 52, 65, 78, 104, 117, 130, 156 or 208 weeks
+// adds the matching number of months; any other adds the weeks as days, rounded half to even.
+QString DueDate(const QDate& calDate, const common::repositories::Text& calIntWeeks, bool exactMonths);
+
+// The label of a certificate row: `serial` as the certificate list keeps it.
+LabelValues LabelValuesOf(const common::repositories::CalibrationRecord& row, const QString& serial,
+                          const QString& certNo, const QString& systemId, bool exactMonths);
+
+// The serial (ASCII) label: byte 15, the four lines each ending CR LF, then two more CR LF.
+QByteArray SerialLabelBytes(const LabelValues& label);
+
+// The ZPL of a Zebra label (serial, calibration date and certificate number), sent twice.
+QByteArray ZebraLabelBytes(const LabelValues& label);
+
+} // namespace tolmere

@@ -1,0 +1,485 @@
+// Calibration labels of saved certificates: the bytes the serial and Zebra printers receive
+// through a pseudo-terminal, the Seiko calls and the drawn Seiko label, the DYMO templates,
+// and the boxes of every failure.
+#include "certificate-print/labels/CalLabel.h"
+#include "../CertificateFixture.h"
+#include "certificate-print/labels/LabelSerialPort.h"
+#include "certificate-print/labels/PainterLabelKit.h"
+#include "ImageCompare.h"
+#include "PtyPeer.h"
+#include "ScriptedDialogs.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using common::settings::LabelPrinterSettings;
+using testsupport::PtyPeer;
+using testsupport::ScriptedDialogs;
+
+const QString kLabelReferenceFolder =
+    QStringLiteral(QT_TESTCASE_SOURCEDIR "/certificate-print/labels/reference");
+
+// Records every call of a label as a line of text; ErrorCode answers from a script.
+class RecordingSeikoKit : public tolmere::SeikoKit {
+public:
+    QStringList calls;
+    int failSetPrinter = 0; // the error code SetPrinter leaves
+    int failPrint = 0;      // the error code PrintLabel leaves
+
+    void SetPrinter(int model, const QString& port) override {
+        calls << QStringLiteral("SetPrinter %1 %2").arg(model).arg(port);
+        error_ = failSetPrinter;
+    }
+    int ErrorCode() const override { return error_; }
+    void SetLabelType(int type, int rotation) override {
+        calls << QStringLiteral("SetLabelType %1 %2").arg(type).arg(rotation);
+    }
+    void NewLabel() override { calls << QStringLiteral("NewLabel"); }
+    void DrawBitmap(int x, int y, const QString& path) override {
+        calls << QStringLiteral("DrawBitmap %1 %2 %3").arg(x).arg(y).arg(QFileInfo(path).fileName());
+    }
+    int CreateFont(const QString& face, int points, int attributes) override {
+        calls << QStringLiteral("CreateFont %1 %2 %3").arg(face).arg(points).arg(attributes);
+        return points; // F8 is 8, F7 is 7
+    }
+    void DrawTextXY(int x, int y, int font, const QString& text) override {
+        calls << QStringLiteral("Text %1 %2 F%3 %4").arg(x).arg(y).arg(font).arg(text);
+    }
+    void SetBarCodeStyle(int style, int ratio) override {
+        calls << QStringLiteral("BarCodeStyle %1 %2").arg(style).arg(ratio);
+    }
+    void DrawBarCodeXY(int x, int y, const QString& text) override {
+        calls << QStringLiteral("BarCode %1 %2 %3").arg(x).arg(y).arg(text);
+    }
+    void DrawLine(int x1, int y1, int x2, int y2, int thickness) override {
+        calls << QStringLiteral("Line %1 %2 %3 %4 %5").arg(x1).arg(y1).arg(x2).arg(y2).arg(thickness);
+    }
+    void PrintLabel(int copies) override {
+        calls << QStringLiteral("Print %1").arg(copies);
+        error_ = failPrint;
+    }
+    void DeleteFont(int font) override { calls << QStringLiteral("DeleteFont %1").arg(font); }
+
+private:
+    int error_ = 0;
+};
+
+class RecordingDymoKit : public tolmere::DymoKit {
+public:
+    QStringList calls;
+    void Hide() override { calls << QStringLiteral("Hide"); }
+    bool Open(const QString& path, QString*) override {
+        calls << QStringLiteral("Open ") + QFileInfo(path).fileName();
+        return true;
+    }
+    void SetField(const QString& name, const QString& text) override {
+        calls << name + QLatin1Char('=') + text;
+    }
+    bool Print(int copies, bool dialog, QString*) override {
+        calls << QStringLiteral("Print %1 %2").arg(copies).arg(dialog);
+        return true;
+    }
+};
+
+class CalLabelTest : public certtest::CertificateFixture {
+public:
+    ScriptedDialogs dialogs;
+    common::repositories::ResultsRepository results = repo();
+    QString programs;
+    RecordingSeikoKit seiko;
+    tolmere::CalLabelContext context;
+
+    void SetUp() override {
+        CertificateFixture::SetUp();
+        programs = dir.path() + QStringLiteral("/Programs");
+        QDir().mkpath(programs);
+        context.results = &results;
+        context.dialogs = &dialogs;
+        context.DataPath = programs;
+        context.ProgramFolder = programs;
+        context.CurrentFolder = programs;
+        context.seiko = &seiko;
+        unit(QStringLiteral("U1"), {{"Serial_no", "SN-0001"}});
+        certificate(QStringLiteral("U1"), 1, QStringLiteral("1201"),
+                    {{"Cal_Date", "05/03/2024"},
+                     {"Cal_Int", "52"},
+                     {"Cal_By", "J Smith"},
+                     {"Lab_Number", "0123"},
+                     {"Calibration_Required", "C"}});
+    }
+    void printer(std::int16_t code, const QString& port, const QString& logo = {}, const QString& footer = {},
+                 bool barCode = false) {
+        LabelPrinterSettings s;
+        s.LabelPrinterCode = code;
+        s.LabelPrinterPort = port;
+        s.LabelLogoPath = logo;
+        s.LabelFooterText = footer;
+        s.LabelBarCode = barCode ? -1 : 0;
+        ASSERT_TRUE(common::settings::WriteLabelPrinterSettings(programs, s));
+    }
+    void exactDates(bool on) {
+        const QString marker = programs + QStringLiteral("/ExactDate.dat");
+        if (on)
+            ASSERT_TRUE(testsupport::writeBytes(marker, {}));
+        else
+            QFile::remove(marker);
+    }
+    static tolmere::CalLabelRequest request(const QString& certNo = QStringLiteral("1201"),
+                                            const QString& serial = QStringLiteral("SN-0001")) {
+        return tolmere::CalLabelRequest{QStringLiteral("U1"), certNo, serial};
+    }
+};
+
+TEST_F(CalLabelTest, SerialAndZebraPrintersReceiveTheExactBytesOnTheirPort) {
+    PtyPeer com2;
+    PtyPeer com3;
+    ASSERT_TRUE(com2.isOpen() && com3.isOpen());
+    common::settings::ComPortMap ports;
+    ports.set(2, com2.devicePath());
+    ports.set(3, com3.devicePath());
+    context.sendSerial = [&ports](const QString& port, const QByteArray& bytes, QString* error) {
+        return tolmere::SendToComPort(ports, port, bytes, error);
+    };
+    certificate(QStringLiteral("U1"), 2, QStringLiteral("1202"),
+                {{"Cal_Date", "31.01.2024"}, {"Cal_Int", ""}});
+    certificate(QStringLiteral("U1"), 3, QStringLiteral("1203"),
+                {{"Cal_Date", "31/01/2024"}, {"Cal_Int", "13"}});
+
+    const auto serialLabel = [](const char* serial, const char* cert, const char* cal, const char* due) {
+        return QByteArray("\x0F     Serial No. : ") + serial + "\r\n     Cert. No.  : " + cert +
+               "\r\n     Calibrated : " + cal + "\r\n     Cal. Due   : " + due + "\r\n\r\n\r\n";
+    };
+    const QByteArray zebra = "^XA^CF^FWN^AD^FO80,1^FDSN-0001^FS^CF^FWN^AD^FO80,17^FD05 Mar 2024^FS"
+                             "^CF^FWN^AD^FO80,35^FD1201^FS^XZ";
+    struct Case {
+        const char* name;
+        std::optional<std::int16_t> code; // nullopt: no LabPrintOpt.dat
+        const char* port;
+        bool exactDate;
+        const char* certNo;
+        QString serial;
+        PtyPeer* peer;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"no settings file: serial on COM2", std::nullopt, "", false, "1201", QStringLiteral("SN-0001"),
+         &com2, serialLabel("SN-0001", "1201", "05 Mar 2024", "04 Mar 2025")},
+        {"USB goes to COM2; whole months", 0, "USB", true, "1201", QStringLiteral("SN-0001"), &com2,
+         serialLabel("SN-0001", "1201", "05 Mar 2024", "05 Mar 2025")},
+        {"13 weeks as 3 months to the month's end", 0, "COM3", true, "1203", QStringLiteral("SN-0001"), &com3,
+         serialLabel("SN-0001", "1203", "31 Jan 2024", "30 Apr 2024")},
+        {"13 weeks as 91 days without the marker", 0, "COM3", false, "1203", QStringLiteral("SN-0001"), &com3,
+         serialLabel("SN-0001", "1203", "31 Jan 2024", "01 May 2024")},
+        {"no interval: the blank due line", 0, "COM2", true, "1202", QStringLiteral("SN-0001"), &com2,
+         serialLabel("SN-0001", "1202", "31 Jan 2024", "________\r\n")},
+        {"long serial: the list's 20 characters", 0, "COM2", false, "1201",
+         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), &com2,
+         serialLabel("ABCDEFGHIJKLMNOPQRST", "1201", "05 Mar 2024", "04 Mar 2025")},
+        {"Zebra on COM3, twice, no due date", 99, "COM3", true, "1201", QStringLiteral("SN-0001"), &com3,
+         zebra + zebra},
+        {"Zebra on USB goes to COM2", 99, "USB", false, "1201", QStringLiteral("SN-0001"), &com2,
+         zebra + zebra},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(programs + QStringLiteral("/LabPrintOpt.dat"));
+        if (c.code)
+            printer(*c.code, QLatin1String(c.port));
+        exactDates(c.exactDate);
+        com2.clearReceived();
+        com3.clearReceived();
+        std::vector<int> progress;
+        QStringList status;
+        context.progress = [&progress](int p) { progress.push_back(p); };
+        context.status = [&status](const QString& s) { status << s; };
+        EXPECT_TRUE(tolmere::PrintCalLabel(context, request(QLatin1String(c.certNo), c.serial)));
+        EXPECT_TRUE(c.peer->waitForReceived(c.bytes.right(8), 3000));
+        EXPECT_EQ(c.peer->received(), c.bytes);
+        EXPECT_EQ((c.peer == &com2 ? com3 : com2).received(), QByteArray());
+        EXPECT_EQ(progress.back(), 0);
+        EXPECT_EQ(status.back(), QString());
+        EXPECT_TRUE(status.front().startsWith(QLatin1String("Printing label")));
+    }
+}
+
+TEST_F(CalLabelTest, BadInputEndsTheLabelWithABoxThatSaysWhy) {
+    common::settings::ComPortMap ports;
+    ports.set(4, dir.path() + QStringLiteral("/no-such-device"));
+    context.sendSerial = [&ports](const QString& port, const QByteArray& bytes, QString* error) {
+        return tolmere::SendToComPort(ports, port, bytes, error);
+    };
+    tolmere::PainterLabelKit painter([](const QImage&, QString*) { return true; });
+
+    printer(0, QStringLiteral("COM4"));
+    dialogs.expectMessage(QStringLiteral("Error Printing Label"));
+    EXPECT_FALSE(tolmere::PrintCalLabel(context, request()));
+    EXPECT_TRUE(
+        dialogs.last().text.startsWith(tolmere::kLabelProblem + QStringLiteral("\n\nThe port COM4 (")));
+    EXPECT_TRUE(dialogs.last().text.endsWith(QLatin1String("\n\nPlease check the serial printer.")));
+
+    printer(99, QStringLiteral("COM4"));
+    dialogs.expectMessage(QStringLiteral("Error Printing Label [Zebra-90]"));
+    EXPECT_FALSE(tolmere::PrintCalLabel(context, request()));
+    EXPECT_TRUE(dialogs.last().text.contains(QLatin1String(":\nThe port COM4 (")));
+
+    // A printer code that names no printer reaches the label printer's own check.
+    context.seiko = &painter;
+    printer(5, QStringLiteral("COM1"));
+    dialogs.expectMessage(QStringLiteral("Label Printer Error"));
+    EXPECT_FALSE(tolmere::PrintCalLabel(context, request()));
+    EXPECT_TRUE(dialogs.last().text.endsWith(QLatin1String(":\n\nInvalid printer model")));
+
+    // A logo that is missing is left off; the label still prints.
+    printer(64, QStringLiteral("COM1"), dir.path() + QStringLiteral("/missing.bmp"));
+    EXPECT_TRUE(tolmere::PrintCalLabel(context, request()));
+
+    // A certificate that is not in the database.
+    dialogs.expectMessage(QStringLiteral("Error Printing Label"));
+    EXPECT_FALSE(tolmere::PrintCalLabel(context, request(QStringLiteral("9999"))));
+    EXPECT_TRUE(dialogs.last().text.contains(QLatin1String("No current record.")));
+}
+
+TEST_F(CalLabelTest, SeikoLabelCallsFollowTheCertificate) {
+    const QString logo = dir.path() + QStringLiteral("/lab.bmp");
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    ASSERT_TRUE(picture.save(logo, "BMP"));
+
+    printer(64, QStringLiteral("COM1"), logo, QStringLiteral("Calibrated by Demo Lab"), true);
+    EXPECT_TRUE(tolmere::PrintCalLabel(context, request()));
+    EXPECT_EQ(seiko.calls, (QStringList{
+                               "SetPrinter 64 COM1",
+                               "SetLabelType 5 0",
+                               "NewLabel",
+                               "DrawBitmap 0 0 lab.bmp",
+                               "CreateFont Arial 8 1",
+                               "CreateFont Arial 7 1",
+                               "Text 100 0 F8 Serial No.",
+                               "Text 100 25 F8 Cert No.",
+                               "Text 100 50 F8 Calibrated",
+                               "Text 100 75 F8 Cal. Due",
+                               "Text 200 0 F8 : SN-0001",
+                               "Text 200 25 F8 : 1201",
+                               "Text 200 50 F8 : 05 Mar 2024",
+                               "Text 200 75 F8 : ",
+                               "Text 210 75 F8 04 Mar 2025",
+                               "BarCodeStyle 10 40",
+                               "BarCode 110 100 U1",
+                               "Text 110 142 F7 System ID: U1",
+                               "Line 0 165 330 165 2",
+                               "Text 0 166 F7 Calibrated by Demo Lab",
+                               "Print 1",
+                               "DeleteFont 8",
+                               "DeleteFont 7",
+                           }));
+
+    // The differences other certificates make, call by call.
+    ASSERT_TRUE(picture.save(programs + QStringLiteral("/UKASLabLogo.bmp"), "BMP"));
+    certificate(QStringLiteral("U1"), 4, QStringLiteral("1204"),
+                {{"Cal_Date", "05/03/2024"},
+                 {"Cal_Int", "52"},
+                 {"Cal_By", "A Tester"},
+                 {"Calibration_Required", "E"}});
+    certificate(QStringLiteral("U1"), 5, QStringLiteral("ET1205"),
+                {{"Cal_Date", "05/03/2024"}, {"Cal_Int", "52"}});
+    struct Case {
+        const char* name;
+        tolmere::CalLabelRequest request;
+        QStringList present;
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {"accredited: its logo and lab number, a line for the due date",
+         {"U1", "1201", "SN-0001", true, true},
+         {"DrawBitmap 0 0 UKASLabLogo.bmp", "Text 25 125 F8 0123", "Line 210 93 350 93 2"},
+         {"DrawBitmap 0 0 lab.bmp", "Text 210 75 F8 04 Mar 2025"}},
+        {"due date not wanted: a line",
+         {"U1", "1201", "SN-0001", false, false},
+         {"Line 210 93 350 93 2"},
+         {"Text 210 75 F8 04 Mar 2025"}},
+        {"type E: tested by the engineer",
+         {"U1", "1204", "SN-0001"},
+         {"Text 100 50 F8 Tested", "Text 100 75 F8 Tested By", "Text 210 75 F8 A Tester"},
+         {"Line 210 93 350 93 2"}},
+        {"ET certificate: a test label",
+         {"U1", "ET1205", "SN-0001"},
+         {"Text 100 50 F8 Tested", "Text 100 75 F8 Test Due"},
+         {}},
+        {"16-character serial: whole in 7 point, no laboratory logo",
+         {"U1", "1201", "ABCDEFGHIJKLMNOP"},
+         {"Text 100 0 F8 : ", "Text 110 3 F7 ABCDEFGHIJKLMNOP", "Text 0 0 F8 Serial No.",
+          "BarCode 10 100 U1"},
+         {"DrawBitmap 0 0 lab.bmp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seiko.calls.clear();
+        EXPECT_TRUE(tolmere::PrintCalLabel(context, c.request));
+        for (const QString& call : c.present)
+            EXPECT_TRUE(seiko.calls.contains(call)) << call.toStdString() << "\n"
+                                                    << seiko.calls.join('\n').toStdString();
+        for (const QString& call : c.absent)
+            EXPECT_FALSE(seiko.calls.contains(call)) << call.toStdString();
+    }
+}
+
+TEST_F(CalLabelTest, SeikoLabelInAnotherLanguageCutsLongSerials) {
+    printer(64, QStringLiteral("COM1"));
+    context.captions.english = false;
+    context.captions.SERNO = QStringLiteral("N° de série");
+    context.captions.CalDue = QStringLiteral("Échéance");
+    const std::pair<const char*, QStringList> cases[] = {
+        {"SN-000001", {"Text 110 0 F8 : SN-000001"}},
+        {"SN-0000001", {"Text 110 0 F8 : ", "Text 120 3 F7 SN-0000001"}},
+        {"SN-0000000001", {"Text 110 0 F8 : ", "Text 120 3 F7 SN-000000000>"}},
+    };
+    for (const auto& [serial, present] : cases) {
+        seiko.calls.clear();
+        EXPECT_TRUE(tolmere::PrintCalLabel(context, request(QStringLiteral("1201"), QLatin1String(serial))));
+        EXPECT_TRUE(seiko.calls.contains(QStringLiteral("Text 0 0 F8 N° de série")));
+        EXPECT_TRUE(seiko.calls.contains(QStringLiteral("Text 0 105 F8 Échéance")));
+        for (const QString& call : present)
+            EXPECT_TRUE(seiko.calls.contains(call)) << serial << ": " << call.toStdString();
+    }
+}
+
+TEST(LabelPrinterError, EachCodeHasItsText) {
+    const std::pair<int, const char*> cases[] = {
+        {-1, "No device context"},           {-2, "General error"},
+        {-3, "Invalid label type"},          {-4, "Invalid font handle"},
+        {-5, "Invalid thickness parameter"}, {-6, "Invalid bar code style"},
+        {-7, "Invalid printer model"},       {-8, "Invalid port"},
+        {-9, "Invalid label type"},          {-10, "Invalid bar code handle"},
+        {-11, "Invalid bitmap handle"},      {-12, "Bar code library (SLPBC32.DLL) is not loaded"},
+        {-13, "Unexpected error -13"},       {7, "Unexpected error 7"},
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(tolmere::LabelPrinterErrorText(code), QLatin1String(text)) << code;
+}
+
+TEST_F(CalLabelTest, StartFailureAbandonsTheLabelAndAFailedPrintIsTold) {
+    printer(64, QStringLiteral("COM1"));
+    seiko.failSetPrinter = -8;
+    dialogs.expectMessage(QStringLiteral("Label Printer Error"));
+    EXPECT_FALSE(tolmere::PrintCalLabel(context, request()));
+    EXPECT_EQ(
+        dialogs.last().text,
+        QStringLiteral("The following error was detected while communicating with the label printer :\n\n"
+                       "Invalid port"));
+    EXPECT_EQ(seiko.calls, QStringList{"SetPrinter 64 COM1"});
+
+    // The CUPS queue refuses the label: the box says what the queue said.
+    tolmere::PainterLabelKit painter([](const QImage&, QString* error) {
+        *error = QStringLiteral("lp: The printer or class does not exist.");
+        return false;
+    });
+    context.seiko = &painter;
+    dialogs.expectMessage(QStringLiteral("Label Printer Error"));
+    EXPECT_FALSE(tolmere::PrintCalLabel(context, request()));
+    EXPECT_TRUE(dialogs.last().text.endsWith(
+        QLatin1String("General error\nlp: The printer or class does not exist.")));
+}
+
+TEST_F(CalLabelTest, DrawnSeikoLabelMatchesItsReferencePicture) {
+    const QString logo = dir.path() + QStringLiteral("/lab.bmp");
+    QImage picture(90, 90, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(10, 10, 70, 70, Qt::black);
+    ASSERT_TRUE(picture.save(logo, "BMP"));
+    printer(64, QStringLiteral("COM1"), logo, QStringLiteral("Demo Lab - 01234 567890"), true);
+    QImage spooled;
+    tolmere::PainterLabelKit painter([&spooled](const QImage& label, QString*) {
+        spooled = label;
+        return true;
+    });
+    context.seiko = &painter;
+    ASSERT_TRUE(tolmere::PrintCalLabel(context, request()));
+    using tolmere::PainterLabelKit;
+    ASSERT_EQ(spooled.size(), QSize(PainterLabelKit::Dots(PainterLabelKit::Width),
+                                    PainterLabelKit::Dots(PainterLabelKit::Height)));
+
+    const QString reference = kLabelReferenceFolder + QStringLiteral("/seiko-label.png");
+    if (qEnvironmentVariableIntValue("SUITE_UPDATE_REFERENCES") == 1) {
+        QDir().mkpath(kLabelReferenceFolder);
+        ASSERT_TRUE(spooled.save(reference));
+        return;
+    }
+    const QImage expected(reference);
+    ASSERT_FALSE(expected.isNull()) << reference.toStdString();
+    EXPECT_LT(testsupport::differingShare(spooled, expected), 0.003);
+    // The logo's black square is where it was put, dot for dot; the bar code starts with a bar
+    // at its place, with white before it.
+    EXPECT_EQ(spooled.pixelColor(79, 79), QColor(Qt::black));
+    EXPECT_EQ(spooled.pixelColor(81, 81), QColor(Qt::white));
+    EXPECT_EQ(spooled.pixelColor(PainterLabelKit::Dots(110), PainterLabelKit::Dots(120)), QColor(Qt::black));
+    EXPECT_EQ(spooled.pixelColor(PainterLabelKit::Dots(110) - 1, PainterLabelKit::Dots(120)),
+              QColor(Qt::white));
+}
+
+TEST_F(CalLabelTest, DymoLabelsFillTheirTemplateAndAMissingOneIsToldOnce) {
+    auto* kit = new RecordingDymoKit;
+    tolmere::DymoPrinter dymo([kit] { return std::unique_ptr<tolmere::DymoKit>(kit); }, dialogs, programs);
+    context.dymo = &dymo;
+    printer(300, QStringLiteral("USB"));
+    const QString labels = dir.path() + QStringLiteral("/Labels/");
+    ASSERT_TRUE(
+        testsupport::writeBytes(labels + QStringLiteral("Calibration Label.label"), "SIZE 400 200\n"));
+    EXPECT_TRUE(tolmere::PrintCalLabel(context, request()));
+    EXPECT_EQ(kit->calls, (QStringList{"Hide", "Open Calibration Label.label", "SERNOTEXT=SN-0001",
+                                       "CERTNOTEXT=1201", "CALDATETEXT=05 Mar 2024", "CALDUETEXT=04 Mar 2025",
+                                       "IDTEXT=U1", "NAMETEXT=J Smith", "ACCREDNOTEXT=0123",
+                                       "TESTBYTEXT=J Smith", "DATETEXT=05 Mar 2024", "Print 1 1"}));
+
+    // "Accredited Calibration Label" has no template: said once, then no more boxes.
+    certificate(QStringLiteral("U1"), 6, QStringLiteral("1206"),
+                {{"Cal_Date", "05/03/2024"}, {"Calibration_Required", "B"}});
+    dialogs.expectMessage(QStringLiteral("Label Template Not Found"));
+    EXPECT_FALSE(tolmere::PrintCalLabel(context, request(QStringLiteral("1206"))));
+    EXPECT_TRUE(
+        dialogs.last().text.startsWith(QLatin1String("Label template 'Accredited Calibration Label' could")));
+    EXPECT_FALSE(tolmere::PrintCalLabel(context, request(QStringLiteral("1206"))));
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+
+    const std::tuple<const char*, const char*, const char*> names[] = {
+        {"ET12", "B", "Electrical Test Label"},
+        {"1201", "D", "Electrical Safety Label"},
+        {"1201", "B", "Accredited Calibration Label"},
+        {"1201", "C", "Calibration Label"},
+        {"1201", "", "Calibration Label"},
+    };
+    for (const auto& [certNo, type, name] : names)
+        EXPECT_EQ(tolmere::DymoTemplateName(QLatin1String(certNo), QLatin1String(type)), QLatin1String(name));
+}
+
+TEST(PainterDymoKit, OwnTemplateDrawsItsFieldsAndABadLineIsNamed) {
+    testsupport::TempDir dir;
+    const QString path = dir.file("Calibration Label.label");
+    ASSERT_TRUE(testsupport::writeBytes(path, "# fields\nSIZE 300 100\nSERNOTEXT 5 5 10\n"));
+    QImage spooled;
+    tolmere::PainterDymoKit kit([&spooled](const QImage& label, QString*) {
+        spooled = label;
+        return true;
+    });
+    QString error;
+    ASSERT_TRUE(kit.Open(path, &error)) << error.toStdString();
+    kit.SetField(QStringLiteral("SERNOTEXT"), QStringLiteral("SN-0001"));
+    kit.SetField(QStringLiteral("NAMETEXT"), QStringLiteral("not in the template"));
+    ASSERT_TRUE(kit.Print(1, true, &error));
+    ASSERT_EQ(spooled.size(), QSize(300, 100));
+    int black = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 300; ++x)
+            black += spooled.pixelColor(x, y) == QColor(Qt::black);
+    EXPECT_GT(black, 30);
+
+    ASSERT_TRUE(testsupport::writeBytes(path, "SIZE 300 100\nSERNOTEXT five 5 10\n"));
+    EXPECT_FALSE(kit.Open(path, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("Line 2"))) << error.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// What a calibration label says: the due-date rule, the values of a certificate row, the ZPL
+// and the Code 128 symbol of the drawn labels.
+#include "certificate-print/labels/LabelTexts.h"
+#include "certificate-print/labels/PainterLabelKit.h"
+
+#include <numeric>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using common::repositories::Text;
+
+TEST(LabelDueDate, WeeksAsDaysOrWholeMonthsWithTheMarker) {
+    struct Case {
+        Text calInt;
+        bool exactMonths;
+        const char* due;
+    };
+    const QDate cal(2024, 1, 31);
+    const Case cases[] = {
+        {QStringLiteral("52"), true, "31 Jan 2025"},  // 12 months
+        {QStringLiteral("52"), false, "29 Jan 2025"}, // 364 days
+        {QStringLiteral("50"), true, "15 Jan 2025"},  // not a whole-month interval: 350 days
+        {QStringLiteral("13"), true, "30 Apr 2024"},  // 3 months, the month's last day
+        {QStringLiteral("26"), true, "31 Jul 2024"},
+        {QStringLiteral("104"), true, "31 Jan 2026"},   // 24 months
+        {QStringLiteral("208"), true, "31 Jan 2028"},   // 48 months
+        {QStringLiteral("91"), true, "29 Oct 2025"},    // not in the list: 637 days
+        {QStringLiteral("182"), true, "28 Jul 2027"},   // 1274 days
+        {QStringLiteral(" 52 "), false, "29 Jan 2025"}, // read as a number
+        {QStringLiteral("0.5"), false, "04 Feb 2024"},  // 3.5 days: halves to even
+        {QStringLiteral("1.5"), false, "10 Feb 2024"},  // 10.5 days: halves to even
+        {QStringLiteral("0"), true, "________\r\n"},
+        {QStringLiteral("-4"), true, "________\r\n"},
+        {QStringLiteral("weekly"), false, "________\r\n"},
+        {std::nullopt, true, "________\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tolmere::DueDate(cal, c.calInt, c.exactMonths), QLatin1String(c.due))
+            << c.calInt.value_or(QStringLiteral("(null)")).toStdString() << " exact " << c.exactMonths;
+}
+
+TEST(LabelValues, ReadFromTheCertificateRow) {
+    common::repositories::CalibrationRecord row;
+    row.Cal_Date = QStringLiteral(" 05.03.2024 ");
+    row.Cal_Int = QStringLiteral("52");
+    row.Cal_By = QStringLiteral(" J Smith ");
+    row.Lab_Number = QStringLiteral(" 0123 ");
+    row.Calibration_Required = QStringLiteral("B");
+    const auto label = tolmere::LabelValuesOf(row, QStringLiteral(" SN-1 "), QStringLiteral("1201"),
+                                              QStringLiteral("U1"), false);
+    EXPECT_EQ(label.serial, QLatin1String("SN-1"));
+    EXPECT_EQ(label.calDate, QLatin1String("05 Mar 2024"));
+    EXPECT_EQ(label.dueDate, QLatin1String("04 Mar 2025"));
+    EXPECT_EQ(label.calBy, QLatin1String("J Smith"));
+    EXPECT_EQ(label.labNumber, QLatin1String("0123"));
+    EXPECT_EQ(label.certType, QLatin1String("B"));
+
+    const auto undated =
+        tolmere::LabelValuesOf({}, QString(), QStringLiteral("1"), QStringLiteral("U1"), true);
+    EXPECT_EQ(undated.calDate, QString());
+    EXPECT_EQ(undated.dueDate, tolmere::kNoDueDate);
+    EXPECT_EQ(undated.calBy, QString());
+}
+
+TEST(ZebraLabel, SerialDateAndCertificateAtTheirPositionsSentTwiceWithoutTheDueDate) {
+    tolmere::LabelValues label;
+    label.serial = QStringLiteral("SN-1");
+    label.calDate = QStringLiteral("05 Mar 2024");
+    label.certNo = QStringLiteral("1201");
+    label.dueDate = QStringLiteral("04 Mar 2025");
+    const QByteArray once = "^XA^CF^FWN^AD^FO80,1^FDSN-1^FS^CF^FWN^AD^FO80,17^FD05 Mar 2024^FS"
+                            "^CF^FWN^AD^FO80,35^FD1201^FS^XZ";
+    EXPECT_EQ(tolmere::ZebraLabelBytes(label), once + once);
+}
+
+TEST(Code128, SymbolsOfElevenModulesStartCheckAndStop) {
+    // Check character of "PJJ123C": (104 + 1*48 + 2*42 + 3*42 + 4*17 + 5*18 + 6*19 + 7*35) % 103 = 55.
+    const std::vector<int> modules = tolmere::Code128Modules(QStringLiteral("PJJ123C"));
+    // start, 7 characters, check: 9 symbols of 6 bars and spaces; the stop has 7.
+    ASSERT_EQ(modules.size(), 9u * 6 + 7);
+    for (size_t symbol = 0; symbol < 9; ++symbol)
+        EXPECT_EQ(std::accumulate(modules.begin() + static_cast<long>(symbol * 6),
+                                  modules.begin() + static_cast<long>(symbol * 6 + 6), 0),
+                  11)
+            << symbol;
+    const std::vector<int> start(modules.begin(), modules.begin() + 6);
+    EXPECT_EQ(start, (std::vector<int>{2, 1, 1, 2, 1, 4})); // start B
+    const std::vector<int> check(modules.begin() + 48, modules.begin() + 54);
+    EXPECT_EQ(check, (std::vector<int>{3, 1, 1, 3, 2, 1})); // symbol 55
+    const std::vector<int> stop(modules.end() - 7, modules.end());
+    EXPECT_EQ(stop, (std::vector<int>{2, 3, 3, 1, 1, 1, 2}));
+}
+
+} // namespace
