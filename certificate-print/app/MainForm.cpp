@@ -2,7 +2,11 @@
 
 #include "certificate-print/app/StartForm.h"
 #include "certificate-print/certificate/CertificateMessages.h"
+#include "certificate-print/forms/LabPrintForm.h"
 #include "certificate-print/forms/LogoForm.h"
+#include "certificate-print/labels/LabelQueue.h"
+#include "certificate-print/labels/LabelSerialPort.h"
+#include "certificate-print/labels/PainterLabelKit.h"
 #include "common/files/FileLayer.h"
 #include "common/gui/Background.h"
 #include "common/gui/Twips.h"
@@ -83,7 +87,6 @@ void MainForm::buildMenus() {
     file->addSeparator();
     item(file, "FileExitMenu", QStringLiteral("&Exit"), [this] { confirmExit(); });
 
-    // The label printer window is not built yet; its command stays disabled.
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("OptMenu"));
     QMenu* logos = options->addMenu(QStringLiteral("&Set Logo Positions"));
@@ -95,9 +98,8 @@ void MainForm::buildMenus() {
     for (int i = 0; i < 3; ++i)
         item(logos, logoNames[i], logoCaptions[i],
              [this, i] { editLogoPosition(static_cast<LogoKind>(i + 1)); });
-    QAction* labelPrinter = options->addAction(QStringLiteral("&Configure Label Printer"));
-    labelPrinter->setObjectName(QStringLiteral("ConfLabPrint"));
-    labelPrinter->setEnabled(false);
+    item(options, "ConfLabPrint", QStringLiteral("&Configure Label Printer"),
+         [this] { configureLabelPrinter(); });
     item(options, "EditConformText", QStringLiteral("&Edit Certificate of Conformance Text"),
          [this] { editConformanceText(); });
     item(options, "EditFooterMenu", QStringLiteral("&Edit Certificate Footer Text"),
@@ -203,6 +205,37 @@ void MainForm::enableToolbar() {
 void MainForm::editLogoPosition(LogoKind kind) {
     LogoForm form(ctx_.paths.DataPath, kind, *ctx_.dialogs, this);
     form.exec();
+}
+
+void MainForm::configureLabelPrinter() {
+    LabPrintSetup setup;
+    setup.DataPath = ctx_.paths.DataPath;
+    setup.LanguageName = ctx_.LanguageName;
+    setup.LanguageDatabasePath = ctx_.LanguageDatabasePath();
+    setup.dialogs = ctx_.dialogs;
+    setup.SetProgress = [this](int value) { setProgress(value); };
+    setup.SetStatus = [this](const QString& text) { action_->setText(text); };
+    setup.SendSerial = [folder = ctx_.paths.DataPath](const QString& port, const QByteArray& bytes,
+                                                      QString* error) {
+        return SendToComPort(common::settings::ComPortMap::load(folder), port, bytes, error);
+    };
+    setup.MakeSeikoKit = [](const QString& queue) -> std::unique_ptr<SeikoKit> {
+        return std::make_unique<PainterLabelKit>(CupsSpooler(queue));
+    };
+    setup.ListQueues = &CupsQueues;
+    disableToolbar();
+    auto* form = new LabPrintForm(std::move(setup), this);
+    form->setWindowFlag(Qt::Window);
+    form->setWindowModality(Qt::ApplicationModal);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    connect(form, &QObject::destroyed, this, [this] { enableToolbar(); });
+    form->Load();
+    form->adjustSize();
+    // Centred across the main window, 500 twips below its middle.
+    const QRect frame = geometry();
+    form->move(frame.center().x() - form->width() / 2,
+               frame.center().y() + 500 / common::kTwipsPerPixel - form->height() / 2);
+    form->show();
 }
 
 void MainForm::editConformanceText() {

@@ -40,6 +40,8 @@ public:
     // empty when missing) opened in the text editor without waiting.
     void editConformanceText();
     void editFooterText();
+    // ConfLabPrint: the label printer set-up, modal, with the toolbar off while it is open.
+    void configureLabelPrinter();
     // HelpAbout: the about box, modal.
     void showAbout();
     // LogoMenu(i): the logo position window for one logo, modal.

@@ -1,12 +1,14 @@
 #include "certificate-print/forms/LabPrintForm.h"
 
 #include "certificate-print/certificate/LabelTestPrint.h"
+#include "certificate-print/labels/LabelQueue.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -58,10 +60,6 @@ QRadioButton* addOption(QButtonGroup* group, QLayout* layout, QWidget* parent, c
     layout->addWidget(option);
     return option;
 }
-
-const QString kSeikoHint =
-    QStringLiteral("Please ensure the Seiko Smart Label Printer\u00AE development kit\n"
-                   "is installed and the printer is turned on.");
 
 } // namespace
 
@@ -129,8 +127,15 @@ LabPrintForm::LabPrintForm(LabPrintSetup setup, QWidget* parent) : QWidget(paren
     logoLabel->setObjectName(QStringLiteral("LogoLab"));
     auto* footerLabel = new QLabel(QStringLiteral("Label Footer"), labelFrame_);
     footerLabel->setObjectName(QStringLiteral("FootTextLab"));
+    browse_ = new QPushButton(QStringLiteral("..."), labelFrame_);
+    browse_->setObjectName(QStringLiteral("LoadBut"));
+    browse_->setToolTip(QStringLiteral("Choose the logo bitmap"));
+    browse_->setVisible(!setup_.SetupUtility);
+    auto* logoRow = new QHBoxLayout;
+    logoRow->addWidget(logo_, 1);
+    logoRow->addWidget(browse_);
     labelGrid->addWidget(logoLabel, 0, 0);
-    labelGrid->addWidget(logo_, 1, 0);
+    labelGrid->addLayout(logoRow, 1, 0);
     labelGrid->addWidget(footerLabel, 2, 0);
     labelGrid->addWidget(footer_, 3, 0);
     labelGrid->addWidget(barCode_, 4, 0);
@@ -174,6 +179,22 @@ LabPrintForm::LabPrintForm(LabPrintSetup setup, QWidget* parent) : QWidget(paren
     hint_->setBuddy(print_); // its "&P" is the test button's key
     setMinimumWidth(9400 / common::kTwipsPerPixel);
 
+    // Seiko and DYMO labels are drawn here and printed on a print queue of this system.
+    queueLabel_ = new QLabel(QStringLiteral("Print &Queue"), this);
+    queueLabel_->setObjectName(QStringLiteral("QueueLab"));
+    queue_ = new QComboBox(this);
+    queue_->setObjectName(QStringLiteral("QueueCombo"));
+    queue_->setEditable(true);
+    queue_->addItem(QString());
+    queue_->addItems(setup_.ListQueues ? setup_.ListQueues() : QStringList());
+    queue_->setToolTip(QStringLiteral("Empty: the system's default print queue"));
+    queueLabel_->setBuddy(queue_);
+    auto* queueRow = new QHBoxLayout;
+    queueRow->addWidget(queueLabel_);
+    queueRow->addWidget(queue_, 1);
+    kinds->addLayout(queueRow);
+    kinds->addStretch(1);
+
     auto* top = new QHBoxLayout;
     top->addLayout(kinds, 1);
     top->addWidget(modelFrame_);
@@ -209,6 +230,8 @@ LabPrintForm::LabPrintForm(LabPrintSetup setup, QWidget* parent) : QWidget(paren
         previewBar_->setVisible(on);
         previewSystemId_->setVisible(on);
     });
+    connect(browse_, &QPushButton::clicked, this,
+            [this] { common::guard(u"LoadBut_Click", [&] { onBrowseLogo(); }); });
     connect(print_, &QPushButton::clicked, this,
             [this] { common::guard(u"PrintBut_Click", [&] { onPrintTestLabel(); }); });
     connect(ok_, &QPushButton::clicked, this, [this] { common::guard(u"OKBut_Click", [&] { onOk(); }); });
@@ -219,6 +242,7 @@ LabPrintForm::LabPrintForm(LabPrintSetup setup, QWidget* parent) : QWidget(paren
 void LabPrintForm::Load() {
     InitLang();
     settings_ = ReadLabelPrinterSettings(setup_.DataPath).value_or(LabelPrinterSettings{});
+    queue_->setCurrentText(ReadLabelQueue(setup_.DataPath));
     showSettings();
     if (!setup_.ViewOnly)
         return;
@@ -226,6 +250,7 @@ void LabPrintForm::Load() {
         option->setEnabled(false);
     for (QGroupBox* frame : {portFrame_, modelFrame_, labelFrame_})
         frame->setEnabled(false);
+    queue_->setEnabled(false);
     ok_->setVisible(false);
     close_->setText(QStringLiteral("&Close"));
     setWindowTitle(windowTitle() + QStringLiteral(" [VIEW ONLY]"));
@@ -280,6 +305,8 @@ void LabPrintForm::printerChosen(int option) {
     modelFrame_->setVisible(seiko);
     portFrame_->setVisible(option != DymoOption);
     labelFrame_->setVisible(seiko);
+    queueLabel_->setVisible(seiko || option == DymoOption);
+    queue_->setVisible(seiko || option == DymoOption);
     hint_->setVisible(seiko);
     print_->setVisible(option == SerialOption || seiko);
     fitFrame();
@@ -310,7 +337,8 @@ void LabPrintForm::onOk() {
     LabelPrinterSettings stored = settings_;
     stored.LabelLogoPath = LogoPathToStore(stored.LabelLogoPath);
     QString error;
-    if (!WriteLabelPrinterSettings(setup_.DataPath, stored, &error)) {
+    if (!WriteLabelPrinterSettings(setup_.DataPath, stored, &error) ||
+        !WriteLabelQueue(setup_.DataPath, Queue(), &error)) {
         setup_.dialogs->show(QString(),
                              QStringLiteral("An error occurred while saving the printer settings :\n\n") +
                                  error + QStringLiteral("\n\nSave Label Printer Settings"));
@@ -357,9 +385,12 @@ void LabPrintForm::onPrintTestLabel() {
             progress(100);
             error.clear();
         }
+    } else if (setup_.MakeSeikoKit) {
+        const std::unique_ptr<SeikoKit> kit = setup_.MakeSeikoKit(Queue());
+        if (StartSlpLabel(*kit, settings_, *setup_.dialogs))
+            DrawSeikoTestLabel(*kit, settings_, setup_.Today(), *setup_.dialogs, progress);
     } else {
-        // The Seiko kit's library drives these printers; it is not part of this system.
-        hint = kSeikoHint;
+        hint = kSeikoLabelHint;
         error = QStringLiteral("The Seiko Smart Label Printer library is not available on this system.");
     }
     if (!error.isEmpty())
@@ -370,6 +401,20 @@ void LabPrintForm::onPrintTestLabel() {
             common::MsgIcon::Exclamation);
     progress(0);
     status(QString());
+}
+
+QString LabPrintForm::Queue() const {
+    return queue_->currentText().trimmed();
+}
+
+void LabPrintForm::onBrowseLogo() {
+    common::FileRequest request;
+    request.title = QStringLiteral("Company Logo");
+    request.folder = settings_.LabelLogoPath.isEmpty() ? setup_.DataPath
+                                                       : QFileInfo(settings_.LabelLogoPath).absolutePath();
+    request.filter = QStringLiteral("Bitmaps (*.bmp);;All files (*)");
+    if (const auto chosen = setup_.dialogs->file(request))
+        logo_->setText(*chosen);
 }
 
 } // namespace tolmere

@@ -3,17 +3,20 @@
 // model, DYMO; the setup utility also offers the Zebra-90), its port, the Seiko label's
 // logo, footer and bar code, a test label. LabPrintOpt.dat is written only on OK.
 
+#include "certificate-print/labels/SeikoLabel.h"
 #include "common/lang/LanguageTable.h"
 #include "common/services/DialogService.h"
 #include "common/settings/LabelPrinterSettings.h"
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <QDate>
 #include <QWidget>
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -36,6 +39,10 @@ struct LabPrintSetup {
     // Sends the bytes to a COM port at 9600 baud; false with `error` when it cannot.
     std::function<bool(const QString& port, const QByteArray& bytes, QString* error)> SendSerial;
     std::function<QDate()> Today = [] { return QDate::currentDate(); };
+    // The Seiko printer's calls on the chosen print queue (none: Seiko test labels cannot be printed).
+    std::function<std::unique_ptr<SeikoKit>(const QString& queue)> MakeSeikoKit;
+    // The print queues offered for Seiko and DYMO labels.
+    std::function<QStringList()> ListQueues;
 };
 
 class LabPrintForm : public QWidget {
@@ -47,6 +54,8 @@ public:
     void InitLang();
     // The settings as they would be stored now.
     common::settings::LabelPrinterSettings Settings() const { return settings_; }
+    // The print queue of Seiko and DYMO labels as it would be stored now.
+    QString Queue() const;
 
 private:
     void printerChosen(int option);
@@ -54,6 +63,7 @@ private:
     void onOk();
     void onCancel();
     void onPrintTestLabel();
+    void onBrowseLogo();
     void closeWindow();
     void fitFrame();
 
@@ -70,6 +80,9 @@ private:
     QGroupBox* labelFrame_ = nullptr;
     QLineEdit* logo_ = nullptr;
     QLineEdit* footer_ = nullptr;
+    QComboBox* queue_ = nullptr;
+    QLabel* queueLabel_ = nullptr;
+    QPushButton* browse_ = nullptr;
     QCheckBox* barCode_ = nullptr;
     QLabel* hint_ = nullptr;
     QLabel* previewLogo_ = nullptr;

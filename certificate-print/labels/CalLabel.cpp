@@ -116,8 +116,7 @@ bool PrintCalLabel(const CalLabelContext& c, const CalLabelRequest& request) {
     }
     if (!c.seiko) {
         showLabelProblem(c, QStringLiteral("The Seiko Smart Label Printer is not available to this program."),
-                         QStringLiteral("Please ensure the Seiko Smart Label Printer\u00AE development kit\n"
-                                        "is installed and the printer is turned on."));
+                         kSeikoLabelHint);
         return finish(false);
     }
     if (!StartSlpLabel(*c.seiko, settings, *c.dialogs))

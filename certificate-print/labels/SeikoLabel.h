@@ -12,6 +12,11 @@
 
 namespace tolmere {
 
+// The hint of a box about a Seiko label that could not be printed.
+inline const QString kSeikoLabelHint =
+    QStringLiteral("Please ensure the Seiko Smart Label Printer\u00AE development kit\n"
+                   "is installed and the printer is turned on.");
+
 class SeikoKit {
 public:
     virtual ~SeikoKit() = default;
