@@ -130,6 +130,8 @@ LabPrintForm::LabPrintForm(LabPrintSetup setup, QWidget* parent) : QWidget(paren
     browse_ = new QPushButton(QStringLiteral("..."), labelFrame_);
     browse_->setObjectName(QStringLiteral("LoadBut"));
     browse_->setToolTip(QStringLiteral("Choose the logo bitmap"));
+    browse_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    browse_->setMaximumWidth(browse_->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 3);
     browse_->setVisible(!setup_.SetupUtility);
     auto* logoRow = new QHBoxLayout;
     logoRow->addWidget(logo_, 1);
