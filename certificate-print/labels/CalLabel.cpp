@@ -43,6 +43,10 @@ bool printZebraLabel(const CalLabelContext& c, const LabelValues& label, const Q
 
 } // namespace
 
+CalLabelRequest LabelRequestOf(const CertificateEntry& entry, bool printDueDate) {
+    return CalLabelRequest{entry.instId, entry.certNo, entry.serialNo, entry.accredited, printDueDate};
+}
+
 SeikoCaptions LabelCaptions(const QString& languageDatabasePath, const QString& languageName) {
     SeikoCaptions captions;
     if (languageName.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0)
@@ -131,6 +135,19 @@ bool PrintCalLabel(const CalLabelContext& c, const CalLabelRequest& request) {
         common::files::resolve(c.CurrentFolder, QStringLiteral("UKASLabLogo.bmp")).value_or(QString());
     input.progress = c.progress;
     return finish(DrawSeikoLabel(*c.seiko, input, *c.dialogs));
+}
+
+QStringList PrintCalLabels(const CalLabelContext& c, const std::vector<CalLabelRequest>& requests) {
+    QStringList missing;
+    for (const CalLabelRequest& request : requests)
+        if (!PrintCalLabel(c, request))
+            missing << request.instId.trimmed() + QStringLiteral(" / ") + request.certNo.trimmed();
+    if (!missing.isEmpty() && requests.size() > 1)
+        c.dialogs->show(QStringLiteral("Error Printing Label"),
+                        QStringLiteral("The labels of these certificates were not printed:\n\n") +
+                            missing.join(QLatin1Char('\n')),
+                        common::MsgIcon::Exclamation);
+    return missing;
 }
 
 } // namespace tolmere

@@ -5,11 +5,13 @@
 
 #include "certificate-print/labels/DymoLabel.h"
 #include "certificate-print/labels/SeikoLabel.h"
+#include "certificate-print/search/CertificateSearch.h"
 #include "common/repositories/ResultsRepository.h"
 #include "common/services/DialogService.h"
 
 #include <functional>
 #include <QString>
+#include <vector>
 
 namespace tolmere {
 
@@ -21,6 +23,9 @@ struct CalLabelRequest {
     bool accredited = false;
     bool printDueDate = true; // the print dialog's "Print Cal Due?"
 };
+
+// The label of a line of the certificate list, by the keys kept with the line.
+CalLabelRequest LabelRequestOf(const CertificateEntry& entry, bool printDueDate);
 
 // Sends bytes to the COM port a port text names ("COM2"); false with `error`.
 using SerialSender = std::function<bool(const QString& port, const QByteArray& bytes, QString* error)>;
@@ -49,5 +54,9 @@ common::settings::LabelPrinterSettings LabelPrinterSettingsForLabels(const QStri
 
 // Prints the label of the certificate. Every failure is told in a box; false when no label came out.
 bool PrintCalLabel(const CalLabelContext& context, const CalLabelRequest& request);
+
+// The labels of a print job, one after another. When some of several did not come out, one
+// box at the end names their certificates; returns them ("system ID / certificate number").
+QStringList PrintCalLabels(const CalLabelContext& context, const std::vector<CalLabelRequest>& requests);
 
 } // namespace tolmere

@@ -289,6 +289,26 @@ TEST_F(CalLabelTest, SeikoLabelInAnotherLanguageCutsLongSerials) {
     }
 }
 
+TEST_F(CalLabelTest, AJobPrintsByTheListsKeysAndNamesTheLabelsThatDidNotComeOut) {
+    printer(64, QStringLiteral("COM1"));
+    // A list showing customers: the line holds no serial number; the kept keys do.
+    const tolmere::CertificateEntry listed{QStringLiteral("U1"), QStringLiteral("1201"),
+                                           QStringLiteral("SN-0001"), false,
+                                           QStringLiteral("U1   1201   Demo Customer Ltd")};
+    const tolmere::CertificateEntry gone{QStringLiteral("U1"), QStringLiteral("9999"),
+                                         QStringLiteral("SN-0001"), false,
+                                         QStringLiteral("U1   9999   Demo Customer Ltd")};
+    dialogs.expectMessage(QStringLiteral("No current record."));
+    dialogs.expectMessage(QStringLiteral("The labels of these certificates were not printed:"));
+    const QStringList missing = tolmere::PrintCalLabels(context, {tolmere::LabelRequestOf(listed, true),
+                                                                  tolmere::LabelRequestOf(gone, true),
+                                                                  tolmere::LabelRequestOf(listed, false)});
+    EXPECT_EQ(missing, QStringList{"U1 / 9999"});
+    EXPECT_TRUE(dialogs.last().text.endsWith(QLatin1String(":\n\nU1 / 9999")));
+    EXPECT_EQ(seiko.calls.count(QStringLiteral("Print 1")), 2);
+    EXPECT_EQ(seiko.calls.count(QStringLiteral("Text 100 0 F8 : SN-0001")), 2);
+}
+
 TEST(LabelPrinterError, EachCodeHasItsText) {
     const std::pair<int, const char*> cases[] = {
         {-1, "No device context"},           {-2, "General error"},
