@@ -4,9 +4,6 @@
 #include "certificate-print/certificate/CertificateMessages.h"
 #include "certificate-print/forms/LabPrintForm.h"
 #include "certificate-print/forms/LogoForm.h"
-#include "certificate-print/labels/LabelQueue.h"
-#include "certificate-print/labels/LabelSerialPort.h"
-#include "certificate-print/labels/PainterLabelKit.h"
 #include "common/files/FileLayer.h"
 #include "common/gui/Background.h"
 #include "common/gui/Twips.h"
@@ -215,14 +212,7 @@ void MainForm::configureLabelPrinter() {
     setup.dialogs = ctx_.dialogs;
     setup.SetProgress = [this](int value) { setProgress(value); };
     setup.SetStatus = [this](const QString& text) { action_->setText(text); };
-    setup.SendSerial = [folder = ctx_.paths.DataPath](const QString& port, const QByteArray& bytes,
-                                                      QString* error) {
-        return SendToComPort(common::settings::ComPortMap::load(folder), port, bytes, error);
-    };
-    setup.MakeSeikoKit = [](const QString& queue) -> std::unique_ptr<SeikoKit> {
-        return std::make_unique<PainterLabelKit>(CupsSpooler(queue));
-    };
-    setup.ListQueues = &CupsQueues;
+    UseSystemLabelPrinters(setup);
     disableToolbar();
     auto* form = new LabPrintForm(std::move(setup), this);
     form->setWindowFlag(Qt::Window);

@@ -2,6 +2,7 @@
 
 #include "certificate-print/certificate/LabelTestPrint.h"
 #include "certificate-print/labels/LabelQueue.h"
+#include "certificate-print/labels/SystemLabelPrinters.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
@@ -403,6 +404,14 @@ void LabPrintForm::onPrintTestLabel() {
             common::MsgIcon::Exclamation);
     progress(0);
     status(QString());
+}
+
+void UseSystemLabelPrinters(LabPrintSetup& setup) {
+    setup.SendSerial = ComPortSender(setup.DataPath);
+    setup.MakeSeikoKit = [](const QString& queue) -> std::unique_ptr<SeikoKit> {
+        return std::make_unique<PainterLabelKit>(CupsSpooler(queue));
+    };
+    setup.ListQueues = &CupsQueues;
 }
 
 QString LabPrintForm::Queue() const {

@@ -45,6 +45,10 @@ struct LabPrintSetup {
     std::function<QStringList()> ListQueues;
 };
 
+// The label printers of this system for the setup's DataPath: serial test labels on its COM
+// ports, Seiko test labels drawn and spooled to the chosen CUPS queue, the queues CUPS offers.
+void UseSystemLabelPrinters(LabPrintSetup& setup);
+
 class LabPrintForm : public QWidget {
     Q_OBJECT
 public:

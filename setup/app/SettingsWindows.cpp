@@ -12,7 +12,6 @@
 #include "setup/app/UncTempForm.h"
 #include "setup/app/UserForm.h"
 #include "setup/app/UserRights.h"
-#include "setup/core/SerialPorts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -53,10 +52,7 @@ MainFormHooks SettingsWindowHooks(BramikContext& context) {
             setup.SetProgress = [main](int value) { main->SetProgress(value); };
             setup.SetStatus = [main](const QString& text) { main->SetActionText(text); };
         }
-        setup.SendSerial = [folder = context.CurrentFolder()](const QString& port, const QByteArray& bytes,
-                                                              QString* error) {
-            return SendToComPort(common::settings::ComPortMap::load(folder), port, bytes, error);
-        };
+        tolmere::UseSystemLabelPrinters(setup);
         auto* form = new tolmere::LabPrintForm(std::move(setup), parent);
         form->Load();
         if (OpensViewOnly(context) && main)

@@ -5,6 +5,7 @@
 #include "../CertificateFixture.h"
 #include "certificate-print/labels/LabelSerialPort.h"
 #include "certificate-print/labels/PainterLabelKit.h"
+#include "certificate-print/labels/SystemLabelPrinters.h"
 #include "ImageCompare.h"
 #include "PtyPeer.h"
 #include "RecordingLabelKits.h"
@@ -307,6 +308,19 @@ TEST_F(CalLabelTest, AJobPrintsByTheListsKeysAndNamesTheLabelsThatDidNotComeOut)
     EXPECT_TRUE(dialogs.last().text.endsWith(QLatin1String(":\n\nU1 / 9999")));
     EXPECT_EQ(seiko.calls.count(QStringLiteral("Print 1")), 2);
     EXPECT_EQ(seiko.calls.count(QStringLiteral("Text 100 0 F8 : SN-0001")), 2);
+}
+
+TEST_F(CalLabelTest, SystemPrintersSendSerialLabelsToThePortOfComPortsIni) {
+    PtyPeer com1;
+    ASSERT_TRUE(com1.isOpen());
+    ASSERT_TRUE(testsupport::writeBytes(programs + QStringLiteral("/ComPorts.ini"),
+                                        "COM1=" + com1.devicePath().toUtf8() + "\n"));
+    tolmere::SystemLabelPrinters printers(programs, dialogs);
+    printers.attach(context);
+    printer(0, QStringLiteral("COM1"));
+    EXPECT_TRUE(tolmere::PrintCalLabel(context, request()));
+    EXPECT_TRUE(com1.waitForReceived("\r\n\r\n\r\n", 3000));
+    EXPECT_TRUE(com1.received().startsWith("\x0F     Serial No. : SN-0001\r\n"));
 }
 
 TEST(LabelPrinterError, EachCodeHasItsText) {
