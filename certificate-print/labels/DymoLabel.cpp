@@ -88,6 +88,7 @@ bool PainterDymoKit::Open(const QString& templatePath, QString* error) {
     }
     fields_.clear();
     size_ = QSize();
+    std::vector<std::pair<Field, QString>> texts;
     QTextStream in(&file);
     int lineNo = 0;
     while (!in.atEnd()) {
@@ -96,14 +97,21 @@ bool PainterDymoKit::Open(const QString& templatePath, QString* error) {
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const bool fixedText = parts[0] == QLatin1String("TEXT");
+        // A fixed text's own words follow its position and size.
+        const qsizetype numberCount = fixedText ? std::min<qsizetype>(parts.size() - 1, 3) : parts.size() - 1;
         bool ok = true;
         std::vector<int> numbers;
-        for (qsizetype i = 1; i < parts.size() && ok; ++i)
+        for (qsizetype i = 1; i <= numberCount && ok; ++i)
             numbers.push_back(parts[i].toInt(&ok));
-        if (ok && parts[0] == QLatin1String("SIZE") && numbers.size() == 2 && numbers[0] > 0 &&
-            numbers[1] > 0)
+        if (ok && fixedText && numbers.size() == 3 && numbers[2] > 0 && parts.size() > 4)
+            texts.emplace_back(Field{numbers[0], numbers[1], numbers[2]},
+                               parts.mid(4).join(QLatin1Char(' ')));
+        else if (ok && parts[0] == QLatin1String("SIZE") && numbers.size() == 2 && numbers[0] > 0 &&
+                 numbers[1] > 0)
             size_ = QSize(numbers[0], numbers[1]);
-        else if (ok && parts[0] != QLatin1String("SIZE") && numbers.size() == 3 && numbers[2] > 0)
+        else if (ok && !fixedText && parts[0] != QLatin1String("SIZE") && numbers.size() == 3 &&
+                 numbers[2] > 0)
             fields_[parts[0].toUpper()] = Field{numbers[0], numbers[1], numbers[2]};
         else
             ok = false;
@@ -120,22 +128,26 @@ bool PainterDymoKit::Open(const QString& templatePath, QString* error) {
     }
     label_ = QImage(size_, QImage::Format_RGB32);
     label_.fill(Qt::white);
+    for (const auto& [at, text] : texts)
+        draw(at, text);
     return true;
 }
 
 void PainterDymoKit::SetField(const QString& name, const QString& text) {
     const auto it = fields_.find(name.toUpper());
-    if (it == fields_.end() || label_.isNull())
-        return;
+    if (it != fields_.end() && !label_.isNull())
+        draw(it->second, text);
+}
+
+void PainterDymoKit::draw(const Field& at, const QString& text) {
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(PainterLabelKit::Dots(it->second.points * PainterLabelKit::UnitsPerInch / 72));
+    font.setPixelSize(PainterLabelKit::Dots(at.points * PainterLabelKit::UnitsPerInch / 72));
     font.setStyleStrategy(QFont::NoAntialias);
     QPainter painter(&label_);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(
-        QRect(it->second.x, it->second.y, size_.width() - it->second.x, size_.height() - it->second.y),
-        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    painter.drawText(QRect(at.x, at.y, size_.width() - at.x, size_.height() - at.y),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
 bool PainterDymoKit::Print(int copies, bool /*showDialog*/, QString* error) {

@@ -2,7 +2,8 @@
 // DYMO label printers: a label template filled field by field and printed. The templates are
 // this system's own label files, kept in the Labels folder beside each ".LWL" template name
 // ("Calibration Label.LWL" → "Calibration Label.label"): a first line "SIZE width height"
-// (printer dots), then one line a field, "NAME x y points", the field's text drawn at (x, y).
+// (printer dots), then one line a field, "NAME x y points", the field's text drawn at (x, y),
+// and one line a fixed text, "TEXT x y points words...".
 
 #include "certificate-print/labels/LabelTexts.h"
 #include "certificate-print/labels/PainterLabelKit.h"
@@ -71,6 +72,8 @@ private:
         int y = 0;
         int points = 8;
     };
+    void draw(const Field& at, const QString& text);
+
     LabelSpooler spooler_;
     QSize size_;
     std::map<QString, Field> fields_;

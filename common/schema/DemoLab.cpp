@@ -389,6 +389,28 @@ void fillStatements(db::Database& db) {
     t.commit();
 }
 
+// The drawn DYMO label templates (certificate-print/labels/DymoLabel.h), 2 by 1 inch at 203 dots.
+void writeLabelTemplates(const QString& folder) {
+    makeFolder(folder);
+    const auto write = [&folder](const char* name, const QByteArray& lines) {
+        const QString path = files::join(folder, QLatin1String(name) + QStringLiteral(".label"));
+        QString error;
+        if (!files::writeAtomically(path, "SIZE 406 203\n" + lines, &error))
+            throw Failure{error};
+    };
+    const QByteArray calibration =
+        "TEXT 8 8 8 Serial No.\nSERNOTEXT 140 8 8\nTEXT 8 48 8 Cert No.\nCERTNOTEXT 140 48 8\n"
+        "TEXT 8 88 8 Calibrated\nCALDATETEXT 140 88 8\n";
+    write("Calibration Label", calibration + "TEXT 8 128 8 Cal. Due\nCALDUETEXT 140 128 8\nIDTEXT 8 170 7\n");
+    write("Accredited Calibration Label", calibration + "TEXT 8 128 8 Cal. Due\nCALDUETEXT 140 128 8\n"
+                                                        "TEXT 8 170 7 Lab\nACCREDNOTEXT 60 170 7\n");
+    write("Electrical Test Label", "TEXT 8 8 8 Serial No.\nSERNOTEXT 140 8 8\nTEXT 8 48 8 Cert No.\n"
+                                   "CERTNOTEXT 140 48 8\nTEXT 8 88 8 Tested\nDATETEXT 140 88 8\n"
+                                   "TEXT 8 128 8 Test Due\nCALDUETEXT 140 128 8\n");
+    write("Electrical Safety Label", "TEXT 8 8 8 Serial No.\nSERNOTEXT 140 8 8\nTEXT 8 48 8 Tested\n"
+                                     "DATETEXT 140 48 8\nTEXT 8 88 8 Tested By\nTESTBYTEXT 140 88 8\n");
+}
+
 // The demo's report files (docs/report-format.md): one certificate, the unit list.
 void writeReports(const QString& root) {
     const auto write = [](const QString& path, const char* text) {
@@ -582,6 +604,7 @@ DemoLabResult makeDemoLab(const QString& root, const DemoLabOptions& options) {
         writeUncertaintyFiles(files::join(building.root, QStringLiteral("Uncertainties")), today);
         writeUncertaintyTemplates(files::join(building.root, QStringLiteral("Uncertainty Templates")));
         writeReports(building.root);
+        writeLabelTemplates(files::join(building.root, QStringLiteral("Labels")));
         stepDone();
 
         // Certificates folder: results and user databases (no users: everyone works as

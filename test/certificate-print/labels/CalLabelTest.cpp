@@ -434,7 +434,8 @@ TEST_F(CalLabelTest, DymoLabelsFillTheirTemplateAndAMissingOneIsToldOnce) {
 TEST(PainterDymoKit, OwnTemplateDrawsItsFieldsAndABadLineIsNamed) {
     testsupport::TempDir dir;
     const QString path = dir.file("Calibration Label.label");
-    ASSERT_TRUE(testsupport::writeBytes(path, "# fields\nSIZE 300 100\nSERNOTEXT 5 5 10\n"));
+    ASSERT_TRUE(testsupport::writeBytes(
+        path, "# fields\nSIZE 300 100\nTEXT 150 5 10 Serial No.\nSERNOTEXT 5 5 10\n"));
     QImage spooled;
     tolmere::PainterDymoKit kit([&spooled](const QImage& label, QString*) {
         spooled = label;
@@ -451,7 +452,19 @@ TEST(PainterDymoKit, OwnTemplateDrawsItsFieldsAndABadLineIsNamed) {
         for (int x = 0; x < 300; ++x)
             black += spooled.pixelColor(x, y) == QColor(Qt::black);
     EXPECT_GT(black, 30);
+    const auto blackIn = [&spooled](int left, int right) {
+        for (int y = 0; y < 100; ++y)
+            for (int x = left; x < right; ++x)
+                if (spooled.pixelColor(x, y) == QColor(Qt::black))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(blackIn(0, 140)) << "the field";
+    EXPECT_TRUE(blackIn(150, 300)) << "the fixed text";
 
+    ASSERT_TRUE(testsupport::writeBytes(path, "SIZE 300 100\nTEXT 1 2\n"));
+    EXPECT_FALSE(kit.Open(path, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("Line 2"))) << error.toStdString();
     ASSERT_TRUE(testsupport::writeBytes(path, "SIZE 300 100\nSERNOTEXT five 5 10\n"));
     EXPECT_FALSE(kit.Open(path, &error));
     EXPECT_TRUE(error.contains(QLatin1String("Line 2"))) << error.toStdString();
