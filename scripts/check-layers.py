@@ -56,7 +56,7 @@ LAYERS = {
         ("main.cpp", 19, "ui"),
     ],
     "certificate-print": [
-        ("canvas", 0), ("certificate", 1), ("search", 1), ("reports", 1), ("labels", 1.5), ("pages", 2),
+        ("canvas", 0), ("certificate", 1), ("search", 1), ("reports", 1), ("labels", 1.5), ("pages", 2), ("printjob", 2.5),
         ("forms", 3, "ui"), ("app", 4, "ui"), ("main.cpp", 5, "ui"),
     ],
     "procedure-editor": [

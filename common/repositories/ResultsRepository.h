@@ -197,6 +197,16 @@ public:
     // none or Null.
     Result<QString> certificateReportName(const QString& instId, const QString& certNo);
 
+    // ---- What printing records with a certificate ----
+    // Stores `name` as the certificate's signatory (Calibrations.Spare_1) unless it has one
+    // already, and returns the signatory it now has: a signatory once stored is never
+    // replaced. NotFound when there is no such certificate.
+    Result<QString> recordSignatory(const QString& instId, const QString& certNo, const QString& name);
+    // Records the report file a certificate was printed with (Additional Data ReportName of
+    // its Calibrations row), adding the row when the certificate has none. NotFound when
+    // there is no such certificate.
+    Status saveReportName(const QString& instId, const QString& certNo, const QString& reportName);
+
     // ---- The final save ----
     // Writes the certificate whole in one transaction over Instruments, Calibrations,
     // Additional Data and Results, every key bound, or nothing of it. Refused with `field`

@@ -175,3 +175,33 @@ TEST_F(ResultsRepo, ABusyDatabaseIsADatabaseError) {
 }
 
 } // namespace
+
+TEST_F(ResultsRepo, TheSignatoryOfACertificateIsStoredOnce) {
+    EXPECT_EQ(repo().recordSignatory("U1", "C1", "A. Smith").value(), QString("A. Smith"));
+    EXPECT_EQ(repo().recordSignatory("U1", "C1", "B. Jones").value(), QString("A. Smith")); // kept
+    EXPECT_EQ(text(repo().certificate("U1", "C1")->Spare_1), "A. Smith");
+    EXPECT_FALSE(repo().certificate("U1", "C2")->Spare_1.has_value()); // the unit's other certificate
+    EXPECT_EQ(repo().recordSignatory("O'Brien", "C'1", "O'Neil").value(), QString("O'Neil"));
+    EXPECT_TRUE(repo().recordSignatory("U1", "C9", "A. Smith").notFound());
+}
+
+TEST_F(ResultsRepo, TheReportNameIsRecordedWithOrWithoutAnAdditionalDataRow) {
+    const auto reportOf = [&](const QString& id, int ref) {
+        auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+        auto q = db.query(
+            QStringLiteral("SELECT ReportName, COUNT(*) FROM \"Additional Data\" WHERE Inst_ID = :id "
+                           "AND Cal_Ref = :ref"));
+        q.bind("id", id).bind("ref", ref);
+        const auto row = q.first();
+        return std::make_pair(row->value(0).toString(), row->value(1).toInt());
+    };
+    ASSERT_TRUE(repo().saveReportName("U1", "C2", "Standard.rpt").ok());
+    EXPECT_EQ(reportOf("U1", 2), std::make_pair(QString("Standard.rpt"), 1));
+    EXPECT_EQ(reportOf("U1", 1).first, QString()); // the unit's other row untouched
+    // A certificate without an Additional Data row gets one.
+    ASSERT_TRUE(repo().saveReportName("O'Brien", "C'1", "Other.rpt").ok());
+    EXPECT_EQ(reportOf("O'Brien", 1), std::make_pair(QString("Other.rpt"), 1));
+    ASSERT_TRUE(repo().saveReportName("O'Brien", "C'1", "Third.rpt").ok());
+    EXPECT_EQ(reportOf("O'Brien", 1), std::make_pair(QString("Third.rpt"), 1));
+    EXPECT_TRUE(repo().saveReportName("U1", "C9", "Standard.rpt").notFound());
+}

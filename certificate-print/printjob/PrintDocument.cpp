@@ -1,0 +1,59 @@
+#include "certificate-print/printjob/PrintDocument.h"
+
+#include <QPageLayout>
+
+namespace tolmere {
+
+namespace {
+constexpr int kPdfResolution = 300;
+}
+
+PdfDocument::PdfDocument(const QString& path) : file_(path) {}
+
+PdfDocument::~PdfDocument() {
+    if (painter_.isActive())
+        painter_.end();
+    // An uncommitted QSaveFile removes its temporary file.
+}
+
+bool PdfDocument::open(QString* error) {
+    if (!file_.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file_.errorString();
+        return false;
+    }
+    writer_ = std::make_unique<QPdfWriter>(&file_);
+    writer_->setResolution(kPdfResolution);
+    writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    if (!painter_.begin(writer_.get())) {
+        if (error)
+            *error = QStringLiteral("The PDF writer could not start a page.");
+        file_.cancelWriting();
+        return false;
+    }
+    canvas_ = std::make_unique<PainterCanvas>(painter_);
+    return true;
+}
+
+bool PdfDocument::finish(QString* error) {
+    if (painter_.isActive() && !painter_.end()) {
+        if (error)
+            *error = QStringLiteral("The PDF writer could not finish the document.");
+        return false;
+    }
+    return true;
+}
+
+bool PdfDocument::commit(QString* error) {
+    if (!finish(error))
+        return false;
+    writer_.reset();
+    if (!file_.commit()) {
+        if (error)
+            *error = file_.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace tolmere

@@ -1,0 +1,55 @@
+#pragma once
+// Where a print job sends its documents: a printer gives a document per copy, its pages drawn
+// on the document's canvas and sent when it is finished. A PDF document is written to a
+// temporary file beside its target and moved into place only when committed, so a
+// certificate's PDF is whole or absent, never another certificate's.
+
+#include "certificate-print/canvas/PainterCanvas.h"
+
+#include <memory>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QString>
+
+namespace tolmere {
+
+class PrintDocument {
+public:
+    virtual ~PrintDocument() = default;
+    virtual PageCanvas& canvas() = 0;
+    // Ends the document and sends it; false with `error` when it could not be sent.
+    virtual bool finish(QString* error) = 0;
+};
+
+class CertificatePrinter {
+public:
+    virtual ~CertificatePrinter() = default;
+    // A new document titled `title`; nullptr with `error` when the printer takes none (it
+    // has gone from the system, or cannot be opened).
+    virtual std::unique_ptr<PrintDocument> begin(const QString& title, QString* error) = 0;
+};
+
+// One certificate drawn into a PDF file on A4 at 300 dots per inch.
+class PdfDocument : public PrintDocument {
+public:
+    // Nothing is written to `path` before commit().
+    explicit PdfDocument(const QString& path);
+    ~PdfDocument() override;
+
+    // Opens the temporary file; false with `error` when the folder takes no file.
+    bool open(QString* error);
+    PageCanvas& canvas() override { return *canvas_; }
+    // Ends the drawing; the file stays temporary.
+    bool finish(QString* error) override;
+    // Moves the finished file over the target in one step.
+    bool commit(QString* error);
+
+private:
+    QSaveFile file_;
+    std::unique_ptr<QPdfWriter> writer_;
+    QPainter painter_;
+    std::unique_ptr<PainterCanvas> canvas_;
+};
+
+} // namespace tolmere

@@ -1,0 +1,84 @@
+#include "certificate-print/printjob/PrintFiles.h"
+
+#include "common/files/FileLayer.h"
+#include "common/helpers/SharedHelpers.h"
+
+#include <QtEndian>
+
+namespace tolmere {
+
+namespace files = common::files;
+
+namespace {
+
+const QString kCalDueFile = QStringLiteral("LDOpt.dat");
+const QString kDefaultPrinterFile = QStringLiteral("PDefault.dat");
+
+// The name made safe and trimmed; empty when nothing but blanks and dots is left.
+QString safeName(QString name) {
+    name = name.trimmed();
+    common::helpers::SafeFileName(name);
+    const bool onlyDots = !name.isEmpty() && name.count(QLatin1Char('.')) == name.size();
+    if (onlyDots || !files::usableAsFileName(name))
+        return {};
+    return name;
+}
+
+} // namespace
+
+bool isPdfPrinter(const QString& printerName) {
+    return printerName.compare(kPdfPrinterName, Qt::CaseInsensitive) == 0 ||
+           printerName.compare(kLegacyPdfPrinterName, Qt::CaseInsensitive) == 0;
+}
+
+bool readCalDueOption(const QString& programsFolder) {
+    const auto bytes = files::readAll(files::join(programsFolder, kCalDueFile));
+    if (!bytes || bytes->size() < 2)
+        return false;
+    return qFromLittleEndian<qint16>(bytes->constData()) == -1;
+}
+
+bool writeCalDueOption(const QString& programsFolder, bool on, QString* error) {
+    QByteArray record(2, '\0');
+    qToLittleEndian<qint16>(on ? -1 : 0, record.data());
+    return files::writeAtomically(files::resolveForWrite(programsFolder, kCalDueFile), record, error);
+}
+
+std::optional<QString> readDefaultPrinter(const QString& programsFolder) {
+    const auto line = files::readFirstLine(files::join(programsFolder, kDefaultPrinterFile));
+    if (!line)
+        return std::nullopt;
+    const QString name = files::firstItem(*line).trimmed();
+    if (name.isEmpty())
+        return std::nullopt;
+    return isPdfPrinter(name) ? kPdfPrinterName : name;
+}
+
+bool writeDefaultPrinter(const QString& programsFolder, const QString& printerName, QString* error) {
+    const QString name = isPdfPrinter(printerName) ? kPdfPrinterName : printerName;
+    return files::writeAtomically(files::resolveForWrite(programsFolder, kDefaultPrinterFile),
+                                  files::toWindows1252(name) + "\r\n", error);
+}
+
+QString pdfFileName(const common::repositories::InstrumentRecord& instrument, const QString& certNo) {
+    QStringList parts;
+    for (const auto& field :
+         {instrument.Manufacturer, instrument.Description, instrument.Model_no, instrument.Serial_no})
+        if (field)
+            parts << field->trimmed();
+    parts << certNo.trimmed();
+    QString name = parts.join(QLatin1Char(' ')) + QStringLiteral(".pdf");
+    return common::helpers::SafeFileName(name);
+}
+
+CustomerFolder customerPdfFolder(const QString& certificatesFolder, const QString& customerName) {
+    const QString safe = safeName(customerName);
+    if (safe.isEmpty())
+        return {{},
+                QStringLiteral("The customer name '%1' cannot name a folder for PDF certificates.\n\n"
+                               "Please correct the customer name of the instrument.")
+                    .arg(customerName)};
+    return {files::join(certificatesFolder, safe + QStringLiteral(" PDF Certificates")), {}};
+}
+
+} // namespace tolmere

@@ -1,0 +1,46 @@
+#pragma once
+// The files of the print dialog and where a PDF certificate is filed: the "Print Cal Due"
+// choice (LDOpt.dat), the printer for certificates (PDefault.dat), the PDF's file name and
+// the customer's PDF folder. Names built from stored text pass through SafeFileName, so that
+// no stored name reaches outside its folder.
+
+#include "common/repositories/Records.h"
+
+#include <optional>
+#include <QString>
+
+namespace tolmere {
+
+// The built-in printer that writes each certificate as a PDF file into the customer's folder.
+inline const QString kPdfPrinterName = QStringLiteral("PDF");
+// The name older settings files give the PDF printer; read as the built-in one.
+inline const QString kLegacyPdfPrinterName = QStringLiteral("Acrobat Distiller");
+// True for the built-in PDF printer under either name.
+bool isPdfPrinter(const QString& printerName);
+
+// LDOpt.dat of the programs folder: whether labels print the due date. A missing or
+// unreadable file reads as false.
+bool readCalDueOption(const QString& programsFolder);
+bool writeCalDueOption(const QString& programsFolder, bool on, QString* error = nullptr);
+
+// PDefault.dat of the programs folder: the printer for certificates, the first
+// comma-separated item of its first line; nullopt when there is no file or no name.
+std::optional<QString> readDefaultPrinter(const QString& programsFolder);
+// Stores the chosen printer, whichever it is (the legacy PDF name is stored as "PDF").
+bool writeDefaultPrinter(const QString& programsFolder, const QString& printerName, QString* error = nullptr);
+
+// The PDF's file name: the unit's manufacturer, description, model and serial number (those
+// that are set, trimmed) and the certificate number, blank-separated, with ".pdf"; every
+// character a file name cannot hold replaced by "_".
+QString pdfFileName(const common::repositories::InstrumentRecord& instrument, const QString& certNo);
+
+// The customer's PDF folder, "<certificates folder>/<customer> PDF Certificates", or why the
+// customer's name cannot name one (it is empty, or only dots, once made safe).
+struct CustomerFolder {
+    QString path;
+    QString problem; // the box's text; empty when `path` is usable
+    bool ok() const { return problem.isEmpty(); }
+};
+CustomerFolder customerPdfFolder(const QString& certificatesFolder, const QString& customerName);
+
+} // namespace tolmere

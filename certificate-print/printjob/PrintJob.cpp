@@ -1,0 +1,314 @@
+#include "certificate-print/printjob/PrintJob.h"
+
+#include "certificate-print/certificate/CertificateMessages.h"
+#include "certificate-print/pages/ConformancePage.h"
+#include "certificate-print/pages/CoverSheet.h"
+#include "certificate-print/pages/ResultSheets.h"
+#include "certificate-print/printjob/PrintFiles.h"
+#include "common/text/ControlChars.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tolmere {
+
+using common::CR;
+using common::MsgIcon;
+using Box = PrintSelection::ResultBox;
+
+namespace {
+
+const QString kPdfTitle = QStringLiteral("Create PDF Certificate");
+
+QString noCertificateNumberText(const QString& instId) {
+    return QStringLiteral("No certificate number found for instrument '") + instId + QStringLiteral("'.") +
+           CR + QStringLiteral("Check instrument has been calibrated.");
+}
+
+// A certificate on the PDF printer: its file, folder and signatory.
+struct PdfFiling {
+    QString folder;
+    QString fileName;
+    QString signatory;
+};
+
+// Everything one certificate needs while its copies are drawn.
+struct LoadedCertificate {
+    CertificateState state;
+    CoverData cover;
+    bool merged = false; // the As Found results were merged into the After Adjustment ones
+    PageOptions options;
+};
+
+class JobRun {
+public:
+    JobRun(const PrintJobInput& input, PrintJobHooks& hooks) : in_(input), hooks_(hooks) {}
+
+    PrintJobOutcome run() {
+        const QString problem = selectionProblem(in_.selection);
+        if (!problem.isEmpty()) {
+            in_.dialogs.show(kSelectionProblemTitle, problem, MsgIcon::Exclamation);
+            out_.ended = true;
+            return out_;
+        }
+        for (const PrintItem& item : in_.items) {
+            if (!printOne(item)) {
+                out_.ended = true;
+                break;
+            }
+        }
+        hooks_.status(CR + QStringLiteral("Ready."));
+        return out_;
+    }
+
+private:
+    bool pdf() const { return isPdfPrinter(in_.printerName); }
+
+    // False when the job ends here.
+    bool printOne(const PrintItem& item) {
+        if (item.certNo.trimmed().isEmpty()) {
+            in_.dialogs.show(QStringLiteral("No Certificate number"), noCertificateNumberText(item.instId),
+                             MsgIcon::Exclamation);
+            return true;
+        }
+        LoadedCertificate cert;
+        cert.state.mode = lastMode_;
+        const LoadOutcome outcome = loadCertData(in_.results, item.instId, item.certNo, false, cert.state);
+        if (!reportLoad(in_.dialogs, outcome, item.certNo))
+            return false;
+        lastMode_ = cert.state.mode;
+        cert.merged = outcome.options.merge;
+        cert.options = in_.options;
+        cert.options.markAdjustedPages = in_.options.markAdjustedPages && cert.merged;
+        cert.cover = loadCoverData(in_.results, cert.state, in_.certificatesFolder);
+
+        std::optional<PdfFiling> filing;
+        if (pdf()) {
+            filing = preparePdf(item, cert.cover.instrument);
+            if (!filing)
+                return true; // told; nothing of this certificate is printed
+        }
+        std::unique_ptr<PdfDocument> pdfDocument;
+        for (int copy = 1; copy <= in_.selection.copies; ++copy) {
+            hooks_.status(copyStatus(item.instId, item.certNo, in_.selection, copy,
+                                     cert.merged ? in_.mergeNote : QString()));
+            // A PDF holds the certificate once: its further copies are its labels only.
+            const bool drawPages = !pdf() || copy == 1;
+            if (drawPages && !printCopy(cert, filing, pdfDocument))
+                return !printerGone_; // a printer that has gone ends the job; a PDF problem skips the
+                                      // certificate
+            if (in_.selection.labels)
+                hooks_.printLabel(item, copy);
+        }
+        if (pdfDocument)
+            filePdf(item, *filing, *pdfDocument);
+        return true;
+    }
+
+    // The PDF's name, the customer's folder and the signatory; nullopt (after its box) when
+    // the certificate cannot be filed.
+    std::optional<PdfFiling> preparePdf(const PrintItem& item,
+                                        const common::repositories::InstrumentRecord& unit) {
+        PdfFiling filing;
+        const CustomerFolder folder =
+            customerPdfFolder(in_.certificatesFolder, unit.Cust_Name.value_or(QString()));
+        if (!folder.ok()) {
+            in_.dialogs.show(kPdfTitle, folder.problem, MsgIcon::Exclamation);
+            return std::nullopt;
+        }
+        filing.folder = folder.path;
+        filing.fileName = pdfFileName(unit, item.certNo);
+        auto certificate = in_.results.certificate(item.instId, item.certNo);
+        QString stored = certificate ? certificate->Spare_1.value_or(QString()).trimmed() : QString();
+        if (stored.isEmpty()) {
+            if (const auto chosen = hooks_.chooseSignatory(); chosen && !chosen->trimmed().isEmpty()) {
+                auto recorded = in_.results.recordSignatory(item.instId, item.certNo, chosen->trimmed());
+                if (recorded)
+                    stored = *recorded;
+                else
+                    in_.dialogs.show(QStringLiteral("A problem has been detected"),
+                                     QStringLiteral("Tolmere has detected the following error :") + CR + CR +
+                                         recorded.error().message + CR +
+                                         QStringLiteral("While saving the certificate signatory.") + CR + CR +
+                                         QStringLiteral("Click OK to continue"),
+                                     MsgIcon::Exclamation);
+            }
+        }
+        filing.signatory = stored;
+        return filing;
+    }
+
+    // Draws one copy; false (after its box) when the printer took no document.
+    bool printCopy(LoadedCertificate& cert, const std::optional<PdfFiling>& filing,
+                   std::unique_ptr<PdfDocument>& pdfDocument) {
+        const PrintSelection& sel = in_.selection;
+        const QString signatory = filing ? filing->signatory : QString();
+        PrintDocument* document = nullptr;
+        std::unique_ptr<PrintDocument> paper;
+        const auto open = [&]() -> PrintDocument* {
+            QString error;
+            if (filing) {
+                if (!pdfDocument) {
+                    if (!QDir().mkpath(filing->folder)) {
+                        tellPdfProblem(filing->fileName, QStringLiteral("The folder '%1' cannot be created.")
+                                                             .arg(QDir::toNativeSeparators(filing->folder)));
+                        return nullptr;
+                    }
+                    auto doc = std::make_unique<PdfDocument>(QDir(filing->folder).filePath(filing->fileName));
+                    if (!doc->open(&error)) {
+                        tellPdfProblem(filing->fileName, error);
+                        return nullptr;
+                    }
+                    pdfDocument = std::move(doc);
+                }
+                return pdfDocument.get();
+            }
+            if (!in_.printer) {
+                tellPrinterGone(QStringLiteral("No printer is chosen for certificates."));
+                return nullptr;
+            }
+            paper = in_.printer->begin(cert.state.PrintCertNo, &error);
+            if (!paper) {
+                tellPrinterGone(error);
+                return nullptr;
+            }
+            return paper.get();
+        };
+        const auto finishPaper = [&]() -> bool {
+            if (!paper)
+                return true;
+            QString error;
+            const bool sent = paper->finish(&error);
+            paper.reset();
+            if (!sent)
+                tellPrinterGone(error);
+            else
+                ++out_.documents;
+            return sent;
+        };
+
+        if (sel.certificate && (sel.cover || sel.results)) {
+            if (!(document = open()))
+                return false;
+            if (sel.cover) {
+                cert.state.CertPageNo = 1;
+                printCoverSheet(document->canvas(),
+                                CoverSheetInput{cert.state, cert.cover, in_.captions, in_.english, signatory,
+                                                in_.programsFolder, in_.dialogs, in_.progress},
+                                cert.options);
+            }
+            if (sel.results) {
+                cert.state.CertPageNo = 2;
+                printResultSheets(document->canvas(),
+                                  ResultSheetsInput{cert.state, in_.captions, in_.english, 1,
+                                                    cert.state.CertRowCount(), in_.progress},
+                                  cert.options);
+            }
+        }
+        if (sel.conformance) {
+            if (in_.conformanceOwnDocument && !finishPaper())
+                return false;
+            if (!document || !paper) {
+                if (!(document = open()))
+                    return false;
+            }
+            printConformanceCert(document->canvas(),
+                                 ConformanceInput{cert.state, cert.cover.instrument, in_.certificatesFolder,
+                                                  in_.programsFolder, in_.dialogs, in_.progress},
+                                 cert.options);
+        }
+        return finishPaper();
+    }
+
+    void filePdf(const PrintItem& item, const PdfFiling& filing, PdfDocument& document) {
+        const QString target = QDir(filing.folder).filePath(filing.fileName);
+        QString status = QStringLiteral("Creating PDF Certificate ") + item.certNo + CR;
+        hooks_.pdfStatus(status);
+        if (QFileInfo::exists(target) &&
+            !in_.dialogs.askYesNo(QStringLiteral("PDF Already Exists"),
+                                  QStringLiteral("A PDF of certificate ") + item.certNo +
+                                      QStringLiteral(" ALREADY exists in folder") + CR + CR +
+                                      QDir::toNativeSeparators(filing.folder) + CR + CR +
+                                      QStringLiteral("Do you want to overwrite this PDF?"))) {
+            hooks_.pdfStatus(status + QStringLiteral("NOT COPIED !") + CR);
+            hooks_.pdfStatus({});
+            return; // the temporary file goes with the document
+        }
+        QString error;
+        if (document.commit(&error)) {
+            ++out_.documents;
+            out_.pdfs << target;
+            hooks_.pdfStatus(status + QStringLiteral("OK") + CR);
+        } else {
+            tellPdfProblem(filing.fileName, error);
+        }
+        hooks_.pdfStatus({});
+    }
+
+    void tellPdfProblem(const QString& fileName, const QString& why) {
+        in_.dialogs.show(
+            QStringLiteral("Problem Detected While Processing PDF"),
+            QStringLiteral("The following problem was detected while processing the PDF file '") + fileName +
+                QStringLiteral("' :") + CR + CR + why + CR + CR +
+                QStringLiteral("PDF Certificate HAS NOT been created !"),
+            MsgIcon::Exclamation);
+    }
+
+    void tellPrinterGone(const QString& why) {
+        printerGone_ = true;
+        in_.dialogs.show(QStringLiteral("Print Calibration Certificate"),
+                         QStringLiteral("The certificate could not be printed on '") + in_.printerName +
+                             QStringLiteral("' :") + CR + CR + why,
+                         MsgIcon::Exclamation);
+    }
+
+    const PrintJobInput& in_;
+    PrintJobHooks& hooks_;
+    PrintJobOutcome out_;
+    ResultMode lastMode_ = ResultMode::Unset;
+    bool printerGone_ = false;
+};
+
+} // namespace
+
+QString selectionProblem(const PrintSelection& s) {
+    QString problem;
+    const QString adv = QString(CR) + CR + QStringLiteral("Please check the advanced settings.");
+    if (!s.certificate && !s.labels && !s.conformance)
+        problem = QStringLiteral("Nothing to print! - please check the print options.");
+    if (s.certificate && !s.labels && !s.cover && !s.results)
+        problem = QStringLiteral("Nothing to print!") + CR + CR +
+                  QStringLiteral("'Print certificate(s)' has been selected, but the 'print cover sheet'") +
+                  CR + QStringLiteral("and 'print results sheet(s)' options are de-selected.") + adv;
+    if (s.certificate && s.results && s.asFound != Box::Checked && s.after != Box::Checked)
+        problem = QStringLiteral("No results to print!") + CR + CR +
+                  QStringLiteral("'Print Results' has been selected, but the 'Print Before results sheet'") +
+                  CR + QStringLiteral("and 'print results sheet(s)' options are de-selected.") + adv;
+    if (s.certificate && s.results && s.asFound == Box::Disabled && s.after == Box::Unchecked)
+        problem = QStringLiteral("No results to print!") + CR + CR +
+                  QStringLiteral("'Print Results' has been selected, but 'After results' has") + CR +
+                  QStringLiteral("not been selected (As found not available).") + adv;
+    if (s.certificate && s.results && s.asFound == Box::Unchecked && s.after == Box::Disabled)
+        problem = QStringLiteral("No results to print!") + CR + CR +
+                  QStringLiteral("'Print Results' has been selected, but 'As found results' has") + CR +
+                  QStringLiteral("not been selected (After not available).") + adv;
+    return problem;
+}
+
+QString copyStatus(const QString& instId, const QString& certNo, const PrintSelection& selection, int copy,
+                   const QString& mergeNote) {
+    QString text = QStringLiteral(" ------ Now printing ------") + CR + QStringLiteral("Inst  : ") + instId +
+                   CR + QStringLiteral("Cert : ") + certNo + CR;
+    if (selection.conformance)
+        text += QStringLiteral("with C of C") + CR;
+    text += QStringLiteral("Copy %1 of %2").arg(copy).arg(selection.copies) + CR;
+    if (!mergeNote.isEmpty())
+        text += CR + mergeNote;
+    return text;
+}
+
+PrintJobOutcome runPrintJob(const PrintJobInput& input, PrintJobHooks& hooks) {
+    return JobRun(input, hooks).run();
+}
+
+} // namespace tolmere

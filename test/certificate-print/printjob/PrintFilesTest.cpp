@@ -1,0 +1,113 @@
+// The print dialog's files and the names a PDF certificate is filed under.
+#include "certificate-print/printjob/PrintFiles.h"
+#include "QStringPrinter.h"
+#include "TempDir.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+
+using namespace tolmere;
+
+namespace {
+
+common::repositories::InstrumentRecord unitNamed(const char* manufacturer, const char* description,
+                                                 const char* model, const char* serial) {
+    common::repositories::InstrumentRecord r;
+    const auto set = [](const char* v) {
+        return v ? std::optional<QString>(QString::fromUtf8(v)) : std::nullopt;
+    };
+    r.Manufacturer = set(manufacturer);
+    r.Description = set(description);
+    r.Model_no = set(model);
+    r.Serial_no = set(serial);
+    return r;
+}
+
+} // namespace
+
+TEST(PdfFileName, JoinsTheSetFieldsAndMakesTheNameSafe) {
+    const struct {
+        common::repositories::InstrumentRecord unit;
+        const char* certNo;
+        const char* expected;
+    } cases[] = {
+        {unitNamed(" Fluke ", "Multimeter", "87V", "123"), "C100", "Fluke Multimeter 87V 123 C100.pdf"},
+        {unitNamed(nullptr, "Multimeter", "87V", "123"), "C100", "Multimeter 87V 123 C100.pdf"},
+        {unitNamed("A", "B", nullptr, nullptr), "12/345", "A B 12_345.pdf"},
+        {unitNamed("a\\b", "c:d*e", "f?g\"h", "<i>|"), "../x", "a_b c_d_e f_g_h _i__ .._x.pdf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pdfFileName(c.unit, QString::fromUtf8(c.certNo)), QString::fromUtf8(c.expected))
+            << c.expected;
+}
+
+TEST(CustomerPdfFolder, StaysInsideTheCertificatesFolderOrIsRefused) {
+    const QString root = QStringLiteral("/lab/Certificates");
+    const struct {
+        const char* customer;
+        const char* folder; // nullptr: refused
+    } cases[] = {
+        {"Demo Customer Ltd", "Demo Customer Ltd PDF Certificates"},
+        {"  Spaced Ltd  ", "Spaced Ltd PDF Certificates"},
+        {"../../etc", ".._.._etc PDF Certificates"},
+        {"A/B\\C:D", "A_B_C_D PDF Certificates"},
+        {"", nullptr},
+        {"   ", nullptr},
+        {".", nullptr},
+        {"..", nullptr},
+        {" ... ", nullptr},
+        {"a\u200Fb", nullptr}, // a direction mark hides what the name reads as
+    };
+    for (const auto& c : cases) {
+        const CustomerFolder f = customerPdfFolder(root, QString::fromUtf8(c.customer));
+        if (c.folder) {
+            EXPECT_TRUE(f.ok()) << c.customer;
+            EXPECT_EQ(f.path, root + QLatin1Char('/') + QString::fromUtf8(c.folder));
+            EXPECT_EQ(QDir::cleanPath(f.path).section(QLatin1Char('/'), 0, -2), root) << c.customer;
+        } else {
+            EXPECT_FALSE(f.ok()) << c.customer;
+            EXPECT_TRUE(f.path.isEmpty());
+            EXPECT_TRUE(f.problem.contains(QStringLiteral("cannot name a folder")))
+                << f.problem.toStdString();
+        }
+    }
+}
+
+TEST(DefaultPrinterFile, AlwaysStoresTheChosenPrinter) {
+    testsupport::TempDir dir;
+    EXPECT_EQ(readDefaultPrinter(dir.path()), std::nullopt);
+    // The first printer of the system's list is stored like any other, so the next job uses it.
+    ASSERT_TRUE(writeDefaultPrinter(dir.path(), QStringLiteral("Office Laser")));
+    EXPECT_EQ(testsupport::readBytes(dir.file("PDefault.dat")), QByteArray("Office Laser\r\n"));
+    EXPECT_EQ(readDefaultPrinter(dir.path()), QStringLiteral("Office Laser"));
+    ASSERT_TRUE(writeDefaultPrinter(dir.path(), QStringLiteral("Acrobat Distiller")));
+    EXPECT_EQ(testsupport::readBytes(dir.file("PDefault.dat")), QByteArray("PDF\r\n"));
+
+    const struct {
+        const char* bytes;
+        std::optional<QString> printer;
+    } stored[] = {
+        {"Acrobat Distiller,winspool,Ne00:\r\n", kPdfPrinterName},
+        {"\"Lab, Printer\",x\r\n", QStringLiteral("Lab, Printer")},
+        {"\r\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& s : stored) {
+        ASSERT_TRUE(testsupport::writeBytes(dir.file("PDefault.dat"), s.bytes));
+        EXPECT_EQ(readDefaultPrinter(dir.path()), s.printer) << s.bytes;
+    }
+}
+
+TEST(CalDueOptionFile, IsOneSixteenBitRecord) {
+    testsupport::TempDir dir;
+    EXPECT_FALSE(readCalDueOption(dir.path()));
+    ASSERT_TRUE(writeCalDueOption(dir.path(), true));
+    EXPECT_EQ(testsupport::readBytes(dir.file("LDOpt.dat")), QByteArray("\xFF\xFF", 2));
+    EXPECT_TRUE(readCalDueOption(dir.path()));
+    ASSERT_TRUE(writeCalDueOption(dir.path(), false));
+    EXPECT_EQ(testsupport::readBytes(dir.file("LDOpt.dat")), QByteArray("\0\0", 2));
+    EXPECT_FALSE(readCalDueOption(dir.path()));
+    ASSERT_TRUE(testsupport::writeBytes(dir.file("LDOpt.dat"), QByteArray("\x01\x00", 2)));
+    EXPECT_FALSE(readCalDueOption(dir.path())); // only -1 checks the box
+}

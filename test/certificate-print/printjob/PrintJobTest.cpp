@@ -1,0 +1,297 @@
+// The print job on the demo laboratory: certificates filed as PDFs in the customer's folder
+// (text read back by pdftotext), the signatory asked once and stored, the overwrite question,
+// bad customer names, and the job loop on a printer double (copies, documents, a printer that
+// disappears).
+#include "certificate-print/printjob/PrintJob.h"
+#include "certificate-print/canvas/RecordingCanvas.h"
+#include "LabFixture.h"
+#include "QStringPrinter.h"
+#include "ScriptedDialogs.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+
+using namespace tolmere;
+using common::MsgAnswer;
+
+namespace {
+
+// A document of the printer double: its pages kept on a recording canvas.
+class RecordedDocument : public PrintDocument {
+public:
+    explicit RecordedDocument(std::vector<RecordingCanvas>& sent) : sent_(sent) {}
+    PageCanvas& canvas() override { return canvas_; }
+    bool finish(QString*) override {
+        sent_.push_back(canvas_);
+        return true;
+    }
+
+private:
+    std::vector<RecordingCanvas>& sent_;
+    RecordingCanvas canvas_;
+};
+
+// A printer that takes `available` documents, then has gone from the system.
+class PrinterDouble : public CertificatePrinter {
+public:
+    std::vector<RecordingCanvas> sent;
+    int available = 1000;
+    std::unique_ptr<PrintDocument> begin(const QString&, QString* error) override {
+        if (available-- <= 0) {
+            *error = QStringLiteral("The printer 'Office Laser' is no longer installed.");
+            return nullptr;
+        }
+        return std::make_unique<RecordedDocument>(sent);
+    }
+};
+
+class RecordingHooks : public PrintJobHooks {
+public:
+    std::optional<QString> signatory = QStringLiteral("A. Signer");
+    int signatoryAsked = 0;
+    std::vector<std::pair<QString, int>> labels;
+    QStringList statuses;
+    std::optional<QString> chooseSignatory() override {
+        ++signatoryAsked;
+        return signatory;
+    }
+    void printLabel(const PrintItem& item, int copy) override { labels.emplace_back(item.certNo, copy); }
+    void status(const QString& text) override { statuses << text; }
+};
+
+// Every text of a recorded document, page by page.
+QStringList pageTexts(const RecordingCanvas& canvas) {
+    QStringList pages(canvas.pagesEnded() + 1);
+    for (const CanvasItem& item : canvas.items())
+        if (item.kind == CanvasItem::Kind::Text)
+            pages[item.page] += item.text + QLatin1Char('\n');
+    if (pages.back().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QString pdfText(const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed on " << file.toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Every file below `folder`, relative to it.
+QStringList filesBelow(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+class PrintJobTest : public ::testing::Test {
+public:
+    testsupport::LabFixture lab;
+    common::repositories::Connections connections;
+    std::optional<common::repositories::ResultsRepository> results;
+    testsupport::ScriptedDialogs dialogs;
+    CaptionRule captions;
+    RecordingHooks hooks;
+    PrinterDouble printer;
+
+    void SetUp() override {
+        ASSERT_TRUE(lab.ok()) << lab.error().toStdString();
+        results.emplace(connections, lab.certificates());
+        certify("P0000001", 1, "C1001");
+        certify("P0000002", 1, "C1002");
+        certify("P0000003", 1, "12/345");
+        lab.writeFile(QStringLiteral("Certificates/Conformance.txt"),
+                      "We certify that the unit conforms.\r\n");
+    }
+
+    void certify(const QString& id, int ref, const QString& certNo) {
+        lab.execResults(
+            QStringLiteral("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Cal_Date, Cal_By, "
+                           "NAMAS, Lab_Add_1) VALUES (:id, :ref, :c, '05/03/2026', 'E. Green', 'N', "
+                           "'Demo Calibration Laboratory')"),
+            {{"id", id}, {"ref", ref}, {"c", certNo}});
+        for (int n = 1; n <= 3; ++n)
+            lab.execResults(
+                QStringLiteral(
+                    "INSERT INTO Results (Inst_ID, Cert_No, Test_No, Test_Title, Applied_Value_A, "
+                    "Result_Value_A, HI_Lim, Per_Spec_A, Result_A, PRN_Type, Test_Type, Test_Status) "
+                    "VALUES (:id, :c, :n, :t, '10.000V', '10.001V', '1234', '12.5', 'P', '1', '1', '1')"),
+                {{"id", id}, {"c", certNo}, {"n", n}, {"t", QStringLiteral("DC Volts %1").arg(n)}});
+    }
+
+    PrintJobInput input(const QString& printerName, std::vector<PrintItem> items) {
+        PrintJobInput in{std::move(items), {},       printerName, &printer, *results, lab.certificates(),
+                         lab.programs(),   captions, true,        dialogs};
+        in.selection.copies = 2;
+        return in;
+    }
+
+    QString customerFolder() const {
+        return lab.certificates() + QStringLiteral("/Demo Customer Ltd PDF Certificates");
+    }
+
+    std::optional<QString> storedSignatory(const QString& id, const QString& certNo) {
+        auto c = results->certificate(id, certNo);
+        return c ? c->Spare_1 : std::nullopt;
+    }
+};
+
+const std::vector<PrintItem> kThree{{"P0000001", "C1001"}, {"P0000002", "C1002"}, {"P0000003", "12/345"}};
+
+} // namespace
+
+TEST_F(PrintJobTest, FilesEachCertificateAsAPdfInTheCustomersFolder) {
+    // The signatory's picture is missing: each cover says so and goes on without it.
+    for (int n = 0; n < 3; ++n)
+        dialogs.expectMessage(QStringLiteral("PDF Digital Signature"));
+    PrintJobInput in = input(QStringLiteral("PDF"), kThree);
+    in.selection.conformance = true;
+    const PrintJobOutcome out = runPrintJob(in, hooks);
+
+    EXPECT_FALSE(out.ended);
+    const QStringList expected{"Demo Instruments Bench power supply PS-30 PS30-0042 C1002.pdf",
+                               "Demo Instruments Clamp meter CM-20 CM20-0007 12_345.pdf",
+                               "Demo Instruments Digital multimeter DM-100 DM100-0001 C1001.pdf"};
+    EXPECT_EQ(filesBelow(customerFolder()), expected); // no temporary file left beside them
+    ASSERT_EQ(out.pdfs.size(), 3);
+    const QString text = pdfText(out.pdfs[0]);
+    for (const char* shown : {"C1001", "DC Volts 3", "CERTIFICATE of CONFORMANCE", "Demo Customer Ltd"})
+        EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown;
+    EXPECT_EQ(text.count(QStringLiteral("CERTIFICATE of CONFORMANCE")), 1); // one copy in the file
+    EXPECT_FALSE(text.contains(QStringLiteral("C1002")));
+    EXPECT_TRUE(pdfText(out.pdfs[1]).contains(QStringLiteral("C1002")));
+
+    // Labels follow the copies; the signatory was asked once a certificate and stored.
+    EXPECT_EQ(hooks.labels.size(), 6u);
+    EXPECT_EQ(hooks.signatoryAsked, 3);
+    EXPECT_EQ(storedSignatory("P0000003", "12/345"), QStringLiteral("A. Signer"));
+    EXPECT_TRUE(printer.sent.empty());
+    EXPECT_EQ(hooks.statuses.back(), QStringLiteral("\rReady."));
+}
+
+TEST_F(PrintJobTest, ASecondPdfPrintKeepsTheSignatoryAndAsksBeforeOverwriting) {
+    lab.execResults(
+        QStringLiteral("UPDATE Calibrations SET Spare_1 = 'B. Stored' WHERE Inst_ID = 'P0000001'"));
+    PrintJobInput in = input(QStringLiteral("Acrobat Distiller"), {{"P0000001", "C1001"}});
+    in.selection.copies = 1;
+    dialogs.expectMessage(QStringLiteral("PDF Digital Signature"));
+    ASSERT_EQ(runPrintJob(in, hooks).pdfs.size(), 1);
+    EXPECT_EQ(hooks.signatoryAsked, 0);
+    const QString file = customerFolder() + QStringLiteral("/") + filesBelow(customerFolder()).value(0);
+    ASSERT_TRUE(testsupport::writeBytes(file, "older certificate"));
+
+    dialogs.expectMessage(QStringLiteral("PDF Digital Signature"))
+        .expectMessage(QStringLiteral("PDF Already Exists"), MsgAnswer::No);
+    EXPECT_TRUE(runPrintJob(in, hooks).pdfs.isEmpty());
+    EXPECT_EQ(testsupport::readBytes(file), QByteArray("older certificate"));
+    EXPECT_EQ(filesBelow(customerFolder()).size(), 1); // the declined PDF leaves nothing behind
+
+    dialogs.expectMessage(QStringLiteral("PDF Digital Signature"))
+        .expectMessage(QStringLiteral("PDF Already Exists"), MsgAnswer::Yes);
+    EXPECT_EQ(runPrintJob(in, hooks).pdfs, QStringList{file});
+    EXPECT_TRUE(testsupport::readBytes(file).startsWith("%PDF"));
+    EXPECT_EQ(storedSignatory("P0000001", "C1001"), QStringLiteral("B. Stored"));
+}
+
+TEST_F(PrintJobTest, CustomerNamesWithPathCharactersStayInsideTheTree) {
+    hooks.signatory = std::nullopt; // no signatory chosen: nothing stored, no signature drawn
+    const QStringList before = filesBelow(lab.root());
+    lab.execResults(
+        QStringLiteral("UPDATE Instruments SET Cust_Name = '../../outside' WHERE Inst_ID = 'P0000001'"));
+    lab.execResults(QStringLiteral("UPDATE Instruments SET Cust_Name = ' .. ' WHERE Inst_ID = 'P0000002'"));
+    lab.execResults(QStringLiteral("UPDATE Instruments SET Cust_Name = Null WHERE Inst_ID = 'P0000003'"));
+    dialogs.expectMessage(QStringLiteral("' .. ' cannot name a folder"))
+        .expectMessage(QStringLiteral("'' cannot name a folder"));
+    const PrintJobOutcome out = runPrintJob(input(QStringLiteral("PDF"), kThree), hooks);
+
+    ASSERT_EQ(out.pdfs.size(), 1);
+    EXPECT_EQ(QFileInfo(out.pdfs[0]).absolutePath(),
+              lab.certificates() + QStringLiteral("/.._.._outside PDF Certificates"));
+    EXPECT_EQ(hooks.labels.size(), 2u); // refused certificates print nothing, labels included
+    EXPECT_EQ(storedSignatory("P0000001", "C1001"), std::nullopt);
+    QStringList after = filesBelow(lab.root());
+    for (const QString& f : before)
+        after.removeOne(f);
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_TRUE(after[0].startsWith(QStringLiteral("Certificates/.._.._outside PDF Certificates/")));
+    EXPECT_FALSE(QFileInfo::exists(lab.root() + QStringLiteral("/../outside PDF Certificates")));
+}
+
+TEST_F(PrintJobTest, EachCopyIsADocumentOfCoverResultsAndConformance) {
+    PrintJobInput in = input(QStringLiteral("Office Laser"), {{"P0000001", "C1001"}, {"P0000002", ""}});
+    in.selection.conformance = true;
+    dialogs.expectMessage(QStringLiteral("No Certificate number"));
+    const PrintJobOutcome out = runPrintJob(in, hooks);
+    EXPECT_EQ(out.documents, 2);
+    ASSERT_EQ(printer.sent.size(), 2u);
+    for (const RecordingCanvas& doc : printer.sent) {
+        const QStringList pages = pageTexts(doc);
+        ASSERT_EQ(pages.size(), 3) << pages.join("----").toStdString(); // cover, results, conformance
+        EXPECT_FALSE(pages[0].contains(QStringLiteral("DC Volts 1")));
+        EXPECT_TRUE(pages[1].contains(QStringLiteral("DC Volts 1")));
+        EXPECT_TRUE(pages[2].contains(QStringLiteral("CERTIFICATE of CONFORMANCE")));
+    }
+    EXPECT_EQ(hooks.labels, (std::vector<std::pair<QString, int>>{{"C1001", 1}, {"C1001", 2}}));
+    EXPECT_TRUE(hooks.statuses.contains(QStringLiteral(" ------ Now printing ------\rInst  : P0000001\r"
+                                                       "Cert : C1001\rwith C of C\rCopy 2 of 2\r")));
+
+    // The run program's certificate of conformance leaves as a document of its own.
+    printer.sent.clear();
+    in.items = {{"P0000001", "C1001"}};
+    in.conformanceOwnDocument = true;
+    EXPECT_EQ(runPrintJob(in, hooks).documents, 4);
+    ASSERT_EQ(printer.sent.size(), 4u);
+    EXPECT_EQ(pageTexts(printer.sent[0]).size(), 2);
+    EXPECT_EQ(pageTexts(printer.sent[1]).size(), 1);
+    EXPECT_TRUE(pageTexts(printer.sent[1])[0].contains(QStringLiteral("CERTIFICATE of CONFORMANCE")));
+}
+
+TEST_F(PrintJobTest, APrinterThatDisappearsIsToldOnceAndEndsTheJob) {
+    printer.available = 1;
+    dialogs.expectMessage(QStringLiteral("is no longer installed"));
+    const PrintJobOutcome out = runPrintJob(input(QStringLiteral("Office Laser"), kThree), hooks);
+    EXPECT_EQ(out.documents, 1);
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Print Calibration Certificate"));
+    EXPECT_TRUE(out.ended);
+    EXPECT_EQ(hooks.labels.size(), 1u); // the first copy's label; nothing after the printer went
+    EXPECT_EQ(hooks.statuses.back(), QStringLiteral("\rReady."));
+}
+
+TEST_F(PrintJobTest, ASelectionThatPrintsNothingEndsTheJobBeforeAnyPage) {
+    using Box = PrintSelection::ResultBox;
+    const struct {
+        PrintSelection selection;
+        const char* problem; // a fragment; nullptr: printable
+    } cases[] = {
+        {{1, false, true, true, Box::Checked, Box::Checked, false, false},
+         "Nothing to print! - please check"},
+        {{1, true, false, false, Box::Checked, Box::Checked, false, false}, "'print cover sheet'"},
+        {{1, true, true, true, Box::Unchecked, Box::Unchecked, false, false}, "'Print Before results sheet'"},
+        {{1, true, true, true, Box::Disabled, Box::Unchecked, false, false}, "(As found not available)"},
+        {{1, true, true, true, Box::Unchecked, Box::Disabled, false, false}, "(After not available)"},
+        {{1, true, false, false, Box::Checked, Box::Checked, false, true}, nullptr},
+        {{1, false, true, true, Box::Checked, Box::Checked, true, false}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString problem = selectionProblem(c.selection);
+        if (!c.problem) {
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(problem.contains(QLatin1String(c.problem))) << c.problem;
+        PrintJobInput in = input(QStringLiteral("Office Laser"), kThree);
+        in.selection = c.selection;
+        dialogs.expectMessage(kSelectionProblemTitle);
+        EXPECT_TRUE(runPrintJob(in, hooks).ended);
+        EXPECT_TRUE(printer.sent.empty());
+    }
+}
