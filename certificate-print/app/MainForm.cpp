@@ -4,6 +4,7 @@
 #include "certificate-print/certificate/CertificateMessages.h"
 #include "certificate-print/forms/LabPrintForm.h"
 #include "certificate-print/forms/LogoForm.h"
+#include "certificate-print/forms/SystemPrinters.h"
 #include "common/files/FileLayer.h"
 #include "common/gui/Background.h"
 #include "common/gui/Twips.h"
@@ -320,6 +321,23 @@ void MainForm::print(const std::vector<CertificateEntry>& selected) {
         if (!reportLoad(*ctx_.dialogs, outcome, e.certNo))
             return;
     }
+    // The job stores each PDF certificate's signatory: it writes through a repository of its own.
+    common::repositories::ResultsRepository writer(ctx_.connections, ctx_.paths.ResultsPath);
+    PrintDialogSetup setup;
+    for (const CertificateEntry& e : selected)
+        setup.items.push_back({e.instId, e.certNo});
+    setup.programsFolder = ctx_.paths.DataPath;
+    setup.certificatesFolder = ctx_.paths.ResultsPath;
+    setup.results = &writer;
+    setup.captions = CaptionRule::load(ctx_.LanguageDatabasePath(), ctx_.LanguageName);
+    setup.english = ctx_.LanguageName.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0;
+    setup.dialogs = ctx_.dialogs;
+    setup.customerMode = ctx_.CustomerMode;
+    setup.printers = certificatePrinters();
+    setup.defaultPrinter = systemDefaultPrinter();
+    PrintCertForm form(std::move(setup), this);
+    runPrintDialog_(form);
+    action_->clear();
 }
 
 void MainForm::searchAgain() {

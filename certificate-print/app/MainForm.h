@@ -7,6 +7,7 @@
 #include "certificate-print/certificate/LogoPositions.h"
 #include "certificate-print/forms/CertListForm.h"
 #include "certificate-print/forms/CertSearchForm.h"
+#include "certificate-print/forms/PrintCertForm.h"
 
 #include <array>
 #include <memory>
@@ -29,7 +30,8 @@ public:
 
     // FileSearchCert: the toolbar off and the search window shown.
     void searchCertificates();
-    // FilePrint: the selected certificates of the list, each loaded for printing.
+    // FilePrint: the selected certificates of the list, each loaded, then the print dialog
+    // over them.
     void printCertificates();
     // Asks whether to end the program; true (and programEnded) for Yes.
     bool confirmExit();
@@ -53,6 +55,10 @@ public:
     QAction* printAction() const { return filePrint_; }
     // The certificate loaded last.
     const CertificateState& certificate() const { return certificate_; }
+    // How the print dialog is shown: modally unless a test drives it.
+    void setPrintDialogRunner(std::function<void(PrintCertForm&)> runner) {
+        runPrintDialog_ = std::move(runner);
+    }
 
 signals:
     void programEnded();
@@ -90,6 +96,7 @@ private:
     QString exitQuestion_ = QStringLiteral("Exit Tolmere");
     QString exitTitle_ = QStringLiteral("Exit Application");
     CertificateState certificate_;
+    std::function<void(PrintCertForm&)> runPrintDialog_ = [](PrintCertForm& form) { form.exec(); };
     bool ending_ = false;
 };
 

@@ -36,6 +36,7 @@ protected:
         context.paths.ResultsPath = dir.path();
         context.dialogs = &dialogs;
         window = std::make_unique<MainForm>(context);
+        window->setPrintDialogRunner([this](PrintCertForm& form) { printDialogs << form.windowTitle(); });
         window->show();
         window->searchCertificates();
         search = window->searchForm();
@@ -63,6 +64,7 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     TolmereContext context;
     std::unique_ptr<MainForm> window;
+    QStringList printDialogs; // the print dialogs opened, by caption
     CertSearchForm* search = nullptr;
 };
 
@@ -157,6 +159,7 @@ TEST_F(TolmereWindow, OpeningACertificateByItsKeptKeys) {
     window->printCertificates();
     EXPECT_EQ(window->certificate().PrintCertNo, "1201");
     EXPECT_EQ(window->certificate().CertRowCount(), 1);
+    EXPECT_EQ(printDialogs, QStringList({"Print Certificate(s)", "Print Certificate(s)"}));
 }
 
 TEST_F(TolmereWindow, ToolbarFollowsTheWindows) {

@@ -3,6 +3,7 @@
 // bad customer names, and the job loop on a printer double (copies, documents, a printer that
 // disappears).
 #include "certificate-print/printjob/PrintJob.h"
+#include "../PrinterDouble.h"
 #include "certificate-print/canvas/RecordingCanvas.h"
 #include "LabFixture.h"
 #include "QStringPrinter.h"
@@ -16,37 +17,9 @@
 
 using namespace tolmere;
 using common::MsgAnswer;
+using printtest::PrinterDouble;
 
 namespace {
-
-// A document of the printer double: its pages kept on a recording canvas.
-class RecordedDocument : public PrintDocument {
-public:
-    explicit RecordedDocument(std::vector<RecordingCanvas>& sent) : sent_(sent) {}
-    PageCanvas& canvas() override { return canvas_; }
-    bool finish(QString*) override {
-        sent_.push_back(canvas_);
-        return true;
-    }
-
-private:
-    std::vector<RecordingCanvas>& sent_;
-    RecordingCanvas canvas_;
-};
-
-// A printer that takes `available` documents, then has gone from the system.
-class PrinterDouble : public CertificatePrinter {
-public:
-    std::vector<RecordingCanvas> sent;
-    int available = 1000;
-    std::unique_ptr<PrintDocument> begin(const QString&, QString* error) override {
-        if (available-- <= 0) {
-            *error = QStringLiteral("The printer 'Office Laser' is no longer installed.");
-            return nullptr;
-        }
-        return std::make_unique<RecordedDocument>(sent);
-    }
-};
 
 class RecordingHooks : public PrintJobHooks {
 public:

@@ -1,0 +1,80 @@
+#include "certificate-print/forms/GetSigForm.h"
+
+#include "common/repositories/SetupRepository.h"
+#include "common/text/ControlChars.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tolmere {
+
+using common::CR;
+
+QStringList loadSignatories(const QString& programsFolder, common::DialogService& dialogs) {
+    common::repositories::Connections connections;
+    common::repositories::SetupRepository setup(connections, programsFolder);
+    const auto row = setup.initialize();
+    if (!row) {
+        dialogs.show(QStringLiteral("A problem has been detected"),
+                     QStringLiteral("Tolmere has detected the following error :") + CR + CR +
+                         row.error().message + CR +
+                         QStringLiteral("While loading the certificate signatories.") + CR + CR +
+                         QStringLiteral("Click OK to continue"),
+                     common::MsgIcon::Exclamation);
+        return {};
+    }
+    QStringList out;
+    for (const auto& sig : {row->SIG1, row->SIG2, row->SIG3, row->SIG4, row->SIG5})
+        if (sig && !sig->trimmed().isEmpty())
+            out << *sig;
+    return out;
+}
+
+GetSigForm::GetSigForm(const QStringList& signatories, common::DialogService& dialogs, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("GetSigForm"));
+    setWindowTitle(QStringLiteral("Enter Certificate Signatory"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(QStringLiteral("Please select the certificate signatory."), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    combo_ = new QComboBox(this);
+    combo_->setObjectName(QStringLiteral("SigCombo"));
+    combo_->addItem(QString());
+    combo_->addItems(signatories);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("OKBut"));
+    ok->setDefault(true);
+    layout->addWidget(label);
+    layout->addWidget(combo_);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    connect(ok, &QPushButton::clicked, this, &GetSigForm::pressOk);
+    setMinimumWidth(320);
+}
+
+QString GetSigForm::chosen() const {
+    return combo_->currentText().trimmed();
+}
+
+void GetSigForm::pressOk() {
+    if (chosen().isEmpty()) {
+        dialogs_.show(QStringLiteral("Certificate Signatory"),
+                      QStringLiteral("Please select a signatory from the list.") + CR +
+                          QStringLiteral("(This must be selected in order to proceed)."),
+                      common::MsgIcon::Information);
+        return;
+    }
+    accept();
+}
+
+std::optional<QString> GetSigForm::ask(const QString& programsFolder, common::DialogService& dialogs,
+                                       QWidget* parent) {
+    GetSigForm form(loadSignatories(programsFolder, dialogs), dialogs, parent);
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return form.chosen();
+}
+
+} // namespace tolmere

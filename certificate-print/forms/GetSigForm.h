@@ -1,0 +1,36 @@
+#pragma once
+// "Enter Certificate Signatory": the laboratory's signatories (Sig1 to Sig5 of the setup
+// database) to choose the one a PDF certificate is signed by. OK without a choice is told and
+// the window stays.
+
+#include "common/services/DialogService.h"
+
+#include <optional>
+#include <QDialog>
+#include <QStringList>
+
+class QComboBox;
+
+namespace tolmere {
+
+// The signatories of the setup database of `programsFolder`, in order, blanks left out; empty
+// (after its box) when the database cannot be read.
+QStringList loadSignatories(const QString& programsFolder, common::DialogService& dialogs);
+
+class GetSigForm : public QDialog {
+    Q_OBJECT
+public:
+    GetSigForm(const QStringList& signatories, common::DialogService& dialogs, QWidget* parent = nullptr);
+    QString chosen() const;
+    void pressOk();
+
+    // Shows the window modally; the chosen signatory, or nullopt when it was closed without one.
+    static std::optional<QString> ask(const QString& programsFolder, common::DialogService& dialogs,
+                                      QWidget* parent);
+
+private:
+    common::DialogService& dialogs_;
+    QComboBox* combo_ = nullptr;
+};
+
+} // namespace tolmere

@@ -1,0 +1,377 @@
+#include "certificate-print/forms/PrintCertForm.h"
+
+#include "certificate-print/certificate/CertificateMessages.h"
+#include "certificate-print/forms/GetSigForm.h"
+#include "certificate-print/forms/SystemPrinters.h"
+#include "certificate-print/printjob/PrintFiles.h"
+#include "common/text/ControlChars.h"
+
+#include <limits>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace tolmere {
+
+using common::CR;
+using Box = PrintSelection::ResultBox;
+
+PageOptions runProgramPageOptions() {
+    PageOptions o;
+    o.groupNegativeValues = true;
+    o.statementsRuleColour = kLabelBlue;
+    o.markAdjustedPages = true;
+    o.conformanceDateAsStored = true;
+    return o;
+}
+
+// The job's progress shown in the dialog.
+class PrintCertForm::Hooks : public PrintJobHooks {
+public:
+    explicit Hooks(PrintCertForm& form) : form_(form) {}
+    void status(const QString& text) override {
+        form_.statLab_->setText(QString(text).replace(CR, QLatin1Char('\n')));
+        form_.statLab_->repaint();
+    }
+    void pdfStatus(const QString& text) override {
+        if (!form_.pdfPanel_)
+            return;
+        form_.pdfLab_->setText(QString(text).replace(CR, QLatin1Char('\n')));
+        form_.pdfPanel_->setVisible(!text.isEmpty());
+    }
+    std::optional<QString> chooseSignatory() override {
+        return form_.setup_.chooseSignatory ? form_.setup_.chooseSignatory() : std::nullopt;
+    }
+    void printLabel(const PrintItem& item, int copy) override {
+        if (form_.setup_.printLabel)
+            form_.setup_.printLabel(item, copy);
+    }
+
+private:
+    PrintCertForm& form_;
+};
+
+PrintCertForm::PrintCertForm(PrintDialogSetup setup, QWidget* parent)
+    : QDialog(parent), setup_(std::move(setup)) {
+    if (!setup_.printerFor)
+        setup_.printerFor = [](const QString& name) { return std::make_unique<SystemPrinter>(name); };
+    if (!setup_.chooseSignatory && !runProgram())
+        setup_.chooseSignatory = [this] {
+            return GetSigForm::ask(setup_.programsFolder, *setup_.dialogs, this);
+        };
+    buildWindow();
+    dateChk_->setChecked(readCalDueOption(setup_.programsFolder));
+    if (printerCombo_) {
+        printerCombo_->addItems(setup_.printers);
+        const QString chosen = readDefaultPrinter(setup_.programsFolder).value_or(setup_.defaultPrinter);
+        printerCombo_->setCurrentIndex(std::max(0, static_cast<int>(setup_.printers.indexOf(chosen))));
+        connect(printerCombo_, &QComboBox::activated, this, &PrintCertForm::printerChosen);
+    }
+    if (setup_.customerMode)
+        advBut_->hide();
+}
+
+void PrintCertForm::buildWindow() {
+    setObjectName(QStringLiteral("PRINTCERT"));
+    setWindowTitle(runProgram() ? QStringLiteral("Print Certificate")
+                                : QStringLiteral("Print Certificate(s)"));
+    setModal(true);
+    auto* outer = new QVBoxLayout(this);
+
+    auto* copies = new QGroupBox(QStringLiteral("Number of Copies"), this);
+    copies->setObjectName(QStringLiteral("CopyFrame"));
+    auto* copiesRow = new QHBoxLayout(copies);
+    const QString captions[] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                QStringLiteral("&More")};
+    QFont big = font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    for (int i = 0; i < 4; ++i) {
+        copyOpt_[i] = new QRadioButton(captions[i], copies);
+        copyOpt_[i]->setObjectName(QStringLiteral("CopyOpt%1").arg(i));
+        if (i < 3)
+            copyOpt_[i]->setFont(big);
+        copiesRow->addWidget(copyOpt_[i]);
+        connect(copyOpt_[i], &QRadioButton::clicked, this, [this, i] { chooseCopies(i); });
+    }
+    copyOpt_[0]->setChecked(true);
+    noCopyCombo_ = new QComboBox(copies);
+    noCopyCombo_->setObjectName(QStringLiteral("NoCopyCombo"));
+    noCopyCombo_->setEditable(true);
+    for (int n = 4; n <= 10; ++n)
+        noCopyCombo_->addItem(QString::number(n));
+    noCopyCombo_->hide();
+    copiesRow->addWidget(noCopyCombo_);
+    connect(noCopyCombo_->lineEdit(), &QLineEdit::editingFinished, this, &PrintCertForm::copiesTyped);
+    connect(noCopyCombo_, &QComboBox::activated, this, &PrintCertForm::copiesTyped);
+    outer->addWidget(copies);
+
+    auto* options = new QGroupBox(QStringLiteral("Print Options"), this);
+    options->setObjectName(QStringLiteral("OptFrame"));
+    auto* grid = new QGridLayout(options);
+    const auto check = [&](const char* name, const QString& caption, bool on) {
+        auto* box = new QCheckBox(caption, options);
+        box->setObjectName(QLatin1String(name));
+        box->setChecked(on);
+        return box;
+    };
+    certChk_ = check("CERTCHK", QStringLiteral("&Print Calibration Certificate(s)"), true);
+    advCov_ = check("AdvCovCheck", QStringLiteral("Print &cover sheet"), true);
+    advRes_ = check("AdvResCheck", QStringLiteral("Print &results sheet(s)"), true);
+    advBef_ = check("AdvBefCheck", QStringLiteral("&As Found"), true);
+    advAft_ = check("AdvAftCheck", QStringLiteral("A&fter Adjustment"), true);
+    resLab_ = new QLabel(runProgram()
+                             ? QStringLiteral("As Found / After Adjustment results selection not available "
+                                              "when multiple certs are selected.")
+                             : QStringLiteral("As Found / After results selection not available when "
+                                              "multiple certs are selected."),
+                         options);
+    resLab_->setObjectName(QStringLiteral("ResLab"));
+    resLab_->setWordWrap(true);
+    cofc_ = check("CofCCheck", QStringLiteral("&Print Certificate of Conformance(s)"), false);
+    labChk_ = check("LABCHK", QStringLiteral("Print &Label(s)"), true);
+    dateChk_ = check("DateChk", QStringLiteral("Print &Cal Due?"), false);
+    grid->addWidget(certChk_, 0, 0, 1, 3);
+    grid->addWidget(advCov_, 1, 1, 1, 2);
+    grid->addWidget(advRes_, 2, 1, 1, 2);
+    grid->addWidget(advBef_, 3, 2);
+    grid->addWidget(advAft_, 4, 2);
+    grid->addWidget(resLab_, 3, 1, 2, 2);
+    grid->addWidget(cofc_, 5, 0, 1, 3);
+    grid->addWidget(labChk_, 6, 0, 1, 2);
+    grid->addWidget(dateChk_, 6, 2);
+    if (!runProgram()) {
+        printLab_ = new QLabel(QStringLiteral("Default Printer for Certificates"), options);
+        printLab_->setObjectName(QStringLiteral("PrintLab"));
+        printerCombo_ = new QComboBox(options);
+        printerCombo_->setObjectName(QStringLiteral("PrinterCombo"));
+        grid->addWidget(printLab_, 7, 0, 1, 3);
+        grid->addWidget(printerCombo_, 8, 0, 1, 3);
+    }
+    grid->setColumnMinimumWidth(0, 16);
+    grid->setColumnMinimumWidth(1, 16);
+    outer->addWidget(options);
+    for (QWidget* w : std::initializer_list<QWidget*>{advCov_, advRes_, advBef_, advAft_, resLab_, printLab_,
+                                                      printerCombo_})
+        if (w)
+            w->hide();
+    connect(certChk_, &QCheckBox::clicked, this, &PrintCertForm::certificateToggled);
+    connect(advRes_, &QCheckBox::clicked, this, &PrintCertForm::resultsToggled);
+    connect(dateChk_, &QCheckBox::clicked, this, [this](bool on) {
+        QString error;
+        if (!writeCalDueOption(setup_.programsFolder, on, &error))
+            setup_.dialogs->show(QStringLiteral("Print Cal Due"),
+                                 QStringLiteral("The choice could not be stored :") + CR + CR + error,
+                                 common::MsgIcon::Exclamation);
+    });
+
+    auto* status = new QGroupBox(QStringLiteral("Status"), this);
+    status->setObjectName(QStringLiteral("Frame1"));
+    auto* statusLayout = new QVBoxLayout(status);
+    statLab_ = new QLabel(QStringLiteral("\nReady."), status);
+    statLab_->setObjectName(QStringLiteral("StatLab"));
+    statLab_->setMinimumHeight(fontMetrics().lineSpacing() * 6);
+    statLab_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    statusLayout->addWidget(statLab_);
+    if (!runProgram()) {
+        pdfPanel_ = new QWidget(status);
+        pdfPanel_->setObjectName(QStringLiteral("PDFPanel"));
+        auto* pdfLayout = new QVBoxLayout(pdfPanel_);
+        pdfLab_ = new QLabel(pdfPanel_);
+        pdfLab_->setObjectName(QStringLiteral("PDFLab"));
+        pdfLayout->addWidget(pdfLab_);
+        pdfPanel_->hide();
+        statusLayout->addWidget(pdfPanel_);
+    }
+    outer->addWidget(status);
+
+    auto* buttons = new QHBoxLayout;
+    advBut_ = new QPushButton(QStringLiteral("&Advanced Settings"), this);
+    advBut_->setObjectName(QStringLiteral("AdvBut"));
+    canBut_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    canBut_->setObjectName(QStringLiteral("CANBUT"));
+    printBut_ = new QPushButton(QStringLiteral("&OK"), this);
+    printBut_->setObjectName(QStringLiteral("PRINTBUT"));
+    printBut_->setDefault(true);
+    buttons->addWidget(advBut_);
+    buttons->addStretch();
+    buttons->addWidget(printBut_);
+    buttons->addWidget(canBut_);
+    outer->addLayout(buttons);
+    connect(advBut_, &QPushButton::clicked, this, &PrintCertForm::toggleAdvanced);
+    connect(canBut_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(printBut_, &QPushButton::clicked, this, &PrintCertForm::print);
+    setMinimumWidth(6840 / 15);
+}
+
+void PrintCertForm::applyPresets(const PrintPresets& presets) {
+    labChk_->setChecked(presets.labels);
+    certChk_->setChecked(presets.certificates);
+    cofc_->setChecked(presets.conformance);
+    const int option = std::clamp(presets.copyOption, 0, 3);
+    copyOpt_[option]->setChecked(true);
+    chooseCopies(option);
+    if (option == 3) {
+        noCopyCombo_->setEditText(QString::number(presets.copies));
+        copiesTyped();
+    }
+}
+
+void PrintCertForm::chooseCopies(int option) {
+    noCopyCombo_->setVisible(option == 3);
+    if (option == 3)
+        noCopyCombo_->setEditText(QStringLiteral("4"));
+    copyCount_ = option + 1;
+}
+
+void PrintCertForm::copiesTyped() {
+    bool ok = false;
+    const int n = noCopyCombo_->currentText().trimmed().toInt(&ok);
+    if (ok && n > 0 && n <= std::numeric_limits<qint16>::max()) {
+        copyCount_ = n;
+        return;
+    }
+    setup_.dialogs->show(QStringLiteral("Invalid number of certifcates"),
+                         QStringLiteral("One or more copies must be printed."), common::MsgIcon::Information);
+    noCopyCombo_->setEditText(QStringLiteral("4"));
+    copyCount_ = 4;
+}
+
+void PrintCertForm::printerChosen() {
+    QString error;
+    if (!writeDefaultPrinter(setup_.programsFolder, printerName(), &error))
+        setup_.dialogs->show(QStringLiteral("Default Printer for Certificates"),
+                             QStringLiteral("The printer choice could not be stored :") + CR + CR + error,
+                             common::MsgIcon::Exclamation);
+}
+
+QString PrintCertForm::printerName() const {
+    if (printerCombo_)
+        return printerCombo_->currentText();
+    return readDefaultPrinter(setup_.programsFolder).value_or(setup_.defaultPrinter);
+}
+
+void PrintCertForm::toggleAdvanced() {
+    advancedShown_ = !advancedShown_;
+    if (!advancedShown_) {
+        for (QWidget* w : std::initializer_list<QWidget*>{advCov_, advRes_, advBef_, advAft_, resLab_,
+                                                          printLab_, printerCombo_})
+            if (w)
+                w->hide();
+        return;
+    }
+    advCov_->show();
+    advRes_->show();
+    if (setup_.items.size() == 1)
+        offerResultOptions();
+    else
+        resLab_->show();
+    if (printLab_) {
+        printLab_->show();
+        printerCombo_->show();
+    }
+}
+
+void PrintCertForm::offerResultOptions() {
+    const PrintItem& item = setup_.items.front();
+    if (item.certNo.trimmed().isEmpty()) {
+        setup_.dialogs->show(QStringLiteral("No Certificate number"),
+                             QStringLiteral("No certificate number found for instrument '") + item.instId +
+                                 QStringLiteral("'.") + CR +
+                                 QStringLiteral("Check instrument has been calibrated."),
+                             common::MsgIcon::Exclamation);
+        return;
+    }
+    CertificateState state;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const LoadOutcome outcome = loadCertData(*setup_.results, item.instId, item.certNo, true, state);
+    QApplication::restoreOverrideCursor();
+    if (!reportLoad(*setup_.dialogs, outcome, item.certNo))
+        return;
+    const auto apply = [](QCheckBox* box, ResultOptions::Box state) {
+        box->setEnabled(state != ResultOptions::Box::Disabled);
+        box->setChecked(state != ResultOptions::Box::Unchecked);
+    };
+    apply(advBef_, outcome.options.asFound);
+    apply(advAft_, outcome.options.after);
+    if (runProgram() && outcome.options.incomplete) {
+        // The run program offers both sets of an incomplete certificate, checked.
+        advBef_->setChecked(true);
+        advAft_->setChecked(true);
+    }
+    showResultBoxes(advRes_->isChecked());
+}
+
+void PrintCertForm::showResultBoxes(bool show) {
+    advBef_->setVisible(show && setup_.items.size() == 1);
+    advAft_->setVisible(show && setup_.items.size() == 1);
+}
+
+void PrintCertForm::certificateToggled() {
+    if (certChk_->isChecked()) {
+        if (!advancedShown_)
+            toggleAdvanced();
+        return;
+    }
+    advancedShown_ = true;
+    toggleAdvanced();
+}
+
+void PrintCertForm::resultsToggled() {
+    showResultBoxes(advRes_->isChecked());
+}
+
+PrintSelection PrintCertForm::selection() const {
+    const auto box = [](const QCheckBox* b) {
+        return !b->isEnabled() ? Box::Disabled : b->isChecked() ? Box::Checked : Box::Unchecked;
+    };
+    PrintSelection s;
+    s.copies = copyCount_;
+    s.certificate = certChk_->isChecked();
+    s.cover = advCov_->isChecked();
+    s.results = advRes_->isChecked();
+    s.asFound = box(advBef_);
+    s.after = box(advAft_);
+    s.conformance = cofc_->isChecked();
+    s.labels = labChk_->isChecked();
+    return s;
+}
+
+void PrintCertForm::print() {
+    const QString printer = printerName();
+    std::unique_ptr<CertificatePrinter> device;
+    if (!isPdfPrinter(printer))
+        device = setup_.printerFor(printer);
+    PrintJobInput input{setup_.items,          selection(),     printer,
+                        device.get(),          *setup_.results, setup_.certificatesFolder,
+                        setup_.programsFolder, setup_.captions, setup_.english,
+                        *setup_.dialogs};
+    if (runProgram()) {
+        input.options = runProgramPageOptions();
+        input.conformanceOwnDocument = true;
+        input.mergeNote = QStringLiteral("Merge B -> A Mode");
+    } else if (setup_.customerMode) {
+        input.mergeNote.clear();
+    }
+    input.progress = setup_.progress;
+    Hooks hooks(*this);
+    printBut_->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    outcome_ = runPrintJob(input, hooks);
+    QApplication::restoreOverrideCursor();
+    printBut_->setEnabled(true);
+    // A selection that prints nothing keeps the dialog open to be corrected.
+    if (selectionProblem(input.selection).isEmpty())
+        accept();
+}
+
+} // namespace tolmere

@@ -1,0 +1,109 @@
+#pragma once
+// The print dialog "Print Certificate(s)": copies, what to print, the printer for
+// certificates, and OK to run the print job over the chosen certificates. The run program
+// opens the same window for the certificate it has just saved, with its presets, without the
+// printer choice and with its own page options.
+
+#include "certificate-print/certificate/CertificateCaptions.h"
+#include "certificate-print/printjob/PrintJob.h"
+#include "common/services/DialogService.h"
+
+#include <array>
+#include <functional>
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace tolmere {
+
+struct PrintDialogSetup {
+    enum class Program { Tolmere, Runval };
+    Program program = Program::Tolmere;
+    std::vector<PrintItem> items; // the certificates chosen; the run program's one
+    QString programsFolder;       // PDefault.dat, LDOpt.dat, logos and signatures
+    QString certificatesFolder;
+    common::repositories::ResultsRepository* results = nullptr;
+    CaptionRule captions;
+    bool english = true;
+    common::DialogService* dialogs = nullptr;
+    bool customerMode = false;
+    QStringList printers;   // the printers offered, the built-in PDF among them
+    QString defaultPrinter; // the system's default printer
+    // The printer a document goes to; the system's printer of that name unless a test says.
+    std::function<std::unique_ptr<CertificatePrinter>(const QString&)> printerFor;
+    // The signatory of a PDF certificate; GetSigForm unless a test says.
+    std::function<std::optional<QString>()> chooseSignatory;
+    std::function<void(const PrintItem&, int)> printLabel;
+    PageProgress* progress = nullptr;
+};
+
+// The run program's presets of the dialog after a save.
+struct PrintPresets {
+    bool labels = true;
+    bool certificates = true;
+    int copyOption = 0; // 0..2: 1, 2 or 3 copies; 3: "&More" with `copies`
+    int copies = 1;
+    bool conformance = false;
+};
+
+// The page options of the run program's certificates.
+PageOptions runProgramPageOptions();
+
+class PrintCertForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit PrintCertForm(PrintDialogSetup setup, QWidget* parent = nullptr);
+
+    void applyPresets(const PrintPresets& presets);
+    void chooseCopies(int option); // CopyOpt(0..3)
+    void copiesTyped();            // NoCopyCombo changed
+    void toggleAdvanced();         // AdvBut
+    void printerChosen();          // PrinterCombo
+    void print();                  // PRINTBUT: the job, then the dialog closes
+
+    int copyCount() const { return copyCount_; }
+    QString printerName() const;
+    PrintSelection selection() const;
+    const PrintJobOutcome& outcome() const { return outcome_; }
+
+private:
+    class Hooks;
+    void buildWindow();
+    void certificateToggled();
+    void resultsToggled();
+    void showResultBoxes(bool show);
+    void offerResultOptions();
+    bool runProgram() const { return setup_.program == PrintDialogSetup::Program::Runval; }
+
+    PrintDialogSetup setup_;
+    int copyCount_ = 1;
+    bool advancedShown_ = false;
+    PrintJobOutcome outcome_;
+
+    std::array<QRadioButton*, 4> copyOpt_{};
+    QComboBox* noCopyCombo_ = nullptr;
+    QCheckBox* certChk_ = nullptr;
+    QCheckBox* advCov_ = nullptr;
+    QCheckBox* advRes_ = nullptr;
+    QCheckBox* advBef_ = nullptr;
+    QCheckBox* advAft_ = nullptr;
+    QLabel* resLab_ = nullptr;
+    QCheckBox* cofc_ = nullptr;
+    QCheckBox* labChk_ = nullptr;
+    QCheckBox* dateChk_ = nullptr;
+    QLabel* printLab_ = nullptr;
+    QComboBox* printerCombo_ = nullptr;
+    QPushButton* advBut_ = nullptr;
+    QLabel* statLab_ = nullptr;
+    QWidget* pdfPanel_ = nullptr;
+    QLabel* pdfLab_ = nullptr;
+    QPushButton* canBut_ = nullptr;
+    QPushButton* printBut_ = nullptr;
+};
+
+} // namespace tolmere

@@ -1,0 +1,157 @@
+// The print dialog over the print job on the demo laboratory: the printer choice always
+// stored, the copies box, the Cal Due choice, a PDF certificate through the dialog, and the run
+// program's dialog with its presets, its page options and its conformance documents.
+#include "certificate-print/forms/PrintCertForm.h"
+#include "../PrinterDouble.h"
+#include "certificate-print/forms/GetSigForm.h"
+#include "LabFixture.h"
+#include "QStringPrinter.h"
+#include "ScriptedDialogs.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+
+using namespace tolmere;
+
+namespace {
+
+class PrintDialogTest : public ::testing::Test {
+public:
+    testsupport::LabFixture lab;
+    common::repositories::Connections connections;
+    std::optional<common::repositories::ResultsRepository> results;
+    testsupport::ScriptedDialogs dialogs;
+    printtest::PrinterDouble printer;
+    QStringList signatoriesAsked;
+
+    void SetUp() override {
+        ASSERT_TRUE(lab.ok()) << lab.error().toStdString();
+        results.emplace(connections, lab.certificates());
+        lab.execResults(
+            QStringLiteral("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Cal_Date, Cal_By, NAMAS) "
+                           "VALUES ('P0000001', 1, 'R100', '05/03/2026', 'E. Green', 'N')"));
+        lab.execResults(
+            QStringLiteral("INSERT INTO Results (Inst_ID, Cert_No, Test_No, Test_Title, Applied_Value_A, "
+                           "Result_Value_A, Result_A, PRN_Type, Test_Type, Test_Status) VALUES "
+                           "('P0000001', 'R100', 1, 'DC Volts', '10V', '10.001V', 'P', '1', '1', '1')"));
+        lab.writeFile(QStringLiteral("Certificates/Conformance.txt"), "Conforms.\r\n");
+    }
+
+    std::unique_ptr<PrintCertForm> dialog(PrintDialogSetup::Program program) {
+        PrintDialogSetup s;
+        s.program = program;
+        s.items = {{"P0000001", "R100"}};
+        s.programsFolder = lab.programs();
+        s.certificatesFolder = lab.certificates();
+        s.results = &*results;
+        s.dialogs = &dialogs;
+        s.printers = {"Office Laser", "Lab Colour", "PDF"};
+        s.defaultPrinter = "Lab Colour";
+        s.printerFor = [this](const QString&) {
+            // The job's printer lives as long as the job; it forwards to the test's double.
+            struct Forward : CertificatePrinter {
+                printtest::PrinterDouble& to;
+                explicit Forward(printtest::PrinterDouble& p) : to(p) {}
+                std::unique_ptr<PrintDocument> begin(const QString& t, QString* e) override {
+                    return to.begin(t, e);
+                }
+            };
+            return std::make_unique<Forward>(printer);
+        };
+        s.chooseSignatory = [this] {
+            signatoriesAsked << "asked";
+            return std::optional<QString>("A. Signer");
+        };
+        return std::make_unique<PrintCertForm>(std::move(s));
+    }
+
+    template <class T> T* child(QWidget& w, const char* name) { return w.findChild<T*>(QLatin1String(name)); }
+};
+
+} // namespace
+
+TEST_F(PrintDialogTest, TheChosenPrinterIsAlwaysStored) {
+    auto form = dialog(PrintDialogSetup::Program::Tolmere);
+    auto* combo = child<QComboBox>(*form, "PrinterCombo");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), "Lab Colour"); // no PDefault.dat: the system's default
+    combo->setCurrentIndex(0);                     // the first printer of the list
+    form->printerChosen();
+    EXPECT_EQ(testsupport::readBytes(lab.programs() + "/PDefault.dat"), QByteArray("Office Laser\r\n"));
+    EXPECT_EQ(dialog(PrintDialogSetup::Program::Tolmere)->printerName(), "Office Laser");
+
+    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "Acrobat Distiller,winspool\r\n");
+    EXPECT_EQ(dialog(PrintDialogSetup::Program::Tolmere)->printerName(), "PDF");
+}
+
+TEST_F(PrintDialogTest, CopiesAndTheCalDueChoice) {
+    auto form = dialog(PrintDialogSetup::Program::Tolmere);
+    form->chooseCopies(2);
+    EXPECT_EQ(form->copyCount(), 3);
+    form->chooseCopies(3);
+    EXPECT_EQ(form->copyCount(), 4);
+    auto* copies = child<QComboBox>(*form, "NoCopyCombo");
+    for (const char* typed : {"0", "-2", "x", "99999"}) {
+        copies->setEditText(QLatin1String(typed));
+        dialogs.expectMessage(QStringLiteral("Invalid number of certifcates"));
+        form->copiesTyped();
+        EXPECT_EQ(form->copyCount(), 4) << typed;
+        EXPECT_EQ(copies->currentText(), "4");
+    }
+    copies->setEditText("7");
+    form->copiesTyped();
+    EXPECT_EQ(form->copyCount(), 7);
+
+    child<QCheckBox>(*form, "DateChk")->click();
+    EXPECT_EQ(testsupport::readBytes(lab.programs() + "/LDOpt.dat"), QByteArray("\xFF\xFF", 2));
+    EXPECT_TRUE(child<QCheckBox>(*dialog(PrintDialogSetup::Program::Tolmere), "DateChk")->isChecked());
+}
+
+TEST_F(PrintDialogTest, APdfCertificateThroughTheDialog) {
+    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "PDF\r\n");
+    auto form = dialog(PrintDialogSetup::Program::Tolmere);
+    dialogs.expectMessage(QStringLiteral("PDF Digital Signature")); // A. Signer has no picture
+    form->print();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(signatoriesAsked.size(), 1);
+    const QString folder = lab.certificates() + "/Demo Customer Ltd PDF Certificates";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+              QStringList{"Demo Instruments Digital multimeter DM-100 DM100-0001 R100.pdf"});
+    EXPECT_EQ(results->certificate("P0000001", "R100")->Spare_1, QString("A. Signer"));
+}
+
+TEST_F(PrintDialogTest, TheRunProgramsDialogTakesItsPresets) {
+    auto form = dialog(PrintDialogSetup::Program::Runval);
+    EXPECT_EQ(form->windowTitle(), "Print Certificate");
+    EXPECT_EQ(child<QComboBox>(*form, "PrinterCombo"), nullptr);
+    form->applyPresets({false, true, 3, 6, true});
+    EXPECT_EQ(form->copyCount(), 6);
+    EXPECT_EQ(child<QComboBox>(*form, "NoCopyCombo")->currentText(), "6");
+    EXPECT_FALSE(child<QCheckBox>(*form, "LABCHK")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(*form, "CofCCheck")->isChecked());
+
+    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "Office Laser\r\n");
+    form->print();
+    // Per copy the certificate and its certificate of conformance as two documents.
+    ASSERT_EQ(printer.sent.size(), 12u);
+    for (size_t d = 0; d < printer.sent.size(); ++d)
+        EXPECT_EQ(printer.sent[d].find("CERTIFICATE of CONFORMANCE") != nullptr, d % 2 == 1) << d;
+    // The run program prints the test date as stored; the certificate utility as a long date.
+    EXPECT_EQ(printer.sent[1].lineAt({125, 255}), "Test Date : 05/03/2026");
+    EXPECT_TRUE(signatoriesAsked.isEmpty());
+}
+
+TEST_F(PrintDialogTest, TheSignatoryMustBeChosen) {
+    GetSigForm form({"A. Smith", "B. Jones"}, dialogs);
+    dialogs.expectMessage(QStringLiteral("Certificate Signatory"));
+    form.pressOk();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    form.findChild<QComboBox*>("SigCombo")->setCurrentIndex(2);
+    form.pressOk();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.chosen(), "B. Jones");
+}
