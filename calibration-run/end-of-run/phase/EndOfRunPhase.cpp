@@ -3,6 +3,8 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/menus/MenuStates.h"
+#include "certificate-print/forms/PrintCertForm.h"
+#include "certificate-print/forms/SystemPrinters.h"
 #include "common/gui/Twips.h"
 
 #include "calibration-run/testing/sequencer/TestSequencer.h"
@@ -303,6 +305,28 @@ void EndOfRunPhase::setMenuState(const QString& word) {
 
 void EndOfRunPhase::printCertificate(const PrintHandOver& handOver) {
     printed_.push_back(handOver);
+    if (!dialogs_)
+        return;
+    // The certificate just saved, printed by the certificate utility's dialog and pages with
+    // this program's differences.
+    common::repositories::ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
+    tolmere::PrintDialogSetup setup;
+    setup.program = tolmere::PrintDialogSetup::Program::Runval;
+    setup.items = {{handOver.instId, handOver.certNo}};
+    setup.programsFolder = run_.Paths.DataPath;
+    setup.certificatesFolder = run_.Paths.ResultsPath;
+    setup.results = &results;
+    setup.captions = tolmere::CaptionRule::load(run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
+    setup.english = run_.Paths.LanguageName.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0;
+    setup.dialogs = dialogs_;
+    setup.defaultPrinter = tolmere::systemDefaultPrinter();
+    tolmere::PrintCertForm form(std::move(setup), parentWidget());
+    form.applyPresets(
+        {handOver.labels, handOver.certificates, handOver.copyOption, handOver.copies, handOver.conformance});
+    if (runPrintDialog_)
+        runPrintDialog_(form);
+    else
+        form.exec();
 }
 
 void EndOfRunPhase::runEnded() {

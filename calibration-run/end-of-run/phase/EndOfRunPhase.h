@@ -9,9 +9,14 @@
 #include "calibration-run/end-of-run/forms/EndOfRunForms.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 
+#include <functional>
 #include <memory>
 #include <QPointer>
 #include <vector>
+
+namespace tolmere {
+class PrintCertForm;
+}
 
 namespace runval {
 
@@ -72,9 +77,13 @@ public:
     SaveForm* saveForm() const { return saveForm_; }
     EndRunForm* endRunForm() const { return endRunForm_; }
     SetCertForm* setCertForm() const { return setCertForm_; }
-    // What the print step was handed, and the calibrator commands asked for: recorded here
-    // until the print dialog and the calibrator's link are wired to this phase.
+    // What the print dialog was handed after each save, and the calibrator commands asked
+    // for: recorded here until the calibrator's link is wired to this phase.
     const std::vector<PrintHandOver>& printHandOvers() const { return printed_; }
+    // How the print dialog is shown after a save: modally unless a test drives it.
+    void setPrintDialogRunner(std::function<void(tolmere::PrintCertForm&)> runner) {
+        runPrintDialog_ = std::move(runner);
+    }
     const QStringList& calibratorCommands() const { return calibratorCommands_; }
 
     RunContext& run() { return run_; }
@@ -117,6 +126,7 @@ private:
     QPointer<EndRunForm> endRunForm_;
     QPointer<SetCertForm> setCertForm_;
     std::vector<PrintHandOver> printed_;
+    std::function<void(tolmere::PrintCertForm&)> runPrintDialog_;
     QStringList calibratorCommands_;
 };
 

@@ -1,0 +1,73 @@
+// The run's certificate printed after the final save: the print dialog opens with the
+// program options' presets and, on the PDF printer, files the certificate in the customer's
+// folder; the text read back by pdftotext.
+#include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
+#include "calibration-run/end-of-run/save/SaveFixture.h"
+#include "calibration-run/run-flow/phase/RunFlowFixture.h"
+#include "certificate-print/forms/PrintCertForm.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QDir>
+#include <QProcess>
+
+namespace {
+
+using namespace runflowtest;
+
+class PrintAfterSave : public RunFlowTest {
+protected:
+    PrintAfterSave() : RunFlowTest(true) {}
+    void SetUp() override {
+        RunFlowTest::SetUp();
+        run.RunKind = 1;
+        run.CertificateType = QStringLiteral("B");
+        run.Unit.CurInstId = QStringLiteral("P0000001");
+        run.Unit.CurSerialNo = QStringLiteral("DM100-0001");
+        run.Unit.InstStatusCode = QStringLiteral("E");
+        run.CustFields[1] = QStringLiteral("Demo Customer Ltd");
+        run.CustFields[9] = QStringLiteral("20");
+        savetest::finishWalk(run, QStringLiteral("PROC1"));
+    }
+};
+
+TEST_F(PrintAfterSave, TheSavedCertificateIsFiledAsAPdfWithThePresets) {
+    run.Options.OptPrintDialog = 1;
+    run.Options.OptPrintChoice = 1; // certificates only: no labels
+    run.Options.OptCopies = 2;
+    run.Options.OptPrintCofC = 1;
+    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "PDF\r\n");
+    lab.writeFile(QStringLiteral("Certificates/Conformance.txt"), "The unit conforms.\r\n");
+    EndOfRunPhase& phase = *host->endOfRun();
+    QStringList shown;
+    phase.setPrintDialogRunner([&](tolmere::PrintCertForm& form) {
+        shown << form.windowTitle();
+        EXPECT_EQ(form.copyCount(), 2);
+        EXPECT_FALSE(form.findChild<QCheckBox*>("LABCHK")->isChecked());
+        EXPECT_TRUE(form.findChild<QCheckBox*>("CofCCheck")->isChecked());
+        form.print();
+    });
+    phase.ShowCertificateNumber();
+    flush();
+    SetCertForm* number = phase.setCertForm();
+    ASSERT_NE(number, nullptr);
+    auto* box = child<QLineEdit>(number, "CertNoBox");
+    box->setText(QStringLiteral("R00777"));
+    click(number, "FinBut");
+    flush();
+
+    EXPECT_EQ(shown, QStringList{"Print Certificate"});
+    const QDir folder(lab.certificates() + QStringLiteral("/Demo Customer Ltd PDF Certificates"));
+    const QStringList files = folder.entryList(QDir::Files);
+    ASSERT_EQ(files, QStringList{"Demo Instruments Digital multimeter DM-100 DM100-0001 R00777.pdf"});
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), folder.filePath(files[0]), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("R00777"))) << printed.left(2000).toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("CERTIFICATE of CONFORMANCE")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("The unit conforms.")));
+}
+
+} // namespace
