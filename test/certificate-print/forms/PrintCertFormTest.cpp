@@ -10,10 +10,12 @@
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QRadioButton>
 
 using namespace tolmere;
 
@@ -154,4 +156,26 @@ TEST_F(PrintDialogTest, TheSignatoryMustBeChosen) {
     form.pressOk();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.chosen(), "B. Jones");
+}
+
+TEST_F(PrintDialogTest, Screenshot) {
+    const QString folder = qEnvironmentVariable("TOLMERE_PRINT_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set TOLMERE_PRINT_SCREENSHOTS to a folder to save pictures";
+    auto tolmere = dialog(PrintDialogSetup::Program::Tolmere);
+    tolmere->show();
+    tolmere->toggleAdvanced();
+    tolmere->chooseCopies(3);
+    child<QRadioButton>(*tolmere, "CopyOpt3")->setChecked(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(tolmere->grab().save(folder + "/printcert.png"));
+    auto run = dialog(PrintDialogSetup::Program::Runval);
+    run->applyPresets({true, true, 1, 1, true});
+    run->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(run->grab().save(folder + "/printcert-run.png"));
+    GetSigForm sig({"A. Smith", "B. Jones"}, dialogs);
+    sig.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(sig.grab().save(folder + "/getsigform.png"));
 }

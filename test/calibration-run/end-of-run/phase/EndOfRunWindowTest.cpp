@@ -21,14 +21,7 @@ protected:
     EndOfRunWindow() : RunFlowTest(true) {}
     void SetUp() override {
         RunFlowTest::SetUp();
-        run.RunKind = 1;
-        run.CertificateType = QStringLiteral("B");
-        run.Unit.CurInstId = QStringLiteral("P0000001");
-        run.Unit.CurSerialNo = QStringLiteral("DM100-0001");
-        run.Unit.InstStatusCode = QStringLiteral("E");
-        run.CustFields[1] = QStringLiteral("Demo Customer Ltd");
-        run.CustFields[9] = QStringLiteral("20");
-        savetest::finishWalk(run, QStringLiteral("PROC1"));
+        savetest::finishDemoUnitRun(run);
     }
     EndOfRunPhase& phase() { return *host->endOfRun(); }
     QString dump() { return common::schema::dumpDatabaseFile(lab.certificates() + "/ZynResDB.MDB"); }

@@ -66,6 +66,19 @@ inline void finishWalk(RunContext& run, const QString& procName) {
     }
 }
 
+// The demo lab's first unit of Demo Customer Ltd at the end of its walk of PROC1, as the
+// end-of-run windows receive it.
+inline void finishDemoUnitRun(RunContext& run) {
+    run.RunKind = 1;
+    run.CertificateType = QStringLiteral("B");
+    run.Unit.CurInstId = QStringLiteral("P0000001");
+    run.Unit.CurSerialNo = QStringLiteral("DM100-0001");
+    run.Unit.InstStatusCode = QStringLiteral("E");
+    run.CustFields[1] = QStringLiteral("Demo Customer Ltd");
+    run.CustFields[9] = QStringLiteral("20");
+    finishWalk(run, QStringLiteral("PROC1"));
+}
+
 class SaveTest : public ::testing::Test {
 protected:
     SaveTest() : lab(testsupport::LabFixture::Options{true, true}) {}
