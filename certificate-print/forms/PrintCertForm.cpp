@@ -78,6 +78,8 @@ PrintCertForm::PrintCertForm(PrintDialogSetup setup, QWidget* parent)
     }
     if (setup_.customerMode)
         advBut_->hide();
+    if (runProgram())
+        offerReports();
 }
 
 void PrintCertForm::buildWindow() {
@@ -156,6 +158,10 @@ void PrintCertForm::buildWindow() {
         printerCombo_->setObjectName(QStringLiteral("PrinterCombo"));
         grid->addWidget(printLab_, 7, 0, 1, 3);
         grid->addWidget(printerCombo_, 8, 0, 1, 3);
+    }
+    if (runProgram()) {
+        buildReportPanel(options);
+        grid->addWidget(reportPanel_, 9, 0, 1, 3);
     }
     grid->setColumnMinimumWidth(0, 16);
     grid->setColumnMinimumWidth(1, 16);
@@ -316,7 +322,103 @@ void PrintCertForm::showResultBoxes(bool show) {
     advAft_->setVisible(show && setup_.items.size() == 1);
 }
 
+void PrintCertForm::buildReportPanel(QWidget* parent) {
+    reportPanel_ = new QWidget(parent);
+    reportPanel_->setObjectName(QStringLiteral("ReportPanel"));
+    auto* layout = new QGridLayout(reportPanel_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(QStringLiteral("Report File"), reportPanel_);
+    caption->setObjectName(QStringLiteral("RepLab"));
+    repCombo_ = new QComboBox(reportPanel_);
+    repCombo_->setObjectName(QStringLiteral("RepCombo"));
+    auto* note = new QLabel(QStringLiteral("Report file in use - Print options available during preview"),
+                            reportPanel_);
+    note->setObjectName(QStringLiteral("Label1"));
+    layout->addWidget(caption, 0, 0);
+    layout->addWidget(repCombo_, 0, 1);
+    layout->addWidget(note, 1, 0, 1, 2);
+    reportPanel_->hide();
+    repCombo_->addItem(QString());
+    repCombo_->addItems(reports::loadReports(setup_.reportFolder));
+    repCombo_->setEnabled(false);
+    connect(repCombo_, &QComboBox::activated, this, &PrintCertForm::reportChosen);
+}
+
+void PrintCertForm::offerReports() {
+    const QString name =
+        !setup_.procedureReportName.isEmpty() ? setup_.procedureReportName : setup_.defaultReportName;
+    if (!setup_.reportsOn || name.isEmpty())
+        return;
+    repCombo_->setEnabled(true);
+    const int index = repCombo_->findText(name, Qt::MatchFixedString);
+    if (index > 0) {
+        repCombo_->setCurrentIndex(index);
+        advBut_->hide();
+        reportPanel_->show();
+        return;
+    }
+    // The box is left empty: the built-in certificate is printed unless another report is chosen.
+    setup_.dialogs->show(!setup_.procedureReportName.isEmpty()
+                             ? QStringLiteral("Procedure Defined Report File Not Found")
+                             : QStringLiteral("Default Report File Not Found"),
+                         QStringLiteral("Report '") + name + QStringLiteral("' cannot be found - ") + CR +
+                             QStringLiteral("Select another report name or leave blank to use the built-in "
+                                            "certificate format"),
+                         common::MsgIcon::Information);
+}
+
+void PrintCertForm::reportChosen() {
+    if (!repCombo_->currentText().isEmpty())
+        return;
+    if (setup_.dialogs->askYesNo(QStringLiteral("Use Internal Certificate Format"),
+                                 QStringLiteral("The certificate report filename has been reset - ") + CR +
+                                     QStringLiteral("Do you want to use the built-in certificate format?"))) {
+        reportPanel_->hide();
+        if (!setup_.customerMode)
+            advBut_->show();
+        return;
+    }
+    repCombo_->setCurrentIndex(
+        std::max(0, repCombo_->findText(setup_.procedureReportName, Qt::MatchFixedString)));
+}
+
+void PrintCertForm::printReport(const QString& report) {
+    const PrintItem& item = setup_.items.front();
+    // The stored name lets the certificate utility show the same report later.
+    if (const auto saved = setup_.results->saveReportName(item.instId, item.certNo, report); !saved)
+        statLab_->setText(QStringLiteral("\nThe report name could not be recorded: ") +
+                          saved.error().message);
+    if (labChk_->isChecked()) {
+        Hooks hooks(*this);
+        for (int copy = 1; copy <= copyCount_; ++copy) {
+            hooks.status(QStringLiteral(" ------ Now printing ------") + CR + QStringLiteral("Inst  : ") +
+                         item.instId + CR + QStringLiteral("Cert : ") + item.certNo + CR +
+                         QStringLiteral("Label %1 of %2").arg(copy).arg(copyCount_) + CR);
+            hooks.printLabel(item, copy);
+        }
+    }
+    accept();
+    if (!certChk_->isChecked())
+        return;
+    ReportViewerRequest request;
+    request.program = QStringLiteral("Runval");
+    request.reportFile = setup_.reportFolder + report;
+    request.reportName = report;
+    request.instId = item.instId;
+    request.resultsFolder = setup_.certificatesFolder;
+    request.selection = reports::certificateSelection(item.instId, item.certNo);
+    if (setup_.showReport) {
+        setup_.showReport(request);
+        return;
+    }
+    CRForm viewer(std::move(request), *setup_.dialogs, parentWidget());
+    if (viewer.load())
+        viewer.exec();
+}
+
 void PrintCertForm::certificateToggled() {
+    if (reportPanel_ && reportPanel_->isVisible())
+        return;
     if (certChk_->isChecked()) {
         if (!advancedShown_)
             toggleAdvanced();
@@ -347,6 +449,10 @@ PrintSelection PrintCertForm::selection() const {
 }
 
 void PrintCertForm::print() {
+    if (reportPanel_ && setup_.reportsOn && !repCombo_->currentText().isEmpty()) {
+        printReport(repCombo_->currentText());
+        return;
+    }
     const QString printer = printerName();
     std::unique_ptr<CertificatePrinter> device;
     if (!isPdfPrinter(printer))

@@ -5,6 +5,7 @@
 // printer choice and with its own page options.
 
 #include "certificate-print/certificate/CertificateCaptions.h"
+#include "certificate-print/forms/CRForm.h"
 #include "certificate-print/printjob/PrintJob.h"
 #include "common/services/DialogService.h"
 
@@ -40,6 +41,14 @@ struct PrintDialogSetup {
     std::function<std::optional<QString>()> chooseSignatory;
     std::function<void(const PrintItem&, int)> printLabel;
     PageProgress* progress = nullptr;
+    // The run program's report files (OptCrystalReports 1): the certificate reports' folder
+    // (ending in a separator), the report its procedure names and the laboratory's default.
+    bool reportsOn = false;
+    QString reportFolder;
+    QString procedureReportName;
+    QString defaultReportName;
+    // Shows a report-file certificate; the viewer CRForm, modal, unless a test says.
+    std::function<void(const ReportViewerRequest&)> showReport;
 };
 
 // The run program's presets of the dialog after a save.
@@ -64,6 +73,7 @@ public:
     void copiesTyped();            // NoCopyCombo changed
     void toggleAdvanced();         // AdvBut
     void printerChosen();          // PrinterCombo
+    void reportChosen();           // RepCombo changed
     void print();                  // PRINTBUT: the job, then the dialog closes
 
     int copyCount() const { return copyCount_; }
@@ -74,6 +84,9 @@ public:
 private:
     class Hooks;
     void buildWindow();
+    void buildReportPanel(QWidget* parent);
+    void offerReports();
+    void printReport(const QString& report);
     void certificateToggled();
     void resultsToggled();
     void showResultBoxes(bool show);
@@ -104,6 +117,8 @@ private:
     QLabel* pdfLab_ = nullptr;
     QPushButton* canBut_ = nullptr;
     QPushButton* printBut_ = nullptr;
+    QWidget* reportPanel_ = nullptr;
+    QComboBox* repCombo_ = nullptr;
 };
 
 } // namespace tolmere

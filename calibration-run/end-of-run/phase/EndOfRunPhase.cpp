@@ -320,6 +320,10 @@ void EndOfRunPhase::printCertificate(const PrintHandOver& handOver) {
     setup.english = run_.Paths.LanguageName.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0;
     setup.dialogs = dialogs_;
     setup.defaultPrinter = tolmere::systemDefaultPrinter();
+    setup.reportsOn = run_.Options.OptCrystalReports == 1;
+    setup.reportFolder = run_.Paths.ReportsFolder + QStringLiteral("Certificates/");
+    setup.procedureReportName = run_.Unit.CurReportName;
+    setup.defaultReportName = run_.Paths.DefaultReportName;
     tolmere::PrintCertForm form(std::move(setup), parentWidget());
     form.applyPresets(
         {handOver.labels, handOver.certificates, handOver.copyOption, handOver.copies, handOver.conformance});

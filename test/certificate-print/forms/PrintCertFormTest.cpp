@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 using namespace tolmere;
@@ -178,4 +179,60 @@ TEST_F(PrintDialogTest, Screenshot) {
     sig.show();
     QApplication::processEvents();
     EXPECT_TRUE(sig.grab().save(folder + "/getsigform.png"));
+}
+
+TEST_F(PrintDialogTest, TheRunProgramsReportChoiceIsRecordedWithTheCertificate) {
+    lab.writeFile(QStringLiteral("Reports/Certificates/Calibration.rpt"), "report");
+    const auto make = [&](const QString& procedureReport, std::vector<ReportViewerRequest>* shown) {
+        PrintDialogSetup setup;
+        setup.program = PrintDialogSetup::Program::Runval;
+        setup.items = {{"P0000001", "R100"}};
+        setup.programsFolder = lab.programs();
+        setup.certificatesFolder = lab.certificates();
+        setup.results = &*results;
+        setup.dialogs = &dialogs;
+        setup.reportsOn = true;
+        setup.reportFolder = lab.root() + "/Reports/Certificates/";
+        setup.procedureReportName = procedureReport;
+        setup.defaultReportName = "Default.rpt";
+        setup.showReport = [shown](const ReportViewerRequest& r) { shown->push_back(r); };
+        setup.printLabel = [this](const PrintItem& item, int copy) {
+            signatoriesAsked << QStringLiteral("label %1 %2").arg(item.certNo).arg(copy);
+        };
+        return std::make_unique<PrintCertForm>(std::move(setup));
+    };
+
+    // A procedure report no longer in the folder: told, the box left empty.
+    std::vector<ReportViewerRequest> shown;
+    dialogs.expectMessage(QStringLiteral("Procedure Defined Report File Not Found"));
+    auto missing = make("Gone.rpt", &shown);
+    EXPECT_EQ(child<QComboBox>(*missing, "RepCombo")->currentText(), "");
+    EXPECT_TRUE(missing->findChild<QWidget*>("ReportPanel")->isHidden());
+
+    // The procedure's report: the panel instead of the advanced settings; printing records it
+    // in a new Additional Data row, prints the labels, then shows the report of the certificate.
+    auto form = make("Calibration.rpt", &shown);
+    EXPECT_FALSE(form->findChild<QWidget*>("ReportPanel")->isHidden());
+    EXPECT_TRUE(child<QPushButton>(*form, "AdvBut")->isHidden());
+    form->chooseCopies(1);
+    form->print();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].reportFile, lab.root() + "/Reports/Certificates/Calibration.rpt");
+    EXPECT_EQ(shown[0].instId, "P0000001");
+    EXPECT_EQ(signatoriesAsked, QStringList({"label R100 1", "label R100 2"}));
+    auto report = results->certificateReportName("P0000001", "R100");
+    ASSERT_TRUE(report.ok());
+    EXPECT_EQ(*report, "Calibration.rpt");
+
+    // Clearing the box and keeping the report puts the procedure's report back.
+    auto again = make("Calibration.rpt", &shown);
+    auto* combo = child<QComboBox>(*again, "RepCombo");
+    combo->setCurrentIndex(0);
+    dialogs.expectMessage(QStringLiteral("Use Internal Certificate Format"), common::MsgAnswer::No);
+    again->reportChosen();
+    EXPECT_EQ(combo->currentText(), "Calibration.rpt");
+    combo->setCurrentIndex(0);
+    dialogs.expectMessage(QStringLiteral("Use Internal Certificate Format"), common::MsgAnswer::Yes);
+    again->reportChosen();
+    EXPECT_TRUE(again->findChild<QWidget*>("ReportPanel")->isHidden());
 }
