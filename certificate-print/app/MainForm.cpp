@@ -1,4 +1,7 @@
 #include "certificate-print/app/MainForm.h"
+#include "certificate-print/labels/CalLabel.h"
+#include "certificate-print/labels/SystemLabelPrinters.h"
+#include "certificate-print/printjob/PrintFiles.h"
 
 #include "certificate-print/app/StartForm.h"
 #include "certificate-print/certificate/CertificateMessages.h"
@@ -335,6 +338,24 @@ void MainForm::print(const std::vector<CertificateEntry>& selected) {
     setup.customerMode = ctx_.CustomerMode;
     setup.printers = certificatePrinters();
     setup.defaultPrinter = systemDefaultPrinter();
+    // The labels of the job, each by the keys the list keeps with its line; "Print Cal Due?"
+    // as the dialog last stored it.
+    SystemLabelPrinters labelPrinters(ctx_.paths.DataPath, *ctx_.dialogs);
+    CalLabelContext labels;
+    labels.results = &writer;
+    labels.dialogs = ctx_.dialogs;
+    labels.DataPath = ctx_.paths.DataPath;
+    labels.ProgramFolder = ctx_.paths.DataPath;
+    labels.CurrentFolder = ctx_.paths.DataPath;
+    labels.captions = LabelCaptions(ctx_.LanguageDatabasePath(), ctx_.LanguageName);
+    labelPrinters.attach(labels);
+    setup.printLabel = [&](const PrintItem& item, int /*copy*/) {
+        for (const CertificateEntry& e : selected)
+            if (e.instId == item.instId && e.certNo == item.certNo) {
+                PrintCalLabel(labels, LabelRequestOf(e, readCalDueOption(ctx_.paths.DataPath)));
+                return;
+            }
+    };
     PrintCertForm form(std::move(setup), this);
     runPrintDialog_(form);
     action_->clear();

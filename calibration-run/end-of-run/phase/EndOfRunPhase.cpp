@@ -5,6 +5,9 @@
 #include "calibration-run/core/menus/MenuStates.h"
 #include "certificate-print/forms/PrintCertForm.h"
 #include "certificate-print/forms/SystemPrinters.h"
+#include "certificate-print/labels/CalLabel.h"
+#include "certificate-print/labels/SystemLabelPrinters.h"
+#include "certificate-print/printjob/PrintFiles.h"
 #include "common/gui/Twips.h"
 
 #include "calibration-run/testing/sequencer/TestSequencer.h"
@@ -324,6 +327,22 @@ void EndOfRunPhase::printCertificate(const PrintHandOver& handOver) {
     setup.reportFolder = run_.Paths.ReportsFolder + QStringLiteral("Certificates/");
     setup.procedureReportName = run_.Unit.CurReportName;
     setup.defaultReportName = run_.Paths.DefaultReportName;
+    // The run's certificate label: the unit's serial number, accredited for type "B".
+    tolmere::SystemLabelPrinters labelPrinters(run_.Paths.DataPath, *dialogs_);
+    tolmere::CalLabelContext labels;
+    labels.results = &results;
+    labels.dialogs = dialogs_;
+    labels.DataPath = run_.Paths.DataPath;
+    labels.ProgramFolder = run_.Paths.DataPath;
+    labels.CurrentFolder = run_.Paths.DataPath;
+    labels.captions = tolmere::LabelCaptions(run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
+    labelPrinters.attach(labels);
+    const tolmere::CalLabelRequest label{handOver.instId, handOver.certNo, run_.Unit.CurSerialNo,
+                                         run_.CertificateType == QLatin1String("B"),
+                                         tolmere::readCalDueOption(run_.Paths.DataPath)};
+    setup.printLabel = [&](const tolmere::PrintItem& /*item*/, int /*copy*/) {
+        tolmere::PrintCalLabel(labels, label);
+    };
     tolmere::PrintCertForm form(std::move(setup), parentWidget());
     form.applyPresets(
         {handOver.labels, handOver.certificates, handOver.copyOption, handOver.copies, handOver.conformance});

@@ -5,6 +5,9 @@
 #include "calibration-run/end-of-run/save/SaveFixture.h"
 #include "calibration-run/run-flow/phase/RunFlowFixture.h"
 #include "certificate-print/forms/PrintCertForm.h"
+#include "common/settings/LabelPrinterSettings.h"
+
+#include "PtyPeer.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -61,6 +64,33 @@ TEST_F(PrintAfterSave, TheSavedCertificateIsFiledAsAPdfWithThePresets) {
     EXPECT_TRUE(printed.contains(QStringLiteral("R00777"))) << printed.left(2000).toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("CERTIFICATE of CONFORMANCE")));
     EXPECT_TRUE(printed.contains(QStringLiteral("The unit conforms.")));
+}
+
+// The label of the saved certificate goes to the laboratory's label printer with the job.
+TEST_F(PrintAfterSave, TheRunsLabelIsPrintedWithTheCertificate) {
+    testsupport::PtyPeer com1;
+    ASSERT_TRUE(com1.isOpen());
+    lab.writeFile(QStringLiteral("Programs/ComPorts.ini"), "COM1=" + com1.devicePath().toUtf8() + "\n");
+    common::settings::LabelPrinterSettings printer;
+    printer.LabelPrinterCode = 0; // the serial label printer
+    printer.LabelPrinterPort = QStringLiteral("COM1");
+    ASSERT_TRUE(common::settings::WriteLabelPrinterSettings(lab.programs(), printer));
+    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "PDF\r\n");
+    run.Options.OptPrintDialog = 1;
+    EndOfRunPhase& phase = *host->endOfRun();
+    phase.setPrintDialogRunner([&](tolmere::PrintCertForm& form) {
+        form.findChild<QCheckBox*>("LABCHK")->setChecked(true);
+        form.print();
+    });
+    phase.ShowCertificateNumber();
+    flush();
+    ASSERT_NE(phase.setCertForm(), nullptr);
+    child<QLineEdit>(phase.setCertForm(), "CertNoBox")->setText(QStringLiteral("R00778"));
+    click(phase.setCertForm(), "FinBut");
+    flush();
+    ASSERT_TRUE(com1.waitForReceived("\r\n\r\n\r\n", 5000)) << com1.received().toStdString();
+    EXPECT_TRUE(com1.received().contains("R00778")) << com1.received().toStdString();
+    EXPECT_TRUE(com1.received().contains("DM100-0001")) << com1.received().toStdString();
 }
 
 } // namespace
