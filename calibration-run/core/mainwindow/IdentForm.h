@@ -104,6 +104,8 @@ public:
     void Activate();
     // The owners of the commands that other screens carry out (a role left null does nothing).
     void setCommands(const MenuCommands& commands);
+    // Each window is closed by the phase that owns it.
+    void closeWindows(std::initializer_list<WindowKind> windows);
 
     // What the menus show now (enabled and visible state of every command).
     MenuSnapshot menuSnapshot() const;
@@ -171,8 +173,6 @@ private:
     // Commands.
     void calibrateBy(EntryBox box);
     void addAfterAdjustmentBy(EntryBox box);
-    // Each window is closed by the phase that owns it.
-    void closeWindows(std::initializer_list<WindowKind> windows);
     void priorityList(int kind);
     void procedureSearch(const QString& letter, int how);
     void repairBy(int mode);

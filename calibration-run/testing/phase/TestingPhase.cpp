@@ -1,12 +1,15 @@
 #include "calibration-run/testing/phase/TestingPhase.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/core/mainwindow/IdentForm.h"
+#include "calibration-run/core/windows/PicForm.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/drivers/SafeState.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibMailbox.h"
 #include "calibration-run/testing/forms/IdentFormRunWindow.h"
+#include "calibration-run/testing/phase/RunCommandRules.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
 #include "calibration-run/testing/screens-forms/GenForm.h"
 #include "calibration-run/testing/screens-forms/MulForm.h"
@@ -14,15 +17,22 @@
 #include "calibration-run/testing/screens-forms/ScopeForm.h"
 #include "calibration-run/testing/screens-forms/ValueForm.h"
 #include "calibration-run/testing/screens-forms/YNform.h"
+#include "calibration-run/testing/screens/PromptLogic.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 #include "calibration-run/testing/sequencer/ProcedureRecords.h"
 #include "calibration-run/testing/sequencer/RegisterStandardServices.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
+#include "common/helpers/SharedHelpers.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/services/ProcessService.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
@@ -176,6 +186,15 @@ public:
     int failMessageMode() const override { return phase_.run_.Options.OptFailMessage; }
 
     QWidget* screen() const { return form_ ? static_cast<QWidget*>(form_) : other_.data(); }
+    // The prompt screen before a test, when it is the one open.
+    QWidget* promptScreen(WindowKind window) const {
+        QWidget* open = other_.data();
+        if (window == WindowKind::PmtScrn && dynamic_cast<PmtScrn*>(open))
+            return open;
+        if (window == WindowKind::BefTestScrn && dynamic_cast<BefTestScrn*>(open))
+            return open;
+        return nullptr;
+    }
 
 private:
     StoreInputs storeInputs() {
@@ -595,7 +614,7 @@ void TestingPhase::Screens::autoSave() {
 
 TestingPhase::TestingPhase(RunContext& run, const TestingServices& services, IdentForm* mainWindow)
     : run_(run), screens_(std::make_unique<Screens>(*this, services)), dialogs_(services.dialogs),
-      clock_(&services.clock) {
+      clock_(&services.clock), processes_(services.processes), mainWindow_(mainWindow) {
     SequencerServices s;
     s.dialogs = &services.dialogs;
     s.clock = &services.clock;
@@ -672,8 +691,155 @@ void TestingPhase::jumpToTest(int n) {
     screens_->SelectListIndex(n - 1, lines);
 }
 
-bool TestingPhase::closeWindow(WindowKind /*window*/) {
-    return false;
+bool TestingPhase::closeWindow(WindowKind window) {
+    if (screens_->promptScreen(window)) {
+        screens_->closeTestScreen();
+        return true;
+    }
+    if (window != WindowKind::PicForm)
+        return false;
+    if (picForm_) {
+        picForm_->close();
+        picForm_->deleteLater();
+    }
+    picForm_.clear();
+    return true;
+}
+
+PicForm* TestingPhase::picForm() const {
+    return picForm_;
+}
+
+void TestingPhase::leaveTests(bool statusWindow) {
+    const TestKind kind = run_.CurrentTest.kind();
+    if (kind == TestKind::Dorvanex || kind == TestKind::Value)
+        run_.StopReadings = true;
+    run_.StopRequest = true;
+    screens_->closeTestScreen();
+    closeWindow(WindowKind::PicForm);
+    if (mainWindow_) {
+        mainWindow_->closeWindows({WindowKind::PmtScrn, WindowKind::BefTestScrn});
+        if (statusWindow)
+            mainWindow_->closeWindows({WindowKind::STATFORM});
+        else
+            mainWindow_->closeInfoWindow();
+    }
+    sequencer_->TestAction(QStringLiteral("L"));
+}
+
+void TestingPhase::ShowTestList() {
+    leaveTests(false);
+}
+
+void TestingPhase::DiscardTest() {
+    leaveTests(true);
+}
+
+void TestingPhase::ToggleNonPrinting() {
+    if (!mainWindow_)
+        return;
+    const QString item = QStringLiteral("NonPrintMenu");
+    const bool nonPrinting = !mainWindow_->checked(item);
+    mainWindow_->setChecked(item, nonPrinting);
+    QString printType = QStringLiteral("3");
+    if (!nonPrinting) {
+        const ProcedureRecord* record = sequencer_->records().current();
+        printType = printTypeRestored(record ? (*record)[TestField::PrintResults] : QString());
+    }
+    if (run_.RunResults.hasRow(run_.TestNumber))
+        run_.RunResults.row(run_.TestNumber)[ResultRow::Prn_Type] = printType;
+    // Only the screens whose caption names the run mark it; the pressure screens do not.
+    const TestKind kind = run_.CurrentTest.kind();
+    const bool pressure = kind == TestKind::PresGauge || kind == TestKind::PresTrans ||
+                          kind == TestKind::PresSwitch || kind == TestKind::PresSource;
+    QWidget* screen = testScreen();
+    const bool prompt =
+        screens_->promptScreen(WindowKind::PmtScrn) || screens_->promptScreen(WindowKind::BefTestScrn);
+    if (screen && !pressure && !prompt)
+        screen->setWindowTitle(nonPrintingCaption(screen->windowTitle(), nonPrinting));
+}
+
+void TestingPhase::ToggleConnectionPrompts() {
+    if (!mainWindow_)
+        return;
+    const QString item = QStringLiteral("AutoConPromptMenu");
+    const bool prompts = !mainWindow_->checked(item);
+    mainWindow_->setChecked(item, prompts);
+    const QString& folder = run_.Paths.DataPath;
+    if (folder.isEmpty())
+        return;
+    const QString marker = QDir(folder).filePath(QStringLiteral("NoConPrompt.dat"));
+    // The mark stays as clicked when the marker cannot be written: the next start reads the
+    // marker as it is.
+    if (prompts) {
+        if (QFile::exists(marker) && !QFile::remove(marker) && mainWindow_)
+            mainWindow_->setStatusText(QStringLiteral("NoConPrompt.dat could not be removed"));
+    } else if (!QFile::exists(marker)) {
+        QFile file(marker);
+        if (!file.open(QIODevice::WriteOnly) && mainWindow_)
+            mainWindow_->setStatusText(QStringLiteral("NoConPrompt.dat could not be written"));
+    }
+}
+
+PicForm& TestingPhase::openPicForm() {
+    if (!picForm_) {
+        picForm_ = new PicForm(run_, mainWindow_);
+        picForm_->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    picForm_->show();
+    picForm_->raise();
+    return *picForm_;
+}
+
+void TestingPhase::ViewHelpPic() {
+    // The prompt file is found, read or started as the prompt screens do; a missing text or
+    // video file has given its box there.
+    const PromptContent prompt =
+        LoadPromptFile(run_, run_.CurrentTest.CalibrationPicture, dialogs_, processes_);
+    switch (prompt.kind) {
+    case PromptFileKind::Text:
+        if (!prompt.missing)
+            openPicForm().showHelpLines(prompt.lines);
+        return;
+    case PromptFileKind::Picture: {
+        PicForm& form = openPicForm();
+        form.picTxt()->setText(run_.CurrentTest.CalibrationPrompt);
+        form.picTxt()->repaint();
+        if (!form.showPicture(prompt.path)) {
+            QApplication::beep();
+            common::helpers::ShowFileError(dialogs_, prompt.missing ? 53 : 481,
+                                           QStringLiteral("Check 'Calibration Prompt' entry in procedure"));
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TestingPhase::ViewUncertaintyTemplate() {
+    const QString& name = run_.TestTemplateName;
+    TemplateLookup found = findUncertaintyTemplate(run_.Paths.UncertaintyTemplatesFolder, name);
+    if (found.problem.isEmpty() && !(processes_ && processes_->openDocument(found.path)))
+        found.problem = templateNotDisplayed(name);
+    if (!found.problem.isEmpty())
+        dialogs_.show(QStringLiteral("Display Uncertainty Template"), templateProblemText(found.problem),
+                      common::MsgIcon::Information);
+}
+
+void TestingPhase::EditJob() {
+    if (showJobSheet_)
+        showJobSheet_();
+    if (mainWindow_)
+        mainWindow_->SetMenuState(MenuStates::EnterCal);
+}
+
+void TestingPhase::EditInst() {
+    run_.EntryFormState = 3;
+    if (showEntryScreen_)
+        showEntryScreen_();
+    if (mainWindow_)
+        mainWindow_->SetMenuState(MenuStates::EnterCal);
 }
 
 } // namespace runval

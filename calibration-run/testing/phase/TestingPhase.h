@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <QPointer>
 
 class QWidget;
 
@@ -23,6 +24,7 @@ namespace runval {
 struct RunContext;
 class IdentForm;
 class IdentFormRunWindow;
+class PicForm;
 class RegisterStandardServices;
 class TestSequencer;
 
@@ -103,11 +105,32 @@ public:
 
     TestSequencer& sequencer() { return *sequencer_; }
 
-    // RunCommands: the test screens' windows are this phase's (none open yet).
+    // RunCommands. The test screens' windows and the prompt window PicForm are this phase's.
     bool closeWindow(WindowKind window) override;
     // The main window's abort command: the abort dialog; saving or discarding closes the
     // test screen.
     void ShowAbortDialog() override;
+    // Finish the tests (to the review) or abort the current test (to the review).
+    void ShowTestList() override;
+    void DiscardTest() override;
+    // The current test prints, or does not, on the certificate: its print type and its
+    // screen's caption follow the main window's "NonPrintMenu" mark, which this inverts.
+    void ToggleNonPrinting() override;
+    // The "AutoConPromptMenu" mark, kept across runs by the marker NoConPrompt.dat in the
+    // programs folder (present: no connection prompts).
+    void ToggleConnectionPrompts() override;
+    // The current test's calibration prompt file: a text, a picture or a video.
+    void ViewHelpPic() override;
+    // The current test's uncertainty template document.
+    void ViewUncertaintyTemplate() override;
+    // Reopen the job sheet or the unit's entry screen during the run: the screens are shown
+    // by `show`; the menus go to "ENTERCAL".
+    void EditJob() override;
+    void EditInst() override;
+    void setJobSheetOpener(std::function<void()> show) { showJobSheet_ = std::move(show); }
+    void setEntryScreenOpener(std::function<void()> show) { showEntryScreen_ = std::move(show); }
+
+    PicForm* picForm() const;
 
     // For the command scripts: close the current test's screen, repeat the test, or go to
     // the n-th test (from 1) of the section's list as choosing it there does.
@@ -117,6 +140,10 @@ public:
 
 private:
     class Screens;
+    // Stops the test and goes to the review; `statusWindow`: the status window closes in
+    // place of the information window.
+    void leaveTests(bool statusWindow);
+    PicForm& openPicForm();
 
     RunContext& run_;
     AfterTesting noNext_;
@@ -127,6 +154,11 @@ private:
     std::unique_ptr<TestSequencer> sequencer_;
     common::DialogService& dialogs_;
     common::Clock* clock_;
+    common::ProcessService* processes_;
+    IdentForm* mainWindow_;
+    QPointer<PicForm> picForm_;
+    std::function<void()> showJobSheet_;
+    std::function<void()> showEntryScreen_;
 };
 
 } // namespace runval

@@ -2,12 +2,9 @@
 // typed on the calibrator-sourced screen (stored, failed by a fault, jumped to through the
 // list), the power supply read, answered and typed on the other screens, the
 // recovery file after each stored result, and the review reached at the end.
-#include "../../run-flow/phase/RunFlowFixture.h"
+#include "DemoRunFixture.h"
 
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
-#include "calibration-run/run-flow/forms/CalOpt1.h"
-#include "calibration-run/run-flow/forms/SelProcForm.h"
-#include "calibration-run/testing/phase/TestingPhase.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
 #include "common/files/FileLayer.h"
 #include "common/schema/Schema.h"
@@ -31,38 +28,11 @@ public:
     int ends = 0;
 };
 
-class DemoRunTest : public RunFlowTest {
+class DemoRunTest : public DemoRunFixture {
 protected:
-    DemoRunTest() : RunFlowTest(true) {}
-
-    // The unit's entry screen completed, its procedure confirmed and the As Found section chosen.
     void startRun(const QString& unit, const QString& procedure) {
-        // The demo lab's standards as start-up reads them from its register.
-        run.Roles.CalibratorModel = "DEMO";
-        run.Roles.MeterModel = "DEMO";
-        if (recordEnd)
-            host->testing()->handOverTo(&after);
-        host->ShowStartScreen();
-        lookUp("IDText", unit);
-        ASSERT_NE(entry(), nullptr);
-        child<QComboBox>(entry(), "CintervalBox")->setEditText("52");
-        child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
-        auto* type = child<QComboBox>(entry(), "CertTypeCombo");
-        type->setCurrentIndex(0);
-        emit type->activated(0); // as the engineer's choice of a standard certificate
-        click(entry(), "ContBut");
-        QListWidget* l = child<QListWidget>(flow().procedureList(), "QList");
-        ASSERT_NE(l, nullptr);
-        for (int i = 0; i < l->count(); ++i)
-            if (l->item(i)->text().left(5).trimmed() == procedure)
-                l->setCurrentRow(i);
-        click(flow().procedureList(), "SERRESACCBUT");
-        flush();
-        ASSERT_NE(flow().calibrationOptions(), nullptr);
-        child<QRadioButton>(flow().calibrationOptions(), "CalOption_0")->setChecked(true);
-        click(flow().calibrationOptions(), "EntBut");
+        DemoRunFixture::startRun(unit, procedure, recordEnd ? &after : nullptr);
     }
-    QWidget* screen() { return host->testing()->testScreen(); }
     QString title() { return child<QLabel>(screen(), "TitleBox")->text(); }
     void type(const QString& reading) {
         auto* box = child<QLineEdit>(screen(), "ManEnt");
