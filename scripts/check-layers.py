@@ -36,6 +36,7 @@ LAYERS = {
         ("uncertainty/budget", 5.5),
         ("uncertainty/forms", 6, "ui"),
         ("core/menus", 7),
+        ("core/summary", 7),
         ("core/windows", 8, "ui"),
         ("core/mainwindow", 9, "ui"),
         ("testing/sequencer", 10),

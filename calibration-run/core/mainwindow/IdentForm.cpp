@@ -3,6 +3,8 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/mainwindow/IdentLayout.h"
 #include "calibration-run/core/mainwindow/ToolbarPictures.h"
+#include "calibration-run/core/summary/TestSummary.h"
+#include "calibration-run/core/windows/TestSummaryPrint.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "common/files/FileLayer.h"
 #include "common/gui/CaptionApplier.h"
@@ -257,7 +259,7 @@ void IdentForm::buildMenus() {
             &IdentForm::recover);
     addSeparator(file, QStringLiteral("Sep1"));
     on(addItem(file, QStringLiteral("FilePrintTestMenu"), QStringLiteral("Print &Test Summary")),
-       [this] { commands_.endOfRun->PrintTestSummary(); });
+       [this] { printTestSummary(); });
     addItem(file, QStringLiteral("FilePrintJobMenu"), QStringLiteral("Print &Job Information"));
     addSeparator(file, QStringLiteral("Sep2"));
     addItem(file, QStringLiteral("FileSaveCalMenu"), QStringLiteral("&Save && Exit Calibration"),
@@ -1055,6 +1057,24 @@ void IdentForm::showPortState(bool open) {
     }
     ctx_.dialogs->show(languageText(QStringLiteral("CommPortMsgTitle"), QStringLiteral("COM Port State")),
                        text, common::MsgIcon::Information);
+}
+
+void IdentForm::printTestSummary() {
+    const RunContext& run = *ctx_.run;
+    TestSummaryInput input;
+    input.instrumentId = run.Unit.CurInstId;
+    input.description = run.Unit.CurDescription;
+    input.manufacturer = run.Unit.CurManufacturer;
+    input.modelNumber = run.Unit.CurModelNo;
+    input.procedure = run.ProcName;
+    input.serialNumber = run.Unit.CurSerialNo;
+    // The summary is made from the results on hand: it is dated the day it is printed.
+    input.created = ctx_.clock->now().date();
+    input.qualityCode = run.RunQualityCode;
+    input.results = &run.RunResults;
+    input.testCount = std::max(0, std::min(run.TestCount, run.RunResults.rowCount()));
+    const TestSummaryTexts texts = lang_.loaded() ? TestSummaryTexts(lang_) : TestSummaryTexts();
+    PrintTestSummary(run, input, texts, ctx_.summaryPrinter, *ctx_.dialogs, this);
 }
 
 } // namespace runval

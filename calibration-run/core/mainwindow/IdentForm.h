@@ -16,6 +16,7 @@
 #include "calibration-run/instruments/ports/StatusSink.h"
 #include "common/gui/LoginFormLogic.h"
 #include "common/lang/LanguageTable.h"
+#include "common/services/DialogService.h"
 
 #include <functional>
 #include <initializer_list>
@@ -63,6 +64,8 @@ struct IdentFormContext {
     QString programFolder;
     // Ends the program after a confirmed quit; empty: leaves the application's event loop.
     std::function<void()> endProgram;
+    // Where "Print &Test Summary" prints; empty: the default printer.
+    common::PrinterChoice summaryPrinter;
     // Shows the login dialog modally; empty: LoginForm.
     std::function<common::gui::LoginOutcome(const common::gui::LoginContext&)> showLogin;
 };
@@ -187,6 +190,7 @@ private:
     void finishFromMenu();
     void procSearchAll();
     void showPortState(bool open);
+    void printTestSummary();
 
     IdentFormContext ctx_;
     // The roles with do-nothing defaults in place of the null ones.

@@ -1,0 +1,66 @@
+#include "calibration-run/core/windows/TestSummaryPrint.h"
+
+#include "calibration-run/core/summary/TestSummary.h"
+#include "calibration-run/core/windows/StatForm.h"
+#include "certificate-print/canvas/PainterCanvas.h"
+#include "common/gui/LinePrinting.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+
+namespace runval {
+
+namespace {
+
+// The printer error of a document that could not be started.
+constexpr int kPrinterError = 482;
+
+} // namespace
+
+bool PrintTestSummary(const RunContext& run, const TestSummaryInput& input, const TestSummaryTexts& texts,
+                      const common::PrinterChoice& target, common::DialogService& dialogs,
+                      QWidget* mainWindow) {
+    QPointer<STATFORM> status = new STATFORM(run, mainWindow);
+    status->setAttribute(Qt::WA_DeleteOnClose);
+    status->setWindowTitle(texts.text(QStringLiteral("Print1")));
+    status->show();
+    status->SetStatusProgress(1);
+    auto progress = [&status](int value) {
+        if (status)
+            status->SetStatusProgress(value);
+    };
+    auto closeStatus = [&status] {
+        if (status)
+            status->close();
+    };
+
+    QPrinter printer(QPrinter::HighResolution);
+    common::gui::choosePrinter(printer, target, texts.text(QStringLiteral("Print2")));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        QString description = QStringLiteral("The printer could not start the document");
+        if (!target.outputFile.isEmpty())
+            description += QStringLiteral(" (") + target.outputFile + QStringLiteral(")");
+        else if (!printer.isValid())
+            description = QStringLiteral("No printer is installed");
+        dialogs.show(testSummaryErrorTitle(texts), testSummaryErrorText(texts, kPrinterError, description),
+                     common::MsgIcon::Information);
+        // Nothing is printing any more: the status window does not stay to say so.
+        closeStatus();
+        return false;
+    }
+    tolmere::PainterCanvas canvas(painter);
+    drawTestSummary(canvas, input, texts, progress);
+    const bool ended = painter.end();
+    closeStatus();
+    if (!ended)
+        dialogs.show(
+            testSummaryErrorTitle(texts),
+            testSummaryErrorText(texts, kPrinterError, QStringLiteral("The document could not be finished")),
+            common::MsgIcon::Information);
+    return ended;
+}
+
+} // namespace runval
