@@ -628,6 +628,19 @@ TEST_F(IdentFormLanguage, EnglishOrAMissingRowKeepsTheDesign) {
     }
 }
 
+// A row named English in the language database is never read: English is the design.
+TEST_F(IdentFormLanguage, EnglishNeverReadsTheLanguageDatabase) {
+    auto db = common::db::Database::open(run.Paths.LanguageDatabasePath);
+    db.query(QStringLiteral("INSERT INTO \"RVScreen 10\" (\"Language Type\", file, Exit) VALUES ('English', "
+                            "'&Datei', 'Ende')"))
+        .exec();
+    run.Paths.LanguageName = QStringLiteral("English");
+    IdentForm& w = open();
+    EXPECT_FALSE(w.languageRow().loaded());
+    EXPECT_EQ(w.menu(QStringLiteral("FileMenu"))->title(), QStringLiteral("&File"));
+    EXPECT_EQ(w.command(QStringLiteral("FileExitMenu"))->text(), QStringLiteral("E&xit"));
+}
+
 // Under a display: RUNVAL_MAIN_SCREENSHOT=/tmp/runval-main.png saves a picture of the main
 // window as a laboratory sees it after start-up; RUNVAL_RUN_SCREENSHOT its menu bar and
 // toolbar during a run, RUNVAL_MENU_SCREENSHOT its File menu.
