@@ -215,3 +215,28 @@ TEST_F(RunCommandsTest, EditJobAndInstrumentReopenTheirScreensDuringTheRun) {
 }
 
 } // namespace runcommandstest
+
+namespace runcommandstest {
+
+// Under a display: RUNVAL_PROMPT_SCREENSHOT=/tmp/prompt.png saves the main window during a
+// run with a test's text prompt file shown and the test set to non-printing.
+TEST_F(RunCommandsTest, Screenshot) {
+    const QString target = qEnvironmentVariable("RUNVAL_PROMPT_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP() << "set RUNVAL_PROMPT_SCREENSHOT to save a picture";
+    startMeterRun();
+    const QString help = QDir::cleanPath(QDir(lab.procedures()).filePath("../Help"));
+    ASSERT_TRUE(QDir().mkpath(help));
+    writeFile(help + "/steps.txt", "Connect the calibrator's HI and LO to the meter's V and COM.\n\n"
+                                   "Select the 2 V d.c. range.\nWait 30 s before reading.\n");
+    run.CurrentTest.CalibrationPicture = "steps.txt";
+    item("NonPrintMenu")->setEnabled(true);
+    item("NonPrintMenu")->trigger();
+    host->form()->toolbarButton(12)->click();
+    host->form()->showMaximized();
+    for (int i = 0; i < 5; ++i)
+        flush();
+    EXPECT_TRUE(host->form()->screen()->grabWindow(0).save(target));
+}
+
+} // namespace runcommandstest
