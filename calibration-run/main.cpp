@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QWidget>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -43,6 +44,12 @@ int main(int argc, char** argv) {
         int errorFlag = 0;
         runval::EvaluateTestFormula(value, formula, errorFlag, formulas, dialogs);
         return value;
+    };
+    // The test screen shows an output above 39 V before the calibrator switches it on.
+    driverParts.repaintScreen = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                window->repaint();
     };
     runval::StandardDrivers standards(registry, driverParts);
 

@@ -2,9 +2,33 @@
 
 #include "calibration-run/instruments/ports/SerialTransport.h"
 
+#include <array>
 #include <cmath>
 
 namespace runval {
+
+namespace {
+constexpr std::array<ThermocoupleRange, 8> kThermocoupleRanges{{
+    {13, 'K', "L1", -140, 1340},
+    {14, 'J', "L2", -180, 750},
+    {15, 'B', "L8", 0, 1820},
+    {16, 'E', "L6", 0, 800},
+    {17, 'N', "L7", -270, 1300},
+    {18, 'R', "L4", -50, 1700},
+    {19, 'S', "L5", -50, 1700},
+    {20, 'T', "L3", -250, 400},
+}};
+} // namespace
+
+const ThermocoupleRange* thermocoupleRange(int function) {
+    if (function < 13 || function > 20)
+        return nullptr;
+    return &kThermocoupleRanges[static_cast<size_t>(function - 13)];
+}
+
+QString thermocoupleLimitText(const ThermocoupleRange& range) {
+    return QStringLiteral("Min = %1\u00b0C : Max = %2\u00b0C").arg(range.min).arg(range.max);
+}
 
 bool acknowledged(const QString& reply) {
     return reply.endsWith(SerialTransport::Acknowledge);

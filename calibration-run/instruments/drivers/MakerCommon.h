@@ -17,6 +17,20 @@ bool refused(const QString& reply);
 // "0.00002", "150").
 QString plainNumber(double value);
 
+// The temperatures a calibrator simulates for the thermocouple functions 13 to 20 (types K,
+// J, B, E, N, R, S, T), limits inclusive, with the multi-product calibrator's type token.
+struct ThermocoupleRange {
+    int function;
+    char type;             // the thermocouple's letter ('K')
+    const char* typeToken; // the multi-product calibrator's token ("L1")
+    double min;
+    double max;
+};
+// The range of a thermocouple function; null for any other function.
+const ThermocoupleRange* thermocoupleRange(int function);
+// The limits as the refusals show them: "Min = -140°C : Max = 1340°C".
+QString thermocoupleLimitText(const ThermocoupleRange& range);
+
 // The token sequence of one output, or the reason it cannot be set.
 struct TokenPlan {
     QStringList tokens;

@@ -1,5 +1,7 @@
 #include "calibration-run/instruments/drivers/MakerDeviation.h"
 
+#include "calibration-run/instruments/drivers/MakerCommon.h"
+
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
 
@@ -26,38 +28,20 @@ double scaledValue(const DeviationInput& in) {
     return in.outputValue * ((in.applied - in.nominal) / in.nominal + 1);
 }
 
-struct ThermocoupleLimit {
-    int function;
-    double low;
-    double high;
-    const char* text;
-};
-constexpr ThermocoupleLimit kThermocoupleLimits[] = {
-    {13, -140, 1340, "Min = -140\u00b0C : Max = 1340\u00b0C"},
-    {14, -180, 750, "Min = -180\u00b0C : Max = 750\u00b0C"},
-    {15, 0, 1820, "Min = 0\u00b0C : Max = 1820\u00b0C"},
-    {16, 0, 800, "Min = 0\u00b0C : Max = 800\u00b0C"},
-    {17, -270, 1300, "Min = -270\u00b0C : Max = 1300\u00b0C"},
-    {18, -50, 1700, "Min = -50\u00b0C : Max = 1700\u00b0C"},
-    {19, -50, 1700, "Min = -50\u00b0C : Max = 1700\u00b0C"},
-    {20, -250, 400, "Min = -250\u00b0C : Max = 400\u00b0C"}};
-
 } // namespace
 
 MakerDeviation DeviateMultiProduct(const MakerDeviationInput& in) {
     const DeviationInput& s = in.step;
     const double value = s.nominal > 0 ? scaledValue(s) : s.applied / (s.unitScale == 0 ? 1 : s.unitScale);
-    const int function = s.function.trimmed().toInt();
-    for (const ThermocoupleLimit& limit : kThermocoupleLimits) {
-        if (limit.function != function || (value >= limit.low && value <= limit.high))
-            continue;
+    const ThermocoupleRange* limit = thermocoupleRange(s.function.trimmed().toInt());
+    if (limit && (value < limit->min || value > limit->max)) {
         MakerDeviation out;
         out.title = QStringLiteral("8400/7400 Series : Deviation Value Cannot Be Set");
         out.message = QStringLiteral("WARNING :") + CR + CR +
                       QStringLiteral("It is not possible to set the following output") + CR +
                       QStringLiteral("on the 8400/7400 Series calibrator :") + CR + CR +
                       QStringLiteral("Output : ") + fixedText(value, "00000.00").trimmed() + s.unit + CR +
-                      QString::fromUtf8(limit.text) + CR + CR + QStringLiteral("Click OK to Continue.");
+                      thermocoupleLimitText(*limit) + CR + CR + QStringLiteral("Click OK to Continue.");
         return out;
     }
     return MakerDeviation{QStringLiteral("O") + plainFixed(value, "00000.000000"), {}, {}};

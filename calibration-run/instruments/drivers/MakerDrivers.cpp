@@ -134,9 +134,10 @@ bool MakerSerialDriver::refusedUndetected(bool detected, MakerFamily family, int
     return true;
 }
 
-bool MakerSerialDriver::sendTokens(const QStringList& tokens, MakerFamily family, int port) {
+bool MakerSerialDriver::sendTokens(const QStringList& tokens, MakerFamily family, int port, bool reopen) {
     SerialTransport& serial = parts_.ports.serial();
-    serial.OpenComPort(port);
+    if (reopen || !serial.port().portOpen())
+        serial.OpenComPort(port);
     const MakerFamilyInfo& f = makerFamily(family);
     const QString where = f.expectedPhrase + QStringLiteral(" on COM") + QString::number(port);
     if (!serial.port().portOpen() && !serial.serialDisabled()) {
@@ -165,6 +166,23 @@ bool MakerSerialDriver::sendTokens(const QStringList& tokens, MakerFamily family
         return false;
     }
     return true;
+}
+
+MakerDeviationInput MakerSerialDriver::makerDeviationInput(float step) {
+    MakerDeviationInput in;
+    in.step = deviationInput(step);
+    const ScreenValues& screen = run().Screen;
+    in.tolerance = screen.UpperTolerance;
+    in.specPercent = screen.PerSpec;
+    in.firmware = parts_.state.CalibratorFirmware;
+    return in;
+}
+
+void MakerSerialDriver::sendDeviation(const MakerDeviation& step, MakerFamily family, int port) {
+    if (!step.title.isEmpty())
+        parts_.dialogs.show(step.title, step.message, common::MsgIcon::Information);
+    if (!step.token.isEmpty())
+        sendTokens({step.token}, family, port, false);
 }
 
 // ---- 8400/7400 multi-product calibrator ----
@@ -237,6 +255,19 @@ void MultiProductCalibratorDriver::setOutput(const OutputRequest& request) {
         SetMultiProductOutput(request.nominal);
 }
 
+void MultiProductCalibratorDriver::deviateBy(float step) {
+    // The output was refused with its box when the instrument was not detected.
+    if (!detectedFlag())
+        return;
+    const MakerDeviationInput in = makerDeviationInput(step);
+    if (role() == StandardRole::OscCal) {
+        sendDeviation(DeviateMultiProductScope(in), family(), port());
+        return;
+    }
+    run().TestDataInvalid = false;
+    sendDeviation(DeviateMultiProduct(in), family(), port());
+}
+
 Reading MultiProductCalibratorDriver::takeReading(const CancelToken&) {
     return ReadMultiProductInput([this](const QString& command) { return CalibratorCommand(command); },
                                  parts_.ports.status(), parts_.test.Function, parts_.test.NominalText);
@@ -280,6 +311,8 @@ QString MultiProductCalibratorDriver::SetMultiProductOutput(const QString& nomin
         refuse(kMultiProductRefusalTitle, MultiProductRefusalText(nominal, plan.reason));
         return frequencyToken;
     }
+    if (plan.repaintFirst)
+        repaintBeforeHighVoltage();
     if (!sendTokens(plan.tokens, family(), port()))
         return frequencyToken;
     state.CalibratorRangeCode = plan.range;
@@ -310,6 +343,8 @@ void MultiProductCalibratorDriver::SetMultiProductPower() {
         refuse(kMultiProductRefusalTitle, plan.refusalText);
         return;
     }
+    if (plan.repaintFirst)
+        repaintBeforeHighVoltage();
     if (sendTokens(plan.tokens, family(), port()))
         state.CalibratorRangeCode = QStringLiteral("B1");
 }
@@ -402,6 +437,13 @@ QString ElectricalTestCalibratorDriver::SetElectricalTestOutput(const QString& n
     if (!plan.keepStatusWindow)
         statusWindow().close();
     return plan.mode;
+}
+
+void ElectricalTestCalibratorDriver::deviate() {
+    if (run().TestDataInvalid || !parts_.state.ElecTestCalDetected)
+        return;
+    sendDeviation(DeviateElectricalTest(makerDeviationInput(0)), MakerFamily::ElectricalTest,
+                  parts_.roles.TesterComPort);
 }
 
 Reading ElectricalTestCalibratorDriver::takeReading(const CancelToken&) {

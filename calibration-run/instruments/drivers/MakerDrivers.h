@@ -8,6 +8,7 @@
 // that stops answering, gets nothing more and the test is refused with a box.
 
 #include "calibration-run/instruments/drivers/MakerDetection.h"
+#include "calibration-run/instruments/drivers/MakerDeviation.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/drivers/StartupStatusWindow.h"
 #include "calibration-run/instruments/ports/SerialTransport.h"
@@ -57,8 +58,14 @@ protected:
     bool refusedUndetected(bool detected, MakerFamily family, int port);
     // Opens the port and sends the tokens in order. A command the instrument is waited for
     // and that gets no reply at all stops the sequence: the status line names the model and
-    // port, a box says so and the test data are marked invalid (false).
-    bool sendTokens(const QStringList& tokens, MakerFamily family, int port);
+    // port, a box says so and the test data are marked invalid (false). `reopen` false
+    // opens the port only when it is closed (a deviation step sends at once).
+    bool sendTokens(const QStringList& tokens, MakerFamily family, int port, bool reopen = true);
+    // One deviation step: the step's box (information icon) when it has one, then its token
+    // when it has one, on a port already open.
+    void sendDeviation(const MakerDeviation& step, MakerFamily family, int port);
+    // The screen's values of a deviation step with the test's tolerance and the firmware.
+    MakerDeviationInput makerDeviationInput(float step);
 
 private:
     std::unique_ptr<RunContext> ownRun_;
@@ -78,6 +85,12 @@ public:
     // What the calibrator measures at its input (ReadMultiProductInput).
     Reading takeReading(const CancelToken& cancel = {}) override;
     QString read() override { return takeReading().text; }
+
+    // One scroll step of a deviation: the source output's value (DeviateMultiProduct) in
+    // the calibrator role, the scope output's (DeviateMultiProductScope) in the oscilloscope
+    // calibrator's; `step` is the oscilloscope screen's per cent.
+    void deviate() override { deviateBy(screenScopeStep()); }
+    void deviateBy(float step) override;
 
     void DetectMultiProductCalibrator() { detectFamily(); }
     // Sets the source output for the nominal; returns the frequency token of an AC voltage
@@ -129,6 +142,10 @@ public:
     // What the tester measures for the current test's kind (ReadElectricalTestCalibrator).
     Reading takeReading(const CancelToken& cancel = {}) override;
     QString read() override { return takeReading().text; }
+
+    // One scroll step of a deviation (DeviateElectricalTest); nothing while the test data
+    // are invalid.
+    void deviate() override;
 
     void DetectElectricalTestCalibrator();
     // Sets the tester for the current test's kind; returns the mode token sent ("" when none).

@@ -60,27 +60,6 @@ constexpr std::array<double, 28> kTimebaseBounds{7.5e-9,  1.5e-8,  3.5e-8, 7.5e-
                                                  0.00035, 0.00075, 0.0015, 0.0035, 0.0075, 0.015,  0.035,
                                                  0.075,   0.15,    0.35,   0.75,   1.5,    3.5,    5.5};
 
-struct Thermocouple {
-    int function;
-    const char* type;
-    double min;
-    double max;
-};
-constexpr std::array<Thermocouple, 8> kThermocouples{{
-    {13, "L1", -140, 1340},
-    {14, "L2", -180, 750},
-    {15, "L8", 0, 1820},
-    {16, "L6", 0, 800},
-    {17, "L7", -270, 1300},
-    {18, "L4", -50, 1700},
-    {19, "L5", -50, 1700},
-    {20, "L3", -250, 400},
-}};
-
-QString limitText(const Thermocouple& t) {
-    return QStringLiteral("Min = %1\u00b0C : Max = %2\u00b0C").arg(t.min).arg(t.max);
-}
-
 // The closing token of every output from firmware 5.
 void closeWithS0(QStringList& tokens, float firmware) {
     if (firmware > 4)
@@ -181,13 +160,13 @@ MultiProductPlan PlanMultiProductOutput(const MultiProductRequest& r, double sca
     } else if (last == QLatin1Char('C')) {
         quantity = Quantity::Temperature;
         if (function >= 13 && function <= 20) {
-            const Thermocouple& t = kThermocouples[static_cast<size_t>(function - 13)];
+            const ThermocoupleRange& t = *thermocoupleRange(function);
             plan.range = QStringLiteral("R60");
-            typeToken = QString::fromLatin1(t.type);
+            typeToken = QString::fromLatin1(t.typeToken);
             hasValue = true;
             sent = v;
             if (v < t.min || v > t.max)
-                invalid(limitText(t));
+                invalid(thermocoupleLimitText(t));
         } else if (function == 21 || function == 22) {
             int row = rowFor(kRtdBounds, v, false);
             if (row < 0 && v <= kRtdBounds.back())
@@ -299,6 +278,7 @@ MultiProductPowerPlan PlanMultiProductPower(const MultiProductPowerRequest& r,
         plan.reason = reason;
     };
 
+    plan.repaintFirst = std::fabs(u) > 39;
     QString rangeToken;
     const int row = rowFor(kVoltageBounds, std::fabs(u), false);
     if (row < 0) {

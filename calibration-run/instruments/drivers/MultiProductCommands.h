@@ -58,10 +58,11 @@ struct MultiProductPowerRequest {
 };
 
 struct MultiProductPowerPlan : TokenPlan {
-    double voltage = 0;  // as sent (millivolts on the lowest range)
-    double current = 0;  // as sent, per coil turn
-    int coilTurns = 1;   // 50 when the operator took the clamp coil
-    QString refusalText; // the box's text when the plan is not valid
+    double voltage = 0;        // as sent (millivolts on the lowest range)
+    double current = 0;        // as sent, per coil turn
+    int coilTurns = 1;         // 50 when the operator took the clamp coil
+    QString refusalText;       // the box's text when the plan is not valid
+    bool repaintFirst = false; // a voltage above 39 V: the screen is repainted before sending
 };
 
 // The clamp-coil question: asked when the current is above 20 A and the test names no

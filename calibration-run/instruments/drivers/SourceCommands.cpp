@@ -1,5 +1,6 @@
 #include "calibration-run/instruments/drivers/SourceCommands.h"
 
+#include "calibration-run/instruments/drivers/MakerCommon.h"
 #include "common/text/EngValue.h"
 
 #include <cmath>
@@ -53,11 +54,6 @@ Prepared prepare(const SourceInput& in) {
         p.v /= in.coilTurns;
     p.quantity = p.unit.isEmpty() ? QChar() : p.unit.back();
     return p;
-}
-
-bool isThermocouple(const QString& function) {
-    const int code = function.trimmed().toInt();
-    return code >= 13 && code <= 20;
 }
 
 // The thermoelectric voltage (millivolts) of a temperature; empty without a converter.
@@ -132,9 +128,13 @@ SourceCommand Fluke5x00Output(const SourceInput& in, const QString& model, bool 
         const int code = in.function.trimmed().toInt();
         if (code >= 21) {
             command = QString();
-        } else if (isThermocouple(in.function)) {
-            static const char kTypes[] = "KJBENRST";
-            const QString type = QString(QLatin1Char(kTypes[code - 13]));
+        } else if (const ThermocoupleRange* range = thermocoupleRange(code)) {
+            if (v < range->min || v > range->max) {
+                SourceCommand out = refusal(p);
+                out.reason = thermocoupleLimitText(*range);
+                return out;
+            }
+            const QString type = QString(QLatin1Char(range->type));
             command = in.autoColdJunction
                           ? QStringLiteral("TC_TYPE ") + type + QStringLiteral(" ; TC_REF INT ; OUT ") +
                                 value + QStringLiteral(" CEL")

@@ -41,6 +41,9 @@ struct SourceCommand {
     QString nominalUnit;
     // The output is above 39 V: the screen is repainted and the test waits longer.
     bool highVoltage = false;
+    // Why the output was refused, when the refusal can say more than that the data are
+    // invalid (a thermocouple temperature outside its limits).
+    QString reason;
 };
 
 // The 5500/5700 class; `model` "5500" or "5700" frames the command; `serial` ends it with a
@@ -63,7 +66,6 @@ struct PowerInput {
     int coilTurns = 1;
 };
 struct PowerCommand : SourceCommand {
-    QString reason;      // why the output was refused
     QString voltageText; // U and I as the refusal box shows them
     QString currentText;
     int coilTurns = 1; // 50 when the operator took the 50-turn coil

@@ -7,6 +7,7 @@
 #include "calibration-run/maths/Temperature.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
+#include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
 
 #include <stdexcept>
@@ -22,10 +23,12 @@ double frequencyValue(const QString& text) {
     return common::text::ParseEngValue(text, unit);
 }
 
-// The box of a refused output.
-void showTestDataError(common::DialogService& dialogs) {
+// The box of a refused output, with the reason when there is one beyond invalid data.
+void showTestDataError(common::DialogService& dialogs, const QString& reason = {}) {
+    const QString warning =
+        QStringLiteral("WARNING - Invalid Test Data - Unable to set output on calibrator.");
     dialogs.show(QStringLiteral("Test Data Error"),
-                 QStringLiteral("WARNING - Invalid Test Data - Unable to set output on calibrator."));
+                 reason.isEmpty() ? warning : warning + common::CR + common::CR + reason);
 }
 
 } // namespace
@@ -77,15 +80,13 @@ SourceInput OtherCalibratorDriver::sourceInput(const OutputRequest& request) con
         in.coldJunctionText = parts_.run->ColdJunctionTemp;
     }
     in.formula = parts_.formula;
-    in.thermocouple = [this, cold = in.coldJunctionText](const QString& function, double t) {
-        return ThermocoupleCompensation(function, t, cold, parts_.dialogs);
-    };
+    in.thermocouple = thermocoupleVoltage();
     return in;
 }
 
-void OtherCalibratorDriver::refuse() {
+void OtherCalibratorDriver::refuse(const QString& reason) {
     testDataInvalid() = true;
-    showTestDataError(parts_.dialogs);
+    showTestDataError(parts_.dialogs, reason);
 }
 
 bool OtherCalibratorDriver::apply(const SourceCommand& command) {
@@ -95,42 +96,19 @@ bool OtherCalibratorDriver::apply(const SourceCommand& command) {
     }
     parts_.state.CalibratorOutputValue = static_cast<float>(command.valid ? command.outputValue : 0);
     if (!command.valid) {
-        refuse();
+        refuse(command.reason);
         return false;
     }
     if (command.highVoltage) {
         // The screen shows the high voltage before it comes on, and the test waits longer
         // before its first reading (the delay counts seconds).
-        parts_.clock.processEvents();
+        repaintBeforeHighVoltage();
         if (parts_.run)
             parts_.run->CurrentTest.DelaySeconds += 5;
     }
     for (const QString& c : command.commands)
         send(c);
     return true;
-}
-
-DeviationInput OtherCalibratorDriver::deviationInput(float step) const {
-    DeviationInput in;
-    in.outputValue = parts_.state.CalibratorOutputValue;
-    in.unit = parts_.test.NominalUnit;
-    in.function = parts_.test.Function;
-    in.frequency = frequencyValue(parts_.test.FrequencyText);
-    in.nominalNumber = parts_.test.NominalNumber;
-    in.step = step;
-    in.scope = ScopeInput{parts_.test.NominalText, parts_.test.Function, parts_.test.GraticuleHeight,
-                          parts_.test.WaveformWord, parts_.test.FrequencyText};
-    if (parts_.run) {
-        const ScreenValues& screen = parts_.run->Screen;
-        in.nominal = screen.ScreenNominalValue;
-        in.applied = screen.ReadingValue;
-        in.unitScale = screen.ScreenUnitScale;
-        const QString cold = parts_.run->ColdJunctionTemp;
-        in.thermocouple = [this, cold](const QString& function, double t) {
-            return ThermocoupleCompensation(function, t, cold, parts_.dialogs);
-        };
-    }
-    return in;
 }
 
 void OtherCalibratorDriver::deviateAs(DeviationModel model, float step) {
@@ -232,7 +210,7 @@ void Fluke5x00Driver::setPower(const OutputRequest& request) {
         return;
     }
     if (command.highVoltage)
-        parts_.clock.processEvents();
+        repaintBeforeHighVoltage();
     for (const QString& c : command.commands)
         send(c);
 }

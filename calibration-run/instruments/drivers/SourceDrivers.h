@@ -38,11 +38,12 @@ protected:
     bool apply(const SourceCommand& command);
     // One deviation step of the model, silent while the test data are invalid.
     void deviateAs(DeviationModel model, float step = 0);
-    DeviationInput deviationInput(float step) const;
     // Sends one command over the calibrator's transport; false when it was not taken.
     bool send(const QString& command);
     bool& testDataInvalid();
-    void refuse();
+    // Marks the test data invalid and shows the "Test Data Error" box, with the reason
+    // below its warning when there is one.
+    void refuse(const QString& reason = {});
 
 private:
     const char* routine_;
@@ -90,7 +91,7 @@ public:
 
     bool serial() const override { return address() < 5; }
     void setOutput(const OutputRequest& request) override;
-    void deviate() override { deviateBy(0); }
+    void deviate() override { deviateBy(screenScopeStep()); }
     void deviateBy(float step) override;
     Reading takeReading(const CancelToken& cancel = {}) override;
     QString read() override { return takeReading().text; }
@@ -116,7 +117,7 @@ public:
     OscCal9803Driver(const DriverParts& parts, StandardRole role)
         : OtherCalibratorDriver(parts, role, Routine) {}
     void setOutput(const OutputRequest& request) override;
-    void deviate() override { deviateBy(0); }
+    void deviate() override { deviateBy(screenScopeStep()); }
     void deviateBy(float step) override;
 };
 

@@ -26,6 +26,7 @@ class Ports;
 namespace dio {
 class DioCardHost;
 }
+struct DeviationInput;
 struct MeterSettings;
 class StartupStatusWindow;
 struct RunContext;
@@ -55,6 +56,9 @@ struct DriverParts {
     // Evaluates a test's formula on a value (the test formula over the run); unset where
     // nothing can evaluate one, and a driver then refuses an output that needs it.
     std::function<double(double value, const QString& formula)> formula;
+    // Repaints the open test screen, so that it shows an output above 39 V before the
+    // calibrator switches it on; unset: the window events run instead.
+    std::function<void()> repaintScreen;
 };
 
 // A set-output request: the test's nominal text and the model's second and third texts.
@@ -105,6 +109,17 @@ public:
     virtual void makeSafe() {}
 
 protected:
+    // The test screen repainted before a high voltage comes on (DriverParts::repaintScreen).
+    void repaintBeforeHighVoltage();
+    // The oscilloscope screen's deviation in per cent (0 without a run).
+    float screenScopeStep() const;
+    // One deviation step as the screen left it: its nominal, applied value and unit scale,
+    // what the set-output left on the instrument, and the test's unit and function.
+    DeviationInput deviationInput(float step) const;
+    // The thermoelectric voltage (millivolts, as text) of a temperature for a thermocouple
+    // function, with the run's cold junction.
+    std::function<QString(const QString& function, double temperature)> thermocoupleVoltage() const;
+
     DriverParts parts_;
 
 private:

@@ -3,14 +3,20 @@
 #include "calibration-run/core/windows/StatFormStatusWindow.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/windows/StatForm.h"
+#include "calibration-run/instruments/drivers/PressureController.h"
+#include "common/services/Clock.h"
 
 #include "QStringPrinter.h"
+#include "ScriptedDialogs.h"
+#include "SimPressureController.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <vector>
 
 using namespace runval;
 
@@ -52,6 +58,68 @@ TEST(StatFormStatusWindow, ShowsTheDetectionAndGoesWithItsBusyPointer) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     status.close();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "a second close restores nothing more";
+}
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The pressure controller's wait in STATFORM: the caption gives the direction, the bar
+// follows the pressure up to the set point and is painted at every reading while the wait
+// runs on the virtual clock, and the window goes with the busy pointer when the pressure
+// is there. Under a display RUNVAL_PRESSURE_SCREENSHOT=/tmp/pressure.png saves a picture
+// of the window halfway.
+TEST(StatFormStatusWindow, ThePressureWaitShowsItsProgressAndKeepsPainting) {
+    RunContext run;
+    StatFormStatusWindow status(run);
+    common::VirtualClock clock;
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::SimPressureController controller(clock);
+    controller.output = true;
+    controller.setPoint = 2;
+    Dpi515Controller dpi(controller, clock, dialogs, status, run.Instruments);
+
+    PaintCounter painted;
+    QStringList captions;
+    std::vector<int> bar;
+    std::vector<int> paintsAtReading;
+    const QString shot = qEnvironmentVariable("RUNVAL_PRESSURE_SCREENSHOT");
+    dpi.setProgress([&](double, double pressure) {
+        STATFORM* window = status.window();
+        ASSERT_NE(window, nullptr);
+        if (bar.empty())
+            window->progBar()->installEventFilter(&painted);
+        EXPECT_TRUE(window->isVisible());
+        captions << window->windowTitle();
+        bar.push_back(window->progBar()->value());
+        paintsAtReading.push_back(painted.paints);
+        if (!shot.isEmpty() && pressure >= 1 && pressure < 1.5) {
+            EXPECT_TRUE(window->grab().save(shot));
+        }
+    });
+    dpi.waitPressure(2, [] { FAIL() << "the pressure moves: nothing is sent again"; });
+
+    ASSERT_GE(bar.size(), 4U);
+    captions.removeDuplicates();
+    EXPECT_EQ(captions, QStringList{QStringLiteral(">> Increasing Pressure...")});
+    EXPECT_EQ(bar.front(), 0);
+    EXPECT_EQ(bar.back(), 100);
+    for (size_t i = 1; i < bar.size(); ++i) {
+        EXPECT_GE(bar[i], bar[i - 1]) << "reading " << i;
+        EXPECT_GT(paintsAtReading[i], paintsAtReading[i - 1]) << "the bar is painted at reading " << i;
+    }
+    EXPECT_EQ(status.window(), nullptr) << "the window closes when the pressure is there";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_NEAR(controller.pressure, 2, Dpi515Controller::Band);
 }
 
 } // namespace

@@ -56,6 +56,7 @@ protected:
     MultiProductCalibratorDriver& multiProduct() {
         return dynamic_cast<MultiProductCalibratorDriver&>(driver(StandardRole::Calibrator, "8405"));
     }
+    MultiProductCalibratorDriver& answeringDcCalibrator();
     ElectricalTestCalibratorDriver& tester() {
         return dynamic_cast<ElectricalTestCalibratorDriver&>(driver(StandardRole::Tester, "8500"));
     }
@@ -245,13 +246,19 @@ void detected(InstrumentState& s, float firmware) {
     s.CalibratorFirmware = firmware;
 }
 
-TEST_F(MakerTransport, OutputsGoToTheCalibratorByteForByte) {
+// The multi-product calibrator as detection left it (firmware 6), acknowledging every
+// command, for a DC test of function 1.
+MultiProductCalibratorDriver& MakerTransport::answeringDcCalibrator() {
     MakerScript::acknowledgeAll(peer);
     detected(run.Instruments, 6);
+    run.CurrentTest.Function = QStringLiteral("1");
+    run.CurrentTest.FrequencyText = QStringLiteral("0");
+    return multiProduct();
+}
+
+TEST_F(MakerTransport, OutputsGoToTheCalibratorByteForByte) {
+    MultiProductCalibratorDriver& calibrator = answeringDcCalibrator();
     CurrentTestData& test = run.CurrentTest;
-    test.Function = QStringLiteral("1");
-    test.FrequencyText = QStringLiteral("0");
-    MultiProductCalibratorDriver& calibrator = multiProduct();
 
     calibrator.setOutput({QStringLiteral("150mV"), {}, {}});
     EXPECT_EQ(received(), QByteArray("R1\rO150\rS0\r"));
@@ -293,6 +300,147 @@ TEST_F(MakerTransport, OutputsGoToTheCalibratorByteForByte) {
     driver(StandardRole::OscCal, "8400").setOutput({});
     EXPECT_EQ(received(), QByteArray("B0\rR61\rH11\rS0\r"));
     EXPECT_EQ(run.Instruments.CalibratorRangeCode, QStringLiteral("R61"));
+}
+
+// One scroll step of a deviation sends one command on the port the output opened, with no
+// pause but the exchange: the value scaled from what the output left, or the applied value
+// itself for a nominal not above 0.
+TEST_F(MakerTransport, EachDeviationStepOfTheMultiProductCalibratorSendsOneCommand) {
+    MultiProductCalibratorDriver& calibrator = answeringDcCalibrator();
+    CurrentTestData& test = run.CurrentTest;
+    calibrator.setOutput({QStringLiteral("10V"), {}, {}});
+    ASSERT_EQ(received(), QByteArray("R3\rO10\rS0\r"));
+
+    struct StepCase {
+        double nominal;
+        double applied;
+        double unitScale;
+        QByteArray sent;
+    };
+    const StepCase steps[] = {
+        {10, 10.05, 1, "O10.05\r"},
+        {10, 9.999, 1, "O9.999\r"},
+        {-10, -10.02, 1, "O-10.02\r"},
+        {0, 0.0015, 0.001, "O1.5\r"},
+    };
+    for (const StepCase& c : steps) {
+        SCOPED_TRACE(c.sent.toStdString());
+        peer.clearReceived();
+        run.Screen.ScreenNominalValue = c.nominal;
+        run.Screen.ReadingValue = c.applied;
+        run.Screen.ScreenUnitScale = c.unitScale;
+        run.TestDataInvalid = true; // the 8400/7400 deviates whatever a refusal left
+        EXPECT_NEAR(timed([&] { calibrator.deviate(); }), kExchange, 1e-9) << "the port stays open";
+        EXPECT_EQ(received(), c.sent);
+        EXPECT_FALSE(run.TestDataInvalid);
+    }
+
+    // A thermocouple beyond its type's limits: the box, and nothing sent.
+    peer.clearReceived();
+    test.Function = QStringLiteral("13");
+    test.NominalUnit = QStringLiteral("C");
+    run.Instruments.CalibratorOutputValue = 1000;
+    run.Screen.ScreenNominalValue = 1000;
+    run.Screen.ReadingValue = 1400;
+    run.Screen.ScreenUnitScale = 1;
+    dialogs.expectMessage(QStringLiteral("8400/7400 Series : Deviation Value Cannot Be Set"));
+    calibrator.deviate();
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Min = -140\u00b0C : Max = 1340\u00b0C")));
+    EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Information);
+    EXPECT_EQ(received(), QByteArray());
+}
+
+// The oscilloscope outputs deviate by the screen's per cent (timebase) or its applied value
+// (amplitude, levelled sine within the firmware's band), whatever the test data flag.
+TEST_F(MakerTransport, ScopeDeviationStepsFollowTheFunctionAndTheFirmwaresBand) {
+    MakerScript::acknowledgeAll(peer);
+    openPort();
+    struct ScopeStepCase {
+        const char* model;
+        const char* function;
+        float firmware;
+        double applied;
+        double scopeStep;
+        QByteArray sent;
+    };
+    const ScopeStepCase cases[] = {
+        {"8600", "1", 7.6f, 0.0205, 0, "O20.5\r"},
+        {"8400", "1", 7.6f, 0.5, 0, "O0.5\r"},
+        {"8600", "2", 7.6f, 0.001, -1.5, "O-1.5\r"},
+        {"8600", "4", 10, 500e6, 0, "O500\r"},
+        {"8600", "4", 9.9f, 500e6, 0, ""},
+        {"8600", "4", 9.9f, 420e6, 0, "O420\r"},
+        {"8600", "4", 10, 621e6, 0, ""},
+        {"8600", "4", 10, 3e6, 0, "O3\r"},
+    };
+    for (const ScopeStepCase& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " function " + c.function + " " + c.sent.toStdString());
+        detected(run.Instruments, c.firmware);
+        run.CurrentTest.Function = QString::fromLatin1(c.function);
+        run.Screen.ReadingValue = c.applied;
+        run.Screen.ScopeDeviation = c.scopeStep;
+        run.TestDataInvalid = true;
+        StandardDriver& scope = driver(StandardRole::OscCal, c.model);
+        peer.clearReceived();
+        scope.deviate();
+        EXPECT_EQ(received(), c.sent);
+    }
+}
+
+// The tester scales a nominal above 0; at a zero nominal it takes the tolerance's share and
+// refuses a negative share with a box, sending S0. Nothing is sent while the data are invalid.
+TEST_F(MakerTransport, TheTestersDeviationScalesOrTakesTheToleranceShare) {
+    MakerScript::acknowledgeAll(peer);
+    detected(run.Instruments, 0);
+    openPort();
+    run.CurrentTest.NominalUnit = QStringLiteral("R");
+    ElectricalTestCalibratorDriver& calibrator = tester();
+    struct TesterStepCase {
+        double outputValue;
+        double nominal;
+        double applied;
+        double tolerance;
+        double specPercent;
+        bool invalid;
+        const char* box;
+        QByteArray sent;
+    };
+    const TesterStepCase cases[] = {
+        {0.1, 0.1, 0.102, 0.01, 20, false, "", "S0.102\r"},
+        {0, 0, 0.02, 0.1, 25, false, "", "S0\r"},
+        {0, 0, 0.02, 2, 25, false, "", "S0.5\r"},
+        {0, 0, -0.02, 2, -25, false, "Deviation not allowed below zero.", "S0\r"},
+        {0.1, 0.1, 0.102, 0.01, 20, true, "", ""},
+    };
+    for (const TesterStepCase& c : cases) {
+        SCOPED_TRACE(c.sent.toStdString());
+        run.Instruments.CalibratorOutputValue = static_cast<float>(c.outputValue);
+        run.Screen.ScreenNominalValue = c.nominal;
+        run.Screen.ReadingValue = c.applied;
+        run.Screen.UpperTolerance = c.tolerance;
+        run.Screen.PerSpec = c.specPercent;
+        run.TestDataInvalid = c.invalid;
+        if (*c.box)
+            dialogs.expectMessage(QStringLiteral("8500 Output Deviation"));
+        peer.clearReceived();
+        calibrator.deviate();
+        EXPECT_EQ(received(), c.sent);
+        if (*c.box) {
+            EXPECT_EQ(dialogs.last().text, QString::fromLatin1(c.box));
+        }
+    }
+}
+
+TEST_F(MakerTransport, AnUndetectedCalibratorGetsNoDeviationStep) {
+    MakerScript::acknowledgeAll(peer);
+    openPort();
+    run.CurrentTest.Function = QStringLiteral("1");
+    run.Screen.ScreenNominalValue = 10;
+    run.Screen.ReadingValue = 10.05;
+    run.Instruments.CalibratorOutputValue = 10;
+    multiProduct().deviate();
+    tester().deviate();
+    EXPECT_EQ(received(), QByteArray());
 }
 
 TEST_F(MakerTransport, TheTesterIsSetForEachKindByteForByte) {

@@ -211,6 +211,130 @@ TEST_F(OtherStandards, TheDatronTakesItsCommandTwiceAndHighVoltageWaitsLonger) {
     EXPECT_FLOAT_EQ(run.CurrentTest.DelaySeconds, 5);
 }
 
+// The operator sees a high voltage on the test screen before the calibrator switches it on:
+// the screen is repainted before the first byte of the output goes out.
+TEST_F(OtherStandards, AVoltageAboveThirtyNineVoltsRepaintsTheScreenBeforeAnythingIsSent) {
+    struct RepaintCase {
+        const char* model;
+        const char* function;
+        const char* nominal;
+        const char* voltage; // the power test's voltage
+        bool repainted;
+    };
+    const RepaintCase cases[] = {
+        {"9100", "1", "240V", "", true},      {"9100", "1", "-40V", "", true},
+        {"9100", "1", "39V", "", false},      {"9100", "1", "10A", "", false},
+        {"4705", "1", "240V", "", true},      {"9822", "1", "100V", "", true},
+        {"5500", "24", "100W", "100V", true}, {"5500", "24", "10W", "10V", false},
+    };
+    int repaints = 0;
+    qsizetype writtenAtRepaint = -1;
+    parts.repaintScreen = [&] {
+        ++repaints;
+        writtenAtRepaint = busWrites().size();
+    };
+    for (const RepaintCase& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.nominal);
+        bus.reset();
+        bus.addInstrument(metertest::kBusAddress);
+        repaints = 0;
+        writtenAtRepaint = -1;
+        run.CurrentTest.Function = QString::fromLatin1(c.function);
+        run.CurrentTest.NoiseText = QString::fromLatin1(c.voltage);
+        run.CurrentTest.DelayText = QStringLiteral("0");
+        run.CurrentTest.FrequencyText = QStringLiteral("50");
+        run.CurrentTest.CoilTurns = 1;
+        driverOf(StandardRole::Calibrator, c.model)
+            ->setOutput(OutputRequest{QString::fromLatin1(c.nominal), {}, {}});
+        EXPECT_FALSE(busWrites().isEmpty());
+        EXPECT_EQ(repaints, c.repainted ? 1 : 0);
+        if (c.repainted) {
+            EXPECT_EQ(writtenAtRepaint, 0) << "repainted before the output";
+        }
+    }
+}
+
+// The 5700 refuses a thermocouple temperature outside the type's limits: the box gives
+// the limits, nothing is sent and the test data are invalid.
+TEST_F(OtherStandards, AThermocoupleOutsideItsLimitsIsRefusedWithTheLimits) {
+    auto fluke = driverOf(StandardRole::Calibrator, "5700");
+    run.CurrentTest.Function = QStringLiteral("20");
+    run.ColdJunctionAuto = true;
+    dialogs.expectMessage(QStringLiteral("Test Data Error"));
+    fluke->setOutput(OutputRequest{QStringLiteral("401C"), {}, {}});
+    EXPECT_TRUE(busWrites().isEmpty());
+    EXPECT_TRUE(run.TestDataInvalid);
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("WARNING - Invalid Test Data - Unable to set output on calibrator.\r\r"
+                             "Min = -250\u00b0C : Max = 400\u00b0C"));
+
+    run.TestDataInvalid = false;
+    fluke->setOutput(OutputRequest{QStringLiteral("400C"), {}, {}});
+    EXPECT_EQ(writes(), QStringLiteral("TC_TYPE T ; TC_REF INT ; OUT 400 CEL ; *CLS ; OPER\\r"));
+    EXPECT_FALSE(run.TestDataInvalid);
+}
+
+// The oscilloscope screen deviates by its own per cent, which the scope drivers take from it.
+TEST_F(OtherStandards, TheScopeStepComesFromTheOscilloscopeScreen) {
+    auto scope = driverOf(StandardRole::OscCal, "9803");
+    setTest("9803", "1V", 1, "V");
+    run.CurrentTest.Function = QStringLiteral("2");
+    run.Screen.ScopeDeviation = 12;
+    scope->deviate();
+    EXPECT_EQ(writes(), QStringLiteral("P12.000000\\r"));
+}
+
+// Below address 5 the 5500/5700 is on the serial port the screen opened: every command ends
+// in a line feed, a deviation step waits 0.3 s after it and the safe state is standby. From
+// address 5 on it is on the bus.
+TEST_F(OtherStandards, The5500BelowAddressFiveTalksOverItsSerialPort) {
+    run.Roles.CalibratorAddress = 4;
+    {
+        auto fluke = driverOf(StandardRole::Calibrator, "5500");
+        EXPECT_TRUE(dynamic_cast<Fluke5x00Driver&>(*fluke).serial());
+    }
+    run.Roles.CalibratorAddress = metertest::kComPort;
+    openPort();
+    auto fluke = driverOf(StandardRole::Calibrator, "5500");
+    setTest("550", "10V", 10, "V");
+    fluke->setOutput(OutputRequest{QStringLiteral("10V"), {}, {}});
+    EXPECT_TRUE(peer.waitForReceived("SCOPE OFF ; OUT 10 V,0 Hz ; *CLS ; OPER\n", 2000))
+        << peer.received().toStdString();
+
+    peer.clearReceived();
+    run.Screen.ScreenNominalValue = 10;
+    run.Screen.ReadingValue = 10.01;
+    const double before = clock.waitedSeconds();
+    fluke->deviate();
+    EXPECT_TRUE(peer.waitForReceived("OUT 10.010000000 V ; *CLS\n", 2000)) << peer.received().toStdString();
+    EXPECT_GE(clock.waitedSeconds() - before, 0.3);
+
+    peer.clearReceived();
+    fluke->makeSafe();
+    EXPECT_TRUE(peer.waitForReceived("STBY\n", 2000)) << peer.received().toStdString();
+    EXPECT_TRUE(busWrites().isEmpty());
+
+    run.Roles.CalibratorAddress = 5;
+    bus.addInstrument(5);
+    driverOf(StandardRole::Calibrator, "5500")->setOutput(OutputRequest{QStringLiteral("10V"), {}, {}});
+    ASSERT_EQ(bus.writes(5).size(), 1U);
+    EXPECT_EQ(bus.writes(5).front(), QByteArray("SCOPE OFF ; OUT 10 V,0 Hz ; *CLS ; OPER\r"));
+}
+
+// A deviation step of the pressure controller is one set point line, whatever a refusal left.
+TEST_F(OtherStandards, ThePressureControllersDeviationStepIsOneSetPointLine) {
+    openPort();
+    auto dpi = registry.make(StandardRole::Dpi515, QStringLiteral("DPI515"), parts);
+    run.Instruments.CalibratorOutputValue = 0.5F;
+    run.Screen.ScreenUnitScale = 0.001;
+    run.Screen.ScreenNominalValue = 0.5;
+    run.Screen.ReadingValue = 0.505;
+    run.TestDataInvalid = true;
+    dpi->deviate();
+    EXPECT_TRUE(peer.waitForReceived(":SOUR 505.0\n", 2000)) << peer.received().toStdString();
+    EXPECT_FALSE(run.TestDataInvalid);
+}
+
 TEST_F(OtherStandards, The5500PowerOutputAsksForTheClampCoilAndKeepsItsTurns) {
     auto fluke = driverOf(StandardRole::Calibrator, "5500");
     run.CurrentTest.Function = QStringLiteral("24");

@@ -177,6 +177,51 @@ TEST(SourceOutputs, HighVoltageIsFlaggedAboveThirtyNineVolts) {
     EXPECT_FALSE(runval::Wavetek9100Output(in).highVoltage);
 }
 
+// The 5500/5700 simulate each thermocouple type within its limits, both inclusive; a
+// temperature outside them is refused with the limits as the reason. Functions from 21 on
+// send the frame around an empty command.
+TEST(SourceOutputs, ThermocouplesOfThe5500And5700StayWithinTheirTypesLimits) {
+    struct ThermocoupleCase {
+        const char* nominal;
+        const char* function;
+        bool autoColdJunction;
+        const char* model;
+        const char* expected; // empty: refused
+        const char* reason;
+    };
+    const ThermocoupleCase cases[] = {
+        {"100C", "13", true, "5500", "SCOPE OFF ; TC_TYPE K ; TC_REF INT ; OUT 100 CEL ; *CLS ; OPER>CR", ""},
+        {"1340C", "13", false, "5500",
+         "SCOPE OFF ; TC_TYPE K ; TC_REF EXT, 23.5 CEL ; OUT 1340 CEL ; *CLS ; OPER>CR", ""},
+        {"1341C", "13", true, "5500", "", "Min = -140\u00b0C : Max = 1340\u00b0C"},
+        {"-141C", "13", true, "5700", "", "Min = -140\u00b0C : Max = 1340\u00b0C"},
+        {"-180C", "14", true, "5700", "TC_TYPE J ; TC_REF INT ; OUT -180 CEL ; *CLS ; OPER>CR", ""},
+        {"751C", "14", true, "5700", "", "Min = -180\u00b0C : Max = 750\u00b0C"},
+        {"1820C", "15", true, "5700", "TC_TYPE B ; TC_REF INT ; OUT 1820 CEL ; *CLS ; OPER>CR", ""},
+        {"-1C", "15", true, "5700", "", "Min = 0\u00b0C : Max = 1820\u00b0C"},
+        {"801C", "16", true, "5700", "", "Min = 0\u00b0C : Max = 800\u00b0C"},
+        {"-270C", "17", true, "5700", "TC_TYPE N ; TC_REF INT ; OUT -270 CEL ; *CLS ; OPER>CR", ""},
+        {"-51C", "18", true, "5700", "", "Min = -50\u00b0C : Max = 1700\u00b0C"},
+        {"1700C", "19", true, "5700", "TC_TYPE S ; TC_REF INT ; OUT 1700 CEL ; *CLS ; OPER>CR", ""},
+        {"1701C", "19", true, "5700", "", "Min = -50\u00b0C : Max = 1700\u00b0C"},
+        {"-250C", "20", true, "5700", "TC_TYPE T ; TC_REF INT ; OUT -250 CEL ; *CLS ; OPER>CR", ""},
+        {"401C", "20", true, "5700", "", "Min = -250\u00b0C : Max = 400\u00b0C"},
+        {"5000C", "21", true, "5500", "SCOPE OFF ;  ; *CLS ; OPER>CR", ""},
+    };
+    for (const ThermocoupleCase& c : cases) {
+        SCOPED_TRACE(std::string(c.nominal) + " function " + c.function);
+        SourceInput in;
+        in.nominal = QString::fromLatin1(c.nominal);
+        in.function = QString::fromLatin1(c.function);
+        in.autoColdJunction = c.autoColdJunction;
+        in.coldJunctionText = QStringLiteral(" 23.5");
+        const SourceCommand out = runval::Fluke5x00Output(in, QString::fromLatin1(c.model), false);
+        EXPECT_EQ(out.commands.join(QLatin1Char('|')), QString::fromLatin1(c.expected));
+        EXPECT_EQ(out.valid, *c.expected != 0);
+        EXPECT_EQ(out.reason, QString::fromUtf8(c.reason));
+    }
+}
+
 struct ScopeCase {
     const char* name;
     bool fluke;
