@@ -7,6 +7,7 @@
 #include "bench/support/BenchPty.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
+#include "calibration-run/instruments/drivers/MakerDeviation.h"
 #include "calibration-run/instruments/drivers/SourceCommands.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
@@ -71,5 +72,20 @@ void BM_DeviationCommandText(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DeviationCommandText)->Unit(benchmark::kMicrosecond);
+
+// The maker's multi-product calibrator: the token of one step, which its driver then sends
+// with the command exchange (the first byte leaves as the exchange starts).
+void BM_MakerDeviationToken(benchmark::State& state) {
+    runval::MakerDeviationInput in;
+    in.step.outputValue = 10;
+    in.step.nominal = 10;
+    in.step.unit = QStringLiteral("V");
+    in.step.function = QStringLiteral("1");
+    for (auto _ : state) {
+        in.step.applied += 0.0001;
+        benchmark::DoNotOptimize(runval::DeviateMultiProduct(in));
+    }
+}
+BENCHMARK(BM_MakerDeviationToken)->Unit(benchmark::kMicrosecond);
 
 } // namespace

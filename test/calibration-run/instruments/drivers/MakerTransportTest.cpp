@@ -350,6 +350,47 @@ TEST_F(MakerTransport, EachDeviationStepOfTheMultiProductCalibratorSendsOneComma
     EXPECT_EQ(received(), QByteArray());
 }
 
+// The operator sees a high voltage on the test screen before the calibrator switches it on:
+// the screen is repainted before the first byte of a voltage or power output above 39 V.
+TEST_F(MakerTransport, AVoltageAboveThirtyNineVoltsRepaintsTheScreenBeforeTheFirstByte) {
+    struct RepaintCase {
+        const char* function;
+        const char* nominal;
+        const char* voltage; // the power test's voltage
+        bool repainted;
+    };
+    const RepaintCase cases[] = {
+        {"1", "100V", "", true}, {"1", "-40V", "", true},     {"1", "39V", "", false},
+        {"1", "10A", "", false}, {"24", "2kW", "230V", true}, {"24", "200W", "20V", false},
+    };
+    int repaints = 0;
+    qint64 writtenAtRepaint = -1;
+    // The driver copies its parts when it is made.
+    parts.repaintScreen = [&] {
+        ++repaints;
+        writtenAtRepaint = ports.serialControl().bytesWritten();
+    };
+    MultiProductCalibratorDriver& calibrator = answeringDcCalibrator();
+    for (const RepaintCase& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + " " + c.nominal);
+        repaints = 0;
+        run.CurrentTest.Function = QString::fromLatin1(c.function);
+        run.CurrentTest.NominalText = QString::fromLatin1(c.nominal);
+        run.CurrentTest.NoiseText = QString::fromLatin1(c.voltage);
+        run.CurrentTest.DelayText = QStringLiteral("0");
+        run.CurrentTest.CoilTurns = 1;
+        run.CurrentTest.FrequencyText = QString::fromLatin1(*c.voltage ? "50" : "0");
+        const qint64 writtenBefore = ports.serialControl().bytesWritten();
+        calibrator.setOutput({QString::fromLatin1(c.nominal), {}, {}});
+        EXPECT_GT(ports.serialControl().bytesWritten(), writtenBefore) << "the output was sent";
+        EXPECT_EQ(repaints, c.repainted ? 1 : 0);
+        if (c.repainted) {
+            EXPECT_EQ(writtenAtRepaint, writtenBefore) << "repainted before the first byte";
+        }
+    }
+    received();
+}
+
 // The oscilloscope outputs deviate by the screen's per cent (timebase) or its applied value
 // (amplitude, levelled sine within the firmware's band), whatever the test data flag.
 TEST_F(MakerTransport, ScopeDeviationStepsFollowTheFunctionAndTheFirmwaresBand) {
