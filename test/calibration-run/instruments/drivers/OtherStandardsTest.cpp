@@ -164,6 +164,56 @@ TEST_F(OtherStandards, SerialStartUpsOpenTheirPortSendWithLineFeedsAndCloseIt) {
     EXPECT_TRUE(busWrites().isEmpty());
 }
 
+// The 34401A starts over RS232 below address 7 and the 5500/5700 below 5, on the COM port of
+// that number; from the threshold on over the bus at that address.
+TEST_F(OtherStandards, StartUpsChooseRs232BelowTheirThresholds) {
+    struct ThresholdCase {
+        StandardRole role;
+        const char* model;
+        int address;
+        const char* caption;
+        QByteArray serialBytes; // empty: over the bus
+        const char* writes;
+    };
+    const ThresholdCase cases[] = {
+        {StandardRole::Meter, "34401", 6, "Initialising  HP/Agilent 34401A [RS232 COM 6]",
+         "*CLS\n*RST\nSYST:REM\nDISP:TEXT 'Runval'\nCONF:VOLT:DC 1000\nDISP:TEXT:CLE\n", ""},
+        {StandardRole::Meter, "34401", 7, "Initialising  HP/Agilent 34401A [Address  7]", "",
+         "*CLS|*RST|DISP:TEXT 'Runval'|CONF:VOLT:DC 1000|DISP:TEXT:CLE"},
+        {StandardRole::Calibrator, "5700", 4, "Initialising Fluke 5700 [RS232 COM4]",
+         "^C\nREMOTE\nOUT 0V\nSTBY\n", ""},
+        {StandardRole::Calibrator, "5500", 5, "Initialising Fluke 5500 [Address  5]", "",
+         "SDC\\r|GTR\\r|OUT 0V\\r|STBY\\r"},
+    };
+    // COM4 and COM6 lead to the peer as well.
+    QFile map(dir.file(QStringLiteral("ComPorts.ini")));
+    ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+    for (int com : {4, 6})
+        map.write("COM" + QByteArray::number(com) + "=" + peer.devicePath().toLocal8Bit() + "\n");
+    map.close();
+    useCard(2);
+    for (const ThresholdCase& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " at " + std::to_string(c.address));
+        bus.reset();
+        bus.addInstrument(c.address);
+        peer.clearReceived();
+        window.captions.clear();
+        run.Roles.MeterAddress = run.Roles.CalibratorAddress = c.address;
+        if (c.role == StandardRole::Meter)
+            run.Roles.MeterModel = QString::fromLatin1(c.model);
+        driverOf(c.role, c.model)->initialise();
+        EXPECT_EQ(window.captions, QStringList{QString::fromLatin1(c.caption)});
+        QStringList written;
+        for (const QByteArray& w : bus.writes(c.address))
+            written << QString::fromLatin1(w).replace(QLatin1Char('\r'), QLatin1String("\\r"));
+        EXPECT_EQ(written.join(QLatin1Char('|')), QString::fromLatin1(c.writes));
+        if (!c.serialBytes.isEmpty()) {
+            EXPECT_TRUE(peer.waitForReceived(c.serialBytes, 2000)) << peer.received().toStdString();
+        }
+        EXPECT_FALSE(ports.serialControl().portOpen());
+    }
+}
+
 TEST_F(OtherStandards, EveryStartUpListIsTheDriverOfAModel) {
     const DriverRegistry all = DriverRegistry::standard();
     for (const QString& routine : startupRoutines()) {
