@@ -105,6 +105,8 @@ void IdentFormHost::load() {
     testing_ = std::make_unique<TestingPhase>(run_, testing, form_.get());
     endOfRun_ = std::make_unique<EndOfRunPhase>(run_, &services_.dialogs, form_.get());
     flow_ = std::make_unique<RunFlow>(run_, flow, form_.get(), *testing_);
+    // Edit > Instrument Information during the tests reopens the set-up phase's entry screen.
+    testing_->setEntryScreenOpener([this] { flow_->reopenEntryScreen(); });
     testing_->handOverTo(endOfRun_.get());
     endOfRun_->handBackTo(flow_.get());
     endOfRun_->repeatThrough(testing_.get());

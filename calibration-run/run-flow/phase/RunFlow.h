@@ -87,6 +87,10 @@ public:
     void closeIdEntry();
     // The entry screen for the unit the lookup identified (loaded and activated).
     void showEntryForm();
+    // The entry screen reopened while the tests run (the main window's Edit > Instrument
+    // Information; EntryFormState 3): without Back, Next captioned "&OK", the certificate type
+    // fixed. Its Next stores the edited entries and leaves the run where it is.
+    void reopenEntryScreen();
     void closeEntryForm();
     // The priority list of a kind (1 active jobs .. 5 a customer's units): the screen, or the
     // no-units message.

@@ -183,6 +183,10 @@ void RunFlow::recalledEntryForm(bool typeFixed) {
     }
 }
 
+void RunFlow::reopenEntryScreen() {
+    recalledEntryForm(true);
+}
+
 void RunFlow::RecoverCalibration(const QString& instrumentId) {
     common::guard(u"RecoverCalibration", [&] { QDir().mkpath(RecoverFolder(run_.Paths.DataPath)); });
     if (instrumentId.isEmpty())

@@ -233,7 +233,10 @@ void EntryLogic::activate() {
     f_.IdentBox = QLatin1Char(' ') + run_.Unit.CurInstId;
     const int state = run_.EntryFormState;
     const bool showLast = run_.Options.OptShowLastCal == 1;
-    if (state != 1 && run_.RunKind != 0) {
+    // Reopened during the run (3), the screen shows the run's own entries, as after the first
+    // pass: the stored certificate's values would replace the date and entries of this run.
+    const bool restored = state == 1 || state == 3;
+    if (!restored && run_.RunKind != 0) {
         hooks_.loadExistingCertificate(run_.Unit.CurCertNo);
         if (state == 0 && run_.EntryMode != QLatin1String("Recall")) {
             f_.CdateBox = common::text::ShortDate(today_, locale_);
@@ -255,8 +258,12 @@ void EntryLogic::activate() {
     } else {
         f_.ManufBox = run_.ProcedureKnown ? run_.PresetManufacturer : run_.Unit.CurManufacturer;
         f_.ModelBox = run_.ProcedureKnown ? run_.PresetModel : run_.Unit.CurModelNo;
-        if (state == 1 || state == 3) {
+        if (restored) {
             RestoreEntryFields();
+            if (run_.RunKind != 0) {
+                serialEnabled = false;
+                manufEnabled = false;
+            }
         } else {
             f_.CdateBox = common::text::ShortDate(today_, locale_);
             if (showLast) {
@@ -440,6 +447,7 @@ void EntryLogic::next() {
         hooks_.showReview();
         break;
     default:
+        // 3, reopened during the run: the entries are stored and the run goes on.
         break;
     }
     closed = true;
@@ -462,6 +470,12 @@ void EntryLogic::back() {
 
 void EntryLogic::cancel() {
     closed = true;
+    if (run_.EntryFormState == 3) {
+        // Reopened during the run: the run goes on with its entries as they were, and the
+        // review's later reopening of this screen is pass 1 again.
+        run_.EntryFormState = 1;
+        return;
+    }
     if (run_.EntryFormState == 0)
         hooks_.showStartScreen();
     if (run_.AddAfterAdjMode)

@@ -558,3 +558,58 @@ TEST_F(ProcedureFlowTest, TheSerialMatchHeadingsStandOverTheirColumns) {
 }
 
 } // namespace
+
+// Edit > Instrument Information during the tests reopens the entry screen over the running
+// test with the run's own entries; OK stores the edits and Cancel keeps them as they were,
+// and either way the run goes on at the same test with the same certificate.
+TEST_F(ProcedureFlowTest, TheEntryScreenReopenedDuringTheTestsEditsTheRunsEntries) {
+    host->ShowStartScreen();
+    lookUp("IDText", "P0000003");
+    ASSERT_NE(entry(), nullptr);
+    child<QComboBox>(entry(), "CintervalBox")->setEditText("52");
+    child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
+    // The certificate type chosen as the operator chooses it.
+    auto* type = child<QComboBox>(entry(), "CertTypeCombo");
+    type->setCurrentIndex(0);
+    emit type->activated(0);
+    click(entry(), "ContBut");
+    choose("3");
+    flush();
+    ASSERT_NE(options(), nullptr);
+    child<QRadioButton>(options(), "CalOption_0")->setChecked(true);
+    click(options(), "EntBut");
+    QWidget* screen = host->testing()->testScreen();
+    ASSERT_NE(screen, nullptr);
+    const int testNumber = run.TestNumber;
+    const QString certificate = run.Unit.CurCertNo;
+    const QString calibrationDate = run.CustFields[14];
+    ASSERT_FALSE(calibrationDate.trimmed().isEmpty());
+
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm ? "OK" : "Cancel");
+        trigger("EditInstInfo");
+        ASSERT_NE(entry(), nullptr);
+        EXPECT_TRUE(entry()->isVisible());
+        EXPECT_EQ(run.EntryFormState, 3);
+        EXPECT_FALSE(child<QPushButton>(entry(), "PrevBut")->isVisible());
+        EXPECT_EQ(child<QPushButton>(entry(), "ContBut")->text(), "&OK");
+        EXPECT_FALSE(child<QComboBox>(entry(), "CertTypeCombo")->isEnabled());
+        EXPECT_EQ(child<QComboBox>(entry(), "CertTypeCombo")->currentIndex(), 0) << "the run's type";
+        // The run's entries, not the unit's stored certificate.
+        EXPECT_EQ(child<QComboBox>(entry(), "RoomTempCombo")->currentText(), confirm ? "21.5" : "22.4");
+        EXPECT_EQ(child<QComboBox>(entry(), "CintervalBox")->currentText(), "52");
+        EXPECT_EQ(text("CdateBox"), calibrationDate.trimmed());
+
+        child<QComboBox>(entry(), "RoomTempCombo")->setEditText(confirm ? "22.4" : "19.0");
+        click(entry(), confirm ? "ContBut" : "ExitBut");
+        EXPECT_EQ(entry(), nullptr);
+        EXPECT_EQ(run.CustFields[9].trimmed(), "22.4") << "OK stores, Cancel keeps";
+        EXPECT_EQ(run.EntryFormState, 1) << "a later reopening from the review is pass 1";
+        EXPECT_EQ(host->testing()->testScreen(), screen) << "the test screen stays open";
+        EXPECT_EQ(run.TestNumber, testNumber);
+        EXPECT_EQ(run.Unit.CurCertNo, certificate);
+        EXPECT_EQ(list(), nullptr) << "no procedure search";
+        EXPECT_EQ(options(), nullptr);
+        EXPECT_FALSE(host->form()->idle()) << "ENTERCAL: the run goes on";
+    }
+}
