@@ -18,6 +18,7 @@
 #include "calibration-run/testing/screens-forms/ValueForm.h"
 #include "calibration-run/testing/screens-forms/YNform.h"
 #include "calibration-run/testing/screens/PromptLogic.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 #include "calibration-run/testing/sequencer/ProcedureRecords.h"
@@ -87,26 +88,6 @@ bool genFormKind(TestKind k) {
 }
 
 // The window caption of a test screen: its name, the section and the procedure.
-QString screenCaption(const RunContext& run, const QString& name) {
-    QString caption = name + QStringLiteral(" - ") +
-                      (run.TestSection == 1   ? QStringLiteral("As Found")
-                       : run.TestSection == 3 ? QStringLiteral("After Adjustment")
-                                              : QString()) +
-                      QStringLiteral(" - Procedure ") + run.ProcName.trimmed();
-    if (run.RunResults.hasRow(run.TestNumber) &&
-        run.RunResults.row(run.TestNumber)[ResultRow::Prn_Type] == QLatin1String("3"))
-        caption += QStringLiteral(" [Non-Printing]");
-    return caption;
-}
-
-QString screenTitle(const RunContext& run) {
-    QString title = QStringLiteral("Test ") + QString::number(run.TestNumber) + QStringLiteral(" : ") +
-                    run.CurrentTest.Title;
-    if (run.CurrentTest.FourWire)
-        title += QStringLiteral(" : 4-Wire Mode");
-    return title;
-}
-
 ListSections sectionsOf(const RunContext& run) {
     ListSections s;
     s.testSection = run.TestSection;
@@ -382,10 +363,12 @@ void TestingPhase::Screens::showGenForm() {
     auto* form = new GenForm(*logic, *this, dialogs_);
     adopt(form, logic);
     const auto sections = sectionsOf(run);
-    form->showTest(screenCaption(run, QStringLiteral("Signal Source Calibration")), screenTitle(run),
-                   TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));
+    const ScreenCaptions words(run, screen_tables::kGenForm);
+    form->showTest(words.caption("Signal Source Calibration", QStringLiteral("Signal Source Calibration")),
+                   words.title(), TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));
     form->showValues(run.CurrentTest.BeforeTestPrompt, run.CurrentTest.PlusLimitText,
                      run.CurrentTest.UncertaintyText);
+    form->InitLang(words);
     form->show();
     QTimer::singleShot(0, form, [this, logic] { runGenLoop(logic); });
 }
@@ -415,8 +398,10 @@ void TestingPhase::Screens::showValueForm() {
     auto* form = new ValueForm(*logic, *this, dialogs_);
     adopt(form, logic);
     const auto sections = sectionsOf(run);
-    form->showTest(screenCaption(run, QStringLiteral("Manual Input")), screenTitle(run),
+    const ScreenCaptions words(run, screen_tables::kValueForm);
+    form->showTest(words.caption("Manual Input", QStringLiteral("Manual Input")), words.title(),
                    TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));
+    form->InitLang(words);
     form->showValues(run.CurrentTest.BeforeTestPrompt, static_cast<int>(run.CurrentTest.DelaySeconds));
     form->show();
     if (run.Scripts.ScriptMeas.isEmpty())
@@ -449,8 +434,10 @@ void TestingPhase::Screens::showScopeForm() {
     auto* form = new ScopeForm(*logic, *this, dialogs_);
     adopt(form, logic, false); // the oscilloscope screen sends no after commands
     const auto sections = sectionsOf(run);
-    form->showTest(screenCaption(run, QStringLiteral("Oscilloscope Calibration")), screenTitle(run),
-                   TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));
+    const ScreenCaptions words(run, screen_tables::kScopeForm);
+    form->showTest(words.caption("Oscilloscope Calibration", QStringLiteral("Oscilloscope Calibration")),
+                   words.title(), TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));
+    form->InitLang(words);
     form->showValues(static_cast<int>(run.CurrentTest.DelaySeconds));
     form->show();
 }
@@ -462,9 +449,11 @@ void TestingPhase::Screens::showYNform() {
     auto* form = new YNform(*logic, *this, *hooks_);
     adopt(form, logic);
     const auto sections = sectionsOf(run);
-    form->showTest(screenCaption(run, QStringLiteral("Manual Input")), screenTitle(run),
+    const ScreenCaptions words(run, screen_tables::kYNform);
+    form->showTest(words.caption("Manual Input", QStringLiteral("Manual Input")), words.title(),
                    TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));
     form->showAnswers(run.CurrentTest.BeforeTestPrompt);
+    form->InitLang(words);
     form->show();
     if (!run.CurrentTest.ExtConProg.trimmed().isEmpty())
         form->RunExtProg();

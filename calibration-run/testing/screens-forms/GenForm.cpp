@@ -1,6 +1,9 @@
 #include "calibration-run/testing/screens-forms/GenForm.h"
 
+#include "calibration-run/testing/screens-forms/ScreenLanguage.h"
+#include "calibration-run/testing/screens-forms/UncertaintyRow.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "common/services/DialogService.h"
 
 #include <QGridLayout>
@@ -30,11 +33,10 @@ GenForm::GenForm(GenFormLogic& logic, MulFormHost& host, common::DialogService& 
     stateLab_ = NamedLabel("ShowStateLab", QStringLiteral("TEST PASSED"), this);
     stateLab_->setAlignment(Qt::AlignCenter);
     stateLab_->hide();
-    uncertBox_ = NamedLabel("UncertBox", {}, this);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("FAIL (LOW)"), this), 0, 0);
+    grid->addWidget(NamedLabel("Label2", QStringLiteral("FAIL (LOW)"), this), 0, 0);
     grid->addWidget(nomBox_, 0, 1, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QStringLiteral("FAIL (HIGH)"), this), 0, 2, Qt::AlignRight);
+    grid->addWidget(NamedLabel("Label1", QStringLiteral("FAIL (HIGH)"), this), 0, 2, Qt::AlignRight);
     grid->addWidget(loBox_, 1, 0);
     grid->addWidget(perSpecPanel_, 1, 1, Qt::AlignCenter);
     grid->addWidget(hiBox_, 1, 2, Qt::AlignRight);
@@ -43,8 +45,9 @@ GenForm::GenForm(GenFormLogic& logic, MulFormHost& host, common::DialogService& 
     reading->addWidget(sampPanel_);
     auto* info = new QHBoxLayout;
     info->addWidget(stabInfo_, 1);
-    info->addWidget(new QLabel(QStringLiteral("Uncertainty"), this));
-    info->addWidget(uncertBox_);
+    // An edited or recalculated uncertainty redraws only: the next reading takes it.
+    uncertainty_ = new UncertaintyRow(
+        this, info, logic_.budget(), [] { return false; }, [] {});
     body_->addLayout(grid);
     body_->addLayout(reading);
     body_->addWidget(stateLab_);
@@ -63,8 +66,15 @@ void GenForm::showValues(const QString& prompt, const QString& plusLimit, const 
     nomBox_->setText(logic_.nominalBoxText());
     loBox_->setText(plusLimit);
     hiBox_->setText(plusLimit);
-    uncertBox_->setText(uncertainty);
+    uncertainty_->showTest(uncertainty);
     entBut_->setFocus();
+}
+
+void GenForm::InitLang(const ScreenCaptions& words) {
+    ApplyScreenCaptions(this, words,
+                        {{QStringLiteral("Uncerts"), QStringLiteral("UncertBut")},
+                         {QStringLiteral("Uncertainty"), QStringLiteral("Panel3D4")},
+                         {QStringLiteral("NoiseFlicker"), QStringLiteral("NoiseLab")}});
 }
 
 void GenForm::showPass() {

@@ -14,6 +14,9 @@ class DialogService;
 
 namespace runval {
 
+class ScreenCaptions;
+class UncertaintyRow;
+
 class GenForm : public TestScreenBase {
     Q_OBJECT
 public:
@@ -21,6 +24,8 @@ public:
             QWidget* parent = nullptr);
 
     void showValues(const QString& prompt, const QString& plusLimit, const QString& uncertainty);
+    // The captions in the laboratory's language (table `screen_tables::kGenForm`).
+    void InitLang(const ScreenCaptions& words);
     // One pass of the loop shown.
     void showPass();
     // Enter: the safety warning of an insulation tester test, the question when out of
@@ -47,7 +52,7 @@ private:
     QLabel* stabInfo_;
     QLabel* perSpecPanel_;
     QLabel* stateLab_;
-    QLabel* uncertBox_;
+    UncertaintyRow* uncertainty_;
     QTimer exitTime_;
 };
 

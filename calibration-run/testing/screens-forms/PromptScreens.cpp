@@ -2,6 +2,8 @@
 
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
+#include "common/gui/CaptionApplier.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,11 +37,6 @@ BefTestScrn::BefTestScrn(const RunContext& run, const PromptContent& content, st
     : QWidget(parent, Qt::Window), next_(std::move(next)) {
     setObjectName(QStringLiteral("BefTestScrn"));
     resize(9400 / kPromptTwipsPerPixel, 6100 / kPromptTwipsPerPixel);
-    QString caption = QStringLiteral("Before Test Prompt Screen");
-    if (run.RunResults.hasRow(run.TestNumber) &&
-        run.RunResults.row(run.TestNumber)[ResultRow::Prn_Type] == QLatin1String("3"))
-        caption += QStringLiteral(" [Non-Printing]");
-    setWindowTitle(caption);
     auto* title = NamedLabel("TitleBox", run.CurrentTest.Title, this);
     title->setStyleSheet(QStringLiteral("font-size: 11pt; font-weight: bold;"));
     auto* number = new QHBoxLayout;
@@ -75,7 +72,16 @@ BefTestScrn::BefTestScrn(const RunContext& run, const PromptContent& content, st
     main->addStretch();
     main->addLayout(buttons);
     connect(okBox_, &QPushButton::clicked, this, &BefTestScrn::Next);
+    InitLang(run);
     okBox_->setFocus();
+}
+
+void BefTestScrn::InitLang(const RunContext& run) {
+    const ScreenCaptions words(run, screen_tables::kPicturePrompt);
+    setWindowTitle(words.picturePromptCaption());
+    common::gui::applyCaptions(this, words.table(),
+                               {{QStringLiteral("Next"), QStringLiteral("OKBox")},
+                                {QStringLiteral("Test Number"), QStringLiteral("label4")}});
 }
 
 void BefTestScrn::startFlashing(dio::DioCard* card, int flashByte) {
@@ -95,7 +101,6 @@ PmtScrn::PmtScrn(RunContext& run, std::function<void()> next, QWidget* parent)
     : QWidget(parent, Qt::Window), run_(run), next_(std::move(next)) {
     setObjectName(QStringLiteral("PmtScrn"));
     resize(9400 / kPromptTwipsPerPixel, 6100 / kPromptTwipsPerPixel);
-    setWindowTitle(TextPromptCaption(run));
     auto* prompt = NamedLabel("PromptBox", run.CurrentTest.BeforeTestPrompt.trimmed(), this);
     prompt->setWordWrap(true);
     prompt->setAlignment(Qt::AlignCenter);
@@ -145,10 +150,20 @@ PmtScrn::PmtScrn(RunContext& run, std::function<void()> next, QWidget* parent)
         SetColdJunctionTemp(run_, t);
     });
     connect(contBox_, &QPushButton::clicked, this, &PmtScrn::Next);
+    InitLang();
     const auto kind = run.CurrentTest.kind();
     if (kind == common::schema::TestKind::Dorvanex || kind == common::schema::TestKind::Value)
         run_.StopReadings = true;
     contBox_->setFocus();
+}
+
+void PmtScrn::InitLang() {
+    const ScreenCaptions words(run_, screen_tables::kTextPrompt);
+    setWindowTitle(words.textPromptCaption());
+    common::gui::applyCaptions(this, words.table(),
+                               {{QStringLiteral("Cold Junction"), QStringLiteral("CJFrame")},
+                                {QStringLiteral("Auto"), QStringLiteral("CJCOpt_0")},
+                                {QStringLiteral("Manual"), QStringLiteral("CJCOpt_1")}});
 }
 
 void PmtScrn::startFlashing(dio::DioCard* card, int flashByte, bool scopePattern) {

@@ -45,6 +45,9 @@ public:
     void Next();
 
 private:
+    // The caption, the Next button and the test number's heading in the laboratory's language.
+    void InitLang(const RunContext& run);
+
     std::function<void()> next_;
     QPushButton* okBox_;
     bool done_ = false;
@@ -58,6 +61,9 @@ public:
     void Next();
 
 private:
+    // The caption and the cold-junction frame's texts in the laboratory's language.
+    void InitLang();
+
     RunContext& run_;
     std::function<void()> next_;
     QLineEdit* cjBox_;

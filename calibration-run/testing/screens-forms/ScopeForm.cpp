@@ -1,5 +1,9 @@
 #include "calibration-run/testing/screens-forms/ScopeForm.h"
 
+#include "calibration-run/testing/screens-forms/ScreenLanguage.h"
+#include "calibration-run/testing/screens-forms/UncertaintyRow.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
+
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ValueFormLogic.h"
 #include "common/services/DialogService.h"
@@ -63,6 +67,12 @@ ScopeForm::ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogSer
     body_->addLayout(steps);
     body_->addWidget(stateLab_);
     body_->addLayout(values);
+    auto* uncertainty = new QHBoxLayout;
+    // An edited or recalculated uncertainty redraws only: the next reading takes it.
+    uncertainty_ = new UncertaintyRow(
+        this, uncertainty, logic_.budget(), [] { return false; }, [] {});
+    uncertainty->addStretch();
+    body_->addLayout(uncertainty);
     faultBut_->setEnabled(false);
     repBut_->setEnabled(false);
     entBut_->setEnabled(false);
@@ -80,13 +90,27 @@ ScopeForm::ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogSer
     });
 }
 
+void ScopeForm::InitLang(const ScreenCaptions& words) {
+    words_ = words.table();
+    ApplyScreenCaptions(this, words,
+                        {{QStringLiteral("Uncerts"), QStringLiteral("UncertBut")},
+                         {QStringLiteral("Uncertainties"), QStringLiteral("Panel3D4")},
+                         {QStringLiteral("Reading"), QStringLiteral("NoiseLab")},
+                         {QStringLiteral("Fine"), QStringLiteral("X10_Opt")},
+                         {QStringLiteral("Coarse"), QStringLiteral("X50_Opt")}});
+    if (words.loaded())
+        findChild<QLabel*>(QStringLiteral("ManInputLab"))
+            ->setText(words.text("Manual Input", QStringLiteral("Manual Input")) + QStringLiteral(" >"));
+}
+
 void ScopeForm::showValues(int delayMs) {
-    promptBox_->setText(logic_.promptText());
+    promptBox_->setText(logic_.promptText(words_));
     nomBox_->setText(logic_.nominalBoxText());
     loBox_->setText(logic_.limitBoxText());
     hiBox_->setText(logic_.limitBoxText());
     apvBox_->setText(logic_.appliedBoxText());
-    actReadPanel_->setText(logic_.readingPanelCaption());
+    actReadPanel_->setText(logic_.readingPanelCaption(words_));
+    uncertainty_->showTest(logic_.budget().text());
     const bool dev = logic_.deviationMode();
     adjust_->setVisible(dev);
     coarse_->setVisible(dev);

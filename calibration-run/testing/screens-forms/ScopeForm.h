@@ -5,6 +5,7 @@
 
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "calibration-run/testing/screens/ScopeFormLogic.h"
+#include "common/lang/LanguageTable.h"
 
 class QLineEdit;
 class QRadioButton;
@@ -16,12 +17,18 @@ class DialogService;
 
 namespace runval {
 
+class ScreenCaptions;
+class UncertaintyRow;
+
 class ScopeForm : public TestScreenBase {
     Q_OBJECT
 public:
     ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogService& dialogs,
               QWidget* parent = nullptr);
 
+    // The captions in the laboratory's language (table `screen_tables::kScopeForm`), before
+    // the test's texts are shown.
+    void InitLang(const ScreenCaptions& words);
     void showValues(int delayMs);
     // Enter in the entry box: the typed value is judged (a text that is not a number is refused).
     void manualEntry();
@@ -48,6 +55,8 @@ private:
     QRadioButton* coarse_;
     int lastScroll_ = 3500;
     bool scrollGuard_ = false;
+    UncertaintyRow* uncertainty_;
+    common::lang::LanguageTable words_; // the prompts' words (English until InitLang)
 };
 
 } // namespace runval

@@ -1,5 +1,9 @@
 #include "calibration-run/testing/screens-forms/ValueForm.h"
 
+#include "calibration-run/testing/screens-forms/ScreenLanguage.h"
+#include "calibration-run/testing/screens-forms/UncertaintyRow.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
+
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "common/services/DialogService.h"
@@ -31,9 +35,9 @@ ValueForm::ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogSer
     manEnt_ = new QLineEdit(this);
     manEnt_->setObjectName(QStringLiteral("ManEnt"));
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("FAIL (LOW)"), this), 0, 0);
+    grid->addWidget(NamedLabel("Label2", QStringLiteral("FAIL (LOW)"), this), 0, 0);
     grid->addWidget(nomBox_, 0, 1, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QStringLiteral("FAIL (HIGH)"), this), 0, 2, Qt::AlignRight);
+    grid->addWidget(NamedLabel("Label1", QStringLiteral("FAIL (HIGH)"), this), 0, 2, Qt::AlignRight);
     grid->addWidget(loBox_, 1, 0);
     grid->addWidget(perSpecPanel_, 1, 1, Qt::AlignCenter);
     grid->addWidget(hiBox_, 1, 2, Qt::AlignRight);
@@ -44,6 +48,12 @@ ValueForm::ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogSer
     body_->addLayout(grid);
     body_->addWidget(stateLab_);
     body_->addLayout(entry);
+    auto* values = new QHBoxLayout;
+    // An edited or recalculated uncertainty redraws only: the next reading takes it.
+    uncertainty_ = new UncertaintyRow(
+        this, values, logic_.budget(), [] { return false; }, [] {});
+    values->addStretch();
+    body_->addLayout(values);
     faultBut_->setEnabled(false);
     repBut_->setEnabled(false);
     entBut_->setEnabled(false);
@@ -55,9 +65,19 @@ ValueForm::ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogSer
     connect(repBut_, &QPushButton::clicked, this, [this] { leave(QStringLiteral("R")); });
 }
 
+void ValueForm::InitLang(const ScreenCaptions& words) {
+    ApplyScreenCaptions(this, words,
+                        {{QStringLiteral("Uncerts"), QStringLiteral("UncertBut")},
+                         {QStringLiteral("Uncertainties"), QStringLiteral("Panel3D4")},
+                         {QStringLiteral("Reading"), QStringLiteral("NoiseLab")}});
+    enterPrompt_ = words.text("Enter reading displayed on instrument", enterPrompt_);
+    if (words.loaded())
+        manInputLab_->setText(words.text("Manual Input", QStringLiteral("Manual Input")) +
+                              QStringLiteral(" >"));
+}
+
 void ValueForm::showValues(const QString& setText, int delayMs) {
-    promptBox_->setText(setText.trimmed().isEmpty() ? QStringLiteral("Enter reading displayed on instrument")
-                                                    : setText);
+    promptBox_->setText(setText.trimmed().isEmpty() ? enterPrompt_ : setText);
     nomBox_->setText(logic_.nominalBoxText());
     loBox_->setText(logic_.loBoxText());
     hiBox_->setText(logic_.hiBoxText());
@@ -68,6 +88,7 @@ void ValueForm::showValues(const QString& setText, int delayMs) {
         faultBut_->setEnabled(true);
         repBut_->setEnabled(true);
     });
+    uncertainty_->showTest(logic_.budget().text());
     manEnt_->setFocus();
 }
 

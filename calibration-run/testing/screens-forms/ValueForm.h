@@ -13,12 +13,18 @@ class DialogService;
 
 namespace runval {
 
+class ScreenCaptions;
+class UncertaintyRow;
+
 class ValueForm : public TestScreenBase {
     Q_OBJECT
 public:
     ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogService& dialogs,
               QWidget* parent = nullptr);
 
+    // The captions in the laboratory's language (table `screen_tables::kValueForm`), before
+    // the test's texts are shown.
+    void InitLang(const ScreenCaptions& words);
     // The loaded test's texts; `delayMs` enables Fault and Restart after the test's delay.
     void showValues(const QString& setText, int delayMs);
     // The before commands read the unit: the entry box is filled by the readback loop.
@@ -40,6 +46,8 @@ private:
     QLabel* stateLab_;
     QLabel* manInputLab_;
     QLineEdit* manEnt_;
+    UncertaintyRow* uncertainty_;
+    QString enterPrompt_ = QStringLiteral("Enter reading displayed on instrument");
 };
 
 } // namespace runval

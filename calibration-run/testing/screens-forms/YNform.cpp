@@ -1,5 +1,8 @@
 #include "calibration-run/testing/screens-forms/YNform.h"
 
+#include "calibration-run/testing/screens-forms/ScreenLanguage.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
+
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/ErrorPolicy.h"
 
@@ -45,6 +48,13 @@ YNform::YNform(YNformLogic& logic, MulFormHost& host, ScreenHooks& hooks, QWidge
     connect(rightButton_, &QPushButton::clicked, this, [this] { answer(false); });
     connect(faultBut_, &QPushButton::clicked, this, [this] { leave(QStringLiteral("F")); });
     connect(repBut_, &QPushButton::clicked, this, [this] { leave(QStringLiteral("R")); });
+}
+
+void YNform::InitLang(const ScreenCaptions& words) {
+    ApplyScreenCaptions(this, words, {});
+    const bool passFail = logic_.leftCaption() == QLatin1String("PASS");
+    leftButton_->setText(words.text(passFail ? "Pass" : "YES", logic_.leftCaption()));
+    rightButton_->setText(words.text(passFail ? "Fail" : "NO", logic_.rightCaption()));
 }
 
 void YNform::showAnswers(const QString& setText) {

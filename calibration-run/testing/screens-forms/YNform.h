@@ -6,6 +6,7 @@
 
 namespace runval {
 
+class ScreenCaptions;
 class ScreenHooks;
 
 class YNform : public TestScreenBase {
@@ -13,6 +14,9 @@ class YNform : public TestScreenBase {
 public:
     YNform(YNformLogic& logic, MulFormHost& host, ScreenHooks& hooks, QWidget* parent = nullptr);
 
+    // The captions in the laboratory's language (table `screen_tables::kYNform`), after the
+    // answers are shown.
+    void InitLang(const ScreenCaptions& words);
     // Fills the answer buttons and starts the delay before they can be pressed.
     void showAnswers(const QString& setText);
     // An answer button pressed: the question when it differs from the expected one, then the

@@ -53,7 +53,8 @@ bool ReadWithoutReader(const QString& modelCode, int meterAddress) {
 
 GenFormLogic::GenFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), meter_(meter), mailbox_(mailbox) {}
+    : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), meter_(meter), mailbox_(mailbox),
+      budget_(run, hooks) {}
 
 bool GenFormLogic::load(const GenFormRecord& record) {
     record_ = record;
@@ -82,6 +83,7 @@ bool GenFormLogic::load(const GenFormRecord& record) {
     startActivation();
 
     LoadScreenTolerances(run_);
+    budget_.load();
     LoadScreenNominal(run_);
     nominalBox_ = ScreenValueText(run_, s.ScreenNominalValue, run_.ValuePattern);
     if (record.preCom.contains(QLatin1String("nom"), Qt::CaseInsensitive) &&

@@ -7,6 +7,7 @@
 // operator never types a reading here.
 
 #include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/ScreenBudget.h"
 
 #include <QString>
 
@@ -100,6 +101,9 @@ public:
     int jumpTest() const { return jumpTest_; }
     void setPendingAction(const QString& action);
 
+    // The test's uncertainty: fixed, or computed from its budget.
+    ScreenBudget& budget() { return budget_; }
+
 private:
     // The loop's values at the start of an activation: sample count, settling rule, samples.
     void startActivation();
@@ -136,6 +140,7 @@ private:
     QString loadCurrentText_;
     std::optional<ReadbackSettler> settler_;
     SampleAverager averager_{3};
+    ScreenBudget budget_;
 };
 
 } // namespace runval

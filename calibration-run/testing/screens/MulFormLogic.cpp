@@ -92,7 +92,7 @@ double DeviationStepFactor(double perSpecBefore) {
 
 MulFormLogic::MulFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            StandardDriver* calibrator)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(calibrator) {}
+    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(calibrator), budget_(run, hooks) {}
 
 ScreenHooks::Watches5051 MulFormLogic::watches5051() const {
     if (!run_.CurrentTest.ModelCode.startsWith(QLatin1String("505")))
@@ -156,20 +156,8 @@ bool MulFormLogic::load() {
 
     // Tolerances and the uncertainty bars.
     LoadScreenTolerances(run_);
-    // A test without a fixed uncertainty gets its own from the budget (not with the demo
-    // standards, which have none).
-    budget_ = t.UncertaintyText.trimmed().isEmpty() &&
-              t.ModelCode.left(3).compare(QLatin1String("DEM"), Qt::CaseInsensitive) != 0;
-    if (budget_) {
-        QString computed;
-        common::guard(u"CalcTestUncertainty",
-                      [&] { computed = hooks_.CalcTestUncertainty(QString(), false); });
-        if (!computed.isEmpty()) {
-            t.UncertaintyText = computed;
-            s.UncertaintyHalfWidth =
-                UncertaintyHalfWidth(t.UncertaintyText, s.ToleranceUnit, s.UpperTolerance);
-        }
-    }
+    // A test without a fixed uncertainty gets its own from the budget.
+    budget_.load();
     if (adjusted) {
         s.PerSpec = 0;
         judge();
@@ -268,20 +256,11 @@ void MulFormLogic::editApplied(const QString& textIn) {
 }
 
 QString MulFormLogic::recalculate(const QString& noise, bool showBreakdown) {
-    QString computed;
-    common::guard(u"CalcTestUncertainty",
-                  [&] { computed = hooks_.CalcTestUncertainty(noise, showBreakdown); });
-    if (!computed.isEmpty())
-        editUncertainty(computed);
-    return run_.CurrentTest.UncertaintyText;
+    return budget_.recalculate(noise, showBreakdown, hasReading_);
 }
 
 void MulFormLogic::editUncertainty(const QString& textIn) {
-    auto& s = run_.Screen;
-    run_.CurrentTest.UncertaintyText = textIn;
-    s.UncertaintyHalfWidth = UncertaintyHalfWidth(textIn, s.ToleranceUnit, s.UpperTolerance);
-    if (hasReading_)
-        judge();
+    budget_.edit(textIn, hasReading_);
 }
 
 ScaleView MulFormLogic::scale() const {

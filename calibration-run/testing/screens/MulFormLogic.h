@@ -5,6 +5,7 @@
 // builds the live line of the test list.
 
 #include "calibration-run/testing/screens/Judging.h"
+#include "calibration-run/testing/screens/ScreenBudget.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 
@@ -67,8 +68,8 @@ public:
 
     // Whether the test's uncertainty comes from its budget (no fixed one, not the demo
     // standards): the screen then shows the noise box and the Uncerts button.
-    bool budgetShown() const { return budget_; }
-    QStringList noiseChoices(QString* selected) { return hooks_.NoiseChoices(selected); }
+    bool budgetShown() const { return budget_.shown(); }
+    QStringList noiseChoices(QString* selected) { return budget_.noiseChoices(selected); }
     // The budget again with the noise box's text (the breakdown shown when asked); the
     // uncertainty box's text afterwards.
     QString recalculate(const QString& noise, bool showBreakdown);
@@ -138,7 +139,7 @@ private:
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
     StandardDriver* calibrator_;
-    bool budget_ = false;
+    ScreenBudget budget_;
     InputMethod method_ = InputMethod::Keyboard;
     QString nominalBox_, appliedBox_, numberBox_, liveReading_;
     bool hasReading_ = false;

@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/dio/DioCard.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "common/files/FileLayer.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/services/DialogService.h"
@@ -186,8 +187,7 @@ QString TextPromptCaption(const RunContext& run) {
         c += QStringLiteral(" 4-Wire Mode");
     if (t.CoilTurns > 1)
         c += QStringLiteral(" : ") + QString::number(t.CoilTurns) + QStringLiteral(" turn coil in use");
-    if (run.RunResults.hasRow(run.TestNumber) &&
-        run.RunResults.row(run.TestNumber)[ResultRow::Prn_Type] == QLatin1String("3"))
+    if (NonPrintingTest(run))
         c += QStringLiteral(" [Non-Printing]");
     return c;
 }

@@ -39,7 +39,7 @@ bool ScopeCalibratorSupported(const QString& modelCode) {
 
 ScopeFormLogic::ScopeFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                                StandardDriver* oscCalibrator)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(oscCalibrator) {}
+    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(oscCalibrator), budget_(run, hooks) {}
 
 void ScopeFormLogic::load() {
     auto& t = run_.CurrentTest;
@@ -93,18 +93,23 @@ void ScopeFormLogic::load() {
     if (function_ == 1)
         t.NominalText = appliedBox_;
     LoadScreenTolerances(run_);
+    budget_.load();
 }
 
-QString ScopeFormLogic::promptText() const {
-    if (dev_ && (function_ == 1 || function_ == 2))
-        return QStringLiteral("Adjust output for oscilloscope reading of ") + nominalBox_;
+QString ScopeFormLogic::promptText(const common::lang::LanguageTable& words) const {
+    if (dev_ && (function_ == 1 || function_ == 2)) {
+        const QString english = QStringLiteral("Adjust output for oscilloscope reading of");
+        return words.text(english, english) + QLatin1Char(' ') + nominalBox_;
+    }
+    const QString english = function_ == 3 ? QStringLiteral("Enter rise time in nano seconds")
+                                           : QStringLiteral("Enter value displayed on oscilloscope");
+    return words.text(english, english);
+}
+
+QString ScopeFormLogic::readingPanelCaption(const common::lang::LanguageTable& words) const {
     if (function_ == 3)
-        return QStringLiteral("Enter rise time in nano seconds");
-    return QStringLiteral("Enter value displayed on oscilloscope");
-}
-
-QString ScopeFormLogic::readingPanelCaption() const {
-    return function_ == 3 ? QStringLiteral(" BandWidth") : QStringLiteral("Noise/Flicker");
+        return QLatin1Char(' ') + words.text(QStringLiteral("Bandwidth"), QStringLiteral("BandWidth"));
+    return words.text(QStringLiteral("Reading"), QStringLiteral("Noise/Flicker"));
 }
 
 bool ScopeFormLogic::manualEntry(const QString& typed) {

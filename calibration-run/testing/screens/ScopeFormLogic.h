@@ -6,6 +6,8 @@
 // in MHz, 4 bandwidth by levelled sweep (the adjust bar moves the frequency from -75 %).
 
 #include "calibration-run/testing/screens/Judging.h"
+#include "calibration-run/testing/screens/ScreenBudget.h"
+#include "common/lang/LanguageTable.h"
 
 #include <QString>
 
@@ -40,8 +42,10 @@ public:
     const QString& nominalBoxText() const { return nominalBox_; }
     const QString& limitBoxText() const { return limitBox_; }
     const QString& appliedBoxText() const { return appliedBox_; }
-    QString promptText() const;
-    QString readingPanelCaption() const;
+    // The prompt and the reading panel's caption in the words of the screen's language row
+    // (English without one).
+    QString promptText(const common::lang::LanguageTable& words = {}) const;
+    QString readingPanelCaption(const common::lang::LanguageTable& words = {}) const;
 
     // Enter in the entry box: the typed text judged. False (nothing judged) for a text that is
     // not a number; the caller shows refusedText.
@@ -62,6 +66,9 @@ public:
     // 3 and 4, the + limit text emptied.
     void finish();
 
+    // The test's uncertainty: fixed, or computed from its budget.
+    ScreenBudget& budget() { return budget_; }
+
 private:
     void judge();
 
@@ -73,6 +80,7 @@ private:
     bool dev_ = false;
     bool hasReading_ = false;
     QString nominalBox_, limitBox_, appliedBox_, liveReading_;
+    ScreenBudget budget_;
 };
 
 } // namespace runval

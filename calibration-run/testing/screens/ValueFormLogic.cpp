@@ -28,7 +28,7 @@ double AsymmetricPerSpec(double reading, double nominal, double upper, double lo
 }
 
 ValueFormLogic::ValueFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks)
-    : run_(run), dialogs_(dialogs), hooks_(hooks) {}
+    : run_(run), dialogs_(dialogs), hooks_(hooks), budget_(run, hooks) {}
 
 bool ValueFormLogic::load() {
     auto& t = run_.CurrentTest;
@@ -45,6 +45,7 @@ bool ValueFormLogic::load() {
     LoadScreenNominal(run_);
     nominalBox_ = ScreenValueText(run_, s.ScreenNominalValue, run_.ValuePattern);
     LoadScreenTolerances(run_);
+    budget_.load();
     loBox_ = t.MinusLimitText;
     hiBox_ = t.PlusLimitText;
     if (s.LowerTolerance == 0) {

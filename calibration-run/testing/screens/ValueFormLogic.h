@@ -4,6 +4,7 @@
 // separate upper and lower tolerances. No calibrator is set.
 
 #include "calibration-run/testing/screens/Judging.h"
+#include "calibration-run/testing/screens/ScreenBudget.h"
 
 #include <QString>
 
@@ -64,6 +65,9 @@ public:
     void close() { closed_ = true; }
     bool closed() const { return closed_; }
 
+    // The test's uncertainty: fixed, or computed from its budget.
+    ScreenBudget& budget() { return budget_; }
+
 private:
     void judge();
 
@@ -75,6 +79,7 @@ private:
     bool hasReading_ = false;
     bool looping_ = false;
     bool closed_ = false;
+    ScreenBudget budget_;
 };
 
 } // namespace runval

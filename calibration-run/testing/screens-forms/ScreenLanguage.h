@@ -1,0 +1,20 @@
+#pragma once
+// The captions that the test screens share in the laboratory's language (Fault, Restart,
+// Next and the two fail labels), applied together with a screen's own controls through the
+// caption applier. A key the screen's language row does not give leaves the English caption.
+
+#include "common/gui/CaptionApplier.h"
+
+#include <initializer_list>
+
+class QWidget;
+
+namespace runval {
+
+class ScreenCaptions;
+
+// The shared bindings and `own` (key, object name) of the screen.
+void ApplyScreenCaptions(QWidget* screen, const ScreenCaptions& words,
+                         std::initializer_list<common::gui::CaptionBinding> own);
+
+} // namespace runval

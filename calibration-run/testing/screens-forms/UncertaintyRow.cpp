@@ -1,0 +1,67 @@
+#include "calibration-run/testing/screens-forms/UncertaintyRow.h"
+
+#include "calibration-run/testing/screens/ScreenBudget.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace runval {
+
+UncertaintyRow::UncertaintyRow(QWidget* screen, QBoxLayout* layout, ScreenBudget& budget,
+                               std::function<bool()> judged, std::function<void()> changed)
+    : QObject(screen), budget_(budget), judged_(std::move(judged)), changed_(std::move(changed)) {
+    caption_ = new QLabel(QStringLiteral("Uncertainty"), screen);
+    caption_->setObjectName(QStringLiteral("Panel3D4"));
+    uncertBox_ = new QLineEdit(screen);
+    uncertBox_->setObjectName(QStringLiteral("UncertBox"));
+    uncertBox_->setMaximumWidth(140);
+    noiseLab_ = new QLabel(QStringLiteral("Noise / Flicker"), screen);
+    noiseLab_->setObjectName(QStringLiteral("NoiseLab"));
+    noiseCombo_ = new QComboBox(screen);
+    noiseCombo_->setObjectName(QStringLiteral("NoiseCombo"));
+    noiseCombo_->setEditable(true);
+    noiseCombo_->setMinimumWidth(110);
+    uncertBut_ = new QPushButton(QStringLiteral("Uncerts"), screen);
+    uncertBut_->setObjectName(QStringLiteral("UncertBut"));
+    uncertBut_->setAutoDefault(false);
+    layout->addWidget(caption_);
+    layout->addWidget(uncertBox_);
+    layout->addWidget(noiseLab_);
+    layout->addWidget(noiseCombo_);
+    layout->addWidget(uncertBut_);
+    for (QWidget* w : {static_cast<QWidget*>(noiseLab_), static_cast<QWidget*>(noiseCombo_),
+                       static_cast<QWidget*>(uncertBut_)})
+        w->hide();
+    // A noise chosen, or typed and entered, computes the budget again silently.
+    connect(noiseCombo_, &QComboBox::activated, this, [this] { recalculate(false); });
+    connect(uncertBut_, &QPushButton::clicked, this, [this] { recalculate(true); });
+    connect(uncertBox_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        budget_.edit(t, judged_());
+        changed_();
+    });
+}
+
+void UncertaintyRow::showTest(const QString& uncertainty) {
+    uncertBox_->setText(uncertainty);
+    const bool shown = budget_.shown();
+    noiseLab_->setVisible(shown);
+    noiseCombo_->setVisible(shown);
+    uncertBut_->setVisible(shown);
+    if (!shown)
+        return;
+    QString selected;
+    const QSignalBlocker block(noiseCombo_);
+    noiseCombo_->clear();
+    noiseCombo_->addItems(budget_.noiseChoices(&selected));
+    noiseCombo_->setCurrentText(selected);
+}
+
+void UncertaintyRow::recalculate(bool breakdown) {
+    uncertBox_->setText(budget_.recalculate(noiseCombo_->currentText(), breakdown, judged_()));
+    changed_();
+}
+
+} // namespace runval

@@ -1,0 +1,46 @@
+#include "calibration-run/testing/screens/ScreenBudget.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/ScreenBasics.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "common/services/ErrorPolicy.h"
+
+namespace runval {
+
+void ScreenBudget::load() {
+    const auto& t = run_.CurrentTest;
+    shown_ = t.UncertaintyText.trimmed().isEmpty() &&
+             t.ModelCode.left(3).compare(QLatin1String("DEM"), Qt::CaseInsensitive) != 0;
+    if (shown_)
+        recalculate(QString(), false, false);
+}
+
+const QString& ScreenBudget::text() const {
+    return run_.CurrentTest.UncertaintyText;
+}
+
+QStringList ScreenBudget::noiseChoices(QString* selected) {
+    QStringList choices;
+    common::guard(u"FillNoiseCombo", [&] { choices = hooks_.NoiseChoices(selected); });
+    return choices;
+}
+
+QString ScreenBudget::recalculate(const QString& noise, bool showBreakdown, bool judged) {
+    QString computed;
+    common::guard(u"CalcTestUncertainty",
+                  [&] { computed = hooks_.CalcTestUncertainty(noise, showBreakdown); });
+    if (!computed.isEmpty())
+        edit(computed, judged);
+    return text();
+}
+
+void ScreenBudget::edit(const QString& text, bool judged) {
+    auto& s = run_.Screen;
+    run_.CurrentTest.UncertaintyText = text;
+    s.UncertaintyHalfWidth = UncertaintyHalfWidth(text, s.ToleranceUnit, s.UpperTolerance);
+    if (judged)
+        JudgeCurrentReading(run_);
+}
+
+} // namespace runval

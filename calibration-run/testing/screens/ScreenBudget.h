@@ -1,0 +1,39 @@
+#pragma once
+// The uncertainty of a measuring test screen: fixed in the test, or computed from the test's
+// budget. A test without a fixed uncertainty (and not on the demo standards, which have no
+// budget) takes its uncertainty from the budget at loading; the screen then shows the noise
+// box and the Uncerts button, and a chosen or typed noise computes it again.
+
+#include <QString>
+#include <QStringList>
+
+namespace runval {
+
+struct RunContext;
+class ScreenHooks;
+
+class ScreenBudget {
+public:
+    ScreenBudget(RunContext& run, ScreenHooks& hooks) : run_(run), hooks_(hooks) {}
+
+    // At loading, once the tolerances are known.
+    void load();
+    // Whether the test's uncertainty comes from its budget: the noise box and Uncerts shown.
+    bool shown() const { return shown_; }
+    // The test's uncertainty text.
+    const QString& text() const;
+    QStringList noiseChoices(QString* selected);
+    // The budget again with the noise text, its breakdown shown when asked. A computed
+    // uncertainty becomes the test's (with the scale's bar half width) and, when the screen
+    // holds a reading (`judged`), the reading is judged again. The uncertainty text afterwards.
+    QString recalculate(const QString& noise, bool showBreakdown, bool judged);
+    // The operator typed the uncertainty: the same, without the budget.
+    void edit(const QString& text, bool judged);
+
+private:
+    RunContext& run_;
+    ScreenHooks& hooks_;
+    bool shown_ = false;
+};
+
+} // namespace runval

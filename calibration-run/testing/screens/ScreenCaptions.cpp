@@ -1,0 +1,70 @@
+#include "calibration-run/testing/screens/ScreenCaptions.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/screens/PromptLogic.h"
+
+namespace runval {
+
+namespace {
+const QString kNonPrintingMark = QStringLiteral(" [Non-Printing]");
+}
+
+bool NonPrintingTest(const RunContext& run) {
+    return run.RunResults.hasRow(run.TestNumber) &&
+           run.RunResults.row(run.TestNumber)[ResultRow::Prn_Type] == QLatin1String("3");
+}
+
+ScreenCaptions::ScreenCaptions(const RunContext& run, const QString& table)
+    : run_(run), table_(common::lang::LanguageTable::load(run.Paths.LanguageDatabasePath,
+                                                          run.Paths.LanguageName, table)) {}
+
+QString ScreenCaptions::text(const char* key, const QString& english) const {
+    return table_.text(QString::fromLatin1(key), english);
+}
+
+QString ScreenCaptions::caption(const char* nameKey, const QString& englishName) const {
+    QString section;
+    if (run_.TestSection == 1)
+        section = text("As Found", QStringLiteral("As Found"));
+    else if (run_.TestSection == 3)
+        section = text("After Adjustment", QStringLiteral("After Adjustment"));
+    QString c = text(nameKey, englishName) + QStringLiteral(" - ") + section + QStringLiteral(" - ") +
+                text("Procedure", QStringLiteral("Procedure")) + QLatin1Char(' ') + run_.ProcName.trimmed();
+    if (NonPrintingTest(run_))
+        c += kNonPrintingMark;
+    return c;
+}
+
+QString ScreenCaptions::title() const {
+    QString t = text("test", QStringLiteral("Test")) + QLatin1Char(' ') + QString::number(run_.TestNumber) +
+                QStringLiteral(" : ") + run_.CurrentTest.Title;
+    if (run_.CurrentTest.FourWire)
+        t += QStringLiteral(" : ") + text("4-Wire Mode", QStringLiteral("4-Wire Mode"));
+    return t;
+}
+
+QString ScreenCaptions::textPromptCaption() const {
+    const auto& t = run_.CurrentTest;
+    const QString number = QString::number(run_.TestNumber);
+    if (!table_.loaded())
+        return TextPromptCaption(run_);
+    QString c = text("Test Number", QStringLiteral("Test Number")) + QLatin1Char(' ') + number +
+                QStringLiteral(" : ") + t.Title + QStringLiteral(" [") +
+                text("Nominal Value", QStringLiteral("Nominal Value")) + QLatin1Char(' ') + t.NominalText +
+                QStringLiteral("] ");
+    if (t.FourWire)
+        c += text("4-Wire Mode", QStringLiteral("4-Wire Mode"));
+    if (t.CoilTurns > 1)
+        c += QStringLiteral(" : ") + QString::number(t.CoilTurns) + QLatin1Char(' ') +
+             text("turn coil in use", QStringLiteral("turn coil in use"));
+    return c;
+}
+
+QString ScreenCaptions::picturePromptCaption() const {
+    QString c = text("Before Test Picture Screen", QStringLiteral("Before Test Prompt Screen"));
+    if (NonPrintingTest(run_))
+        c += kNonPrintingMark;
+    return c;
+}
+
+} // namespace runval
