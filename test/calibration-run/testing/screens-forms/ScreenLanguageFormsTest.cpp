@@ -1,0 +1,279 @@
+// The unit-sourced, manual value, oscilloscope, yes/no and prompt screens in another language,
+// and the budget's noise box and Uncerts button of the measuring screens.
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/screens-forms/GenForm.h"
+#include "calibration-run/testing/screens-forms/PromptScreens.h"
+#include "calibration-run/testing/screens-forms/ScopeForm.h"
+#include "calibration-run/testing/screens-forms/ValueForm.h"
+#include "calibration-run/testing/screens-forms/YNform.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "common/files/FileLayer.h"
+#include "common/services/Clock.h"
+
+#include "LabFixture.h"
+#include "QStringPrinter.h"
+#include "ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+namespace tables = runval::screen_tables;
+
+// The run's side of the screens: nothing asked, nothing left.
+class QuietHost : public runval::MulFormHost {
+public:
+    void TestAction(const QString& code) override { actions << code; }
+    bool SelectListIndex(int, QStringList&) override { return false; }
+    int OutOfSpecPrompt(const QString&) override { return 5; }
+    int failMessageMode() const override { return 0; }
+    void ShowAbortDialog() override {}
+    QStringList actions;
+};
+
+// The budget: each computation answered with the next text, the noise choices fixed.
+class BudgetHooks : public runval::ScreenHooks {
+public:
+    QString CalcTestUncertainty(const QString& noise, bool showBreakdown) override {
+        calls.push_back({noise, showBreakdown});
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QStringList NoiseChoices(QString* selected) override {
+        *selected = QStringLiteral("20uV");
+        return {QStringLiteral("10uV"), QStringLiteral("20uV")};
+    }
+    std::vector<std::pair<QString, bool>> calls;
+    QStringList answers;
+};
+
+class ScreenLanguageForms : public ::testing::Test {
+protected:
+    ScreenLanguageForms() : lab(testsupport::LabFixture::Options{false, false}) {
+        using C = testsupport::LabFixture::Caption;
+        std::vector<C> french;
+        for (const QString& table :
+             {tables::kGenForm, tables::kValueForm, tables::kScopeForm, tables::kYNform})
+            for (const auto& [key, text] : {std::pair{"Fault", "&Defaut"},
+                                            {"Restart this test", "&Recommencer"},
+                                            {"Next", "&Suivant >>"},
+                                            {"FAILHIGH", "ECHEC (HAUT)"},
+                                            {"FAILLOW", "ECHEC (BAS)"}})
+                french.push_back({table, key, text});
+        const std::vector<C> own{
+            {tables::kGenForm, "Uncerts", "Incert."},
+            {tables::kGenForm, "Uncertainty", "Incertitude"},
+            {tables::kGenForm, "NoiseFlicker", "Bruit"},
+            {tables::kValueForm, "Uncertainties", "Incertitudes"},
+            {tables::kValueForm, "Manual Input", "Saisie manuelle"},
+            {tables::kValueForm, "Enter reading displayed on instrument",
+             "Entrez la lecture de l'instrument"},
+            {tables::kScopeForm, "Enter rise time in nano seconds", "Entrez le temps de montee en ns"},
+            {tables::kScopeForm, "Bandwidth", "Bande passante"},
+            {tables::kScopeForm, "Fine", "Fin"},
+            {tables::kYNform, "YES", "OUI"},
+            {tables::kYNform, "NO", "NON"},
+            {tables::kYNform, "Pass", "BON"},
+            {tables::kYNform, "Fail", "MAUVAIS"},
+            {tables::kPicturePrompt, "Next", "&Continuer >>"},
+            {tables::kPicturePrompt, "Test Number", "Essai no : "},
+            {tables::kPicturePrompt, "Before Test Picture Screen", "Image avant l'essai"},
+            {tables::kTextPrompt, "Test Number", "Essai numero"},
+            {tables::kTextPrompt, "Nominal Value", "Valeur nominale"},
+            {tables::kTextPrompt, "Cold Junction", "Soudure froide"},
+            {tables::kTextPrompt, "Auto", "&Automatique"},
+            {tables::kTextPrompt, "Manual", "&Manuelle"},
+        };
+        french.insert(french.end(), own.begin(), own.end());
+        lab.makeLanguage("French", french);
+        run.Paths.LanguageName = "French";
+        run.Paths.LanguageDatabasePath = common::files::join(lab.languages(), QStringLiteral("French.mdb"));
+        run.RunResults.reset(2);
+        run.TestNumber = 1;
+        run.TestSection = 1;
+        run.ValuePattern = "0.000";
+        run.ReadingPattern = "0.000";
+        run.CurrentTest.Title = "Check";
+    }
+    template <typename W> QString text(QWidget* w, const char* name) {
+        auto* c = w->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        if constexpr (std::is_same_v<W, QGroupBox>)
+            return c ? c->title() : QString();
+        else
+            return c ? c->text() : QString();
+    }
+    // The buttons and labels every measuring screen shares.
+    void expectSharedCaptions(QWidget* form) {
+        EXPECT_EQ(text<QPushButton>(form, "FaultBut"), "&Defaut");
+        EXPECT_EQ(text<QPushButton>(form, "RepBut"), "&Recommencer");
+        EXPECT_EQ(text<QPushButton>(form, "EntBut"), "&Suivant >>");
+    }
+
+    testsupport::LabFixture lab;
+    runval::RunContext run;
+    testsupport::ScriptedDialogs dialogs;
+    BudgetHooks hooks;
+    QuietHost host;
+};
+
+TEST_F(ScreenLanguageForms, MeasuringScreensTakeTheRowsWords) {
+    common::VirtualClock clock;
+    run.CurrentTest.TestKind = "Falwick";
+    run.CurrentTest.NominalText = "10V";
+    run.CurrentTest.PlusLimitText = "0.1V";
+    run.CurrentTest.UncertaintyText = "2mV";
+    run.CurrentTest.ModelCode = "DEMO";
+    {
+        runval::GenFormLogic logic(run, dialogs, hooks, clock, nullptr, nullptr);
+        ASSERT_TRUE(logic.load({}));
+        runval::GenForm form(logic, host, dialogs);
+        form.showValues("", "0.1V", "2mV");
+        form.InitLang(runval::ScreenCaptions(run, tables::kGenForm));
+        expectSharedCaptions(&form);
+        EXPECT_EQ(text<QLabel>(&form, "Label1"), "ECHEC (HAUT)");
+        EXPECT_EQ(text<QLabel>(&form, "Label2"), "ECHEC (BAS)");
+        EXPECT_EQ(text<QLabel>(&form, "Panel3D4"), "Incertitude");
+        EXPECT_EQ(text<QLabel>(&form, "NoiseLab"), "Bruit");
+        EXPECT_EQ(text<QPushButton>(&form, "UncertBut"), "Incert.");
+    }
+    run.CurrentTest.TestKind = "Value";
+    run.CurrentTest.MinusLimitText = "0.1V";
+    {
+        runval::ValueFormLogic logic(run, dialogs, hooks);
+        ASSERT_TRUE(logic.load());
+        runval::ValueForm form(logic, host, dialogs);
+        form.InitLang(runval::ScreenCaptions(run, tables::kValueForm));
+        form.showValues("", 0);
+        expectSharedCaptions(&form);
+        EXPECT_EQ(text<QLabel>(&form, "PromptBox"), "Entrez la lecture de l'instrument");
+        EXPECT_EQ(text<QLabel>(&form, "ManInputLab"), "Saisie manuelle >");
+        EXPECT_EQ(text<QLabel>(&form, "Panel3D4"), "Incertitudes");
+        form.showValues("Read the display", 0);
+        EXPECT_EQ(text<QLabel>(&form, "PromptBox"), "Read the display") << "the test's own prompt stays";
+    }
+    run.CurrentTest.TestKind = "Harnlode";
+    run.CurrentTest.Function = "3";
+    run.CurrentTest.InputMethod = "KB";
+    run.CurrentTest.NominalText = "100MHz";
+    run.CurrentTest.ModelCode = "9803";
+    {
+        runval::ScopeFormLogic logic(run, dialogs, hooks, nullptr);
+        logic.load();
+        runval::ScopeForm form(logic, host, dialogs);
+        form.InitLang(runval::ScreenCaptions(run, tables::kScopeForm));
+        form.showValues(0);
+        expectSharedCaptions(&form);
+        EXPECT_EQ(text<QLabel>(&form, "PromptBox"), "Entrez le temps de montee en ns");
+        EXPECT_EQ(text<QLabel>(&form, "ActReadPanel"), " Bande passante");
+        EXPECT_EQ(text<QRadioButton>(&form, "X10_Opt"), "Fin");
+        EXPECT_EQ(text<QRadioButton>(&form, "X50_Opt"), "Coarse Adjust") << "a key the row leaves out";
+    }
+}
+
+TEST_F(ScreenLanguageForms, YesNoButtonsTakeTheRowsAnswerWords) {
+    struct Case {
+        const char* nominal;
+        const char* kind;
+        const char* left;
+        const char* right;
+    };
+    const Case cases[] = {{"YES", "YesNo", "OUI", "NON"},
+                          {"PASS", "YesNo", "BON", "MAUVAIS"},
+                          {"NO", "PATLoad", "BON", "MAUVAIS"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nominal);
+        run.CurrentTest.NominalText = c.nominal;
+        run.CurrentTest.TestKind = c.kind;
+        runval::YNformLogic logic(run, hooks);
+        logic.load();
+        runval::YNform form(logic, host, hooks);
+        form.showAnswers("Is the display legible?");
+        form.InitLang(runval::ScreenCaptions(run, tables::kYNform));
+        EXPECT_EQ(text<QPushButton>(&form, "LeftButton"), c.left);
+        EXPECT_EQ(text<QPushButton>(&form, "RightButton"), c.right);
+        EXPECT_EQ(text<QPushButton>(&form, "FaultBut"), "&Defaut");
+    }
+}
+
+TEST_F(ScreenLanguageForms, PromptScreensTakeTheRowsWords) {
+    runval::PromptContent content;
+    content.kind = runval::PromptFileKind::Text;
+    runval::BefTestScrn picture(run, content, [] {});
+    EXPECT_EQ(picture.windowTitle(), "Image avant l'essai");
+    EXPECT_EQ(text<QPushButton>(&picture, "OKBox"), "&Continuer >>");
+    EXPECT_EQ(text<QLabel>(&picture, "label4"), "Essai no : ");
+
+    run.CurrentTest.TestKind = "Dorvanex";
+    run.CurrentTest.Function = "13";
+    run.CurrentTest.NominalText = "100C";
+    runval::PmtScrn prompt(run, [] {});
+    EXPECT_EQ(prompt.windowTitle(), "Essai numero 1 : Check [Valeur nominale 100C] ");
+    EXPECT_EQ(text<QGroupBox>(&prompt, "CJFrame"), "Soudure froide");
+    EXPECT_EQ(text<QRadioButton>(&prompt, "CJCOpt_0"), "&Automatique");
+    EXPECT_EQ(text<QRadioButton>(&prompt, "CJCOpt_1"), "&Manuelle");
+    EXPECT_EQ(text<QPushButton>(&prompt, "ContBox"), "&Next >>") << "keeps its design caption";
+}
+
+// A test without a fixed uncertainty takes it from its budget at loading; the noise box then
+// offers the budget's noise choices, a chosen noise computes it again silently and Uncerts
+// with the breakdown. A fixed uncertainty shows neither.
+TEST_F(ScreenLanguageForms, TheBudgetsNoiseBoxAndUncertsButton) {
+    run.Paths.LanguageName = "English";
+    run.CurrentTest.TestKind = "Value";
+    run.CurrentTest.NominalText = "10V";
+    run.CurrentTest.PlusLimitText = "0.1V";
+    run.CurrentTest.MinusLimitText = "0.1V";
+    run.CurrentTest.ModelCode = "3458";
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "fixed" : "budget");
+        hooks.calls.clear();
+        hooks.answers = {"5mV", "6mV", "7mV"};
+        run.CurrentTest.UncertaintyText = fixed ? "2mV" : "";
+        runval::ValueFormLogic logic(run, dialogs, hooks);
+        ASSERT_TRUE(logic.load());
+        runval::ValueForm form(logic, host, dialogs);
+        form.showValues("", 0);
+        auto* box = form.findChild<QLineEdit*>("UncertBox");
+        auto* noise = form.findChild<QComboBox*>("NoiseCombo");
+        auto* uncerts = form.findChild<QPushButton*>("UncertBut");
+        ASSERT_TRUE(box && noise && uncerts);
+        EXPECT_EQ(noise->isHidden(), fixed);
+        EXPECT_EQ(uncerts->isHidden(), fixed);
+        if (fixed) {
+            EXPECT_TRUE(hooks.calls.empty());
+            EXPECT_EQ(box->text(), "2mV");
+            continue;
+        }
+        ASSERT_EQ(hooks.calls.size(), 1u);
+        EXPECT_EQ(hooks.calls[0], std::make_pair(QString(), false));
+        EXPECT_EQ(box->text(), "5mV");
+        EXPECT_EQ(noise->count(), 2);
+        EXPECT_EQ(noise->currentText(), "20uV");
+
+        noise->setCurrentIndex(0);
+        emit noise->activated(0);
+        uncerts->click();
+        ASSERT_EQ(hooks.calls.size(), 3u);
+        EXPECT_EQ(hooks.calls[1], std::make_pair(QStringLiteral("10uV"), false));
+        EXPECT_EQ(hooks.calls[2], std::make_pair(QStringLiteral("10uV"), true));
+        EXPECT_EQ(box->text(), "7mV");
+        EXPECT_EQ(run.CurrentTest.UncertaintyText, "7mV") << "the result stores it";
+        // A budget that gives nothing keeps the uncertainty as it is.
+        uncerts->click();
+        EXPECT_EQ(run.CurrentTest.UncertaintyText, "7mV");
+        // The operator's own uncertainty is taken at once.
+        box->clear();
+        QTest::keyClicks(box, "1mV");
+        EXPECT_EQ(run.CurrentTest.UncertaintyText, "1mV");
+    }
+}
+
+} // namespace
