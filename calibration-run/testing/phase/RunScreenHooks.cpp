@@ -3,6 +3,7 @@
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
+#include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/uncertainty/budget/Budget.h"
 #include "calibration-run/uncertainty/forms/UncCalcForm.h"
 #include "common/services/SoundService.h"
@@ -115,6 +116,16 @@ void RunScreenHooks::zero5051Output() {
 
 void RunScreenHooks::HideUutProgramMenus() {
     scripts_.HideUutProgramMenus();
+}
+
+void RunScreenHooks::OpenComPort(int port, bool linesOff) {
+    Ports& ports = parts_.ports;
+    ports.serial().OpenComPort(port);
+    // The lines are set on the open port: it opens with them as the system leaves them.
+    if (linesOff) {
+        ports.serialControl().setDtrEnable(false);
+        ports.serialControl().setRtsEnable(false);
+    }
 }
 
 } // namespace runval

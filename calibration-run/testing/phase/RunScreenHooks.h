@@ -51,6 +51,7 @@ public:
     bool check5051Output() override;
     void zero5051Output() override;
     void HideUutProgramMenus() override;
+    void OpenComPort(int port, bool linesOff) override;
 
 private:
     // The current test's stored record; nullptr when no procedure is open.

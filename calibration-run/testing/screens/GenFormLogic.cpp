@@ -56,6 +56,52 @@ GenFormLogic::GenFormLogic(RunContext& run, common::DialogService& dialogs, Scre
     : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), meter_(meter), mailbox_(mailbox),
       budget_(run, hooks) {}
 
+void GenFormLogic::setUpInstrument() {
+    const auto& t = run_.CurrentTest;
+    const auto& roles = run_.Roles;
+    const QString model = t.ModelCode.trimmed();
+    if (!GenFormModelSupported(model) || model == QLatin1String("DEMO"))
+        return;
+    // The instruments on a serial port are reached through the port opened here.
+    const auto open = [&](int port, bool linesOff) {
+        common::guard(u"OpenComPort", [&] { hooks_.OpenComPort(port, linesOff); });
+    };
+    const auto output = [&] {
+        if (meter_)
+            common::guard(u"setOutput", [&] { meter_->setOutput(OutputRequest{t.NominalText, {}, {}}); });
+    };
+    if (model == QLatin1String("8500")) {
+        open(roles.TesterComPort, false);
+        output();
+        return;
+    }
+    if (model == QLatin1String("DPI515")) {
+        // The controller's driver waits for the set point.
+        open(roles.Dpi515ComPort, false);
+        output();
+        return;
+    }
+    if (model == QLatin1String("8400")) {
+        open(roles.CalibratorComPort, false);
+        return;
+    }
+    if (model == QLatin1String("34401") && roles.MeterAddress < 7)
+        open(roles.MeterAddress, false);
+    else if (model == QLatin1String("1906"))
+        open(roles.MeterAddress, true);
+    if (!meter_)
+        return;
+    common::guard(u"setRange", [&] {
+        MeterSettings settings;
+        settings.function = t.MeterFunction;
+        settings.range = t.InstRange;
+        settings.digits = t.MeterDigits;
+        settings.procedure = run_.ProcName;
+        if (meter_->setRange(settings))
+            run_.TestDataInvalid = true;
+    });
+}
+
 bool GenFormLogic::load(const GenFormRecord& record) {
     record_ = record;
     auto& t = run_.CurrentTest;
@@ -65,18 +111,8 @@ bool GenFormLogic::load(const GenFormRecord& record) {
     sampleCount_ = 0;
 
     // The instrument's function and range, unless the before commands set it up themselves.
-    if (!record.preCom.contains(QLatin1String("DOR")) && meter_ && GenFormModelSupported(t.ModelCode) &&
-        t.ModelCode.trimmed() != QLatin1String("DEMO")) {
-        common::guard(u"setRange", [&] {
-            MeterSettings settings;
-            settings.function = t.MeterFunction;
-            settings.range = t.InstRange;
-            settings.digits = t.MeterDigits;
-            settings.procedure = run_.ProcName;
-            if (meter_->setRange(settings))
-                run_.TestDataInvalid = true;
-        });
-    }
+    if (!record.preCom.contains(QLatin1String("DOR")))
+        setUpInstrument();
     common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
     if (run_.StopRequest)
         return false;

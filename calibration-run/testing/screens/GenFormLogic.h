@@ -105,6 +105,8 @@ public:
     ScreenBudget& budget() { return budget_; }
 
 private:
+    // The instrument's set-up by its model: its port, then its range or output.
+    void setUpInstrument();
     // The loop's values at the start of an activation: sample count, settling rule, samples.
     void startActivation();
     bool readNow();

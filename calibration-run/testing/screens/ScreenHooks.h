@@ -42,6 +42,9 @@ public:
     virtual bool check5051Output() { return false; }
     // The one-minute zero: the 5051's output at its calibrated zero.
     virtual void zero5051Output() {}
+    // Opens the serial control on COM `port` for the test's instrument, whose driver then
+    // speaks on it; `linesOff` drops the DTR and RTS lines first (the 1906 is powered by them).
+    virtual void OpenComPort(int /*port*/, bool /*linesOff*/) {}
     // Hides the main window's UUT program items (the screens call it as they unload).
     virtual void HideUutProgramMenus() {}
 };

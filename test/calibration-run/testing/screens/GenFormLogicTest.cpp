@@ -36,6 +36,7 @@ public:
         calls.push_back("setRange " + s.function + " " + s.range);
         return false;
     }
+    void setOutput(const runval::OutputRequest& r) override { calls.push_back("setOutput " + r.nominal); }
     Reading takeReading(const runval::CancelToken&) override {
         kinds.push_back(test_.TestKind);
         if (readings.empty())
@@ -50,6 +51,18 @@ public:
 
 private:
     const runval::CurrentTestData& test_;
+};
+
+// The run's routines: the ports the screen opens go into the meter's record of calls.
+class PortRecordingHooks : public runval::ScreenHooks {
+public:
+    explicit PortRecordingHooks(std::vector<QString>& calls) : calls_(calls) {}
+    void OpenComPort(int port, bool linesOff) override {
+        calls_.push_back(QStringLiteral("COM%1").arg(port) + (linesOff ? " lines off" : ""));
+    }
+
+private:
+    std::vector<QString>& calls_;
 };
 
 class GenFormLogicTest : public ::testing::Test {
@@ -95,7 +108,7 @@ protected:
     runval::Ports ports{dialogs, clock, gpib};
     runval::DriverParts parts{ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest};
     ScriptedMeter meter{parts, run.CurrentTest};
-    runval::ScreenHooks hooks;
+    PortRecordingHooks hooks{meter.calls};
     runval::GpibMailbox* mailbox = nullptr;
     runval::GenFormRecord record;
     std::unique_ptr<GenFormLogic> logic;
@@ -111,6 +124,42 @@ TEST_F(GenFormLogicTest, LoadingSetsTheMeterUpUnlessTheScriptDoesIt) {
     record.preCom = "DOR 3458";
     load();
     EXPECT_TRUE(meter.calls.empty()) << "a script that sets the meter up itself";
+}
+
+// Each model is set up on its own way: the serial instruments' ports first (the 1906 with
+// its DTR and RTS lines off, the 34401 only on a COM address), then the meters' range, the
+// electrical test calibrator's and the pressure controller's output.
+TEST_F(GenFormLogicTest, EachInstrumentIsSetUpOnItsPortByItsModel) {
+    run.Roles.MeterAddress = 3;
+    run.Roles.TesterComPort = 5;
+    run.Roles.Dpi515ComPort = 6;
+    run.Roles.CalibratorComPort = 2;
+    struct Case {
+        const char* model;
+        int meterAddress;
+        const char* preCom;
+        std::vector<QString> calls;
+    };
+    const Case cases[] = {
+        {"3458", 22, "", {"setRange DCV 10V"}},
+        {"34401", 3, "", {"COM3", "setRange DCV 10V"}},
+        {"34401", 22, "", {"setRange DCV 10V"}},
+        {"1906", 4, "", {"COM4 lines off", "setRange DCV 10V"}},
+        {"8500", 3, "", {"COM5", "setOutput 10V"}},
+        {"DPI515", 3, "", {"COM6", "setOutput 10V"}},
+        {"8400", 3, "", {"COM2"}},
+        {"DEMO", 3, "", {}},
+        {"1906", 4, "DOR 1906", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.preCom);
+        meter.calls.clear();
+        run.CurrentTest.ModelCode = c.model;
+        run.Roles.MeterAddress = c.meterAddress;
+        record.preCom = c.preCom;
+        load();
+        EXPECT_EQ(meter.calls, c.calls);
+    }
 }
 
 TEST_F(GenFormLogicTest, ReadingsAreJudgedAndAveragedOnceSettled) {
