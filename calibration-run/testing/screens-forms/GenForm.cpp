@@ -1,5 +1,6 @@
 #include "calibration-run/testing/screens-forms/GenForm.h"
 
+#include "calibration-run/testing/screens-forms/DeviationScale.h"
 #include "calibration-run/testing/screens-forms/ScreenLanguage.h"
 #include "calibration-run/testing/screens-forms/UncertaintyRow.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
@@ -49,6 +50,8 @@ GenForm::GenForm(GenFormLogic& logic, MulFormHost& host, common::DialogService& 
     uncertainty_ = new UncertaintyRow(
         this, info, logic_.budget(), [] { return false; }, [] {});
     body_->addLayout(grid);
+    scale_ = new DeviationScale(GenFormScaleGeometry(), true, this);
+    body_->addWidget(scale_);
     body_->addLayout(reading);
     body_->addWidget(stateLab_);
     body_->addLayout(info);
@@ -89,11 +92,13 @@ void GenForm::showPass() {
             (logic_.checkConnectionsRed() ? QStringLiteral("#ff0000;") : QStringLiteral("#000080;")));
         stateLab_->show();
         setLiveLine(logic_.liveListLine());
+        scale_->setView(logic_.scale());
         return;
     }
     if (!logic_.hasReading())
         return;
     perSpecPanel_->setText(DeviationText(logic_.perSpec()));
+    scale_->setView(logic_.scale());
     const VerdictLook look = logic_.verdictLook();
     stateLab_->setText(look.caption);
     stateLab_->setStyleSheet(VerdictSheet(look.colour));

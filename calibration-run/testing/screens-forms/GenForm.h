@@ -14,6 +14,7 @@ class DialogService;
 
 namespace runval {
 
+class DeviationScale;
 class ScreenCaptions;
 class UncertaintyRow;
 
@@ -53,6 +54,7 @@ private:
     QLabel* perSpecPanel_;
     QLabel* stateLab_;
     UncertaintyRow* uncertainty_;
+    DeviationScale* scale_;
     QTimer exitTime_;
 };
 

@@ -1,5 +1,6 @@
 #include "calibration-run/testing/screens-forms/ScopeForm.h"
 
+#include "calibration-run/testing/screens-forms/DeviationScale.h"
 #include "calibration-run/testing/screens-forms/ScreenLanguage.h"
 #include "calibration-run/testing/screens-forms/UncertaintyRow.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
@@ -63,6 +64,8 @@ ScopeForm::ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogSer
     steps->addWidget(coarse_);
     steps->addStretch();
     body_->addLayout(grid);
+    scale_ = new DeviationScale(ScopeFormScaleGeometry(), false, this);
+    body_->addWidget(scale_);
     body_->addWidget(adjust_);
     body_->addLayout(steps);
     body_->addWidget(stateLab_);
@@ -154,6 +157,7 @@ void ScopeForm::ProcessTest() {
 }
 
 void ScopeForm::refresh() {
+    scale_->setView(logic_.scale());
     perSpecPanel_->setText(DeviationText(logic_.perSpec()));
     const VerdictLook look = logic_.verdictLook();
     stateLab_->setText(look.caption);

@@ -17,6 +17,7 @@ class DialogService;
 
 namespace runval {
 
+class DeviationScale;
 class ScreenCaptions;
 class UncertaintyRow;
 
@@ -56,6 +57,7 @@ private:
     int lastScroll_ = 3500;
     bool scrollGuard_ = false;
     UncertaintyRow* uncertainty_;
+    DeviationScale* scale_;
     common::lang::LanguageTable words_; // the prompts' words (English until InitLang)
 };
 

@@ -1,5 +1,6 @@
 #include "calibration-run/testing/screens-forms/ValueForm.h"
 
+#include "calibration-run/testing/screens-forms/DeviationScale.h"
 #include "calibration-run/testing/screens-forms/ScreenLanguage.h"
 #include "calibration-run/testing/screens-forms/UncertaintyRow.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
@@ -46,6 +47,8 @@ ValueForm::ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogSer
     entry->addWidget(manInputLab_);
     entry->addWidget(manEnt_);
     body_->addLayout(grid);
+    scale_ = new DeviationScale(ValueFormScaleGeometry(), false, this);
+    body_->addWidget(scale_);
     body_->addWidget(stateLab_);
     body_->addLayout(entry);
     auto* values = new QHBoxLayout;
@@ -137,6 +140,7 @@ void ValueForm::ProcessTest() {
 }
 
 void ValueForm::refresh() {
+    scale_->setView(logic_.scale());
     if (!logic_.hasReading())
         return;
     perSpecPanel_->setText(DeviationText(logic_.perSpec()));

@@ -13,6 +13,7 @@ class DialogService;
 
 namespace runval {
 
+class DeviationScale;
 class ScreenCaptions;
 class UncertaintyRow;
 
@@ -47,6 +48,7 @@ private:
     QLabel* manInputLab_;
     QLineEdit* manEnt_;
     UncertaintyRow* uncertainty_;
+    DeviationScale* scale_;
     QString enterPrompt_ = QStringLiteral("Enter reading displayed on instrument");
 };
 

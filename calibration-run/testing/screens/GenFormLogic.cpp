@@ -7,6 +7,7 @@
 #include "calibration-run/instruments/ports/GpibMailbox.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
+#include "calibration-run/testing/screens/ScreenScale.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
@@ -390,7 +391,15 @@ QString GenFormLogic::liveListLine() const {
 }
 
 ScaleView GenFormLogic::scale() const {
-    return MulFormScale(run_.Screen.PointerPosition, run_.Screen.UncertaintyHalfWidth, !hasReading_);
+    const auto& s = run_.Screen;
+    if (checkConnections_) {
+        // An overload hides the pointer and the bars; the arrow of its side stands alone.
+        ScaleView v;
+        v.leftArrow = s.PerSpec < 0;
+        v.rightArrow = !v.leftArrow;
+        return v;
+    }
+    return ScreenScale(s.PointerPosition, s.UncertaintyHalfWidth, !hasReading_, GenFormScaleGeometry());
 }
 
 bool GenFormLogic::safetyWarningFirst() const {

@@ -4,6 +4,7 @@
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
+#include "calibration-run/testing/screens/ScreenScale.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
@@ -43,28 +44,7 @@ InputMethod InputMethodOf(const QString& t) {
 }
 
 ScaleView MulFormScale(double p, double w, bool pointerHidden) {
-    constexpr double offset = 380;
-    ScaleView v;
-    if (w != 0 && w < 5000 && std::fabs(p + w) < 20000) {
-        v.barsShown = true;
-        v.leftBar = p + offset - w;
-        v.rightBar = p + offset + w;
-    }
-    if (!(p > 1)) {
-        v.position = 1;
-        v.scroll = 1;
-        v.leftArrow = true;
-    } else if (!(p < 6800)) {
-        v.position = 6800;
-        v.scroll = 6800;
-        v.rightArrow = true;
-    } else {
-        v.position = p;
-        v.scroll = static_cast<int>(std::lround(p));
-        v.pointerShown = !pointerHidden;
-        v.pointerLeft = p + offset;
-    }
-    return v;
+    return ScreenScale(p, w, pointerHidden, MulFormScaleGeometry());
 }
 
 QString DeviationText(double perSpec) {

@@ -201,4 +201,9 @@ void ScopeFormLogic::judge() {
     JudgeCurrentReading(run_);
 }
 
+ScaleView ScopeFormLogic::scale() const {
+    return ScreenScale(run_.Screen.PointerPosition, run_.Screen.UncertaintyHalfWidth, !hasReading_,
+                       ScopeFormScaleGeometry());
+}
+
 } // namespace runval

@@ -7,6 +7,7 @@
 
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
+#include "calibration-run/testing/screens/ScreenScale.h"
 #include "common/lang/LanguageTable.h"
 
 #include <QString>
@@ -59,6 +60,8 @@ public:
     QString liveListLine() const;
     bool failColour() const;
     double perSpec() const;
+    // The deviation scale of the current reading.
+    ScaleView scale() const;
     VerdictLook verdictLook() const;
     // The question for Enter; empty within specification.
     QString outOfSpecText() const;

@@ -169,4 +169,9 @@ ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, in
     }
 }
 
+ScaleView ValueFormLogic::scale() const {
+    return ScreenScale(run_.Screen.PointerPosition, run_.Screen.UncertaintyHalfWidth, !hasReading_,
+                       ValueFormScaleGeometry());
+}
+
 } // namespace runval

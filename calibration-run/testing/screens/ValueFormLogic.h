@@ -5,6 +5,7 @@
 
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
+#include "calibration-run/testing/screens/ScreenScale.h"
 
 #include <QString>
 
@@ -47,6 +48,8 @@ public:
     Entry processReading(const QString& entryText);
     bool hasReading() const { return hasReading_; }
     double perSpec() const;
+    // The deviation scale of the current reading.
+    ScaleView scale() const;
     VerdictLook verdictLook() const;
     const QString& liveReadingText() const { return liveReading_; }
     QString liveListLine() const;

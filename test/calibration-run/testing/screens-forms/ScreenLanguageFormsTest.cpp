@@ -1,6 +1,7 @@
 // The unit-sourced, manual value, oscilloscope, yes/no and prompt screens in another language,
-// and the budget's noise box and Uncerts button of the measuring screens.
+// the budget's noise box and Uncerts button of the measuring screens, and their scale picture.
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/screens-forms/DeviationScale.h"
 #include "calibration-run/testing/screens-forms/GenForm.h"
 #include "calibration-run/testing/screens-forms/PromptScreens.h"
 #include "calibration-run/testing/screens-forms/ScopeForm.h"
@@ -109,6 +110,14 @@ protected:
             return c ? c->title() : QString();
         else
             return c ? c->text() : QString();
+    }
+    // A manual value test of 10 V +/- 0.1 V in English.
+    void englishValueTest() {
+        run.Paths.LanguageName = "English";
+        run.CurrentTest.TestKind = "Value";
+        run.CurrentTest.NominalText = "10V";
+        run.CurrentTest.PlusLimitText = "0.1V";
+        run.CurrentTest.MinusLimitText = "0.1V";
     }
     // The buttons and labels every measuring screen shares.
     void expectSharedCaptions(QWidget* form) {
@@ -226,11 +235,7 @@ TEST_F(ScreenLanguageForms, PromptScreensTakeTheRowsWords) {
 // offers the budget's noise choices, a chosen noise computes it again silently and Uncerts
 // with the breakdown. A fixed uncertainty shows neither.
 TEST_F(ScreenLanguageForms, TheBudgetsNoiseBoxAndUncertsButton) {
-    run.Paths.LanguageName = "English";
-    run.CurrentTest.TestKind = "Value";
-    run.CurrentTest.NominalText = "10V";
-    run.CurrentTest.PlusLimitText = "0.1V";
-    run.CurrentTest.MinusLimitText = "0.1V";
+    englishValueTest();
     run.CurrentTest.ModelCode = "3458";
     for (const bool fixed : {false, true}) {
         SCOPED_TRACE(fixed ? "fixed" : "budget");
@@ -273,6 +278,40 @@ TEST_F(ScreenLanguageForms, TheBudgetsNoiseBoxAndUncertsButton) {
         box->clear();
         QTest::keyClicks(box, "1mV");
         EXPECT_EQ(run.CurrentTest.UncertaintyText, "1mV");
+    }
+}
+
+// The scale picture follows each reading: hidden pointer before the first, then the pointer
+// at the reading's place, the end arrow for a reading off the scale.
+TEST_F(ScreenLanguageForms, TheScalePictureFollowsTheReading) {
+    englishValueTest();
+    run.CurrentTest.UncertaintyText = "0.01V";
+    run.CurrentTest.ModelCode = "DEMO";
+    struct Case {
+        const char* typed;
+        bool pointer;
+        double pointerLeft;
+        bool rightArrow;
+    };
+    // 10.05 V is 50 % of spec: 3500 + 50 x 16.9, the pointer 280 twips on; 10.5 V is off the scale.
+    for (const Case& c : {Case{"10.05", true, 4625, false}, Case{"10.5", false, 0, true}}) {
+        SCOPED_TRACE(c.typed);
+        runval::ValueFormLogic logic(run, dialogs, hooks);
+        ASSERT_TRUE(logic.load());
+        runval::ValueForm form(logic, host, dialogs);
+        form.showValues("", 0);
+        auto* scale = form.findChild<runval::DeviationScale*>("ScalePic");
+        ASSERT_NE(scale, nullptr);
+        EXPECT_FALSE(scale->view().pointerShown) << "no reading yet";
+        auto* entry = form.findChild<QLineEdit*>("ManEnt");
+        entry->setText(c.typed);
+        QTest::keyClick(entry, Qt::Key_Return);
+        EXPECT_EQ(scale->view().pointerShown, c.pointer);
+        if (c.pointer) {
+            EXPECT_NEAR(scale->view().pointerLeft, c.pointerLeft, 1e-9);
+            EXPECT_TRUE(scale->view().barsShown) << "an uncertainty in the tolerance's unit";
+        }
+        EXPECT_EQ(scale->view().rightArrow, c.rightArrow);
     }
 }
 

@@ -238,6 +238,8 @@ TEST_F(GenFormLogicTest, OverloadsShowTheirSideAndCheckConnections) {
     EXPECT_EQ(l.readPanelText(), " OVERRANGE");
     EXPECT_TRUE(l.checkConnections());
     EXPECT_TRUE(l.scale().rightArrow);
+    EXPECT_FALSE(l.scale().pointerShown);
+    EXPECT_FALSE(l.scale().barsShown);
     const bool firstColour = l.checkConnectionsRed();
     l.pass();
     EXPECT_EQ(l.readPanelText(), " UNDERRANGE");
@@ -247,6 +249,10 @@ TEST_F(GenFormLogicTest, OverloadsShowTheirSideAndCheckConnections) {
     l.pass();
     EXPECT_FALSE(l.checkConnections());
     EXPECT_EQ(l.liveReadingText(), "10.01");
+    // 10 % of spec: 3480 + 10 x 16.9, the pointer 300 twips on.
+    EXPECT_TRUE(l.scale().pointerShown);
+    EXPECT_NEAR(l.scale().pointerLeft, 3949, 1e-9);
+    EXPECT_FALSE(l.scale().leftArrow || l.scale().rightArrow);
 }
 
 TEST_F(GenFormLogicTest, PeakModeAndTheTestersPeakHoldKeepTheHighestReading) {

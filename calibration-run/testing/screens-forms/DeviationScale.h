@@ -1,0 +1,32 @@
+#pragma once
+// The picture of the deviation scale (ScreenScale): the band within the limits, the nominal
+// mark, the pointer (above the band, or below it on the unit-sourced screen), the uncertainty
+// bars beside it and the arrows at the ends when the reading is off the scale.
+
+#include "calibration-run/testing/screens/ScreenScale.h"
+
+#include <QWidget>
+
+namespace runval {
+
+class DeviationScale : public QWidget {
+public:
+    // `pointerBelow`: the pointer points up from below the band.
+    DeviationScale(const ScaleGeometry& geometry, bool pointerBelow, QWidget* parent = nullptr);
+
+    void setView(const ScaleView& view);
+    const ScaleView& view() const { return view_; }
+    // The x in pixels of a position in twips on the scale.
+    double pixelX(double twips) const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ScaleGeometry geometry_;
+    bool pointerBelow_;
+    ScaleView view_;
+};
+
+} // namespace runval
