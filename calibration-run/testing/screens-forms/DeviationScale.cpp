@@ -31,7 +31,9 @@ void DeviationScale::paintEvent(QPaintEvent*) {
     const ScaleGeometry& g = geometry_;
     // The band sits in the middle of the height; the pointer's triangle above or below it.
     const double bandTop = height() * 0.38, bandHeight = height() * 0.24;
-    const double offset = g.pointerOffset; // the marks stand where the pointer would
+    // The marks stand where the pointer's tip stands for a reading at the nominal and at the
+    // limits; the tip is drawn at the bars' centre, so the bars frame it on either side.
+    const double offset = g.barOffset;
     const double centre = pixelX(g.markCentre + offset);
     const double limit = ScaleGeometry::twipsPerPerCent * 100;
     const double lo = pixelX(g.markCentre - limit + offset);
@@ -62,8 +64,10 @@ void DeviationScale::paintEvent(QPaintEvent*) {
             p.drawLine(QPointF(x, bandTop - 4), QPointF(x, bandTop + bandHeight + 4));
         }
     }
-    if (view_.pointerShown)
-        triangle(pixelX(view_.pointerLeft), pointerBelow_, Qt::black);
+    if (view_.pointerShown) {
+        const bool right = !(view_.position < ScaleGeometry::centre);
+        triangle(pixelX(view_.position + (right ? g.barOffset : g.barOffsetLeft)), pointerBelow_, Qt::black);
+    }
     const auto arrow = [&](bool left) {
         const double y = bandTop + bandHeight / 2;
         const double tip = left ? 1.0 : width() - 1.0;

@@ -315,4 +315,123 @@ TEST_F(ScreenLanguageForms, TheScalePictureFollowsTheReading) {
     }
 }
 
+// Saves a picture of each screen in English and in French with a test on it (to look at them
+// as their user would): RUNVAL_SCREENS_SHOTS=<folder>.
+TEST_F(ScreenLanguageForms, Screenshots) {
+    const QString folder = qEnvironmentVariable("RUNVAL_SCREENS_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set RUNVAL_SCREENS_SHOTS to save the pictures";
+    const QStringList list{"  1 Output 5V           5.000V        5.0210V   42",
+                           "  2 Output 12V         12.000V       ", "  3 Current limit 1A    1.000A       "};
+    common::VirtualClock clock;
+    for (const QString& language : {QStringLiteral("English"), QStringLiteral("French")}) {
+        run.Paths.LanguageName = language;
+        const auto save = [&](QWidget& w, const QString& name) {
+            w.show();
+            w.activateWindow();
+            QTest::qWait(300);
+            EXPECT_TRUE(w.grab().save(folder + "/" + name + "-" + language + ".png")) << name.toStdString();
+            w.hide();
+        };
+        run.CurrentTest = {};
+        run.CurrentTest.Title = "Output 5V";
+        run.CurrentTest.TestKind = "Falwick";
+        run.CurrentTest.NominalText = "5V";
+        run.CurrentTest.PlusLimitText = "50mV";
+        run.CurrentTest.ModelCode = "DEMO";
+        run.CurrentTest.UncertaintyText = "";
+        run.ReadingPattern = "0.0000";
+        {
+            // A budget on the multimeter gives the noise box and Uncerts.
+            run.CurrentTest.ModelCode = "3458";
+            hooks.answers = {"1.2mV"};
+            runval::GenFormLogic logic(run, dialogs, hooks, clock, nullptr, nullptr);
+            ASSERT_TRUE(logic.load({}));
+            run.CurrentTest.ModelCode = "DEMO";
+            runval::GenForm form(logic, host, dialogs);
+            const runval::ScreenCaptions words(run, tables::kGenForm);
+            form.showTest(words.caption("Signal Source Calibration", "Signal Source Calibration"),
+                          words.title(), list, 0);
+            form.showValues("Set the supply to 5 V and press Next when the reading has settled", "50mV",
+                            run.CurrentTest.UncertaintyText);
+            form.InitLang(words);
+            int passes = 0;
+            logic.runLoop([&] {
+                form.showPass();
+                run.StopRequest = ++passes == 5;
+            });
+            save(form, "GenForm");
+        }
+        run.CurrentTest.TestKind = "Value";
+        run.CurrentTest.Title = "Output ripple";
+        run.CurrentTest.NominalText = "10mV";
+        run.CurrentTest.PlusLimitText = "5mV";
+        run.CurrentTest.MinusLimitText = "0mV";
+        run.CurrentTest.UncertaintyText = "0.5mV";
+        {
+            runval::ValueFormLogic logic(run, dialogs, hooks);
+            ASSERT_TRUE(logic.load());
+            runval::ValueForm form(logic, host, dialogs);
+            const runval::ScreenCaptions words(run, tables::kValueForm);
+            form.showTest(words.caption("Manual Input", "Manual Input"), words.title(), list, 2);
+            form.InitLang(words);
+            form.showValues("", 0);
+            auto* entry = form.findChild<QLineEdit*>("ManEnt");
+            entry->setText("11.5");
+            save(form, "ValueForm");
+        }
+        run.CurrentTest.TestKind = "Harnlode";
+        run.CurrentTest.Title = "Rise time";
+        run.CurrentTest.Function = "3";
+        run.CurrentTest.InputMethod = "KB";
+        run.CurrentTest.NominalText = "100MHz";
+        run.CurrentTest.NominalNumber = 100e6;
+        run.CurrentTest.PlusLimitText = "0";
+        run.CurrentTest.ModelCode = "9803";
+        {
+            runval::ScopeFormLogic logic(run, dialogs, hooks, nullptr);
+            logic.load();
+            runval::ScopeForm form(logic, host, dialogs);
+            const runval::ScreenCaptions words(run, tables::kScopeForm);
+            form.showTest(words.caption("Oscilloscope Calibration", "Oscilloscope Calibration"),
+                          words.title(), list, 0);
+            form.InitLang(words);
+            form.showValues(0);
+            save(form, "ScopeForm");
+        }
+        run.CurrentTest.TestKind = "YesNo";
+        run.CurrentTest.NominalText = "YES";
+        run.CurrentTest.Title = "Display legible";
+        {
+            runval::YNformLogic logic(run, hooks);
+            logic.load();
+            runval::YNform form(logic, host, hooks);
+            const runval::ScreenCaptions words(run, tables::kYNform);
+            form.showTest(words.caption("Manual Input", "Manual Input"), words.title(), list, 2);
+            form.showAnswers("Is the front panel display legible?");
+            form.InitLang(words);
+            save(form, "YNform");
+        }
+        {
+            runval::PromptContent content;
+            content.kind = runval::PromptFileKind::Text;
+            content.lines = {"Connect the red lead to HI", "", "Connect the black lead to LO"};
+            content.promptText = "Connect the leads as shown, then press Next";
+            run.CurrentTest.Title = "DCV 10V";
+            runval::BefTestScrn form(run, content, [] {});
+            save(form, "BefTestScrn");
+        }
+        run.CurrentTest.TestKind = "Dorvanex";
+        run.CurrentTest.Function = "13";
+        run.CurrentTest.Title = "Type K 100C";
+        run.CurrentTest.NominalText = "100C";
+        run.CurrentTest.BeforeTestPrompt = "Connect the type K thermocouple lead";
+        run.ColdJunctionTemp = "20.0";
+        {
+            runval::PmtScrn form(run, [] {});
+            save(form, "PmtScrn");
+        }
+    }
+}
+
 } // namespace
