@@ -316,7 +316,7 @@ TEST_F(ScreenLanguageForms, TheScalePictureFollowsTheReading) {
 }
 
 // Saves a picture of each screen in English and in French with a test on it (to look at them
-// as their user would): RUNVAL_SCREENS_SHOTS=<folder>.
+// as their user would): RUNVAL_SCREENS_SHOTS=<folder>, best under Xvfb with QT_QPA_PLATFORM=xcb.
 TEST_F(ScreenLanguageForms, Screenshots) {
     const QString folder = qEnvironmentVariable("RUNVAL_SCREENS_SHOTS");
     if (folder.isEmpty())
