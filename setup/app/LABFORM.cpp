@@ -1,5 +1,6 @@
 #include "setup/app/LABFORM.h"
 
+#include "common/gui/CaptionApplier.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 #include "setup/app/Infoform.h"
@@ -133,6 +134,17 @@ void LABFORM::Load() {
         if (ctx_.clock)
             FlashViewOnly(*ctx_.clock, this);
     }
+}
+
+void LABFORM::InitLang() {
+    // English, a missing database or a missing row load nothing: every built-in text stays.
+    const auto table = common::lang::LanguageTable::load(ctx_.LanguageDatabasePath, ctx_.LanguageName,
+                                                         QStringLiteral("SRScreen 7"));
+    static const std::vector<common::gui::CaptionBinding> bindings{
+        {QStringLiteral("Lab Uncert"), QString()},
+        {QStringLiteral("Exit"), QStringLiteral("EXITBUT")},
+    };
+    common::gui::applyCaptions(this, table, bindings);
 }
 
 void LABFORM::DisplayUncerts() {

@@ -24,8 +24,9 @@ public:
 
     // The window's load: the lines, the caption, and the view-only mode.
     void Load();
-    // Captions stay English in every language.
-    void InitLang() {}
+    // The window's caption (replaced by the standard's once it is known) and the Exit button
+    // in the laboratory's language; every other text and message stays English.
+    void InitLang();
     void DisplayUncerts();
 
     void AddRange();

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 namespace bramik {
 
@@ -57,6 +58,8 @@ MainFormHooks SettingsWindowHooks(BramikContext& context) {
         form->Load();
         if (OpensViewOnly(context) && main)
             main->FlashViewOnly();
+        // Once the main window has framed it: centred over the main window, 500 twips down.
+        QTimer::singleShot(0, form, [form] { PlaceSettingsWindow(*form, 500); });
         return form;
     };
     hooks.windows[QStringLiteral("UncTempForm")] = loadedForm<UncTempForm>(context);

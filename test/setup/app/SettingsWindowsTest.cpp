@@ -3,6 +3,8 @@
 // read back by the readers the run program uses.
 #include "setup/app/SettingsWindows.h"
 #include "certificate-print/forms/LabPrintForm.h"
+#include "certificate-print/labels/SystemLabelPrinters.h"
+#include "common/repositories/ResultsRepository.h"
 #include "common/repositories/SetupRepository.h"
 #include "common/settings/LabelPrinterSettings.h"
 #include "common/settings/NumberingFiles.h"
@@ -12,6 +14,7 @@
 #include "setup/app/SysSet.h"
 
 #include "LabFixture.h"
+#include "PtyPeer.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
 
@@ -19,6 +22,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -69,6 +74,16 @@ protected:
     }
     void click(QWidget* window, const char* button) { control<QAbstractButton>(window, button)->click(); }
     bool isOpen(const QString& name) { return main->SettingsWindow(name) != nullptr; }
+
+    // The laboratory works in Deutsch, whose table `table` holds the texts given by key.
+    void useGerman(const char* table, std::initializer_list<std::pair<const char*, const char*>> texts) {
+        std::vector<testsupport::LabFixture::Caption> captions;
+        for (const auto& [key, text] : texts)
+            captions.push_back({QLatin1String(table), QLatin1String(key), QLatin1String(text)});
+        lab.makeLanguage(QStringLiteral("Deutsch"), captions);
+        ctx.LanguageName = QStringLiteral("Deutsch");
+        ctx.LanguageDatabasePath = lab.languages() + QStringLiteral("/Deutsch.mdb");
+    }
 
     // Every file of the lab tree with its bytes.
     std::map<QString, QByteArray> snapshot() const {
@@ -236,6 +251,19 @@ TEST_F(SysSetWindow, ANewCertificatesFolderLinksTheNumberingWithoutWritingEither
     EXPECT_TRUE(testsupport::entriesOf(moved).isEmpty());
 }
 
+TEST_F(SysSetWindow, ANumberABenchIssuesWhileTheWindowIsOpenIsKept) {
+    QWidget* w = open("FileSysSet", "SysSet");
+    type(w, "NamCertText", QStringLiteral("00012"));
+    // A bench saves a certificate of a new unit meanwhile.
+    ASSERT_TRUE(common::settings::writeNumber(lab.certificates(), common::settings::SystemIdField,
+                                              QStringLiteral("P0000004")));
+    click(w, "OKBut");
+    EXPECT_FALSE(isOpen("SysSet"));
+    const auto numbering = common::settings::ReadNumbering(lab.certificates());
+    EXPECT_EQ(numbering[NumberKind::SystemId], QStringLiteral("P0000004"));
+    EXPECT_EQ(numbering[NumberKind::AccreditedCertNo], QStringLiteral("00012"));
+}
+
 TEST_F(SysSetWindow, AnEngineerSeesTheSettingsAndClosesWithoutAQuestion) {
     ctx.session.CurrentUserLevel = common::users::kEngineer;
     const auto before = snapshot();
@@ -286,15 +314,10 @@ TEST_F(SysSetWindow, StoredOddValuesAndLongPathsComeBackWhole) {
 }
 
 TEST_F(SysSetWindow, InAnotherLanguageTheCaptionsAndTheDiscardQuestionComeFromItsTable) {
-    const auto caption = [](const char* key, const char* text) {
-        return testsupport::LabFixture::Caption{QStringLiteral("BMScreen 6"), QLatin1String(key),
-                                                QLatin1String(text)};
-    };
-    lab.makeLanguage(QStringLiteral("Deutsch"),
-                     {caption("OK", "Speichern"), caption("DiscardMsg", "Alle Aenderungen verwerfen."),
-                      caption("Discard Changes", "Verwerfen"), caption("Are You Sure", "Sicher ?")});
-    ctx.LanguageName = QStringLiteral("Deutsch");
-    ctx.LanguageDatabasePath = lab.languages() + QStringLiteral("/Deutsch.mdb");
+    useGerman("BMScreen 6", {{"OK", "Speichern"},
+                             {"DiscardMsg", "Alle Aenderungen verwerfen."},
+                             {"Discard Changes", "Verwerfen"},
+                             {"Are You Sure", "Sicher ?"}});
     QWidget* w = open("FileSysSet", "SysSet");
     EXPECT_EQ(control<QPushButton>(w, "OKBut")->text(), QStringLiteral("Speichern"));
     EXPECT_EQ(control<QComboBox>(w, "LangCombo")->currentText(), QStringLiteral("Deutsch"));
@@ -452,6 +475,29 @@ TEST_F(CertInfoWindow, TheCertificateFieldsAreSavedWholeAndCancelKeepsThem) {
     EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(CertInfoWindow, InTheLaboratorysLanguageTheCaptionsAndTheDiscardQuestionComeFromItsTable) {
+    useGerman("BMScreen 1", {{"Certificate Settings", "Zertifikat"},
+                             {"Signatories", "Unterschriften"},
+                             {"Close", "&Speichern"},
+                             {"Cert Title", "Titel"},
+                             {"DiscMsg", "Alle Aenderungen verwerfen."},
+                             {"Discard Changes", "Verwerfen"},
+                             {"Are You Sure", "Sicher ?"}});
+    const auto before = snapshot();
+    QWidget* w = open("FileCertInfo", "CertInfo");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zertifikat"));
+    EXPECT_EQ(control<QGroupBox>(w, "Frame2")->title(), QStringLiteral("Unterschriften"));
+    EXPECT_EQ(control<QPushButton>(w, "EXITBUT")->text(), QStringLiteral("&Speichern"));
+    EXPECT_EQ(control<QLabel>(w, "CertTitLab")->text(), QStringLiteral("Titel"));
+    EXPECT_EQ(control<QPushButton>(w, "CanBut")->text(), QStringLiteral("&Cancel")) << "no text: English";
+    type(w, "sig1text", QStringLiteral("Someone Else"));
+    dialogs.expectMessage(QStringLiteral("Alle Aenderungen verwerfen.\n\nSicher ?"), MsgAnswer::Yes);
+    click(w, "CanBut");
+    EXPECT_FALSE(isOpen("CertInfo"));
+    EXPECT_EQ(snapshot(), before);
+}
+
 using LabPrintWindow = SettingsWindowsOnDemoLab;
 
 TEST_F(LabPrintWindow, TheLabelSetUpSavedFromTheMenuIsWhatTheLabelPrintersReaderGives) {
@@ -495,6 +541,84 @@ TEST_F(LabPrintWindow, TheLabelSetUpSavedFromTheMenuIsWhatTheLabelPrintersReader
     click(w, "PrinterOpt_2");
     EXPECT_FALSE(control<QPushButton>(w, "PrintBut")->isVisibleTo(w)) << "no test label on the DYMO";
     dialogs.expectMessage(QStringLiteral("Discard Label Settings"), MsgAnswer::Yes);
+    click(w, "CloseBut");
+    EXPECT_FALSE(isOpen("LabPrintForm"));
+    EXPECT_EQ(snapshot(), before);
+}
+
+// The certificate and run programs print a certificate's label through the label printers of
+// the programs folder: what the window saved decides the printer, its port and the bytes.
+TEST_F(LabPrintWindow, TheSavedSetUpIsWhatTheProgramsPrintCertificateLabelsWith) {
+    lab.execResults(QStringLiteral("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Cal_Date, Cal_Int) "
+                                   "VALUES ('P0000001', 1, 'R00778', '05/03/2024', '52')"));
+    testsupport::PtyPeer com2;
+    testsupport::PtyPeer com3;
+    ASSERT_TRUE(com2.isOpen() && com3.isOpen());
+    lab.writeFile(QStringLiteral("Programs/ComPorts.ini"),
+                  "COM2=" + com2.devicePath().toUtf8() + "\nCOM3=" + com3.devicePath().toUtf8() + "\n");
+    struct Case {
+        const char* name;
+        const char* printer; // the option clicked
+        const char* port;    // the port option clicked
+        testsupport::PtyPeer* receiver;
+        QByteArray start; // how the label begins
+    };
+    const Case cases[] = {
+        {"Zebra-90 on COM3", "PrinterOpt_3", "Option8", &com3, "^XA^CF^FWN^AD^FO80,1^FDDM100-0001^FS"},
+        {"serial printer on USB: COM2", "PrinterOpt_0", "Option10", &com2,
+         "\x0F     Serial No. : DM100-0001\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = open("FileConfig", "LabPrintForm");
+        ASSERT_NE(w, nullptr);
+        click(w, c.printer);
+        click(w, c.port);
+        click(w, "OKBut");
+        ASSERT_FALSE(isOpen("LabPrintForm"));
+
+        common::repositories::Connections connections;
+        common::repositories::ResultsRepository results(connections, lab.certificates());
+        tolmere::SystemLabelPrinters printers(lab.programs(), dialogs);
+        tolmere::CalLabelContext labels;
+        labels.results = &results;
+        labels.dialogs = &dialogs;
+        labels.DataPath = labels.ProgramFolder = labels.CurrentFolder = lab.programs();
+        printers.attach(labels);
+        EXPECT_TRUE(tolmere::PrintCalLabel(
+            labels, {QStringLiteral("P0000001"), QStringLiteral("R00778"), QStringLiteral("DM100-0001")}));
+        ASSERT_TRUE(c.receiver->waitForReceived(c.start, 5000)) << c.receiver->received().toStdString();
+        EXPECT_TRUE(c.receiver->received().startsWith(c.start)) << c.receiver->received().toStdString();
+        EXPECT_TRUE(c.receiver->received().contains("R00778"));
+    }
+}
+
+TEST_F(LabPrintWindow, InTheLaboratorysLanguageTheCaptionsAndTheDiscardQuestionComeFromItsTable) {
+    useGerman("BMScreen 2", {{"Configure Label Printer", "Etikettendrucker einrichten"},
+                             {"OK", "&Speichern"},
+                             {"Cancel", "&Abbrechen"},
+                             {"Port", "Anschluss"},
+                             {"Seiko Printer", "Seiko-Drucker"},
+                             {"BarCode", "Strichcode"},
+                             {"Label Footer", "Fusszeile"},
+                             {"DiscardMsg", "Alle Aenderungen verwerfen."},
+                             {"Discard Changes", "Verwerfen"},
+                             {"Are You Sure", "Sicher ?"}});
+    const auto before = snapshot();
+    QWidget* w = open("FileConfig", "LabPrintForm");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Etikettendrucker einrichten"));
+    EXPECT_EQ(control<QPushButton>(w, "OKBut")->text(), QStringLiteral("&Speichern"));
+    EXPECT_EQ(control<QPushButton>(w, "CloseBut")->text(), QStringLiteral("&Abbrechen"));
+    EXPECT_EQ(control<QGroupBox>(w, "PortFrame")->title(), QStringLiteral("Anschluss"));
+    EXPECT_EQ(control<QRadioButton>(w, "PrinterOpt_1")->text(), QStringLiteral("Seiko-Drucker"));
+    EXPECT_EQ(control<QCheckBox>(w, "BarCheck")->text(), QStringLiteral("Strichcode [Code 128]"));
+    EXPECT_EQ(control<QRadioButton>(w, "PrinterOpt_3")->text(), QStringLiteral("Zebra-90"));
+    click(w, "PrinterOpt_3");
+    dialogs.expectMessage(QStringLiteral("Alle Aenderungen verwerfen.\n\nSicher ?"), MsgAnswer::No);
+    click(w, "CloseBut");
+    EXPECT_TRUE(isOpen("LabPrintForm"));
+    dialogs.expectMessage(QStringLiteral("Verwerfen"), MsgAnswer::Yes);
     click(w, "CloseBut");
     EXPECT_FALSE(isOpen("LabPrintForm"));
     EXPECT_EQ(snapshot(), before);

@@ -234,6 +234,96 @@ TEST_F(DemoLabEditors, ViewOnlyEditorLeavesWithoutTheCheck) {
     }
 }
 
+TEST_F(DemoLabEditors, InTheLaboratorysLanguageTheEditorTakesItsCaptionAndExitFromItsTable) {
+    lab.makeLanguage(
+        QStringLiteral("Deutsch"),
+        {{QStringLiteral("SRScreen 7"), QStringLiteral("Lab Uncert"), QStringLiteral("Unsicherheiten")},
+         {QStringLiteral("SRScreen 7"), QStringLiteral("Exit"), QStringLiteral("&Beenden")}});
+    ctx.LanguageName = QStringLiteral("Deutsch");
+    ctx.LanguageDatabasePath = lab.languages() + QStringLiteral("/Deutsch.mdb");
+    openMain("ADMINISTRATOR");
+    LABFORM* form = editLines(0);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(child<QPushButton>(form, "EXITBUT")->text(), "&Beenden");
+    EXPECT_EQ(child<QPushButton>(form, "AddBut")->text(), "&Add Range");
+    EXPECT_EQ(form->windowTitle(), "Uncertainties For " + kCalibrator)
+        << "the standard's caption replaces it";
+    // The messages stay English.
+    child<QPushButton>(form, "AddBut")->click();
+    dialogs.expectMessage("Line 7 : Incomplete Description : Incomplete uncertainties");
+    child<QPushButton>(form, "EXITBUT")->click();
+
+    // Without a description the caption of the table stays.
+    dialogs.expectMessage("Could not determine filename for instrument");
+    LABFORM bare(ctx, QStringLiteral("  "), QString(), false);
+    bare.Load();
+    EXPECT_EQ(bare.windowTitle(), "Unsicherheiten");
+    EXPECT_FALSE(child<QPushButton>(&bare, "AddBut")->isEnabled());
+}
+
+TEST_F(DemoLabEditors, AFileWithoutItsTableOrLockedByAnotherProgramLosesNothing) {
+    {
+        auto db = common::schema::openDatabase(ctx.UncertaintiesFolder, kCalibrator + ".MDB");
+        db.exec("DROP TABLE UNCERTAINTIES");
+    }
+    openMain("ADMINISTRATOR");
+    LABFORM* form = editLines(0);
+    ASSERT_NE(form, nullptr);
+    auto* grid = child<QTableWidget>(form, "UncGrid");
+    EXPECT_EQ(grid->rowCount(), 0) << "the table is made again, empty";
+    child<QPushButton>(form, "AddBut")->click();
+    ASSERT_EQ(grid->rowCount(), 1);
+    type(grid, 0, 1, "DC Voltage 2V");
+    type(grid, 0, 2, "0.002");
+
+    // The run program waits briefly for another program's lock here.
+    ctx.Databases->open(ctx.UncertaintiesFolder, kCalibrator + ".MDB", common::db::Database::Mode::ReadWrite)
+        .setBusyTimeout(50);
+    {
+        auto other = common::db::Database::open(ctx.UncertaintiesFolder + "/" + kCalibrator + ".MDB");
+        other.exec("BEGIN EXCLUSIVE");
+        dialogs.expectMessage("could not be saved");
+        type(grid, 0, 3, "5uV");
+        EXPECT_EQ(grid->item(0, 3)->text(), QString()) << "the cell shows what the file holds";
+        other.exec("ROLLBACK");
+    }
+    type(grid, 0, 3, "5uV");
+    child<QPushButton>(form, "EXITBUT")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main->findChild<LABFORM*>("LABFORM"), nullptr);
+    const auto after = budget();
+    ASSERT_TRUE(after.hasResult);
+    EXPECT_NEAR(after.fixed[0].u, std::hypot(2e-5, 5e-6) / 2, 1e-9);
+}
+
+TEST_F(DemoLabEditors, ALockedTemplateKeepsTheWindowAndWhatWasTyped) {
+    openMain("ADMINISTRATOR");
+    UncTempForm* form = editTemplates();
+    ASSERT_NE(form, nullptr);
+    choose(form, "DCV Source");
+    child<QLineEdit>(form, "LimitText_5")->setText("20uV");
+    ctx.Databases->open(ctx.UncertaintyTemplatesFolder, QStringLiteral("DCV Source.MDB")).setBusyTimeout(50);
+    {
+        // Another program is writing the template: it may be read, not written.
+        auto other = common::db::Database::open(ctx.UncertaintyTemplatesFolder + "/DCV Source.MDB");
+        other.exec("BEGIN IMMEDIATE");
+        dialogs.expectMessage("The template 'DCV Source' could not be saved");
+        child<QPushButton>(form, "EXITBUT")->click();
+        EXPECT_NE(main->SettingsWindow("UncTempForm"), nullptr);
+        dialogs.expectMessage("The template 'DCV Source' could not be saved");
+        choose(form, "DCV Measure");
+        EXPECT_EQ(current(form), "DCV Source");
+        EXPECT_EQ(child<QLineEdit>(form, "LimitText_5")->text(), "20uV");
+        other.exec("ROLLBACK");
+    }
+    child<QPushButton>(form, "EXITBUT")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main->SettingsWindow("UncTempForm"), nullptr);
+    const auto after = budget(10.0);
+    ASSERT_TRUE(after.hasResult);
+    EXPECT_NEAR(after.rows[0].u, 20e-6 / std::sqrt(3.0), 1e-12);
+}
+
 TEST_F(DemoLabEditors, ANewStandardGetsItsFileCreated) {
     lab.setStandard(4, QStringLiteral("2700 Multimeter / Scanner"));
     lab.setStandard(5, QStringLiteral("Decade Box"));
