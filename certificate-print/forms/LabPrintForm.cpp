@@ -7,6 +7,7 @@
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
+#include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,9 +70,15 @@ void LabPrintForm::fitFrame() {
     for (QLayout* l : findChildren<QLayout*>())
         l->invalidate();
     const QSize wanted = minimumSizeHint().expandedTo(minimumSize());
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         frame->resize(frame->size() + wanted.expandedTo(size()) - size());
-    else
+        // Grown, the frame moves up as far as needed to stay whole inside the main window.
+        if (const QWidget* area = frame->parentWidget()) {
+            const int overhang = frame->geometry().bottom() - area->rect().bottom();
+            if (overhang > 0)
+                frame->move(frame->x(), std::max(0, frame->y() - overhang));
+        }
+    } else
         resize(size().expandedTo(wanted));
 }
 

@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -622,6 +623,26 @@ TEST_F(LabPrintWindow, InTheLaboratorysLanguageTheCaptionsAndTheDiscardQuestionC
     click(w, "CloseBut");
     EXPECT_FALSE(isOpen("LabPrintForm"));
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(LabPrintWindow, PlacedOverTheMainWindowItStaysWholeWhenTheSeikoChoiceGrowsIt) {
+    open("FileCertInfo", "CertInfo"); // makes the main window
+    main->show();
+    QCoreApplication::processEvents();
+    QWidget* w = open("FileConfig", "LabPrintForm");
+    ASSERT_NE(w, nullptr);
+    QCoreApplication::processEvents(); // the placement once the window is framed
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const QRect area = frame->parentWidget()->rect();
+    const QRect placed = frame->geometry();
+    EXPECT_NEAR(placed.center().x(), area.center().x(), 2) << "centred across";
+    EXPECT_GT(placed.center().y(), area.center().y()) << "below the middle";
+    // Moved to the bottom of the main window, it grows upwards.
+    frame->move(placed.x(), area.bottom() - placed.height());
+    click(w, "PrinterOpt_1");
+    EXPECT_GT(frame->height(), placed.height());
+    EXPECT_TRUE(area.contains(frame->geometry())) << "nothing cut off at the bottom";
 }
 
 TEST_F(LabPrintWindow, TheSerialTestLabelGoesToItsPortAndAFailureSaysWhatToCheck) {
