@@ -334,8 +334,12 @@ void MainForm::print(const std::vector<CertificateEntry>& selected) {
     setup.results = &writer;
     setup.captions = CaptionRule::load(ctx_.LanguageDatabasePath(), ctx_.LanguageName);
     setup.english = ctx_.LanguageName.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0;
+    setup.languageDatabasePath = ctx_.LanguageDatabasePath();
+    setup.languageName = ctx_.LanguageName;
     setup.dialogs = ctx_.dialogs;
     setup.customerMode = ctx_.CustomerMode;
+    setup.reportsOn = ctx_.OptCrystalReports == 1;
+    setup.reportFolder = reports::certificateReportFolder(ctx_.paths.ResultsPath, ctx_.paths.DataPath);
     setup.printers = certificatePrinters();
     setup.defaultPrinter = systemDefaultPrinter();
     // The labels of the job, each by the keys the list keeps with its line; "Print Cal Due?"

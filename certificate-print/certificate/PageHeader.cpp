@@ -16,10 +16,10 @@ QString trimmedOr(const Text& value, const QString& fallback) {
 }
 
 // The box of the certificate number and the page line.
-void pageBox(PageCanvas& canvas, const PageHeaderInput& in) {
+void pageBox(PageCanvas& canvas, const PageHeaderInput& in, bool isCover) {
     const auto& c = in.certificate;
     canvas.setBold(false);
-    canvas.setColour(Qt::black);
+    canvas.setColour(isCover && in.blueCoverTopRule ? kLabelBlue : Qt::black);
     canvas.line({158, 20}, {196, 20});
     canvas.setColour(kLabelBlue);
     canvas.text({158, 23}, in.captions(captions::CertificateNumber));
@@ -113,12 +113,26 @@ QString dotsToSlashes(const QString& date) {
     return out.replace(QLatin1Char('.'), QLatin1Char('/'));
 }
 
+namespace {
+// A stored date is read day first, with dots or slashes between its parts.
+QDate headerStoredDate(const QString& date) {
+    return common::text::ParseShortDate(dotsToSlashes(date),
+                                        QLocale(QLocale::English, QLocale::UnitedKingdom));
+}
+} // namespace
+
 QString longDate(const QString& date) {
-    const QDate d =
-        common::text::ParseShortDate(dotsToSlashes(date), QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const QDate d = headerStoredDate(date);
     if (!d.isValid())
         return date;
     return QLocale::system().toString(d, QStringLiteral("dd MMMM yyyy"));
+}
+
+QString systemLongDate(const QString& date) {
+    const QDate d = headerStoredDate(date);
+    if (!d.isValid())
+        return date;
+    return QLocale::system().toString(d, QLocale::LongFormat);
 }
 
 PageHeaderResult printPageHeader(PageCanvas& canvas, const PageHeaderInput& in, bool isCover,
@@ -157,8 +171,10 @@ PageHeaderResult printPageHeader(PageCanvas& canvas, const PageHeaderInput& in, 
         canvas.text({14, 35}, in.captions(captions::DateOfIssue));
         canvas.setColour(Qt::black);
         canvas.setBold(false);
-        if (row.Cal_Date)
-            canvas.text(longDate(row.Cal_Date->trimmed()));
+        if (row.Cal_Date) {
+            const QString stored = row.Cal_Date->trimmed();
+            canvas.text(in.systemLongDates ? systemLongDate(stored) : longDate(stored));
+        }
         if (c.CertAccredited) {
             canvas.setColour(kLabelBlue);
             canvas.setBold(true);
@@ -167,7 +183,7 @@ PageHeaderResult printPageHeader(PageCanvas& canvas, const PageHeaderInput& in, 
             canvas.setBold(false);
             canvas.text(common::repositories::text(row.Cert_No));
         } else {
-            pageBox(canvas, in);
+            pageBox(canvas, in, true);
         }
     } else {
         if (c.CertAccredited) {
@@ -201,7 +217,7 @@ PageHeaderResult printPageHeader(PageCanvas& canvas, const PageHeaderInput& in, 
         canvas.setColour(Qt::black);
         canvas.setBold(false);
         canvas.setItalic(false);
-        pageBox(canvas, in);
+        pageBox(canvas, in, false);
         out.ResultOption = resultOptionOf(row.Result_Opt);
         out.ResultLayout = resultLayoutFor(out.ResultOption, c.CertHasUncertainties, c.CertAccredited);
         columnTitles(canvas, in, out);

@@ -21,6 +21,8 @@ QString dotsToSlashes(const QString& date);
 // "DD MMMM YYYY" of a stored date in the system's language; the text unchanged when it is
 // no date.
 QString longDate(const QString& date);
+// The system's long date format of a stored date; the text unchanged when it is no date.
+QString systemLongDate(const QString& date);
 
 struct PageHeaderResult {
     int ResultOption = 3;
@@ -31,6 +33,10 @@ struct PageHeaderInput {
     const CertificateState& certificate;
     const CaptionRule& captions;
     bool english = true; // LanguageName is English
+    // The run program's cover: the date of issue in the system's long date format and the
+    // top line of the page box (not accredited) in dark blue.
+    bool systemLongDates = false;
+    bool blueCoverTopRule = false;
 };
 
 // Draws the header of the page CertPageNo. `mode` is the result set the page shows (a "BA"

@@ -4,6 +4,8 @@
 #include "certificate-print/forms/GetSigForm.h"
 #include "certificate-print/forms/SystemPrinters.h"
 #include "certificate-print/printjob/PrintFiles.h"
+#include "common/gui/CaptionApplier.h"
+#include "common/lang/LanguageTable.h"
 #include "common/text/ControlChars.h"
 
 #include <limits>
@@ -14,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,15 +27,6 @@ namespace tolmere {
 
 using common::CR;
 using Box = PrintSelection::ResultBox;
-
-PageOptions runProgramPageOptions() {
-    PageOptions o;
-    o.groupNegativeValues = true;
-    o.statementsRuleColour = kLabelBlue;
-    o.markAdjustedPages = true;
-    o.conformanceDateAsStored = true;
-    return o;
-}
 
 // The job's progress shown in the dialog.
 class PrintCertForm::Hooks : public PrintJobHooks {
@@ -55,6 +49,8 @@ public:
         if (form_.setup_.printLabel)
             form_.setup_.printLabel(item, copy);
     }
+    QString reportFor(const PrintItem& item) override { return form_.reportFor(item); }
+    void showReport(const PrintItem& item, const QString& report) override { form_.showReport(item, report); }
 
 private:
     PrintCertForm& form_;
@@ -80,6 +76,34 @@ PrintCertForm::PrintCertForm(PrintDialogSetup setup, QWidget* parent)
         advBut_->hide();
     if (runProgram())
         offerReports();
+    else
+        offerStoredReport();
+    initLang();
+}
+
+void PrintCertForm::initLang() {
+    const auto table = common::lang::LanguageTable::load(setup_.languageDatabasePath, setup_.languageName,
+                                                         QStringLiteral("RVScreen 29"));
+    std::vector<common::gui::CaptionBinding> bindings = {
+        {QStringLiteral("Print Certificate"), QString()},
+        {QStringLiteral("Number of Copies"), QStringLiteral("CopyFrame")},
+        {QStringLiteral("Print Options"), QStringLiteral("OptFrame")},
+        {QStringLiteral("More"), QStringLiteral("CopyOpt3")},
+        {QStringLiteral("Print Calibration Certificates"), QStringLiteral("CERTCHK")},
+        {QStringLiteral("Print Cover Sheet"), QStringLiteral("AdvCovCheck")},
+        {QStringLiteral("Print Results Sheets"), QStringLiteral("AdvResCheck")},
+        {QStringLiteral("As Found"), QStringLiteral("AdvBefCheck")},
+        {QStringLiteral("After Adjustment"), QStringLiteral("AdvAftCheck")},
+        {QStringLiteral("Selection Caption"), QStringLiteral("ResLab")},
+        {QStringLiteral("Print Certificate of Conformance"), QStringLiteral("CofCCheck")},
+        {QStringLiteral("Print Labels"), QStringLiteral("LABCHK")},
+        {QStringLiteral("Advanced Settings"), QStringLiteral("AdvBut")},
+        {QStringLiteral("Status"), QStringLiteral("Frame1")},
+        {QStringLiteral("Cancel"), QStringLiteral("CANBUT")},
+    };
+    if (runProgram())
+        bindings.push_back({QStringLiteral("File In Use"), QStringLiteral("Label1")});
+    common::gui::applyCaptions(this, table, bindings);
 }
 
 void PrintCertForm::buildWindow() {
@@ -159,10 +183,8 @@ void PrintCertForm::buildWindow() {
         grid->addWidget(printLab_, 7, 0, 1, 3);
         grid->addWidget(printerCombo_, 8, 0, 1, 3);
     }
-    if (runProgram()) {
-        buildReportPanel(options);
-        grid->addWidget(reportPanel_, 9, 0, 1, 3);
-    }
+    buildReportPanel(options);
+    grid->addWidget(reportPanel_, 9, 0, 1, 3);
     grid->setColumnMinimumWidth(0, 16);
     grid->setColumnMinimumWidth(1, 16);
     outer->addWidget(options);
@@ -297,7 +319,7 @@ void PrintCertForm::offerResultOptions() {
                              common::MsgIcon::Exclamation);
         return;
     }
-    CertificateState state;
+    CertificateState& state = lastLoaded_;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const LoadOutcome outcome = loadCertData(*setup_.results, item.instId, item.certNo, true, state);
     QApplication::restoreOverrideCursor();
@@ -382,38 +404,108 @@ void PrintCertForm::reportChosen() {
         std::max(0, repCombo_->findText(setup_.procedureReportName, Qt::MatchFixedString)));
 }
 
-void PrintCertForm::printReport(const QString& report) {
-    const PrintItem& item = setup_.items.front();
-    // The stored name lets the certificate utility show the same report later.
-    if (const auto saved = setup_.results->saveReportName(item.instId, item.certNo, report); !saved)
-        statLab_->setText(QStringLiteral("\nThe report name could not be recorded: ") +
-                          saved.error().message);
-    if (labChk_->isChecked()) {
-        Hooks hooks(*this);
-        for (int copy = 1; copy <= copyCount_; ++copy) {
-            hooks.status(QStringLiteral(" ------ Now printing ------") + CR + QStringLiteral("Inst  : ") +
-                         item.instId + CR + QStringLiteral("Cert : ") + item.certNo + CR +
-                         QStringLiteral("Label %1 of %2").arg(copy).arg(copyCount_) + CR);
-            hooks.printLabel(item, copy);
-        }
-    }
-    accept();
-    if (!certChk_->isChecked())
+void PrintCertForm::offerStoredReport() {
+    if (!setup_.reportsOn || setup_.items.empty())
         return;
+    const PrintItem& item = setup_.items.front();
+    auto stored = setup_.results->certificateReportName(item.instId, item.certNo);
+    const QString name = stored ? stored->trimmed() : QString();
+    if (name.isEmpty())
+        return;
+    const int index = repCombo_->findText(name, Qt::MatchFixedString);
+    if (index > 0) {
+        repCombo_->setCurrentIndex(index);
+        reportPanel_->show();
+        if (setup_.items.size() == 1)
+            advBut_->hide();
+        return;
+    }
+    // Not in the folder: the box stays empty and the built-in certificate is printed.
+    setup_.dialogs->show(QStringLiteral("Report File Not Found"),
+                         QStringLiteral("Report '") + name + QStringLiteral("' cannot be found - ") + CR +
+                             QStringLiteral("Tolmere will default to built-in certificate format"),
+                         common::MsgIcon::Information);
+}
+
+QString PrintCertForm::reportFor(const PrintItem& item) const {
+    if (!setup_.reportsOn)
+        return {};
+    // Several certificates: each by the report stored with it; one: the report box.
+    if (setup_.items.size() > 1) {
+        auto stored = setup_.results->certificateReportName(item.instId, item.certNo);
+        return stored ? stored->trimmed() : QString();
+    }
+    return repCombo_->currentText();
+}
+
+void PrintCertForm::showReport(const PrintItem& item, const QString& report) {
+    if (setup_.items.size() == 1)
+        accept();
     ReportViewerRequest request;
-    request.program = QStringLiteral("Runval");
+    request.program = runProgram() ? QStringLiteral("Runval") : QStringLiteral("Tolmere");
     request.reportFile = setup_.reportFolder + report;
     request.reportName = report;
     request.instId = item.instId;
     request.resultsFolder = setup_.certificatesFolder;
     request.selection = reports::certificateSelection(item.instId, item.certNo);
+    request.errorBox = false;
     if (setup_.showReport) {
         setup_.showReport(request);
         return;
     }
-    CRForm viewer(std::move(request), *setup_.dialogs, parentWidget());
-    if (viewer.load())
-        viewer.exec();
+    const auto tellLaunchProblem = [&](const reports::ReportLaunchError& error) {
+        setup_.dialogs->show(QStringLiteral("Problem Detected While Launching Report"),
+                             QStringLiteral("The following problem was detected while launching report '") +
+                                 report + QStringLiteral("' :") + CR + CR +
+                                 QStringLiteral("Error %1 : ").arg(static_cast<int>(error.number)) +
+                                 error.description + CR + CR + QStringLiteral("Click OK to Continue."),
+                             common::MsgIcon::Exclamation);
+    };
+    if (runProgram()) {
+        CRForm viewer(std::move(request), *setup_.dialogs, parentWidget());
+        if (viewer.load())
+            viewer.exec();
+        else
+            tellLaunchProblem(*viewer.loadError());
+        return;
+    }
+    // Each certificate gets a window of its own, shown without waiting for it.
+    auto* viewer = new CRForm(std::move(request), *setup_.dialogs, parentWidget());
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->setModal(false);
+    if (!viewer->load()) {
+        tellLaunchProblem(*viewer->loadError());
+        delete viewer;
+        return;
+    }
+    viewers_.emplace_back(viewer);
+    viewer->showMaximized();
+}
+
+void PrintCertForm::keyPressEvent(QKeyEvent* event) {
+    if (event->text() == QLatin1String("?")) {
+        showCertificateInformation();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void PrintCertForm::showCertificateInformation() {
+    const CertificateState& c = lastLoaded_;
+    const auto number = [](bool flag) { return QString::number(flag ? -1 : 0); };
+    const auto word = [](bool flag) { return flag ? QStringLiteral("True") : QStringLiteral("False"); };
+    const QString rule = QStringLiteral("=============================");
+    QString text = rule + CR + QStringLiteral("Certificate Data") + CR + rule + CR + CR +
+                   QStringLiteral("As Found Results Present  : ") + number(c.AsFoundPresent) + CR +
+                   QStringLiteral("As Found Results Complete : ") + word(c.AsFoundComplete) + CR + CR +
+                   QStringLiteral("After Results Present  : ") + number(c.AfterPresent) + CR +
+                   QStringLiteral("After Results Complete : ") + word(c.AfterComplete) + CR + CR +
+                   (runProgram() ? QStringLiteral("NAMAS Certificate (0=No 1=Yes) : ")
+                                 : QStringLiteral("UKAS Certificate (0=No 1=Yes) : ")) +
+                   number(c.CertAccredited);
+    if (!runProgram())
+        text += QString(CR) + CR + QStringLiteral("Total Page Count = ") + QString::number(c.CertPageCount);
+    setup_.dialogs->show(QStringLiteral("Certificate Information"), text, common::MsgIcon::Information);
 }
 
 void PrintCertForm::certificateToggled() {
@@ -449,9 +541,14 @@ PrintSelection PrintCertForm::selection() const {
 }
 
 void PrintCertForm::print() {
-    if (reportPanel_ && setup_.reportsOn && !repCombo_->currentText().isEmpty()) {
-        printReport(repCombo_->currentText());
-        return;
+    if (runProgram() && setup_.reportsOn && !repCombo_->currentText().isEmpty()) {
+        // The stored name lets the certificate utility show the same report later.
+        const PrintItem& item = setup_.items.front();
+        if (const auto saved =
+                setup_.results->saveReportName(item.instId, item.certNo, repCombo_->currentText());
+            !saved)
+            statLab_->setText(QStringLiteral("\nThe report name could not be recorded: ") +
+                              saved.error().message);
     }
     const QString printer = printerName();
     std::unique_ptr<CertificatePrinter> device;
@@ -476,7 +573,9 @@ void PrintCertForm::print() {
     QApplication::restoreOverrideCursor();
     printBut_->setEnabled(true);
     // A selection that prints nothing keeps the dialog open to be corrected.
-    if (selectionProblem(input.selection).isEmpty())
+    const bool refused = outcome_.ended && outcome_.documents == 0 && outcome_.reports == 0 &&
+                         !selectionProblem(input.selection).isEmpty();
+    if (!refused)
         accept();
 }
 

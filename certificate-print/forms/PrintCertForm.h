@@ -12,8 +12,10 @@
 #include <array>
 #include <functional>
 #include <QDialog>
+#include <QPointer>
 
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -31,6 +33,9 @@ struct PrintDialogSetup {
     common::repositories::ResultsRepository* results = nullptr;
     CaptionRule captions;
     bool english = true;
+    // The dialog's own captions in the laboratory's language ([RVScreen 29]).
+    QString languageDatabasePath;
+    QString languageName = QStringLiteral("English");
     common::DialogService* dialogs = nullptr;
     bool customerMode = false;
     QStringList printers;   // the printers offered, the built-in PDF among them
@@ -41,13 +46,15 @@ struct PrintDialogSetup {
     std::function<std::optional<QString>()> chooseSignatory;
     std::function<void(const PrintItem&, int)> printLabel;
     PageProgress* progress = nullptr;
-    // The run program's report files (OptCrystalReports 1): the certificate reports' folder
-    // (ending in a separator), the report its procedure names and the laboratory's default.
+    // Report-file certificates (OptCrystalReports 1): the certificate reports' folder (ending
+    // in a separator); in the run program also the report its procedure names and the
+    // laboratory's default. The certificate utility takes each certificate's stored report.
     bool reportsOn = false;
     QString reportFolder;
     QString procedureReportName;
     QString defaultReportName;
-    // Shows a report-file certificate; the viewer CRForm, modal, unless a test says.
+    // Shows a report-file certificate instead of the viewer CRForm (modal in the run program,
+    // a window of its own per certificate in the certificate utility), when a test says.
     std::function<void(const ReportViewerRequest&)> showReport;
 };
 
@@ -59,9 +66,6 @@ struct PrintPresets {
     int copies = 1;
     bool conformance = false;
 };
-
-// The page options of the run program's certificates.
-PageOptions runProgramPageOptions();
 
 class PrintCertForm : public QDialog {
     Q_OBJECT
@@ -80,13 +84,22 @@ public:
     QString printerName() const;
     PrintSelection selection() const;
     const PrintJobOutcome& outcome() const { return outcome_; }
+    // The viewers the certificate utility has opened (each closes itself).
+    const std::vector<QPointer<CRForm>>& viewers() const { return viewers_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override; // "?": the certificate's flags
 
 private:
     class Hooks;
     void buildWindow();
     void buildReportPanel(QWidget* parent);
+    void initLang();
     void offerReports();
-    void printReport(const QString& report);
+    void offerStoredReport();
+    QString reportFor(const PrintItem& item) const;
+    void showReport(const PrintItem& item, const QString& report);
+    void showCertificateInformation();
     void certificateToggled();
     void resultsToggled();
     void showResultBoxes(bool show);
@@ -97,6 +110,8 @@ private:
     int copyCount_ = 1;
     bool advancedShown_ = false;
     PrintJobOutcome outcome_;
+    CertificateState lastLoaded_; // as the advanced settings last loaded it
+    std::vector<QPointer<CRForm>> viewers_;
 
     std::array<QRadioButton*, 4> copyOpt_{};
     QComboBox* noCopyCombo_ = nullptr;

@@ -131,6 +131,7 @@ bool PrintCalLabel(const CalLabelContext& c, const CalLabelRequest& request) {
     input.captions = c.captions;
     input.accredited = request.accredited;
     input.printDueDate = request.printDueDate;
+    input.barCodeX = c.seikoBarCodeX;
     input.accreditationLogo =
         common::files::resolve(c.CurrentFolder, QStringLiteral("UKASLabLogo.bmp")).value_or(QString());
     input.progress = c.progress;

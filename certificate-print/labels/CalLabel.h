@@ -40,6 +40,9 @@ struct CalLabelContext {
     SerialSender sendSerial;
     SeikoKit* seiko = nullptr;
     DymoPrinter* dymo = nullptr;
+    // The Seiko label's bar code and its caption this far right of the text column (the run
+    // program's labels: 0).
+    int seikoBarCodeX = 10;
     std::function<void(int)> progress = [](int) {};
     std::function<void(const QString&)> status = [](const QString&) {};
 };

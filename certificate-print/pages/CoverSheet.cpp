@@ -34,9 +34,17 @@ private:
     QString caption(const CertCaption& caption) const {
         return in_.english ? caption.english : in_.captions(caption);
     }
-    // A footer caption: the translation whenever it is not Null, an empty one included.
+    // A footer caption: the translation whenever it is not Null, an empty one included (or,
+    // by the options, only when it is not empty).
     QString footerCaption(const CertCaption& caption) const {
-        return in_.english ? caption.english : in_.captions.translation(caption).value_or(caption.english);
+        if (in_.english)
+            return caption.english;
+        if (options_.cover.emptyFooterCaptionFallsBack)
+            return in_.captions(caption);
+        return in_.captions.translation(caption).value_or(caption.english);
+    }
+    QString coverLongDate(const QString& stored) const {
+        return options_.systemLongDates ? systemLongDate(stored) : longDate(stored);
     }
     void progress(int percent) {
         if (in_.progress)
@@ -67,6 +75,10 @@ private:
     bool typeIsTest() const {
         return !row_.Calibration_Required || *row_.Calibration_Required == QLatin1String("E");
     }
+    // A signatory chosen for a PDF certificate: its heading moves up and its picture is painted.
+    bool signatoryChosen() const {
+        return !options_.cover.signatoriesUnmarked && !in_.ChosenSignatory.isEmpty();
+    }
 
     void laboratory();
     void signatories();
@@ -91,8 +103,10 @@ void CoverPainter::run() {
     if (in_.progress)
         in_.progress->setStatus(QStringLiteral("Printing cover sheet"));
     progress(5);
-    printPageHeader(c_, PageHeaderInput{in_.certificate, in_.captions, in_.english}, true,
-                    in_.certificate.mode);
+    printPageHeader(c_,
+                    PageHeaderInput{in_.certificate, in_.captions, in_.english, options_.systemLongDates,
+                                    options_.blueCoverTopRule},
+                    true, in_.certificate.mode);
     laboratory();
     signatories();
     rule(100, 8);
@@ -116,11 +130,13 @@ void CoverPainter::run() {
     if (in_.certificate.CertAccredited)
         paintLogo(c_, in_.picturesFolder, LogoKind::Accredited);
     paintLogo(c_, in_.picturesFolder, LogoKind::Cover);
-    if (!in_.ChosenSignatory.isEmpty())
+    if (signatoryChosen())
         paintSignature(c_, in_.picturesFolder, in_.ChosenSignatory, in_.dialogs);
     c_.newPage();
     progress(100);
     progress(0);
+    if (options_.cover.clearStatusAtEnd && in_.progress)
+        in_.progress->setStatus(QString());
 }
 
 void CoverPainter::laboratory() {
@@ -152,14 +168,15 @@ void CoverPainter::laboratory() {
 }
 
 void CoverPainter::signatories() {
-    if (typeIsTest())
+    const bool unmarked = options_.cover.signatoriesUnmarked;
+    if (typeIsTest() && !unmarked)
         return;
-    c_.text({162, in_.ChosenSignatory.isEmpty() ? 69.0 : 50.0}, caption(captions::ApprovedSignatory));
+    c_.text({162, signatoryChosen() ? 50.0 : 69.0}, caption(captions::ApprovedSignatory));
     c_.setFont(kArial, 8);
     c_.setLineWidth(2);
     const Text* names[] = {&row_.Signatory_1, &row_.Signatory_2, &row_.Signatory_3, &row_.Signatory_4,
                            &row_.Signatory_5};
-    const QString chosen = row_.Spare_1.value_or(QString());
+    const QString chosen = unmarked ? QString() : row_.Spare_1.value_or(QString());
     for (int n = 1; n <= 5; ++n) {
         const Text& name = *names[n - 1];
         if (!name)
@@ -177,7 +194,8 @@ void CoverPainter::customer() {
     c_.setFont(kArial, 10);
     label({9, 102}, caption(captions::Customer), true);
     c_.setItalic(false);
-    value({30, 102}, unit_.Cust_Name);
+    const double x = options_.cover.customerX;
+    value({x, 102}, unit_.Cust_Name);
     const auto joined = [](const Text& first, const Text& second, const QString& between) {
         QString out = first ? first->trimmed() : QString();
         if (second)
@@ -186,13 +204,13 @@ void CoverPainter::customer() {
     };
     const QString line2 = joined(unit_.Cust_Add1, unit_.Cust_Add2, QStringLiteral(", "));
     if (!line2.isEmpty())
-        fitText(c_, {30, 106}, line2);
+        fitText(c_, {x, 106}, line2);
     const QString line3 = joined(unit_.Cust_Add3, unit_.Cust_Add4, QStringLiteral(" "));
     if (!line3.isEmpty())
-        fitText(c_, {30, 110}, line3);
+        fitText(c_, {x, 110}, line3);
     label({9, 117}, caption(captions::DateReceived), false);
     if (row_.Rec_Date)
-        c_.text(longDate(row_.Rec_Date->trimmed()));
+        c_.text(coverLongDate(row_.Rec_Date->trimmed()));
     progress(30);
 }
 
@@ -223,7 +241,12 @@ void CoverPainter::instrument() {
         c_.text({130, 129}, caption(captions::RefNumber));
         continuing(row_.Cust_Ref);
     }
-    if (in_.data.previous) {
+    if (in_.data.previous && options_.cover.previousFollowsCaption) {
+        c_.text({115, 141}, caption(captions::LastCertificateNumber));
+        continuing(in_.data.previous->Cert_No);
+        c_.text({115, 145}, caption(captions::LastCalDate));
+        continuing(in_.data.previous->Cal_Date);
+    } else if (in_.data.previous) {
         c_.text({130, 141}, caption(captions::LastCertificateNumber));
         value({170, 141}, in_.data.previous->Cert_No);
         c_.text({130, 145}, caption(captions::LastCalDate));
@@ -234,22 +257,25 @@ void CoverPainter::instrument() {
 
 void CoverPainter::environment() {
     label({9, 154}, caption(captions::EnvironmentalConditions), true);
+    const bool wide = options_.cover.wideEnvironment;
+    const double left = 12, leftValue = wide ? 52 : 42;
+    const double right = wide ? 120 : 115, rightValue = wide ? 158 : 145;
     const struct {
         const CertCaption& caption;
         const Text& value;
         const char* unit;
-        double x, y;
+        double x, valueX, y;
     } lines[] = {
-        {captions::Temperature, row_.Temp, "\u00B0C", 12, 159},
-        {captions::RelativeHumidity, row_.Humidity, "%", 12, 163},
-        {captions::MainsVoltage, row_.MVolt, "V", 115, 159},
-        {captions::MainsFrequency, row_.MFreq, "Hz", 115, 163},
+        {captions::Temperature, row_.Temp, "\u00B0C", left, leftValue, 159},
+        {captions::RelativeHumidity, row_.Humidity, "%", left, leftValue, 163},
+        {captions::MainsVoltage, row_.MVolt, "V", right, rightValue, 159},
+        {captions::MainsFrequency, row_.MFreq, "Hz", right, rightValue, 163},
     };
     for (const auto& line : lines) {
         if (!line.value)
             continue;
         c_.text({line.x, line.y}, caption(line.caption));
-        fitText(c_, {line.x + 30, line.y}, formatEnvValue(*line.value, QString::fromUtf8(line.unit)));
+        fitText(c_, {line.valueX, line.y}, formatEnvValue(*line.value, QString::fromUtf8(line.unit)));
     }
 }
 
@@ -321,20 +347,21 @@ void CoverPainter::traceability() {
 
 void CoverPainter::signatureLine() {
     const double s = in_.certificate.CertAccredited ? 255 : 259;
+    const bool tested = typeIsTest() && !options_.cover.calibratedByForEveryType;
     c_.setFont(kArial, 10);
-    label({9, s}, typeIsTest() ? QStringLiteral("Tested By : ") : caption(captions::CalibratedBy), true);
+    label({9, s}, tested ? QStringLiteral("Tested By : ") : caption(captions::CalibratedBy), true);
     continuing(row_.Cal_By);
-    label({115, s}, typeIsTest() ? QStringLiteral("Date of Test : ") : caption(captions::DateOfCalibration),
-          true);
+    label({115, s}, tested ? QStringLiteral("Date of Test : ") : caption(captions::DateOfCalibration), true);
     progress(96);
     if (row_.Cal_Date)
-        c_.text(longDate(row_.Cal_Date->trimmed()));
+        c_.text(coverLongDate(row_.Cal_Date->trimmed()));
 }
 
 void CoverPainter::footer() {
     const bool accredited = in_.certificate.CertAccredited;
     if (accredited) {
-        c_.setFont(kTimes, 10);
+        if (!options_.cover.accreditedFooterInArial)
+            c_.setFont(kTimes, 10);
         rule(260, 2);
     }
     progress(97);
@@ -342,7 +369,8 @@ void CoverPainter::footer() {
     c_.setFont(c_.style().family, 8.5);
     c_.setColour(kLabelBlue);
     if (accredited) {
-        c_.setFont(kTimes, 8.5);
+        if (!options_.cover.accreditedFooterInArial)
+            c_.setFont(kTimes, 8.5);
         for (int k = 0; k < 4; ++k)
             fitText(c_, {9, 261.0 + 4 * k}, footerCaption(captions::UkasFooter[k]));
         return;

@@ -7,6 +7,7 @@
 #include "certificate-print/printjob/PrintFiles.h"
 #include "common/text/ControlChars.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 
@@ -45,13 +46,25 @@ public:
     JobRun(const PrintJobInput& input, PrintJobHooks& hooks) : in_(input), hooks_(hooks) {}
 
     PrintJobOutcome run() {
-        const QString problem = selectionProblem(in_.selection);
+        // Certificates printed from report files take their own road; the checks of what is
+        // to be printed concern the built-in certificate.
+        std::vector<QString> reports;
+        for (const PrintItem& item : in_.items)
+            reports.push_back(hooks_.reportFor(item));
+        const bool builtIn =
+            std::any_of(reports.begin(), reports.end(), [](const QString& r) { return r.isEmpty(); });
+        const QString problem = builtIn ? selectionProblem(in_.selection) : QString();
         if (!problem.isEmpty()) {
             in_.dialogs.show(kSelectionProblemTitle, problem, MsgIcon::Exclamation);
             out_.ended = true;
             return out_;
         }
-        for (const PrintItem& item : in_.items) {
+        for (size_t i = 0; i < in_.items.size(); ++i) {
+            const PrintItem& item = in_.items[i];
+            if (!reports[i].isEmpty()) {
+                printFromReport(item, reports[i]);
+                continue;
+            }
             if (!printOne(item)) {
                 out_.ended = true;
                 break;
@@ -63,6 +76,28 @@ public:
 
 private:
     bool pdf() const { return isPdfPrinter(in_.printerName); }
+
+    // A report-file certificate: its labels, then its report in a viewer.
+    void printFromReport(const PrintItem& item, const QString& report) {
+        if (item.certNo.trimmed().isEmpty()) {
+            in_.dialogs.show(QStringLiteral("No Certificate number"), noCertificateNumberText(item.instId),
+                             MsgIcon::Exclamation);
+            return;
+        }
+        if (in_.selection.labels) {
+            for (int copy = 1; copy <= in_.selection.copies; ++copy) {
+                hooks_.status(QStringLiteral(" ------ Now printing ------") + CR +
+                              QStringLiteral("Inst  : ") + item.instId + CR + QStringLiteral("Cert : ") +
+                              item.certNo + CR +
+                              QStringLiteral("Label %1 of %2").arg(copy).arg(in_.selection.copies) + CR);
+                hooks_.printLabel(item, copy);
+            }
+        }
+        if (in_.selection.certificate) {
+            hooks_.showReport(item, report);
+            ++out_.reports;
+        }
+    }
 
     // False when the job ends here.
     bool printOne(const PrintItem& item) {

@@ -59,6 +59,11 @@ public:
     virtual std::optional<QString> chooseSignatory() { return std::nullopt; }
     // One calibration label of the certificate.
     virtual void printLabel(const PrintItem& /*item*/, int /*copy*/) {}
+    // The report file the certificate is printed from; empty: the built-in certificate.
+    virtual QString reportFor(const PrintItem& /*item*/) { return {}; }
+    // Shows the certificate from its report file, in a viewer of its own; a report that cannot
+    // be launched is told there.
+    virtual void showReport(const PrintItem& /*item*/, const QString& /*report*/) {}
 };
 
 struct PrintJobInput {
@@ -82,6 +87,7 @@ struct PrintJobInput {
 struct PrintJobOutcome {
     int documents = 0;  // documents sent to the printer or written as PDF
     QStringList pdfs;   // the PDF files filed, in order
+    int reports = 0;    // certificates shown from their report files
     bool ended = false; // the job ended early (a failed check, a certificate that could not be loaded)
 };
 

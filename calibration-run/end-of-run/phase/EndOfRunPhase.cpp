@@ -321,6 +321,8 @@ void EndOfRunPhase::printCertificate(const PrintHandOver& handOver) {
     setup.results = &results;
     setup.captions = tolmere::CaptionRule::load(run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
     setup.english = run_.Paths.LanguageName.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0;
+    setup.languageDatabasePath = run_.Paths.LanguageDatabasePath;
+    setup.languageName = run_.Paths.LanguageName;
     setup.dialogs = dialogs_;
     setup.defaultPrinter = tolmere::systemDefaultPrinter();
     setup.reportsOn = run_.Options.OptCrystalReports == 1;
@@ -336,6 +338,7 @@ void EndOfRunPhase::printCertificate(const PrintHandOver& handOver) {
     labels.ProgramFolder = run_.Paths.DataPath;
     labels.CurrentFolder = run_.Paths.DataPath;
     labels.captions = tolmere::LabelCaptions(run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
+    labels.seikoBarCodeX = 0;
     labelPrinters.attach(labels);
     const tolmere::CalLabelRequest label{handOver.instId, handOver.certNo, run_.Unit.CurSerialNo,
                                          run_.CertificateType == QLatin1String("B"),

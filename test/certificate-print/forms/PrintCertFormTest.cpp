@@ -4,6 +4,7 @@
 #include "certificate-print/forms/PrintCertForm.h"
 #include "../PrinterDouble.h"
 #include "certificate-print/forms/GetSigForm.h"
+#include "certificate-print/reports/ReportLayout.h"
 #include "LabFixture.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
@@ -14,7 +15,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -44,7 +49,8 @@ public:
         lab.writeFile(QStringLiteral("Certificates/Conformance.txt"), "Conforms.\r\n");
     }
 
-    std::unique_ptr<PrintCertForm> dialog(PrintDialogSetup::Program program) {
+    std::unique_ptr<PrintCertForm> dialog(PrintDialogSetup::Program program,
+                                          const std::function<void(PrintDialogSetup&)>& adjust = {}) {
         PrintDialogSetup s;
         s.program = program;
         s.items = {{"P0000001", "R100"}};
@@ -69,6 +75,8 @@ public:
             signatoriesAsked << "asked";
             return std::optional<QString>("A. Signer");
         };
+        if (adjust)
+            adjust(s);
         return std::make_unique<PrintCertForm>(std::move(s));
     }
 
@@ -235,4 +243,163 @@ TEST_F(PrintDialogTest, TheRunProgramsReportChoiceIsRecordedWithTheCertificate) 
     dialogs.expectMessage(QStringLiteral("Use Internal Certificate Format"), common::MsgAnswer::Yes);
     again->reportChosen();
     EXPECT_TRUE(again->findChild<QWidget*>("ReportPanel")->isHidden());
+}
+
+namespace {
+
+// The certificate utility with report-file certificates on: the demo laboratory's report
+// folder, labels recorded.
+class ReportCertificatesTest : public PrintDialogTest {
+public:
+    QStringList labels;
+
+    void SetUp() override {
+        PrintDialogTest::SetUp();
+        lab.execResults(
+            QStringLiteral("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Cal_Date, NAMAS) "
+                           "VALUES ('P0000001', 2, 'R101', '06/03/2026', 'N')"));
+        lab.execResults(
+            QStringLiteral("INSERT INTO Results (Inst_ID, Cert_No, Test_No, Test_Title, Applied_Value_A, "
+                           "Result_Value_A, Result_A, PRN_Type, Test_Type, Test_Status) VALUES "
+                           "('P0000001', 'R101', 1, 'AC Volts', '1V', '1.002V', 'P', '1', '1', '1')"));
+        lab.execResults(
+            QStringLiteral("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Cal_Date, NAMAS) "
+                           "VALUES ('P0000002', 1, 'R102', '07/03/2026', 'N')"));
+    }
+    std::unique_ptr<PrintCertForm> reportDialog(std::vector<PrintItem> items) {
+        return dialog(PrintDialogSetup::Program::Tolmere, [&](PrintDialogSetup& s) {
+            s.items = std::move(items);
+            s.reportsOn = true;
+            s.reportFolder = reports::certificateReportFolder(lab.certificates(), lab.programs());
+            s.printLabel = [this](const PrintItem& item, int copy) {
+                labels << QStringLiteral("%1 %2").arg(item.certNo).arg(copy);
+            };
+        });
+    }
+    void store(const QString& instId, const QString& certNo, const QString& report) {
+        ASSERT_TRUE(results->saveReportName(instId, certNo, report).ok());
+    }
+    static QString pdfText(const reports::LaidOutReport& laidOut, const QString& file) {
+        EXPECT_TRUE(reports::writeReportPdf(laidOut, file));
+        QProcess p;
+        p.start("pdftotext", {"-layout", file, "-"});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
+} // namespace
+
+TEST_F(ReportCertificatesTest, ACertificatesStoredReportOpensInAViewerOfItsOwn) {
+    store("P0000001", "R100", "Standard Certificate.rpt");
+    auto form = reportDialog({{"P0000001", "R100"}});
+    EXPECT_EQ(child<QComboBox>(*form, "RepCombo")->currentText(), "Standard Certificate.rpt");
+    EXPECT_FALSE(form->findChild<QWidget*>("ReportPanel")->isHidden());
+    EXPECT_TRUE(child<QPushButton>(*form, "AdvBut")->isHidden());
+
+    form->chooseCopies(1);
+    form->print();
+    // The labels first, one a copy; the report instead of the built-in pages; the dialog closed.
+    EXPECT_EQ(labels, QStringList({"R100 1", "R100 2"}));
+    EXPECT_TRUE(printer.sent.empty());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(form->outcome().reports, 1);
+    ASSERT_EQ(form->viewers().size(), 1u);
+    CRForm* viewer = form->viewers().front();
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_FALSE(viewer->isModal());
+    EXPECT_EQ(viewer->windowTitle(), "Tolmere : Standard Certificate For Instrument P0000001");
+    ASSERT_TRUE(viewer->report());
+    // The viewer's report holds this certificate's records only.
+    const QString text = pdfText(*viewer->report(), lab.root() + "/viewer.pdf");
+    for (const char* shown : {"Certificate Number: R100", "System ID: P0000001", "DC Volts", "10.001V"})
+        EXPECT_TRUE(text.contains(shown)) << shown << "\n" << text.toStdString();
+    for (const char* hidden : {"R101", "AC Volts", "R102"})
+        EXPECT_FALSE(text.contains(hidden)) << hidden;
+    viewer->close();
+}
+
+TEST_F(ReportCertificatesTest, AReportNoLongerInTheFolderIsToldAndTheBuiltInCertificatePrinted) {
+    store("P0000001", "R100", "Gone.rpt");
+    dialogs.expectMessage(QStringLiteral("Report File Not Found"));
+    auto form = reportDialog({{"P0000001", "R100"}});
+    EXPECT_TRUE(dialogs.last().text.contains("Report 'Gone.rpt' cannot be found - "));
+    EXPECT_EQ(child<QComboBox>(*form, "RepCombo")->currentText(), "");
+    EXPECT_TRUE(form->findChild<QWidget*>("ReportPanel")->isHidden());
+    EXPECT_FALSE(child<QPushButton>(*form, "AdvBut")->isHidden());
+    form->print();
+    EXPECT_EQ(printer.sent.size(), 1u);
+    EXPECT_TRUE(form->viewers().empty());
+
+    // With the option off the stored report is not looked at.
+    auto off = dialog(PrintDialogSetup::Program::Tolmere);
+    EXPECT_TRUE(off->findChild<QWidget*>("ReportPanel")->isHidden());
+}
+
+TEST_F(ReportCertificatesTest, SeveralCertificatesEachTakeTheirStoredReport) {
+    store("P0000001", "R100", "Standard Certificate.rpt");
+    store("P0000002", "R102", "Gone.rpt");
+    auto form = reportDialog({{"P0000001", "R100"}, {"P0000001", "R101"}, {"P0000002", "R102"}});
+    EXPECT_FALSE(child<QPushButton>(*form, "AdvBut")->isHidden()); // several certificates
+    dialogs.expectMessage(QStringLiteral("Problem Detected While Launching Report"));
+    form->print();
+    // R100 in its viewer, R101 built in, R102's report told and the job gone on.
+    const testsupport::ShownPrompt& told = dialogs.last();
+    EXPECT_TRUE(
+        told.text.startsWith("The following problem was detected while launching report 'Gone.rpt' :"))
+        << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains("Error 1 : "));
+    EXPECT_TRUE(told.text.endsWith("Click OK to Continue."));
+    EXPECT_EQ(told.icon, common::MsgIcon::Exclamation);
+    ASSERT_EQ(form->viewers().size(), 1u);
+    EXPECT_EQ(form->viewers().front()->windowTitle(),
+              "Tolmere : Standard Certificate For Instrument P0000001");
+    ASSERT_EQ(printer.sent.size(), 1u);
+    EXPECT_NE(printer.sent[0].find("R101"), nullptr);
+    // Each report-file certificate's labels come before its viewer, the failing one's included.
+    EXPECT_EQ(labels, QStringList({"R100 1", "R101 1", "R102 1"}));
+    form->viewers().front()->close();
+}
+
+TEST_F(PrintDialogTest, QuestionMarkShowsTheLoadedCertificatesFlags) {
+    for (const auto program : {PrintDialogSetup::Program::Tolmere, PrintDialogSetup::Program::Runval}) {
+        const bool run = program == PrintDialogSetup::Program::Runval;
+        SCOPED_TRACE(run ? "run program" : "certificate utility");
+        auto form = dialog(program);
+        form->toggleAdvanced();
+        dialogs.expectMessage(QStringLiteral("Certificate Information"));
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Question, Qt::ShiftModifier, QStringLiteral("?"));
+        QApplication::sendEvent(form.get(), &key);
+        const QString text = dialogs.last().text;
+        EXPECT_TRUE(text.startsWith("=============================\rCertificate Data\r"))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("After Results Present  : -1\rAfter Results Complete : True"));
+        EXPECT_TRUE(
+            text.contains(run ? "NAMAS Certificate (0=No 1=Yes) : 0" : "UKAS Certificate (0=No 1=Yes) : 0"));
+        EXPECT_EQ(text.contains("Total Page Count = 2"), !run);
+    }
+}
+
+TEST_F(PrintDialogTest, CaptionsInTheLaboratorysLanguage) {
+    lab.makeLanguage("Deutsch", {{"RVScreen 29", "Print Certificate", "Zertifikat drucken"},
+                                 {"RVScreen 29", "Number of Copies", "Anzahl der Kopien"},
+                                 {"RVScreen 29", "Print Labels", "Etiketten drucken"},
+                                 {"RVScreen 29", "Cancel", "Abbrechen"},
+                                 {"RVScreen 29", "File In Use", "Berichtsdatei aktiv"}});
+    for (const auto program : {PrintDialogSetup::Program::Tolmere, PrintDialogSetup::Program::Runval}) {
+        auto form = dialog(program, [&](PrintDialogSetup& s) {
+            s.languageDatabasePath = lab.languages() + "/Deutsch.mdb";
+            s.languageName = "Deutsch";
+        });
+        EXPECT_EQ(form->windowTitle(), "Zertifikat drucken");
+        EXPECT_EQ(child<QGroupBox>(*form, "CopyFrame")->title(), "Anzahl der Kopien");
+        EXPECT_EQ(child<QCheckBox>(*form, "LABCHK")->text(), "Etiketten drucken");
+        EXPECT_EQ(child<QPushButton>(*form, "CANBUT")->text(), "Abbrechen");
+        EXPECT_EQ(child<QCheckBox>(*form, "CERTCHK")->text(), "&Print Calibration Certificate(s)"); // no key
+        EXPECT_EQ(child<QLabel>(*form, "Label1")->text(),
+                  program == PrintDialogSetup::Program::Runval
+                      ? QString("Berichtsdatei aktiv")
+                      : QString("Report file in use - Print options available during preview"));
+    }
 }

@@ -268,6 +268,14 @@ TEST_F(CalLabelTest, SeikoLabelCallsFollowTheCertificate) {
         for (const QString& call : c.absent)
             EXPECT_FALSE(seiko.calls.contains(call)) << call.toStdString();
     }
+
+    // The run program's label: the bar code and its caption start at the text column.
+    seiko.calls.clear();
+    context.seikoBarCodeX = 0;
+    EXPECT_TRUE(tolmere::PrintCalLabel(context, request()));
+    EXPECT_TRUE(seiko.calls.contains("BarCode 100 100 U1")) << seiko.calls.join('\n').toStdString();
+    EXPECT_TRUE(seiko.calls.contains("Text 100 142 F7 System ID: U1"));
+    EXPECT_TRUE(seiko.calls.contains("Text 100 0 F8 Serial No."));
 }
 
 TEST_F(CalLabelTest, SeikoLabelInAnotherLanguageCutsLongSerials) {

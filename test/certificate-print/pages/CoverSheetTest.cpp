@@ -20,6 +20,8 @@ struct Cover {
     CaptionRule captions;
     bool english = true;
     QString chosen;
+    PageOptions options;
+    PageProgress* progress = nullptr;
     testsupport::TempDir pictures;
     testsupport::ScriptedDialogs dialogs;
     RecordingCanvas canvas;
@@ -43,8 +45,19 @@ struct Cover {
         data.instrument.Description = "Multimeter";
     }
     void draw() {
-        printCoverSheet(canvas, CoverSheetInput{state, data, captions, english, chosen, pictures.path(),
-                                                dialogs, nullptr});
+        printCoverSheet(
+            canvas,
+            CoverSheetInput{state, data, captions, english, chosen, pictures.path(), dialogs, progress},
+            options);
+    }
+    // The signatory of a PDF certificate, with a signature picture.
+    bool choose(const QString& signatory) {
+        chosen = signatory;
+        if (chosen.isEmpty())
+            return true;
+        QImage signature(40, 20, QImage::Format_RGB32);
+        signature.fill(Qt::white);
+        return signature.save(pictures.file(chosen + ".Bmp"), "BMP");
     }
     Cells at(double y) const { return textsAt(canvas, 0, y); }
     QString lineAt(QPointF p) const { return canvas.lineAt(p); }
@@ -113,12 +126,7 @@ TEST(CoverSheet, SignatoriesAndTheChosenOne) {
         Cover c;
         c.state.calibration.Calibration_Required = k.type ? Text(k.type) : std::nullopt;
         c.state.calibration.Spare_1 = k.spare1 ? Text(k.spare1) : std::nullopt;
-        c.chosen = k.chosen;
-        if (!c.chosen.isEmpty()) {
-            QImage signature(40, 20, QImage::Format_RGB32);
-            signature.fill(Qt::white);
-            ASSERT_TRUE(signature.save(c.pictures.file(c.chosen + ".Bmp"), "BMP"));
-        }
+        ASSERT_TRUE(c.choose(k.chosen));
         c.draw();
         const CanvasItem* heading = c.canvas.find("Approved Signatory");
         EXPECT_EQ(heading ? heading->at->y() : 0, k.headingY);
@@ -273,6 +281,142 @@ TEST(CoverSheet, EmptyAndVeryLongFields) {
     l.draw();
     EXPECT_TRUE(allOnThePage(l.canvas));
     EXPECT_TRUE(l.at(102).back().second.endsWith("..."));
+}
+
+// The line drawn from `from` to `to`; nullptr when none.
+const CanvasItem* coverLine(const RecordingCanvas& canvas, QPointF from, QPointF to) {
+    for (const CanvasItem& i : canvas.items())
+        if (i.kind == CanvasItem::Kind::Line && i.at && *i.at == from && i.to == to)
+            return &i;
+    return nullptr;
+}
+
+struct StatusRecorder : PageProgress {
+    QStringList statuses;
+    void setStatus(const QString& text) override { statuses << text; }
+};
+
+// The run program prints the same cover with its own options: each difference shows beside the
+// certificate utility's page of the same certificate.
+TEST(CoverSheet, RunProgramsCoverDiffersWhereItsOptionsSay) {
+    const QString issued = QLocale::system().toString(QDate(2008, 3, 5), QLocale::LongFormat);
+    const QString received = QLocale::system().toString(QDate(2008, 3, 1), QLocale::LongFormat);
+    for (const bool runProgram : {false, true}) {
+        SCOPED_TRACE(runProgram ? "run program" : "certificate utility");
+        Cover c;
+        if (runProgram)
+            c.options = runProgramPageOptions();
+        StatusRecorder status;
+        c.progress = &status;
+        c.state.calibration.Spare_1 = "B. Jones";
+        c.data.instrument.Cust_Add1 = "1 High Road";
+        c.data.previous = common::repositories::CalibrationRecord{};
+        c.data.previous->Cert_No = "C099";
+        c.data.previous->Cal_Date = "01/02/2007";
+        c.state.calibration.Temp = "23";
+        c.state.calibration.Humidity = "45";
+        c.state.calibration.MVolt = "230";
+        c.state.calibration.MFreq = "50";
+        c.draw();
+        // Header: the date of issue and the top line of the page box.
+        EXPECT_TRUE(c.lineAt({14, 35}).endsWith(runProgram ? issued : QStringLiteral("05 March 2008")))
+            << c.lineAt({14, 35}).toStdString();
+        const CanvasItem* top = coverLine(c.canvas, {158, 20}, {196, 20});
+        ASSERT_TRUE(top);
+        EXPECT_EQ(top->style.colour, runProgram ? kLabelBlue : QColor(Qt::black));
+        for (double y : {33, 42}) {
+            const CanvasItem* rule = coverLine(c.canvas, {158, y}, {196, y});
+            ASSERT_TRUE(rule) << y;
+            EXPECT_EQ(rule->style.colour, QColor(Qt::black)) << y;
+        }
+        // Signatories: the stored one is crossed only by the certificate utility.
+        EXPECT_EQ(c.canvas.hasLine({142, 95.5}, {144, 97.5}), !runProgram);
+        // Customer, dates, previous certificate and the environment.
+        const double x = runProgram ? 40 : 30;
+        EXPECT_EQ(c.at(102), Cells({{9, "Customer :"}, {x, "Customer Ltd"}}));
+        EXPECT_EQ(c.at(106), Cells({{x, "1 High Road"}}));
+        EXPECT_EQ(c.lineAt({9, 117}),
+                  "Date Received : " + (runProgram ? received : QStringLiteral("01 March 2008")));
+        if (runProgram) {
+            EXPECT_EQ(c.lineAt({115, 141}), "Last Certificate Number : C099");
+            EXPECT_EQ(c.lineAt({115, 145}), "Last Calibration Date : 01/02/2007");
+            EXPECT_EQ(c.at(159), Cells({{12, "Temperature : "},
+                                        {52, QString::fromUtf8("23°C")},
+                                        {120, "Mains Voltage : "},
+                                        {158, "230V"}}));
+            EXPECT_EQ(
+                c.at(163),
+                Cells(
+                    {{12, "Relative Humidity : "}, {52, "45%"}, {120, "Mains Frequency : "}, {158, "50Hz"}}));
+            EXPECT_EQ(status.statuses.back(), "");
+        } else {
+            EXPECT_EQ(c.at(141),
+                      Cells({{40, "Serial Number :"}, {130, "Last Certificate Number : "}, {170, "C099"}}));
+            EXPECT_EQ(c.at(159), Cells({{12, "Temperature : "},
+                                        {42, QString::fromUtf8("23°C")},
+                                        {115, "Mains Voltage : "},
+                                        {145, "230V"}}));
+            EXPECT_EQ(status.statuses.back(), "Printing cover sheet");
+        }
+        EXPECT_EQ(c.lineAt({115, 259}),
+                  "Date of Calibration : " + (runProgram ? issued : QStringLiteral("05 March 2008")));
+    }
+}
+
+TEST(CoverSheet, RunProgramsTestReportsAndChosenSignatories) {
+    struct Case {
+        const char* type; // nullptr: Null
+        const char* chosen;
+    };
+    for (const Case& k : {Case{"E", ""}, Case{nullptr, ""}, Case{"A", "D. Brown"}}) {
+        SCOPED_TRACE(k.type ? k.type : "Null");
+        Cover c;
+        c.options = runProgramPageOptions();
+        c.state.calibration.Calibration_Required = k.type ? Text(k.type) : std::nullopt;
+        c.state.calibration.Spare_1 = "D. Brown";
+        ASSERT_TRUE(c.choose(k.chosen));
+        c.draw();
+        const CanvasItem* heading = c.canvas.find("Approved Signatory");
+        ASSERT_TRUE(heading);
+        EXPECT_EQ(heading->at->y(), 69);
+        EXPECT_EQ(c.at(95), Cells({{170, "A. Smith"}, {145, "B. Jones"}, {95, "D. Brown"}}));
+        EXPECT_FALSE(c.canvas.hasLine({92, 95.5}, {94, 97.5})); // never crossed
+        for (const CanvasItem& i : c.canvas.items())
+            EXPECT_NE(i.kind, CanvasItem::Kind::Picture); // no signature painted
+        EXPECT_EQ(c.lineAt({9, 259}), "Calibrated By : E. Green");
+        EXPECT_TRUE(c.lineAt({115, 259}).startsWith("Date of Calibration : "));
+    }
+}
+
+TEST(CoverSheet, RunProgramsFooters) {
+    GermanCaptions german({{"StdFooter1", QString("")}, {"StdFooter2", QString("Zweite Zeile")}});
+    for (const bool runProgram : {false, true}) {
+        SCOPED_TRACE(runProgram);
+        Cover accredited;
+        accredited.state.CertAccredited = true;
+        if (runProgram)
+            accredited.options = runProgramPageOptions();
+        accredited.draw();
+        const CanvasStyle style = styleAt(accredited.canvas, {9, 261});
+        EXPECT_EQ(style.family, runProgram ? QString("ARIAL") : QString("Times New Roman"));
+        EXPECT_EQ(style.points, 8.5);
+        EXPECT_FALSE(style.bold);
+        EXPECT_EQ(style.colour, kLabelBlue);
+
+        Cover standard;
+        standard.english = false;
+        standard.captions = german.rule;
+        if (runProgram)
+            standard.options = runProgramPageOptions();
+        standard.draw();
+        // An empty footer caption: nothing in the certificate utility, the English line in the
+        // run program.
+        EXPECT_EQ(standard.at(264).empty(), !runProgram);
+        if (runProgram) {
+            EXPECT_EQ(standard.at(264).front().second.left(20), "This certificate pro");
+        }
+        EXPECT_EQ(standard.at(267), Cells({{9, "Zweite Zeile"}}));
+    }
 }
 
 class CoverDataLoad : public certtest::CertificateFixture {};
