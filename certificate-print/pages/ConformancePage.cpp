@@ -110,6 +110,8 @@ void printConformanceCert(PageCanvas& c, const ConformanceInput& in, const PageO
     c.line({20, 278}, {180, 278});
     paintLogo(c, in.picturesFolder, LogoKind::Conformance);
     progress(100);
+    if (options.clearStatusAtEnd && in.progress)
+        in.progress->setStatus(QString());
     c.newPage();
     progress(0);
 }

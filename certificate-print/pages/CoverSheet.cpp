@@ -135,7 +135,7 @@ void CoverPainter::run() {
     c_.newPage();
     progress(100);
     progress(0);
-    if (options_.cover.clearStatusAtEnd && in_.progress)
+    if (options_.clearStatusAtEnd && in_.progress)
         in_.progress->setStatus(QString());
 }
 

@@ -24,6 +24,9 @@ struct PageOptions {
     bool systemLongDates = false;
     // The top line of a cover's page box (certificates that are not accredited) in dark blue.
     bool blueCoverTopRule = false;
+    // The status text is cleared when the cover, the results pages or the certificate of
+    // conformance are done.
+    bool clearStatusAtEnd = false;
 
     // The cover sheet's layout where the run program's differs.
     struct Cover {
@@ -42,8 +45,6 @@ struct PageOptions {
         bool accreditedFooterInArial = false;
         // An empty footer caption in another language falls back to the English text.
         bool emptyFooterCaptionFallsBack = false;
-        // The status text is cleared when the cover's page has ended.
-        bool clearStatusAtEnd = false;
     } cover;
 };
 
@@ -63,7 +64,7 @@ inline PageOptions runProgramPageOptions() {
     o.cover.calibratedByForEveryType = true;
     o.cover.accreditedFooterInArial = true;
     o.cover.emptyFooterCaptionFallsBack = true;
-    o.cover.clearStatusAtEnd = true;
+    o.clearStatusAtEnd = true;
     return o;
 }
 

@@ -112,6 +112,8 @@ void SheetPainter::run() {
         startNewPage();
     }
     setProgress(0);
+    if (options_.clearStatusAtEnd)
+        setStatus(QString());
 }
 
 void SheetPainter::section(ResultMode mode, int& progress, int step) {

@@ -13,7 +13,9 @@
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 #include "common/services/ErrorPolicy.h"
 
+#include <algorithm>
 #include <QApplication>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTime>
 
@@ -28,6 +30,25 @@ template <class Form> void closeScreen(QPointer<Form>& form) {
     form->deleteLater();
     form = nullptr;
 }
+
+// The certificate's pages and label report their progress and status on the main window.
+class MainWindowPageProgress : public tolmere::PageProgress {
+public:
+    explicit MainWindowPageProgress(IdentForm* window) : window_(window) {}
+    void setProgress(int percent) override {
+        if (window_ && window_->progBar())
+            window_->progBar()->setValue(std::clamp(percent, 0, 100));
+    }
+    void setStatus(const QString& text) override {
+        if (!window_)
+            return;
+        window_->setStatusText(text);
+        window_->repaint();
+    }
+
+private:
+    QPointer<IdentForm> window_;
+};
 
 // Keeps `logic` alive as long as `form`.
 template <class Logic> Logic& ownedBy(QObject* form, std::unique_ptr<Logic> logic) {
@@ -325,6 +346,8 @@ void EndOfRunPhase::printCertificate(const PrintHandOver& handOver) {
     setup.languageName = run_.Paths.LanguageName;
     setup.dialogs = dialogs_;
     setup.defaultPrinter = tolmere::systemDefaultPrinter();
+    MainWindowPageProgress pageProgress(mainWindow_);
+    setup.progress = &pageProgress;
     setup.reportsOn = run_.Options.OptCrystalReports == 1;
     setup.reportFolder = run_.Paths.ReportsFolder + QStringLiteral("Certificates/");
     setup.procedureReportName = run_.Unit.CurReportName;
@@ -339,6 +362,8 @@ void EndOfRunPhase::printCertificate(const PrintHandOver& handOver) {
     labels.CurrentFolder = run_.Paths.DataPath;
     labels.captions = tolmere::LabelCaptions(run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
     labels.seikoBarCodeX = 0;
+    labels.progress = [&pageProgress](int percent) { pageProgress.setProgress(percent); };
+    labels.status = [&pageProgress](const QString& text) { pageProgress.setStatus(text); };
     labelPrinters.attach(labels);
     const tolmere::CalLabelRequest label{handOver.instId, handOver.certNo, run_.Unit.CurSerialNo,
                                          run_.CertificateType == QLatin1String("B"),

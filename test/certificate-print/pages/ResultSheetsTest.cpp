@@ -375,6 +375,15 @@ TEST(ResultSheets, ProgressAndTheRunProgramsOptions) {
             EXPECT_EQ(i.style.colour, kLabelBlue);
         }
     }
+    // The run program empties the status once the progress bar is back at 0.
+    progress.events.clear();
+    Sheets cleared(repeated(4, row));
+    cleared.options.clearStatusAtEnd = true;
+    cleared.state.CertPageNo = 2;
+    printResultSheets(cleared.canvas,
+                      ResultSheetsInput{cleared.state, cleared.captions, true, 1, 0, &progress},
+                      cleared.options);
+    EXPECT_EQ(progress.events.mid(progress.events.size() - 2), QStringList({"0", ""}));
 }
 
 TEST(ResultSheets, NoRowsAndRowsOfNullFields) {

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QProcess>
+#include <QProgressBar>
 
 namespace {
 
@@ -41,7 +42,12 @@ TEST_F(PrintAfterSave, TheSavedCertificateIsFiledAsAPdfWithThePresets) {
         EXPECT_EQ(form.copyCount(), 2);
         EXPECT_FALSE(form.findChild<QCheckBox*>("LABCHK")->isChecked());
         EXPECT_TRUE(form.findChild<QCheckBox*>("CofCCheck")->isChecked());
+        host->form()->setStatusText(QStringLiteral("Saving"));
+        host->form()->progBar()->setValue(50);
         form.print();
+        // The pages showed their progress on the main window and left it empty.
+        EXPECT_EQ(host->form()->statusText(), QString());
+        EXPECT_EQ(host->form()->progBar()->value(), 0);
     });
     phase.ShowCertificateNumber();
     flush();
