@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 using namespace tolmere;
 
@@ -360,6 +361,42 @@ TEST_F(ReportCertificatesTest, SeveralCertificatesEachTakeTheirStoredReport) {
     // Each report-file certificate's labels come before its viewer, the failing one's included.
     EXPECT_EQ(labels, QStringList({"R100 1", "R101 1", "R102 1"}));
     form->viewers().front()->close();
+}
+
+TEST_F(ReportCertificatesTest, Screenshot) {
+    const QString folder = qEnvironmentVariable("TOLMERE_PRINT_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set TOLMERE_PRINT_SCREENSHOTS to a folder to save pictures";
+    store("P0000001", "R100", "Standard Certificate.rpt");
+    auto form = reportDialog({{"P0000001", "R100"}});
+    form->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(folder + "/printcert-report.png"));
+    form->print();
+    ASSERT_EQ(form->viewers().size(), 1u);
+    CRForm* viewer = form->viewers().front();
+    QApplication::processEvents();
+    EXPECT_TRUE(viewer->grab().save(folder + "/printcert-report-viewer.png"));
+    // The whole screen, as the user sees the viewer over the other windows.
+    EXPECT_TRUE(QApplication::primaryScreen()->grabWindow(0).save(folder + "/printcert-report-screen.png"));
+    viewer->close();
+
+    lab.makeLanguage("Deutsch",
+                     {{"RVScreen 29", "Print Certificate", "Zertifikat drucken"},
+                      {"RVScreen 29", "Number of Copies", "Anzahl der Kopien"},
+                      {"RVScreen 29", "Print Options", "Druckoptionen"},
+                      {"RVScreen 29", "Print Calibration Certificates", "Kalibrierscheine drucken"},
+                      {"RVScreen 29", "Print Certificate of Conformance", "Konformitaetserklaerung drucken"},
+                      {"RVScreen 29", "Print Labels", "Etiketten drucken"},
+                      {"RVScreen 29", "Advanced Settings", "Erweitert"},
+                      {"RVScreen 29", "Cancel", "Abbrechen"}});
+    auto german = dialog(PrintDialogSetup::Program::Tolmere, [&](PrintDialogSetup& s) {
+        s.languageDatabasePath = lab.languages() + "/Deutsch.mdb";
+        s.languageName = "Deutsch";
+    });
+    german->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(german->grab().save(folder + "/printcert-deutsch.png"));
 }
 
 TEST_F(PrintDialogTest, QuestionMarkShowsTheLoadedCertificatesFlags) {
