@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -160,6 +161,31 @@ TEST_F(TolmereWindow, OpeningACertificateByItsKeptKeys) {
     EXPECT_EQ(window->certificate().PrintCertNo, "1201");
     EXPECT_EQ(window->certificate().CertRowCount(), 1);
     EXPECT_EQ(printDialogs, QStringList({"Print Certificate(s)", "Print Certificate(s)"}));
+}
+
+// With report certificates on, the print dialog offers the certificate's stored report from
+// the laboratory's report folder.
+TEST_F(TolmereWindow, PrintDialogOffersTheStoredReport) {
+    context.OptCrystalReports = 1;
+    context.paths.DataPath = dir.path() + "/Programs";
+    ASSERT_TRUE(
+        testsupport::writeBytes(dir.path() + "/Programs/Reports/Certificates/Customer Cert.rpt", "-"));
+    ASSERT_TRUE(repo().saveReportName("U1", "1202", "Customer Cert.rpt").ok());
+    window = std::make_unique<MainForm>(context);
+    QStringList offered;
+    window->setPrintDialogRunner([&](PrintCertForm& form) {
+        offered << form.findChild<QComboBox*>("RepCombo")->currentText();
+        offered << (form.findChild<QWidget*>("ReportPanel")->isHidden() ? "hidden" : "shown");
+    });
+    window->show();
+    window->searchCertificates();
+    search = window->searchForm();
+    criterion(Criterion::CertNumber, "1202");
+    search->findClicked();
+    ASSERT_NE(window->listForm(), nullptr);
+    window->listForm()->selectLine(0);
+    window->printCertificates();
+    EXPECT_EQ(offered, QStringList({"Customer Cert.rpt", "shown"}));
 }
 
 TEST_F(TolmereWindow, ToolbarFollowsTheWindows) {
