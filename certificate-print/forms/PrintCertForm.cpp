@@ -94,6 +94,7 @@ void PrintCertForm::initLang() {
         {QStringLiteral("Print Results Sheets"), QStringLiteral("AdvResCheck")},
         {QStringLiteral("As Found"), QStringLiteral("AdvBefCheck")},
         {QStringLiteral("After Adjustment"), QStringLiteral("AdvAftCheck")},
+        {QStringLiteral("Merge Results"), QStringLiteral("MergeCheck")},
         {QStringLiteral("Selection Caption"), QStringLiteral("ResLab")},
         {QStringLiteral("Print Certificate of Conformance"), QStringLiteral("CofCCheck")},
         {QStringLiteral("Print Labels"), QStringLiteral("LABCHK")},
@@ -155,6 +156,14 @@ void PrintCertForm::buildWindow() {
     advRes_ = check("AdvResCheck", QStringLiteral("Print &results sheet(s)"), true);
     advBef_ = check("AdvBefCheck", QStringLiteral("&As Found"), true);
     advAft_ = check("AdvAftCheck", QStringLiteral("A&fter Adjustment"), true);
+    // Shows that the As Found results go into the After Adjustment ones. The job decides it
+    // again from the results when it loads the certificate, so the box only shows it.
+    mergeChk_ = check("MergeCheck", QStringLiteral("&Merge results [B->A]"), false);
+    QPalette red = mergeChk_->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    mergeChk_->setPalette(red);
+    mergeChk_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mergeChk_->setFocusPolicy(Qt::NoFocus);
     resLab_ = new QLabel(runProgram()
                              ? QStringLiteral("As Found / After Adjustment results selection not available "
                                               "when multiple certs are selected.")
@@ -166,13 +175,14 @@ void PrintCertForm::buildWindow() {
     cofc_ = check("CofCCheck", QStringLiteral("&Print Certificate of Conformance(s)"), false);
     labChk_ = check("LABCHK", QStringLiteral("Print &Label(s)"), true);
     dateChk_ = check("DateChk", QStringLiteral("Print &Cal Due?"), false);
-    grid->addWidget(certChk_, 0, 0, 1, 3);
+    grid->addWidget(certChk_, 0, 0, 1, -1);
     grid->addWidget(advCov_, 1, 1, 1, 2);
     grid->addWidget(advRes_, 2, 1, 1, 2);
     grid->addWidget(advBef_, 3, 2);
     grid->addWidget(advAft_, 4, 2);
-    grid->addWidget(resLab_, 3, 1, 2, 2);
-    grid->addWidget(cofc_, 5, 0, 1, 3);
+    grid->addWidget(mergeChk_, 3, 3, 2, 1);
+    grid->addWidget(resLab_, 3, 1, 2, -1);
+    grid->addWidget(cofc_, 5, 0, 1, -1);
     grid->addWidget(labChk_, 6, 0, 1, 2);
     grid->addWidget(dateChk_, 6, 2);
     if (!runProgram()) {
@@ -180,16 +190,16 @@ void PrintCertForm::buildWindow() {
         printLab_->setObjectName(QStringLiteral("PrintLab"));
         printerCombo_ = new QComboBox(options);
         printerCombo_->setObjectName(QStringLiteral("PrinterCombo"));
-        grid->addWidget(printLab_, 7, 0, 1, 3);
-        grid->addWidget(printerCombo_, 8, 0, 1, 3);
+        grid->addWidget(printLab_, 7, 0, 1, -1);
+        grid->addWidget(printerCombo_, 8, 0, 1, -1);
     }
     buildReportPanel(options);
-    grid->addWidget(reportPanel_, 9, 0, 1, 3);
+    grid->addWidget(reportPanel_, 9, 0, 1, -1);
     grid->setColumnMinimumWidth(0, 16);
     grid->setColumnMinimumWidth(1, 16);
     outer->addWidget(options);
-    for (QWidget* w : std::initializer_list<QWidget*>{advCov_, advRes_, advBef_, advAft_, resLab_, printLab_,
-                                                      printerCombo_})
+    for (QWidget* w : std::initializer_list<QWidget*>{advCov_, advRes_, advBef_, advAft_, mergeChk_, resLab_,
+                                                      printLab_, printerCombo_})
         if (w)
             w->hide();
     connect(certChk_, &QCheckBox::clicked, this, &PrintCertForm::certificateToggled);
@@ -291,10 +301,12 @@ QString PrintCertForm::printerName() const {
 void PrintCertForm::toggleAdvanced() {
     advancedShown_ = !advancedShown_;
     if (!advancedShown_) {
-        for (QWidget* w : std::initializer_list<QWidget*>{advCov_, advRes_, advBef_, advAft_, resLab_,
-                                                          printLab_, printerCombo_})
+        for (QWidget* w : std::initializer_list<QWidget*>{advCov_, advRes_, advBef_, advAft_, mergeChk_,
+                                                          resLab_, printLab_, printerCombo_})
             if (w)
                 w->hide();
+        mergeChk_->setChecked(false);
+        mergeOffered_ = false;
         return;
     }
     advCov_->show();
@@ -331,6 +343,8 @@ void PrintCertForm::offerResultOptions() {
     };
     apply(advBef_, outcome.options.asFound);
     apply(advAft_, outcome.options.after);
+    mergeOffered_ = outcome.options.showMerge;
+    mergeChk_->setChecked(outcome.options.merge);
     if (runProgram() && outcome.options.incomplete) {
         // The run program offers both sets of an incomplete certificate, checked.
         advBef_->setChecked(true);
@@ -342,6 +356,8 @@ void PrintCertForm::offerResultOptions() {
 void PrintCertForm::showResultBoxes(bool show) {
     advBef_->setVisible(show && setup_.items.size() == 1);
     advAft_->setVisible(show && setup_.items.size() == 1);
+    mergeChk_->setVisible(show && setup_.items.size() == 1 && mergeOffered_ && advBef_->isEnabled() &&
+                          advAft_->isEnabled());
 }
 
 void PrintCertForm::buildReportPanel(QWidget* parent) {

@@ -120,6 +120,8 @@ private:
     QCheckBox* advRes_ = nullptr;
     QCheckBox* advBef_ = nullptr;
     QCheckBox* advAft_ = nullptr;
+    QCheckBox* mergeChk_ = nullptr;
+    bool mergeOffered_ = false; // the loaded certificate's As Found results go into the After ones
     QLabel* resLab_ = nullptr;
     QCheckBox* cofc_ = nullptr;
     QCheckBox* labChk_ = nullptr;

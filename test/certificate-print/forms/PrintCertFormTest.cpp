@@ -81,6 +81,19 @@ public:
         return std::make_unique<PrintCertForm>(std::move(s));
     }
 
+    // R103: As Found results complete, After Adjustment ones not.
+    void addMergedCertificate() {
+        lab.execResults(
+            QStringLiteral("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Cal_Date, NAMAS) "
+                           "VALUES ('P0000001', 3, 'R103', '08/03/2026', 'N')"));
+        lab.execResults(QStringLiteral(
+            "INSERT INTO Results (Inst_ID, Cert_No, Test_No, Test_Title, Applied_Value_B, Result_Value_B, "
+            "Result_B, "
+            "Applied_Value_A, Result_Value_A, Result_A, PRN_Type, Test_Type, Test_Status) VALUES "
+            "('P0000001', 'R103', 1, 'DC Volts', '10V', '10.1V', 'F', '10V', '10.001V', 'P', '1', '1', '1'), "
+            "('P0000001', 'R103', 2, 'AC Volts', '1V', '1.001V', 'P', NULL, NULL, NULL, '1', '1', '1')"));
+    }
+
     template <class T> T* child(QWidget& w, const char* name) { return w.findChild<T*>(QLatin1String(name)); }
 };
 
@@ -179,6 +192,14 @@ TEST_F(PrintDialogTest, Screenshot) {
     child<QRadioButton>(*tolmere, "CopyOpt3")->setChecked(true);
     QApplication::processEvents();
     EXPECT_TRUE(tolmere->grab().save(folder + "/printcert.png"));
+    addMergedCertificate();
+    auto merged = dialog(PrintDialogSetup::Program::Tolmere, [](PrintDialogSetup& s) {
+        s.items = {{"P0000001", "R103"}};
+    });
+    merged->show();
+    merged->toggleAdvanced();
+    QApplication::processEvents();
+    EXPECT_TRUE(merged->grab().save(folder + "/printcert-merge.png"));
     auto run = dialog(PrintDialogSetup::Program::Runval);
     run->applyPresets({true, true, 1, 1, true});
     run->show();
@@ -416,6 +437,32 @@ TEST_F(PrintDialogTest, QuestionMarkShowsTheLoadedCertificatesFlags) {
             text.contains(run ? "NAMAS Certificate (0=No 1=Yes) : 0" : "UKAS Certificate (0=No 1=Yes) : 0"));
         EXPECT_EQ(text.contains("Total Page Count = 2"), !run);
     }
+}
+
+// A certificate whose As Found results are complete and After Adjustment ones are not: the
+// advanced settings show the merge, with the result boxes only.
+TEST_F(PrintDialogTest, TheMergeOfAsFoundResultsIsShownWithTheResultBoxes) {
+    addMergedCertificate();
+    for (const auto program : {PrintDialogSetup::Program::Tolmere, PrintDialogSetup::Program::Runval}) {
+        auto form = dialog(program, [](PrintDialogSetup& s) { s.items = {{"P0000001", "R103"}}; });
+        auto* merge = child<QCheckBox>(*form, "MergeCheck");
+        auto* results = child<QCheckBox>(*form, "AdvResCheck");
+        EXPECT_TRUE(merge->isHidden());
+        form->toggleAdvanced();
+        EXPECT_FALSE(merge->isHidden());
+        EXPECT_TRUE(merge->isChecked());
+        results->click();
+        EXPECT_TRUE(merge->isHidden());
+        results->click();
+        EXPECT_FALSE(merge->isHidden());
+        form->toggleAdvanced();
+        EXPECT_TRUE(merge->isHidden());
+        EXPECT_FALSE(merge->isChecked());
+    }
+    // R100 has After Adjustment results only: nothing to merge.
+    auto plain = dialog(PrintDialogSetup::Program::Tolmere);
+    plain->toggleAdvanced();
+    EXPECT_TRUE(child<QCheckBox>(*plain, "MergeCheck")->isHidden());
 }
 
 TEST_F(PrintDialogTest, CaptionsInTheLaboratorysLanguage) {
