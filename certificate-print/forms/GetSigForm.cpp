@@ -1,5 +1,7 @@
 #include "certificate-print/forms/GetSigForm.h"
 
+#include "common/gui/CaptionApplier.h"
+#include "common/lang/LanguageTable.h"
 #include "common/repositories/SetupRepository.h"
 #include "common/text/ControlChars.h"
 
@@ -69,9 +71,18 @@ void GetSigForm::pressOk() {
     accept();
 }
 
+void GetSigForm::initLang(const QString& languageDatabasePath, const QString& languageName) {
+    const auto table =
+        common::lang::LanguageTable::load(languageDatabasePath, languageName, QStringLiteral("RVScreen 29"));
+    common::gui::applyCaptions(this, table,
+                               {{QStringLiteral("Please Select the cert"), QStringLiteral("Label1")}});
+}
+
 std::optional<QString> GetSigForm::ask(const QString& programsFolder, common::DialogService& dialogs,
-                                       QWidget* parent) {
+                                       QWidget* parent, const QString& languageDatabasePath,
+                                       const QString& languageName) {
     GetSigForm form(loadSignatories(programsFolder, dialogs), dialogs, parent);
+    form.initLang(languageDatabasePath, languageName);
     if (form.exec() != QDialog::Accepted)
         return std::nullopt;
     return form.chosen();

@@ -23,10 +23,13 @@ public:
     GetSigForm(const QStringList& signatories, common::DialogService& dialogs, QWidget* parent = nullptr);
     QString chosen() const;
     void pressOk();
+    // The label in the laboratory's language (the print dialog's table [RVScreen 29]).
+    void initLang(const QString& languageDatabasePath, const QString& languageName);
 
     // Shows the window modally; the chosen signatory, or nullopt when it was closed without one.
     static std::optional<QString> ask(const QString& programsFolder, common::DialogService& dialogs,
-                                      QWidget* parent);
+                                      QWidget* parent, const QString& languageDatabasePath = {},
+                                      const QString& languageName = QStringLiteral("English"));
 
 private:
     common::DialogService& dialogs_;

@@ -62,7 +62,8 @@ PrintCertForm::PrintCertForm(PrintDialogSetup setup, QWidget* parent)
         setup_.printerFor = [](const QString& name) { return std::make_unique<SystemPrinter>(name); };
     if (!setup_.chooseSignatory && !runProgram())
         setup_.chooseSignatory = [this] {
-            return GetSigForm::ask(setup_.programsFolder, *setup_.dialogs, this);
+            return GetSigForm::ask(setup_.programsFolder, *setup_.dialogs, this, setup_.languageDatabasePath,
+                                   setup_.languageName);
         };
     buildWindow();
     dateChk_->setChecked(readCalDueOption(setup_.programsFolder));

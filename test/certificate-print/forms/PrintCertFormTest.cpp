@@ -466,11 +466,13 @@ TEST_F(PrintDialogTest, TheMergeOfAsFoundResultsIsShownWithTheResultBoxes) {
 }
 
 TEST_F(PrintDialogTest, CaptionsInTheLaboratorysLanguage) {
-    lab.makeLanguage("Deutsch", {{"RVScreen 29", "Print Certificate", "Zertifikat drucken"},
-                                 {"RVScreen 29", "Number of Copies", "Anzahl der Kopien"},
-                                 {"RVScreen 29", "Print Labels", "Etiketten drucken"},
-                                 {"RVScreen 29", "Cancel", "Abbrechen"},
-                                 {"RVScreen 29", "File In Use", "Berichtsdatei aktiv"}});
+    lab.makeLanguage("Deutsch",
+                     {{"RVScreen 29", "Print Certificate", "Zertifikat drucken"},
+                      {"RVScreen 29", "Number of Copies", "Anzahl der Kopien"},
+                      {"RVScreen 29", "Print Labels", "Etiketten drucken"},
+                      {"RVScreen 29", "Cancel", "Abbrechen"},
+                      {"RVScreen 29", "File In Use", "Berichtsdatei aktiv"},
+                      {"RVScreen 29", "Please Select the cert", "Bitte den Unterzeichner waehlen."}});
     for (const auto program : {PrintDialogSetup::Program::Tolmere, PrintDialogSetup::Program::Runval}) {
         auto form = dialog(program, [&](PrintDialogSetup& s) {
             s.languageDatabasePath = lab.languages() + "/Deutsch.mdb";
@@ -486,4 +488,7 @@ TEST_F(PrintDialogTest, CaptionsInTheLaboratorysLanguage) {
                       ? QString("Berichtsdatei aktiv")
                       : QString("Report file in use - Print options available during preview"));
     }
+    GetSigForm sig({"A. Smith"}, dialogs);
+    sig.initLang(lab.languages() + "/Deutsch.mdb", "Deutsch");
+    EXPECT_EQ(child<QLabel>(sig, "Label1")->text(), "Bitte den Unterzeichner waehlen.");
 }
