@@ -267,6 +267,24 @@ TEST_F(PrintDialogTest, TheRunProgramsReportChoiceIsRecordedWithTheCertificate) 
     EXPECT_TRUE(again->findChild<QWidget*>("ReportPanel")->isHidden());
 }
 
+// A report file the viewer cannot open: the launch box names the report, the dialog closes.
+TEST_F(PrintDialogTest, TheRunProgramsReportThatCannotBeLaunchedIsTold) {
+    lab.writeFile(QStringLiteral("Reports/Certificates/Broken.rpt"), "not a report");
+    auto form = dialog(PrintDialogSetup::Program::Runval, [&](PrintDialogSetup& s) {
+        s.reportsOn = true;
+        s.reportFolder = lab.root() + "/Reports/Certificates/";
+        s.procedureReportName = "Broken.rpt";
+    });
+    dialogs.expectMessage(QStringLiteral("Problem Detected While Launching Report"));
+    form->print();
+    EXPECT_TRUE(dialogs.last().text.startsWith(
+        "The following problem was detected while launching report 'Broken.rpt' :\r\rError 2 : "))
+        << dialogs.last().text.toStdString();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(printer.sent.empty());
+    EXPECT_EQ(*results->certificateReportName("P0000001", "R100"), "Broken.rpt");
+}
+
 namespace {
 
 // The certificate utility with report-file certificates on: the demo laboratory's report
