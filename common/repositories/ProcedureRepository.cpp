@@ -90,19 +90,60 @@ Result<ProcedureModel> ProcedureRepository::load(const QString& procName) {
 }
 
 Status ProcedureRepository::stampUse(const QString& procName, const QString& date) {
+    return writeHeaderField(procName, QStringLiteral("\"SPARE(5)\""), date);
+}
+
+Status ProcedureRepository::writeHeaderField(const QString& procName, const QString& quotedField,
+                                             const QString& value) {
     const auto path = file(procName);
     if (!path)
         return Error::noCurrentRecord();
     return guarded<Done>([&]() -> Status {
         Database& db = connections_.openPath(*path, mode_);
         auto st =
-            db.prepare(QStringLiteral("UPDATE INSTRUMENT_INFORMATION SET \"SPARE(5)\" = :d WHERE rowid = "
+            db.prepare(QStringLiteral("UPDATE INSTRUMENT_INFORMATION SET ") + quotedField +
+                       QStringLiteral(" = :v WHERE rowid = "
                                       "(SELECT rowid FROM INSTRUMENT_INFORMATION ORDER BY rowid LIMIT 1)"));
-        st.bind(QStringLiteral("d"), date).exec();
+        st.bind(QStringLiteral("v"), value).exec();
         if (st.rowsAffected() == 0)
             return Error::noCurrentRecord();
         return done();
     });
+}
+
+Status ProcedureRepository::writeUncertainties(const QString& procName,
+                                               const std::vector<std::pair<int, QString>>& byPosition) {
+    const auto path = file(procName);
+    if (!path)
+        return Error::noCurrentRecord();
+    return guarded<Done>([&]() -> Status {
+        Database& db = connections_.openPath(*path, mode_);
+        auto t = db.transaction();
+        std::vector<qint64> rows;
+        {
+            auto order = db.prepare(
+                QStringLiteral("SELECT rowid FROM TEST_INFORMATION ORDER BY TEST_NUMBER ASC, rowid ASC"));
+            order.exec();
+            while (order.next())
+                rows.push_back(order.integer(0));
+            order.reset();
+        }
+        auto update =
+            db.prepare(QStringLiteral("UPDATE TEST_INFORMATION SET UNCERTAINTIES = :u WHERE rowid = :r"));
+        for (const auto& [position, value] : byPosition) {
+            if (position < 0 || static_cast<size_t>(position) >= rows.size())
+                continue;
+            update.bind(QStringLiteral("u"), value)
+                .bind(QStringLiteral("r"), rows[static_cast<size_t>(position)]);
+            update.exec();
+        }
+        t.commit();
+        return done();
+    });
+}
+
+Status ProcedureRepository::writeNotes(const QString& procName, const QString& notes) {
+    return writeHeaderField(procName, QStringLiteral("Notes"), notes);
 }
 
 } // namespace common::repositories

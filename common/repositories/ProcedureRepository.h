@@ -11,6 +11,7 @@
 #include <optional>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 namespace common::repositories {
@@ -49,8 +50,20 @@ public:
     // Writes `date` into SPARE(5) of the procedure's INSTRUMENT_INFORMATION row (when it last
     // served a saved run). Needs a ReadWrite repository. NotFound when there is no file or no row.
     Status stampUse(const QString& procName, const QString& date);
+    // Writes UNCERTAINTIES of the tests at the given positions of the TEST_INFORMATION order
+    // of load() (from 0), all in one transaction; positions past the last test are ignored.
+    // Needs a ReadWrite repository. NotFound when there is no file.
+    Status writeUncertainties(const QString& procName,
+                              const std::vector<std::pair<int, QString>>& byPosition);
+    // Writes Notes of the procedure's INSTRUMENT_INFORMATION row. Needs a ReadWrite
+    // repository. NotFound when there is no file or no row.
+    Status writeNotes(const QString& procName, const QString& notes);
 
 private:
+    // Writes one field (its name quoted for SQL, a constant of this class) of the first
+    // INSTRUMENT_INFORMATION row.
+    Status writeHeaderField(const QString& procName, const QString& quotedField, const QString& value);
+
     Connections& connections_;
     QString folder_;
     db::Database::Mode mode_;

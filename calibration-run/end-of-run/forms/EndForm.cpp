@@ -26,21 +26,43 @@ QLabel* reviewLabel(QWidget* parent, const char* name, const QString& text) {
 
 const QColor kDarkRed(128, 0, 0);
 
+// A caption of the narrow uncertainty strip, its words wrapped onto as many lines as the
+// button's width needs.
+void setPanelCaption(QPushButton* button, const QString& caption) {
+    const QFontMetrics metrics(button->font());
+    const int width = (10980 - 9400) / common::kTwipsPerPixel - 12;
+    QStringList lines;
+    for (const QString& word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.last() + QLatin1Char(' ') + word) <= width)
+            lines.last() += QLatin1Char(' ') + word;
+        else
+            lines << word;
+    }
+    button->setText(lines.join(QLatin1Char('\n')));
+    button->setMinimumHeight(metrics.lineSpacing() * static_cast<int>(lines.size()) + 12);
+}
+
 // The number, title, value and reading columns come before the As Found columns.
 constexpr int kAsFoundColumn = 4 + 22 + 13 + 13;
 constexpr int kAsFoundWidth = 12;
 } // namespace
 
 EndForm::EndForm(ReviewLogic& logic, common::DialogService& dialogs, EndOfRunNavigator& navigator,
-                 QWidget* parent)
-    : QWidget(parent), logic_(logic), dialogs_(dialogs), navigator_(navigator) {
+                 QWidget* parent, UncertaintyPanel* uncertainties)
+    : QWidget(parent), logic_(logic), dialogs_(dialogs), navigator_(navigator),
+      uncertainties_(uncertainties) {
     setObjectName(QStringLiteral("EndForm"));
     setWindowFlag(Qt::Window);
     setWindowTitle(logic_.caption());
-    setFixedSize(9400 / common::kTwipsPerPixel, 6100 / common::kTwipsPerPixel);
+    // Wider in the write mode, so that the uncertainty control panel shows on the right.
+    setFixedSize((uncertainties_ ? 10980 : 9400) / common::kTwipsPerPixel, 6100 / common::kTwipsPerPixel);
     const bool after = logic_.afterAdjustment();
 
-    auto* column = new QVBoxLayout(this);
+    auto* outer = new QHBoxLayout(this);
+    auto* column = new QVBoxLayout;
+    outer->addLayout(column, 1);
+    if (uncertainties_)
+        outer->addWidget(makeUncertaintyPanel());
     auto* title = reviewLabel(this, "Label2", logic_.sectionTitle());
     QFont titleFont(QStringLiteral("Arial"), 18, QFont::Bold);
     titleFont.setItalic(true);
@@ -154,6 +176,43 @@ EndForm::EndForm(ReviewLogic& logic, common::DialogService& dialogs, EndOfRunNav
     showList();
     ok->setFocus();
     busy_ = false;
+}
+
+QWidget* EndForm::makeUncertaintyPanel() {
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("UncertaintyStrip"));
+    strip->setFixedWidth((10980 - 9400) / common::kTwipsPerPixel);
+    auto* layout = new QVBoxLayout(strip);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = reviewLabel(strip, "UncertLab", QStringLiteral("  Uncertainty   Control  Panel"));
+    QFont font(QStringLiteral("Arial"), 12, QFont::Bold);
+    font.setItalic(true);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAutoFillBackground(true);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Highlight));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(colours);
+    layout->addWidget(label, 1);
+    const auto button = [&](const char* name, const QString& caption) {
+        auto* b = new QPushButton(strip);
+        b->setObjectName(QLatin1String(name));
+        setPanelCaption(b, caption);
+        layout->addWidget(b);
+        return b;
+    };
+    auto* write = button("WriteBut", uncertainties_->exportCaption());
+    auto* load = button("LoadBut", uncertainties_->importCaption());
+    verifyBut_ = button("VerifyBut", uncertainties_->verifyCaption());
+    connect(write, &QPushButton::clicked, this, [this] { uncertainties_->exportUncertainties(); });
+    connect(load, &QPushButton::clicked, this, [this] { uncertainties_->importUncertainties(); });
+    connect(verifyBut_, &QPushButton::clicked, this, [this] {
+        if (uncertainties_->verify())
+            setPanelCaption(verifyBut_, uncertainties_->verifyCaption());
+    });
+    return strip;
 }
 
 void EndForm::placeAsFoundPanel() {

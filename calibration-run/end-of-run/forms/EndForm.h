@@ -1,9 +1,11 @@
 #pragma once
 // The review screen of a finished section over ReviewLogic: the result lines by view, the
-// counts, the As Found columns behind their tick box, repeat by click, Back and Next.
+// counts, the As Found columns behind their tick box, repeat by click, Back and Next; in the
+// uncertainty write mode the control panel on the right (export, import, verification).
 
 #include "calibration-run/end-of-run/forms/EndOfRunForms.h"
 #include "calibration-run/end-of-run/save/ReviewLogic.h"
+#include "calibration-run/end-of-run/save/UncertaintyPanel.h"
 
 #include <array>
 #include <QWidget>
@@ -19,8 +21,10 @@ namespace runval {
 class EndForm : public QWidget {
     Q_OBJECT
 public:
+    // `uncertainties`: the control panel's logic in the uncertainty write mode; none: the
+    // panel is not shown.
     EndForm(ReviewLogic& logic, common::DialogService& dialogs, EndOfRunNavigator& navigator,
-            QWidget* parent = nullptr);
+            QWidget* parent = nullptr, UncertaintyPanel* uncertainties = nullptr);
 
     // Refills the list in the chosen view, as a change of view does.
     void refill();
@@ -32,6 +36,7 @@ private:
     void lineChosen(int row);
     void placeAsFoundPanel();
     void showFilterHelp();
+    QWidget* makeUncertaintyPanel();
 
     ReviewLogic& logic_;
     common::DialogService& dialogs_;
@@ -41,6 +46,8 @@ private:
     QComboBox* views_ = nullptr;
     QCheckBox* asFound_ = nullptr;
     QLabel* asFoundPanel_ = nullptr;
+    UncertaintyPanel* uncertainties_ = nullptr;
+    QPushButton* verifyBut_ = nullptr;
 };
 
 } // namespace runval

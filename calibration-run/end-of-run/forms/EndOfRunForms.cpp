@@ -149,6 +149,25 @@ EndRunForm::EndRunForm(StatusLogic& logic, EndOfRunNavigator& navigator, QWidget
         refresh();
     });
     layout->addStretch();
+    if (logic_.reportsOffered()) {
+        auto* reportRow = new QHBoxLayout;
+        reportRow->addWidget(label(this, "RepLab", QStringLiteral("Run a Report")));
+        reports_ = new QComboBox(this);
+        reports_->setObjectName(QStringLiteral("ReportCombo"));
+        reports_->addItems(logic_.reports());
+        reports_->setMinimumContentsLength(40);
+        reportRow->addWidget(reports_, 1);
+        auto* run = button(this, "RunRepBut", QStringLiteral("&Run Report"));
+        reportRow->addWidget(run);
+        layout->addLayout(reportRow);
+        connect(run, &QPushButton::clicked, this, [this] {
+            QStringList entries;
+            for (int i = 0; i < reports_->count(); ++i)
+                entries << reports_->itemText(i);
+            if (const auto report = logic_.chooseReport(entries, reports_->currentIndex()))
+                navigator_.statusRunReport(*report);
+        });
+    }
     auto* buttons = new QHBoxLayout;
     auto* back = button(this, "PrevBut", QStringLiteral("<< &Back"));
     auto* next = button(this, "OKBut", QStringLiteral("&Next >>"));

@@ -35,6 +35,8 @@ public:
     virtual void commentsBack() {}
     virtual void statusNext() {}
     virtual void statusBack() {}
+    // "&Run Report" on the status screen: the report in the viewer.
+    virtual void statusRunReport(const ReportRun& /*report*/) {}
     virtual void certificateFinish() {}
     virtual void certificateBack() {}
 };
@@ -68,6 +70,7 @@ private:
     EndOfRunNavigator& navigator_;
     std::array<QRadioButton*, 5> options_{};
     QComboBox* list_ = nullptr;
+    QComboBox* reports_ = nullptr;
 };
 
 // The certificate-number screen; it also shows the save's progress.

@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/menus/MenuStates.h"
+#include "certificate-print/forms/CRForm.h"
 #include "certificate-print/forms/PrintCertForm.h"
 #include "certificate-print/forms/SystemPrinters.h"
 #include "certificate-print/labels/CalLabel.h"
@@ -97,8 +98,13 @@ void EndOfRunPhase::ShowReview() {
     closeScreen(saveForm_);
     auto logic = std::make_unique<ReviewLogic>(run_, *dialogs_);
     logic->open(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
-    auto* form = new EndForm(*logic, *dialogs_, *this, parentWidget());
+    std::unique_ptr<UncertaintyPanel> uncertainties;
+    if (UncertaintyPanel::writeModeOn(run_))
+        uncertainties = std::make_unique<UncertaintyPanel>(run_, *dialogs_);
+    auto* form = new EndForm(*logic, *dialogs_, *this, parentWidget(), uncertainties.get());
     ownedBy(form, std::move(logic));
+    if (uncertainties)
+        ownedBy(form, std::move(uncertainties));
     endForm_ = form;
     present(form);
 }
@@ -202,6 +208,37 @@ void EndOfRunPhase::statusBack() {
     closeScreen(endRunForm_);
 }
 
+void EndOfRunPhase::statusRunReport(const ReportRun& report) {
+    if (!dialogs_)
+        return;
+    tolmere::ReportViewerRequest request;
+    request.program = QStringLiteral("Runval");
+    request.reportFile = report.file;
+    request.reportName = report.reportName;
+    request.instId = report.instId;
+    request.resultsFolder = run_.Paths.ResultsPath;
+    // The unit and job are bound values of the selection, whatever characters they hold.
+    request.selection = {{{QStringLiteral("Instruments"), QStringLiteral("Inst_ID")}, report.instId},
+                         {{QStringLiteral("Calibrations"), QStringLiteral("Job_No")}, report.jobNo}};
+    request.errorBox = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    tolmere::CRForm viewer(std::move(request), *dialogs_, parentWidget());
+    const bool loaded = viewer.load();
+    QApplication::restoreOverrideCursor();
+    if (!loaded) {
+        const auto& error = viewer.loadError();
+        dialogs_->show(kReportProblemTitle,
+                       reportProblemText(report.reportName, error ? static_cast<int>(error->number) : 0,
+                                         error ? error->description : QString()),
+                       common::MsgIcon::Exclamation);
+        return;
+    }
+    if (runReportViewer_)
+        runReportViewer_(viewer);
+    else
+        viewer.exec();
+}
+
 void EndOfRunPhase::certificateBack() {
     ShowStatus();
     setMenuState(MenuStates::EnterCal);
@@ -288,6 +325,10 @@ void EndOfRunPhase::ExitCalibration() {
 
 void EndOfRunPhase::runAbandoned() {
     ExitCalibration();
+}
+
+void EndOfRunPhase::LookupReportName() {
+    runval::LookupReportName(run_);
 }
 
 // ---- SaveHooks: the certificate-number screen and the run ----
@@ -387,6 +428,12 @@ void EndOfRunPhase::runEnded() {
 
 void EndOfRunPhase::calibratorCommand(const QString& command) {
     calibratorCommands_ << command;
+}
+
+void EndOfRunPhase::runCommandScript(const QString& script) {
+    commandScripts_ << script;
+    if (testing_)
+        common::guard(u"RunCommandScript", [&] { testing_->RunCommandScript(script); });
 }
 
 } // namespace runval

@@ -15,8 +15,9 @@
 #include <vector>
 
 namespace tolmere {
+class CRForm;
 class PrintCertForm;
-}
+} // namespace tolmere
 
 namespace runval {
 
@@ -54,6 +55,7 @@ public:
     void ShowReview() override;
     void EndRun() override;
     void runAbandoned() override;
+    void LookupReportName() override;
 
     // EndOfRunCommands: "&Save && Exit Calibration" finishes from the certificate-number screen.
     void SaveCalibration() override;
@@ -85,6 +87,12 @@ public:
         runPrintDialog_ = std::move(runner);
     }
     const QStringList& calibratorCommands() const { return calibratorCommands_; }
+    // The command scripts the save ran (the tester's certificate number).
+    const QStringList& commandScripts() const { return commandScripts_; }
+    // How the report viewer is shown from the status screen: modally unless a test drives it.
+    void setReportViewerRunner(std::function<void(tolmere::CRForm&)> runner) {
+        runReportViewer_ = std::move(runner);
+    }
 
     RunContext& run() { return run_; }
 
@@ -97,6 +105,7 @@ private:
     void commentsNext() override;
     void statusNext() override;
     void statusBack() override;
+    void statusRunReport(const ReportRun& report) override;
     void certificateFinish() override;
     void certificateBack() override;
     // SaveHooks.
@@ -110,6 +119,7 @@ private:
     void printCertificate(const PrintHandOver& handOver) override;
     void runEnded() override;
     void calibratorCommand(const QString& command) override;
+    void runCommandScript(const QString& script) override;
 
     QWidget* parentWidget() const;
     template <class Form> void present(Form* form);
@@ -127,7 +137,9 @@ private:
     QPointer<SetCertForm> setCertForm_;
     std::vector<PrintHandOver> printed_;
     std::function<void(tolmere::PrintCertForm&)> runPrintDialog_;
+    std::function<void(tolmere::CRForm&)> runReportViewer_;
     QStringList calibratorCommands_;
+    QStringList commandScripts_;
 };
 
 } // namespace runval

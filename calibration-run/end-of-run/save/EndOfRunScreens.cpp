@@ -273,6 +273,18 @@ bool StatusLogic::next() {
     return true;
 }
 
+bool StatusLogic::reportsOffered() const {
+    return runval::reportsOffered(run_);
+}
+
+QStringList StatusLogic::reports() const {
+    return LoadAllReports(run_.Paths.ReportsFolder);
+}
+
+std::optional<ReportRun> StatusLogic::chooseReport(const QStringList& entries, int index) {
+    return chosenReport(run_, entries, index, dialogs_);
+}
+
 // ---------------------------------------------------------------- certificate number
 
 CertificateNumberLogic::CertificateNumberLogic(RunContext& run, common::DialogService& dialogs)
@@ -373,10 +385,22 @@ PauseTick PauseLogic::tick(double nowSeconds, bool muted) {
         else
             t.sound = openingSound();
     }
-    t.caption = QStringLiteral("CALIBRATION PAUSED FOR ") +
+    t.caption = prefix_ + QLatin1Char(' ') +
                 QString::number(static_cast<qint64>(std::floor(std::max(elapsed, 0.0)))) +
                 QStringLiteral("s");
     return t;
+}
+
+void restartPausedTest(RunContext& run, PauseHooks& hooks) {
+    run.StopRequest = true;
+    if (run.CurrentTest.kind() == common::schema::TestKind::Falwick)
+        hooks.restartAutoStep();
+}
+
+void reviewFromPause(RunContext& run, PauseHooks& hooks) {
+    run.StopRequest = true;
+    run.Scripts.ScriptMeas.clear();
+    hooks.reviewResults();
 }
 
 } // namespace runval

@@ -3,6 +3,8 @@
 // the comments (SaveForm), the unit's status (EndRun), the certificate number (SetCert) and
 // the pause of a run (MsgForm).
 
+#include "calibration-run/end-of-run/save/StatusReports.h"
+
 #include <array>
 #include <optional>
 #include <QString>
@@ -86,6 +88,12 @@ public:
     // Next: true when a status is chosen (the override recorded); else the box is shown.
     bool next();
 
+    // The report list (shown only when reports are offered) and the report run from its
+    // entry `index` (nothing for a separator or an empty entry; the box without a job number).
+    bool reportsOffered() const;
+    QStringList reports() const;
+    std::optional<ReportRun> chooseReport(const QStringList& entries, int index);
+
 private:
     RunContext& run_;
     common::DialogService& dialogs_;
@@ -130,10 +138,27 @@ public:
     static QString openingSound();
     // The tick of the 2-second timer at `nowSeconds`.
     PauseTick tick(double nowSeconds, bool muted);
+    // The running caption's words before the seconds (the laboratory's language).
+    void setCaptionPrefix(const QString& prefix) { prefix_ = prefix; }
 
 private:
     double start_;
     bool yellow_ = false;
+    QString prefix_ = QStringLiteral("CALIBRATION PAUSED FOR");
 };
+
+// What the pause's buttons ask of the run around it.
+class PauseHooks {
+public:
+    virtual ~PauseHooks() = default;
+    // The source screen's automatic stepping starts again (a "Falwick" test).
+    virtual void restartAutoStep() {}
+    // The main window's review command: the test is left for the review list.
+    virtual void reviewResults() {}
+};
+// "Restart Test": the running reading loop ends; a source test steps on by itself again.
+void restartPausedTest(RunContext& run, PauseHooks& hooks);
+// "Review Results": the test is left for the review, the script's measured value emptied.
+void reviewFromPause(RunContext& run, PauseHooks& hooks);
 
 } // namespace runval

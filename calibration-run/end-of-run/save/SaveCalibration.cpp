@@ -58,6 +58,35 @@ void forgetRun(RunContext& run) {
     run.UncertStatements.clear();
 }
 
+QString patCertificateScript(const QString& modelNo, const QString& certNo) {
+    const QString model = modelNo.trimmed().toUpper();
+    if (model != QLatin1String("5080PAT") && model != QLatin1String("6080PAT"))
+        return {};
+    const QString lineEnd = QStringLiteral("\r\n");
+    return QStringLiteral("SHOWMSG Setting PAT Certificate Number...") + lineEnd + QStringLiteral("UUT [") +
+           lineEnd + QStringLiteral("DELAY 0.2") + lineEnd + QStringLiteral("UUT A01058") +
+           certNo.leftJustified(8, QLatin1Char(' ')) + QStringLiteral(">CR");
+}
+
+void LookupReportName(RunContext& run) {
+    if (run.RunKind != 2) {
+        run.Unit.CurReportName =
+            run.ProcDb && run.ProcDb->INSTRUMENT_INFORMATION
+                ? common::repositories::text(run.ProcDb->INSTRUMENT_INFORMATION->ReportName).trimmed()
+                : QString();
+        return;
+    }
+    common::repositories::ResultsRepository results(*run.Databases, run.Paths.ResultsPath);
+    const auto name = results.certificateReportName(run.Unit.CurInstId, run.Unit.CurCertNo);
+    if (!name) {
+        // The report name only preselects the certificate's report when printing: the run
+        // goes on, and printing offers the default report.
+        common::reportError(QStringLiteral("LookupReportName"), name.error().message);
+        return;
+    }
+    run.Unit.CurReportName = name->trimmed();
+}
+
 void returnCalibratorToLocal(const RunContext& run, SaveHooks& hooks, const QString& command) {
     if (run.Roles.CalibratorModel == QLatin1String("8405") &&
         run.Instruments.CalibratorFirmware >= 11.3f - 1e-4f)
@@ -123,6 +152,12 @@ SaveOutcome CalibrationSave::save(const QString& numberBox, bool boxEnabled) {
     hooks_.numberAccepted();
     const QString previousNumber = run_.Unit.CurCertNo;
     run_.Unit.CurCertNo = number;
+    // A portable appliance tester keeps the certificate number itself.
+    if (const QString script = patCertificateScript(run_.Unit.CurModelNo, number); !script.isEmpty()) {
+        run_.StopRequest = false;
+        hooks_.runCommandScript(script);
+        run_.StopRequest = true;
+    }
     hooks_.showSaving();
     hooks_.setProgress(5);
 

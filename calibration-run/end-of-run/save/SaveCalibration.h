@@ -57,7 +57,14 @@ public:
     // Sends a command to the laboratory's calibrator over its serial port (opened and closed
     // around it).
     virtual void calibratorCommand(const QString& /*command*/) {}
+    // Runs a command script (lines separated by CR LF) with the run's instruments.
+    virtual void runCommandScript(const QString& /*script*/) {}
 };
+
+// The script that sets the certificate number in a portable appliance tester (models
+// "5080PAT" and "6080PAT"); empty for any other model. The number is padded to the tester's
+// 8 characters; a longer one is sent whole rather than cut to another number.
+QString patCertificateScript(const QString& modelNo, const QString& certNo);
 
 enum class SaveOutcome {
     Saved,
@@ -96,6 +103,12 @@ private:
 // number, report name, entry state, add-after-adjustment mode, standards' commands,
 // uncertainty statements and the automatic-ID mark.
 void forgetRun(RunContext& run);
+
+// Sets the run's CurReportName, the report file of its certificate: for a new certificate
+// (RunKind 0 or 1) the open procedure's ReportName, trimmed; for results added to a
+// certificate (RunKind 2) the report name stored with that certificate ("" when none). A
+// results database that cannot be read is reported and leaves the name as it was.
+void LookupReportName(RunContext& run);
 
 // Hands the laboratory's calibrator back to local operation with `command` when it is a
 // model that needs it (an 8405 from firmware 11.3 on).

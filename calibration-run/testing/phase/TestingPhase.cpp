@@ -149,6 +149,7 @@ public:
         closeScreen();
         phase_.next_->runAbandoned();
     }
+    void LookupReportName() override { phase_.next_->LookupReportName(); }
 
     // MulFormHost
     void TestAction(const QString& code) override {
@@ -158,6 +159,7 @@ public:
     bool SelectListIndex(int index, QStringList& lines) override;
     int OutOfSpecPrompt(const QString& text) override;
     void closeTestScreen() { closeScreen(); }
+    void runScript(const QString& script) { hooks_->RunCommandScript(script); }
     void ShowAbortDialog() override {
         // The dialog is modal over the running screen; a reading loop ends at the stop the
         // save sets, and the screen closes unless testing goes on.
@@ -669,6 +671,10 @@ void TestingPhase::ShowAbortDialog() {
 
 void TestingPhase::closeTestScreen() {
     screens_->closeTestScreen();
+}
+
+void TestingPhase::RunCommandScript(const QString& script) {
+    screens_->runScript(script);
 }
 
 void TestingPhase::repeatTest() {

@@ -42,6 +42,8 @@ public:
     // discard them (the run has then ended).
     enum class AbortChoice { ContinueTesting, SaveResults, DiscardResults };
     virtual AbortChoice AbortRun() { return AbortChoice::ContinueTesting; }
+    // The report file of the run's certificate, looked up once the procedure is prepared.
+    virtual void LookupReportName() {}
 };
 
 class GpibMailbox;
@@ -135,6 +137,8 @@ public:
     // For the command scripts: close the current test's screen, repeat the test, or go to
     // the n-th test (from 1) of the section's list as choosing it there does.
     void closeTestScreen();
+    // Runs a command script through the screens' scripts (nothing without them).
+    void RunCommandScript(const QString& script);
     void repeatTest();
     void jumpToTest(int n);
 

@@ -210,3 +210,38 @@ TEST(PrintPresetsTest, OptionsSelectTheChoicesAndCopies) {
                                     c.conformance}));
     }
 }
+
+TEST_F(SaveTest, APortableApplianceTesterIsGivenItsCertificateNumberBeforeTheSave) {
+    const QString head =
+        QStringLiteral("SHOWMSG Setting PAT Certificate Number...\r\nUUT [\r\nDELAY 0.2\r\nUUT A01058");
+    struct Case {
+        const char* model;
+        const char* number;
+        QString script;
+    };
+    const Case cases[] = {
+        {"5080PAT", "pat-1", head + QStringLiteral("PAT-1   >CR")},
+        {"6080pat", "PAT-2", head + QStringLiteral("PAT-2   >CR")},
+        // A number longer than the tester's 8 characters is sent whole, never cut to another.
+        {"5080PAT", "PAT-000003", head + QStringLiteral("PAT-000003>CR")},
+        {"DM-100", "PAT-4", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        RunContext r;
+        prepare(r);
+        r.Unit.CurModelNo = QString::fromLatin1(c.model);
+        r.StopRequest = true;
+        RecordingSaveHooks h;
+        h.run = &r;
+        CalibrationSave s(r, dialogs, h);
+        ASSERT_EQ(s.SaveCalibration(QString::fromLatin1(c.number), true), SaveOutcome::Saved);
+        if (c.script.isEmpty()) {
+            EXPECT_TRUE(h.scripts.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(h.scripts, QStringList{c.script});
+        EXPECT_FALSE(h.stopDuringScript);
+        EXPECT_TRUE(r.StopRequest);
+    }
+}

@@ -33,6 +33,14 @@ struct RecordingSaveHooks : SaveHooks {
     void printCertificate(const PrintHandOver& h) override { printed.push_back(h); }
     void runEnded() override { ++runsEnded; }
     void calibratorCommand(const QString& c) override { calibratorCommands << c; }
+    QStringList scripts;
+    bool stopDuringScript = true;
+    RunContext* run = nullptr; // when set: the stop flag seen while the script runs
+    void runCommandScript(const QString& s) override {
+        scripts << s;
+        if (run)
+            stopDuringScript = run->StopRequest;
+    }
 };
 
 // Fills the run as a finished walk of `procName` leaves it.

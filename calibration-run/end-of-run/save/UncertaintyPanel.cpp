@@ -1,0 +1,186 @@
+#include "calibration-run/end-of-run/save/UncertaintyPanel.h"
+
+#include "calibration-run/context/OpenedProcedure.h"
+#include "calibration-run/context/RunContext.h"
+#include "common/repositories/ProcedureRepository.h"
+#include "common/services/DialogService.h"
+#include "common/settings/SettingsFiles.h"
+
+#include <utility>
+#include <vector>
+
+namespace runval {
+
+namespace {
+
+const QChar kLineBreak(u'\n');
+
+bool saysVerified(const QString& notes) {
+    return notes.contains(QLatin1String("verified"), Qt::CaseInsensitive);
+}
+
+// The uncertainty a review column holds for the procedure: its first 10 characters, trimmed.
+QString storedUncertainty(const QString& cell) {
+    return cell.left(10).trimmed();
+}
+
+} // namespace
+
+UncertaintyPanel::UncertaintyPanel(RunContext& run, common::DialogService& dialogs)
+    : run_(run), dialogs_(dialogs) {}
+
+bool UncertaintyPanel::writeModeOn(const RunContext& run) {
+    return common::settings::UncWriteModeOn(run.Paths.DataPath);
+}
+
+QString UncertaintyPanel::phase() const {
+    return run_.TestSection == 3 ? QStringLiteral("'AFTER ADJUSTMENT'") : QStringLiteral("'AS FOUND'");
+}
+
+QString UncertaintyPanel::notes() const {
+    if (!run_.ProcDb || !run_.ProcDb->INSTRUMENT_INFORMATION)
+        return {};
+    return common::repositories::text(run_.ProcDb->INSTRUMENT_INFORMATION->Notes).trimmed();
+}
+
+QString UncertaintyPanel::exportCaption() const {
+    return QStringLiteral("Export Uncertainties to ") + run_.ProcName;
+}
+
+QString UncertaintyPanel::importCaption() const {
+    return QStringLiteral("Import Uncertainties from ") + run_.ProcName;
+}
+
+QString UncertaintyPanel::verifyCaption() const {
+    if (verifiedHere_)
+        return QStringLiteral("Modify Verification [") + run_.ProcName + QLatin1Char(']');
+    return (saysVerified(notes()) ? QStringLiteral("Update Verification ")
+                                  : QStringLiteral("Inital Verification ")) +
+           run_.ProcName;
+}
+
+void UncertaintyPanel::showWriteError(const QString& title, const QString& message) {
+    dialogs_.show(title,
+                  QStringLiteral("The procedure ") + run_.ProcName +
+                      QStringLiteral(" could not be updated; nothing was changed :") + kLineBreak + message,
+                  common::MsgIcon::Exclamation);
+}
+
+bool UncertaintyPanel::exportUncertainties() {
+    const QString title = QStringLiteral("Export ") + phase() + QStringLiteral(" Uncertainties");
+    if (!dialogs_.askYesNo(title + QStringLiteral(" To Procedure ") + run_.ProcName + QLatin1Char('?'),
+                           QStringLiteral("Do you want to export the ") + phase() +
+                               QStringLiteral(" uncertainties to procedure ") + run_.ProcName + kLineBreak +
+                               QStringLiteral("which were calculated during this ") + phase() +
+                               QStringLiteral(" calibration run?")))
+        return false;
+    const int column = run_.TestSection == 3 ? ResultRow::Uncert_A : ResultRow::Uncert_B;
+    const int tests = std::min(run_.TestCount, run_.RunResults.rowCount());
+    std::vector<std::pair<int, QString>> values;
+    bool blank = false;
+    for (int i = 1; i <= tests; ++i) {
+        const QString u = storedUncertainty(run_.RunResults.row(i)[column]);
+        if (u.isEmpty())
+            blank = true;
+        else
+            values.emplace_back(i - 1, u);
+    }
+    if (blank && !dialogs_.askYesNo(QStringLiteral("Blank Uncertainties Detected"),
+                                    QStringLiteral("One or more test uncertainties are incomplete (blank).") +
+                                        kLineBreak + QStringLiteral("Do you want to proceed?")))
+        return false;
+    common::repositories::ProcedureRepository procedures(*run_.Databases, run_.Paths.ProcPath,
+                                                         common::db::Database::Mode::ReadWrite);
+    if (const auto written = procedures.writeUncertainties(run_.ProcName, values); !written) {
+        showWriteError(title, written.error().message);
+        return false;
+    }
+    if (run_.ProcDb) {
+        auto& records = run_.ProcDb->TEST_INFORMATION;
+        for (const auto& [position, value] : values) {
+            if (static_cast<size_t>(position) < records.size())
+                records[static_cast<size_t>(position)].UNCERTAINTIES = value;
+        }
+    }
+    dialogs_.show(title,
+                  phase() + QStringLiteral(" Uncertainties Exported to Procedure ") + run_.ProcName +
+                      QStringLiteral(" OK"),
+                  common::MsgIcon::Information);
+    return true;
+}
+
+bool UncertaintyPanel::importUncertainties() {
+    if (!dialogs_.askYesNo(
+            QStringLiteral("Import Uncertainties From Procedure [") + run_.ProcName + QLatin1Char(']'),
+            QStringLiteral("Do you want to import the uncertainties from procedure ") + run_.ProcName))
+        return false;
+    const QString title = QStringLiteral("Import Procedure Uncertainties");
+    // The file as it is now: another program may have changed it since the run opened it.
+    common::repositories::ProcedureRepository procedures(*run_.Databases, run_.Paths.ProcPath);
+    auto model = procedures.load(run_.ProcName);
+    if (!model) {
+        dialogs_.show(title,
+                      QStringLiteral("The procedure ") + run_.ProcName +
+                          QStringLiteral(" could not be read; nothing was imported :") + kLineBreak +
+                          model.error().message,
+                      common::MsgIcon::Exclamation);
+        return false;
+    }
+    const auto& records = model->TEST_INFORMATION;
+    const int tests =
+        std::min({run_.TestCount, run_.RunResults.rowCount(), static_cast<int>(records.size())});
+    for (int i = 1; i <= tests; ++i) {
+        const QString stored =
+            common::repositories::text(records[static_cast<size_t>(i - 1)].UNCERTAINTIES).trimmed();
+        if (stored.isEmpty())
+            continue;
+        ResultRow& row = run_.RunResults.row(i);
+        row[ResultRow::Uncert_B] = stored;
+        row[ResultRow::Uncert_A] = stored;
+    }
+    dialogs_.show(title,
+                  QStringLiteral("Uncertainties Imported From Procedure ") + run_.ProcName +
+                      QStringLiteral(" OK"),
+                  common::MsgIcon::Information);
+    return true;
+}
+
+bool UncertaintyPanel::verify() {
+    const QString title = QStringLiteral("Confirm Procedure Verification");
+    const QString current = notes();
+    const QString user = run_.CurrentUserName.trimmed();
+    const QString date = today_.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString twoBreaks = QString(2, kLineBreak);
+    QString question;
+    if (saysVerified(current)) {
+        question = QStringLiteral("WARNING : This procedure has already been verified!") + twoBreaks +
+                   QStringLiteral("Details : ") + current + twoBreaks +
+                   QStringLiteral("Do you update the verification information?");
+    } else {
+        if (!user.isEmpty())
+            question = QStringLiteral("Username = ") + user + twoBreaks;
+        question += QStringLiteral("Verification Date = ") + date + twoBreaks +
+                    QStringLiteral("Confirm procedure as verified using information above?");
+    }
+    if (!dialogs_.askYesNo(title, question))
+        return false;
+    QString stamp = QStringLiteral("Verified on ") + date;
+    if (!user.isEmpty())
+        stamp += QStringLiteral(" by ") + user;
+    common::repositories::ProcedureRepository procedures(*run_.Databases, run_.Paths.ProcPath,
+                                                         common::db::Database::Mode::ReadWrite);
+    if (const auto written = procedures.writeNotes(run_.ProcName, stamp); !written) {
+        showWriteError(title, written.error().message);
+        return false;
+    }
+    if (run_.ProcDb && run_.ProcDb->INSTRUMENT_INFORMATION)
+        run_.ProcDb->INSTRUMENT_INFORMATION->Notes = stamp;
+    verifiedHere_ = true;
+    dialogs_.show(title,
+                  QStringLiteral("Procedure marked as verified OK") + twoBreaks +
+                      QStringLiteral("Verification Info : ") + stamp,
+                  common::MsgIcon::Information);
+    return true;
+}
+
+} // namespace runval

@@ -1,0 +1,195 @@
+// The review's uncertainty control panel on a copy of the demo lab's PROC1: what export,
+// import and verification write into the procedure file and into the run, and what a No
+// or a failed write leaves alone.
+#include "calibration-run/end-of-run/save/UncertaintyPanel.h"
+
+#include "SaveFixture.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+
+using namespace savetest;
+using common::MsgAnswer;
+
+namespace {
+
+class UncertaintyPanelTest : public SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        run.CurrentUserName = QStringLiteral("A. Engineer");
+    }
+    // The procedure file as it is stored now.
+    common::repositories::ProcedureModel stored() {
+        common::repositories::ProcedureRepository procedures(*run.Databases, lab.procedures());
+        auto model = procedures.load(QStringLiteral("PROC1"));
+        EXPECT_TRUE(model) << model.error().message.toStdString();
+        return model ? std::move(model).value() : common::repositories::ProcedureModel{};
+    }
+    QStringList storedUncertainties() {
+        QStringList out;
+        for (const auto& t : stored().TEST_INFORMATION)
+            out << common::repositories::text(t.UNCERTAINTIES);
+        return out;
+    }
+    QString storedNotes() {
+        const auto model = stored();
+        return model.INSTRUMENT_INFORMATION ? common::repositories::text(model.INSTRUMENT_INFORMATION->Notes)
+                                            : QString();
+    }
+    UncertaintyPanel panel() {
+        UncertaintyPanel p(run, dialogs);
+        p.setToday(QDate(2026, 12, 14));
+        return p;
+    }
+    // The first test row that is a test (not a format line).
+    int firstTest() const {
+        for (int i = 1; i <= run.TestCount; ++i)
+            if (run.RunResults.row(i)[ResultRow::Test_Status] != TestStatus::FormatLine)
+                return i;
+        return 0;
+    }
+};
+
+TEST_F(UncertaintyPanelTest, ExportWritesThePassColumnIntoTheTestsThatHaveOne) {
+    ASSERT_GT(run.TestCount, 2);
+    const QStringList before = storedUncertainties();
+    struct Case {
+        int section;
+        ResultRow::Column column;
+        const char* phase;
+    };
+    for (const Case c :
+         {Case{1, ResultRow::Uncert_B, "'AS FOUND'"}, Case{3, ResultRow::Uncert_A, "'AFTER ADJUSTMENT'"}}) {
+        SCOPED_TRACE(c.section);
+        run.TestSection = c.section;
+        for (int i = 1; i <= run.TestCount; ++i)
+            run.RunResults.row(i)[c.column] = QStringLiteral("  %1.5 ppm and more").arg(c.section * 10 + i);
+        // Test 2 has no uncertainty: it keeps what the procedure holds.
+        run.RunResults.row(2)[c.column] = QStringLiteral("   ");
+        dialogs
+            .expectMessage(QStringLiteral("Export %1 Uncertainties To Procedure PROC1?").arg(c.phase),
+                           MsgAnswer::Yes)
+            .expectMessage(QStringLiteral("Blank Uncertainties Detected"), MsgAnswer::Yes)
+            .expectMessage(QStringLiteral("%1 Uncertainties Exported to Procedure PROC1 OK").arg(c.phase));
+        ASSERT_TRUE(panel().exportUncertainties());
+        const QStringList after = storedUncertainties();
+        ASSERT_EQ(after.size(), run.TestCount);
+        for (int i = 1; i <= run.TestCount; ++i) {
+            SCOPED_TRACE(i);
+            // The first 10 characters, trimmed.
+            const QString expected =
+                i == 2 ? before[1]
+                       : QStringLiteral("  %1.5 ppm and more").arg(c.section * 10 + i).left(10).trimmed();
+            EXPECT_EQ(after[i - 1], expected);
+            EXPECT_EQ(common::repositories::text(
+                          run.ProcDb->TEST_INFORMATION[static_cast<size_t>(i - 1)].UNCERTAINTIES),
+                      expected);
+        }
+    }
+    const auto& asked = dialogs.shown()[0];
+    EXPECT_EQ(asked.text, "Do you want to export the 'AS FOUND' uncertainties to procedure PROC1\n"
+                          "which were calculated during this 'AS FOUND' calibration run?");
+}
+
+TEST_F(UncertaintyPanelTest, ANoAtEitherQuestionWritesNothing) {
+    const QStringList before = storedUncertainties();
+    run.RunResults.row(1)[ResultRow::Uncert_B] = QString();
+    run.RunResults.row(2)[ResultRow::Uncert_B] = QStringLiteral("9.9");
+    dialogs.expectMessage(QStringLiteral("Export 'AS FOUND' Uncertainties To Procedure PROC1?"),
+                          MsgAnswer::No);
+    EXPECT_FALSE(panel().exportUncertainties());
+    dialogs
+        .expectMessage(QStringLiteral("Export 'AS FOUND' Uncertainties To Procedure PROC1?"), MsgAnswer::Yes)
+        .expectMessage(
+            QStringLiteral("One or more test uncertainties are incomplete (blank).\nDo you want to proceed?"),
+            MsgAnswer::No);
+    EXPECT_FALSE(panel().exportUncertainties());
+    EXPECT_EQ(storedUncertainties(), before);
+}
+
+TEST_F(UncertaintyPanelTest, ImportFillsBothPassesFromTheStoredUncertainties) {
+    // Stored by another program since the run opened the procedure: the file is read again.
+    {
+        common::repositories::ProcedureRepository procedures(*run.Databases, lab.procedures(),
+                                                             common::db::Database::Mode::ReadWrite);
+        ASSERT_TRUE(procedures.writeUncertainties(
+            QStringLiteral("PROC1"), {{0, QStringLiteral(" 0.25 ")}, {1, QStringLiteral("   ")}}));
+    }
+    const int test = firstTest();
+    ASSERT_GT(test, 0);
+    run.RunResults.row(1)[ResultRow::Uncert_B] = QStringLiteral("old");
+    run.RunResults.row(2)[ResultRow::Uncert_B] = QStringLiteral("kept B");
+    run.RunResults.row(2)[ResultRow::Uncert_A] = QStringLiteral("kept A");
+    dialogs.expectMessage(QStringLiteral("Import Uncertainties From Procedure [PROC1]"), MsgAnswer::No);
+    EXPECT_FALSE(panel().importUncertainties());
+    EXPECT_EQ(run.RunResults.row(1)[ResultRow::Uncert_B], "old");
+
+    dialogs
+        .expectMessage(QStringLiteral("Do you want to import the uncertainties from procedure PROC1"),
+                       MsgAnswer::Yes)
+        .expectMessage(QStringLiteral("Uncertainties Imported From Procedure PROC1 OK"));
+    ASSERT_TRUE(panel().importUncertainties());
+    EXPECT_EQ(run.RunResults.row(1)[ResultRow::Uncert_B], "0.25");
+    EXPECT_EQ(run.RunResults.row(1)[ResultRow::Uncert_A], "0.25");
+    // A blank stored value leaves the run's values.
+    EXPECT_EQ(run.RunResults.row(2)[ResultRow::Uncert_B], "kept B");
+    EXPECT_EQ(run.RunResults.row(2)[ResultRow::Uncert_A], "kept A");
+}
+
+TEST_F(UncertaintyPanelTest, VerificationStampsTheNotesAndAsksAgainOnceVerified) {
+    struct Case {
+        const char* user;
+        const char* question;
+        const char* stamp;
+    };
+    const Case cases[] = {
+        {"", "Verification Date = 14/12/2026\n\nConfirm procedure as verified using information above?",
+         "Verified on 14/12/2026"},
+        {"A. Engineer",
+         "WARNING : This procedure has already been verified!\n\nDetails : Verified on 14/12/2026\n\n"
+         "Do you update the verification information?",
+         "Verified on 14/12/2026 by A. Engineer"},
+    };
+    ASSERT_FALSE(storedNotes().contains("verified", Qt::CaseInsensitive));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        run.CurrentUserName = QString::fromLatin1(c.user);
+        UncertaintyPanel p = panel();
+        const bool already = storedNotes().contains("verified", Qt::CaseInsensitive);
+        EXPECT_EQ(p.verifyCaption(), already ? "Update Verification PROC1" : "Inital Verification PROC1");
+        dialogs.expectMessage(QString::fromLatin1(c.question), MsgAnswer::Yes)
+            .expectMessage(QStringLiteral("Procedure marked as verified OK\n\nVerification Info : ") +
+                           QString::fromLatin1(c.stamp));
+        ASSERT_TRUE(p.verify());
+        EXPECT_EQ(dialogs.shown()[dialogs.shown().size() - 2].title, "Confirm Procedure Verification");
+        EXPECT_EQ(storedNotes(), QString::fromLatin1(c.stamp));
+        EXPECT_EQ(common::repositories::text(run.ProcDb->INSTRUMENT_INFORMATION->Notes),
+                  QString::fromLatin1(c.stamp));
+        EXPECT_EQ(p.verifyCaption(), "Modify Verification [PROC1]");
+    }
+    // With a user logged in and no earlier verification, the question names the user.
+    run.ProcDb->INSTRUMENT_INFORMATION->Notes = QStringLiteral("Draft");
+    dialogs.expectMessage(QStringLiteral("Username = A. Engineer\n\nVerification Date = 14/12/2026"),
+                          MsgAnswer::No);
+    EXPECT_FALSE(panel().verify());
+    EXPECT_EQ(storedNotes(), "Verified on 14/12/2026 by A. Engineer");
+}
+
+TEST_F(UncertaintyPanelTest, AProcedureThatCannotBeWrittenIsReportedAndTheRunKeepsItsRecords) {
+    const QString path = *common::repositories::ProcedureRepository::fileIn(lab.procedures(), "PROC1");
+    run.Databases = std::make_shared<common::repositories::Connections>();
+    ASSERT_TRUE(QFile::remove(path));
+    run.RunResults.row(1)[ResultRow::Uncert_B] = QStringLiteral("1.0");
+    const QString notesBefore = common::repositories::text(run.ProcDb->INSTRUMENT_INFORMATION->Notes);
+    dialogs.expectMessage(QStringLiteral("Confirm Procedure Verification"), MsgAnswer::Yes)
+        .expectMessage(QStringLiteral("could not be updated; nothing was changed"));
+    EXPECT_FALSE(panel().verify());
+    EXPECT_EQ(common::repositories::text(run.ProcDb->INSTRUMENT_INFORMATION->Notes), notesBefore);
+    dialogs.expectMessage(QStringLiteral("Import Uncertainties From Procedure [PROC1]"), MsgAnswer::Yes)
+        .expectMessage(QStringLiteral("could not be read; nothing was imported"));
+    EXPECT_FALSE(panel().importUncertainties());
+    EXPECT_EQ(run.RunResults.row(1)[ResultRow::Uncert_B], "1.0");
+}
+
+} // namespace
