@@ -104,9 +104,12 @@ TEST(ReviewViewTest, ViewsPickTheirTests) {
         ReviewView view;
         QList<int> tests;
     } cases[] = {
-        {ReviewView::All, {1, 2, 3, 4, 5, 6}}, {ReviewView::Problem, {5}}, // "F" is not "Fail": only the
-                                                                           // failed view counts it
-        {ReviewView::Incomplete, {5}},         {ReviewView::Failed, {3}},  {ReviewView::Marginal, {4}},
+        {ReviewView::All, {1, 2, 3, 4, 5, 6}},
+        {ReviewView::Problem, {5}}, // "F" is not "Fail": only the
+                                    // failed view counts it
+        {ReviewView::Incomplete, {5}},
+        {ReviewView::Failed, {3}},
+        {ReviewView::Marginal, {4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.view));

@@ -1,0 +1,260 @@
+// The end-of-run windows' panels on the demo lab: the review's uncertainty control panel in
+// the write mode, the status screen's report list run in the report viewer, and the pause
+// window on the virtual clock.
+#include "calibration-run/end-of-run/forms/MsgForm.h"
+#include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
+#include "calibration-run/end-of-run/save/SaveFixture.h"
+#include "calibration-run/run-flow/phase/RunFlowFixture.h"
+#include "certificate-print/forms/CRForm.h"
+
+#include "RecordingSoundService.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace {
+
+using namespace runflowtest;
+using common::MsgAnswer;
+
+class EndOfRunPanels : public RunFlowTest {
+protected:
+    EndOfRunPanels() : RunFlowTest(true) {}
+    void SetUp() override {
+        RunFlowTest::SetUp();
+        savetest::finishDemoUnitRun(run);
+        run.Paths.ReportsFolder = QDir(lab.programs()).filePath(QStringLiteral("../Reports/"));
+    }
+    EndOfRunPhase& phase() { return *host->endOfRun(); }
+    void writeModeOn() {
+        QFile marker(QDir(lab.programs()).filePath(QStringLiteral("UncWriteMode.dat")));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    }
+    common::repositories::ProcedureModel storedProcedure() {
+        common::repositories::ProcedureRepository procedures(*run.Databases, lab.procedures());
+        auto model = procedures.load(QStringLiteral("PROC1"));
+        EXPECT_TRUE(model);
+        return model ? std::move(model).value() : common::repositories::ProcedureModel{};
+    }
+    // A job of the unit in the results database, and a report of jobs in the folder "Jobs".
+    void addJobAndReport() {
+        auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+        db.exec("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Job_No) VALUES ('P0000001', 1, 'C1', "
+                "'J-77')");
+        db.exec("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Job_No) VALUES ('P0000001', 2, 'C2', "
+                "'J-78')");
+        const QString folder = run.Paths.ReportsFolder + QStringLiteral("Jobs");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile report(folder + QStringLiteral("/Job Sheet.rpt"));
+        ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+        report.write("SUITE REPORT 1\n"
+                     "title: Jobs of a unit\n"
+                     "page: A4 portrait 12\n"
+                     "font: Arial 9\n"
+                     "from: Instruments\n"
+                     "join: Calibrations on Calibrations.Inst_ID = Instruments.Inst_ID\n"
+                     "column: Instruments.Inst_ID | System ID | 30\n"
+                     "column: Calibrations.Job_No | Job | 30\n"
+                     "column: Calibrations.Cert_No | Certificate | 30\n");
+        QFile broken(run.Paths.ReportsFolder + QStringLiteral("Broken.rpt"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("not a report\n");
+    }
+    static QString caption(const QPushButton* b) {
+        return b->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+};
+
+TEST_F(EndOfRunPanels, TheReviewsUncertaintyPanelShowsInWriteModeAndWritesTheProcedure) {
+    phase().ShowReview();
+    flush();
+    EXPECT_EQ(phase().endForm()->findChild<QPushButton*>("WriteBut"), nullptr);
+    EXPECT_EQ(phase().endForm()->width(), 9400 / 15);
+
+    writeModeOn();
+    phase().ShowReview();
+    flush();
+    EndForm* review = phase().endForm();
+    ASSERT_NE(review, nullptr);
+    EXPECT_EQ(review->width(), 10980 / 15);
+    auto* write = child<QPushButton>(review, "WriteBut");
+    auto* load = child<QPushButton>(review, "LoadBut");
+    auto* verify = child<QPushButton>(review, "VerifyBut");
+    ASSERT_TRUE(write && load && verify);
+    EXPECT_TRUE(child<QLabel>(review, "UncertLab")->isVisible());
+    EXPECT_EQ(caption(write), "Export Uncertainties to PROC1");
+    EXPECT_EQ(caption(load), "Import Uncertainties from PROC1");
+    EXPECT_EQ(caption(verify), "Inital Verification PROC1");
+
+    // Export: the As Found uncertainties of the tests; the format lines have none.
+    dialogs.expectMessage("Export 'AS FOUND' Uncertainties To Procedure PROC1?", MsgAnswer::Yes)
+        .expectMessage("Blank Uncertainties Detected", MsgAnswer::Yes)
+        .expectMessage("'AS FOUND' Uncertainties Exported to Procedure PROC1 OK");
+    write->click();
+    flush();
+    const auto exported = storedProcedure();
+    for (int i = 1; i <= run.TestCount; ++i) {
+        if (run.RunResults.row(i)[ResultRow::Test_Status] != TestStatus::Done)
+            continue;
+        EXPECT_EQ(
+            common::repositories::text(exported.TEST_INFORMATION[static_cast<size_t>(i - 1)].UNCERTAINTIES),
+            "0.002")
+            << i;
+    }
+
+    dialogs.expectMessage("Confirm Procedure Verification", MsgAnswer::Yes)
+        .expectMessage("Procedure marked as verified OK");
+    verify->click();
+    flush();
+    EXPECT_EQ(caption(verify), "Modify Verification [PROC1]");
+    EXPECT_TRUE(common::repositories::text(storedProcedure().INSTRUMENT_INFORMATION->Notes)
+                    .startsWith("Verified on "));
+}
+
+TEST_F(EndOfRunPanels, TheStatusScreenRunsAReportOnTheUnitsJob) {
+    addJobAndReport();
+    run.Unit.CurJobNo = QStringLiteral("J-77");
+    run.Options.OptCrystalReports = 0;
+    phase().ShowStatus();
+    flush();
+    EXPECT_EQ(phase().endRunForm()->findChild<QComboBox*>("ReportCombo"), nullptr);
+
+    run.Options.OptCrystalReports = 1;
+    phase().ShowStatus();
+    flush();
+    EndRunForm* status = phase().endRunForm();
+    auto* reports = child<QComboBox>(status, "ReportCombo");
+    ASSERT_NE(reports, nullptr);
+    EXPECT_TRUE(reports->isVisible());
+    EXPECT_TRUE(child<QLabel>(status, "RepLab")->isVisible());
+    const int jobSheet = reports->findText("Job Sheet.rpt");
+    ASSERT_GE(jobSheet, 0);
+    EXPECT_EQ(reports->itemText(jobSheet - 1), "==Jobs" + QString(25, '='));
+
+    std::vector<QStringList> shown;
+    phase().setReportViewerRunner([&](tolmere::CRForm& viewer) {
+        ASSERT_TRUE(viewer.report());
+        QStringList rows;
+        for (const auto& page : viewer.report()->pages)
+            for (const auto& placed : page.texts)
+                rows << placed.text;
+        shown.push_back(rows);
+    });
+    reports->setCurrentIndex(jobSheet);
+    click(status, "RunRepBut");
+    ASSERT_EQ(shown.size(), 1u);
+    // Only the unit's job J-77 is read.
+    const QString text = shown[0].join('\n');
+    EXPECT_TRUE(text.contains("J-77")) << text.toStdString();
+    EXPECT_FALSE(text.contains("J-78")) << text.toStdString();
+
+    // A separator runs nothing; a file that is not a report gives the launch warning.
+    reports->setCurrentIndex(jobSheet - 1);
+    click(status, "RunRepBut");
+    EXPECT_EQ(shown.size(), 1u);
+    reports->setCurrentIndex(reports->findText("Broken.rpt"));
+    dialogs.expectMessage("Problem Detected While Launching Report");
+    click(status, "RunRepBut");
+    EXPECT_TRUE(dialogs.last().text.startsWith(
+        "The following problem was detected while launching report 'Broken.rpt' :\n\nError 2 : "))
+        << dialogs.last().text.toStdString();
+    EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(EndOfRunPanels, ThePauseCountsOnTheClockAndItsButtonsLeaveThePause) {
+    struct RecordingPause : PauseHooks {
+        int autoSteps = 0;
+        int reviews = 0;
+        void restartAutoStep() override { ++autoSteps; }
+        void reviewResults() override { ++reviews; }
+    } hooks;
+    common::VirtualClock pauseClock;
+    testsupport::RecordingSoundService pauseSounds;
+    run.CurrentTest.TestKind = QStringLiteral("Falwick");
+    run.Scripts.ScriptMeas = QStringLiteral("1.23");
+    {
+        MsgForm pause(run, pauseClock, pauseSounds, hooks);
+        pause.show();
+        flush();
+        EXPECT_EQ(pause.windowTitle(), "CALIBRATION PAUSED");
+        ASSERT_EQ(pauseSounds.calls().size(), 1u);
+        EXPECT_TRUE(pauseSounds.calls()[0].soundFile.endsWith("Windows XP Print complete.wav"));
+        pauseClock.advanceMs(45700);
+        pause.tick();
+        EXPECT_EQ(pause.windowTitle(), "CALIBRATION PAUSED FOR 45s");
+        EXPECT_TRUE(pauseSounds.calls().back().soundFile.endsWith("Windows XP Hardware Fail.wav"));
+        // Clicking the label ticks the mute box: the next tick is silent.
+        auto* label = child<QLabel>(&pause, "Label1");
+        QMouseEvent press(QEvent::MouseButtonRelease, QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)),
+                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &press);
+        EXPECT_TRUE(pause.muted());
+        const size_t sounds = pauseSounds.calls().size();
+        pauseClock.advanceMs(20000);
+        pause.tick();
+        EXPECT_EQ(pauseSounds.calls().size(), sounds);
+        EXPECT_EQ(pause.windowTitle(), "CALIBRATION PAUSED FOR 65s");
+        run.StopRequest = false;
+        click(&pause, "ConBut");
+        EXPECT_TRUE(run.StopRequest);
+        EXPECT_EQ(hooks.autoSteps, 1);
+        EXPECT_FALSE(pause.isVisible());
+    }
+    {
+        MsgForm pause(run, pauseClock, pauseSounds, hooks);
+        pause.show();
+        run.StopRequest = false;
+        click(&pause, "StopBut");
+        EXPECT_TRUE(run.StopRequest);
+        EXPECT_EQ(hooks.reviews, 1);
+        EXPECT_TRUE(run.Scripts.ScriptMeas.isEmpty());
+        EXPECT_FALSE(pause.isVisible());
+    }
+}
+
+// Under a display: ENDRUN_SCREENSHOT_DIR=/tmp/shots saves the review in the write mode, the
+// status screen with its report list and the pause window.
+TEST_F(EndOfRunPanels, Screenshot) {
+    const QString target = qEnvironmentVariable("ENDRUN_SCREENSHOT_DIR");
+    if (target.isEmpty())
+        GTEST_SKIP() << "set ENDRUN_SCREENSHOT_DIR to save pictures";
+    writeModeOn();
+    addJobAndReport();
+    run.Options.OptCrystalReports = 1;
+    host->form()->showMaximized();
+    const auto settle = [] {
+        for (int i = 0; i < 10; ++i)
+            flush();
+    };
+    const auto shoot = [&](QWidget* w, const char* name, QComboBox* popup = nullptr) {
+        w->raise();
+        w->activateWindow();
+        settle();
+        if (popup)
+            popup->showPopup();
+        settle();
+        EXPECT_TRUE(host->form()->screen()->grabWindow(0).save(target + "/" + name));
+        if (popup)
+            popup->hidePopup();
+    };
+    phase().ShowReview();
+    shoot(phase().endForm(), "review-write-mode.png");
+    phase().closeWindow(WindowKind::EndForm);
+    phase().ShowStatus();
+    shoot(phase().endRunForm(), "status-reports.png", child<QComboBox>(phase().endRunForm(), "ReportCombo"));
+    phase().closeWindow(WindowKind::EndRun);
+    struct : PauseHooks {
+    } hooks;
+    common::VirtualClock pauseClock;
+    testsupport::RecordingSoundService pauseSounds;
+    MsgForm pause(run, pauseClock, pauseSounds, hooks, nullptr, host->form());
+    pause.show();
+    pauseClock.advanceMs(32000);
+    pause.tick();
+    shoot(&pause, "pause.png");
+}
+
+} // namespace
