@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -173,9 +174,30 @@ EndForm::EndForm(ReviewLogic& logic, common::DialogService& dialogs, EndOfRunNav
         if (logic_.next())
             navigator_.reviewNext();
     });
+    for (QWidget* control : {static_cast<QWidget*>(list_), static_cast<QWidget*>(views_)})
+        control->installEventFilter(this);
     showList();
     ok->setFocus();
     busy_ = false;
+}
+
+bool EndForm::recoveryKey(QEvent* event) {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->text() != QLatin1String("!"))
+        return false;
+    if (const auto name = logic_.askRecoveryFile())
+        navigator_.reviewLoadRecovery(*name);
+    return true;
+}
+
+bool EndForm::eventFilter(QObject* watched, QEvent* event) {
+    if (recoveryKey(event))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void EndForm::keyPressEvent(QKeyEvent* event) {
+    if (!recoveryKey(event))
+        QWidget::keyPressEvent(event);
 }
 
 QWidget* EndForm::makeUncertaintyPanel() {

@@ -31,7 +31,13 @@ public:
     // Back: selects the last line, which chooses it.
     void back();
 
+protected:
+    // The window sees every key before its controls do: "!" loads a recovery file.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    bool recoveryKey(QEvent* event);
     void showList();
     void lineChosen(int row);
     void placeAsFoundPanel();

@@ -31,6 +31,8 @@ public:
     // comment of a comment line.
     virtual void reviewRepeat(int /*test*/) {}
     virtual void reviewEditComment(int /*test*/) {}
+    // The review's hidden "!" key: a recovery file loaded into the run, the review opened again.
+    virtual void reviewLoadRecovery(const QString& /*name*/) {}
     virtual void commentsNext() {}
     virtual void commentsBack() {}
     virtual void statusNext() {}

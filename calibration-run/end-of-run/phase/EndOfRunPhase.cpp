@@ -127,6 +127,14 @@ void EndOfRunPhase::reviewEditComment(int test) {
     run_.TestNumber = previous;
 }
 
+void EndOfRunPhase::reviewLoadRecovery(const QString& name) {
+    if (!testing_)
+        return;
+    testing_->LoadRecoveryFile(name);
+    // The review opens again over the results read.
+    ShowReview();
+}
+
 void EndOfRunPhase::reviewRepeat(int test) {
     if (!testing_)
         return;

@@ -101,6 +101,7 @@ private:
     void reviewNext() override;
     void reviewRepeat(int test) override;
     void reviewEditComment(int test) override;
+    void reviewLoadRecovery(const QString& name) override;
     void commentsBack() override;
     void commentsNext() override;
     void statusNext() override;

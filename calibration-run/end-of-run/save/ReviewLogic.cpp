@@ -280,4 +280,23 @@ bool ReviewLogic::next() {
                          common::MsgButtons::YesNo) == common::MsgAnswer::Yes;
 }
 
+std::optional<QString> ReviewLogic::askRecoveryFile() {
+    const auto answer = dialogs_.input({QStringLiteral("Load a Recovery File"),
+                                        QStringLiteral("Please enter a filename") + QLatin1Char('\n') +
+                                            QStringLiteral("(without extension) :"),
+                                        QString(), false});
+    const QString name = answer ? answer->section(QLatin1Char('.'), 0, 0) : QString();
+    if (name.isEmpty()) {
+        dialogs_.show(QStringLiteral("Load Recovery File"),
+                      QStringLiteral("Recovery file loading cancelled."), common::MsgIcon::Information);
+        return std::nullopt;
+    }
+    if (run_.RunResults.hasRow(1) && !run_.RunResults.row(1)[ResultRow::Applied_Value_B].isEmpty() &&
+        !dialogs_.askYesNo(
+            QStringLiteral("Existing Data Detected"),
+            QStringLiteral("Exisiting data already exists - do you want to overwrite this data?")))
+        return std::nullopt;
+    return name;
+}
+
 } // namespace runval

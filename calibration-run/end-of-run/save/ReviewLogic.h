@@ -6,6 +6,7 @@
 #include "calibration-run/context/RunResults.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -78,6 +79,10 @@ public:
     bool next();
     // The warning Next asks with ("" when nothing needs asking).
     QString nextWarning() const;
+    // The hidden "!" key: the name of a recovery file to load into the run (the part before
+    // its first "."), asked for and confirmed over results the run already holds; nothing
+    // when cancelled or declined.
+    std::optional<QString> askRecoveryFile();
 
 private:
     ListSections sections() const;

@@ -5,6 +5,7 @@
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/end-of-run/save/SaveFixture.h"
 #include "calibration-run/run-flow/phase/RunFlowFixture.h"
+#include "calibration-run/testing/recovery/RecoveryFile.h"
 #include "certificate-print/forms/CRForm.h"
 
 #include "RecordingSoundService.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -213,6 +215,29 @@ TEST_F(EndOfRunPanels, ThePauseCountsOnTheClockAndItsButtonsLeaveThePause) {
         EXPECT_TRUE(run.Scripts.ScriptMeas.isEmpty());
         EXPECT_FALSE(pause.isVisible());
     }
+}
+
+TEST_F(EndOfRunPanels, TheReviewsHiddenKeyLoadsARecoveryFileIntoTheRun) {
+    // A recovery file of the unit holding another reading of test 2.
+    RunResultsTable saved = run.RunResults;
+    saved.row(2)[ResultRow::Result_Value_B] = QStringLiteral("2.345");
+    ASSERT_FALSE(WriteRecoveryFile(run.Paths.DataPath, QStringLiteral("P0000001"), saved, run.TestCount));
+    phase().ShowReview();
+    flush();
+    EndForm* review = phase().endForm();
+    ASSERT_NE(review, nullptr);
+    auto* list = child<QListWidget>(review, "TestList");
+    list->setFocus();
+    // The first line of PROC1 is a title: no value to overwrite there, so no question.
+    dialogs.expectInput("Load a Recovery File", QString("P0000001.prs"))
+        .expectMessage(RecoverySuccessCaption());
+    QTest::keyClicks(list, QStringLiteral("!"));
+    flush();
+    EXPECT_EQ(run.RunResults.row(2)[ResultRow::Result_Value_B], "2.345");
+    // The review opened again over the results read.
+    ASSERT_NE(phase().endForm(), nullptr);
+    EXPECT_NE(phase().endForm(), review);
+    EXPECT_TRUE(child<QListWidget>(phase().endForm(), "TestList")->item(1)->text().contains("2.345"));
 }
 
 // Under a display: ENDRUN_SCREENSHOT_DIR=/tmp/shots saves the review in the write mode, the

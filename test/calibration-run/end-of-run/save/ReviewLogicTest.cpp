@@ -196,3 +196,35 @@ TEST(ReviewLogicTest, ChosenLinesAreRefusedEditedOrRepeated) {
     EXPECT_EQ(review.choose(1).kind, ReviewChoice::Refused);
     EXPECT_EQ(review.choose(99).kind, ReviewChoice::Refused); // no such line: nothing shown
 }
+
+TEST(ReviewLogicTest, TheHiddenKeyAsksForARecoveryFileAndGuardsTheRunsResults) {
+    const struct {
+        std::optional<QString> typed;
+        bool existing;
+        common::MsgAnswer overwrite;
+        std::optional<QString> loaded;
+    } cases[] = {
+        {std::nullopt, false, common::MsgAnswer::Yes, std::nullopt}, // Cancel
+        {QString(".prs"), false, common::MsgAnswer::Yes, std::nullopt},
+        {QString("P0000001.prs.old"), false, common::MsgAnswer::Yes, QString("P0000001")},
+        {QString("P0000001"), true, common::MsgAnswer::No, std::nullopt},
+        {QString("P0000001"), true, common::MsgAnswer::Yes, QString("P0000001")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.value_or("<cancel>").toStdString());
+        RunContext run;
+        fillRun(run);
+        if (!c.existing)
+            run.RunResults.row(1)[ResultRow::Applied_Value_B].clear();
+        ScriptedDialogs dialogs;
+        dialogs.expectInput("Load a Recovery File", c.typed);
+        if (c.typed.value_or(QString()).section('.', 0, 0).isEmpty())
+            dialogs.expectMessage("Recovery file loading cancelled.");
+        else if (c.existing)
+            dialogs.expectMessage("Exisiting data already exists - do you want to overwrite this data?",
+                                  c.overwrite);
+        ReviewLogic review(run, dialogs);
+        EXPECT_EQ(review.askRecoveryFile(), c.loaded);
+        EXPECT_EQ(dialogs.shown()[0].text, "Please enter a filename\n(without extension) :");
+    }
+}
