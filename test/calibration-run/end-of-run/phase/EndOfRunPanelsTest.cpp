@@ -217,6 +217,17 @@ TEST_F(EndOfRunPanels, ThePauseCountsOnTheClockAndItsButtonsLeaveThePause) {
     }
 }
 
+TEST_F(EndOfRunPanels, PreparingARunWithReportOutputLooksUpItsReportName) {
+    run.ProcDb->INSTRUMENT_INFORMATION->ReportName = QStringLiteral(" Meter Report.rpt ");
+    run.Options.OptShowWarnings = 0;
+    run.Options.OptCrystalReports = 0;
+    host->testing()->prepare();
+    EXPECT_EQ(run.Unit.CurReportName, "");
+    run.Options.OptCrystalReports = 1;
+    host->testing()->prepare();
+    EXPECT_EQ(run.Unit.CurReportName, "Meter Report.rpt");
+}
+
 TEST_F(EndOfRunPanels, TheReviewsHiddenKeyLoadsARecoveryFileIntoTheRun) {
     // A recovery file of the unit holding another reading of test 2.
     RunResultsTable saved = run.RunResults;
