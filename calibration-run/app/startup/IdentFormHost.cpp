@@ -5,6 +5,7 @@
 #include "calibration-run/core/windows/ProtForm.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
+#include "calibration-run/instruments/drivers/MakerDrivers.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
@@ -110,6 +111,14 @@ void IdentFormHost::load() {
     testing_->handOverTo(endOfRun_.get());
     endOfRun_->handBackTo(flow_.get());
     endOfRun_->repeatThrough(testing_.get());
+    endOfRun_->setPauseServices(&services_.clock, &services_.sounds);
+    if (services_.ports)
+        endOfRun_->setCalibratorLink([this](const QString& command) {
+            SerialTransport& serial = services_.ports->serial();
+            serial.OpenComPort(run_.Roles.CalibratorComPort);
+            serial.CalibratorCommand(command, makerExchange(command));
+            serial.CloseComPort();
+        });
 
     MenuCommands commands;
     commands.start = flow_.get();

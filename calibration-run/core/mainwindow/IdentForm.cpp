@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -335,6 +336,11 @@ void IdentForm::buildMenus() {
     addSeparator(control, QStringLiteral("Sep5"));
     addItem(control, QStringLiteral("ControlAbortRun"), QStringLiteral("A&bort Calibration Run"),
             &IdentForm::abortRun);
+    // The Pause key, from any of the program's windows, pauses the running test.
+    auto* pauseKey = new QShortcut(QKeySequence(Qt::Key_Pause), this);
+    pauseKey->setObjectName(QStringLiteral("PauseKey"));
+    pauseKey->setContext(Qt::ApplicationShortcut);
+    connect(pauseKey, &QShortcut::activated, this, [this] { commands_.run->PauseRun(); });
 
     QMenu* help = addMenu(nullptr, QStringLiteral("HelpMenu"), QStringLiteral("&Help"));
     on(addItem(help, QStringLiteral("HelpViewNotesMenu"), QStringLiteral("&View Technical Help File")),

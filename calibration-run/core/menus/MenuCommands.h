@@ -88,6 +88,8 @@ public:
     virtual void DiscardTest() {}
     virtual void ViewHelpPic() {}
     virtual void ShowAbortDialog() {}
+    // The pause window over the running test (nothing when no test screen is open).
+    virtual void PauseRun() {}
     virtual void OpenTechnicalNotes(const QString& /*modelNumber*/) {}
     virtual void ViewUncertaintyTemplate() {}
     // The two check-mark commands whose marks their own routines keep.

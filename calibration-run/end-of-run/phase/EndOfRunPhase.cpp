@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/menus/MenuStates.h"
+#include "calibration-run/end-of-run/forms/MsgForm.h"
 #include "certificate-print/forms/CRForm.h"
 #include "certificate-print/forms/PrintCertForm.h"
 #include "certificate-print/forms/SystemPrinters.h"
@@ -10,6 +11,7 @@
 #include "certificate-print/labels/SystemLabelPrinters.h"
 #include "certificate-print/printjob/PrintFiles.h"
 #include "common/gui/Twips.h"
+#include "common/lang/LanguageTable.h"
 
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 #include "common/services/ErrorPolicy.h"
@@ -323,6 +325,38 @@ AfterTesting::AbortChoice EndOfRunPhase::AbortRun() {
     return AbortChoice::ContinueTesting;
 }
 
+namespace {
+// The pause's buttons act on the testing phase that owns the running test.
+class PauseOnTesting : public PauseHooks {
+public:
+    explicit PauseOnTesting(TestingPhase* testing) : testing_(testing) {}
+    void restartAutoStep() override {
+        if (testing_)
+            testing_->restartAutoStep();
+    }
+    void reviewResults() override {
+        if (testing_)
+            testing_->ShowTestList();
+    }
+
+private:
+    TestingPhase* testing_;
+};
+} // namespace
+
+void EndOfRunPhase::PauseRun() {
+    if (!pauseClock_ || !pauseSounds_)
+        return;
+    const auto language = common::lang::LanguageTable::load(
+        run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName, QStringLiteral("RVScreen 31"));
+    PauseOnTesting hooks(testing_);
+    MsgForm pause(run_, *pauseClock_, *pauseSounds_, hooks, &language, parentWidget());
+    if (runPause_)
+        runPause_(pause);
+    else
+        pause.exec();
+}
+
 void EndOfRunPhase::ExitCalibration() {
     closeScreens();
     run_.StopRequest = true;
@@ -436,6 +470,18 @@ void EndOfRunPhase::runEnded() {
 
 void EndOfRunPhase::calibratorCommand(const QString& command) {
     calibratorCommands_ << command;
+    if (!calibratorLink_)
+        return;
+    QApplication::processEvents();
+    if (mainWindow_)
+        mainWindow_->setStatusText(QStringLiteral("Setting calibrator to Local..."));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The calibrator goes back to local operation as a courtesy: a failure here leaves the
+    // saved (or discarded) run as it is.
+    common::guard(u"CalibratorCommand", [&] { calibratorLink_(command); });
+    if (mainWindow_)
+        mainWindow_->setStatusText(QString());
+    QApplication::restoreOverrideCursor();
 }
 
 void EndOfRunPhase::runCommandScript(const QString& script) {

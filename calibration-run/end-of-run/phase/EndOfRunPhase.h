@@ -14,6 +14,11 @@
 #include <QPointer>
 #include <vector>
 
+namespace common {
+class Clock;
+class SoundService;
+} // namespace common
+
 namespace tolmere {
 class CRForm;
 class PrintCertForm;
@@ -23,6 +28,7 @@ namespace runval {
 
 struct RunContext;
 class IdentForm;
+class MsgForm;
 
 // What the end of a run hands back to: the set-up phase.
 class EndOfRunHooks {
@@ -67,6 +73,15 @@ public:
     AbortForm::Choice ShowAbortDialog();
     // AfterTesting: the abort dialog during a run.
     AbortChoice AbortRun() override;
+    // AfterTesting: the pause window MsgForm over the running test, timed by `clock` with the
+    // sounds of `sounds` (none given: no pause is offered).
+    void PauseRun() override;
+    void setPauseServices(common::Clock* clock, common::SoundService* sounds) {
+        pauseClock_ = clock;
+        pauseSounds_ = sounds;
+    }
+    // How the pause window is shown: modally unless a test drives it.
+    void setPauseRunner(std::function<void(MsgForm&)> runner) { runPause_ = std::move(runner); }
     // Abandons the run: the end-of-run screens close, the run is forgotten, menu state
     // "EXITCAL", the start screen shows.
     void ExitCalibration();
@@ -87,6 +102,9 @@ public:
         runPrintDialog_ = std::move(runner);
     }
     const QStringList& calibratorCommands() const { return calibratorCommands_; }
+    // Sends a command to the laboratory's multi-product calibrator on its serial port (the
+    // port opened for it and closed again); none: the commands are only recorded.
+    void setCalibratorLink(std::function<void(const QString&)> link) { calibratorLink_ = std::move(link); }
     // The command scripts the save ran (the tester's certificate number).
     const QStringList& commandScripts() const { return commandScripts_; }
     // How the report viewer is shown from the status screen: modally unless a test drives it.
@@ -139,7 +157,11 @@ private:
     std::vector<PrintHandOver> printed_;
     std::function<void(tolmere::PrintCertForm&)> runPrintDialog_;
     std::function<void(tolmere::CRForm&)> runReportViewer_;
+    common::Clock* pauseClock_ = nullptr;
+    common::SoundService* pauseSounds_ = nullptr;
+    std::function<void(MsgForm&)> runPause_;
     QStringList calibratorCommands_;
+    std::function<void(const QString&)> calibratorLink_;
     QStringList commandScripts_;
 };
 

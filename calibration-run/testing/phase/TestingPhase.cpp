@@ -669,6 +669,16 @@ void TestingPhase::ShowAbortDialog() {
     screens_->ShowAbortDialog();
 }
 
+void TestingPhase::PauseRun() {
+    if (testScreen())
+        next_->PauseRun();
+}
+
+void TestingPhase::restartAutoStep() {
+    if (auto* gen = dynamic_cast<GenForm*>(testScreen()))
+        gen->restartAutoStep();
+}
+
 void TestingPhase::closeTestScreen() {
     screens_->closeTestScreen();
 }

@@ -42,6 +42,8 @@ public:
     // discard them (the run has then ended).
     enum class AbortChoice { ContinueTesting, SaveResults, DiscardResults };
     virtual AbortChoice AbortRun() { return AbortChoice::ContinueTesting; }
+    // The pause window over a running test; it returns when one of its buttons was pressed.
+    virtual void PauseRun() {}
     // The report file of the run's certificate, looked up once the procedure is prepared.
     virtual void LookupReportName() {}
 };
@@ -114,6 +116,10 @@ public:
     void ShowAbortDialog() override;
     // Finish the tests (to the review) or abort the current test (to the review).
     void ShowTestList() override;
+    void PauseRun() override;
+    // The unit-sourced screen's automatic stepping takes up its pending action again (after
+    // a pause); nothing on another screen.
+    void restartAutoStep();
     void DiscardTest() override;
     // The current test prints, or does not, on the certificate: its print type and its
     // screen's caption follow the main window's "NonPrintMenu" mark, which this inverts.

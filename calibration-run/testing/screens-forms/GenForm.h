@@ -35,6 +35,8 @@ public:
     // The loop has returned: a pending action (auto-step, Enter, Fault, Restart) runs now,
     // or the list jumps to the test an external program named.
     void startExit();
+    // The automatic stepping's timer started again (after a pause): a pending action runs.
+    void restartAutoStep() { exitTime_.start(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

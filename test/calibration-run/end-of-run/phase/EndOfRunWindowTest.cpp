@@ -183,11 +183,19 @@ TEST_F(EndOfRunWindow, AbortChoices) {
     });
     run.Roles.CalibratorModel = "8405";
     run.Instruments.CalibratorFirmware = 11.3f;
+    QStringList sent;
+    phase().setCalibratorLink([&](const QString& command) {
+        sent << command;
+        throw std::runtime_error("COM Port Closed"); // a failure here leaves the run as it is
+    });
+    testsupport::ExpectedErrors portFailure(QStringLiteral("CalibratorCommand"));
     EXPECT_EQ(phase().ShowAbortDialog(), AbortForm::DiscardResults);
+    EXPECT_EQ(portFailure.reports().size(), 1u);
     flush();
     EXPECT_TRUE(run.ProcName.isEmpty());
     EXPECT_EQ(phase().setCertForm(), nullptr);
     EXPECT_EQ(phase().calibratorCommands(), QStringList{"l"});
+    EXPECT_EQ(sent, QStringList{"l"}) << "the calibrator is set to local on its port";
     EXPECT_EQ(dump(), before);
 }
 

@@ -4,6 +4,7 @@
 // recovery file after each stored result, and the review reached at the end.
 #include "DemoRunFixture.h"
 
+#include "calibration-run/end-of-run/forms/MsgForm.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
 #include "common/files/FileLayer.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 
 using namespace runflowtest;
@@ -176,6 +178,41 @@ TEST_F(DemoRunTest, FromTheStartScreenToASavedCertificate) {
                   .toString(),
               "1.0005V");
     EXPECT_TRUE(run.ProcName.isEmpty()) << "the run is over";
+}
+
+TEST_F(DemoRunTest, ThePauseKeyPausesTheRunningTestUntilRestartOrReview) {
+    recordEnd = false;
+    auto* pauseKey = host->window()->findChild<QShortcut*>("PauseKey");
+    ASSERT_NE(pauseKey, nullptr);
+    int pauses = 0;
+    const char* button = "";
+    host->endOfRun()->setPauseRunner([&](runval::MsgForm& pause) {
+        ++pauses;
+        pause.show();
+        flush();
+        EXPECT_EQ(pause.windowTitle(), "CALIBRATION PAUSED");
+        click(&pause, button);
+    });
+    emit pauseKey->activated();
+    EXPECT_EQ(pauses, 0) << "no test is running before the run starts";
+
+    startRun("P0000001", "1");
+    ASSERT_NE(screen(), nullptr);
+    const size_t soundsBefore = sounds.calls().size();
+    button = "ConBut"; // Restart Test: the test goes on where it was
+    emit pauseKey->activated();
+    EXPECT_EQ(pauses, 1);
+    EXPECT_GT(sounds.calls().size(), soundsBefore) << "the pause warns at once";
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 2 : DCV 1V");
+    EXPECT_EQ(host->endOfRun()->endForm(), nullptr);
+
+    button = "StopBut"; // Review Results: the test is left for the review list
+    emit pauseKey->activated();
+    EXPECT_EQ(pauses, 2);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_NE(host->endOfRun()->endForm(), nullptr);
+    EXPECT_EQ(row(2)[ResultRow::Result_B], "") << "the paused test was not measured";
 }
 
 TEST_F(DemoRunTest, AKilledRunResumesFromItsRecoveryFile) {
