@@ -46,6 +46,8 @@ LAYERS = {
         ("testing/forms", 11, "ui"),
         ("testing/phase", 12, "ui"),
         ("end-of-run/save", 12.4),
+        ("job", 12.5),
+        ("job-forms", 12.6, "ui"),
         ("end-of-run/forms", 12.7, "ui"),
         ("end-of-run", 13, "ui"),
         ("run-flow/start", 14),

@@ -10,6 +10,7 @@
 #include "common/repositories/Result.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,8 @@ struct FieldValue {
     QVariant value;
 };
 using FieldValues = std::vector<FieldValue>;
+// A row's fields as texts (Null as nullopt), by field name.
+using FieldTexts = std::map<QString, Text>;
 
 // A whole certificate as the final save of a run writes it.
 struct CertificateSave {
@@ -206,6 +209,20 @@ public:
     // its Calibrations row), adding the row when the certificate has none. NotFound when
     // there is no such certificate.
     Status saveReportName(const QString& instId, const QString& certNo, const QString& reportName);
+
+    // ---- The job sheet and repair mode ----
+    // The fields of the job details row (Additional Data) of the unit's job `calRef`, by
+    // their names as the schema spells them; nullopt when the job has no such row.
+    Result<std::optional<FieldTexts>> jobDetails(const QString& instId, int calRef);
+    // Writes `fields` into that row, adding the row (Inst_ID, Cal_Ref) first when it is
+    // missing, in one transaction. Refused (with the field) for a name the table lacks or a
+    // value that does not fit.
+    Status saveJobDetails(const QString& instId, int calRef, const FieldValues& fields);
+    // Writes `fields` into the job row (Calibrations) of the unit's job `calRef`. NotFound
+    // when there is no such row; Refused as above.
+    Status saveJobRow(const QString& instId, int calRef, const FieldValues& fields);
+    // The unit's Status letter (Instruments). NotFound for an unknown unit.
+    Status setInstrumentStatus(const QString& instId, const QString& status);
 
     // ---- The final save ----
     // Writes the certificate whole in one transaction over Instruments, Calibrations,

@@ -291,6 +291,34 @@ Outcome CreateUserDatabase(const QString& certificatesFolder) {
                               [](db::Database& db) { db.createTable(userTable()); });
 }
 
+// ---------------------------------------------------------------- stock catalogue
+
+Outcome CreateStockDatabase(const QString& folder, const StockContent& content, bool newerKind) {
+    return createDatabaseFile(folder, kStockDatabaseFile, [&](db::Database& db) {
+        db.createTable(stockCategoryTable());
+        db.createTable(stockItemTable(newerKind));
+        auto t = db.transaction();
+        for (const StockCategoryRow& c : content.categories)
+            insertRow(db, kStockCategoryTable,
+                      {{QStringLiteral("Name"), c.name},
+                       {QStringLiteral("Description"), c.description},
+                       {QStringLiteral("Nominal_Code"), c.nominalCode}});
+        for (const StockItemRow& i : content.items) {
+            std::vector<std::pair<QString, QVariant>> row{{QStringLiteral("Stock Code"), i.code},
+                                                          {QStringLiteral("Description"), i.description},
+                                                          {QStringLiteral("Category"), i.category},
+                                                          {QStringLiteral("Cost"), i.cost},
+                                                          {QStringLiteral("Std Cal Cost"), i.stdCalCost}};
+            if (newerKind) {
+                row.emplace_back(QStringLiteral("Sell_Price"), i.sellPrice);
+                row.emplace_back(QStringLiteral("Sell_Price_Std"), i.sellPriceStd);
+            }
+            insertRow(db, kStockItemTable, row);
+        }
+        t.commit();
+    });
+}
+
 // ---------------------------------------------------------------- procedure registry
 
 Outcome CreateProcRegistry(const QString& procPath, const Progress& progress) {

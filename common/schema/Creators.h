@@ -61,6 +61,25 @@ SetupPaths deriveSetupPaths(const QString& programsFolder);
 // An existing file gives alreadyExists with the title "Database Already exists".
 Outcome CreateResultsDatabase(const QString& certificatesFolder, const Progress& progress = {});
 
+// ---- stock catalogue ----
+
+// What a stock catalogue holds when it is made here (the demo laboratory, tests): the
+// laboratory's own catalogue comes from its stock system.
+struct StockCategoryRow {
+    QString name, description, nominalCode;
+};
+struct StockItemRow {
+    QString code, description, category;
+    QVariant cost, sellPrice, sellPriceStd, stdCalCost; // invalid: Null
+};
+struct StockContent {
+    std::vector<StockCategoryRow> categories;
+    std::vector<StockItemRow> items;
+};
+// Creates StockDB.mdb in `folder` with the tables Category and Stock Item of the newer
+// kind (or the older, without Sell_Price and Sell_Price_Std) and the given rows.
+Outcome CreateStockDatabase(const QString& folder, const StockContent& content, bool newerKind = true);
+
 // ---- user database ----
 
 // Creates UserDB.MDB with an empty `User` table in the certificates folder. An existing

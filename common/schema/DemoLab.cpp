@@ -482,6 +482,61 @@ void fillUnits(db::Database& db) {
     t.commit();
 }
 
+// The stock catalogue of the demo: a few products and services of each type group, with
+// accredited and standard prices; FAST001 is the fast-turnaround service.
+StockContent demoStock() {
+    StockContent c;
+    c.categories = {
+        {QStringLiteral("Calibration - Electrical"), QStringLiteral("Electrical calibration"),
+         QStringLiteral("4000")},
+        {QStringLiteral("Finished Products"), QStringLiteral("Products for sale"), QStringLiteral("4500")},
+        {QStringLiteral("Service - Repair"), QStringLiteral("Workshop repairs"), QStringLiteral("4100")},
+        {QStringLiteral("Service - Surcharges"), QStringLiteral("Surcharges"), QStringLiteral("4200")},
+        {QStringLiteral("Spare Parts - Displays"), QStringLiteral("Displays"), QStringLiteral("5010")},
+        {QStringLiteral("Spare Parts - Fuses"), QStringLiteral("Fuses"), QStringLiteral("5000")}};
+    const auto item = [&c](const char* code, const char* description, const char* category, double sell,
+                           double sellStd) {
+        c.items.push_back({QLatin1String(code), QLatin1String(description), QLatin1String(category), sell,
+                           sell, sellStd, sellStd});
+    };
+    item("CAL-DMM", "Digital multimeter calibration", "Calibration - Electrical", 125, 95);
+    item("CAL-PSU", "Power supply calibration", "Calibration - Electrical", 110, 85);
+    item("CAL-CLAMP", "Clamp meter calibration", "Calibration - Electrical", 90, 70);
+    item("FAST001", "Fast turnaround service", "Service - Surcharges", 0, 0);
+    item("REP-STD", "Standard repair (one hour)", "Service - Repair", 60, 60);
+    item("REP-BOARD", "Board-level repair", "Service - Repair", 145, 145);
+    item("F1A", "Fuse 1 A fast", "Spare Parts - Fuses", 0.75, 0.75);
+    item("F10A", "Fuse 10 A high breaking capacity", "Spare Parts - Fuses", 4.5, 4.5);
+    item("LCD1", "Display assembly DM-100", "Spare Parts - Displays", 45, 45);
+    item("LEADS", "Test lead set", "Finished Products", 18.5, 18.5);
+    return c;
+}
+
+void writeText(const QString& path, const QString& text) {
+    QString error;
+    if (!files::writeAtomically(path, files::toWindows1252(text), &error))
+        throw Failure{error.isEmpty() ? QStringLiteral("Cannot write %1").arg(path) : error};
+}
+
+void writeStockAndLists(const LabTree& building, const LabTree& tree) {
+    const QString stock = files::join(building.root, QStringLiteral("Stock"));
+    makeFolder(stock);
+    check(CreateStockDatabase(stock, demoStock()));
+    writeRecord(files::join(building.programs, QStringLiteral("StockPath.dat")), 100,
+                files::join(tree.root, QStringLiteral("Stock")));
+    writeText(files::join(building.certificates, QStringLiteral("Parts.txt")),
+              QStringLiteral("Fuse 1 A,Fuse 10 A,Display assembly,Battery 9 V,Test lead set\r\n"));
+    writeText(
+        files::join(building.certificates, QStringLiteral("Job Comment Line 1.txt")),
+        QStringLiteral("Calibrated on receipt\r\nAdjusted and calibrated\r\nRepaired and calibrated\r\n"));
+    writeText(files::join(building.certificates, QStringLiteral("Job Comment Line 2.txt")),
+              QStringLiteral("Returned by courier\r\nCustomer to collect\r\n"));
+    writeText(files::join(building.certificates, QStringLiteral("Surcharge.dat")), QStringLiteral("15\r\n"));
+    writeText(files::join(building.programs, QStringLiteral("Parts Code List.txt")),
+              QStringLiteral("F1A  : Fuse 1 A fast\r\nF10A : Fuse 10 A\r\nLCD1 : Display assembly DM-100\r\n"
+                             "BAT9 : Battery 9 V\r\n"));
+}
+
 } // namespace
 
 QStringList labSiblingFolders() {
@@ -660,6 +715,8 @@ DemoLabResult makeDemoLab(const QString& root, const DemoLabOptions& options) {
         // recall allowed, one copy.
         writeRecord(files::join(building.programs, QStringLiteral("RV98Opt.dat")), 13,
                     QStringLiteral("1010001100100"));
+        if (options.withStock)
+            writeStockAndLists(building, tree);
         stepDone();
         moveIntoPlace(stagingRoot, tree, stepDone);
     } catch (const Failure& f) {

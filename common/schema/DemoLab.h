@@ -28,6 +28,9 @@ struct DemoLabOptions {
     QDate today;                // dates written into the tree; invalid: the current date
     bool withUnits = true;      // the registered units in ZynResDB.MDB
     bool withProcedures = true; // the three demo procedures (else an empty registry)
+    // A small stock catalogue (Stock/StockDB.mdb, named by StockPath.dat), the lists the
+    // job sheet offers (parts, job comments, part codes) and a fast-turnaround surcharge.
+    bool withStock = true;
     // Test seam: called with 0, 1, 2 ... after each step of the build (a test ends the
     // process there to show that the next run finishes the lab).
     std::function<void(int)> stepDone;

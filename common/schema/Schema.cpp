@@ -314,6 +314,36 @@ std::vector<TableDef> resultsDatabaseTables() {
     return {instrumentsTable(), calibrationsTable(), resultsTable(), additionalDataTable()};
 }
 
+// ---------------------------------------------------------------- stock catalogue
+
+TableDef stockCategoryTable() {
+    TableDef t;
+    t.name = kStockCategoryTable;
+    t.fields.push_back(text("Name", 50));
+    t.fields.push_back(text("Description", 80));
+    t.fields.push_back(text("Nominal_Code", 20));
+    t.indexes.push_back(IndexDef{"Category_Name", {"Name"}, false});
+    return t;
+}
+
+TableDef stockItemTable(bool newerKind) {
+    TableDef t;
+    t.name = kStockItemTable;
+    auto& f = t.fields;
+    f.push_back(text("Stock Code", 40));
+    f.push_back(text("Description", 80));
+    f.push_back(text("Category", 50));
+    f.push_back(ofType("Cost", FieldType::Currency));
+    if (newerKind) {
+        f.push_back(ofType("Sell_Price", FieldType::Currency));
+        f.push_back(ofType("Sell_Price_Std", FieldType::Currency));
+    }
+    f.push_back(ofType("Std Cal Cost", FieldType::Currency));
+    t.indexes.push_back(IndexDef{"Stock_Item_Code", {"Stock Code"}, false});
+    t.indexes.push_back(IndexDef{"Stock_Item_Category", {"Category", "Stock Code"}, false});
+    return t;
+}
+
 // ---------------------------------------------------------------- user database
 
 TableDef userTable() {

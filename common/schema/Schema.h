@@ -47,6 +47,16 @@ std::vector<db::TableDef> resultsDatabaseTables();
 inline constexpr int kAdditionalPartsLines = 10;
 inline constexpr int kAdditionalServiceLines = 5;
 
+// ---- stock catalogue (StockDB.mdb, in the folder of StockPath.dat) ----
+// Kept by the laboratory's stock and sales system; the programs only read it. The older
+// kind prices items in Cost and Std Cal Cost only, the newer adds Sell_Price (accredited)
+// and Sell_Price_Std (standard).
+inline constexpr QLatin1String kStockDatabaseFile{"StockDB.mdb"};
+inline constexpr QLatin1String kStockCategoryTable{"Category"};
+inline constexpr QLatin1String kStockItemTable{"Stock Item"};
+db::TableDef stockCategoryTable();
+db::TableDef stockItemTable(bool newerKind = true);
+
 // ---- user database (UserDB.MDB) ----
 inline constexpr QLatin1String kUserTable{"User"};
 db::TableDef userTable();

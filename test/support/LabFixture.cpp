@@ -38,6 +38,7 @@ void LabFixture::build(const Options& options) {
     demo.today = QDate::currentDate();
     demo.withUnits = options.withUnits;
     demo.withProcedures = options.withProcedures;
+    demo.withStock = options.withStock;
     const auto made = common::schema::makeDemoLab(dir_.file(QStringLiteral("Lab")), demo);
     tree_ = made.tree;
     ok_ = made.outcome.ok;

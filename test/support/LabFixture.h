@@ -19,6 +19,7 @@ public:
     struct Options {
         bool withUnits = true;
         bool withProcedures = false; // the demo procedures take longer to build
+        bool withStock = false;      // the stock catalogue and the job sheet's lists
     };
 
     LabFixture();

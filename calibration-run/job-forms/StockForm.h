@@ -1,0 +1,39 @@
+#pragma once
+// The stock picker window over StockPicker: type and category lists, the items of the
+// category, the certificate type for calibration items, Select and Cancel. Modal; the
+// caller reads the pick from the logic after it closes.
+
+#include "calibration-run/job/StockPicker.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QGroupBox;
+class QRadioButton;
+class QTableWidget;
+
+namespace runval {
+
+class StockForm : public QDialog {
+    Q_OBJECT
+public:
+    StockForm(StockPicker& picker, QWidget* parent = nullptr);
+    // Chooses a type entry (0..4) as the operator would.
+    void chooseType(int entry);
+    StockPicker& picker() { return picker_; }
+
+private:
+    void showCategories();
+    void showItems();
+    void showFrame();
+    StockPicker& picker_;
+    QComboBox* types_ = nullptr;
+    QComboBox* categories_ = nullptr;
+    QTableWidget* grid_ = nullptr;
+    QGroupBox* frame_ = nullptr;
+    QRadioButton* accredited_ = nullptr;
+    QRadioButton* standard_ = nullptr;
+    bool filling_ = false;
+};
+
+} // namespace runval
