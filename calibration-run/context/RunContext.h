@@ -54,6 +54,7 @@ struct RunContext {
     UnitUnderTest Unit;
     std::array<QString, 17> CustFields{};  // 1..16
     std::array<QString, 6> CertComments{}; // 1..5
+    std::array<QString, 2> JobComments{};  // the job sheet's two lines for a new certificate
     QString ProcName;
     QString Uut5051Term;
     std::array<int, 11> ProcTraceSlots{};   // 1..10, 0 when unused

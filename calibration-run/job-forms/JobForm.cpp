@@ -53,10 +53,10 @@ QComboBox* jobCombo(QWidget* parent, const QString& name) {
 
 } // namespace
 
-JobForm::JobForm(RunContext& run, common::DialogService& dialogs, common::ProcessService& processes,
+JobForm::JobForm(RunContext& run, common::DialogService& dialogs, common::ProcessService* processes,
                  JobFormHooks& hooks, QWidget* parent)
-    : QWidget(parent), run_(run), dialogs_(dialogs), processes_(processes), hooks_(hooks),
-      sheet_(run, dialogs, processes), repair_(run, dialogs) {
+    : QWidget(parent), run_(run), dialogs_(dialogs), hooks_(hooks), sheet_(run, dialogs, processes),
+      repair_(run, dialogs) {
     setObjectName(QStringLiteral("JobForm"));
     setWindowTitle(QStringLiteral("Job Information"));
     setWindowFlag(Qt::Window);

@@ -46,7 +46,8 @@ public:
 class JobForm : public QWidget {
     Q_OBJECT
 public:
-    JobForm(RunContext& run, common::DialogService& dialogs, common::ProcessService& processes,
+    // `processes` may be null: no quote or list is opened then.
+    JobForm(RunContext& run, common::DialogService& dialogs, common::ProcessService* processes,
             JobFormHooks& hooks, QWidget* parent = nullptr);
     ~JobForm() override;
 
@@ -79,7 +80,6 @@ private:
 
     RunContext& run_;
     common::DialogService& dialogs_;
-    common::ProcessService& processes_;
     JobFormHooks& hooks_;
     JobSheet sheet_;
     RepairSheet repair_;

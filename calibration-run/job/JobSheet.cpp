@@ -109,7 +109,7 @@ QString quoteFileName(const QString& jobNo, const QString& instId, int calRef) {
 
 // ---------------------------------------------------------------- JobSheet
 
-JobSheet::JobSheet(RunContext& run, common::DialogService& dialogs, common::ProcessService& processes)
+JobSheet::JobSheet(RunContext& run, common::DialogService& dialogs, common::ProcessService* processes)
     : run_(run), dialogs_(dialogs), processes_(processes) {}
 
 bool JobSheet::stockMode() const {
@@ -259,6 +259,7 @@ void JobSheet::CalcTotalCost() {
 
 void JobSheet::setCommentLine(int k, const QString& text) {
     commentLines_[static_cast<size_t>(k)] = text.left(kJobCommentLength);
+    run_.JobComments[static_cast<size_t>(k)] = commentLines_[static_cast<size_t>(k)];
 }
 
 bool JobSheet::save() {
@@ -372,14 +373,15 @@ bool JobSheet::openQuote() {
         if (!bytes || !common::files::writeAtomically(path, *bytes))
             return fail(QStringLiteral("The quote template could not be copied."));
     }
-    if (!processes_.openDocument(common::files::resolve(folder, name).value_or(path)))
+    if (!processes_ || !processes_->openDocument(common::files::resolve(folder, name).value_or(path)))
         return fail(QStringLiteral("No program could open the document."));
     return true;
 }
 
 bool JobSheet::editFile(const QString& folder, const QString& fileName, const QString& title,
                         const QString& text) {
-    if (!makeWhenMissing(folder, fileName) || !processes_.editText(listPath(folder, fileName))) {
+    if (!processes_ || !makeWhenMissing(folder, fileName) ||
+        !processes_->editText(listPath(folder, fileName))) {
         dialogs_.show(title, text, common::MsgIcon::Exclamation);
         return false;
     }

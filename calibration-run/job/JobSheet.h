@@ -59,6 +59,10 @@ QString quotesFolder(const QString& resultsPath, const QString& reportsFolder);
 // ".doc"; every character a file name cannot hold becomes "_".
 QString quoteFileName(const QString& jobNo, const QString& instId, int calRef);
 
+// The job sheet's box for an error it goes on after: "The following error occurred :",
+// two line breaks and the text, titled "Error Detected".
+void showErrorDetected(common::DialogService& dialogs, const QString& text);
+
 struct JobLine {
     QString quantity, description, price;
     QString code, category, nominal; // set only from the stock catalogue; not shown
@@ -72,7 +76,8 @@ class JobSheet {
 public:
     enum class Mode { CommentsOnly, Run };
 
-    JobSheet(RunContext& run, common::DialogService& dialogs, common::ProcessService& processes);
+    // `processes` may be null where no document or list is opened (the pricing of a job).
+    JobSheet(RunContext& run, common::DialogService& dialogs, common::ProcessService* processes);
 
     // Opening: the parts list ("Parts.txt") and the two job comment lists of the
     // certificates folder, each made when missing. False (with the box shown) when a job
@@ -139,7 +144,7 @@ private:
 
     RunContext& run_;
     common::DialogService& dialogs_;
-    common::ProcessService& processes_;
+    common::ProcessService* processes_;
     Mode mode_ = Mode::CommentsOnly;
     QString instId_;
     int calRef_ = 0;

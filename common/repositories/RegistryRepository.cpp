@@ -81,4 +81,33 @@ Result<std::vector<RegistryRecord>> RegistryRepository::search(const RegistrySea
     });
 }
 
+Result<Text> RegistryRepository::stockCode(const QString& procedure) {
+    return guarded<Text>([&]() -> Result<Text> {
+        auto st =
+            connections_.open(folder_, schema::kRegistryFile, mode_)
+                .prepare(QStringLiteral("SELECT [Stock Code] FROM INSTINFO WHERE TRIM(PROCEDURE) = TRIM(:p) "
+                                        "ORDER BY rowid LIMIT 1"));
+        st.bind(QStringLiteral("p"), procedure);
+        if (!st.next())
+            return Error::noCurrentRecord();
+        Text code = st.optionalText(0);
+        st.reset();
+        return code;
+    });
+}
+
+Status RegistryRepository::setStockCode(const QString& procedure, const Text& code) {
+    return guarded<Done>([&]() -> Status {
+        db::Query q = connections_.open(folder_, schema::kRegistryFile, mode_)
+                          .query(QStringLiteral(
+                              "UPDATE INSTINFO SET [Stock Code] = :c WHERE TRIM(PROCEDURE) = TRIM(:p)"));
+        q.bind(QStringLiteral("c"), code ? QVariant(*code) : QVariant())
+            .bind(QStringLiteral("p"), procedure)
+            .exec();
+        if (q.rowsAffected() == 0)
+            return Error::noCurrentRecord();
+        return Done{};
+    });
+}
+
 } // namespace common::repositories

@@ -40,6 +40,12 @@ public:
     // MODEL, DESCRIPTION and VERSION (IDNUMBER and Stock Code are not read).
     Result<std::vector<RegistryRecord>> search(const RegistrySearch& search);
 
+    // The Stock Code that prices the procedure's calibration (its row by the trimmed
+    // PROCEDURE; nullopt when Null). NotFound when the procedure has no row.
+    Result<Text> stockCode(const QString& procedure);
+    // Stores it (nullopt: Null) in the procedure's rows. NotFound when there is none.
+    Status setStockCode(const QString& procedure, const Text& code);
+
     // The SQL condition on VERSION for a certificate type (constant text, no parameter).
     static QString certificateTypeCondition(const QString& certificateType);
 

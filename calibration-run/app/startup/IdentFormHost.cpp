@@ -119,6 +119,10 @@ void IdentFormHost::load() {
             serial.CalibratorCommand(command, makerExchange(command));
             serial.CloseComPort();
         });
+    // The job sheet: from the run commands, and in repair mode from the repair list.
+    endOfRun_->setProcessService(&services_.processes);
+    testing_->setJobSheetOpener([this] { endOfRun_->ShowJobSheetFromMenu(); });
+    flow_->setRepairJobSheetOpener([this] { endOfRun_->ShowRepairJobSheet(); });
 
     MenuCommands commands;
     commands.start = flow_.get();

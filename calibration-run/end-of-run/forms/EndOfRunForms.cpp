@@ -3,6 +3,7 @@
 #include "common/gui/Twips.h"
 #include "common/services/DialogService.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -100,9 +101,25 @@ SaveForm::SaveForm(CommentsLogic& logic, common::DialogService& dialogs, EndOfRu
     });
     connect(next, &QPushButton::clicked, this, [this] {
         pull();
+        if (pricedRun_) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            CalibrationPricing(*pricedRun_, dialogs_, *this).price();
+            QApplication::restoreOverrideCursor();
+        }
         navigator_.commentsNext();
     });
     refresh();
+}
+
+void SaveForm::pickStock(StockPicker& picker, const QString& caption) {
+    QApplication::restoreOverrideCursor();
+    StockForm form(picker, this);
+    form.setWindowTitle(caption);
+    if (runStockDialog_)
+        runStockDialog_(form);
+    else
+        form.exec();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void SaveForm::refresh() {

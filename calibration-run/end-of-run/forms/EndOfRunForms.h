@@ -6,8 +6,11 @@
 
 #include "calibration-run/end-of-run/save/EndOfRunScreens.h"
 #include "calibration-run/end-of-run/save/SaveCalibration.h"
+#include "calibration-run/job-forms/StockForm.h"
+#include "calibration-run/job/CalibrationPricing.h"
 
 #include <array>
+#include <functional>
 #include <QDialog>
 #include <QWidget>
 
@@ -43,19 +46,27 @@ public:
     virtual void certificateBack() {}
 };
 
-class SaveForm : public QWidget {
+class SaveForm : public QWidget, private PricingHooks {
     Q_OBJECT
 public:
     SaveForm(CommentsLogic& logic, common::DialogService& dialogs, EndOfRunNavigator& navigator,
              QWidget* parent = nullptr);
     void refresh();
+    // Next prices the run's job from the stock catalogue before the job sheet opens; none:
+    // nothing is priced.
+    void setPricing(RunContext* run) { pricedRun_ = run; }
+    // Runs the stock picker: modally unless a test drives it.
+    void setStockDialogRunner(std::function<void(StockForm&)> runner) { runStockDialog_ = std::move(runner); }
 
 private:
     void pull();
+    void pickStock(StockPicker& picker, const QString& caption) override;
     CommentsLogic& logic_;
     common::DialogService& dialogs_;
     EndOfRunNavigator& navigator_;
     std::array<QComboBox*, 5> lines_{};
+    RunContext* pricedRun_ = nullptr;
+    std::function<void(StockForm&)> runStockDialog_;
 };
 
 class EndRunForm : public QWidget {

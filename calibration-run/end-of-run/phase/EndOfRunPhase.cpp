@@ -98,6 +98,8 @@ void EndOfRunPhase::ShowReview() {
         return;
     closeScreen(endForm_);
     closeScreen(saveForm_);
+    if (jobForm_)
+        jobForm_->hide();
     auto logic = std::make_unique<ReviewLogic>(run_, *dialogs_);
     logic->open(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
     std::unique_ptr<UncertaintyPanel> uncertainties;
@@ -175,6 +177,7 @@ void EndOfRunPhase::ShowComments() {
     logic->load();
     auto* form = new SaveForm(*logic, *dialogs_, *this, parentWidget());
     ownedBy(form, std::move(logic));
+    form->setPricing(&run_);
     saveForm_ = form;
     present(form);
 }
@@ -203,9 +206,53 @@ void EndOfRunPhase::ShowCertificateNumber() {
 }
 
 void EndOfRunPhase::commentsNext() {
-    // The job sheet comes with its own screen; the status follows the comments.
+    // The job sheet follows the comments, then the status.
     closeScreen(saveForm_);
+    ShowJobSheet();
+}
+
+JobForm* EndOfRunPhase::loadJobSheet() {
+    if (!dialogs_)
+        return nullptr;
+    if (!jobForm_) {
+        jobForm_ = new JobForm(run_, *dialogs_, processes_, *this, parentWidget());
+        jobForm_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return jobForm_;
+}
+
+void EndOfRunPhase::ShowJobSheet() {
+    if (JobForm* form = loadJobSheet()) {
+        form->showAtEndOfRun(QStringLiteral("&Next >>"));
+        present(form);
+    }
+}
+
+void EndOfRunPhase::ShowJobSheetFromMenu() {
+    if (JobForm* form = loadJobSheet()) {
+        form->showFromMenu();
+        present(form);
+    }
+}
+
+bool EndOfRunPhase::ShowRepairJobSheet() {
+    JobForm* form = loadJobSheet();
+    if (!form)
+        return false;
+    if (!form->showRepair()) {
+        closeScreen(jobForm_);
+        return false;
+    }
+    present(form);
+    return true;
+}
+
+void EndOfRunPhase::jobSheetNext() {
     ShowStatus();
+}
+
+void EndOfRunPhase::jobSheetBack() {
+    ShowComments();
 }
 
 void EndOfRunPhase::statusNext() {
@@ -214,7 +261,7 @@ void EndOfRunPhase::statusNext() {
 }
 
 void EndOfRunPhase::statusBack() {
-    ShowComments();
+    ShowJobSheet();
     closeScreen(endRunForm_);
 }
 
@@ -280,6 +327,9 @@ bool EndOfRunPhase::closeWindow(WindowKind window) {
     case WindowKind::SetCert:
         closeScreen(setCertForm_);
         return true;
+    case WindowKind::JobForm:
+        closeScreen(jobForm_);
+        return true;
     default:
         return false;
     }
@@ -290,6 +340,7 @@ void EndOfRunPhase::closeScreens() {
     closeScreen(saveForm_);
     closeScreen(endRunForm_);
     closeScreen(setCertForm_);
+    closeScreen(jobForm_);
 }
 
 AbortForm::Choice EndOfRunPhase::ShowAbortDialog() {

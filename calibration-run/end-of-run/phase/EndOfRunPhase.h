@@ -7,6 +7,7 @@
 #include "calibration-run/core/menus/MenuCommands.h"
 #include "calibration-run/end-of-run/forms/EndForm.h"
 #include "calibration-run/end-of-run/forms/EndOfRunForms.h"
+#include "calibration-run/job-forms/JobForm.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 
 #include <functional>
@@ -41,7 +42,8 @@ public:
 class EndOfRunPhase : public EndOfRunCommands,
                       public AfterTesting,
                       private EndOfRunNavigator,
-                      private SaveHooks {
+                      private SaveHooks,
+                      private JobFormHooks {
 public:
     // `dialogs` may be null only where no screen is shown (a phase without windows);
     // `mainWindow` (may be null) carries the menu states and parents the screens.
@@ -87,11 +89,20 @@ public:
     void ExitCalibration();
 
     void ShowComments();
+    // The job sheet, kept for the run: after the comments (Back to them), from the main
+    // window's "&Job Information" during a run ("&OK", no Back), and for a unit of the
+    // repair list (repair mode; false when the unit has no job to show).
+    void ShowJobSheet();
+    void ShowJobSheetFromMenu();
+    bool ShowRepairJobSheet();
+    // Documents and lists of the job sheet open through it; none: not opened.
+    void setProcessService(common::ProcessService* processes) { processes_ = processes; }
     void ShowStatus();
     void ShowCertificateNumber();
 
     EndForm* endForm() const { return endForm_; }
     SaveForm* saveForm() const { return saveForm_; }
+    JobForm* jobForm() const { return jobForm_; }
     EndRunForm* endRunForm() const { return endRunForm_; }
     SetCertForm* setCertForm() const { return setCertForm_; }
     // What the print dialog was handed after each save, and the calibrator commands asked
@@ -139,6 +150,10 @@ private:
     void runEnded() override;
     void calibratorCommand(const QString& command) override;
     void runCommandScript(const QString& script) override;
+    // JobFormHooks.
+    void jobSheetNext() override;
+    void jobSheetBack() override;
+    JobForm* loadJobSheet();
 
     QWidget* parentWidget() const;
     template <class Form> void present(Form* form);
@@ -152,6 +167,8 @@ private:
     TestingPhase* testing_ = nullptr;
     QPointer<EndForm> endForm_;
     QPointer<SaveForm> saveForm_;
+    QPointer<JobForm> jobForm_;
+    common::ProcessService* processes_ = nullptr;
     QPointer<EndRunForm> endRunForm_;
     QPointer<SetCertForm> setCertForm_;
     std::vector<PrintHandOver> printed_;

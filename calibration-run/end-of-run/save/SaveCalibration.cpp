@@ -56,6 +56,7 @@ void forgetRun(RunContext& run) {
     run.AutoIdUsed = false;
     run.RunStandards = {};
     run.UncertStatements.clear();
+    run.JobComments = {};
 }
 
 QString patCertificateScript(const QString& modelNo, const QString& certNo) {
@@ -103,6 +104,7 @@ SaveSources CalibrationSave::loadSources() {
         sources.setup = std::move(row).value();
     SetupRegister reg(*run_.Databases, run_.Paths.DataPath, run_.Paths.ResultsPath);
     sources.standards = buildStandardsList(reg, procedureStandardSlots(run_));
+    sources.jobComments = run_.JobComments;
     return sources;
 }
 

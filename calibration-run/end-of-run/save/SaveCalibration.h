@@ -101,7 +101,7 @@ private:
 
 // Forgets the run after a save or an abandoned run: procedure name and file, certificate
 // number, report name, entry state, add-after-adjustment mode, standards' commands,
-// uncertainty statements and the automatic-ID mark.
+// uncertainty statements, the job sheet's comment lines and the automatic-ID mark.
 void forgetRun(RunContext& run);
 
 // Sets the run's CurReportName, the report file of its certificate: for a new certificate

@@ -131,6 +131,8 @@ public:
     // The repair list: search kinds 1 serial number, 2 job number, 3 system ID (typed
     // patterns), 4 every unit.
     void ListRepairInstruments(int searchKind, const QString& text) override;
+    // What a unit chosen on the repair list opens: the job sheet in repair mode.
+    void setRepairJobSheetOpener(std::function<void()> open) { openRepairJobSheet_ = std::move(open); }
     // Continues a run cut short, from the recovery file of the system ID.
     void RecoverCalibration(const QString& instrumentId) override;
     // Finds the unit of the certificate `key` and recalls it (mode "Recall" or "ResumeCal").
@@ -232,6 +234,7 @@ private:
     std::unique_ptr<TraceUncPresenter> ownTraceUnc_;
     // Context of the steps that run once the current window event has ended.
     std::unique_ptr<QObject> later_;
+    std::function<void()> openRepairJobSheet_;
 };
 
 } // namespace runval

@@ -111,6 +111,10 @@ public:
             flow_.mainWindow_->LocateItem(QStringLiteral("ResumeCal"), certNo);
     }
     void clearSerialText() override { flow_.clearLookupSerial(); }
+    void repairChosen() override {
+        if (flow_.openRepairJobSheet_)
+            flow_.openRepairJobSheet_();
+    }
 
     bool checkStandards() override { return flow_.checkProcedureStandards(); }
     void exitCalibration() override { flow_.ExitCalibration(); }

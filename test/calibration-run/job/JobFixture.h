@@ -18,7 +18,9 @@ using namespace runval;
 
 class JobTest : public ::testing::Test {
 protected:
-    JobTest() : lab(testsupport::LabFixture::Options{true, false, true}) {}
+    // `withProcedures`: the demo procedures in the registry (for the pricing by procedure).
+    explicit JobTest(bool withProcedures = false)
+        : lab(testsupport::LabFixture::Options{true, withProcedures, true}) {}
     void SetUp() override {
         ASSERT_TRUE(lab.ok()) << lab.error().toStdString();
         run.Paths.DataPath = lab.programs();

@@ -124,7 +124,7 @@ TEST_F(JobTest, ModesByRunKindAndTheLastRow) {
         run.Unit.CurInstId = QLatin1String(c.unit);
         run.Unit.CurCertNo = QLatin1String(c.certNo);
         run.Unit.CurJobNo.clear();
-        JobSheet sheet(run, dialogs, processes);
+        JobSheet sheet(run, dialogs, &processes);
         sheet.activate();
         EXPECT_EQ(sheet.mode(), c.mode);
         EXPECT_EQ(run.Unit.CurJobNo, QLatin1String(c.jobNo));
@@ -137,7 +137,7 @@ TEST_F(JobTest, DetailsOfTheJobItselfNeverAnEarlierCertificatesRow) {
     addJob(QStringLiteral("P0000002"), 1, QStringLiteral("J1"), QStringLiteral("C-1"));
     addDetails(QStringLiteral("P0000002"), 1, QStringLiteral("JobMemo"), QStringLiteral("Report of job 1"));
     addJob(QStringLiteral("P0000002"), 2, QStringLiteral("J2"));
-    JobSheet sheet(run, dialogs, processes);
+    JobSheet sheet(run, dialogs, &processes);
     sheet.activate();
     ASSERT_EQ(sheet.mode(), JobSheet::Mode::Run);
     EXPECT_EQ(sheet.calRef(), 2);
@@ -155,7 +155,7 @@ TEST_F(JobTest, DetailsOfTheJobItselfNeverAnEarlierCertificatesRow) {
               QStringLiteral("Fuse 1 A"));
     EXPECT_EQ(results("SELECT count(*) FROM [Additional Data]").toInt(), 2);
 
-    JobSheet again(run, dialogs, processes);
+    JobSheet again(run, dialogs, &processes);
     again.activate();
     EXPECT_TRUE(again.hasDetailsRow());
     EXPECT_EQ(again.line(1).quantity, QStringLiteral("2"));
@@ -164,7 +164,7 @@ TEST_F(JobTest, DetailsOfTheJobItselfNeverAnEarlierCertificatesRow) {
 
 TEST_F(JobTest, LineRulesAndTotals) {
     addJob(QStringLiteral("P0000002"), 1, QStringLiteral("J2"));
-    JobSheet sheet(run, dialogs, processes);
+    JobSheet sheet(run, dialogs, &processes);
     sheet.activate();
     ASSERT_TRUE(sheet.setQuantity(1, QStringLiteral("2")));
     ASSERT_TRUE(sheet.setPrice(1, QStringLiteral("10.5")));
@@ -204,7 +204,7 @@ TEST_F(JobTest, LineRulesAndTotals) {
 
 TEST_F(JobTest, ANonNumericQuantityOrPriceIsRefusedAndTheTotalsStay) {
     addJob(QStringLiteral("P0000002"), 1, QStringLiteral("J2"));
-    JobSheet sheet(run, dialogs, processes);
+    JobSheet sheet(run, dialogs, &processes);
     sheet.activate();
     ASSERT_TRUE(sheet.setQuantity(1, QStringLiteral("2")));
     ASSERT_TRUE(sheet.setPrice(1, QStringLiteral("10")));
@@ -220,7 +220,7 @@ TEST_F(JobTest, ANonNumericQuantityOrPriceIsRefusedAndTheTotalsStay) {
 
 TEST_F(JobTest, StockAddFillsTheLineAndClearEmptiesIt) {
     addJob(QStringLiteral("P0000002"), 1, QStringLiteral("J2"));
-    JobSheet sheet(run, dialogs, processes);
+    JobSheet sheet(run, dialogs, &processes);
     sheet.activate();
     StockItem fuse;
     fuse.code = QStringLiteral(" F1A ");
@@ -278,7 +278,7 @@ TEST_F(JobTest, QuoteFromTheTemplateOnceAndKeptInsideItsFolder) {
     const QString certificates = lab.root() + QStringLiteral("/Runval Certificates");
     QDir().rename(lab.certificates(), certificates);
     run.Paths.ResultsPath = certificates;
-    JobSheet sheet(run, dialogs, processes);
+    JobSheet sheet(run, dialogs, &processes);
     sheet.activate();
     ASSERT_EQ(sheet.mode(), JobSheet::Mode::Run);
     const QString quotes = lab.root() + QStringLiteral("/Reports/Quotes");
@@ -302,7 +302,7 @@ TEST_F(JobTest, QuoteFromTheTemplateOnceAndKeptInsideItsFolder) {
 }
 
 TEST_F(JobTest, ListsAndCommentsOnlyLines) {
-    JobSheet sheet(run, dialogs, processes);
+    JobSheet sheet(run, dialogs, &processes);
     ASSERT_TRUE(sheet.load());
     EXPECT_EQ(sheet.partsList().value(0), QStringLiteral("Fuse 1 A"));
     EXPECT_EQ(sheet.jobCommentItems(0).value(1), QStringLiteral("Adjusted and calibrated"));

@@ -66,6 +66,19 @@ TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
     click(comments, "OKBut");
     EXPECT_EQ(run.CertComments[2], "Checked against the 100 Ohm standard");
 
+    // The job sheet of a unit without a job row: its two comment lines go with the new
+    // certificate.
+    JobForm* job = phase().jobForm();
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(job->isVisible());
+    EXPECT_TRUE(child<QWidget>(job, "CommFrame")->isVisible());
+    EXPECT_FALSE(child<QWidget>(job, "ServPanel")->isVisible());
+    auto* jobLine = child<QComboBox>(job, "JobComBox1");
+    jobLine->setFocus();
+    QTest::keyClicks(jobLine->lineEdit(), QStringLiteral("Customer to collect"));
+    click(job, "ContBut");
+    EXPECT_FALSE(job->isVisible());
+
     // The status screen opens on the unit's status "E" under "Other"; every test passed.
     EndRunForm* status = phase().endRunForm();
     ASSERT_NE(status, nullptr);
@@ -95,6 +108,10 @@ TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
         EXPECT_EQ(db.scalar("SELECT Comment_2 FROM Calibrations WHERE Cert_No = 'N00123'").toString(),
                   "Checked against the 100 Ohm standard");
         EXPECT_EQ(db.scalar("SELECT NAMAS FROM Calibrations WHERE Cert_No = 'N00123'").toString(), "Y");
+        EXPECT_EQ(db.scalar("SELECT Job_Comment_1 FROM Calibrations WHERE Cert_No = 'N00123'").toString(),
+                  "Customer to collect");
+        EXPECT_TRUE(
+            db.scalar("SELECT Job_Comment_2 IS NULL FROM Calibrations WHERE Cert_No = 'N00123'").toBool());
         EXPECT_EQ(db.scalar("SELECT Status FROM Instruments WHERE Inst_ID = 'P0000001'").toString(), "M");
         EXPECT_EQ(db.scalar("SELECT Cal_Ref FROM \"Additional Data\" WHERE Inst_ID = 'P0000001'").toInt(), 1);
     }

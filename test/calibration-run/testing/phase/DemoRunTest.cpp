@@ -157,6 +157,8 @@ TEST_F(DemoRunTest, FromTheStartScreenToASavedCertificate) {
     click(end.endForm(), "OKBut");
     ASSERT_NE(end.saveForm(), nullptr) << "the review leads to the comments";
     click(end.saveForm(), "OKBut");
+    ASSERT_NE(end.jobForm(), nullptr) << "the comments lead to the job sheet";
+    click(end.jobForm(), "ContBut");
     ASSERT_NE(end.endRunForm(), nullptr);
     auto* complete = child<QRadioButton>(end.endRunForm(), "StatSetOpt_0");
     ASSERT_TRUE(complete->isEnabled()) << "every test that was run passed";
