@@ -43,9 +43,7 @@ CalibrationPricing::CalibrationPricing(RunContext& run, common::DialogService& d
     : run_(run), dialogs_(dialogs), hooks_(hooks) {}
 
 void CalibrationPricing::showError(const QString& text) {
-    dialogs_.show(QStringLiteral("Error Detected"),
-                  QStringLiteral("The following error occurred :") + kPricingCR + kPricingCR + text,
-                  common::MsgIcon::Exclamation);
+    showErrorDetected(dialogs_, text);
 }
 
 void CalibrationPricing::showFastTurnaroundMissing() {

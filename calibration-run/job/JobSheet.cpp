@@ -133,10 +133,14 @@ bool JobSheet::load() {
     return true;
 }
 
+void showErrorDetected(common::DialogService& dialogs, const QString& text) {
+    dialogs.show(QStringLiteral("Error Detected"),
+                 QStringLiteral("The following error occurred :") + kCR + kCR + text,
+                 common::MsgIcon::Exclamation);
+}
+
 void JobSheet::showError(const QString& text) {
-    dialogs_.show(QStringLiteral("Error Detected"),
-                  QStringLiteral("The following error occurred :") + kCR + kCR + text,
-                  common::MsgIcon::Exclamation);
+    showErrorDetected(dialogs_, text);
 }
 
 void JobSheet::activate() {

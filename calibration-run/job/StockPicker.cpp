@@ -33,9 +33,7 @@ bool StockPicker::report(const common::repositories::Error& error) {
     if (error.fileMissing())
         showStockCatalogueMissing(dialogs_, stock_.path());
     else
-        dialogs_.show(QStringLiteral("Error Detected"),
-                      QStringLiteral("The following error occurred :") + kStockCR + kStockCR + error.message,
-                      common::MsgIcon::Exclamation);
+        showErrorDetected(dialogs_, error.message);
     return false;
 }
 
