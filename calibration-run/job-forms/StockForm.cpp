@@ -57,7 +57,9 @@ StockForm::StockForm(StockPicker& picker, QWidget* parent) : QDialog(parent), pi
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid_->setWordWrap(false);
     column->addWidget(grid_, 1);
 
     auto* bottom = new QHBoxLayout;

@@ -73,7 +73,9 @@ QChar currencySign(const QLocale& locale) {
     const QString text = locale.toCurrencyString(0.0).trimmed();
     if (text.isEmpty())
         return QLatin1Char(' ');
-    return text.front() == QLatin1Char('0') ? text.back() : text.front();
+    const QChar sign = text.front() == QLatin1Char('0') ? text.back() : text.front();
+    // A locale without a currency symbol (C, POSIX) formats the bare number: no sign then.
+    return sign.isDigit() ? QLatin1Char(' ') : sign;
 }
 
 std::optional<QStringList> readListFile(const QString& folder, const QString& fileName) {

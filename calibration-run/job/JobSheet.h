@@ -44,7 +44,7 @@ QString formatJobTotal(double value);
 // number (the decimal sign "." or the locale's).
 std::optional<double> jobNumber(const QString& text, const QLocale& locale = QLocale());
 // The currency sign of the price labels: from the locale's currency text of 0, trimmed, its
-// first character, or its last when the first is "0".
+// first character, or its last when the first is "0"; a blank for a locale without a symbol.
 QChar currencySign(const QLocale& locale = QLocale());
 
 // The items of a list file in `folder` (created empty when missing): comma or line-end

@@ -64,6 +64,7 @@ TEST(JobSheetRules, CurrencySignOfTheLocale) {
     EXPECT_EQ(currencySign(QLocale(QLocale::English, QLocale::UnitedKingdom)), QChar(u'\u00a3'));
     // The symbol after the digits: its last character.
     EXPECT_EQ(currencySign(QLocale(QLocale::German, QLocale::Germany)), QChar(u'\u20ac'));
+    EXPECT_EQ(currencySign(QLocale::c()), QChar(u' '));
 }
 
 TEST(JobSheetRules, QuoteNamesStayInsideTheirFolder) {

@@ -1,0 +1,205 @@
+// The job sheet window on the demo lab with its stock catalogue: a job's lines filled from
+// the catalogue and typed, the totals, the buttons of each way in, and repair mode.
+#include "calibration-run/job-forms/JobForm.h"
+#include "calibration-run/job/JobFixture.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QTest>
+
+namespace jobtest {
+namespace {
+
+struct CountingHooks : JobFormHooks {
+    int next = 0, back = 0, closed = 0;
+    void jobSheetNext() override { ++next; }
+    void jobSheetBack() override { ++back; }
+    void jobSheetClosed() override { ++closed; }
+};
+
+class JobFormTest : public JobTest {
+protected:
+    void SetUp() override {
+        JobTest::SetUp();
+        addJob(QStringLiteral("P0000002"), 1, QStringLiteral("J2"));
+        form = std::make_unique<JobForm>(run, dialogs, &processes, hooks);
+    }
+    template <typename W> W* child(QWidget* parent, const QString& name) {
+        auto* w = parent->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    template <typename W> W* child(const QString& name) { return child<W>(form.get(), name); }
+    static void flush() {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+    void type(const QString& name, const QString& text) {
+        auto* box = child<QComboBox>(name);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), text);
+    }
+    // Picks `code` of `category` in the stock picker the add button opens.
+    void pickOnAdd(const QString& category, const QString& code, const QString& screenshot = {}) {
+        form->setStockDialogRunner([=, this](StockForm& stock) {
+            child<QComboBox>(&stock, QStringLiteral("CatCombo"))->setCurrentText(category);
+            auto* grid = child<QTableWidget>(&stock, QStringLiteral("ActGrid"));
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->item(r, 0)->text() == code)
+                    grid->setCurrentCell(r, 0);
+            if (!screenshot.isEmpty()) {
+                stock.show();
+                flush();
+                stock.screen()->grabWindow(0).save(screenshot);
+            }
+            child<QPushButton>(&stock, QStringLiteral("AddStockBut"))->click();
+        });
+    }
+
+    CountingHooks hooks;
+    std::unique_ptr<JobForm> form;
+};
+
+TEST_F(JobFormTest, LinesFromTheCatalogueAndTypedQuantitiesMakeTheTotals) {
+    form->showFromMenu();
+    flush();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Job Information"));
+    EXPECT_TRUE(child<QWidget>(QStringLiteral("ServPanel"))->isVisible());
+    EXPECT_FALSE(child<QWidget>(QStringLiteral("CommFrame"))->isVisible());
+    EXPECT_EQ(child<QPushButton>(QStringLiteral("ContBut"))->text(), QStringLiteral("&OK"));
+    EXPECT_FALSE(child<QPushButton>(QStringLiteral("PrevBut"))->isVisible());
+    // With a stock catalogue, descriptions and prices come only from it.
+    EXPECT_FALSE(child<QComboBox>(QStringLiteral("PartsCombo_1"))->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(QStringLiteral("PriceText_1"))->isReadOnly());
+    EXPECT_EQ(run.Unit.CurJobNo, QStringLiteral("J2"));
+
+    auto* tabs = child<QTabWidget>(QStringLiteral("ServiceTab"));
+    tabs->setCurrentIndex(1);
+    pickOnAdd(QStringLiteral("Spare Parts - Fuses"), QStringLiteral("F10A"));
+    child<QPushButton>(QStringLiteral("AddBut_1"))->click();
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("PartsCombo_1"))->currentText(),
+              QStringLiteral("Fuse 10 A high breaking capaci"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("PriceText_1"))->text(), QStringLiteral("4.50"));
+    type(QStringLiteral("QuanCombo_1"), QStringLiteral("3"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("TotalCostText"))->text(), QStringLiteral("13.50"));
+
+    // A quantity that is not a number: the box, the line and the totals as they were.
+    dialogs.expectMessage(QStringLiteral("Quantity Not Valid"));
+    type(QStringLiteral("QuanCombo_1"), QStringLiteral("x"));
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("QuanCombo_1"))->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("TotalCostText"))->text(), QStringLiteral("13.50"));
+
+    // The calibration line on the standard price.
+    tabs->setCurrentIndex(0);
+    form->setStockDialogRunner([this](StockForm& stock) {
+        child<QRadioButton>(&stock, QStringLiteral("StdOpt"))->click();
+        child<QPushButton>(&stock, QStringLiteral("AddStockBut"))->click();
+    });
+    child<QPushButton>(QStringLiteral("AddBut_11"))->click();
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("CalCost"))->text(),
+              QStringLiteral("70.00")); // CAL-CLAMP first
+
+    child<QLineEdit>(QStringLiteral("HourText"))->setText(QStringLiteral("1.5"));
+    for (int tab = 0; tab < 4; ++tab)
+        child<QPushButton>(QStringLiteral("ContBut"))->click();
+    EXPECT_EQ(tabs->currentIndex(), 4);
+    EXPECT_TRUE(form->isVisible());
+    child<QPushButton>(QStringLiteral("ContBut"))->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(hooks.closed, 1);
+    EXPECT_EQ(hooks.next, 0); // "&OK": back to the main window only
+    EXPECT_EQ(
+        results("SELECT Parts_Cost || '|' || Cal_Cost || '|' || Repair_Time FROM Calibrations").toString(),
+        QStringLiteral("13.50|70.00|1.5"));
+    EXPECT_EQ(
+        results("SELECT PCount_1 || '|' || PCode_1 || '|' || PNom_1 || '|' || SCode_1 FROM [Additional Data]")
+            .toString(),
+        QStringLiteral("3|F10A|5000|CAL-CLAMP"));
+}
+
+TEST_F(JobFormTest, EndOfRunButtonsAndCommentsOnlyMode) {
+    run.Unit.CurInstId = QStringLiteral("P0000003"); // no job row: comments only
+    form->showAtEndOfRun(QStringLiteral("&Next >>"));
+    flush();
+    EXPECT_TRUE(child<QWidget>(QStringLiteral("CommFrame"))->isVisible());
+    EXPECT_TRUE(child<QPushButton>(QStringLiteral("PrevBut"))->isVisible());
+    auto* line = child<QComboBox>(QStringLiteral("JobComBox2"));
+    EXPECT_EQ(line->itemText(2), QStringLiteral("Returned by courier"));
+    line->setCurrentIndex(2);
+    EXPECT_EQ(run.JobComments[1], QStringLiteral("Returned by courier"));
+    child<QPushButton>(QStringLiteral("PrevBut"))->click();
+    EXPECT_EQ(hooks.back, 1);
+    form->showAtEndOfRun(QStringLiteral("&Next >>"));
+    child<QPushButton>(QStringLiteral("ContBut"))->click();
+    EXPECT_EQ(hooks.next, 1);
+}
+
+TEST_F(JobFormTest, RepairModeSavesPartCodesAndTheStatus) {
+    run.Unit.RepairInstId = QStringLiteral("P0000002");
+    ASSERT_TRUE(form->showRepair());
+    flush();
+    EXPECT_TRUE(child<QWidget>(QStringLiteral("RepairPanel"))->isVisible());
+    EXPECT_FALSE(child<QWidget>(QStringLiteral("ServPanel"))->isVisible());
+    EXPECT_EQ(child<QPushButton>(QStringLiteral("PrevBut"))->text(), QStringLiteral("&Cancel"));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("SerLab"))->text(),
+              QStringLiteral("Serial No.          : PS30-0042"));
+    auto* parts = child<QListWidget>(QStringLiteral("PartsList"));
+    ASSERT_EQ(parts->count(), 15);
+    parts->setCurrentRow(3);
+    EXPECT_EQ(child<QLabel>(QStringLiteral("EditPartLab"))->text(), QStringLiteral("Editing Part Line 4"));
+    child<QComboBox>(QStringLiteral("PartCombo"))->setCurrentIndex(2); // LCD1 : Display assembly DM-100
+    EXPECT_EQ(parts->item(3)->text(), QStringLiteral("4  : LCD1 : Display assembly DM-100"));
+    child<QLineEdit>(QStringLiteral("EngText"))->setText(QStringLiteral("EF"));
+    dialogs.expectInput(QStringLiteral("Set Status Code"), QStringLiteral("Q"))
+        .expectMessage(QStringLiteral("Invalid status code entered"))
+        .expectInput(QStringLiteral("Set Status Code"), QStringLiteral("i"));
+    child<QPushButton>(QStringLiteral("ContBut"))->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(results("SELECT PartCode_4 || '|' || Engineer FROM Calibrations").toString(),
+              QStringLiteral("LCD1|EF"));
+    EXPECT_EQ(results("SELECT Status FROM Instruments WHERE Inst_ID = 'P0000002'").toString(),
+              QStringLiteral("I"));
+}
+
+// Under a display: JOB_SHEET_SCREENSHOTS=<folder> saves JobForm.png (the parts tab of a
+// priced job) and StockForm.png (the picker on a calibration category) there.
+TEST_F(JobFormTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("JOB_SHEET_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set JOB_SHEET_SCREENSHOTS to save pictures";
+    form->showFromMenu();
+    form->move(20, 20);
+    auto* tabs = child<QTabWidget>(QStringLiteral("ServiceTab"));
+    tabs->setCurrentIndex(1);
+    pickOnAdd(QStringLiteral("Spare Parts - Fuses"), QStringLiteral("F1A"));
+    child<QPushButton>(QStringLiteral("AddBut_1"))->click();
+    type(QStringLiteral("QuanCombo_1"), QStringLiteral("2"));
+    pickOnAdd(QStringLiteral("Spare Parts - Displays"), QStringLiteral("LCD1"));
+    child<QPushButton>(QStringLiteral("AddBut_2"))->click();
+    tabs->setCurrentIndex(0);
+    form->setStockDialogRunner([&](StockForm& stock) {
+        stock.move(60, 60);
+        stock.show();
+        flush();
+        stock.screen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("StockForm.png")));
+        child<QPushButton>(&stock, QStringLiteral("AddStockBut"))->click();
+    });
+    child<QPushButton>(QStringLiteral("AddBut_11"))->click();
+    tabs->setCurrentIndex(1);
+    child<QComboBox>(QStringLiteral("QuanCombo_2"))->setFocus();
+    flush();
+    EXPECT_TRUE(form->screen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("JobForm.png"))));
+}
+
+} // namespace
+} // namespace jobtest
