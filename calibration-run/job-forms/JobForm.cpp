@@ -1,7 +1,9 @@
 #include "calibration-run/job-forms/JobForm.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "common/gui/CaptionApplier.h"
 #include "common/gui/Twips.h"
+#include "common/lang/LanguageTable.h"
 #include "common/repositories/StockRepository.h"
 #include "common/services/DialogService.h"
 
@@ -61,6 +63,7 @@ JobForm::JobForm(RunContext& run, common::DialogService& dialogs, common::Proces
     setWindowTitle(QStringLiteral("Job Information"));
     setWindowFlag(Qt::Window);
     build();
+    InitLang();
     sheet_.load();
     filling_ = true;
     for (int n = 1; n <= kJobPartsLines; ++n) {
@@ -127,7 +130,11 @@ void JobForm::build() {
             description->setMinimumContentsLength(22);
             auto* price = jobEdit(panel, QStringLiteral("PriceText_%1").arg(n), kJobPriceLength);
             price->setMaximumWidth(80);
-            auto* priceSign = jobLabel(panel, QStringLiteral("PriceLab_%1").arg(n), sign);
+            // PriceLab_0..9 for the parts lines, _10.._12 for the totals.
+            auto* priceSign = jobLabel(panel,
+                                       n <= kJobPartsLines ? QStringLiteral("PriceLab_%1").arg(n - 1)
+                                                           : QStringLiteral("ServicePriceLab_%1").arg(n),
+                                       sign);
             auto* add = jobButton(panel, QStringLiteral("AddBut_%1").arg(n), QStringLiteral("+"));
             add->setToolTip(QStringLiteral("Add from the stock catalogue"));
             auto* clear = jobButton(panel, QStringLiteral("DelBut_%1").arg(n), QStringLiteral("x"));
@@ -215,7 +222,8 @@ void JobForm::build() {
     auto* totals = new QGridLayout;
     serv->addLayout(totals);
     const auto totalRow = [&](int row, const QString& caption, QLineEdit* edit, const QString& signName) {
-        totals->addWidget(new QLabel(caption, servPanel_), row * 2, 0, 1, 2);
+        totals->addWidget(jobLabel(servPanel_, edit->objectName() + QStringLiteral("Lab"), caption), row * 2,
+                          0, 1, 2);
         if (!signName.isEmpty())
             totals->addWidget(jobLabel(servPanel_, signName, sign), row * 2 + 1, 0);
         totals->addWidget(edit, row * 2 + 1, 1);
@@ -232,7 +240,8 @@ void JobForm::build() {
     totalRow(2, QStringLiteral("Calibration Cost"), calCost_, QStringLiteral("PriceLab_12"));
     totalRow(3, QStringLiteral("Repair Time (Hours)"), repairTime_, QString());
     totalRow(4, QStringLiteral("Cal. / Test Time"), testTime_, QString());
-    totals->addWidget(new QLabel(QStringLiteral("Engineer"), servPanel_), 10, 0, 1, 2);
+    totals->addWidget(jobLabel(servPanel_, QStringLiteral("EngineerLab"), QStringLiteral("Engineer")), 10, 0,
+                      1, 2);
     totals->addWidget(engineer_, 11, 0, 1, 2);
     auto* partsList =
         jobButton(servPanel_, QStringLiteral("PartDescBut"), QStringLiteral("Edit &Parts List"));
@@ -340,6 +349,42 @@ void JobForm::build() {
     servPanel_->hide();
     commFrame_->hide();
     repairPanel_->hide();
+}
+
+void JobForm::InitLang() {
+    const ProgramPaths& p = run_.Paths;
+    if (common::lang::isEnglish(p.LanguageName))
+        return;
+    const auto table = common::lang::LanguageTable::load(p.LanguageDatabasePath, p.LanguageName,
+                                                         QStringLiteral("RVScreen 11"));
+    if (!table.loaded())
+        return;
+    std::vector<common::gui::CaptionBinding> bindings{
+        {QStringLiteral("Job Information"), QString()},
+        {QStringLiteral("Next"), QStringLiteral("ContBut")},
+        {QStringLiteral("back"), QStringLiteral("PrevBut")},
+        {QStringLiteral("Job Comments"), QStringLiteral("CommFrame")},
+        {QStringLiteral("Instruction"), QStringLiteral("Instruction")},
+        {QStringLiteral("Total Parts Cost"), QStringLiteral("TotalCostTextLab")},
+        {QStringLiteral("Repair Cost"), QStringLiteral("LabCostLab")},
+        {QStringLiteral("Calibration Cost"), QStringLiteral("CalCostLab")},
+        {QStringLiteral("Repair Time"), QStringLiteral("HourTextLab")},
+        {QStringLiteral("Cal Time"), QStringLiteral("Text1Lab")},
+        {QStringLiteral("Engineer"), QStringLiteral("EngineerLab")},
+        {QStringLiteral("Calibration"), QStringLiteral("LineLab_11")},
+        {QStringLiteral("Repair"), QStringLiteral("LineLab_12")}};
+    for (int n = 13; n <= kJobLines; ++n)
+        bindings.push_back({QStringLiteral("Additional Services"), QStringLiteral("LineLab_%1").arg(n)});
+    common::gui::applyCaptions(this, table, bindings);
+    const QStringList tabKeys{QStringLiteral("Services"), QStringLiteral("Parts Used"),
+                              QStringLiteral("Engineers Report"), QStringLiteral("Job Comments"),
+                              QStringLiteral("Quote")};
+    for (int t = 0; t < tabKeys.size(); ++t)
+        tabs_->setTabText(t, table.text(tabKeys[t], tabs_->tabText(t)));
+    const QString part = table.text(QStringLiteral("Part"), QStringLiteral("Part"));
+    for (int n = 1; n <= kJobPartsLines; ++n)
+        if (auto* l = findChild<QLabel*>(QStringLiteral("LineLab_%1").arg(n)))
+            l->setText(part + QLatin1Char(' ') + QString::number(n));
 }
 
 void JobForm::showAtEndOfRun(const QString& nextCaption) {
@@ -521,6 +566,7 @@ void JobForm::addLine(int n) {
     if (!picker.open())
         return;
     StockForm form(picker, this);
+    form.InitLang(run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
     form.chooseType(static_cast<int>(JobSheet::stockTypeFor(n)) - 1);
     if (runStockDialog_)
         runStockDialog_(form);

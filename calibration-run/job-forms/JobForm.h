@@ -61,6 +61,8 @@ public:
     // Runs the stock picker: modally unless a test drives it.
     void setStockDialogRunner(std::function<void(StockForm&)> runner) { runStockDialog_ = std::move(runner); }
 
+    // Captions in the laboratory's language ([RVScreen 11]); nothing for English.
+    void InitLang();
     JobSheet& sheet() { return sheet_; }
     RepairSheet& repair() { return repair_; }
     // Shows the sheet's state again (after the program changed it).

@@ -1,5 +1,7 @@
 #include "calibration-run/job-forms/StockForm.h"
 
+#include "common/gui/CaptionApplier.h"
+#include "common/lang/LanguageTable.h"
 #include "common/text/EngValue.h"
 
 #include <QButtonGroup>
@@ -125,6 +127,31 @@ StockForm::StockForm(StockPicker& picker, QWidget* parent) : QDialog(parent), pi
     filling_ = false;
     showCategories();
     types_->setFocus();
+}
+
+void StockForm::InitLang(const QString& languageDatabasePath, const QString& languageName) {
+    if (common::lang::isEnglish(languageName))
+        return;
+    const auto table =
+        common::lang::LanguageTable::load(languageDatabasePath, languageName, QStringLiteral("RVScreen 32"));
+    if (!table.loaded())
+        return;
+    common::gui::applyCaptions(this, table,
+                               {{QStringLiteral("Select Product"), QString()},
+                                {QStringLiteral("Stock Code"), QStringLiteral("ActGrid"), 0},
+                                {QStringLiteral("Description"), QStringLiteral("ActGrid"), 1},
+                                {QStringLiteral("Category"), QStringLiteral("ActGrid"), 2},
+                                {QStringLiteral("CostUKAS"), QStringLiteral("ActGrid"), 3},
+                                {QStringLiteral("CostSTD"), QStringLiteral("ActGrid"), 4},
+                                {QStringLiteral("Certificate Type"), QStringLiteral("TypeFrame")},
+                                {QStringLiteral("Cancel"), QStringLiteral("CloseBut")},
+                                {QStringLiteral("Accredited"), QStringLiteral("AcredOpt")},
+                                {QStringLiteral("Standard"), QStringLiteral("StdOpt")},
+                                {QStringLiteral("Category"), QStringLiteral("CatLab")},
+                                {QStringLiteral("Type"), QStringLiteral("TypeLab")}});
+    const QSignalBlocker blocked(types_);
+    for (int k = 0; k < types_->count(); ++k)
+        types_->setItemText(k, table.text(QStringLiteral("Type%1").arg(k + 1), types_->itemText(k)));
 }
 
 void StockForm::chooseType(int entry) {

@@ -18,6 +18,9 @@ class StockForm : public QDialog {
     Q_OBJECT
 public:
     StockForm(StockPicker& picker, QWidget* parent = nullptr);
+    // Captions and type entries in the laboratory's language ([RVScreen 32]); nothing for
+    // English, a missing language database or a language without a row.
+    void InitLang(const QString& languageDatabasePath, const QString& languageName);
     // Chooses a type entry (0..4) as the operator would.
     void chooseType(int entry);
     StockPicker& picker() { return picker_; }

@@ -1,5 +1,6 @@
 #include "calibration-run/end-of-run/forms/EndOfRunForms.h"
 
+#include "calibration-run/context/RunContext.h"
 #include "common/gui/Twips.h"
 #include "common/services/DialogService.h"
 
@@ -114,6 +115,8 @@ SaveForm::SaveForm(CommentsLogic& logic, common::DialogService& dialogs, EndOfRu
 void SaveForm::pickStock(StockPicker& picker, const QString& caption) {
     QApplication::restoreOverrideCursor();
     StockForm form(picker, this);
+    if (pricedRun_)
+        form.InitLang(pricedRun_->Paths.LanguageDatabasePath, pricedRun_->Paths.LanguageName);
     form.setWindowTitle(caption);
     if (runStockDialog_)
         runStockDialog_(form);

@@ -203,3 +203,50 @@ TEST_F(JobFormTest, Screenshots) {
 
 } // namespace
 } // namespace jobtest
+
+namespace jobtest {
+namespace {
+
+TEST_F(JobFormTest, CaptionsAndTypeEntriesInTheLaboratorysLanguage) {
+    lab.makeLanguage(
+        QStringLiteral("Deutsch"),
+        {{QStringLiteral("RVScreen 11"), QStringLiteral("Job Information"), QStringLiteral("Auftrag")},
+         {QStringLiteral("RVScreen 11"), QStringLiteral("Part"), QStringLiteral("Teil")},
+         {QStringLiteral("RVScreen 11"), QStringLiteral("Quote"), QStringLiteral("Angebot")},
+         {QStringLiteral("RVScreen 11"), QStringLiteral("Total Parts Cost"), QStringLiteral("Teile")},
+         {QStringLiteral("RVScreen 32"), QStringLiteral("Select Product"), QStringLiteral("Produkt")},
+         {QStringLiteral("RVScreen 32"), QStringLiteral("Type1"), QStringLiteral("ERSATZTEIL")},
+         {QStringLiteral("RVScreen 32"), QStringLiteral("Type2"), QStringLiteral("KALIBRIERUNG")},
+         {QStringLiteral("RVScreen 32"), QStringLiteral("Type3"), QStringLiteral("REPARATUR")},
+         {QStringLiteral("RVScreen 32"), QStringLiteral("Type4"), QStringLiteral("DIENSTE")},
+         {QStringLiteral("RVScreen 32"), QStringLiteral("Type5"), QStringLiteral("ALLES")}});
+    run.Paths.LanguageName = QStringLiteral("Deutsch");
+    run.Paths.LanguageDatabasePath = lab.languages() + QStringLiteral("/Deutsch.mdb");
+    JobForm german(run, dialogs, &processes, hooks);
+    EXPECT_EQ(german.windowTitle(), QStringLiteral("Auftrag"));
+    EXPECT_EQ(child<QLabel>(&german, QStringLiteral("LineLab_3"))->text(), QStringLiteral("Teil 3"));
+    EXPECT_EQ(child<QLabel>(&german, QStringLiteral("TotalCostTextLab"))->text(), QStringLiteral("Teile"));
+    EXPECT_EQ(child<QTabWidget>(&german, QStringLiteral("ServiceTab"))->tabText(4),
+              QStringLiteral("Angebot"));
+
+    german.showFromMenu();
+    QStringList entries;
+    QString caption;
+    german.setStockDialogRunner([&](StockForm& stock) {
+        caption = stock.windowTitle();
+        auto* types = child<QComboBox>(&stock, QStringLiteral("PSCombo"));
+        for (int k = 0; k < types->count(); ++k)
+            entries << types->itemText(k);
+        child<QPushButton>(&stock, QStringLiteral("CloseBut"))->click();
+    });
+    child<QPushButton>(&german, QStringLiteral("AddBut_12"))->click();
+    EXPECT_EQ(caption, QStringLiteral("Produkt"));
+    EXPECT_EQ(entries,
+              (QStringList{QStringLiteral("ERSATZTEIL"), QStringLiteral("KALIBRIERUNG"),
+                           QStringLiteral("REPARATUR"), QStringLiteral("DIENSTE"), QStringLiteral("ALLES")}));
+    // Cancelled: the line stays empty.
+    EXPECT_EQ(german.sheet().line(12).code, QString());
+}
+
+} // namespace
+} // namespace jobtest
