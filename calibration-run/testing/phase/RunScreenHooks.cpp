@@ -128,4 +128,28 @@ void RunScreenHooks::OpenComPort(int port, bool linesOff) {
     }
 }
 
+void RunScreenHooks::ShowRampWindow(const QString& text) {
+    parts_.ports.status().showInfoWindow(text);
+    parts_.ports.status().setInfoProgress(0);
+}
+
+void RunScreenHooks::SetRampProgress(int percent) {
+    parts_.ports.status().setInfoProgress(percent);
+}
+
+void RunScreenHooks::CloseRampWindow() {
+    parts_.ports.status().closeInfoWindow();
+}
+
+QString RunScreenHooks::SendSerialCommand(const QString& command) {
+    SerialControl& port = parts_.ports.serialControl();
+    if (!port.portOpen())
+        return QStringLiteral("The serial port COM") + QString::number(port.commPort()) +
+               QStringLiteral(" is not open.");
+    if (!port.output(command.toLatin1()))
+        return QStringLiteral("The serial port COM") + QString::number(port.commPort()) +
+               QStringLiteral(" did not take the command.");
+    return {};
+}
+
 } // namespace runval

@@ -52,6 +52,12 @@ public:
     void zero5051Output() override;
     void HideUutProgramMenus() override;
     void OpenComPort(int port, bool linesOff) override;
+    // The ramp goes through the ports' status sink (the main window's information window).
+    void ShowRampWindow(const QString& text) override;
+    void SetRampProgress(int percent) override;
+    void CloseRampWindow() override;
+    // The command goes to the serial control's open port.
+    QString SendSerialCommand(const QString& command) override;
 
 private:
     // The current test's stored record; nullptr when no procedure is open.

@@ -15,6 +15,7 @@
 #include "calibration-run/testing/screens-forms/MulForm.h"
 #include "calibration-run/testing/screens-forms/PromptScreens.h"
 #include "calibration-run/testing/screens-forms/ScopeForm.h"
+#include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "calibration-run/testing/screens-forms/ValueForm.h"
 #include "calibration-run/testing/screens-forms/YNform.h"
 #include "calibration-run/testing/screens/PromptLogic.h"
@@ -25,10 +26,12 @@
 #include "calibration-run/testing/sequencer/RegisterStandardServices.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 #include "common/helpers/SharedHelpers.h"
+#include "common/lang/LanguageTable.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/services/ProcessService.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -191,12 +194,21 @@ private:
     void closeScreen(bool afterCommands = true) {
         if (logic_)
             logic_->close();
+        const bool mulForm = form_;
         if (form_) {
             form_->hide();
             form_->deleteLater();
         }
         form_.clear();
         logic_.reset();
+        if (mulForm && afterCommands) {
+            // The calibrator screen's unloading: its after commands and the UUT program items.
+            RunContext& run = phase_.run_;
+            run.StopRequest = false;
+            common::guard(u"RunTestCommands", [&] { hooks_->RunTestCommands(false); });
+            run.StopRequest = true;
+            common::guard(u"HideUutProgramMenus", [&] { hooks_->HideUutProgramMenus(); });
+        }
         if (closeOther_)
             closeOther_();
         if (other_) {
@@ -215,6 +227,12 @@ private:
         }
     }
     void startReadback();
+    // The screen's activation: the unit's external control program (once, or its reading
+    // loop), then the readback loop of the before commands.
+    void activateMulForm();
+    // The screen's texts in the laboratory's language, read once per language.
+    const common::lang::LanguageTable& mulFormCaptions();
+    void showUutProgramItems();
     // The calibrator's driver: the one given, else the laboratory's for the calibrator role.
     StandardDriver* calibratorDriver() const {
         if (calibrator_ || !drivers_)
@@ -277,6 +295,13 @@ private:
     std::function<bool()> otherHasReading_;
     bool otherAfterCommands_ = false;
     bool saveErrorShown_ = false;
+    common::lang::LanguageTable mulFormCaptions_;
+    QString mulFormCaptionsKey_;
+
+public:
+    // The main window's "Run UUT Control Program" (F1, `adjustment` false) and "Run UUT
+    // Adjustment Program" (F2) on the open screen of the current test's kind.
+    void runUutProgram(bool adjustment);
 };
 
 void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
@@ -301,34 +326,107 @@ void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
         phase_.sequencer_->TestAction(QStringLiteral("P"));
         return;
     }
-    logic_ = std::make_shared<MulFormLogic>(run, dialogs_, *hooks_, calibratorDriver());
-    if (!logic_->load()) {
-        logic_.reset();
+    // Loading lets window events run (the ramp, the before commands): the logic is held here
+    // until it returns, and a screen closed or replaced meanwhile is not shown.
+    const auto logic =
+        std::make_shared<MulFormLogic>(run, dialogs_, *hooks_, calibratorDriver(), phase_.clock_);
+    logic->setCaptions(mulFormCaptions());
+    logic_ = logic;
+    if (!logic->load() || logic->closed() || logic_ != logic) {
+        if (logic_ == logic)
+            logic_.reset();
         return;
     }
     form_ = new MulForm(*logic_, *this);
     form_->setAttribute(Qt::WA_DeleteOnClose, false);
+    form_->keepLogic(logic_);
+    form_->InitLang();
     const auto sections = sectionsOf(run);
-    QString caption =
-        (kind == TestKind::PresGauge ? QStringLiteral("Pressure Gauge Calibration - ")
-                                     : QStringLiteral("Multimeter Calibration - ")) +
-        (run.TestSection == 3 ? QStringLiteral("After Adjustment") : QStringLiteral("As Found")) +
-        QStringLiteral(" - Procedure ") + run.ProcName.trimmed();
-    if (run.RunResults.hasRow(run.TestNumber) &&
-        run.RunResults.row(run.TestNumber)[ResultRow::Prn_Type] == QLatin1String("3"))
-        caption += QStringLiteral(" [Non-Printing]");
-    QString title = QStringLiteral("Test ") + QString::number(run.TestNumber) + QStringLiteral(" : ") +
-                    run.CurrentTest.Title;
-    if (run.CurrentTest.FourWire)
-        title += QStringLiteral(" : 4-Wire Mode");
     form_->setLimitTexts(run.CurrentTest.PlusLimitText, run.CurrentTest.UncertaintyText);
-    form_->showTest(caption, title, TestListLines(run.RunResults, sections),
+    form_->showTest(logic_->windowCaption(), logic_->titleText(), TestListLines(run.RunResults, sections),
                     sections.indexOf(run.TestNumber));
+    showUutProgramItems();
     form_->show();
-    if (!run.Scripts.ScriptMeas.isEmpty()) {
-        // The before commands read the unit: the readback loop runs once the screen is up.
-        form_->hideEntry();
-        QTimer::singleShot(0, form_.data(), [this] { startReadback(); });
+    if (!run.Scripts.ScriptMeas.isEmpty())
+        form_->hideEntry(); // the before commands read the unit
+    if (logic_->hasExternalProgram() || !run.Scripts.ScriptMeas.isEmpty())
+        QTimer::singleShot(0, form_.data(), [this] { activateMulForm(); });
+}
+
+const common::lang::LanguageTable& TestingPhase::Screens::mulFormCaptions() {
+    const ProgramPaths& paths = phase_.run_.Paths;
+    if (common::lang::isEnglish(paths.LanguageName)) {
+        mulFormCaptions_ = {};
+        mulFormCaptionsKey_.clear();
+        return mulFormCaptions_;
+    }
+    const QString key = paths.LanguageDatabasePath + QChar(u'\n') + paths.LanguageName;
+    if (key != mulFormCaptionsKey_) {
+        mulFormCaptions_ = common::lang::LanguageTable::load(paths.LanguageDatabasePath, paths.LanguageName,
+                                                             QStringLiteral("RVScreen 1"));
+        mulFormCaptionsKey_ = key;
+    }
+    return mulFormCaptions_;
+}
+
+void TestingPhase::Screens::showUutProgramItems() {
+    IdentForm* main = phase_.mainWindow_;
+    if (!main)
+        return;
+    const CurrentTestData& t = phase_.run_.CurrentTest;
+    const bool control = !t.ExtConProg.trimmed().isEmpty();
+    const bool adjust = !t.ExtCalProg.trimmed().isEmpty();
+    const std::pair<const char*, bool> items[] = {
+        {"UUTSep", control || adjust}, {"UUTControlMenu", control}, {"UUTAdjMenu", adjust}};
+    for (const auto& [name, shown] : items)
+        if (QAction* item = main->command(QString::fromLatin1(name)))
+            item->setVisible(shown);
+}
+
+void TestingPhase::Screens::activateMulForm() {
+    const std::shared_ptr<MulFormLogic> logic = logic_;
+    QPointer<MulForm> form = form_;
+    if (!logic || !form || logic->closed())
+        return;
+    if (logic->hasExternalProgram()) {
+        if (!logic->externalReads()) {
+            form->RunExtProg();
+        } else {
+            form->showAutoInput();
+            int minSamples = 3;
+            if (const ProcedureRecord* rec = phase_.sequencer_->records().current())
+                minSamples = MinSamplesOf((*rec)[TestField::MinNoSamp]);
+            const auto view = form->loopView();
+            const auto end = logic->runExternalLoop(minSamples, *view);
+            // The screen may have gone while the loop let events run: only a live one steps on.
+            if (end == MulFormLogic::ExternalEnd::AutoStep && form && !logic->closed())
+                form->RunExtAdj();
+        }
+    }
+    if (form && !logic->closed() && !phase_.run_.Scripts.ScriptMeas.isEmpty())
+        startReadback();
+}
+
+void TestingPhase::Screens::runUutProgram(bool adjustment) {
+    // The screen's logic is held while the program runs: the screen may close meanwhile.
+    const TestKind kind = phase_.run_.CurrentTest.kind();
+    const auto run = [adjustment](auto* form) {
+        common::guard(u"RunUutProgram", [&] {
+            if (adjustment)
+                form->RunExtAdj();
+            else
+                form->RunExtProg();
+        });
+    };
+    if (kind == TestKind::Dorvanex) {
+        const std::shared_ptr<MulFormLogic> keep = logic_;
+        if (QPointer<MulForm> form = form_)
+            run(form.data());
+    } else if (kind == TestKind::Falwick || (adjustment && kind == TestKind::Value)) {
+        // The unit-sourced and manual value screens.
+        const std::shared_ptr<void> keep = otherLogic_;
+        if (QPointer<TestScreenBase> form = qobject_cast<TestScreenBase*>(other_.data()))
+            run(form.data());
     }
 }
 
@@ -505,10 +603,7 @@ void TestingPhase::Screens::startReadback() {
         const int marker = static_cast<int>(pre.indexOf(QLatin1String(">READBACK")));
         setup.readbackScript = marker >= 0 ? pre.mid(marker + 9 + 2) : pre;
         setup.delayField = (*rec)[TestField::DelayBeforeMeasurement];
-        const QString samples = (*rec)[TestField::MinNoSamp].trimmed();
-        setup.minSamples = samples.isEmpty() || samples.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0
-                               ? 3
-                               : samples.toInt();
+        setup.minSamples = MinSamplesOf((*rec)[TestField::MinNoSamp]);
     }
     setup.proceedOnPass = phase_.run_.CurrentTest.ProceedOnPass;
     const auto end = logic->runReadback(*phase_.clock_, setup, [form] {
@@ -830,6 +925,14 @@ void TestingPhase::ViewUncertaintyTemplate() {
     if (!found.problem.isEmpty())
         dialogs_.show(QStringLiteral("Display Uncertainty Template"), templateProblemText(found.problem),
                       common::MsgIcon::Information);
+}
+
+void TestingPhase::RunUutControlProgram() {
+    screens_->runUutProgram(false);
+}
+
+void TestingPhase::RunUutAdjustmentProgram() {
+    screens_->runUutProgram(true);
 }
 
 void TestingPhase::EditJob() {

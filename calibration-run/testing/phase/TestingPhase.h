@@ -135,6 +135,11 @@ public:
     // by `show`; the menus go to "ENTERCAL".
     void EditJob() override;
     void EditInst() override;
+    // The unit's own control (F1) and adjustment (F2) programs on the open test screen:
+    // the calibrator screen and the unit-sourced screen run either, the manual value screen
+    // its adjustment program; other screens nothing.
+    void RunUutControlProgram() override;
+    void RunUutAdjustmentProgram() override;
     void setJobSheetOpener(std::function<void()> show) { showJobSheet_ = std::move(show); }
     void setEntryScreenOpener(std::function<void()> show) { showEntryScreen_ = std::move(show); }
 

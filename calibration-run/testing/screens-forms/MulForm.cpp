@@ -2,6 +2,7 @@
 
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
+#include "common/gui/CaptionApplier.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +26,67 @@ namespace runval {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
+// The scale spans the pointer's positions 0..6800 twips; its centre is the nominal.
+constexpr double kScaleSpan = 6800;
+constexpr double kScaleOffset = 380;
+
+// The scale graphic: the nominal mark in the middle, the limits at 100 % of specification
+// to either side (16.9 twips per per cent), the band between them shaded.
+class MulFormScaleFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    // Pixels from the frame's left edge for a position on the scale.
+    int x(double position) const { return static_cast<int>(position / kScaleSpan * width()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const int h = height();
+        const int lo = x(3400 - 100 * 16.9), hi = x(3400 + 100 * 16.9), mid = x(3400);
+        p.fillRect(lo, h / 2, hi - lo, h / 2, QColor(200, 235, 200));
+        p.fillRect(0, h / 2, lo, h / 2, QColor(240, 200, 200));
+        p.fillRect(hi, h / 2, width() - hi, h / 2, QColor(240, 200, 200));
+        p.setPen(Qt::black);
+        p.drawLine(0, h - 1, width(), h - 1);
+        for (const int t : {lo, hi})
+            p.drawLine(t, h / 2, t, h);
+        p.setPen(QPen(Qt::black, 2));
+        p.drawLine(mid, h / 3, mid, h);
+    }
+};
+
+// What a loop shows, as long as the window is there.
+class MulFormLoopView final : public MulFormView {
+public:
+    explicit MulFormLoopView(MulForm* form) : form_(form) {}
+    void showReadingProgress(const QString& panelText) override {
+        if (form_)
+            form_->showReadingProgress(panelText);
+    }
+    void showExternalReading(const ExternalRead& read) override {
+        if (form_)
+            form_->showExternalReading(read);
+    }
+    void setActionText(const QString& text) override {
+        if (form_)
+            form_->showActionText(text);
+    }
+    void showDelay(const QString& nominalText, bool done) override {
+        if (form_)
+            form_->showDelay(nominalText, done);
+    }
+
+private:
+    QPointer<MulForm> form_;
+};
+
+QString colourSheet(const char* text, const char* background = nullptr) {
+    QString sheet = QStringLiteral("color: %1;").arg(QLatin1String(text));
+    if (background)
+        sheet += QStringLiteral(" background-color: %1;").arg(QLatin1String(background));
+    return sheet;
+}
 
 } // namespace
 
@@ -35,18 +98,36 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
     promptBox_ = NamedLabel("PromptBox", {}, this);
     nomBox_ = NamedLabel("NomBox", {}, this);
     nomBox_->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold;"));
+    nomBox_->setAlignment(Qt::AlignCenter);
+    shadowLab_ = NamedLabel("ShadowLab", {}, this);
+    shadowLab_->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold;"));
+    shadowLab_->setAlignment(Qt::AlignCenter);
+    shadowLab_->setContentsMargins(3, 3, 0, 0);
+    shadowLab_->hide();
     loBox_ = NamedLabel("LoBox", {}, this);
     hiBox_ = NamedLabel("HiBox", {}, this);
     perSpecPanel_ = NamedLabel("PerSpecPanel", {}, this);
     stateLab_ = NamedLabel("ShowStateLab", QStringLiteral("TEST PASSED"), this);
     stateLab_->setAlignment(Qt::AlignCenter);
     stateLab_->hide();
-    auto* scale = new QWidget(this);
+    auto* scale = new MulFormScaleFrame(this);
+    scale_ = scale;
     scale->setObjectName(QStringLiteral("ScaleFrame"));
-    scale->setFixedHeight(24);
-    scale->setStyleSheet(QStringLiteral("#ScaleFrame { border-bottom: 1px solid gray; }"));
+    scale->setFixedHeight(30);
+    leftUnc_ = NamedLabel("LeftUncPic", {}, scale);
+    rightUnc_ = NamedLabel("RightUncPic", {}, scale);
+    for (QLabel* bar : {leftUnc_, rightUnc_}) {
+        bar->setFixedSize(4, 22);
+        bar->hide();
+    }
     pointer_ = NamedLabel("ArrDnPic", QStringLiteral("\u25BC"), scale);
     pointer_->hide();
+    leftArrow_ = NamedLabel("LeftMaxArrow_2", QStringLiteral("\u25C0"), scale);
+    rightArrow_ = NamedLabel("RightMaxArrow_2", QStringLiteral("\u25B6"), scale);
+    for (QLabel* arrow : {leftArrow_, rightArrow_}) {
+        arrow->setStyleSheet(QStringLiteral("color: red; font-size: 14pt;"));
+        arrow->hide();
+    }
     manEnt_ = new QLineEdit(this);
     manEnt_->setObjectName(QStringLiteral("ManEnt"));
     apvBox_ = new QLineEdit(this);
@@ -74,9 +155,11 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
     repBut_->setObjectName(QStringLiteral("RepBut"));
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("FAIL (LOW)"), this), 0, 0);
-    grid->addWidget(nomBox_, 0, 1, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QStringLiteral("FAIL (HIGH)"), this), 0, 2, Qt::AlignRight);
+    grid->addWidget(NamedLabel("Label2", QStringLiteral("FAIL (LOW)"), this), 0, 0);
+    grid->addWidget(shadowLab_, 0, 1);
+    grid->addWidget(nomBox_, 0, 1);
+    grid->addWidget(NamedLabel("Label1", QStringLiteral("FAIL (HIGH)"), this), 0, 2, Qt::AlignRight);
+    grid->setColumnStretch(1, 1);
     grid->addWidget(loBox_, 1, 0);
     grid->addWidget(perSpecPanel_, 1, 1, Qt::AlignCenter);
     grid->addWidget(hiBox_, 1, 2, Qt::AlignRight);
@@ -89,14 +172,15 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
     entry->addWidget(manInputLab2_);
     entry->addWidget(stabInfo_);
     auto* values = new QHBoxLayout;
-    values->addWidget(new QLabel(QStringLiteral("Test Value"), this));
+    values->addWidget(NamedLabel("ReadPanel", QStringLiteral("Test Value"), this));
     values->addWidget(apvBox_);
-    values->addWidget(new QLabel(QStringLiteral("Uncertainty"), this));
+    values->addWidget(NamedLabel("SampPanel", QStringLiteral("Uncertainty"), this));
     values->addWidget(uncertBox_);
+    noiseLabel_ = NamedLabel("ActReadPanel", QStringLiteral("Noise / Flicker"), this);
+    values->addWidget(noiseLabel_);
     noiseCombo_ = new QComboBox(this);
     noiseCombo_->setObjectName(QStringLiteral("NoiseCombo"));
     noiseCombo_->setEditable(true);
-    noiseCombo_->setToolTip(QStringLiteral("Noise"));
     values->addWidget(noiseCombo_);
     uncertBut_ = new QPushButton(QStringLiteral("Uncerts"), this);
     uncertBut_->setObjectName(QStringLiteral("UncertBut"));
@@ -120,6 +204,21 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
     main->addWidget(stateLab_);
     main->addLayout(entry);
     main->addLayout(values);
+    // The headings of the test list; the last one only in the after-adjustment section.
+    auto* heads = new QHBoxLayout;
+    heads->setSpacing(0);
+    const char* const headings[] = {"No.",      " Test Title", " Test Value",
+                                    " Reading", " % Spec",     " % Spec (F)"};
+    const int stretches[] = {1, 6, 3, 3, 2, 2};
+    for (int i = 0; i < 6; ++i) {
+        headPanel_[i] = NamedLabel(QStringLiteral("HeadPanel_%1").arg(i).toLatin1().constData(),
+                                   QString::fromLatin1(headings[i]), this);
+        headPanel_[i]->setFrameShape(QFrame::Panel);
+        headPanel_[i]->setFrameShadow(QFrame::Raised);
+        heads->addWidget(headPanel_[i], stretches[i]);
+    }
+    headPanel_[5]->hide();
+    main->addLayout(heads);
     main->addWidget(testList_, 1);
     main->addLayout(buttons);
 
@@ -147,6 +246,165 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
         refresh();
     });
     connect(testList_, &QListWidget::currentRowChanged, this, &MulForm::listPicked);
+
+    idFlash_ = new QTimer(this);
+    idFlash_->setObjectName(QStringLiteral("IDFlash"));
+    idFlash_->setInterval(500);
+    connect(idFlash_, &QTimer::timeout, this, &MulForm::flashNominal);
+    uncFlash_ = new QTimer(this);
+    uncFlash_->setObjectName(QStringLiteral("UncFlashTimer"));
+    uncFlash_->setInterval(500);
+    connect(uncFlash_, &QTimer::timeout, this, &MulForm::flashBars);
+    // The screen sees keys first: "%" and Enter reach it from every control.
+    for (QWidget* w : std::initializer_list<QWidget*>{manEnt_, apvBox_, uncertBox_, noiseCombo_, testList_,
+                                                      adjust_, fine_, coarse_, entBut_, faultBut_, repBut_})
+        w->installEventFilter(this);
+}
+
+void MulForm::InitLang() {
+    const common::lang::LanguageTable& table = logic_.captions();
+    if (!table.loaded())
+        return;
+    common::gui::applyCaptions(this, table,
+                               {{QStringLiteral("Fault"), QStringLiteral("FaultBut")},
+                                {QStringLiteral("Restart this test"), QStringLiteral("RepBut")},
+                                {QStringLiteral("Next"), QStringLiteral("EntBut")},
+                                {QStringLiteral("Fine"), QStringLiteral("X10_Opt")},
+                                {QStringLiteral("Coarse"), QStringLiteral("X50_Opt")},
+                                {QStringLiteral("FAILHIGH"), QStringLiteral("Label1")},
+                                {QStringLiteral("FAILLOW"), QStringLiteral("Label2")},
+                                {QStringLiteral("Uncertainties"), QStringLiteral("SampPanel")},
+                                {QStringLiteral("Reading"), QStringLiteral("ActReadPanel")},
+                                {QStringLiteral("Test Value"), QStringLiteral("ReadPanel")}});
+    // The headings and the entry labels wrap the row's text.
+    const char* const keys[] = {"Number", "Test Title", "Test Value", "Reading", "% Spec"};
+    for (int i = 0; i < 5; ++i)
+        if (const auto text = table.value(QString::fromLatin1(keys[i])))
+            headPanel_[i]->setText(QLatin1Char(' ') + *text);
+    if (const auto text = table.value(QStringLiteral("% Spec")))
+        headPanel_[5]->setText(QLatin1Char(' ') + *text + QStringLiteral(" (F)"));
+    if (const auto text = table.value(QStringLiteral("Manual Input"))) {
+        manInputLab_->setText(*text + QStringLiteral(" >"));
+        manInputLab2_->setText(QStringLiteral("< ") + *text);
+    }
+}
+
+std::unique_ptr<MulFormView> MulForm::loopView() {
+    return std::make_unique<MulFormLoopView>(this);
+}
+
+void MulForm::showAutoInput() {
+    manInputLab_->setText(QStringLiteral("Auto Input >"));
+    manInputLab2_->setText(QStringLiteral("< Auto Input"));
+}
+
+void MulForm::showReadingProgress(const QString& panelText) {
+    perSpecPanel_->setText(panelText);
+    perSpecPanel_->repaint();
+}
+
+void MulForm::showExternalReading(const ExternalRead& read) {
+    {
+        const QSignalBlocker block(manEnt_); // the logic has processed the reading already
+        manEnt_->setText(read.entry);
+    }
+    entBut_->setEnabled(true);
+    if (auto* item = testList_->item(currentIndex_))
+        item->setText(logic_.liveListLine());
+    refresh();
+    // The entry shows green for half a second.
+    manEnt_->setStyleSheet(colourSheet("black", "#00C000"));
+    QTimer::singleShot(500, manEnt_, [entry = QPointer<QLineEdit>(manEnt_)] {
+        if (entry)
+            entry->setStyleSheet(QString());
+    });
+    if (read.next.kind != NextStep::Kind::Stay)
+        follow(read.next);
+}
+
+void MulForm::showActionText(const QString& text) {
+    host_.setActionText(text);
+}
+
+void MulForm::showDelay(const QString& nominalText, bool done) {
+    perSpecPanel_->setText(done ? QString() : QStringLiteral("   << DELAY >>"));
+    setNominal(nominalText);
+    nomBox_->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold; ") +
+                           (done ? QString() : colourSheet("yellow", "#404040")));
+}
+
+void MulForm::setNominal(const QString& text) {
+    nomBox_->setText(text);
+    shadowLab_->setText(text); // the shadow repeats the caption
+}
+
+void MulForm::flashNominal() {
+    nominalInverted_ = !nominalInverted_;
+    const QString font = QStringLiteral("font-size: 18pt; font-weight: bold; ");
+    nomBox_->setStyleSheet(font + colourSheet(nominalInverted_ ? "black" : "white"));
+    shadowLab_->setStyleSheet(font + colourSheet(nominalInverted_ ? "white" : "black"));
+}
+
+void MulForm::flashBars() {
+    barsAlternate_ = !barsAlternate_;
+    const QString sheet = barsAlternate_ ? QStringLiteral("background-color: #FF8000;")
+                                         : QStringLiteral("background-color: #0000C0;");
+    leftUnc_->setStyleSheet(sheet);
+    rightUnc_->setStyleSheet(sheet);
+}
+
+bool MulForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text() == QLatin1String("%")) {
+            common::guard(u"MulForm manual command", [this] { logic_.sendManualCommand(); });
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            logic_.method() != InputMethod::Keyboard) {
+            ProcessTest();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MulForm::RunExtProg() {
+    if (logic_.externalRunning())
+        return; // the reading loop runs the program already
+    const auto keep = keep_;
+    QPointer<MulForm> self(this);
+    setCursor(Qt::BusyCursor);
+    const auto view = loopView();
+    logic_.RunExtProg(*view);
+    if (self)
+        unsetCursor();
+}
+
+void MulForm::RunExtAdj() {
+    if (leaving_)
+        return;
+    const auto keep = keep_;
+    QPointer<MulForm> self(this);
+    const NextStep next = logic_.RunExtAdj();
+    if (self && !logic_.closed())
+        follow(next);
+}
+
+void MulForm::follow(const NextStep& next) {
+    switch (next.kind) {
+    case NextStep::Kind::Store:
+        leave(QStringLiteral("E"));
+        return;
+    case NextStep::Kind::Repeat:
+        leave(QStringLiteral("R"));
+        return;
+    case NextStep::Kind::Jump:
+        listPicked(next.listIndex);
+        return;
+    case NextStep::Kind::Stay:
+        return;
+    }
 }
 
 void MulForm::listPicked(int row) {
@@ -174,7 +432,7 @@ void MulForm::showTest(const QString& caption, const QString& title, const QStri
     setWindowTitle(caption);
     titleBox_->setText(title);
     promptBox_->setText(logic_.promptText());
-    nomBox_->setText(logic_.nominalBoxText());
+    setNominal(logic_.nominalBoxText());
     apvBox_->setText(logic_.appliedBoxText());
     listBusy_ = true;
     testList_->clear();
@@ -190,6 +448,18 @@ void MulForm::showTest(const QString& caption, const QString& title, const QStri
     manEnt_->setVisible(!adjusted);
     apvBox_->setEnabled(m != InputMethod::IncDec && m != InputMethod::Dev);
     entBut_->setEnabled(adjusted);
+    if (logic_.afterAdjustmentSection() && headPanel_[5]->isHidden()) {
+        headPanel_[4]->setText(headPanel_[4]->text() + QStringLiteral(" (B)"));
+        headPanel_[5]->show();
+    }
+    // "IncDec": the stepped value flashes over its shadow.
+    shadowLab_->setVisible(m == InputMethod::IncDec);
+    if (m == InputMethod::IncDec) {
+        flashNominal();
+        idFlash_->start();
+    } else {
+        idFlash_->stop();
+    }
     scrollGuard_ = true;
     adjust_->setValue(3400);
     scrollGuard_ = false;
@@ -200,6 +470,7 @@ void MulForm::showTest(const QString& caption, const QString& title, const QStri
         manEnt_->setFocus();
     // The noise box and Uncerts button belong to a test whose uncertainty is its budget's.
     noiseCombo_->setVisible(logic_.budgetShown());
+    noiseLabel_->setVisible(logic_.budgetShown());
     uncertBut_->setVisible(logic_.budgetShown());
     if (logic_.budgetShown()) {
         QString selected;
@@ -284,15 +555,27 @@ void MulForm::adjustMoved(int value) {
     logic_.adjustStep(up, coarse_->isChecked());
     if (auto* item = testList_->currentItem())
         item->setText(logic_.liveListLine());
-    nomBox_->setText(logic_.nominalBoxText());
+    setNominal(logic_.nominalBoxText());
     apvBox_->setText(logic_.appliedBoxText());
     refresh();
 }
 
 void MulForm::refresh() {
     const ScaleView v = logic_.scale();
+    auto* scale = static_cast<MulFormScaleFrame*>(scale_);
+    // Positions on the scale are the left edges of the pictures less the screen's offset.
     pointer_->setVisible(v.pointerShown);
-    pointer_->move(static_cast<int>(v.pointerLeft / kTwipsPerPixel * width() / 627.0), 0);
+    pointer_->move(scale->x(v.pointerLeft - kScaleOffset) - pointer_->sizeHint().width() / 2, 0);
+    leftUnc_->setVisible(v.barsShown);
+    rightUnc_->setVisible(v.barsShown);
+    if (v.barsShown) {
+        leftUnc_->move(scale->x(v.leftBar - kScaleOffset) - 2, 6);
+        rightUnc_->move(scale->x(v.rightBar - kScaleOffset) - 2, 6);
+    }
+    leftArrow_->setVisible(v.leftArrow);
+    leftArrow_->move(0, 2);
+    rightArrow_->setVisible(v.rightArrow);
+    rightArrow_->move(scale->width() - rightArrow_->sizeHint().width(), 2);
     scrollGuard_ = true;
     adjust_->setValue(v.scroll);
     scrollGuard_ = false;
@@ -303,6 +586,14 @@ void MulForm::refresh() {
         stateLab_->setText(look.caption);
         stateLab_->setStyleSheet(VerdictSheet(look.colour));
         stateLab_->show();
+        // The bars flash while the result is a probable pass or fail.
+        if (look.flash && !uncFlash_->isActive())
+            uncFlash_->start();
+        if (!look.flash) {
+            uncFlash_->stop();
+            barsAlternate_ = true;
+            flashBars();
+        }
     }
 }
 
@@ -315,9 +606,14 @@ void MulForm::ProcessTest() {
         manEnt_->setFocus();
         return;
     }
+    const auto keep = keep_;
+    QPointer<MulForm> self(this);
+    logic_.requestStop(); // a running loop ends
     const QString question = logic_.outOfSpecText();
     if (!question.isEmpty()) {
         const int answer = host_.OutOfSpecPrompt(question);
+        if (!self)
+            return;
         if (answer == 3) {
             host_.ShowAbortDialog();
             return;
@@ -325,7 +621,7 @@ void MulForm::ProcessTest() {
         if (answer != 5 || host_.failMessageMode() == 1)
             return;
     }
-    leave(QStringLiteral("E"));
+    RunExtAdj();
 }
 
 void MulForm::leave(const QString& code) {
@@ -337,6 +633,10 @@ void MulForm::leave(const QString& code) {
 }
 
 void MulForm::keyPressEvent(QKeyEvent* event) {
+    if (event->text() == QLatin1String("%")) {
+        common::guard(u"MulForm manual command", [this] { logic_.sendManualCommand(); });
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         logic_.method() != InputMethod::Keyboard) {
         ProcessTest();

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QTimer;
 
@@ -35,12 +37,18 @@ public:
     virtual int failMessageMode() const { return 0; }
     // The pause and abort dialog (the run's end of a run owns it).
     virtual void ShowAbortDialog() {}
+    // The main window's action line.
+    virtual void setActionText(const QString& /*text*/) {}
 };
 
 class MulForm : public QWidget {
     Q_OBJECT
 public:
     MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent = nullptr);
+
+    // The captions in the laboratory's language (the logic's language row); a key without a
+    // text leaves the designed English caption.
+    void InitLang();
 
     // Fills the controls from the loaded test: caption, texts, list (current entry selected).
     void showTest(const QString& caption, const QString& title, const QStringList& listLines,
@@ -50,14 +58,39 @@ public:
     // Shows a pass of the readback loop: the entry, the stabilisation text, the verdict.
     void showReadback();
     void setLimitTexts(const QString& plus, const QString& uncertainty);
-    // Enter: checks the entry and the specification, then stores and moves on.
+    // Enter: checks the entry and the specification, then the external adjustment program
+    // when due, then stores and moves on (or repeats, or goes to the test it names).
     void ProcessTest();
+    // The unit's external control program once (the main window's F1 and activation).
+    void RunExtProg();
+    // The external adjustment program and what follows it (the main window's F2).
+    void RunExtAdj();
     MulFormLogic& logic() { return logic_; }
+    // The owner's hold on the logic: a routine that lets window events run keeps it alive
+    // while it runs, even when the screen is closed meanwhile.
+    void keepLogic(std::shared_ptr<MulFormLogic> logic) { keep_ = std::move(logic); }
+    // What the loops show, through a view that does nothing once this window is gone.
+    std::unique_ptr<MulFormView> loopView();
+    // The entry labels of a reading made by the external program.
+    void showAutoInput();
+
+    // What the loops show (MulFormView's routines).
+    void showReadingProgress(const QString& panelText);
+    void showExternalReading(const ExternalRead& read);
+    void showActionText(const QString& text);
+    void showDelay(const QString& nominalText, bool done);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void follow(const NextStep& next);
+    void setNominal(const QString& text);
+    void flashNominal();
+    void flashBars();
     void start5051Watches();
     void entryChanged(const QString& text);
     void adjustMoved(int value);
@@ -66,10 +99,17 @@ private:
     void listPicked(int row);
 
     MulFormLogic& logic_;
+    std::shared_ptr<MulFormLogic> keep_;
     MulFormHost& host_;
     QLabel* titleBox_;
     QLabel* promptBox_;
     QLabel* nomBox_;
+    QLabel* shadowLab_;
+    QLabel* leftUnc_;
+    QLabel* rightUnc_;
+    QLabel* leftArrow_;
+    QLabel* rightArrow_;
+    QWidget* scale_;
     QLabel* loBox_;
     QLabel* hiBox_;
     QLabel* perSpecPanel_;
@@ -81,6 +121,7 @@ private:
     QLineEdit* manEnt_;
     QLineEdit* apvBox_;
     QLineEdit* uncertBox_;
+    QLabel* noiseLabel_ = nullptr;
     QComboBox* noiseCombo_ = nullptr;
     QPushButton* uncertBut_ = nullptr;
     QListWidget* testList_;
@@ -94,6 +135,11 @@ private:
     int currentIndex_ = 0;
     bool scrollGuard_ = false;
     bool leaving_ = false;
+    QLabel* headPanel_[6] = {};
+    bool nominalInverted_ = false;
+    bool barsAlternate_ = false;
+    QTimer* idFlash_;            // the flashing value of "IncDec"
+    QTimer* uncFlash_;           // the flashing uncertainty bars of a probable result
     QTimer* opError_ = nullptr;  // the 5051's operate-error watch
     QTimer* tenTimer_ = nullptr; // the 5051's one-minute zero
 };

@@ -29,6 +29,11 @@ public:
     // Hides the screen and hands the action letter on, once.
     void leave(const QString& code);
     bool leaving() const { return leaving_; }
+    // The unit's own control and adjustment programs, run from the main window's "Run UUT
+    // Control Program" and "Run UUT Adjustment Program" items. A screen that runs them
+    // overrides these; the others do nothing.
+    virtual void RunExtProg() {}
+    virtual void RunExtAdj() {}
 
 protected:
     // Called before the list pick is handed on (a running loop stops).

@@ -70,9 +70,102 @@ double DeviationStepFactor(double perSpecBefore) {
     return m > 150 ? 16 : m > 50 ? 16.2 : 16.4;
 }
 
+bool NeedsHighVoltageRamp(const QString& nominalText, const QString& modelCode) {
+    QString unit;
+    const double value = text::ParseEngValue(nominalText.trimmed(), unit);
+    return std::fabs(value) > 39 && text::UnitOf(nominalText.trimmed()).startsWith(QLatin1Char('V')) &&
+           modelCode.trimmed() != QLatin1String("8500");
+}
+
+double RampStepSeconds(const QString& calibratorModel) {
+    const QString m = calibratorModel.trimmed();
+    if (m == QLatin1String("5051"))
+        return 0.1;
+    if (m == QLatin1String("9100"))
+        return 0.3;
+    if (m == QLatin1String("9822"))
+        return 0.5;
+    return 0.05;
+}
+
+QString ExternalFunctionWord(const QString& testFunction) {
+    static const char* const words[] = {"DCV", "DCI", "ACV", "ACI", "OHMS", "CAP", "IND", nullptr, "FREQ"};
+    bool number = false;
+    const int code = testFunction.trimmed().toInt(&number);
+    if (!number || code < 1 || code > 9 || !words[code - 1])
+        return {};
+    return QString::fromLatin1(words[code - 1]);
+}
+
+int MinSamplesOf(const QString& minNoSampField) {
+    const QString f = minNoSampField.trimmed();
+    if (f.isEmpty() || f.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0)
+        return 3;
+    return f.toInt();
+}
+
 MulFormLogic::MulFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
-                           StandardDriver* calibrator)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(calibrator), budget_(run, hooks) {}
+                           StandardDriver* calibrator, common::Clock* clock)
+    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(calibrator), budget_(run, hooks), clock_(clock) {}
+
+QString MulFormLogic::caption(const char* key, const QString& english) const {
+    return captions_.text(QString::fromLatin1(key), english);
+}
+
+QString MulFormLogic::windowCaption() const {
+    const bool pressure = run_.CurrentTest.kind() == TestKind::PresGauge;
+    QString c = pressure ? QStringLiteral("Pressure Gauge Calibration")
+                         : caption("Multimeter Calibration", QStringLiteral("Multimeter Calibration"));
+    c += QStringLiteral(" - ") +
+         (run_.TestSection == 3 ? caption("After Adjustment", QStringLiteral("After Adjustment"))
+                                : caption("As Found", QStringLiteral("As Found"))) +
+         QStringLiteral(" - ") + caption("Procedure", QStringLiteral("Procedure")) + QLatin1Char(' ') +
+         run_.ProcName.trimmed();
+    if (run_.RunResults.hasRow(run_.TestNumber) &&
+        run_.RunResults.row(run_.TestNumber)[ResultRow::Prn_Type] == QLatin1String("3"))
+        c += QStringLiteral(" [Non-Printing]");
+    return c;
+}
+
+QString MulFormLogic::titleText() const {
+    QString title = caption("test", QStringLiteral("Test")) + QLatin1Char(' ') +
+                    QString::number(run_.TestNumber) + QStringLiteral(" : ") + run_.CurrentTest.Title;
+    if (run_.CurrentTest.FourWire)
+        title += QStringLiteral(" : ") + caption("4-Wire Mode", QStringLiteral("4-Wire Mode"));
+    return title;
+}
+
+bool MulFormLogic::afterAdjustmentSection() const {
+    return run_.TestSection == 3;
+}
+
+bool MulFormLogic::leftOrClosed() const {
+    return closed_ || run_.StopReadings;
+}
+
+bool MulFormLogic::rampHighVoltage() {
+    const auto& t = run_.CurrentTest;
+    if (!NeedsHighVoltageRamp(t.NominalText, t.ModelCode))
+        return true;
+    const LoopRunning running(ramping_);
+    if (!running.entered())
+        return true;
+    const double step = RampStepSeconds(run_.Roles.CalibratorModel);
+    const auto stopped = [this] { return leftOrClosed(); };
+    common::guard(u"ShowRampWindow", [&] {
+        hooks_.ShowRampWindow(caption("HV Ramping Up", QStringLiteral("High Voltage Ramping Up")));
+    });
+    for (int percent = 0; percent <= 100 && !stopped(); percent += 10) {
+        if (clock_)
+            clock_->waitWithEvents(step, stopped);
+        if (stopped())
+            break;
+        common::guard(u"SetRampProgress", [&] { hooks_.SetRampProgress(percent); });
+    }
+    // The window is the main window's: it is closed whether the ramp ran out or was cut short.
+    common::guard(u"CloseRampWindow", [&] { hooks_.CloseRampWindow(); });
+    return !stopped();
+}
 
 ScreenHooks::Watches5051 MulFormLogic::watches5051() const {
     if (!run_.CurrentTest.ModelCode.startsWith(QLatin1String("505")))
@@ -91,17 +184,23 @@ bool MulFormLogic::load() {
     const QString model = t.ModelCode.left(3);
     if (model.compare(QLatin1String("Non"), Qt::CaseInsensitive) == 0) {
         dialogs_.show(
-            QStringLiteral("System Calibrator Not Configured / Overridden"),
-            QStringLiteral("Runval is unable to perform this test correctly.") + kCR + kCR +
-                QStringLiteral("Reason : A System Calibrator has not been configured on the system") + kCR +
-                QStringLiteral("               Or this test has overridden the System Calibrator.") + kCR +
-                kCR + QStringLiteral("Solution : Check Instrument Traceability Setup Using Bramik") + kCR +
-                QStringLiteral(
-                    "                Or Check the Instruments Setting for this test using Stenrow."),
+            caption("NoSystemCalibratorMsgTitle",
+                    QStringLiteral("System Calibrator Not Configured / Overridden")),
+            caption("NoSystemCalibratorMsg",
+                    QStringLiteral("Runval is unable to perform this test correctly.") + kCR + kCR +
+                        QStringLiteral("Reason : A System Calibrator has not been configured on the system") +
+                        kCR +
+                        QStringLiteral("               Or this test has overridden the System Calibrator.") +
+                        kCR + kCR +
+                        QStringLiteral("Solution : Check Instrument Traceability Setup Using Bramik") + kCR +
+                        QStringLiteral(
+                            "                Or Check the Instruments Setting for this test using Stenrow.")),
             common::MsgIcon::Information);
     } else if (model.compare(QLatin1String("DEM"), Qt::CaseInsensitive) != 0 && calibrator_) {
         common::guard(u"setOutput", [&] { calibrator_->setOutput(OutputRequest{t.NominalText, {}, {}}); });
     }
+    if (!rampHighVoltage())
+        return false;
 
     // The before commands; a stop there closes the screen.
     run_.StopRequest = false;
@@ -121,7 +220,7 @@ bool MulFormLogic::load() {
     appliedBox_ =
         formatted(s.ScreenNominalValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
     if (currentKind(t.kind())) {
-        nominalBox_ = QStringLiteral("Awaiting Current...");
+        nominalBox_ = caption("Awaiting Current", QStringLiteral("Awaiting Current..."));
     } else {
         t.NominalText = appliedBox_;
         nominalBox_ = appliedBox_;
@@ -148,11 +247,15 @@ bool MulFormLogic::load() {
 QString MulFormLogic::promptText() const {
     switch (method_) {
     case InputMethod::Dev:
-        return QStringLiteral("Adjust output for meter reading of ") + run_.CurrentTest.NominalText;
+        return caption("Adjust output for meter reading of",
+                       QStringLiteral("Adjust output for meter reading of")) +
+               QLatin1Char(' ') + run_.CurrentTest.NominalText;
     case InputMethod::IncDec:
-        return QStringLiteral("Adjust flashing screen value to equal value on meter");
+        return caption("Adjust flashing screen value to equal value on meter",
+                       QStringLiteral("Adjust flashing screen value to equal value on meter"));
     default:
-        return QStringLiteral("Enter value displayed on meter (without units).");
+        return caption("Enter value displayed on meter",
+                       QStringLiteral("Enter value displayed on meter (without units)."));
     }
 }
 
@@ -269,7 +372,148 @@ QString MulFormLogic::liveListLine() const {
 }
 
 QString MulFormLogic::outOfSpecText() const {
-    return OutOfSpecQuestion(run_.Screen.PerSpec);
+    const QString english = OutOfSpecQuestion(run_.Screen.PerSpec);
+    const auto first = captions_.value(QStringLiteral("WithinSpecMsg1"));
+    const auto second = captions_.value(QStringLiteral("WithinSpecMsg2"));
+    if (english.isEmpty() || !first || !second)
+        return english;
+    return *first + QLatin1Char(' ') +
+           QString::number(static_cast<long long>(std::floor(run_.Screen.PerSpec))) + *second;
+}
+
+void MulFormLogic::requestStop() {
+    run_.StopRequest = true;
+}
+
+// ---------------------------------------------------------------- manual serial command
+
+void MulFormLogic::sendManualCommand() {
+    const QString title = caption("EnterRS232Title", QStringLiteral("Send Manual RS232 Command"));
+    const auto answer = dialogs_.input(
+        common::InputRequest{title,
+                             caption("EnterRS232", QStringLiteral("Enter an RS232 Command, then click OK.") +
+                                                       kCR + QStringLiteral("(Click Cancel to abort).")),
+                             {},
+                             false});
+    if (!answer || answer->isEmpty())
+        return;
+    QString problem;
+    common::guard(u"SendSerialCommand", [&] { problem = hooks_.SendSerialCommand(*answer + kCR); });
+    if (!problem.isEmpty())
+        dialogs_.show(title, QStringLiteral("The command was not sent.") + kCR + kCR + problem,
+                      common::MsgIcon::Exclamation);
+}
+
+// ---------------------------------------------------------------- external programs
+
+bool MulFormLogic::hasExternalProgram() const {
+    return !run_.CurrentTest.ExtConProg.trimmed().isEmpty();
+}
+
+bool MulFormLogic::externalReads() const {
+    return run_.CurrentTest.ExtConProg.contains(QLatin1String("read"), Qt::CaseInsensitive);
+}
+
+ExternalRead MulFormLogic::RunExtProg(MulFormView& view) {
+    auto& s = run_.Screen;
+    ExternalRead r;
+    view.showReadingProgress(caption("ReadingVerb", QStringLiteral("R e a d i n g")) +
+                             QStringLiteral(". . . [ ") + QString::number(readingCount_) +
+                             QStringLiteral(" ]"));
+    ScreenHooks::ExternalReading answer;
+    common::guard(u"RunExternalControlProgram", [&] {
+        answer = hooks_.RunExternalControlProgram(ExternalFunctionWord(run_.CurrentTest.Function));
+    });
+    if (closed_ || answer.reading.trimmed().isEmpty())
+        return r;
+    const double v = ValueOfText(answer.reading.trimmed()) / s.ScreenUnitScale;
+    r.read = true;
+    if (std::fabs(v) < 1e15) {
+        r.entry = formatted(v, run_.ReadingPattern);
+        processReading(r.entry);
+    } else {
+        r.entry = QStringLiteral("<OVERRANGE>");
+        setLiveReading(QStringLiteral("-"));
+        numberBox_ = r.entry;
+    }
+    entryText_ = r.entry;
+    if (answer.repeat)
+        r.next.kind = NextStep::Kind::Repeat;
+    else if (answer.testNumber > 0)
+        r.next = NextStep{NextStep::Kind::Jump, answer.testNumber - 1};
+    view.showExternalReading(r);
+    return r;
+}
+
+NextStep MulFormLogic::RunExtAdj() {
+    auto& t = run_.CurrentTest;
+    run_.PendingNominalText.clear();
+    QString answer;
+    if (!t.ExtCalProg.trimmed().isEmpty() && std::fabs(run_.Screen.PerSpec) >= t.ExtCalPerSpec)
+        common::guard(u"RunExternalCalProgram", [&] { answer = hooks_.RunExternalCalProgram(t.Function); });
+    answer = answer.trimmed();
+    bool number = false;
+    const int test = answer.toInt(&number);
+    if (answer.compare(QLatin1String("repeat"), Qt::CaseInsensitive) == 0)
+        return NextStep{NextStep::Kind::Repeat, -1};
+    if (number && test > 0)
+        return NextStep{NextStep::Kind::Jump, test - 1};
+    return NextStep{NextStep::Kind::Store, -1};
+}
+
+MulFormLogic::ExternalEnd MulFormLogic::runExternalLoop(int minSamples, MulFormView& view) {
+    const LoopRunning running(externalLooping_);
+    if (!running.entered())
+        return ExternalEnd::AlreadyRunning;
+    auto& s = run_.Screen;
+    auto& t = run_.CurrentTest;
+    const auto stopped = [this] { return leftOrClosed() || run_.StopRequest; };
+    const QString proceed = t.ProceedOnPass.trimmed().toUpper();
+    const int autoStepLimit = proceed == QLatin1String("Y") ? 100 : static_cast<int>(proceed.toLongLong());
+
+    // The countdown before the first reading, when the run steps on by itself.
+    if (t.DelaySeconds > 0 && run_.AutoStep) {
+        QString shown;
+        const qint64 start = clock_ ? clock_->monotonicMs() : 0;
+        while (clock_ && !stopped()) {
+            const double left = t.DelaySeconds - static_cast<double>(clock_->monotonicMs() - start) / 1000.0;
+            if (left <= 0)
+                break;
+            const QString text =
+                QStringLiteral("Delay...") + QString::number(static_cast<long long>(left)) + QLatin1Char('s');
+            if (text != shown)
+                view.showDelay(shown = text, false);
+            clock_->waitWithEvents(std::min(left, 0.1), stopped);
+        }
+        if (stopped())
+            return ExternalEnd::Stopped;
+        view.showDelay(nominalBox_, true);
+    }
+
+    while (true) {
+        const double previous = s.PerSpec;
+        ++readingCount_;
+        RunExtProg(view);
+        if (stopped())
+            return ExternalEnd::Stopped;
+        if (clock_)
+            clock_->waitWithEvents(1.0, stopped);
+        if (stopped())
+            return ExternalEnd::Stopped;
+        const double d = std::fabs(s.PerSpec - previous);
+        view.setActionText(d >= 5 || readingCount_ < 3
+                               ? QStringLiteral("Settling [Diff=") +
+                                     QString::number(static_cast<long long>(d)) + QStringLiteral("%]")
+                               : QStringLiteral("Settled OK"));
+        if ((minSamples > 0 && minSamples < readingCount_) ||
+            (minSamples == 0 && d < 5 &&
+             !entryText_.contains(QLatin1String("OVERRANGE"), Qt::CaseInsensitive)))
+            break;
+    }
+    if (run_.AutoStep && proceed != QLatin1String("N") && !run_.StopReadings &&
+        (std::fabs(s.PerSpec) < autoStepLimit || autoStepLimit == -1 || t.IgnoreFail))
+        return ExternalEnd::AutoStep;
+    return ExternalEnd::Settled;
 }
 
 // ---------------------------------------------------------------- readback loop
@@ -286,7 +530,8 @@ MulFormLogic::ReadbackEnd MulFormLogic::runReadback(common::Clock& clock, const 
     const int minSamples = setup.minSamples;
     const QString proceed = setup.proceedOnPass.trimmed().toUpper();
     const int autoStepLimit = proceed == QLatin1String("Y") ? 100 : static_cast<int>(proceed.toLongLong());
-    ReadbackSettler settler(setup.delayField, minSamples);
+    ReadbackSettler settler(setup.delayField, minSamples,
+                            caption("Stabilising", QStringLiteral("Stabilising")));
     SampleAverager averager(minSamples > 0 ? minSamples : 1);
     bool settled = false;
     int readingCount = 0;
@@ -327,7 +572,7 @@ MulFormLogic::ReadbackEnd MulFormLogic::runReadback(common::Clock& clock, const 
             averager.add(scripts.ScriptMeas);
             samples_ = averager.samples();
             if (minSamples > 1)
-                stabilisation_ = QStringLiteral("Averaging...");
+                stabilisation_ = caption("Averaging", QStringLiteral("Averaging")) + QStringLiteral("...");
             const QString letter = t.NominalText.trimmed().endsWith(QLatin1Char('4'))
                                        ? t.NominalText.trimmed().chopped(1).right(1)
                                        : t.NominalText.trimmed().right(1);
@@ -347,7 +592,8 @@ MulFormLogic::ReadbackEnd MulFormLogic::runReadback(common::Clock& clock, const 
     }
 }
 
-ReadbackSettler::ReadbackSettler(const QString& delayField, int minSamples) : minSamples_(minSamples) {
+ReadbackSettler::ReadbackSettler(const QString& delayField, int minSamples, QString stabilising)
+    : minSamples_(minSamples), stabilising_(std::move(stabilising)) {
     const QString d = delayField.toUpper();
     const double number = text::LeadingNumberValue(d);
     if (delayField.isNull()) {
@@ -379,11 +625,11 @@ bool ReadbackSettler::pass(double perSpec, double reading, double secondsSinceSt
         settled = true;
         break;
     case Mode::Seconds:
-        info = QStringLiteral("Stabilising...[") + whole(secondsSinceStart) + QLatin1Char(']');
+        info = stabilising_ + QStringLiteral("...[") + whole(secondsSinceStart) + QLatin1Char(']');
         settled = secondsSinceStart > f_;
         break;
     case Mode::Count:
-        info = QStringLiteral("Stabilising...[") + QString::number(passes_) + QLatin1Char(']');
+        info = stabilising_ + QStringLiteral("...[") + QString::number(passes_) + QLatin1Char(']');
         settled = passes_ >= f_;
         break;
     case Mode::Percent:

@@ -8,6 +8,7 @@
 #include "calibration-run/testing/screens/ScreenBudget.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/TestListLines.h"
+#include "common/lang/LanguageTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,15 +51,73 @@ double UncertaintyHalfWidth(const QString& uncertaintyText, const QString& toler
 // The step factor of the pointer for a deviation step, by the per-cent before the step.
 double DeviationStepFactor(double perSpecBefore);
 
+// Whether setting the output ramps: a nominal above 39 in magnitude whose unit begins with
+// "V" (so "1kV" does not), on any calibrator but the 8500.
+bool NeedsHighVoltageRamp(const QString& nominalText, const QString& modelCode);
+// The wait before each of the ramp's eleven steps (0, 10 ... 100 %), by the calibrator model.
+double RampStepSeconds(const QString& calibratorModel);
+// The function word the unit's external control program is run with, by the test's
+// function code ("1" "DCV" ... "9" "FREQ"; others empty).
+QString ExternalFunctionWord(const QString& testFunction);
+// The number of settled readings a test asks for: 3 when its field is empty or "A".
+int MinSamplesOf(const QString& minNoSampField);
+
+// What the screen does after an external program or Enter.
+struct NextStep {
+    enum class Kind { Stay, Store, Repeat, Jump };
+    Kind kind = Kind::Stay;
+    int listIndex = -1; // Jump: the index in the test list (the test number less 1)
+};
+
+// One run of the unit's external control program.
+struct ExternalRead {
+    bool read = false; // a reading came back
+    QString entry;     // the entry box's text: the reading, or "<OVERRANGE>"
+    NextStep next;     // Repeat or Jump when the program asked for it, else Stay
+};
+
+// What the screen's loops show while they run; every routine does nothing by default.
+class MulFormView {
+public:
+    virtual ~MulFormView() = default;
+    // The deviation panel while the external program reads ("R e a d i n g . . . [ 2 ]").
+    virtual void showReadingProgress(const QString& /*panelText*/) {}
+    // A reading the external program delivered (already processed), and what follows it.
+    // The view carries out a repeat or a jump, which may close the screen.
+    virtual void showExternalReading(const ExternalRead& /*read*/) {}
+    // The main window's action line ("Settling [Diff=7%]", "Settled OK").
+    virtual void setActionText(const QString& /*text*/) {}
+    // The countdown before an automatic external reading: the nominal box's text
+    // ("Delay...12s"); `done` once it has run out.
+    virtual void showDelay(const QString& /*nominalText*/, bool /*done*/) {}
+};
+
 class MulFormLogic {
 public:
-    // `calibrator` is the driver of the test's calibrator (none: nothing is driven).
+    // `calibrator` is the driver of the test's calibrator (none: nothing is driven); `clock`
+    // times the high-voltage ramp and the external reading loop (none: they do not wait).
     MulFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
-                 StandardDriver* calibrator);
+                 StandardDriver* calibrator, common::Clock* clock = nullptr);
 
-    // Sets the output and the screen values of the current test. False when the before
-    // commands were stopped: the screen closes at once.
+    // The screen's texts in the laboratory's language (the row of its language table);
+    // set before load(). Without it every text is the English one.
+    void setCaptions(common::lang::LanguageTable captions) { captions_ = std::move(captions); }
+    const common::lang::LanguageTable& captions() const { return captions_; }
+    // The text of a language key, or `english` when the row gives none.
+    QString caption(const char* key, const QString& english) const;
+
+    // Sets the output (ramping a high voltage up) and the screen values of the current test.
+    // False when the screen is to close at once: the before commands were stopped, or the
+    // screen was closed or the run left during the ramp.
     bool load();
+    // True while the high-voltage ramp runs (it lets window events run between its steps).
+    bool ramping() const { return ramping_; }
+
+    // The window caption and the title line of the current test.
+    QString windowCaption() const;
+    QString titleText() const;
+    // The test belongs to the after-adjustment section (the list shows both columns).
+    bool afterAdjustmentSection() const;
 
     // The 5051's watches for this test (none unless its standard is the 5051).
     ScreenHooks::Watches5051 watches5051() const;
@@ -105,6 +164,32 @@ public:
     // The question when Enter is pressed on a reading out of specification; empty when the
     // reading is within it.
     QString outOfSpecText() const;
+    // Enter, Fault and Restart end the running loops.
+    void requestStop();
+
+    // ---- the manual serial command ("%") ----
+    // Asks for a command and sends it with a carriage return to the main window's serial
+    // port; a cancelled or empty answer sends nothing, a port that cannot take it says so.
+    void sendManualCommand();
+
+    // ---- the unit's external programs ----
+    // One run of the external control program: the reading goes into the entry and is
+    // processed (an overrange shows "<OVERRANGE>" and counts as "-"); the view shows it.
+    ExternalRead RunExtProg(MulFormView& view);
+    // The external adjustment program when due, then what the screen does: store the result,
+    // repeat the test, or go to the test the program named.
+    NextStep RunExtAdj();
+    // Whether the test's external control program reads the unit (it names "read"): then the
+    // screen's reading loop runs it; otherwise it runs once as the screen becomes active.
+    bool externalReads() const;
+    bool hasExternalProgram() const;
+    // The external reading loop: one reading a second until the readings settle (after
+    // `minSamples` readings, or with 0 on a difference below 5 %). Ends within one event
+    // pump of a stop request, a left run or a closed screen; never runs twice at once.
+    enum class ExternalEnd { Stopped, Settled, AutoStep, AlreadyRunning };
+    ExternalEnd runExternalLoop(int minSamples, MulFormView& view);
+    int readingCount() const { return readingCount_; }
+    bool externalRunning() const { return externalLooping_; }
 
     // ---- the readback loop ----
     // What the before commands' readback part reads, pass by pass, until the reading
@@ -134,12 +219,21 @@ public:
 private:
     void judge();
     void setLiveReading(const QString& text);
+    // The ramp after a high voltage was set; false when it was cut short by a closed screen
+    // or a left run.
+    bool rampHighVoltage();
+    bool leftOrClosed() const;
 
     RunContext& run_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
     StandardDriver* calibrator_;
     ScreenBudget budget_;
+    common::Clock* clock_;
+    common::lang::LanguageTable captions_;
+    bool ramping_ = false;
+    bool externalLooping_ = false;
+    int readingCount_ = 1;
     InputMethod method_ = InputMethod::Keyboard;
     QString nominalBox_, appliedBox_, numberBox_, liveReading_;
     bool hasReading_ = false;
@@ -154,7 +248,9 @@ private:
 class ReadbackSettler {
 public:
     enum class Mode { None, Automatic, Percent, Count, Seconds };
-    ReadbackSettler(const QString& delayField, int minSamples);
+    // `stabilising` is the word the label shows while the reading settles.
+    ReadbackSettler(const QString& delayField, int minSamples,
+                    QString stabilising = QStringLiteral("Stabilising"));
     Mode mode() const { return mode_; }
     // One pass with the reading's per-cent and value; true once settled. `info` is the text
     // of the stabilisation label.
@@ -164,6 +260,7 @@ private:
     Mode mode_ = Mode::None;
     double f_ = 0;
     int minSamples_ = 3;
+    QString stabilising_;
     int passes_ = 0;
     int rises_ = 0, falls_ = 0;
     double previousReading_ = 0;

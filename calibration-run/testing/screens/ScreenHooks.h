@@ -47,6 +47,17 @@ public:
     virtual void OpenComPort(int /*port*/, bool /*linesOff*/) {}
     // Hides the main window's UUT program items (the screens call it as they unload).
     virtual void HideUutProgramMenus() {}
+
+    // The information window of the high-voltage ramp: shown with `text`, its progress bar
+    // and the high-voltage sign; the bar set in per cent; the window closed.
+    virtual void ShowRampWindow(const QString& /*text*/) {}
+    virtual void SetRampProgress(int /*percent*/) {}
+    virtual void CloseRampWindow() {}
+    // Sends a command the operator typed (its carriage return included) to the main window's
+    // serial port. Empty when it was sent, else why it was not.
+    virtual QString SendSerialCommand(const QString& /*command*/) {
+        return QStringLiteral("No serial port is connected.");
+    }
 };
 
 } // namespace runval
