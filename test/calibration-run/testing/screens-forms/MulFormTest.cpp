@@ -1,0 +1,371 @@
+// The calibrator screen's window: its captions in the laboratory's language, the uncertainty
+// bars and their flashing on a probable result, the flashing stepped value, the "%" key's
+// serial command from any control, the external programs' readings and answers, and a
+// window closed while a loop runs.
+#include "calibration-run/testing/screens-forms/MulForm.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "common/db/Database.h"
+#include "common/schema/Creators.h"
+#include "common/schema/Schema.h"
+#include "common/services/Clock.h"
+#include "QStringPrinter.h"
+#include "ScriptedDialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace mulformwindowtest {
+
+class WindowHooks : public runval::ScreenHooks {
+public:
+    ExternalReading RunExternalControlProgram(const QString&) override {
+        ++controlRuns;
+        if (readings.empty())
+            return {};
+        ExternalReading r = readings.front();
+        readings.pop_front();
+        return r;
+    }
+    QString RunExternalCalProgram(const QString&) override { return adjustAnswer; }
+    QString SendSerialCommand(const QString& command) override {
+        sent << command;
+        return {};
+    }
+    std::deque<ExternalReading> readings;
+    QString adjustAnswer;
+    QStringList sent;
+    int controlRuns = 0;
+};
+
+class WindowHost : public runval::MulFormHost {
+public:
+    void TestAction(const QString& code) override { actions << code; }
+    bool SelectListIndex(int index, QStringList&) override {
+        picks.push_back(index);
+        return false;
+    }
+    void setActionText(const QString& text) override { actionTexts << text; }
+    QStringList actions, actionTexts;
+    std::vector<int> picks;
+};
+
+class MulFormTest : public ::testing::Test {
+protected:
+    MulFormTest() {
+        run.RunResults.reset(3);
+        run.TestNumber = 1;
+        run.MarginalPass = 80;
+        run.ValuePattern = "0.000";
+        run.ReadingPattern = "0.0000";
+        auto& t = run.CurrentTest;
+        t.Title = "DCV 10V";
+        t.TestKind = "Dorvanex";
+        t.NominalText = "10V";
+        t.PlusLimitText = "20mV";
+        t.MinusLimitText = "20mV";
+        t.UncertaintyText = "5mV";
+        t.ModelCode = "DEMO";
+        t.InputMethod = "KB";
+        t.DecimalPlaces = 3;
+    }
+    // The screen of the current test, shown.
+    runval::MulForm& open(const common::lang::LanguageTable& captions = {}) {
+        form.reset();
+        logic = std::make_shared<runval::MulFormLogic>(run, dialogs, hooks, nullptr, &clock);
+        logic->setCaptions(captions);
+        EXPECT_TRUE(logic->load());
+        form = std::make_unique<runval::MulForm>(*logic, host);
+        form->keepLogic(logic);
+        form->InitLang();
+        form->setLimitTexts(run.CurrentTest.PlusLimitText, run.CurrentTest.UncertaintyText);
+        form->showTest(logic->windowCaption(), logic->titleText(), list, 0);
+        form->show();
+        return *form;
+    }
+    template <typename W> W* child(const char* name) {
+        auto* c = form->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    QString text(const char* name) { return child<QLabel>(name)->text(); }
+
+    const QStringList list{"  1 DCV 10V        10.000V", "  2 DCV 1V          1.000V",
+                           "  3 ACV 10V        10.000V"};
+    runval::RunContext run;
+    testsupport::ScriptedDialogs dialogs;
+    common::VirtualClock clock;
+    WindowHooks hooks;
+    WindowHost host;
+    std::shared_ptr<runval::MulFormLogic> logic;
+    std::unique_ptr<runval::MulForm> form;
+};
+
+TEST_F(MulFormTest, TheBarsStandAroundThePointerAndFlashOnAProbableResult) {
+    open();
+    auto* left = child<QLabel>("LeftUncPic");
+    auto* right = child<QLabel>("RightUncPic");
+    auto* pointer = child<QLabel>("ArrDnPic");
+    auto* flash = child<QTimer>("UncFlashTimer");
+    const struct {
+        const char* reading;
+        bool flashing;
+        bool pointerShown;
+        bool rightArrow;
+    } cases[] = {
+        {"10.005", false, true, false}, // a pass
+        {"10.018", true, true, false},  // within the uncertainty of the + limit: probable pass
+        {"10.022", true, true, false},  // probable fail
+        {"10.050", false, false, true}, // off the scale: the arrow, no pointer
+        {"10.000", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reading);
+        child<QLineEdit>("ManEnt")->setText(c.reading);
+        EXPECT_EQ(flash->isActive(), c.flashing);
+        EXPECT_EQ(pointer->isVisible(), c.pointerShown);
+        EXPECT_EQ(child<QLabel>("RightMaxArrow_2")->isVisible(), c.rightArrow);
+        EXPECT_TRUE(left->isVisible() && right->isVisible())
+            << "5 mV against a tolerance in mV shows the bars";
+        if (c.pointerShown) {
+            // The bars are equally far to either side of the pointer's middle.
+            const int middle = pointer->x() + pointer->width() / 2;
+            EXPECT_NEAR(middle - (left->x() + 2), (right->x() + 2) - middle, 2);
+            EXPECT_GT(right->x(), left->x());
+        }
+    }
+    // A flashing pair alternates every half second and stops on a definite result.
+    child<QLineEdit>("ManEnt")->setText("10.018");
+    const QString first = left->styleSheet();
+    QTest::qWait(600);
+    EXPECT_NE(left->styleSheet(), first);
+    EXPECT_EQ(left->styleSheet(), right->styleSheet());
+    child<QLineEdit>("ManEnt")->setText("10.001");
+    EXPECT_FALSE(flash->isActive());
+
+    // An uncertainty in another unit than the tolerance hides the bars.
+    auto* uncert = child<QLineEdit>("UncertBox");
+    uncert->setText("0.1%");
+    emit uncert->textEdited("0.1%");
+    EXPECT_FALSE(left->isVisible());
+    EXPECT_FALSE(right->isVisible());
+}
+
+TEST_F(MulFormTest, TheSteppedValueFlashesOverItsShadow) {
+    run.CurrentTest.InputMethod = "IncDec";
+    open();
+    auto* nom = child<QLabel>("NomBox");
+    auto* shadow = child<QLabel>("ShadowLab");
+    EXPECT_TRUE(child<QTimer>("IDFlash")->isActive());
+    EXPECT_TRUE(shadow->isVisible());
+    EXPECT_FALSE(child<QLabel>("ArrDnPic")->isVisible()) << "no pointer while stepping";
+    const QString before = nom->styleSheet();
+    QTest::qWait(600);
+    EXPECT_NE(nom->styleSheet(), before) << "the value flashes";
+    EXPECT_TRUE(nom->styleSheet().contains("white") != shadow->styleSheet().contains("white"))
+        << "the shadow is always the other colour";
+    child<QScrollBar>("AdjustScroll")->setValue(5000); // one fine step up
+    EXPECT_EQ(nom->text(), "10.001V");
+    EXPECT_EQ(shadow->text(), nom->text()) << "the shadow repeats the value";
+
+    run.CurrentTest.InputMethod = "KB";
+    open();
+    EXPECT_FALSE(child<QTimer>("IDFlash")->isActive());
+    EXPECT_FALSE(child<QLabel>("ShadowLab")->isVisible());
+}
+
+TEST_F(MulFormTest, PercentSendsASerialCommandFromAnyControl) {
+    open();
+    for (const char* control : {"ManEnt", "APVBox", "UncertBox"}) {
+        SCOPED_TRACE(control);
+        auto* edit = child<QLineEdit>(control);
+        const QString before = edit->text();
+        dialogs.expectInput("Enter an RS232 Command", QString("*RST"));
+        QTest::keyClick(edit, '%', Qt::ShiftModifier);
+        EXPECT_EQ(edit->text(), before) << "the screen takes the key first";
+        EXPECT_EQ(dialogs.pending(), 0u);
+    }
+    EXPECT_EQ(hooks.sent, (QStringList{"*RST\r", "*RST\r", "*RST\r"}));
+}
+
+TEST_F(MulFormTest, ExternalReadingsShowGreenAndTheProgramsAnswersAreFollowed) {
+    run.CurrentTest.ExtConProg = "meter.exe";
+    run.CurrentTest.ExtCalProg = "adjust.exe";
+    open();
+    hooks.readings = {{"10.004V", false, 0}};
+    form->RunExtProg();
+    auto* entry = child<QLineEdit>("ManEnt");
+    EXPECT_EQ(entry->text(), "10.0040");
+    EXPECT_TRUE(entry->styleSheet().contains("#00C000"));
+    EXPECT_EQ(text("PerSpecPanel"), "20% of Spec.");
+    EXPECT_TRUE(child<QListWidget>("TestList")->item(0)->text().contains("10.004"));
+    QTest::qWait(600);
+    EXPECT_TRUE(entry->styleSheet().isEmpty()) << "white again after half a second";
+
+    // The program's jump is a pick in the list; Enter's adjustment program answers in turn.
+    hooks.readings = {{"10.002V", false, 3}};
+    form->RunExtProg();
+    EXPECT_EQ(host.picks, std::vector<int>{2});
+    hooks.adjustAnswer = "2";
+    child<QPushButton>("EntBut")->click();
+    EXPECT_EQ(host.picks, (std::vector<int>{2, 1}));
+    EXPECT_TRUE(host.actions.isEmpty()) << "the screen stays for a refused jump";
+    hooks.adjustAnswer = "repeat";
+    form->RunExtAdj();
+    EXPECT_EQ(host.actions, QStringList{"R"});
+    EXPECT_FALSE(form->isVisible());
+
+    // Nothing to adjust: Enter stores the result.
+    run.CurrentTest.ExtCalProg.clear();
+    open();
+    child<QLineEdit>("ManEnt")->setText("10.001");
+    host.actions.clear();
+    child<QPushButton>("EntBut")->click();
+    EXPECT_EQ(host.actions, QStringList{"E"});
+}
+
+TEST_F(MulFormTest, AWindowClosedDuringTheReadingLoopIsNotTouched) {
+    run.CurrentTest.ExtConProg = "meter.exe read";
+    open();
+    hooks.readings = {{"10.004V", false, 0}, {"10.004V", false, 0}, {"10.004V", false, 0}};
+    const auto view = form->loopView();
+    // The window goes (as the run leaving the test deletes it) while the loop waits.
+    QTimer::singleShot(0, [this] {
+        logic->close();
+        form.reset();
+    });
+    EXPECT_EQ(logic->runExternalLoop(3, *view), runval::MulFormLogic::ExternalEnd::Stopped);
+    EXPECT_EQ(hooks.controlRuns, 1);
+    // The view outlives its window and does nothing.
+    view->showReadingProgress("R e a d i n g");
+    view->setActionText("Settled OK");
+    EXPECT_TRUE(host.actionTexts.isEmpty() || host.actionTexts.back() != "Settled OK");
+}
+
+TEST_F(MulFormTest, CaptionsComeFromTheLanguageRow) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Francais.mdb");
+    const std::vector<std::pair<QString, QString>> texts{{"Fault", "&Défaut"},
+                                                         {"Restart this test", "&Recommencer"},
+                                                         {"Next", "&Suivant >>"},
+                                                         {"Fine", "Réglage fin"},
+                                                         {"Coarse", "Réglage grossier"},
+                                                         {"FAILHIGH", "ÉCHEC (HAUT)"},
+                                                         {"FAILLOW", "ÉCHEC (BAS)"},
+                                                         {"Uncertainties", "Incertitude"},
+                                                         {"Reading", "Lecture"},
+                                                         {"Test Value", "Valeur"},
+                                                         {"Number", "N°"},
+                                                         {"Test Title", "Titre"},
+                                                         {"% Spec", "% Spéc"},
+                                                         {"Manual Input", "Saisie"},
+                                                         {"test", "Essai"},
+                                                         {"As Found", "Tel que reçu"},
+                                                         {"Procedure", "Procédure"},
+                                                         {"Multimeter Calibration", "Étalonnage"},
+                                                         {"After Adjustment", "Après réglage"}};
+    QStringList keys;
+    std::vector<std::pair<QString, QVariant>> row{{"Language Type", "Français"}};
+    for (const auto& [key, value] : texts) {
+        keys << key;
+        row.push_back({key, value});
+    }
+    ASSERT_TRUE(common::schema::CreateLanguageDatabase(path, {{"RVScreen 1", keys}}));
+    {
+        auto db = common::db::Database::open(path);
+        common::schema::insertRow(db, "RVScreen 1", row);
+    }
+    run.TestSection = 3;
+    run.ProcName = "7";
+    open(common::lang::LanguageTable::load(path, "Français", "RVScreen 1"));
+    EXPECT_EQ(form->windowTitle(), "Étalonnage - Après réglage - Procédure 7");
+    EXPECT_EQ(text("TitleBox"), "Essai 1 : DCV 10V");
+    EXPECT_EQ(child<QPushButton>("FaultBut")->text(), "&Défaut");
+    EXPECT_EQ(child<QPushButton>("RepBut")->text(), "&Recommencer");
+    EXPECT_EQ(child<QPushButton>("EntBut")->text(), "&Suivant >>");
+    EXPECT_EQ(child<QRadioButton>("X10_Opt")->text(), "Réglage fin");
+    EXPECT_EQ(child<QRadioButton>("X50_Opt")->text(), "Réglage grossier");
+    const std::pair<const char*, const char*> labels[] = {
+        {"Label1", "ÉCHEC (HAUT)"},     {"Label2", "ÉCHEC (BAS)"},      {"SampPanel", "Incertitude"},
+        {"ActReadPanel", "Lecture"},    {"ReadPanel", "Valeur"},        {"HeadPanel_0", " N°"},
+        {"HeadPanel_1", " Titre"},      {"HeadPanel_2", " Valeur"},     {"HeadPanel_3", " Lecture"},
+        {"HeadPanel_4", " % Spéc (B)"}, {"HeadPanel_5", " % Spéc (F)"}, {"ManInputLab", "Saisie >"},
+        {"ManInputLab_2", "< Saisie"}};
+    for (const auto& [name, caption] : labels)
+        EXPECT_EQ(text(name), caption) << name;
+    EXPECT_TRUE(child<QLabel>("HeadPanel_5")->isVisible()) << "the after-adjustment column";
+
+    // English: the designed captions; the as-found section has one per-cent column.
+    run.TestSection = 1;
+    open();
+    EXPECT_EQ(child<QPushButton>("FaultBut")->text(), "&Fault");
+    EXPECT_EQ(text("Label1"), "FAIL (HIGH)");
+    EXPECT_EQ(text("HeadPanel_4"), " % Spec");
+    EXPECT_EQ(text("ManInputLab_2"), "<  Manual Input ");
+    EXPECT_FALSE(child<QLabel>("HeadPanel_5")->isVisible());
+}
+
+// Saves pictures of the screen (to look at it as its user would): RUNVAL_SCREENS_SHOTS=<folder>.
+TEST_F(MulFormTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("RUNVAL_SCREENS_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set RUNVAL_SCREENS_SHOTS to save the pictures";
+    run.ProcName = "1";
+    run.CurrentTest.BeforeTestPrompt = "Connect the calibrator's output to the meter's V input";
+    open();
+    child<QLineEdit>("ManEnt")->setText("10.018");
+    QTest::qWait(300);
+    EXPECT_TRUE(form->grab().save(folder + "/MulForm.png"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Deutsch.mdb");
+    const std::vector<std::pair<QString, QString>> texts{
+        {"Fault", "&Fehler"},
+        {"Restart this test", "&Wiederholen"},
+        {"Next", "&Weiter >>"},
+        {"Fine", "Fein"},
+        {"Coarse", "Grob"},
+        {"FAILHIGH", "FEHLER (HOCH)"},
+        {"FAILLOW", "FEHLER (TIEF)"},
+        {"Uncertainties", "Unsicherheit"},
+        {"Reading", "Rauschen"},
+        {"Test Value", "Prüfwert"},
+        {"Number", "Nr."},
+        {"Test Title", "Prüfung"},
+        {"% Spec", "% Spez"},
+        {"Manual Input", "Eingabe"},
+        {"test", "Prüfung"},
+        {"As Found", "Eingangszustand"},
+        {"Procedure", "Verfahren"},
+        {"Multimeter Calibration", "Multimeter-Kalibrierung"},
+        {"Adjust output for meter reading of", "Ausgang einstellen auf Anzeige"}};
+    QStringList keys;
+    std::vector<std::pair<QString, QVariant>> row{{"Language Type", "Deutsch"}};
+    for (const auto& [key, value] : texts) {
+        keys << key;
+        row.push_back({key, value});
+    }
+    ASSERT_TRUE(common::schema::CreateLanguageDatabase(path, {{"RVScreen 1", keys}}));
+    {
+        auto db = common::db::Database::open(path);
+        common::schema::insertRow(db, "RVScreen 1", row);
+    }
+    run.CurrentTest.InputMethod = "Dev";
+    open(common::lang::LanguageTable::load(path, "Deutsch", "RVScreen 1"));
+    for (int i = 0; i < 3; ++i)
+        child<QScrollBar>("AdjustScroll")->setValue(6000);
+    QTest::qWait(300);
+    EXPECT_TRUE(form->grab().save(folder + "/MulForm-Deutsch.png"));
+}
+
+} // namespace mulformwindowtest
