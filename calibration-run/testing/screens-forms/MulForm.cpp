@@ -81,6 +81,12 @@ private:
     QPointer<MulForm> form_;
 };
 
+// The two pictures of the uncertainty bars, which a probable result alternates.
+QString barSheet(bool alternate) {
+    return alternate ? QStringLiteral("background-color: #FF8000;")
+                     : QStringLiteral("background-color: #0000C0;");
+}
+
 QString colourSheet(const char* text, const char* background = nullptr) {
     QString sheet = QStringLiteral("color: %1;").arg(QLatin1String(text));
     if (background)
@@ -118,6 +124,7 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
     rightUnc_ = NamedLabel("RightUncPic", {}, scale);
     for (QLabel* bar : {leftUnc_, rightUnc_}) {
         bar->setFixedSize(4, 22);
+        bar->setStyleSheet(barSheet(false));
         bar->hide();
     }
     pointer_ = NamedLabel("ArrDnPic", QStringLiteral("\u25BC"), scale);
@@ -347,8 +354,7 @@ void MulForm::flashNominal() {
 
 void MulForm::flashBars() {
     barsAlternate_ = !barsAlternate_;
-    const QString sheet = barsAlternate_ ? QStringLiteral("background-color: #FF8000;")
-                                         : QStringLiteral("background-color: #0000C0;");
+    const QString sheet = barSheet(barsAlternate_);
     leftUnc_->setStyleSheet(sheet);
     rightUnc_->setStyleSheet(sheet);
 }
@@ -446,6 +452,8 @@ void MulForm::showTest(const QString& caption, const QString& title, const QStri
     fine_->setVisible(adjusted);
     coarse_->setVisible(adjusted);
     manEnt_->setVisible(!adjusted);
+    manInputLab_->setVisible(!adjusted);
+    manInputLab2_->setVisible(!adjusted);
     apvBox_->setEnabled(m != InputMethod::IncDec && m != InputMethod::Dev);
     entBut_->setEnabled(adjusted);
     if (logic_.afterAdjustmentSection() && headPanel_[5]->isHidden()) {
