@@ -207,7 +207,7 @@ private:
             run.StopRequest = false;
             common::guard(u"RunTestCommands", [&] { hooks_->RunTestCommands(false); });
             run.StopRequest = true;
-            common::guard(u"HideUutProgramMenus", [&] { hooks_->HideUutProgramMenus(); });
+            showUutProgramItems(false);
         }
         if (closeOther_)
             closeOther_();
@@ -232,7 +232,9 @@ private:
     void activateMulForm();
     // The screen's texts in the laboratory's language, read once per language.
     const common::lang::LanguageTable& mulFormCaptions();
-    void showUutProgramItems();
+    // The main window's UUT program items as the current test names its programs, and
+    // "S&et to Non-Printing" enabled; `shown` false hides and disables them (the screen unloads).
+    void showUutProgramItems(bool shown);
     // The calibrator's driver: the one given, else the laboratory's for the calibrator role.
     StandardDriver* calibratorDriver() const {
         if (calibrator_ || !drivers_)
@@ -345,7 +347,7 @@ void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
     form_->setLimitTexts(run.CurrentTest.PlusLimitText, run.CurrentTest.UncertaintyText);
     form_->showTest(logic_->windowCaption(), logic_->titleText(), TestListLines(run.RunResults, sections),
                     sections.indexOf(run.TestNumber));
-    showUutProgramItems();
+    showUutProgramItems(true);
     form_->show();
     if (!run.Scripts.ScriptMeas.isEmpty())
         form_->hideEntry(); // the before commands read the unit
@@ -369,13 +371,15 @@ const common::lang::LanguageTable& TestingPhase::Screens::mulFormCaptions() {
     return mulFormCaptions_;
 }
 
-void TestingPhase::Screens::showUutProgramItems() {
+void TestingPhase::Screens::showUutProgramItems(bool shown) {
     IdentForm* main = phase_.mainWindow_;
     if (!main)
         return;
     const CurrentTestData& t = phase_.run_.CurrentTest;
-    const bool control = !t.ExtConProg.trimmed().isEmpty();
-    const bool adjust = !t.ExtCalProg.trimmed().isEmpty();
+    const bool control = shown && !t.ExtConProg.trimmed().isEmpty();
+    const bool adjust = shown && !t.ExtCalProg.trimmed().isEmpty();
+    if (QAction* nonPrinting = main->command(QStringLiteral("NonPrintMenu")))
+        nonPrinting->setEnabled(shown);
     const std::pair<const char*, bool> items[] = {
         {"UUTSep", control || adjust}, {"UUTControlMenu", control}, {"UUTAdjMenu", adjust}};
     for (const auto& [name, shown] : items)
