@@ -1,6 +1,7 @@
 // The test screens' speed: rewriting the recovery file of 1,000 results, filling a test list
 // of 1,000 lines, the reaction of the readback loop to a stop, and the processor time the
-// loop takes while it waits for readings.
+// loop takes while it waits for readings; the reaction of the ramp and of the external
+// reading loop to a stop.
 #include "bench/support/BenchDialogs.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
@@ -122,5 +123,45 @@ void BM_ReadbackWaitingCpu(benchmark::State& state) {
     state.counters["cpu_share"] = wall > 0 ? cpu / wall : 0;
 }
 BENCHMARK(BM_ReadbackWaitingCpu)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Target: under 100 ms from a closed screen to the end of the high-voltage ramp (0.5 s a step
+// on the 9822) and from a stop to the end of the external reading loop's 1 s wait.
+void BM_RampAndExternalLoopStopReaction(benchmark::State& state) {
+    for (auto _ : state) {
+        LoopRun r;
+        r.run.CurrentTest.NominalText = QStringLiteral("1000V");
+        r.run.CurrentTest.ModelCode = QStringLiteral("9822");
+        r.run.CurrentTest.ExtConProg = QStringLiteral("meter.exe read");
+        r.run.Roles.CalibratorModel = QStringLiteral("9822");
+        const bool ramp = state.range(0) == 0;
+        runval::MulFormLogic logic(r.run, r.dialogs, r.hooks, nullptr, &r.clock);
+        std::chrono::steady_clock::time_point stopped;
+        QTimer::singleShot(ramp ? 30 : 0, [&] {
+            QTimer::singleShot(30, [&] {
+                stopped = std::chrono::steady_clock::now();
+                if (ramp)
+                    logic.close();
+                else
+                    r.run.StopRequest = true;
+            });
+        });
+        if (ramp) {
+            logic.load();
+        } else {
+            r.run.CurrentTest.NominalText = QStringLiteral("10V");
+            logic.load();
+            runval::MulFormView view;
+            logic.runExternalLoop(3, view);
+        }
+        const auto ended = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(ended - stopped).count());
+    }
+}
+BENCHMARK(BM_RampAndExternalLoopStopReaction)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace
