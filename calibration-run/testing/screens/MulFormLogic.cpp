@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
 #include "common/services/Clock.h"
@@ -106,7 +107,8 @@ int MinSamplesOf(const QString& minNoSampField) {
 
 MulFormLogic::MulFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            StandardDriver* calibrator, common::Clock* clock)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(calibrator), budget_(run, hooks), clock_(clock) {}
+    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(calibrator), budget_(run, hooks),
+      clock_(clock) {}
 
 QString MulFormLogic::caption(const char* key, const QString& english) const {
     return captions_.text(QString::fromLatin1(key), english);
@@ -114,25 +116,13 @@ QString MulFormLogic::caption(const char* key, const QString& english) const {
 
 QString MulFormLogic::windowCaption() const {
     const bool pressure = run_.CurrentTest.kind() == TestKind::PresGauge;
-    QString c = pressure ? QStringLiteral("Pressure Gauge Calibration")
-                         : caption("Multimeter Calibration", QStringLiteral("Multimeter Calibration"));
-    c += QStringLiteral(" - ") +
-         (run_.TestSection == 3 ? caption("After Adjustment", QStringLiteral("After Adjustment"))
-                                : caption("As Found", QStringLiteral("As Found"))) +
-         QStringLiteral(" - ") + caption("Procedure", QStringLiteral("Procedure")) + QLatin1Char(' ') +
-         run_.ProcName.trimmed();
-    if (run_.RunResults.hasRow(run_.TestNumber) &&
-        run_.RunResults.row(run_.TestNumber)[ResultRow::Prn_Type] == QLatin1String("3"))
-        c += QStringLiteral(" [Non-Printing]");
-    return c;
+    return ScreenCaptions(run_, captions_)
+        .caption("Multimeter Calibration", pressure ? QStringLiteral("Pressure Gauge Calibration")
+                                                    : QStringLiteral("Multimeter Calibration"));
 }
 
 QString MulFormLogic::titleText() const {
-    QString title = caption("test", QStringLiteral("Test")) + QLatin1Char(' ') +
-                    QString::number(run_.TestNumber) + QStringLiteral(" : ") + run_.CurrentTest.Title;
-    if (run_.CurrentTest.FourWire)
-        title += QStringLiteral(" : ") + caption("4-Wire Mode", QStringLiteral("4-Wire Mode"));
-    return title;
+    return ScreenCaptions(run_, captions_).title();
 }
 
 bool MulFormLogic::afterAdjustmentSection() const {

@@ -18,6 +18,9 @@ ScreenCaptions::ScreenCaptions(const RunContext& run, const QString& table)
     : run_(run), table_(common::lang::LanguageTable::load(run.Paths.LanguageDatabasePath,
                                                           run.Paths.LanguageName, table)) {}
 
+ScreenCaptions::ScreenCaptions(const RunContext& run, common::lang::LanguageTable table)
+    : run_(run), table_(std::move(table)) {}
+
 QString ScreenCaptions::text(const char* key, const QString& english) const {
     return table_.text(QString::fromLatin1(key), english);
 }

@@ -28,6 +28,8 @@ bool NonPrintingTest(const RunContext& run);
 class ScreenCaptions {
 public:
     ScreenCaptions(const RunContext& run, const QString& table);
+    // The same with a row the caller has read already.
+    ScreenCaptions(const RunContext& run, common::lang::LanguageTable table);
 
     const common::lang::LanguageTable& table() const { return table_; }
     bool loaded() const { return table_.loaded(); }

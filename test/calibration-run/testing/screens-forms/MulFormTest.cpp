@@ -3,11 +3,9 @@
 // serial command from any control, the external programs' readings and answers, and a
 // window closed while a loop runs.
 #include "calibration-run/testing/screens-forms/MulForm.h"
+#include "../screens/CalibratorScreenFixture.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
-#include "common/db/Database.h"
-#include "common/schema/Creators.h"
-#include "common/schema/Schema.h"
 #include "common/services/Clock.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
@@ -63,21 +61,9 @@ public:
 class MulFormTest : public ::testing::Test {
 protected:
     MulFormTest() {
-        run.RunResults.reset(3);
-        run.TestNumber = 1;
-        run.MarginalPass = 80;
-        run.ValuePattern = "0.000";
-        run.ReadingPattern = "0.0000";
-        auto& t = run.CurrentTest;
-        t.Title = "DCV 10V";
-        t.TestKind = "Dorvanex";
-        t.NominalText = "10V";
-        t.PlusLimitText = "20mV";
-        t.MinusLimitText = "20mV";
-        t.UncertaintyText = "5mV";
-        t.ModelCode = "DEMO";
-        t.InputMethod = "KB";
-        t.DecimalPlaces = 3;
+        calibratorscreen::TenVoltMeterTest(run, 3, "DEMO");
+        run.CurrentTest.UncertaintyText = "5mV";
+        run.CurrentTest.InputMethod = "KB";
     }
     // The screen of the current test, shown.
     runval::MulForm& open(const common::lang::LanguageTable& captions = {}) {
@@ -274,17 +260,7 @@ TEST_F(MulFormTest, CaptionsComeFromTheLanguageRow) {
                                                          {"Procedure", "Procédure"},
                                                          {"Multimeter Calibration", "Étalonnage"},
                                                          {"After Adjustment", "Après réglage"}};
-    QStringList keys;
-    std::vector<std::pair<QString, QVariant>> row{{"Language Type", "Français"}};
-    for (const auto& [key, value] : texts) {
-        keys << key;
-        row.push_back({key, value});
-    }
-    ASSERT_TRUE(common::schema::CreateLanguageDatabase(path, {{"RVScreen 1", keys}}));
-    {
-        auto db = common::db::Database::open(path);
-        common::schema::insertRow(db, "RVScreen 1", row);
-    }
+    ASSERT_TRUE(calibratorscreen::MakeScreenLanguage(path, "Français", "RVScreen 1", texts));
     run.TestSection = 3;
     run.ProcName = "7";
     open(common::lang::LanguageTable::load(path, "Français", "RVScreen 1"));
@@ -349,17 +325,7 @@ TEST_F(MulFormTest, Screenshots) {
         {"Procedure", "Verfahren"},
         {"Multimeter Calibration", "Multimeter-Kalibrierung"},
         {"Adjust output for meter reading of", "Ausgang einstellen auf Anzeige"}};
-    QStringList keys;
-    std::vector<std::pair<QString, QVariant>> row{{"Language Type", "Deutsch"}};
-    for (const auto& [key, value] : texts) {
-        keys << key;
-        row.push_back({key, value});
-    }
-    ASSERT_TRUE(common::schema::CreateLanguageDatabase(path, {{"RVScreen 1", keys}}));
-    {
-        auto db = common::db::Database::open(path);
-        common::schema::insertRow(db, "RVScreen 1", row);
-    }
+    ASSERT_TRUE(calibratorscreen::MakeScreenLanguage(path, "Deutsch", "RVScreen 1", texts));
     run.CurrentTest.InputMethod = "Dev";
     open(common::lang::LanguageTable::load(path, "Deutsch", "RVScreen 1"));
     for (int i = 0; i < 3; ++i)

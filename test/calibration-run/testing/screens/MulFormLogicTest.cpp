@@ -4,6 +4,7 @@
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
+#include "CalibratorScreenFixture.h"
 #include "common/services/Clock.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
@@ -53,21 +54,7 @@ private:
 // A 10 V meter test of tolerance 20 mV on a calibrator of model 8400.
 class MulFormLogicTest : public ::testing::Test {
 protected:
-    MulFormLogicTest() {
-        run.RunResults.reset(1);
-        run.TestNumber = 1;
-        run.MarginalPass = 80;
-        run.ValuePattern = "0.000";
-        run.ReadingPattern = "0.0000";
-        auto& t = run.CurrentTest;
-        t.Title = "DCV 10V";
-        t.TestKind = "Dorvanex";
-        t.NominalText = "10V";
-        t.PlusLimitText = "20mV";
-        t.MinusLimitText = "20mV";
-        t.ModelCode = "8400";
-        t.DecimalPlaces = 3;
-    }
+    MulFormLogicTest() { calibratorscreen::TenVoltMeterTest(run, 1, "8400"); }
     MulFormLogic& load(const QString& method) {
         run.CurrentTest.InputMethod = method;
         logic = std::make_unique<MulFormLogic>(run, dialogs, hooks, &calibrator);

@@ -5,9 +5,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
-#include "common/db/Database.h"
-#include "common/schema/Creators.h"
-#include "common/schema/Schema.h"
+#include "CalibratorScreenFixture.h"
 #include "common/services/Clock.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
@@ -81,20 +79,9 @@ public:
 class MulFormProgramsTest : public ::testing::Test {
 protected:
     MulFormProgramsTest() {
-        run.RunResults.reset(5);
-        run.TestNumber = 1;
-        run.MarginalPass = 80;
-        run.ValuePattern = "0.000";
-        run.ReadingPattern = "0.0000";
-        auto& t = run.CurrentTest;
-        t.Title = "DCV 10V";
-        t.TestKind = "Dorvanex";
-        t.NominalText = "10V";
-        t.PlusLimitText = "20mV";
-        t.MinusLimitText = "20mV";
-        t.ModelCode = "DEMO";
-        t.InputMethod = "IEEE";
-        t.Function = "1";
+        calibratorscreen::TenVoltMeterTest(run, 5, "DEMO");
+        run.CurrentTest.InputMethod = "IEEE";
+        run.CurrentTest.Function = "1";
         run.AutoStep = false;
     }
     MulFormLogic& load(bool expectShown = true) {
@@ -423,39 +410,22 @@ TEST_F(MulFormProgramsTest, TextsComeFromTheLanguageRowBoundByItsName) {
     const QString path = dir.filePath("Deutsch.mdb");
     // A language name with a quote in it is a value, never part of the statement.
     const QString language = "Deutsch (O'Neill)";
-    const QStringList keys{"test",
-                           "4-Wire Mode",
-                           "Multimeter Calibration",
-                           "As Found",
-                           "After Adjustment",
-                           "Procedure",
-                           "Enter value displayed on meter",
-                           "HV Ramping Up",
-                           "WithinSpecMsg1",
-                           "WithinSpecMsg2",
-                           "EnterRS232",
-                           "EnterRS232Title",
-                           "ReadingVerb",
-                           "Awaiting Current"};
-    ASSERT_TRUE(common::schema::CreateLanguageDatabase(path, {{"RVScreen 1", keys}}));
-    {
-        auto db = common::db::Database::open(path);
-        common::schema::insertRow(db, "RVScreen 1",
-                                  {{"Language Type", language},
-                                   {"test", "Prüfung"},
-                                   {"4-Wire Mode", "Vierleiter"},
-                                   {"Multimeter Calibration", "Multimeter-Kalibrierung"},
-                                   {"As Found", "Eingangszustand"},
-                                   {"After Adjustment", "Nach Justierung"},
-                                   {"Procedure", "Verfahren"},
-                                   {"Enter value displayed on meter", "Angezeigten Wert eingeben"},
-                                   {"HV Ramping Up", "Hochspannung steigt"},
-                                   {"WithinSpecMsg1", "Die Ablesung beträgt"},
-                                   {"WithinSpecMsg2", "% der Spezifikation :"},
-                                   {"EnterRS232", "RS232-Befehl eingeben"},
-                                   {"EnterRS232Title", "RS232-Befehl senden"},
-                                   {"ReadingVerb", "L e s e n"}});
-    }
+    ASSERT_TRUE(
+        calibratorscreen::MakeScreenLanguage(path, language, "RVScreen 1",
+                                             {{"test", "Prüfung"},
+                                              {"4-Wire Mode", "Vierleiter"},
+                                              {"Multimeter Calibration", "Multimeter-Kalibrierung"},
+                                              {"As Found", "Eingangszustand"},
+                                              {"After Adjustment", "Nach Justierung"},
+                                              {"Procedure", "Verfahren"},
+                                              {"Enter value displayed on meter", "Angezeigten Wert eingeben"},
+                                              {"HV Ramping Up", "Hochspannung steigt"},
+                                              {"WithinSpecMsg1", "Die Ablesung beträgt"},
+                                              {"WithinSpecMsg2", "% der Spezifikation :"},
+                                              {"EnterRS232", "RS232-Befehl eingeben"},
+                                              {"EnterRS232Title", "RS232-Befehl senden"},
+                                              {"ReadingVerb", "L e s e n"}},
+                                             {"Awaiting Current"}));
     const auto table = common::lang::LanguageTable::load(path, language, "RVScreen 1");
     ASSERT_TRUE(table.loaded());
 
