@@ -90,12 +90,12 @@ void BM_CertificateSearchAndList(benchmark::State& state) {
     bench::BenchDialogs dialogs;
     tolmere::CertListForm list(dialogs, nullptr);
     for (auto _ : state) {
-        const auto rows = repo.searchCertificates(tolmere::SearchCriteria().toSearch());
+        auto rows = repo.searchCertificates(tolmere::SearchCriteria().toSearch());
         if (!rows.ok()) {
             state.SkipWithError("search failed");
             return;
         }
-        list.show(tolmere::certificateEntries(*rows, false), QString(), false);
+        list.show(tolmere::CertificateList(std::move(rows).value(), false), QString());
         benchmark::DoNotOptimize(list.count());
     }
 }

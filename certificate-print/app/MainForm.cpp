@@ -290,15 +290,14 @@ void MainForm::searchCertificates() {
     area_->setActiveSubWindow(searchWindow_);
 }
 
-void MainForm::showList(const std::vector<CertificateEntry>& entries, const QString& captionSuffix,
-                        bool customerColumn) {
+void MainForm::showList(const CertificateList& certificates, const QString& captionSuffix) {
     if (!list_) {
         list_ = new CertListForm(*ctx_.dialogs, this, tableOf(ctx_, "TLeScreen 4"));
         listWindow_ = area_->addSubWindow(list_);
         listWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     placeChild(area_, listWindow_);
-    list_->show(entries, captionSuffix, customerColumn);
+    list_->show(certificates, captionSuffix);
     common::gui::ApplyBackgroundPicture(list_, ctx_.paths.DataPath);
     listWindow_->setWindowTitle(list_->windowTitle());
     listWindow_->show();

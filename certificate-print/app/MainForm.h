@@ -74,8 +74,7 @@ private:
     void closeSearchWindows();
     void editTextFile(const QString& fileName, const QString& failText, const QString& failTitle);
     // CertSearchForm::Hooks
-    void showList(const std::vector<CertificateEntry>& entries, const QString& captionSuffix,
-                  bool customerColumn) override;
+    void showList(const CertificateList& certificates, const QString& captionSuffix) override;
     void closed() override;
     // CertListForm::Hooks
     void print(const std::vector<CertificateEntry>& selected) override;

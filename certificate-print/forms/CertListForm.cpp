@@ -3,13 +3,13 @@
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
+#include <QAbstractListModel>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace tolmere {
@@ -22,6 +22,32 @@ constexpr int kModelHeadingTwips = 1395;
 constexpr int kCustomerHeadingTwips = 3130;
 
 } // namespace
+
+// The list's lines, each made when the view asks for it.
+class CertListForm::LineModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setCertificates(CertificateList certificates) {
+        beginResetModel();
+        certificates_ = std::move(certificates);
+        endResetModel();
+    }
+    const CertificateList& certificates() const { return certificates_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(certificates_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount() ||
+            (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return certificates_.line(static_cast<size_t>(index.row()));
+    }
+
+private:
+    CertificateList certificates_;
+};
 
 CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const common::lang::LanguageTable& t,
                            QWidget* parent)
@@ -48,7 +74,7 @@ CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const c
     layout->addLayout(heads);
     list_ = new QListView(this);
     list_->setObjectName(QStringLiteral("List1"));
-    model_ = new QStringListModel(this);
+    model_ = new LineModel(this);
     list_->setModel(model_);
     list_->setUniformItemSizes(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -91,18 +117,13 @@ CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const c
             [this] { common::guard(QStringLiteral("ListForm EXITBUT_Click"), [&] { exitClicked(); }); });
 }
 
-void CertListForm::show(std::vector<CertificateEntry> entries, const QString& captionSuffix,
-                        bool customerColumn) {
-    entries_ = std::move(entries);
+void CertListForm::show(CertificateList certificates, const QString& captionSuffix) {
+    const bool customerColumn = certificates.customerColumn();
     setWindowTitle(caption_ + captionSuffix);
     heads_[3]->setText(customerColumn ? QStringLiteral(" Customer Name") : modelHeading_);
     heads_[3]->setFixedWidth((customerColumn ? kCustomerHeadingTwips : kModelHeadingTwips) /
                              common::kTwipsPerPixel);
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(entries_.size()));
-    for (const CertificateEntry& e : entries_)
-        lines << e.line;
-    model_->setStringList(lines);
+    model_->setCertificates(std::move(certificates));
     QWidget::show();
 }
 
@@ -126,7 +147,7 @@ std::vector<CertificateEntry> CertListForm::selected() const {
     const QItemSelectionModel* selection = list_->selectionModel();
     for (int row = 0; row < model_->rowCount(); ++row)
         if (selection->isRowSelected(row))
-            out.push_back(entries_[static_cast<size_t>(row)]);
+            out.push_back(model_->certificates().entry(static_cast<size_t>(row)));
     return out;
 }
 

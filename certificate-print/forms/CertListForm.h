@@ -10,7 +10,7 @@
 
 class QLabel;
 class QListView;
-class QStringListModel;
+class QAbstractListModel;
 class QPushButton;
 
 namespace tolmere {
@@ -30,8 +30,9 @@ public:
     CertListForm(common::DialogService& dialogs, Hooks* hooks,
                  const common::lang::LanguageTable& language = {}, QWidget* parent = nullptr);
 
-    // Fills the list (a new search); the caption gets `captionSuffix`.
-    void show(std::vector<CertificateEntry> entries, const QString& captionSuffix, bool customerColumn);
+    // Fills the list (a new search); the caption gets `captionSuffix`. Each line is made when
+    // the list shows it.
+    void show(CertificateList certificates, const QString& captionSuffix);
     // The certificates of the selected lines, in list order.
     std::vector<CertificateEntry> selected() const;
     QListView* list() const { return list_; }
@@ -50,10 +51,10 @@ private:
 
     common::DialogService& dialogs_;
     Hooks* hooks_;
-    std::vector<CertificateEntry> entries_;
     std::array<QLabel*, 5> heads_{};
     QListView* list_ = nullptr;
-    QStringListModel* model_ = nullptr;
+    class LineModel;
+    LineModel* model_ = nullptr;
     QString caption_ = QStringLiteral("Certificate List");
     QString modelHeading_ = QStringLiteral(" Model Number");
     QString pleaseSelect_ = QStringLiteral("Please select certificate(s) to print.");

@@ -198,7 +198,7 @@ void CertSearchForm::search() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     find_->setText(searching_);
     find_->repaint();
-    const auto rows = results_.searchCertificates(c.toSearch());
+    auto rows = results_.searchCertificates(c.toSearch());
     find_->setText(idleCaption_);
     QApplication::restoreOverrideCursor();
     if (!rows) {
@@ -206,14 +206,13 @@ void CertSearchForm::search() {
                       QStringLiteral("Error :") + common::CR + rows.error().message, MsgIcon::Exclamation);
         return;
     }
-    const bool customerColumn = c[Criterion::CustomerName].active;
-    auto entries = certificateEntries(*rows, customerColumn);
-    if (entries.empty()) {
+    const CertificateList certificates(std::move(rows).value(), c[Criterion::CustomerName].active);
+    if (certificates.empty()) {
         dialogs_.show(noMatchTitle_, noMatchText_, MsgIcon::Information);
         return;
     }
     if (hooks_)
-        hooks_->showList(entries, c.captionSuffix(), customerColumn);
+        hooks_->showList(certificates, c.captionSuffix());
 }
 
 void CertSearchForm::exitClicked() {

@@ -26,8 +26,7 @@ public:
     public:
         virtual ~Hooks() = default;
         // Certificates were found: show them in the list under the caption's suffix.
-        virtual void showList(const std::vector<CertificateEntry>& /*entries*/,
-                              const QString& /*captionSuffix*/, bool /*customerColumn*/) {}
+        virtual void showList(const CertificateList& /*certificates*/, const QString& /*captionSuffix*/) {}
         virtual void closed() {} // EXITBUT: the toolbar again
     };
 

@@ -99,17 +99,28 @@ QString certListLine(const CertificateListing& row, bool customerColumn) {
     return line + markedColumn(text(row.Model_no), 10) + column(text(row.Serial_no), 20);
 }
 
+CertificateList::CertificateList(std::vector<CertificateListing> rows, bool customerColumn)
+    : rows_(std::move(rows)), customerColumn_(customerColumn) {
+    std::erase_if(rows_, [](const CertificateListing& row) { return row.Cert_No.isEmpty(); });
+}
+
+QString CertificateList::line(size_t i) const {
+    return certListLine(rows_[i], customerColumn_);
+}
+
+CertificateEntry CertificateList::entry(size_t i) const {
+    const CertificateListing& row = rows_[i];
+    return CertificateEntry{row.Inst_ID, row.Cert_No, text(row.Serial_no),
+                            text(row.NAMAS) == QLatin1String("Y"), line(i)};
+}
+
 std::vector<CertificateEntry> certificateEntries(const std::vector<CertificateListing>& rows,
                                                  bool customerColumn) {
+    const CertificateList list(rows, customerColumn);
     std::vector<CertificateEntry> out;
-    out.reserve(rows.size());
-    for (const CertificateListing& row : rows) {
-        if (row.Cert_No.isEmpty())
-            continue;
-        out.push_back(CertificateEntry{row.Inst_ID, row.Cert_No, text(row.Serial_no),
-                                       text(row.NAMAS) == QLatin1String("Y"),
-                                       certListLine(row, customerColumn)});
-    }
+    out.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        out.push_back(list.entry(i));
     return out;
 }
 

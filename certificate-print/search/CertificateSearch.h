@@ -58,6 +58,27 @@ struct CertificateEntry {
 // with the customer criterion the customer's name (33).
 QString certListLine(const common::repositories::CertificateListing& row, bool customerColumn);
 
+// The certificates a search found, in its order, each line made when it is asked for: a
+// list of 100,000 certificates makes only the lines that are shown. Rows without a
+// certificate number are not listed.
+class CertificateList {
+public:
+    CertificateList() = default;
+    CertificateList(std::vector<common::repositories::CertificateListing> rows, bool customerColumn);
+
+    size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    bool customerColumn() const { return customerColumn_; }
+    // The line of certificate `i` (certListLine), and its keys with the line.
+    QString line(size_t i) const;
+    CertificateEntry entry(size_t i) const;
+
+private:
+    std::vector<common::repositories::CertificateListing> rows_;
+    bool customerColumn_ = false;
+};
+
+// Every entry of the list at once.
 std::vector<CertificateEntry>
 certificateEntries(const std::vector<common::repositories::CertificateListing>& rows, bool customerColumn);
 

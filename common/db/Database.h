@@ -76,6 +76,7 @@ struct IndexDef {
     QString name;
     QStringList fields;
     bool unique = false;
+    QStringList descending = {}; // those of `fields` kept from high to low
 };
 
 struct RelationDef {
@@ -146,6 +147,9 @@ public:
     QVariant scalar(const QString& sql);
 
     void createTable(const TableDef& table);
+    // Adds a declared index of `table` that the file lacks (an older file); one it has is left
+    // as it is.
+    void addIndex(const TableDef& table, const IndexDef& index);
     bool hasTable(const QString& name) const; // any case
     QStringList tables() const;               // in creation order
     std::vector<FieldInfo> fields(const QString& table) const;

@@ -271,6 +271,13 @@ int foldedCompare(void*, int sizeA, const void* a, int sizeB, const void* b) {
     int i = 0;
     int j = 0;
     while (i < sizeA && j < sizeB) {
+        if (x[i] < 0x80 && y[j] < 0x80) { // ASCII, most keys: one byte each, no decoding
+            const char32_t cx = folded(x[i++]);
+            const char32_t cy = folded(y[j++]);
+            if (cx != cy)
+                return cx < cy ? -1 : 1;
+            continue;
+        }
         const char32_t cx = folded(nextCodePoint(x, sizeA, i));
         const char32_t cy = folded(nextCodePoint(y, sizeB, j));
         if (cx != cy)

@@ -174,6 +174,10 @@ void validate(const TableDef& t) {
         for (const QString& k : ix.fields)
             if (!findField(t, k))
                 badDefinition(t.name, QStringLiteral("the index field '%1' is not one of its fields").arg(k));
+        for (const QString& k : ix.descending)
+            if (!ix.fields.contains(k, Qt::CaseInsensitive))
+                badDefinition(t.name,
+                              QStringLiteral("the descending field '%1' is not one of the index's").arg(k));
     }
     for (const RelationDef& r : t.relations) {
         if (r.fields.isEmpty() || r.fields.size() != r.referencedFields.size() || r.referencedTable.isEmpty())
@@ -185,7 +189,27 @@ void validate(const TableDef& t) {
     }
 }
 
+// CREATE INDEX of one of the table's indexes, under the name "<table>.<index>".
+QString createIndexStatement(const TableDef& t, const IndexDef& ix, bool ifNotExists) {
+    QStringList columns;
+    for (const QString& f : ix.fields)
+        columns << quoteIdentifier(f) +
+                       (ix.descending.contains(f, Qt::CaseInsensitive) ? QStringLiteral(" DESC") : QString());
+    return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+             ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(),
+             quoteIdentifier(t.name + QLatin1Char('.') + ix.name), quoteIdentifier(t.name),
+             columns.join(QStringLiteral(", ")));
+}
+
 } // namespace
+
+void Database::addIndex(const TableDef& t, const IndexDef& index) {
+    if (!d)
+        throw DbError(DbError::Kind::Sql, QStringLiteral("The database is closed."));
+    validate(t);
+    d->execRaw(createIndexStatement(t, index, true));
+}
 
 void Database::createTable(const TableDef& t) {
     if (!d)
@@ -266,10 +290,7 @@ void Database::createTable(const TableDef& t) {
     statements
         << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(table, parts.join(QStringLiteral(",\n  ")));
     for (const IndexDef& ix : t.indexes)
-        statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                          .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
-                               quoteIdentifier(t.name + QLatin1Char('.') + ix.name), table,
-                               quotedList(ix.fields));
+        statements << createIndexStatement(t, ix, false);
 
     // After a row is written, empty texts of fields that allow none become Null, and
     // Yes/No values become -1 / 0 (Null counts as No, as a Yes/No field holds no Null).

@@ -4,6 +4,8 @@
 #include "common/repositories/Reading.h"
 #include "common/schema/Schema.h"
 
+#include <algorithm>
+
 namespace common::repositories {
 
 using db::Database;
@@ -19,6 +21,13 @@ Database& ResultsRepository::open() {
 Status ResultsRepository::check() {
     return guarded<Done>([&] {
         open();
+        return Done{};
+    });
+}
+
+Status ResultsRepository::addMissingIndexes() {
+    return guarded<Done>([&] {
+        schema::addMissingResultsIndexes(open());
         return Done{};
     });
 }
@@ -185,6 +194,7 @@ ResultsRepository::priorityUnits(const QStringList& statuses, const std::optiona
         where += QStringLiteral(" AND ") + c.sql;
         bound.emplace_back(QStringLiteral("customer"), c.value);
     }
+    // The unit's last row found by one search of Instruments_Index, then read by its rowid.
     const QString sql =
         QStringLiteral(
             "SELECT i.Inst_ID, i.Status, i.Cust_Name, i.Model_no, i.Serial_no, c.Rec_Date, "
@@ -284,6 +294,24 @@ Result<std::vector<ListedUnit>> ResultsRepository::repairUnits(RepairSearchField
 
 // ---------------------------------------------------------------- Certificates
 
+namespace {
+
+// Texts equal as the database's NOCASE compares them; Null equals only Null.
+bool sameText(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+bool sameText(const Text& a, const Text& b) {
+    return a.has_value() == b.has_value() && (!a || sameText(*a, *b));
+}
+bool sameListing(const CertificateListing& a, const CertificateListing& b) {
+    return sameText(a.Inst_ID, b.Inst_ID) && sameText(a.Cert_No, b.Cert_No) &&
+           sameText(a.Cal_Date, b.Cal_Date) && sameText(a.Model_no, b.Model_no) &&
+           sameText(a.Serial_no, b.Serial_no) && sameText(a.Cust_Name, b.Cust_Name) &&
+           sameText(a.NAMAS, b.NAMAS);
+}
+
+} // namespace
+
 Result<std::vector<CertificateListing>>
 ResultsRepository::searchCertificates(const CertificateSearch& search) {
     QString where = QStringLiteral("c.Cert_No IS NOT NULL AND c.Cert_No <> ''");
@@ -306,18 +334,22 @@ ResultsRepository::searchCertificates(const CertificateSearch& search) {
         where += QStringLiteral(" AND c.NAMAS = 'Y'");
     else if (search.standard && !search.accredited)
         where += QStringLiteral(" AND c.NAMAS <> 'Y'");
+    // Read in the order of the index Calibrations_Certificate_List (no sort, no wide rows). A
+    // certificate stored twice alike is listed once, where its first row stands: alike rows
+    // share their number and unit, so they follow one another.
     const QString sql =
         QStringLiteral(
-            "SELECT DISTINCT i.Inst_ID, c.Cert_No, c.Cal_Date, i.Model_no, i.Serial_no, i.Cust_Name, "
-            "c.NAMAS FROM Instruments i INNER JOIN Calibrations c ON c.Inst_ID = i.Inst_ID WHERE ") +
-        where + QStringLiteral(" ORDER BY c.Cert_No DESC, i.Inst_ID, c.Cal_Ref");
+            "SELECT i.Inst_ID, c.Cert_No, c.Cal_Date, i.Model_no, i.Serial_no, i.Cust_Name, c.NAMAS "
+            "FROM Calibrations c INNER JOIN Instruments i ON c.Inst_ID = i.Inst_ID WHERE ") +
+        where + QStringLiteral(" ORDER BY c.Cert_No DESC, c.Inst_ID, c.Cal_Ref");
     return guarded<std::vector<CertificateListing>>([&] {
         auto st = open().prepare(sql);
         for (const auto& [parameter, value] : bound)
             st.bind(parameter, value);
         std::vector<CertificateListing> out;
+        size_t sameKeys = 0; // the first row of the unit's certificate being read
         while (st.next()) {
-            CertificateListing& row = out.emplace_back();
+            CertificateListing row;
             row.Inst_ID = st.text(0);
             row.Cert_No = st.text(1);
             row.Cal_Date = st.optionalText(2);
@@ -325,6 +357,13 @@ ResultsRepository::searchCertificates(const CertificateSearch& search) {
             row.Serial_no = st.optionalText(4);
             row.Cust_Name = st.optionalText(5);
             row.NAMAS = st.optionalText(6);
+            if (out.empty() || !sameText(out.back().Cert_No, row.Cert_No) ||
+                !sameText(out.back().Inst_ID, row.Inst_ID))
+                sameKeys = out.size();
+            else if (std::any_of(out.begin() + static_cast<std::ptrdiff_t>(sameKeys), out.end(),
+                                 [&](const CertificateListing& listed) { return sameListing(listed, row); }))
+                continue;
+            out.push_back(std::move(row));
         }
         return out;
     });

@@ -131,6 +131,9 @@ public:
     // Opens the database: NotFound (fileMissing) when there is none, DatabaseError when it
     // cannot be read.
     Status check();
+    // Adds the search indexes that an older file lacks (schema::addMissingResultsIndexes): a
+    // program that writes to the database calls it once at its start.
+    Status addMissingIndexes();
 
     // ---- Instruments ----
     // The unit's row. NotFound "No current record." when no row has that Inst_ID.

@@ -239,6 +239,12 @@ TableDef calibrationsTable() {
     t.indexes.push_back(IndexDef{"Instruments_Index", {"Inst_ID", "Cal_Ref"}, true});
     t.indexes.push_back(IndexDef{"Calibrations_Cert_No", {"Cert_No"}, false});
     t.indexes.push_back(IndexDef{"Calibrations_Job_no", {"Job_no"}, false});
+    // The certificate utility's list (every certificate, newest number first) read in its order
+    // from this index alone, without the wide rows.
+    t.indexes.push_back(IndexDef{"Calibrations_Certificate_List",
+                                 {"Cert_No", "Inst_ID", "Cal_Ref", "Cal_Date", "NAMAS"},
+                                 false,
+                                 {"Cert_No"}});
     RelationDef rel;
     rel.name = "CalRelation";
     rel.fields = QStringList{"Inst_ID"};
@@ -312,6 +318,16 @@ TableDef additionalDataTable() {
 
 std::vector<TableDef> resultsDatabaseTables() {
     return {instrumentsTable(), calibrationsTable(), resultsTable(), additionalDataTable()};
+}
+
+void addMissingResultsIndexes(db::Database& db) {
+    for (const TableDef& t : resultsDatabaseTables()) {
+        if (!db.hasTable(t.name))
+            continue;
+        for (const IndexDef& ix : t.indexes)
+            if (!ix.unique) // a unique one could refuse the rows an older file holds
+                db.addIndex(t, ix);
+    }
 }
 
 // ---------------------------------------------------------------- stock catalogue

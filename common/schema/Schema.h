@@ -42,6 +42,10 @@ db::TableDef resultsTable();
 db::TableDef additionalDataTable();
 // In creation order: Instruments, Calibrations, Results, Additional Data.
 std::vector<db::TableDef> resultsDatabaseTables();
+// Adds the search indexes (those not unique) of the results tables that an older file lacks:
+// readers are quicker with them and read the same rows. Throws db::DbError (a file opened
+// read-only, or locked by a writer).
+void addMissingResultsIndexes(db::Database& db);
 
 // Parts lines and service lines of an `Additional Data` row.
 inline constexpr int kAdditionalPartsLines = 10;

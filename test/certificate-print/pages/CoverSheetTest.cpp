@@ -6,6 +6,7 @@
 #include "common/text/EngValue.h"
 #include "PagesFixture.h"
 #include "ScriptedDialogs.h"
+#include "TestFiles.h"
 
 #include <QImage>
 

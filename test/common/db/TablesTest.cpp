@@ -134,6 +134,19 @@ TEST_F(DbTest, EveryLetterFoldsAlikeInEqualityPatternsAndOrder) {
               (QStringList{"Ärger", "ärger2"}));
 }
 
+TEST_F(DbTest, OrderFoldsPlainAndAccentedLettersInOneText) {
+    // Plain letters are compared a byte at a time, others by their code point: a text that
+    // mixes both orders as one folded text.
+    const QStringList models = {"abé", "abZ", "AB", "ABa", "ab_", "aBÉ", "Ab\u00e9x", "aa\u00ff"};
+    for (int i = 0; i < models.size(); ++i)
+        addInstrument(QString::number(i), models[i]);
+    EXPECT_EQ(column(QStringLiteral("SELECT MODEL FROM Instruments ORDER BY MODEL, Val(INST_NO)")),
+              (QStringList{"aa\u00ff", "AB", "ab_", "ABa", "abZ", "abé", "aBÉ", "Ab\u00e9x"}));
+    EXPECT_EQ(
+        column(QStringLiteral("SELECT MODEL FROM Instruments WHERE MODEL = 'ABÉ' ORDER BY Val(INST_NO)")),
+        (QStringList{"abé", "aBÉ"}));
+}
+
 TEST_F(DbTest, TypedPatternsFindWhatTheAccessEngineWould) {
     const QStringList models = {"DMM_1", "DMM_22", "DMMX1",  "dmm_3", "abc", "aXc", "ac",  "abbc",
                                 "100%",  "1000",   "a\\b",   "a\\bc", "5V",  "V5",  "a*b", "axb",

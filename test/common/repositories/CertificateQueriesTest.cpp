@@ -149,6 +149,70 @@ TEST_F(CertificateQueries, ResultLinesInTestNumberOrder) {
     EXPECT_TRUE(repo().certificateResults("U2", "1301")->empty());
 }
 
+// A file made before the certificate list had its index: the index dropped.
+void dropListIndex(db::Database& db) {
+    db.exec(QStringLiteral("DROP INDEX \"Calibrations.Calibrations_Certificate_List\""));
+}
+
+bool hasListIndex(db::Database& db) {
+    for (const auto& ix : db.indexes(QStringLiteral("Calibrations")))
+        if (ix.name == QLatin1String("Calibrations_Certificate_List"))
+            return true;
+    return false;
+}
+
+TEST_F(CertificateQueries, ACertificateStoredTwiceAlikeIsListedOnceInEitherFile) {
+    cert("U1", 3, "1201", "Y", "01/02/2024"); // as Cal_Ref 1
+    cert("U1", 4, "1201", "y", "01/02/2024"); // as Cal_Ref 1 but for the letter case
+    cert("U1", 5, "1201", "Y", "02/02/2024"); // another date: a line of its own
+    cert("U1", 6, "1201", "Y", "01/02/2024"); // as Cal_Ref 1 again, after another row
+    const QStringList expected{"O'Brien/9'9 20/03/2024", "U2/1301 15/03/2024", "U1/1202 01/03/2024",
+                               "U1/1201 01/02/2024",     "U1/1201 02/02/2024", "U4/1201 01/02/2024"};
+    const auto listed = [&] {
+        const auto rows = repo().searchCertificates({});
+        EXPECT_TRUE(rows.ok());
+        QStringList out;
+        for (const auto& r : rows.value_or({}))
+            out << r.Inst_ID + "/" + r.Cert_No + " " + text(r.Cal_Date);
+        return out;
+    };
+    EXPECT_EQ(listed(), expected);
+    connections.closeAll();
+    {
+        auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+        dropListIndex(db);
+    }
+    EXPECT_EQ(listed(), expected);
+}
+
+TEST_F(CertificateQueries, AnOlderFileGetsTheListIndexFromAWriterOnly) {
+    {
+        auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+        ASSERT_TRUE(hasListIndex(db)); // a new file has it
+        dropListIndex(db);
+    }
+    const QStringList before = found({});
+
+    // A reader cannot add it, says so, and still searches.
+    ResultsRepository reader(connections, dir.path(), db::Database::Mode::ReadOnly);
+    EXPECT_TRUE(reader.addMissingIndexes().databaseError());
+    EXPECT_EQ(found({}), before);
+
+    ASSERT_TRUE(repo().addMissingIndexes().ok());
+    auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+    EXPECT_TRUE(hasListIndex(db));
+    // Newest number first, as the list reads it.
+    auto order = db.query(QStringLiteral("SELECT \"desc\" FROM pragma_index_xinfo("
+                                         "'Calibrations.Calibrations_Certificate_List') WHERE cid >= 0"));
+    QList<int> descending;
+    for (const auto& row : order.all())
+        descending << row.value(0).toInt();
+    EXPECT_EQ(descending, (QList<int>{1, 0, 0, 0, 0}));
+    EXPECT_EQ(found({}), before);
+    // A file that has every index is left alone, even by a reader.
+    EXPECT_TRUE(reader.addMissingIndexes().ok());
+}
+
 TEST_F(CertificateQueries, MissingFileIsReported) {
     ResultsRepository elsewhere(connections, dir.file("nowhere"));
     const auto rows = elsewhere.searchCertificates({});

@@ -181,6 +181,8 @@ TEST_F(SchemaLayout, ResultsDatabase) {
     EXPECT_TRUE(indexList(db, "Instruments").contains("Instrument_ID:Inst_ID:unique"));
     EXPECT_TRUE(indexList(db, "Calibrations").contains("Instruments_Index:Inst_ID,Cal_Ref:unique"));
     EXPECT_TRUE(indexList(db, "Results").contains("Results_Index:Cert_No,Test_No:unique"));
+    EXPECT_TRUE(indexList(db, "Calibrations")
+                    .contains("Calibrations_Certificate_List:Cert_No,Inst_ID,Cal_Ref,Cal_Date,NAMAS"));
 
     // One index per key: a key with a named unique index gets no second, unnamed one.
     struct KeyCase {

@@ -8,6 +8,8 @@
 #include "calibration-run/core/windows/ProtForm.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "common/gui/LoginFormLogic.h"
+#include "common/schema/Creators.h"
+#include "common/schema/Schema.h"
 #include "common/users/UserDatabase.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +189,26 @@ TEST(StartupTest, AResultsDatabaseThatIsNoDatabaseEndsWithTheCriticalBox) {
     EXPECT_TRUE(h.dialogs.last().text.startsWith("Error  3343 "));
     EXPECT_TRUE(h.dialogs.last().text.endsWith(CR + h.lab.certificates() + CR +
                                                " Certificate database path not found - Run Bramik"));
+}
+
+TEST(StartupTest, AnOlderResultsDatabaseGetsTheCertificateListIndex) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    const auto listIndexes = [&] {
+        auto db = common::schema::openDatabase(h.lab.certificates(), common::schema::kResultsDatabaseFile);
+        return db
+            .scalar("SELECT count(*) FROM sqlite_master WHERE name = "
+                    "'Calibrations.Calibrations_Certificate_List'")
+            .toInt();
+    };
+    {
+        auto db = common::schema::openDatabase(h.lab.certificates(), common::schema::kResultsDatabaseFile);
+        db.exec("DROP INDEX \"Calibrations.Calibrations_Certificate_List\"");
+    }
+    ASSERT_EQ(listIndexes(), 0);
+    ASSERT_EQ(h.start(), Startup::Result::Ready);
+    EXPECT_EQ(listIndexes(), 1);
+    EXPECT_TRUE(h.dialogs.shown().empty());
 }
 
 TEST(StartupTest, ASetupDatabaseWithoutPathsShowsTheGeneralErrorAndGoesOnUntilTheResultsCheck) {

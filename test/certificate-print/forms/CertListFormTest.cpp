@@ -1,0 +1,63 @@
+// The certificate list window: the lines it shows are made as it shows them, each beside the
+// keys of its own certificate.
+#include "certificate-print/forms/CertListForm.h"
+
+#include "ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+#include <QLabel>
+#include <QListView>
+
+using namespace tolmere;
+using common::repositories::CertificateListing;
+
+namespace {
+
+std::vector<CertificateListing> listedRows() {
+    return {
+        CertificateListing{"LONG-SYSTEM-ID-20-CH", "ABCDEFGHIJKLMNOPQ[u]", "01/02/2024", "87V", "SN-1",
+                           "Acme Ltd", "Y"},
+        CertificateListing{"U2", "", "02/02/2024", "M", "S", std::nullopt, "N"}, // no number: not listed
+        CertificateListing{"U3", "1201", std::nullopt, std::nullopt, std::nullopt,
+                           "A customer name of more than thirty characters", std::nullopt},
+    };
+}
+
+TEST(CertListFormWindow, LinesAreMadeOnDemandBesideTheirKeys) {
+    testsupport::ScriptedDialogs dialogs;
+    for (const bool customerColumn : {false, true}) {
+        SCOPED_TRACE(customerColumn ? "customer column" : "model and serial columns");
+        const auto rows = listedRows();
+        CertListForm form(dialogs, nullptr);
+        form.show(CertificateList(rows, customerColumn), QStringLiteral(" [Multi-Search]"));
+        EXPECT_EQ(form.windowTitle(), "Certificate List [Multi-Search]");
+        ASSERT_EQ(form.count(), 2);
+        const QAbstractItemModel* model = form.list()->model();
+        const size_t shown[] = {0, 2}; // the rows behind the two lines
+        for (int line = 0; line < 2; ++line) {
+            const CertificateListing& row = rows[shown[line]];
+            EXPECT_EQ(model->index(line, 0).data().toString(), certListLine(row, customerColumn));
+            form.selectLine(line);
+            const auto selected = form.selected();
+            ASSERT_EQ(selected.size(), 1u);
+            EXPECT_EQ(selected[0].instId, row.Inst_ID);
+            EXPECT_EQ(selected[0].certNo, row.Cert_No);
+            EXPECT_EQ(selected[0].serialNo, common::repositories::text(row.Serial_no));
+            EXPECT_EQ(selected[0].line, certListLine(row, customerColumn));
+        }
+        EXPECT_FALSE(model->index(2, 0).data().isValid());
+        EXPECT_EQ(form.heading(3)->text(), customerColumn ? " Customer Name" : " Model Number");
+    }
+}
+
+TEST(CertListFormWindow, ANewSearchReplacesTheLines) {
+    testsupport::ScriptedDialogs dialogs;
+    CertListForm form(dialogs, nullptr);
+    form.show(CertificateList(listedRows(), false), QString());
+    form.selectLine(1);
+    form.show(CertificateList({listedRows().front()}, false), QString());
+    EXPECT_EQ(form.count(), 1);
+    EXPECT_TRUE(form.selected().empty());
+}
+
+} // namespace
