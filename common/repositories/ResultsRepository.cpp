@@ -196,11 +196,11 @@ ResultsRepository::priorityUnits(const QStringList& statuses, const std::optiona
     }
     // The unit's last row found by one search of Instruments_Index, then read by its rowid.
     const QString sql =
-        QStringLiteral(
-            "SELECT i.Inst_ID, i.Status, i.Cust_Name, i.Model_no, i.Serial_no, c.Rec_Date, "
-            "c.Cal_Duration, c.Job_no FROM Instruments i INNER JOIN Calibrations c ON c.Inst_ID = "
-            "i.Inst_ID AND c.Cal_Ref = (SELECT MAX(l.Cal_Ref) FROM Calibrations l WHERE l.Inst_ID = "
-            "i.Inst_ID) WHERE i.") +
+        QStringLiteral("SELECT i.Inst_ID, i.Status, i.Cust_Name, i.Model_no, i.Serial_no, c.Rec_Date, "
+                       "c.Cal_Duration, c.Job_no FROM Instruments i INNER JOIN Calibrations c ON c.rowid = "
+                       "(SELECT l.rowid FROM Calibrations l WHERE l.Inst_ID = i.Inst_ID ORDER BY l.Cal_Ref "
+                       "DESC LIMIT 1) "
+                       "WHERE i.") +
         where + QStringLiteral(" AND c.Rec_Date IS NOT NULL AND c.Rec_Date <> '' ORDER BY i.rowid");
     return guarded<std::vector<PriorityUnit>>([&] {
         auto st = open().prepare(sql);

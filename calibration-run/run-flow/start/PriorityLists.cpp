@@ -4,15 +4,21 @@
 #include "common/text/EngValue.h"
 
 #include <algorithm>
+#include <charconv>
 #include <QHash>
 
 namespace runval {
 
 namespace {
 
-// The first five characters of the days, "]" and five blanks.
-QString bracket(int days) {
-    return (QString::number(days) + QStringLiteral("]     ")).left(5);
+// Appends the first five characters of the days, "]" and five blanks.
+void appendBracket(QString& line, int days) {
+    char text[16];
+    char* end = std::to_chars(text, text + sizeof text - 1, days).ptr;
+    *end++ = ']';
+    const qsizetype start = line.size();
+    line.append(QLatin1StringView(text, std::min<qsizetype>(end - text, 5)));
+    line.resize(start + 5, QLatin1Char(' '));
 }
 
 } // namespace
@@ -148,10 +154,12 @@ QStringView trimmedRightView(const std::optional<QString>& text) {
     return v;
 }
 
-// The days as the line shows them: the first five characters of the number.
+// The days as the line shows them: the first five digits of the number.
 int shownDays(int days) {
-    const QString digits = QString::number(days < 0 ? -days : days);
-    return digits.size() <= 5 ? (days < 0 ? -days : days) : digits.left(5).toInt();
+    qint64 shown = days < 0 ? -qint64(days) : qint64(days);
+    while (shown >= 100000)
+        shown /= 10;
+    return static_cast<int>(shown);
 }
 
 } // namespace
@@ -165,11 +173,11 @@ QString priorityLine(const common::repositories::PriorityUnit& unit, int dueDays
     appendPadded(line, unit.Rec_Date ? QStringView(*unit.Rec_Date) : QStringView(), 10);
     line += QStringLiteral(" [");
     if (dueDays >= 0) {
-        line += bracket(dueDays);
+        appendBracket(line, dueDays);
         line += QStringLiteral("  ");
     } else {
         line += QStringLiteral("OD");
-        line += bracket(-dueDays);
+        appendBracket(line, -dueDays);
     }
     const QStringView customer = trimmedRightView(unit.Cust_Name);
     if (customer.size() > 18) {
@@ -197,14 +205,14 @@ QString priorityLine(const common::repositories::PriorityUnit& unit, int dueDays
     } else {
         appendPadded(line, serial, 16);
     }
-    const QString job = unit.Job_no.value_or(QString()).trimmed();
+    const QStringView job = unit.Job_no ? QStringView(*unit.Job_no).trimmed() : QStringView();
     if (job.size() > 10) {
-        line += QStringView(job).left(9);
+        line += job.left(9);
         line += QStringLiteral(" >      ");
     } else {
         appendPadded(line, job, 18);
     }
-    appendPadded(line, unit.Inst_ID.trimmed(), 20);
+    appendPadded(line, QStringView(unit.Inst_ID).trimmed(), 20);
     return line;
 }
 

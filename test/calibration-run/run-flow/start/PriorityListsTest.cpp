@@ -43,6 +43,14 @@ TEST(PriorityLists, LineColumnsAndWidths) {
          "01/03/2026 [12345  Acme                           E   34401A       SN1             J1              "
          "  U1      "
          "            "},
+        {"long overdue", unitOf("U1"), -1234567,
+         "01/03/2026 [OD12345Acme                           E   34401A       SN1             J1              "
+         "  U1      "
+         "            "},
+        {"a job with blanks around it", unitOf("U1", "Acme", "34401A", "SN1", "  J1 "), 99999,
+         "01/03/2026 [99999  Acme                           E   34401A       SN1             J1              "
+         "  U1      "
+         "            "},
         {"customer of 19", unitOf("U1", "Nineteen characters"), 3,
          "01/03/2026 [3]     Nineteen characters       >    E   34401A       SN1             J1              "
          "  U1      "
@@ -68,6 +76,7 @@ TEST(PriorityLists, LineColumnsAndWidths) {
               QStringLiteral("ModelNumber>")); // its photo is then not found
     EXPECT_EQ(priorityLineDays(priorityLine(unitOf("U1"), -12)), 12);
     EXPECT_EQ(priorityLineDays(priorityLine(unitOf("U1"), 7)), 7);
+    EXPECT_EQ(priorityLineDays(priorityLine(unitOf("U1"), -1234567)), 12345);
 }
 
 TEST(PriorityLists, OverdueFirstByMostDaysDueBySoonestTiesAsTheScreenPutsThem) {
