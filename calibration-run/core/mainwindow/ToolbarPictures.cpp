@@ -4,6 +4,7 @@
 #include <cmath>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPolygonF>
 
 namespace runval {
@@ -186,13 +187,19 @@ void draw(QPainter& p, int index, const Ink& ink) {
 } // namespace
 
 QPixmap toolbarPicture(int index, bool enabled) {
-    QPixmap pixmap(kSize, kSize);
-    pixmap.fill(Qt::transparent);
-    if (index < 0 || index > 13)
+    // Drawn once: the toolbar's buttons and its picture store share each picture.
+    const QString key = QStringLiteral("runval toolbar %1 %2").arg(index).arg(enabled ? 1 : 0);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    draw(p, index, inkFor(index, enabled));
+    pixmap = QPixmap(kSize, kSize);
+    pixmap.fill(Qt::transparent);
+    if (index >= 0 && index <= 13) {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw(p, index, inkFor(index, enabled));
+    }
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
