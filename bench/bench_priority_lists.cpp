@@ -10,7 +10,7 @@
 #include "common/text/EngValue.h"
 
 #include <benchmark/benchmark.h>
-#include <QListWidget>
+#include <QListView>
 #include <QTemporaryDir>
 
 namespace {
@@ -67,7 +67,7 @@ void BM_PriorityListOf100000Units(benchmark::State& state) {
             return;
         }
         form.showLists(runval::buildPriorityLists(units.value(), kToday));
-        benchmark::DoNotOptimize(form.dueList()->count());
+        benchmark::DoNotOptimize(form.dueList()->model()->rowCount());
     }
 }
 BENCHMARK(BM_PriorityListOf100000Units)->Unit(benchmark::kMillisecond);

@@ -11,9 +11,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace runval {
@@ -81,19 +82,24 @@ PriorityForm::PriorityForm(Hooks& hooks, common::DialogService& dialogs, const P
     }
     grid->addWidget(headers, 0, 1);
 
-    overdue_ = new QListWidget(this);
+    overdue_ = new QListView(this);
     overdue_->setObjectName(QStringLiteral("PInstList"));
-    due_ = new QListWidget(this);
+    overdueLines_ = new QStringListModel(this);
+    overdue_->setModel(overdueLines_);
+    due_ = new QListView(this);
     due_->setObjectName(QStringLiteral("InstList"));
-    for (QListWidget* list : {overdue_, due_}) {
+    dueLines_ = new QStringListModel(this);
+    due_->setModel(dueLines_);
+    for (QListView* list : {overdue_, due_}) {
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list->setFont(fixed);
         list->setUniformItemSizes(true);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
         list->setMouseTracking(true);
-        connect(list, &QListWidget::itemClicked, this, &PriorityForm::lineClicked);
-        connect(list, &QListWidget::itemDoubleClicked, this, [this] { calibrateSelected(); });
+        connect(list, &QListView::clicked, this, &PriorityForm::lineClicked);
+        connect(list, &QListView::doubleClicked, this, [this] { calibrateSelected(); });
     }
     overdue_->setStyleSheet(QStringLiteral("color: red;"));
     auto* overdueLabel = verticalLabel(texts_.overdue, this);
@@ -138,13 +144,12 @@ PriorityForm::PriorityForm(Hooks& hooks, common::DialogService& dialogs, const P
 }
 
 void PriorityForm::showLists(const PriorityLists& lists) {
-    overdue_->clear();
-    due_->clear();
-    overdue_->addItems(lists.overdue);
-    due_->addItems(lists.due);
-    if (overdue_->count() > 0) {
-        overdue_->setCurrentRow(0);
-        lineClicked(overdue_->item(0));
+    overdueLines_->setStringList(lists.overdue);
+    dueLines_->setStringList(lists.due);
+    if (overdueLines_->rowCount() > 0) {
+        const QModelIndex first = overdueLines_->index(0);
+        overdue_->setCurrentIndex(first);
+        lineClicked(first);
     } else {
         FindPic(QString());
     }
@@ -192,19 +197,19 @@ bool PriorityForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void PriorityForm::lineClicked(QListWidgetItem* item) {
-    if (!item)
+void PriorityForm::lineClicked(const QModelIndex& line) {
+    if (!line.isValid())
         return;
-    QListWidget* other = item->listWidget() == overdue_ ? due_ : overdue_;
+    QListView* other = line.model() == overdueLines_ ? due_ : overdue_;
     other->clearSelection();
-    FindPic(priorityLineModel(item->text()));
+    FindPic(priorityLineModel(line.data().toString()));
 }
 
 QString PriorityForm::selectedLine() const {
-    for (QListWidget* list : {overdue_, due_}) {
-        const auto items = list->selectedItems();
-        if (!items.isEmpty())
-            return items.front()->text();
+    for (QListView* list : {overdue_, due_}) {
+        const auto lines = list->selectionModel()->selectedIndexes();
+        if (!lines.isEmpty())
+            return lines.front().data().toString();
     }
     return {};
 }

@@ -8,8 +8,9 @@
 #include <QWidget>
 
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
+class QModelIndex;
+class QStringListModel;
 class QPushButton;
 
 namespace common {
@@ -40,8 +41,10 @@ public:
     void FindPic(const QString& model);
     bool hasPicture() const;
 
-    QListWidget* overdueList() const { return overdue_; }
-    QListWidget* dueList() const { return due_; }
+    // The two lists: views over the lines as built, so that a list of 100,000 units makes
+    // items only for the lines it shows.
+    QListView* overdueList() const { return overdue_; }
+    QListView* dueList() const { return due_; }
 
     void calibrateSelected();
     void showStatusLegend();
@@ -51,15 +54,17 @@ protected:
 
 private:
     QString selectedLine() const;
-    void lineClicked(QListWidgetItem* item);
+    void lineClicked(const QModelIndex& line);
     void enlargePhoto(bool large);
 
     Hooks& hooks_;
     common::DialogService& dialogs_;
     PriorityTexts texts_;
     QString photoFolder_;
-    QListWidget* overdue_ = nullptr;
-    QListWidget* due_ = nullptr;
+    QListView* overdue_ = nullptr;
+    QListView* due_ = nullptr;
+    QStringListModel* overdueLines_ = nullptr;
+    QStringListModel* dueLines_ = nullptr;
     QWidget* imagePanel_ = nullptr;
     QLabel* image_ = nullptr;
 };

@@ -3,7 +3,7 @@
 
 #include <QDir>
 #include <QImage>
-#include <QListWidget>
+#include <QListView>
 
 namespace runflowtest {
 
@@ -30,6 +30,9 @@ protected:
                  .arg(days));
     }
     PriorityForm* form() { return flow().priorityForm(); }
+    static QString line(const QListView* list, int row) {
+        return list->model()->index(row, 0).data().toString();
+    }
 };
 
 } // namespace
@@ -50,17 +53,17 @@ TEST_F(PriorityFlow, ActiveJobsListedOverdueAndDueAndTheSelectedUnitCalibrated) 
     ASSERT_NE(form(), nullptr);
     EXPECT_TRUE(form()->isVisible());
     EXPECT_EQ(form()->windowTitle(), QStringLiteral("Instrument Calibration Priority List"));
-    ASSERT_EQ(form()->overdueList()->count(), 1);
-    ASSERT_EQ(form()->dueList()->count(), 1);
-    EXPECT_TRUE(form()->overdueList()->item(0)->text().startsWith("01/03/2026 [OD6]"));
-    EXPECT_TRUE(form()->dueList()->item(0)->text().startsWith("10/03/2026 [3]"));
-    EXPECT_TRUE(form()->overdueList()->item(0)->isSelected());
+    ASSERT_EQ(form()->overdueList()->model()->rowCount(), 1);
+    ASSERT_EQ(form()->dueList()->model()->rowCount(), 1);
+    EXPECT_TRUE(line(form()->overdueList(), 0).startsWith("01/03/2026 [OD6]"));
+    EXPECT_TRUE(line(form()->dueList(), 0).startsWith("10/03/2026 [3]"));
+    EXPECT_TRUE(form()->overdueList()->selectionModel()->isRowSelected(0));
     EXPECT_TRUE(form()->hasPicture()); // the first overdue unit's model, found in any case
 
     // Choosing the due unit clears the other list and its photo (none for that model).
-    form()->dueList()->setCurrentRow(0);
-    emit form()->dueList()->itemClicked(form()->dueList()->item(0));
-    EXPECT_FALSE(form()->overdueList()->item(0)->isSelected());
+    form()->dueList()->setCurrentIndex(form()->dueList()->model()->index(0, 0));
+    emit form()->dueList()->clicked(form()->dueList()->model()->index(0, 0));
+    EXPECT_FALSE(form()->overdueList()->selectionModel()->isRowSelected(0));
     EXPECT_FALSE(form()->hasPicture());
 
     dialogs.expectMessage("Status Code Definitions");
@@ -80,10 +83,10 @@ TEST_F(PriorityFlow, TheMainWindowClosesTheListByItsHandleAndRefreshListsActiveJ
     flow().BuildPriorityLists(3); // awaiting repair
     flush();
     ASSERT_NE(form(), nullptr);
-    EXPECT_EQ(priorityLineInstId(form()->overdueList()->item(0)->text()), QStringLiteral("U1"));
+    EXPECT_EQ(priorityLineInstId(line(form()->overdueList(), 0)), QStringLiteral("U1"));
     click(form(), "RefBut"); // active jobs, whatever was shown
     ASSERT_NE(form(), nullptr);
-    EXPECT_EQ(priorityLineInstId(form()->overdueList()->item(0)->text()), QStringLiteral("U2"));
+    EXPECT_EQ(priorityLineInstId(line(form()->overdueList(), 0)), QStringLiteral("U2"));
     EXPECT_TRUE(flow().closeWindow(WindowKind::PriorityForm));
     flush();
     EXPECT_EQ(form(), nullptr);
@@ -108,7 +111,7 @@ TEST_F(PriorityFlow, ACustomersUnitsAndCalibrateWithoutAChoice) {
     flow().BuildPriorityLists(5);
     flush();
     ASSERT_NE(form(), nullptr);
-    EXPECT_EQ(form()->dueList()->count(), 1);
+    EXPECT_EQ(form()->dueList()->model()->rowCount(), 1);
     form()->dueList()->clearSelection();
     dialogs.expectMessage("Please select an instrument to calibrate.");
     click(form(), "CalBut");
