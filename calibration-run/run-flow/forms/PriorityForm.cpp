@@ -5,6 +5,7 @@
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
 
+#include <QAbstractListModel>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
@@ -14,7 +15,6 @@
 #include <QListView>
 #include <QPixmap>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace runval {
@@ -36,6 +36,33 @@ QLabel* verticalLabel(const QString& text, QWidget* parent) {
 }
 
 } // namespace
+
+// One of the two lists of a PriorityLists, each line made when the view asks for it.
+class PriorityForm::LinesModel : public QAbstractListModel {
+public:
+    LinesModel(bool overdue, QObject* parent) : QAbstractListModel(parent), overdue_(overdue) {}
+
+    void setLists(std::shared_ptr<const PriorityLists> lists) {
+        beginResetModel();
+        lists_ = std::move(lists);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() || !lists_ ? 0 : static_cast<int>(lines().size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount() ||
+            (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return lists_->text(lines()[static_cast<size_t>(index.row())]);
+    }
+
+private:
+    const std::vector<PriorityLists::Line>& lines() const { return overdue_ ? lists_->overdue : lists_->due; }
+
+    bool overdue_;
+    std::shared_ptr<const PriorityLists> lists_;
+};
 
 PriorityForm::PriorityForm(Hooks& hooks, common::DialogService& dialogs, const PriorityTexts& texts,
                            QString photoFolder, QWidget* parent)
@@ -84,11 +111,11 @@ PriorityForm::PriorityForm(Hooks& hooks, common::DialogService& dialogs, const P
 
     overdue_ = new QListView(this);
     overdue_->setObjectName(QStringLiteral("PInstList"));
-    overdueLines_ = new QStringListModel(this);
+    overdueLines_ = new LinesModel(true, this);
     overdue_->setModel(overdueLines_);
     due_ = new QListView(this);
     due_->setObjectName(QStringLiteral("InstList"));
-    dueLines_ = new QStringListModel(this);
+    dueLines_ = new LinesModel(false, this);
     due_->setModel(dueLines_);
     for (QListView* list : {overdue_, due_}) {
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -144,8 +171,9 @@ PriorityForm::PriorityForm(Hooks& hooks, common::DialogService& dialogs, const P
 }
 
 void PriorityForm::showLists(const PriorityLists& lists) {
-    overdueLines_->setStringList(lists.overdue);
-    dueLines_->setStringList(lists.due);
+    const auto shown = std::make_shared<const PriorityLists>(lists);
+    overdueLines_->setLists(shown);
+    dueLines_->setLists(shown);
     if (overdueLines_->rowCount() > 0) {
         const QModelIndex first = overdueLines_->index(0);
         overdue_->setCurrentIndex(first);

@@ -10,7 +10,6 @@
 class QLabel;
 class QListView;
 class QModelIndex;
-class QStringListModel;
 class QPushButton;
 
 namespace common {
@@ -41,8 +40,7 @@ public:
     void FindPic(const QString& model);
     bool hasPicture() const;
 
-    // The two lists: views over the lines as built, so that a list of 100,000 units makes
-    // items only for the lines it shows.
+    // The two lists: views that make each line as they show it.
     QListView* overdueList() const { return overdue_; }
     QListView* dueList() const { return due_; }
 
@@ -63,8 +61,9 @@ private:
     QString photoFolder_;
     QListView* overdue_ = nullptr;
     QListView* due_ = nullptr;
-    QStringListModel* overdueLines_ = nullptr;
-    QStringListModel* dueLines_ = nullptr;
+    class LinesModel;
+    LinesModel* overdueLines_ = nullptr;
+    LinesModel* dueLines_ = nullptr;
     QWidget* imagePanel_ = nullptr;
     QLabel* image_ = nullptr;
 };

@@ -230,6 +230,24 @@ int priorityLineDays(const QString& line) {
         common::text::LeadingNumberValue(priorityLineOverdue(line) ? line.mid(14, 5) : line.mid(12, 5)));
 }
 
+QString PriorityLists::text(const Line& line) const {
+    return priorityLine((*units)[line.unit], line.dueDays);
+}
+
+QStringList PriorityLists::overdueLines() const {
+    QStringList out;
+    for (const Line& line : overdue)
+        out << text(line);
+    return out;
+}
+
+QStringList PriorityLists::dueLines() const {
+    QStringList out;
+    for (const Line& line : due)
+        out << text(line);
+    return out;
+}
+
 PriorityLists buildPriorityLists(const std::vector<common::repositories::PriorityUnit>& units,
                                  const QDate& today) {
     // The screen inserts each line in turn: an overdue one below the last line overdue by
@@ -239,14 +257,16 @@ PriorityLists buildPriorityLists(const std::vector<common::repositories::Priorit
     // ties in the reverse of the listing order. The days are those the line shows.
     struct Entry {
         int days;
-        QString line;
+        PriorityLists::Line line;
     };
     std::vector<Entry> overdue;
     std::vector<Entry> due;
     PriorityLists lists;
+    lists.units = std::make_shared<const std::vector<common::repositories::PriorityUnit>>(units);
     // Units received on one day share their date text: it is read once.
     QHash<QString, QDate> dates;
-    for (const auto& unit : units) {
+    for (size_t k = 0; k < units.size(); ++k) {
+        const auto& unit = units[k];
         const QString received = unit.Rec_Date.value_or(QString()).trimmed();
         auto known = dates.constFind(received);
         if (known == dates.cend())
@@ -258,18 +278,18 @@ PriorityLists buildPriorityLists(const std::vector<common::repositories::Priorit
             lists.unreadableDates << unit.Inst_ID.trimmed();
             continue;
         }
-        (*days < 0 ? overdue : due).push_back({shownDays(*days), priorityLine(unit, *days)});
+        (*days < 0 ? overdue : due).push_back({shownDays(*days), {k, *days}});
     }
     std::reverse(overdue.begin(), overdue.end());
     std::stable_sort(overdue.begin(), overdue.end(),
                      [](const Entry& a, const Entry& b) { return a.days > b.days; });
     std::stable_sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) { return a.days < b.days; });
-    lists.overdue.reserve(qsizetype(overdue.size()));
-    for (Entry& e : overdue)
-        lists.overdue << std::move(e.line);
-    lists.due.reserve(qsizetype(due.size()));
-    for (Entry& e : due)
-        lists.due << std::move(e.line);
+    lists.overdue.reserve(overdue.size());
+    for (const Entry& e : overdue)
+        lists.overdue.push_back(e.line);
+    lists.due.reserve(due.size());
+    for (const Entry& e : due)
+        lists.due.push_back(e.line);
     return lists;
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/repositories/ResultsRepository.h"
 
+#include <memory>
 #include <optional>
 #include <QDate>
 #include <QString>
@@ -57,11 +58,23 @@ struct PriorityTexts {
     void InitLang(const QString& languageDatabasePath, const QString& languageName);
 };
 
+// The two lists, each line made when it is asked for (priorityLine of its unit and days): a
+// screen of 100,000 units makes only the lines it shows.
 struct PriorityLists {
-    QStringList overdue;         // most overdue first
-    QStringList due;             // soonest first
+    struct Line {
+        size_t unit = 0; // in `units`
+        int dueDays = 0;
+    };
+    std::shared_ptr<const std::vector<common::repositories::PriorityUnit>> units;
+    std::vector<Line> overdue;   // most overdue first
+    std::vector<Line> due;       // soonest first
     QStringList unreadableDates; // system IDs whose date of receipt could not be read
-    bool empty() const { return overdue.isEmpty() && due.isEmpty(); }
+
+    bool empty() const { return overdue.empty() && due.empty(); }
+    QString text(const Line& line) const;
+    // Every line of a list at once.
+    QStringList overdueLines() const;
+    QStringList dueLines() const;
 };
 
 // Sorts the units into the two lists in the order the screen shows them: an overdue line goes

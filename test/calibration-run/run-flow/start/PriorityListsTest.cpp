@@ -97,9 +97,9 @@ TEST(PriorityLists, OverdueFirstByMostDaysDueBySoonestTiesAsTheScreenPutsThem) {
     units.push_back(bad);
     const PriorityLists lists = buildPriorityLists(units, today);
     QStringList overdue, due;
-    for (const QString& line : lists.overdue)
+    for (const QString& line : lists.overdueLines())
         overdue << priorityLineInstId(line);
-    for (const QString& line : lists.due)
+    for (const QString& line : lists.dueLines())
         due << priorityLineInstId(line);
     EXPECT_EQ(overdue, (QStringList{"C12", "B12", "A5"}));
     EXPECT_EQ(due, (QStringList{"D0", "E3", "F3"}));
