@@ -1,5 +1,9 @@
 #include "common/schema/Schema.h"
 
+#include "common/db/Statement.h"
+
+#include <QSet>
+
 namespace common::schema {
 
 using db::FieldDef;
@@ -321,13 +325,18 @@ std::vector<TableDef> resultsDatabaseTables() {
 }
 
 void addMissingResultsIndexes(db::Database& db) {
-    for (const TableDef& t : resultsDatabaseTables()) {
-        if (!db.hasTable(t.name))
-            continue;
+    // Called at every start: one look at the file's index names, and the definitions made once.
+    static const std::vector<TableDef> tables = resultsDatabaseTables();
+    QSet<QString> present;
+    auto names = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    while (names.next())
+        present.insert(names.text(0).toLower());
+    for (const TableDef& t : tables)
         for (const IndexDef& ix : t.indexes)
-            if (!ix.unique) // a unique one could refuse the rows an older file holds
+            // A unique one could refuse the rows an older file holds.
+            if (!ix.unique && !present.contains((t.name + QLatin1Char('.') + ix.name).toLower()) &&
+                db.hasTable(t.name))
                 db.addIndex(t, ix);
-    }
 }
 
 // ---------------------------------------------------------------- stock catalogue

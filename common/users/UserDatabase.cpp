@@ -53,11 +53,14 @@ UserDatabase UserDatabase::open(const QString& path) {
         throw db::DbError(db::DbError::Kind::Sql, QStringLiteral("The user database has no table User."));
     // A table without a field the login reads grants nothing: a missing Password would
     // otherwise read as "no password".
-    const std::vector<db::FieldInfo> fields = db.fields(table);
+    // The names alone: read at every login and menu update.
+    QStringList fields;
+    auto names = db.query(QStringLiteral("SELECT name FROM pragma_table_info(:table)"));
+    names.bind(QStringLiteral("table"), table);
+    for (const db::Row& row : names.all())
+        fields << row.value(0).toString();
     for (const QString& needed : kLoginFields) {
-        const bool present = std::any_of(fields.begin(), fields.end(), [&](const db::FieldInfo& f) {
-            return f.name.compare(needed, Qt::CaseInsensitive) == 0;
-        });
+        const bool present = fields.contains(needed, Qt::CaseInsensitive);
         if (!present)
             throw db::DbError(db::DbError::Kind::Sql,
                               QStringLiteral("The user database's table User has no field %1.").arg(needed));
