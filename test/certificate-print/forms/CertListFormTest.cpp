@@ -5,6 +5,7 @@
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
 
@@ -58,6 +59,28 @@ TEST(CertListFormWindow, ANewSearchReplacesTheLines) {
     form.show(CertificateList({listedRows().front()}, false), QString());
     EXPECT_EQ(form.count(), 1);
     EXPECT_TRUE(form.selected().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CertListFormWindow, Screenshot) {
+    const QString target = qEnvironmentVariable("TOLMERE_LIST_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP() << "set TOLMERE_LIST_SCREENSHOT to save a picture";
+    testsupport::ScriptedDialogs dialogs;
+    std::vector<CertificateListing> rows = listedRows();
+    for (int n = 1; n <= 40; ++n)
+        rows.push_back(CertificateListing{QStringLiteral("U%1").arg(n, 4, 10, QLatin1Char('0')),
+                                          QStringLiteral("C%1").arg(1000 - n), "01/02/2024", "87V",
+                                          QStringLiteral("SN%1").arg(n), "Acme Ltd", n % 2 ? "Y" : "N"});
+    CertListForm form(dialogs, nullptr);
+    form.resize(720, 420);
+    form.show(CertificateList(std::move(rows), false), QStringLiteral(" [Multi-Search]"));
+    form.selectLine(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(target));
 }
 
 } // namespace
