@@ -29,8 +29,10 @@ bool sendSerial(const CalLabelContext& c, const QString& port, const QByteArray&
 bool printZebraLabel(const CalLabelContext& c, const LabelValues& label, const QString& port) {
     c.progress(0);
     c.status(QStringLiteral("Printing label [Zebra-90]"));
+    c.progress(20);
+    const QByteArray bytes = ZebraLabelBytes(label, c.progress);
     QString error;
-    const bool sent = sendSerial(c, port, ZebraLabelBytes(label), &error);
+    const bool sent = sendSerial(c, port, bytes, &error);
     if (sent)
         c.progress(100);
     else

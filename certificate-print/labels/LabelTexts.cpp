@@ -58,11 +58,18 @@ QByteArray SerialLabelBytes(const LabelValues& label) {
     return SerialLabel(label.serial, label.certNo, label.calDate, label.dueDate);
 }
 
-QByteArray ZebraLabelBytes(const LabelValues& label) {
-    const QString zpl = QStringLiteral("^XA^CF^FWN^AD^FO80,1^FD") + label.serial + QStringLiteral("^FS") +
-                        QStringLiteral("^CF^FWN^AD^FO80,17^FD") + label.calDate + QStringLiteral("^FS") +
-                        QStringLiteral("^CF^FWN^AD^FO80,35^FD") + label.certNo + QStringLiteral("^FS") +
-                        QStringLiteral("^XZ");
+QByteArray ZebraLabelBytes(const LabelValues& label, const std::function<void(int)>& progress) {
+    const auto step = [&progress](int percent) {
+        if (progress)
+            progress(percent);
+    };
+    QString zpl = QStringLiteral("^XA^CF^FWN^AD^FO80,1^FD") + label.serial + QStringLiteral("^FS");
+    step(40);
+    zpl += QStringLiteral("^CF^FWN^AD^FO80,17^FD") + label.calDate + QStringLiteral("^FS");
+    step(60);
+    zpl += QStringLiteral("^CF^FWN^AD^FO80,35^FD") + label.certNo + QStringLiteral("^FS");
+    step(80);
+    zpl += QStringLiteral("^XZ");
     const QByteArray once = common::files::toWindows1252(zpl);
     return once + once;
 }

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 namespace tolmere {
 
 // The values of one label, computed once per label.
@@ -47,6 +49,7 @@ LabelValues LabelValuesOf(const common::repositories::CalibrationRecord& row, co
 QByteArray SerialLabelBytes(const LabelValues& label);
 
 // The ZPL of a Zebra label (serial, calibration date and certificate number), sent twice.
-QByteArray ZebraLabelBytes(const LabelValues& label);
+// `progress`, when given, hears 40, 60 and 80 as the three fields are added.
+QByteArray ZebraLabelBytes(const LabelValues& label, const std::function<void(int)>& progress = {});
 
 } // namespace tolmere

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QPainter>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,6 +145,10 @@ TEST_F(CalLabelTest, SerialAndZebraPrintersReceiveTheExactBytesOnTheirPort) {
         EXPECT_EQ(c.peer->received(), c.bytes);
         EXPECT_EQ((c.peer == &com2 ? com3 : com2).received(), QByteArray());
         EXPECT_EQ(progress.back(), 0);
+        if (c.code == 99) { // the bar steps through the label; repeated values aside
+            progress.erase(std::unique(progress.begin(), progress.end()), progress.end());
+            EXPECT_EQ(progress, (std::vector<int>{0, 20, 40, 60, 80, 100, 0}));
+        }
         EXPECT_EQ(status.back(), QString());
         EXPECT_TRUE(status.front().startsWith(QLatin1String("Printing label")));
     }
