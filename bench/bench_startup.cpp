@@ -1,6 +1,6 @@
 // Start-up of Runval up to the main window on the demo laboratory with 10,000 units in
 // its results database. The specified pauses (splash, GPIB settling) run on a virtual
-// clock and are not counted. The main window is loaded and shown (offscreen).
+// clock and are not counted. The main window is loaded, shown and painted (offscreen).
 #include "bench/support/BenchDialogs.h"
 #include "calibration-run/app/startup/IdentFormHost.h"
 #include "calibration-run/app/startup/MainWindowHost.h"
@@ -86,6 +86,9 @@ void BM_StartupToMainWindow(benchmark::State& state) {
         runval::Startup startup(run, {dialogs, clock, processes, sounds, ports}, host, standards,
                                 lab.tree.programs);
         const auto result = startup.run();
+        // The main window painted, as the floor's plain window is: the events its showing
+        // posted are handled before the program would enter its event loop.
+        QApplication::processEvents();
         benchmark::DoNotOptimize(result);
         if (result != runval::Startup::Result::Ready || dialogs.boxes) {
             state.SkipWithError("start-up did not reach the main window");

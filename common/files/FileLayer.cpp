@@ -70,16 +70,23 @@ QString listingError(const QString& folder) {
     return {};
 }
 
-// The entry of `folder` named `part` without regard to case (first in name order).
+// The entry of `folder` named `part` without regard to case (first in name order, names
+// compared as QDir sorts them by name). One pass over the folder: no list is built or sorted.
 std::optional<QString> matchEntry(const QString& folder, const QString& part) {
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& entry : entries) {
-        if (entry.compare(part, Qt::CaseInsensitive) == 0)
-            return entry;
+    DIR* dir = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
+    if (!dir)
+        return std::nullopt;
+    std::optional<QString> first;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0')))
+            continue;
+        const QString name = QFile::decodeName(raw);
+        if (name.compare(part, Qt::CaseInsensitive) == 0 && (!first || name.compare(*first) < 0))
+            first = name;
     }
-    return std::nullopt;
+    ::closedir(dir);
+    return first;
 }
 
 bool entryExists(const QString& path) {

@@ -74,6 +74,8 @@ struct LoginContext {
     // users. Null: the main window's child named "LoginMenu".
     QObject* loginCommand = nullptr;
     LoginOptions options;
+    // The connection the user list is read through; empty: one opened for each read.
+    users::UserDatabaseSource userDatabase;
 };
 
 enum class LoginOutcome {

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QImageReader>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 
@@ -20,12 +21,33 @@ void dressSplashWindow(QWidget* window, const QSize& size) {
     window->setFont(splashFont(QStringLiteral("MS Sans Serif"), 8.25, true));
 }
 
+namespace {
+
+// A 2-pixel border in the splash windows' blue, painted directly: a style sheet would give
+// the window a style of its own, which costs more than the window's other controls.
+class SplashBorderFrame final : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        constexpr int width = 2;
+        const QColor blue(0, 97, 165);
+        QPainter p(this);
+        const QRect r = rect();
+        p.fillRect(QRect(r.left(), r.top(), r.width(), width), blue);
+        p.fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), blue);
+        p.fillRect(QRect(r.left(), r.top(), width, r.height()), blue);
+        p.fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()), blue);
+    }
+};
+
+} // namespace
+
 QFrame* splashBorder(QWidget* window) {
-    auto* frame = new QFrame(window);
+    auto* frame = new SplashBorderFrame(window);
     frame->setObjectName(QStringLiteral("Shape1"));
     frame->setGeometry(window->rect());
-    frame->setStyleSheet(
-        QStringLiteral("QFrame#Shape1 { border: 2px solid rgb(0, 97, 165); background: transparent; }"));
     return frame;
 }
 

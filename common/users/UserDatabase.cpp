@@ -32,22 +32,9 @@ UserRecord toRecord(const db::Row& row) {
     return r;
 }
 
-QString describe(const db::DbError& e) {
-    return e.message().isEmpty() ? QString::fromUtf8(e.what()) : e.message();
-}
-
-} // namespace
-
-UserDatabase::UserDatabase(db::Database db, QString table) : db_(std::move(db)), table_(std::move(table)) {}
-
-std::optional<QString> UserDatabase::locate(const QString& resultsPath) {
-    if (resultsPath.isEmpty())
-        return std::nullopt;
-    return files::resolve(files::fromStoredPath(resultsPath), kUserDatabaseName);
-}
-
-UserDatabase UserDatabase::open(const QString& path) {
-    db::Database db = db::Database::open(path, db::Database::Mode::ReadOnly);
+// The `User` table as stored, checked to hold every field the login reads. Throws
+// db::DbError (Sql) when the table or a field is missing.
+QString loginTable(db::Database& db) {
     const QString table = db.tableName(kUserTable);
     if (table.isEmpty())
         throw db::DbError(db::DbError::Kind::Sql, QStringLiteral("The user database has no table User."));
@@ -65,6 +52,46 @@ UserDatabase UserDatabase::open(const QString& path) {
             throw db::DbError(db::DbError::Kind::Sql,
                               QStringLiteral("The user database's table User has no field %1.").arg(needed));
     }
+    return table;
+}
+
+// The trimmed names of the user list in `ID` order, Null names skipped; `rows` (when given)
+// counts every row read, Null names too.
+QStringList namesIn(db::Database& db, const QString& table, qlonglong* rows = nullptr) {
+    QStringList names;
+    auto q = db.query(QStringLiteral("SELECT UserName FROM %1 ORDER BY ID ASC").arg(quoted(table)));
+    qlonglong count = 0;
+    for (const db::Row& row : q.all()) {
+        ++count;
+        if (!row.isNull(QStringLiteral("UserName")))
+            names << row.text(QStringLiteral("UserName")).trimmed();
+    }
+    if (rows)
+        *rows = count;
+    return names;
+}
+
+qlonglong rowsIn(db::Database& db, const QString& table) {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table))).toLongLong();
+}
+
+QString describe(const db::DbError& e) {
+    return e.message().isEmpty() ? QString::fromUtf8(e.what()) : e.message();
+}
+
+} // namespace
+
+UserDatabase::UserDatabase(db::Database db, QString table) : db_(std::move(db)), table_(std::move(table)) {}
+
+std::optional<QString> UserDatabase::locate(const QString& resultsPath) {
+    if (resultsPath.isEmpty())
+        return std::nullopt;
+    return files::resolve(files::fromStoredPath(resultsPath), kUserDatabaseName);
+}
+
+UserDatabase UserDatabase::open(const QString& path) {
+    db::Database db = db::Database::open(path, db::Database::Mode::ReadOnly);
+    const QString table = loginTable(db);
     return UserDatabase(std::move(db), table);
 }
 
@@ -77,17 +104,11 @@ std::vector<UserRecord> UserDatabase::users() {
 }
 
 QStringList UserDatabase::userNames() {
-    QStringList names;
-    auto q = db_.query(QStringLiteral("SELECT UserName FROM %1 ORDER BY ID ASC").arg(quoted(table_)));
-    for (const db::Row& row : q.all()) {
-        if (!row.isNull(QStringLiteral("UserName")))
-            names << row.text(QStringLiteral("UserName")).trimmed();
-    }
-    return names;
+    return namesIn(db_, table_);
 }
 
 qlonglong UserDatabase::rowCount() {
-    return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table_))).toLongLong();
+    return rowsIn(db_, table_);
 }
 
 std::optional<UserRecord> UserDatabase::find(const QString& name) {
@@ -105,7 +126,7 @@ files::Lookup UserDatabase::lookUp(const QString& resultsPath) {
     return files::lookup(files::fromStoredPath(resultsPath), kUserDatabaseName);
 }
 
-UserList readUserList(const QString& resultsPath) {
+UserList readUserList(const QString& resultsPath, const UserDatabaseSource& source) {
     UserList list;
     const files::Lookup found = UserDatabase::lookUp(resultsPath);
     if (found.presence == files::Presence::Missing) {
@@ -121,9 +142,18 @@ UserList readUserList(const QString& resultsPath) {
     }
     list.path = found.path;
     try {
-        UserDatabase db = UserDatabase::open(found.path);
-        list.names = db.userNames();
-        list.state = db.rowCount() == 0 ? UserList::State::Empty : UserList::State::HasUsers;
+        const auto read = [&list](db::Database& db) {
+            const QString table = loginTable(db);
+            qlonglong rows = 0;
+            list.names = namesIn(db, table, &rows);
+            list.state = rows == 0 ? UserList::State::Empty : UserList::State::HasUsers;
+        };
+        if (source) {
+            read(source(found.path));
+        } else {
+            db::Database db = db::Database::open(found.path, db::Database::Mode::ReadOnly);
+            read(db);
+        }
     } catch (const db::DbError& e) {
         list.state = UserList::State::Unreadable;
         list.error = describe(e);

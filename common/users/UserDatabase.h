@@ -7,6 +7,7 @@
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 
+#include <functional>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -97,9 +98,16 @@ struct UserChange {
 // field, Constraint for an ID taken).
 void writeUserChanges(const QString& path, const std::vector<UserChange>& changes);
 
+// The connection a user list is read through, given the file found: a program that keeps
+// one connection per database file passes its own (read-only), so that the reads at every
+// login and menu update do not open the file again. Throws db::DbError as
+// db::Database::open does.
+using UserDatabaseSource = std::function<db::Database&(const QString& path)>;
+
 // Reads the user list of `resultsPath` without throwing: Missing only when no file of the
-// name exists; any failure to read an existing file is Unreadable.
-UserList readUserList(const QString& resultsPath);
+// name exists; any failure to read an existing file is Unreadable. Without a source the
+// file is opened read-only for this read alone.
+UserList readUserList(const QString& resultsPath, const UserDatabaseSource& source = {});
 
 // How a chosen user's record was looked up.
 struct UserLookup {

@@ -298,9 +298,9 @@ Startup::Result Startup::runSteps() {
         // Once, so that the window is mapped and can paint its log from here on.
         services_.clock.processEvents();
         splash_->repaint();
-        log(QStringLiteral("Reading setup file..."));
-        log(QStringLiteral("O.K.") + kLineEnd);
-        log(QStringLiteral("Programs found O.K.") + kLineEnd);
+        // The lines of steps already done, painted at once.
+        log(QStringLiteral("Reading setup file...") + QStringLiteral("O.K.") + kLineEnd +
+            QStringLiteral("Programs found O.K.") + kLineEnd);
     });
     generalStep([&] {
         if (!setupRow_)

@@ -10,6 +10,7 @@
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/InfoForm.h"
 #include "common/gui/LoginForm.h"
+#include "common/repositories/Connections.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
@@ -73,6 +74,17 @@ constexpr ButtonInfo kButtons[] = {
     {11, "View Instrument Notes"},
     {12, "View Adjustment Help"},
 };
+
+// The toolbar buttons' names by index, made once.
+const QStringList& buttonNames() {
+    static const QStringList names = [] {
+        QStringList n;
+        for (int i = 0; i < MenuStates::ButtonCount; ++i)
+            n << MenuStates::button(i);
+        return n;
+    }();
+    return names;
+}
 
 } // namespace
 
@@ -381,7 +393,7 @@ void IdentForm::buildToolbar() {
     const int size = toPixels(ToolbarDesign::ButtonSize);
     for (const ButtonInfo& info : kButtons) {
         auto* button = new QToolButton(toolBar_);
-        button->setObjectName(MenuStates::button(info.index));
+        button->setObjectName(buttonNames().at(info.index));
         button->setGeometry(toPixels(ToolbarDesign::buttonLeft(info.index)),
                             toPixels(ToolbarDesign::ButtonTop), size, size);
         QIcon icon;
@@ -481,13 +493,22 @@ MenuInputs IdentForm::menuInputs() const {
     // As the login dialog decides: without a user or without the database there is no one to
     // log in; an unreadable database keeps the command, whose dialog reports the fault.
     using Users = common::users::UserList::State;
-    const Users users = common::users::readUserList(ctx_.run->Paths.ResultsPath).state;
+    const Users users = common::users::readUserList(ctx_.run->Paths.ResultsPath, userDatabase()).state;
     in.UserDatabasePresent = users != Users::Missing && users != Users::Empty;
     const QString folder =
         ctx_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : ctx_.programFolder;
     const QFileInfo zuriv(QDir(folder).filePath(ZurivProgram));
     in.ZurivPresent = zuriv.isFile() && zuriv.isExecutable();
     return in;
+}
+
+common::users::UserDatabaseSource IdentForm::userDatabase() const {
+    const std::shared_ptr<common::repositories::Connections> databases = ctx_.run->Databases;
+    if (!databases)
+        return {};
+    return [databases](const QString& path) -> common::db::Database& {
+        return databases->openPath(path, common::db::Database::Mode::ReadOnly);
+    };
 }
 
 bool IdentForm::markerPresent(const QString& name) const {
@@ -507,7 +528,7 @@ MenuSnapshot IdentForm::menuSnapshot() const {
         s.set(name, on, action->isVisible());
     }
     for (int i = 0; i < MenuStates::ButtonCount; ++i)
-        s.set(MenuStates::button(i), buttons_[i]->isEnabled(), !buttons_[i]->isHidden());
+        s.set(buttonNames().at(i), buttons_[i]->isEnabled(), !buttons_[i]->isHidden());
     return s;
 }
 
@@ -522,11 +543,9 @@ void IdentForm::applySnapshot(const MenuSnapshot& snapshot) {
             hiddenEnabled_[name] = state.enabled;
             continue;
         }
-        for (int i = 0; i < MenuStates::ButtonCount; ++i) {
-            if (name == MenuStates::button(i)) {
-                buttons_[i]->setEnabled(state.enabled);
-                buttons_[i]->setVisible(state.visible);
-            }
+        if (const qsizetype i = buttonNames().indexOf(name); i >= 0) {
+            buttons_[i]->setEnabled(state.enabled);
+            buttons_[i]->setVisible(state.visible);
         }
     }
 }
@@ -1011,6 +1030,7 @@ common::gui::LoginContext IdentForm::loginContext(common::users::UserSession& se
     login.mainWindow = this;
     login.loginCommand = command(QStringLiteral("LoginMenu"));
     login.options = common::gui::LoginOptions::runval();
+    login.userDatabase = userDatabase();
     return login;
 }
 

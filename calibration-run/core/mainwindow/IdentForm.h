@@ -169,6 +169,8 @@ private:
     void applySnapshot(const MenuSnapshot& snapshot);
     MenuInputs menuInputs() const;
     bool markerPresent(const QString& name) const;
+    // The user database through the run's kept connection (none without one).
+    common::users::UserDatabaseSource userDatabase() const;
     void onToolbarButton(int index);
     void popup(QMenu* menu);
     void beep();

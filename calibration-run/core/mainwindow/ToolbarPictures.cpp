@@ -204,7 +204,12 @@ QPixmap toolbarPicture(int index, bool enabled) {
 }
 
 QPixmap portPicture(bool open) {
-    QPixmap pixmap(22, 22);
+    // Drawn once, as the toolbar's pictures are.
+    const QString key = open ? QStringLiteral("runval port open") : QStringLiteral("runval port closed");
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(22, 22);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -225,11 +230,17 @@ QPixmap portPicture(bool open) {
         p.setPen(QPen(Qt::black, 1.5));
         p.drawLine(QPointF(3, 19), QPointF(19, 19));
     }
+    p.end();
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
 QIcon programIcon() {
-    QPixmap pixmap(32, 32);
+    const QString key = QStringLiteral("runval program icon");
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return QIcon(pixmap);
+    pixmap = QPixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -244,6 +255,8 @@ QIcon programIcon() {
     p.setBrush(QColor(0xf0, 0xc0, 0x20));
     p.drawEllipse(QPointF(10, 23), 2.2, 2.2);
     p.drawEllipse(QPointF(22, 23), 2.2, 2.2);
+    p.end();
+    QPixmapCache::insert(key, pixmap);
     return QIcon(pixmap);
 }
 

@@ -1,6 +1,7 @@
 #include "common/users/UserDatabase.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
+#include "common/repositories/Connections.h"
 #include "common/schema/Creators.h"
 #include "common/users/PasswordHash.h"
 
@@ -245,4 +246,43 @@ TEST_F(UserDb, ChangesLandTogetherOrNotAtAll) {
     EXPECT_FALSE(users[0].Password.has_value()); // cleared
     EXPECT_EQ(users[1].UserName, "O'Hara");
     EXPECT_TRUE(checkPassword(users[1], "Ohm's law"));
+}
+
+// The user list read through a kept connection, as the main window and the login read it:
+// the file is opened once, and what another program writes or replaces is seen.
+TEST_F(UserDb, AKeptConnectionReadsTheListAsItIsNow) {
+    repositories::Connections connections;
+    const UserDatabaseSource kept = [&connections](const QString& path) -> db::Database& {
+        return connections.openPath(path, db::Database::Mode::ReadOnly);
+    };
+    EXPECT_EQ(readUserList(certificates(), kept).state, UserList::State::Missing);
+    EXPECT_EQ(connections.opened(), 0) << "a missing file is never opened";
+
+    create({});
+    EXPECT_EQ(readUserList(certificates(), kept).state, UserList::State::Empty);
+    const QString path = *UserDatabase::locate(certificates());
+    // Another program adds users, one of them without a name.
+    writeUserChanges(path, {UserChange{UserChange::Kind::Add, 2, {}, {}, std::nullopt},
+                            UserChange{UserChange::Kind::Store, 2, " EDDY ", kEngineer, std::nullopt},
+                            UserChange{UserChange::Kind::Add, 1, {}, {}, std::nullopt}});
+    const UserList added = readUserList(certificates(), kept);
+    EXPECT_EQ(added.state, UserList::State::HasUsers);
+    EXPECT_EQ(added.names, QStringList{"EDDY"});
+    EXPECT_EQ(added.path, path);
+    EXPECT_EQ(added.names, readUserList(certificates()).names);
+    EXPECT_EQ(connections.opened(), 1) << "each read after the first uses the open connection";
+
+    // Replaced by a file that is no user database: no rights, never the old list.
+    ASSERT_TRUE(QFile::remove(path));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("garbage, not a database");
+    }
+    const UserList replaced = readUserList(certificates(), kept);
+    EXPECT_EQ(replaced.state, UserList::State::Unreadable);
+    EXPECT_TRUE(replaced.names.isEmpty());
+    // Deleted: no users.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(readUserList(certificates(), kept).state, UserList::State::Missing);
 }
