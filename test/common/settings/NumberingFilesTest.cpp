@@ -4,6 +4,7 @@
 
 #include "ChildProcesses.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include <QFile>
 
@@ -17,12 +18,6 @@ namespace {
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 QString field(const QString& resultsPath, const NumberingField& f) {
@@ -97,10 +92,10 @@ TEST(NumberingFilesTest, BlankAndNeverWrittenFieldsReadAsTheDefault) {
     const NumberingField conformance = fieldOf("C");
     for (const QByteArray& bytes :
          {QByteArray(20, ' '), QByteArray(20, '\0'), QByteArray("\0CC00077", 8), QByteArray()}) {
-        writeBytes(dir.file("CCCert.dat"), bytes);
+        ASSERT_TRUE(testsupport::writeBytes(dir.file("CCCert.dat"), bytes));
         EXPECT_EQ(readLastNumber(dir.path(), conformance), QStringLiteral("CC00000"));
     }
-    writeBytes(dir.file("CCCert.dat"), "  CC00077   ");
+    ASSERT_TRUE(testsupport::writeBytes(dir.file("CCCert.dat"), "  CC00077   "));
     EXPECT_EQ(readLastNumber(dir.path(), conformance), QStringLiteral("CC00077"));
 }
 
