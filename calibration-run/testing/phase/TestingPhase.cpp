@@ -439,6 +439,8 @@ void TestingPhase::Screens::showGenForm() {
     StandardDriver* meter = measuringDriver(run.CurrentTest.ModelCode.trimmed());
     auto logic =
         std::make_shared<GenFormLogic>(run, dialogs_, *hooks_, *phase_.clock_, meter, services_.mailbox);
+    const ScreenCaptions words(run, screen_tables::kGenForm);
+    logic->setCaptions(words.table());
     GenFormRecord record;
     if (const ProcedureRecord* rec = phase_.sequencer_->records().current()) {
         record.preCom = (*rec)[TestField::PreCom];
@@ -467,7 +469,6 @@ void TestingPhase::Screens::showGenForm() {
     auto* form = new GenForm(*logic, *this, dialogs_);
     adopt(form, logic);
     const auto sections = sectionsOf(run);
-    const ScreenCaptions words(run, screen_tables::kGenForm);
     form->showTest(words.caption("Signal Source Calibration", QStringLiteral("Signal Source Calibration")),
                    words.title(), TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));
     form->showValues(run.CurrentTest.BeforeTestPrompt, run.CurrentTest.PlusLimitText,
@@ -497,12 +498,13 @@ void TestingPhase::Screens::runGenLoop(const std::shared_ptr<GenFormLogic>& logi
 void TestingPhase::Screens::showValueForm() {
     RunContext& run = phase_.run_;
     auto logic = std::make_shared<ValueFormLogic>(run, dialogs_, *hooks_);
+    const ScreenCaptions words(run, screen_tables::kValueForm);
+    logic->setCaptions(words.table());
     if (!logic->load())
         return;
     auto* form = new ValueForm(*logic, *this, dialogs_);
     adopt(form, logic);
     const auto sections = sectionsOf(run);
-    const ScreenCaptions words(run, screen_tables::kValueForm);
     form->showTest(words.caption("Manual Input", QStringLiteral("Manual Input")), words.title(),
                    TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));
     form->InitLang(words);
@@ -534,11 +536,12 @@ void TestingPhase::Screens::showScopeForm() {
     if (!oscCal && drivers_)
         oscCal = &drivers_->driver(StandardRole::OscCal);
     auto logic = std::make_shared<ScopeFormLogic>(run, dialogs_, *hooks_, oscCal);
+    const ScreenCaptions words(run, screen_tables::kScopeForm);
+    logic->setCaptions(words.table());
     logic->load();
     auto* form = new ScopeForm(*logic, *this, dialogs_);
     adopt(form, logic, false); // the oscilloscope screen sends no after commands
     const auto sections = sectionsOf(run);
-    const ScreenCaptions words(run, screen_tables::kScopeForm);
     form->showTest(words.caption("Oscilloscope Calibration", QStringLiteral("Oscilloscope Calibration")),
                    words.title(), TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));
     form->InitLang(words);

@@ -16,10 +16,6 @@
 
 namespace runval {
 
-namespace {
-const QChar kGenCr(u'\r');
-}
-
 GenForm::GenForm(GenFormLogic& logic, MulFormHost& host, common::DialogService& dialogs, QWidget* parent)
     : TestScreenBase(host, QStringLiteral("GenForm"), parent), logic_(logic), dialogs_(dialogs) {
     nomBox_ = NamedLabel("NomBox", {}, this);
@@ -86,7 +82,7 @@ void GenForm::showPass() {
     sampPanel_->setStyleSheet(logic_.peakHoldShown() ? QStringLiteral("color: #800000;") : QString());
     stabInfo_->setText(logic_.statusText().isEmpty() ? logic_.stabilisationText() : logic_.statusText());
     if (logic_.checkConnections()) {
-        stateLab_->setText(QStringLiteral("CHECK CONNECTIONS / OUTPUT"));
+        stateLab_->setText(logic_.checkConnectionsText());
         stateLab_->setStyleSheet(
             QStringLiteral("background-color: #ffff00; font-size: 10pt; color: ") +
             (logic_.checkConnectionsRed() ? QStringLiteral("#ff0000;") : QStringLiteral("#000080;")));
@@ -110,10 +106,7 @@ void GenForm::ProcessTest() {
     if (leaving() || exitTime_.isActive() || !logic_.pendingAction().isEmpty() || logic_.jumpTest() > 0)
         return; // one press runs it once
     if (logic_.safetyWarningFirst())
-        dialogs_.show(QStringLiteral("Safety Warning"),
-                      QStringLiteral("Please release the Insulation / Continuity tester TEST button.") +
-                          kGenCr + kGenCr + QStringLiteral("Click OK to continue."),
-                      common::MsgIcon::Exclamation);
+        dialogs_.show(logic_.safetyWarningTitle(), logic_.safetyWarningText(), common::MsgIcon::Exclamation);
     if (!logic_.hasReading()) {
         stabInfo_->setText(QStringLiteral("No reading yet: the result cannot be stored."));
         return;

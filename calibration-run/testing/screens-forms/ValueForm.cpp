@@ -143,7 +143,7 @@ void ValueForm::refresh() {
     scale_->setView(logic_.scale());
     if (!logic_.hasReading())
         return;
-    perSpecPanel_->setText(DeviationText(logic_.perSpec()));
+    perSpecPanel_->setText(logic_.deviationText());
     const VerdictLook look = logic_.verdictLook();
     stateLab_->setText(look.caption);
     stateLab_->setStyleSheet(VerdictSheet(look.colour));

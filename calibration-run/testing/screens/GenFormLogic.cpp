@@ -156,16 +156,21 @@ void GenFormLogic::notConfigured() {
         tester ? QStringLiteral("An Electrical Test Calibrator") : QStringLiteral("A System Multimeter");
     const QString which =
         tester ? QStringLiteral("the Electrical Test Calibrator.") : QStringLiteral("the System Multimeter.");
-    dialogs_.show(
-        tester ? QStringLiteral("Electrical Test Calibrator Not Configured / Overridden")
-               : QStringLiteral("System Multimeter Not Configured / Overridden"),
+    const QString english =
         QStringLiteral("Runval is unable to perform this test correctly.") + kScreenCr + kScreenCr +
-            QStringLiteral("Reason : ") + what + QStringLiteral(" has not been configured on the system") +
-            kScreenCr + QStringLiteral("               Or this test has overridden ") + which + kScreenCr +
-            kScreenCr + QStringLiteral("Solution : Check Instrument Traceability Setup Using Bramik") +
-            kScreenCr +
-            QStringLiteral("                Or Check the Instruments Setting for this test using Stenrow."),
-        common::MsgIcon::Information);
+        QStringLiteral("Reason : ") + what + QStringLiteral(" has not been configured on the system") +
+        kScreenCr + QStringLiteral("               Or this test has overridden ") + which + kScreenCr +
+        kScreenCr + QStringLiteral("Solution : Check Instrument Traceability Setup Using Bramik") +
+        kScreenCr +
+        QStringLiteral("                Or Check the Instruments Setting for this test using Stenrow.");
+    if (tester)
+        dialogs_.show(caption("NotConfig1Title",
+                              QStringLiteral("Electrical Test Calibrator Not Configured / Overridden")),
+                      caption("NotConfig1", english), common::MsgIcon::Information);
+    else
+        dialogs_.show(
+            caption("NotConfig2Title", QStringLiteral("System Multimeter Not Configured / Overridden")),
+            caption("NotConfig2", english), common::MsgIcon::Information);
     run_.Screen.ReadingValue = 0;
     run_.Screen.PerSpec = 1000;
     hasReading_ = true; // the test fails when it is stored
@@ -207,7 +212,8 @@ void GenFormLogic::startActivation() {
                       : std::max(0, samples.toInt());
     t.MinSamples = minSamples_;
     averager_ = SampleAverager(minSamples_ == 0 ? 1 : minSamples_);
-    settler_.emplace(record_.delayField, minSamples_);
+    settler_.emplace(record_.delayField, minSamples_,
+                     caption("Stabilising", QStringLiteral("Stabilising...")));
     passCount_ = sampleCount_ = 0;
     settled_ = false;
     startMs_ = clock_.monotonicMs();
@@ -318,7 +324,7 @@ bool GenFormLogic::pass() {
             averager_ = SampleAverager(1);
             averager_.add(r);
         } else {
-            stabilisation_ = QStringLiteral("Averaging...");
+            stabilisation_ = caption("Averaging", QStringLiteral("Averaging..."));
             averager_.add(r);
             s.ReadingValue = ValueOfText(averager_.mean(run_.ReadingPattern, value / s.ReadingUnitScale) +
                                          s.ScreenNominalUnit);
@@ -361,7 +367,8 @@ bool GenFormLogic::pass() {
         if (record_.noise.trimmed() == QLatin1String("1"))
             sampleText_ += QStringLiteral(" (Peak)");
         if (peakHold_)
-            sampleText_ += QStringLiteral(" (Peak Hold)");
+            sampleText_ +=
+                QStringLiteral(" (") + caption("Peak Hold", QStringLiteral("Peak Hold")) + QLatin1Char(')');
     }
 
     // Auto-step once enough settled readings agree.
@@ -406,8 +413,22 @@ bool GenFormLogic::safetyWarningFirst() const {
     return run_.CurrentTest.kind() == TestKind::TestVolt;
 }
 
+QString GenFormLogic::safetyWarningTitle() const {
+    return caption("ReleaseButtonMsgTitle", QStringLiteral("Safety Warning"));
+}
+
+QString GenFormLogic::safetyWarningText() const {
+    return caption("ReleaseButtonMsg1",
+                   QStringLiteral("Please release the Insulation / Continuity tester TEST button.")) +
+           kScreenCr + kScreenCr + caption("ReleaseButtonMsg2", QStringLiteral("Click OK to continue."));
+}
+
+QString GenFormLogic::checkConnectionsText() const {
+    return caption("CheckConnections", QStringLiteral("CHECK CONNECTIONS / OUTPUT"));
+}
+
 QString GenFormLogic::outOfSpecText() const {
-    return OutOfSpecQuestion(run_.Screen.PerSpec);
+    return outOfSpecQuestion(run_.Screen.PerSpec, "CurrentReadingMsg1", "CurrentReadingMsg2");
 }
 
 void GenFormLogic::RunExtAdj() {

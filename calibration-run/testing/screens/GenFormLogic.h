@@ -41,12 +41,15 @@ bool GenFormModelSupported(const QString& modelCode);
 // "4950", "3700", and "34401" over RS232 (address 2 or less).
 bool ReadWithoutReader(const QString& modelCode, int meterAddress);
 
-class GenFormLogic {
+class GenFormLogic : public ScreenWords {
 public:
     // `meter` is the driver of the test's measuring instrument (none: only the demo meter
     // reads); `mailbox` the external reader's (none: no reader).
     GenFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks, common::Clock& clock,
                  StandardDriver* meter, GpibMailbox* mailbox);
+
+    // The screen's texts in the laboratory's language are its ScreenWords (table
+    // `screen_tables::kGenForm`), set before load(); without them every text is English.
 
     // Sets the instrument up and runs the before commands. False when they were stopped.
     bool load(const GenFormRecord& record);
@@ -78,6 +81,7 @@ public:
     const QString& statusText() const { return status_; }
     // "CHECK CONNECTIONS / OUTPUT" after an overload, with the colour alternating per pass.
     bool checkConnections() const { return checkConnections_; }
+    QString checkConnectionsText() const;
     bool checkConnectionsRed() const { return checkRed_; }
     bool peakHoldShown() const { return peakHold_; }
     bool hasReading() const { return hasReading_; }
@@ -92,6 +96,9 @@ public:
     // Enter: the safety warning of an insulation tester test comes first (shown by the
     // window), then the out-of-specification question.
     bool safetyWarningFirst() const;
+    // The safety warning's title and text.
+    QString safetyWarningTitle() const;
+    QString safetyWarningText() const;
     QString outOfSpecText() const;
     // The external adjustment program when due, then the action: "E", "R", or a jump.
     void RunExtAdj();

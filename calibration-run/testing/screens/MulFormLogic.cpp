@@ -110,19 +110,15 @@ MulFormLogic::MulFormLogic(RunContext& run, common::DialogService& dialogs, Scre
     : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(calibrator), budget_(run, hooks),
       clock_(clock) {}
 
-QString MulFormLogic::caption(const char* key, const QString& english) const {
-    return captions_.text(QString::fromLatin1(key), english);
-}
-
 QString MulFormLogic::windowCaption() const {
     const bool pressure = run_.CurrentTest.kind() == TestKind::PresGauge;
-    return ScreenCaptions(run_, captions_)
+    return ScreenCaptions(run_, captions())
         .caption("Multimeter Calibration", pressure ? QStringLiteral("Pressure Gauge Calibration")
                                                     : QStringLiteral("Multimeter Calibration"));
 }
 
 QString MulFormLogic::titleText() const {
-    return ScreenCaptions(run_, captions_).title();
+    return ScreenCaptions(run_, captions()).title();
 }
 
 bool MulFormLogic::afterAdjustmentSection() const {
@@ -362,13 +358,7 @@ QString MulFormLogic::liveListLine() const {
 }
 
 QString MulFormLogic::outOfSpecText() const {
-    const QString english = OutOfSpecQuestion(run_.Screen.PerSpec);
-    const auto first = captions_.value(QStringLiteral("WithinSpecMsg1"));
-    const auto second = captions_.value(QStringLiteral("WithinSpecMsg2"));
-    if (english.isEmpty() || !first || !second)
-        return english;
-    return *first + QLatin1Char(' ') +
-           QString::number(static_cast<long long>(std::floor(run_.Screen.PerSpec))) + *second;
+    return outOfSpecQuestion(run_.Screen.PerSpec, "WithinSpecMsg1", "WithinSpecMsg2");
 }
 
 void MulFormLogic::requestStop() {
@@ -521,7 +511,7 @@ MulFormLogic::ReadbackEnd MulFormLogic::runReadback(common::Clock& clock, const 
     const QString proceed = setup.proceedOnPass.trimmed().toUpper();
     const int autoStepLimit = proceed == QLatin1String("Y") ? 100 : static_cast<int>(proceed.toLongLong());
     ReadbackSettler settler(setup.delayField, minSamples,
-                            caption("Stabilising", QStringLiteral("Stabilising")));
+                            caption("Stabilising", QStringLiteral("Stabilising")) + QStringLiteral("..."));
     SampleAverager averager(minSamples > 0 ? minSamples : 1);
     bool settled = false;
     int readingCount = 0;
@@ -615,11 +605,11 @@ bool ReadbackSettler::pass(double perSpec, double reading, double secondsSinceSt
         settled = true;
         break;
     case Mode::Seconds:
-        info = stabilising_ + QStringLiteral("...[") + whole(secondsSinceStart) + QLatin1Char(']');
+        info = stabilising_ + QLatin1Char('[') + whole(secondsSinceStart) + QLatin1Char(']');
         settled = secondsSinceStart > f_;
         break;
     case Mode::Count:
-        info = stabilising_ + QStringLiteral("...[") + QString::number(passes_) + QLatin1Char(']');
+        info = stabilising_ + QLatin1Char('[') + QString::number(passes_) + QLatin1Char(']');
         settled = passes_ >= f_;
         break;
     case Mode::Percent:

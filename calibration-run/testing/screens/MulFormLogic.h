@@ -6,6 +6,7 @@
 
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 #include "common/lang/LanguageTable.h"
@@ -92,19 +93,15 @@ public:
     virtual void showDelay(const QString& /*nominalText*/, bool /*done*/) {}
 };
 
-class MulFormLogic {
+class MulFormLogic : public ScreenWords {
 public:
     // `calibrator` is the driver of the test's calibrator (none: nothing is driven); `clock`
     // times the high-voltage ramp and the external reading loop (none: they do not wait).
     MulFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                  StandardDriver* calibrator, common::Clock* clock = nullptr);
 
-    // The screen's texts in the laboratory's language (the row of its language table);
-    // set before load(). Without it every text is the English one.
-    void setCaptions(common::lang::LanguageTable captions) { captions_ = std::move(captions); }
-    const common::lang::LanguageTable& captions() const { return captions_; }
-    // The text of a language key, or `english` when the row gives none.
-    QString caption(const char* key, const QString& english) const;
+    // The screen's texts in the laboratory's language are its ScreenWords (the row of its
+    // language table), set before load(). Without them every text is the English one.
 
     // Sets the output (ramping a high voltage up) and the screen values of the current test.
     // False when the screen is to close at once: the before commands were stopped, or the
@@ -230,7 +227,6 @@ private:
     StandardDriver* calibrator_;
     ScreenBudget budget_;
     common::Clock* clock_;
-    common::lang::LanguageTable captions_;
     bool ramping_ = false;
     bool externalLooping_ = false;
     int readingCount_ = 1;
@@ -248,9 +244,10 @@ private:
 class ReadbackSettler {
 public:
     enum class Mode { None, Automatic, Percent, Count, Seconds };
-    // `stabilising` is the word the label shows while the reading settles.
+    // `stabilising` is the text the label shows before the "[" of its count while the
+    // reading settles.
     ReadbackSettler(const QString& delayField, int minSamples,
-                    QString stabilising = QStringLiteral("Stabilising"));
+                    QString stabilising = QStringLiteral("Stabilising..."));
     Mode mode() const { return mode_; }
     // One pass with the reading's per-cent and value; true once settled. `info` is the text
     // of the stabilisation label.

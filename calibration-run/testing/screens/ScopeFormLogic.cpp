@@ -74,11 +74,13 @@ void ScopeFormLogic::load() {
             });
     } else {
         dialogs_.show(
-            QStringLiteral("Oscilloscope Calibrator Not Set-up"),
-            QStringLiteral("Runval is unable to perform the test correctly.") + kScreenCr + kScreenCr +
-                QStringLiteral("Reason : An Oscilloscope Calibrator has not been set-up on the system.") +
-                kScreenCr + kScreenCr +
-                QStringLiteral("Solution : Check Instrument Traceability Setup Using Bramik."),
+            caption("CalibratorNotSetupMsgTitle", QStringLiteral("Oscilloscope Calibrator Not Set-up")),
+            caption(
+                "CalibratorNotSetupMsg",
+                QStringLiteral("Runval is unable to perform the test correctly.") + kScreenCr + kScreenCr +
+                    QStringLiteral("Reason : An Oscilloscope Calibrator has not been set-up on the system.") +
+                    kScreenCr + kScreenCr +
+                    QStringLiteral("Solution : Check Instrument Traceability Setup Using Bramik.")),
             common::MsgIcon::Information);
     }
     common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
@@ -180,7 +182,7 @@ VerdictLook ScopeFormLogic::verdictLook() const {
 }
 
 QString ScopeFormLogic::outOfSpecText() const {
-    return OutOfSpecQuestion(run_.Screen.PerSpec);
+    return outOfSpecQuestion(run_.Screen.PerSpec, "WithinSpecMsg", "WithinSpecMsgTitle");
 }
 
 void ScopeFormLogic::finish() {

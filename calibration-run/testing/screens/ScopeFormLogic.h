@@ -7,6 +7,7 @@
 
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
 #include "common/lang/LanguageTable.h"
 
@@ -29,8 +30,10 @@ double RiseTimeBandwidthMHz(double riseTimeNs);
 // The oscilloscope calibrator models the screen sets.
 bool ScopeCalibratorSupported(const QString& modelCode);
 
-class ScopeFormLogic {
+class ScopeFormLogic : public ScreenWords {
 public:
+    // The screen's texts in the laboratory's language are its ScreenWords (table
+    // `screen_tables::kScopeForm`), set before load(); without them every text is English.
     ScopeFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                    StandardDriver* oscCalibrator);
 

@@ -2,11 +2,29 @@
 
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/testing/screens/PromptLogic.h"
+#include "calibration-run/testing/screens/ScreenBasics.h"
+
+#include <cmath>
 
 namespace runval {
 
 namespace {
 const QString kNonPrintingMark = QStringLiteral(" [Non-Printing]");
+}
+
+QString ScreenWords::caption(const char* key, const QString& english) const {
+    return captions_.text(QString::fromLatin1(key), english);
+}
+
+QString ScreenWords::outOfSpecQuestion(double perSpec, const char* firstKey, const char* secondKey,
+                                       const QString& between) const {
+    const QString english = OutOfSpecQuestion(perSpec);
+    const auto first = captions_.value(QString::fromLatin1(firstKey));
+    const auto second = captions_.value(QString::fromLatin1(secondKey));
+    if (english.isEmpty() || !first || !second)
+        return english;
+    return *first + QLatin1Char(' ') + QString::number(static_cast<long long>(std::floor(perSpec))) +
+           between + *second;
 }
 
 bool NonPrintingTest(const RunContext& run) {

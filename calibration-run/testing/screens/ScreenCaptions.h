@@ -22,6 +22,25 @@ inline const QString kYNform = QStringLiteral("RVScreen 6");
 inline const QString kPicturePrompt = QStringLiteral("RVScreen 17");
 } // namespace screen_tables
 
+// The texts a screen's logic writes while it runs (box texts, stabilisation and state
+// words, the out-of-specification question) from the screen's language row; the row is set
+// before loading. Without a row, and for a key the row does not give, the English text.
+class ScreenWords {
+public:
+    void setCaptions(common::lang::LanguageTable captions) { captions_ = std::move(captions); }
+    const common::lang::LanguageTable& captions() const { return captions_; }
+    // The text of a language key, or `english` when the row gives none.
+    QString caption(const char* key, const QString& english) const;
+    // The out-of-specification question ("The current reading is N% of instrument
+    // specification :"; empty below 100 % of spec). With both keys in the row: the first
+    // key's text, a blank, the whole part of `perSpec`, `between` and the second key's text.
+    QString outOfSpecQuestion(double perSpec, const char* firstKey, const char* secondKey,
+                              const QString& between = {}) const;
+
+private:
+    common::lang::LanguageTable captions_;
+};
+
 // The current test's print type is "3": it is left off the certificate.
 bool NonPrintingTest(const RunContext& run);
 

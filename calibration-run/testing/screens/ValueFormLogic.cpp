@@ -1,6 +1,7 @@
 #include "calibration-run/testing/screens/ValueFormLogic.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/Clock.h"
@@ -13,8 +14,6 @@
 namespace runval {
 
 namespace text = common::text;
-
-namespace {}
 
 double AsymmetricPerSpec(double reading, double nominal, double upper, double lower) {
     if (reading >= nominal) {
@@ -103,7 +102,12 @@ QString ValueFormLogic::liveListLine() const {
 }
 
 QString ValueFormLogic::outOfSpecText() const {
-    return OutOfSpecQuestion(run_.Screen.PerSpec);
+    return outOfSpecQuestion(run_.Screen.PerSpec, "WithinSpecMsg1", "WithinSpecMsg2", QStringLiteral(" "));
+}
+
+QString ValueFormLogic::deviationText() const {
+    return DeviationText(run_.Screen.PerSpec)
+        .replace(QStringLiteral("% of Spec."), QStringLiteral("% Of Spec."));
 }
 
 QString ValueFormLogic::refusedTitle() {

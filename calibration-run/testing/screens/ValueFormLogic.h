@@ -5,6 +5,7 @@
 
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
 
 #include <QString>
@@ -26,8 +27,10 @@ class ScreenHooks;
 // 999 (above) or -999 (below) for readings on that side; a reading equal to the nominal is 0.
 double AsymmetricPerSpec(double reading, double nominal, double upper, double lower);
 
-class ValueFormLogic {
+class ValueFormLogic : public ScreenWords {
 public:
+    // The screen's texts in the laboratory's language are its ScreenWords (table
+    // `screen_tables::kValueForm`), set before load(); without them every text is English.
     ValueFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks);
 
     // The test's values and the before commands. False when the before commands were
@@ -48,6 +51,8 @@ public:
     Entry processReading(const QString& entryText);
     bool hasReading() const { return hasReading_; }
     double perSpec() const;
+    // "12% Of Spec." or ">999% Of Spec." (this screen writes "Of" with a capital).
+    QString deviationText() const;
     // The deviation scale of the current reading.
     ScaleView scale() const;
     VerdictLook verdictLook() const;
