@@ -1,5 +1,7 @@
 #include "calibration-run/testing/screens-forms/DeviationScale.h"
 
+#include "calibration-run/testing/screens-forms/UncertaintyFlash.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,11 +12,23 @@ DeviationScale::DeviationScale(const ScaleGeometry& geometry, bool pointerBelow,
     setObjectName(QStringLiteral("ScalePic"));
     setMinimumHeight(44);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    flash_ = new UncertaintyFlash(this, [this](bool alternate) {
+        barsAlternate_ = alternate;
+        update();
+    });
 }
 
 void DeviationScale::setView(const ScaleView& view) {
     view_ = view;
     update();
+}
+
+void DeviationScale::flashBars(bool flash) {
+    flash_->follow(flash);
+}
+
+bool DeviationScale::barsFlashing() const {
+    return flash_->active();
 }
 
 double DeviationScale::pixelX(double twips) const {
@@ -58,7 +72,7 @@ void DeviationScale::paintEvent(QPaintEvent*) {
         p.fillPath(path, colour);
     };
     if (view_.barsShown) {
-        p.setPen(QPen(QColor(0x00, 0x00, 0xC0), 3));
+        p.setPen(QPen(UncertaintyBarColour(barsAlternate_), 3));
         for (double bar : {view_.leftBar, view_.rightBar}) {
             const double x = pixelX(bar);
             p.drawLine(QPointF(x, bandTop - 4), QPointF(x, bandTop + bandHeight + 4));

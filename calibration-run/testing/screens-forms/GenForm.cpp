@@ -89,12 +89,14 @@ void GenForm::showPass() {
         stateLab_->show();
         setLiveLine(logic_.liveListLine());
         scale_->setView(logic_.scale());
+        scale_->flashBars(logic_.barsFlash());
         return;
     }
     if (!logic_.hasReading())
         return;
     perSpecPanel_->setText(DeviationText(logic_.perSpec()));
     scale_->setView(logic_.scale());
+    scale_->flashBars(logic_.barsFlash());
     const VerdictLook look = logic_.verdictLook();
     stateLab_->setText(look.caption);
     stateLab_->setStyleSheet(VerdictSheet(look.colour));

@@ -2,6 +2,7 @@
 
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
+#include "calibration-run/testing/screens-forms/UncertaintyFlash.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/services/ErrorPolicy.h"
 
@@ -83,8 +84,7 @@ private:
 
 // The two pictures of the uncertainty bars, which a probable result alternates.
 QString barSheet(bool alternate) {
-    return alternate ? QStringLiteral("background-color: #FF8000;")
-                     : QStringLiteral("background-color: #0000C0;");
+    return QStringLiteral("background-color: %1;").arg(UncertaintyBarColour(alternate).name().toUpper());
 }
 
 QString colourSheet(const char* text, const char* background = nullptr) {
@@ -258,10 +258,11 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
     idFlash_->setObjectName(QStringLiteral("IDFlash"));
     idFlash_->setInterval(500);
     connect(idFlash_, &QTimer::timeout, this, &MulForm::flashNominal);
-    uncFlash_ = new QTimer(this);
-    uncFlash_->setObjectName(QStringLiteral("UncFlashTimer"));
-    uncFlash_->setInterval(500);
-    connect(uncFlash_, &QTimer::timeout, this, &MulForm::flashBars);
+    barsFlash_ = new UncertaintyFlash(this, [this](bool alternate) {
+        const QString sheet = barSheet(alternate);
+        leftUnc_->setStyleSheet(sheet);
+        rightUnc_->setStyleSheet(sheet);
+    });
     // The screen sees keys first: "%" and Enter reach it from every control.
     for (QWidget* w : std::initializer_list<QWidget*>{manEnt_, apvBox_, uncertBox_, noiseCombo_, testList_,
                                                       adjust_, fine_, coarse_, entBut_, faultBut_, repBut_})
@@ -350,13 +351,6 @@ void MulForm::flashNominal() {
     const QString font = QStringLiteral("font-size: 18pt; font-weight: bold; ");
     nomBox_->setStyleSheet(font + colourSheet(nominalInverted_ ? "black" : "white"));
     shadowLab_->setStyleSheet(font + colourSheet(nominalInverted_ ? "white" : "black"));
-}
-
-void MulForm::flashBars() {
-    barsAlternate_ = !barsAlternate_;
-    const QString sheet = barSheet(barsAlternate_);
-    leftUnc_->setStyleSheet(sheet);
-    rightUnc_->setStyleSheet(sheet);
 }
 
 bool MulForm::eventFilter(QObject* watched, QEvent* event) {
@@ -595,13 +589,7 @@ void MulForm::refresh() {
         stateLab_->setStyleSheet(VerdictSheet(look.colour));
         stateLab_->show();
         // The bars flash while the result is a probable pass or fail.
-        if (look.flash && !uncFlash_->isActive())
-            uncFlash_->start();
-        if (!look.flash) {
-            uncFlash_->stop();
-            barsAlternate_ = true;
-            flashBars();
-        }
+        barsFlash_->follow(look.flash);
     }
 }
 

@@ -22,6 +22,8 @@ class QScrollBar;
 
 namespace runval {
 
+class UncertaintyFlash;
+
 // What the screen asks of the run: an action letter, a pick in the test list, the
 // out-of-specification question.
 class MulFormHost {
@@ -90,7 +92,6 @@ private:
     void follow(const NextStep& next);
     void setNominal(const QString& text);
     void flashNominal();
-    void flashBars();
     void start5051Watches();
     void entryChanged(const QString& text);
     void adjustMoved(int value);
@@ -137,11 +138,10 @@ private:
     bool leaving_ = false;
     QLabel* headPanel_[6] = {};
     bool nominalInverted_ = false;
-    bool barsAlternate_ = false;
-    QTimer* idFlash_;            // the flashing value of "IncDec"
-    QTimer* uncFlash_;           // the flashing uncertainty bars of a probable result
-    QTimer* opError_ = nullptr;  // the 5051's operate-error watch
-    QTimer* tenTimer_ = nullptr; // the 5051's one-minute zero
+    QTimer* idFlash_;             // the flashing value of "IncDec"
+    UncertaintyFlash* barsFlash_; // the flashing uncertainty bars of a probable result
+    QTimer* opError_ = nullptr;   // the 5051's operate-error watch
+    QTimer* tenTimer_ = nullptr;  // the 5051's one-minute zero
 };
 
 } // namespace runval

@@ -158,6 +158,7 @@ void ScopeForm::ProcessTest() {
 
 void ScopeForm::refresh() {
     scale_->setView(logic_.scale());
+    scale_->flashBars(logic_.barsFlash());
     perSpecPanel_->setText(DeviationText(logic_.perSpec()));
     const VerdictLook look = logic_.verdictLook();
     stateLab_->setText(look.caption);

@@ -141,6 +141,7 @@ void ValueForm::ProcessTest() {
 
 void ValueForm::refresh() {
     scale_->setView(logic_.scale());
+    scale_->flashBars(logic_.barsFlash());
     if (!logic_.hasReading())
         return;
     perSpecPanel_->setText(logic_.deviationText());

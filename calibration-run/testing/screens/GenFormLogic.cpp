@@ -393,6 +393,10 @@ VerdictLook GenFormLogic::verdictLook() const {
     return LookOfVerdict(run_.CurrentTest.ResultLetter);
 }
 
+bool GenFormLogic::barsFlash() const {
+    return hasReading_ && !checkConnections_ && verdictLook().flash;
+}
+
 QString GenFormLogic::liveListLine() const {
     return CurrentLiveLine(run_, liveReading_);
 }

@@ -87,6 +87,9 @@ public:
     bool hasReading() const { return hasReading_; }
     double perSpec() const;
     VerdictLook verdictLook() const;
+    // The uncertainty bars flash: the judged reading is a probable pass or fail (never while
+    // an overload hides them).
+    bool barsFlash() const;
     const QString& liveReadingText() const { return liveReading_; }
     QString liveListLine() const;
     ScaleView scale() const;

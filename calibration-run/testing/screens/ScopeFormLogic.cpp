@@ -165,6 +165,10 @@ void ScopeFormLogic::adjustStep(bool up, bool coarse) {
     judge();
 }
 
+bool ScopeFormLogic::barsFlash() const {
+    return hasReading_ && verdictLook().flash;
+}
+
 QString ScopeFormLogic::liveListLine() const {
     return CurrentLiveLine(run_, liveReading_);
 }

@@ -66,6 +66,8 @@ public:
     // The deviation scale of the current reading.
     ScaleView scale() const;
     VerdictLook verdictLook() const;
+    // The uncertainty bars flash: the judged reading is a probable pass or fail.
+    bool barsFlash() const;
     // The question for Enter; empty within specification.
     QString outOfSpecText() const;
     // Enter accepted: the final per-cent of the adjusted output (in "Dev") and, for functions

@@ -48,13 +48,17 @@ void LoadScreenTolerances(RunContext& run) {
 }
 
 void JudgeCurrentReading(RunContext& run) {
+    JudgeCurrentReading(run, run.Screen.ReadingValue, run.Screen.UpperTolerance);
+}
+
+void JudgeCurrentReading(RunContext& run, double reading, double tolerance) {
     auto& s = run.Screen;
     const QString u = run.CurrentTest.UncertaintyText.trimmed();
     s.UncertaintyValue = u.isEmpty() ? 0 : text::LeadingNumberValue(text::EngValueText(u));
     if (!std::isfinite(s.UncertaintyValue))
         s.UncertaintyValue = 0;
-    run.CurrentTest.ResultLetter = JudgeReading(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance,
-                                                s.UncertaintyValue, s.PerSpec, run.MarginalPass);
+    run.CurrentTest.ResultLetter = JudgeReading(reading, s.ScreenNominalValue, tolerance, s.UncertaintyValue,
+                                                s.PerSpec, run.MarginalPass);
 }
 
 QString CurrentLiveLine(const RunContext& run, const QString& readingText) {

@@ -97,6 +97,10 @@ VerdictLook ValueFormLogic::verdictLook() const {
     return LookOfVerdict(run_.CurrentTest.ResultLetter);
 }
 
+bool ValueFormLogic::barsFlash() const {
+    return hasReading_ && verdictLook().flash;
+}
+
 QString ValueFormLogic::liveListLine() const {
     return CurrentLiveLine(run_, liveReading_);
 }
@@ -120,7 +124,18 @@ QString ValueFormLogic::refusedText(const QString& entryText) {
 }
 
 void ValueFormLogic::judge() {
-    JudgeCurrentReading(run_);
+    // A reading below the nominal is judged against the lower tolerance, as its per-cent is;
+    // with an uncertainty the bands of the upper one would pass a reading on a zero side. A
+    // reading above a zero upper side is judged as far below the nominal, where the bands of
+    // a zero tolerance fail it (probably, within the uncertainty).
+    const auto& s = run_.Screen;
+    const double r = s.ReadingValue, c = s.ScreenNominalValue;
+    if (r < c)
+        JudgeCurrentReading(run_, r, s.LowerTolerance);
+    else if (s.UpperTolerance != 0)
+        JudgeCurrentReading(run_, r, s.UpperTolerance);
+    else
+        JudgeCurrentReading(run_, c - (r - c), 0);
 }
 
 ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, int minSamples,

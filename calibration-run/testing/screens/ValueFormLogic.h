@@ -56,6 +56,8 @@ public:
     // The deviation scale of the current reading.
     ScaleView scale() const;
     VerdictLook verdictLook() const;
+    // The uncertainty bars flash: the judged reading is a probable pass or fail.
+    bool barsFlash() const;
     const QString& liveReadingText() const { return liveReading_; }
     QString liveListLine() const;
     QString outOfSpecText() const;

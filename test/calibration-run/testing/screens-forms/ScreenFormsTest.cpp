@@ -2,6 +2,7 @@
 // small fixture tests: what they show, what the operator's keys and buttons do, the questions
 // asked in each fail-message mode, refused input, and leaving a test exactly once.
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/screens-forms/DeviationScale.h"
 #include "calibration-run/testing/screens-forms/GenForm.h"
 #include "calibration-run/testing/screens-forms/PromptScreens.h"
 #include "calibration-run/testing/screens-forms/ScopeForm.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -63,6 +65,18 @@ protected:
         auto* c = w->findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(c, nullptr) << name;
         return c;
+    }
+    // A unit-sourced test of 10 V +/- 0.1 V read by the demo meter, loaded.
+    std::unique_ptr<runval::GenFormLogic> demoSourceTest(common::Clock& clock,
+                                                         const QString& uncertainty = {}) {
+        run.CurrentTest.TestKind = "Falwick";
+        run.CurrentTest.NominalText = "10V";
+        run.CurrentTest.PlusLimitText = "0.1V";
+        run.CurrentTest.UncertaintyText = uncertainty;
+        run.CurrentTest.ModelCode = "DEMO";
+        auto logic = std::make_unique<runval::GenFormLogic>(run, dialogs, hooks, clock, nullptr, nullptr);
+        EXPECT_TRUE(logic->load({}));
+        return logic;
     }
     runval::RunContext run;
     testsupport::ScriptedDialogs dialogs;
@@ -204,13 +218,9 @@ TEST_F(ScreenFormsTest, TheScopeScreenTurnsATypedRiseTimeIntoABandwidth) {
 
 TEST_F(ScreenFormsTest, TheUnitSourcedScreenShowsEachPassAndLeavesOnlyAfterTheLoop) {
     common::VirtualClock clock;
-    run.CurrentTest.TestKind = "Falwick";
-    run.CurrentTest.NominalText = "10V";
-    run.CurrentTest.PlusLimitText = "0.1V";
-    run.CurrentTest.ModelCode = "DEMO";
     run.CurrentTest.BeforeTestPrompt = "Set the output to 10 V";
-    runval::GenFormLogic logic(run, dialogs, hooks, clock, nullptr, nullptr);
-    ASSERT_TRUE(logic.load({}));
+    const auto owned = demoSourceTest(clock);
+    auto& logic = *owned;
     runval::GenForm form(logic, host, dialogs);
     form.showTest("Signal Source Calibration - As Found - Procedure proc2", "Test 1 : Output", {"1", "2"}, 0);
     form.showValues(run.CurrentTest.BeforeTestPrompt, "0.1V", "");
@@ -230,6 +240,93 @@ TEST_F(ScreenFormsTest, TheUnitSourcedScreenShowsEachPassAndLeavesOnlyAfterTheLo
     form.startExit();
     QCoreApplication::processEvents();
     EXPECT_EQ(host.actions, QStringList{"F"});
+}
+
+// ---- the flashing uncertainty bars
+
+// The bars of each measuring screen flash while its result is a probable pass or fail: the
+// timer runs, the scale alternates the bars' look every half second, and a definite result
+// stops it with the bars in their usual look.
+TEST_F(ScreenFormsTest, TheBarsFlashOnEachMeasuringScreenWhileTheResultIsProbable) {
+    const auto expectFlashing = [](QWidget* form, bool flashing) {
+        auto* timer = form->findChild<QTimer*>(QStringLiteral("UncFlashTimer"));
+        auto* scale = form->findChild<runval::DeviationScale*>(QStringLiteral("ScalePic"));
+        ASSERT_NE(timer, nullptr);
+        ASSERT_NE(scale, nullptr);
+        EXPECT_EQ(timer->isActive(), flashing);
+        EXPECT_EQ(timer->interval(), 500);
+        EXPECT_TRUE(scale->view().barsShown);
+        if (!flashing) {
+            EXPECT_FALSE(scale->barsAlternate()) << "the usual look";
+            return;
+        }
+        const bool before = scale->barsAlternate();
+        QTest::qWait(600);
+        EXPECT_NE(scale->barsAlternate(), before) << "the look alternates";
+    };
+    run.CurrentTest.NominalText = "10V";
+    run.CurrentTest.PlusLimitText = "0.1V";
+    run.CurrentTest.MinusLimitText = "0.1V";
+    run.CurrentTest.UncertaintyText = "5mV";
+    {
+        SCOPED_TRACE("ValueForm");
+        run.CurrentTest.TestKind = "Value";
+        runval::ValueFormLogic logic(run, dialogs, hooks);
+        ASSERT_TRUE(logic.load());
+        runval::ValueForm form(logic, host, dialogs);
+        form.showValues("", 0);
+        form.show();
+        // Readings delivered by the before commands (Enter would store the first one).
+        logic.processReading("10.097"); // within the uncertainty below the + limit
+        form.showReadback();
+        expectFlashing(&form, true);
+        logic.processReading("10.01");
+        form.showReadback();
+        expectFlashing(&form, false);
+    }
+    {
+        SCOPED_TRACE("ScopeForm");
+        run.CurrentTest.TestKind = "Harnlode";
+        run.CurrentTest.Function = "2";
+        run.CurrentTest.InputMethod = "KB";
+        run.CurrentTest.NominalText = "1ms";
+        run.CurrentTest.NominalNumber = 1e-3;
+        run.CurrentTest.NominalUnit = "ms";
+        run.CurrentTest.PlusLimitText = "2us";
+        run.CurrentTest.UncertaintyText = "0.5us";
+        run.CurrentTest.ModelCode = "9803";
+        runval::ScopeFormLogic logic(run, dialogs, hooks, nullptr);
+        logic.load();
+        runval::ScopeForm form(logic, host, dialogs);
+        form.showValues(0);
+        form.show();
+        auto* entry = child<QLineEdit>(&form, "ManEnt");
+        entry->setText("1.0022ms"); // within the uncertainty above the + limit
+        QTest::keyClick(entry, Qt::Key_Return);
+        expectFlashing(&form, true);
+        entry->setText("1.001ms");
+        QTest::keyClick(entry, Qt::Key_Return);
+        expectFlashing(&form, false);
+    }
+    {
+        SCOPED_TRACE("GenForm");
+        common::VirtualClock clock;
+        // The demo meter reads 20 to 30 % of the tolerance low: within 90 mV of the - limit.
+        const auto owned = demoSourceTest(clock, "90mV");
+        auto& logic = *owned;
+        runval::GenForm form(logic, host, dialogs);
+        form.showValues("", "0.1V", "90mV");
+        form.show();
+        logic.pass();
+        form.showPass();
+        EXPECT_EQ(run.CurrentTest.ResultLetter, "Y");
+        expectFlashing(&form, true);
+        run.CurrentTest.UncertaintyText = "1mV";
+        logic.pass();
+        form.showPass();
+        EXPECT_EQ(run.CurrentTest.ResultLetter, "P");
+        expectFlashing(&form, false);
+    }
 }
 
 // ---- prompts

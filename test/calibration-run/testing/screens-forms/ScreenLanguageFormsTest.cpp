@@ -119,6 +119,14 @@ protected:
         run.CurrentTest.PlusLimitText = "0.1V";
         run.CurrentTest.MinusLimitText = "0.1V";
     }
+    // A unit-sourced test of `kind`, 10 V +/- 0.1 V, read by the demo meter.
+    void demoSourceTest(const QString& kind, const QString& uncertainty) {
+        run.CurrentTest.TestKind = kind;
+        run.CurrentTest.NominalText = "10V";
+        run.CurrentTest.PlusLimitText = "0.1V";
+        run.CurrentTest.UncertaintyText = uncertainty;
+        run.CurrentTest.ModelCode = "DEMO";
+    }
     // The buttons and labels every measuring screen shares.
     void expectSharedCaptions(QWidget* form) {
         EXPECT_EQ(text<QPushButton>(form, "FaultBut"), "&Defaut");
@@ -135,11 +143,7 @@ protected:
 
 TEST_F(ScreenLanguageForms, MeasuringScreensTakeTheRowsWords) {
     common::VirtualClock clock;
-    run.CurrentTest.TestKind = "Falwick";
-    run.CurrentTest.NominalText = "10V";
-    run.CurrentTest.PlusLimitText = "0.1V";
-    run.CurrentTest.UncertaintyText = "2mV";
-    run.CurrentTest.ModelCode = "DEMO";
+    demoSourceTest("Falwick", "2mV");
     {
         runval::GenFormLogic logic(run, dialogs, hooks, clock, nullptr, nullptr);
         ASSERT_TRUE(logic.load({}));
@@ -312,6 +316,99 @@ TEST_F(ScreenLanguageForms, TheScalePictureFollowsTheReading) {
             EXPECT_TRUE(scale->view().barsShown) << "an uncertainty in the tolerance's unit";
         }
         EXPECT_EQ(scale->view().rightArrow, c.rightArrow);
+    }
+}
+
+// The texts the screens write while they run come from the same rows: in German the
+// unit-sourced screen's stabilising, averaging and safety texts and its question, the manual
+// value screen's question, the oscilloscope screen's box; a key the row leaves out stays English.
+TEST_F(ScreenLanguageForms, RunningTextsInGerman) {
+    lab.makeLanguage(
+        "German",
+        {
+            {tables::kGenForm, "Stabilising", "Stabilisierung"},
+            {tables::kGenForm, "Averaging", "Mittelwertbildung..."},
+            {tables::kGenForm, "ReleaseButtonMsgTitle", "Sicherheitswarnung"},
+            {tables::kGenForm, "ReleaseButtonMsg1", "Bitte die TEST-Taste des Pruefgeraets loslassen."},
+            {tables::kGenForm, "ReleaseButtonMsg2", "Mit OK weiter."},
+            {tables::kGenForm, "CurrentReadingMsg1", "Der aktuelle Messwert betraegt"},
+            {tables::kGenForm, "CurrentReadingMsg2", "% der Geraetespezifikation :"},
+            {tables::kGenForm, "CheckConnections", "ANSCHLUESSE / AUSGANG PRUEFEN"},
+            {tables::kValueForm, "WithinSpecMsg1", "Der Messwert betraegt"},
+            {tables::kValueForm, "WithinSpecMsg2", "% der Spezifikation :"},
+            {tables::kScopeForm, "CalibratorNotSetupMsgTitle", "Oszilloskop-Kalibrator nicht eingerichtet"},
+            {tables::kScopeForm, "CalibratorNotSetupMsg", "Kein Oszilloskop-Kalibrator eingerichtet."},
+        });
+    run.Paths.LanguageName = "German";
+    run.Paths.LanguageDatabasePath = common::files::join(lab.languages(), QStringLiteral("German.mdb"));
+    common::VirtualClock clock;
+    demoSourceTest("TestVolt", "1mV");
+    {
+        runval::GenFormLogic logic(run, dialogs, hooks, clock, nullptr, nullptr);
+        logic.setCaptions(runval::ScreenCaptions(run, tables::kGenForm).table());
+        runval::GenFormRecord record;
+        record.delayField = "2N";
+        record.minNoSamp = "2";
+        ASSERT_TRUE(logic.load(record));
+        runval::GenForm form(logic, host, dialogs);
+        form.showValues("", "0.1V", "1mV");
+        form.show();
+        auto* stab = form.findChild<QLabel*>("StabInfoLab");
+        ASSERT_NE(stab, nullptr);
+        logic.pass();
+        form.showPass();
+        EXPECT_EQ(stab->text(), "Stabilisierung[1]");
+        logic.pass();
+        form.showPass();
+        logic.pass();
+        form.showPass();
+        EXPECT_EQ(stab->text(), "Stabilisierung[2]") << "a tester output is never averaged";
+        EXPECT_EQ(logic.checkConnectionsText(), "ANSCHLUESSE / AUSGANG PRUEFEN");
+
+        run.Screen.PerSpec = 150.4;
+        EXPECT_EQ(logic.outOfSpecText(), "Der aktuelle Messwert betraegt 150% der Geraetespezifikation :");
+        dialogs.expectMessage("Sicherheitswarnung");
+        run.StopRequest = false;
+        QTest::keyClick(&form, Qt::Key_Return);
+        ASSERT_FALSE(dialogs.shown().empty());
+        EXPECT_EQ(dialogs.shown().back().text,
+                  "Bitte die TEST-Taste des Pruefgeraets loslassen.\r\rMit OK weiter.");
+    }
+    run.CurrentTest.TestKind = "Falwick";
+    {
+        runval::GenFormLogic logic(run, dialogs, hooks, clock, nullptr, nullptr);
+        logic.setCaptions(runval::ScreenCaptions(run, tables::kGenForm).table());
+        runval::GenFormRecord record;
+        record.minNoSamp = "2";
+        ASSERT_TRUE(logic.load(record));
+        runval::GenForm form(logic, host, dialogs);
+        form.showValues("", "0.1V", "1mV");
+        logic.pass();
+        logic.pass();
+        form.showPass();
+        EXPECT_EQ(form.findChild<QLabel*>("StabInfoLab")->text(), "Mittelwertbildung...");
+    }
+    run.CurrentTest.TestKind = "Value";
+    run.CurrentTest.MinusLimitText = "0.1V";
+    {
+        runval::ValueFormLogic logic(run, dialogs, hooks);
+        logic.setCaptions(runval::ScreenCaptions(run, tables::kValueForm).table());
+        ASSERT_TRUE(logic.load());
+        ASSERT_EQ(logic.processReading("10.2"), runval::ValueFormLogic::Entry::Taken);
+        EXPECT_EQ(logic.outOfSpecText(), "Der Messwert betraegt 200 % der Spezifikation :");
+    }
+    run.CurrentTest.TestKind = "Harnlode";
+    run.CurrentTest.Function = "2";
+    run.CurrentTest.ModelCode = "NONE";
+    {
+        dialogs.expectMessage("Oszilloskop-Kalibrator nicht eingerichtet");
+        runval::ScopeFormLogic logic(run, dialogs, hooks, nullptr);
+        logic.setCaptions(runval::ScreenCaptions(run, tables::kScopeForm).table());
+        logic.load();
+        EXPECT_EQ(dialogs.shown().back().text, "Kein Oszilloskop-Kalibrator eingerichtet.");
+        run.Screen.PerSpec = -120;
+        EXPECT_EQ(logic.outOfSpecText(), "The current reading is -120% of instrument specification :")
+            << "keys the row leaves out";
     }
 }
 

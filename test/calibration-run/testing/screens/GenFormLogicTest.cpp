@@ -255,6 +255,32 @@ TEST_F(GenFormLogicTest, OverloadsShowTheirSideAndCheckConnections) {
     EXPECT_FALSE(l.scale().leftArrow || l.scale().rightArrow);
 }
 
+// The bars flash while the judged reading is a probable pass or fail: within the uncertainty
+// (5 mV) of a limit (10 V +/- 0.1 V), on either side of it; never before a reading or while
+// an overload hides them.
+TEST_F(GenFormLogicTest, TheBarsFlashWhileTheReadingIsAProbablePassOrFail) {
+    run.CurrentTest.UncertaintyText = "5mV";
+    record.minNoSamp = "1"; // each settled reading stands alone
+    auto& l = load();
+    EXPECT_FALSE(l.barsFlash()) << "no reading yet";
+    const struct {
+        const char* reading;
+        const char* letter;
+        bool flash;
+    } cases[] = {
+        {"10.05", "P", false}, {"10.097", "Y", true}, {"10.103", "N", true}, {"10.2", "F", false},
+        {"9.903", "Y", true},  {"9.897", "N", true},  {"1E20", "N", false}, // the overload keeps the verdict
+        {"10.0", "P", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reading);
+        meter.readings = {c.reading};
+        l.pass();
+        EXPECT_EQ(run.CurrentTest.ResultLetter, c.letter);
+        EXPECT_EQ(l.barsFlash(), c.flash);
+    }
+}
+
 TEST_F(GenFormLogicTest, PeakModeAndTheTestersPeakHoldKeepTheHighestReading) {
     struct Case {
         const char* model;

@@ -100,6 +100,47 @@ TEST_F(ValueFormLogicTest, AOneSidedToleranceMarksItsZeroSideAndFailsThere) {
     EXPECT_EQ(run.Screen.PerSpec, 0);
 }
 
+// Each side is judged against its own tolerance also within the uncertainty (5 mV), and the
+// bars flash while the verdict is probable; a zero side fails (probably, within the
+// uncertainty) however close the reading is.
+TEST_F(ValueFormLogicTest, TheBarsFlashWithinTheUncertaintyOfEachSidesLimit) {
+    run.CurrentTest.UncertaintyText = "5mV";
+    const struct {
+        const char* plus;
+        const char* minus;
+        const char* reading;
+        const char* letter;
+        bool flash;
+    } cases[] = {
+        {"0.1V", "0.2V", "10.05", "P", false}, {"0.1V", "0.2V", "10.097", "Y", true},
+        {"0.1V", "0.2V", "10.103", "N", true}, {"0.1V", "0.2V", "10.2", "F", false},
+        {"0.1V", "0.2V", "9.81", "P", false}, // within the lower tolerance, far outside the upper
+        {"0.1V", "0.2V", "9.803", "Y", true},  {"0.1V", "0.2V", "9.797", "N", true},
+        {"0.1V", "0.2V", "9.7", "F", false},   {"0.1V", "0V", "9.998", "N", true}, // the zero side
+        {"0.1V", "0V", "9.9", "F", false},     {"0V", "0.2V", "10.002", "N", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.reading) + " +" + c.plus + " -" + c.minus);
+        auto& l = load(c.plus, c.minus);
+        EXPECT_FALSE(l.barsFlash()) << "no reading yet";
+        ASSERT_EQ(l.processReading(c.reading), ValueFormLogic::Entry::Taken);
+        EXPECT_EQ(run.CurrentTest.ResultLetter, c.letter);
+        EXPECT_EQ(l.barsFlash(), c.flash);
+    }
+}
+
+TEST_F(ValueFormLogicTest, TheDeviationIsSaidWithACapitalOf) {
+    auto& l = load("0.1V", "0.2V");
+    const struct {
+        const char* reading;
+        const char* text;
+    } cases[] = {{"10.0125", "12% Of Spec."}, {"9.9", "50% Of Spec."}, {"200", ">999% Of Spec."}};
+    for (const auto& c : cases) {
+        l.processReading(c.reading);
+        EXPECT_EQ(l.deviationText(), c.text) << c.reading;
+    }
+}
+
 TEST_F(ValueFormLogicTest, InputThatIsNotAReadingIsRefusedAndNothingIsJudged) {
     auto& l = load("0.1V", "0.2V");
     struct Case {
@@ -269,6 +310,27 @@ TEST_F(ScopeFormLogicTest, TheLevelledSweepStartsAQuarterDownAndStepsByOneOrTenP
     l.finish();
     EXPECT_NEAR(run.Screen.PerSpec, 80, 1e-3) << "at 120 % of it";
     EXPECT_EQ(cal.calls.back(), "deviate");
+}
+
+// A timebase of 1 ms +/- 2 us with an uncertainty of 0.5 us: the bars flash while the typed
+// reading is within the uncertainty of a limit.
+TEST_F(ScopeFormLogicTest, TheBarsFlashWhileTheTypedReadingIsAProbablePassOrFail) {
+    run.CurrentTest.UncertaintyText = "0.5us";
+    auto& l = load("2", "KB", "1ms", "9803", "2us");
+    EXPECT_FALSE(l.barsFlash()) << "no reading yet";
+    const struct {
+        const char* typed;
+        const char* letter;
+        bool flash;
+    } cases[] = {{"1.001ms", "P", false}, {"1.0016ms", "Y", true}, {"1.0022ms", "N", true},
+                 {"1.003ms", "F", false}, {"0.9984ms", "Y", true}, {"0.9978ms", "N", true},
+                 {"1ms", "P", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(l.manualEntry(c.typed));
+        EXPECT_EQ(run.CurrentTest.ResultLetter, c.letter);
+        EXPECT_EQ(l.barsFlash(), c.flash);
+    }
 }
 
 TEST_F(ScopeFormLogicTest, AScopeCalibratorThatIsNotSetUpIsSaidAndTheTestCanBeTyped) {
