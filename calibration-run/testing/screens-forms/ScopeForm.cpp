@@ -88,6 +88,7 @@ ScopeForm::ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogSer
             return;
         logic_.adjustStep(value >= lastScroll_, coarse_->isChecked());
         lastScroll_ = value;
+        apvBox_->setText(logic_.appliedBoxText());
         setLiveLine(logic_.liveListLine());
         refresh();
     });
@@ -115,18 +116,19 @@ void ScopeForm::showValues(int delayMs) {
     actReadPanel_->setText(logic_.readingPanelCaption(words_));
     uncertainty_->showTest(logic_.budget().text());
     const bool dev = logic_.deviationMode();
-    adjust_->setVisible(dev);
-    coarse_->setVisible(dev);
-    findChild<QRadioButton*>(QStringLiteral("X10_Opt"))->setVisible(dev);
-    manEnt_->setVisible(!dev);
-    findChild<QLabel*>(QStringLiteral("ManInputLab"))->setVisible(!dev);
+    const bool bar = logic_.adjustBarShown();
+    adjust_->setVisible(bar);
+    coarse_->setVisible(bar);
+    findChild<QRadioButton*>(QStringLiteral("X10_Opt"))->setVisible(bar);
+    manEnt_->setVisible(logic_.entryShown());
+    findChild<QLabel*>(QStringLiteral("ManInputLab"))->setVisible(logic_.entryShown());
     QTimer::singleShot(delayMs < 1 ? 1 : delayMs, this, [this, dev] {
         faultBut_->setEnabled(true);
         repBut_->setEnabled(true);
         if (dev)
             entBut_->setEnabled(true);
     });
-    if (dev)
+    if (bar)
         adjust_->setFocus();
     else
         manEnt_->setFocus();

@@ -147,22 +147,43 @@ bool ScopeFormLogic::manualEntry(const QString& typed) {
     return true;
 }
 
+double ScopeStepFactor(double perSpecBefore) {
+    const double p = perSpecBefore;
+    return p > 150 ? 15.7 : p > 50 ? 15.5 : p > 0 ? 14 : p >= -100 ? 17 : 16.5;
+}
+
 void ScopeFormLogic::adjustStep(bool up, bool coarse) {
     auto& s = run_.Screen;
-    const double step = coarse ? 10 : 1;
+    const double before = s.PerSpec;
+    // The levelled sweep moves the frequency by 1 or 10 %, the others the output by 0.1 or 1 %.
+    const double step = function_ == 4 ? (coarse ? 10 : 1) : (coarse ? 1 : 0.1);
     s.ScopeDeviation += up ? step : -step;
     s.ReadingValue = s.ScreenNominalValue * (1 + s.ScopeDeviation / 100);
-    s.PointerPosition = 3500 + s.ScopeDeviation * 35;
-    if (function_ == 3 || function_ == 4)
-        s.PerSpec = bandwidthPerSpec(s.ReadingValue, s.ScreenNominalValue);
-    else if (s.UpperTolerance != 0)
+    if (function_ == 4) {
+        // The sweep's tolerance is no amplitude: the pointer follows the deviation from its
+        // start a quarter down, and the per-cent is the deviation from the nominal.
+        s.PointerPosition = 3500 + s.ScopeDeviation * 35;
+        s.PerSpec = std::fabs(s.ScopeDeviation);
+    } else if (s.UpperTolerance != 0) {
         s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
+        s.PointerPosition = 3500 + s.PerSpec * ScopeStepFactor(before);
+    }
+    if (function_ != 4)
+        appliedBox_ = ScreenValueText(run_, s.ReadingValue, run_.ValuePattern);
     liveReading_ = ScreenValueText(run_, s.ReadingValue, run_.ValuePattern);
     liveReading_.chop(run_.Screen.ScreenNominalUnit.size());
     hasReading_ = true;
     if (calibrator_)
         common::guard(u"deviate", [&] { calibrator_->deviate(); });
     judge();
+}
+
+bool ScopeFormLogic::adjustBarShown() const {
+    return dev_ && function_ != 3;
+}
+
+bool ScopeFormLogic::entryShown() const {
+    return !dev_ || function_ == 3;
 }
 
 bool ScopeFormLogic::barsFlash() const {

@@ -27,6 +27,9 @@ class StandardDriver;
 // 1 is taken as 1000.
 double RiseTimeBandwidthMHz(double riseTimeNs);
 
+// The factor of the pointer's position for a deviation step, by the per-cent before it.
+double ScopeStepFactor(double perSpecBefore);
+
 // The oscilloscope calibrator models the screen sets.
 bool ScopeCalibratorSupported(const QString& modelCode);
 
@@ -54,8 +57,14 @@ public:
     // Enter in the entry box: the typed text judged. False (nothing judged) for a text that is
     // not a number; the caller shows refusedText.
     bool manualEntry(const QString& typed);
-    // One step of the adjust bar in "Dev": 1 % (fine) or 10 % (coarse) of the nominal.
+    // One step of the adjust bar in "Dev": the output by 0.1 % (fine) or 1 % (coarse) of the
+    // nominal, the levelled sweep's frequency by 1 % or 10 %. The applied value follows (not
+    // for the sweep).
     void adjustStep(bool up, bool coarse);
+    // The adjust bar serves amplitude, timebase and the levelled sweep in "Dev"; the entry box
+    // every test typed, and the rise time, which is always typed.
+    bool adjustBarShown() const;
+    bool entryShown() const;
     bool hasReading() const { return hasReading_; }
     // The screen closed (nothing runs on its own here).
     void close() {}

@@ -293,6 +293,41 @@ TEST_F(ScopeFormLogicTest, TypedRiseTimesAreJudgedAsBandwidths) {
     EXPECT_EQ(l.liveReadingText(), "466.667");
 }
 
+// Amplitude in "Dev" (10 mV/div over 8 divisions, +/- 2 mV): the output moves by 0.1 % fine or
+// 1 % coarse, the applied value follows, and the pointer moves by the factor of the per-cent
+// before the step.
+TEST_F(ScopeFormLogicTest, AmplitudeStepsByATenthOrOnePerCentAndThePointerFollows) {
+    auto& l = load("1", "Dev", "10mV");
+    EXPECT_TRUE(l.adjustBarShown());
+    EXPECT_FALSE(l.entryShown());
+    const struct {
+        bool up, coarse;
+        double deviation, perSpec, pointer;
+        const char* applied;
+    } steps[] = {
+        {true, false, 0.1, 4, 3500 + 4 * 17, "80.080mV"},     // from 0: factor 17
+        {true, true, 1.1, 44, 3500 + 44 * 14, "80.880mV"},    // from 4: 14
+        {true, true, 2.1, 84, 3500 + 84 * 14, "81.680mV"},    // from 44: 14
+        {false, true, 1.1, 44, 3500 + 44 * 15.5, "80.880mV"}, // from 84 (above 50): 15.5
+        {false, true, 0.1, 4, 3500 + 4 * 14, "80.080mV"},
+        {false, true, -0.9, -36, 3500 - 36 * 14, "79.280mV"},  // below the nominal
+        {false, false, -1.0, -40, 3500 - 40 * 17, "79.200mV"}, // from -36: 17
+    };
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.applied);
+        l.adjustStep(c.up, c.coarse);
+        EXPECT_NEAR(run.Screen.ScopeDeviation, c.deviation, 1e-9);
+        EXPECT_NEAR(run.Screen.PerSpec, c.perSpec, 1e-3);
+        EXPECT_NEAR(run.Screen.PointerPosition, c.pointer, 1e-2);
+        EXPECT_EQ(l.appliedBoxText(), c.applied);
+    }
+    EXPECT_EQ(cal.calls.size(), 8u) << "set once, then deviated at each step";
+
+    auto& rise = load("3", "Dev", "100MHz");
+    EXPECT_FALSE(rise.adjustBarShown()) << "a rise time is typed";
+    EXPECT_TRUE(rise.entryShown());
+}
+
 TEST_F(ScopeFormLogicTest, TheLevelledSweepStartsAQuarterDownAndStepsByOneOrTenPerCent) {
     auto& l = load("4", "Dev", "100MHz");
     EXPECT_EQ(run.Screen.ScopeDeviation, -75);
