@@ -482,6 +482,10 @@ void TestingPhase::Screens::runGenLoop(const std::shared_ptr<GenFormLogic>& logi
     QPointer<GenForm> form = qobject_cast<GenForm*>(other_.data());
     if (!form || logic->closed())
         return;
+    // The unit's control program runs once as the screen becomes active.
+    form->RunExtProg();
+    if (!form || logic->closed())
+        return;
     const auto end = logic->runLoop([form] {
         if (form)
             form->showPass();

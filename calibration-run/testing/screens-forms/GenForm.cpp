@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -117,6 +118,27 @@ void GenForm::ProcessTest() {
         return;
     logic_.RunExtAdj();
     if (!logic_.running())
+        startExit(); // otherwise the loop's return starts it
+}
+
+void GenForm::RunExtProg() {
+    if (leaving() || !logic_.pendingAction().isEmpty() || logic_.jumpTest() > 0)
+        return;
+    QPointer<GenForm> self(this);
+    logic_.RunExtProg();
+    if (!self || logic_.closed())
+        return;
+    nomBox_->setText(logic_.nominalBoxText());
+    if (!logic_.running())
+        startExit(); // otherwise the loop's return starts it
+}
+
+void GenForm::RunExtAdj() {
+    if (leaving() || !logic_.pendingAction().isEmpty() || logic_.jumpTest() > 0)
+        return;
+    QPointer<GenForm> self(this);
+    logic_.RunExtAdj();
+    if (self && !logic_.closed() && !logic_.running())
         startExit(); // otherwise the loop's return starts it
 }
 

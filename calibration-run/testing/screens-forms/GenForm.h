@@ -37,6 +37,10 @@ public:
     void startExit();
     // The automatic stepping's timer started again (after a pause): a pending action runs.
     void restartAutoStep() { exitTime_.start(); }
+    // The main window's "Run UUT Control Program" (and the screen's activation) and "Run UUT
+    // Adjustment Program": what they ask for runs once the reading loop has returned.
+    void RunExtProg() override;
+    void RunExtAdj() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -134,9 +135,28 @@ void ValueForm::ProcessTest() {
     }
     setLiveLine(logic_.liveListLine());
     refresh();
-    if (!confirmOutOfSpec(logic_.outOfSpecText()))
+    QPointer<ValueForm> self(this);
+    if (!confirmOutOfSpec(logic_.outOfSpecText()) || !self)
         return;
-    leave(QStringLiteral("E"));
+    RunExtAdj();
+}
+
+void ValueForm::RunExtAdj() {
+    if (leaving())
+        return;
+    QPointer<ValueForm> self(this);
+    const NextStep next = logic_.RunExtAdj(manEnt_->text().trimmed().isEmpty());
+    if (self && !logic_.closed())
+        follow(next);
+}
+
+void ValueForm::follow(const NextStep& next) {
+    if (next.kind == NextStep::Kind::Jump) {
+        QStringList lines;
+        host_.SelectListIndex(next.listIndex, lines);
+    } else if (const QString action = ActionLetterOf(next); !action.isEmpty()) {
+        leave(action);
+    }
 }
 
 void ValueForm::refresh() {

@@ -31,11 +31,16 @@ public:
     // The before commands read the unit: the entry box is filled by the readback loop.
     void hideEntry();
     void showReadback();
-    // Enter: an empty or refused entry keeps the screen; a reading is checked and stored.
+    // Enter: an empty or refused entry keeps the screen; a reading is checked, then the
+    // external adjustment program when due, then the result is stored (or the test repeated,
+    // or the test the program named opened).
     void ProcessTest();
+    // The main window's "Run UUT Adjustment Program".
+    void RunExtAdj() override;
 
 private:
     void refresh();
+    void follow(const NextStep& next);
 
     ValueFormLogic& logic_;
     common::DialogService& dialogs_;

@@ -5,6 +5,7 @@
 #include "calibration-run/instruments/drivers/MeterReads.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibMailbox.h"
+#include "calibration-run/maths/DisplayPatterns.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
@@ -437,22 +438,50 @@ QString GenFormLogic::outOfSpecText() const {
 
 void GenFormLogic::RunExtAdj() {
     auto& t = run_.CurrentTest;
-    jumpTest_ = 0;
     run_.PendingNominalText.clear();
     QString answer;
     if (!t.ExtCalProg.trimmed().isEmpty() && std::fabs(run_.Screen.PerSpec) > t.ExtCalPerSpec)
         common::guard(u"RunExternalCalProgram",
                       [&] { answer = hooks_.RunExternalCalProgram(t.MeterFunction); });
-    answer = answer.trimmed();
-    bool number = false;
-    const int test = answer.toInt(&number);
-    if (answer.compare(QLatin1String("repeat"), Qt::CaseInsensitive) == 0)
-        setPendingAction(QStringLiteral("R"));
-    else if (number && test > 0) {
-        jumpTest_ = test;
+    follow(NextStepOf(answer));
+}
+
+void GenFormLogic::RunExtProg() {
+    auto& t = run_.CurrentTest;
+    auto& s = run_.Screen;
+    if (t.ExtConProg.trimmed().isEmpty() || closed_)
+        return;
+    run_.PendingNominalText.clear();
+    ScreenHooks::ExternalReading answer;
+    common::guard(u"RunExternalControlProgram",
+                  [&] { answer = hooks_.RunExternalControlProgram(t.MeterFunction); });
+    if (closed_)
+        return;
+    // A value the program returns is the nominal the unit was set to.
+    const QString nominal = answer.reading.trimmed();
+    if (TypedNumber(nominal)) {
+        const NominalDisplay d = FormatNominalForScreen(nominal, s.ScreenNominalUnit, run_.ValuePattern);
+        if (std::isfinite(d.screenNominalValue) && d.screenUnitScale != 0) {
+            s.ScreenNominalValue = d.screenNominalValue;
+            s.ScreenUnitScale = d.screenUnitScale;
+            t.NominalText = d.text;
+            nominalBox_ = d.text;
+        }
+    }
+    if (answer.repeat)
+        follow(NextStep{NextStep::Kind::Repeat, -1});
+    else if (answer.testNumber > 0)
+        follow(NextStep{NextStep::Kind::Jump, answer.testNumber - 1});
+}
+
+void GenFormLogic::follow(const NextStep& next) {
+    jumpTest_ = 0;
+    if (next.kind == NextStep::Kind::Jump) {
+        jumpTest_ = next.listIndex + 1;
         run_.StopRequest = true; // the jump waits for the loop to return
-    } else
-        setPendingAction(QStringLiteral("E"));
+    } else if (const QString action = ActionLetterOf(next); !action.isEmpty()) {
+        setPendingAction(action);
+    }
 }
 
 void GenFormLogic::setPendingAction(const QString& action) {

@@ -105,6 +105,10 @@ public:
     QString outOfSpecText() const;
     // The external adjustment program when due, then the action: "E", "R", or a jump.
     void RunExtAdj();
+    // One run of the test's external control program (none: nothing happens): a value it
+    // returns becomes the nominal; a repeat restarts the test, a test number goes there once
+    // the loop has returned.
+    void RunExtProg();
     // The action the deferred exit hands on once the loop has returned ("E", "R", "F");
     // empty for none. `jumpTest` is a test to go to instead (0: none).
     const QString& pendingAction() const { return pendingAction_; }
@@ -122,6 +126,7 @@ private:
     bool readNow();
     std::optional<QString> takeReading();
     void notConfigured();
+    void follow(const NextStep& next);
 
     RunContext& run_;
     common::DialogService& dialogs_;

@@ -98,6 +98,30 @@ QString ExternalFunctionWord(const QString& testFunction) {
     return QString::fromLatin1(words[code - 1]);
 }
 
+NextStep NextStepOf(const QString& adjustmentAnswer) {
+    const QString answer = adjustmentAnswer.trimmed();
+    bool number = false;
+    const int test = answer.toInt(&number);
+    if (answer.compare(QLatin1String("repeat"), Qt::CaseInsensitive) == 0)
+        return NextStep{NextStep::Kind::Repeat, -1};
+    if (number && test > 0)
+        return NextStep{NextStep::Kind::Jump, test - 1};
+    return NextStep{NextStep::Kind::Store, -1};
+}
+
+QString ActionLetterOf(const NextStep& next) {
+    switch (next.kind) {
+    case NextStep::Kind::Store:
+        return QStringLiteral("E");
+    case NextStep::Kind::Repeat:
+        return QStringLiteral("R");
+    case NextStep::Kind::Jump:
+    case NextStep::Kind::Stay:
+        break;
+    }
+    return {};
+}
+
 int MinSamplesOf(const QString& minNoSampField) {
     const QString f = minNoSampField.trimmed();
     if (f.isEmpty() || f.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0)
@@ -431,14 +455,7 @@ NextStep MulFormLogic::RunExtAdj() {
     QString answer;
     if (!t.ExtCalProg.trimmed().isEmpty() && std::fabs(run_.Screen.PerSpec) >= t.ExtCalPerSpec)
         common::guard(u"RunExternalCalProgram", [&] { answer = hooks_.RunExternalCalProgram(t.Function); });
-    answer = answer.trimmed();
-    bool number = false;
-    const int test = answer.toInt(&number);
-    if (answer.compare(QLatin1String("repeat"), Qt::CaseInsensitive) == 0)
-        return NextStep{NextStep::Kind::Repeat, -1};
-    if (number && test > 0)
-        return NextStep{NextStep::Kind::Jump, test - 1};
-    return NextStep{NextStep::Kind::Store, -1};
+    return NextStepOf(answer);
 }
 
 MulFormLogic::ExternalEnd MulFormLogic::runExternalLoop(int minSamples, MulFormView& view) {

@@ -70,6 +70,12 @@ struct NextStep {
     int listIndex = -1; // Jump: the index in the test list (the test number less 1)
 };
 
+// What follows the external adjustment program's answer: "repeat" (any letter case) repeats
+// the test, a test number above 0 goes to that test, anything else stores the result.
+NextStep NextStepOf(const QString& adjustmentAnswer);
+// The action letter a step hands on: "E" to store, "R" to repeat; empty for the others.
+QString ActionLetterOf(const NextStep& next);
+
 // One run of the unit's external control program.
 struct ExternalRead {
     bool read = false; // a reading came back

@@ -109,6 +109,15 @@ QString ValueFormLogic::outOfSpecText() const {
     return outOfSpecQuestion(run_.Screen.PerSpec, "WithinSpecMsg1", "WithinSpecMsg2", QStringLiteral(" "));
 }
 
+NextStep ValueFormLogic::RunExtAdj(bool entryEmpty) {
+    const auto& t = run_.CurrentTest;
+    run_.PendingNominalText.clear();
+    QString answer;
+    if (!t.ExtCalProg.trimmed().isEmpty() && (std::fabs(run_.Screen.PerSpec) > t.ExtCalPerSpec || entryEmpty))
+        common::guard(u"RunExternalCalProgram", [&] { answer = hooks_.RunExternalCalProgram(t.Function); });
+    return NextStepOf(answer);
+}
+
 QString ValueFormLogic::deviationText() const {
     return DeviationText(run_.Screen.PerSpec)
         .replace(QStringLiteral("% of Spec."), QStringLiteral("% Of Spec."));

@@ -4,6 +4,7 @@
 // separate upper and lower tolerances. No calibrator is set.
 
 #include "calibration-run/testing/screens/Judging.h"
+#include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
@@ -61,6 +62,10 @@ public:
     const QString& liveReadingText() const { return liveReading_; }
     QString liveListLine() const;
     QString outOfSpecText() const;
+    // The external adjustment program when due (the reading out by more than the test's
+    // per-cent, or no reading typed), then what the screen does: store the result, repeat the
+    // test, or go to the test the program named.
+    NextStep RunExtAdj(bool entryEmpty);
     // The title and text of the box for a refused entry.
     static QString refusedTitle();
     static QString refusedText(const QString& entryText);

@@ -66,14 +66,19 @@ protected:
         EXPECT_NE(c, nullptr) << name;
         return c;
     }
+    // A test of `kind`, 10 V +/- 0.1 V, read by the demo meter.
+    void tenVoltTest(const char* kind, const QString& uncertainty = {}) {
+        run.CurrentTest.TestKind = kind;
+        run.CurrentTest.NominalText = "10V";
+        run.CurrentTest.PlusLimitText = "0.1V";
+        run.CurrentTest.MinusLimitText = "0.1V";
+        run.CurrentTest.UncertaintyText = uncertainty;
+        run.CurrentTest.ModelCode = "DEMO";
+    }
     // A unit-sourced test of 10 V +/- 0.1 V read by the demo meter, loaded.
     std::unique_ptr<runval::GenFormLogic> demoSourceTest(common::Clock& clock,
                                                          const QString& uncertainty = {}) {
-        run.CurrentTest.TestKind = "Falwick";
-        run.CurrentTest.NominalText = "10V";
-        run.CurrentTest.PlusLimitText = "0.1V";
-        run.CurrentTest.UncertaintyText = uncertainty;
-        run.CurrentTest.ModelCode = "DEMO";
+        tenVoltTest("Falwick", uncertainty);
         auto logic = std::make_unique<runval::GenFormLogic>(run, dialogs, hooks, clock, nullptr, nullptr);
         EXPECT_TRUE(logic->load({}));
         return logic;
@@ -240,6 +245,119 @@ TEST_F(ScreenFormsTest, TheUnitSourcedScreenShowsEachPassAndLeavesOnlyAfterTheLo
     form.startExit();
     QCoreApplication::processEvents();
     EXPECT_EQ(host.actions, QStringList{"F"});
+}
+
+// ---- the unit's external programs
+
+// The unit's programs: the control program's answer (a nominal, a repeat, a test to go to)
+// and the adjustment program's ("repeat", a test number, nothing).
+class ProgramHooks : public runval::ScreenHooks {
+public:
+    ExternalReading RunExternalControlProgram(const QString& function) override {
+        functions << function;
+        return control;
+    }
+    QString RunExternalCalProgram(const QString& function) override {
+        functions << function;
+        return adjustment;
+    }
+    ExternalReading control;
+    QString adjustment;
+    QStringList functions;
+};
+
+// On the unit-sourced screen the programs run with the meter's function; what they ask for
+// happens once the reading loop has returned.
+TEST_F(ScreenFormsTest, TheUnitSourcedScreenFollowsTheUnitsPrograms) {
+    common::VirtualClock clock;
+    ProgramHooks programs;
+    tenVoltTest("Falwick");
+    run.CurrentTest.MeterFunction = "DCV";
+    run.CurrentTest.ExtConProg = "uutctl.exe";
+    run.CurrentTest.ExtCalProg = "uutadj.exe";
+    const struct {
+        ProgramHooks::ExternalReading control;
+        const char* adjustment;
+        bool fromMenu; // the adjustment program from the main window's item, else the control one
+        QStringList actions;
+        std::vector<int> picks;
+        const char* nominal;
+    } cases[] = {
+        {{"10.5", false, 0}, "", false, {}, {}, "10.500V"}, // a new nominal, the test goes on
+        {{"", true, 0}, "", false, {"R"}, {}, "10.000V"},   // repeat
+        {{"", false, 3}, "", false, {}, {2}, "10.000V"},    // go to test 3
+        {{}, "repeat", true, {"R"}, {}, "10.000V"},         //
+        {{}, "2", true, {}, {1}, "10.000V"},                //
+        {{}, "", true, {"E"}, {}, "10.000V"},               // nothing: the result is stored
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.nominal) + " " + c.adjustment);
+        run.CurrentTest.NominalText = "10V";
+        run.Screen.PerSpec = 50;
+        run.StopRequest = false;
+        host.actions.clear();
+        host.picks.clear();
+        programs.control = c.control;
+        programs.adjustment = c.adjustment;
+        runval::GenFormLogic logic(run, dialogs, programs, clock, nullptr, nullptr);
+        ASSERT_TRUE(logic.load({}));
+        runval::GenForm form(logic, host, dialogs);
+        form.showValues("", "0.1V", "");
+        // The program runs from within the loop, as the main window's item runs it.
+        logic.runLoop([&] {
+            if (c.fromMenu)
+                form.RunExtAdj();
+            else
+                form.RunExtProg();
+            EXPECT_TRUE(host.actions.isEmpty() && host.picks.empty()) << "never inside the loop";
+            run.StopRequest = true;
+        });
+        form.startExit();
+        QTest::qWait(20);
+        EXPECT_EQ(host.actions, c.actions);
+        EXPECT_EQ(host.picks, c.picks);
+        EXPECT_EQ(child<QLabel>(&form, "NomBox")->text(), c.nominal);
+        EXPECT_EQ(programs.functions.takeLast(), "DCV");
+    }
+}
+
+// On the manual value screen Enter runs the adjustment program when the reading is out by
+// more than the test's per-cent, and follows its answer.
+TEST_F(ScreenFormsTest, TheManualValueScreenFollowsTheAdjustmentProgram) {
+    ProgramHooks programs;
+    tenVoltTest("Value");
+    run.CurrentTest.Function = "1";
+    run.CurrentTest.ExtCalProg = "uutadj.exe";
+    run.CurrentTest.ExtCalPerSpec = 20;
+    const struct {
+        const char* reading;
+        const char* answer;
+        QStringList actions;
+        std::vector<int> picks;
+        bool ran;
+    } cases[] = {
+        {"10.05", "repeat", {"R"}, {}, true},
+        {"10.05", "2", {}, {1}, true},
+        {"10.05", "", {"E"}, {}, true},
+        {"10.01", "repeat", {"E"}, {}, false}, // within the program's per-cent: not run
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.reading) + " " + c.answer);
+        host.actions.clear();
+        host.picks.clear();
+        programs.functions.clear();
+        programs.adjustment = c.answer;
+        runval::ValueFormLogic logic(run, dialogs, programs);
+        ASSERT_TRUE(logic.load());
+        runval::ValueForm form(logic, host, dialogs);
+        form.showValues("", 0);
+        auto* entry = child<QLineEdit>(&form, "ManEnt");
+        entry->setText(c.reading);
+        QTest::keyClick(entry, Qt::Key_Return);
+        EXPECT_EQ(host.actions, c.actions);
+        EXPECT_EQ(host.picks, c.picks);
+        EXPECT_EQ(programs.functions, c.ran ? QStringList{"1"} : QStringList{});
+    }
 }
 
 // ---- the flashing uncertainty bars
