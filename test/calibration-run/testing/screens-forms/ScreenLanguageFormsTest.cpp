@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -126,6 +127,28 @@ protected:
         run.CurrentTest.PlusLimitText = "0.1V";
         run.CurrentTest.UncertaintyText = uncertainty;
         run.CurrentTest.ModelCode = "DEMO";
+    }
+    // German rows of the texts the measuring screens write while they run, as the run's language.
+    void useGerman() {
+        lab.makeLanguage(
+            "German",
+            {
+                {tables::kGenForm, "Stabilising", "Stabilisierung"},
+                {tables::kGenForm, "Averaging", "Mittelwertbildung..."},
+                {tables::kGenForm, "ReleaseButtonMsgTitle", "Sicherheitswarnung"},
+                {tables::kGenForm, "ReleaseButtonMsg1", "Bitte die TEST-Taste des Pruefgeraets loslassen."},
+                {tables::kGenForm, "ReleaseButtonMsg2", "Mit OK weiter."},
+                {tables::kGenForm, "CurrentReadingMsg1", "Der aktuelle Messwert betraegt"},
+                {tables::kGenForm, "CurrentReadingMsg2", "% der Geraetespezifikation :"},
+                {tables::kGenForm, "CheckConnections", "ANSCHLUESSE / AUSGANG PRUEFEN"},
+                {tables::kValueForm, "WithinSpecMsg1", "Der Messwert betraegt"},
+                {tables::kValueForm, "WithinSpecMsg2", "% der Spezifikation :"},
+                {tables::kScopeForm, "CalibratorNotSetupMsgTitle",
+                 "Oszilloskop-Kalibrator nicht eingerichtet"},
+                {tables::kScopeForm, "CalibratorNotSetupMsg", "Kein Oszilloskop-Kalibrator eingerichtet."},
+            });
+        run.Paths.LanguageName = "German";
+        run.Paths.LanguageDatabasePath = common::files::join(lab.languages(), QStringLiteral("German.mdb"));
     }
     // The buttons and labels every measuring screen shares.
     void expectSharedCaptions(QWidget* form) {
@@ -323,24 +346,7 @@ TEST_F(ScreenLanguageForms, TheScalePictureFollowsTheReading) {
 // unit-sourced screen's stabilising, averaging and safety texts and its question, the manual
 // value screen's question, the oscilloscope screen's box; a key the row leaves out stays English.
 TEST_F(ScreenLanguageForms, RunningTextsInGerman) {
-    lab.makeLanguage(
-        "German",
-        {
-            {tables::kGenForm, "Stabilising", "Stabilisierung"},
-            {tables::kGenForm, "Averaging", "Mittelwertbildung..."},
-            {tables::kGenForm, "ReleaseButtonMsgTitle", "Sicherheitswarnung"},
-            {tables::kGenForm, "ReleaseButtonMsg1", "Bitte die TEST-Taste des Pruefgeraets loslassen."},
-            {tables::kGenForm, "ReleaseButtonMsg2", "Mit OK weiter."},
-            {tables::kGenForm, "CurrentReadingMsg1", "Der aktuelle Messwert betraegt"},
-            {tables::kGenForm, "CurrentReadingMsg2", "% der Geraetespezifikation :"},
-            {tables::kGenForm, "CheckConnections", "ANSCHLUESSE / AUSGANG PRUEFEN"},
-            {tables::kValueForm, "WithinSpecMsg1", "Der Messwert betraegt"},
-            {tables::kValueForm, "WithinSpecMsg2", "% der Spezifikation :"},
-            {tables::kScopeForm, "CalibratorNotSetupMsgTitle", "Oszilloskop-Kalibrator nicht eingerichtet"},
-            {tables::kScopeForm, "CalibratorNotSetupMsg", "Kein Oszilloskop-Kalibrator eingerichtet."},
-        });
-    run.Paths.LanguageName = "German";
-    run.Paths.LanguageDatabasePath = common::files::join(lab.languages(), QStringLiteral("German.mdb"));
+    useGerman();
     common::VirtualClock clock;
     demoSourceTest("TestVolt", "1mV");
     {
@@ -409,6 +415,87 @@ TEST_F(ScreenLanguageForms, RunningTextsInGerman) {
         run.Screen.PerSpec = -120;
         EXPECT_EQ(logic.outOfSpecText(), "The current reading is -120% of instrument specification :")
             << "keys the row leaves out";
+    }
+}
+
+// Saves pictures of the measuring screens in German while they run, each with a probable
+// result (the bars flash): RUNVAL_SCREENS_SHOTS=<folder>, best under Xvfb with QT_QPA_PLATFORM=xcb.
+TEST_F(ScreenLanguageForms, RunningScreenshotsInGerman) {
+    const QString folder = qEnvironmentVariable("RUNVAL_SCREENS_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set RUNVAL_SCREENS_SHOTS to save the pictures";
+    useGerman();
+    const QStringList list{"  1 Output 10V         10.000V       ", "  2 Output 12V         12.000V       "};
+    common::VirtualClock clock;
+    const auto save = [&](QWidget& w, const QString& name) {
+        w.show();
+        w.activateWindow();
+        QTest::qWait(300);
+        EXPECT_TRUE(w.grab().save(folder + "/" + name + "-running-German.png")) << name.toStdString();
+        QTest::qWait(600); // the other look of the flashing bars
+        EXPECT_TRUE(w.grab().save(folder + "/" + name + "-running-German-flash.png")) << name.toStdString();
+        w.hide();
+    };
+    demoSourceTest("Falwick", "90mV");
+    run.CurrentTest.Title = "Output 10V";
+    {
+        runval::GenFormLogic logic(run, dialogs, hooks, clock, nullptr, nullptr);
+        const runval::ScreenCaptions words(run, tables::kGenForm);
+        logic.setCaptions(words.table());
+        runval::GenFormRecord record;
+        record.delayField = "9N";
+        ASSERT_TRUE(logic.load(record));
+        runval::GenForm form(logic, host, dialogs);
+        form.showTest(words.caption("Signal Source Calibration", "Signal Source Calibration"), words.title(),
+                      list, 0);
+        form.showValues("Set the supply to 10 V", "0.1V", "90mV");
+        form.InitLang(words);
+        for (int i = 0; i < 3; ++i)
+            logic.pass();
+        form.showPass();
+        save(form, "GenForm");
+    }
+    run.CurrentTest.TestKind = "Value";
+    run.CurrentTest.MinusLimitText = "0.2V";
+    run.CurrentTest.UncertaintyText = "5mV";
+    {
+        runval::ValueFormLogic logic(run, dialogs, hooks);
+        const runval::ScreenCaptions words(run, tables::kValueForm);
+        logic.setCaptions(words.table());
+        ASSERT_TRUE(logic.load());
+        runval::ValueForm form(logic, host, dialogs);
+        form.showTest(words.caption("Manual Input", "Manual Input"), words.title(), list, 0);
+        form.InitLang(words);
+        form.showValues("", 0);
+        logic.processReading("9.803");
+        form.showReadback();
+        save(form, "ValueForm");
+    }
+    run.CurrentTest.TestKind = "Harnlode";
+    run.CurrentTest.Title = "Amplitude 10mV/div";
+    run.CurrentTest.Function = "1";
+    run.CurrentTest.InputMethod = "Dev";
+    run.CurrentTest.NominalText = "10mV";
+    run.CurrentTest.NominalNumber = 0.01;
+    run.CurrentTest.PlusLimitText = "2mV";
+    run.CurrentTest.UncertaintyText = "0.5mV";
+    run.CurrentTest.GraticuleHeight = "8";
+    run.CurrentTest.ModelCode = "9803";
+    {
+        runval::ScopeFormLogic logic(run, dialogs, hooks, nullptr);
+        const runval::ScreenCaptions words(run, tables::kScopeForm);
+        logic.setCaptions(words.table());
+        logic.load();
+        runval::ScopeForm form(logic, host, dialogs);
+        form.showTest(words.caption("Oscilloscope Calibration", "Oscilloscope Calibration"), words.title(),
+                      list, 0);
+        form.InitLang(words);
+        form.showValues(0);
+        form.findChild<QRadioButton*>("X50_Opt")->setChecked(true);
+        auto* bar = form.findChild<QScrollBar*>("AdjustScroll");
+        bar->setValue(bar->value() + 10); // two coarse steps up: 2 % of the output, 80 % of spec
+        bar->setValue(bar->value() + 10);
+        save(form, "ScopeForm");
     }
 }
 
