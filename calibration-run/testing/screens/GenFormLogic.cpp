@@ -214,7 +214,8 @@ void GenFormLogic::startActivation() {
     t.MinSamples = minSamples_;
     averager_ = SampleAverager(minSamples_ == 0 ? 1 : minSamples_);
     settler_.emplace(record_.delayField, minSamples_,
-                     caption("Stabilising", QStringLiteral("Stabilising...")));
+                     caption("Stabilising", QStringLiteral("Stabilising...")),
+                     ReadbackSettler::Style::UnitSourced);
     passCount_ = sampleCount_ = 0;
     settled_ = false;
     startMs_ = clock_.monotonicMs();

@@ -589,8 +589,10 @@ MulFormLogic::ReadbackEnd MulFormLogic::runReadback(common::Clock& clock, const 
     }
 }
 
-ReadbackSettler::ReadbackSettler(const QString& delayField, int minSamples, QString stabilising)
-    : minSamples_(minSamples), stabilising_(std::move(stabilising)) {
+ReadbackSettler::ReadbackSettler(const QString& delayField, int minSamples, QString stabilising, Style style)
+    : minSamples_(minSamples), stabilising_(std::move(stabilising)), style_(style) {
+    if (style_ == Style::UnitSourced)
+        prevPerSpec_ = 55555;
     const QString d = delayField.toUpper();
     const double number = text::LeadingNumberValue(d);
     if (delayField.isNull()) {
@@ -622,7 +624,8 @@ bool ReadbackSettler::pass(double perSpec, double reading, double secondsSinceSt
         settled = true;
         break;
     case Mode::Seconds:
-        info = stabilising_ + QLatin1Char('[') + whole(secondsSinceStart) + QLatin1Char(']');
+        info = stabilising_ + QLatin1Char('[') + whole(secondsSinceStart) +
+               (style_ == Style::UnitSourced ? QStringLiteral("s]") : QStringLiteral("]"));
         settled = secondsSinceStart > f_;
         break;
     case Mode::Count:
@@ -632,7 +635,17 @@ bool ReadbackSettler::pass(double perSpec, double reading, double secondsSinceSt
     case Mode::Percent:
         info = QStringLiteral("%D[1-2]=") + whole(d1) + QStringLiteral(" : %D[1-3]= ") + whole(d2) +
                QStringLiteral(" : S=") + s;
-        settled = passes_ >= 3 && d1 <= f_ && d2 <= f_;
+        if (style_ == Style::Readback) {
+            settled = passes_ >= 3 && d1 <= f_ && d2 <= f_;
+        } else if (passes_ >= 3) {
+            // Against each of the two passes before; the texts say which rule held.
+            settled = d1 <= f_ && std::fabs(perSpec - prevPrevPerSpec_) <= f_;
+            info = settled ? QStringLiteral("%D[1-2]=") + whole(d1) + QStringLiteral(" : %D[2-3]= ") +
+                                 whole(d2) + QStringLiteral(" : S=") + s
+                           : QStringLiteral("%1=") + whole(std::fabs(perSpec)) + QStringLiteral(" : %2= ") +
+                                 whole(std::fabs(prevPerSpec_)) + QStringLiteral(" : %3= ") +
+                                 whole(std::fabs(prevPrevPerSpec_)) + QStringLiteral(" : S=") + s;
+        }
         break;
     case Mode::Automatic:
         if (passes_ >= 2) {

@@ -250,10 +250,14 @@ private:
 class ReadbackSettler {
 public:
     enum class Mode { None, Automatic, Percent, Count, Seconds };
+    // The readback loop's rules, or the unit-sourced screen's, which count seconds with an
+    // "s", judge the "%" rule against each of the two passes before, and start from a previous
+    // per-cent of 55555.
+    enum class Style { Readback, UnitSourced };
     // `stabilising` is the text the label shows before the "[" of its count while the
     // reading settles.
     ReadbackSettler(const QString& delayField, int minSamples,
-                    QString stabilising = QStringLiteral("Stabilising..."));
+                    QString stabilising = QStringLiteral("Stabilising..."), Style style = Style::Readback);
     Mode mode() const { return mode_; }
     // One pass with the reading's per-cent and value; true once settled. `info` is the text
     // of the stabilisation label.
@@ -264,6 +268,7 @@ private:
     double f_ = 0;
     int minSamples_ = 3;
     QString stabilising_;
+    Style style_ = Style::Readback;
     int passes_ = 0;
     int rises_ = 0, falls_ = 0;
     double previousReading_ = 0;

@@ -298,6 +298,36 @@ TEST(ReadbackSettler, StabilityModes) {
     EXPECT_EQ(runval::ReadbackSettler("0", 3).mode(), runval::ReadbackSettler::Mode::None);
 }
 
+// The unit-sourced screen counts seconds with an "s" and settles "%" only when the per-cent
+// is near each of the two passes before (not just the last two differences).
+TEST(ReadbackSettler, UnitSourcedStyle) {
+    struct Pass {
+        double perSpec, seconds;
+    };
+    const struct {
+        const char* field;
+        std::vector<Pass> passes;
+        int settlesOn;
+        const char* lastInfo;
+    } cases[] = {
+        {"10", {{1, 0}, {1, 5}, {1, 10.5}}, 3, "Stabilising...[10s]"},
+        {"5%", {{20, 0}, {12, 0}, {10, 0}, {8, 0}}, 4, "%D[1-2]=2 : %D[2-3]= 2 : S=3"},
+        {"5%", {{0, 0}, {10, 0}, {6, 0}, {2, 0}}, 0, "%1=2 : %2= 6 : %3= 10 : S=3"}, // 8 from two back
+        {"5%", {{20, 0}}, 0, "%D[1-2]=55535 : %D[1-3]= 55555 : S=3"},                // from 55555
+    };
+    for (const auto& c : cases) {
+        runval::ReadbackSettler settler(QString::fromLatin1(c.field), 3, QStringLiteral("Stabilising..."),
+                                        runval::ReadbackSettler::Style::UnitSourced);
+        int settledOn = 0;
+        QString info;
+        for (size_t i = 0; i < c.passes.size() && !settledOn; ++i)
+            if (settler.pass(c.passes[i].perSpec, 1, c.passes[i].seconds, info))
+                settledOn = static_cast<int>(i) + 1;
+        EXPECT_EQ(settledOn, c.settlesOn) << c.field;
+        EXPECT_EQ(info, QString::fromLatin1(c.lastInfo)) << c.field;
+    }
+}
+
 TEST(SampleAverager, KeepsTheLatestSamplesAveragesAndEstimatesNoise) {
     runval::SampleAverager a(3);
     EXPECT_EQ(a.mean("0.000", 7), "7.000") << "without samples the reading stands";
