@@ -170,6 +170,12 @@ public:
             closeScreen();
     }
     int failMessageMode() const override { return phase_.run_.Options.OptFailMessage; }
+    void toggleAutoStep() override {
+        RunContext& run = phase_.run_;
+        run.AutoStep = !run.AutoStep;
+        if (phase_.window_)
+            phase_.window_->setChecked(RunMenuItem::AutoStep, run.AutoStep);
+    }
 
     QWidget* screen() const { return form_ ? static_cast<QWidget*>(form_) : other_.data(); }
     // The prompt screen before a test, when it is the one open.

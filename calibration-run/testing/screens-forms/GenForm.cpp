@@ -88,6 +88,7 @@ void GenForm::showPass() {
             QStringLiteral("background-color: #ffff00; font-size: 10pt; color: ") +
             (logic_.checkConnectionsRed() ? QStringLiteral("#ff0000;") : QStringLiteral("#000080;")));
         stateLab_->show();
+        hideAutoStep();
         setLiveLine(logic_.liveListLine());
         scale_->setView(logic_.scale());
         scale_->flashBars(logic_.barsFlash());
@@ -103,6 +104,11 @@ void GenForm::showPass() {
     stateLab_->setStyleSheet(VerdictSheet(look.colour));
     stateLab_->show();
     setLiveLine(logic_.liveListLine());
+    showAutoStep(logic_.autoStepText());
+}
+
+void GenForm::autoStepToggled() {
+    showAutoStep(logic_.autoStepText());
 }
 
 void GenForm::ProcessTest() {

@@ -44,6 +44,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void autoStepToggled() override;
 
 private:
     void actionButton(const QString& code);

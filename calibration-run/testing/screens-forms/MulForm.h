@@ -41,6 +41,9 @@ public:
     virtual void ShowAbortDialog() {}
     // The main window's action line.
     virtual void setActionText(const QString& /*text*/) {}
+    // The screen's auto-step label was double-clicked: the run's auto-step and the main
+    // window's tick are inverted.
+    virtual void toggleAutoStep() {}
 };
 
 class MulForm : public QWidget {

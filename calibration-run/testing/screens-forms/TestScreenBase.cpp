@@ -1,5 +1,6 @@
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,9 +51,16 @@ TestScreenBase::TestScreenBase(MulFormHost& host, const QString& objectName, QWi
     body_ = new QVBoxLayout;
     main->addLayout(body_);
     main->addWidget(testList_, 1);
+    autoStepLab_ = NamedLabel("ShowASLab", QStringLiteral("AUTO STEP ON"), this);
+    autoStepLab_->setToolTip(QStringLiteral("Double click to toggle ON / OFF"));
+    autoStepLab_->setStyleSheet(QStringLiteral("font-weight: bold; color: #000080;"));
+    autoStepLab_->hide();
+    autoStepLab_->installEventFilter(this);
     buttons_ = new QHBoxLayout;
     buttons_->addWidget(faultBut_);
     buttons_->addWidget(repBut_);
+    buttons_->addStretch();
+    buttons_->addWidget(autoStepLab_);
     buttons_->addStretch();
     buttons_->addWidget(entBut_);
     main->addLayout(buttons_);
@@ -69,6 +77,24 @@ void TestScreenBase::showTest(const QString& caption, const QString& title, cons
     currentIndex_ = currentIndex;
     testList_->setCurrentRow(currentIndex);
     listBusy_ = false;
+}
+
+void TestScreenBase::showAutoStep(const QString& text) {
+    autoStepLab_->setText(text);
+    autoStepLab_->show();
+}
+
+void TestScreenBase::hideAutoStep() {
+    autoStepLab_->hide();
+}
+
+bool TestScreenBase::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == autoStepLab_ && event->type() == QEvent::MouseButtonDblClick && !leaving_) {
+        host_.toggleAutoStep();
+        autoStepToggled();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TestScreenBase::setLiveLine(const QString& line) {

@@ -34,10 +34,17 @@ public:
     // overrides these; the others do nothing.
     virtual void RunExtProg() {}
     virtual void RunExtAdj() {}
+    // The auto-step label ("ShowASLab") shown with `text`; a double click on it inverts the
+    // run's auto-step through the host and shows the label again (`autoStepToggled`).
+    void showAutoStep(const QString& text);
+    void hideAutoStep();
 
 protected:
     // Called before the list pick is handed on (a running loop stops).
     virtual void listPickStarting() {}
+    // The run's auto-step was inverted from the label.
+    virtual void autoStepToggled() {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     MulFormHost& host_;
     QLabel* titleBox_;
@@ -46,6 +53,7 @@ protected:
     QPushButton* faultBut_;
     QPushButton* repBut_;
     QPushButton* entBut_;
+    QLabel* autoStepLab_;
     QVBoxLayout* body_;    // the screen's own controls go here
     QHBoxLayout* buttons_; // Fault and Restart on the left, Next on the right
 

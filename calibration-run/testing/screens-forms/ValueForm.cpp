@@ -109,6 +109,11 @@ void ValueForm::showReadback() {
     entBut_->setEnabled(logic_.hasReading());
     setLiveLine(logic_.liveListLine());
     refresh();
+    showAutoStep(logic_.autoStepText());
+}
+
+void ValueForm::autoStepToggled() {
+    showAutoStep(logic_.autoStepText());
 }
 
 void ValueForm::ProcessTest() {

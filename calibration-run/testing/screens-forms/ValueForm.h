@@ -38,6 +38,9 @@ public:
     // The main window's "Run UUT Adjustment Program".
     void RunExtAdj() override;
 
+protected:
+    void autoStepToggled() override;
+
 private:
     void refresh();
     void follow(const NextStep& next);

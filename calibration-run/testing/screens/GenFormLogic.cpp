@@ -395,6 +395,10 @@ VerdictLook GenFormLogic::verdictLook() const {
     return LookOfVerdict(run_.CurrentTest.ResultLetter);
 }
 
+QString GenFormLogic::autoStepText() const {
+    return ScreenWords::autoStepText(run_.AutoStep);
+}
+
 bool GenFormLogic::barsFlash() const {
     return hasReading_ && !checkConnections_ && verdictLook().flash;
 }

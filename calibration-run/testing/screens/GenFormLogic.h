@@ -84,6 +84,8 @@ public:
     QString checkConnectionsText() const;
     bool checkConnectionsRed() const { return checkRed_; }
     bool peakHoldShown() const { return peakHold_; }
+    // The auto-step label's text by the run's auto-step.
+    QString autoStepText() const;
     bool hasReading() const { return hasReading_; }
     double perSpec() const;
     VerdictLook verdictLook() const;

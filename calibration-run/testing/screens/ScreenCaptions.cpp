@@ -27,6 +27,11 @@ QString ScreenWords::outOfSpecQuestion(double perSpec, const char* firstKey, con
            between + *second;
 }
 
+QString ScreenWords::autoStepText(bool on) const {
+    return on ? caption("AUTO STEP ON", QStringLiteral("AUTO STEP ON"))
+              : caption("AUTO STEP OFF", QStringLiteral("AUTO STEP OFF"));
+}
+
 bool NonPrintingTest(const RunContext& run) {
     return run.RunResults.hasRow(run.TestNumber) &&
            run.RunResults.row(run.TestNumber)[ResultRow::Prn_Type] == QLatin1String("3");

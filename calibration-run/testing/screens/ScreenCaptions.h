@@ -36,6 +36,8 @@ public:
     // key's text, a blank, the whole part of `perSpec`, `between` and the second key's text.
     QString outOfSpecQuestion(double perSpec, const char* firstKey, const char* secondKey,
                               const QString& between = {}) const;
+    // The auto-step label: "AUTO STEP ON" or "AUTO STEP OFF".
+    QString autoStepText(bool on) const;
 
 private:
     common::lang::LanguageTable captions_;

@@ -97,6 +97,10 @@ VerdictLook ValueFormLogic::verdictLook() const {
     return LookOfVerdict(run_.CurrentTest.ResultLetter);
 }
 
+QString ValueFormLogic::autoStepText() const {
+    return ScreenWords::autoStepText(run_.AutoStep);
+}
+
 bool ValueFormLogic::barsFlash() const {
     return hasReading_ && verdictLook().flash;
 }

@@ -76,6 +76,8 @@ public:
     // `minSamples` is the record's MinNoSamp (0 when empty). `shown` runs after each pass.
     ReadbackEnd runReadback(common::Clock& clock, int minSamples, const std::function<void()>& shown);
     bool readbackRunning() const { return looping_; }
+    // The auto-step label's text by the run's auto-step (shown while the readback loop runs).
+    QString autoStepText() const;
     const QString& entryText() const { return entryText_; }
     void close() { closed_ = true; }
     bool closed() const { return closed_; }

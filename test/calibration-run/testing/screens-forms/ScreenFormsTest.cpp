@@ -44,6 +44,11 @@ public:
     }
     int failMessageMode() const override { return mode; }
     void ShowAbortDialog() override { ++aborts; }
+    void toggleAutoStep() override {
+        if (autoStep)
+            *autoStep = !*autoStep;
+    }
+    bool* autoStep = nullptr; // the run's switch the main window's item inverts
     QStringList actions, questions;
     std::vector<int> picks;
     int mode = 2;
@@ -245,6 +250,42 @@ TEST_F(ScreenFormsTest, TheUnitSourcedScreenShowsEachPassAndLeavesOnlyAfterTheLo
     form.startExit();
     QCoreApplication::processEvents();
     EXPECT_EQ(host.actions, QStringList{"F"});
+}
+
+// ---- auto-step
+
+// The auto-step label of the unit-sourced and manual value screens says the run's auto-step
+// after each reading; a double click inverts it.
+TEST_F(ScreenFormsTest, TheAutoStepLabelShowsAndTogglesTheRunsAutoStep) {
+    common::VirtualClock clock;
+    host.autoStep = &run.AutoStep;
+    run.AutoStep = true;
+    const auto owned = demoSourceTest(clock);
+    runval::GenForm gen(*owned, host, dialogs);
+    gen.showValues("", "0.1V", "");
+    auto* label = child<QLabel>(&gen, "ShowASLab");
+    EXPECT_TRUE(label->isHidden()) << "no reading yet";
+    owned->pass();
+    gen.showPass();
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_EQ(label->text(), "AUTO STEP ON");
+    EXPECT_EQ(label->toolTip(), "Double click to toggle ON / OFF");
+    QTest::mouseDClick(label, Qt::LeftButton);
+    EXPECT_FALSE(run.AutoStep);
+    EXPECT_EQ(label->text(), "AUTO STEP OFF");
+
+    tenVoltTest("Value");
+    runval::ValueFormLogic logic(run, dialogs, hooks);
+    ASSERT_TRUE(logic.load());
+    runval::ValueForm value(logic, host, dialogs);
+    value.showValues("", 0);
+    auto* valueLabel = child<QLabel>(&value, "ShowASLab");
+    logic.processReading("10.01");
+    value.showReadback();
+    EXPECT_EQ(valueLabel->text(), "AUTO STEP OFF");
+    QTest::mouseDClick(valueLabel, Qt::LeftButton);
+    EXPECT_TRUE(run.AutoStep);
+    EXPECT_EQ(valueLabel->text(), "AUTO STEP ON");
 }
 
 // ---- the unit's external programs

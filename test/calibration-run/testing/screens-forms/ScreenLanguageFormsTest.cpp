@@ -141,6 +141,7 @@ protected:
                 {tables::kGenForm, "CurrentReadingMsg1", "Der aktuelle Messwert betraegt"},
                 {tables::kGenForm, "CurrentReadingMsg2", "% der Geraetespezifikation :"},
                 {tables::kGenForm, "CheckConnections", "ANSCHLUESSE / AUSGANG PRUEFEN"},
+                {tables::kGenForm, "AUTO STEP OFF", "AUTOMATIK AUS"},
                 {tables::kValueForm, "WithinSpecMsg1", "Der Messwert betraegt"},
                 {tables::kValueForm, "WithinSpecMsg2", "% der Spezifikation :"},
                 {tables::kScopeForm, "CalibratorNotSetupMsgTitle",
@@ -349,6 +350,7 @@ TEST_F(ScreenLanguageForms, RunningTextsInGerman) {
     useGerman();
     common::VirtualClock clock;
     demoSourceTest("TestVolt", "1mV");
+    run.AutoStep = false;
     {
         runval::GenFormLogic logic(run, dialogs, hooks, clock, nullptr, nullptr);
         logic.setCaptions(runval::ScreenCaptions(run, tables::kGenForm).table());
@@ -364,6 +366,7 @@ TEST_F(ScreenLanguageForms, RunningTextsInGerman) {
         logic.pass();
         form.showPass();
         EXPECT_EQ(stab->text(), "Stabilisierung[1]");
+        EXPECT_EQ(form.findChild<QLabel*>("ShowASLab")->text(), "AUTOMATIK AUS");
         logic.pass();
         form.showPass();
         logic.pass();
