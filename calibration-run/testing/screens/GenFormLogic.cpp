@@ -53,6 +53,22 @@ bool ReadWithoutReader(const QString& modelCode, int meterAddress) {
            (m == QLatin1String("34401") && meterAddress <= 2);
 }
 
+double ReadingWaitSeconds(const QString& modelCode) {
+    const QString m = modelCode.trimmed();
+    if (m == QLatin1String("1906"))
+        return 0.2;
+    if (m == QLatin1String("8400") || m == QLatin1String("DPI515"))
+        return 1;
+    if (m == QLatin1String("8500"))
+        return 0.5;
+    return 0;
+}
+
+bool PrimedOnBoard(const QString& modelCode) {
+    return oneOf(modelCode.trimmed(),
+                 {"5075", "5051", "3458", "1281", "8840", "3245", "B905", "4503", "34401", "4950", "3700"});
+}
+
 GenFormLogic::GenFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox)
     : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), meter_(meter), mailbox_(mailbox),
@@ -140,6 +156,10 @@ bool GenFormLogic::load(const GenFormRecord& record) {
 
 GenFormLogic::ReaderStart GenFormLogic::startReader() {
     const auto& t = run_.CurrentTest;
+    if (run_.Cards.IeeeCardType == 2 && meter_ && PrimedOnBoard(t.ModelCode)) {
+        const CancelToken cancel([this] { return closed_ || run_.StopRequest; });
+        common::guard(u"PrimeMeter", [&] { meter_->takeReading(cancel); }); // the reading is discarded
+    }
     if (run_.Cards.IeeeCardType != 1 || !mailbox_ || ReadWithoutReader(t.ModelCode, run_.Roles.MeterAddress))
         return ReaderStart::Ready;
     if (!mailbox_->MailboxArmMeter(GpibMailbox::MeterLetter(t.ModelCode.trimmed()),
@@ -256,6 +276,9 @@ std::optional<QString> GenFormLogic::takeReading() {
             }
         }
         r = meter_->takeReading(cancel);
+        // The instrument's own pace: the next reading waits, with window events running.
+        if (const double wait = ReadingWaitSeconds(model); wait > 0)
+            clock_.waitWithEvents(wait, [this] { return closed_ || run_.StopRequest; });
     }
     if (!r.taken()) {
         status_ = r.reason;

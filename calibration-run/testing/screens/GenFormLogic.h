@@ -41,6 +41,12 @@ bool GenFormModelSupported(const QString& modelCode);
 // "4950", "3700", and "34401" over RS232 (address 2 or less).
 bool ReadWithoutReader(const QString& modelCode, int meterAddress);
 
+// The seconds the loop waits after a reading of the model (the instrument's own pace):
+// 0.2 for the 1906, 1 for the 8400 and the DPI515, 0.5 for the 8500, none for the others.
+double ReadingWaitSeconds(const QString& modelCode);
+// The meters whose first reading over the NI-488.2 board is taken and discarded at start.
+bool PrimedOnBoard(const QString& modelCode);
+
 class GenFormLogic : public ScreenWords {
 public:
     // `meter` is the driver of the test's measuring instrument (none: only the demo meter
@@ -56,7 +62,8 @@ public:
 
     // Starts the external reader (interface card 1): waits, within the transports' time
     // limit, for the reader to be idle, then gives it the meter's letter. Timeout leaves the
-    // choice to the operator (retry or leave the test). Ready without a reader.
+    // choice to the operator (retry or leave the test). Ready without a reader. On the
+    // NI-488.2 board (card 2) a meter that needs it is primed with one discarded reading.
     enum class ReaderStart { Ready, Timeout };
     ReaderStart startReader();
 

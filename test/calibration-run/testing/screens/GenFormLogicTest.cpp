@@ -281,6 +281,32 @@ TEST_F(GenFormLogicTest, TheBarsFlashWhileTheReadingIsAProbablePassOrFail) {
     }
 }
 
+// The slower instruments are given their time after each reading; on the NI-488.2 board the
+// meters that need it are primed with one reading, which is thrown away.
+TEST_F(GenFormLogicTest, EachInstrumentIsReadAtItsOwnPaceAndPrimedOnTheBoard) {
+    const struct {
+        const char* model;
+        double wait;
+        bool primed;
+    } cases[] = {{"1906", 0.2, false}, {"8400", 1, false}, {"DPI515", 1, false}, {"8500", 0.5, false},
+                 {"3458", 0, true},    {"34401", 0, true}, {"1061", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        EXPECT_EQ(runval::ReadingWaitSeconds(c.model), c.wait);
+        run.CurrentTest.ModelCode = c.model;
+        run.Cards.IeeeCardType = 2;
+        meter.readings = {"99", "10.01"};
+        auto& l = load();
+        EXPECT_EQ(l.startReader(), GenFormLogic::ReaderStart::Ready);
+        EXPECT_EQ(meter.readings.size(), c.primed ? 1u : 2u);
+        meter.readings = {"10.01"};
+        const qint64 before = clock.monotonicMs();
+        l.pass();
+        EXPECT_EQ(clock.monotonicMs() - before, static_cast<qint64>(c.wait * 1000));
+        EXPECT_NEAR(run.Screen.ReadingValue, 10.01, 1e-9) << "the primed reading is not used";
+    }
+}
+
 TEST_F(GenFormLogicTest, PeakModeAndTheTestersPeakHoldKeepTheHighestReading) {
     struct Case {
         const char* model;
