@@ -476,7 +476,8 @@ void TestingPhase::Screens::showGenForm() {
     adopt(form, logic);
     const auto sections = sectionsOf(run);
     form->showTest(words.caption("Signal Source Calibration", QStringLiteral("Signal Source Calibration")),
-                   words.title(), TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));
+                   words.title(), TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber),
+                   run.TestSection == 3);
     form->showValues(run.CurrentTest.BeforeTestPrompt, run.CurrentTest.PlusLimitText,
                      run.CurrentTest.UncertaintyText);
     form->InitLang(words);
@@ -516,7 +517,8 @@ void TestingPhase::Screens::showValueForm() {
     adopt(form, logic);
     const auto sections = sectionsOf(run);
     form->showTest(words.caption("Manual Input", QStringLiteral("Manual Input")), words.title(),
-                   TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));
+                   TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber),
+                   run.TestSection == 3);
     form->InitLang(words);
     form->showValues(run.CurrentTest.BeforeTestPrompt, static_cast<int>(run.CurrentTest.DelaySeconds));
     form->show();
@@ -553,7 +555,8 @@ void TestingPhase::Screens::showScopeForm() {
     adopt(form, logic, false); // the oscilloscope screen sends no after commands
     const auto sections = sectionsOf(run);
     form->showTest(words.caption("Oscilloscope Calibration", QStringLiteral("Oscilloscope Calibration")),
-                   words.title(), TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));
+                   words.title(), TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber),
+                   run.TestSection == 3);
     form->InitLang(words);
     form->showValues(static_cast<int>(run.CurrentTest.DelaySeconds));
     form->show();
@@ -568,7 +571,8 @@ void TestingPhase::Screens::showYNform() {
     const auto sections = sectionsOf(run);
     const ScreenCaptions words(run, screen_tables::kYNform);
     form->showTest(words.caption("Manual Input", QStringLiteral("Manual Input")), words.title(),
-                   TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber));
+                   TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber),
+                   run.TestSection == 3);
     form->showAnswers(run.CurrentTest.BeforeTestPrompt);
     form->InitLang(words);
     form->show();

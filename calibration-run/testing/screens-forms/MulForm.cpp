@@ -1,6 +1,7 @@
 #include "calibration-run/testing/screens-forms/MulForm.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/screens-forms/TestListHeadings.h"
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "calibration-run/testing/screens-forms/UncertaintyFlash.h"
 #include "common/gui/CaptionApplier.h"
@@ -212,20 +213,8 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
     main->addLayout(entry);
     main->addLayout(values);
     // The headings of the test list; the last one only in the after-adjustment section.
-    auto* heads = new QHBoxLayout;
-    heads->setSpacing(0);
-    const char* const headings[] = {"No.",      " Test Title", " Test Value",
-                                    " Reading", " % Spec",     " % Spec (F)"};
-    const int stretches[] = {1, 6, 3, 3, 2, 2};
-    for (int i = 0; i < 6; ++i) {
-        headPanel_[i] = NamedLabel(QStringLiteral("HeadPanel_%1").arg(i).toLatin1().constData(),
-                                   QString::fromLatin1(headings[i]), this);
-        headPanel_[i]->setFrameShape(QFrame::Panel);
-        headPanel_[i]->setFrameShadow(QFrame::Raised);
-        heads->addWidget(headPanel_[i], stretches[i]);
-    }
-    headPanel_[5]->hide();
-    main->addLayout(heads);
+    headings_ = new TestListHeadings(this);
+    main->addWidget(headings_);
     main->addWidget(testList_, 1);
     main->addLayout(buttons);
 
@@ -285,12 +274,7 @@ void MulForm::InitLang() {
                                 {QStringLiteral("Reading"), QStringLiteral("ActReadPanel")},
                                 {QStringLiteral("Test Value"), QStringLiteral("ReadPanel")}});
     // The headings and the entry labels wrap the row's text.
-    const char* const keys[] = {"Number", "Test Title", "Test Value", "Reading", "% Spec"};
-    for (int i = 0; i < 5; ++i)
-        if (const auto text = table.value(QString::fromLatin1(keys[i])))
-            headPanel_[i]->setText(QLatin1Char(' ') + *text);
-    if (const auto text = table.value(QStringLiteral("% Spec")))
-        headPanel_[5]->setText(QLatin1Char(' ') + *text + QStringLiteral(" (F)"));
+    headings_->applyCaptions(table);
     if (const auto text = table.value(QStringLiteral("Manual Input"))) {
         manInputLab_->setText(*text + QStringLiteral(" >"));
         manInputLab2_->setText(QStringLiteral("< ") + *text);
@@ -450,10 +434,7 @@ void MulForm::showTest(const QString& caption, const QString& title, const QStri
     manInputLab2_->setVisible(!adjusted);
     apvBox_->setEnabled(m != InputMethod::IncDec && m != InputMethod::Dev);
     entBut_->setEnabled(adjusted);
-    if (logic_.afterAdjustmentSection() && headPanel_[5]->isHidden()) {
-        headPanel_[4]->setText(headPanel_[4]->text() + QStringLiteral(" (B)"));
-        headPanel_[5]->show();
-    }
+    headings_->showSection(logic_.afterAdjustmentSection());
     // "IncDec": the stepped value flashes over its shadow.
     shadowLab_->setVisible(m == InputMethod::IncDec);
     if (m == InputMethod::IncDec) {

@@ -22,6 +22,7 @@ class QScrollBar;
 
 namespace runval {
 
+class TestListHeadings;
 class UncertaintyFlash;
 
 // What the screen asks of the run: an action letter, a pick in the test list, the
@@ -139,7 +140,7 @@ private:
     int currentIndex_ = 0;
     bool scrollGuard_ = false;
     bool leaving_ = false;
-    QLabel* headPanel_[6] = {};
+    TestListHeadings* headings_;
     bool nominalInverted_ = false;
     QTimer* idFlash_;             // the flashing value of "IncDec"
     UncertaintyFlash* barsFlash_; // the flashing uncertainty bars of a probable result

@@ -1,5 +1,6 @@
 #include "calibration-run/testing/screens-forms/ScreenLanguage.h"
 
+#include "calibration-run/testing/screens-forms/TestListHeadings.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 
 #include <vector>
@@ -17,6 +18,8 @@ void ApplyScreenCaptions(QWidget* screen, const ScreenCaptions& words,
     };
     bindings.insert(bindings.end(), own.begin(), own.end());
     common::gui::applyCaptions(screen, words.table(), bindings);
+    if (auto* headings = screen->findChild<TestListHeadings*>(QStringLiteral("TestListHeadings")))
+        headings->applyCaptions(words.table());
 }
 
 } // namespace runval

@@ -1,7 +1,7 @@
 #pragma once
 // The captions that the test screens share in the laboratory's language (Fault, Restart,
-// Next and the two fail labels), applied together with a screen's own controls through the
-// caption applier. A key the screen's language row does not give leaves the English caption.
+// Next, the two fail labels and the test list's headings), applied together with a screen's own controls
+// through the caption applier. A key the screen's language row does not give leaves the English caption.
 
 #include "common/gui/CaptionApplier.h"
 

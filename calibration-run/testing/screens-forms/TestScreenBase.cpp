@@ -1,5 +1,7 @@
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
 
+#include "calibration-run/testing/screens-forms/TestListHeadings.h"
+
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -50,6 +52,8 @@ TestScreenBase::TestScreenBase(MulFormHost& host, const QString& objectName, QWi
     main->addWidget(promptBox_);
     body_ = new QVBoxLayout;
     main->addLayout(body_);
+    headings_ = new TestListHeadings(this);
+    main->addWidget(headings_);
     main->addWidget(testList_, 1);
     autoStepLab_ = NamedLabel("ShowASLab", QStringLiteral("AUTO STEP ON"), this);
     autoStepLab_->setToolTip(QStringLiteral("Double click to toggle ON / OFF"));
@@ -68,8 +72,9 @@ TestScreenBase::TestScreenBase(MulFormHost& host, const QString& objectName, QWi
 }
 
 void TestScreenBase::showTest(const QString& caption, const QString& title, const QStringList& listLines,
-                              int currentIndex) {
+                              int currentIndex, bool afterAdjustment) {
     setWindowTitle(caption);
+    headings_->showSection(afterAdjustment);
     titleBox_->setText(title);
     listBusy_ = true;
     testList_->clear();

@@ -16,13 +16,17 @@ class QVBoxLayout;
 
 namespace runval {
 
+class TestListHeadings;
+
 class TestScreenBase : public QWidget {
     Q_OBJECT
 public:
     TestScreenBase(MulFormHost& host, const QString& objectName, QWidget* parent = nullptr);
 
+    // `afterAdjustment`: the test belongs to the after-adjustment section (the list's headings
+    // show both per-cent columns).
     void showTest(const QString& caption, const QString& title, const QStringList& listLines,
-                  int currentIndex);
+                  int currentIndex, bool afterAdjustment = false);
     void setLiveLine(const QString& line);
     // The question of an out-of-specification reading: true when the test goes on to store it.
     bool confirmOutOfSpec(const QString& question);
@@ -50,6 +54,7 @@ protected:
     QLabel* titleBox_;
     QLabel* promptBox_;
     QListWidget* testList_;
+    TestListHeadings* headings_;
     QPushButton* faultBut_;
     QPushButton* repBut_;
     QPushButton* entBut_;

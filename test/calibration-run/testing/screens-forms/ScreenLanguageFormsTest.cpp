@@ -67,7 +67,9 @@ protected:
                                             {"Restart this test", "&Recommencer"},
                                             {"Next", "&Suivant >>"},
                                             {"FAILHIGH", "ECHEC (HAUT)"},
-                                            {"FAILLOW", "ECHEC (BAS)"}})
+                                            {"FAILLOW", "ECHEC (BAS)"},
+                                            {"Number", "Numero"},
+                                            {"% Spec", "% Spec."}})
                 french.push_back({table, key, text});
         const std::vector<C> own{
             {tables::kGenForm, "Uncerts", "Incert."},
@@ -212,6 +214,32 @@ TEST_F(ScreenLanguageForms, MeasuringScreensTakeTheRowsWords) {
         EXPECT_EQ(text<QLabel>(&form, "ActReadPanel"), " Bande passante");
         EXPECT_EQ(text<QRadioButton>(&form, "X10_Opt"), "Fin");
         EXPECT_EQ(text<QRadioButton>(&form, "X50_Opt"), "Coarse Adjust") << "a key the row leaves out";
+    }
+}
+
+// The test list's headings of the screens over the shared frame: the row's words, and both
+// per-cent columns in the after-adjustment section, whichever comes first.
+TEST_F(ScreenLanguageForms, TheTestListHeadingsTakeTheRowsWordsAndTheSection) {
+    englishValueTest();
+    run.Paths.LanguageName = "French";
+    runval::ValueFormLogic logic(run, dialogs, hooks);
+    ASSERT_TRUE(logic.load());
+    for (const bool captionsFirst : {true, false}) {
+        SCOPED_TRACE(captionsFirst ? "captions first" : "section first");
+        runval::ValueForm form(logic, host, dialogs);
+        EXPECT_EQ(text<QLabel>(&form, "HeadPanel_1"), " Test Title");
+        EXPECT_TRUE(form.findChild<QLabel*>("HeadPanel_5")->isHidden()) << "the As Found section";
+        const runval::ScreenCaptions words(run, tables::kValueForm);
+        if (captionsFirst)
+            form.InitLang(words);
+        form.showTest("", "", {"1"}, 0, true);
+        if (!captionsFirst)
+            form.InitLang(words);
+        EXPECT_EQ(text<QLabel>(&form, "HeadPanel_0"), " Numero");
+        EXPECT_EQ(text<QLabel>(&form, "HeadPanel_1"), " Test Title") << "a key the row leaves out";
+        EXPECT_EQ(text<QLabel>(&form, "HeadPanel_4"), " % Spec. (B)");
+        EXPECT_EQ(text<QLabel>(&form, "HeadPanel_5"), " % Spec. (F)");
+        EXPECT_FALSE(form.findChild<QLabel*>("HeadPanel_5")->isHidden());
     }
 }
 
