@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -47,12 +49,32 @@ ValueForm::ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogSer
     auto* entry = new QHBoxLayout;
     entry->addWidget(manInputLab_);
     entry->addWidget(manEnt_);
+    // The adjust bar steps the shown value in every input method but "KB".
+    adjust_ = new QScrollBar(Qt::Horizontal, this);
+    adjust_->setObjectName(QStringLiteral("AdjustScroll"));
+    adjust_->setRange(0, 6801);
+    adjust_->setPageStep(10);
+    fine_ = new QRadioButton(QStringLiteral("Fine Adjust"), this);
+    fine_->setObjectName(QStringLiteral("X10_Opt"));
+    fine_->setChecked(true);
+    coarse_ = new QRadioButton(QStringLiteral("Coarse Adjust"), this);
+    coarse_->setObjectName(QStringLiteral("X50_Opt"));
+    auto* steps = new QHBoxLayout;
+    steps->addWidget(fine_);
+    steps->addWidget(coarse_);
+    steps->addStretch();
     body_->addLayout(grid);
     scale_ = new DeviationScale(ValueFormScaleGeometry(), false, this);
     body_->addWidget(scale_);
+    body_->addWidget(adjust_);
+    body_->addLayout(steps);
     body_->addWidget(stateLab_);
     body_->addLayout(entry);
     auto* values = new QHBoxLayout;
+    apvBox_ = new QLineEdit(this);
+    apvBox_->setObjectName(QStringLiteral("APVBox"));
+    values->addWidget(NamedLabel("ReadPanel", QStringLiteral("Test Value"), this));
+    values->addWidget(apvBox_);
     // An edited or recalculated uncertainty redraws only: the next reading takes it.
     uncertainty_ = new UncertaintyRow(
         this, values, logic_.budget(), [] { return false; }, [] {});
@@ -65,6 +87,20 @@ ValueForm::ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogSer
     connect(manEnt_, &QLineEdit::textChanged, this,
             [this](const QString& t) { entBut_->setEnabled(!t.trimmed().isEmpty() || logic_.hasReading()); });
     connect(entBut_, &QPushButton::clicked, this, &ValueForm::ProcessTest);
+    connect(adjust_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (scrollGuard_)
+            return;
+        logic_.adjustStep(!(value < logic_.scale().position), coarse_->isChecked());
+        nomBox_->setText(logic_.nominalBoxText());
+        setLiveLine(logic_.liveListLine());
+        refresh();
+    });
+    connect(apvBox_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (!logic_.editApplied(t))
+            return;
+        nomBox_->setText(logic_.nominalBoxText());
+        refresh();
+    });
     connect(faultBut_, &QPushButton::clicked, this, [this] { leave(QStringLiteral("F")); });
     connect(repBut_, &QPushButton::clicked, this, [this] { leave(QStringLiteral("R")); });
 }
@@ -73,7 +109,10 @@ void ValueForm::InitLang(const ScreenCaptions& words) {
     ApplyScreenCaptions(this, words,
                         {{QStringLiteral("Uncerts"), QStringLiteral("UncertBut")},
                          {QStringLiteral("Uncertainties"), QStringLiteral("Panel3D4")},
-                         {QStringLiteral("Reading"), QStringLiteral("NoiseLab")}});
+                         {QStringLiteral("Reading"), QStringLiteral("NoiseLab")},
+                         {QStringLiteral("Fine"), QStringLiteral("X10_Opt")},
+                         {QStringLiteral("Coarse"), QStringLiteral("X50_Opt")},
+                         {QStringLiteral("Test Value"), QStringLiteral("ReadPanel")}});
     enterPrompt_ = words.text("Enter reading displayed on instrument", enterPrompt_);
     if (words.loaded())
         manInputLab_->setText(words.text("Manual Input", QStringLiteral("Manual Input")) +
@@ -93,7 +132,20 @@ void ValueForm::showValues(const QString& setText, int delayMs) {
         repBut_->setEnabled(true);
     });
     uncertainty_->showTest(logic_.budget().text());
-    manEnt_->setFocus();
+    apvBox_->setText(logic_.appliedBoxText());
+    const bool adjusted = logic_.adjusted();
+    adjust_->setVisible(adjusted);
+    fine_->setVisible(adjusted);
+    coarse_->setVisible(adjusted);
+    manEnt_->setVisible(!adjusted);
+    manInputLab_->setVisible(!adjusted);
+    if (adjusted) {
+        entBut_->setEnabled(true);
+        refresh();
+        adjust_->setFocus();
+    } else {
+        manEnt_->setFocus();
+    }
 }
 
 void ValueForm::hideEntry() {
@@ -120,7 +172,7 @@ void ValueForm::ProcessTest() {
     if (leaving())
         return; // one press runs it once
     const QString typed = manEnt_->text();
-    switch (logic_.processReading(typed)) {
+    switch (logic_.adjusted() ? ValueFormLogic::Entry::Taken : logic_.processReading(typed)) {
     case ValueFormLogic::Entry::Empty:
         manEnt_->setPlaceholderText(QStringLiteral("<<Enter Reading>>"));
         manEnt_->setFocus();
@@ -166,6 +218,9 @@ void ValueForm::follow(const NextStep& next) {
 
 void ValueForm::refresh() {
     scale_->setView(logic_.scale());
+    scrollGuard_ = true;
+    adjust_->setValue(logic_.scale().scroll);
+    scrollGuard_ = false;
     scale_->flashBars(logic_.barsFlash());
     if (!logic_.hasReading())
         return;

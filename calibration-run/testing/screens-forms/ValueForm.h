@@ -6,6 +6,8 @@
 #include "calibration-run/testing/screens/ValueFormLogic.h"
 
 class QLineEdit;
+class QRadioButton;
+class QScrollBar;
 
 namespace common {
 class DialogService;
@@ -55,6 +57,11 @@ private:
     QLabel* stateLab_;
     QLabel* manInputLab_;
     QLineEdit* manEnt_;
+    QLineEdit* apvBox_;
+    QScrollBar* adjust_;
+    QRadioButton* fine_;
+    QRadioButton* coarse_;
+    bool scrollGuard_ = false;
     UncertaintyRow* uncertainty_;
     DeviationScale* scale_;
     QString enterPrompt_ = QStringLiteral("Enter reading displayed on instrument");

@@ -55,6 +55,59 @@ bool ValueFormLogic::load() {
         hiBox_ = QStringLiteral("FAIL");
     }
     s.PerSpec = 0;
+    appliedBox_ = nominalBox_;
+    if (adjusted()) {
+        // The stepped value starts at the nominal, judged as it stands.
+        hasReading_ = true;
+        liveReading_ = ScreenValueText(run_, s.ReadingValue, run_.ValuePattern);
+        liveReading_.chop(s.ScreenNominalUnit.size());
+        judge();
+    }
+    return true;
+}
+
+bool ValueFormLogic::adjusted() const {
+    return InputMethodOf(run_.CurrentTest.InputMethod) != InputMethod::Keyboard;
+}
+
+void ValueFormLogic::adjustStep(bool up, bool coarse) {
+    auto& s = run_.Screen;
+    const double digit = std::pow(10.0, -run_.CurrentTest.DecimalPlaces) * s.ScreenUnitScale;
+    const double step = coarse ? 5 * digit : digit;
+    s.ReadingValue += up ? step : -step;
+    s.PerSpec = AsymmetricPerSpec(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance, s.LowerTolerance);
+    s.PointerPosition = 3400 + s.PerSpec * 16.9;
+    nominalBox_ = ScreenValueText(run_, s.ReadingValue, run_.ValuePattern);
+    liveReading_ = nominalBox_;
+    liveReading_.chop(s.ScreenNominalUnit.size());
+    s.ReadingUnit = s.ScreenNominalUnit;
+    s.ReadingUnitScale = s.ScreenUnitScale;
+    hasReading_ = true;
+    judge();
+}
+
+bool ValueFormLogic::editApplied(const QString& typed) {
+    auto& s = run_.Screen;
+    QString t = typed.trimmed();
+    if (!TypedNumber(t))
+        return false;
+    if (t.back().isDigit())
+        t += s.ScreenNominalUnit; // a bare number is in the screen's unit
+    QString unit;
+    const double value = text::ParseEngValue(t, unit);
+    if (!std::isfinite(value))
+        return false;
+    const double scale = text::PrefixScale(unit);
+    s.ScreenNominalValue = value;
+    s.ScreenUnitScale = scale == 0 ? 1 : scale;
+    run_.Scripts.ScriptNom = ScreenValueText(run_, value, run_.ValuePattern);
+    run_.CurrentTest.NominalText = run_.Scripts.ScriptNom;
+    nominalBox_ = run_.Scripts.ScriptNom;
+    appliedBox_ = typed;
+    s.ReadingValue = value;
+    if (s.UpperTolerance > 0)
+        s.PerSpec = 0;
+    s.PointerPosition = 3400 + s.PerSpec * 16.9;
     return true;
 }
 

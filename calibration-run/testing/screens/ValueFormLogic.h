@@ -70,6 +70,17 @@ public:
     static QString refusedTitle();
     static QString refusedText(const QString& entryText);
 
+    // ---- the adjust bar and the applied value ----
+    // Every input method but "KB" steps the shown value with the adjust bar.
+    bool adjusted() const;
+    // One step of the shown value: one digit of its last decimal (fine) or five (coarse),
+    // judged against the tolerance of its side.
+    void adjustStep(bool up, bool coarse);
+    // The operator typed the value actually applied: it becomes the screen's nominal and the
+    // reading (a text that is not a number changes nothing and returns false).
+    bool editApplied(const QString& text);
+    const QString& appliedBoxText() const { return appliedBox_; }
+
     // ---- the readback loop: the before commands deliver reading after reading ----
     enum class ReadbackEnd { Stopped, AutoStep, AlreadyRunning };
     static constexpr double kReadbackPassSeconds = 0.02;
@@ -91,7 +102,7 @@ private:
     RunContext& run_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
-    QString nominalBox_, loBox_, hiBox_, liveReading_, entryText_;
+    QString nominalBox_, loBox_, hiBox_, liveReading_, entryText_, appliedBox_;
     ZeroSide zeroSide_ = ZeroSide::None;
     bool hasReading_ = false;
     bool looping_ = false;

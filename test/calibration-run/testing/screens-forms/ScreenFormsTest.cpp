@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -192,6 +193,29 @@ TEST_F(ScreenFormsTest, TheManualValueScreenRefusesTextAndStoresAReading) {
     EXPECT_EQ(run.CurrentTest.ResultLetter, "F");
     QTest::keyClick(entry, Qt::Key_Return);
     EXPECT_EQ(host.actions.size(), 1) << "left once";
+}
+
+// In "Dev" the manual value screen steps the value with its adjust bar instead of the entry.
+TEST_F(ScreenFormsTest, TheManualValueScreenStepsTheValueWithItsAdjustBar) {
+    tenVoltTest("Value");
+    run.CurrentTest.InputMethod = "Dev";
+    run.CurrentTest.DecimalPlaces = 3;
+    runval::ValueFormLogic logic(run, dialogs, hooks);
+    ASSERT_TRUE(logic.load());
+    runval::ValueForm form(logic, host, dialogs);
+    form.showTest("Manual Input", "Test 1 : Check", {"line 1", "line 2"}, 0);
+    form.showValues("", 0);
+    form.show();
+    auto* bar = child<QScrollBar>(&form, "AdjustScroll");
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(child<QLineEdit>(&form, "ManEnt")->isVisible());
+    EXPECT_TRUE(child<QPushButton>(&form, "EntBut")->isEnabled());
+    bar->setValue(bar->value() + 1); // one fine step up
+    EXPECT_EQ(child<QLabel>(&form, "NomBox")->text(), "10.001V");
+    EXPECT_TRUE(child<QListWidget>(&form, "TestList")->item(0)->text().contains("10.001"));
+    child<QPushButton>(&form, "EntBut")->click();
+    EXPECT_EQ(host.actions, QStringList{"E"});
+    EXPECT_NEAR(run.Screen.ReadingValue, 10.001, 1e-9);
 }
 
 // ---- oscilloscope

@@ -129,6 +129,42 @@ TEST_F(ValueFormLogicTest, TheBarsFlashWithinTheUncertaintyOfEachSidesLimit) {
     }
 }
 
+// Every input method but "KB" steps the shown value: one digit of the last decimal, or five,
+// judged against the tolerance of the side the value stands on.
+TEST_F(ValueFormLogicTest, TheAdjustBarStepsTheValueByItsLastDecimal) {
+    run.CurrentTest.DecimalPlaces = 3;
+    run.CurrentTest.InputMethod = "KB";
+    EXPECT_FALSE(load("0.1V", "0.2V").adjusted());
+    run.CurrentTest.InputMethod = "Dev";
+    auto& l = load("0.1V", "0.2V");
+    EXPECT_TRUE(l.adjusted());
+    EXPECT_TRUE(l.hasReading()) << "the nominal stands until stepped";
+    const struct {
+        bool up, coarse;
+        const char* shown;
+        double perSpec;
+    } steps[] = {{true, false, "10.001V", 1},
+                 {false, true, "9.996V", -2},
+                 {false, true, "9.991V", -4.5},
+                 {false, false, "9.990V", -5}};
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.shown);
+        l.adjustStep(c.up, c.coarse);
+        EXPECT_EQ(l.nominalBoxText(), c.shown);
+        EXPECT_NEAR(run.Screen.PerSpec, c.perSpec, 1e-3);
+        EXPECT_NEAR(run.Screen.PointerPosition, 3400 + c.perSpec * 16.9, 1e-2);
+        EXPECT_EQ(run.CurrentTest.ResultLetter, "P");
+    }
+    EXPECT_FALSE(l.editApplied("ten")) << "not a number: nothing changes";
+    EXPECT_EQ(run.Screen.ScreenNominalValue, 10.0);
+    EXPECT_TRUE(l.editApplied("10.5"));
+    EXPECT_EQ(run.Screen.ScreenNominalValue, 10.5);
+    EXPECT_EQ(run.Screen.ReadingValue, 10.5);
+    EXPECT_EQ(run.Screen.PerSpec, 0);
+    EXPECT_EQ(l.nominalBoxText(), "10.500V");
+    EXPECT_EQ(run.CurrentTest.NominalText, "10.500V");
+}
+
 TEST_F(ValueFormLogicTest, TheDeviationIsSaidWithACapitalOf) {
     auto& l = load("0.1V", "0.2V");
     const struct {
