@@ -213,7 +213,7 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
     main->addLayout(entry);
     main->addLayout(values);
     // The headings of the test list; the last one only in the after-adjustment section.
-    headings_ = new TestListHeadings(this);
+    headings_ = new TestListHeadings(*testList_, this);
     main->addWidget(headings_);
     main->addWidget(testList_, 1);
     main->addLayout(buttons);

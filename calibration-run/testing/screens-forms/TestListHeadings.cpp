@@ -2,27 +2,48 @@
 
 #include "common/lang/LanguageTable.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace runval {
 
-TestListHeadings::TestListHeadings(QWidget* parent) : QWidget(parent) {
+TestListHeadings::TestListHeadings(const QListWidget& list, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TestListHeadings"));
     auto* heads = new QHBoxLayout(this);
-    heads->setContentsMargins(0, 0, 0, 0);
+    // The first heading starts where the list's text starts.
+    const int textStart =
+        list.frameWidth() + list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    heads->setContentsMargins(textStart, 0, 0, 0);
     heads->setSpacing(0);
+    // The characters of each column of a list line: number, title, value, reading, the
+    // per-cent (with the blanks before the second one) and the second per-cent.
     const char* const headings[] = {"No.",      " Test Title", " Test Value",
                                     " Reading", " % Spec",     " % Spec (F)"};
-    const int stretches[] = {1, 6, 3, 3, 2, 2};
+    const int characters[] = {4, 22, 13, 13, 11, 5};
+    const QFontMetrics metrics(list.font());
     for (int i = 0; i < 6; ++i) {
         panel_[i] = new QLabel(QString::fromLatin1(headings[i]), this);
         panel_[i]->setObjectName(QStringLiteral("HeadPanel_%1").arg(i));
-        panel_[i]->setFrameShape(QFrame::Panel);
-        panel_[i]->setFrameShadow(QFrame::Raised);
-        heads->addWidget(panel_[i], stretches[i]);
+        panel_[i]->setFont(list.font());
+        columnWidth_[i] = metrics.horizontalAdvance(QString(characters[i], u' '));
+        heads->addWidget(panel_[i]);
     }
+    heads->addStretch();
     panel_[5]->hide();
+    fit();
+}
+
+void TestListHeadings::fit() {
+    // A heading longer than its column (another language's word) pushes the next ones on
+    // rather than being cut.
+    for (int i = 0; i < 6; ++i)
+        panel_[i]->setFixedWidth(
+            std::max(columnWidth_[i], panel_[i]->fontMetrics().horizontalAdvance(panel_[i]->text() + u' ')));
 }
 
 void TestListHeadings::applyCaptions(const common::lang::LanguageTable& table) {
@@ -34,6 +55,7 @@ void TestListHeadings::applyCaptions(const common::lang::LanguageTable& table) {
         panel_[5]->setText(QLatin1Char(' ') + *text + QStringLiteral(" (F)"));
     if (afterAdjustment_ && table.value(QStringLiteral("% Spec")))
         panel_[4]->setText(panel_[4]->text() + QStringLiteral(" (B)"));
+    fit();
 }
 
 void TestListHeadings::showSection(bool afterAdjustment) {
@@ -42,6 +64,7 @@ void TestListHeadings::showSection(bool afterAdjustment) {
     afterAdjustment_ = true;
     panel_[4]->setText(panel_[4]->text() + QStringLiteral(" (B)"));
     panel_[5]->show();
+    fit();
 }
 
 } // namespace runval

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QListWidget;
 
 namespace common::lang {
 class LanguageTable;
@@ -15,7 +16,8 @@ namespace runval {
 
 class TestListHeadings : public QWidget {
 public:
-    explicit TestListHeadings(QWidget* parent);
+    // The headings stand over the columns of `list`'s fixed-width lines, in its font.
+    TestListHeadings(const QListWidget& list, QWidget* parent);
 
     // The headings in the laboratory's language (keys "Number", "Test Title", "Test Value",
     // "Reading", "% Spec"), each after a blank; a key the row does not give keeps its text.
@@ -25,7 +27,10 @@ public:
     void showSection(bool afterAdjustment);
 
 private:
+    void fit();
+
     QLabel* panel_[6] = {};
+    int columnWidth_[6] = {};
     bool afterAdjustment_ = false;
 };
 

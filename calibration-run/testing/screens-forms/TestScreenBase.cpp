@@ -52,7 +52,7 @@ TestScreenBase::TestScreenBase(MulFormHost& host, const QString& objectName, QWi
     main->addWidget(promptBox_);
     body_ = new QVBoxLayout;
     main->addLayout(body_);
-    headings_ = new TestListHeadings(this);
+    headings_ = new TestListHeadings(*testList_, this);
     main->addWidget(headings_);
     main->addWidget(testList_, 1);
     autoStepLab_ = NamedLabel("ShowASLab", QStringLiteral("AUTO STEP ON"), this);
