@@ -27,10 +27,6 @@ void DeviationScale::flashBars(bool flash) {
     flash_->follow(flash);
 }
 
-bool DeviationScale::barsFlashing() const {
-    return flash_->active();
-}
-
 double DeviationScale::pixelX(double twips) const {
     return twips * width() / geometry_.width;
 }

@@ -21,7 +21,6 @@ public:
     const ScaleView& view() const { return view_; }
     // The uncertainty bars flash (a probable result) or keep their usual look.
     void flashBars(bool flash);
-    bool barsFlashing() const;
     // The bars show their alternate look (a flashing pair between two ticks).
     bool barsAlternate() const { return barsAlternate_; }
     // The x in pixels of a position in twips on the scale.
