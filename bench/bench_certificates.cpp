@@ -6,6 +6,7 @@
 #include "bench/support/BenchResults.h"
 #include "certificate-print/certificate/CertificateData.h"
 #include "certificate-print/forms/CertListForm.h"
+#include "certificate-print/forms/CertSearchForm.h"
 #include "certificate-print/search/CertificateSearch.h"
 #include "common/db/Statement.h"
 #include "common/repositories/Connections.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <QFont>
 #include <QListView>
+#include <QPixmap>
 #include <QStringListModel>
 #include <QTemporaryDir>
 
@@ -81,22 +83,37 @@ QString labFolder(benchmark::State& state) {
     return certLab().dir.path();
 }
 
+// What the user sees: the search window's Find, its owner handed the certificates found (as
+// the main window is), the list window given its copy and its visible lines drawn.
+class ListOwner : public tolmere::CertSearchForm::Hooks {
+public:
+    explicit ListOwner(tolmere::CertListForm& list) : list_(list) {}
+    void showList(const tolmere::CertificateList& certificates, const QString& captionSuffix) override {
+        list_.show(certificates, captionSuffix);
+    }
+
+private:
+    tolmere::CertListForm& list_;
+};
+
 void BM_CertificateSearchAndList(benchmark::State& state) {
     const QString folder = labFolder(state);
     if (folder.isEmpty())
         return;
     repositories::Connections connections;
     repositories::ResultsRepository repo(connections, folder, db::Database::Mode::ReadOnly);
-    bench::BenchDialogs dialogs;
+    bench::BenchDialogs dialogs(common::MsgAnswer::Ok, true);
     tolmere::CertListForm list(dialogs, nullptr);
+    list.resize(900, 500);
+    ListOwner owner(list);
+    tolmere::CertSearchForm search(repo, dialogs, &owner);
     for (auto _ : state) {
-        auto rows = repo.searchCertificates(tolmere::SearchCriteria().toSearch());
-        if (!rows.ok()) {
+        search.findClicked();
+        if (dialogs.boxes != 0 || list.count() != kCertificates) {
             state.SkipWithError("search failed");
             return;
         }
-        list.show(tolmere::CertificateList(std::move(rows).value(), false), QString());
-        benchmark::DoNotOptimize(list.count());
+        benchmark::DoNotOptimize(list.list()->viewport()->grab());
     }
 }
 BENCHMARK(BM_CertificateSearchAndList)->Unit(benchmark::kMillisecond);
@@ -123,6 +140,9 @@ BENCHMARK(BM_LoadCertificateOf1000Lines)->Unit(benchmark::kMillisecond);
 } // namespace
 
 namespace {
+// The repository's read alone. The rows of one pass are freed before the next, so each pass
+// also takes its memory afresh from the system (in the list benchmark the list still holds
+// the last rows while the next search reads).
 void BM_CertificateSearchOnly(benchmark::State& state) {
     const QString folder = labFolder(state);
     if (folder.isEmpty())
@@ -130,7 +150,7 @@ void BM_CertificateSearchOnly(benchmark::State& state) {
     repositories::Connections connections;
     repositories::ResultsRepository repo(connections, folder, db::Database::Mode::ReadOnly);
     for (auto _ : state)
-        benchmark::DoNotOptimize(repo.searchCertificates(tolmere::SearchCriteria().toSearch()).ok());
+        benchmark::DoNotOptimize(repo.searchCertificateListings(tolmere::SearchCriteria().toSearch()).ok());
 }
 BENCHMARK(BM_CertificateSearchOnly)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -5,6 +5,7 @@
 namespace tolmere {
 
 using common::repositories::CertificateListing;
+using common::repositories::CertificateListings;
 using common::repositories::text;
 
 namespace {
@@ -99,19 +100,32 @@ QString certListLine(const CertificateListing& row, bool customerColumn) {
     return line + markedColumn(text(row.Model_no), 10) + column(text(row.Serial_no), 20);
 }
 
-CertificateList::CertificateList(std::vector<CertificateListing> rows, bool customerColumn)
-    : rows_(std::move(rows)), customerColumn_(customerColumn) {
-    std::erase_if(rows_, [](const CertificateListing& row) { return row.Cert_No.isEmpty(); });
+CertificateList::CertificateList(CertificateListings rows, bool customerColumn)
+    : customerColumn_(customerColumn) {
+    bool everyNumbered = true;
+    for (size_t i = 0; i < rows.size() && everyNumbered; ++i)
+        everyNumbered = rows.hasCertNo(i);
+    if (!everyNumbered) {
+        CertificateListings numbered;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows.hasCertNo(i))
+                numbered.append(rows, i);
+        rows = std::move(numbered);
+    }
+    rows_ = std::make_shared<const CertificateListings>(std::move(rows));
 }
 
+CertificateList::CertificateList(const std::vector<CertificateListing>& rows, bool customerColumn)
+    : CertificateList(CertificateListings(rows), customerColumn) {}
+
 QString CertificateList::line(size_t i) const {
-    return certListLine(rows_[i], customerColumn_);
+    return certListLine((*rows_)[i], customerColumn_);
 }
 
 CertificateEntry CertificateList::entry(size_t i) const {
-    const CertificateListing& row = rows_[i];
+    const CertificateListing row = (*rows_)[i];
     return CertificateEntry{row.Inst_ID, row.Cert_No, text(row.Serial_no),
-                            text(row.NAMAS) == QLatin1String("Y"), line(i)};
+                            text(row.NAMAS) == QLatin1String("Y"), certListLine(row, customerColumn_)};
 }
 
 std::vector<CertificateEntry> certificateEntries(const std::vector<CertificateListing>& rows,

@@ -6,6 +6,7 @@
 #include "common/repositories/ResultsRepository.h"
 
 #include <array>
+#include <memory>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -61,20 +62,22 @@ QString certListLine(const common::repositories::CertificateListing& row, bool c
 // The certificates a search found, in its order, each line made when it is asked for: a
 // list of 100,000 certificates makes only the lines that are shown. Rows without a
 // certificate number are not listed.
+// Copies of a list share its rows.
 class CertificateList {
 public:
     CertificateList() = default;
-    CertificateList(std::vector<common::repositories::CertificateListing> rows, bool customerColumn);
+    CertificateList(common::repositories::CertificateListings rows, bool customerColumn);
+    CertificateList(const std::vector<common::repositories::CertificateListing>& rows, bool customerColumn);
 
-    size_t size() const { return rows_.size(); }
-    bool empty() const { return rows_.empty(); }
+    size_t size() const { return rows_ ? rows_->size() : 0; }
+    bool empty() const { return size() == 0; }
     bool customerColumn() const { return customerColumn_; }
     // The line of certificate `i` (certListLine), and its keys with the line.
     QString line(size_t i) const;
     CertificateEntry entry(size_t i) const;
 
 private:
-    std::vector<common::repositories::CertificateListing> rows_;
+    std::shared_ptr<const common::repositories::CertificateListings> rows_;
     bool customerColumn_ = false;
 };
 

@@ -266,4 +266,9 @@ double val(QStringView text);
 
 QString toString(FieldType type);
 
+// Appends to `out` the key of UTF-8 `text` under the NOCASE collation of every connection:
+// two texts have the same key exactly when NOCASE finds them equal (letters folded alike),
+// so that rows of two statements can be matched in a hash table as "a = b" would match them.
+void appendNocaseKey(QByteArrayView text, QByteArray& out);
+
 } // namespace common::db

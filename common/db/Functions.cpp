@@ -4,6 +4,7 @@
 #include "common/db/DbInternal.h"
 #include "common/text/EngValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -366,5 +367,30 @@ void registerFunctions(sqlite3* handle) {
 }
 
 } // namespace detail
+
+void appendNocaseKey(QByteArrayView text, QByteArray& out) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const int size = static_cast<int>(text.size());
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i)
+        ascii = bytes[i] < 0x80;
+    if (ascii) { // most keys: ASCII letters folded
+        for (int i = 0; i < size; ++i)
+            out.append(static_cast<char>(detail::folded(bytes[i])));
+        return;
+    }
+    // The folded code points: as ASCII when every one is (a letter such as the Kelvin sign
+    // folds to one), else after a byte that no ASCII key holds, four bytes each.
+    const std::u32string folded = detail::foldedText(bytes, size);
+    if (std::all_of(folded.begin(), folded.end(), [](char32_t c) { return c < 0x80; })) {
+        for (const char32_t c : folded)
+            out.append(static_cast<char>(c));
+        return;
+    }
+    out.append('\xFF');
+    for (const char32_t c : folded)
+        for (int shift = 0; shift < 32; shift += 8)
+            out.append(static_cast<char>((c >> shift) & 0xFF));
+}
 
 } // namespace common::db

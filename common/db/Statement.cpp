@@ -342,6 +342,22 @@ std::optional<QString> Statement::optionalText(int column) const {
     return textOf(s, column, type, d->yesNo[static_cast<size_t>(column)]);
 }
 
+bool Statement::appendUtf8(int column, QByteArray& out) const {
+    if (!d->onRow || column < 0 || column >= d->columnNames.size())
+        return false;
+    sqlite3_stmt* s = d->stmt;
+    const int type = sqlite3_column_type(s, column);
+    if (type == SQLITE_NULL)
+        return false;
+    if (type == SQLITE_TEXT) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        out.append(bytes, sqlite3_column_bytes(s, column));
+    } else {
+        out.append(textOf(s, column, type, d->yesNo[static_cast<size_t>(column)]).toUtf8());
+    }
+    return true;
+}
+
 qint64 Statement::integer(int column) const {
     return isNull(column) ? 0 : sqlite3_column_int64(d->stmt, column);
 }

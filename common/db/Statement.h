@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <optional>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -68,6 +69,10 @@ public:
     QString text(int column) const;
     // nullopt for Null (or an absent position), else text(column).
     std::optional<QString> optionalText(int column) const;
+    // Appends the UTF-8 of text(column) to `out` without making a QString (a text value's
+    // bytes as the file holds them); false, with nothing appended, for Null or an absent
+    // position.
+    bool appendUtf8(int column, QByteArray& out) const;
     qint64 integer(int column) const; // Null gives 0
     double real(int column) const;    // Null gives 0
     // As Query::value(): Null gives a null (valid) QVariant, Yes/No a bool.

@@ -294,78 +294,61 @@ Result<std::vector<ListedUnit>> ResultsRepository::repairUnits(RepairSearchField
 
 // ---------------------------------------------------------------- Certificates
 
-namespace {
-
-// Texts equal as the database's NOCASE compares them; Null equals only Null.
-bool sameText(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-bool sameText(const Text& a, const Text& b) {
-    return a.has_value() == b.has_value() && (!a || sameText(*a, *b));
-}
-bool sameListing(const CertificateListing& a, const CertificateListing& b) {
-    return sameText(a.Inst_ID, b.Inst_ID) && sameText(a.Cert_No, b.Cert_No) &&
-           sameText(a.Cal_Date, b.Cal_Date) && sameText(a.Model_no, b.Model_no) &&
-           sameText(a.Serial_no, b.Serial_no) && sameText(a.Cust_Name, b.Cust_Name) &&
-           sameText(a.NAMAS, b.NAMAS);
-}
-
-} // namespace
-
 Result<std::vector<CertificateListing>>
 ResultsRepository::searchCertificates(const CertificateSearch& search) {
-    QString where = QStringLiteral("c.Cert_No IS NOT NULL AND c.Cert_No <> ''");
-    std::vector<std::pair<QString, QString>> bound;
-    const auto criterion = [&](const std::optional<QString>& typed, const char* field) {
+    auto rows = searchCertificateListings(search);
+    if (!rows)
+        return rows.error();
+    return rows->all();
+}
+
+Result<CertificateListings> ResultsRepository::searchCertificateListings(const CertificateSearch& search) {
+    // The certificates and their units are read apart and matched by the units' IDs in memory:
+    // one look-up of a unit per certificate in the file's index costs more than reading every
+    // unit once. Each criterion is a condition on its own table.
+    struct Conditions {
+        QString where;
+        std::vector<std::pair<QString, QString>> bound;
+    };
+    Conditions units;
+    Conditions certificates{QStringLiteral(" WHERE c.Cert_No IS NOT NULL AND c.Cert_No <> ''"), {}};
+    int parameters = 0;
+    const auto criterion = [&](Conditions& on, const std::optional<QString>& typed, const char* field) {
         if (!typed)
             return;
-        const QString parameter = QStringLiteral("p%1").arg(bound.size());
+        const QString parameter = QStringLiteral("p%1").arg(parameters++);
         const auto c = db::likeCondition(QLatin1String(field), parameter, *typed);
-        where += QStringLiteral(" AND ") + c.sql;
-        bound.emplace_back(parameter, c.value);
+        on.where += (on.where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + c.sql;
+        on.bound.emplace_back(parameter, c.value);
     };
-    criterion(search.instId, "i.Inst_ID");
-    criterion(search.certNo, "c.Cert_No");
-    criterion(search.calDate, "c.Cal_Date");
-    criterion(search.modelNo, "i.Model_no");
-    criterion(search.serialNo, "i.Serial_no");
-    criterion(search.customer, "i.Cust_Name");
+    criterion(units, search.instId, "i.Inst_ID");
+    criterion(certificates, search.certNo, "c.Cert_No");
+    criterion(certificates, search.calDate, "c.Cal_Date");
+    criterion(units, search.modelNo, "i.Model_no");
+    criterion(units, search.serialNo, "i.Serial_no");
+    criterion(units, search.customer, "i.Cust_Name");
     if (search.accredited && !search.standard)
-        where += QStringLiteral(" AND c.NAMAS = 'Y'");
+        certificates.where += QStringLiteral(" AND c.NAMAS = 'Y'");
     else if (search.standard && !search.accredited)
-        where += QStringLiteral(" AND c.NAMAS <> 'Y'");
-    // Read in the order of the index Calibrations_Certificate_List (no sort, no wide rows). A
-    // certificate stored twice alike is listed once, where its first row stands: alike rows
-    // share their number and unit, so they follow one another.
-    const QString sql =
-        QStringLiteral(
-            "SELECT i.Inst_ID, c.Cert_No, c.Cal_Date, i.Model_no, i.Serial_no, i.Cust_Name, c.NAMAS "
-            "FROM Calibrations c INNER JOIN Instruments i ON c.Inst_ID = i.Inst_ID WHERE ") +
-        where + QStringLiteral(" ORDER BY c.Cert_No DESC, c.Inst_ID, c.Cal_Ref");
-    return guarded<std::vector<CertificateListing>>([&] {
-        auto st = open().prepare(sql);
-        for (const auto& [parameter, value] : bound)
-            st.bind(parameter, value);
-        std::vector<CertificateListing> out;
-        size_t sameKeys = 0; // the first row of the unit's certificate being read
-        while (st.next()) {
-            CertificateListing row;
-            row.Inst_ID = st.text(0);
-            row.Cert_No = st.text(1);
-            row.Cal_Date = st.optionalText(2);
-            row.Model_no = st.optionalText(3);
-            row.Serial_no = st.optionalText(4);
-            row.Cust_Name = st.optionalText(5);
-            row.NAMAS = st.optionalText(6);
-            if (out.empty() || !sameText(out.back().Cert_No, row.Cert_No) ||
-                !sameText(out.back().Inst_ID, row.Inst_ID))
-                sameKeys = out.size();
-            else if (std::any_of(out.begin() + static_cast<std::ptrdiff_t>(sameKeys), out.end(),
-                                 [&](const CertificateListing& listed) { return sameListing(listed, row); }))
-                continue;
-            out.push_back(std::move(row));
-        }
-        return out;
+        certificates.where += QStringLiteral(" AND c.NAMAS <> 'Y'");
+    // The units from the index Instruments_Certificate_List and the certificates in the order
+    // of the index Calibrations_Certificate_List: no sort, no wide rows.
+    const QString unitSql =
+        QStringLiteral("SELECT i.Inst_ID, i.Model_no, i.Serial_no, i.Cust_Name FROM Instruments i") +
+        units.where;
+    const QString certificateSql =
+        QStringLiteral("SELECT c.Inst_ID, c.Cert_No, c.Cal_Date, c.NAMAS FROM Calibrations c") +
+        certificates.where + QStringLiteral(" ORDER BY c.Cert_No DESC, c.Inst_ID, c.Cal_Ref");
+    return guarded<CertificateListings>([&] {
+        const auto prepared = [&](const QString& sql, const Conditions& on) {
+            auto st = open().prepare(sql);
+            for (const auto& [parameter, value] : on.bound)
+                st.bind(parameter, value);
+            return st;
+        };
+        auto unitRows = prepared(unitSql, units);
+        auto certificateRows = prepared(certificateSql, certificates);
+        return CertificateListings::joined(unitRows, certificateRows);
     });
 }
 

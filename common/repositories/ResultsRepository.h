@@ -12,6 +12,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -44,6 +46,78 @@ struct CertificateListing {
     Text Serial_no;
     Text Cust_Name;
     Text NAMAS;
+};
+
+// The certificates a search found, in its order. Their texts are kept as the file's UTF-8 in
+// a few buffers, each unit's once however many certificates it has, and each
+// CertificateListing is made when it is asked for: a search over 100,000 certificates makes
+// a few buffers instead of 700,000 strings, and the list makes only the lines it shows.
+class CertificateListings {
+public:
+    CertificateListings() = default;
+    explicit CertificateListings(const std::vector<CertificateListing>& rows);
+
+    size_t size() const { return unitOf_.size(); }
+    bool empty() const { return unitOf_.empty(); }
+    CertificateListing operator[](size_t i) const;
+    std::vector<CertificateListing> all() const;
+    // The certificate number of row `i` is neither Null nor empty.
+    bool hasCertNo(size_t i) const;
+
+    void append(const CertificateListing& row);
+    // Row `i` of `other`, as it is.
+    void append(const CertificateListings& other, size_t i);
+
+    // The certificates of `certificates` (rows of Inst_ID, Cert_No, Cal_Date and NAMAS, in
+    // the list's order), each with its unit of `units` (rows of Inst_ID, Model_no, Serial_no
+    // and Cust_Name) of the same Inst_ID as NOCASE compares them: the rows of an inner join
+    // of the two on Inst_ID, in the certificates' order, each listed with its unit's Inst_ID.
+    // A certificate stored twice alike is listed once, where its first row stands. Both are
+    // read from one state of the file.
+    static CertificateListings joined(db::Statement& units, db::Statement& certificates);
+
+private:
+    // Rows of a few texts each, as UTF-8 one after another in one buffer.
+    struct Texts {
+        explicit Texts(size_t fieldCount) : fields(fieldCount) {}
+        size_t fields;
+        QByteArray utf8;
+        std::vector<qsizetype> ends; // where each field ends in utf8, `fields` per row
+        std::vector<quint8> nulls;   // per row, one bit per Null field
+
+        size_t size() const { return nulls.size(); }
+        bool isNull(size_t row, size_t field) const { return (nulls[row] >> field) & 1U; }
+        QByteArrayView bytes(size_t row, size_t field) const;
+        Text text(size_t row, size_t field) const;
+        // The next field of the row being added (its bytes appended to utf8 first, none
+        // for Null); the last field ends the row.
+        void endField(bool present);
+        void add(const Text& value);
+
+    private:
+        size_t field_ = 0;
+        quint8 pending_ = 0;
+    };
+
+    struct Keys;
+    class UnitIndex; // the units by their IDs
+
+    // Where listing field `field` (CertificateListing's order) of row `i` is kept.
+    struct Place {
+        const Texts& texts;
+        size_t row;
+        size_t field;
+    };
+    Place at(size_t i, size_t field) const;
+    bool sameField(size_t i, size_t j, size_t field) const;
+    // The last row listed once only: gone when a row of the same certificate before it is alike.
+    void keepOnce(size_t& firstOfCertificate);
+    void removeLast();
+
+    Texts units_{4};                 // Inst_ID, Model_no, Serial_no, Cust_Name
+    Texts certificates_{3};          // Cert_No, Cal_Date, NAMAS
+    std::vector<int> unitOf_;        // the unit of each listing
+    std::vector<int> certificateOf_; // and its certificate
 };
 
 // A unit waiting in the laboratory with its latest job (its last Calibrations row by Cal_Ref).
@@ -180,6 +254,8 @@ public:
     // The certificate rows with a non-empty Cert_No whose unit and row match every set
     // criterion, by Cert_No descending (then Inst_ID, Cal_Ref). Every typed text is bound.
     Result<std::vector<CertificateListing>> searchCertificates(const CertificateSearch& search);
+    // The same rows, kept compactly (the certificate utility's list).
+    Result<CertificateListings> searchCertificateListings(const CertificateSearch& search);
     // The certificate row of the unit with that number (the first by Cal_Ref). NotFound
     // "No current record." when none.
     Result<CalibrationRecord> certificate(const QString& instId, const QString& certNo);

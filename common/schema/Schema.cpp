@@ -159,6 +159,9 @@ TableDef instrumentsTable() {
     t.indexes.push_back(IndexDef{"Instrument_ID", {"Inst_ID"}, true});
     // Searched by the unit lookups.
     t.indexes.push_back(IndexDef{"Instruments_Serial_no", {"Serial_no"}, false});
+    // Every unit's fields of the certificate utility's list, read from this index alone.
+    t.indexes.push_back(
+        IndexDef{"Instruments_Certificate_List", {"Inst_ID", "Model_no", "Serial_no", "Cust_Name"}, false});
     return t;
 }
 

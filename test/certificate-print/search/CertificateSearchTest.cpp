@@ -54,6 +54,8 @@ TEST(CertificateListLines, FixedColumns) {
         const QString line = certListLine(c.row, c.customer);
         EXPECT_EQ(line, c.line);
         EXPECT_EQ(line.size(), 90);
+        // The list keeps its rows compactly and makes the same line.
+        EXPECT_EQ(CertificateList(std::vector<CertificateListing>{c.row}, c.customer).line(0), line);
     }
 }
 

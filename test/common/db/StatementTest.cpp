@@ -61,6 +61,20 @@ TEST_F(DbTest, StatementTextDistinguishesEmptyFromNull) {
     EXPECT_FALSE(st.optionalText(7).has_value()); // no such position
 }
 
+TEST_F(DbTest, StatementAppendsTheUtf8OfEachTextItReads) {
+    addInstrument("", QString::fromUtf8("Ünïcode \U0001D400"));
+    addInstrument("7", QString());
+    db->exec("UPDATE Instruments SET Active = -1 WHERE INST_NO = '7'");
+    auto st = db->prepare("SELECT INST_NO, MODEL, ID, Active, SERIAL_NO FROM Instruments ORDER BY ID");
+    while (st.next())
+        for (int c = 0; c <= st.columnCount(); ++c) { // and one position past the last
+            SCOPED_TRACE(st.columnName(c).toStdString() + " of " + st.text(2).toStdString());
+            QByteArray out("before|");
+            EXPECT_EQ(st.appendUtf8(c, out), !st.isNull(c));
+            EXPECT_EQ(out, "before|" + st.text(c).toUtf8());
+        }
+}
+
 TEST_F(DbTest, OneCharacterTextsAreSharedButIndependentValues) {
     struct Case {
         const char* stored;

@@ -1,5 +1,6 @@
 // Table definitions read back, and typed search patterns.
 
+#include "common/db/Statement.h"
 #include "DbFixture.h"
 
 using namespace dbtest;
@@ -145,6 +146,41 @@ TEST_F(DbTest, OrderFoldsPlainAndAccentedLettersInOneText) {
     EXPECT_EQ(
         column(QStringLiteral("SELECT MODEL FROM Instruments WHERE MODEL = 'ABÉ' ORDER BY Val(INST_NO)")),
         (QStringList{"abé", "aBÉ"}));
+}
+
+TEST_F(DbTest, NocaseKeysAreAlikeExactlyWhenTheCollationFindsTextsEqual) {
+    // Letters in two cases, accented, outside the Basic Multilingual Plane, the Kelvin sign
+    // (which folds to "k"), bytes that are no UTF-8, and texts that differ only in length.
+    const QByteArray texts[] = {"",
+                                "abc",
+                                "ABC",
+                                "abcd",
+                                "ab",
+                                "k1",
+                                "K1",
+                                QString::fromUtf8("\u212A1").toUtf8(),
+                                QString::fromUtf8("école").toUtf8(),
+                                QString::fromUtf8("ÉCOLE").toUtf8(),
+                                QString::fromUtf8("\U00010400x").toUtf8(),
+                                QString::fromUtf8("\U00010428X").toUtf8(),
+                                QByteArray("a\xFF"),
+                                QByteArray("A\xFF"),
+                                QByteArray("a\xFE"),
+                                QByteArray("\xC3"),
+                                QString::fromUtf8("\u00FF").toUtf8()};
+    auto equal = db->prepare("SELECT CAST(:a AS TEXT) = CAST(:b AS TEXT) COLLATE NOCASE");
+    for (const QByteArray& a : texts)
+        for (const QByteArray& b : texts) {
+            SCOPED_TRACE((a.toHex() + " " + b.toHex()).toStdString());
+            QByteArray keyA;
+            QByteArray keyB;
+            appendNocaseKey(a, keyA);
+            appendNocaseKey(b, keyB);
+            equal.bind("a", a).bind("b", b);
+            ASSERT_TRUE(equal.next());
+            EXPECT_EQ(keyA == keyB, equal.integer(0) == 1);
+            equal.reset();
+        }
 }
 
 TEST_F(DbTest, TypedPatternsFindWhatTheAccessEngineWould) {

@@ -213,6 +213,156 @@ TEST_F(CertificateQueries, AnOlderFileGetsTheListIndexFromAWriterOnly) {
     EXPECT_TRUE(reader.addMissingIndexes().ok());
 }
 
+// The rows of one inner join of both tables in the list's order, each certificate stored
+// twice alike once: what the search listed when it was one statement.
+std::vector<CertificateListing> listedByOneJoin(db::Database& db, const CertificateSearch& search) {
+    QString where = QStringLiteral("c.Cert_No IS NOT NULL AND c.Cert_No <> ''");
+    std::vector<std::pair<QString, QString>> bound;
+    const std::pair<const std::optional<QString>*, const char*> criteria[] = {
+        {&search.instId, "i.Inst_ID"},     {&search.certNo, "c.Cert_No"},
+        {&search.calDate, "c.Cal_Date"},   {&search.modelNo, "i.Model_no"},
+        {&search.serialNo, "i.Serial_no"}, {&search.customer, "i.Cust_Name"}};
+    for (const auto& [typed, field] : criteria)
+        if (*typed) {
+            const QString parameter = QStringLiteral("p%1").arg(bound.size());
+            const auto c = db::likeCondition(QLatin1String(field), parameter, **typed);
+            where += QStringLiteral(" AND ") + c.sql;
+            bound.emplace_back(parameter, c.value);
+        }
+    if (search.accredited != search.standard)
+        where +=
+            search.accredited ? QStringLiteral(" AND c.NAMAS = 'Y'") : QStringLiteral(" AND c.NAMAS <> 'Y'");
+    auto q = db.query(QStringLiteral("SELECT i.Inst_ID, c.Cert_No, c.Cal_Date, i.Model_no, i.Serial_no, "
+                                     "i.Cust_Name, c.NAMAS FROM Calibrations c INNER JOIN Instruments i ON "
+                                     "c.Inst_ID = i.Inst_ID WHERE ") +
+                      where + QStringLiteral(" ORDER BY c.Cert_No DESC, c.Inst_ID, c.Cal_Ref"));
+    for (const auto& [parameter, value] : bound)
+        q.bind(parameter, value);
+    const auto optional = [](const QVariant& v) { return v.isNull() ? Text() : Text(v.toString()); };
+    const auto same = [](const Text& a, const Text& b) {
+        return a.has_value() == b.has_value() && (!a || a->compare(*b, Qt::CaseInsensitive) == 0);
+    };
+    std::vector<CertificateListing> out;
+    for (const auto& row : q.all()) {
+        const CertificateListing r{row.value(0).toString(), row.value(1).toString(), optional(row.value(2)),
+                                   optional(row.value(3)),  optional(row.value(4)),  optional(row.value(5)),
+                                   optional(row.value(6))};
+        const bool listed = std::any_of(out.begin(), out.end(), [&](const CertificateListing& o) {
+            return same(o.Inst_ID, r.Inst_ID) && same(o.Cert_No, r.Cert_No) && same(o.Cal_Date, r.Cal_Date) &&
+                   same(o.Model_no, r.Model_no) && same(o.Serial_no, r.Serial_no) &&
+                   same(o.Cust_Name, r.Cust_Name) && same(o.NAMAS, r.NAMAS);
+        });
+        if (!listed)
+            out.push_back(r);
+    }
+    return out;
+}
+
+// Every field of each listing, Null told from empty.
+QStringList described(const std::vector<CertificateListing>& rows) {
+    const auto field = [](const Text& t) {
+        return t ? QStringLiteral("'") + *t + QStringLiteral("'") : QStringLiteral("Null");
+    };
+    QStringList out;
+    for (const auto& r : rows)
+        out << QStringList{field(r.Inst_ID.isNull() ? Text() : Text(r.Inst_ID)),
+                           field(r.Cert_No.isNull() ? Text() : Text(r.Cert_No)),
+                           field(r.Cal_Date),
+                           field(r.Model_no),
+                           field(r.Serial_no),
+                           field(r.Cust_Name),
+                           field(r.NAMAS)}
+                   .join(QLatin1Char(' '));
+    return out;
+}
+
+TEST_F(CertificateQueries, UnitsAndCertificatesMatchAsOneJoinOfBothTablesMatchesThem) {
+    // Unit IDs whose certificates spell them otherwise: letter case, an accented capital, the
+    // Kelvin sign (which folds to "k"), and 20 accented letters (a key longer than most).
+    const QString accented20(20, QChar(0xC9));
+    unit(QString::fromUtf8("Éa1"), "M\1", "S_1", "Ünïcode");
+    unit(QString::fromUtf8("K9"), "K", "SK", "Kelvin");
+    unit(accented20, "L", "SL", "Long");
+    insert(schema::kResultsDatabaseFile, "Instruments", {{"Inst_ID", "U5"}}); // every listed field Null
+    cert(QString::fromUtf8("éA1"), 1, "2001", "Y", "02/01/2025");
+    cert("k9", 1, "2002", "N", "03/01/2025");
+    cert(accented20.toLower(), 1, "2003", "Y", "04/01/2025");
+    cert("u4", 2, "2004", "N", "05/01/2025");
+    cert("U5", 1, "2005", QVariant(), "06/01/2025");
+    {
+        // A certificate whose unit is gone, as a file written without the relation holds it.
+        auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+        db.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        schema::insertRow(db, "Calibrations", {{"Inst_ID", "GONE"}, {"Cal_Ref", 1}, {"Cert_No", "2006"}});
+    }
+    CertificateSearch accreditedOnly;
+    accreditedOnly.standard = false;
+    CertificateSearch byModel;
+    byModel.modelNo = "m\1";
+    CertificateSearch byId;
+    byId.instId = QString::fromUtf8("éa*");
+    CertificateSearch byIdAndNumber;
+    byIdAndNumber.instId = "u*";
+    byIdAndNumber.certNo = "12*";
+    const std::pair<const char*, CertificateSearch> cases[] = {
+        {"everything", {}},       {"accredited only", accreditedOnly},   {"by model", byModel},
+        {"by a unit's ID", byId}, {"by unit and number", byIdAndNumber},
+    };
+    auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+    for (const auto& [name, search] : cases) {
+        SCOPED_TRACE(name);
+        const auto rows = repo().searchCertificates(search);
+        ASSERT_TRUE(rows.ok()) << rows.error().message.toStdString();
+        EXPECT_EQ(described(*rows), described(listedByOneJoin(db, search)));
+    }
+    const auto all = repo().searchCertificates({});
+    ASSERT_TRUE(all.ok());
+    EXPECT_EQ(all->size(), 10u); // the unit that is gone lists nothing
+    QStringList ids;
+    for (const auto& r : *all)
+        if (r.Cert_No.startsWith("200"))
+            ids << r.Inst_ID; // as the unit spells its ID
+    EXPECT_EQ(ids, (QStringList{"U5", "U4", accented20, QString::fromUtf8("K9"), QString::fromUtf8("Éa1")}));
+}
+
+TEST(CertificateListingsTest, KeepEveryFieldAsGivenNullToldFromEmpty) {
+    const std::vector<CertificateListing> rows{
+        {"U1", "1201", "01/02/2024", "87V", "SN1", "Acme", "Y"},
+        {"", "", "", "", "", "", ""},
+        {QString(), QString(), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {QString::fromUtf8("Ünï"), QString::fromUtf8("Nº 1"), "d", QString(20, QChar(0x1F4)), "S", "C", "y"},
+    };
+    const CertificateListings kept(rows);
+    ASSERT_EQ(kept.size(), rows.size());
+    EXPECT_EQ(described(kept.all()), described(rows));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kept.hasCertNo(i), !rows[i].Cert_No.isEmpty());
+        EXPECT_EQ(kept[i].Inst_ID.isNull(), rows[i].Inst_ID.isNull());
+        CertificateListings copied;
+        copied.append(kept, i);
+        EXPECT_EQ(described(copied.all()), described({rows[i]}));
+    }
+}
+
+TEST_F(CertificateQueries, AnOlderFileGetsTheUnitListIndexAndIsSearchedWithoutIt) {
+    const auto unitIndexes = [&] {
+        auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+        return db
+            .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = "
+                                   "'Instruments.Instruments_Certificate_List'"))
+            .toInt();
+    };
+    ASSERT_EQ(unitIndexes(), 1); // a new file has it
+    const QStringList before = found({});
+    exec(schema::kResultsDatabaseFile, "DROP INDEX \"Instruments.Instruments_Certificate_List\"");
+    ASSERT_EQ(unitIndexes(), 0);
+    EXPECT_EQ(found({}), before);
+    ASSERT_TRUE(repo().addMissingIndexes().ok());
+    EXPECT_EQ(unitIndexes(), 1);
+    EXPECT_EQ(found({}), before);
+}
+
 TEST_F(CertificateQueries, MissingFileIsReported) {
     ResultsRepository elsewhere(connections, dir.file("nowhere"));
     const auto rows = elsewhere.searchCertificates({});

@@ -183,6 +183,8 @@ TEST_F(SchemaLayout, ResultsDatabase) {
     EXPECT_TRUE(indexList(db, "Results").contains("Results_Index:Cert_No,Test_No:unique"));
     EXPECT_TRUE(indexList(db, "Calibrations")
                     .contains("Calibrations_Certificate_List:Cert_No,Inst_ID,Cal_Ref,Cal_Date,NAMAS"));
+    EXPECT_TRUE(indexList(db, "Instruments")
+                    .contains("Instruments_Certificate_List:Inst_ID,Model_no,Serial_no,Cust_Name"));
 
     // One index per key: a key with a named unique index gets no second, unnamed one.
     struct KeyCase {
