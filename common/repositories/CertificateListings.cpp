@@ -66,17 +66,6 @@ Text CertificateListings::Texts::text(size_t row, size_t field) const {
     return value.isEmpty() ? QStringLiteral("") : QString::fromUtf8(value);
 }
 
-void CertificateListings::Texts::endField(bool present) {
-    if (!present)
-        pending_ |= static_cast<quint8>(1U << field_);
-    ends.push_back(utf8.size());
-    if (++field_ == fields) {
-        nulls.push_back(pending_);
-        field_ = 0;
-        pending_ = 0;
-    }
-}
-
 void CertificateListings::Texts::add(const Text& value) {
     if (value)
         utf8.append(value->toUtf8());
@@ -310,9 +299,18 @@ CertificateListings CertificateListings::joined(db::Statement& units, db::Statem
         for (size_t k = 0; k < out.units_.fields; ++k)
             out.units_.endField(units.appendUtf8(static_cast<int>(k), out.units_.utf8));
     const UnitIndex index(out.units_);
-    // Every certificate read, and the key of its unit's ID (a Null ID joins no unit).
+    // Every certificate read, and the key of its unit's ID (a Null ID joins no unit); most
+    // units have one certificate or a few.
+    const size_t expected = out.units_.size();
     Keys keys;
+    keys.ends.reserve(expected);
+    keys.hashes.reserve(expected);
     std::vector<int> read;
+    read.reserve(expected);
+    out.certificates_.ends.reserve(expected * out.certificates_.fields);
+    out.certificates_.nulls.reserve(expected);
+    out.unitOf_.reserve(expected);
+    out.certificateOf_.reserve(expected);
     QByteArray id;
     do {
         id.resize(0);

@@ -91,7 +91,16 @@ private:
         Text text(size_t row, size_t field) const;
         // The next field of the row being added (its bytes appended to utf8 first, none
         // for Null); the last field ends the row.
-        void endField(bool present);
+        void endField(bool present) {
+            if (!present)
+                pending_ |= static_cast<quint8>(1U << field_);
+            ends.push_back(utf8.size());
+            if (++field_ == fields) {
+                nulls.push_back(pending_);
+                field_ = 0;
+                pending_ = 0;
+            }
+        }
         void add(const Text& value);
 
     private:
