@@ -32,6 +32,8 @@
 #include "common/services/ProcessService.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QMenu>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -175,6 +177,11 @@ public:
         run.AutoStep = !run.AutoStep;
         if (phase_.window_)
             phase_.window_->setChecked(RunMenuItem::AutoStep, run.AutoStep);
+    }
+    void popUpHelpMenu() override {
+        if (IdentForm* main = phase_.mainWindow_)
+            if (auto* help = main->findChild<QMenu*>(QStringLiteral("HelpMenu")); help && help->isEnabled())
+                help->popup(QCursor::pos());
     }
 
     QWidget* screen() const { return form_ ? static_cast<QWidget*>(form_) : other_.data(); }
@@ -447,6 +454,7 @@ void TestingPhase::Screens::showGenForm() {
         std::make_shared<GenFormLogic>(run, dialogs_, *hooks_, *phase_.clock_, meter, services_.mailbox);
     const ScreenCaptions words(run, screen_tables::kGenForm);
     logic->setCaptions(words.table());
+    logic->setTesterPanel(phase_.mainWindow_);
     GenFormRecord record;
     if (const ProcedureRecord* rec = phase_.sequencer_->records().current()) {
         record.preCom = (*rec)[TestField::PreCom];
@@ -522,16 +530,23 @@ void TestingPhase::Screens::showValueForm() {
     form->InitLang(words);
     form->showValues(run.CurrentTest.BeforeTestPrompt, static_cast<int>(run.CurrentTest.DelaySeconds));
     form->show();
-    if (run.Scripts.ScriptMeas.isEmpty())
+    const bool readback = !run.Scripts.ScriptMeas.isEmpty();
+    if (!readback && !logic->hasControlProgram())
         return;
     // The before commands read the value: the readback loop runs once the screen is up.
-    form->hideEntry();
+    if (readback)
+        form->hideEntry();
     int minSamples = 0;
     if (const ProcedureRecord* rec = phase_.sequencer_->records().current())
         minSamples = (*rec)[TestField::MinNoSamp].trimmed().toInt();
-    QTimer::singleShot(0, form, [this, logic, minSamples] {
+    QTimer::singleShot(0, form, [this, logic, minSamples, readback] {
         QPointer<ValueForm> live = qobject_cast<ValueForm*>(other_.data());
         if (!live || logic->closed())
+            return;
+        // The unit's control program runs once as the screen becomes active, before the
+        // readback loop.
+        live->runControlProgramOnOpen();
+        if (!readback || !live || live->leaving() || logic->closed())
             return;
         const auto end = logic->runReadback(*phase_.clock_, minSamples, [live] {
             if (live)

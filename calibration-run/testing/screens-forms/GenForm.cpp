@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,6 +26,22 @@ GenForm::GenForm(GenFormLogic& logic, MulFormHost& host, common::DialogService& 
     hiBox_ = NamedLabel("HiBox", QStringLiteral("- - - - - - -"), this);
     readPanel_ = NamedLabel("ReadPanel", {}, this);
     readPanel_->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold;"));
+    // The reading mark blinks once per pass; hidden it keeps its place.
+    readInc_ = NamedLabel("ReadIncLab", QStringLiteral("\u25CF"), this);
+    readInc_->setStyleSheet(QStringLiteral("font-size: 7pt; color: #008000;"));
+    QSizePolicy keepPlace = readInc_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    readInc_->setSizePolicy(keepPlace);
+    readInc_->hide();
+    // The samples being averaged, shown while the settled readings are averaged.
+    averageList_ = new QListWidget(this);
+    averageList_->setObjectName(QStringLiteral("AverageList"));
+    QFont small(QStringLiteral("Small Fonts"));
+    small.setPointSize(6);
+    averageList_->setFont(small);
+    averageList_->setFixedSize(130, 60);
+    averageList_->setFocusPolicy(Qt::NoFocus);
+    averageList_->hide();
     sampPanel_ = NamedLabel("SampPanel", {}, this);
     stabInfo_ = NamedLabel("StabInfoLab", {}, this);
     perSpecPanel_ = NamedLabel("PerSpecPanel", {}, this);
@@ -39,7 +56,9 @@ GenForm::GenForm(GenFormLogic& logic, MulFormHost& host, common::DialogService& 
     grid->addWidget(perSpecPanel_, 1, 1, Qt::AlignCenter);
     grid->addWidget(hiBox_, 1, 2, Qt::AlignRight);
     auto* reading = new QHBoxLayout;
+    reading->addWidget(readInc_);
     reading->addWidget(readPanel_, 1);
+    reading->addWidget(averageList_);
     reading->addWidget(sampPanel_);
     auto* info = new QHBoxLayout;
     info->addWidget(stabInfo_, 1);
@@ -56,6 +75,7 @@ GenForm::GenForm(GenFormLogic& logic, MulFormHost& host, common::DialogService& 
     exitTime_.setSingleShot(true);
     exitTime_.setInterval(0);
     connect(&exitTime_, &QTimer::timeout, this, &GenForm::exitNow);
+    addCalHelpButton();
     connect(entBut_, &QPushButton::clicked, this, &GenForm::ProcessTest);
     connect(faultBut_, &QPushButton::clicked, this, [this] { actionButton(QStringLiteral("F")); });
     connect(repBut_, &QPushButton::clicked, this, [this] { actionButton(QStringLiteral("R")); });
@@ -80,7 +100,10 @@ void GenForm::InitLang(const ScreenCaptions& words) {
 void GenForm::showPass() {
     readPanel_->setText(logic_.readPanelText());
     sampPanel_->setText(logic_.sampleText());
-    sampPanel_->setStyleSheet(logic_.peakHoldShown() ? QStringLiteral("color: #800000;") : QString());
+    sampPanel_->setStyleSheet(logic_.sampleDarkRed() ? QStringLiteral("color: #800000;") : QString());
+    readInc_->setVisible(logic_.readMarkShown());
+    showAverages();
+    uncertainty_->setNoise(logic_.settledNoise());
     stabInfo_->setText(logic_.statusText().isEmpty() ? logic_.stabilisationText() : logic_.statusText());
     if (logic_.checkConnections()) {
         stateLab_->setText(logic_.checkConnectionsText());
@@ -105,6 +128,16 @@ void GenForm::showPass() {
     stateLab_->show();
     setLiveLine(logic_.liveListLine());
     showAutoStep(logic_.autoStepText());
+}
+
+void GenForm::showAverages() {
+    const QStringList& lines = logic_.averageLines();
+    averageList_->setVisible(!lines.isEmpty());
+    if (lines.isEmpty())
+        return;
+    averageList_->clear();
+    averageList_->addItems(lines);
+    averageList_->setCurrentRow(averageList_->count() - 1);
 }
 
 void GenForm::autoStepToggled() {

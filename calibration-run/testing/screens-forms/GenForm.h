@@ -48,6 +48,7 @@ protected:
 
 private:
     void actionButton(const QString& code);
+    void showAverages();
     void exitNow();
 
     GenFormLogic& logic_;
@@ -56,6 +57,8 @@ private:
     QLabel* loBox_;
     QLabel* hiBox_;
     QLabel* readPanel_;
+    QLabel* readInc_;
+    QListWidget* averageList_;
     QLabel* sampPanel_;
     QLabel* stabInfo_;
     QLabel* perSpecPanel_;

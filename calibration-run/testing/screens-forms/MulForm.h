@@ -45,6 +45,8 @@ public:
     // The screen's auto-step label was double-clicked: the run's auto-step and the main
     // window's tick are inverted.
     virtual void toggleAutoStep() {}
+    // The screen's calibration help button: the main window's Help menu pops up.
+    virtual void popUpHelpMenu() {}
 };
 
 class MulForm : public QWidget {

@@ -12,6 +12,7 @@ void ApplyScreenCaptions(QWidget* screen, const ScreenCaptions& words,
     std::vector<common::gui::CaptionBinding> bindings{
         {QStringLiteral("Fault"), QStringLiteral("FaultBut")},
         {QStringLiteral("Restart this test"), QStringLiteral("RepBut")},
+        {QStringLiteral("Calibration Help"), QStringLiteral("CalBut")},
         {QStringLiteral("Next"), QStringLiteral("EntBut")},
         {QStringLiteral("FAILHIGH"), QStringLiteral("Label1")},
         {QStringLiteral("FAILLOW"), QStringLiteral("Label2")},

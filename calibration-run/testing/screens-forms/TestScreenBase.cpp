@@ -71,6 +71,13 @@ TestScreenBase::TestScreenBase(MulFormHost& host, const QString& objectName, QWi
     connect(testList_, &QListWidget::currentRowChanged, this, &TestScreenBase::listPicked);
 }
 
+void TestScreenBase::addCalHelpButton() {
+    auto* calBut = new QPushButton(QStringLiteral(" &Cal Help"), this);
+    calBut->setObjectName(QStringLiteral("CalBut"));
+    buttons_->insertWidget(buttons_->indexOf(repBut_) + 1, calBut);
+    connect(calBut, &QPushButton::clicked, this, [this] { host_.popUpHelpMenu(); });
+}
+
 void TestScreenBase::showTest(const QString& caption, const QString& title, const QStringList& listLines,
                               int currentIndex, bool afterAdjustment) {
     setWindowTitle(caption);

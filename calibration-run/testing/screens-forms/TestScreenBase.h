@@ -44,6 +44,8 @@ public:
     void hideAutoStep();
 
 protected:
+    // The " &Cal Help" button ("CalBut") beside Fault and Restart: the main window's Help menu.
+    void addCalHelpButton();
     // Called before the list pick is handed on (a running loop stops).
     virtual void listPickStarting() {}
     // The run's auto-step was inverted from the label.

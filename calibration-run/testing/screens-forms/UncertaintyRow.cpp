@@ -59,6 +59,16 @@ void UncertaintyRow::showTest(const QString& uncertainty) {
     noiseCombo_->setCurrentText(selected);
 }
 
+void UncertaintyRow::setNoise(const QString& noise) {
+    if (noise.isEmpty() || !budget_.shown() || noise == noiseCombo_->currentText())
+        return;
+    {
+        const QSignalBlocker block(noiseCombo_);
+        noiseCombo_->setCurrentText(noise);
+    }
+    recalculate(false);
+}
+
 void UncertaintyRow::recalculate(bool breakdown) {
     uncertBox_->setText(budget_.recalculate(noiseCombo_->currentText(), breakdown, judged_()));
     changed_();

@@ -29,6 +29,10 @@ public:
     // The loaded test: its uncertainty text, and the noise box and Uncerts for a budget.
     void showTest(const QString& uncertainty);
     QLineEdit* box() const { return uncertBox_; }
+    // A noise the screen worked out from its readings: a shown noise box takes it and the
+    // budget is computed again silently, as for a noise typed. Nothing for an empty text or
+    // the text the box holds already.
+    void setNoise(const QString& noise);
 
 private:
     void recalculate(bool breakdown);

@@ -80,6 +80,7 @@ ValueForm::ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogSer
         this, values, logic_.budget(), [] { return false; }, [] {});
     values->addStretch();
     body_->addLayout(values);
+    addCalHelpButton();
     faultBut_->setEnabled(false);
     repBut_->setEnabled(false);
     entBut_->setEnabled(false);
@@ -174,8 +175,12 @@ void ValueForm::ProcessTest() {
     const QString typed = manEnt_->text();
     switch (logic_.adjusted() ? ValueFormLogic::Entry::Taken : logic_.processReading(typed)) {
     case ValueFormLogic::Entry::Empty:
-        manEnt_->setPlaceholderText(QStringLiteral("<<Enter Reading>>"));
-        manEnt_->setFocus();
+        // The unit is adjusted before it is read: its adjustment program's turn.
+        if (logic_.adjustsWithoutReading()) {
+            RunExtAdj();
+            return;
+        }
+        askForReading();
         return;
     case ValueFormLogic::Entry::NotANumber:
         dialogs_.show(ValueFormLogic::refusedTitle(), ValueFormLogic::refusedText(typed),
@@ -203,8 +208,48 @@ void ValueForm::RunExtAdj() {
         return;
     QPointer<ValueForm> self(this);
     const NextStep next = logic_.RunExtAdj(manEnt_->text().trimmed().isEmpty());
-    if (self && !logic_.closed())
-        follow(next);
+    if (!self || logic_.closed())
+        return;
+    if (next.kind == NextStep::Kind::Stay && !logic_.hasReading())
+        askForReading();
+    follow(next);
+}
+
+void ValueForm::askForReading() {
+    manEnt_->setPlaceholderText(QStringLiteral("<<Enter Reading>>"));
+    manEnt_->setFocus();
+}
+
+void ValueForm::runControlProgramOnOpen() {
+    if (!logic_.hasControlProgram())
+        return;
+    if (logic_.controlProgramReads())
+        manInputLab_->setText(QStringLiteral("Auto Input >"));
+    QPointer<ValueForm> self(this);
+    RunExtProg();
+    if (self && !leaving() && !logic_.closed() && logic_.autoStepAfterControlProgram())
+        ProcessTest();
+}
+
+void ValueForm::RunExtProg() {
+    if (leaving())
+        return;
+    QPointer<ValueForm> self(this);
+    const ExternalRead r = logic_.RunExtProg();
+    if (!self || logic_.closed())
+        return;
+    if (r.read) {
+        {
+            const QSignalBlocker block(manEnt_);
+            manEnt_->setText(r.entry);
+        }
+        manEnt_->setStyleSheet(QStringLiteral("background-color: #00c000;"));
+        QTimer::singleShot(500, manEnt_, [entry = manEnt_] { entry->setStyleSheet(QString()); });
+        entBut_->setEnabled(logic_.hasReading());
+        setLiveLine(logic_.liveListLine());
+        refresh();
+    }
+    follow(r.next);
 }
 
 void ValueForm::follow(const NextStep& next) {

@@ -37,6 +37,13 @@ public:
     // external adjustment program when due, then the result is stored (or the test repeated,
     // or the test the program named opened).
     void ProcessTest();
+    // The unit's control program as the screen opens: the entry labels say "Auto Input" for a
+    // program that reads the unit, the program runs once, and with auto-step Enter follows.
+    void runControlProgramOnOpen();
+    // The main window's "Run UUT Control Program" (and the opening): a reading the program
+    // returns fills the entry box (green for half a second) and is judged; a repeat or a test
+    // number it asks for is followed.
+    void RunExtProg() override;
     // The main window's "Run UUT Adjustment Program".
     void RunExtAdj() override;
 
@@ -45,6 +52,7 @@ protected:
 
 private:
     void refresh();
+    void askForReading();
     void follow(const NextStep& next);
 
     ValueFormLogic& logic_;

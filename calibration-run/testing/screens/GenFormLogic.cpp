@@ -5,6 +5,7 @@
 #include "calibration-run/instruments/drivers/MeterReads.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibMailbox.h"
+#include "calibration-run/instruments/ports/StatusSink.h"
 #include "calibration-run/maths/DisplayPatterns.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
@@ -33,6 +34,9 @@ bool oneOf(const QString& model, std::initializer_list<const char*> models) {
 bool tripOrBond(TestKind k) {
     return k == TestKind::TripCurrent || k == TestKind::BondCurrent;
 }
+
+// The colour the tester's driver gives the sample panel while it waits for START.
+const QColor kTesterWaiting(128, 0, 0);
 
 bool testerOutputKind(TestKind k) {
     return k == TestKind::TestVolt || k == TestKind::BondCurrent || k == TestKind::ContCurr ||
@@ -127,6 +131,9 @@ bool GenFormLogic::load(const GenFormRecord& record) {
     run_.StopRequest = false;
     prevPerSpec_ = 55555;
     sampleCount_ = 0;
+    // A new test: the tester's state of the previous one is not shown.
+    if (testerPanel_)
+        testerPanel_->setSamplePanel({}, QColor(Qt::black));
 
     // The instrument's function and range, unless the before commands set it up themselves.
     if (!record.preCom.contains(QLatin1String("DOR")))
@@ -215,6 +222,8 @@ GenFormLogic::LoopEnd GenFormLogic::runLoop(const std::function<void()>& shown) 
         const bool step = pass();
         if (closed_)
             return LoopEnd::Stopped;
+        if (!run_.StopRequest)
+            readMark_ = !readMark_;
         if (shown)
             shown();
         if (step)
@@ -237,6 +246,7 @@ void GenFormLogic::startActivation() {
                      caption("Stabilising", QStringLiteral("Stabilising...")),
                      ReadbackSettler::Style::UnitSourced);
     passCount_ = sampleCount_ = 0;
+    averageLines_.clear();
     settled_ = false;
     startMs_ = clock_.monotonicMs();
 }
@@ -301,6 +311,11 @@ bool GenFormLogic::pass() {
     if (!readNow())
         return false;
     const std::optional<QString> got = takeReading();
+    if (testerPanel_ && tripOrBond(kind)) {
+        // The tester's own state (waiting for START, in progress, completed) stands there.
+        sampleText_ = testerPanel_->samplePanelText();
+        testerRed_ = testerPanel_->samplePanelColor() == kTesterWaiting;
+    }
     if (!got || closed_)
         return false;
 
@@ -353,6 +368,10 @@ bool GenFormLogic::pass() {
             averager_.add(r);
             s.ReadingValue = ValueOfText(averager_.mean(run_.ReadingPattern, value / s.ReadingUnitScale) +
                                          s.ScreenNominalUnit);
+            averageLines_.clear();
+            const QStringList& kept = averager_.samples();
+            for (int i = 0; i < kept.size(); ++i)
+                averageLines_ << QString::number(i + 1) + QStringLiteral(" : ") + kept[i] + s.ReadingUnit;
         }
     }
     if (s.UpperTolerance > 0)
@@ -384,6 +403,8 @@ bool GenFormLogic::pass() {
         settled_ = settler_->pass(s.PerSpec, s.ReadingValue, seconds, stabilisation_);
     }
     prevPerSpec_ = s.PerSpec;
+    if (settled_ && !run_.StopRequest && budget_.shown() && !averager_.samples().isEmpty())
+        settledNoise_ = AutoCalcNoise();
     if (!settled_)
         return false;
     ++sampleCount_;
@@ -408,6 +429,14 @@ bool GenFormLogic::pass() {
         return true;
     }
     return false;
+}
+
+bool GenFormLogic::sampleDarkRed() const {
+    return peakHold_ || (testerRed_ && tripOrBond(run_.CurrentTest.kind()));
+}
+
+QString GenFormLogic::AutoCalcNoise() const {
+    return averager_.noise(run_.Screen.ReadingUnit, NoiseUnitLetter(run_.CurrentTest.NominalText));
 }
 
 double GenFormLogic::perSpec() const {

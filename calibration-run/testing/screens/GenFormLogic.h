@@ -25,6 +25,7 @@ struct RunContext;
 class GpibMailbox;
 class ScreenHooks;
 class StandardDriver;
+class StatusSink;
 
 // The fields of the test's record the screen reads besides the current test.
 struct GenFormRecord {
@@ -56,6 +57,11 @@ public:
 
     // The screen's texts in the laboratory's language are its ScreenWords (table
     // `screen_tables::kGenForm`), set before load(); without them every text is English.
+
+    // The electrical test calibrator's state: its driver writes the sample panel there, and a
+    // trip or bond test shows it instead of the sample count. Set before load(), which empties
+    // it for the new test; none: nothing is shown.
+    void setTesterPanel(StatusSink* panel) { testerPanel_ = panel; }
 
     // Sets the instrument up and runs the before commands. False when they were stopped.
     bool load(const GenFormRecord& record);
@@ -91,6 +97,18 @@ public:
     QString checkConnectionsText() const;
     bool checkConnectionsRed() const { return checkRed_; }
     bool peakHoldShown() const { return peakHold_; }
+    // The sample panel in dark red: peak hold, or the tester waiting for its START button.
+    bool sampleDarkRed() const;
+    // Inverted by every pass of a running loop: the reading mark blinks while readings come.
+    bool readMarkShown() const { return readMark_; }
+    // The settled readings being averaged, one line each ("1 : 10.001V"), the newest last;
+    // empty while the readings are not averaged.
+    const QStringList& averageLines() const { return averageLines_; }
+    // The noise of the settled readings for the uncertainty ("1.20mV"); empty without any.
+    QString AutoCalcNoise() const;
+    // The noise the settled readings give for the noise box of a budget's uncertainty; empty
+    // until the readings have settled (the box keeps its choice).
+    const QString& settledNoise() const { return settledNoise_; }
     // The auto-step label's text by the run's auto-step.
     QString autoStepText() const;
     bool hasReading() const { return hasReading_; }
@@ -145,7 +163,11 @@ private:
     GpibMailbox* mailbox_;
     GenFormRecord record_;
     QString nominalBox_, readPanel_, sampleText_, stabilisation_, status_, liveReading_;
-    QString pendingAction_;
+    QString pendingAction_, settledNoise_;
+    QStringList averageLines_;
+    StatusSink* testerPanel_ = nullptr;
+    bool testerRed_ = false;
+    bool readMark_ = false;
     int jumpTest_ = 0;
     bool looping_ = false;
     bool closed_ = false;

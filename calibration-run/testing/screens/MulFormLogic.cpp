@@ -570,10 +570,7 @@ MulFormLogic::ReadbackEnd MulFormLogic::runReadback(common::Clock& clock, const 
             samples_ = averager.samples();
             if (minSamples > 1)
                 stabilisation_ = caption("Averaging", QStringLiteral("Averaging")) + QStringLiteral("...");
-            const QString letter = t.NominalText.trimmed().endsWith(QLatin1Char('4'))
-                                       ? t.NominalText.trimmed().chopped(1).right(1)
-                                       : t.NominalText.trimmed().right(1);
-            noise_ = averager.noise(s.ReadingUnit, letter.isEmpty() ? QChar() : letter.front());
+            noise_ = averager.noise(s.ReadingUnit, NoiseUnitLetter(t.NominalText));
             ++readingCount;
         }
         if (shown)
@@ -675,6 +672,12 @@ void SampleAverager::add(const QString& reading) {
     samples_.push_back(reading);
     while (samples_.size() > keep_)
         samples_.pop_front();
+}
+
+QChar NoiseUnitLetter(const QString& nominalText) {
+    const QString n = nominalText.trimmed();
+    const QString letter = n.endsWith(QLatin1Char('4')) ? n.chopped(1).right(1) : n.right(1);
+    return letter.isEmpty() ? QChar() : letter.front();
 }
 
 QString SampleAverager::mean(const QString& pattern, double fallback) const {

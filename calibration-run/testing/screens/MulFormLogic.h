@@ -276,6 +276,10 @@ private:
 };
 
 // The settled readings kept for averaging: the most recent `keep` of them, oldest first.
+// The unit letter a noise is written with: the nominal text's last letter ("10V" gives 'V';
+// a 4-wire "10R4" gives 'R').
+QChar NoiseUnitLetter(const QString& nominalText);
+
 class SampleAverager {
 public:
     explicit SampleAverager(int keep) : keep_(keep < 1 ? 1 : keep) {}

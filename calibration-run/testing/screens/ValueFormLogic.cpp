@@ -172,7 +172,63 @@ NextStep ValueFormLogic::RunExtAdj(bool entryEmpty) {
     QString answer;
     if (!t.ExtCalProg.trimmed().isEmpty() && (std::fabs(run_.Screen.PerSpec) > t.ExtCalPerSpec || entryEmpty))
         common::guard(u"RunExternalCalProgram", [&] { answer = hooks_.RunExternalCalProgram(t.Function); });
-    return NextStepOf(answer);
+    const NextStep next = NextStepOf(answer);
+    if (next.kind == NextStep::Kind::Store && !hasReading_)
+        return NextStep{}; // nothing to store yet: the reading is still to be entered
+    return next;
+}
+
+bool ValueFormLogic::adjustsWithoutReading() const {
+    return !run_.CurrentTest.ExtCalProg.trimmed().isEmpty();
+}
+
+bool ValueFormLogic::hasControlProgram() const {
+    return !run_.CurrentTest.ExtConProg.trimmed().isEmpty();
+}
+
+bool ValueFormLogic::controlProgramReads() const {
+    return run_.CurrentTest.ExtConProg.contains(QLatin1String("read"), Qt::CaseInsensitive);
+}
+
+ExternalRead ValueFormLogic::RunExtProg() {
+    ExternalRead r;
+    if (!hasControlProgram() || closed_)
+        return r;
+    ScreenHooks::ExternalReading answer;
+    common::guard(u"RunExternalControlProgram", [&] {
+        answer = hooks_.RunExternalControlProgram(ExternalFunctionWord(run_.CurrentTest.Function));
+    });
+    if (closed_)
+        return r;
+    if (!answer.reading.trimmed().isEmpty()) {
+        const auto& s = run_.Screen;
+        const double v = ValueOfText(answer.reading.trimmed()) / s.ScreenUnitScale;
+        if (std::isfinite(v) && std::fabs(v) < kOverloadReading) {
+            r.read = true;
+            QString shownValue = QString::number(v, 'g', 15);
+            r.entry = text::FormatLocal(shownValue, run_.ReadingPattern).trimmed();
+            processReading(r.entry);
+        } else if (std::isfinite(v)) {
+            r.read = true;
+            r.entry = QStringLiteral("<OVERRANGE>");
+            liveReading_ = QStringLiteral("-");
+        }
+        entryText_ = r.entry;
+    }
+    if (answer.repeat)
+        r.next.kind = NextStep::Kind::Repeat;
+    else if (answer.testNumber > 0)
+        r.next = NextStep{NextStep::Kind::Jump, answer.testNumber - 1};
+    return r;
+}
+
+bool ValueFormLogic::autoStepAfterControlProgram() const {
+    const auto& t = run_.CurrentTest;
+    const QString pop = t.ProceedOnPass.trimmed().toUpper();
+    if (!run_.AutoStep || pop == QLatin1String("N") || run_.StopRequest || !hasReading_ || closed_)
+        return false;
+    const int limit = pop == QLatin1String("Y") ? -1 : pop.toInt();
+    return limit == -1 || std::fabs(run_.Screen.PerSpec) < limit || t.IgnoreFail;
 }
 
 QString ValueFormLogic::deviationText() const {

@@ -65,7 +65,25 @@ public:
     // The external adjustment program when due (the reading out by more than the test's
     // per-cent, or no reading typed), then what the screen does: store the result, repeat the
     // test, or go to the test the program named.
+    // Without a reading (nothing typed) the result is never stored: the program's "store"
+    // leaves the screen waiting for the reading.
     NextStep RunExtAdj(bool entryEmpty);
+    // Enter with nothing typed runs the adjustment program when the test has one (the unit is
+    // adjusted before it is read); without one it asks for the reading.
+    bool adjustsWithoutReading() const;
+
+    // ---- the unit's external control program ----
+    bool hasControlProgram() const;
+    // The program reads the unit (its name holds "read"): the entry labels say "Auto Input".
+    bool controlProgramReads() const;
+    // One run of the program (none: nothing happens). A reading it returns is taken as if
+    // typed ("<OVERRANGE>" for an overload: nothing judged); it may ask to repeat the test or
+    // to go to another.
+    ExternalRead RunExtProg();
+    // After the program ran as the screen opened, Enter follows by itself: auto-step on, the
+    // test not marked never to step on, a reading judged, and within the auto-step limit
+    // (or failures ignored).
+    bool autoStepAfterControlProgram() const;
     // The title and text of the box for a refused entry.
     static QString refusedTitle();
     static QString refusedText(const QString& entryText);
