@@ -32,13 +32,13 @@
 #include "common/services/ProcessService.h"
 
 #include <QAction>
-#include <QCursor>
-#include <QMenu>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 

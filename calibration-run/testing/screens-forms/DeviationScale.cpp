@@ -23,6 +23,11 @@ void DeviationScale::setView(const ScaleView& view) {
     update();
 }
 
+void DeviationScale::setBandwidthLook(bool bandwidth) {
+    bandwidth_ = bandwidth;
+    update();
+}
+
 void DeviationScale::flashBars(bool flash) {
     flash_->follow(flash);
 }
@@ -49,11 +54,15 @@ void DeviationScale::paintEvent(QPaintEvent*) {
     const double lo = pixelX(g.markCentre - limit + offset);
     const double hi = pixelX(g.markCentre + limit + offset);
     p.fillRect(QRectF(0, bandTop, width(), bandHeight), QColor(0xE0, 0x40, 0x40));
-    p.fillRect(QRectF(lo, bandTop, hi - lo, bandHeight), QColor(0x40, 0xB0, 0x40));
+    if (bandwidth_)
+        p.fillRect(QRectF(centre, bandTop, width() - centre, bandHeight), QColor(0x40, 0xB0, 0x40));
+    else
+        p.fillRect(QRectF(lo, bandTop, hi - lo, bandHeight), QColor(0x40, 0xB0, 0x40));
     p.setPen(QPen(Qt::black, 1));
     p.drawRect(QRectF(0, bandTop, width() - 1, bandHeight));
-    for (double x : {lo, hi})
-        p.drawLine(QPointF(x, bandTop - 3), QPointF(x, bandTop + bandHeight + 3));
+    if (!bandwidth_)
+        for (double x : {lo, hi})
+            p.drawLine(QPointF(x, bandTop - 3), QPointF(x, bandTop + bandHeight + 3));
     p.setPen(QPen(Qt::black, 2));
     p.drawLine(QPointF(centre, bandTop - 5), QPointF(centre, bandTop + bandHeight + 5));
 

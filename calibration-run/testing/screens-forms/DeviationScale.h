@@ -19,6 +19,10 @@ public:
 
     void setView(const ScaleView& view);
     const ScaleView& view() const { return view_; }
+    // The bandwidth picture: the band fails below the nominal mark and passes above it, with
+    // no limit marks (a bandwidth has one limit, the nominal).
+    void setBandwidthLook(bool bandwidth);
+    bool bandwidthLook() const { return bandwidth_; }
     // The uncertainty bars flash (a probable result) or keep their usual look.
     void flashBars(bool flash);
     // The bars show their alternate look (a flashing pair between two ticks).
@@ -35,6 +39,7 @@ private:
     bool pointerBelow_;
     ScaleView view_;
     bool barsAlternate_ = false;
+    bool bandwidth_ = false;
     UncertaintyFlash* flash_;
 };
 

@@ -36,7 +36,7 @@ ScopeForm::ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogSer
     stateLab_->hide();
     apvBox_ = new QLineEdit(this);
     apvBox_->setObjectName(QStringLiteral("APVBox"));
-    apvBox_->setReadOnly(true);
+    apvBox_->setReadOnly(true); // editable once the test shows it is typed
     manEnt_ = new QLineEdit(this);
     manEnt_->setObjectName(QStringLiteral("ManEnt"));
     adjust_ = new QScrollBar(Qt::Horizontal, this);
@@ -87,11 +87,21 @@ ScopeForm::ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogSer
         if (scrollGuard_)
             return;
         logic_.adjustStep(value >= lastScroll_, coarse_->isChecked());
-        lastScroll_ = value;
         apvBox_->setText(logic_.appliedBoxText());
         setLiveLine(logic_.liveListLine());
         refresh();
     });
+    connect(apvBox_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (!logic_.editApplied(t))
+            return;
+        nomBox_->setText(logic_.nominalBoxText());
+        entBut_->setEnabled(false); // the next reading is judged against the new nominal
+        if (logic_.hasReading()) {
+            setLiveLine(logic_.liveListLine());
+            refresh();
+        }
+    });
+    addCalHelpButton();
 }
 
 void ScopeForm::InitLang(const ScreenCaptions& words) {
@@ -113,6 +123,8 @@ void ScopeForm::showValues(int delayMs) {
     loBox_->setText(logic_.limitBoxText());
     hiBox_->setText(logic_.limitBoxText());
     apvBox_->setText(logic_.appliedBoxText());
+    apvBox_->setReadOnly(!logic_.appliedEditable());
+    scale_->setBandwidthLook(logic_.bandwidthScale());
     actReadPanel_->setText(logic_.readingPanelCaption(words_));
     uncertainty_->showTest(logic_.budget().text());
     const bool dev = logic_.deviationMode();
@@ -160,6 +172,11 @@ void ScopeForm::ProcessTest() {
 
 void ScopeForm::refresh() {
     scale_->setView(logic_.scale());
+    // The bar's thumb follows the pointer.
+    scrollGuard_ = true;
+    adjust_->setValue(logic_.scale().scroll);
+    lastScroll_ = adjust_->value();
+    scrollGuard_ = false;
     scale_->flashBars(logic_.barsFlash());
     perSpecPanel_->setText(DeviationText(logic_.perSpec()));
     const VerdictLook look = logic_.verdictLook();

@@ -147,6 +147,36 @@ bool ScopeFormLogic::manualEntry(const QString& typed) {
     return true;
 }
 
+bool ScopeFormLogic::editApplied(const QString& typed) {
+    auto& s = run_.Screen;
+    auto& t = run_.CurrentTest;
+    QString entry = typed.trimmed();
+    if (dev_ || !TypedNumber(entry))
+        return false;
+    if (entry.back().unicode() <= '9')
+        entry += s.ScreenNominalUnit;
+    QString unit;
+    const double value = text::ParseEngValue(entry, unit);
+    if (!std::isfinite(value))
+        return false;
+    appliedBox_ = typed;
+    t.NominalText = entry;
+    t.NominalNumber = value;
+    t.NominalUnit = unit;
+    nominalBox_ = entry;
+    QString noPrefix;
+    s.NominalPrefixMultiplier = text::PrefixMultiplierOf(unit, noPrefix);
+    // The screen's nominal stays; a reading taken is judged again against the new one.
+    if (s.UpperTolerance != 0)
+        s.PerSpec = PerSpecOf(s.ReadingValue, value, s.UpperTolerance);
+    s.PointerPosition = 3400 + s.PerSpec * 16.9;
+    if (function_ == 3)
+        s.PerSpec = bandwidthPerSpec(s.ReadingValue, value);
+    if (hasReading_)
+        judge();
+    return true;
+}
+
 double ScopeStepFactor(double perSpecBefore) {
     const double p = perSpecBefore;
     return p > 150 ? 15.7 : p > 50 ? 15.5 : p > 0 ? 14 : p >= -100 ? 17 : 16.5;

@@ -64,6 +64,14 @@ public:
     // The adjust bar serves amplitude, timebase and the levelled sweep in "Dev"; the entry box
     // every test typed, and the rise time, which is always typed.
     bool adjustBarShown() const;
+    // The operator typed the value actually applied (never in "Dev", where the bar sets it):
+    // it becomes the test's nominal, and the reading is judged against it. A text that is not
+    // a number changes nothing and returns false; a bare number is in the nominal's unit.
+    bool appliedEditable() const { return !dev_; }
+    bool editApplied(const QString& typed);
+    // Rise time and levelled sweep are judged as bandwidths: their scale passes what lies
+    // above the nominal and fails what lies below it.
+    bool bandwidthScale() const { return function_ == 3 || function_ == 4; }
     bool entryShown() const;
     bool hasReading() const { return hasReading_; }
     // The screen closed (nothing runs on its own here).

@@ -200,7 +200,13 @@ ExternalRead ValueFormLogic::RunExtProg() {
     });
     if (closed_)
         return r;
-    if (!answer.reading.trimmed().isEmpty()) {
+    if (const QString reading = answer.reading.trimmed(); !reading.isEmpty() && !TypedNumber(reading)) {
+        // Never read as 0: the operator is told and types the reading.
+        dialogs_.show(refusedTitle(),
+                      QStringLiteral("The control program answered \"") + reading +
+                          QStringLiteral("\", which is not a reading."),
+                      common::MsgIcon::Exclamation);
+    } else if (!reading.isEmpty()) {
         const auto& s = run_.Screen;
         const double v = ValueOfText(answer.reading.trimmed()) / s.ScreenUnitScale;
         if (std::isfinite(v) && std::fabs(v) < kOverloadReading) {

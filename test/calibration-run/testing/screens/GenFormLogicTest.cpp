@@ -363,6 +363,107 @@ TEST_F(GenFormLogicTest, AutoStepWaitsForMoreSettledReadingsThanMinNoSampThatAgr
     EXPECT_TRUE(never.pendingAction().isEmpty());
 }
 
+// The settled readings: listed while averaged (the newest last), their noise for a budget's
+// uncertainty, and the reading mark inverted by every pass. A tester's output is never
+// averaged: its noise is that of the latest reading alone.
+TEST_F(GenFormLogicTest, SettledReadingsAreListedAndGiveTheNoise) {
+    struct Case {
+        const char* kind;
+        QStringList lines;
+        const char* noise;
+    } cases[] = {
+        {"Falwick", {"1 : 10.02V", "2 : 10.04V", "3 : 10.06V"}, "16.33mV"},
+        {"TestVolt", {}, "0.00V"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        run.CurrentTest.TestKind = c.kind;
+        run.CurrentTest.UncertaintyText.clear(); // the uncertainty is the budget's
+        record.minNoSamp = "3";
+        meter.readings = {"10.00", "10.02", "10.04", "10.06"};
+        auto& l = load();
+        std::vector<bool> marks;
+        std::vector<QString> noises;
+        run.StopRequest = false;
+        l.runLoop([&] {
+            marks.push_back(l.readMarkShown());
+            noises.push_back(l.settledNoise());
+            run.StopRequest = meter.readings.empty();
+        });
+        // Settled at once: the samples begin with the second reading.
+        EXPECT_EQ(l.averageLines(), c.lines);
+        EXPECT_EQ(l.AutoCalcNoise(), c.noise);
+        EXPECT_EQ(noises, (std::vector<QString>{"", "0.00V", noises[2], c.noise}));
+        EXPECT_EQ(marks, (std::vector<bool>{true, false, true, false}));
+    }
+    // A fixed uncertainty has no noise box to fill.
+    run.CurrentTest.TestKind = "Falwick";
+    run.CurrentTest.UncertaintyText = "1mV";
+    meter.readings = {"10.00", "10.02", "10.04"};
+    auto& fixed = load();
+    passes(3);
+    EXPECT_EQ(fixed.settledNoise(), "");
+}
+
+// The tester's state stands in the samples panel of trip and bond tests, as its driver wrote
+// it with the reading; an overload asks to check the connections only once the test completed.
+class PanelWritingMeter : public ScriptedMeter {
+public:
+    PanelWritingMeter(const runval::DriverParts& parts, const runval::CurrentTestData& test,
+                      testsupport::SimStatusSink& panel)
+        : ScriptedMeter(parts, test), panel_(panel) {}
+    Reading takeReading(const runval::CancelToken& cancel) override {
+        panel_.setSamplePanel(panelText, panelColour);
+        return ScriptedMeter::takeReading(cancel);
+    }
+    QString panelText;
+    QColor panelColour;
+
+private:
+    testsupport::SimStatusSink& panel_;
+};
+
+TEST_F(GenFormLogicTest, TheTestersStateStandsInTheSamplesPanel) {
+    testsupport::SimStatusSink panel;
+    PanelWritingMeter tester(parts, run.CurrentTest, panel);
+    const QColor darkRed(128, 0, 0);
+    struct Case {
+        const char* kind;
+        const char* panel;
+        QColor colour;
+        const char* reading;
+        const char* shown;
+        bool red;
+        bool checkConnections;
+    } cases[] = {
+        {"TripCurrent", "Press START on Tester...", darkRed, "0.030", "Press START on Tester...", true,
+         false},
+        {"TripCurrent", "Test Completed", Qt::black, "0.030", "Test Completed", false, false},
+        {"TripCurrent", "Test Completed", Qt::black, "1E+20", "Test Completed", false, true},
+        {"BondCurrent", "Test in progress...", Qt::black, "1E+20", "Test in progress...", false, false},
+        {"Falwick", "Test Completed", Qt::black, "0.030", " Samples : 1", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.panel + " " + c.reading);
+        run.CurrentTest.TestKind = c.kind;
+        run.CurrentTest.ModelCode = "8500";
+        run.CurrentTest.NominalText = "30mA";
+        run.CurrentTest.PlusLimitText = "1mA";
+        panel.setSamplePanel("left from the last test", Qt::black);
+        logic = std::make_unique<GenFormLogic>(run, dialogs, hooks, clock, &tester, mailbox);
+        logic->setTesterPanel(&panel);
+        ASSERT_TRUE(logic->load(record));
+        EXPECT_EQ(panel.sampleText, "") << "a new test starts with an empty panel";
+        tester.panelText = c.panel;
+        tester.panelColour = c.colour;
+        tester.readings = {c.reading};
+        logic->pass();
+        EXPECT_EQ(logic->sampleText(), c.shown);
+        EXPECT_EQ(logic->sampleDarkRed(), c.red);
+        EXPECT_EQ(logic->checkConnections(), c.checkConnections);
+    }
+}
+
 TEST_F(GenFormLogicTest, ALoopDoesNotStartTwiceAndAClosedScreenEndsIt) {
     meter.readings = {"10.01", "10.01", "10.01"};
     auto& l = load();

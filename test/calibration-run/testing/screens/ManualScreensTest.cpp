@@ -254,6 +254,135 @@ TEST_F(ValueFormLogicTest, ASecondStartOfTheReadbackLoopIsRefusedAndAClosedScree
     EXPECT_FALSE(l.readbackRunning());
 }
 
+// The unit's control program: the class of its answer decides what the screen takes.
+class ControlProgramHooks : public runval::ScreenHooks {
+public:
+    ExternalReading RunExternalControlProgram(const QString& function) override {
+        functions << function;
+        return answer;
+    }
+    QString RunExternalCalProgram(const QString&) override { return adjustment; }
+    ExternalReading answer;
+    QString adjustment;
+    QStringList functions;
+};
+
+TEST_F(ValueFormLogicTest, TheControlProgramsReadingIsTakenAsIfTyped) {
+    ControlProgramHooks programs;
+    struct Case {
+        runval::ScreenHooks::ExternalReading answer;
+        bool read;
+        const char* entry;
+        bool judged;
+        double perSpec;
+        runval::NextStep::Kind next;
+    } cases[] = {
+        {{"10.05", false, 0}, true, "10.050", true, 50, runval::NextStep::Kind::Stay},
+        {{"9.9V", false, 0}, true, "9.900", true, -50, runval::NextStep::Kind::Stay},
+        {{"1E+20", false, 0}, true, "<OVERRANGE>", false, 0, runval::NextStep::Kind::Stay},
+        {{"", true, 0}, false, "", false, 0, runval::NextStep::Kind::Repeat},
+        {{"", false, 3}, false, "", false, 0, runval::NextStep::Kind::Jump},
+        {{"no answer", false, 0}, false, "", false, 0, runval::NextStep::Kind::Stay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.reading.toStdString());
+        run.CurrentTest.Function = "1";
+        run.CurrentTest.ExtConProg = "uutctl.exe";
+        run.CurrentTest.Title = "Output";
+        run.CurrentTest.TestKind = "Value";
+        run.CurrentTest.NominalText = "10V";
+        run.CurrentTest.PlusLimitText = "0.1V";
+        run.CurrentTest.MinusLimitText = "0.2V";
+        programs.answer = c.answer;
+        ValueFormLogic l(run, dialogs, programs);
+        ASSERT_TRUE(l.load());
+        const size_t boxes = dialogs.shown().size();
+        if (c.answer.reading == "no answer")
+            dialogs.expectMessage("which is not a reading");
+        const runval::ExternalRead r = l.RunExtProg();
+        EXPECT_EQ(r.read, c.read);
+        EXPECT_EQ(r.entry, c.entry);
+        EXPECT_EQ(l.hasReading(), c.judged) << "an overload or no answer is never judged";
+        if (c.judged) {
+            EXPECT_NEAR(l.perSpec(), c.perSpec, 1e-3);
+        }
+        EXPECT_EQ(r.next.kind, c.next);
+        if (c.next == runval::NextStep::Kind::Jump) {
+            EXPECT_EQ(r.next.listIndex, 2);
+        }
+        EXPECT_EQ(programs.functions.takeLast(), runval::ExternalFunctionWord("1"));
+        EXPECT_EQ(dialogs.shown().size() - boxes, c.answer.reading == "no answer" ? 1u : 0u)
+            << "a text is said, never read as 0";
+    }
+    // Without a program nothing runs.
+    run.CurrentTest.ExtConProg.clear();
+    ValueFormLogic none(run, dialogs, programs);
+    ASSERT_TRUE(none.load());
+    EXPECT_FALSE(none.RunExtProg().read);
+    EXPECT_TRUE(programs.functions.isEmpty());
+}
+
+// After the control program ran as the screen opened, Enter follows only with auto-step on,
+// a reading judged and within the test's limit.
+TEST_F(ValueFormLogicTest, AutoStepAfterTheControlProgramNeedsAJudgedReadingWithinTheLimit) {
+    ControlProgramHooks programs;
+    struct Case {
+        bool autoStep;
+        const char* proceedOnPass;
+        bool ignoreFail;
+        const char* reading;
+        bool steps;
+    } cases[] = {
+        {true, "Y", false, "10.05", true},                                      // no limit
+        {true, "60", false, "10.05", true},                                     // 50 % within 60
+        {true, "40", false, "10.05", false}, {true, "40", true, "10.05", true}, // failures ignored
+        {true, "N", false, "10.05", false},  {false, "Y", false, "10.05", false},
+        {true, "Y", false, "", false}, // no reading: nothing to store
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.proceedOnPass) + " " + c.reading);
+        load("0.1V", "0.2V");
+        run.AutoStep = c.autoStep;
+        run.CurrentTest.ProceedOnPass = c.proceedOnPass;
+        run.CurrentTest.IgnoreFail = c.ignoreFail;
+        run.CurrentTest.ExtConProg = "uutctl.exe";
+        programs.answer = {c.reading, false, 0};
+        ValueFormLogic l(run, dialogs, programs);
+        ASSERT_TRUE(l.load());
+        l.RunExtProg();
+        EXPECT_EQ(l.autoStepAfterControlProgram(), c.steps);
+    }
+}
+
+// The adjustment program runs on Enter with nothing typed, but an empty entry is never stored.
+TEST_F(ValueFormLogicTest, TheAdjustmentProgramRunsWithoutAReadingButNothingEmptyIsStored) {
+    ControlProgramHooks programs;
+    struct Case {
+        const char* typed;
+        const char* answer;
+        runval::NextStep::Kind next;
+    } cases[] = {
+        {"", "", runval::NextStep::Kind::Stay}, // the reading is still to be entered
+        {"", "repeat", runval::NextStep::Kind::Repeat},
+        {"", "3", runval::NextStep::Kind::Jump},
+        {"10.05", "", runval::NextStep::Kind::Store},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.answer);
+        load("0.1V", "0.2V");
+        run.CurrentTest.ExtCalProg = "uutadj.exe";
+        run.CurrentTest.ExtCalPerSpec = 20;
+        programs.adjustment = c.answer;
+        ValueFormLogic l(run, dialogs, programs);
+        ASSERT_TRUE(l.load());
+        EXPECT_TRUE(l.adjustsWithoutReading());
+        if (*c.typed) {
+            ASSERT_EQ(l.processReading(c.typed), ValueFormLogic::Entry::Taken);
+        }
+        EXPECT_EQ(l.RunExtAdj(QString(c.typed).isEmpty()).kind, c.next);
+    }
+}
+
 // ---- the oscilloscope screen
 
 TEST(RiseTimeBandwidth, TheTypedRiseTimeGivesTheBandwidth) {
@@ -460,6 +589,47 @@ TEST(TypedNumber, OnlyTextsThatBeginWithANumberAreReadings) {
         EXPECT_TRUE(runval::TypedNumber(yes)) << yes;
     for (const char* no : {"", "-", ".", "abc", "mV10", "+-1"})
         EXPECT_FALSE(runval::TypedNumber(no)) << no;
+}
+
+// Typing the value actually applied makes it the test's nominal; a reading taken is judged
+// against it. Nothing changes for a text that is not a number or in "Dev".
+TEST_F(ScopeFormLogicTest, TheTypedAppliedValueBecomesTheNominal) {
+    struct Case {
+        const char* method;
+        const char* typed;
+        bool taken;
+        const char* nominal;
+        double perSpec; // of the reading 10.5mV typed before
+    } cases[] = {
+        {"KB", "10.4mV", true, "10.4mV", 5},
+        {"KB", "10.5", true, "10.5mV", 0}, // a bare number is in the nominal's unit
+        {"KB", "abc", false, "10mV", 25},
+        {"KB", "", false, "10mV", 25},
+        {"Dev", "10.4mV", false, "10mV", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.typed);
+        auto& l = load("2", c.method, "10mV");
+        if (QString(c.method) == "KB") {
+            ASSERT_TRUE(l.manualEntry("10.5mV"));
+        }
+        EXPECT_EQ(l.appliedEditable(), QString(c.method) == "KB");
+        EXPECT_EQ(l.editApplied(c.typed), c.taken);
+        EXPECT_EQ(run.CurrentTest.NominalText, c.nominal);
+        EXPECT_NEAR(run.Screen.PerSpec, c.perSpec, 1e-3);
+        if (c.taken) {
+            EXPECT_EQ(l.nominalBoxText(), c.nominal);
+            EXPECT_NEAR(run.Screen.PointerPosition, 3400 + c.perSpec * 16.9, 1e-6);
+            EXPECT_EQ(run.CurrentTest.ResultLetter, "P");
+        }
+    }
+}
+
+TEST_F(ScopeFormLogicTest, RiseTimeAndSweepShowTheBandwidthScale) {
+    for (const char* f : {"1", "2", "3", "4"}) {
+        auto& l = load(f, "KB", "100MHz");
+        EXPECT_EQ(l.bandwidthScale(), QString(f) == "3" || QString(f) == "4") << f;
+    }
 }
 
 } // namespace manualscreenstest
