@@ -49,7 +49,9 @@ public:
         if (autoStep)
             *autoStep = !*autoStep;
     }
+    void popUpHelpMenu() override { ++helpMenus; }
     bool* autoStep = nullptr; // the run's switch the main window's item inverts
+    int helpMenus = 0;
     QStringList actions, questions;
     std::vector<int> picks;
     int mode = 2;
@@ -248,7 +250,94 @@ TEST_F(ScreenFormsTest, TheScopeScreenTurnsATypedRiseTimeIntoABandwidth) {
     EXPECT_EQ(run.CurrentTest.PlusLimitText, " ");
 }
 
+// Typed tests take the value actually applied: it becomes the nominal shown and Next waits
+// for the next reading. The adjust bar's thumb follows the pointer; the rise time and the
+// levelled sweep show the bandwidth scale.
+TEST_F(ScreenFormsTest, TheScopeScreenTakesTheAppliedValueAndItsBarFollowsThePointer) {
+    run.CurrentTest.TestKind = "Harnlode";
+    run.CurrentTest.Function = "2";
+    run.CurrentTest.InputMethod = "KB";
+    run.CurrentTest.NominalText = "1ms";
+    run.CurrentTest.NominalNumber = 1e-3;
+    run.CurrentTest.NominalUnit = "ms";
+    run.CurrentTest.PlusLimitText = "0.02ms";
+    run.CurrentTest.ModelCode = "9803";
+    runval::ScopeFormLogic typed(run, dialogs, hooks, nullptr);
+    typed.load();
+    runval::ScopeForm form(typed, host, dialogs);
+    form.showValues(0);
+    auto* applied = child<QLineEdit>(&form, "APVBox");
+    EXPECT_FALSE(applied->isReadOnly());
+    auto* entry = child<QLineEdit>(&form, "ManEnt");
+    entry->setText("1.01ms");
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_TRUE(child<QPushButton>(&form, "EntBut")->isEnabled());
+    applied->selectAll();
+    QTest::keyClicks(applied, "1.01ms");
+    EXPECT_EQ(child<QLabel>(&form, "NomBox")->text(), "1.01ms");
+    EXPECT_EQ(child<QLabel>(&form, "PerSpecPanel")->text(), "0% of Spec.");
+    EXPECT_FALSE(child<QPushButton>(&form, "EntBut")->isEnabled()) << "the next reading first";
+    EXPECT_FALSE(form.findChild<runval::DeviationScale*>(QStringLiteral("ScalePic"))->bandwidthLook());
+
+    run.CurrentTest.InputMethod = "Dev";
+    run.CurrentTest.NominalText = "1ms";
+    runval::ScopeFormLogic dev(run, dialogs, hooks, nullptr);
+    dev.load();
+    runval::ScopeForm devForm(dev, host, dialogs);
+    devForm.showValues(0);
+    EXPECT_TRUE(child<QLineEdit>(&devForm, "APVBox")->isReadOnly());
+    auto* bar = child<QScrollBar>(&devForm, "AdjustScroll");
+    for (int i = 0; i < 3; ++i) {
+        bar->setValue(bar->value() + 1); // one fine step up each
+        EXPECT_EQ(bar->value(),
+                  devForm.findChild<runval::DeviationScale*>(QStringLiteral("ScalePic"))->view().scroll)
+            << i;
+    }
+    EXPECT_NEAR(run.Screen.ScopeDeviation, 0.3, 1e-9) << "each step one step up";
+
+    for (const char* function : {"3", "4"}) {
+        run.CurrentTest.Function = function;
+        runval::ScopeFormLogic bandwidth(run, dialogs, hooks, nullptr);
+        bandwidth.load();
+        runval::ScopeForm bandwidthForm(bandwidth, host, dialogs);
+        bandwidthForm.showValues(0);
+        EXPECT_TRUE(
+            bandwidthForm.findChild<runval::DeviationScale*>(QStringLiteral("ScalePic"))->bandwidthLook())
+            << function;
+    }
+}
+
 // ---- unit-sourced
+
+// The reading mark blinks with the passes, the averaged samples are listed (the newest
+// selected), and Cal Help pops up the main window's Help menu.
+TEST_F(ScreenFormsTest, TheUnitSourcedScreenListsItsSamplesAndBlinksItsReadingMark) {
+    common::VirtualClock clock;
+    const auto owned = demoSourceTest(clock);
+    auto& logic = *owned;
+    runval::GenForm form(logic, host, dialogs);
+    form.showValues("", "0.1V", "");
+    form.show();
+    auto* mark = child<QLabel>(&form, "ReadIncLab");
+    auto* averages = child<QListWidget>(&form, "AverageList");
+    EXPECT_FALSE(averages->isVisible()) << "hidden until the readings are averaged";
+    std::vector<bool> marks;
+    std::vector<int> counts;
+    logic.runLoop([&] {
+        form.showPass();
+        marks.push_back(mark->isVisible());
+        counts.push_back(averages->isVisible() ? averages->count() : 0);
+        run.StopRequest = marks.size() == 5;
+    });
+    EXPECT_EQ(marks, (std::vector<bool>{true, false, true, false, true}));
+    // Settled at once; three samples kept.
+    EXPECT_EQ(counts, (std::vector<int>{0, 1, 2, 3, 3}));
+    EXPECT_EQ(averages->currentRow(), 2);
+    EXPECT_TRUE(averages->item(2)->text().startsWith("3 : ")) << averages->item(2)->text().toStdString();
+    EXPECT_TRUE(averages->item(2)->text().endsWith("V"));
+    child<QPushButton>(&form, "CalBut")->click();
+    EXPECT_EQ(host.helpMenus, 1);
+}
 
 TEST_F(ScreenFormsTest, TheUnitSourcedScreenShowsEachPassAndLeavesOnlyAfterTheLoop) {
     common::VirtualClock clock;
@@ -405,6 +494,9 @@ TEST_F(ScreenFormsTest, TheManualValueScreenFollowsTheAdjustmentProgram) {
         {"10.05", "2", {}, {1}, true},
         {"10.05", "", {"E"}, {}, true},
         {"10.01", "repeat", {"E"}, {}, false}, // within the program's per-cent: not run
+        {"", "repeat", {"R"}, {}, true},       // nothing typed: the unit is adjusted first
+        {"", "3", {}, {2}, true},              //
+        {"", "", {}, {}, true},                // ... and nothing is stored without a reading
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.reading) + " " + c.answer);
@@ -422,6 +514,45 @@ TEST_F(ScreenFormsTest, TheManualValueScreenFollowsTheAdjustmentProgram) {
         EXPECT_EQ(host.actions, c.actions);
         EXPECT_EQ(host.picks, c.picks);
         EXPECT_EQ(programs.functions, c.ran ? QStringList{"1"} : QStringList{});
+        if (!*c.reading && c.actions.isEmpty() && c.picks.empty()) {
+            EXPECT_EQ(entry->placeholderText(), "<<Enter Reading>>");
+        }
+    }
+}
+
+// As the manual value screen opens, the unit's control program runs once: its reading fills
+// the entry box and is judged, and with auto-step the result is stored by itself.
+TEST_F(ScreenFormsTest, TheManualValueScreenRunsTheControlProgramAsItOpens) {
+    ProgramHooks programs;
+    tenVoltTest("Value");
+    run.CurrentTest.Function = "1";
+    run.CurrentTest.ProceedOnPass = "Y";
+    const struct {
+        const char* program;
+        bool autoStep;
+        const char* reading;
+        const char* label;
+        QStringList actions;
+    } cases[] = {
+        {"readuut.exe", true, "10.05", "Auto Input >", {"E"}},
+        {"uutctl.exe", false, "10.05", "Manual Input  >", {}},
+        {"readuut.exe", true, "", "Auto Input >", {}}, // no reading: nothing stored
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.reading);
+        host.actions.clear();
+        run.AutoStep = c.autoStep;
+        run.CurrentTest.ExtConProg = c.program;
+        programs.control = {c.reading, false, 0};
+        runval::ValueFormLogic logic(run, dialogs, programs);
+        ASSERT_TRUE(logic.load());
+        runval::ValueForm form(logic, host, dialogs);
+        form.showValues("", 0);
+        form.runControlProgramOnOpen();
+        EXPECT_EQ(child<QLabel>(&form, "ManInputLab")->text(), c.label);
+        EXPECT_EQ(child<QLineEdit>(&form, "ManEnt")->text(), *c.reading ? "10.050" : "");
+        EXPECT_EQ(host.actions, c.actions);
+        EXPECT_EQ(programs.functions.takeLast(), runval::ExternalFunctionWord("1"));
     }
 }
 
