@@ -83,6 +83,18 @@ protected:
         run.CurrentTest.UncertaintyText = uncertainty;
         run.CurrentTest.ModelCode = "DEMO";
     }
+    // An oscilloscope timebase test of 1 ms per division set by the 9803.
+    void timebaseScopeTest(const char* method, const QString& plus, const QString& uncertainty = {}) {
+        run.CurrentTest.TestKind = "Harnlode";
+        run.CurrentTest.Function = "2";
+        run.CurrentTest.InputMethod = method;
+        run.CurrentTest.NominalText = "1ms";
+        run.CurrentTest.NominalNumber = 1e-3;
+        run.CurrentTest.NominalUnit = "ms";
+        run.CurrentTest.PlusLimitText = plus;
+        run.CurrentTest.UncertaintyText = uncertainty;
+        run.CurrentTest.ModelCode = "9803";
+    }
     // A unit-sourced test of 10 V +/- 0.1 V read by the demo meter, loaded.
     std::unique_ptr<runval::GenFormLogic> demoSourceTest(common::Clock& clock,
                                                          const QString& uncertainty = {}) {
@@ -254,14 +266,7 @@ TEST_F(ScreenFormsTest, TheScopeScreenTurnsATypedRiseTimeIntoABandwidth) {
 // for the next reading. The adjust bar's thumb follows the pointer; the rise time and the
 // levelled sweep show the bandwidth scale.
 TEST_F(ScreenFormsTest, TheScopeScreenTakesTheAppliedValueAndItsBarFollowsThePointer) {
-    run.CurrentTest.TestKind = "Harnlode";
-    run.CurrentTest.Function = "2";
-    run.CurrentTest.InputMethod = "KB";
-    run.CurrentTest.NominalText = "1ms";
-    run.CurrentTest.NominalNumber = 1e-3;
-    run.CurrentTest.NominalUnit = "ms";
-    run.CurrentTest.PlusLimitText = "0.02ms";
-    run.CurrentTest.ModelCode = "9803";
+    timebaseScopeTest("KB", "0.02ms");
     runval::ScopeFormLogic typed(run, dialogs, hooks, nullptr);
     typed.load();
     runval::ScopeForm form(typed, host, dialogs);
@@ -279,8 +284,7 @@ TEST_F(ScreenFormsTest, TheScopeScreenTakesTheAppliedValueAndItsBarFollowsThePoi
     EXPECT_FALSE(child<QPushButton>(&form, "EntBut")->isEnabled()) << "the next reading first";
     EXPECT_FALSE(form.findChild<runval::DeviationScale*>(QStringLiteral("ScalePic"))->bandwidthLook());
 
-    run.CurrentTest.InputMethod = "Dev";
-    run.CurrentTest.NominalText = "1ms";
+    timebaseScopeTest("Dev", "0.02ms");
     runval::ScopeFormLogic dev(run, dialogs, hooks, nullptr);
     dev.load();
     runval::ScopeForm devForm(dev, host, dialogs);
@@ -600,15 +604,7 @@ TEST_F(ScreenFormsTest, TheBarsFlashOnEachMeasuringScreenWhileTheResultIsProbabl
     }
     {
         SCOPED_TRACE("ScopeForm");
-        run.CurrentTest.TestKind = "Harnlode";
-        run.CurrentTest.Function = "2";
-        run.CurrentTest.InputMethod = "KB";
-        run.CurrentTest.NominalText = "1ms";
-        run.CurrentTest.NominalNumber = 1e-3;
-        run.CurrentTest.NominalUnit = "ms";
-        run.CurrentTest.PlusLimitText = "2us";
-        run.CurrentTest.UncertaintyText = "0.5us";
-        run.CurrentTest.ModelCode = "9803";
+        timebaseScopeTest("KB", "2us", "0.5us");
         runval::ScopeFormLogic logic(run, dialogs, hooks, nullptr);
         logic.load();
         runval::ScopeForm form(logic, host, dialogs);
