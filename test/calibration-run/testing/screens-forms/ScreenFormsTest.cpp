@@ -685,4 +685,78 @@ TEST_F(ScreenFormsTest, TheTextPromptOffersTheColdJunctionForThermocouples) {
     EXPECT_FALSE(run.StopReadings);
 }
 
+// Saves pictures of the unit-sourced, manual value and oscilloscope screens while they show a
+// reading (to look at them as their user would): RUNVAL_SCREENS_SHOTS=<folder>, best under
+// Xvfb with QT_QPA_PLATFORM=xcb.
+TEST_F(ScreenFormsTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("RUNVAL_SCREENS_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set RUNVAL_SCREENS_SHOTS to save the pictures";
+    const QStringList list{"  1 Output 10V         10.000V       ", "  2 Output 12V         12.000V       "};
+    const auto save = [&](QWidget& w, const QString& name) {
+        w.show();
+        w.activateWindow();
+        QTest::qWait(300);
+        EXPECT_TRUE(w.grab().save(folder + "/" + name + ".png")) << name.toStdString();
+        w.hide();
+    };
+    {
+        common::VirtualClock clock;
+        const auto owned = demoSourceTest(clock);
+        runval::GenForm form(*owned, host, dialogs);
+        form.showTest("Signal Source Calibration - As Found - Procedure 1", "Test 1 : Output 10V", list, 0);
+        form.showValues("Set the unit's output to 10 V", "0.1V", "");
+        form.show();
+        int n = 0;
+        owned->runLoop([&] {
+            form.showPass();
+            run.StopRequest = ++n == 4;
+        });
+        save(form, "GenForm");
+    }
+    {
+        ProgramHooks programs;
+        tenVoltTest("Value");
+        run.CurrentTest.Function = "1";
+        run.CurrentTest.ExtConProg = "readuut.exe";
+        run.CurrentTest.MinusLimitText = "0.2V";
+        programs.control = {"10.03", false, 0};
+        runval::ValueFormLogic logic(run, dialogs, programs);
+        ASSERT_TRUE(logic.load());
+        runval::ValueForm form(logic, host, dialogs);
+        form.showTest("Manual Input - As Found - Procedure 1", "Test 1 : Output 10V", list, 0);
+        form.showValues("", 0);
+        form.runControlProgramOnOpen();
+        save(form, "ValueForm");
+        run.CurrentTest.ExtConProg.clear();
+    }
+    {
+        timebaseScopeTest("KB", "0.02ms");
+        runval::ScopeFormLogic logic(run, dialogs, hooks, nullptr);
+        logic.load();
+        runval::ScopeForm form(logic, host, dialogs);
+        form.showTest("Oscilloscope Calibration - As Found - Procedure 1", "Test 1 : Timebase", list, 0);
+        form.showValues(0);
+        child<QLineEdit>(&form, "ManEnt")->setText("1.005ms");
+        QTest::keyClick(child<QLineEdit>(&form, "ManEnt"), Qt::Key_Return);
+        save(form, "ScopeForm");
+    }
+    {
+        run.CurrentTest.TestKind = "Harnlode";
+        run.CurrentTest.Function = "3";
+        run.CurrentTest.NominalText = "100MHz";
+        run.CurrentTest.NominalNumber = 100e6;
+        run.CurrentTest.NominalUnit = "MHz";
+        run.CurrentTest.PlusLimitText = "20MHz";
+        runval::ScopeFormLogic logic(run, dialogs, hooks, nullptr);
+        logic.load();
+        runval::ScopeForm form(logic, host, dialogs);
+        form.showTest("Oscilloscope Calibration - As Found - Procedure 1", "Test 2 : Rise time", list, 1);
+        form.showValues(0);
+        child<QLineEdit>(&form, "ManEnt")->setText("3.2");
+        QTest::keyClick(child<QLineEdit>(&form, "ManEnt"), Qt::Key_Return);
+        save(form, "ScopeForm-bandwidth");
+    }
+}
+
 } // namespace screenformstest
