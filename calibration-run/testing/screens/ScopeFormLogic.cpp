@@ -92,8 +92,12 @@ void ScopeFormLogic::load() {
             run_.RunResults.row(run_.TestNumber)[ResultRow::APV_Swap] = QStringLiteral("1");
     }
     appliedBox_ = function_ == 3 ? QString() : ScreenValueText(run_, s.ScreenNominalValue, run_.ValuePattern);
-    if (function_ == 1)
+    if (function_ == 1) {
+        // The amplitude's nominal is the full screen from here on: a typed reading of what the
+        // oscilloscope shows is judged against it, not against one division.
         t.NominalText = appliedBox_;
+        t.NominalNumber = s.ScreenNominalValue;
+    }
     LoadScreenTolerances(run_);
     budget_.load();
 }
@@ -142,6 +146,12 @@ bool ScopeFormLogic::manualEntry(const QString& typed) {
     if (function_ == 3)
         s.PerSpec = bandwidthPerSpec(s.ReadingValue, t.NominalNumber);
     liveReading_ = listText.trimmed();
+    if (function_ != 3 && typed.trimmed().back().unicode() > '9') {
+        // A reading typed with its unit is listed as a number in the screen's unit, which the
+        // list line adds itself.
+        liveReading_ = ScreenValueText(run_, value, run_.ReadingPattern);
+        liveReading_.chop(s.ScreenNominalUnit.size());
+    }
     hasReading_ = true;
     judge();
     return true;

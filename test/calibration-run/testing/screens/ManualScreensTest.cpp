@@ -458,6 +458,30 @@ TEST_F(ScopeFormLogicTest, TypedRiseTimesAreJudgedAsBandwidths) {
     EXPECT_EQ(l.liveReadingText(), "466.667");
 }
 
+// Amplitude typed (10 mV/div over 8 divisions, +/- 2 mV): what the oscilloscope shows is judged
+// against the full screen, and a unit typed with it is listed once.
+TEST_F(ScopeFormLogicTest, ATypedAmplitudeIsJudgedAgainstTheFullScreenAndListedOnce) {
+    const struct {
+        const char* typed;
+        const char* listed;
+        double perSpec;
+        const char* letter;
+    } cases[] = {{"81", "81", 50, "P"},
+                 {"81mV", "81.000", 50, "P"},
+                 {"0.081V", "81.000", 50, "P"},
+                 {" 79.5mV ", "79.500", -25, "P"},
+                 {"83mV", "83.000", 150, "F"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto& l = load("1", "KB", "10mV");
+        ASSERT_TRUE(l.manualEntry(c.typed));
+        EXPECT_NEAR(run.Screen.PerSpec, c.perSpec, 1e-3);
+        EXPECT_EQ(run.CurrentTest.ResultLetter, c.letter);
+        EXPECT_EQ(l.liveReadingText(), c.listed);
+        EXPECT_FALSE(l.liveListLine().contains(QStringLiteral("mVmV"))) << l.liveListLine().toStdString();
+    }
+}
+
 // Amplitude in "Dev" (10 mV/div over 8 divisions, +/- 2 mV): the output moves by 0.1 % fine or
 // 1 % coarse, the applied value follows, and the pointer moves by the factor of the per-cent
 // before the step.
