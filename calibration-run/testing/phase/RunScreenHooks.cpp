@@ -36,20 +36,28 @@ void RunScreenHooks::RunCommandScript(const QString& script) {
     scripts_.RunCommandScript(script);
 }
 
-ScreenHooks::ExternalReading RunScreenHooks::RunExternalControlProgram(const QString& functionWord) {
-    parts_.run.Scripts.ExternalReadingText.clear();
-    const ExternalProgramResult result = scripts_.RunExternalControlProgram(functionWord, QString());
-    return ExternalReading{result.answer, result.repeat, result.jumpTest};
+namespace {
+
+// What the screens take of an exchange: the reading the program left in the record (the
+// run's ExternalReadingText) and its answers.
+ScreenHooks::ExternalReading ReadingOf(const ExternalProgramResult& result, const RunContext& run) {
+    return ScreenHooks::ExternalReading{run.Scripts.ExternalReadingText.trimmed(), result.repeat,
+                                        result.jumpTest, result.answer.trimmed()};
 }
 
-QString RunScreenHooks::RunExternalCalProgram(const QString& function) {
-    parts_.run.Scripts.ExternalReadingText.clear();
-    const ExternalProgramResult result = scripts_.RunExternalCalProgram(function, QString());
-    if (result.repeat)
-        return QStringLiteral("repeat");
-    if (result.jumpTest > 0)
-        return QString::number(result.jumpTest);
-    return {};
+} // namespace
+
+ScreenHooks::ExternalReading RunScreenHooks::RunExternalControlProgram(const QString& functionWord,
+                                                                       const QString& readingText) {
+    // The reading of an earlier exchange is not this program's: a program that cannot be run
+    // leaves the text it was handed.
+    parts_.run.Scripts.ExternalReadingText = readingText;
+    return ReadingOf(scripts_.RunExternalControlProgram(functionWord, readingText), parts_.run);
+}
+
+ScreenHooks::ExternalReading RunScreenHooks::RunExternalCalProgram(const QString& function,
+                                                                   const QString& readingText) {
+    return ReadingOf(scripts_.RunExternalCalProgram(function, readingText), parts_.run);
 }
 
 uncertainty::UncertaintyCalculator& RunScreenHooks::calculator() {

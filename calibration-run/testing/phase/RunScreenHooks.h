@@ -43,8 +43,9 @@ public:
 
     void RunTestCommands(bool before) override;
     void RunCommandScript(const QString& script) override;
-    ExternalReading RunExternalControlProgram(const QString& functionWord) override;
-    QString RunExternalCalProgram(const QString& function) override;
+    ExternalReading RunExternalControlProgram(const QString& functionWord,
+                                              const QString& readingText) override;
+    ExternalReading RunExternalCalProgram(const QString& function, const QString& readingText) override;
     QString CalcTestUncertainty(const QString& noise, bool showBreakdown) override;
     QStringList NoiseChoices(QString* selected) override;
     Watches5051 watches5051() override;

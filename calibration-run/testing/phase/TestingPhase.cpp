@@ -519,7 +519,10 @@ void TestingPhase::Screens::showValueForm() {
     auto logic = std::make_shared<ValueFormLogic>(run, dialogs_, *hooks_);
     const ScreenCaptions words(run, screen_tables::kValueForm);
     logic->setCaptions(words.table());
-    if (!logic->load())
+    QString preCom;
+    if (const ProcedureRecord* rec = phase_.sequencer_->records().current())
+        preCom = (*rec)[TestField::PreCom];
+    if (!logic->load(preCom))
         return;
     auto* form = new ValueForm(*logic, *this, dialogs_);
     adopt(form, logic);

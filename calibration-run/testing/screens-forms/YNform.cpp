@@ -79,7 +79,8 @@ void YNform::answer(bool left) {
 
 void YNform::RunExtProg() {
     ScreenHooks::ExternalReading got;
-    common::guard(u"RunExternalControlProgram", [&] { got = hooks_.RunExternalControlProgram(QString()); });
+    common::guard(u"RunExternalControlProgram",
+                  [&] { got = hooks_.RunExternalControlProgram(QString(), QString()); });
     if (got.reading.trimmed().isEmpty()) {
         if (got.repeat) {
             leave(QStringLiteral("R"));

@@ -76,7 +76,7 @@ bool PrimedOnBoard(const QString& modelCode) {
 GenFormLogic::GenFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox)
     : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), meter_(meter), mailbox_(mailbox),
-      budget_(run, hooks) {}
+      budget_(run, hooks), formula_(run, dialogs) {}
 
 void GenFormLogic::setUpInstrument() {
     const auto& t = run_.CurrentTest;
@@ -158,6 +158,7 @@ bool GenFormLogic::load(const GenFormRecord& record) {
             nominalBox_ = t.NominalText;
         }
     }
+    showNominal(formula_.onNominal());
     return true;
 }
 
@@ -358,6 +359,8 @@ bool GenFormLogic::pass() {
         return false;
     }
     checkConnections_ = false;
+    formula_.onReading();
+    value = s.ReadingValue;
     QString r = QString::number(value / s.ReadingUnitScale, 'g', 15);
     if (settled_) {
         if (testerOutputKind(kind)) {
@@ -495,40 +498,50 @@ QString GenFormLogic::outOfSpecText() const {
 
 void GenFormLogic::RunExtAdj() {
     auto& t = run_.CurrentTest;
+    const auto& s = run_.Screen;
     run_.PendingNominalText.clear();
-    QString answer;
-    if (!t.ExtCalProg.trimmed().isEmpty() && std::fabs(run_.Screen.PerSpec) > t.ExtCalPerSpec)
+    ScreenHooks::ExternalReading answer;
+    if (!t.ExtCalProg.trimmed().isEmpty() && std::fabs(s.PerSpec) > t.ExtCalPerSpec) {
+        // The program is handed the reading in the nominal's own unit ("10.05mV").
+        const double multiplier = s.NominalPrefixMultiplier == 0 ? 1 : s.NominalPrefixMultiplier;
+        extReadingText_ =
+            text::FormatNumber(s.ReadingValue / multiplier, QStringLiteral("############0.0########")) +
+            t.NominalUnit;
         common::guard(u"RunExternalCalProgram",
-                      [&] { answer = hooks_.RunExternalCalProgram(t.MeterFunction); });
+                      [&] { answer = hooks_.RunExternalCalProgram(t.MeterFunction, extReadingText_); });
+        // A nominal the program answers is the next test's.
+        if (!answer.answer.isEmpty())
+            run_.PendingNominalText = answer.answer;
+    }
     follow(NextStepOf(answer));
 }
 
 void GenFormLogic::RunExtProg() {
     auto& t = run_.CurrentTest;
-    auto& s = run_.Screen;
     if (t.ExtConProg.trimmed().isEmpty() || closed_)
         return;
     run_.PendingNominalText.clear();
     ScreenHooks::ExternalReading answer;
     common::guard(u"RunExternalControlProgram",
-                  [&] { answer = hooks_.RunExternalControlProgram(t.MeterFunction); });
+                  [&] { answer = hooks_.RunExternalControlProgram(t.MeterFunction, extReadingText_); });
     if (closed_)
         return;
-    // A value the program returns is the nominal the unit was set to.
-    const QString nominal = answer.reading.trimmed();
-    if (TypedNumber(nominal)) {
-        const NominalDisplay d = FormatNominalForScreen(nominal, s.ScreenNominalUnit, run_.ValuePattern);
-        if (std::isfinite(d.screenNominalValue) && d.screenUnitScale != 0) {
-            s.ScreenNominalValue = d.screenNominalValue;
-            s.ScreenUnitScale = d.screenUnitScale;
-            t.NominalText = d.text;
-            nominalBox_ = d.text;
-        }
-    }
+    // A value the program answers is the nominal the unit was set to.
+    if (!answer.answer.isEmpty())
+        showNominal(ShowScreenNominal(run_, answer.answer));
     if (answer.repeat)
         follow(NextStep{NextStep::Kind::Repeat, -1});
     else if (answer.testNumber > 0)
         follow(NextStep{NextStep::Kind::Jump, answer.testNumber - 1});
+}
+
+void GenFormLogic::showNominal(const std::optional<ShownNominal>& shown) {
+    if (!shown)
+        return;
+    // The test list's line of this screen's kinds starts again from the reading "0".
+    if (shown->target == NominalTarget::GenFormNomBox)
+        liveReading_ = QStringLiteral("0");
+    nominalBox_ = shown->text;
 }
 
 void GenFormLogic::follow(const NextStep& next) {

@@ -154,6 +154,8 @@ private:
     std::optional<QString> takeReading();
     void notConfigured();
     void follow(const NextStep& next);
+    // A new nominal shown in the nominal box (ShowNominalValue); nothing without one.
+    void showNominal(const std::optional<ShownNominal>& shown);
 
     RunContext& run_;
     common::DialogService& dialogs_;
@@ -163,6 +165,8 @@ private:
     GpibMailbox* mailbox_;
     GenFormRecord record_;
     QString nominalBox_, readPanel_, sampleText_, stabilisation_, status_, liveReading_;
+    // The reading handed to the unit's programs: empty until the first adjustment exchange.
+    QString extReadingText_;
     QString pendingAction_, settledNoise_;
     QStringList averageLines_;
     StatusSink* testerPanel_ = nullptr;
@@ -189,6 +193,7 @@ private:
     std::optional<ReadbackSettler> settler_;
     SampleAverager averager_{3};
     ScreenBudget budget_;
+    ScreenFormula formula_;
 };
 
 } // namespace runval

@@ -98,14 +98,11 @@ QString ExternalFunctionWord(const QString& testFunction) {
     return QString::fromLatin1(words[code - 1]);
 }
 
-NextStep NextStepOf(const QString& adjustmentAnswer) {
-    const QString answer = adjustmentAnswer.trimmed();
-    bool number = false;
-    const int test = answer.toInt(&number);
-    if (answer.compare(QLatin1String("repeat"), Qt::CaseInsensitive) == 0)
+NextStep NextStepOf(const ScreenHooks::ExternalReading& answer) {
+    if (answer.repeat)
         return NextStep{NextStep::Kind::Repeat, -1};
-    if (number && test > 0)
-        return NextStep{NextStep::Kind::Jump, test - 1};
+    if (answer.testNumber > 0)
+        return NextStep{NextStep::Kind::Jump, answer.testNumber - 1};
     return NextStep{NextStep::Kind::Store, -1};
 }
 
@@ -132,7 +129,7 @@ int MinSamplesOf(const QString& minNoSampField) {
 MulFormLogic::MulFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            StandardDriver* calibrator, common::Clock* clock)
     : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(calibrator), budget_(run, hooks),
-      clock_(clock) {}
+      formula_(run, dialogs), clock_(clock) {}
 
 QString MulFormLogic::windowCaption() const {
     const bool pressure = run_.CurrentTest.kind() == TestKind::PresGauge;
@@ -245,6 +242,9 @@ bool MulFormLogic::load() {
 
     // Tolerances and the uncertainty bars.
     LoadScreenTolerances(run_);
+    // A formula of the nominal replaces it.
+    if (const auto shown = formula_.onNominal())
+        nominalBox_ = shown->text;
     // A test without a fixed uncertainty gets its own from the budget.
     budget_.load();
     if (adjusted) {
@@ -281,6 +281,7 @@ void MulFormLogic::processReading(const QString& entryText) {
         t += s.ScreenNominalUnit;
     s.ReadingUnit = text::UnitOf(t);
     s.ReadingValue = ValueOfText(t);
+    formula_.onReading();
     s.ReadingUnitScale = text::PrefixScale(s.ReadingUnit);
     if (s.ReadingUnitScale == 0)
         s.ReadingUnitScale = 1;
@@ -424,9 +425,12 @@ ExternalRead MulFormLogic::RunExtProg(MulFormView& view) {
     view.showReadingProgress(caption("ReadingVerb", QStringLiteral("R e a d i n g")) +
                              QStringLiteral(". . . [ ") + QString::number(readingCount_) +
                              QStringLiteral(" ]"));
+    // The program is handed an empty reading and leaves its own.
+    run_.Scripts.ExternalReadingText.clear();
     ScreenHooks::ExternalReading answer;
     common::guard(u"RunExternalControlProgram", [&] {
-        answer = hooks_.RunExternalControlProgram(ExternalFunctionWord(run_.CurrentTest.Function));
+        answer = hooks_.RunExternalControlProgram(ExternalFunctionWord(run_.CurrentTest.Function),
+                                                  run_.Scripts.ExternalReadingText);
     });
     if (closed_ || answer.reading.trimmed().isEmpty())
         return r;
@@ -452,9 +456,11 @@ ExternalRead MulFormLogic::RunExtProg(MulFormView& view) {
 NextStep MulFormLogic::RunExtAdj() {
     auto& t = run_.CurrentTest;
     run_.PendingNominalText.clear();
-    QString answer;
+    ScreenHooks::ExternalReading answer;
     if (!t.ExtCalProg.trimmed().isEmpty() && std::fabs(run_.Screen.PerSpec) >= t.ExtCalPerSpec)
-        common::guard(u"RunExternalCalProgram", [&] { answer = hooks_.RunExternalCalProgram(t.Function); });
+        common::guard(u"RunExternalCalProgram", [&] {
+            answer = hooks_.RunExternalCalProgram(t.Function, run_.Scripts.ExternalReadingText);
+        });
     return NextStepOf(answer);
 }
 

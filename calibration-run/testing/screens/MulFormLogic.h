@@ -7,6 +7,7 @@
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
+#include "calibration-run/testing/screens/ScreenFormula.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 #include "common/lang/LanguageTable.h"
@@ -70,9 +71,9 @@ struct NextStep {
     int listIndex = -1; // Jump: the index in the test list (the test number less 1)
 };
 
-// What follows the external adjustment program's answer: "repeat" (any letter case) repeats
-// the test, a test number above 0 goes to that test, anything else stores the result.
-NextStep NextStepOf(const QString& adjustmentAnswer);
+// What follows the external adjustment program's answer: its repeat flag repeats the test, a
+// test number above 0 goes to that test, anything else stores the result.
+NextStep NextStepOf(const ScreenHooks::ExternalReading& adjustmentAnswer);
 // The action letter a step hands on: "E" to store, "R" to repeat; empty for the others.
 QString ActionLetterOf(const NextStep& next);
 
@@ -232,6 +233,7 @@ private:
     ScreenHooks& hooks_;
     StandardDriver* calibrator_;
     ScreenBudget budget_;
+    ScreenFormula formula_;
     common::Clock* clock_;
     bool ramping_ = false;
     bool externalLooping_ = false;

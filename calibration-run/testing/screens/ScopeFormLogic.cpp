@@ -39,7 +39,8 @@ bool ScopeCalibratorSupported(const QString& modelCode) {
 
 ScopeFormLogic::ScopeFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                                StandardDriver* oscCalibrator)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(oscCalibrator), budget_(run, hooks) {}
+    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(oscCalibrator), budget_(run, hooks),
+      formula_(run, dialogs) {}
 
 void ScopeFormLogic::load() {
     auto& t = run_.CurrentTest;
@@ -99,6 +100,17 @@ void ScopeFormLogic::load() {
         t.NominalNumber = s.ScreenNominalValue;
     }
     LoadScreenTolerances(run_);
+    // A formula of the nominal replaces it; readings take no formula on this screen. Typed
+    // readings are judged against the test's nominal number (per division for an amplitude),
+    // which follows in the same ratio.
+    const double before = s.ScreenNominalValue;
+    if (const auto shown = formula_.onNominal()) {
+        nominalBox_ = shown->text;
+        if (before != 0)
+            t.NominalNumber *= s.ScreenNominalValue / before;
+        else
+            t.NominalNumber = s.ScreenNominalValue;
+    }
     budget_.load();
 }
 

@@ -8,6 +8,7 @@
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
+#include "calibration-run/testing/screens/ScreenFormula.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
 #include "common/lang/LanguageTable.h"
 
@@ -106,6 +107,7 @@ private:
     bool hasReading_ = false;
     QString nominalBox_, limitBox_, appliedBox_, liveReading_;
     ScreenBudget budget_;
+    ScreenFormula formula_;
 };
 
 } // namespace runval

@@ -15,16 +15,22 @@ public:
     virtual void RunTestCommands(bool /*before*/) {}
     // One run of a command script (the readback part of the before commands).
     virtual void RunCommandScript(const QString& /*script*/) {}
-    // The unit's external control program for a function word: the reading text (empty for
-    // none), whether the test is to be repeated and a test number to jump to (0 for none).
+    // The unit's external control and adjustment programs, run for a function word with the
+    // reading text handed to them: what the program answered. Nothing without a program.
     struct ExternalReading {
-        QString reading;
-        bool repeat = false;
-        int testNumber = 0;
+        QString reading;     // the reading the program left, trimmed (empty for none)
+        bool repeat = false; // the test is to be repeated
+        int testNumber = 0;  // a test to go to (0 for none)
+        QString answer;      // the program's answer text (a new nominal), trimmed
     };
-    virtual ExternalReading RunExternalControlProgram(const QString& /*functionWord*/) { return {}; }
-    // The unit's external adjustment program: "repeat", a test number, or empty.
-    virtual QString RunExternalCalProgram(const QString& /*function*/) { return {}; }
+    virtual ExternalReading RunExternalControlProgram(const QString& /*functionWord*/,
+                                                      const QString& /*readingText*/) {
+        return {};
+    }
+    virtual ExternalReading RunExternalCalProgram(const QString& /*function*/,
+                                                  const QString& /*readingText*/) {
+        return {};
+    }
     // The test's uncertainty from its budget, with the noise text; shows the breakdown when
     // asked. The result as the uncertainty box shows it; empty when there is none.
     virtual QString CalcTestUncertainty(const QString& /*noise*/, bool /*showBreakdown*/) { return {}; }

@@ -27,9 +27,9 @@ double AsymmetricPerSpec(double reading, double nominal, double upper, double lo
 }
 
 ValueFormLogic::ValueFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), budget_(run, hooks) {}
+    : run_(run), dialogs_(dialogs), hooks_(hooks), budget_(run, hooks), formula_(run, dialogs) {}
 
-bool ValueFormLogic::load() {
+bool ValueFormLogic::load(const QString& preCom) {
     auto& t = run_.CurrentTest;
     auto& s = run_.Screen;
     s.NominalPrefixMultiplier = 1;
@@ -43,7 +43,11 @@ bool ValueFormLogic::load() {
 
     LoadScreenNominal(run_);
     nominalBox_ = ScreenValueText(run_, s.ScreenNominalValue, run_.ValuePattern);
+    // The nominal the before commands read.
+    if (preCom.contains(QLatin1String("nom"), Qt::CaseInsensitive))
+        showNominal(run_.Scripts.ScriptNom);
     LoadScreenTolerances(run_);
+    showNominal(formula_.onNominal());
     budget_.load();
     loBox_ = t.MinusLimitText;
     hiBox_ = t.PlusLimitText;
@@ -130,6 +134,7 @@ ValueFormLogic::Entry ValueFormLogic::processReading(const QString& entryText) {
     }
     s.ReadingUnit = text::UnitOf(t);
     s.ReadingValue = value;
+    formula_.onReading();
     s.ReadingUnitScale = text::PrefixScale(s.ReadingUnit);
     if (s.ReadingUnitScale == 0)
         s.ReadingUnitScale = 1;
@@ -169,9 +174,14 @@ QString ValueFormLogic::outOfSpecText() const {
 NextStep ValueFormLogic::RunExtAdj(bool entryEmpty) {
     const auto& t = run_.CurrentTest;
     run_.PendingNominalText.clear();
-    QString answer;
+    ScreenHooks::ExternalReading answer;
     if (!t.ExtCalProg.trimmed().isEmpty() && (std::fabs(run_.Screen.PerSpec) > t.ExtCalPerSpec || entryEmpty))
-        common::guard(u"RunExternalCalProgram", [&] { answer = hooks_.RunExternalCalProgram(t.Function); });
+        common::guard(u"RunExternalCalProgram", [&] {
+            answer = hooks_.RunExternalCalProgram(t.Function, run_.Scripts.ExternalReadingText);
+        });
+    // A nominal the program answers is the next test's.
+    if (!answer.answer.isEmpty())
+        run_.PendingNominalText = answer.answer;
     const NextStep next = NextStepOf(answer);
     if (next.kind == NextStep::Kind::Store && !hasReading_)
         return NextStep{}; // nothing to store yet: the reading is still to be entered
@@ -196,7 +206,7 @@ ExternalRead ValueFormLogic::RunExtProg() {
         return r;
     ScreenHooks::ExternalReading answer;
     common::guard(u"RunExternalControlProgram", [&] {
-        answer = hooks_.RunExternalControlProgram(ExternalFunctionWord(run_.CurrentTest.Function));
+        answer = hooks_.RunExternalControlProgram(ExternalFunctionWord(run_.CurrentTest.Function), QString());
     });
     if (closed_)
         return r;
@@ -221,10 +231,15 @@ ExternalRead ValueFormLogic::RunExtProg() {
         }
         entryText_ = r.entry;
     }
-    if (answer.repeat)
+    if (answer.repeat) {
         r.next.kind = NextStep::Kind::Repeat;
-    else if (answer.testNumber > 0)
+    } else if (answer.testNumber > 0) {
         r.next = NextStep{NextStep::Kind::Jump, answer.testNumber - 1};
+        return r;
+    }
+    // A text the program answers is the nominal (also before a repeat).
+    if (!answer.answer.isEmpty())
+        showNominal(answer.answer);
     return r;
 }
 
@@ -296,6 +311,9 @@ ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, in
                 entryText_ = text::FormatLocal(shownValue, run_.ReadingPattern).trimmed();
                 processReading(entryText_);
             }
+            // A nominal the readback script read from a standard.
+            if (!run_.Scripts.ScriptNom.isEmpty())
+                showNominal(run_.Scripts.ScriptNom);
         } else {
             entryText_.clear();
         }
@@ -313,6 +331,19 @@ ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, in
         run_.Scripts.ScriptMeas.clear();
         common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
         ++readingCount;
+    }
+}
+
+void ValueFormLogic::showNominal(const QString& nominalText) {
+    if (!nominalText.trimmed().isEmpty())
+        showNominal(ShowScreenNominal(run_, nominalText));
+}
+
+void ValueFormLogic::showNominal(const std::optional<ShownNominal>& shown) {
+    // This screen shows a new nominal in its nominal box and its applied-value box.
+    if (shown) {
+        nominalBox_ = shown->text;
+        appliedBox_ = shown->text;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
+#include "calibration-run/testing/screens/ScreenFormula.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
 
 #include <QString>
@@ -34,9 +35,10 @@ public:
     // `screen_tables::kValueForm`), set before load(); without them every text is English.
     ValueFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks);
 
-    // The test's values and the before commands. False when the before commands were
-    // stopped: the screen closes at once.
-    bool load();
+    // The test's values and the before commands (`preCom`, the record's: when it names "nom"
+    // the nominal it read is shown). False when the before commands were stopped: the screen
+    // closes at once.
+    bool load(const QString& preCom = QString());
 
     const QString& nominalBoxText() const { return nominalBox_; }
     // The limit boxes: the - limit text and the + limit text, or "FAIL" for a zero side.
@@ -116,6 +118,9 @@ public:
 
 private:
     void judge();
+    // A new nominal (a value text; blank: none) shown through ShowNominalValue.
+    void showNominal(const QString& nominalText);
+    void showNominal(const std::optional<ShownNominal>& shown);
 
     RunContext& run_;
     common::DialogService& dialogs_;
@@ -126,6 +131,7 @@ private:
     bool looping_ = false;
     bool closed_ = false;
     ScreenBudget budget_;
+    ScreenFormula formula_;
 };
 
 } // namespace runval

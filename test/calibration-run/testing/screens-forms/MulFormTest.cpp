@@ -27,7 +27,7 @@ namespace mulformwindowtest {
 
 class WindowHooks : public runval::ScreenHooks {
 public:
-    ExternalReading RunExternalControlProgram(const QString&) override {
+    ExternalReading RunExternalControlProgram(const QString&, const QString&) override {
         ++controlRuns;
         if (readings.empty())
             return {};
@@ -35,7 +35,9 @@ public:
         readings.pop_front();
         return r;
     }
-    QString RunExternalCalProgram(const QString&) override { return adjustAnswer; }
+    ExternalReading RunExternalCalProgram(const QString&, const QString&) override {
+        return calibratorscreen::AdjustmentAnswer(adjustAnswer);
+    }
     QString SendSerialCommand(const QString& command) override {
         sent << command;
         return {};
@@ -292,6 +294,25 @@ TEST_F(MulFormTest, CaptionsComeFromTheLanguageRow) {
 }
 
 // Saves pictures of the screen (to look at it as its user would): RUNVAL_SCREENS_SHOTS=<folder>.
+// A nominal formula: the screen shows the nominal it names (here the reading stored for test
+// 2, "N=T2" reading its number as volts) and judges the typed reading against it.
+TEST_F(MulFormTest, ANominalFormulaShowsItsNominalAndJudgesAgainstIt) {
+    run.TestSection = 1;
+    run.TestCount = 3;
+    run.RunResults.row(2)[runval::ResultRow::Result_Value_B] = "10.0105V";
+    run.CurrentTest.Formulation = "N=T2";
+    open();
+    EXPECT_EQ(text("NomBox"), "10.011V");
+    EXPECT_EQ(run.CurrentTest.NominalText, "10.011V");
+    child<QLineEdit>("ManEnt")->setText("10.0165");
+    EXPECT_EQ(text("PerSpecPanel"), "30% of Spec.") << "against 10.0105 V, not 10 V";
+    const QString folder = qEnvironmentVariable("RUNVAL_SCREENS_SHOTS");
+    if (!folder.isEmpty()) {
+        QTest::qWait(300);
+        EXPECT_TRUE(form->grab().save(folder + "/MulForm-NominalFormula.png"));
+    }
+}
+
 TEST_F(MulFormTest, Screenshots) {
     const QString folder = qEnvironmentVariable("RUNVAL_SCREENS_SHOTS");
     if (folder.isEmpty())

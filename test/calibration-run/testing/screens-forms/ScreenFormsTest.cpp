@@ -8,6 +8,7 @@
 #include "calibration-run/testing/screens-forms/ScopeForm.h"
 #include "calibration-run/testing/screens-forms/ValueForm.h"
 #include "calibration-run/testing/screens-forms/YNform.h"
+#include "calibration-run/testing/screens/CalibratorScreenFixture.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/Clock.h"
 #include "QStringPrinter.h"
@@ -151,7 +152,7 @@ TEST_F(ScreenFormsTest, YesNoAnswersInEachFailMessageMode) {
 
 class AnsweringHooks : public runval::ScreenHooks {
 public:
-    ExternalReading RunExternalControlProgram(const QString&) override { return answer; }
+    ExternalReading RunExternalControlProgram(const QString&, const QString&) override { return answer; }
     ExternalReading answer;
 };
 
@@ -411,13 +412,13 @@ TEST_F(ScreenFormsTest, TheAutoStepLabelShowsAndTogglesTheRunsAutoStep) {
 // and the adjustment program's ("repeat", a test number, nothing).
 class ProgramHooks : public runval::ScreenHooks {
 public:
-    ExternalReading RunExternalControlProgram(const QString& function) override {
+    ExternalReading RunExternalControlProgram(const QString& function, const QString&) override {
         functions << function;
         return control;
     }
-    QString RunExternalCalProgram(const QString& function) override {
+    ExternalReading RunExternalCalProgram(const QString& function, const QString&) override {
         functions << function;
-        return adjustment;
+        return calibratorscreen::AdjustmentAnswer(adjustment);
     }
     ExternalReading control;
     QString adjustment;
@@ -441,12 +442,12 @@ TEST_F(ScreenFormsTest, TheUnitSourcedScreenFollowsTheUnitsPrograms) {
         std::vector<int> picks;
         const char* nominal;
     } cases[] = {
-        {{"10.5", false, 0}, "", false, {}, {}, "10.500V"}, // a new nominal, the test goes on
-        {{"", true, 0}, "", false, {"R"}, {}, "10.000V"},   // repeat
-        {{"", false, 3}, "", false, {}, {2}, "10.000V"},    // go to test 3
-        {{}, "repeat", true, {"R"}, {}, "10.000V"},         //
-        {{}, "2", true, {}, {1}, "10.000V"},                //
-        {{}, "", true, {"E"}, {}, "10.000V"},               // nothing: the result is stored
+        {{"", false, 0, "10.5"}, "", false, {}, {}, "10.500V"}, // a new nominal, the test goes on
+        {{"", true, 0}, "", false, {"R"}, {}, "10.000V"},       // repeat
+        {{"", false, 3}, "", false, {}, {2}, "10.000V"},        // go to test 3
+        {{}, "repeat", true, {"R"}, {}, "10.000V"},             //
+        {{}, "2", true, {}, {1}, "10.000V"},                    //
+        {{}, "", true, {"E"}, {}, "10.000V"},                   // nothing: the result is stored
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.nominal) + " " + c.adjustment);

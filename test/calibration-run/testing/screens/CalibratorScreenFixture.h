@@ -2,6 +2,7 @@
 // What the calibrator screen's tests start from: a 10 V meter test of tolerance 20 mV, and a
 // language database holding one row of a screen's table.
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/db/Database.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
@@ -46,6 +47,15 @@ inline bool MakeScreenLanguage(const QString& path, const QString& language, con
     auto db = common::db::Database::open(path);
     common::schema::insertRow(db, table, row);
     return true;
+}
+
+// The adjustment program's answer as its record carries it, from a word of the tests:
+// "repeat" (any letter case) asks for a repeat, a number names a test to go to.
+inline runval::ScreenHooks::ExternalReading AdjustmentAnswer(const QString& word) {
+    runval::ScreenHooks::ExternalReading answer;
+    answer.repeat = word.trimmed().compare(QLatin1String("repeat"), Qt::CaseInsensitive) == 0;
+    answer.testNumber = word.trimmed().toInt();
+    return answer;
 }
 
 } // namespace calibratorscreen

@@ -27,7 +27,7 @@ using runval::NextStep;
 class RecordingHooks : public runval::ScreenHooks {
 public:
     void RunTestCommands(bool before) override { calls << (before ? "before" : "after"); }
-    ExternalReading RunExternalControlProgram(const QString& word) override {
+    ExternalReading RunExternalControlProgram(const QString& word, const QString&) override {
         calls << "control " + word;
         if (onControl)
             onControl();
@@ -37,9 +37,9 @@ public:
         readings.pop_front();
         return r;
     }
-    QString RunExternalCalProgram(const QString& function) override {
+    ExternalReading RunExternalCalProgram(const QString& function, const QString&) override {
         calls << "adjust " + function;
-        return adjustAnswer;
+        return calibratorscreen::AdjustmentAnswer(adjustAnswer);
     }
     void ShowRampWindow(const QString& text) override { calls << "ramp " + text; }
     void SetRampProgress(int percent) override {
