@@ -344,6 +344,15 @@ TEST_F(ScreenFormulaTest, TheManualValueScreenShowsTheNominalItsCommandsRead) {
     EXPECT_EQ(load(Screen::ManualValue, "N=X*2", "NOM=READ"), "20.500V");
     hooks.nominalRead.clear();
 
+    // The readback commands read a nominal with each reading.
+    hooks.nominalRead = "10.2";
+    EXPECT_EQ(load(Screen::ManualValue, "", "MEAS=READ"), "10.000V");
+    run.Scripts.ScriptMeas = "10.25";
+    value->runReadback(clock, 0, {});
+    EXPECT_EQ(value->nominalBoxText(), "10.200V");
+    EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10.2);
+    hooks.nominalRead.clear();
+
     run.CurrentTest.ExtCalProg = "uutadj.exe";
     load(Screen::ManualValue, "");
     hooks.adjustment.answer = "5V";
