@@ -101,7 +101,7 @@ void ScopeFormLogic::load() {
     }
     LoadScreenTolerances(run_);
     // A formula of the nominal replaces it; readings take no formula on this screen. Typed
-    // readings are judged against the test's nominal number (per division for an amplitude),
+    // readings are judged against the test's nominal number (the full screen for an amplitude),
     // which follows in the same ratio.
     const double before = s.ScreenNominalValue;
     if (const auto shown = formula_.onNominal()) {

@@ -10,6 +10,7 @@
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/ValueFormLogic.h"
 #include "calibration-run/testing/screens/YNformLogic.h"
+#include "CalibratorScreenFixture.h"
 #include "common/services/Clock.h"
 #include "common/text/EngValue.h"
 #include "QStringPrinter.h"
@@ -257,11 +258,13 @@ TEST_F(ValueFormLogicTest, ASecondStartOfTheReadbackLoopIsRefusedAndAClosedScree
 // The unit's control program: the class of its answer decides what the screen takes.
 class ControlProgramHooks : public runval::ScreenHooks {
 public:
-    ExternalReading RunExternalControlProgram(const QString& function) override {
+    ExternalReading RunExternalControlProgram(const QString& function, const QString&) override {
         functions << function;
         return answer;
     }
-    QString RunExternalCalProgram(const QString&) override { return adjustment; }
+    ExternalReading RunExternalCalProgram(const QString&, const QString&) override {
+        return calibratorscreen::AdjustmentAnswer(adjustment);
+    }
     ExternalReading answer;
     QString adjustment;
     QStringList functions;
@@ -276,6 +279,7 @@ TEST_F(ValueFormLogicTest, TheControlProgramsReadingIsTakenAsIfTyped) {
         bool judged;
         double perSpec;
         runval::NextStep::Kind next;
+        const char* nominal = "10.000V"; // the nominal box afterwards
     } cases[] = {
         {{"10.05", false, 0}, true, "10.050", true, 50, runval::NextStep::Kind::Stay},
         {{"9.9V", false, 0}, true, "9.900", true, -50, runval::NextStep::Kind::Stay},
@@ -283,6 +287,10 @@ TEST_F(ValueFormLogicTest, TheControlProgramsReadingIsTakenAsIfTyped) {
         {{"", true, 0}, false, "", false, 0, runval::NextStep::Kind::Repeat},
         {{"", false, 3}, false, "", false, 0, runval::NextStep::Kind::Jump},
         {{"no answer", false, 0}, false, "", false, 0, runval::NextStep::Kind::Stay},
+        // A text the program answers is the nominal, also before a repeat, never with a jump.
+        {{"", false, 0, "10.2"}, false, "", false, 0, runval::NextStep::Kind::Stay, "10.200V"},
+        {{"", true, 0, "9.5V"}, false, "", false, 0, runval::NextStep::Kind::Repeat, "9.500V"},
+        {{"", false, 3, "9.5V"}, false, "", false, 0, runval::NextStep::Kind::Jump},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.reading.toStdString());
@@ -307,6 +315,7 @@ TEST_F(ValueFormLogicTest, TheControlProgramsReadingIsTakenAsIfTyped) {
             EXPECT_NEAR(l.perSpec(), c.perSpec, 1e-3);
         }
         EXPECT_EQ(r.next.kind, c.next);
+        EXPECT_EQ(l.nominalBoxText(), c.nominal);
         if (c.next == runval::NextStep::Kind::Jump) {
             EXPECT_EQ(r.next.listIndex, 2);
         }
