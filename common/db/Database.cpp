@@ -236,6 +236,9 @@ static void openConnection(detail::Connection& c) {
             c.execRaw(QStringLiteral("PRAGMA journal_mode = DELETE"));
         c.execRaw(QStringLiteral("PRAGMA synchronous = FULL"));
         c.execRaw(QStringLiteral("PRAGMA foreign_keys = ON"));
+        // 16 MiB of page cache, taken only as pages are read: a search over the results
+        // database's list indexes stays in memory instead of re-reading pages it just dropped.
+        c.execRaw(QStringLiteral("PRAGMA cache_size = -16384"));
     } catch (const DbError& e) {
         c.close();
         if (e.kind() == DbError::Kind::NotSqlite || e.kind() == DbError::Kind::Busy)
