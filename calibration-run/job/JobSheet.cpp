@@ -1,7 +1,6 @@
 #include "calibration-run/job/JobSheet.h"
 
 #include "calibration-run/context/RunContext.h"
-#include "calibration-run/end-of-run/save/EndOfRunScreens.h"
 #include "common/files/FileLayer.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/repositories/ResultsRepository.h"
@@ -87,7 +86,7 @@ std::optional<QStringList> readListFile(const QString& folder, const QString& fi
     const auto bytes = common::files::readAll(*found);
     if (!bytes)
         return std::nullopt;
-    return commentItems(common::files::fromWindows1252(*bytes));
+    return common::files::listItems(common::files::fromWindows1252(*bytes));
 }
 
 QString quotesFolder(const QString& resultsPath, const QString& reportsFolder) {

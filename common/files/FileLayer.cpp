@@ -590,6 +590,41 @@ std::optional<QString> readFirstLine(const QString& path) {
     return fromWindows1252(data->left(end));
 }
 
+QStringList listItems(const QString& text) {
+    QStringList items;
+    QString item;
+    bool quoted = false;
+    bool any = false;
+    const auto finish = [&] {
+        if (any || !item.trimmed().isEmpty())
+            items << item.trimmed();
+        item.clear();
+        any = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                item += c;
+        } else if (c == QLatin1Char('"') && item.trimmed().isEmpty()) {
+            quoted = true;
+            any = true;
+            item.clear();
+        } else if (c == QLatin1Char(',')) {
+            any = true;
+            finish();
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            finish();
+        } else {
+            item += c;
+        }
+    }
+    finish();
+    return items;
+}
+
 QString firstItem(const QString& line) {
     qsizetype i = 0;
     while (i < line.size() && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t')))

@@ -152,6 +152,9 @@ std::optional<QString> readFirstLine(const QString& path);
 // a field in double quotes ends at the closing quote, any other ends at the first comma
 // (its trailing blanks dropped).
 QString firstItem(const QString& line);
+// The items of a list file's text (comment lines, parts): an item ends at a comma or a line
+// end; one in double quotes may hold commas and loses its quotes.
+QStringList listItems(const QString& text);
 
 // ---- fixed-length record files ----
 

@@ -15,41 +15,6 @@ namespace runval {
 
 // ---------------------------------------------------------------- comments
 
-QStringList commentItems(const QString& text) {
-    QStringList items;
-    QString item;
-    bool quoted = false;
-    bool any = false;
-    const auto finish = [&] {
-        if (any || !item.trimmed().isEmpty())
-            items << item.trimmed();
-        item.clear();
-        any = false;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == QLatin1Char('"'))
-                quoted = false;
-            else
-                item += c;
-        } else if (c == QLatin1Char('"') && item.trimmed().isEmpty()) {
-            quoted = true;
-            any = true;
-            item.clear();
-        } else if (c == QLatin1Char(',')) {
-            any = true;
-            finish();
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            finish();
-        } else {
-            item += c;
-        }
-    }
-    finish();
-    return items;
-}
-
 CommentsLogic::CommentsLogic(RunContext& run, common::DialogService& dialogs)
     : run_(run), dialogs_(dialogs) {}
 
@@ -77,7 +42,7 @@ bool CommentsLogic::load() {
                           common::MsgIcon::Exclamation);
             return false;
         }
-        items_[static_cast<size_t>(n)] << commentItems(common::files::fromWindows1252(*bytes));
+        items_[static_cast<size_t>(n)] << common::files::listItems(common::files::fromWindows1252(*bytes));
     }
     return true;
 }

@@ -49,10 +49,6 @@ private:
     std::array<QStringList, 5> items_;
 };
 
-// The items of a comment file's text: an item ends at a comma or a line end; one in double
-// quotes may hold commas and loses its quotes.
-QStringList commentItems(const QString& text);
-
 // ---- EndRun: the status the unit takes ----
 
 // A run that reaches the end without the review: its quality and counts judged from the

@@ -66,7 +66,7 @@ public:
     // Shows a pass of the readback loop: the entry, the stabilisation text, the verdict.
     void showReadback();
     void setLimitTexts(const QString& plus, const QString& uncertainty);
-    // Enter: checks the entry and the specification, then the external adjustment program
+    // Enter: checks the entry and the test's limits, then the external adjustment program
     // when due, then stores and moves on (or repeats, or goes to the test it names).
     void ProcessTest();
     // The unit's external control program once (the main window's F1 and activation).

@@ -502,3 +502,19 @@ TEST(AtomicWrite, StaleTemporariesOfKilledWritersGoWithTheNextWriteOfTheFile) {
 }
 
 } // namespace
+
+TEST(ListItemsTest, CommasAndLinesEndItemsQuotesKeepThem) {
+    const struct {
+        const char* text;
+        QStringList items;
+    } cases[] = {
+        {"Checked, Adjusted", {"Checked", "Adjusted"}},
+        {"One\r\nTwo\r\n", {"One", "Two"}},
+        {"\"Cleaned, checked\",Sealed", {"Cleaned, checked", "Sealed"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(common::files::listItems(QString::fromLatin1(c.text)), c.items);
+    }
+}

@@ -30,22 +30,6 @@ struct ScreenRun {
 
 } // namespace
 
-TEST(CommentItemsTest, CommasAndLinesEndItemsQuotesKeepThem) {
-    const struct {
-        const char* text;
-        QStringList items;
-    } cases[] = {
-        {"Checked, Adjusted", {"Checked", "Adjusted"}},
-        {"One\r\nTwo\r\n", {"One", "Two"}},
-        {"\"Cleaned, checked\",Sealed", {"Cleaned, checked", "Sealed"}},
-        {"", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(commentItems(QString::fromLatin1(c.text)), c.items);
-    }
-}
-
 TEST(CommentsLogicTest, LinesComeFromTheRunAndItsCommentFiles) {
     ScreenRun s;
     s.run.CertComments[1] = "Calibrated as received   ";
