@@ -9,11 +9,16 @@
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "common/repositories/Connections.h"
+#include "common/repositories/RegistryRepository.h"
+#include "common/repositories/ResultsRepository.h"
+#include "common/repositories/SetupRepository.h"
 #include "common/schema/DemoLab.h"
 #include "common/schema/Schema.h"
 #include "common/services/Clock.h"
 #include "common/services/ProcessService.h"
 #include "common/services/SoundService.h"
+#include "common/users/UserDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -97,6 +102,42 @@ void BM_StartupToMainWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartupToMainWindow)->Unit(benchmark::kMillisecond);
+
+// The database work of the start-up above, alone: the same repositories' calls in the same
+// order on one set of kept connections (setup row, results database and its indexes,
+// registry, traceability and cards, the user list as the menus, the login and the user
+// level read it), then the connections closed. Held against the floor below.
+void BM_StartupDatabaseWork(benchmark::State& state) {
+    static BenchLab lab;
+    if (!lab.ok) {
+        state.SkipWithError("the demo laboratory could not be built");
+        return;
+    }
+    namespace repo = common::repositories;
+    for (auto _ : state) {
+        repo::Connections connections;
+        repo::SetupRepository setup(connections, lab.tree.programs);
+        bool ok = setup.initialize().ok();
+        repo::ResultsRepository results(connections, lab.tree.certificates);
+        ok = ok && results.check().ok() && results.addMissingIndexes().ok();
+        ok = ok && repo::RegistryRepository(connections, lab.tree.procedures).check().ok();
+        ok = ok && setup.traceability().ok() && setup.initialize().ok();
+        ok = ok && common::users::UserDatabase::lookUp(lab.tree.certificates).presence ==
+                       common::files::Presence::Found;
+        const common::users::UserDatabaseSource users =
+            [&connections](const QString& path) -> common::db::Database& {
+            return connections.openPath(path, common::db::Database::Mode::ReadOnly);
+        };
+        for (int read = 0; read < 3; ++read)
+            ok = ok && common::users::readUserList(lab.tree.certificates, users).state ==
+                           common::users::UserList::State::Empty; // the demo laboratory has no users
+        if (!ok) {
+            state.SkipWithError("a start-up read failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_StartupDatabaseWork)->Unit(benchmark::kMillisecond);
 
 // The floor start-up is held against: the four databases it reads (setup, results, user,
 // registry) opened with plain SQLite calls, each schema read once, and a plain main window

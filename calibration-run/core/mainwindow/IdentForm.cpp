@@ -129,6 +129,10 @@ IdentForm::IdentForm(IdentFormContext context, QWidget* parent)
             serCom.setCommPort(tester);
     });
     common::guard(u"IdentForm load: captions", [&] { InitLang(); });
+    // Sized to the screen first, so that maximising does not lay the whole window out at its
+    // preferred size only to lay it out again; a restored window maximises itself again.
+    if (const QScreen* s = screen())
+        resize(s->availableGeometry().size());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
