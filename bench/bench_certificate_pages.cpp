@@ -2,12 +2,12 @@
 // written to PDF through the page painters, against the same texts, lines and boxes drawn
 // directly with QPainter on a QPdfWriter. Target: the painters under twice the direct time.
 #include "bench/support/BenchDialogs.h"
-#include "certificate-print/canvas/CanvasFont.h"
-#include "certificate-print/canvas/PainterCanvas.h"
-#include "certificate-print/canvas/RecordingCanvas.h"
 #include "certificate-print/pages/ConformancePage.h"
 #include "certificate-print/pages/CoverSheet.h"
 #include "certificate-print/pages/ResultSheets.h"
+#include "common/canvas/CanvasFont.h"
+#include "common/canvas/PainterCanvas.h"
+#include "common/canvas/RecordingCanvas.h"
 
 #include <benchmark/benchmark.h>
 #include <QBuffer>
@@ -21,6 +21,7 @@
 namespace {
 
 using namespace tolmere;
+using namespace common::canvas;
 using common::repositories::ResultRecord;
 
 constexpr int kResultsPages = 18;

@@ -4,12 +4,12 @@
 // Measured on the shared 8-processor build machine (Release): the job 1124 ms for 50
 // certificates (46 a second), the direct drawing 818 ms (61 a second): 1.37 times.
 #include "bench/support/BenchDialogs.h"
-#include "certificate-print/canvas/PainterCanvas.h"
 #include "certificate-print/pages/ConformancePage.h"
 #include "certificate-print/pages/CoverSheet.h"
 #include "certificate-print/pages/ResultSheets.h"
 #include "certificate-print/printjob/PrintFiles.h"
 #include "certificate-print/printjob/PrintJob.h"
+#include "common/canvas/PainterCanvas.h"
 #include "common/db/Database.h"
 #include "common/schema/DemoLab.h"
 #include "common/schema/Schema.h"
@@ -25,6 +25,7 @@
 namespace {
 
 using namespace tolmere;
+using namespace common::canvas;
 
 constexpr int kCertificates = 50;
 constexpr int kRowsPerCertificate = 40;

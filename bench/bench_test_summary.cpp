@@ -2,7 +2,7 @@
 // canvas, as "Print &Test Summary" writes it. Target: under 1 s (about 65 ms measured on the
 // shared 8-processor build machine).
 #include "calibration-run/core/summary/TestSummary.h"
-#include "certificate-print/canvas/PainterCanvas.h"
+#include "common/canvas/PainterCanvas.h"
 
 #include <benchmark/benchmark.h>
 #include <QPainter>
@@ -44,7 +44,7 @@ void BM_TestSummaryToPdf(benchmark::State& state) {
         QPdfWriter writer(path);
         writer.setResolution(1200);
         QPainter painter(&writer);
-        tolmere::PainterCanvas canvas(painter);
+        common::canvas::PainterCanvas canvas(painter);
         runval::drawTestSummary(canvas, input, texts);
         painter.end();
     }

@@ -4,7 +4,7 @@
 Each source folder is one library. Within a program, folders are ranked bottom to top
 below; a file may include headers of its own folder and of lower-ranked folders of its
 own program, and of common/. Logic folders never include a UI folder. A program includes
-no other program's code, except where LINKED_PROGRAMS allows it. A folder missing from
+no other program's code, except the headers LINKED_PROGRAMS names. A folder missing from
 the tables fails the check until it is given its place here.
 
 Run from anywhere; exits 1 and lists the offending includes when the rule is broken.
@@ -21,6 +21,7 @@ LAYERS = {
         ("text", 0), ("services", 0), ("files", 1), ("db", 2),
         ("settings", 3), ("schema", 3), ("lang", 3), ("users", 3),
         ("helpers", 4), ("repositories", 5), ("traceability", 6),
+        ("canvas", 7), ("reports", 8),
         ("gui", 9, "ui"),
     ],
     "calibration-run": [
@@ -59,7 +60,7 @@ LAYERS = {
         ("main.cpp", 19, "ui"),
     ],
     "certificate-print": [
-        ("canvas", 0), ("certificate", 1), ("search", 1), ("reports", 1), ("labels", 1.5), ("pages", 2), ("printjob", 2.5),
+        ("certificate", 1), ("search", 1), ("labels", 1.5), ("pages", 2), ("printjob", 2.5),
         ("forms", 3, "ui"), ("app", 4, "ui"), ("main.cpp", 5, "ui"),
     ],
     "procedure-editor": [
@@ -70,10 +71,19 @@ LAYERS = {
     "display-vadod": [("app", 0, "ui"), ("main.cpp", 1, "ui")],
 }
 
-# Programs whose code another program links, as the layout allows.
+# Another program's code that a program links, as the layout allows: Runval links Tolmere's
+# certificate printing and label code, Bramik its label-printer code. Paths are prefixes.
 LINKED_PROGRAMS = {
-    "calibration-run": {"certificate-print"},
-    "setup": {"certificate-print"},
+    "calibration-run": (
+        "certificate-print/forms/PrintCertForm.h",
+        "certificate-print/forms/SystemPrinters.h",
+        "certificate-print/labels/",
+        "certificate-print/printjob/",
+    ),
+    "setup": (
+        "certificate-print/forms/LabPrintForm.h",
+        "certificate-print/labels/",
+    ),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -125,7 +135,7 @@ def main():
             if dst[0] == "common" and src[0] != "common":
                 continue
             if dst[0] != src[0]:
-                if dst[0] not in LINKED_PROGRAMS.get(src[0], set()):
+                if not target.startswith(LINKED_PROGRAMS.get(src[0], ())):
                     problems.append(f"{f} includes {target}: another program's code")
                 continue
             if dst[1] == src[1]:

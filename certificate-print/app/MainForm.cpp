@@ -338,7 +338,8 @@ void MainForm::print(const std::vector<CertificateEntry>& selected) {
     setup.dialogs = ctx_.dialogs;
     setup.customerMode = ctx_.CustomerMode;
     setup.reportsOn = ctx_.OptCrystalReports == 1;
-    setup.reportFolder = reports::certificateReportFolder(ctx_.paths.ResultsPath, ctx_.paths.DataPath);
+    setup.reportFolder =
+        common::reports::certificateReportFolder(ctx_.paths.ResultsPath, ctx_.paths.DataPath);
     setup.printers = certificatePrinters();
     setup.defaultPrinter = systemDefaultPrinter();
     // The labels of the job, each by the keys the list keeps with its line; "Print Cal Due?"

@@ -58,7 +58,7 @@ QSizeF pictureSizeMm(const QImage& image) {
     return QSizeF(image.width() / xPerMm, image.height() / yPerMm);
 }
 
-void paintLogo(PageCanvas& canvas, const QString& folder, LogoKind kind) {
+void paintLogo(common::canvas::PageCanvas& canvas, const QString& folder, LogoKind kind) {
     const auto picture = common::files::resolve(folder, QLatin1String(logoFile(kind).picture));
     if (!picture)
         return;

@@ -3,7 +3,7 @@
 // Y in millimetres, each a text of 5 characters), the defaults for a field that reads as 0,
 // and the painters that draw a logo at its place.
 
-#include "certificate-print/canvas/PageCanvas.h"
+#include "common/canvas/PageCanvas.h"
 
 #include <QImage>
 #include <QPoint>
@@ -38,7 +38,7 @@ QPoint logoPlace(LogoKind kind, const LogoTexts& texts);
 
 // Draws the logo of `kind` from `folder` at its own size at its place; nothing when its picture
 // is missing or unreadable.
-void paintLogo(PageCanvas& canvas, const QString& folder, LogoKind kind);
+void paintLogo(common::canvas::PageCanvas& canvas, const QString& folder, LogoKind kind);
 // The size of a picture in millimetres by its own resolution (96 dpi when it has none).
 QSizeF pictureSizeMm(const QImage& image);
 

@@ -16,12 +16,12 @@ QString trimmedOr(const Text& value, const QString& fallback) {
 }
 
 // The box of the certificate number and the page line.
-void pageBox(PageCanvas& canvas, const PageHeaderInput& in, bool isCover) {
+void pageBox(common::canvas::PageCanvas& canvas, const PageHeaderInput& in, bool isCover) {
     const auto& c = in.certificate;
     canvas.setBold(false);
-    canvas.setColour(isCover && in.blueCoverTopRule ? kLabelBlue : Qt::black);
+    canvas.setColour(isCover && in.blueCoverTopRule ? common::canvas::kLabelBlue : Qt::black);
     canvas.line({158, 20}, {196, 20});
-    canvas.setColour(kLabelBlue);
+    canvas.setColour(common::canvas::kLabelBlue);
     canvas.text({158, 23}, in.captions(captions::CertificateNumber));
     canvas.setColour(Qt::black);
     if (c.calibration.Cert_No)
@@ -68,13 +68,14 @@ const ColumnXs& columnXs(int layout) {
     return table[std::clamp(layout, 1, 8)];
 }
 
-void columnTitles(PageCanvas& canvas, const PageHeaderInput& in, const PageHeaderResult& layout) {
+void columnTitles(common::canvas::PageCanvas& canvas, const PageHeaderInput& in,
+                  const PageHeaderResult& layout) {
     const auto& row = in.certificate.calibration;
     const ColumnXs& x = columnXs(layout.ResultLayout);
     const auto title = [&](const CertCaption& caption, const Text& own) {
         return in.english ? trimmedOr(own, caption.english) : in.captions(caption);
     };
-    canvas.setColour(kLabelBlue);
+    canvas.setColour(common::canvas::kLabelBlue);
     canvas.setBold(false);
     canvas.text({9, 47}, in.captions(captions::TestTitle));
     if (x.tolerance >= 0)
@@ -135,7 +136,7 @@ QString systemLongDate(const QString& date) {
     return QLocale::system().toString(d, QLocale::LongFormat);
 }
 
-PageHeaderResult printPageHeader(PageCanvas& canvas, const PageHeaderInput& in, bool isCover,
+PageHeaderResult printPageHeader(common::canvas::PageCanvas& canvas, const PageHeaderInput& in, bool isCover,
                                  ResultMode mode) {
     const auto& c = in.certificate;
     const auto& row = c.calibration;
@@ -159,14 +160,14 @@ PageHeaderResult printPageHeader(PageCanvas& canvas, const PageHeaderInput& in, 
     canvas.setFont(QStringLiteral("ARIAL"), 10);
 
     if (isCover) {
-        canvas.setColour(kLabelBlue);
+        canvas.setColour(common::canvas::kLabelBlue);
         canvas.setBold(true);
         canvas.text({14, 29}, in.captions(captions::IssuedBy));
         canvas.setColour(Qt::black);
         canvas.setBold(false);
         if (row.Cert_Title)
             canvas.text(*row.Cert_Title);
-        canvas.setColour(kLabelBlue);
+        canvas.setColour(common::canvas::kLabelBlue);
         canvas.setBold(true);
         canvas.text({14, 35}, in.captions(captions::DateOfIssue));
         canvas.setColour(Qt::black);
@@ -176,7 +177,7 @@ PageHeaderResult printPageHeader(PageCanvas& canvas, const PageHeaderInput& in, 
             canvas.text(in.systemLongDates ? systemLongDate(stored) : longDate(stored));
         }
         if (c.CertAccredited) {
-            canvas.setColour(kLabelBlue);
+            canvas.setColour(common::canvas::kLabelBlue);
             canvas.setBold(true);
             canvas.text({90, 29}, in.captions(captions::CertificateNumber));
             canvas.setColour(Qt::black);
@@ -187,7 +188,7 @@ PageHeaderResult printPageHeader(PageCanvas& canvas, const PageHeaderInput& in, 
         }
     } else {
         if (c.CertAccredited) {
-            canvas.setColour(kLabelBlue);
+            canvas.setColour(common::canvas::kLabelBlue);
             canvas.setBold(true);
             canvas.text({14, 31}, in.captions(captions::AccreditedLabNo));
             canvas.text(row.Lab_Number.value_or(QStringLiteral("-----")));
@@ -211,7 +212,7 @@ PageHeaderResult printPageHeader(PageCanvas& canvas, const PageHeaderInput& in, 
         if (!heading.isEmpty()) {
             canvas.setBold(true);
             canvas.setItalic(true);
-            canvas.setColour(kHeadingRed);
+            canvas.setColour(common::canvas::kHeadingRed);
             canvas.text({14, 35}, heading);
         }
         canvas.setColour(Qt::black);

@@ -4,9 +4,9 @@
 // page box of the certificate number and the page line. It also decides the result columns
 // the results sheets use below it.
 
-#include "certificate-print/canvas/PageCanvas.h"
 #include "certificate-print/certificate/CertificateCaptions.h"
 #include "certificate-print/certificate/CertificateData.h"
+#include "common/canvas/PageCanvas.h"
 
 namespace tolmere {
 
@@ -41,7 +41,7 @@ struct PageHeaderInput {
 
 // Draws the header of the page CertPageNo. `mode` is the result set the page shows (a "BA"
 // certificate prints each section with its own). Leaves the canvas in ARIAL 10, regular, black.
-PageHeaderResult printPageHeader(PageCanvas& canvas, const PageHeaderInput& input, bool isCover,
-                                 ResultMode mode);
+PageHeaderResult printPageHeader(common::canvas::PageCanvas& canvas, const PageHeaderInput& input,
+                                 bool isCover, ResultMode mode);
 
 } // namespace tolmere

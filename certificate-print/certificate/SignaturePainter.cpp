@@ -29,7 +29,7 @@ void tellNotPrinted(common::DialogService& dialogs, const QString& signatory, co
 
 } // namespace
 
-bool paintSignature(PageCanvas& canvas, const QString& folder, const QString& signatory,
+bool paintSignature(common::canvas::PageCanvas& canvas, const QString& folder, const QString& signatory,
                     common::DialogService& dialogs) {
     if (signatory.isEmpty())
         return false;

@@ -2,7 +2,7 @@
 // The chosen signatory's signature on a certificate: the picture "<signatory>.Bmp" of the
 // programs folder, drawn at its own size at a fixed place of the cover.
 
-#include "certificate-print/canvas/PageCanvas.h"
+#include "common/canvas/PageCanvas.h"
 #include "common/services/DialogService.h"
 
 #include <QPointF>
@@ -17,7 +17,7 @@ inline constexpr QPointF kSignatureAt{145, 60};
 // nothing. A signature that cannot be drawn (no picture of that name in the folder, a name that
 // is no plain file name, a file that holds no readable picture) is told in a box and the page
 // goes on without it. True when the signature was drawn.
-bool paintSignature(PageCanvas& canvas, const QString& folder, const QString& signatory,
+bool paintSignature(common::canvas::PageCanvas& canvas, const QString& folder, const QString& signatory,
                     common::DialogService& dialogs);
 
 } // namespace tolmere

@@ -378,7 +378,7 @@ void PrintCertForm::buildReportPanel(QWidget* parent) {
     layout->addWidget(note, 1, 0, 1, 2);
     reportPanel_->hide();
     repCombo_->addItem(QString());
-    repCombo_->addItems(reports::loadReports(setup_.reportFolder));
+    repCombo_->addItems(common::reports::loadReports(setup_.reportFolder));
     repCombo_->setEnabled(false);
     connect(repCombo_, &QComboBox::activated, this, &PrintCertForm::reportChosen);
 }
@@ -458,19 +458,19 @@ QString PrintCertForm::reportFor(const PrintItem& item) const {
 void PrintCertForm::showReport(const PrintItem& item, const QString& report) {
     if (setup_.items.size() == 1)
         accept();
-    ReportViewerRequest request;
+    common::gui::ReportViewerRequest request;
     request.program = runProgram() ? QStringLiteral("Runval") : QStringLiteral("Tolmere");
     request.reportFile = setup_.reportFolder + report;
     request.reportName = report;
     request.instId = item.instId;
     request.resultsFolder = setup_.certificatesFolder;
-    request.selection = reports::certificateSelection(item.instId, item.certNo);
+    request.selection = common::reports::certificateSelection(item.instId, item.certNo);
     request.errorBox = false;
     if (setup_.showReport) {
         setup_.showReport(request);
         return;
     }
-    const auto tellLaunchProblem = [&](const reports::ReportLaunchError& error) {
+    const auto tellLaunchProblem = [&](const common::reports::ReportLaunchError& error) {
         setup_.dialogs->show(QStringLiteral("Problem Detected While Launching Report"),
                              QStringLiteral("The following problem was detected while launching report '") +
                                  report + QStringLiteral("' :") + CR + CR +
@@ -479,7 +479,7 @@ void PrintCertForm::showReport(const PrintItem& item, const QString& report) {
                              common::MsgIcon::Exclamation);
     };
     if (runProgram()) {
-        CRForm viewer(std::move(request), *setup_.dialogs, parentWidget());
+        common::gui::CRForm viewer(std::move(request), *setup_.dialogs, parentWidget());
         if (viewer.load())
             viewer.exec();
         else
@@ -487,7 +487,7 @@ void PrintCertForm::showReport(const PrintItem& item, const QString& report) {
         return;
     }
     // Each certificate gets a window of its own, shown without waiting for it.
-    auto* viewer = new CRForm(std::move(request), *setup_.dialogs, parentWidget());
+    auto* viewer = new common::gui::CRForm(std::move(request), *setup_.dialogs, parentWidget());
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     viewer->setModal(false);
     if (!viewer->load()) {

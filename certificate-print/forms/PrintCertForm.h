@@ -5,8 +5,8 @@
 // printer choice and with its own page options.
 
 #include "certificate-print/certificate/CertificateCaptions.h"
-#include "certificate-print/forms/CRForm.h"
 #include "certificate-print/printjob/PrintJob.h"
+#include "common/gui/CRForm.h"
 #include "common/services/DialogService.h"
 
 #include <array>
@@ -55,7 +55,7 @@ struct PrintDialogSetup {
     QString defaultReportName;
     // Shows a report-file certificate instead of the viewer CRForm (modal in the run program,
     // a window of its own per certificate in the certificate utility), when a test says.
-    std::function<void(const ReportViewerRequest&)> showReport;
+    std::function<void(const common::gui::ReportViewerRequest&)> showReport;
 };
 
 // The run program's presets of the dialog after a save.
@@ -85,7 +85,7 @@ public:
     PrintSelection selection() const;
     const PrintJobOutcome& outcome() const { return outcome_; }
     // The viewers the certificate utility has opened (each closes itself).
-    const std::vector<QPointer<CRForm>>& viewers() const { return viewers_; }
+    const std::vector<QPointer<common::gui::CRForm>>& viewers() const { return viewers_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override; // "?": the certificate's flags
@@ -111,7 +111,7 @@ private:
     bool advancedShown_ = false;
     PrintJobOutcome outcome_;
     CertificateState lastLoaded_; // as the advanced settings last loaded it
-    std::vector<QPointer<CRForm>> viewers_;
+    std::vector<QPointer<common::gui::CRForm>> viewers_;
 
     std::array<QRadioButton*, 4> copyOpt_{};
     QComboBox* noCopyCombo_ = nullptr;

@@ -20,10 +20,10 @@ public:
                 QStringLiteral("The printer '%1' could not start the document.").arg(printer_.printerName());
             return false;
         }
-        canvas_ = std::make_unique<PainterCanvas>(painter_);
+        canvas_ = std::make_unique<common::canvas::PainterCanvas>(painter_);
         return true;
     }
-    PageCanvas& canvas() override { return *canvas_; }
+    common::canvas::PageCanvas& canvas() override { return *canvas_; }
     bool finish(QString* error) override {
         if (painter_.isActive() && !painter_.end()) {
             *error =
@@ -36,7 +36,7 @@ public:
 private:
     QPrinter printer_;
     QPainter painter_;
-    std::unique_ptr<PainterCanvas> canvas_;
+    std::unique_ptr<common::canvas::PainterCanvas> canvas_;
 };
 
 } // namespace

@@ -18,7 +18,8 @@ constexpr double kConformancePitch = 12 * 25.4 / 72 * 1.15 + 5;
 
 } // namespace
 
-void printConformanceCert(PageCanvas& c, const ConformanceInput& in, const PageOptions& options) {
+void printConformanceCert(common::canvas::PageCanvas& c, const ConformanceInput& in,
+                          const PageOptions& options) {
     const auto progress = [&](int percent) {
         if (in.progress)
             in.progress->setProgress(percent);

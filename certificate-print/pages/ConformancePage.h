@@ -4,9 +4,9 @@
 // instrument, the tested-by line, a line for the approver's signature and the laboratory's
 // logo. Always in English.
 
-#include "certificate-print/canvas/PageCanvas.h"
 #include "certificate-print/certificate/CertificateData.h"
 #include "certificate-print/pages/PageOptions.h"
+#include "common/canvas/PageCanvas.h"
 #include "common/services/DialogService.h"
 
 namespace tolmere {
@@ -24,6 +24,7 @@ struct ConformanceInput {
 };
 
 // Draws the page and ends it.
-void printConformanceCert(PageCanvas& canvas, const ConformanceInput& input, const PageOptions& options = {});
+void printConformanceCert(common::canvas::PageCanvas& canvas, const ConformanceInput& input,
+                          const PageOptions& options = {});
 
 } // namespace tolmere

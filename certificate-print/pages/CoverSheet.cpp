@@ -24,7 +24,7 @@ QString shortDate(const QString& stored) {
 
 class CoverPainter {
 public:
-    CoverPainter(PageCanvas& canvas, const CoverSheetInput& in, const PageOptions& options)
+    CoverPainter(common::canvas::PageCanvas& canvas, const CoverSheetInput& in, const PageOptions& options)
         : c_(canvas), in_(in), row_(in.certificate.calibration), unit_(in.data.instrument),
           options_(options) {}
 
@@ -53,12 +53,12 @@ private:
     void rule(double y, int width) {
         c_.setLineWidth(width);
         const QColor colour = c_.style().colour;
-        c_.setColour(kLabelBlue);
+        c_.setColour(common::canvas::kLabelBlue);
         c_.line({9, y}, {191, y});
         c_.setColour(colour);
     }
     void label(QPointF at, const QString& text, bool bold) {
-        c_.setColour(kLabelBlue);
+        c_.setColour(common::canvas::kLabelBlue);
         c_.setBold(bold);
         c_.text(at, text);
         c_.setColour(Qt::black);
@@ -91,7 +91,7 @@ private:
     void signatureLine();
     void footer();
 
-    PageCanvas& c_;
+    common::canvas::PageCanvas& c_;
     const CoverSheetInput& in_;
     const common::repositories::CalibrationRecord& row_;
     const common::repositories::InstrumentRecord& unit_;
@@ -292,7 +292,7 @@ void CoverPainter::comments() {
 void CoverPainter::information() {
     c_.setFont(kArial, 10);
     c_.setBold(true);
-    c_.setColour(kLabelBlue);
+    c_.setColour(common::canvas::kLabelBlue);
     if (in_.certificate.CertAccredited) {
         c_.text({9, 207}, caption(captions::CalibrationInformation));
         c_.setColour(Qt::black);
@@ -367,7 +367,7 @@ void CoverPainter::footer() {
     progress(97);
     c_.setBold(false);
     c_.setFont(c_.style().family, 8.5);
-    c_.setColour(kLabelBlue);
+    c_.setColour(common::canvas::kLabelBlue);
     if (accredited) {
         if (!options_.cover.accreditedFooterInArial)
             c_.setFont(kTimes, 8.5);
@@ -414,11 +414,12 @@ CoverData loadCoverData(common::repositories::ResultsRepository& results, const 
     return data;
 }
 
-void printCoverSheet(PageCanvas& canvas, const CoverSheetInput& input, const PageOptions& options) {
+void printCoverSheet(common::canvas::PageCanvas& canvas, const CoverSheetInput& input,
+                     const PageOptions& options) {
     CoverPainter(canvas, input, options).run();
 }
 
-void markSignatory(PageCanvas& canvas, int n) {
+void markSignatory(common::canvas::PageCanvas& canvas, int n) {
     if (n < 1 || n > 5)
         return;
     const double x1 = 167 - 25.0 * (n - 1);

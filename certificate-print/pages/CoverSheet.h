@@ -5,10 +5,10 @@
 // information (accredited) or the table of the standards used, the calibrated-by line, the
 // footer and the logos.
 
-#include "certificate-print/canvas/PageCanvas.h"
 #include "certificate-print/certificate/CertificateCaptions.h"
 #include "certificate-print/certificate/CertificateData.h"
 #include "certificate-print/pages/PageOptions.h"
+#include "common/canvas/PageCanvas.h"
 #include "common/repositories/ResultsRepository.h"
 #include "common/services/DialogService.h"
 
@@ -44,9 +44,10 @@ struct CoverSheetInput {
 };
 
 // Draws the cover and ends its page.
-void printCoverSheet(PageCanvas& canvas, const CoverSheetInput& input, const PageOptions& options = {});
+void printCoverSheet(common::canvas::PageCanvas& canvas, const CoverSheetInput& input,
+                     const PageOptions& options = {});
 
 // Crosses the box of signatory n (1-5) in the signatories row; any other n draws nothing.
-void markSignatory(PageCanvas& canvas, int n);
+void markSignatory(common::canvas::PageCanvas& canvas, int n);
 
 } // namespace tolmere

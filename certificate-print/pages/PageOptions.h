@@ -2,7 +2,7 @@
 // What differs between the programs that print the certificate's pages. The defaults are the
 // certificate utility's; the run program sets its own.
 
-#include "certificate-print/canvas/PageCanvas.h"
+#include "common/canvas/PageCanvas.h"
 
 #include <QColor>
 #include <QString>
@@ -52,7 +52,7 @@ struct PageOptions {
 inline PageOptions runProgramPageOptions() {
     PageOptions o;
     o.groupNegativeValues = true;
-    o.statementsRuleColour = kLabelBlue;
+    o.statementsRuleColour = common::canvas::kLabelBlue;
     o.markAdjustedPages = true;
     o.conformanceDateAsStored = true;
     o.systemLongDates = true;

@@ -42,7 +42,7 @@ bool is(PrintResults type, int code) {
 
 class SheetPainter {
 public:
-    SheetPainter(PageCanvas& canvas, const ResultSheetsInput& in, const PageOptions& options)
+    SheetPainter(common::canvas::PageCanvas& canvas, const ResultSheetsInput& in, const PageOptions& options)
         : canvas_(canvas), in_(in), state_(in.certificate), options_(options) {}
 
     void run();
@@ -69,7 +69,7 @@ private:
             in_.progress->setStatus(text);
     }
 
-    PageCanvas& canvas_;
+    common::canvas::PageCanvas& canvas_;
     const ResultSheetsInput& in_;
     CertificateState& state_;
     const PageOptions& options_;
@@ -249,7 +249,7 @@ void SheetPainter::commentLine(const CertRow& row, double y, bool italic) {
                          row.at(kResultValueA) + row.at(kHiLim) + row.at(kLoLim);
     canvas_.setBold(true);
     canvas_.setItalic(italic);
-    canvas_.setColour(kLabelBlue);
+    canvas_.setColour(common::canvas::kLabelBlue);
     drawTitleText(canvas_, {9, y}, text);
     canvas_.setColour(Qt::black);
     canvas_.setItalic(false);
@@ -264,7 +264,7 @@ void SheetPainter::endPage() {
         canvas_.setLineWidth(4);
         canvas_.setColour(options_.statementsRuleColour);
         canvas_.line({9, 210}, {196, 210});
-        canvas_.setColour(kLabelBlue);
+        canvas_.setColour(common::canvas::kLabelBlue);
         canvas_.text({9, 212}, in_.captions(captions::Uncertainties));
         canvas_.setColour(Qt::black);
         canvas_.setBold(false);
@@ -279,7 +279,7 @@ void SheetPainter::endPage() {
         canvas_.setBold(false);
     }
     canvas_.setLineWidth(5);
-    canvas_.setColour(kLabelBlue);
+    canvas_.setColour(common::canvas::kLabelBlue);
     canvas_.line({9, 280}, {191, 280});
     canvas_.setColour(Qt::black);
     startNewPage();
@@ -287,11 +287,12 @@ void SheetPainter::endPage() {
 
 } // namespace
 
-void printResultSheets(PageCanvas& canvas, const ResultSheetsInput& input, const PageOptions& options) {
+void printResultSheets(common::canvas::PageCanvas& canvas, const ResultSheetsInput& input,
+                       const PageOptions& options) {
     SheetPainter(canvas, input, options).run();
 }
 
-void printUncertStatements(PageCanvas& canvas, const std::array<QString, 10>& statements) {
+void printUncertStatements(common::canvas::PageCanvas& canvas, const std::array<QString, 10>& statements) {
     QString previousLabel;
     bool previousHasLabel = false;
     for (size_t k = 0; k < statements.size(); ++k) {
@@ -310,7 +311,7 @@ void printUncertStatements(PageCanvas& canvas, const std::array<QString, 10>& st
         const QString label = s.left(std::max<qsizetype>(0, colon - 1));
         const QString text = s.mid(colon + 2);
         if (!(previousHasLabel && label == previousLabel) && !label.isEmpty()) {
-            canvas.setColour(kLabelBlue);
+            canvas.setColour(common::canvas::kLabelBlue);
             fitText(canvas, {9, y}, label);
         }
         canvas.setColour(Qt::black);

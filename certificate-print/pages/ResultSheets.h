@@ -4,10 +4,10 @@
 // the foot of every page the uncertainty statements (when no row has an uncertainty of its
 // own) and the bottom rule.
 
-#include "certificate-print/canvas/PageCanvas.h"
 #include "certificate-print/certificate/CertificateCaptions.h"
 #include "certificate-print/certificate/CertificateData.h"
 #include "certificate-print/pages/PageOptions.h"
+#include "common/canvas/PageCanvas.h"
 
 #include <array>
 
@@ -27,11 +27,12 @@ struct ResultSheetsInput {
 };
 
 // Draws the results pages and ends the last one. Does nothing for a certificate without rows.
-void printResultSheets(PageCanvas& canvas, const ResultSheetsInput& input, const PageOptions& options = {});
+void printResultSheets(common::canvas::PageCanvas& canvas, const ResultSheetsInput& input,
+                       const PageOptions& options = {});
 
 // The ten uncertainty statements from Y 220, 4 mm apart: a statement "label : text" shows its
 // label in dark blue at X 9 (once for a run of statements with the same label) and its text
 // at X 55; a statement without ":" is printed whole at X 9.
-void printUncertStatements(PageCanvas& canvas, const std::array<QString, 10>& statements);
+void printUncertStatements(common::canvas::PageCanvas& canvas, const std::array<QString, 10>& statements);
 
 } // namespace tolmere

@@ -39,7 +39,7 @@ QString groupFraction(const QString& fraction) {
 }
 
 // `text` cut so that, starting at `fromX`, it ends before the right edge.
-QString fitted(const PageCanvas& canvas, const QString& text, double fromX) {
+QString fitted(const common::canvas::PageCanvas& canvas, const QString& text, double fromX) {
     const double room = kPageRightEdge - fromX;
     if (canvas.textWidth(text) <= room)
         return text;
@@ -56,7 +56,7 @@ QString fitted(const PageCanvas& canvas, const QString& text, double fromX) {
     return text.left(low) + more;
 }
 
-void drawOhm(PageCanvas& canvas) {
+void drawOhm(common::canvas::PageCanvas& canvas) {
     canvas.raisedText(kOhm, kOhmRaise);
 }
 
@@ -146,15 +146,15 @@ std::optional<QStringList> readTextLines(const QString& folder, const QString& n
     return out;
 }
 
-void fitText(PageCanvas& canvas, QPointF at, const QString& text) {
+void fitText(common::canvas::PageCanvas& canvas, QPointF at, const QString& text) {
     canvas.text(at, fitted(canvas, text, at.x()));
 }
 
-void fitText(PageCanvas& canvas, const QString& text) {
+void fitText(common::canvas::PageCanvas& canvas, const QString& text) {
     canvas.text(fitted(canvas, text, canvas.nextTextAt().x()));
 }
 
-void drawTitleText(PageCanvas& canvas, QPointF at, const QString& title) {
+void drawTitleText(common::canvas::PageCanvas& canvas, QPointF at, const QString& title) {
     const QString text = fitted(canvas, title, at.x());
     QString run;
     bool positioned = false;
@@ -181,7 +181,7 @@ void drawTitleText(PageCanvas& canvas, QPointF at, const QString& title) {
         flush();
 }
 
-void drawValueText(PageCanvas& canvas, QPointF at, const QString& text) {
+void drawValueText(common::canvas::PageCanvas& canvas, QPointF at, const QString& text) {
     if (!text.endsWith(QLatin1Char('R'))) {
         canvas.text(at, text);
         return;

@@ -2,7 +2,7 @@
 // How the certificate's pages print values: digits grouped in threes, environmental values
 // with their unit, the ohm sign in place of an "R", and texts kept inside the page.
 
-#include "certificate-print/canvas/PageCanvas.h"
+#include "common/canvas/PageCanvas.h"
 
 #include <optional>
 #include <QString>
@@ -34,13 +34,13 @@ inline constexpr double kPageRightEdge = 200;
 
 // Draws `text` at `at` (or continuing the line), cut short with "..." where it would cross
 // the page's right edge.
-void fitText(PageCanvas& canvas, QPointF at, const QString& text);
-void fitText(PageCanvas& canvas, const QString& text);
+void fitText(common::canvas::PageCanvas& canvas, QPointF at, const QString& text);
+void fitText(common::canvas::PageCanvas& canvas, const QString& text);
 
 // A test title or comment: every "R" that follows a digit or one of u, m, k, M, G is drawn as
 // the ohm sign, slightly raised ("4.7kR" is 4.7 kilohm); the R of a word stays a letter.
-void drawTitleText(PageCanvas& canvas, QPointF at, const QString& text);
+void drawTitleText(common::canvas::PageCanvas& canvas, QPointF at, const QString& text);
 // A cell value: a value ending in "R" is drawn trimmed, without it, followed by the ohm sign.
-void drawValueText(PageCanvas& canvas, QPointF at, const QString& text);
+void drawValueText(common::canvas::PageCanvas& canvas, QPointF at, const QString& text);
 
 } // namespace tolmere

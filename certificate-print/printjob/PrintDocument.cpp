@@ -31,7 +31,7 @@ bool PdfDocument::open(QString* error) {
         file_.cancelWriting();
         return false;
     }
-    canvas_ = std::make_unique<PainterCanvas>(painter_);
+    canvas_ = std::make_unique<common::canvas::PainterCanvas>(painter_);
     return true;
 }
 

@@ -4,7 +4,7 @@
 // temporary file beside its target and moved into place only when committed, so a
 // certificate's PDF is whole or absent, never another certificate's.
 
-#include "certificate-print/canvas/PainterCanvas.h"
+#include "common/canvas/PainterCanvas.h"
 
 #include <memory>
 #include <QPainter>
@@ -17,7 +17,7 @@ namespace tolmere {
 class PrintDocument {
 public:
     virtual ~PrintDocument() = default;
-    virtual PageCanvas& canvas() = 0;
+    virtual common::canvas::PageCanvas& canvas() = 0;
     // Ends the document and sends it; false with `error` when it could not be sent.
     virtual bool finish(QString* error) = 0;
 };
@@ -39,7 +39,7 @@ public:
 
     // Opens the temporary file; false with `error` when the folder takes no file.
     bool open(QString* error);
-    PageCanvas& canvas() override { return *canvas_; }
+    common::canvas::PageCanvas& canvas() override { return *canvas_; }
     // Ends the drawing; the file stays temporary.
     bool finish(QString* error) override;
     // Moves the finished file over the target in one step.
@@ -49,7 +49,7 @@ private:
     QSaveFile file_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
-    std::unique_ptr<PainterCanvas> canvas_;
+    std::unique_ptr<common::canvas::PainterCanvas> canvas_;
 };
 
 } // namespace tolmere

@@ -1,6 +1,6 @@
 #include "setup/app/SetupPrintoutPrinting.h"
 
-#include "certificate-print/canvas/PainterCanvas.h"
+#include "common/canvas/PainterCanvas.h"
 #include "common/gui/LinePrinting.h"
 #include "setup/core/BramikContext.h"
 #include "setup/core/SetupPrintout.h"
@@ -18,7 +18,7 @@ void PrintSetupInformation(BramikContext& context, const common::PrinterChoice& 
     QPainter painter;
     if (!painter.begin(&printer))
         throw std::runtime_error("The printer could not start the setup print-out.");
-    tolmere::PainterCanvas canvas(painter);
+    common::canvas::PainterCanvas canvas(painter);
     const QString server =
         ServerLinkAvailable(context.ResultsPath) ? ServerSetupFolder(context.ResultsPath) : QString();
     PrintSetupInfo(*context.Databases, context.CurrentFolder(), server, canvas);

@@ -1,6 +1,6 @@
 #include "setup/core/SetupPrintout.h"
 
-#include "certificate-print/canvas/PageCanvas.h"
+#include "common/canvas/PageCanvas.h"
 #include "common/db/Database.h"
 #include "common/repositories/SetupRepository.h"
 
@@ -17,13 +17,13 @@ using common::repositories::TraceabilityRecord;
 constexpr double kTitlePoints = 13.5;
 constexpr double kPoints = 9.75;
 
-void rule(tolmere::PageCanvas& c, double y) {
+void rule(common::canvas::PageCanvas& c, double y) {
     c.setLineWidth(2);
     c.line({0, y}, {198, y});
 }
 
 // A bold label and, after it on the same line, its value in regular type (nothing for Null).
-void labelled(tolmere::PageCanvas& c, double x, double y, const QString& label, const Text& value,
+void labelled(common::canvas::PageCanvas& c, double x, double y, const QString& label, const Text& value,
               const QString& suffix = {}) {
     c.setFont(QStringLiteral("Arial"), kPoints);
     c.setBold(true);
@@ -34,7 +34,7 @@ void labelled(tolmere::PageCanvas& c, double x, double y, const QString& label, 
     c.text(*value + suffix);
 }
 
-void registerHeader(tolmere::PageCanvas& c, double u) {
+void registerHeader(common::canvas::PageCanvas& c, double u) {
     rule(c, u);
     c.setFont(QStringLiteral("Arial"), kTitlePoints);
     c.setBold(true);
@@ -58,7 +58,7 @@ QString cut(const Text& t, int n) {
     return t.value_or(QString()).left(n);
 }
 
-void registerRow(tolmere::PageCanvas& c, double y, const QString& number, bool server,
+void registerRow(common::canvas::PageCanvas& c, double y, const QString& number, bool server,
                  const TraceabilityRecord& r) {
     c.setFont(QStringLiteral("Arial"), kPoints);
     c.setBold(false);
@@ -75,7 +75,8 @@ void registerRow(tolmere::PageCanvas& c, double y, const QString& number, bool s
 } // namespace
 
 void PrintSetupInfo(common::repositories::Connections& connections, const QString& localFolder,
-                    const QString& serverFolder, tolmere::PageCanvas& c, const PrintoutProgress& progress) {
+                    const QString& serverFolder, common::canvas::PageCanvas& c,
+                    const PrintoutProgress& progress) {
     const auto report = [&](int value) {
         if (progress.progress)
             progress.progress(value);

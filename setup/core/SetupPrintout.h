@@ -8,7 +8,7 @@
 #include <functional>
 #include <QString>
 
-namespace tolmere {
+namespace common::canvas {
 class PageCanvas;
 }
 
@@ -23,7 +23,7 @@ struct PrintoutProgress {
 // server-linked slot prints that register's row of the same number. A part that cannot be
 // read prints nothing and the rest goes on.
 void PrintSetupInfo(common::repositories::Connections& connections, const QString& localFolder,
-                    const QString& serverFolder, tolmere::PageCanvas& canvas,
+                    const QString& serverFolder, common::canvas::PageCanvas& canvas,
                     const PrintoutProgress& progress = {});
 
 } // namespace bramik

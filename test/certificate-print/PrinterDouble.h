@@ -2,16 +2,16 @@
 // A printer for the print job's tests: each document's pages kept on a recording canvas, and
 // a printer that leaves the system after a number of documents.
 
-#include "certificate-print/canvas/RecordingCanvas.h"
 #include "certificate-print/printjob/PrintDocument.h"
+#include "common/canvas/RecordingCanvas.h"
 
 #include <vector>
 
 namespace printtest {
 
-using tolmere::PageCanvas;
+using common::canvas::PageCanvas;
+using common::canvas::RecordingCanvas;
 using tolmere::PrintDocument;
-using tolmere::RecordingCanvas;
 
 // A document of the printer double: its pages kept on a recording canvas.
 class RecordedDocument : public PrintDocument {

@@ -1,6 +1,6 @@
 #include "calibration-run/core/summary/TestSummary.h"
 
-#include "certificate-print/canvas/PageCanvas.h"
+#include "common/canvas/PageCanvas.h"
 #include "common/lang/LanguageTable.h"
 
 #include <QLocale>
@@ -64,7 +64,7 @@ constexpr double kRuleEnd = 198;
 
 // A value text; one ending in an upper-case "R" (ohms written as R, as in "10kR") prints the
 // ohm sign in its place.
-void printValue(tolmere::PageCanvas& canvas, QPointF at, const QString& text) {
+void printValue(common::canvas::PageCanvas& canvas, QPointF at, const QString& text) {
     if (text.endsWith(QLatin1Char('R'))) {
         canvas.text(at, text.left(text.size() - 1));
         canvas.text(QStringLiteral("\u03A9 "));
@@ -73,12 +73,13 @@ void printValue(tolmere::PageCanvas& canvas, QPointF at, const QString& text) {
     canvas.text(at, text);
 }
 
-void rule(tolmere::PageCanvas& canvas, double y) {
+void rule(common::canvas::PageCanvas& canvas, double y) {
     canvas.setLineWidth(1);
     canvas.line(QPointF(0, y), QPointF(kRuleEnd, y));
 }
 
-void headings(tolmere::PageCanvas& canvas, const TestSummaryTexts& texts, double groupY, double headY) {
+void headings(common::canvas::PageCanvas& canvas, const TestSummaryTexts& texts, double groupY,
+              double headY) {
     canvas.setFont(kArial, 9.75);
     canvas.setBold(true);
     canvas.setItalic(false);
@@ -93,7 +94,7 @@ void headings(tolmere::PageCanvas& canvas, const TestSummaryTexts& texts, double
         canvas.text(QPointF(c.x, headY), texts.text(QString::fromLatin1(c.key)));
 }
 
-void pageTitle(tolmere::PageCanvas& canvas, const QString& title, const QString& pageLabel, int page) {
+void pageTitle(common::canvas::PageCanvas& canvas, const QString& title, const QString& pageLabel, int page) {
     rule(canvas, 2);
     canvas.setFont(kArial, 13.5);
     canvas.setBold(true);
@@ -104,7 +105,7 @@ void pageTitle(tolmere::PageCanvas& canvas, const QString& title, const QString&
     rule(canvas, 10);
 }
 
-void bodyType(tolmere::PageCanvas& canvas) {
+void bodyType(common::canvas::PageCanvas& canvas) {
     canvas.setFont(kArial, 8);
     canvas.setBold(false);
     canvas.setItalic(false);
@@ -125,7 +126,7 @@ QString TestSummaryTexts::text(const QString& key) const {
     return it == from.end() ? QString() : it->second;
 }
 
-void drawTestSummary(tolmere::PageCanvas& canvas, const TestSummaryInput& input,
+void drawTestSummary(common::canvas::PageCanvas& canvas, const TestSummaryInput& input,
                      const TestSummaryTexts& texts, const std::function<void(int)>& progress) {
     auto step = [&progress](int value) {
         if (progress)

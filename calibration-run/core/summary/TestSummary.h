@@ -15,7 +15,7 @@ namespace common::lang {
 class LanguageTable;
 }
 
-namespace tolmere {
+namespace common::canvas {
 class PageCanvas;
 }
 
@@ -56,7 +56,7 @@ constexpr int kSummaryFirstPageTests = 50;
 constexpr int kSummaryLaterPageTests = 61;
 
 // Draws the summary; `progress` (may be empty) receives the status window's progress, 5..97.
-void drawTestSummary(tolmere::PageCanvas& canvas, const TestSummaryInput& input,
+void drawTestSummary(common::canvas::PageCanvas& canvas, const TestSummaryInput& input,
                      const TestSummaryTexts& texts, const std::function<void(int)>& progress = {});
 
 // The error box's title and text for a printer error.

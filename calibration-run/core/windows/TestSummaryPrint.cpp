@@ -2,7 +2,7 @@
 
 #include "calibration-run/core/summary/TestSummary.h"
 #include "calibration-run/core/windows/StatForm.h"
-#include "certificate-print/canvas/PainterCanvas.h"
+#include "common/canvas/PainterCanvas.h"
 #include "common/gui/LinePrinting.h"
 
 #include <QCoreApplication>
@@ -51,7 +51,7 @@ bool PrintTestSummary(const RunContext& run, const TestSummaryInput& input, cons
         closeStatus();
         return false;
     }
-    tolmere::PainterCanvas canvas(painter);
+    common::canvas::PainterCanvas canvas(painter);
     drawTestSummary(canvas, input, texts, progress);
     const bool ended = painter.end();
     closeStatus();

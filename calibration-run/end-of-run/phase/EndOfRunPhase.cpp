@@ -4,12 +4,12 @@
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/menus/MenuStates.h"
 #include "calibration-run/end-of-run/forms/MsgForm.h"
-#include "certificate-print/forms/CRForm.h"
 #include "certificate-print/forms/PrintCertForm.h"
 #include "certificate-print/forms/SystemPrinters.h"
 #include "certificate-print/labels/CalLabel.h"
 #include "certificate-print/labels/SystemLabelPrinters.h"
 #include "certificate-print/printjob/PrintFiles.h"
+#include "common/gui/CRForm.h"
 #include "common/gui/Twips.h"
 #include "common/lang/LanguageTable.h"
 
@@ -268,7 +268,7 @@ void EndOfRunPhase::statusBack() {
 void EndOfRunPhase::statusRunReport(const ReportRun& report) {
     if (!dialogs_)
         return;
-    tolmere::ReportViewerRequest request;
+    common::gui::ReportViewerRequest request;
     request.program = QStringLiteral("Runval");
     request.reportFile = report.file;
     request.reportName = report.reportName;
@@ -279,7 +279,7 @@ void EndOfRunPhase::statusRunReport(const ReportRun& report) {
                          {{QStringLiteral("Calibrations"), QStringLiteral("Job_No")}, report.jobNo}};
     request.errorBox = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    tolmere::CRForm viewer(std::move(request), *dialogs_, parentWidget());
+    common::gui::CRForm viewer(std::move(request), *dialogs_, parentWidget());
     const bool loaded = viewer.load();
     QApplication::restoreOverrideCursor();
     if (!loaded) {

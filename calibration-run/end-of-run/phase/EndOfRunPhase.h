@@ -20,8 +20,11 @@ class Clock;
 class SoundService;
 } // namespace common
 
-namespace tolmere {
+namespace common::gui {
 class CRForm;
+} // namespace common::gui
+
+namespace tolmere {
 class PrintCertForm;
 } // namespace tolmere
 
@@ -119,7 +122,7 @@ public:
     // The command scripts the save ran (the tester's certificate number).
     const QStringList& commandScripts() const { return commandScripts_; }
     // How the report viewer is shown from the status screen: modally unless a test drives it.
-    void setReportViewerRunner(std::function<void(tolmere::CRForm&)> runner) {
+    void setReportViewerRunner(std::function<void(common::gui::CRForm&)> runner) {
         runReportViewer_ = std::move(runner);
     }
 
@@ -173,7 +176,7 @@ private:
     QPointer<SetCertForm> setCertForm_;
     std::vector<PrintHandOver> printed_;
     std::function<void(tolmere::PrintCertForm&)> runPrintDialog_;
-    std::function<void(tolmere::CRForm&)> runReportViewer_;
+    std::function<void(common::gui::CRForm&)> runReportViewer_;
     common::Clock* pauseClock_ = nullptr;
     common::SoundService* pauseSounds_ = nullptr;
     std::function<void(MsgForm&)> runPause_;

@@ -1,6 +1,6 @@
 // The logo position files and the painters that read them.
 #include "certificate-print/certificate/LogoPositions.h"
-#include "certificate-print/canvas/RecordingCanvas.h"
+#include "common/canvas/RecordingCanvas.h"
 
 #include "TempDir.h"
 
@@ -8,6 +8,7 @@
 #include <QFile>
 
 using namespace tolmere;
+using namespace common::canvas;
 
 namespace {
 

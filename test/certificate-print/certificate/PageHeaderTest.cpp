@@ -1,10 +1,11 @@
 // The page header of the certificate on a recording canvas.
 #include "certificate-print/certificate/PageHeader.h"
-#include "certificate-print/canvas/RecordingCanvas.h"
+#include "common/canvas/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
 using namespace tolmere;
+using namespace common::canvas;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The signature painter: where and how large the signature stands, and the box when it cannot.
 #include "certificate-print/certificate/SignaturePainter.h"
-#include "certificate-print/canvas/RecordingCanvas.h"
+#include "common/canvas/RecordingCanvas.h"
 
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -10,6 +10,7 @@
 #include <QFile>
 
 using namespace tolmere;
+using namespace common::canvas;
 
 namespace {
 

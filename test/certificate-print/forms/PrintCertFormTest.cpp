@@ -4,7 +4,7 @@
 #include "certificate-print/forms/PrintCertForm.h"
 #include "../PrinterDouble.h"
 #include "certificate-print/forms/GetSigForm.h"
-#include "certificate-print/reports/ReportLayout.h"
+#include "common/reports/ReportLayout.h"
 #include "LabFixture.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
@@ -25,6 +25,8 @@
 #include <QScreen>
 
 using namespace tolmere;
+using namespace common::gui;
+namespace reports = common::reports;
 
 namespace {
 

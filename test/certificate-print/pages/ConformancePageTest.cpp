@@ -7,6 +7,7 @@
 #include <QImage>
 
 using namespace tolmere;
+using namespace common::canvas;
 using namespace pagestest;
 
 namespace {

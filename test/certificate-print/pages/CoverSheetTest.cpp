@@ -11,6 +11,7 @@
 #include <QImage>
 
 using namespace tolmere;
+using namespace common::canvas;
 using namespace pagestest;
 
 namespace {

@@ -2,9 +2,9 @@
 // Certificates for the page tests: result lines built field by field, a certificate state
 // loaded from them, a German caption row, and what a recording canvas shows of a page.
 
-#include "certificate-print/canvas/RecordingCanvas.h"
 #include "certificate-print/certificate/CertificateCaptions.h"
 #include "certificate-print/certificate/CertificateData.h"
+#include "common/canvas/RecordingCanvas.h"
 #include "common/db/Database.h"
 
 #include "QStringPrinter.h"
@@ -106,50 +106,50 @@ struct GermanCaptions {
 using Cells = std::vector<std::pair<double, QString>>;
 
 // The positioned texts of a page with their X, at one Y.
-inline Cells textsAt(const tolmere::RecordingCanvas& canvas, int page, double y) {
+inline Cells textsAt(const common::canvas::RecordingCanvas& canvas, int page, double y) {
     Cells out;
-    for (const tolmere::CanvasItem& i : canvas.page(page))
-        if (i.kind == tolmere::CanvasItem::Kind::Text && i.at && i.at->y() == y)
+    for (const common::canvas::CanvasItem& i : canvas.page(page))
+        if (i.kind == common::canvas::CanvasItem::Kind::Text && i.at && i.at->y() == y)
             out.emplace_back(i.at->x(), i.text);
     return out;
 }
 
 // The style of the first text positioned at `at`.
-inline tolmere::CanvasStyle styleAt(const tolmere::RecordingCanvas& canvas, QPointF at) {
-    for (const tolmere::CanvasItem& i : canvas.items())
-        if (i.kind == tolmere::CanvasItem::Kind::Text && i.at == at)
+inline common::canvas::CanvasStyle styleAt(const common::canvas::RecordingCanvas& canvas, QPointF at) {
+    for (const common::canvas::CanvasItem& i : canvas.items())
+        if (i.kind == common::canvas::CanvasItem::Kind::Text && i.at == at)
             return i.style;
     ADD_FAILURE() << "no text at " << at.x() << ", " << at.y();
     return {};
 }
 
 // The pages that something was drawn on.
-inline int pagesDrawn(const tolmere::RecordingCanvas& canvas) {
+inline int pagesDrawn(const common::canvas::RecordingCanvas& canvas) {
     int last = -1;
-    for (const tolmere::CanvasItem& i : canvas.items())
-        if (i.kind != tolmere::CanvasItem::Kind::NewPage)
+    for (const common::canvas::CanvasItem& i : canvas.items())
+        if (i.kind != common::canvas::CanvasItem::Kind::NewPage)
             last = std::max(last, i.page);
     return last + 1;
 }
 
 // Every text, line and box inside an A4 page (210 x 297 mm) and every text inside the printable
 // width; `what` names the first that is not.
-inline ::testing::AssertionResult allOnThePage(const tolmere::RecordingCanvas& canvas) {
-    for (const tolmere::CanvasItem& i : canvas.items()) {
+inline ::testing::AssertionResult allOnThePage(const common::canvas::RecordingCanvas& canvas) {
+    for (const common::canvas::CanvasItem& i : canvas.items()) {
         bool inside = true;
         switch (i.kind) {
-        case tolmere::CanvasItem::Kind::Text:
+        case common::canvas::CanvasItem::Kind::Text:
             inside = i.pos.x() >= 0 && i.pos.x() + i.width <= 205 && i.pos.y() >= 0 && i.pos.y() <= 285;
             break;
-        case tolmere::CanvasItem::Kind::Line:
+        case common::canvas::CanvasItem::Kind::Line:
             inside = i.at->x() >= 0 && i.to.x() <= 210 && i.at->y() >= 0 && i.to.y() <= 297;
             break;
-        case tolmere::CanvasItem::Kind::Box:
-        case tolmere::CanvasItem::Kind::Picture:
+        case common::canvas::CanvasItem::Kind::Box:
+        case common::canvas::CanvasItem::Kind::Picture:
             inside =
                 i.rect.left() >= 0 && i.rect.right() <= 210 && i.rect.top() >= 0 && i.rect.bottom() <= 297;
             break;
-        case tolmere::CanvasItem::Kind::NewPage:
+        case common::canvas::CanvasItem::Kind::NewPage:
             break;
         }
         if (!inside)

@@ -1,10 +1,10 @@
 // The certificate's pages written to PDF through the painter canvas: the text read back by
 // pdftotext, the page count, and each kind of page rendered by pdftoppm against its reference
 // picture. SUITE_UPDATE_REFERENCES=1 rewrites the reference pictures in the source tree.
-#include "certificate-print/canvas/PainterCanvas.h"
 #include "certificate-print/pages/ConformancePage.h"
 #include "certificate-print/pages/CoverSheet.h"
 #include "certificate-print/pages/ResultSheets.h"
+#include "common/canvas/PainterCanvas.h"
 #include "ImageCompare.h"
 #include "PagesFixture.h"
 #include "ScriptedDialogs.h"
@@ -18,6 +18,7 @@
 #include <QProcess>
 
 using namespace tolmere;
+using namespace common::canvas;
 using namespace pagestest;
 
 namespace {

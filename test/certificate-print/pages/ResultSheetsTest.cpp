@@ -5,6 +5,7 @@
 #include "PagesFixture.h"
 
 using namespace tolmere;
+using namespace common::canvas;
 using namespace pagestest;
 
 namespace {

@@ -1,7 +1,7 @@
 // How the pages print values: digit groups, environmental values, the ohm sign, texts kept
 // inside the page and the laboratory's text files.
 #include "certificate-print/pages/ValueTexts.h"
-#include "certificate-print/canvas/RecordingCanvas.h"
+#include "common/canvas/RecordingCanvas.h"
 
 #include "TempDir.h"
 #include "TestFiles.h"
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace tolmere;
+using namespace common::canvas;
 
 namespace {
 

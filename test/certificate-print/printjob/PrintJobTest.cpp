@@ -4,7 +4,7 @@
 // disappears).
 #include "certificate-print/printjob/PrintJob.h"
 #include "../PrinterDouble.h"
-#include "certificate-print/canvas/RecordingCanvas.h"
+#include "common/canvas/RecordingCanvas.h"
 #include "LabFixture.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
@@ -16,6 +16,7 @@
 #include <QProcess>
 
 using namespace tolmere;
+using namespace common::canvas;
 using common::MsgAnswer;
 using printtest::PrinterDouble;
 

@@ -2,7 +2,7 @@
 // order with their location marks, server-linked slots from the shared register's row of the
 // same number, and the page break after 50 rows.
 #include "setup/core/SetupPrintout.h"
-#include "certificate-print/canvas/RecordingCanvas.h"
+#include "common/canvas/RecordingCanvas.h"
 #include "common/db/Database.h"
 #include "common/repositories/Connections.h"
 #include "common/schema/Creators.h"
@@ -16,7 +16,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-using tolmere::CanvasItem;
+using common::canvas::CanvasItem;
 
 namespace {
 
@@ -37,7 +37,7 @@ struct PrintoutLab {
 };
 
 // The texts drawn at (x, y) on a page, a text and the ones continuing its line joined.
-QString textAt(const tolmere::RecordingCanvas& canvas, int page, double x, double y) {
+QString textAt(const common::canvas::RecordingCanvas& canvas, int page, double x, double y) {
     QString out;
     bool on = false;
     for (const CanvasItem& item : canvas.page(page)) {
@@ -70,7 +70,7 @@ TEST(SetupPrintout, SettingsAndRegisterWithItsMarksAndPages) {
     lab.exec(lab.server(), "DELETE FROM TRACEABILITY WHERE INST_NO = '04'");
 
     common::repositories::Connections connections;
-    tolmere::RecordingCanvas canvas;
+    common::canvas::RecordingCanvas canvas;
     std::vector<int> progress;
     QStringList status;
     bramik::PrintSetupInfo(connections, lab.local(), lab.server(), canvas,
@@ -96,7 +96,7 @@ TEST(SetupPrintout, SettingsAndRegisterWithItsMarksAndPages) {
     EXPECT_EQ(status, (QStringList{"Printing setup information", ""}));
 
     // Without a shared register a linked slot prints its number alone.
-    tolmere::RecordingCanvas alone;
+    common::canvas::RecordingCanvas alone;
     bramik::PrintSetupInfo(connections, lab.local(), QString(), alone);
     EXPECT_EQ(textAt(alone, 0, 1, 98), QStringLiteral("05 [S]"));
     EXPECT_EQ(textAt(alone, 0, 15, 98), QString());

@@ -2,7 +2,7 @@
 // tests, the header and its quality line, the value columns of each kind of row, the ohm
 // sign, and the texts of another language.
 #include "calibration-run/core/summary/TestSummary.h"
-#include "certificate-print/canvas/RecordingCanvas.h"
+#include "common/canvas/RecordingCanvas.h"
 
 #include "common/db/Database.h"
 #include "common/lang/LanguageTable.h"
@@ -13,9 +13,9 @@
 
 namespace testsummarytest {
 
+using common::canvas::CanvasItem;
+using common::canvas::RecordingCanvas;
 using runval::ResultRow;
-using tolmere::CanvasItem;
-using tolmere::RecordingCanvas;
 
 class TestSummaryLayout : public ::testing::Test {
 protected:

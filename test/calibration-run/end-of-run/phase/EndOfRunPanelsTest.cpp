@@ -6,7 +6,7 @@
 #include "calibration-run/end-of-run/save/SaveFixture.h"
 #include "calibration-run/run-flow/phase/RunFlowFixture.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
-#include "certificate-print/forms/CRForm.h"
+#include "common/gui/CRForm.h"
 
 #include "RecordingSoundService.h"
 
@@ -137,7 +137,7 @@ TEST_F(EndOfRunPanels, TheStatusScreenRunsAReportOnTheUnitsJob) {
     EXPECT_EQ(reports->itemText(jobSheet - 1), "==Jobs" + QString(25, '='));
 
     std::vector<QStringList> shown;
-    phase().setReportViewerRunner([&](tolmere::CRForm& viewer) {
+    phase().setReportViewerRunner([&](common::gui::CRForm& viewer) {
         ASSERT_TRUE(viewer.report());
         QStringList rows;
         for (const auto& page : viewer.report()->pages)

@@ -5,7 +5,7 @@
 // SQL text, quoted; every selection value is bound as a parameter, so quotes, wildcards and
 // braces in a value are compared as they are.
 
-#include "certificate-print/reports/ReportDefinition.h"
+#include "common/reports/ReportDefinition.h"
 
 #include <QString>
 #include <vector>
@@ -14,7 +14,7 @@ namespace common::db {
 class Database;
 }
 
-namespace tolmere::reports {
+namespace common::reports {
 
 // One condition of a selection: the field equals the value (letter case ignored, as every
 // text comparison of the results database).
@@ -51,4 +51,4 @@ QString reportSql(const ReportDefinition& report, const ReportSelection& selecti
 ReportData readReportData(const ReportDefinition& report, const ReportSelection& selection,
                           common::db::Database& db);
 
-} // namespace tolmere::reports
+} // namespace common::reports

@@ -1,4 +1,4 @@
-#include "certificate-print/reports/ReportFiles.h"
+#include "common/reports/ReportFiles.h"
 
 #include "common/db/Database.h"
 #include "common/repositories/Connections.h"
@@ -6,7 +6,7 @@
 
 #include <QDir>
 
-namespace tolmere::reports {
+namespace common::reports {
 
 OpenedReport openReport(const QString& reportFile, const ReportSelection& selection,
                         const QString& resultsFolder) {
@@ -62,4 +62,4 @@ ReportSelection certificateSelection(const QString& instId, const QString& certN
             {{QStringLiteral("Results"), QStringLiteral("Cert_No")}, certNo}};
 }
 
-} // namespace tolmere::reports
+} // namespace common::reports

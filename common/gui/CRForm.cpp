@@ -1,4 +1,4 @@
-#include "certificate-print/forms/CRForm.h"
+#include "common/gui/CRForm.h"
 
 #include "common/gui/LinePrinting.h"
 
@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace tolmere {
+namespace common::gui {
 
 namespace {
 constexpr double kScreenDotsPerInch = 96;
@@ -89,4 +89,4 @@ void CRForm::resizeEvent(QResizeEvent* event) {
     print_->raise();
 }
 
-} // namespace tolmere
+} // namespace common::gui

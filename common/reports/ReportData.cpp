@@ -1,8 +1,8 @@
-#include "certificate-print/reports/ReportData.h"
+#include "common/reports/ReportData.h"
 
 #include "common/db/Database.h"
 
-namespace tolmere::reports {
+namespace common::reports {
 
 int ReportData::indexOf(const FieldRef& ref) const {
     for (std::size_t i = 0; i < fields.size(); ++i)
@@ -114,4 +114,4 @@ ReportData readReportData(const ReportDefinition& report, const ReportSelection&
     return data;
 }
 
-} // namespace tolmere::reports
+} // namespace common::reports

@@ -1,9 +1,9 @@
-#include "certificate-print/reports/ReportDefinition.h"
+#include "common/reports/ReportDefinition.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
-namespace tolmere::reports {
+namespace common::reports {
 
 QStringList ReportDefinition::tables() const {
     QStringList out{from};
@@ -219,4 +219,4 @@ ReportReading readReportFile(const QString& path) {
     return parseReport(QString::fromUtf8(bytes));
 }
 
-} // namespace tolmere::reports
+} // namespace common::reports

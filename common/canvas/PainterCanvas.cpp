@@ -1,6 +1,6 @@
-#include "certificate-print/canvas/PainterCanvas.h"
+#include "common/canvas/PainterCanvas.h"
 
-#include "certificate-print/canvas/CanvasFont.h"
+#include "common/canvas/CanvasFont.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QPen>
 
-namespace tolmere {
+namespace common::canvas {
 
 namespace {
 constexpr double kMmPerInch = 25.4;
@@ -85,4 +85,4 @@ void PainterCanvas::picture(const QRectF& rect, const QImage& image) {
     painter_.drawImage(QRectF(device(rect.topLeft()), device(rect.bottomRight())), image);
 }
 
-} // namespace tolmere
+} // namespace common::canvas

@@ -1,12 +1,12 @@
-#include "certificate-print/reports/ReportLayout.h"
+#include "common/reports/ReportLayout.h"
 
-#include "certificate-print/canvas/PainterCanvas.h"
+#include "common/canvas/PainterCanvas.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 
-namespace tolmere::reports {
+namespace common::reports {
 
 namespace {
 
@@ -104,7 +104,7 @@ QString captioned(const QString& caption, const QString& value) {
 }
 
 // `text` cut at the end, character by character, until it fits `widthMm`.
-QString fitted(const PageCanvas& canvas, QString text, double widthMm) {
+QString fitted(const canvas::PageCanvas& canvas, QString text, double widthMm) {
     if (widthMm <= 0)
         return text;
     while (!text.isEmpty() && canvas.textWidth(text) > widthMm)
@@ -160,7 +160,7 @@ LaidOutReport layoutReport(const ReportDefinition& report, const ReportData& dat
     return out;
 }
 
-void paintReportPage(PageCanvas& canvas, const LaidOutReport& laidOut, int page) {
+void paintReportPage(canvas::PageCanvas& canvas, const LaidOutReport& laidOut, int page) {
     const LaidOutPage& p = laidOut.pages.at(static_cast<std::size_t>(page));
     canvas.setColour(Qt::black);
     canvas.setLineWidth(1);
@@ -173,7 +173,7 @@ void paintReportPage(PageCanvas& canvas, const LaidOutReport& laidOut, int page)
         canvas.line(l.p1(), l.p2());
 }
 
-void paintReport(PageCanvas& canvas, const LaidOutReport& laidOut) {
+void paintReport(canvas::PageCanvas& canvas, const LaidOutReport& laidOut) {
     for (int n = 0; n < static_cast<int>(laidOut.pages.size()); ++n) {
         if (n > 0)
             canvas.newPage();
@@ -193,7 +193,7 @@ QImage reportPageImage(const LaidOutReport& laidOut, int page, double dotsPerInc
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(layout.margins().left() * dotsPerMm, layout.margins().top() * dotsPerMm);
-    PainterCanvas canvas(painter);
+    canvas::PainterCanvas canvas(painter);
     paintReportPage(canvas, laidOut, page);
     return image;
 }
@@ -203,7 +203,7 @@ bool printReport(QPagedPaintDevice& device, const LaidOutReport& laidOut) {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    PainterCanvas canvas(painter);
+    canvas::PainterCanvas canvas(painter);
     paintReport(canvas, laidOut);
     return painter.end();
 }
@@ -215,4 +215,4 @@ bool writeReportPdf(const LaidOutReport& laidOut, const QString& file) {
     return printReport(pdf, laidOut);
 }
 
-} // namespace tolmere::reports
+} // namespace common::reports

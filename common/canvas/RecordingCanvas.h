@@ -3,12 +3,12 @@
 // checking a page's layout without a device. Texts are measured as a 1200 dpi device would
 // measure them, so that each text's extent on the page is known.
 
-#include "certificate-print/canvas/PageCanvas.h"
+#include "common/canvas/PageCanvas.h"
 
 #include <optional>
 #include <vector>
 
-namespace tolmere {
+namespace common::canvas {
 
 struct CanvasItem {
     enum class Kind { Text, Line, Box, Picture, NewPage };
@@ -60,4 +60,4 @@ private:
     QPointF next_; // where a continuing text starts
 };
 
-} // namespace tolmere
+} // namespace common::canvas

@@ -1,10 +1,10 @@
-#include "certificate-print/canvas/RecordingCanvas.h"
+#include "common/canvas/RecordingCanvas.h"
 
-#include "certificate-print/canvas/CanvasFont.h"
+#include "common/canvas/CanvasFont.h"
 
 #include <QImage>
 
-namespace tolmere {
+namespace common::canvas {
 
 namespace {
 // The device texts are measured on: 1200 dpi, as a good printer.
@@ -111,4 +111,4 @@ bool RecordingCanvas::hasLine(QPointF from, QPointF to) const {
     return false;
 }
 
-} // namespace tolmere
+} // namespace common::canvas

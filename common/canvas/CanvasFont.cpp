@@ -1,9 +1,9 @@
-#include "certificate-print/canvas/CanvasFont.h"
+#include "common/canvas/CanvasFont.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
 
-namespace tolmere {
+namespace common::canvas {
 
 QFont canvasFont(const CanvasStyle& style) {
     QFont font(style.family);
@@ -21,4 +21,4 @@ double textWidthMm(const CanvasStyle& style, const QString& text, const QPaintDe
     return metrics.horizontalAdvance(text) * kMmPerInch / device.logicalDpiX();
 }
 
-} // namespace tolmere
+} // namespace common::canvas

@@ -4,14 +4,14 @@
 // started when something is drawn on it: an ended page that nothing follows leaves no empty
 // sheet, and two page ends in a row make one. A preview image has one page only.
 
-#include "certificate-print/canvas/PageCanvas.h"
+#include "common/canvas/PageCanvas.h"
 
 #include <optional>
 #include <QFontMetricsF>
 
 class QPainter;
 
-namespace tolmere {
+namespace common::canvas {
 
 class PainterCanvas : public PageCanvas {
 public:
@@ -46,4 +46,4 @@ private:
     bool pagePending_ = false;
 };
 
-} // namespace tolmere
+} // namespace common::canvas

@@ -4,7 +4,7 @@
 // `PSetBut` (printer chosen through the dialog service). Runval and Tolmere open it for
 // their reports and report-file certificates.
 
-#include "certificate-print/reports/ReportFiles.h"
+#include "common/reports/ReportFiles.h"
 #include "common/services/DialogService.h"
 
 #include <optional>
@@ -14,7 +14,7 @@ class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
-namespace tolmere {
+namespace common::gui {
 
 struct ReportViewerRequest {
     QString program;    // the designed caption and the caption's first word
@@ -55,4 +55,4 @@ private:
     std::optional<reports::ReportLaunchError> error_;
 };
 
-} // namespace tolmere
+} // namespace common::gui

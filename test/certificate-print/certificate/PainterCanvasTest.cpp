@@ -1,5 +1,5 @@
 // The painter canvas draws a certificate header to PDF.
-#include "certificate-print/canvas/PainterCanvas.h"
+#include "common/canvas/PainterCanvas.h"
 #include "certificate-print/certificate/PageHeader.h"
 
 #include "TempDir.h"
@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 
 using namespace tolmere;
+using namespace common::canvas;
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The suite's report files: the reader's checks, the records a selection leaves (values bound,
 // never read as SQL or patterns), the demo laboratory's reports written to PDF and read back
 // with pdftotext, the viewer's error box and the stored report name of a certificate.
-#include "certificate-print/forms/CRForm.h"
-#include "certificate-print/reports/ReportFiles.h"
 #include "common/db/Database.h"
+#include "common/gui/CRForm.h"
+#include "common/reports/ReportFiles.h"
 #include "common/repositories/ResultsRepository.h"
 #include "common/schema/DemoLab.h"
 #include "common/schema/Schema.h"
@@ -15,8 +15,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-using namespace tolmere;
-using namespace tolmere::reports;
+using namespace common::canvas;
+using namespace common::gui;
+using namespace common::reports;
 namespace db = common::db;
 
 namespace {

@@ -5,8 +5,8 @@
 // millimetres from the top left of the area inside the report's margins. The laid-out pages
 // are painted on any page canvas: the viewer's page images, a printer, a PDF file.
 
-#include "certificate-print/reports/ReportData.h"
-#include "certificate-print/reports/ReportDefinition.h"
+#include "common/reports/ReportData.h"
+#include "common/reports/ReportDefinition.h"
 
 #include <QImage>
 #include <QLineF>
@@ -15,11 +15,11 @@
 
 class QPagedPaintDevice;
 
-namespace tolmere {
+namespace common::canvas {
 class PageCanvas;
 }
 
-namespace tolmere::reports {
+namespace common::reports {
 
 struct PlacedText {
     QPointF at;
@@ -45,9 +45,9 @@ QPageLayout reportPageLayout(const ReportDefinition& report);
 LaidOutReport layoutReport(const ReportDefinition& report, const ReportData& data);
 
 // Paints every page, each after the first on a new page of the canvas.
-void paintReport(PageCanvas& canvas, const LaidOutReport& laidOut);
+void paintReport(canvas::PageCanvas& canvas, const LaidOutReport& laidOut);
 // Paints one page.
-void paintReportPage(PageCanvas& canvas, const LaidOutReport& laidOut, int page);
+void paintReportPage(canvas::PageCanvas& canvas, const LaidOutReport& laidOut, int page);
 
 // The whole paper of one page as a picture at `dotsPerInch`, for the screen.
 QImage reportPageImage(const LaidOutReport& laidOut, int page, double dotsPerInch);
@@ -57,4 +57,4 @@ QImage reportPageImage(const LaidOutReport& laidOut, int page, double dotsPerInc
 bool printReport(QPagedPaintDevice& device, const LaidOutReport& laidOut);
 bool writeReportPdf(const LaidOutReport& laidOut, const QString& file);
 
-} // namespace tolmere::reports
+} // namespace common::reports

@@ -4,13 +4,13 @@
 // the numbered error the viewer shows. Also the folder of the certificate reports, its list,
 // the selection of one certificate and the viewer's caption.
 
-#include "certificate-print/reports/ReportLayout.h"
+#include "common/reports/ReportLayout.h"
 
 #include <optional>
 #include <QString>
 #include <QStringList>
 
-namespace tolmere::reports {
+namespace common::reports {
 
 // The numbers of the viewer's error box.
 enum class ReportErrorNumber {
@@ -55,4 +55,4 @@ QStringList loadReports(const QString& folder);
 // Calibrations and in Results.
 ReportSelection certificateSelection(const QString& instId, const QString& certNo);
 
-} // namespace tolmere::reports
+} // namespace common::reports

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace tolmere::reports {
+namespace common::reports {
 
 // A field of a table, as Table.Field.
 struct FieldRef {
@@ -81,4 +81,4 @@ ReportReading parseReport(const QString& text);
 // Reads the file (UTF-8); a missing or unreadable file is an error of line 0.
 ReportReading readReportFile(const QString& path);
 
-} // namespace tolmere::reports
+} // namespace common::reports

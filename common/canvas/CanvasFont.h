@@ -1,13 +1,13 @@
 #pragma once
 // The font of a canvas style, and text widths measured with it.
 
-#include "certificate-print/canvas/PageCanvas.h"
+#include "common/canvas/PageCanvas.h"
 
 #include <QFont>
 
 class QPaintDevice;
 
-namespace tolmere {
+namespace common::canvas {
 
 // The style's font. Text is drawn without shaping, letter by letter, so that a PDF's text
 // reads back exactly as it was drawn (no ligatures).
@@ -15,4 +15,4 @@ QFont canvasFont(const CanvasStyle& style);
 // The width of `text` in `style` on `device`, in millimetres.
 double textWidthMm(const CanvasStyle& style, const QString& text, const QPaintDevice& device);
 
-} // namespace tolmere
+} // namespace common::canvas

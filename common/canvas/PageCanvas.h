@@ -11,7 +11,7 @@
 #include <QRectF>
 #include <QString>
 
-namespace tolmere {
+namespace common::canvas {
 
 // The pen and font of what is drawn next.
 struct CanvasStyle {
@@ -67,4 +67,4 @@ private:
     CanvasStyle style_;
 };
 
-} // namespace tolmere
+} // namespace common::canvas
