@@ -75,17 +75,6 @@ constexpr ButtonInfo kButtons[] = {
     {12, "View Adjustment Help"},
 };
 
-// The toolbar buttons' names by index, made once.
-const QStringList& buttonNames() {
-    static const QStringList names = [] {
-        QStringList n;
-        for (int i = 0; i < MenuStates::ButtonCount; ++i)
-            n << MenuStates::button(i);
-        return n;
-    }();
-    return names;
-}
-
 } // namespace
 
 IdentForm::IdentForm(IdentFormContext context, QWidget* parent)
@@ -397,7 +386,7 @@ void IdentForm::buildToolbar() {
     const int size = toPixels(ToolbarDesign::ButtonSize);
     for (const ButtonInfo& info : kButtons) {
         auto* button = new QToolButton(toolBar_);
-        button->setObjectName(buttonNames().at(info.index));
+        button->setObjectName(MenuStates::buttonNames().at(info.index));
         button->setGeometry(toPixels(ToolbarDesign::buttonLeft(info.index)),
                             toPixels(ToolbarDesign::ButtonTop), size, size);
         QIcon icon;
@@ -532,7 +521,7 @@ MenuSnapshot IdentForm::menuSnapshot() const {
         s.set(name, on, action->isVisible());
     }
     for (int i = 0; i < MenuStates::ButtonCount; ++i)
-        s.set(buttonNames().at(i), buttons_[i]->isEnabled(), !buttons_[i]->isHidden());
+        s.set(MenuStates::buttonNames().at(i), buttons_[i]->isEnabled(), !buttons_[i]->isHidden());
     return s;
 }
 
@@ -547,7 +536,7 @@ void IdentForm::applySnapshot(const MenuSnapshot& snapshot) {
             hiddenEnabled_[name] = state.enabled;
             continue;
         }
-        if (const qsizetype i = buttonNames().indexOf(name); i >= 0) {
+        if (const qsizetype i = MenuStates::buttonNames().indexOf(name); i >= 0) {
             buttons_[i]->setEnabled(state.enabled);
             buttons_[i]->setVisible(state.visible);
         }

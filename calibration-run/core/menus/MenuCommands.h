@@ -99,10 +99,9 @@ public:
     virtual void RunUutAdjustmentProgram() {}
 };
 
-// The end of a run: the final save and the printed summary.
+// The end of a run: the final save.
 class EndOfRunCommands : public WindowOwner {
 public:
-    virtual void PrintTestSummary() {}
     virtual void SaveCalibration() {}
 };
 

@@ -75,7 +75,18 @@ bool MenuSnapshot::visible(const QString& name) const {
 }
 
 QString MenuStates::button(int index) {
-    return QStringLiteral("MenuBut_%1").arg(index);
+    return index >= 0 && index < ButtonCount ? buttonNames().at(index)
+                                             : QStringLiteral("MenuBut_%1").arg(index);
+}
+
+const QStringList& MenuStates::buttonNames() {
+    static const QStringList names = [] {
+        QStringList n;
+        for (int i = 0; i < ButtonCount; ++i)
+            n << QStringLiteral("MenuBut_%1").arg(i);
+        return n;
+    }();
+    return names;
 }
 
 const QStringList& MenuStates::commandNames() {
@@ -129,8 +140,7 @@ const QStringList& MenuStates::commandNames() {
         n << QStringLiteral("LoginMenu");
         n << QStringLiteral("AboutMenu") << QStringLiteral("HelpAboutMenu") << QStringLiteral("VadodSep")
           << QStringLiteral("VadodMenu");
-        for (int i = 0; i < ButtonCount; ++i)
-            n << button(i);
+        n << buttonNames();
         return n;
     }();
     return names;

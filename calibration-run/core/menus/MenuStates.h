@@ -57,6 +57,8 @@ public:
     static constexpr int ButtonCount = 14;
     // Object name of toolbar button `index` ("MenuBut_5").
     static QString button(int index);
+    // The toolbar buttons' names by index, made once.
+    static const QStringList& buttonNames();
 
     // Every command whose state the window reads and writes back.
     static const QStringList& commandNames();

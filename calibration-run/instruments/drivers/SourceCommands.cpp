@@ -8,6 +8,13 @@
 
 namespace runval {
 
+double frequencyValue(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return 0;
+    QString unit;
+    return common::text::ParseEngValue(text, unit);
+}
+
 using common::text::FormatLocal;
 using common::text::FormatNumber;
 using common::text::ParseEngValue;
@@ -31,16 +38,9 @@ struct Prepared {
     QChar quantity;
 };
 
-double frequencyOf(const QString& text) {
-    if (text.trimmed().isEmpty())
-        return 0;
-    QString unit;
-    return ParseEngValue(text, unit);
-}
-
 Prepared prepare(const SourceInput& in) {
     Prepared p;
-    p.frequency = frequencyOf(in.frequencyText);
+    p.frequency = frequencyValue(in.frequencyText);
     p.number = ParseEngValue(in.nominal, p.unit);
     p.v = p.number;
     if (!in.formulation.trimmed().isEmpty() && !in.formulation.contains(QLatin1String("N="))) {

@@ -12,6 +12,9 @@
 
 namespace runval {
 
+// The frequency a test's text gives ("1kHz" is 1000), 0 when the text is blank.
+double frequencyValue(const QString& text);
+
 // A number as a number text is written: numberText (Reading.h) after a blank for a value
 // that is not negative (" 10", "-2.5").
 QString blankedNumber(double v);

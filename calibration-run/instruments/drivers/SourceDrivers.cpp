@@ -16,13 +16,6 @@ namespace runval {
 
 namespace {
 
-double frequencyValue(const QString& text) {
-    if (text.trimmed().isEmpty())
-        return 0;
-    QString unit;
-    return common::text::ParseEngValue(text, unit);
-}
-
 // The box of a refused output, with the reason when there is one beyond invalid data.
 void showTestDataError(common::DialogService& dialogs, const QString& reason = {}) {
     const QString warning =

@@ -4,7 +4,6 @@
 #include "calibration-run/instruments/drivers/SourceCommands.h"
 #include "calibration-run/maths/Temperature.h"
 #include "common/services/Clock.h"
-#include "common/text/EngValue.h"
 
 namespace runval {
 
@@ -32,10 +31,7 @@ DeviationInput StandardDriver::deviationInput(float step) const {
     in.outputValue = parts_.state.CalibratorOutputValue;
     in.unit = t.NominalUnit;
     in.function = t.Function;
-    if (!t.FrequencyText.trimmed().isEmpty()) {
-        QString unit;
-        in.frequency = common::text::ParseEngValue(t.FrequencyText, unit);
-    }
+    in.frequency = frequencyValue(t.FrequencyText);
     in.nominalNumber = t.NominalNumber;
     in.step = step;
     in.scope = ScopeInput{t.NominalText, t.Function, t.GraticuleHeight, t.WaveformWord, t.FrequencyText};

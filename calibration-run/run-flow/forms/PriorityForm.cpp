@@ -170,8 +170,8 @@ PriorityForm::PriorityForm(Hooks& hooks, common::DialogService& dialogs, const P
     grid->setRowStretch(2, 1);
 }
 
-void PriorityForm::showLists(const PriorityLists& lists) {
-    const auto shown = std::make_shared<const PriorityLists>(lists);
+void PriorityForm::showLists(PriorityLists lists) {
+    const auto shown = std::make_shared<const PriorityLists>(std::move(lists));
     overdueLines_->setLists(shown);
     dueLines_->setLists(shown);
     if (overdueLines_->rowCount() > 0) {

@@ -35,7 +35,7 @@ public:
                  QString photoFolder, QWidget* parent = nullptr);
 
     // Fills both lists; the first overdue line is selected (with its photo).
-    void showLists(const PriorityLists& lists);
+    void showLists(PriorityLists lists);
     // The model's photo (<PhotoFolder>/<model>.bmp), or none.
     void FindPic(const QString& model);
     bool hasPicture() const;

@@ -188,14 +188,14 @@ void RunFlow::BuildPriorityLists(int listKind) {
     };
     status(QStringLiteral("Checking instruments..."));
     common::repositories::ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
-    const auto units = results.priorityUnits(priorityStatuses(kind), pattern);
+    auto units = results.priorityUnits(priorityStatuses(kind), pattern);
     status(QString());
     if (!units) {
         common::helpers::ShowDatabaseError(services_.dialogs, units.error().toDbError());
         closePriorityForm();
         return;
     }
-    const PriorityLists lists = buildPriorityLists(units.value(), services_.clock.now().date());
+    PriorityLists lists = buildPriorityLists(std::move(units).value(), services_.clock.now().date());
     // A date of receipt that is no date leaves its unit out, and says so.
     for (const QString& instId : lists.unreadableDates)
         if (common::helpers::ShowFileError(
@@ -224,7 +224,7 @@ void RunFlow::BuildPriorityLists(int listKind) {
         priority_->setAttribute(Qt::WA_DeleteOnClose);
         place(priority_);
     }
-    priority_->showLists(lists);
+    priority_->showLists(std::move(lists));
     priority_->show();
     priority_->raise();
 }

@@ -248,8 +248,7 @@ QStringList PriorityLists::dueLines() const {
     return out;
 }
 
-PriorityLists buildPriorityLists(const std::vector<common::repositories::PriorityUnit>& units,
-                                 const QDate& today) {
+PriorityLists buildPriorityLists(std::vector<common::repositories::PriorityUnit> listed, const QDate& today) {
     // The screen inserts each line in turn: an overdue one below the last line overdue by
     // more days (so above those overdue by as many), a due one above the first line due in
     // more days (so below those due in as many). Sorting gives the same order at once: due
@@ -262,7 +261,8 @@ PriorityLists buildPriorityLists(const std::vector<common::repositories::Priorit
     std::vector<Entry> overdue;
     std::vector<Entry> due;
     PriorityLists lists;
-    lists.units = std::make_shared<const std::vector<common::repositories::PriorityUnit>>(units);
+    lists.units = std::make_shared<const std::vector<common::repositories::PriorityUnit>>(std::move(listed));
+    const std::vector<common::repositories::PriorityUnit>& units = *lists.units;
     // Units received on one day share their date text: it is read once.
     QHash<QString, QDate> dates;
     for (size_t k = 0; k < units.size(); ++k) {

@@ -1,5 +1,6 @@
 #include "calibration-run/testing/phase/RunCommandRules.h"
 
+#include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "common/helpers/SharedHelpers.h"
 
 #include <algorithm>

@@ -8,8 +8,6 @@ namespace runval {
 
 // ---- non-printing ----
 
-inline const QString kNonPrintingMark = QStringLiteral(" [Non-Printing]");
-
 // The test screen's caption with the mark added (once) or taken off.
 QString nonPrintingCaption(const QString& caption, bool nonPrinting);
 // The print type a test returns to when it prints again: the procedure's own, trimmed, or

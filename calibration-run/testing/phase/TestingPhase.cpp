@@ -19,12 +19,14 @@
 #include "calibration-run/testing/screens-forms/ValueForm.h"
 #include "calibration-run/testing/screens-forms/YNform.h"
 #include "calibration-run/testing/screens/PromptLogic.h"
+#include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 #include "calibration-run/testing/sequencer/ProcedureRecords.h"
 #include "calibration-run/testing/sequencer/RegisterStandardServices.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
+#include "common/files/FileLayer.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/lang/LanguageTable.h"
 #include "common/services/DialogService.h"
@@ -34,9 +36,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -675,8 +674,7 @@ bool TestingPhase::Screens::SelectListIndex(int index, QStringList& lines) {
         return false;
     }
     const TestKind kind = run.CurrentTest.kind();
-    if (kind != TestKind::PresSource && kind != TestKind::PresGauge && kind != TestKind::PresTrans &&
-        kind != TestKind::PresSwitch)
+    if (!common::schema::isPressureKind(kind))
         SetStandardsSafe();
     // Only a test with a reading (typed, read or adjusted) is stored: one left untouched stays
     // "not run" rather than being stored as its nominal.
@@ -889,8 +887,7 @@ void TestingPhase::ToggleNonPrinting() {
         run_.RunResults.row(run_.TestNumber)[ResultRow::Prn_Type] = printType;
     // Only the screens whose caption names the run mark it; the pressure screens do not.
     const TestKind kind = run_.CurrentTest.kind();
-    const bool pressure = kind == TestKind::PresGauge || kind == TestKind::PresTrans ||
-                          kind == TestKind::PresSwitch || kind == TestKind::PresSource;
+    const bool pressure = common::schema::isPressureKind(kind);
     QWidget* screen = testScreen();
     const bool prompt =
         screens_->promptScreen(WindowKind::PmtScrn) || screens_->promptScreen(WindowKind::BefTestScrn);
@@ -907,16 +904,15 @@ void TestingPhase::ToggleConnectionPrompts() {
     const QString& folder = run_.Paths.DataPath;
     if (folder.isEmpty())
         return;
-    const QString marker = QDir(folder).filePath(QStringLiteral("NoConPrompt.dat"));
+    const QString marker = QStringLiteral("NoConPrompt.dat");
     // The mark stays as clicked when the marker cannot be written: the next start reads the
-    // marker as it is.
+    // marker as it is. Every spelling of the marker counts, as the main window reads it.
     if (prompts) {
-        if (QFile::exists(marker) && !QFile::remove(marker) && mainWindow_)
+        if (!common::files::setMarker(folder, marker, false))
             mainWindow_->setStatusText(QStringLiteral("NoConPrompt.dat could not be removed"));
-    } else if (!QFile::exists(marker)) {
-        QFile file(marker);
-        if (!file.open(QIODevice::WriteOnly) && mainWindow_)
-            mainWindow_->setStatusText(QStringLiteral("NoConPrompt.dat could not be written"));
+    } else if (!common::files::markerPresent(folder, marker) &&
+               !common::files::setMarker(folder, marker, true)) {
+        mainWindow_->setStatusText(QStringLiteral("NoConPrompt.dat could not be written"));
     }
 }
 

@@ -237,10 +237,7 @@ void GenFormLogic::startActivation() {
     auto& t = run_.CurrentTest;
     QString noPrefix;
     run_.Screen.NominalPrefixMultiplier = text::PrefixMultiplierOf(t.NominalUnit, noPrefix);
-    const QString samples = record_.minNoSamp.trimmed();
-    minSamples_ = samples.isEmpty() || samples.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0
-                      ? 3
-                      : std::max(0, samples.toInt());
+    minSamples_ = std::max(0, MinSamplesOf(record_.minNoSamp));
     t.MinSamples = minSamples_;
     averager_ = SampleAverager(minSamples_ == 0 ? 1 : minSamples_);
     settler_.emplace(record_.delayField, minSamples_,

@@ -119,13 +119,6 @@ QString ActionLetterOf(const NextStep& next) {
     return {};
 }
 
-int MinSamplesOf(const QString& minNoSampField) {
-    const QString f = minNoSampField.trimmed();
-    if (f.isEmpty() || f.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0)
-        return 3;
-    return f.toInt();
-}
-
 MulFormLogic::MulFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            StandardDriver* calibrator, common::Clock* clock)
     : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(calibrator), budget_(run, hooks),

@@ -61,8 +61,6 @@ double RampStepSeconds(const QString& calibratorModel);
 // The function word the unit's external control program is run with, by the test's
 // function code ("1" "DCV" ... "9" "FREQ"; others empty).
 QString ExternalFunctionWord(const QString& testFunction);
-// The number of settled readings a test asks for: 3 when its field is empty or "A".
-int MinSamplesOf(const QString& minNoSampField);
 
 // What the screen does after an external program or Enter.
 struct NextStep {

@@ -188,7 +188,7 @@ QString TextPromptCaption(const RunContext& run) {
     if (t.CoilTurns > 1)
         c += QStringLiteral(" : ") + QString::number(t.CoilTurns) + QStringLiteral(" turn coil in use");
     if (NonPrintingTest(run))
-        c += QStringLiteral(" [Non-Printing]");
+        c += kNonPrintingMark;
     return c;
 }
 

@@ -113,4 +113,11 @@ double PerSpecOf(double reading, double nominal, double tolerance) {
     return text::ToSingle((reading - nominal) / tolerance * 100);
 }
 
+int MinSamplesOf(const QString& minNoSampField) {
+    const QString f = minNoSampField.trimmed();
+    if (f.isEmpty() || f.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0)
+        return 3;
+    return f.toInt();
+}
+
 } // namespace runval

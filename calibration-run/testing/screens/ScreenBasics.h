@@ -53,4 +53,7 @@ inline const QChar kScreenCr(u'\r');
 // The deviation in per cent of a tolerance in single precision, as the screens keep it.
 double PerSpecOf(double reading, double nominal, double tolerance);
 
+// The number of settled readings a test asks for: 3 when its field is empty or "A".
+int MinSamplesOf(const QString& minNoSampField);
+
 } // namespace runval

@@ -8,10 +8,6 @@
 
 namespace runval {
 
-namespace {
-const QString kNonPrintingMark = QStringLiteral(" [Non-Printing]");
-}
-
 QString ScreenWords::caption(const char* key, const QString& english) const {
     return captions_.text(QString::fromLatin1(key), english);
 }

@@ -10,6 +10,9 @@
 
 namespace runval {
 
+// The mark a non-printing test's screen caption ends with.
+inline const QString kNonPrintingMark = QStringLiteral(" [Non-Printing]");
+
 struct RunContext;
 
 // The language tables of the screens.
