@@ -155,22 +155,24 @@ void JobForm::build() {
             connect(quantity, &QComboBox::currentTextChanged, this, [this, n](const QString& text) {
                 if (filling_)
                     return;
-                if (!sheet_.setQuantity(n, text.trimmed()))
-                    showLine(n);
-                else
-                    refresh();
+                const bool changed = sheet_.setQuantity(n, text.trimmed());
+                showLine(n);
+                if (changed)
+                    showTotals();
             });
             connect(description, &QComboBox::currentTextChanged, this, [this, n](const QString& text) {
                 if (filling_)
                     return;
                 sheet_.setDescription(n, text);
-                refresh();
+                showLine(n);
+                showTotals();
             });
             connect(price, &QLineEdit::editingFinished, this, [this, n, price] {
                 if (filling_ || price->text() == sheet_.line(n).price)
                     return;
                 sheet_.setPrice(n, price->text().trimmed());
-                refresh();
+                showLine(n);
+                showTotals();
             });
             connect(add, &QPushButton::clicked, this, [this, n] { addLine(n); });
             connect(clear, &QPushButton::clicked, this, [this, n] { clearLine(n); });
@@ -443,9 +445,7 @@ void JobForm::refresh() {
     filling_ = true;
     for (int n = 1; n <= kJobLines; ++n)
         showLine(n);
-    partsCost_->setText(sheet_.partsCost());
-    repairCost_->setText(sheet_.repairCost());
-    calCost_->setText(sheet_.calCost());
+    showTotals();
     repairTime_->setText(sheet_.repairTime);
     testTime_->setText(sheet_.testTime);
     engineer_->setEditText(sheet_.engineer);
@@ -456,6 +456,15 @@ void JobForm::refresh() {
     if (report_->toPlainText() != sheet_.report)
         report_->setPlainText(sheet_.report);
     filling_ = false;
+}
+
+void JobForm::showTotals() {
+    const bool was = filling_;
+    filling_ = true;
+    partsCost_->setText(sheet_.partsCost());
+    repairCost_->setText(sheet_.repairCost());
+    calCost_->setText(sheet_.calCost());
+    filling_ = was;
 }
 
 void JobForm::showLine(int n) {

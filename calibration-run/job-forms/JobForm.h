@@ -73,6 +73,8 @@ private:
     void present(const QString& nextCaption, bool backVisible);
     void activate();
     void showLine(int n);
+    // The three costs, after a line changed.
+    void showTotals();
     void next();
     void back();
     void addLine(int n);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -125,6 +126,22 @@ TEST_F(JobFormTest, LinesFromTheCatalogueAndTypedQuantitiesMakeTheTotals) {
         results("SELECT PCount_1 || '|' || PCode_1 || '|' || PNom_1 || '|' || SCode_1 FROM [Additional Data]")
             .toString(),
         QStringLiteral("3|F10A|5000|CAL-CLAMP"));
+}
+
+TEST_F(JobFormTest, ALineEditKeepsWhatWasTypedInTheOtherBoxes) {
+    form->showFromMenu();
+    flush();
+    child<QTabWidget>(QStringLiteral("ServiceTab"))->setCurrentIndex(1);
+    pickOnAdd(QStringLiteral("Spare Parts - Fuses"), QStringLiteral("F10A"));
+    child<QPushButton>(QStringLiteral("AddBut_1"))->click();
+    child<QLineEdit>(QStringLiteral("HourText"))->setText(QStringLiteral("2.5"));
+    child<QPlainTextEdit>(QStringLiteral("ReportMemo"))->setPlainText(QStringLiteral("Fuse replaced"));
+
+    type(QStringLiteral("QuanCombo_1"), QStringLiteral("2"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("TotalCostText"))->text(), QStringLiteral("9.00"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("HourText"))->text(), QStringLiteral("2.5"));
+    EXPECT_EQ(child<QPlainTextEdit>(QStringLiteral("ReportMemo"))->toPlainText(),
+              QStringLiteral("Fuse replaced"));
 }
 
 TEST_F(JobFormTest, EndOfRunButtonsAndCommentsOnlyMode) {
