@@ -343,13 +343,6 @@ bool JobSheet::clearLine(int n) {
     return save();
 }
 
-QString JobSheet::quotePath() const {
-    const QString folder = quotesFolder(run_.Paths.ResultsPath, run_.Paths.ReportsFolder);
-    if (folder.isEmpty())
-        return {};
-    return common::files::join(folder, quoteFileName(jobNo_, instId_, calRef_));
-}
-
 bool JobSheet::openQuote() {
     const QString folder = quotesFolder(run_.Paths.ResultsPath, run_.Paths.ReportsFolder);
     const QString name = quoteFileName(jobNo_, instId_, calRef_);

@@ -107,8 +107,6 @@ public:
     const QString& partsCost() const { return partsCost_; }
     const QString& repairCost() const { return repairCost_; }
     const QString& calCost() const { return calCost_; }
-    // The pricing screen sets the calibration cost itself.
-    void setCalCost(const QString& text) { calCost_ = text; }
 
     // The job row's texts and the engineer's report.
     QString repairTime, testTime, engineer, report;
@@ -130,7 +128,6 @@ public:
     // The quote document of the job: copied from "Quote Template.doc" when missing and
     // opened with the desktop's program. False with the box shown.
     bool openQuote();
-    QString quotePath() const;
     // Opens list `name` + ".txt" of the certificates folder in the text editor (made empty
     // when missing). False with the box shown.
     bool openListFile(const QString& name);

@@ -199,10 +199,7 @@ void PrintCertForm::buildWindow() {
     grid->setColumnMinimumWidth(0, 16);
     grid->setColumnMinimumWidth(1, 16);
     outer->addWidget(options);
-    for (QWidget* w : std::initializer_list<QWidget*>{advCov_, advRes_, advBef_, advAft_, mergeChk_, resLab_,
-                                                      printLab_, printerCombo_})
-        if (w)
-            w->hide();
+    hideAdvanced();
     connect(certChk_, &QCheckBox::clicked, this, &PrintCertForm::certificateToggled);
     connect(advRes_, &QCheckBox::clicked, this, &PrintCertForm::resultsToggled);
     connect(dateChk_, &QCheckBox::clicked, this, [this](bool on) {
@@ -299,13 +296,17 @@ QString PrintCertForm::printerName() const {
     return readDefaultPrinter(setup_.programsFolder).value_or(setup_.defaultPrinter);
 }
 
+void PrintCertForm::hideAdvanced() {
+    for (QWidget* w : std::initializer_list<QWidget*>{advCov_, advRes_, advBef_, advAft_, mergeChk_, resLab_,
+                                                      printLab_, printerCombo_})
+        if (w)
+            w->hide();
+}
+
 void PrintCertForm::toggleAdvanced() {
     advancedShown_ = !advancedShown_;
     if (!advancedShown_) {
-        for (QWidget* w : std::initializer_list<QWidget*>{advCov_, advRes_, advBef_, advAft_, mergeChk_,
-                                                          resLab_, printLab_, printerCombo_})
-            if (w)
-                w->hide();
+        hideAdvanced();
         mergeChk_->setChecked(false);
         mergeOffered_ = false;
         return;
@@ -325,10 +326,7 @@ void PrintCertForm::toggleAdvanced() {
 void PrintCertForm::offerResultOptions() {
     const PrintItem& item = setup_.items.front();
     if (item.certNo.trimmed().isEmpty()) {
-        setup_.dialogs->show(QStringLiteral("No Certificate number"),
-                             QStringLiteral("No certificate number found for instrument '") + item.instId +
-                                 QStringLiteral("'.") + CR +
-                                 QStringLiteral("Check instrument has been calibrated."),
+        setup_.dialogs->show(QStringLiteral("No Certificate number"), noCertificateNumberText(item.instId),
                              common::MsgIcon::Exclamation);
         return;
     }

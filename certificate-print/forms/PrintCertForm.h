@@ -75,10 +75,12 @@ public:
     void applyPresets(const PrintPresets& presets);
     void chooseCopies(int option); // CopyOpt(0..3)
     void copiesTyped();            // NoCopyCombo changed
-    void toggleAdvanced();         // AdvBut
-    void printerChosen();          // PrinterCombo
-    void reportChosen();           // RepCombo changed
-    void print();                  // PRINTBUT: the job, then the dialog closes
+    // The advanced settings' controls hidden.
+    void hideAdvanced();
+    void toggleAdvanced(); // AdvBut
+    void printerChosen();  // PrinterCombo
+    void reportChosen();   // RepCombo changed
+    void print();          // PRINTBUT: the job, then the dialog closes
 
     int copyCount() const { return copyCount_; }
     QString printerName() const;

@@ -21,9 +21,10 @@ namespace {
 
 const QString kPdfTitle = QStringLiteral("Create PDF Certificate");
 
-QString noCertificateNumberText(const QString& instId) {
-    return QStringLiteral("No certificate number found for instrument '") + instId + QStringLiteral("'.") +
-           CR + QStringLiteral("Check instrument has been calibrated.");
+// The status lines that start each copy or label of a certificate.
+QString nowPrinting(const QString& instId, const QString& certNo) {
+    return QStringLiteral(" ------ Now printing ------") + CR + QStringLiteral("Inst  : ") + instId + CR +
+           QStringLiteral("Cert : ") + certNo + CR;
 }
 
 // A certificate on the PDF printer: its file, folder and signatory.
@@ -61,6 +62,11 @@ public:
         }
         for (size_t i = 0; i < in_.items.size(); ++i) {
             const PrintItem& item = in_.items[i];
+            if (item.certNo.trimmed().isEmpty()) {
+                in_.dialogs.show(QStringLiteral("No Certificate number"),
+                                 noCertificateNumberText(item.instId), MsgIcon::Exclamation);
+                continue;
+            }
             if (!reports[i].isEmpty()) {
                 printFromReport(item, reports[i]);
                 continue;
@@ -79,16 +85,9 @@ private:
 
     // A report-file certificate: its labels, then its report in a viewer.
     void printFromReport(const PrintItem& item, const QString& report) {
-        if (item.certNo.trimmed().isEmpty()) {
-            in_.dialogs.show(QStringLiteral("No Certificate number"), noCertificateNumberText(item.instId),
-                             MsgIcon::Exclamation);
-            return;
-        }
         if (in_.selection.labels) {
             for (int copy = 1; copy <= in_.selection.copies; ++copy) {
-                hooks_.status(QStringLiteral(" ------ Now printing ------") + CR +
-                              QStringLiteral("Inst  : ") + item.instId + CR + QStringLiteral("Cert : ") +
-                              item.certNo + CR +
+                hooks_.status(nowPrinting(item.instId, item.certNo) +
                               QStringLiteral("Label %1 of %2").arg(copy).arg(in_.selection.copies) + CR);
                 hooks_.printLabel(item, copy);
             }
@@ -101,11 +100,6 @@ private:
 
     // False when the job ends here.
     bool printOne(const PrintItem& item) {
-        if (item.certNo.trimmed().isEmpty()) {
-            in_.dialogs.show(QStringLiteral("No Certificate number"), noCertificateNumberText(item.instId),
-                             MsgIcon::Exclamation);
-            return true;
-        }
         LoadedCertificate cert;
         cert.state.mode = lastMode_;
         const LoadOutcome outcome = loadCertData(in_.results, item.instId, item.certNo, false, cert.state);
@@ -119,7 +113,7 @@ private:
 
         std::optional<PdfFiling> filing;
         if (pdf()) {
-            filing = preparePdf(item, cert.cover.instrument);
+            filing = preparePdf(item, cert.cover.instrument, cert.state.calibration.Spare_1);
             if (!filing)
                 return true; // told; nothing of this certificate is printed
         }
@@ -142,8 +136,10 @@ private:
 
     // The PDF's name, the customer's folder and the signatory; nullopt (after its box) when
     // the certificate cannot be filed.
+    // `signatory`: the certificate's stored signatory (Spare_1), as loaded for printing.
     std::optional<PdfFiling> preparePdf(const PrintItem& item,
-                                        const common::repositories::InstrumentRecord& unit) {
+                                        const common::repositories::InstrumentRecord& unit,
+                                        const common::repositories::Text& signatory) {
         PdfFiling filing;
         const CustomerFolder folder =
             customerPdfFolder(in_.certificatesFolder, unit.Cust_Name.value_or(QString()));
@@ -153,8 +149,7 @@ private:
         }
         filing.folder = folder.path;
         filing.fileName = pdfFileName(unit, item.certNo);
-        auto certificate = in_.results.certificate(item.instId, item.certNo);
-        QString stored = certificate ? certificate->Spare_1.value_or(QString()).trimmed() : QString();
+        QString stored = signatory.value_or(QString()).trimmed();
         if (stored.isEmpty()) {
             if (const auto chosen = hooks_.chooseSignatory(); chosen && !chosen->trimmed().isEmpty()) {
                 auto recorded = in_.results.recordSignatory(item.instId, item.certNo, chosen->trimmed());
@@ -330,10 +325,14 @@ QString selectionProblem(const PrintSelection& s) {
     return problem;
 }
 
+QString noCertificateNumberText(const QString& instId) {
+    return QStringLiteral("No certificate number found for instrument '") + instId + QStringLiteral("'.") +
+           CR + QStringLiteral("Check instrument has been calibrated.");
+}
+
 QString copyStatus(const QString& instId, const QString& certNo, const PrintSelection& selection, int copy,
                    const QString& mergeNote) {
-    QString text = QStringLiteral(" ------ Now printing ------") + CR + QStringLiteral("Inst  : ") + instId +
-                   CR + QStringLiteral("Cert : ") + certNo + CR;
+    QString text = nowPrinting(instId, certNo);
     if (selection.conformance)
         text += QStringLiteral("with C of C") + CR;
     text += QStringLiteral("Copy %1 of %2").arg(copy).arg(selection.copies) + CR;

@@ -37,6 +37,8 @@ inline const QString kSelectionProblemTitle = QStringLiteral("Print selection pr
 // The text of the last check the selection fails, or empty when it can be printed.
 QString selectionProblem(const PrintSelection& selection);
 
+// The box text for a certificate without a number ("No Certificate number").
+QString noCertificateNumberText(const QString& instId);
 // The progress text of copy `copy` of a certificate; `mergeNote` (when not empty) ends it.
 QString copyStatus(const QString& instId, const QString& certNo, const PrintSelection& selection, int copy,
                    const QString& mergeNote);

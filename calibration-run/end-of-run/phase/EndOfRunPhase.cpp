@@ -462,7 +462,6 @@ void EndOfRunPhase::setMenuState(const QString& word) {
 }
 
 void EndOfRunPhase::printCertificate(const PrintHandOver& handOver) {
-    printed_.push_back(handOver);
     if (!dialogs_)
         return;
     // The certificate just saved, printed by the certificate utility's dialog and pages with
@@ -536,7 +535,6 @@ void EndOfRunPhase::calibratorCommand(const QString& command) {
 }
 
 void EndOfRunPhase::runCommandScript(const QString& script) {
-    commandScripts_ << script;
     if (testing_)
         common::guard(u"RunCommandScript", [&] { testing_->RunCommandScript(script); });
 }

@@ -108,19 +108,15 @@ public:
     JobForm* jobForm() const { return jobForm_; }
     EndRunForm* endRunForm() const { return endRunForm_; }
     SetCertForm* setCertForm() const { return setCertForm_; }
-    // What the print dialog was handed after each save, and the calibrator commands asked
-    // for: recorded here until the calibrator's link is wired to this phase.
-    const std::vector<PrintHandOver>& printHandOvers() const { return printed_; }
     // How the print dialog is shown after a save: modally unless a test drives it.
     void setPrintDialogRunner(std::function<void(tolmere::PrintCertForm&)> runner) {
         runPrintDialog_ = std::move(runner);
     }
+    // The calibrator commands asked for.
     const QStringList& calibratorCommands() const { return calibratorCommands_; }
     // Sends a command to the laboratory's multi-product calibrator on its serial port (the
     // port opened for it and closed again); none: the commands are only recorded.
     void setCalibratorLink(std::function<void(const QString&)> link) { calibratorLink_ = std::move(link); }
-    // The command scripts the save ran (the tester's certificate number).
-    const QStringList& commandScripts() const { return commandScripts_; }
     // How the report viewer is shown from the status screen: modally unless a test drives it.
     void setReportViewerRunner(std::function<void(common::gui::CRForm&)> runner) {
         runReportViewer_ = std::move(runner);
@@ -174,7 +170,6 @@ private:
     common::ProcessService* processes_ = nullptr;
     QPointer<EndRunForm> endRunForm_;
     QPointer<SetCertForm> setCertForm_;
-    std::vector<PrintHandOver> printed_;
     std::function<void(tolmere::PrintCertForm&)> runPrintDialog_;
     std::function<void(common::gui::CRForm&)> runReportViewer_;
     common::Clock* pauseClock_ = nullptr;
@@ -182,7 +177,6 @@ private:
     std::function<void(MsgForm&)> runPause_;
     QStringList calibratorCommands_;
     std::function<void(const QString&)> calibratorLink_;
-    QStringList commandScripts_;
 };
 
 } // namespace runval

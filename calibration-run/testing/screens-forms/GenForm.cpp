@@ -91,7 +91,7 @@ void GenForm::showValues(const QString& prompt, const QString& plusLimit, const 
 }
 
 void GenForm::InitLang(const ScreenCaptions& words) {
-    ApplyScreenCaptions(this, words,
+    ApplyScreenCaptions(this, words.table(),
                         {{QStringLiteral("Uncerts"), QStringLiteral("UncertBut")},
                          {QStringLiteral("Uncertainty"), QStringLiteral("Panel3D4")},
                          {QStringLiteral("NoiseFlicker"), QStringLiteral("NoiseLab")}});

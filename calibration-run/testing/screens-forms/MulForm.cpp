@@ -1,6 +1,7 @@
 #include "calibration-run/testing/screens-forms/MulForm.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/screens-forms/ScreenLanguage.h"
 #include "calibration-run/testing/screens-forms/TestListHeadings.h"
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "calibration-run/testing/screens-forms/UncertaintyFlash.h"
@@ -262,19 +263,13 @@ void MulForm::InitLang() {
     const common::lang::LanguageTable& table = logic_.captions();
     if (!table.loaded())
         return;
-    common::gui::applyCaptions(this, table,
-                               {{QStringLiteral("Fault"), QStringLiteral("FaultBut")},
-                                {QStringLiteral("Restart this test"), QStringLiteral("RepBut")},
-                                {QStringLiteral("Next"), QStringLiteral("EntBut")},
-                                {QStringLiteral("Fine"), QStringLiteral("X10_Opt")},
-                                {QStringLiteral("Coarse"), QStringLiteral("X50_Opt")},
-                                {QStringLiteral("FAILHIGH"), QStringLiteral("Label1")},
-                                {QStringLiteral("FAILLOW"), QStringLiteral("Label2")},
-                                {QStringLiteral("Uncertainties"), QStringLiteral("SampPanel")},
-                                {QStringLiteral("Reading"), QStringLiteral("ActReadPanel")},
-                                {QStringLiteral("Test Value"), QStringLiteral("ReadPanel")}});
-    // The headings and the entry labels wrap the row's text.
-    headings_->applyCaptions(table);
+    ApplyScreenCaptions(this, table,
+                        {{QStringLiteral("Fine"), QStringLiteral("X10_Opt")},
+                         {QStringLiteral("Coarse"), QStringLiteral("X50_Opt")},
+                         {QStringLiteral("Uncertainties"), QStringLiteral("SampPanel")},
+                         {QStringLiteral("Reading"), QStringLiteral("ActReadPanel")},
+                         {QStringLiteral("Test Value"), QStringLiteral("ReadPanel")}});
+    // The entry labels wrap the row's text.
     if (const auto text = table.value(QStringLiteral("Manual Input"))) {
         manInputLab_->setText(*text + QStringLiteral(" >"));
         manInputLab2_->setText(QStringLiteral("< ") + *text);

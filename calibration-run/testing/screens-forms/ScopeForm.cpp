@@ -106,7 +106,7 @@ ScopeForm::ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogSer
 
 void ScopeForm::InitLang(const ScreenCaptions& words) {
     words_ = words.table();
-    ApplyScreenCaptions(this, words,
+    ApplyScreenCaptions(this, words.table(),
                         {{QStringLiteral("Uncerts"), QStringLiteral("UncertBut")},
                          {QStringLiteral("Uncertainties"), QStringLiteral("Panel3D4")},
                          {QStringLiteral("Reading"), QStringLiteral("NoiseLab")},

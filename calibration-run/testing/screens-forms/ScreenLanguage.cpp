@@ -1,13 +1,12 @@
 #include "calibration-run/testing/screens-forms/ScreenLanguage.h"
 
 #include "calibration-run/testing/screens-forms/TestListHeadings.h"
-#include "calibration-run/testing/screens/ScreenCaptions.h"
 
 #include <vector>
 
 namespace runval {
 
-void ApplyScreenCaptions(QWidget* screen, const ScreenCaptions& words,
+void ApplyScreenCaptions(QWidget* screen, const common::lang::LanguageTable& table,
                          std::initializer_list<common::gui::CaptionBinding> own) {
     std::vector<common::gui::CaptionBinding> bindings{
         {QStringLiteral("Fault"), QStringLiteral("FaultBut")},
@@ -18,9 +17,9 @@ void ApplyScreenCaptions(QWidget* screen, const ScreenCaptions& words,
         {QStringLiteral("FAILLOW"), QStringLiteral("Label2")},
     };
     bindings.insert(bindings.end(), own.begin(), own.end());
-    common::gui::applyCaptions(screen, words.table(), bindings);
+    common::gui::applyCaptions(screen, table, bindings);
     if (auto* headings = screen->findChild<TestListHeadings*>(QStringLiteral("TestListHeadings")))
-        headings->applyCaptions(words.table());
+        headings->applyCaptions(table);
 }
 
 } // namespace runval

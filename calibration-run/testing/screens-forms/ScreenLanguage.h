@@ -11,10 +11,8 @@ class QWidget;
 
 namespace runval {
 
-class ScreenCaptions;
-
-// The shared bindings and `own` (key, object name) of the screen.
-void ApplyScreenCaptions(QWidget* screen, const ScreenCaptions& words,
+// The shared bindings and `own` (key, object name) of the screen, from its language row.
+void ApplyScreenCaptions(QWidget* screen, const common::lang::LanguageTable& table,
                          std::initializer_list<common::gui::CaptionBinding> own);
 
 } // namespace runval

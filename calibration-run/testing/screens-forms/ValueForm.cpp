@@ -107,7 +107,7 @@ ValueForm::ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogSer
 }
 
 void ValueForm::InitLang(const ScreenCaptions& words) {
-    ApplyScreenCaptions(this, words,
+    ApplyScreenCaptions(this, words.table(),
                         {{QStringLiteral("Uncerts"), QStringLiteral("UncertBut")},
                          {QStringLiteral("Uncertainties"), QStringLiteral("Panel3D4")},
                          {QStringLiteral("Reading"), QStringLiteral("NoiseLab")},

@@ -51,7 +51,7 @@ YNform::YNform(YNformLogic& logic, MulFormHost& host, ScreenHooks& hooks, QWidge
 }
 
 void YNform::InitLang(const ScreenCaptions& words) {
-    ApplyScreenCaptions(this, words, {});
+    ApplyScreenCaptions(this, words.table(), {});
     const bool passFail = logic_.leftCaption() == QLatin1String("PASS");
     leftButton_->setText(words.text(passFail ? "Pass" : "YES", logic_.leftCaption()));
     rightButton_->setText(words.text(passFail ? "Fail" : "NO", logic_.rightCaption()));

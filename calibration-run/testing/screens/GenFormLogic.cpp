@@ -526,10 +526,8 @@ void GenFormLogic::RunExtProg() {
     // A value the program answers is the nominal the unit was set to.
     if (!answer.answer.isEmpty())
         showNominal(ShowScreenNominal(run_, answer.answer));
-    if (answer.repeat)
-        follow(NextStep{NextStep::Kind::Repeat, -1});
-    else if (answer.testNumber > 0)
-        follow(NextStep{NextStep::Kind::Jump, answer.testNumber - 1});
+    if (const NextStep next = ControlStepOf(answer); next.kind != NextStep::Kind::Stay)
+        follow(next);
 }
 
 void GenFormLogic::showNominal(const std::optional<ShownNominal>& shown) {

@@ -98,12 +98,19 @@ QString ExternalFunctionWord(const QString& testFunction) {
     return QString::fromLatin1(words[code - 1]);
 }
 
-NextStep NextStepOf(const ScreenHooks::ExternalReading& answer) {
+NextStep ControlStepOf(const ScreenHooks::ExternalReading& answer) {
     if (answer.repeat)
         return NextStep{NextStep::Kind::Repeat, -1};
     if (answer.testNumber > 0)
         return NextStep{NextStep::Kind::Jump, answer.testNumber - 1};
-    return NextStep{NextStep::Kind::Store, -1};
+    return NextStep{};
+}
+
+NextStep NextStepOf(const ScreenHooks::ExternalReading& answer) {
+    NextStep next = ControlStepOf(answer);
+    if (next.kind == NextStep::Kind::Stay)
+        next.kind = NextStep::Kind::Store;
+    return next;
 }
 
 QString ActionLetterOf(const NextStep& next) {
@@ -438,10 +445,8 @@ ExternalRead MulFormLogic::RunExtProg(MulFormView& view) {
         numberBox_ = r.entry;
     }
     entryText_ = r.entry;
-    if (answer.repeat)
-        r.next.kind = NextStep::Kind::Repeat;
-    else if (answer.testNumber > 0)
-        r.next = NextStep{NextStep::Kind::Jump, answer.testNumber - 1};
+    if (const NextStep next = ControlStepOf(answer); next.kind != NextStep::Kind::Stay)
+        r.next = next;
     view.showExternalReading(r);
     return r;
 }

@@ -72,6 +72,8 @@ struct NextStep {
 // What follows the external adjustment program's answer: its repeat flag repeats the test, a
 // test number above 0 goes to that test, anything else stores the result.
 NextStep NextStepOf(const ScreenHooks::ExternalReading& adjustmentAnswer);
+// The step an external control program's answer asks for: Repeat, Jump, or Stay when neither.
+NextStep ControlStepOf(const ScreenHooks::ExternalReading& answer);
 // The action letter a step hands on: "E" to store, "R" to repeat; empty for the others.
 QString ActionLetterOf(const NextStep& next);
 
@@ -190,7 +192,6 @@ public:
     // pump of a stop request, a left run or a closed screen; never runs twice at once.
     enum class ExternalEnd { Stopped, Settled, AutoStep, AlreadyRunning };
     ExternalEnd runExternalLoop(int minSamples, MulFormView& view);
-    int readingCount() const { return readingCount_; }
     bool externalRunning() const { return externalLooping_; }
 
     // ---- the readback loop ----

@@ -231,11 +231,10 @@ ExternalRead ValueFormLogic::RunExtProg() {
         }
         entryText_ = r.entry;
     }
-    if (answer.repeat) {
-        r.next.kind = NextStep::Kind::Repeat;
-    } else if (answer.testNumber > 0) {
-        r.next = NextStep{NextStep::Kind::Jump, answer.testNumber - 1};
-        return r;
+    if (const NextStep next = ControlStepOf(answer); next.kind != NextStep::Kind::Stay) {
+        r.next = next;
+        if (next.kind == NextStep::Kind::Jump)
+            return r;
     }
     // A text the program answers is the nominal (also before a repeat).
     if (!answer.answer.isEmpty())
