@@ -498,11 +498,11 @@ void EndOfRunPhase::printCertificate(const PrintHandOver& handOver) {
     labels.progress = [&pageProgress](int percent) { pageProgress.setProgress(percent); };
     labels.status = [&pageProgress](const QString& text) { pageProgress.setStatus(text); };
     labelPrinters.attach(labels);
-    const tolmere::CalLabelRequest label{handOver.instId, handOver.certNo, run_.Unit.CurSerialNo,
-                                         run_.CertificateType == QLatin1String("B"),
-                                         tolmere::readCalDueOption(run_.Paths.DataPath)};
+    // "Print Cal Due?" as the dialog last wrote it: it can be ticked in the dialog.
     setup.printLabel = [&](const tolmere::PrintItem& /*item*/, int /*copy*/) {
-        tolmere::PrintCalLabel(labels, label);
+        tolmere::PrintCalLabel(labels, {handOver.instId, handOver.certNo, run_.Unit.CurSerialNo,
+                                        run_.CertificateType == QLatin1String("B"),
+                                        tolmere::readCalDueOption(run_.Paths.DataPath)});
     };
     tolmere::PrintCertForm form(std::move(setup), parentWidget());
     form.applyPresets(

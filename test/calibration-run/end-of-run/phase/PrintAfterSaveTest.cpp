@@ -5,13 +5,17 @@
 #include "calibration-run/end-of-run/save/SaveFixture.h"
 #include "calibration-run/run-flow/phase/RunFlowFixture.h"
 #include "certificate-print/forms/PrintCertForm.h"
+#include "certificate-print/printjob/PrintFiles.h"
 #include "common/settings/LabelPrinterSettings.h"
 
 #include "PtyPeer.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProgressBar>
 
@@ -97,6 +101,48 @@ TEST_F(PrintAfterSave, TheRunsLabelIsPrintedWithTheCertificate) {
     ASSERT_TRUE(com1.waitForReceived("\r\n\r\n\r\n", 5000)) << com1.received().toStdString();
     EXPECT_TRUE(com1.received().contains("R00778")) << com1.received().toStdString();
     EXPECT_TRUE(com1.received().contains("DM100-0001")) << com1.received().toStdString();
+}
+
+// "Print Cal Due?" ticked in the dialog holds for the run's label printed from it: the label
+// drawn for the label queue (a stand-in for the spooler keeps each one) changes with it.
+TEST_F(PrintAfterSave, TheDialogsCalDueChoiceHoldsForTheRunsLabel) {
+    testsupport::TempDir spool;
+    const QString lp = spool.file(QStringLiteral("lp"));
+    {
+        QFile script(lp);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(
+            "#!/bin/sh\nfor a; do last=$a; done\ncp \"$last\" \"$(dirname \"$0\")/label-$(ls \"$(dirname "
+            "\"$0\")\" | grep -c '^label-').png\"\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(lp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("PATH", QFile::encodeName(spool.path()) + ":" + qgetenv("PATH"));
+    common::settings::LabelPrinterSettings printer;
+    printer.LabelPrinterCode = common::settings::SeikoSlp100;
+    ASSERT_TRUE(common::settings::WriteLabelPrinterSettings(lab.programs(), printer));
+    ASSERT_TRUE(tolmere::writeCalDueOption(lab.programs(), false));
+    run.CertificateType = QStringLiteral("A"); // a label with its due date when asked for
+    run.Options.OptPrintDialog = 1;
+    EndOfRunPhase& phase = *host->endOfRun();
+    phase.setPrintDialogRunner([&](tolmere::PrintCertForm& form) {
+        form.findChild<QCheckBox*>("CERTCHK")->setChecked(false);
+        form.findChild<QCheckBox*>("LABCHK")->setChecked(true);
+        form.print();
+        form.findChild<QCheckBox*>("DateChk")->click();
+        form.print();
+    });
+    phase.ShowCertificateNumber();
+    flush();
+    ASSERT_NE(phase.setCertForm(), nullptr);
+    child<QLineEdit>(phase.setCertForm(), "CertNoBox")->setText(QStringLiteral("R00779"));
+    click(phase.setCertForm(), "FinBut");
+    flush();
+    EXPECT_TRUE(tolmere::readCalDueOption(lab.programs()));
+    const QImage withoutDue(spool.file(QStringLiteral("label-0.png")));
+    const QImage withDue(spool.file(QStringLiteral("label-1.png")));
+    ASSERT_FALSE(withoutDue.isNull());
+    ASSERT_FALSE(withDue.isNull());
+    EXPECT_NE(withoutDue, withDue);
 }
 
 } // namespace
