@@ -469,12 +469,10 @@ void PrintCertForm::showReport(const PrintItem& item, const QString& report) {
         return;
     }
     const auto tellLaunchProblem = [&](const common::reports::ReportLaunchError& error) {
-        setup_.dialogs->show(QStringLiteral("Problem Detected While Launching Report"),
-                             QStringLiteral("The following problem was detected while launching report '") +
-                                 report + QStringLiteral("' :") + CR + CR +
-                                 QStringLiteral("Error %1 : ").arg(static_cast<int>(error.number)) +
-                                 error.description + CR + CR + QStringLiteral("Click OK to Continue."),
-                             common::MsgIcon::Exclamation);
+        setup_.dialogs->show(
+            common::reports::kReportProblemTitle,
+            common::reports::reportProblemText(report, static_cast<int>(error.number), error.description, CR),
+            common::MsgIcon::Exclamation);
     };
     if (runProgram()) {
         common::gui::CRForm viewer(std::move(request), *setup_.dialogs, parentWidget());

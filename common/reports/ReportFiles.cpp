@@ -41,6 +41,14 @@ QString reportLaunchErrorText(const QString& reportFile, const ReportLaunchError
         .arg(error.description);
 }
 
+QString reportProblemText(const QString& reportName, int errorNumber, const QString& description,
+                          const QString& lineBreak) {
+    const QString twoBreaks = lineBreak + lineBreak;
+    return QStringLiteral("The following problem was detected while launching report '") + reportName +
+           QStringLiteral("' :") + twoBreaks + QStringLiteral("Error ") + QString::number(errorNumber) +
+           QStringLiteral(" : ") + description + twoBreaks + QStringLiteral("Click OK to Continue.");
+}
+
 QString reportCaption(const QString& program, const QString& reportName, const QString& instId) {
     return program + QStringLiteral(" : ") + reportName.chopped(std::min<qsizetype>(4, reportName.size())) +
            QStringLiteral(" For Instrument ") + instId;

@@ -37,6 +37,11 @@ OpenedReport openReport(const QString& reportFile, const ReportSelection& select
 // The viewer's box for a report that could not be opened.
 QString reportLaunchErrorText(const QString& reportFile, const ReportLaunchError& error);
 inline const QString kReportLaunchErrorTitle = QStringLiteral("Error Detected While Launching Report");
+// The programs' box after a report they offered could not be opened, its parts two
+// `lineBreak`s apart.
+QString reportProblemText(const QString& reportName, int errorNumber, const QString& description,
+                          const QString& lineBreak);
+inline const QString kReportProblemTitle = QStringLiteral("Problem Detected While Launching Report");
 
 // `program` + " : " + the report name without its last 4 characters (the extension) +
 // " For Instrument " + the system ID.

@@ -1092,7 +1092,7 @@ void IdentForm::printTestSummary() {
     input.qualityCode = run.RunQualityCode;
     input.results = &run.RunResults;
     input.testCount = std::max(0, std::min(run.TestCount, run.RunResults.rowCount()));
-    const TestSummaryTexts texts = lang_.loaded() ? TestSummaryTexts(lang_) : TestSummaryTexts();
+    const TestSummaryTexts texts(lang_);
     PrintTestSummary(run, input, texts, ctx_.summaryPrinter, *ctx_.dialogs, this);
 }
 

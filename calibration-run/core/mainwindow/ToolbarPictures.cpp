@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
@@ -186,78 +187,72 @@ void draw(QPainter& p, int index, const Ink& ink) {
 
 } // namespace
 
-QPixmap toolbarPicture(int index, bool enabled) {
-    // Drawn once: the toolbar's buttons and its picture store share each picture.
-    const QString key = QStringLiteral("runval toolbar %1 %2").arg(index).arg(enabled ? 1 : 0);
+namespace {
+
+// The picture under `key` in the program's picture cache, drawn by `paint` on a clear square
+// of `size` pixels the first time: the toolbar's buttons and its picture store share each one.
+QPixmap cachedPicture(const QString& key, int size, const std::function<void(QPainter&)>& paint) {
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    pixmap = QPixmap(kSize, kSize);
+    pixmap = QPixmap(size, size);
     pixmap.fill(Qt::transparent);
-    if (index >= 0 && index <= 13) {
+    {
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
-        draw(p, index, inkFor(index, enabled));
+        paint(p);
     }
     QPixmapCache::insert(key, pixmap);
     return pixmap;
+}
+
+} // namespace
+
+QPixmap toolbarPicture(int index, bool enabled) {
+    return cachedPicture(QStringLiteral("runval toolbar %1 %2").arg(index).arg(enabled ? 1 : 0), kSize,
+                         [&](QPainter& p) {
+                             if (index >= 0 && index <= 13)
+                                 draw(p, index, inkFor(index, enabled));
+                         });
 }
 
 QPixmap portPicture(bool open) {
-    // Drawn once, as the toolbar's pictures are.
     const QString key = open ? QStringLiteral("runval port open") : QStringLiteral("runval port closed");
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
-    pixmap = QPixmap(22, 22);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = open ? QColor(0x00, 0x90, 0x30) : QColor(0xb0, 0x10, 0x10);
-    // A 9-pin connector shell.
-    QPolygonF shell;
-    shell << QPointF(2, 6) << QPointF(20, 6) << QPointF(17, 16) << QPointF(5, 16);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(colour);
-    p.drawPolygon(shell);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    for (int k = 0; k < 5; ++k)
-        p.drawEllipse(QPointF(5.5 + k * 2.75, 9.5), 0.9, 0.9);
-    for (int k = 0; k < 4; ++k)
-        p.drawEllipse(QPointF(6.9 + k * 2.75, 12.8), 0.9, 0.9);
-    if (!open) {
-        p.setPen(QPen(Qt::black, 1.5));
-        p.drawLine(QPointF(3, 19), QPointF(19, 19));
-    }
-    p.end();
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+    return cachedPicture(key, 22, [open](QPainter& p) {
+        const QColor colour = open ? QColor(0x00, 0x90, 0x30) : QColor(0xb0, 0x10, 0x10);
+        // A 9-pin connector shell.
+        QPolygonF shell;
+        shell << QPointF(2, 6) << QPointF(20, 6) << QPointF(17, 16) << QPointF(5, 16);
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(colour);
+        p.drawPolygon(shell);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        for (int k = 0; k < 5; ++k)
+            p.drawEllipse(QPointF(5.5 + k * 2.75, 9.5), 0.9, 0.9);
+        for (int k = 0; k < 4; ++k)
+            p.drawEllipse(QPointF(6.9 + k * 2.75, 12.8), 0.9, 0.9);
+        if (!open) {
+            p.setPen(QPen(Qt::black, 1.5));
+            p.drawLine(QPointF(3, 19), QPointF(19, 19));
+        }
+    });
 }
 
 QIcon programIcon() {
-    const QString key = QStringLiteral("runval program icon");
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return QIcon(pixmap);
-    pixmap = QPixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(QColor(0x00, 0x50, 0xa0));
-    p.drawRoundedRect(QRectF(2.5, 4.5, 27, 23), 3, 3);
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(5.5, 7.5, 21, 11), 2, 2);
-    p.setPen(QPen(Qt::red, 2));
-    p.drawLine(QPointF(16, 17), QPointF(22, 10));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xf0, 0xc0, 0x20));
-    p.drawEllipse(QPointF(10, 23), 2.2, 2.2);
-    p.drawEllipse(QPointF(22, 23), 2.2, 2.2);
-    p.end();
-    QPixmapCache::insert(key, pixmap);
-    return QIcon(pixmap);
+    return QIcon(cachedPicture(QStringLiteral("runval program icon"), 32, [](QPainter& p) {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(QColor(0x00, 0x50, 0xa0));
+        p.drawRoundedRect(QRectF(2.5, 4.5, 27, 23), 3, 3);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(5.5, 7.5, 21, 11), 2, 2);
+        p.setPen(QPen(Qt::red, 2));
+        p.drawLine(QPointF(16, 17), QPointF(22, 10));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xf0, 0xc0, 0x20));
+        p.drawEllipse(QPointF(10, 23), 2.2, 2.2);
+        p.drawEllipse(QPointF(22, 23), 2.2, 2.2);
+    }));
 }
 
 } // namespace runval

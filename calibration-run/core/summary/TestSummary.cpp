@@ -3,6 +3,7 @@
 #include "common/canvas/PageCanvas.h"
 #include "common/lang/LanguageTable.h"
 
+#include <map>
 #include <QLocale>
 
 namespace runval {
@@ -46,18 +47,6 @@ const std::map<QString, QString>& englishTexts() {
         {QStringLiteral("PrintQF6"), QStringLiteral("Tests incomplete")},
     };
     return texts;
-}
-
-const QStringList& translatedKeys() {
-    static const QStringList keys = [] {
-        QStringList k;
-        for (const auto& [key, text] : englishTexts())
-            k << key;
-        k << QStringLiteral("PrintErrorMsg1") << QStringLiteral("PrintErrorMsg2")
-          << QStringLiteral("PrintErrorMsgTitle");
-        return k;
-    }();
-    return keys;
 }
 
 constexpr double kRuleEnd = 198;
@@ -113,17 +102,11 @@ void bodyType(common::canvas::PageCanvas& canvas) {
 
 } // namespace
 
-TestSummaryTexts::TestSummaryTexts(const common::lang::LanguageTable& row) {
-    if (!row.loaded())
-        return;
-    for (const QString& key : translatedKeys())
-        translated_[key] = row.value(key).value_or(QString());
-}
-
 QString TestSummaryTexts::text(const QString& key) const {
-    const std::map<QString, QString>& from = translated_.empty() ? englishTexts() : translated_;
-    const auto it = from.find(key);
-    return it == from.end() ? QString() : it->second;
+    if (!english())
+        return row_.value(key).value_or(QString());
+    const auto it = englishTexts().find(key);
+    return it == englishTexts().end() ? QString() : it->second;
 }
 
 void drawTestSummary(common::canvas::PageCanvas& canvas, const TestSummaryInput& input,

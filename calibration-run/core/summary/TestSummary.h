@@ -5,15 +5,11 @@
 // later page 61 under a "(Continued)" title.
 
 #include "calibration-run/context/RunResults.h"
+#include "common/lang/LanguageTable.h"
 
 #include <functional>
-#include <map>
 #include <QDate>
 #include <QString>
-
-namespace common::lang {
-class LanguageTable;
-}
 
 namespace common::canvas {
 class PageCanvas;
@@ -29,13 +25,13 @@ public:
     TestSummaryTexts() = default;
     // The texts of a loaded language row: a key the row lacks prints empty. A row that is not
     // loaded gives the English texts.
-    explicit TestSummaryTexts(const common::lang::LanguageTable& row);
+    explicit TestSummaryTexts(common::lang::LanguageTable row) : row_(std::move(row)) {}
 
     QString text(const QString& key) const;
-    bool english() const { return translated_.empty(); }
+    bool english() const { return !row_.loaded(); }
 
 private:
-    std::map<QString, QString> translated_;
+    common::lang::LanguageTable row_;
 };
 
 struct TestSummaryInput {

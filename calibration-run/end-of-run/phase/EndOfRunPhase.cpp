@@ -284,7 +284,7 @@ void EndOfRunPhase::statusRunReport(const ReportRun& report) {
     QApplication::restoreOverrideCursor();
     if (!loaded) {
         const auto& error = viewer.loadError();
-        dialogs_->show(kReportProblemTitle,
+        dialogs_->show(common::reports::kReportProblemTitle,
                        reportProblemText(report.reportName, error ? static_cast<int>(error->number) : 0,
                                          error ? error->description : QString()),
                        common::MsgIcon::Exclamation);

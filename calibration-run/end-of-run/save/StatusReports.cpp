@@ -1,6 +1,7 @@
 #include "calibration-run/end-of-run/save/StatusReports.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "common/reports/ReportFiles.h"
 #include "common/services/DialogService.h"
 
 #include <QDir>
@@ -79,10 +80,7 @@ bool reportsOffered(const RunContext& run) {
 }
 
 QString reportProblemText(const QString& reportName, int errorNumber, const QString& description) {
-    const QString twoBreaks(2, QLatin1Char('\n'));
-    return QStringLiteral("The following problem was detected while launching report '") + reportName +
-           QStringLiteral("' :") + twoBreaks + QStringLiteral("Error ") + QString::number(errorNumber) +
-           QStringLiteral(" : ") + description + twoBreaks + QStringLiteral("Click OK to Continue.");
+    return common::reports::reportProblemText(reportName, errorNumber, description, QStringLiteral("\n"));
 }
 
 } // namespace runval

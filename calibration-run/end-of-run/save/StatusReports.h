@@ -44,8 +44,7 @@ std::optional<ReportRun> chosenReport(const RunContext& run, const QStringList& 
 // results database (RunKind 1 or 2).
 bool reportsOffered(const RunContext& run);
 
-// The warning after a report that could not be opened.
+// The warning after a report that could not be opened, its lines apart by line feeds.
 QString reportProblemText(const QString& reportName, int errorNumber, const QString& description);
-inline const QString kReportProblemTitle = QStringLiteral("Problem Detected While Launching Report");
 
 } // namespace runval
