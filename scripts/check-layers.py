@@ -76,7 +76,6 @@ LAYERS = {
 LINKED_PROGRAMS = {
     "calibration-run": (
         "certificate-print/forms/PrintCertForm.h",
-        "certificate-print/forms/SystemPrinters.h",
         "certificate-print/labels/",
         "certificate-print/printjob/",
     ),

@@ -325,33 +325,20 @@ void MainForm::print(const std::vector<CertificateEntry>& selected) {
     }
     // The job stores each PDF certificate's signatory: it writes through a repository of its own.
     common::repositories::ResultsRepository writer(ctx_.connections, ctx_.paths.ResultsPath);
-    PrintDialogSetup setup;
+    PrintDialogSetup setup = printDialogSetup(writer, ctx_.paths.DataPath, ctx_.paths.ResultsPath,
+                                              ctx_.LanguageDatabasePath(), ctx_.LanguageName, *ctx_.dialogs);
     for (const CertificateEntry& e : selected)
         setup.items.push_back({e.instId, e.certNo});
-    setup.programsFolder = ctx_.paths.DataPath;
-    setup.certificatesFolder = ctx_.paths.ResultsPath;
-    setup.results = &writer;
-    setup.captions = CaptionRule::load(ctx_.LanguageDatabasePath(), ctx_.LanguageName);
-    setup.english = ctx_.LanguageName.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0;
-    setup.languageDatabasePath = ctx_.LanguageDatabasePath();
-    setup.languageName = ctx_.LanguageName;
-    setup.dialogs = ctx_.dialogs;
     setup.customerMode = ctx_.CustomerMode;
     setup.reportsOn = ctx_.OptCrystalReports == 1;
     setup.reportFolder =
         common::reports::certificateReportFolder(ctx_.paths.ResultsPath, ctx_.paths.DataPath);
     setup.printers = certificatePrinters();
-    setup.defaultPrinter = systemDefaultPrinter();
     // The labels of the job, each by the keys the list keeps with its line; "Print Cal Due?"
     // as the dialog last stored it.
     SystemLabelPrinters labelPrinters(ctx_.paths.DataPath, *ctx_.dialogs);
-    CalLabelContext labels;
-    labels.results = &writer;
-    labels.dialogs = ctx_.dialogs;
-    labels.DataPath = ctx_.paths.DataPath;
-    labels.ProgramFolder = ctx_.paths.DataPath;
-    labels.CurrentFolder = ctx_.paths.DataPath;
-    labels.captions = LabelCaptions(ctx_.LanguageDatabasePath(), ctx_.LanguageName);
+    CalLabelContext labels = calLabelContext(writer, *ctx_.dialogs, ctx_.paths.DataPath,
+                                             ctx_.LanguageDatabasePath(), ctx_.LanguageName);
     labelPrinters.attach(labels);
     setup.printLabel = [&](const PrintItem& item, int /*copy*/) {
         for (const CertificateEntry& e : selected)

@@ -56,6 +56,23 @@ private:
     PrintCertForm& form_;
 };
 
+PrintDialogSetup printDialogSetup(common::repositories::ResultsRepository& results,
+                                  const QString& programsFolder, const QString& certificatesFolder,
+                                  const QString& languageDatabasePath, const QString& languageName,
+                                  common::DialogService& dialogs) {
+    PrintDialogSetup setup;
+    setup.programsFolder = programsFolder;
+    setup.certificatesFolder = certificatesFolder;
+    setup.results = &results;
+    setup.captions = CaptionRule::load(languageDatabasePath, languageName);
+    setup.english = languageName.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0;
+    setup.languageDatabasePath = languageDatabasePath;
+    setup.languageName = languageName;
+    setup.dialogs = &dialogs;
+    setup.defaultPrinter = systemDefaultPrinter();
+    return setup;
+}
+
 PrintCertForm::PrintCertForm(PrintDialogSetup setup, QWidget* parent)
     : QDialog(parent), setup_(std::move(setup)) {
     if (!setup_.printerFor)

@@ -58,6 +58,13 @@ struct PrintDialogSetup {
     std::function<void(const common::gui::ReportViewerRequest&)> showReport;
 };
 
+// The setup both programs start the dialog from: the folders, the results, the language and
+// the boxes, with the system's default printer. Each program then adds its own.
+PrintDialogSetup printDialogSetup(common::repositories::ResultsRepository& results,
+                                  const QString& programsFolder, const QString& certificatesFolder,
+                                  const QString& languageDatabasePath, const QString& languageName,
+                                  common::DialogService& dialogs);
+
 // The run program's presets of the dialog after a save.
 struct PrintPresets {
     bool labels = true;

@@ -49,6 +49,19 @@ CalLabelRequest LabelRequestOf(const CertificateEntry& entry, bool printDueDate)
     return CalLabelRequest{entry.instId, entry.certNo, entry.serialNo, entry.accredited, printDueDate};
 }
 
+CalLabelContext calLabelContext(common::repositories::ResultsRepository& results,
+                                common::DialogService& dialogs, const QString& programsFolder,
+                                const QString& languageDatabasePath, const QString& languageName) {
+    CalLabelContext context;
+    context.results = &results;
+    context.dialogs = &dialogs;
+    context.DataPath = programsFolder;
+    context.ProgramFolder = programsFolder;
+    context.CurrentFolder = programsFolder;
+    context.captions = LabelCaptions(languageDatabasePath, languageName);
+    return context;
+}
+
 SeikoCaptions LabelCaptions(const QString& languageDatabasePath, const QString& languageName) {
     SeikoCaptions captions;
     if (languageName.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0)

@@ -47,6 +47,12 @@ struct CalLabelContext {
     std::function<void(const QString&)> status = [](const QString&) {};
 };
 
+// The label context of a program's programs folder, results and language; its printers are
+// attached apart (SystemLabelPrinters).
+CalLabelContext calLabelContext(common::repositories::ResultsRepository& results,
+                                common::DialogService& dialogs, const QString& programsFolder,
+                                const QString& languageDatabasePath, const QString& languageName);
+
 // The label captions of table Certificate for a language other than English; the English
 // ones when the language is English or its row cannot be read.
 SeikoCaptions LabelCaptions(const QString& languageDatabasePath, const QString& languageName);

@@ -5,7 +5,6 @@
 #include "calibration-run/core/menus/MenuStates.h"
 #include "calibration-run/end-of-run/forms/MsgForm.h"
 #include "certificate-print/forms/PrintCertForm.h"
-#include "certificate-print/forms/SystemPrinters.h"
 #include "certificate-print/labels/CalLabel.h"
 #include "certificate-print/labels/SystemLabelPrinters.h"
 #include "certificate-print/printjob/PrintFiles.h"
@@ -467,18 +466,11 @@ void EndOfRunPhase::printCertificate(const PrintHandOver& handOver) {
     // The certificate just saved, printed by the certificate utility's dialog and pages with
     // this program's differences.
     common::repositories::ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
-    tolmere::PrintDialogSetup setup;
+    tolmere::PrintDialogSetup setup =
+        tolmere::printDialogSetup(results, run_.Paths.DataPath, run_.Paths.ResultsPath,
+                                  run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName, *dialogs_);
     setup.program = tolmere::PrintDialogSetup::Program::Runval;
     setup.items = {{handOver.instId, handOver.certNo}};
-    setup.programsFolder = run_.Paths.DataPath;
-    setup.certificatesFolder = run_.Paths.ResultsPath;
-    setup.results = &results;
-    setup.captions = tolmere::CaptionRule::load(run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
-    setup.english = run_.Paths.LanguageName.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0;
-    setup.languageDatabasePath = run_.Paths.LanguageDatabasePath;
-    setup.languageName = run_.Paths.LanguageName;
-    setup.dialogs = dialogs_;
-    setup.defaultPrinter = tolmere::systemDefaultPrinter();
     MainWindowPageProgress pageProgress(mainWindow_);
     setup.progress = &pageProgress;
     setup.reportsOn = run_.Options.OptCrystalReports == 1;
@@ -487,13 +479,8 @@ void EndOfRunPhase::printCertificate(const PrintHandOver& handOver) {
     setup.defaultReportName = run_.Paths.DefaultReportName;
     // The run's certificate label: the unit's serial number, accredited for type "B".
     tolmere::SystemLabelPrinters labelPrinters(run_.Paths.DataPath, *dialogs_);
-    tolmere::CalLabelContext labels;
-    labels.results = &results;
-    labels.dialogs = dialogs_;
-    labels.DataPath = run_.Paths.DataPath;
-    labels.ProgramFolder = run_.Paths.DataPath;
-    labels.CurrentFolder = run_.Paths.DataPath;
-    labels.captions = tolmere::LabelCaptions(run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
+    tolmere::CalLabelContext labels = tolmere::calLabelContext(
+        results, *dialogs_, run_.Paths.DataPath, run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
     labels.seikoBarCodeX = 0;
     labels.progress = [&pageProgress](int percent) { pageProgress.setProgress(percent); };
     labels.status = [&pageProgress](const QString& text) { pageProgress.setStatus(text); };
