@@ -28,9 +28,9 @@ QStringList loadSignatories(const QString& programsFolder, common::DialogService
         return {};
     }
     QStringList out;
-    for (const auto& sig : {row->SIG1, row->SIG2, row->SIG3, row->SIG4, row->SIG5})
-        if (sig && !sig->trimmed().isEmpty())
-            out << *sig;
+    for (const QString& sig : row->signatories())
+        if (!sig.trimmed().isEmpty())
+            out << sig;
     return out;
 }
 

@@ -58,14 +58,20 @@ void WindowScriptScreens::jumpToTest(int n) {
         actions_.jumpToTest(n);
 }
 
-void WindowScriptScreens::hideUutProgramMenus() {
-    if (!mainWindow_)
+void setUutProgramItems(IdentForm* main, bool nonPrinting, bool control, bool adjust) {
+    if (!main)
         return;
-    if (QAction* nonPrinting = mainWindow_->command(QStringLiteral("NonPrintMenu")))
-        nonPrinting->setEnabled(false);
-    for (const char* name : {"UUTSep", "UUTControlMenu", "UUTAdjMenu"})
-        if (QAction* item = mainWindow_->command(QString::fromLatin1(name)))
-            item->setVisible(false);
+    if (QAction* item = main->command(QStringLiteral("NonPrintMenu")))
+        item->setEnabled(nonPrinting);
+    const std::pair<const char*, bool> items[] = {
+        {"UUTSep", control || adjust}, {"UUTControlMenu", control}, {"UUTAdjMenu", adjust}};
+    for (const auto& [name, shown] : items)
+        if (QAction* item = main->command(QString::fromLatin1(name)))
+            item->setVisible(shown);
+}
+
+void WindowScriptScreens::hideUutProgramMenus() {
+    setUutProgramItems(mainWindow_, false, false, false);
 }
 
 void WindowScriptScreens::showProgramWait(const QString& program) {

@@ -19,6 +19,10 @@ class IdentForm;
 class StatusSink;
 
 // What the testing phase does for the scripts.
+// The main window's commands for the unit's programs during a test: "S&et to Non-Printing"
+// enabled or not, the UUT separator and the control and adjustment commands shown or hidden.
+void setUutProgramItems(IdentForm* main, bool nonPrinting, bool control, bool adjust);
+
 struct ScriptTestActions {
     std::function<void()> closeTestScreen;
     std::function<void()> repeatTest;

@@ -10,6 +10,7 @@
 #include "calibration-run/instruments/ports/GpibMailbox.h"
 #include "calibration-run/testing/forms/IdentFormRunWindow.h"
 #include "calibration-run/testing/phase/RunCommandRules.h"
+#include "calibration-run/testing/phase/ScriptWindows.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
 #include "calibration-run/testing/screens-forms/GenForm.h"
 #include "calibration-run/testing/screens-forms/MulForm.h"
@@ -213,12 +214,16 @@ private:
         }
         form_.clear();
         logic_.reset();
-        if (mulForm && afterCommands) {
-            // The calibrator screen's unloading: its after commands and the UUT program items.
+        // A screen's after commands run with stop requests held off.
+        const auto runAfterCommands = [this] {
             RunContext& run = phase_.run_;
             run.StopRequest = false;
             common::guard(u"RunTestCommands", [&] { hooks_->RunTestCommands(false); });
             run.StopRequest = true;
+        };
+        if (mulForm && afterCommands) {
+            // The calibrator screen's unloading: its after commands and the UUT program items.
+            runAfterCommands();
             showUutProgramItems(false);
         }
         if (closeOther_)
@@ -231,12 +236,8 @@ private:
         closeOther_ = nullptr;
         otherHasReading_ = nullptr;
         otherLogic_.reset();
-        if (std::exchange(otherAfterCommands_, false) && afterCommands) {
-            RunContext& run = phase_.run_;
-            run.StopRequest = false;
-            common::guard(u"RunTestCommands", [&] { hooks_->RunTestCommands(false); });
-            run.StopRequest = true;
-        }
+        if (std::exchange(otherAfterCommands_, false) && afterCommands)
+            runAfterCommands();
     }
     void startReadback();
     // The screen's activation: the unit's external control program (once, or its reading
@@ -384,19 +385,9 @@ const common::lang::LanguageTable& TestingPhase::Screens::mulFormCaptions() {
 }
 
 void TestingPhase::Screens::showUutProgramItems(bool shown) {
-    IdentForm* main = phase_.mainWindow_;
-    if (!main)
-        return;
     const CurrentTestData& t = phase_.run_.CurrentTest;
-    const bool control = shown && !t.ExtConProg.trimmed().isEmpty();
-    const bool adjust = shown && !t.ExtCalProg.trimmed().isEmpty();
-    if (QAction* nonPrinting = main->command(QStringLiteral("NonPrintMenu")))
-        nonPrinting->setEnabled(shown);
-    const std::pair<const char*, bool> items[] = {
-        {"UUTSep", control || adjust}, {"UUTControlMenu", control}, {"UUTAdjMenu", adjust}};
-    for (const auto& [name, shown] : items)
-        if (QAction* item = main->command(QString::fromLatin1(name)))
-            item->setVisible(shown);
+    setUutProgramItems(phase_.mainWindow_, shown, shown && !t.ExtConProg.trimmed().isEmpty(),
+                       shown && !t.ExtCalProg.trimmed().isEmpty());
 }
 
 void TestingPhase::Screens::activateMulForm() {
