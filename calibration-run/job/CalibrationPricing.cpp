@@ -9,7 +9,6 @@
 #include "common/text/EngValue.h"
 
 #include <cmath>
-#include <QFileInfo>
 
 namespace runval {
 
@@ -30,13 +29,15 @@ QString procedureNumber(const QString& procName) {
 } // namespace
 
 int surchargePercent(const QString& resultsPath) {
-    const auto found = common::files::resolve(resultsPath, QStringLiteral("Surcharge.dat"));
-    if (!found)
+    // Read only when present: no surcharge file is made.
+    const auto bytes =
+        common::files::readAll(common::files::join(resultsPath, QStringLiteral("Surcharge.dat")));
+    if (!bytes)
         return 0;
-    const auto items = readListFile(QFileInfo(*found).path(), QFileInfo(*found).fileName());
-    if (!items || items->isEmpty())
+    const QStringList items = common::files::listItems(common::files::fromWindows1252(*bytes));
+    if (items.isEmpty())
         return 0;
-    return static_cast<int>(std::lround(common::text::LeadingNumberValue(items->front())));
+    return static_cast<int>(std::lround(common::text::LeadingNumberValue(items.front())));
 }
 
 CalibrationPricing::CalibrationPricing(RunContext& run, common::DialogService& dialogs, PricingHooks& hooks)

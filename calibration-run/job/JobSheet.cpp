@@ -77,18 +77,6 @@ QChar currencySign(const QLocale& locale) {
     return sign.isDigit() ? QLatin1Char(' ') : sign;
 }
 
-std::optional<QStringList> readListFile(const QString& folder, const QString& fileName) {
-    if (!makeWhenMissing(folder, fileName))
-        return std::nullopt;
-    const auto found = common::files::resolve(folder, fileName);
-    if (!found)
-        return std::nullopt;
-    const auto bytes = common::files::readAll(*found);
-    if (!bytes)
-        return std::nullopt;
-    return common::files::listItems(common::files::fromWindows1252(*bytes));
-}
-
 QString quotesFolder(const QString& resultsPath, const QString& reportsFolder) {
     if (resultsPath.contains(QLatin1String("quillane"), Qt::CaseInsensitive))
         return common::files::join(resultsPath, QStringLiteral("Quotes"));

@@ -9,6 +9,7 @@
 
 #include "common/repositories/ResultsRepository.h"
 #include "common/repositories/StockRepository.h"
+#include "common/settings/ListFiles.h"
 
 #include <array>
 #include <optional>
@@ -47,9 +48,7 @@ std::optional<double> jobNumber(const QString& text, const QLocale& locale = QLo
 // first character, or its last when the first is "0"; a blank for a locale without a symbol.
 QChar currencySign(const QLocale& locale = QLocale());
 
-// The items of a list file in `folder` (created empty when missing): comma or line-end
-// separated, a double-quoted item may hold commas. nullopt when it can be neither made nor read.
-std::optional<QStringList> readListFile(const QString& folder, const QString& fileName);
+using common::settings::readListFile;
 
 // The quotes folder of a lab: the certificates folder + "/Quotes" when its path contains
 // "quillane", else the reports folder + "Quotes" when it contains "runval" (any letter

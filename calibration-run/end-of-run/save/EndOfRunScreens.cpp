@@ -7,6 +7,7 @@
 #include "common/files/FileLayer.h"
 #include "common/schema/InstrumentStatus.h"
 #include "common/services/DialogService.h"
+#include "common/settings/ListFiles.h"
 #include "common/settings/NumberingFiles.h"
 
 #include <cmath>
@@ -29,20 +30,15 @@ bool CommentsLogic::load() {
         items_[static_cast<size_t>(n)] = {lines_[static_cast<size_t>(n)], QString(100, QLatin1Char('-'))};
     }
     for (int n = 0; n < 5; ++n) {
-        const QString path = commentFile(n);
-        std::optional<QByteArray> bytes = common::files::readAll(path);
-        if (!bytes &&
-            !common::files::exists(run_.Paths.ResultsPath,
-                                   QStringLiteral("Comment Line %1.txt").arg(n + 1)) &&
-            common::files::writeAtomically(path, QByteArray()))
-            bytes = QByteArray();
-        if (!bytes) {
+        const auto listed = common::settings::readListFile(run_.Paths.ResultsPath,
+                                                           QStringLiteral("Comment Line %1.txt").arg(n + 1));
+        if (!listed) {
             dialogs_.show(QStringLiteral("Error Loading Comment File"),
                           QStringLiteral("Comment file information could not be loaded."),
                           common::MsgIcon::Exclamation);
             return false;
         }
-        items_[static_cast<size_t>(n)] << common::files::listItems(common::files::fromWindows1252(*bytes));
+        items_[static_cast<size_t>(n)] << *listed;
     }
     return true;
 }

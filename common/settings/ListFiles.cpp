@@ -1,0 +1,17 @@
+#include "common/settings/ListFiles.h"
+
+#include "common/files/FileLayer.h"
+
+namespace common::settings {
+
+std::optional<QStringList> readListFile(const QString& folder, const QString& fileName) {
+    const QString path = files::resolveForWrite(folder, fileName);
+    std::optional<QByteArray> bytes = files::readAll(path);
+    if (!bytes && !files::exists(folder, fileName) && files::writeAtomically(path, QByteArray()))
+        bytes = QByteArray();
+    if (!bytes)
+        return std::nullopt;
+    return files::listItems(files::fromWindows1252(*bytes));
+}
+
+} // namespace common::settings
