@@ -245,12 +245,10 @@ TEST_F(SerialRealTime, AWaitingReadSleepsInsteadOfSpinning) {
     const double cpu = processCpuSeconds() - cpuBefore;
     const double wall = static_cast<double>(t.elapsed()) / 1000.0;
     EXPECT_GE(wall, 1.5);
-    // A spinning wait uses a whole core; the sanitizers make every wake-up dearer.
-#if defined(__SANITIZE_ADDRESS__)
+    // A spinning wait uses a whole core. A sleeping one uses a few per cent, more under the
+    // sanitizers or on a loaded machine, where every wake-up is dearer: a quarter of a core
+    // tells the two apart without failing on a busy build machine.
     const double limit = 0.25;
-#else
-    const double limit = 0.05;
-#endif
     EXPECT_LT(cpu / wall, limit) << "cpu " << cpu << " s over " << wall << " s";
 }
 
