@@ -27,11 +27,11 @@ protected:
         return common::db::Database::open(root + "/Server/Programs/ZynInit.MDB");
     }
     QString serverResults() const { return root + "/Server/Certificates"; }
-    // An editor over the register, loaded, with slots up to `slots` (11 and on are free).
-    std::unique_ptr<TracEditor> editor(const QString& results, int slots = 7) {
+    // An editor over the register, loaded, with `count` slots at least (11 and on are free).
+    std::unique_ptr<TracEditor> editor(const QString& results, int count = 7) {
         auto e = std::make_unique<TracEditor>(*ctx.Databases, programs(), results);
         EXPECT_TRUE(e->reg().load().ok());
-        while (static_cast<int>(e->reg().entries().size()) < slots)
+        while (static_cast<int>(e->reg().entries().size()) < count)
             EXPECT_TRUE(e->reg().add().ok());
         return e;
     }
@@ -76,13 +76,13 @@ TEST_F(RegisterEditor, ASlotShowsItsDetailsCaptionAndWhatMayBeEdited) {
     }
 
     // The server copy's details of slot 3, the date as the box shows it.
-    serverDb().exec("UPDATE TRACEABILITY SET CAL_DATE = '2025-03-04', CAL_PERIOD = '52', "
-                    "IEEE_RS232 = 'COM2' WHERE INST_NO = '03'");
+    serverDb().exec("UPDATE TRACEABILITY SET CAL_DATE = '04/03/25', CAL_PERIOD = '52', "
+                    "[IEEE\\RS232] = 'COM2' WHERE INST_NO = '03'");
     auto e = editor(serverResults());
     e->setCaptionPrefix("Informationen zu");
     const TracSlotView view = e->show(2);
     EXPECT_EQ(view.serial, "SRV-8600");
-    EXPECT_EQ(view.date, bramik::ShownCalDate("2025-03-04"));
+    EXPECT_EQ(view.date, bramik::ShownCalDate("04/03/25"));
     EXPECT_EQ(view.interval, "52");
     EXPECT_EQ(view.address, "COM2");
     EXPECT_EQ(view.caption, " Informationen zu 8600 Oscilloscope Calibrator [SERVER]");
