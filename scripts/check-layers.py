@@ -26,8 +26,8 @@ LAYERS = {
     ],
     "calibration-run": [
         ("instruments/ports", 0),
+        ("maths", 0.5),
         ("context", 1),
-        ("maths", 2),
         ("instruments/dio", 2.5),
         ("instruments/drivers", 3),
         ("instruments", 3),

@@ -1,6 +1,5 @@
 #include "Temperature.h"
 
-#include "calibration-run/context/ProgramInfo.h"
 #include "common/text/EngValue.h"
 
 #include <algorithm>
@@ -11,6 +10,9 @@
 namespace runval {
 
 namespace {
+
+// The caption of the cold-junction box.
+const QString kProgramName = QStringLiteral("Runval");
 
 // Reference function coefficients (microvolts, degrees C), lowest power first.
 constexpr std::array<double, 11> kTypeKBelowZero = {0.0,
@@ -86,7 +88,7 @@ QString ThermocoupleCompensation(const QString& functionCode, double temperature
                                  const QString& coldJunctionText, common::DialogService& dialogs) {
     double cj = common::text::LeadingNumberValue(coldJunctionText);
     if (!(cj >= -20 && cj <= 50)) {
-        dialogs.show(programinfo::RunvalName(),
+        dialogs.show(kProgramName,
                      QStringLiteral("Cold junction temperature out of range.\n"
                                     "Re-start this test with a new cold junction temperature."));
         cj = 0;

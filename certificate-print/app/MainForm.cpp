@@ -216,7 +216,7 @@ void MainForm::configureLabelPrinter() {
     setup.dialogs = ctx_.dialogs;
     setup.SetProgress = [this](int value) { setProgress(value); };
     setup.SetStatus = [this](const QString& text) { action_->setText(text); };
-    UseSystemLabelPrinters(setup);
+    UseSystemLabelPrinters(setup, ctx_.processes);
     disableToolbar();
     auto* form = new LabPrintForm(std::move(setup), this);
     form->setWindowFlag(Qt::Window);
@@ -336,7 +336,7 @@ void MainForm::print(const std::vector<CertificateEntry>& selected) {
     setup.printers = certificatePrinters();
     // The labels of the job, each by the keys the list keeps with its line; "Print Cal Due?"
     // as the dialog last stored it.
-    SystemLabelPrinters labelPrinters(ctx_.paths.DataPath, *ctx_.dialogs);
+    SystemLabelPrinters labelPrinters(ctx_.paths.DataPath, *ctx_.dialogs, ctx_.processes);
     CalLabelContext labels = calLabelContext(writer, *ctx_.dialogs, ctx_.paths.DataPath,
                                              ctx_.LanguageDatabasePath(), ctx_.LanguageName);
     labelPrinters.attach(labels);

@@ -22,7 +22,7 @@ struct TolmereContext {
     int OptCrystalReports = 0; // RV98Opt.dat: certificates may be printed from report files
     QString StartupLog;        // what start-up found, shown on the splash
     common::DialogService* dialogs = nullptr;
-    common::ProcessService* processes = nullptr; // the text editor of the text files
+    common::ProcessService* processes = nullptr; // the text editor, the label spooler
     common::repositories::Connections connections;
 
     QString LanguageDatabasePath() const { return paths.LanguageDatabasePath(LanguageName); }

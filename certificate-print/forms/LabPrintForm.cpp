@@ -413,12 +413,13 @@ void LabPrintForm::onPrintTestLabel() {
     status(QString());
 }
 
-void UseSystemLabelPrinters(LabPrintSetup& setup) {
+void UseSystemLabelPrinters(LabPrintSetup& setup, common::ProcessService* processes) {
+    common::ProcessService& spool = ProcessesOrSystem(processes);
     setup.SendSerial = ComPortSender(setup.DataPath);
-    setup.MakeSeikoKit = [](const QString& queue) -> std::unique_ptr<SeikoKit> {
-        return std::make_unique<PainterLabelKit>(CupsSpooler(queue));
+    setup.MakeSeikoKit = [&spool](const QString& queue) -> std::unique_ptr<SeikoKit> {
+        return std::make_unique<PainterLabelKit>(CupsSpooler(queue, spool));
     };
-    setup.ListQueues = &CupsQueues;
+    setup.ListQueues = [&spool] { return CupsQueues(spool); };
 }
 
 QString LabPrintForm::Queue() const {

@@ -23,6 +23,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace common {
+class ProcessService;
+}
+
 namespace tolmere {
 
 struct LabPrintSetup {
@@ -46,8 +50,9 @@ struct LabPrintSetup {
 };
 
 // The label printers of this system for the setup's DataPath: serial test labels on its COM
-// ports, Seiko test labels drawn and spooled to the chosen CUPS queue, the queues CUPS offers.
-void UseSystemLabelPrinters(LabPrintSetup& setup);
+// ports, Seiko test labels drawn and spooled to the chosen CUPS queue, the queues CUPS offers;
+// lp and lpstat started by `processes` (none: the system's own), which outlives the setup.
+void UseSystemLabelPrinters(LabPrintSetup& setup, common::ProcessService* processes);
 
 class LabPrintForm : public QWidget {
     Q_OBJECT

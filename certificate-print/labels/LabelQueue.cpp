@@ -1,8 +1,7 @@
 #include "certificate-print/labels/LabelQueue.h"
 
 #include "common/files/FileLayer.h"
-
-#include <QProcess>
+#include "common/services/ProcessService.h"
 
 namespace tolmere {
 
@@ -16,13 +15,17 @@ bool WriteLabelQueue(const QString& dataPath, const QString& queue, QString* err
                                           common::files::toWindows1252(queue.trimmed()) + "\r\n", error);
 }
 
-QStringList CupsQueues() {
-    QProcess lpstat;
-    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-e")});
-    if (!lpstat.waitForFinished(5000) || lpstat.exitCode() != 0)
+QStringList CupsQueues(common::ProcessService& processes) {
+    const common::ProgramOutput lpstat =
+        processes.runForOutput(QStringLiteral("lpstat"), {QStringLiteral("-e")}, 5000);
+    if (!lpstat.succeeded())
         return {};
-    return QString::fromLocal8Bit(lpstat.readAllStandardOutput())
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString::fromLocal8Bit(lpstat.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+common::ProcessService& ProcessesOrSystem(common::ProcessService* given) {
+    static common::SystemProcessService system;
+    return given ? *given : system;
 }
 
 } // namespace tolmere

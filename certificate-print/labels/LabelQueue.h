@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace common {
+class ProcessService;
+}
+
 namespace tolmere {
 
 inline const QString kLabelQueueFile = QStringLiteral("LabelQueue.txt");
@@ -13,6 +17,8 @@ QString ReadLabelQueue(const QString& dataPath);
 // Writes the file atomically; false with `error`.
 bool WriteLabelQueue(const QString& dataPath, const QString& queue, QString* error = nullptr);
 // The queues CUPS offers (lpstat -e); empty when it offers none or cannot be asked.
-QStringList CupsQueues();
+QStringList CupsQueues(common::ProcessService& processes);
+// The given process service, or the system's own when none is given.
+common::ProcessService& ProcessesOrSystem(common::ProcessService* given);
 
 } // namespace tolmere

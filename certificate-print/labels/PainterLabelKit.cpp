@@ -1,12 +1,12 @@
 #include "certificate-print/labels/PainterLabelKit.h"
 
+#include "common/services/ProcessService.h"
 #include "common/settings/LabelPrinterSettings.h"
 
 #include <array>
 #include <cmath>
 #include <numeric>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryFile>
 
 namespace tolmere {
@@ -61,8 +61,8 @@ std::vector<int> Code128Modules(const QString& text) {
     return modules;
 }
 
-LabelSpooler CupsSpooler(const QString& queue) {
-    return [queue](const QImage& label, QString* error) {
+LabelSpooler CupsSpooler(const QString& queue, common::ProcessService& processes) {
+    return [queue, &processes](const QImage& label, QString* error) {
         QTemporaryFile file(QStringLiteral("calibration-label-XXXXXX.png"));
         if (!file.open() || !label.save(&file, "PNG")) {
             *error = QStringLiteral("The label could not be written for the printer: ") + file.errorString();
@@ -74,13 +74,12 @@ LabelSpooler CupsSpooler(const QString& queue) {
             arguments << QStringLiteral("-d") << queue;
         arguments << QStringLiteral("-o") << QStringLiteral("ppi=%1").arg(PainterLabelKit::Dpi)
                   << file.fileName();
-        QProcess lp;
-        lp.start(QStringLiteral("lp"), arguments);
-        if (!lp.waitForFinished(30000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
-            const QString said = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
+        const common::ProgramOutput lp = processes.runForOutput(QStringLiteral("lp"), arguments, 30000);
+        if (!lp.succeeded()) {
+            const QString said = QString::fromLocal8Bit(lp.standardError).trimmed();
             *error = QStringLiteral("The print queue \"%1\" did not take the label: %2")
                          .arg(queue.isEmpty() ? QStringLiteral("(default)") : queue,
-                              said.isEmpty() ? lp.errorString() : said);
+                              said.isEmpty() ? lp.errorText : said);
             return false;
         }
         return true;

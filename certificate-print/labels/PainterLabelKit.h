@@ -10,6 +10,10 @@
 #include <QImage>
 #include <vector>
 
+namespace common {
+class ProcessService;
+}
+
 namespace tolmere {
 
 // The bar widths (bar, space, bar, ...) in modules of `text` as a Code 128 (set B) symbol:
@@ -18,8 +22,9 @@ std::vector<int> Code128Modules(const QString& text);
 
 // Hands a finished label to the printer; false with `error` when it cannot.
 using LabelSpooler = std::function<bool(const QImage& label, QString* error)>;
-// The CUPS queue (the system's default queue when `queue` is empty), through lp.
-LabelSpooler CupsSpooler(const QString& queue);
+// The CUPS queue (the system's default queue when `queue` is empty), through lp started by
+// `processes` (which outlives the spooler).
+LabelSpooler CupsSpooler(const QString& queue, common::ProcessService& processes);
 
 class PainterLabelKit : public SeikoKit {
 public:

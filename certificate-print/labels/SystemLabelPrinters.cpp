@@ -11,16 +11,20 @@ SerialSender ComPortSender(const QString& dataPath) {
     };
 }
 
-LabelSpooler LabelQueueSpooler(const QString& dataPath) {
-    return [dataPath](const QImage& label, QString* error) {
-        return CupsSpooler(ReadLabelQueue(dataPath))(label, error);
+LabelSpooler LabelQueueSpooler(const QString& dataPath, common::ProcessService& processes) {
+    return [dataPath, &processes](const QImage& label, QString* error) {
+        return CupsSpooler(ReadLabelQueue(dataPath), processes)(label, error);
     };
 }
 
-SystemLabelPrinters::SystemLabelPrinters(const QString& dataPath, common::DialogService& dialogs)
-    : dataPath_(dataPath), seiko_(LabelQueueSpooler(dataPath)),
-      dymo_([dataPath] { return std::make_unique<PainterDymoKit>(LabelQueueSpooler(dataPath)); }, dialogs,
-            dataPath) {}
+SystemLabelPrinters::SystemLabelPrinters(const QString& dataPath, common::DialogService& dialogs,
+                                         common::ProcessService* processes)
+    : dataPath_(dataPath), seiko_(LabelQueueSpooler(dataPath, ProcessesOrSystem(processes))),
+      dymo_(
+          [dataPath, &spool = ProcessesOrSystem(processes)] {
+              return std::make_unique<PainterDymoKit>(LabelQueueSpooler(dataPath, spool));
+          },
+          dialogs, dataPath) {}
 
 void SystemLabelPrinters::attach(CalLabelContext& context) {
     context.sendSerial = ComPortSender(dataPath_);

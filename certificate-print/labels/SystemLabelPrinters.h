@@ -12,12 +12,14 @@ namespace tolmere {
 
 // The serial sender of the programs folder's COM ports.
 SerialSender ComPortSender(const QString& dataPath);
-// The spooler of the programs folder's label queue.
-LabelSpooler LabelQueueSpooler(const QString& dataPath);
+// The spooler of the programs folder's label queue, through `processes` (which outlives it).
+LabelSpooler LabelQueueSpooler(const QString& dataPath, common::ProcessService& processes);
 
 class SystemLabelPrinters {
 public:
-    SystemLabelPrinters(const QString& dataPath, common::DialogService& dialogs);
+    // `processes` starts the spooler (none: the system's own) and outlives the printers.
+    SystemLabelPrinters(const QString& dataPath, common::DialogService& dialogs,
+                        common::ProcessService* processes = nullptr);
 
     // Sets the printers of the context (its serial sender, Seiko kit and DYMO printer).
     void attach(CalLabelContext& context);

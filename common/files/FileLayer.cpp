@@ -1,5 +1,7 @@
 #include "common/files/FileLayer.h"
 
+#include "common/services/Clock.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,7 +16,6 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace common::files {
@@ -513,20 +514,30 @@ QString FileLock::lockFilePath(const QString& path) {
                      QStringLiteral(".") + info.fileName().toLower() + QStringLiteral(".lock"));
 }
 
-std::optional<FileLock> FileLock::acquire(const QString& path, QString* error,
-                                          std::chrono::milliseconds wait) {
-    return take(path, error, wait);
+namespace {
+// The clock of the programs that hand none to a lock.
+Clock& systemClock() {
+    static SystemClock clock;
+    return clock;
+}
+} // namespace
+
+std::optional<FileLock> FileLock::acquire(const QString& path, QString* error, std::chrono::milliseconds wait,
+                                          Clock* clock) {
+    return take(path, error, wait, clock ? *clock : systemClock());
 }
 
 std::optional<FileLock> FileLock::tryAcquire(const QString& path) {
-    return take(path, nullptr, std::chrono::milliseconds(0));
+    return take(path, nullptr, std::chrono::milliseconds(0), systemClock());
 }
 
-std::optional<FileLock> FileLock::take(const QString& path, QString* error, std::chrono::milliseconds wait) {
+std::optional<FileLock> FileLock::take(const QString& path, QString* error, std::chrono::milliseconds wait,
+                                       Clock& clock) {
     FileLock lock;
     lock.lockPath_ = lockFilePath(path);
     const QByteArray native = QFile::encodeName(lock.lockPath_);
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const qint64 deadline = clock.monotonicMs() + wait.count();
+    // Retries come quickly at first, then at most every 20 ms.
     auto pause = std::chrono::microseconds(200);
     for (;;) {
         const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -554,11 +565,11 @@ std::optional<FileLock> FileLock::take(const QString& path, QString* error, std:
             setError(error, QStringLiteral("Could not lock \"%1\": %2").arg(path, systemError(code)));
             return std::nullopt;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (clock.monotonicMs() >= deadline) {
             setError(error, QStringLiteral("\"%1\" is locked by another program.").arg(path));
             return std::nullopt;
         }
-        std::this_thread::sleep_for(pause);
+        clock.pauseSeconds(std::chrono::duration<double>(pause).count());
         pause = std::min(pause * 2, std::chrono::microseconds(20000));
     }
 }

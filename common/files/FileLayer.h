@@ -13,6 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace common {
+class Clock;
+}
+
 namespace common::files {
 
 // ---- names ----
@@ -124,9 +128,11 @@ public:
     ~FileLock();
 
     // Takes the lock of `path` (the guarded file, which need not exist yet). While another
-    // holder has it, retries until `wait` has passed; then nullopt with `error` saying why.
+    // holder has it, retries until `wait` has passed on `clock` (none: the system's clock);
+    // then nullopt with `error` saying why.
     static std::optional<FileLock> acquire(const QString& path, QString* error = nullptr,
-                                           std::chrono::milliseconds wait = kLockWait);
+                                           std::chrono::milliseconds wait = kLockWait,
+                                           Clock* clock = nullptr);
     // Takes the lock only when it is free now.
     static std::optional<FileLock> tryAcquire(const QString& path);
     // The lock file that guards `path`.
@@ -138,7 +144,8 @@ public:
     void releaseAndRemove();
 
 private:
-    static std::optional<FileLock> take(const QString& path, QString* error, std::chrono::milliseconds wait);
+    static std::optional<FileLock> take(const QString& path, QString* error, std::chrono::milliseconds wait,
+                                        Clock& clock);
     int fd_ = -1;
     QString lockPath_;
 };

@@ -77,6 +77,27 @@ ProgramWait SystemProcessService::runUntilEnded(const QString& program, const QS
     return ProgramWait::Finished;
 }
 
+ProgramOutput ProcessService::runForOutput(const QString& program, const QStringList& /*arguments*/,
+                                           int /*timeoutMs*/) {
+    ProgramOutput output;
+    output.errorText = QStringLiteral("%1 cannot be started here.").arg(program);
+    return output;
+}
+
+ProgramOutput SystemProcessService::runForOutput(const QString& program, const QStringList& arguments,
+                                                 int timeoutMs) {
+    ProgramOutput output;
+    QProcess process;
+    process.start(program, arguments);
+    // The process ends with the object: one still running after the wait is killed there.
+    output.finished = process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit;
+    output.exitCode = process.exitCode();
+    output.standardOutput = process.readAllStandardOutput();
+    output.standardError = process.readAllStandardError();
+    output.errorText = process.errorString();
+    return output;
+}
+
 bool SystemProcessService::openDocument(const QString& path) {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())

@@ -2,6 +2,7 @@
 // Starting other programs and opening documents (the desktop's default program).
 
 #include <functional>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,20 @@ namespace common {
 // How a wait for a program ended: it ended itself, it could not be started, or the caller
 // ended the wait (the program is then stopped).
 enum class ProgramWait { Finished, NotStarted, Ended };
+
+// What a program run for its output said: `finished` when it ended by itself (not crashed)
+// within the time allowed; its exit code and both output channels; `errorText` says why it
+// did not start or finish.
+struct ProgramOutput {
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray standardOutput;
+    QByteArray standardError;
+    QString errorText;
+
+    // Finished with exit code 0.
+    bool succeeded() const { return finished && exitCode == 0; }
+};
 
 class ProcessService {
 public:
@@ -28,6 +43,9 @@ public:
     virtual ProgramWait runUntilEnded(const QString& program, const QStringList& arguments,
                                       const std::function<bool()>& endWait,
                                       const QString& workingFolder = {});
+    // Runs the program, keeping what it writes, and waits at most timeoutMs; a program still
+    // running then is stopped. By default: not started.
+    virtual ProgramOutput runForOutput(const QString& program, const QStringList& arguments, int timeoutMs);
     // Opens a document with the desktop's default program.
     virtual bool openDocument(const QString& path) = 0;
     // Opens a text file in the desktop's text editor.
@@ -45,6 +63,7 @@ public:
     ProgramWait runUntilEnded(const QString& program, const QStringList& arguments,
                               const std::function<bool()>& endWait,
                               const QString& workingFolder = {}) override;
+    ProgramOutput runForOutput(const QString& program, const QStringList& arguments, int timeoutMs) override;
     bool openDocument(const QString& path) override;
     bool editText(const QString& path) override;
     bool textEditorAvailable() const override;

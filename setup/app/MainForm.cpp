@@ -402,7 +402,7 @@ void MainForm::ShowSettingsWindow(const QString& name, bool keepSysSet) {
     const auto factory = hooks_.windows.find(name);
     if (factory == hooks_.windows.end() || !factory->second)
         return; // this window comes with a later part of the program
-    QWidget* window = factory->second(mdi_);
+    QWidget* window = factory->second(*this, mdi_);
     if (!window)
         return;
     window->setObjectName(name);
@@ -463,7 +463,7 @@ void MainForm::SetRegisterCommandsVisible(bool visible) {
 
 void MainForm::ShowCopyBuffer() {
     if (auto* panel = qobject_cast<QLabel*>(copyPanel_))
-        panel->setText(QStringLiteral("  Copy Buffer : ") + copyBuffer_.description);
+        panel->setText(QStringLiteral("  Copy Buffer : ") + ctx_.RegisterCopy.description);
 }
 
 QAction* MainForm::Command(const QString& name) const {

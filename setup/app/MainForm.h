@@ -10,7 +10,6 @@
 #include "common/gui/LoginFormLogic.h"
 #include "common/services/ErrorPolicy.h"
 #include "setup/core/BramikContext.h"
-#include "setup/core/TracRegister.h"
 
 #include <functional>
 #include <map>
@@ -33,9 +32,10 @@ class MainForm;
 const QStringList& SettingsWindowNames();
 
 struct MainFormHooks {
-    // Builds a settings window (by name: "SysSet", "TracForm", ...) as a child of `parent`.
-    // Its load applies the view-only rule (ApplyViewOnlyRule).
-    std::map<QString, std::function<QWidget*(QWidget* parent)>> windows;
+    // Builds a settings window (by name: "SysSet", "TracForm", ...) as a child of `parent`
+    // (the main window's work area); its signals may be connected to `main`'s status, progress
+    // and commands. Its load applies the view-only rule (ApplyViewOnlyRule).
+    std::map<QString, std::function<QWidget*(MainForm& main, QWidget* parent)>> windows;
     // Archives the system data before an edit entry; false when it was not archived.
     std::function<bool()> ArchiveSystemData;
     std::function<void()> CheckTraceability;
@@ -84,9 +84,8 @@ public:
     void SetRegisterCommandsVisible(bool visible);
     void PrintSetupInformation();
 
-    // The copy buffer of the register's Copy and Paste, kept for the program's life, and the
-    // bottom panel that shows its description.
-    InstrumentCopyBuffer& RegisterCopyBuffer() { return copyBuffer_; }
+    // The bottom panel shows the description in the register's copy buffer
+    // (BramikContext::RegisterCopy).
     void ShowCopyBuffer();
     // A menu command by its name ("EditAdd", ...), or null.
     QAction* Command(const QString& name) const;
@@ -139,7 +138,6 @@ private:
     QAction* loginMenu_ = nullptr;
     std::map<QString, QAction*> actions_;
     std::vector<QToolButton*> buttons_;
-    InstrumentCopyBuffer copyBuffer_;
 };
 
 } // namespace bramik

@@ -9,13 +9,11 @@
 #include "common/schema/StandardSlots.h"
 #include "common/services/ErrorPolicy.h"
 #include "setup/app/LABFORM.h"
-#include "setup/app/MainForm.h"
 #include "setup/app/SettingsWindows.h"
 #include "setup/app/UserRights.h"
 #include "setup/core/TemplateEditor.h"
 #include "setup/core/TracRules.h"
 
-#include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -41,8 +39,6 @@ namespace bramik {
 
 namespace {
 
-using common::repositories::text;
-using common::schema::kFixedSlots;
 constexpr int kTracWidth = 9400 / common::kTwipsPerPixel;
 constexpr int kTracHeight = 6100 / common::kTwipsPerPixel;
 
@@ -93,11 +89,9 @@ QLabel* fieldLabel(const char* name, const QString& caption, QWidget* buddy, QWi
 } // namespace
 
 TracForm::TracForm(BramikContext& context, QWidget* parent)
-    : QWidget(parent), ctx_(context), reg_(*context.Databases, context.DataPath, context.ResultsPath) {
+    : QWidget(parent), ctx_(context), editor_(*context.Databases, context.DataPath, context.ResultsPath) {
     setObjectName(QStringLiteral("TracForm"));
     setWindowTitle(QStringLiteral("Instrument Traceability"));
-    if (parent)
-        main_ = qobject_cast<MainForm*>(parent->window());
 
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("INSTLIST"));
@@ -243,7 +237,7 @@ TracForm::TracForm(BramikContext& context, QWidget* parent)
             [this](int choice) { common::guard(u"DESCLIST_Click", [&] { descriptionChosen(choice); }); });
     const auto onField = [this](auto store) {
         return [this, store](const QString& typed) {
-            TracRegister::Slot* s = shown();
+            TracRegister::Slot* s = editor_.shown();
             if (loading_ || !s)
                 return;
             store(s->detail, typed);
@@ -288,12 +282,6 @@ void TracForm::showEvent(QShowEvent* event) {
     PlaceSettingsWindow(*this, -500);
 }
 
-TracRegister::Slot* TracForm::shown() {
-    if (index_ < 0 || index_ >= static_cast<int>(reg_.entries().size()))
-        return nullptr;
-    return &reg_.slot(index_);
-}
-
 void TracForm::reportLoadProblem(const common::repositories::Error& error) {
     ctx_.dialogs->show(
         QStringLiteral("Problem Encountered"),
@@ -328,23 +316,25 @@ void TracForm::InitLang() {
     };
     common::gui::applyCaptions(this, table, bindings);
     // Longer texts widen their columns: the window grows so that no caption is cut.
-    prefix_ = table.text(QStringLiteral("Information For"), QStringLiteral("Information For"));
+    editor_.setCaptionPrefix(
+        table.text(QStringLiteral("Information For"), QStringLiteral("Information For")));
 }
 
 void TracForm::Load() {
     InitLang();
     common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
-    viewOnly_ = OpensViewOnly(ctx_);
+    editor_.setViewOnly(OpensViewOnly(ctx_));
+    TracRegister& reg = editor_.reg();
     loading_ = true;
     list_->clear();
     local_->setChecked(true);
     viewLocal_->setChecked(true);
-    server_->setEnabled(reg_.serverAvailable());
+    server_->setEnabled(reg.serverAvailable());
     bool linkedWithoutServer = false;
-    if (const auto loaded = reg_.load(&linkedWithoutServer); !loaded)
+    if (const auto loaded = reg.load(&linkedWithoutServer); !loaded)
         reportLoadProblem(loaded.error());
-    for (int i = 0; i < static_cast<int>(reg_.entries().size()); ++i)
-        list_->addItem(reg_.listLine(i));
+    for (int i = 0; i < static_cast<int>(reg.entries().size()); ++i)
+        list_->addItem(reg.listLine(i));
     interval_->clear();
     interval_->addItems(CalPeriodChoices());
     address_->clear();
@@ -366,10 +356,8 @@ void TracForm::Load() {
     else
         panel_->setEnabled(false); // nothing to show or edit until a slot is added
 
-    if (!viewOnly_) {
-        connectCommands();
-        if (main_)
-            main_->SetRegisterCommandsVisible(true);
+    if (!editor_.viewOnly()) {
+        emit registerCommandsShown(true);
         return;
     }
     viewLocPanel_->show();
@@ -378,24 +366,7 @@ void TracForm::Load() {
                                                         value_, template_})
         box->setEnabled(false);
     setWindowTitle(windowTitle() + QStringLiteral(" [VIEW ONLY]"));
-    if (main_)
-        main_->FlashViewOnly();
-}
-
-void TracForm::connectCommands() {
-    if (!main_)
-        return;
-    const std::pair<const char*, void (TracForm::*)()> commands[] = {
-        {"EditAdd", &TracForm::AddInstrument},
-        {"EditClear", &TracForm::ClearInstrument},
-        {"EditCopy", &TracForm::CopyInstrument},
-        {"EditPaste", &TracForm::PasteInstrument}};
-    for (const auto& [name, command] : commands) {
-        if (QAction* action = main_->Command(QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, [this, name, command] {
-                common::guard(QString::fromLatin1(name), [&] { (this->*command)(); });
-            });
-    }
+    emit viewOnlyShown();
 }
 
 void TracForm::LoadUncList() {
@@ -430,15 +401,10 @@ void TracForm::CheckUncertFile() {
         return;
     }
     if (!common::files::resolve(ctx_.UncertaintiesFolder, name + QStringLiteral(".mdb"))) {
-        if (main_)
-            main_->SetActionText(QStringLiteral("Creating ") + name + QStringLiteral(" Uncertainty File..."));
-        const auto made =
-            common::schema::CreateUncertaintyFile(ctx_.UncertaintiesFolder, name, [this](int p) {
-                if (main_)
-                    main_->SetProgress(p);
-            });
-        if (main_)
-            main_->SetActionText(QString());
+        emit actionText(QStringLiteral("Creating ") + name + QStringLiteral(" Uncertainty File..."));
+        const auto made = common::schema::CreateUncertaintyFile(ctx_.UncertaintiesFolder, name,
+                                                                [this](int p) { emit progress(p); });
+        emit actionText(QString());
         if (!made.ok) {
             ctx_.dialogs->show(QStringLiteral("Check / Create Uncertainty Database"),
                                QStringLiteral("The uncertainty file could not be created:\n\n") + made.path +
@@ -447,8 +413,9 @@ void TracForm::CheckUncertFile() {
             return;
         }
     }
-    // The editor is a child window of the main window beside the register, without a close box.
-    const bool viewOnly = OpensViewOnly(ctx_) || windowTitle().contains(QLatin1String("VIEW ONLY"));
+    // The editor is a child window of the main window beside the register, without a close box;
+    // view-only when the register is, or when the user may not edit now.
+    const bool viewOnly = OpensViewOnly(ctx_) || editor_.viewOnly();
     auto* editor = new LABFORM(ctx_, description, name, viewOnly);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     auto* own = qobject_cast<QMdiSubWindow*>(parentWidget());
@@ -469,13 +436,8 @@ void TracForm::CheckUncertFile() {
 }
 
 bool TracForm::storeShown() {
-    if (!shown() || viewOnly_)
-        return true;
-    if (const auto stored = reg_.save(index_); !stored) {
-        ctx_.dialogs->show(QStringLiteral("Problem Encountered"),
-                           QStringLiteral("The traceable instrument could not be saved:\n\n") +
-                               stored.error().message,
-                           common::MsgIcon::Exclamation);
+    if (const auto refused = editor_.storeShown()) {
+        ctx_.dialogs->show(refused->title, refused->text, refused->icon);
         return false;
     }
     return true;
@@ -483,97 +445,76 @@ bool TracForm::storeShown() {
 
 void TracForm::selectSlot(int index) {
     // The details shown so far are stored first; a refused store keeps them on screen.
-    if (index_ != index && !storeShown()) {
+    const int shownIndex = editor_.shownIndex();
+    if (shownIndex != index && !storeShown()) {
         loading_ = true;
-        list_->setCurrentRow(index_);
+        list_->setCurrentRow(shownIndex);
         loading_ = false;
         return;
     }
-    if (index_ == index)
+    if (shownIndex == index)
         storeShown();
     showSlot(index);
 }
 
 void TracForm::showSlot(int index) {
-    index_ = index;
-    TracRegister::Slot& s = reg_.slot(index);
-    const bool fixed = s.number <= kFixedSlots;
-    const bool administrator = !viewOnly_;
+    std::optional<common::repositories::Error> problem;
+    const TracSlotView view = editor_.show(index, &problem);
     panel_->setEnabled(true);
     uncert_->show();
-    server_->setEnabled(!fixed && reg_.serverAvailable() && administrator);
-    value_->setEnabled(!fixed && administrator);
+    server_->setEnabled(view.serverEnabled);
+    value_->setEnabled(view.valueEnabled);
 
     loading_ = true;
     {
         const QSignalBlocker block(desc_);
         desc_->clear();
-        desc_->addItems(common::schema::StandardSlotList(s.number));
+        desc_->addItems(view.descriptions);
     }
-    list_->item(index)->setText(RegisterListLine(s.number, QString(), QString(), QString(), s.location));
-    if (const auto read = reg_.reloadDetail(index); !read)
-        reportLoadProblem(read.error());
-    const bool onServer = !s.location.isEmpty() && s.location != QLatin1String("L");
-    (onServer ? server_ : local_)->setChecked(true);
-    (onServer ? viewServer_ : viewLocal_)->setChecked(true);
-    serial_->setText(text(s.detail.SERIAL_NO));
-    cert_->setText(text(s.detail.CERT_NO));
-    date_->setText(ShownCalDate(text(s.detail.CAL_DATE)));
-    interval_->setEditText(text(s.detail.CAL_PERIOD));
-    address_->setEditText(text(s.detail.IEEE_RS232));
-    value_->setText(text(s.detail.VALUE));
-    template_->setEditText(text(s.detail.LabProc));
-    QString caption;
-    const QString description = text(s.detail.INST_DESCRIPTION);
-    if (description.isEmpty()) {
-        desc_->setEditText(QString());
-        caption = QStringLiteral(" ") + prefix_ + QStringLiteral(" [No Description / Model Number]");
-        rebuildLine();
-    } else {
-        desc_->setEditText(description);
-        descriptionChanged(description);
-        caption = panel_->title();
-    }
-    if (!onServer)
-        caption += QStringLiteral(" [LOCAL]");
-    else if (reg_.serverAvailable())
-        caption += QStringLiteral(" [SERVER]");
-    else
-        caption += QStringLiteral(" [LOCAL - SERVER NOT AVAILABLE]");
-    panel_->setTitle(caption);
+    if (problem)
+        reportLoadProblem(*problem);
+    (view.onServer ? server_ : local_)->setChecked(true);
+    (view.onServer ? viewServer_ : viewLocal_)->setChecked(true);
+    serial_->setText(view.serial);
+    cert_->setText(view.certificate);
+    date_->setText(view.date);
+    interval_->setEditText(view.interval);
+    address_->setEditText(view.address);
+    value_->setText(view.value);
+    template_->setEditText(view.uncertaintyTemplate);
+    desc_->setEditText(view.description);
+    showLinked(view.linked);
+    list_->item(index)->setText(view.line);
+    panel_->setTitle(view.caption);
     loading_ = false;
 }
 
 void TracForm::descriptionChanged(const QString& typed) {
-    TracRegister::Slot* s = shown();
-    if (!s)
+    const auto edit = editor_.describe(typed, !loading_);
+    if (!edit)
         return;
-    QString text = typed;
-    if (s->number <= kFixedSlots && !loading_) {
-        // A fixed slot changes its description only by a choice from its list.
+    if (edit->restore) {
         const QSignalBlocker block(desc_);
-        desc_->setEditText(common::repositories::text(s->detail.INST_DESCRIPTION));
+        desc_->setEditText(*edit->restore);
         return;
     }
-    s->detail.INST_DESCRIPTION = text;
     rebuildLine();
-    if (text.isEmpty()) {
-        setCaption(QStringLiteral(" ") + prefix_ + QStringLiteral(" ") + QString(20, QLatin1Char(' ')));
-    } else {
-        setCaption(QStringLiteral(" ") + prefix_ + QStringLiteral(" ") + text);
-    }
-    const bool linked = s->number == 3 && common::schema::IsLinkedOscilloscopeModule(text);
+    panel_->setTitle(edit->caption);
+    showLinked(edit->linked);
+}
+
+void TracForm::showLinked(bool linked) {
     if (auto* cover = findChild<QStackedWidget*>(QStringLiteral("FieldsCover")))
         cover->setCurrentWidget(linked ? static_cast<QWidget*>(infoPanel_) : cover->widget(0));
     uncert_->setVisible(!linked);
 }
 
 void TracForm::descriptionChosen(int choice) {
-    if (!shown() || viewOnly_)
+    if (!editor_.shown() || editor_.viewOnly())
         return;
     QString entry = desc_->itemText(choice);
     if (common::schema::IsSlotListSeparator(entry))
-        entry = RegisterLineDescription(list_->item(index_)->text());
+        entry = RegisterLineDescription(list_->item(editor_.shownIndex())->text());
     const bool was = loading_;
     loading_ = true;
     {
@@ -585,25 +526,15 @@ void TracForm::descriptionChosen(int choice) {
 }
 
 void TracForm::rebuildLine() {
-    TracRegister::Slot* s = shown();
-    if (!s)
-        return;
-    list_->item(index_)->setText(RegisterListLine(s->number, text(s->detail.INST_DESCRIPTION),
-                                                  text(s->detail.SERIAL_NO), text(s->detail.IEEE_RS232),
-                                                  s->location));
-}
-
-void TracForm::setCaption(const QString& caption) {
-    panel_->setTitle(caption);
+    if (editor_.shown())
+        list_->item(editor_.shownIndex())->setText(editor_.shownLine());
 }
 
 void TracForm::locationChosen(const QString& letter) {
-    TracRegister::Slot* s = shown();
-    if (!s || viewOnly_)
+    if (!editor_.setLocation(letter))
         return;
-    s->location = letter;
     rebuildLine();
-    selectSlot(index_); // stores the letter and reads the details from their source now
+    selectSlot(editor_.shownIndex()); // stores the letter and reads the details from their source now
 }
 
 bool TracForm::addressAccepted() {
@@ -618,7 +549,7 @@ bool TracForm::addressAccepted() {
 }
 
 void TracForm::onOk() {
-    if (!viewOnly_ && (!addressAccepted() || !storeShown()))
+    if (!editor_.viewOnly() && (!addressAccepted() || !storeShown()))
         return;
     closing_ = true;
     CloseSettingsWindow(*this);
@@ -626,27 +557,27 @@ void TracForm::onOk() {
 
 void TracForm::closeEvent(QCloseEvent* event) {
     // Every way of closing checks the address and stores the slot shown.
-    if (!closing_ && !viewOnly_ && (!addressAccepted() || !storeShown())) {
+    if (!closing_ && !editor_.viewOnly() && (!addressAccepted() || !storeShown())) {
         event->ignore();
         return;
     }
-    if (main_ && !viewOnly_)
-        main_->SetRegisterCommandsVisible(false);
+    if (!editor_.viewOnly())
+        emit registerCommandsShown(false);
     event->accept();
 }
 
 void TracForm::AddInstrument() {
-    if (viewOnly_)
+    if (editor_.viewOnly())
         return;
     if (!storeShown())
         return;
-    const auto added = reg_.add();
+    const auto added = editor_.reg().add();
     if (!added) {
         reportLoadProblem(added.error());
         return;
     }
     loading_ = true;
-    list_->addItem(reg_.listLine(added.value()));
+    list_->addItem(editor_.reg().listLine(added.value()));
     list_->setCurrentRow(added.value());
     loading_ = false;
     showSlot(added.value());
@@ -657,15 +588,7 @@ void TracForm::AddInstrument() {
 }
 
 void TracForm::ClearInstrument() {
-    TracRegister::Slot* s = shown();
-    if (!s || viewOnly_)
-        return;
-    if (const auto refused = ClearRefused(s->number)) {
-        ctx_.dialogs->show(refused->title, refused->text,
-                           refused->stop ? common::MsgIcon::Critical : common::MsgIcon::Information);
-        return;
-    }
-    if (!ctx_.dialogs->askYesNo(QStringLiteral("Confirm clear"), ClearQuestion(desc_->currentText())))
+    if (!editor_.clear(desc_->currentText(), *ctx_.dialogs))
         return;
     desc_->setEditText(QString());
     for (QLineEdit* box : {serial_, cert_, date_, value_})
@@ -675,15 +598,8 @@ void TracForm::ClearInstrument() {
 }
 
 void TracForm::CopyInstrument() {
-    TracRegister::Slot* s = shown();
-    if (!s || !main_)
-        return;
-    if (const auto refused = CopyRefused(s->number)) {
-        ctx_.dialogs->show(refused->title, refused->text, common::MsgIcon::Information);
-        return;
-    }
-    main_->RegisterCopyBuffer() = shownTexts();
-    main_->ShowCopyBuffer();
+    if (editor_.copy(shownTexts(), ctx_.RegisterCopy, *ctx_.dialogs))
+        emit copyBufferChanged();
 }
 
 InstrumentCopyBuffer TracForm::shownTexts() const {
@@ -694,20 +610,9 @@ InstrumentCopyBuffer TracForm::shownTexts() const {
 }
 
 void TracForm::PasteInstrument() {
-    TracRegister::Slot* s = shown();
-    if (!s || !main_ || viewOnly_)
+    const InstrumentCopyBuffer buffer = ctx_.RegisterCopy;
+    if (!editor_.paste(shownTexts(), !desc_->currentText().isEmpty(), buffer, *ctx_.dialogs))
         return;
-    const InstrumentCopyBuffer buffer = main_->RegisterCopyBuffer();
-    if (const auto refused = PasteRefused(s->number, buffer)) {
-        ctx_.dialogs->show(refused->title, refused->text, common::MsgIcon::Information);
-        return;
-    }
-    if (!desc_->currentText().isEmpty()) {
-        const InstrumentCopyBuffer current = shownTexts();
-        if (!ctx_.dialogs->askYesNo(QStringLiteral("Overwrite an Existing Tracable Instrument"),
-                                    PasteQuestion(current)))
-            return;
-    }
     desc_->setEditText(buffer.description);
     serial_->setText(buffer.serial);
     cert_->setText(buffer.certificate);

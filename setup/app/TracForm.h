@@ -4,11 +4,11 @@
 // chosen and when the window closes; the main window's Edit menu adds, clears, copies and
 // pastes slots while the window is open for editing. Opened by a user who is not an
 // administrator (or through the view entry) the window shows the register read-only.
+// The window tells the main window what to show through its signals.
 
 #include "setup/core/BramikContext.h"
-#include "setup/core/TracRegister.h"
+#include "setup/core/TracEditor.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QButtonGroup;
@@ -22,8 +22,6 @@ class QRadioButton;
 
 namespace bramik {
 
-class MainForm;
-
 class TracForm : public QWidget {
     Q_OBJECT
 public:
@@ -31,7 +29,7 @@ public:
     ~TracForm() override;
 
     // The window's load: the list of slots, the choice lists, the first slot shown, and the
-    // main window's register commands connected (editing) or the view-only mode.
+    // register commands offered (editing) or the view-only mode.
     void Load();
     // The captions, labels, list headings and the detail frame's prefix in the laboratory's
     // language; the built-in English texts stay for every key the language row lacks.
@@ -49,8 +47,19 @@ public:
     void CopyInstrument();
     void PasteInstrument();
 
-    bool viewOnly() const { return viewOnly_; }
-    const TracRegister& reg() const { return reg_; }
+    bool viewOnly() const { return editor_.viewOnly(); }
+    const TracRegister& reg() const { return editor_.reg(); }
+
+signals:
+    // The main window's status text and progress bar (an uncertainty file being created).
+    void actionText(const QString& text);
+    void progress(int value);
+    // The register's edit commands are offered (opened for editing) or withdrawn (closed).
+    void registerCommandsShown(bool shown);
+    // The window opened view-only.
+    void viewOnlyShown();
+    // Copy put a slot in the program's copy buffer (BramikContext::RegisterCopy).
+    void copyBufferChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -63,25 +72,19 @@ private:
     void descriptionChosen(int choice);
     void locationChosen(const QString& letter);
     void rebuildLine();
-    void setCaption(const QString& text);
+    void showLinked(bool linked);
     bool storeShown();
     bool addressAccepted();
     void onOk();
     void reportLoadProblem(const common::repositories::Error& error);
-    void connectCommands();
-    TracRegister::Slot* shown();
     // The seven texts of the slot shown, each trimmed, as Copy takes them.
     InstrumentCopyBuffer shownTexts() const;
 
     BramikContext& ctx_;
-    TracRegister reg_;
-    QPointer<MainForm> main_;
-    int index_ = -1;
+    TracEditor editor_;
     bool loading_ = false;
-    bool viewOnly_ = false;
     bool closing_ = false;
     bool placed_ = false;
-    QString prefix_ = QStringLiteral("Information For");
 
     QListWidget* list_ = nullptr;
     QGroupBox* panel_ = nullptr;

@@ -3,7 +3,6 @@
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 #include "setup/app/Infoform.h"
-#include "setup/app/MainForm.h"
 #include "setup/app/SettingsWindows.h"
 #include "setup/app/UserRights.h"
 #include "setup/core/ProgramInfo.h"
@@ -318,17 +317,9 @@ void UncTempForm::AddTemplate() {
     const auto typed = ctx_.dialogs->input(
         {QStringLiteral("Create New Uncertainty Template"),
          QStringLiteral("Please enter a template name\ror click Cancel to abort."), QString(), false});
-    auto* main = qobject_cast<MainForm*>(window());
     const QString name = editor_.AddTemplate(
-        typed, listed,
-        [main](const QString& text) {
-            if (main)
-                main->SetActionText(text);
-        },
-        [main](int value) {
-            if (main)
-                main->SetProgress(value);
-        });
+        typed, listed, [this](const QString& text) { emit actionText(text); },
+        [this](int value) { emit progress(value); });
     if (name.isEmpty())
         return;
     LoadProcList();

@@ -42,6 +42,11 @@ public:
     TemplateGrid grid() const;
     void showGrid(const TemplateGrid& grid);
 
+signals:
+    // The main window's status text and progress bar (a new template being created).
+    void actionText(const QString& text);
+    void progress(int value);
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -10,20 +10,6 @@
 
 namespace bramik {
 
-const QStringList& RightsBoundEntries() {
-    static const QStringList entries{QStringLiteral("UserMenu"), QStringLiteral("MenuBut_10"),
-                                     QStringLiteral("UncTempDataEdit"), QStringLiteral("FileInstTracEdit")};
-    return entries;
-}
-
-Rights RightsForLevel(const QString& level) {
-    if (level == common::users::kAdministrator)
-        return Rights::Administrator;
-    if (level == common::users::kEngineer)
-        return Rights::Engineer;
-    return Rights::Refused;
-}
-
 RefusalQuestion RefusalQuestionFor(const BramikContext& context) {
     common::lang::LanguageTable table;
     if (!common::lang::isEnglish(context.LanguageName))
@@ -40,10 +26,6 @@ RefusalQuestion RefusalQuestionFor(const BramikContext& context) {
                                 "Note : Clicking NO will end the program.");
     }
     return q;
-}
-
-bool OpensViewOnly(const BramikContext& context) {
-    return context.session.CurrentUserLevel != common::users::kAdministrator;
 }
 
 bool ApplyViewOnlyRule(QWidget& window, BramikContext& context) {

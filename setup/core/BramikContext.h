@@ -9,6 +9,7 @@
 #include "common/services/ProcessService.h"
 #include "common/settings/LabPaths.h"
 #include "common/users/UserDatabase.h"
+#include "setup/core/RegisterCopy.h"
 
 #include <memory>
 #include <QString>
@@ -41,6 +42,8 @@ struct BramikContext {
 
     // CurrentUserLevel and CurrentUserName.
     common::users::UserSession session;
+    // What the register's Copy took, for its Paste (the main window shows its description).
+    InstrumentCopyBuffer RegisterCopy;
 
     common::DialogService* dialogs = nullptr;
     common::Clock* clock = nullptr;

@@ -8,6 +8,7 @@
 #include "common/repositories/Records.h"
 #include "common/repositories/Result.h"
 #include "common/repositories/SetupRepository.h"
+#include "setup/core/RegisterCopy.h"
 
 #include <optional>
 #include <QString>
@@ -60,11 +61,6 @@ private:
     bool serverAvailable_ = false;
     QString serverFolder_;
     std::vector<Slot> slots_;
-};
-
-// The seven texts of a copied slot (each trimmed).
-struct InstrumentCopyBuffer {
-    QString description, serial, certificate, date, interval, address, value;
 };
 
 // Whether an edit command may act on a slot, and the box when it may not.

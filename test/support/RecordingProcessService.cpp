@@ -26,6 +26,15 @@ bool RecordingProcessService::runAndWait(const QString& program, const QStringLi
     return record({ProcessCall::Kind::RunAndWait, program, arguments, timeoutMs, workingFolder});
 }
 
+common::ProgramOutput RecordingProcessService::runForOutput(const QString& program,
+                                                            const QStringList& arguments, int timeoutMs) {
+    if (record({ProcessCall::Kind::RunForOutput, program, arguments, timeoutMs, {}}))
+        return output_;
+    common::ProgramOutput notStarted;
+    notStarted.errorText = QStringLiteral("Process failed to start");
+    return notStarted;
+}
+
 bool RecordingProcessService::openDocument(const QString& path) {
     return record({ProcessCall::Kind::OpenDocument, path, {}, 0, {}});
 }

@@ -8,7 +8,7 @@
 namespace testsupport {
 
 struct ProcessCall {
-    enum class Kind { StartDetached, RunAndWait, OpenDocument, EditText };
+    enum class Kind { StartDetached, RunAndWait, RunForOutput, OpenDocument, EditText };
     Kind kind = Kind::StartDetached;
     QString program; // the program, or the document for OpenDocument and EditText
     QStringList arguments;
@@ -22,6 +22,9 @@ public:
                        const QString& workingFolder = {}) override;
     bool runAndWait(const QString& program, const QStringList& arguments, int timeoutMs,
                     const QString& workingFolder = {}) override;
+    // Answers the output set by setOutput (when the calls succeed; else not started).
+    common::ProgramOutput runForOutput(const QString& program, const QStringList& arguments,
+                                       int timeoutMs) override;
     bool openDocument(const QString& path) override;
     bool editText(const QString& path) override;
     bool textEditorAvailable() const override { return editorAvailable_; }
@@ -30,6 +33,8 @@ public:
     void setEditorAvailable(bool available) { editorAvailable_ = available; }
     // What every call answers (true: started).
     void setSucceeds(bool succeeds) { succeeds_ = succeeds; }
+    // What runForOutput answers.
+    void setOutput(common::ProgramOutput output) { output_ = std::move(output); }
     // Every call throws std::runtime_error (a start that raises an error).
     void setThrows(bool throws) { throws_ = throws; }
 
@@ -44,6 +49,7 @@ private:
     bool succeeds_ = true;
     bool throws_ = false;
     bool editorAvailable_ = true;
+    common::ProgramOutput output_;
 };
 
 } // namespace testsupport

@@ -1,4 +1,5 @@
 #include "common/files/FileLayer.h"
+#include "common/services/Clock.h"
 #include "TestFiles.h"
 
 #include "TempDir.h"
@@ -360,6 +361,25 @@ TEST(FileLocks, OneHolderAtATimeForEverySpellingOfTheName) {
     EXPECT_FALSE(error.isEmpty());
     held->release();
     EXPECT_TRUE(FileLock::tryAcquire(tmp.file("AutoNum.Txt")));
+}
+
+TEST(FileLocks, AWaitForAHeldLockPausesOnTheClockItIsGiven) {
+    TempDir tmp;
+    auto held = FileLock::acquire(tmp.file("AutoNum.Txt"));
+    ASSERT_TRUE(held);
+    // Ten seconds on a virtual clock: the wait costs nothing, and its retries slow down to
+    // one every 20 ms instead of spinning.
+    common::VirtualClock clock;
+    QString error;
+    EXPECT_FALSE(FileLock::acquire(tmp.file("AutoNum.Txt"), &error, std::chrono::seconds(10), &clock));
+    EXPECT_EQ(error, QString("\"%1\" is locked by another program.").arg(tmp.file("AutoNum.Txt")));
+    EXPECT_GE(clock.waitedSeconds(), 10.0);
+    EXPECT_LT(clock.waitedSeconds(), 10.03);
+    EXPECT_GE(clock.pauseCount(), 500);
+    EXPECT_LE(clock.pauseCount(), 512);
+    held->release();
+    EXPECT_TRUE(FileLock::acquire(tmp.file("AutoNum.Txt"), &error, std::chrono::seconds(10), &clock));
+    EXPECT_LE(clock.pauseCount(), 512);
 }
 
 TEST(FileLocks, AWaitingWriterRetriesUntilTheHolderReleases) {

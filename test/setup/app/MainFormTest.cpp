@@ -90,7 +90,7 @@ protected:
     bramik::MainFormHooks hooks() {
         bramik::MainFormHooks h;
         for (const QString& name : bramik::SettingsWindowNames()) {
-            h.windows[name] = [this, name](QWidget* parent) {
+            h.windows[name] = [this, name](bramik::MainForm&, QWidget* parent) {
                 return new FakeSettingsWindow(name, ctx, parent);
             };
         }

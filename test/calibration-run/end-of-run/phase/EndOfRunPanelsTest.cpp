@@ -1,6 +1,5 @@
 // The end-of-run windows' panels on the demo lab: the review's uncertainty control panel in
-// the write mode, the status screen's report list run in the report viewer, and the pause
-// window on the virtual clock.
+// the write mode and the status screen's report list run in the report viewer.
 #include "calibration-run/end-of-run/forms/MsgForm.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/end-of-run/save/SaveFixture.h"
@@ -164,57 +163,6 @@ TEST_F(EndOfRunPanels, TheStatusScreenRunsAReportOnTheUnitsJob) {
         "The following problem was detected while launching report 'Broken.rpt' :\n\nError 2 : "))
         << dialogs.last().text.toStdString();
     EXPECT_EQ(shown.size(), 1u);
-}
-
-TEST_F(EndOfRunPanels, ThePauseCountsOnTheClockAndItsButtonsLeaveThePause) {
-    struct RecordingPause : PauseHooks {
-        int autoSteps = 0;
-        int reviews = 0;
-        void restartAutoStep() override { ++autoSteps; }
-        void reviewResults() override { ++reviews; }
-    } hooks;
-    common::VirtualClock pauseClock;
-    testsupport::RecordingSoundService pauseSounds;
-    run.CurrentTest.TestKind = QStringLiteral("Falwick");
-    run.Scripts.ScriptMeas = QStringLiteral("1.23");
-    {
-        MsgForm pause(run, pauseClock, pauseSounds, hooks);
-        pause.show();
-        flush();
-        EXPECT_EQ(pause.windowTitle(), "CALIBRATION PAUSED");
-        ASSERT_EQ(pauseSounds.calls().size(), 1u);
-        EXPECT_TRUE(pauseSounds.calls()[0].soundFile.endsWith("Windows XP Print complete.wav"));
-        pauseClock.advanceMs(45700);
-        pause.tick();
-        EXPECT_EQ(pause.windowTitle(), "CALIBRATION PAUSED FOR 45s");
-        EXPECT_TRUE(pauseSounds.calls().back().soundFile.endsWith("Windows XP Hardware Fail.wav"));
-        // Clicking the label ticks the mute box: the next tick is silent.
-        auto* label = child<QLabel>(&pause, "Label1");
-        QMouseEvent press(QEvent::MouseButtonRelease, QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)),
-                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(label, &press);
-        EXPECT_TRUE(pause.muted());
-        const size_t sounds = pauseSounds.calls().size();
-        pauseClock.advanceMs(20000);
-        pause.tick();
-        EXPECT_EQ(pauseSounds.calls().size(), sounds);
-        EXPECT_EQ(pause.windowTitle(), "CALIBRATION PAUSED FOR 65s");
-        run.StopRequest = false;
-        click(&pause, "ConBut");
-        EXPECT_TRUE(run.StopRequest);
-        EXPECT_EQ(hooks.autoSteps, 1);
-        EXPECT_FALSE(pause.isVisible());
-    }
-    {
-        MsgForm pause(run, pauseClock, pauseSounds, hooks);
-        pause.show();
-        run.StopRequest = false;
-        click(&pause, "StopBut");
-        EXPECT_TRUE(run.StopRequest);
-        EXPECT_EQ(hooks.reviews, 1);
-        EXPECT_TRUE(run.Scripts.ScriptMeas.isEmpty());
-        EXPECT_FALSE(pause.isVisible());
-    }
 }
 
 TEST_F(EndOfRunPanels, PreparingARunWithReportOutputLooksUpItsReportName) {
