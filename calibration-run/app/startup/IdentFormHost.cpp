@@ -94,7 +94,7 @@ void IdentFormHost::load() {
     if (services_.ports) {
         // The scripts speak through the main window and act on the test screens.
         scriptScreens_ = std::make_unique<WindowScriptScreens>(
-            *form_, form_.get(),
+            form_->status(), form_.get(),
             ScriptTestActions{[this] { testing_->closeTestScreen(); }, [this] { testing_->repeatTest(); },
                               [this](int n) { testing_->jumpToTest(n); }});
         screenHooks_ = std::make_unique<RunScreenHooks>(
@@ -137,7 +137,7 @@ void IdentFormHost::load() {
 StatusSink& IdentFormHost::statusSink() {
     if (!form_)
         throw std::logic_error("the main window is not loaded");
-    return *form_;
+    return form_->status();
 }
 
 QWidget* IdentFormHost::window() {

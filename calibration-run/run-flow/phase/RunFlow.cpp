@@ -95,7 +95,7 @@ void RunFlow::beep() const {
 
 void RunFlow::popupSearchMenu() const {
     if (mainWindow_)
-        mainWindow_->popupProcSearchMenu();
+        mainWindow_->menus().popupProcSearchMenu();
 }
 
 void RunFlow::loadProcedureInstrumentInfo() {

@@ -108,7 +108,7 @@ public:
     void instrumentChosen(const InstrumentLineChoice& choice) override { flow_.instrumentChosen(choice); }
     void resumeCertificate(const QString& certNo) override {
         if (flow_.mainWindow_)
-            flow_.mainWindow_->LocateItem(QStringLiteral("ResumeCal"), certNo);
+            flow_.mainWindow_->commands().LocateItem(QStringLiteral("ResumeCal"), certNo);
     }
     void clearSerialText() override { flow_.clearLookupSerial(); }
     void repairChosen() override {

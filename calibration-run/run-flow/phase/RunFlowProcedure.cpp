@@ -201,11 +201,12 @@ void RunFlow::CheckProcCount() {
     QString text = word + QStringLiteral("procedure(s) found.") + CR + CR +
                    QStringLiteral("Do you want to search for another procedure?");
     QString title = QStringLiteral("No Procedure Match Found");
-    if (mainWindow_ && mainWindow_->languageRow().loaded()) {
-        text = (kind ? mainWindow_->languageText(kind->noneKey, word) : QString()) + CR +
-               mainWindow_->languageText(QStringLiteral("AnotherProc"),
-                                         QStringLiteral("Do you want to search for another procedure?"));
-        title = mainWindow_->languageText(QStringLiteral("AnotherProcTitle"), title);
+    if (mainWindow_ && mainWindow_->texts().row.loaded()) {
+        const IdentTexts& texts = mainWindow_->texts();
+        text = (kind ? texts.text(kind->noneKey, word) : QString()) + CR +
+               texts.text(QStringLiteral("AnotherProc"),
+                          QStringLiteral("Do you want to search for another procedure?"));
+        title = texts.text(QStringLiteral("AnotherProcTitle"), title);
     }
     if (services_.dialogs.askYesNo(title, text, common::MsgIcon::Information)) {
         popupSearchMenu();

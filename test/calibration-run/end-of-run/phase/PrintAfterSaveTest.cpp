@@ -50,7 +50,7 @@ TEST_F(PrintAfterSave, TheSavedCertificateIsFiledAsAPdfWithThePresets) {
         host->form()->progBar()->setValue(50);
         form.print();
         // The pages showed their progress on the main window and left it empty.
-        EXPECT_EQ(host->form()->statusText(), QString());
+        EXPECT_EQ(host->form()->status().statusText(), QString());
         EXPECT_EQ(host->form()->progBar()->value(), 0);
     });
     phase.ShowCertificateNumber();
