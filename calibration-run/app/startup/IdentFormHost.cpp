@@ -7,7 +7,9 @@
 #include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/instruments/drivers/MakerDrivers.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/run-flow/phase/ProcedureSteps.h"
 #include "calibration-run/run-flow/phase/RunFlow.h"
+#include "calibration-run/run-flow/phase/UnitListSteps.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
 #include "calibration-run/testing/phase/RunScreenHooks.h"
 #include "calibration-run/testing/phase/ScriptWindows.h"
@@ -122,12 +124,12 @@ void IdentFormHost::load() {
     // The job sheet: from the run commands, and in repair mode from the repair list.
     endOfRun_->setProcessService(&services_.processes);
     testing_->setJobSheetOpener([this] { endOfRun_->ShowJobSheetFromMenu(); });
-    flow_->setRepairJobSheetOpener([this] { endOfRun_->ShowRepairJobSheet(); });
+    flow_->unitLists().setRepairJobSheetOpener([this] { endOfRun_->ShowRepairJobSheet(); });
 
     MenuCommands commands;
     commands.start = flow_.get();
-    commands.procedureSearch = flow_.get();
-    commands.instrumentLists = flow_.get();
+    commands.procedureSearch = &flow_->procedures();
+    commands.instrumentLists = &flow_->unitLists();
     commands.run = testing_.get();
     commands.endOfRun = endOfRun_.get();
     commands.program = this;
