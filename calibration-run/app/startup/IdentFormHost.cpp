@@ -115,7 +115,7 @@ void IdentFormHost::load() {
     endOfRun_->repeatThrough(testing_.get());
     endOfRun_->setPauseServices(&services_.clock, &services_.sounds);
     if (services_.ports)
-        endOfRun_->setCalibratorLink([this](const QString& command) {
+        endOfRun_->saving().setCalibratorLink([this](const QString& command) {
             SerialTransport& serial = services_.ports->serial();
             serial.OpenComPort(run_.Roles.CalibratorComPort);
             serial.CalibratorCommand(command, makerExchange(command));
@@ -123,8 +123,8 @@ void IdentFormHost::load() {
         });
     // The job sheet: from the run commands, and in repair mode from the repair list.
     endOfRun_->setProcessService(&services_.processes);
-    testing_->setJobSheetOpener([this] { endOfRun_->ShowJobSheetFromMenu(); });
-    flow_->unitLists().setRepairJobSheetOpener([this] { endOfRun_->ShowRepairJobSheet(); });
+    testing_->setJobSheetOpener([this] { endOfRun_->screens().ShowJobSheetFromMenu(); });
+    flow_->unitLists().setRepairJobSheetOpener([this] { endOfRun_->screens().ShowRepairJobSheet(); });
 
     MenuCommands commands;
     commands.start = flow_.get();

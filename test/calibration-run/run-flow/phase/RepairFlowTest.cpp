@@ -24,7 +24,7 @@ TEST_F(RepairFlow, AChosenUnitOpensItsLastJobInRepairMode) {
     lines->setCurrentRow(0);
     click(list, "SERRESACCBUT");
     EXPECT_EQ(run.Unit.RepairInstId, QStringLiteral("P0000003"));
-    JobForm* job = host->endOfRun()->jobForm();
+    JobForm* job = host->endOfRun()->screens().jobForm();
     ASSERT_NE(job, nullptr);
     EXPECT_TRUE(job->isVisible());
     EXPECT_TRUE(child<QWidget>(job, "RepairPanel")->isVisible());
