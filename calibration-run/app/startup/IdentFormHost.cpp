@@ -7,7 +7,9 @@
 #include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/instruments/drivers/MakerDrivers.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/run-flow/phase/ProcedureSteps.h"
 #include "calibration-run/run-flow/phase/RunFlow.h"
+#include "calibration-run/run-flow/phase/UnitListSteps.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
 #include "calibration-run/testing/phase/RunScreenHooks.h"
 #include "calibration-run/testing/phase/ScriptWindows.h"
@@ -94,7 +96,7 @@ void IdentFormHost::load() {
     if (services_.ports) {
         // The scripts speak through the main window and act on the test screens.
         scriptScreens_ = std::make_unique<WindowScriptScreens>(
-            *form_, form_.get(),
+            form_->status(), form_.get(),
             ScriptTestActions{[this] { testing_->closeTestScreen(); }, [this] { testing_->repeatTest(); },
                               [this](int n) { testing_->jumpToTest(n); }});
         screenHooks_ = std::make_unique<RunScreenHooks>(
@@ -113,7 +115,7 @@ void IdentFormHost::load() {
     endOfRun_->repeatThrough(testing_.get());
     endOfRun_->setPauseServices(&services_.clock, &services_.sounds);
     if (services_.ports)
-        endOfRun_->setCalibratorLink([this](const QString& command) {
+        endOfRun_->saving().setCalibratorLink([this](const QString& command) {
             SerialTransport& serial = services_.ports->serial();
             serial.OpenComPort(run_.Roles.CalibratorComPort);
             serial.CalibratorCommand(command, makerExchange(command));
@@ -121,13 +123,13 @@ void IdentFormHost::load() {
         });
     // The job sheet: from the run commands, and in repair mode from the repair list.
     endOfRun_->setProcessService(&services_.processes);
-    testing_->setJobSheetOpener([this] { endOfRun_->ShowJobSheetFromMenu(); });
-    flow_->setRepairJobSheetOpener([this] { endOfRun_->ShowRepairJobSheet(); });
+    testing_->setJobSheetOpener([this] { endOfRun_->screens().ShowJobSheetFromMenu(); });
+    flow_->unitLists().setRepairJobSheetOpener([this] { endOfRun_->screens().ShowRepairJobSheet(); });
 
     MenuCommands commands;
     commands.start = flow_.get();
-    commands.procedureSearch = flow_.get();
-    commands.instrumentLists = flow_.get();
+    commands.procedureSearch = &flow_->procedures();
+    commands.instrumentLists = &flow_->unitLists();
     commands.run = testing_.get();
     commands.endOfRun = endOfRun_.get();
     commands.program = this;
@@ -137,7 +139,7 @@ void IdentFormHost::load() {
 StatusSink& IdentFormHost::statusSink() {
     if (!form_)
         throw std::logic_error("the main window is not loaded");
-    return *form_;
+    return form_->status();
 }
 
 QWidget* IdentFormHost::window() {

@@ -3,7 +3,7 @@
 // and a toolbar of 14 picture buttons, carries the status text (ActionLab), the progress
 // bar (ProgBar), the serial port pictures (ComOImg, ComCImg) and the notice panel
 // (InfoPanel), shows the state of the program's ports (whose serial-port control is SerCom)
-// as their status sink, and keeps run options as check marks of its Control menu.
+// through its status part, and keeps run options as check marks of its Control menu.
 //
 // Controls carry their names as object names: every menu, item and separator ("FileCal",
 // "FileCalID", "Sep20"), the toolbar buttons "MenuBut_0".."MenuBut_13", the pictures of
@@ -11,23 +11,21 @@
 //
 // Which commands are offered is computed by MenuStates; the form only applies it.
 
+#include "calibration-run/core/mainwindow/IdentCommands.h"
+#include "calibration-run/core/mainwindow/IdentMenus.h"
+#include "calibration-run/core/mainwindow/IdentStatus.h"
 #include "calibration-run/core/menus/MenuCommands.h"
 #include "calibration-run/core/menus/MenuStates.h"
-#include "calibration-run/instruments/ports/StatusSink.h"
 #include "common/gui/LoginFormLogic.h"
 #include "common/lang/LanguageTable.h"
 #include "common/services/DialogService.h"
 
 #include <functional>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <QMainWindow>
-#include <QPointer>
 
 class QAction;
-class QFrame;
-class QLabel;
 class QMdiArea;
 class QMenu;
 class QProgressBar;
@@ -39,10 +37,6 @@ class DialogService;
 class ProcessService;
 class SoundService;
 } // namespace common
-
-namespace common::gui {
-class Infoform;
-}
 
 namespace runval {
 
@@ -70,7 +64,23 @@ struct IdentFormContext {
     std::function<common::gui::LoginOutcome(const common::gui::LoginContext&)> showLogin;
 };
 
-class IdentForm : public QMainWindow, public StatusSink {
+// The language row of the main window and the recall texts it translates.
+struct IdentTexts {
+    common::lang::LanguageTable row;
+    QString recallPrompt = QStringLiteral("Please Enter A Certificate Number :");
+    QString recallTitle = QStringLiteral("Recall An Existing Certificate");
+    // The text of `key` read when a message is shown (`english` when the language is
+    // English or its row gives none).
+    QString text(const QString& key, const QString& english) const;
+};
+
+// What decides the menus besides the run state: the run's options and user level, the marker
+// files of the data folder, the user database and Runval-Zuriv beside the program.
+MenuInputs identMenuInputs(const IdentFormContext& context);
+
+// The window itself: its parts are the menus and toolbar (IdentMenus), the status and
+// pictures (IdentStatus) and the run commands (IdentCommands).
+class IdentForm : public QMainWindow {
     Q_OBJECT
 public:
     static inline const QString ZurivProgram = QStringLiteral("Runval-Zuriv");
@@ -91,66 +101,36 @@ public:
     common::gui::LoginContext loginContext(common::users::UserSession& session);
     // After a login or a change of options: recall follows the user's level.
     void ApplyUserLevel();
-
-    // Public commands.
-    void RecallCert();
-    void EditJob();
-    void EditInst();
-    void ShowTestList();
-    void DiscardTest();
-    void ViewHelpPic();
-    void LocateItem(const QString& mode, const QString& key);
-    void CheckProcCount();
-    // Pops up the procedure search menu (ProcSearchMenu) at the mouse.
-    void popupProcSearchMenu();
     // Places the progress bar, status text and port pictures for the window's width.
     void Activate();
     // The owners of the commands that other screens carry out (a role left null does nothing).
     void setCommands(const MenuCommands& commands);
     // Each window is closed by the phase that owns it.
     void closeWindows(std::initializer_list<WindowKind> windows);
+    bool idle() const;
 
-    // What the menus show now (enabled and visible state of every command).
-    MenuSnapshot menuSnapshot() const;
-    bool idle() const { return idle_; }
-    // The action of a menu item, a menu (its entry in the parent menu) or a separator.
+    // The parts.
+    IdentMenus& menus() { return *menus_; }
+    IdentStatus& status() { return *status_; }
+    IdentCommands& commands() { return *commands_; }
+    const IdentTexts& texts() const { return texts_; }
+
+    // Of the menus: the action of a menu item, a menu (its entry in the parent menu) or a
+    // separator by its name, a toolbar button, a check mark.
     QAction* command(const QString& name) const;
     QMenu* menu(const QString& name) const;
     QToolButton* toolbarButton(int index) const;
     bool checked(const QString& name) const;
     void setChecked(const QString& name, bool on);
+    // Of the status: the action line and the notice window.
+    void setStatusText(const QString& text);
+    void closeInfoWindow();
+    QProgressBar* progBar() const;
 
     // The serial-port control and its transport; only with ports.
     SerialControl& serCom();
     SerialTransport& serialTransport();
-    QProgressBar* progBar() const { return progBar_; }
     QMdiArea* mdiArea() const { return mdi_; }
-
-    // Texts of the language row read when a message is shown (`english` when the language
-    // is English or its row gives none).
-    QString languageText(const QString& key, const QString& english) const;
-    const common::lang::LanguageTable& languageRow() const { return lang_; }
-    QString initialisingText() const;
-    QString noInstrumentsText() const;
-    QString customerNameText() const;
-    const QString& recallPrompt() const { return recallPrompt_; }
-    const QString& recallTitle() const { return recallTitle_; }
-
-    // StatusSink.
-    void setStatusText(const QString& text) override;
-    QString statusText() const override;
-    void setPortPicture(bool open) override;
-    QString windowCaption() const override;
-    void setWindowCaption(const QString& caption) override;
-    bool infoPanelVisible() const override;
-    void showInfoPanel(const QString& text) override;
-    void showInfoWindow(const QString& text) override;
-    void setInfoText(const QString& text) override;
-    QString infoText() const override;
-    void closeInfoWindow() override;
-    QString samplePanelText() const override { return sampleText_; }
-    QColor samplePanelColor() const override { return sampleColor_; }
-    void setSamplePanel(const QString& text, const QColor& color) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -159,75 +139,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildMenus();
-    void buildToolbar();
-    QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
-                     void (IdentForm::*slot)() = nullptr);
-    QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);
-    QAction* addSeparator(QMenu* menu, const QString& name);
-    void addSearchGroup(QMenu* parent, const QString& group, const QString& caption, const QString& letter);
-    void applySnapshot(const MenuSnapshot& snapshot);
-    MenuInputs menuInputs() const;
-    bool markerPresent(const QString& name) const;
-    // The user database through the run's kept connection (none without one).
-    common::users::UserDatabaseSource userDatabase() const;
-    void onToolbarButton(int index);
-    void popup(QMenu* menu);
-    void beep();
-
-    // Commands.
-    void calibrateBy(EntryBox box);
-    void addAfterAdjustmentBy(EntryBox box);
-    void priorityList(int kind);
-    void procedureSearch(const QString& letter, int how);
-    void repairBy(int mode);
-    void repairAll();
-    void resume();
-    void recover();
-    void saveAndExit();
-    void login();
-    void about();
-    void startZuriv();
-    void abortRun();
-    void finishFromMenu();
-    void procSearchAll();
-    void showPortState(bool open);
-    void printTestSummary();
+    void buildCentral();
 
     IdentFormContext ctx_;
-    // The roles with do-nothing defaults in place of the null ones.
-    struct NoCommands : StartCommands,
-                        ProcedureSearchCommands,
-                        InstrumentListCommands,
-                        RunCommands,
-                        EndOfRunCommands,
-                        ProgramCommands {};
-    NoCommands none_;
-    MenuCommands commands_;
-    common::lang::LanguageTable lang_;
-    QString recallPrompt_ = QStringLiteral("Please Enter A Certificate Number :");
-    QString recallTitle_ = QStringLiteral("Recall An Existing Certificate");
-    bool idle_ = true;
-    bool ending_ = false;
-
-    std::map<QString, QAction*> actionsByName_;
-    std::map<QString, QMenu*> menus_;
-    std::map<QString, bool> hiddenEnabled_; // enabled state last set, read while an action is hidden
-    QMenu* procSearchMenu_ = nullptr;
+    IdentTexts texts_;
+    std::unique_ptr<IdentStatus> status_;
+    std::unique_ptr<IdentCommands> commands_;
+    std::unique_ptr<IdentMenus> menus_;
     QMdiArea* mdi_ = nullptr;
-    QFrame* toolBar_ = nullptr;
-    QToolButton* buttons_[MenuStates::ButtonCount] = {};
-    QProgressBar* progBar_ = nullptr;
-    QLabel* actionLab_ = nullptr;
-    QLabel* comOImg_ = nullptr;
-    QLabel* comCImg_ = nullptr;
-    QLabel* infoPanel_ = nullptr;
-    QLabel* initLab_ = nullptr;
-    QLabel* noInstLab_ = nullptr;
-    QLabel* custNameLab_ = nullptr;
-    QPointer<common::gui::Infoform> infoWindow_;
-    QString sampleText_;
-    QColor sampleColor_ = Qt::black;
+    bool ending_ = false;
 };
 
 } // namespace runval

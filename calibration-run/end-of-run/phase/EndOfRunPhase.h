@@ -2,31 +2,25 @@
 // The end of a run: it takes the run from the testing phase, owns the end-of-run screens
 // (comments SaveForm, status EndRun, certificate number SetCert, the abort dialog) and the
 // save and print commands of the main window, runs the final save, and hands back to the
-// set-up phase through EndOfRunHooks when the run is over.
+// set-up phase through EndOfRunHooks when the run is over. Its parts:
+//   EndOfRunReview     the review and the screens after it, up to the certificate number;
+//   CertificateSaving  the save as the screens and the run see it;
+//   printSavedCertificate  the print dialog after the save.
 
 #include "calibration-run/core/menus/MenuCommands.h"
-#include "calibration-run/end-of-run/forms/EndForm.h"
 #include "calibration-run/end-of-run/forms/EndOfRunForms.h"
-#include "calibration-run/job-forms/JobForm.h"
+#include "calibration-run/end-of-run/phase/CertificateSaving.h"
+#include "calibration-run/end-of-run/phase/EndOfRunBasics.h"
+#include "calibration-run/end-of-run/phase/EndOfRunReview.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 
 #include <functional>
 #include <memory>
-#include <QPointer>
-#include <vector>
 
 namespace common {
 class Clock;
 class SoundService;
 } // namespace common
-
-namespace common::gui {
-class CRForm;
-} // namespace common::gui
-
-namespace tolmere {
-class PrintCertForm;
-} // namespace tolmere
 
 namespace runval {
 
@@ -34,19 +28,7 @@ struct RunContext;
 class IdentForm;
 class MsgForm;
 
-// What the end of a run hands back to: the set-up phase.
-class EndOfRunHooks {
-public:
-    virtual ~EndOfRunHooks() = default;
-    // The run is over: its state is forgotten and the start screen shows again.
-    virtual void runEnded() {}
-};
-
-class EndOfRunPhase : public EndOfRunCommands,
-                      public AfterTesting,
-                      private EndOfRunNavigator,
-                      private SaveHooks,
-                      private JobFormHooks {
+class EndOfRunPhase : public EndOfRunCommands, public AfterTesting {
 public:
     // `dialogs` may be null only where no screen is shown (a phase without windows);
     // `mainWindow` (may be null) carries the menu states and parents the screens.
@@ -60,7 +42,9 @@ public:
     void handBackTo(EndOfRunHooks* setUp);
     // The testing phase that runs a test chosen on the review again; none: the review
     // repeats nothing.
-    void repeatThrough(TestingPhase* testing) { testing_ = testing; }
+    void repeatThrough(TestingPhase* testing) { basics_.testing = testing; }
+    // Documents and lists of the job sheet open through it; none: not opened.
+    void setProcessService(common::ProcessService* processes) { basics_.processes = processes; }
 
     // AfterTesting: the end of a section opens the review.
     void ShowReview() override;
@@ -91,92 +75,19 @@ public:
     // "EXITCAL", the start screen shows.
     void ExitCalibration();
 
-    void ShowComments();
-    // The job sheet, kept for the run: after the comments (Back to them), from the main
-    // window's "&Job Information" during a run ("&OK", no Back), and for a unit of the
-    // repair list (repair mode; false when the unit has no job to show).
-    void ShowJobSheet();
-    void ShowJobSheetFromMenu();
-    bool ShowRepairJobSheet();
-    // Documents and lists of the job sheet open through it; none: not opened.
-    void setProcessService(common::ProcessService* processes) { processes_ = processes; }
-    void ShowStatus();
-    void ShowCertificateNumber();
-
-    EndForm* endForm() const { return endForm_; }
-    SaveForm* saveForm() const { return saveForm_; }
-    JobForm* jobForm() const { return jobForm_; }
-    EndRunForm* endRunForm() const { return endRunForm_; }
-    SetCertForm* setCertForm() const { return setCertForm_; }
-    // How the print dialog is shown after a save: modally unless a test drives it.
-    void setPrintDialogRunner(std::function<void(tolmere::PrintCertForm&)> runner) {
-        runPrintDialog_ = std::move(runner);
-    }
-    // The calibrator commands asked for.
-    const QStringList& calibratorCommands() const { return calibratorCommands_; }
-    // Sends a command to the laboratory's multi-product calibrator on its serial port (the
-    // port opened for it and closed again); none: the commands are only recorded.
-    void setCalibratorLink(std::function<void(const QString&)> link) { calibratorLink_ = std::move(link); }
-    // How the report viewer is shown from the status screen: modally unless a test drives it.
-    void setReportViewerRunner(std::function<void(common::gui::CRForm&)> runner) {
-        runReportViewer_ = std::move(runner);
-    }
-
-    RunContext& run() { return run_; }
+    // The parts.
+    EndOfRunReview& screens() { return *review_; }
+    CertificateSaving& saving() { return saving_; }
+    RunContext& run() { return basics_.run; }
 
 private:
-    // EndOfRunNavigator.
-    void reviewNext() override;
-    void reviewRepeat(int test) override;
-    void reviewEditComment(int test) override;
-    void reviewLoadRecovery(const QString& name) override;
-    void commentsBack() override;
-    void commentsNext() override;
-    void statusNext() override;
-    void statusBack() override;
-    void statusRunReport(const ReportRun& report) override;
-    void certificateFinish() override;
-    void certificateBack() override;
-    // SaveHooks.
-    void setBusy(bool busy) override;
-    void showChecking() override;
-    void numberAccepted() override;
-    void showSaving() override;
-    void setProgress(int percent) override;
-    void hidePanel() override;
-    void setMenuState(const QString& word) override;
-    void printCertificate(const PrintHandOver& handOver) override;
-    void runEnded() override;
-    void calibratorCommand(const QString& command) override;
-    void runCommandScript(const QString& script) override;
-    // JobFormHooks.
-    void jobSheetNext() override;
-    void jobSheetBack() override;
-    JobForm* loadJobSheet();
-
-    QWidget* parentWidget() const;
-    template <class Form> void present(Form* form);
-    void closeScreens();
-
-    RunContext& run_;
-    common::DialogService* dialogs_;
-    IdentForm* mainWindow_;
+    EndOfRunBasics basics_;
     EndOfRunHooks noSetUp_;
-    EndOfRunHooks* setUp_ = &noSetUp_;
-    TestingPhase* testing_ = nullptr;
-    QPointer<EndForm> endForm_;
-    QPointer<SaveForm> saveForm_;
-    QPointer<JobForm> jobForm_;
-    common::ProcessService* processes_ = nullptr;
-    QPointer<EndRunForm> endRunForm_;
-    QPointer<SetCertForm> setCertForm_;
-    std::function<void(tolmere::PrintCertForm&)> runPrintDialog_;
-    std::function<void(common::gui::CRForm&)> runReportViewer_;
+    CertificateSaving saving_{basics_};
+    std::unique_ptr<EndOfRunReview> review_;
     common::Clock* pauseClock_ = nullptr;
     common::SoundService* pauseSounds_ = nullptr;
     std::function<void(MsgForm&)> runPause_;
-    QStringList calibratorCommands_;
-    std::function<void(const QString&)> calibratorLink_;
 };
 
 } // namespace runval

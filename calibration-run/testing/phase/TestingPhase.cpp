@@ -444,7 +444,7 @@ void TestingPhase::Screens::showGenForm() {
         std::make_shared<GenFormLogic>(run, dialogs_, *hooks_, *phase_.clock_, meter, services_.mailbox);
     const ScreenCaptions words(run, screen_tables::kGenForm);
     logic->setCaptions(words.table());
-    logic->setTesterPanel(phase_.mainWindow_);
+    logic->setTesterPanel(phase_.mainWindow_ ? &phase_.mainWindow_->status() : nullptr);
     GenFormRecord record;
     if (const ProcedureRecord* rec = phase_.sequencer_->records().current()) {
         record.preCom = (*rec)[TestField::PreCom];

@@ -539,8 +539,8 @@ TEST(StartupWithMainWindowTest, TheDemoLabEndsWithTheMainWindowShownAsRunval) {
     ASSERT_NE(host.form(), nullptr);
     EXPECT_TRUE(host.window()->isVisible());
     EXPECT_TRUE(host.window()->windowTitle().startsWith("Runval"));
-    EXPECT_EQ(&host.statusSink(), static_cast<StatusSink*>(host.form()));
-    EXPECT_EQ(&h.programPorts().status().target(), static_cast<StatusSink*>(host.form()))
+    EXPECT_EQ(&host.statusSink(), static_cast<StatusSink*>(&host.form()->status()));
+    EXPECT_EQ(&h.programPorts().status().target(), static_cast<StatusSink*>(&host.form()->status()))
         << "the ports report on the main window";
     EXPECT_EQ(startup.splash(), nullptr);
     host.window()->hide();

@@ -289,7 +289,7 @@ TEST_F(IdentFormTest, RecallIsClosedOnToolbarAndMenuWhenOptionsForbidIt) {
     EXPECT_FALSE(enabled(QStringLiteral("MenuBut_5")));
     w.toolbarButton(5)->click();
     w.command(QStringLiteral("FileExistCertMenu"))->trigger();
-    w.RecallCert();
+    w.commands().RecallCert();
     EXPECT_TRUE(dialogs.shown().empty()) << "no recall prompt";
     EXPECT_TRUE(actions.calls.isEmpty());
 }
@@ -303,7 +303,7 @@ TEST_F(IdentFormTest, LoginAsOperatorClosesRecallAndAnotherUserReopensIt) {
     EXPECT_EQ(run.CurrentUserLevel, QStringLiteral("OPERATOR"));
     EXPECT_FALSE(enabled(QStringLiteral("FileExistCertMenu")));
     EXPECT_FALSE(enabled(QStringLiteral("MenuBut_5")));
-    w.RecallCert();
+    w.commands().RecallCert();
     EXPECT_TRUE(dialogs.shown().empty());
 
     loginLevel = QStringLiteral("ENGINEER");
@@ -515,9 +515,9 @@ TEST_F(IdentFormTest, QuitDuringARunStillAsksAndWritesTheMailbox) {
 
 TEST_F(IdentFormTest, StatusLinePortPicturesAndPanel) {
     IdentForm& w = open();
-    EXPECT_EQ(&programPorts->status().target(), static_cast<runval::StatusSink*>(&w))
+    EXPECT_EQ(&programPorts->status().target(), static_cast<runval::StatusSink*>(&w.status()))
         << "the window shows the ports' state";
-    runval::StatusSink& sink = w;
+    runval::StatusSink& sink = w.status();
     sink.setStatusText(QStringLiteral("Autosaving..."));
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("ActionLab"))->text(), QStringLiteral("Autosaving..."));
     sink.setPortPicture(true);
@@ -601,14 +601,14 @@ TEST_F(IdentFormLanguage, SecondLanguageCaptionsTheMainWindow) {
     EXPECT_EQ(w.command(QStringLiteral("FileCalID"))->text(), QStringLiteral("Par ID syst\u00e8me"));
     EXPECT_EQ(w.command(QStringLiteral("FileRepSys"))->text(), QStringLiteral("Par ID syst\u00e8me"));
     EXPECT_EQ(w.command(QStringLiteral("FileExitMenu"))->text(), QStringLiteral("&Quitter"));
-    EXPECT_EQ(w.initialisingText(), QStringLiteral("Initialisation"));
+    EXPECT_EQ(w.status().initialisingText(), QStringLiteral("Initialisation"));
     // Keys the row lacks keep the English captions; the window caption is never translated.
     EXPECT_EQ(w.command(QStringLiteral("VadodMenu"))->text(), QStringLiteral("Run Runval-Zuriv"));
     EXPECT_EQ(w.command(QStringLiteral("FileCalSerial"))->text(), QStringLiteral("By &Serial Number"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Runval"));
 
     dialogs.expectInput(QStringLiteral("Rappel d'un certificat"), std::nullopt);
-    w.RecallCert();
+    w.commands().RecallCert();
     EXPECT_EQ(dialogs.last().text, QString::fromUtf8("Numéro du certificat :"));
     sounds.clear();
 
@@ -623,8 +623,8 @@ TEST_F(IdentFormLanguage, EnglishOrAMissingRowKeepsTheDesign) {
         run.Paths.LanguageName = QString::fromLatin1(language);
         IdentForm& w = open();
         EXPECT_EQ(w.menu(QStringLiteral("FileMenu"))->title(), QStringLiteral("&File")) << language;
-        EXPECT_FALSE(w.languageRow().loaded()) << language;
-        EXPECT_EQ(w.recallTitle(), QStringLiteral("Recall An Existing Certificate"));
+        EXPECT_FALSE(w.texts().row.loaded()) << language;
+        EXPECT_EQ(w.texts().recallTitle, QStringLiteral("Recall An Existing Certificate"));
     }
 }
 
@@ -636,7 +636,7 @@ TEST_F(IdentFormLanguage, EnglishNeverReadsTheLanguageDatabase) {
         .exec();
     run.Paths.LanguageName = QStringLiteral("English");
     IdentForm& w = open();
-    EXPECT_FALSE(w.languageRow().loaded());
+    EXPECT_FALSE(w.texts().row.loaded());
     EXPECT_EQ(w.menu(QStringLiteral("FileMenu"))->title(), QStringLiteral("&File"));
     EXPECT_EQ(w.command(QStringLiteral("FileExitMenu"))->text(), QStringLiteral("E&xit"));
 }

@@ -72,13 +72,13 @@ protected:
 TEST_F(EndOfRunPanels, TheReviewsUncertaintyPanelShowsInWriteModeAndWritesTheProcedure) {
     phase().ShowReview();
     flush();
-    EXPECT_EQ(phase().endForm()->findChild<QPushButton*>("WriteBut"), nullptr);
-    EXPECT_EQ(phase().endForm()->width(), 9400 / 15);
+    EXPECT_EQ(phase().screens().endForm()->findChild<QPushButton*>("WriteBut"), nullptr);
+    EXPECT_EQ(phase().screens().endForm()->width(), 9400 / 15);
 
     writeModeOn();
     phase().ShowReview();
     flush();
-    EndForm* review = phase().endForm();
+    EndForm* review = phase().screens().endForm();
     ASSERT_NE(review, nullptr);
     EXPECT_EQ(review->width(), 10980 / 15);
     auto* write = child<QPushButton>(review, "WriteBut");
@@ -119,14 +119,14 @@ TEST_F(EndOfRunPanels, TheStatusScreenRunsAReportOnTheUnitsJob) {
     addJobAndReport();
     run.Unit.CurJobNo = QStringLiteral("J-77");
     run.Options.OptCrystalReports = 0;
-    phase().ShowStatus();
+    phase().screens().ShowStatus();
     flush();
-    EXPECT_EQ(phase().endRunForm()->findChild<QComboBox*>("ReportCombo"), nullptr);
+    EXPECT_EQ(phase().screens().endRunForm()->findChild<QComboBox*>("ReportCombo"), nullptr);
 
     run.Options.OptCrystalReports = 1;
-    phase().ShowStatus();
+    phase().screens().ShowStatus();
     flush();
-    EndRunForm* status = phase().endRunForm();
+    EndRunForm* status = phase().screens().endRunForm();
     auto* reports = child<QComboBox>(status, "ReportCombo");
     ASSERT_NE(reports, nullptr);
     EXPECT_TRUE(reports->isVisible());
@@ -136,7 +136,7 @@ TEST_F(EndOfRunPanels, TheStatusScreenRunsAReportOnTheUnitsJob) {
     EXPECT_EQ(reports->itemText(jobSheet - 1), "==Jobs" + QString(25, '='));
 
     std::vector<QStringList> shown;
-    phase().setReportViewerRunner([&](common::gui::CRForm& viewer) {
+    phase().screens().setReportViewerRunner([&](common::gui::CRForm& viewer) {
         ASSERT_TRUE(viewer.report());
         QStringList rows;
         for (const auto& page : viewer.report()->pages)
@@ -183,7 +183,7 @@ TEST_F(EndOfRunPanels, TheReviewsHiddenKeyLoadsARecoveryFileIntoTheRun) {
     ASSERT_FALSE(WriteRecoveryFile(run.Paths.DataPath, QStringLiteral("P0000001"), saved, run.TestCount));
     phase().ShowReview();
     flush();
-    EndForm* review = phase().endForm();
+    EndForm* review = phase().screens().endForm();
     ASSERT_NE(review, nullptr);
     auto* list = child<QListWidget>(review, "TestList");
     list->setFocus();
@@ -194,9 +194,10 @@ TEST_F(EndOfRunPanels, TheReviewsHiddenKeyLoadsARecoveryFileIntoTheRun) {
     flush();
     EXPECT_EQ(run.RunResults.row(2)[ResultRow::Result_Value_B], "2.345");
     // The review opened again over the results read.
-    ASSERT_NE(phase().endForm(), nullptr);
-    EXPECT_NE(phase().endForm(), review);
-    EXPECT_TRUE(child<QListWidget>(phase().endForm(), "TestList")->item(1)->text().contains("2.345"));
+    ASSERT_NE(phase().screens().endForm(), nullptr);
+    EXPECT_NE(phase().screens().endForm(), review);
+    EXPECT_TRUE(
+        child<QListWidget>(phase().screens().endForm(), "TestList")->item(1)->text().contains("2.345"));
 }
 
 // Under a display: ENDRUN_SCREENSHOT_DIR=/tmp/shots saves the review in the write mode, the
@@ -225,10 +226,11 @@ TEST_F(EndOfRunPanels, Screenshot) {
             popup->hidePopup();
     };
     phase().ShowReview();
-    shoot(phase().endForm(), "review-write-mode.png");
+    shoot(phase().screens().endForm(), "review-write-mode.png");
     phase().closeWindow(WindowKind::EndForm);
-    phase().ShowStatus();
-    shoot(phase().endRunForm(), "status-reports.png", child<QComboBox>(phase().endRunForm(), "ReportCombo"));
+    phase().screens().ShowStatus();
+    shoot(phase().screens().endRunForm(), "status-reports.png",
+          child<QComboBox>(phase().screens().endRunForm(), "ReportCombo"));
     phase().closeWindow(WindowKind::EndRun);
     struct : PauseHooks {
     } hooks;

@@ -50,13 +50,13 @@ TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
     const int lines = run.TestCount;
     phase().ShowReview();
     flush();
-    EndForm* review = phase().endForm();
+    EndForm* review = phase().screens().endForm();
     ASSERT_NE(review, nullptr);
     ASSERT_TRUE(review->isVisible());
     child<QPushButton>(review, "OKBut")->click();
     flush();
-    EXPECT_EQ(phase().endForm(), nullptr);
-    SaveForm* comments = phase().saveForm();
+    EXPECT_EQ(phase().screens().endForm(), nullptr);
+    SaveForm* comments = phase().screens().saveForm();
     ASSERT_NE(comments, nullptr);
     ASSERT_TRUE(comments->isVisible());
     auto* com2 = child<QComboBox>(comments, "Com2");
@@ -68,7 +68,7 @@ TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
 
     // The job sheet of a unit without a job row: its two comment lines go with the new
     // certificate.
-    JobForm* job = phase().jobForm();
+    JobForm* job = phase().screens().jobForm();
     ASSERT_NE(job, nullptr);
     ASSERT_TRUE(job->isVisible());
     EXPECT_TRUE(child<QWidget>(job, "CommFrame")->isVisible());
@@ -80,7 +80,7 @@ TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
     EXPECT_FALSE(job->isVisible());
 
     // The status screen opens on the unit's status "E" under "Other"; every test passed.
-    EndRunForm* status = phase().endRunForm();
+    EndRunForm* status = phase().screens().endRunForm();
     ASSERT_NE(status, nullptr);
     auto* complete = child<QRadioButton>(status, "StatSetOpt_0");
     EXPECT_TRUE(child<QRadioButton>(status, "StatSetOpt_4")->isChecked());
@@ -91,7 +91,7 @@ TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
     EXPECT_EQ(run.Unit.InstStatusCode, "M");
 
     // The certificate number: the first accredited number of the lab, typed over in lower case.
-    SetCertForm* number = phase().setCertForm();
+    SetCertForm* number = phase().screens().setCertForm();
     ASSERT_NE(number, nullptr);
     auto* box = child<QLineEdit>(number, "CertNoBox");
     EXPECT_EQ(box->text(), "00001");
@@ -117,7 +117,7 @@ TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
     }
     EXPECT_EQ(numberingFile("AutoNum.Txt").mid(20, 20), QByteArray("N00123").leftJustified(20));
     flush();
-    EXPECT_EQ(phase().setCertForm(), nullptr);
+    EXPECT_EQ(phase().screens().setCertForm(), nullptr);
     EXPECT_TRUE(run.ProcName.isEmpty());
 }
 
@@ -127,7 +127,7 @@ TEST_F(EndOfRunWindow, TheReviewListsTheRunAndCommentsGoBackToIt) {
     run.RunResults.row(2)[ResultRow::Test_Status] = TestStatus::Done;
     phase().ShowReview();
     flush();
-    EndForm* review = phase().endForm();
+    EndForm* review = phase().screens().endForm();
     ASSERT_NE(review, nullptr);
     EXPECT_TRUE(review->windowTitle().endsWith(" - Procedure PROC1")) << review->windowTitle().toStdString();
     auto* list = child<QListWidget>(review, "TestList");
@@ -145,21 +145,21 @@ TEST_F(EndOfRunWindow, TheReviewListsTheRunAndCommentsGoBackToIt) {
     dialogs.expectMessage("Calibration Results", common::MsgAnswer::No);
     child<QPushButton>(review, "OKBut")->click();
     flush();
-    EXPECT_EQ(phase().endForm(), review);
+    EXPECT_EQ(phase().screens().endForm(), review);
     dialogs.expectMessage("Calibration Results", common::MsgAnswer::Yes);
     child<QPushButton>(review, "OKBut")->click();
     flush();
-    ASSERT_NE(phase().saveForm(), nullptr);
-    child<QPushButton>(phase().saveForm(), "PrevBut")->click();
+    ASSERT_NE(phase().screens().saveForm(), nullptr);
+    child<QPushButton>(phase().screens().saveForm(), "PrevBut")->click();
     flush();
-    ASSERT_NE(phase().endForm(), nullptr);
-    EXPECT_TRUE(phase().endForm()->isVisible());
+    ASSERT_NE(phase().screens().endForm(), nullptr);
+    EXPECT_TRUE(phase().screens().endForm()->isVisible());
 }
 
 TEST_F(EndOfRunWindow, TheSummaryKeyShowsTheTestsAndBackReturnsToTheStatus) {
-    phase().ShowCertificateNumber();
+    phase().screens().ShowCertificateNumber();
     flush();
-    SetCertForm* number = phase().setCertForm();
+    SetCertForm* number = phase().screens().setCertForm();
     ASSERT_NE(number, nullptr);
     auto* list = child<QListWidget>(number, "SumList");
     EXPECT_FALSE(list->isVisible());
@@ -169,8 +169,8 @@ TEST_F(EndOfRunWindow, TheSummaryKeyShowsTheTestsAndBackReturnsToTheStatus) {
     QTest::keyClicks(number, QStringLiteral("&"));
     EXPECT_FALSE(list->isVisible());
     click(number, "PrevBut");
-    EXPECT_NE(phase().endRunForm(), nullptr);
-    EXPECT_EQ(phase().setCertForm(), nullptr);
+    EXPECT_NE(phase().screens().endRunForm(), nullptr);
+    EXPECT_EQ(phase().screens().setCertForm(), nullptr);
 }
 
 TEST_F(EndOfRunWindow, AbortChoices) {
@@ -184,7 +184,7 @@ TEST_F(EndOfRunWindow, AbortChoices) {
     clickInModal("SaveBut");
     EXPECT_EQ(phase().ShowAbortDialog(), AbortForm::SaveResults);
     flush();
-    EXPECT_NE(phase().setCertForm(), nullptr);
+    EXPECT_NE(phase().screens().setCertForm(), nullptr);
     EXPECT_TRUE(run.StopRequest);
     EXPECT_EQ(run.ProcName, "PROC1");
 
@@ -201,7 +201,7 @@ TEST_F(EndOfRunWindow, AbortChoices) {
     run.Roles.CalibratorModel = "8405";
     run.Instruments.CalibratorFirmware = 11.3f;
     QStringList sent;
-    phase().setCalibratorLink([&](const QString& command) {
+    phase().saving().setCalibratorLink([&](const QString& command) {
         sent << command;
         throw std::runtime_error("COM Port Closed"); // a failure here leaves the run as it is
     });
@@ -210,8 +210,8 @@ TEST_F(EndOfRunWindow, AbortChoices) {
     EXPECT_EQ(portFailure.reports().size(), 1u);
     flush();
     EXPECT_TRUE(run.ProcName.isEmpty());
-    EXPECT_EQ(phase().setCertForm(), nullptr);
-    EXPECT_EQ(phase().calibratorCommands(), QStringList{"l"});
+    EXPECT_EQ(phase().screens().setCertForm(), nullptr);
+    EXPECT_EQ(phase().saving().calibratorCommands(), QStringList{"l"});
     EXPECT_EQ(sent, QStringList{"l"}) << "the calibrator is set to local on its port";
     EXPECT_EQ(dump(), before);
 }

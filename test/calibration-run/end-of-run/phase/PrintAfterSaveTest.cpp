@@ -41,7 +41,7 @@ TEST_F(PrintAfterSave, TheSavedCertificateIsFiledAsAPdfWithThePresets) {
     lab.writeFile(QStringLiteral("Certificates/Conformance.txt"), "The unit conforms.\r\n");
     EndOfRunPhase& phase = *host->endOfRun();
     QStringList shown;
-    phase.setPrintDialogRunner([&](tolmere::PrintCertForm& form) {
+    phase.saving().setPrintDialogRunner([&](tolmere::PrintCertForm& form) {
         shown << form.windowTitle();
         EXPECT_EQ(form.copyCount(), 2);
         EXPECT_FALSE(form.findChild<QCheckBox*>("LABCHK")->isChecked());
@@ -50,12 +50,12 @@ TEST_F(PrintAfterSave, TheSavedCertificateIsFiledAsAPdfWithThePresets) {
         host->form()->progBar()->setValue(50);
         form.print();
         // The pages showed their progress on the main window and left it empty.
-        EXPECT_EQ(host->form()->statusText(), QString());
+        EXPECT_EQ(host->form()->status().statusText(), QString());
         EXPECT_EQ(host->form()->progBar()->value(), 0);
     });
-    phase.ShowCertificateNumber();
+    phase.screens().ShowCertificateNumber();
     flush();
-    SetCertForm* number = phase.setCertForm();
+    SetCertForm* number = phase.screens().setCertForm();
     ASSERT_NE(number, nullptr);
     auto* box = child<QLineEdit>(number, "CertNoBox");
     box->setText(QStringLiteral("R00777"));
@@ -88,15 +88,15 @@ TEST_F(PrintAfterSave, TheRunsLabelIsPrintedWithTheCertificate) {
     lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "PDF\r\n");
     run.Options.OptPrintDialog = 1;
     EndOfRunPhase& phase = *host->endOfRun();
-    phase.setPrintDialogRunner([&](tolmere::PrintCertForm& form) {
+    phase.saving().setPrintDialogRunner([&](tolmere::PrintCertForm& form) {
         form.findChild<QCheckBox*>("LABCHK")->setChecked(true);
         form.print();
     });
-    phase.ShowCertificateNumber();
+    phase.screens().ShowCertificateNumber();
     flush();
-    ASSERT_NE(phase.setCertForm(), nullptr);
-    child<QLineEdit>(phase.setCertForm(), "CertNoBox")->setText(QStringLiteral("R00778"));
-    click(phase.setCertForm(), "FinBut");
+    ASSERT_NE(phase.screens().setCertForm(), nullptr);
+    child<QLineEdit>(phase.screens().setCertForm(), "CertNoBox")->setText(QStringLiteral("R00778"));
+    click(phase.screens().setCertForm(), "FinBut");
     flush();
     ASSERT_TRUE(com1.waitForReceived("\r\n\r\n\r\n", 5000)) << com1.received().toStdString();
     EXPECT_TRUE(com1.received().contains("R00778")) << com1.received().toStdString();
@@ -124,18 +124,18 @@ TEST_F(PrintAfterSave, TheDialogsCalDueChoiceHoldsForTheRunsLabel) {
     run.CertificateType = QStringLiteral("A"); // a label with its due date when asked for
     run.Options.OptPrintDialog = 1;
     EndOfRunPhase& phase = *host->endOfRun();
-    phase.setPrintDialogRunner([&](tolmere::PrintCertForm& form) {
+    phase.saving().setPrintDialogRunner([&](tolmere::PrintCertForm& form) {
         form.findChild<QCheckBox*>("CERTCHK")->setChecked(false);
         form.findChild<QCheckBox*>("LABCHK")->setChecked(true);
         form.print();
         form.findChild<QCheckBox*>("DateChk")->click();
         form.print();
     });
-    phase.ShowCertificateNumber();
+    phase.screens().ShowCertificateNumber();
     flush();
-    ASSERT_NE(phase.setCertForm(), nullptr);
-    child<QLineEdit>(phase.setCertForm(), "CertNoBox")->setText(QStringLiteral("R00779"));
-    click(phase.setCertForm(), "FinBut");
+    ASSERT_NE(phase.screens().setCertForm(), nullptr);
+    child<QLineEdit>(phase.screens().setCertForm(), "CertNoBox")->setText(QStringLiteral("R00779"));
+    click(phase.screens().setCertForm(), "FinBut");
     flush();
     EXPECT_TRUE(tolmere::readCalDueOption(lab.programs()));
     const QImage withoutDue(spool.file(QStringLiteral("label-0.png")));

@@ -126,14 +126,14 @@ TEST_F(RecallFlow, ACertificateWithoutReadingsAsksWhetherToCompleteTheAsFoundSec
 TEST_F(RecallFlow, RecoverNeedsTheFileAndResumesTheLastCertificateOrLooksTheUnitUp) {
     dialogs.expectMessage("Recovery File Not Found");
     run.Unit.RecoverInstId = QStringLiteral("P0000001");
-    flow().RecoverCalibration(QStringLiteral("P0000001"));
+    flow().unitLists().RecoverCalibration(QStringLiteral("P0000001"));
     EXPECT_TRUE(run.Unit.RecoverInstId.isEmpty());
     EXPECT_TRUE(QDir(RecoverFolder(run.Paths.DataPath)).exists());
 
     // A typed ID that would leave the folder names no file outside it.
     dialogs.expectMessage("Recovery File Not Found");
     lab.writeFile("secret.prs", "x");
-    flow().RecoverCalibration(QStringLiteral("../../secret"));
+    flow().unitLists().RecoverCalibration(QStringLiteral("../../secret"));
 
     const int lines = procedureLines();
     for (const char* id : {"P0000001", "P0000002"}) {
@@ -145,7 +145,7 @@ TEST_F(RecallFlow, RecoverNeedsTheFileAndResumesTheLastCertificateOrLooksTheUnit
     calibration("P0000001", 1, "C-7", "J-7");
     results("P0000001", "C-7", lines, 1);
     run.Unit.RecoverInstId = QStringLiteral("P0000001");
-    flow().RecoverCalibration(QStringLiteral("P0000001"));
+    flow().unitLists().RecoverCalibration(QStringLiteral("P0000001"));
     flush();
     ASSERT_NE(recForm(), nullptr);
     EXPECT_EQ(recForm()->windowTitle(), "Resume Calibration of Instrument P0000001");
@@ -155,7 +155,7 @@ TEST_F(RecallFlow, RecoverNeedsTheFileAndResumesTheLastCertificateOrLooksTheUnit
 
     // Without one: as if the ID were typed on the lookup screen.
     run.Unit.RecoverInstId = QStringLiteral("P0000002");
-    flow().RecoverCalibration(QStringLiteral("P0000002"));
+    flow().unitLists().RecoverCalibration(QStringLiteral("P0000002"));
     flush();
     ASSERT_NE(entry(), nullptr);
     EXPECT_EQ(run.Unit.CurInstId, "P0000002");
@@ -168,7 +168,7 @@ TEST_F(RecallFlow, ResumeAndRepairListsInTheProcedureList) {
     calibration("P0000002", 2, QVariant(), "J-3");
 
     run.EntryMode = QStringLiteral("ResumeCal");
-    flow().ListInstrumentsForResume(2);
+    flow().unitLists().ListInstrumentsForResume(2);
     ASSERT_NE(list(), nullptr);
     EXPECT_EQ(list()->windowTitle(), "Select an Incomplete Calibration -  1 Match(es) found");
     ASSERT_EQ(list()->lineCount(), 1);
@@ -176,13 +176,13 @@ TEST_F(RecallFlow, ResumeAndRepairListsInTheProcedureList) {
 
     // Nothing found: the offer of the full list; No ends the search.
     dialogs.expectMessage("No instruments found with serial number 'NOPE'", common::MsgAnswer::No);
-    flow().closeProcedureList();
+    flow().procedures().closeProcedureList();
     flush();
-    flow().ListRepairInstruments(1, QStringLiteral("NOPE"));
+    flow().unitLists().ListRepairInstruments(1, QStringLiteral("NOPE"));
     EXPECT_EQ(list(), nullptr);
 
     dialogs.expectMessage("No instruments found with job number 'Q*'", common::MsgAnswer::Yes);
-    flow().ListRepairInstruments(2, QStringLiteral("Q*"));
+    flow().unitLists().ListRepairInstruments(2, QStringLiteral("Q*"));
     ASSERT_NE(list(), nullptr);
     EXPECT_EQ(run.EntryMode, "RepairSearch");
     EXPECT_EQ(list()->windowTitle(), "Instrument Repair List -  2 Match(es) found");
@@ -204,7 +204,7 @@ TEST_F(RecallFlow, Screenshot) {
     ASSERT_NE(recForm(), nullptr);
     EXPECT_TRUE(recForm()->grab().save(folder + "/recform.png"));
     click(recForm(), "ExitBut");
-    flow().ListRepairInstruments(4, QString());
+    flow().unitLists().ListRepairInstruments(4, QString());
     for (int i = 0; i < 10; ++i)
         flush();
     ASSERT_NE(list(), nullptr);

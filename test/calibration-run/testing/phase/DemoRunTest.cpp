@@ -152,23 +152,23 @@ TEST_F(DemoRunTest, FromTheStartScreenToASavedCertificate) {
     EXPECT_EQ(screen(), nullptr);
 
     runval::EndOfRunPhase& end = *host->endOfRun();
-    ASSERT_NE(end.endForm(), nullptr) << "the walk ends on the review";
+    ASSERT_NE(end.screens().endForm(), nullptr) << "the walk ends on the review";
     // Every test that was run passed: the review goes on without a question.
-    click(end.endForm(), "OKBut");
-    ASSERT_NE(end.saveForm(), nullptr) << "the review leads to the comments";
-    click(end.saveForm(), "OKBut");
-    ASSERT_NE(end.jobForm(), nullptr) << "the comments lead to the job sheet";
-    click(end.jobForm(), "ContBut");
-    ASSERT_NE(end.endRunForm(), nullptr);
-    auto* complete = child<QRadioButton>(end.endRunForm(), "StatSetOpt_0");
+    click(end.screens().endForm(), "OKBut");
+    ASSERT_NE(end.screens().saveForm(), nullptr) << "the review leads to the comments";
+    click(end.screens().saveForm(), "OKBut");
+    ASSERT_NE(end.screens().jobForm(), nullptr) << "the comments lead to the job sheet";
+    click(end.screens().jobForm(), "ContBut");
+    ASSERT_NE(end.screens().endRunForm(), nullptr);
+    auto* complete = child<QRadioButton>(end.screens().endRunForm(), "StatSetOpt_0");
     ASSERT_TRUE(complete->isEnabled()) << "every test that was run passed";
     complete->click();
-    click(end.endRunForm(), "OKBut");
-    ASSERT_NE(end.setCertForm(), nullptr);
-    auto* box = child<QLineEdit>(end.setCertForm(), "CertNoBox");
+    click(end.screens().endRunForm(), "OKBut");
+    ASSERT_NE(end.screens().setCertForm(), nullptr);
+    auto* box = child<QLineEdit>(end.screens().setCertForm(), "CertNoBox");
     const QString number = box->text();
     EXPECT_EQ(number, "00001") << "the laboratory's first standard certificate";
-    click(end.setCertForm(), "FinBut");
+    click(end.screens().setCertForm(), "FinBut");
 
     auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
     const QString cert = "'" + number + "'"; // digits and letters the screen proposed
@@ -207,13 +207,13 @@ TEST_F(DemoRunTest, ThePauseKeyPausesTheRunningTestUntilRestartOrReview) {
     EXPECT_GT(sounds.calls().size(), soundsBefore) << "the pause warns at once";
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(title(), "Test 2 : DCV 1V");
-    EXPECT_EQ(host->endOfRun()->endForm(), nullptr);
+    EXPECT_EQ(host->endOfRun()->screens().endForm(), nullptr);
 
     button = "StopBut"; // Review Results: the test is left for the review list
     emit pauseKey->activated();
     EXPECT_EQ(pauses, 2);
     EXPECT_EQ(screen(), nullptr);
-    EXPECT_NE(host->endOfRun()->endForm(), nullptr);
+    EXPECT_NE(host->endOfRun()->screens().endForm(), nullptr);
     EXPECT_EQ(row(2)[ResultRow::Result_B], "") << "the paused test was not measured";
 }
 

@@ -1,0 +1,409 @@
+#include "calibration-run/core/mainwindow/IdentMenus.h"
+
+#include "calibration-run/core/mainwindow/IdentCommands.h"
+#include "calibration-run/core/mainwindow/IdentLayout.h"
+#include "calibration-run/core/mainwindow/ToolbarPictures.h"
+#include "common/services/ErrorPolicy.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QFrame>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QToolButton>
+
+namespace runval {
+
+namespace {
+
+struct ButtonInfo {
+    int index;
+    const char* tooltip;
+};
+// Left to right on the screen.
+constexpr ButtonInfo kButtons[] = {
+    {0, "Calibrate An Instrument"},
+    {1, "Instrument Calibration Priority Lists"},
+    {2, "Search For a Procedure (Calibrate Instrument)"},
+    {3, nullptr},
+    {4, "Add After Adjustment Results"},
+    {5, "Recall a Certificate"},
+    {13, "Resume a Calibration (Calibration Incomplete)"},
+    {6, "Edit Job Information"},
+    {7, "Edit Instrument Information"},
+    {8, "Finish Calibration (Review Results)"},
+    {9, "Abort Current Test"},
+    {10, "Abort Calibration Run"},
+    {11, "View Instrument Notes"},
+    {12, "View Adjustment Help"},
+};
+
+} // namespace
+
+// ---- building ----
+
+void IdentMenus::onTriggered(QAction* action, std::function<void()> fn) {
+    QObject::connect(action, &QAction::triggered, &window_,
+                     [action, fn = std::move(fn)] { common::guard(action->objectName(), fn); });
+}
+
+QAction* IdentMenus::addItem(QMenu* menu, const QString& name, const QString& caption,
+                             void (IdentCommands::*slot)()) {
+    auto* action = menu->addAction(caption);
+    action->setObjectName(name);
+    actionsByName_[name] = action;
+    if (slot)
+        onTriggered(action, [this, slot] { (commands_.*slot)(); });
+    return action;
+}
+
+QMenu* IdentMenus::addMenu(QMenu* parent, const QString& name, const QString& caption) {
+    auto* sub = parent ? parent->addMenu(caption) : window_.menuBar()->addMenu(caption);
+    sub->setObjectName(name);
+    actionsByName_[name] = sub->menuAction();
+    menus_[name] = sub;
+    return sub;
+}
+
+QAction* IdentMenus::addSeparator(QMenu* menu, const QString& name) {
+    auto* sep = menu->addSeparator();
+    sep->setObjectName(name);
+    actionsByName_[name] = sep;
+    return sep;
+}
+
+void IdentMenus::addSearchGroup(QMenu* parent, const QString& group, const QString& caption,
+                                const QString& letter) {
+    const QString base = QStringLiteral("FileCalSearch") + group;
+    QMenu* sub = addMenu(parent, base, caption);
+    const struct {
+        const char* ending;
+        const char* caption;
+        int how;
+    } items[] = {{"Manu", "By &Manufacturer", 1},
+                 {"Type", "By &Instrument Description", 2},
+                 {"Model", "By M&odel Number", 3},
+                 {"All", "&List All Procedures", 0}};
+    for (const auto& item : items) {
+        QAction* a = addItem(sub, base + QLatin1String(item.ending), QString::fromLatin1(item.caption));
+        const int how = item.how;
+        onTriggered(a, [this, letter, how] { commands_.procedureSearch(letter, how); });
+    }
+}
+
+void IdentMenus::buildMenus() {
+    QMenu* file = addMenu(nullptr, QStringLiteral("FileMenu"), QStringLiteral("&File"));
+    buildCalibrateMenus(file);
+    buildFileItems(file);
+    buildEditAndSearchMenus();
+    buildControlMenu();
+    buildHelpMenus();
+}
+
+void IdentMenus::buildCalibrateMenus(QMenu* file) {
+    using E = EntryBox;
+    QMenu* cal = addMenu(file, QStringLiteral("FileCal"), QStringLiteral("&Calibrate An Instrument"));
+    onTriggered(addItem(cal, QStringLiteral("FileCalID"), QStringLiteral("By &System ID")),
+                [this] { commands_.calibrateBy(E::SystemId); });
+    onTriggered(addItem(cal, QStringLiteral("FileCalSerial"), QStringLiteral("By &Serial Number")),
+                [this] { commands_.calibrateBy(E::SerialNumber); });
+    onTriggered(addItem(cal, QStringLiteral("FileCalCert"), QStringLiteral("By &Certificate Number")),
+                [this] { commands_.calibrateBy(E::CertificateNumber); });
+    onTriggered(addItem(cal, QStringLiteral("FileCalJob"), QStringLiteral("By &Job Number")),
+                [this] { commands_.calibrateBy(E::JobNumber); });
+    addSeparator(file, QStringLiteral("Sep20"));
+
+    QMenu* prio = addMenu(file, QStringLiteral("FileCalPriority"),
+                          QStringLiteral("Instrument Calibration Priority Lists"));
+    onTriggered(addItem(prio, QStringLiteral("FileCalPriorityAll"),
+                        QStringLiteral("List All Instruments (Active Jobs)")),
+                [this] { commands_.priorityList(1); });
+    onTriggered(addItem(prio, QStringLiteral("FileCalPriorityCal"),
+                        QStringLiteral("List Instruments Awaiting Calibration")),
+                [this] { commands_.priorityList(2); });
+    onTriggered(addItem(prio, QStringLiteral("FileCalPriorityQuo"),
+                        QStringLiteral("List Instruments Awaiting Quote")),
+                [this] { commands_.priorityList(4); });
+    onTriggered(addItem(prio, QStringLiteral("FileCalPriorityRep"),
+                        QStringLiteral("List Instruments Awaiting Repair")),
+                [this] { commands_.priorityList(3); });
+    addSeparator(prio, QStringLiteral("Sep18"));
+    onTriggered(addItem(prio, QStringLiteral("FileCalPriorityCust"),
+                        QStringLiteral("List Instruments For a Specific Customer")),
+                [this] { commands_.priorityList(5); });
+    addSeparator(file, QStringLiteral("Sep80"));
+
+    QMenu* proc = addMenu(file, QStringLiteral("FileCalProc"),
+                          QStringLiteral("Search For a Procedure (Calibrate Instrument)"));
+    addSearchGroup(proc, QStringLiteral("Standard"), QStringLiteral("Standard Calibration"),
+                   QStringLiteral("A"));
+    addSearchGroup(proc, QStringLiteral("NAMAS"), QStringLiteral("Accredited Calibration"),
+                   QStringLiteral("B"));
+    addSearchGroup(proc, QStringLiteral("CofC"), QStringLiteral("C of C Certificate"), QStringLiteral("C"));
+    addSearchGroup(proc, QStringLiteral("ES"), QStringLiteral("Electrical Safety Test"), QStringLiteral("D"));
+    addSearchGroup(proc, QStringLiteral("TR"), QStringLiteral("Test Report"), QStringLiteral("E"));
+    addSeparator(file, QStringLiteral("Sep17"));
+
+    QMenu* repair = addMenu(file, QStringLiteral("FileRepair"), QStringLiteral("&Repair An Instrument"));
+    onTriggered(addItem(repair, QStringLiteral("FileRepSerial"), QStringLiteral("By &Serial Number")),
+                [this] { commands_.repairBy(1); });
+    onTriggered(addItem(repair, QStringLiteral("FileRepJob"), QStringLiteral("By &Job Number")),
+                [this] { commands_.repairBy(2); });
+    onTriggered(addItem(repair, QStringLiteral("FileRepSys"), QStringLiteral("By System &ID")),
+                [this] { commands_.repairBy(3); });
+    addItem(repair, QStringLiteral("FileRepAll"), QStringLiteral("&List All Instruments"),
+            &IdentCommands::repairAll);
+    addSeparator(file, QStringLiteral("Sep7"));
+
+    QMenu* aft = addMenu(file, QStringLiteral("AftAdjMenu"), QStringLiteral("Add A&fter Adjustment Results"));
+    onTriggered(addItem(aft, QStringLiteral("AftAdjCertMenu"), QStringLiteral("By &Certificate Number")),
+                [this] { commands_.addAfterAdjustmentBy(E::CertificateNumber); });
+    onTriggered(addItem(aft, QStringLiteral("AftAdjSerialMenu"), QStringLiteral("By &Serial Number")),
+                [this] { commands_.addAfterAdjustmentBy(E::SerialNumber); });
+}
+
+void IdentMenus::buildFileItems(QMenu* file) {
+    addSeparator(file, QStringLiteral("Sep25"));
+    addItem(file, QStringLiteral("FileExistCertMenu"), QStringLiteral("&Recall a Certificate"),
+            &IdentCommands::RecallCert);
+    addSeparator(file, QStringLiteral("Sep50"));
+    addItem(file, QStringLiteral("ResumeMenu"),
+            QStringLiteral("Res&ume a Calibration (Calibration Incomplete)"), &IdentCommands::resume);
+    addItem(file, QStringLiteral("RecoverMenu"), QStringLiteral("Recover a Calibration"),
+            &IdentCommands::recover);
+    addSeparator(file, QStringLiteral("Sep1"));
+    onTriggered(addItem(file, QStringLiteral("FilePrintTestMenu"), QStringLiteral("Print &Test Summary")),
+                [this] { commands_.printTestSummary(); });
+    addItem(file, QStringLiteral("FilePrintJobMenu"), QStringLiteral("Print &Job Information"));
+    addSeparator(file, QStringLiteral("Sep2"));
+    addItem(file, QStringLiteral("FileSaveCalMenu"), QStringLiteral("&Save && Exit Calibration"),
+            &IdentCommands::saveAndExit);
+    addSeparator(file, QStringLiteral("Sep3"));
+    onTriggered(addItem(file, QStringLiteral("CTracemenu"), QStringLiteral("Check Instrument Traceability")),
+                [this] { commands_.roles().program->ShowTraceabilityStatus(); });
+    addSeparator(file, QStringLiteral("Sep99"));
+    onTriggered(addItem(file, QStringLiteral("FileExitMenu"), QStringLiteral("E&xit")),
+                [this] { window_.close(); });
+}
+
+void IdentMenus::buildEditAndSearchMenus() {
+    QMenu* edit = addMenu(nullptr, QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
+    addItem(edit, QStringLiteral("EditJobSheet"), QStringLiteral("&Job Information"),
+            &IdentCommands::EditJob);
+    addItem(edit, QStringLiteral("EditInstInfo"), QStringLiteral("&Instrument Information"),
+            &IdentCommands::EditInst);
+
+    // The procedure search pop-up: never in the menu bar.
+    procSearchMenu_ = new QMenu(QStringLiteral("Search For a Procedure"), &window_);
+    procSearchMenu_->setObjectName(QStringLiteral("ProcSearchMenu"));
+    menus_[QStringLiteral("ProcSearchMenu")] = procSearchMenu_;
+    actionsByName_[QStringLiteral("ProcSearchMenu")] = procSearchMenu_->menuAction();
+    onTriggered(
+        addItem(procSearchMenu_, QStringLiteral("ProcSearchManu"), QStringLiteral("By &Manufacturer")),
+        [this] { commands_.roles().procedureSearch->PromptProcSearchByManufacturer(); });
+    onTriggered(addItem(procSearchMenu_, QStringLiteral("ProcSearchType"),
+                        QStringLiteral("By &Instrument Description")),
+                [this] { commands_.roles().procedureSearch->PromptProcSearchByDescription(); });
+    onTriggered(
+        addItem(procSearchMenu_, QStringLiteral("ProcSearchModel"), QStringLiteral("By M&odel Number")),
+        [this] { commands_.roles().procedureSearch->PromptProcSearchByModel(); });
+    addItem(procSearchMenu_, QStringLiteral("ProcSearchAll"), QStringLiteral("&List All Procedures"),
+            &IdentCommands::procSearchAll);
+}
+
+void IdentMenus::buildControlMenu() {
+    QMenu* control = addMenu(nullptr, QStringLiteral("ControlMenu"), QStringLiteral("C&ontrol"));
+    auto mark = [this, control](const QString& name, const QString& caption) {
+        QAction* a = addItem(control, name, caption);
+        a->setCheckable(true);
+        return a;
+    };
+    onTriggered(mark(QStringLiteral("POPMenu"), QStringLiteral("A &U T O S T E P")),
+                [this] { commands_.toggleAutoStep(); });
+    mark(QStringLiteral("IntelliStepMenu"), QStringLiteral("I N T E L L I S T E P  (Store Readings)"));
+    mark(QStringLiteral("POPFail"), QStringLiteral("&Ignore Fail"));
+    mark(QStringLiteral("AutoPromptMenu"), QStringLiteral("&Show Auto Safety Prompts"))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    // These two keep their marks by their own routines: the click itself changes nothing.
+    QAction* conPrompt =
+        mark(QStringLiteral("AutoConPromptMenu"), QStringLiteral("&Show Auto Connection Prompts"));
+    onTriggered(conPrompt, [this, conPrompt] {
+        conPrompt->setChecked(!conPrompt->isChecked());
+        commands_.roles().run->ToggleConnectionPrompts();
+    });
+    QAction* nonPrint = mark(QStringLiteral("NonPrintMenu"), QStringLiteral("S&et to Non-Printing"));
+    nonPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    onTriggered(nonPrint, [this, nonPrint] {
+        nonPrint->setChecked(!nonPrint->isChecked());
+        commands_.roles().run->ToggleNonPrinting();
+    });
+    mark(QStringLiteral("RunCalMenu"), QStringLiteral("Run Calibration Tests"));
+    addSeparator(control, QStringLiteral("UUTSep"));
+    QAction* uutControl =
+        addItem(control, QStringLiteral("UUTControlMenu"), QStringLiteral("Run UUT &Control Program"));
+    uutControl->setShortcut(QKeySequence(Qt::Key_F1));
+    onTriggered(uutControl, [this] { commands_.roles().run->RunUutControlProgram(); });
+    QAction* uutAdj =
+        addItem(control, QStringLiteral("UUTAdjMenu"), QStringLiteral("Run UUT A&djustment Program"));
+    uutAdj->setShortcut(QKeySequence(Qt::Key_F2));
+    onTriggered(uutAdj, [this] { commands_.roles().run->RunUutAdjustmentProgram(); });
+    addSeparator(control, QStringLiteral("Sep6"));
+    mark(QStringLiteral("ControlResetUncert"), QStringLiteral("Reset Procedure Uncertainties"));
+    addSeparator(control, QStringLiteral("Sep100"));
+    addItem(control, QStringLiteral("ControlTestList"),
+            QStringLiteral("&Finish Calibration (Review Results)"), &IdentCommands::finishFromMenu);
+    addItem(control, QStringLiteral("ControlDiscTest"), QStringLiteral("&Abort Current Test"),
+            &IdentCommands::DiscardTest);
+    addSeparator(control, QStringLiteral("Sep5"));
+    addItem(control, QStringLiteral("ControlAbortRun"), QStringLiteral("A&bort Calibration Run"),
+            &IdentCommands::abortRun);
+    // The Pause key, from any of the program's windows, pauses the running test.
+    auto* pauseKey = new QShortcut(QKeySequence(Qt::Key_Pause), &window_);
+    pauseKey->setObjectName(QStringLiteral("PauseKey"));
+    pauseKey->setContext(Qt::ApplicationShortcut);
+    QObject::connect(pauseKey, &QShortcut::activated, &window_,
+                     [this] { commands_.roles().run->PauseRun(); });
+}
+
+void IdentMenus::buildHelpMenus() {
+    QMenu* help = addMenu(nullptr, QStringLiteral("HelpMenu"), QStringLiteral("&Help"));
+    onTriggered(
+        addItem(help, QStringLiteral("HelpViewNotesMenu"), QStringLiteral("&View Technical Help File")),
+        [this] { commands_.openTechnicalNotes(); });
+    addItem(help, QStringLiteral("HelpViewPicMenu"), QStringLiteral("View &Calibration Help"),
+            &IdentCommands::ViewHelpPic);
+    onTriggered(
+        addItem(help, QStringLiteral("HelpViewFileMenu"), QStringLiteral("View &Laboratory Procedure")),
+        [this] { commands_.roles().run->ViewUncertaintyTemplate(); });
+
+    QAction* loginAction = window_.menuBar()->addAction(QStringLiteral("User L&ogin"));
+    loginAction->setObjectName(QStringLiteral("LoginMenu"));
+    actionsByName_[QStringLiteral("LoginMenu")] = loginAction;
+    onTriggered(loginAction, [this] { commands_.login(); });
+
+    QMenu* aboutMenu = addMenu(nullptr, QStringLiteral("AboutMenu"), QStringLiteral("&About"));
+    addItem(aboutMenu, QStringLiteral("HelpAboutMenu"), QStringLiteral("A&bout Runval"),
+            &IdentCommands::about);
+    addSeparator(aboutMenu, QStringLiteral("VadodSep"));
+    addItem(aboutMenu, QStringLiteral("VadodMenu"), QStringLiteral("Run Runval-Zuriv"),
+            &IdentCommands::startZuriv);
+}
+
+void IdentMenus::buildToolbarButtons(QFrame* toolBar) {
+    const int size = toPixels(ToolbarDesign::ButtonSize);
+    for (const ButtonInfo& info : kButtons) {
+        auto* button = new QToolButton(toolBar);
+        button->setObjectName(MenuStates::buttonNames().at(info.index));
+        button->setGeometry(toPixels(ToolbarDesign::buttonLeft(info.index)),
+                            toPixels(ToolbarDesign::ButtonTop), size, size);
+        QIcon icon;
+        icon.addPixmap(toolbarPicture(info.index, true), QIcon::Normal);
+        icon.addPixmap(toolbarPicture(info.index, false), QIcon::Disabled);
+        button->setIcon(icon);
+        button->setIconSize(QSize(18, 18));
+        if (info.tooltip)
+            button->setToolTip(QString::fromLatin1(info.tooltip));
+        button->setFocusPolicy(Qt::NoFocus);
+        const int index = info.index;
+        QObject::connect(button, &QToolButton::clicked, &window_, [this, button, index] {
+            common::guard(button->objectName(), [&] { commands_.onToolbarButton(index); });
+        });
+        buttons_[info.index] = button;
+    }
+}
+
+// ---- finding ----
+
+QAction* IdentMenus::command(const QString& name) const {
+    const auto it = actionsByName_.find(name);
+    return it == actionsByName_.end() ? nullptr : it->second;
+}
+
+QMenu* IdentMenus::menu(const QString& name) const {
+    const auto it = menus_.find(name);
+    return it == menus_.end() ? nullptr : it->second;
+}
+
+QToolButton* IdentMenus::toolbarButton(int index) const {
+    return index >= 0 && index < MenuStates::ButtonCount ? buttons_[index] : nullptr;
+}
+
+bool IdentMenus::checked(const QString& name) const {
+    const QAction* a = command(name);
+    return a && a->isChecked();
+}
+
+void IdentMenus::setChecked(const QString& name, bool on) {
+    if (QAction* a = command(name))
+        a->setChecked(on);
+}
+
+void IdentMenus::popup(QMenu* m) {
+    if (m && m->isEnabled())
+        m->popup(QCursor::pos());
+}
+
+void IdentMenus::popupProcSearchMenu() {
+    popup(procSearchMenu_);
+}
+
+// ---- state ----
+
+MenuSnapshot IdentMenus::snapshot() const {
+    MenuSnapshot s;
+    for (const auto& [name, action] : actionsByName_) {
+        // A hidden action reads as disabled: its own enabled state is the one last set.
+        bool on = action->isEnabled();
+        if (!action->isVisible()) {
+            const auto it = hiddenEnabled_.find(name);
+            on = it == hiddenEnabled_.end() || it->second;
+        }
+        s.set(name, on, action->isVisible());
+    }
+    for (int i = 0; i < MenuStates::ButtonCount; ++i)
+        s.set(MenuStates::buttonNames().at(i), buttons_[i]->isEnabled(), !buttons_[i]->isHidden());
+    return s;
+}
+
+void IdentMenus::apply(const MenuSnapshot& snapshot) {
+    for (const auto& [name, state] : snapshot.items()) {
+        if (auto it = menus_.find(name); it != menus_.end())
+            it->second->setEnabled(state.enabled);
+        if (auto it = actionsByName_.find(name); it != actionsByName_.end()) {
+            // Visibility first: an action shown later takes the enabled state set here.
+            it->second->setVisible(state.visible);
+            it->second->setEnabled(state.enabled);
+            hiddenEnabled_[name] = state.enabled;
+            continue;
+        }
+        if (const qsizetype i = MenuStates::buttonNames().indexOf(name); i >= 0) {
+            buttons_[i]->setEnabled(state.enabled);
+            buttons_[i]->setVisible(state.visible);
+        }
+    }
+}
+
+void IdentMenus::applyLoadState(const MenuInputs& inputs) {
+    apply(MenuStates::loadState(inputs));
+    for (const auto& [name, on] : MenuStates::loadChecks(inputs))
+        setChecked(name, on);
+}
+
+void IdentMenus::applyState(const QString& word, const MenuInputs& inputs) {
+    MenuSnapshot s = snapshot();
+    if (!MenuStates::apply(s, word, inputs))
+        return;
+    if (word != MenuStates::SaveRun)
+        idle_ = word == MenuStates::ExitCal;
+    apply(s);
+}
+
+void IdentMenus::applyRecallRule(const MenuInputs& inputs) {
+    MenuSnapshot s = snapshot();
+    MenuStates::applyRecallRule(s, inputs, idle_);
+    apply(s);
+}
+
+} // namespace runval

@@ -1,0 +1,83 @@
+#pragma once
+// The main window's status and pictures: the status text (ActionLab), the progress bar
+// (ProgBar), the serial port pictures (ComOImg, ComCImg), the notice panel (InfoPanel), the
+// notice window and the hidden picture store (IconLib) with the caption labels that other
+// screens read. It is the ports' status sink while the window lives.
+
+#include "calibration-run/instruments/ports/StatusSink.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QMainWindow;
+class QObject;
+class QProgressBar;
+class QVBoxLayout;
+class QWidget;
+
+namespace common::gui {
+class Infoform;
+}
+
+namespace runval {
+
+class IdentStatus : public StatusSink {
+public:
+    // `window` carries the caption and parents the notice window.
+    explicit IdentStatus(QMainWindow& window) : window_(window) {}
+    ~IdentStatus() override;
+    IdentStatus(const IdentStatus&) = delete;
+    IdentStatus& operator=(const IdentStatus&) = delete;
+
+    // The status text, progress bar and port pictures on `toolBar`; `portClicks` watches the
+    // pictures.
+    void buildToolbarPart(QWidget* toolBar, QObject* portClicks);
+    // The notice panel at the foot of `column` and the picture store under `central`.
+    void buildFoot(QWidget* central, QVBoxLayout* column);
+    // Places the progress bar, status text and port pictures for the window's width and the
+    // screen's, both in pixels.
+    void place(int windowWidth, int screenWidth);
+    // 1 for the open port picture, 0 for the closed one, -1 for anything else.
+    int portPictureOf(const QObject* watched) const;
+
+    QProgressBar* progBar() const { return progBar_; }
+    // The caption labels of the picture store, in the set language.
+    QString initialisingText() const;
+    QString noInstrumentsText() const;
+    QString customerNameText() const;
+
+    void setStatusText(const QString& text) override;
+    QString statusText() const override;
+    void setPortPicture(bool open) override;
+    QString windowCaption() const override;
+    void setWindowCaption(const QString& caption) override;
+    bool infoPanelVisible() const override;
+    void showInfoPanel(const QString& text) override;
+    void showInfoWindow(const QString& text) override;
+    void setInfoText(const QString& text) override;
+    QString infoText() const override;
+    void closeInfoWindow() override;
+    QString samplePanelText() const override { return sampleText_; }
+    QColor samplePanelColor() const override { return sampleColor_; }
+    void setSamplePanel(const QString& text, const QColor& color) override;
+
+private:
+    void buildPictureStore(QWidget* central);
+
+    QMainWindow& window_;
+    QProgressBar* progBar_ = nullptr;
+    QLabel* actionLab_ = nullptr;
+    QLabel* comOImg_ = nullptr;
+    QLabel* comCImg_ = nullptr;
+    QLabel* infoPanel_ = nullptr;
+    QLabel* initLab_ = nullptr;
+    QLabel* noInstLab_ = nullptr;
+    QLabel* custNameLab_ = nullptr;
+    QPointer<common::gui::Infoform> infoWindow_;
+    QString sampleText_;
+    QColor sampleColor_ = Qt::black;
+};
+
+} // namespace runval

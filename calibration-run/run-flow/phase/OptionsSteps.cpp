@@ -1,0 +1,178 @@
+#include "calibration-run/run-flow/phase/OptionsSteps.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/core/mainwindow/IdentForm.h"
+#include "calibration-run/results/instruments/ResDbase.h"
+#include "calibration-run/run-flow/forms/AddressForm.h"
+#include "calibration-run/run-flow/forms/CalOpt1.h"
+#include "calibration-run/run-flow/forms/ReLoadForm.h"
+#include "calibration-run/run-flow/options/CalOptions.h"
+#include "calibration-run/run-flow/phase/LookupSteps.h"
+#include "calibration-run/run-flow/phase/ProcedureSteps.h"
+#include "calibration-run/run-flow/phase/RunFlow.h"
+#include "calibration-run/run-flow/phase/SetUpBasics.h"
+#include "calibration-run/run-flow/phase/UnitListSteps.h"
+#include "calibration-run/run-flow/procedure/ProcedureLoader.h"
+#include "calibration-run/run-flow/start/AutoSystemId.h"
+#include "calibration-run/testing/phase/TestingPhase.h"
+#include "calibration-run/uncertainty/forms/TraceUncForm.h"
+#include "calibration-run/uncertainty/standards/StandardsCheck.h"
+#include "common/services/Clock.h"
+#include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
+
+#include <QTimer>
+
+namespace runval {
+
+// The options screens' calls into the rest of the set-up phase and into the testing phase.
+class OptionsSteps::OptionsHooks : public CalOptionsHooks {
+public:
+    OptionsHooks(RunFlow& flow, OptionsSteps& steps) : flow_(flow), steps_(steps) {}
+    void OpenProcedure() override { steps_.loader_->OpenProcedure(); }
+    void LoadProcedureInstrumentInfo() override { steps_.loadProcedureInstrumentInfo(); }
+    void LoadInstrumentStatus() override {
+        ResDbase(flow_.basics().run, flow_.basics().services.dialogs).LoadInstrumentStatus();
+    }
+    QString LastCustMemo() override {
+        return ResDbase(flow_.basics().run, flow_.basics().services.dialogs).LastCustMemo();
+    }
+    void PrepareProcedure() override { flow_.testing().prepare(); }
+    void PositionRunStart() override { flow_.testing().PositionRunStart(); }
+    void LoadCurrentTest() override { flow_.testing().LoadCurrentTest(); }
+    void LoadRecoveryFile(const QString& systemId) override { flow_.testing().LoadRecoveryFile(systemId); }
+    RecallCounts RecallResults() override {
+        const RecallOutcome r = flow_.unitLists().recallRunResults();
+        return {r.asFound, r.afterAdjustment, r.mismatch};
+    }
+    LookupOutcome LoadInstrumentDetails() override {
+        return ResDbase(flow_.basics().run, flow_.basics().services.dialogs)
+            .LoadInstrumentDetails(flow_.basics().run.Unit.CurInstId);
+    }
+    void SetMenuState(const QString& word) override { flow_.basics().setMenuState(word); }
+    void ShowReLoadForm() override { steps_.showReLoadForm(); }
+    void ShowProcedureList() override { flow_.procedures().procedureListFromOptions(); }
+    void ShowMainWindow() override {
+        if (IdentForm* window = flow_.basics().mainWindow) {
+            window->raise();
+            window->activateWindow();
+        }
+    }
+    void CloseProcedure() override { flow_.basics().run.ProcDb.reset(); }
+    void Beep() override { flow_.basics().beep(); }
+
+private:
+    RunFlow& flow_;
+    OptionsSteps& steps_;
+};
+
+OptionsSteps::OptionsSteps(RunFlow& flow, SetUpBasics& basics) : flow_(flow), basics_(basics) {
+    loader_ = std::make_unique<ProcedureLoader>(basics_.run, basics_.services.dialogs,
+                                                [this] { return askUutAddress(); });
+    optionsHooks_ = std::make_unique<OptionsHooks>(flow_, *this);
+    calOptions_ = std::make_unique<CalOptionsLogic>(basics_.run, basics_.services.dialogs,
+                                                    basics_.services.clock, *optionsHooks_);
+}
+
+OptionsSteps::~OptionsSteps() = default;
+
+void OptionsSteps::deleteScreens() {
+    delete calOpt1_.data();
+    delete reload_.data();
+}
+
+std::optional<QString> OptionsSteps::askUutAddress() {
+    if (basics_.services.askAddress)
+        return basics_.services.askAddress();
+    AddressForm::MenuItems items;
+    if (basics_.mainWindow) {
+        items.ignoreFail = basics_.mainWindow->command(QStringLiteral("POPFail"));
+        items.autoPrompts = basics_.mainWindow->command(QStringLiteral("AutoPromptMenu"));
+        items.runCalibration = basics_.mainWindow->command(QStringLiteral("RunCalMenu"));
+    }
+    return runval::askUutAddress(basics_.run.Paths.DataPath, basics_.run.Paths.LanguageDatabasePath,
+                                 basics_.run.Paths.LanguageName, basics_.services.dialogs, items,
+                                 basics_.mainWindow.data());
+}
+
+TraceUncPresenter& OptionsSteps::traceUncPresenter() {
+    if (basics_.services.traceUnc)
+        return *basics_.services.traceUnc;
+    if (!ownTraceUnc_)
+        ownTraceUnc_ =
+            std::make_unique<QtTraceUncPresenter>(basics_.mainWindow.data(), basics_.run.Paths.DataPath);
+    return *ownTraceUnc_;
+}
+
+bool OptionsSteps::checkProcedureStandards() {
+    ProcedureStandardsCheck check(basics_.run, basics_.services.dialogs, traceUncPresenter(),
+                                  basics_.services.clock.now().date());
+    return check.CheckProcedureStandards();
+}
+
+void OptionsSteps::entryScreenForChosenProcedure() {
+    // The procedure was chosen before the unit: the unit gets the next automatic system ID.
+    // The entry screen opens once the choice has opened the procedure again, so that it
+    // shows the procedure's manufacturer and model.
+    common::guard(u"AssignAutoSystemID",
+                  [this] { AutoSystemId(basics_.run, basics_.services.dialogs).AssignAutoSystemID(); });
+    QTimer::singleShot(0, basics_.later.get(), [this] {
+        basics_.run.PresetManufacturer = basics_.run.Unit.CurManufacturer;
+        basics_.run.PresetModel = basics_.run.Unit.CurModelNo;
+        flow_.lookup().showEntryForm();
+    });
+}
+
+void OptionsSteps::showCalibrationOptions() {
+    closeCalibrationOptions();
+    auto* screen = new CalOpt1(*calOptions_, basics_.screenParent());
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    calOpt1_ = screen;
+    basics_.place(screen);
+    screen->start();
+    // A procedure that cannot be opened has been reported by the loader; the run stops here
+    // instead of going on without tests.
+    if (!basics_.run.ProcDb)
+        flow_.ExitCalibration();
+}
+
+void OptionsSteps::showReLoadForm() {
+    if (reload_)
+        reload_->close();
+    auto* screen = new ReLoadForm(*calOptions_, basics_.run.Unit.CurInstId, basics_.screenParent());
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(screen, &ReLoadForm::backRequested, basics_.later.get(),
+                     [this] { showCalibrationOptions(); });
+    reload_ = screen;
+    basics_.place(screen);
+    screen->show();
+}
+
+void OptionsSteps::closeCalibrationOptions() {
+    if (calOpt1_) {
+        CalOpt1* screen = calOpt1_.data();
+        calOpt1_.clear();
+        screen->close();
+    }
+    if (reload_) {
+        ReLoadForm* screen = reload_.data();
+        reload_.clear();
+        screen->close();
+    }
+}
+
+void OptionsSteps::loadProcedureInstrumentInfo() {
+    // Only a procedure that opened has information to copy.
+    if (basics_.run.ProcDb)
+        loader_->LoadProcedureInstrumentInfo();
+}
+
+CalOpt1* OptionsSteps::calibrationOptions() const {
+    return calOpt1_.data();
+}
+
+ReLoadForm* OptionsSteps::reloadForm() const {
+    return reload_.data();
+}
+
+} // namespace runval

@@ -1,0 +1,260 @@
+#include "calibration-run/run-flow/phase/ProcedureSteps.h"
+
+#include "calibration-run/run-flow/phase/LookupSteps.h"
+#include "calibration-run/run-flow/phase/OptionsSteps.h"
+#include "calibration-run/run-flow/phase/RunFlow.h"
+#include "calibration-run/run-flow/phase/SetUpBasics.h"
+#include "calibration-run/run-flow/phase/UnitListSteps.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/core/mainwindow/IdentForm.h"
+#include "calibration-run/core/menus/MenuStates.h"
+#include "calibration-run/results/instruments/ResDbase.h"
+#include "calibration-run/run-flow/forms/AddressForm.h"
+#include "calibration-run/run-flow/forms/CalOpt1.h"
+#include "calibration-run/run-flow/forms/EntryForm.h"
+#include "calibration-run/run-flow/forms/IdEntryForm.h"
+#include "calibration-run/run-flow/forms/ReLoadForm.h"
+#include "calibration-run/run-flow/forms/SelProcForm.h"
+#include "calibration-run/run-flow/options/CalOptions.h"
+#include "calibration-run/run-flow/procedure/InstrumentListChoice.h"
+#include "calibration-run/run-flow/procedure/ProcedureChoice.h"
+#include "calibration-run/run-flow/procedure/ProcedureSearch.h"
+#include "calibration-run/run-flow/start/AutoSystemId.h"
+#include "calibration-run/run-flow/start/CertificateTypes.h"
+#include "calibration-run/run-flow/start/EntryLogic.h"
+#include "calibration-run/run-flow/start/IdEntryLogic.h"
+#include "calibration-run/testing/phase/TestingPhase.h"
+#include "calibration-run/uncertainty/forms/TraceUncForm.h"
+#include "calibration-run/uncertainty/standards/StandardsCheck.h"
+#include "common/helpers/SharedHelpers.h"
+#include "common/services/Clock.h"
+#include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
+#include "common/services/SoundService.h"
+#include "common/text/ControlChars.h"
+
+#include <QListWidget>
+#include <QTimer>
+
+namespace runval {
+
+namespace {
+using common::CR;
+} // namespace
+
+// The procedure list's calls: back to the entry screen, the search menu, the unit chosen from
+// a list of units, and what follows the choice of a procedure.
+class ProcedureSteps::ListHooks : public SelProcForm::Hooks, public ProcedureChoiceHooks {
+public:
+    ListHooks(RunFlow& flow, ProcedureSteps& steps) : flow_(flow), steps_(steps) {}
+    void back() override { steps_.procedureListBack(); }
+    void searchMenu(const QPoint& /*at*/) override { flow_.basics().popupSearchMenu(); }
+    void openTechnicalNotes(const QString& model) override {
+        if (flow_.basics().services.processes)
+            common::helpers::OpenTechnicalNotes(
+                *flow_.basics().services.processes, flow_.basics().services.dialogs,
+                flow_.basics().run.Paths.ProcPath, flow_.basics().run.Paths.DataPath, model);
+    }
+    void instrumentChosen(const InstrumentLineChoice& choice) override { steps_.instrumentChosen(choice); }
+    void resumeCertificate(const QString& certNo) override {
+        if (IdentForm* window = flow_.basics().mainWindow)
+            window->commands().LocateItem(QStringLiteral("ResumeCal"), certNo);
+    }
+    void clearSerialText() override { steps_.clearLookupSerial(); }
+    void repairChosen() override { flow_.unitLists().repairChosen(); }
+
+    bool checkStandards() override { return flow_.options().checkProcedureStandards(); }
+    void exitCalibration() override { flow_.ExitCalibration(); }
+    void showCalOptions() override { flow_.options().showCalibrationOptions(); }
+    void assignAutoSystemId() override { flow_.options().entryScreenForChosenProcedure(); }
+
+private:
+    RunFlow& flow_;
+    ProcedureSteps& steps_;
+};
+
+ProcedureSteps::ProcedureSteps(RunFlow& flow, SetUpBasics& basics) : flow_(flow), basics_(basics) {
+    listHooks_ = std::make_unique<ListHooks>(flow_, *this);
+    choice_ = std::make_unique<ProcedureChoice>(basics_.run, basics_.services.dialogs, flow_.loader(),
+                                                listHooks_.get());
+}
+
+ProcedureSteps::~ProcedureSteps() = default;
+
+void ProcedureSteps::deleteScreens() {
+    delete procList_.data();
+}
+
+const SelProcTexts& ProcedureSteps::listTexts() const {
+    return choice_->texts();
+}
+
+SelProcForm& ProcedureSteps::openProcedureList() {
+    // The window takes its face (units or procedures) when it opens: a list open with the
+    // other face is replaced.
+    const bool instruments =
+        SelProcTexts::listsInstruments(basics_.run.EntryMode, basics_.run.AddAfterAdjMode);
+    if (procList_ && procList_->listsInstruments() != instruments) {
+        delete procList_.data();
+        procList_.clear();
+    }
+    if (!procList_) {
+        auto* list = new SelProcForm(basics_.run, basics_.services.dialogs, *choice_, listHooks_.get(),
+                                     basics_.screenParent());
+        list->setAttribute(Qt::WA_DeleteOnClose);
+        procList_ = list;
+        basics_.place(list);
+    }
+    procList_->show();
+    procList_->raise();
+    return *procList_;
+}
+
+void ProcedureSteps::showInstrumentList(const QString& caption, const QStringList& lines) {
+    openProcedureList().showLines(caption, lines);
+}
+
+void ProcedureSteps::instrumentChosen(const InstrumentLineChoice& choice) {
+    // The start screen shows the unit chosen; the operator goes on with its Next.
+    IdEntryLogic* lookup = flow_.lookup().lookupLogic();
+    if (!lookup)
+        return;
+    using Box = EntryBox;
+    lookup->text(Box::SystemId) = choice.systemId;
+    lookup->text(Box::SerialNumber) = choice.serial;
+    if (choice.clearCertificate)
+        lookup->text(Box::CertificateNumber).clear();
+    if (choice.instrumentData)
+        lookup->instDataText() = *choice.instrumentData;
+    flow_.lookup().idEntry()->refresh();
+}
+
+void ProcedureSteps::clearLookupSerial() {
+    if (IdEntryLogic* lookup = flow_.lookup().lookupLogic()) {
+        lookup->text(EntryBox::SerialNumber).clear();
+        flow_.lookup().idEntry()->refresh();
+    }
+}
+
+int ProcedureSteps::SearchProcedures(int fieldCode, const QString& text) {
+    SelProcForm& list = openProcedureList();
+    const int found = list.SearchProcedures(fieldCode, text);
+    list.preselect();
+    return found;
+}
+
+bool ProcedureSteps::procedureListEmpty() {
+    return !procList_ || procList_->lineCount() == 0;
+}
+
+QString ProcedureSteps::procedureListTypeText() {
+    return procList_ ? procList_->typeText() : QString();
+}
+
+void ProcedureSteps::closeProcedureList() {
+    if (procList_)
+        procList_->close();
+}
+
+void ProcedureSteps::setProcedureListCaption(const QString& caption) {
+    procListCaption_ = caption;
+    if (procList_)
+        procList_->setWindowTitle(caption);
+}
+
+void ProcedureSteps::procedureListFromOptions() {
+    // Back from the options lists every procedure under the caption that named the unit,
+    // with the unit's procedure selected.
+    SelProcForm& list = openProcedureList();
+    if (!procListCaption_.isEmpty())
+        list.setWindowTitle(procListCaption_);
+    SearchProcedures(ProcSearchAll, QString());
+}
+
+void ProcedureSteps::PromptProcSearch(int fieldCode) {
+    // The not-found box names the kind the list searched: the search opens the list when it
+    // was not open, so the kind is read once the search is done.
+    QString type;
+    const bool searched = runval::PromptProcSearch(fieldCode, basics_.services.dialogs, type,
+                                                   [this, &type](int code, const QString& text) {
+                                                       const int found = SearchProcedures(code, text);
+                                                       type = procedureListTypeText();
+                                                       return found;
+                                                   });
+    promptSearched_ = searched;
+    // The prompt's box gave the focus back to the main window: the keys belong to the list.
+    if (procList_ && procList_->isVisible())
+        procList_->focusList();
+    if (!searched)
+        basics_.beep();
+}
+
+void ProcedureSteps::PromptProcSearchByManufacturer() {
+    PromptProcSearch(ProcSearchManufacturer);
+}
+
+void ProcedureSteps::PromptProcSearchByDescription() {
+    PromptProcSearch(ProcSearchDescription);
+}
+
+void ProcedureSteps::PromptProcSearchByModel() {
+    PromptProcSearch(ProcSearchModel);
+}
+
+void ProcedureSteps::CheckProcCount() {
+    // A prompt the operator cancelled searched nothing: there is nothing to report.
+    if (!promptSearched_ || !procedureListEmpty())
+        return;
+    const CertificateKind* kind = certificateKind(basics_.run.CertificateType);
+    const QString word = kind ? kind->noneWord : QString();
+    QString text = word + QStringLiteral("procedure(s) found.") + CR + CR +
+                   QStringLiteral("Do you want to search for another procedure?");
+    QString title = QStringLiteral("No Procedure Match Found");
+    if (basics_.mainWindow && basics_.mainWindow->texts().row.loaded()) {
+        const IdentTexts& texts = basics_.mainWindow->texts();
+        text = (kind ? texts.text(kind->noneKey, word) : QString()) + CR +
+               texts.text(QStringLiteral("AnotherProc"),
+                          QStringLiteral("Do you want to search for another procedure?"));
+        title = texts.text(QStringLiteral("AnotherProcTitle"), title);
+    }
+    if (basics_.services.dialogs.askYesNo(title, text, common::MsgIcon::Information)) {
+        basics_.popupSearchMenu();
+    } else {
+        closeProcedureList();
+    }
+}
+
+int ProcedureSteps::searchForEntryScreen() {
+    // The unit's stored procedure first, then procedures of the model typed on the screen.
+    int found = 0;
+    if (basics_.run.ProcName.startsWith(QLatin1String("PROC"), Qt::CaseInsensitive) &&
+        basics_.run.ProcName.size() > 4)
+        found = SearchProcedures(ProcSearchNumber, basics_.run.ProcName.mid(4));
+    if (found == 0) {
+        const EntryLogic* entry = flow_.lookup().lastEntryLogic();
+        const QString model = entry ? entry->fields().ModelBox : basics_.run.Unit.CurModelNo;
+        found = SearchProcedures(ProcSearchModel, model);
+    }
+    // A single procedure found is the one to confirm.
+    if (found == 1 && procList_)
+        if (auto* lines = procList_->findChild<QListWidget*>(QStringLiteral("QList")))
+            lines->setCurrentRow(0);
+    return found;
+}
+
+void ProcedureSteps::procedureListBack() {
+    // The entry screen again, with the entries the operator made before Next.
+    LookupSteps& lookup = flow_.lookup();
+    lookup.showEntryForm();
+    if (lookup.lastEntryLogic() && lookup.entryForm()) {
+        common::guard(u"RestoreEntryFields", [&lookup] { lookup.lastEntryLogic()->RestoreEntryFields(); });
+        lookup.entryForm()->refresh();
+    }
+}
+
+SelProcForm* ProcedureSteps::procedureList() const {
+    return procList_.data();
+}
+
+} // namespace runval

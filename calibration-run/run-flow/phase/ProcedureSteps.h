@@ -1,0 +1,74 @@
+#pragma once
+// The procedure list of a run's set-up: SELPROC, searched from the main window's menus and
+// from the entry screen, or showing units; what its choice leads to is OptionsSteps'.
+
+#include "calibration-run/core/menus/MenuCommands.h"
+
+#include <memory>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+namespace runval {
+
+struct InstrumentLineChoice;
+class ProcedureChoice;
+class RunFlow;
+class SelProcForm;
+struct SelProcTexts;
+struct SetUpBasics;
+
+class ProcedureSteps : public ProcedureSearchCommands {
+public:
+    ProcedureSteps(RunFlow& flow, SetUpBasics& basics);
+    ~ProcedureSteps() override;
+    ProcedureSteps(const ProcedureSteps&) = delete;
+    ProcedureSteps& operator=(const ProcedureSteps&) = delete;
+    // Deletes the options screens and the procedure list (the flow ends).
+    void deleteScreens();
+
+    // The procedure list (opened when needed) filled by a registry search; returns the
+    // number of lines listed.
+    int SearchProcedures(int fieldCode, const QString& text) override;
+    // The main window's prompts of a search by manufacturer (1), description (2) or model (3).
+    void PromptProcSearch(int fieldCode);
+    void PromptProcSearchByManufacturer() override;
+    void PromptProcSearchByDescription() override;
+    void PromptProcSearchByModel() override;
+    // After a prompted search of the main window: when nothing of the type was found, asks
+    // whether to search again (the search menu) or closes the list.
+    void CheckProcCount() override;
+    bool procedureListEmpty() override;
+    QString procedureListTypeText() override;
+    SelProcForm& openProcedureList();
+    void closeProcedureList();
+    SelProcForm* procedureList() const;
+    // SELPROC with unit lines (several units with the typed serial number, for instance).
+    void showInstrumentList(const QString& caption, const QStringList& lines);
+    void setProcedureListCaption(const QString& caption);
+    // The entry screen's search: the unit's stored procedure, then its model.
+    int searchForEntryScreen();
+    // The run's procedure list caption is forgotten with the run.
+    void forgetListCaption() { procListCaption_.clear(); }
+    // Back from the options: every procedure under the caption that named the unit.
+    void procedureListFromOptions();
+    // The list's texts in the set language.
+    const SelProcTexts& listTexts() const;
+
+private:
+    class ListHooks;
+
+    void procedureListBack();
+    void instrumentChosen(const InstrumentLineChoice& choice);
+    void clearLookupSerial();
+
+    RunFlow& flow_;
+    SetUpBasics& basics_;
+    std::unique_ptr<ListHooks> listHooks_;
+    std::unique_ptr<ProcedureChoice> choice_;
+    QPointer<SelProcForm> procList_;
+    QString procListCaption_;    // the caption the entry screen gave the list of this run
+    bool promptSearched_ = true; // the last search prompt was answered and searched
+};
+
+} // namespace runval

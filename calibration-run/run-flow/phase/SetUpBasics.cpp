@@ -1,0 +1,64 @@
+#include "calibration-run/run-flow/phase/SetUpBasics.h"
+
+#include "calibration-run/context/ProgramPaths.h"
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/core/mainwindow/IdentForm.h"
+#include "common/gui/Background.h"
+#include "common/gui/Twips.h"
+#include "common/services/SoundService.h"
+
+#include <algorithm>
+#include <QMdiArea>
+
+namespace runval {
+
+namespace {
+using common::kTwipsPerPixel;
+// The set-up screens sit this far above the centre of the main window's area.
+constexpr int kAboveCentre = 500 / kTwipsPerPixel;
+} // namespace
+
+SetUpBasics::SetUpBasics(RunContext& runContext, const RunFlowServices& flowServices, IdentForm* window,
+                         TestingPhase& testingPhase)
+    : run(runContext), services(flowServices), mainWindow(window), testing(testingPhase),
+      later(std::make_unique<QObject>()) {}
+
+SetUpBasics::~SetUpBasics() = default;
+
+QWidget* SetUpBasics::screenParent() const {
+    if (!mainWindow)
+        return nullptr;
+    if (QMdiArea* area = mainWindow->mdiArea())
+        return area;
+    return mainWindow.data();
+}
+
+void SetUpBasics::place(QWidget* screen) const {
+    if (!screen)
+        return;
+    common::gui::ApplyBackgroundPicture(screen, run.Paths.DataPath);
+    const QWidget* area = screen->parentWidget();
+    if (!area)
+        return;
+    const int x = std::max(0, (area->width() - screen->width()) / 2);
+    const int y = std::max(0, (area->height() - screen->height()) / 2 - kAboveCentre);
+    screen->move(x, y);
+    screen->raise();
+}
+
+void SetUpBasics::beep() const {
+    if (services.sounds)
+        services.sounds->beep();
+}
+
+void SetUpBasics::popupSearchMenu() const {
+    if (mainWindow)
+        mainWindow->menus().popupProcSearchMenu();
+}
+
+void SetUpBasics::setMenuState(const QString& word) const {
+    if (mainWindow)
+        mainWindow->SetMenuState(word);
+}
+
+} // namespace runval

@@ -1,0 +1,257 @@
+#include "calibration-run/run-flow/phase/UnitListSteps.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/results/instruments/ResDbase.h"
+#include "calibration-run/run-flow/forms/IdEntryForm.h"
+#include "calibration-run/run-flow/forms/SelProcForm.h"
+#include "calibration-run/run-flow/phase/LookupSteps.h"
+#include "calibration-run/run-flow/phase/OptionsSteps.h"
+#include "calibration-run/run-flow/phase/ProcedureSteps.h"
+#include "calibration-run/run-flow/phase/RunFlow.h"
+#include "calibration-run/run-flow/phase/SetUpBasics.h"
+#include "calibration-run/run-flow/procedure/ProcedureChoice.h"
+#include "calibration-run/run-flow/procedure/ProcedureLoader.h"
+#include "calibration-run/run-flow/start/IdEntryLogic.h"
+#include "calibration-run/testing/phase/TestingPhase.h"
+#include "common/repositories/ResultsRepository.h"
+#include "common/services/DialogService.h"
+
+#include "calibration-run/run-flow/forms/RecForm.h"
+#include "calibration-run/run-flow/options/RecallOptions.h"
+#include "calibration-run/run-flow/procedure/InstrumentLists.h"
+#include "calibration-run/testing/recovery/RecoveryFile.h"
+#include "common/files/FileLayer.h"
+#include "common/services/ErrorPolicy.h"
+#include "common/text/ControlChars.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+
+namespace runval {
+
+using common::CR;
+using common::repositories::RepairSearchField;
+using common::repositories::ResultsRepository;
+
+// RecForm's calls: the results again, the entry screen or the start screen.
+class UnitListSteps::RecallHooks : public RecallOptions::Hooks {
+public:
+    RecallHooks(RunFlow& flow, UnitListSteps& steps) : flow_(flow), steps_(steps) {}
+    RecallOutcome recallResults() override { return steps_.recallRunResults(); }
+    void showEntryForm(bool typeFixed) override { flow_.lookup().recalledEntryForm(typeFixed); }
+    void showStartScreen() override { flow_.lookup().ShowStartScreen(); }
+
+private:
+    RunFlow& flow_;
+    UnitListSteps& steps_;
+};
+
+UnitListSteps::UnitListSteps(RunFlow& flow, SetUpBasics& basics) : flow_(flow), basics_(basics) {}
+
+UnitListSteps::~UnitListSteps() = default;
+
+void UnitListSteps::deleteScreens() {
+    delete recForm_.data();
+}
+
+void UnitListSteps::repairChosen() {
+    if (openRepairJobSheet_)
+        openRepairJobSheet_();
+}
+
+void UnitListSteps::ListInstrumentsForResume(int listKind) {
+    const QString caption = resumeListCaption(listKind);
+    SelProcForm& list = flow_.procedures().openProcedureList();
+    list.showLines(caption, {});
+    if (QWidget* head = list.findChild<QWidget*>(QStringLiteral("ProcHead")))
+        head->hide();
+    QStringList lines;
+    common::guard(u"ListInstrumentsForResume", [&] {
+        const auto units = ResultsRepository(*basics_.run.Databases, basics_.run.Paths.ResultsPath)
+                               .unitsWithCalibrations(listKind != 1);
+        if (!units)
+            throw units.error().toDbError();
+        lines = resumeListLines(units.value());
+    });
+    list.showLines(listCaptionWithCount(caption, static_cast<int>(lines.size())), lines);
+}
+
+void UnitListSteps::ListRepairInstruments(int searchKind, const QString& text) {
+    const int kind = std::clamp(searchKind, 1, 4);
+    const auto units = ResultsRepository(*basics_.run.Databases, basics_.run.Paths.ResultsPath)
+                           .repairUnits(static_cast<RepairSearchField>(kind), text);
+    if (!units) {
+        basics_.services.dialogs.show(QStringLiteral("Problem Detected During instrument List Generation"),
+                                      QStringLiteral("Runval has detected the following error :") + CR + CR +
+                                          units.error().message,
+                                      common::MsgIcon::Information);
+        return;
+    }
+    if (units.value().empty()) {
+        if (kind == 4) {
+            basics_.services.dialogs.show(repairTitle(), repairNoneFoundText(), common::MsgIcon::Question,
+                                          common::MsgButtons::YesNo);
+            return;
+        }
+        if (basics_.services.dialogs.askYesNo(repairTitle(), repairNotFoundQuestion(kind, text)))
+            ListRepairInstruments(4, QString());
+        return;
+    }
+    basics_.run.EntryMode = QStringLiteral("RepairSearch");
+    SelProcForm& list = flow_.procedures().openProcedureList();
+    const QStringList lines = repairListLines(units.value());
+    list.showRepairFace();
+    list.showLines(listCaptionWithCount(flow_.procedures().listTexts().instrumentRepairCaption,
+                                        static_cast<int>(lines.size())),
+                   lines);
+}
+
+void UnitListSteps::LocateItem(const QString& mode, const QString& key) {
+    basics_.run.EntryMode = mode;
+    basics_.run.Unit.CurCertNo = key;
+    ResDbase resdbase(basics_.run, basics_.services.dialogs);
+    LookupOutcome found = LookupOutcome::NotFound;
+    const bool read = common::guard(
+        u"LocateItem", [&] { found = resdbase.FindInstrument(key, FindByCertificate); },
+        [this](const common::CaughtError& error) {
+            basics_.services.dialogs.show(cannotRecallTitle(), cannotRecallText(error.text()),
+                                          common::MsgIcon::Information);
+        });
+    if (!read || found == LookupOutcome::Refused)
+        return;
+    if (found != LookupOutcome::Found) {
+        basics_.services.dialogs.show(QStringLiteral("Instrument not found"),
+                                      QStringLiteral("Cannot find an instrument with Certificate number ") +
+                                          key + QStringLiteral(".") + CR + CR + CR,
+                                      common::MsgIcon::Exclamation);
+        basics_.run.RunKind = 0;
+        return;
+    }
+    if (!common::guard(u"LocateItem LoadInstrumentProcedure",
+                       [&] { resdbase.LoadInstrumentProcedure(basics_.run.Unit.CurInstId); }))
+        return;
+    if (!basics_.run.ProcName.startsWith(QLatin1String("PROC"), Qt::CaseInsensitive)) {
+        flow_.procedures().SearchProcedures(0, QString());
+        flow_.procedures().setProcedureListCaption(
+            QStringLiteral("Instrument '") + basics_.run.Unit.CurInstId +
+            QStringLiteral("' found - no procedure number stored, please select a procedure"));
+        basics_.run.RunKind = 1;
+        return;
+    }
+    basics_.run.RunKind = 2;
+    RecallCalibrationResults();
+}
+
+RecallOutcome UnitListSteps::recallRunResults() {
+    return RecallResults(*basics_.run.Databases, basics_.run.Paths.ResultsPath, basics_.run.Unit.CurInstId,
+                         basics_.run.Unit.CurCertNo, basics_.run.RunResults, basics_.run.TestCount,
+                         basics_.run.AsFoundEnd);
+}
+
+bool UnitListSteps::RecallCalibrationResults() {
+    if (!flow_.loader().OpenProcedure()) {
+        basics_.services.dialogs.show(cannotRecallTitle(), procedureGoneText(basics_.run.ProcName),
+                                      common::MsgIcon::Exclamation);
+        return false;
+    }
+    flow_.options().loadProcedureInstrumentInfo();
+    bool refused = false;
+    common::guard(
+        u"RecallCalibrationResults",
+        [&] {
+            ResDbase resdbase(basics_.run, basics_.services.dialogs);
+            resdbase.LoadInstrumentStatus();
+            basics_.testing.prepare();
+            basics_.run.TestNumber = 1;
+            basics_.run.TestSection = 1;
+            basics_.run.CalSection = 1;
+            resdbase.LoadInstrumentDetails(basics_.run.Unit.CurInstId);
+            const RecallOutcome outcome = recallRunResults();
+            if (outcome.mismatch) {
+                basics_.services.dialogs.show(recallRefusedTitle(),
+                                              recallRefusedText(basics_.run.Unit.CurCertNo),
+                                              common::MsgIcon::Information);
+                refused = true;
+                return;
+            }
+            basics_.run.RunKind = 2;
+            basics_.run.EntryFormState = 0;
+            showRecallForm();
+        },
+        [this](const common::CaughtError& error) {
+            basics_.services.dialogs.show(cannotRecallTitle(), cannotRecallText(error.text()),
+                                          common::MsgIcon::Information);
+        });
+    return refused;
+}
+
+void UnitListSteps::closeRecallForm() {
+    if (recForm_) {
+        recForm_->close();
+        recForm_->deleteLater();
+    }
+    recForm_.clear();
+}
+
+void UnitListSteps::showRecallForm() {
+    closeRecallForm();
+    if (!recallHooks_)
+        recallHooks_ = std::make_unique<RecallHooks>(flow_, *this);
+    RecallTexts texts;
+    texts.InitLang(basics_.run.Paths.LanguageDatabasePath, basics_.run.Paths.LanguageName);
+    recallOptions_ =
+        std::make_unique<RecallOptions>(basics_.run, basics_.services.dialogs, *recallHooks_, texts);
+    recallOptions_->load();
+    auto* form = new RecForm(*recallOptions_, basics_.screenParent());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    recForm_ = form;
+    basics_.place(form);
+    form->show();
+    form->raise();
+}
+
+void UnitListSteps::RecoverCalibration(const QString& instrumentId) {
+    common::guard(u"RecoverCalibration", [&] { QDir().mkpath(RecoverFolder(basics_.run.Paths.DataPath)); });
+    if (instrumentId.isEmpty())
+        return;
+    // The typed ID names a file only through the safe name, inside the Recover folder.
+    const QString path = RecoveryFilePath(basics_.run.Paths.DataPath, instrumentId);
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        basics_.services.dialogs.show(QStringLiteral("Recovery File Not Found"),
+                                      QStringLiteral("A recovery file for system ID '") + instrumentId +
+                                          QStringLiteral("' was not found."),
+                                      common::MsgIcon::Information);
+        basics_.run.Unit.RecoverInstId.clear();
+        return;
+    }
+    ResultsRepository results(*basics_.run.Databases, basics_.run.Paths.ResultsPath);
+    const auto last = results.lastCertNo(instrumentId);
+    if (!last && !last.notFound()) {
+        common::reportError(u"RecoverCalibration", last.error().message);
+        return;
+    }
+    const QString certificate = last ? common::repositories::text(last.value()).trimmed() : QString();
+    if (certificate.isEmpty()) {
+        // No certificate yet: as if the ID were typed on the lookup screen.
+        basics_.run.EntryFormState = 0;
+        LookupSteps& lookupSteps = flow_.lookup();
+        lookupSteps.ShowIdEntry(EntryBox::SystemId, false, QString());
+        if (IdEntryLogic* lookup = lookupSteps.lookupLogic()) {
+            lookup->text(EntryBox::SystemId) = instrumentId;
+            lookupSteps.idEntry()->refresh();
+            lookupSteps.idEntry()->next();
+        }
+        return;
+    }
+    basics_.run.Unit.CurInstId = instrumentId;
+    basics_.run.EntryMode = QStringLiteral("ResumeCal");
+    basics_.run.Unit.RecoverInstId = instrumentId;
+    LocateItem(QStringLiteral("ResumeCal"), certificate);
+}
+
+RecForm* UnitListSteps::recallForm() const {
+    return recForm_.data();
+}
+
+} // namespace runval
