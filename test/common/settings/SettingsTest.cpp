@@ -101,7 +101,9 @@ TEST(MakeReportFoldersTest, CreatesTheReportsTreeBesideTheCertificatesFolder) {
         EXPECT_TRUE(QFileInfo(tmp.file("Reports/General")).isDir()) << certificates;
         // Again: nothing changes, nothing fails.
         EXPECT_EQ(MakeReportFolders(paths, paths.DataPath), reports);
-        EXPECT_EQ(testsupport::entriesOf(tmp.file("Reports")), (QStringList{"Certificates", "General"}));
+        EXPECT_TRUE(QFileInfo(tmp.file("Reports/Procedures")).isDir()) << certificates;
+        EXPECT_EQ(testsupport::entriesOf(tmp.file("Reports")),
+                  (QStringList{"Certificates", "General", "Procedures"}));
     }
 }
 
@@ -112,7 +114,8 @@ TEST(MakeReportFoldersTest, ReusesExistingSpellingsAndSkipsWhatItCannotMake) {
     const LabPaths paths{tmp.file("Programs"), tmp.file("Certificates"), tmp.file("Procedures")};
     EXPECT_EQ(MakeReportFolders(paths, paths.DataPath), tmp.path() + "/REPORTS/");
     EXPECT_EQ(testsupport::entriesOf(tmp.path()), QStringList{"REPORTS"});
-    EXPECT_EQ(testsupport::entriesOf(tmp.file("REPORTS")), (QStringList{"CERTIFICATES", "general"}));
+    EXPECT_EQ(testsupport::entriesOf(tmp.file("REPORTS")),
+              (QStringList{"CERTIFICATES", "Procedures", "general"}));
 
     // No "certificates" in ResultsPath and not the current folder: nothing is made anywhere.
     TempDir other;
