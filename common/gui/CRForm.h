@@ -21,12 +21,12 @@ struct ReportViewerRequest {
     QString reportFile;                 // the file opened
     QString reportName;                 // the name the caption shows (its last 4 characters dropped)
     QString instId;                     // the unit, for the caption
-    QString caption;                    // non-empty: the whole caption, in place of the one made of the above
-    QString resultsFolder;              // the results database ZynResDB.MDB of this folder is read...
-    QString databaseFile;               // ...unless a database file is named here (a procedure's database)
+    QString resultsFolder;              // the results database ZynResDB.MDB of this folder is read
     reports::ReportSelection selection; // empty: every record the report reads
     bool printButton = true;
     bool errorBox = true; // false: a failure is left to the caller (loadError)
+    QString databaseFile; // non-empty: the database read instead (a procedure's database)
+    QString caption;      // non-empty: the whole caption, in place of the one made of the above
 };
 
 class CRForm : public QDialog {
