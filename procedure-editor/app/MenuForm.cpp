@@ -217,10 +217,12 @@ void MenuForm::buildMenus() {
     QAction* archive = addAction(advanced, "UtilAdvArch", QStringLiteral("Archive Procedure Before Editing"),
                                  {}, [this] { ToggleArchive(); });
     archive->setCheckable(true);
-    addAction(util, "LoginMenu", QStringLiteral("User &Login"), {}, [this] {
+    // On the menu bar, so that an operator (who has no Utilities) can change the user.
+    QAction* login = addAction(nullptr, "LoginMenu", QStringLiteral("User &Login"), {}, [this] {
         // A failing login leaves the user as it was.
         common::guard(u"LoginMenu", [&] { ShowLogin(); });
     });
+    menuBar()->addAction(login);
 
     QMenu* help = addMenu(nullptr, "HelpMenu", QStringLiteral("&Help"));
     addAction(help, "WelMenu", QStringLiteral("Show Welcome Screen"), {}, [this] { ShowWelcome(); });

@@ -87,7 +87,10 @@ WelcomeForm::WelcomeForm(StenrowContext& context, MenuForm& menu, QWidget* paren
 
     check1_ = new QCheckBox(QStringLiteral("Show this screen at startup"), this);
     check1_->setObjectName(QStringLiteral("Check1"));
-    check1_->setStyleSheet(QStringLiteral("QCheckBox { color: white; background: transparent; }"));
+    // White text on the band; the box itself keeps the style's own drawing.
+    QPalette onBand = check1_->palette();
+    onBand.setColor(QPalette::WindowText, Qt::white);
+    check1_->setPalette(onBand);
     check1_->setGeometry(16, HeightPx - kBandHeight + 12, 260, 22);
     closeBut_ = new QPushButton(QStringLiteral("&Close"), this);
     closeBut_->setObjectName(QStringLiteral("CloseBut"));
