@@ -2,6 +2,7 @@
 // its results database. The specified pauses (splash, GPIB settling) run on a virtual
 // clock and are not counted. The main window is loaded, shown and painted (offscreen).
 #include "bench/support/BenchDialogs.h"
+#include "bench/support/StartupFloor.h"
 #include "calibration-run/app/startup/IdentFormHost.h"
 #include "calibration-run/app/startup/MainWindowHost.h"
 #include "calibration-run/app/startup/Startup.h"
@@ -16,32 +17,14 @@
 #include "common/schema/DemoLab.h"
 #include "common/schema/Schema.h"
 #include "common/services/Clock.h"
-#include "common/services/ProcessService.h"
-#include "common/services/SoundService.h"
 #include "common/users/UserDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <QApplication>
-#include <QMainWindow>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
 namespace {
-
-class NoProcesses : public common::ProcessService {
-public:
-    bool startDetached(const QString&, const QStringList&, const QString&) override { return true; }
-    bool runAndWait(const QString&, const QStringList&, int, const QString&) override { return true; }
-    bool openDocument(const QString&) override { return true; }
-    bool editText(const QString&) override { return true; }
-};
-
-class NoSounds : public common::SoundService {
-public:
-    void play(const QString&, bool) override {}
-    void beep() override {}
-};
 
 // The demo laboratory with 10,000 more units, built once.
 struct BenchLab {
@@ -75,8 +58,8 @@ void BM_StartupToMainWindow(benchmark::State& state) {
         return;
     }
     bench::BenchDialogs dialogs(common::MsgAnswer::Ok, true);
-    NoProcesses processes;
-    NoSounds sounds;
+    bench::NoProcesses processes;
+    bench::NoSounds sounds;
     runval::GpibLibrary gpib(QStringList{QStringLiteral("/nonexistent/libgpib.so.0")});
     const runval::DriverRegistry registry = runval::DriverRegistry::standard();
     for (auto _ : state) {
@@ -154,25 +137,8 @@ void BM_FourDatabasesAndAPlainWindow(benchmark::State& state) {
         QDir(lab.tree.certificates).filePath(common::schema::kUserDatabaseFile),
         QDir(lab.tree.procedures).filePath(common::schema::kRegistryFile),
     };
-    for (auto _ : state) {
-        for (const QString& file : files) {
-            sqlite3* db = nullptr;
-            if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-                sqlite3_stmt* statement = nullptr;
-                if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &statement, nullptr) ==
-                    SQLITE_OK) {
-                    benchmark::DoNotOptimize(sqlite3_step(statement));
-                    sqlite3_finalize(statement);
-                }
-            }
-            sqlite3_close(db);
-        }
-        QMainWindow window;
-        window.setWindowTitle(QStringLiteral("Runval"));
-        window.show();
-        QApplication::processEvents();
-        window.close();
-    }
+    for (auto _ : state)
+        bench::OpenDatabasesAndShowAPlainWindow(files, QStringLiteral("Runval"));
 }
 BENCHMARK(BM_FourDatabasesAndAPlainWindow)->Unit(benchmark::kMillisecond);
 

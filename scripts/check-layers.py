@@ -19,7 +19,7 @@ import sys
 LAYERS = {
     "common": [
         ("text", 0), ("services", 0), ("files", 1), ("db", 2),
-        ("settings", 3), ("schema", 3), ("lang", 3), ("users", 3),
+        ("settings", 3), ("schema", 3), ("lang", 3), ("users", 3.5),
         ("helpers", 4), ("repositories", 5), ("traceability", 6),
         ("canvas", 7), ("reports", 8),
         ("gui", 9, "ui"),
@@ -64,8 +64,11 @@ LAYERS = {
         ("forms", 3, "ui"), ("app", 4, "ui"), ("main.cpp", 5, "ui"),
     ],
     "procedure-editor": [
-        ("library", 0, "ui"), ("editor", 1, "ui"), ("wizards", 2, "ui"),
-        ("legacy-import", 2, "ui"), ("main.cpp", 3, "ui"),
+        ("library/core", 0), ("library/forms", 1, "ui"),
+        ("editor/core", 2), ("editor/forms", 3, "ui"),
+        ("wizards/core", 4), ("wizards/forms", 5, "ui"),
+        ("legacy-import/core", 4), ("legacy-import/forms", 5, "ui"),
+        ("app", 6, "ui"), ("main.cpp", 7, "ui"),
     ],
     "setup": [("core", 0), ("app", 1, "ui"), ("main.cpp", 2, "ui")],
     "display-vadod": [("app", 0, "ui"), ("main.cpp", 1, "ui")],

@@ -16,34 +16,21 @@ using common::gui::colourText;
 using common::gui::kSplashTitleBlue;
 using common::gui::splashFont;
 
-namespace {
-
-QLabel* titleLabel(QWidget* parent, const QString& name, const QString& text, double points,
-                   const QRect& geometry) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setFont(splashFont(QStringLiteral("Arial Black"), points, false));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setGeometry(geometry);
-    colourText(l, kSplashTitleBlue);
-    return l;
-}
-
-} // namespace
-
 StartForm::StartForm(const TolmereContext& context, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("startForm"));
     common::gui::dressSplashWindow(this, QSize(WidthPx, HeightPx));
     setWindowTitle(context.DistributorName + QStringLiteral(" Tolmere"));
     common::gui::splashBorder(this);
 
-    compLogo_ =
-        titleLabel(this, QStringLiteral("CompLogo"), context.DistributorName, 12, QRect(16, 14, 170, 44));
+    compLogo_ = common::gui::splashTitle(this, QStringLiteral("CompLogo"), context.DistributorName, 12,
+                                         QRect(16, 14, 170, 44));
     compLogo_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    titleLabel(this, QStringLiteral("TitleLab_0"), QStringLiteral("TOLMERE"), 27.75, QRect(190, 8, 300, 56));
+    common::gui::splashTitle(this, QStringLiteral("TitleLab_0"), QStringLiteral("TOLMERE"), 27.75,
+                             QRect(190, 8, 300, 56));
     common::gui::colouredLine(this, QStringLiteral("TitleLine_0"), QRect(16, 66, WidthPx - 32, 2));
-    titleLabel(this, QStringLiteral("TitleLab_1"), QStringLiteral("CERTIFICATE PRINTING UTILITY"), 9,
-               QRect(16, 70, WidthPx - 32, 22));
+    common::gui::splashTitle(this, QStringLiteral("TitleLab_1"),
+                             QStringLiteral("CERTIFICATE PRINTING UTILITY"), 9,
+                             QRect(16, 70, WidthPx - 32, 22));
     common::gui::colouredLine(this, QStringLiteral("TitleLine_1"), QRect(16, 94, WidthPx - 32, 2));
 
     verLab_ = new QLabel(this);

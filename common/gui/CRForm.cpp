@@ -46,7 +46,9 @@ int CRForm::pageCount() const {
 
 bool CRForm::load() {
     reports::OpenedReport opened =
-        reports::openReport(request_.reportFile, request_.selection, request_.resultsFolder);
+        request_.databaseFile.isEmpty()
+            ? reports::openReport(request_.reportFile, request_.selection, request_.resultsFolder)
+            : reports::openReportOn(request_.reportFile, request_.selection, request_.databaseFile);
     if (!opened.laidOut) {
         error_ = opened.error;
         setWindowTitle(QString());
@@ -64,7 +66,9 @@ bool CRForm::load() {
         page->setFrameShape(QFrame::Box);
         pages_->addWidget(page);
     }
-    setWindowTitle(reports::reportCaption(request_.program, request_.reportName, request_.instId));
+    setWindowTitle(request_.caption.isEmpty()
+                       ? reports::reportCaption(request_.program, request_.reportName, request_.instId)
+                       : request_.caption);
     return true;
 }
 

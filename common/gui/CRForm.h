@@ -2,7 +2,7 @@
 // CRForm, the report viewer: a report file of the suite with the records of the results
 // database that the caller's selection leaves, shown page under page in `CRV`, printed with
 // `PSetBut` (printer chosen through the dialog service). Runval and Tolmere open it for
-// their reports and report-file certificates.
+// their reports and report-file certificates, Stenrow for the reports of a procedure.
 
 #include "common/reports/ReportFiles.h"
 #include "common/services/DialogService.h"
@@ -17,14 +17,16 @@ class QVBoxLayout;
 namespace common::gui {
 
 struct ReportViewerRequest {
-    QString program;    // the designed caption and the caption's first word
-    QString reportFile; // the file opened
-    QString reportName; // the name the caption shows (its last 4 characters dropped)
-    QString instId;     // the unit, for the caption
-    QString resultsFolder;
+    QString program;                    // the designed caption and the caption's first word
+    QString reportFile;                 // the file opened
+    QString reportName;                 // the name the caption shows (its last 4 characters dropped)
+    QString instId;                     // the unit, for the caption
+    QString resultsFolder;              // the results database ZynResDB.MDB of this folder is read
     reports::ReportSelection selection; // empty: every record the report reads
     bool printButton = true;
     bool errorBox = true; // false: a failure is left to the caller (loadError)
+    QString databaseFile; // non-empty: the database read instead (a procedure's database)
+    QString caption;      // non-empty: the whole caption, in place of the one made of the above
 };
 
 class CRForm : public QDialog {

@@ -78,6 +78,17 @@ void colourText(QLabel* label, const QColor& colour) {
     label->setPalette(p);
 }
 
+QLabel* splashTitle(QWidget* parent, const QString& name, const QString& text, double points,
+                    const QRect& geometry) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setFont(splashFont(QStringLiteral("Arial Black"), points, false));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setGeometry(geometry);
+    colourText(l, kSplashTitleBlue);
+    return l;
+}
+
 bool showDistributorLogo(QLabel* label, const QString& folder, const QSize& bound) {
     const auto logo = common::files::resolve(folder, QStringLiteral("DLogo.bmp"));
     if (!logo)

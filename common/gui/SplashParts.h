@@ -37,6 +37,11 @@ QFrame* colouredLine(QWidget* parent, const QString& name, const QRect& geometry
 // Gives the label's text the colour.
 void colourText(QLabel* label, const QColor& colour);
 
+// A title of a splash window: right-aligned text in Arial Black at the point size, in the
+// splash windows' blue.
+QLabel* splashTitle(QWidget* parent, const QString& name, const QString& text, double points,
+                    const QRect& geometry);
+
 // Shows the distributor's logo DLogo.bmp of the folder (found without regard to case) in
 // the label, at most `bound` in size. False (the label unchanged) when there is no such
 // picture or it cannot be read.

@@ -135,31 +135,54 @@ void PauseSeconds(Clock& clock, double seconds) {
     clock.pauseSeconds(seconds);
 }
 
-int ShowFileError(DialogService& dialogs, int errorNumber, const QString& context,
-                  const QString& description) {
+namespace {
+
+// The numbers the shared table lists beyond the procedure editor's own list.
+bool sharedOnly(int errorNumber) {
+    return errorNumber == 53 || errorNumber == 3024 || errorNumber == 3044;
+}
+
+// How the two file-error boxes differ.
+struct FileErrorStyle {
+    QString context;   // appended after " - "; null: nothing appended
+    bool actionHalted; // unlisted numbers end with the line "Action halted"
+    bool yesRetries;   // Yes to "Disk is full - continue?" tries again
+    bool editorList;   // the procedure editor's list of numbers
+};
+
+int showFileErrorBox(DialogService& dialogs, int errorNumber, const QString& description,
+                     const FileErrorStyle& style) {
     QString title = QStringLiteral("Disk / File error");
     FileErrorBox box;
-    if (const auto listed = listedFileError(errorNumber)) {
+    const auto listed =
+        style.editorList && sharedOnly(errorNumber) ? std::nullopt : listedFileError(errorNumber);
+    if (listed) {
         box = *listed;
     } else {
         // The number as written with a leading blank for a sign that is not shown.
         const QString number =
             errorNumber < 0 ? QString::number(errorNumber) : QLatin1Char(' ') + QString::number(errorNumber);
-        box.text = QStringLiteral("Unexpected error #") + number + QStringLiteral(" occurred : ") +
-                   description + CR + QStringLiteral("Action halted");
+        box.text =
+            QStringLiteral("Unexpected error #") + number + QStringLiteral(" occurred : ") + description;
+        if (style.actionHalted)
+            box.text += CR + QStringLiteral("Action halted");
         box.buttons = MsgButtons::Ok;
         box.icon = MsgIcon::Exclamation;
         title = errorNumber < 0 ? QStringLiteral("Unexpected error") : QStringLiteral("Data access error");
     }
     MsgAnswer answer = MsgAnswer::Cancel;
     try {
-        answer = dialogs.show(title, box.text + QStringLiteral(" - ") + context, box.icon, box.buttons);
+        const QString text =
+            style.context.isNull() ? box.text : box.text + QStringLiteral(" - ") + style.context;
+        answer = dialogs.show(title, text, box.icon, box.buttons);
     } catch (...) {
         return FileErrorGiveUp;
     }
     switch (answer) {
     case MsgAnswer::Retry:
         return FileErrorRetry;
+    case MsgAnswer::Yes:
+        return style.yesRetries ? FileErrorRetry : FileErrorOther;
     case MsgAnswer::Ignore:
         return FileErrorSkip;
     case MsgAnswer::Cancel:
@@ -168,6 +191,18 @@ int ShowFileError(DialogService& dialogs, int errorNumber, const QString& contex
     default:
         return FileErrorOther;
     }
+}
+
+} // namespace
+
+int ShowFileError(DialogService& dialogs, int errorNumber, const QString& context,
+                  const QString& description) {
+    return showFileErrorBox(dialogs, errorNumber, description,
+                            {context.isNull() ? QStringLiteral("") : context, true, false, false});
+}
+
+int ShowEditorFileError(DialogService& dialogs, int errorNumber, const QString& description) {
+    return showFileErrorBox(dialogs, errorNumber, description, {QString(), false, true, true});
 }
 
 int ShowDatabaseError(DialogService& dialogs, const db::DbError& error, const QString& context) {

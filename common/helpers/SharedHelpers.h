@@ -33,6 +33,11 @@ enum FileErrorChoice : int {
 // `description` is the description of the error, used in the text of unlisted numbers.
 int ShowFileError(DialogService& dialogs, int errorNumber, const QString& context,
                   const QString& description = QString());
+// The procedure editor's file-error box: no context text; its own list of numbers (52, 64,
+// 55, 57, 61, 68, 71, 76); an unlisted number ends after the error's description, without
+// "Action halted". Yes to "Disk is full - continue?" retries (FileErrorRetry), No gives
+// FileErrorOther.
+int ShowEditorFileError(DialogService& dialogs, int errorNumber, const QString& description = QString());
 // The same for an error of the database layer: a missing file is error 3024 (file not
 // found), any other 3051 (the file cannot be opened or read).
 int ShowDatabaseError(DialogService& dialogs, const db::DbError& error, const QString& context = QString());

@@ -4,12 +4,17 @@
 #include "common/repositories/Connections.h"
 #include "common/schema/Schema.h"
 
+#include <functional>
 #include <QDir>
 
 namespace common::reports {
 
-OpenedReport openReport(const QString& reportFile, const ReportSelection& selection,
-                        const QString& resultsFolder) {
+namespace {
+
+// Lays out the report over the database that `open` gives.
+OpenedReport
+openReportWith(const QString& reportFile, const ReportSelection& selection,
+               const std::function<common::db::Database&(common::repositories::Connections&)>& open) {
     const ReportReading reading = readReportFile(reportFile);
     if (!reading.report)
         return {std::nullopt,
@@ -21,8 +26,7 @@ OpenedReport openReport(const QString& reportFile, const ReportSelection& select
     common::repositories::Connections connections;
     common::db::Database* db = nullptr;
     try {
-        db = &connections.open(resultsFolder, common::schema::kResultsDatabaseFile,
-                               common::db::Database::Mode::ReadOnly);
+        db = &open(connections);
     } catch (const common::db::DbError& e) {
         return {std::nullopt, {ReportErrorNumber::NoDatabase, e.message()}};
     }
@@ -31,6 +35,25 @@ OpenedReport openReport(const QString& reportFile, const ReportSelection& select
     } catch (const ReportDataError& e) {
         return {std::nullopt, {ReportErrorNumber::RecordsFailed, e.message}};
     }
+}
+
+} // namespace
+
+OpenedReport openReport(const QString& reportFile, const ReportSelection& selection,
+                        const QString& resultsFolder) {
+    return openReportWith(
+        reportFile, selection, [&](common::repositories::Connections & connections) -> auto& {
+            return connections.open(resultsFolder, common::schema::kResultsDatabaseFile,
+                                    common::db::Database::Mode::ReadOnly);
+        });
+}
+
+OpenedReport openReportOn(const QString& reportFile, const ReportSelection& selection,
+                          const QString& databaseFile) {
+    return openReportWith(
+        reportFile, selection, [&](common::repositories::Connections & connections) -> auto& {
+            return connections.openPath(databaseFile, common::db::Database::Mode::ReadOnly);
+        });
 }
 
 QString reportLaunchErrorText(const QString& reportFile, const ReportLaunchError& error) {

@@ -33,6 +33,10 @@ struct OpenedReport {
 // Reads `reportFile` and lays out its records from ZynResDB.MDB in `resultsFolder`.
 OpenedReport openReport(const QString& reportFile, const ReportSelection& selection,
                         const QString& resultsFolder);
+// The same over the database file `databaseFile` (a procedure's database, for the procedure
+// editor's reports), opened read-only.
+OpenedReport openReportOn(const QString& reportFile, const ReportSelection& selection,
+                          const QString& databaseFile);
 
 // The viewer's box for a report that could not be opened.
 QString reportLaunchErrorText(const QString& reportFile, const ReportLaunchError& error);

@@ -479,6 +479,63 @@ Outcome CreateStandardUncerts(const QString& programsFolder) {
     });
 }
 
+// ---------------------------------------------------------------- system uncertainty table
+
+const std::array<SystemUncertDefault, kSystemUncertRows>& systemUncertDefaults() {
+    // Rows 1-20 voltage (D.C. sourced, measured; A.C. sourced, measured: five decades each),
+    // 21-52 current (eight decades each), 53-74 resistance (eleven decades each), then one row
+    // per function without ranges.
+    static const std::array<SystemUncertDefault, kSystemUncertRows> rows = [] {
+        std::array<SystemUncertDefault, kSystemUncertRows> r{};
+        const auto fill = [&r](int first, int last, const char* percent, const char* zero) {
+            for (int i = first; i <= last; ++i)
+                r[static_cast<size_t>(i - 1)] = {percent, zero};
+        };
+        fill(1, 10, "0.005", "3uV");
+        fill(11, 20, "0.05", "30uV");
+        fill(21, 25, "0.1", "50uA");
+        fill(26, 28, "0.05", "10uA");
+        fill(29, 33, "0.01", "50uA");
+        fill(34, 36, "0.05", "10uA");
+        fill(37, 41, "0.1", "500nA");
+        fill(42, 44, "0.2", "5uA");
+        fill(45, 49, "0.1", "500nA");
+        fill(50, 52, "0.2", "5uA");
+        fill(53, 74, "0.005", "1mR");
+        fill(75, 75, "0.001", "1Hz");
+        fill(76, 76, "1", "10pF");
+        fill(77, 77, "2", "10uH");
+        fill(78, 78, "0.001", "10ns");
+        fill(79, 79, "0.05", "100uV");
+        fill(80, 81, "0.2", "0.1'C");
+        fill(82, 83, "1", "0");
+        return r;
+    }();
+    return rows;
+}
+
+Outcome CreateSystemUncerts(const QString& programsFolder, const Progress& progress) {
+    Outcome out = createDatabaseFile(programsFolder, kSystemUncertsFile, [&](db::Database& db) {
+        db.createTable(systemUncertaintiesTable());
+        for (int value : {5, 10, 15})
+            report(progress, value);
+        auto t = db.transaction();
+        const auto& rows = systemUncertDefaults();
+        for (int i = 1; i <= kSystemUncertRows; ++i) {
+            report(progress, 15 + i);
+            const SystemUncertDefault& row = rows[static_cast<size_t>(i - 1)];
+            insertRow(db, kUncertaintiesTable,
+                      {{QStringLiteral("REF"), QString::number(i)},
+                       {QStringLiteral("%_OF_READING"), QString::fromLatin1(row.percentOfReading)},
+                       {QStringLiteral("ZERO"), QString::fromLatin1(row.zero)}});
+        }
+        t.commit();
+    });
+    report(progress, out.ok ? 100 : 0);
+    report(progress, 0);
+    return out;
+}
+
 // ---------------------------------------------------------------- uncertainty files and templates
 
 namespace {

@@ -11,6 +11,7 @@
 #include "common/files/FileLayer.h"
 #include "common/schema/Schema.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <QString>
@@ -134,6 +135,22 @@ ProcedureCreation CreateProcedureDB(const QString& procPath, int number, const P
 // Creates StandardUncerts.MDB in the programs folder with its 30 empty lines, LINE_NO "0"
 // to "29" (title and statement Null).
 Outcome CreateStandardUncerts(const QString& programsFolder);
+
+// ---- system uncertainty table ----
+
+// One default row of Labunc.MDB: the percentage of the value (the text of a number, "."
+// as decimal sign) and the zero term ("3uV"; a text beginning with "-" means none).
+struct SystemUncertDefault {
+    const char* percentOfReading;
+    const char* zero;
+};
+// The 83 default rows, REF 1 to 83 in order.
+const std::array<SystemUncertDefault, kSystemUncertRows>& systemUncertDefaults();
+
+// Creates Labunc.MDB in `programsFolder` with UNCERTAINTIES and its 83 default rows (REF "1"
+// to "83"). Progress 5, 10, 15 for the fields, 15 + i for row i, then 100 and 0. An existing
+// file gives alreadyExists and is left untouched.
+Outcome CreateSystemUncerts(const QString& programsFolder, const Progress& progress = {});
 
 // ---- uncertainty files and templates ----
 

@@ -504,6 +504,15 @@ TableDef predefinedUncertaintiesTable() {
     return t;
 }
 
+TableDef systemUncertaintiesTable() {
+    TableDef t;
+    t.name = kUncertaintiesTable;
+    t.fields.push_back(text("REF", 2));
+    t.fields.push_back(text("%_OF_READING", 10));
+    t.fields.push_back(text("ZERO", 10));
+    return t;
+}
+
 // ---------------------------------------------------------------- uncertainty files and templates
 
 TableDef uncertaintiesTable() {

@@ -82,6 +82,12 @@ inline constexpr QLatin1String kPredefinedUncertaintiesTable{"PREDEFINED_UNCERTA
 inline constexpr int kStandardUncertsInitialLines = 30; // LINE_NO "0" to "29"
 db::TableDef predefinedUncertaintiesTable();
 
+// ---- system uncertainty table (Labunc.MDB, in the programs folder) ----
+// UNCERTAINTIES without key or index: REF, %_OF_READING, ZERO, all text, in stored order.
+inline constexpr QLatin1String kSystemUncertsFile{"Labunc.MDB"};
+inline constexpr int kSystemUncertRows = 83;
+db::TableDef systemUncertaintiesTable();
+
 // ---- a standard's uncertainty file (Uncertainties/<safe description>.MDB) ----
 // One row per uncertainty line; readers take them in numeric INDEX order.
 inline constexpr QLatin1String kUncertaintiesTable{"UNCERTAINTIES"};

@@ -103,6 +103,21 @@ QStringList LabPaths::WorkFolders() const {
             UncertaintyEvaluationsFolder(), ConnectionPromptsFolder()};
 }
 
+QString LabPaths::ArchiveFolder() const {
+    static const QString word = QStringLiteral("procedures");
+    const QString archive = QStringLiteral("Procedures Archive");
+    if (ProcPath.isEmpty())
+        return {};
+    if (lastPart(ProcPath).compare(word, Qt::CaseInsensitive) == 0) {
+        const QString parent = parentWithSeparator(ProcPath);
+        return (parent.isEmpty() ? QStringLiteral("./") : parent) + archive;
+    }
+    const qsizetype p = ProcPath.indexOf(word, 0, Qt::CaseInsensitive);
+    if (p < 0)
+        return {};
+    return (p == 0 ? QStringLiteral("./") : ProcPath.left(p)) + archive;
+}
+
 QString LabPaths::HelpFolder() const {
     if (ProcPath.isEmpty())
         return {};
@@ -138,6 +153,11 @@ QString LabPaths::ReportsFolderFor(const QString& currentFolder) const {
     if (!current.isEmpty() && QDir::cleanPath(ResultsPath) == QDir::cleanPath(current))
         return files::join(current, reports) + QLatin1Char('/');
     return {};
+}
+
+QString LabPaths::ProcedureReportsFolderFor(const QString& currentFolder) const {
+    const QString reports = ReportsFolderFor(currentFolder);
+    return reports.isEmpty() ? QString() : reports + QStringLiteral("Procedures");
 }
 
 } // namespace common::settings

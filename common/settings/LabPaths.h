@@ -41,6 +41,11 @@ struct LabPaths {
     // The five work folders in the order start-up sets them up.
     QStringList WorkFolders() const;
 
+    // ProcPath up to (not including) the word "procedures" (any case), the last folder of
+    // that name preferred, + "Procedures Archive": the procedure editor's archive of
+    // procedure packages. Empty when ProcPath lacks the word.
+    QString ArchiveFolder() const;
+
     // The folder beside the procedures folder named "Help", with a trailing separator.
     QString HelpFolder() const;
     // Folders beside the programs folder.
@@ -53,6 +58,10 @@ struct LabPaths {
     // ResultsPath with the word "certificates" replaced by "Reports"; for a ResultsPath
     // without the word that equals `currentFolder`, currentFolder + "/Reports/"; else "".
     QString ReportsFolderFor(const QString& currentFolder) const;
+
+    // ReportsFolderFor(currentFolder) + "Procedures": the procedure editor's report files
+    // (*.rpt); empty when there is no reports folder.
+    QString ProcedureReportsFolderFor(const QString& currentFolder) const;
 
     bool operator==(const LabPaths&) const = default;
 };

@@ -244,7 +244,8 @@ QString MakeReportFolders(const LabPaths& paths, const QString& currentFolder) {
         // One level only: a missing lab root is not made here.
         QDir().mkdir(bare);
     }
-    for (const QString& sub : {QStringLiteral("Certificates"), QStringLiteral("General")}) {
+    for (const QString& sub :
+         {QStringLiteral("Certificates"), QStringLiteral("General"), QStringLiteral("Procedures")}) {
         if (!files::exists(folder, sub))
             QDir().mkdir(files::join(folder, sub));
     }

@@ -87,7 +87,7 @@ bool WriteDefaultReportName(const QString& resultsPath, const QString& name, QSt
 bool SetStatusCheck(const QString& dataPath, bool on, QString* error = nullptr);
 
 // Sets up the reports folder (ReportsFolderFor) and creates it and its sub-folders
-// "Certificates" and "General" when missing; each failure is skipped. Returns
+// "Certificates", "General" and "Procedures" when missing; each failure is skipped. Returns
 // ReportsFolder with a trailing separator (an existing folder with its spelling on disk),
 // or "" when ResultsPath gives none, in which case nothing is created.
 QString MakeReportFolders(const LabPaths& paths, const QString& currentFolder);

@@ -1,6 +1,7 @@
 #include "common/users/UserDatabase.h"
 
 #include "common/files/FileLayer.h"
+#include "common/schema/Creators.h"
 #include "common/users/PasswordHash.h"
 
 #include <algorithm>
@@ -233,6 +234,19 @@ bool checkPassword(const UserRecord& record, const QString& typed) {
     if (!record.Password)
         return true;
     return passwordMatches(typed.trimmed(), *record.Password);
+}
+
+UserDatabaseSetup ensureUserDatabase(const QString& resultsPath) {
+    UserDatabaseSetup out;
+    if (UserDatabase::lookUp(resultsPath).presence != files::Presence::Missing)
+        return out;
+    const schema::Outcome created = schema::CreateUserDatabase(resultsPath);
+    out.created = created.ok;
+    if (!created.ok && !created.alreadyExists) {
+        out.ok = false;
+        out.error = created.message;
+    }
+    return out;
 }
 
 } // namespace common::users

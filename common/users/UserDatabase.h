@@ -118,6 +118,19 @@ struct UserLookup {
 };
 UserLookup lookupUser(const QString& resultsPath, const QString& name);
 
+// What ensureUserDatabase did.
+struct UserDatabaseSetup {
+    bool created = false; // a new, empty user database was made
+    bool ok = true;       // false: it was missing and could not be made (`error` says why)
+    QString error;
+};
+// The start-up rule of every program with users: the user database of `resultsPath` is
+// created (empty) only when lookUp() says it is Missing. One that exists, in any letter case,
+// is never created again; one that cannot be read, or a folder that cannot be listed, is
+// left as it is (the login then grants no rights). Another program creating it at the same
+// moment is no error.
+UserDatabaseSetup ensureUserDatabase(const QString& resultsPath);
+
 // True when `typed` (trimmed here, as the login dialog asks) opens the record: a Null
 // password needs nothing typed; otherwise the stored form must match.
 bool checkPassword(const UserRecord& record, const QString& typed);

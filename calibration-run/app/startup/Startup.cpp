@@ -13,7 +13,6 @@
 #include "common/repositories/RegistryRepository.h"
 #include "common/repositories/ResultsRepository.h"
 #include "common/repositories/SetupRepository.h"
-#include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
@@ -583,15 +582,9 @@ void Startup::initialiseStandards() {
 }
 
 void Startup::ensureUserDatabase() {
-    // Found in any letter case: an existing user database is never created again, and one
-    // that cannot be read, or a folder that cannot be listed, stays as it is (the login then
-    // grants no rights).
-    if (common::users::UserDatabase::lookUp(run_.Paths.ResultsPath).presence !=
-        common::files::Presence::Missing)
-        return;
-    const common::schema::Outcome created = common::schema::CreateUserDatabase(run_.Paths.ResultsPath);
-    if (!created.ok && !created.alreadyExists)
-        throw StartupError{75, created.message};
+    const common::users::UserDatabaseSetup setup = common::users::ensureUserDatabase(run_.Paths.ResultsPath);
+    if (!setup.ok)
+        throw StartupError{75, setup.error};
 }
 
 void Startup::setUpWorkFolders() {

@@ -51,6 +51,8 @@ TEST(LabPathsTest, DerivesTheTreeFromStoredRoots) {
     EXPECT_EQ(p.ReadingsFolder(), "/Lab/Readings");
     EXPECT_EQ(p.DefaultPhotoFolder(), "/Lab/Programs/Instrument Photos");
     EXPECT_EQ(p.ReportsFolderFor("/Lab/Programs"), "/Lab/Reports/");
+    EXPECT_EQ(p.ProcedureReportsFolderFor("/Lab/Programs"), "/Lab/Reports/Procedures");
+    EXPECT_EQ(p.ArchiveFolder(), "/Lab/Procedures Archive");
 }
 
 TEST(LabPathsTest, OddAndShortRootsGiveEmptyOrSensiblePathsNeverCutNames) {
@@ -62,20 +64,25 @@ TEST(LabPathsTest, OddAndShortRootsGiveEmptyOrSensiblePathsNeverCutNames) {
         const char* uncertainties;
         const char* help;
         const char* reports; // current folder "/cwd"
+        const char* archive;
     } cases[] = {
         // Folder names other than the usual ones: the parent folder is still the lab root.
         {"/srv/lab/Progs", "/srv/lab/CERTIFICATES", "/srv/lab/Procs", "/srv/lab/Languages",
-         "/srv/lab/Uncertainties", "/srv/lab/Help/", "/srv/lab/Reports/"},
-        {"P", "certificates", "Pr", "Languages", "./Uncertainties", "Help/", "Reports/"},
-        {"/", "/", "/", "/Languages", "", "/Help/", ""},
-        {"", "", "", "", "", "", ""},
-        {"C:", "C:\\", "D:\\", "/Languages", "", "/Help/", ""},
+         "/srv/lab/Uncertainties", "/srv/lab/Help/", "/srv/lab/Reports/", ""},
+        {"P", "certificates", "Pr", "Languages", "./Uncertainties", "Help/", "Reports/", ""},
+        {"/", "/", "/", "/Languages", "", "/Help/", "", ""},
+        {"", "", "", "", "", "", "", ""},
+        {"C:", "C:\\", "D:\\", "/Languages", "", "/Help/", "", ""},
         // The word inside a longer name: cut before the word, as the tree's rule says.
-        {"/l/Programs", "/l/Old Certificates 2020", "/l/Procedures", "/l/Languages", "/l/Old Uncertainties",
-         "/l/Help/", "/l/Old  2020Reports/"},
+        {"/l/Programs", "/l/Old Certificates 2020", "/l/Old Procedures 2020", "/l/Languages",
+         "/l/Old Uncertainties", "/l/Help/", "/l/Old  2020Reports/", "/l/Old Procedures Archive"},
         // ResultsPath without the word: no work folders; reports only in the current folder.
-        {"/l/Programs", "/l/Results", "/l/Procedures", "/l/Languages", "", "/l/Help/", ""},
-        {"/cwd/Programs", "/cwd", "/cwd/Procedures", "/cwd/Languages", "", "/cwd/Help/", "/cwd/Reports/"},
+        {"/l/Programs", "/l/Results", "/l/Procedures", "/l/Languages", "", "/l/Help/", "",
+         "/l/Procedures Archive"},
+        {"/cwd/Programs", "/cwd", "/cwd/PROCEDURES", "/cwd/Languages", "", "/cwd/Help/", "/cwd/Reports/",
+         "/cwd/Procedures Archive"},
+        {"Programs", "Certificates", "procedures", "Languages", "./Uncertainties", "Help/", "Reports/",
+         "./Procedures Archive"},
     };
     for (const Case& c : cases) {
         const LabPaths p = LabPaths::fromStored(c.data, c.results, c.proc);
@@ -84,6 +91,10 @@ TEST(LabPathsTest, OddAndShortRootsGiveEmptyOrSensiblePathsNeverCutNames) {
         EXPECT_EQ(p.UncertaintiesFolder(), QString::fromUtf8(c.uncertainties)) << what;
         EXPECT_EQ(p.HelpFolder(), QString::fromUtf8(c.help)) << what;
         EXPECT_EQ(p.ReportsFolderFor("/cwd"), QString::fromUtf8(c.reports)) << what;
+        EXPECT_EQ(p.ArchiveFolder(), QString::fromUtf8(c.archive)) << what;
+        EXPECT_EQ(p.ProcedureReportsFolderFor("/cwd"),
+                  c.reports[0] ? QString::fromUtf8(c.reports) + "Procedures" : QString())
+            << what;
     }
     const LabPaths p = LabPaths::fromStored("/l/Programs", "/l/Certificates", "/l/Procedures");
     EXPECT_EQ(p.LanguageDatabasePath(""), "");
@@ -101,7 +112,9 @@ TEST(MakeReportFoldersTest, CreatesTheReportsTreeBesideTheCertificatesFolder) {
         EXPECT_TRUE(QFileInfo(tmp.file("Reports/General")).isDir()) << certificates;
         // Again: nothing changes, nothing fails.
         EXPECT_EQ(MakeReportFolders(paths, paths.DataPath), reports);
-        EXPECT_EQ(testsupport::entriesOf(tmp.file("Reports")), (QStringList{"Certificates", "General"}));
+        EXPECT_TRUE(QFileInfo(tmp.file("Reports/Procedures")).isDir()) << certificates;
+        EXPECT_EQ(testsupport::entriesOf(tmp.file("Reports")),
+                  (QStringList{"Certificates", "General", "Procedures"}));
     }
 }
 
@@ -112,7 +125,8 @@ TEST(MakeReportFoldersTest, ReusesExistingSpellingsAndSkipsWhatItCannotMake) {
     const LabPaths paths{tmp.file("Programs"), tmp.file("Certificates"), tmp.file("Procedures")};
     EXPECT_EQ(MakeReportFolders(paths, paths.DataPath), tmp.path() + "/REPORTS/");
     EXPECT_EQ(testsupport::entriesOf(tmp.path()), QStringList{"REPORTS"});
-    EXPECT_EQ(testsupport::entriesOf(tmp.file("REPORTS")), (QStringList{"CERTIFICATES", "general"}));
+    EXPECT_EQ(testsupport::entriesOf(tmp.file("REPORTS")),
+              (QStringList{"CERTIFICATES", "Procedures", "general"}));
 
     // No "certificates" in ResultsPath and not the current folder: nothing is made anywhere.
     TempDir other;

@@ -286,3 +286,39 @@ TEST_F(UserDb, AKeptConnectionReadsTheListAsItIsNow) {
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_EQ(readUserList(certificates(), kept).state, UserList::State::Missing);
 }
+
+// The start-up rule of every program: only a missing user database is created.
+TEST_F(UserDb, EnsureCreatesOnlyAMissingDatabase) {
+    const UserDatabaseSetup first = ensureUserDatabase(certificates());
+    EXPECT_TRUE(first.ok);
+    EXPECT_TRUE(first.created);
+    EXPECT_EQ(readUserList(certificates()).state, UserList::State::Empty);
+
+    const UserDatabaseSetup again = ensureUserDatabase(certificates());
+    EXPECT_TRUE(again.ok);
+    EXPECT_FALSE(again.created);
+}
+
+TEST_F(UserDb, EnsureLeavesAnotherSpellingOrAnUnreadableFileAsItIs) {
+    for (const char* name : {"userdb.MDB", "USERDB.MDB"}) {
+        testsupport::TempDir other;
+        const QString path = other.file(QString::fromLatin1(name));
+        {
+            QFile junk(path);
+            ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+            junk.write("not a user database");
+        }
+        const UserDatabaseSetup setup = ensureUserDatabase(other.path());
+        EXPECT_TRUE(setup.ok) << name;
+        EXPECT_FALSE(setup.created) << name;
+        EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(name)});
+        EXPECT_EQ(readUserList(other.path()).state, UserList::State::Unreadable) << name;
+    }
+}
+
+TEST_F(UserDb, EnsureReportsAFolderItCannotWriteTo) {
+    const UserDatabaseSetup setup = ensureUserDatabase(certificates() + QStringLiteral("/no such folder"));
+    EXPECT_FALSE(setup.ok);
+    EXPECT_FALSE(setup.created);
+    EXPECT_FALSE(setup.error.isEmpty());
+}

@@ -1,4 +1,5 @@
-// A laboratory set up by Bramik in an empty programs folder is one the run program starts on.
+// A laboratory set up by Bramik in an empty programs folder, then opened by Stenrow (which makes
+// the procedure registry), is one the run program starts on.
 #include "BramikFixture.h"
 
 #include "RecordingProcessService.h"
@@ -12,6 +13,7 @@
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "procedure-editor/app/StenrowProgram.h"
 #include "setup/core/SetBas.h"
 
 using common::MsgAnswer;
@@ -44,8 +46,24 @@ TEST_F(NewLabHandover, RunvalStartsOnALaboratoryMadeByBramik) {
     bramik::SetBas setBas(ctx, view);
     ASSERT_EQ(setBas.Main(), bramik::StartupResult::Continue);
     dialogs.verify();
-    // The procedure registry is the procedure editor's to make; the run program needs it too.
-    ASSERT_TRUE(common::schema::CreateProcRegistry(procedures()).ok);
+    // The procedure registry is the procedure editor's to make: Stenrow's start-up asks for it.
+    {
+        stenrow::StenrowContext editor;
+        editor.StartFolder = programs();
+        editor.dialogs = &dialogs;
+        editor.clock = &clock;
+        testsupport::RecordingProcessService editorProcesses;
+        editor.processes = &editorProcesses;
+        stenrow::StenrowHooks hooks;
+        stenrow::StenrowProgram stenrowProgram(editor, hooks);
+        stenrowProgram.SetModalRunner([](QDialog&) {}); // the welcome screen of the first start
+        dialogs.expectMessage(QStringLiteral("Procedure Registry Not Found"), MsgAnswer::Yes);
+        ASSERT_TRUE(stenrowProgram.Main());
+        dialogs.verify();
+        EXPECT_TRUE(stenrowProgram.welcomeShownAtStart());
+        EXPECT_EQ(editor.session.CurrentUserLevel, "ADMINISTRATOR");
+    }
+    ASSERT_TRUE(common::files::exists(procedures(), QStringLiteral("Qref.MDB")));
 
     runval::RunContext run;
     testsupport::RecordingProcessService processes;

@@ -63,7 +63,7 @@ TEST_F(Startup, NewLaboratoryGetsItsDatabasesAndFoldersFromAnEmptyProgramsFolder
     EXPECT_EQ(entries(root),
               (QStringList{"Calibration Methods", "Certificates", "Languages", "Procedures", "Programs",
                            "Reports", "Uncertainties", "Uncertainty Evaluations", "Uncertainty Templates"}));
-    EXPECT_EQ(entries(at(QStringLiteral("Reports"))), (QStringList{"Certificates", "General"}));
+    EXPECT_EQ(entries(at(QStringLiteral("Reports"))), (QStringList{"Certificates", "General", "Procedures"}));
 
     EXPECT_EQ(ctx.DataPath, programs());
     EXPECT_EQ(ctx.ResultsPath, certificates());

@@ -1,0 +1,88 @@
+// Start-up of Stenrow up to its main window on the demo laboratory: the setup database, the
+// system uncertainty table, the registry, the language, options and side folders, the user
+// database, the splash second (on a virtual clock, not counted), the main window loaded,
+// shown and painted (offscreen) and the login (no users in the demo laboratory). Held
+// against opening the four databases it reads and showing a plain window.
+#include "bench/support/BenchDialogs.h"
+#include "bench/support/StartupFloor.h"
+#include "common/schema/DemoLab.h"
+#include "common/schema/Schema.h"
+#include "common/services/Clock.h"
+#include "procedure-editor/app/StenrowProgram.h"
+#include "procedure-editor/library/core/EditorSettings.h"
+
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+// The demo laboratory as Stenrow finds it after its first start: Labunc.MDB made, the
+// welcome screen no longer asked for.
+struct BenchLab {
+    QTemporaryDir dir;
+    common::schema::LabTree tree;
+    bool ok = false;
+
+    BenchLab() {
+        const auto made = common::schema::makeDemoLab(dir.filePath(QStringLiteral("Lab")));
+        tree = made.tree;
+        ok = made.outcome.ok && common::schema::CreateSystemUncerts(tree.programs).ok &&
+             stenrow::WriteWelcomeSetting(tree.programs, false);
+    }
+};
+
+void BM_StenrowStartupToMainWindow(benchmark::State& state) {
+    static BenchLab lab;
+    if (!lab.ok) {
+        state.SkipWithError("the demo laboratory could not be built");
+        return;
+    }
+    bench::BenchDialogs dialogs(common::MsgAnswer::Ok, true);
+    bench::NoProcesses processes;
+    bench::NoSounds sounds;
+    for (auto _ : state) {
+        common::VirtualClock clock;
+        stenrow::StenrowContext context;
+        context.StartFolder = lab.tree.programs;
+        context.dialogs = &dialogs;
+        context.clock = &clock;
+        context.processes = &processes;
+        context.sounds = &sounds;
+        stenrow::StenrowHooks hooks;
+        stenrow::StenrowProgram program(context, hooks);
+        program.SetModalRunner([](QDialog&) {});
+        const bool started = program.Main();
+        // The main window painted, as the floor's plain window is.
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(started);
+        if (!started || dialogs.boxes) {
+            state.SkipWithError("start-up did not reach the main window");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_StenrowStartupToMainWindow)->Unit(benchmark::kMillisecond);
+
+// The floor: the four databases start-up reads (setup, system uncertainties, registry,
+// users) opened with plain SQLite calls, each schema read once, and a plain main window
+// shown. Start-up to the main window should stay within twice this.
+void BM_StenrowFourDatabasesAndAPlainWindow(benchmark::State& state) {
+    static BenchLab lab;
+    if (!lab.ok) {
+        state.SkipWithError("the demo laboratory could not be built");
+        return;
+    }
+    const QStringList files{
+        QDir(lab.tree.programs).filePath(common::schema::kSetupDatabaseFile),
+        QDir(lab.tree.programs).filePath(common::schema::kSystemUncertsFile),
+        QDir(lab.tree.procedures).filePath(common::schema::kRegistryFile),
+        QDir(lab.tree.certificates).filePath(common::schema::kUserDatabaseFile),
+    };
+    for (auto _ : state)
+        bench::OpenDatabasesAndShowAPlainWindow(files, QStringLiteral("Stenrow"));
+}
+BENCHMARK(BM_StenrowFourDatabasesAndAPlainWindow)->Unit(benchmark::kMillisecond);
+
+} // namespace

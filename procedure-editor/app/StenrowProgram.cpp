@@ -1,0 +1,44 @@
+#include "procedure-editor/app/StenrowProgram.h"
+
+#include "common/services/ErrorPolicy.h"
+#include "procedure-editor/app/PassForm.h"
+#include "procedure-editor/library/core/EditorSettings.h"
+#include "procedure-editor/library/core/EditorStartup.h"
+
+namespace stenrow {
+
+StenrowProgram::StenrowProgram(StenrowContext& context, StenrowHooks& hooks) : ctx_(context), hooks_(hooks) {}
+
+StenrowProgram::~StenrowProgram() = default;
+
+bool StenrowProgram::Main() {
+    if (EditorStartup(ctx_).Prepare() == StartupResult::EndProgram)
+        return false;
+
+    // The splash box: a failure to show it is passed over.
+    common::guard(u"PASSFORM splash", [&] {
+        PassForm splash(ctx_);
+        splash.ShowSplash();
+    });
+
+    main_ = std::make_unique<MenuForm>(ctx_, hooks_);
+    if (loginRunner_)
+        main_->SetLoginRunner(loginRunner_);
+    if (modalRunner_)
+        main_->SetModalRunner(modalRunner_);
+    main_->Load();
+    if (!main_->ShowLogin()) {
+        main_->hide();
+        return false;
+    }
+
+    const WelcomeSetting welcome = ReadWelcomeSetting(ctx_.CurrentFolder());
+    ctx_.WelcomeShown = welcome.show;
+    if (welcome.show) {
+        welcomeShown_ = true;
+        common::guard(u"WelcomeForm", [&] { main_->ShowWelcome(); });
+    }
+    return true;
+}
+
+} // namespace stenrow

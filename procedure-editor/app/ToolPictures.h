@@ -1,0 +1,15 @@
+#pragma once
+// The pictures of the main window's eleven tool buttons (Icon_Enabled and Icon_Disabled),
+// drawn at run time: 18 x 18 pixels, grey when disabled.
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace stenrow {
+
+// Picture of tool button `index` (0..10); an index without a picture gives a blank one.
+QPixmap toolPicture(int index, bool enabled);
+// Both pictures of the button as one icon (normal and disabled modes).
+QIcon toolIcon(int index);
+
+} // namespace stenrow

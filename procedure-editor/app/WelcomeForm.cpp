@@ -1,0 +1,197 @@
+#include "procedure-editor/app/WelcomeForm.h"
+
+#include "common/gui/Twips.h"
+#include "common/lang/LanguageTable.h"
+#include "common/services/ErrorPolicy.h"
+#include "procedure-editor/app/MenuForm.h"
+#include "procedure-editor/library/core/EditorSettings.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace stenrow {
+
+namespace {
+
+const QColor kBand(0, 97, 165);
+const QColor kNavy(0, 0, 128);
+
+QFrame* shape(QWidget* parent, const QString& name, const QRect& geometry, const QString& style) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setGeometry(geometry);
+    f->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(name, style));
+    return f;
+}
+
+} // namespace
+
+WelcomeForm::WelcomeForm(StenrowContext& context, MenuForm& menu, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      ctx_(context), menu_(menu) {
+    setObjectName(QStringLiteral("WelcomeForm"));
+    setWindowTitle(QStringLiteral("Welcome to Stenrow"));
+    setFixedSize(WidthPx, HeightPx);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+
+    shape(this, QStringLiteral("Shape1"), QRect(0, 0, WidthPx, HeightPx),
+          QStringLiteral("border: 2px solid %1;").arg(kBand.name()));
+    constexpr int kBandHeight = 44;
+    shape(this, QStringLiteral("Shape2"), QRect(0, HeightPx - kBandHeight, WidthPx, kBandHeight),
+          QStringLiteral("background: %1; border: none;").arg(kBand.name()));
+
+    auto* title = new QLabel(QStringLiteral("STENROW"), this);
+    title->setObjectName(QStringLiteral("TitleLab"));
+    QFont titleFont(QStringLiteral("Arial Black"));
+    titleFont.setPointSizeF(20);
+    title->setFont(titleFont);
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(kBand.name()));
+    title->setGeometry(24, 14, WidthPx - 48, 40);
+
+    shape(this, QStringLiteral("Shape3"), QRect(36, 196, WidthPx - 72, 44),
+          QStringLiteral("background: #d4d4d4; border: 1px solid #a0a0a0;"));
+
+    const struct {
+        const char* text;
+        double points;
+        QRect geometry;
+    } links[4] = {
+        {"Create a NEW Procedure", 9.75, QRect(60, 72, 360, 24)},
+        {"Edit an EXISTING Procedure", 9.75, QRect(60, 106, 360, 24)},
+        {"Search for a Procedure", 9.75, QRect(60, 140, 360, 24)},
+        {"Start Procedure Builder Wizard", 12, QRect(60, 204, 380, 28)},
+    };
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(QString::fromLatin1(links[i].text), this);
+        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(links[i].points);
+        font.setBold(true);
+        label->setFont(font);
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(kNavy.name()));
+        label->setGeometry(links[i].geometry);
+        label->setCursor(Qt::PointingHandCursor);
+        label->setMouseTracking(true);
+        label->installEventFilter(this);
+        links_[i] = label;
+    }
+    setMouseTracking(true);
+
+    check1_ = new QCheckBox(QStringLiteral("Show this screen at startup"), this);
+    check1_->setObjectName(QStringLiteral("Check1"));
+    // White text on the band; the box itself keeps the style's own drawing.
+    QPalette onBand = check1_->palette();
+    onBand.setColor(QPalette::WindowText, Qt::white);
+    check1_->setPalette(onBand);
+    check1_->setGeometry(16, HeightPx - kBandHeight + 12, 260, 22);
+    closeBut_ = new QPushButton(QStringLiteral("&Close"), this);
+    closeBut_->setObjectName(QStringLiteral("CloseBut"));
+    closeBut_->setGeometry(WidthPx - 106, HeightPx - kBandHeight + 9, 90, 26);
+    connect(closeBut_, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Load: over the main window, the language, the box from WS.dat.
+    if (QWidget* over = parentWidget()) {
+        const QRect r = over->frameGeometry();
+        move(r.x() + (r.width() - WidthPx) / 2, r.y() + (r.height() - HeightPx) / 2);
+    }
+    InitLang();
+    check1_->setChecked(WelcomeSettingTicked(ctx_.CurrentFolder()));
+    connect(check1_, &QCheckBox::clicked, this,
+            [this](bool ticked) { common::guard(u"Check1", [&] { checkClicked(ticked); }); });
+}
+
+void WelcomeForm::InitLang() {
+    if (common::lang::isEnglish(ctx_.LangName) || !common::lang::locateLanguageDatabase(ctx_.LangDbFile))
+        return;
+    const auto table =
+        common::lang::LanguageTable::load(ctx_.LangDbFile, ctx_.LangName, QStringLiteral("SRScreen 16"));
+    if (!table.loaded())
+        return;
+    closeBut_->setText(table.text(QStringLiteral("Close"), closeBut_->text()));
+    setWindowTitle(table.text(QStringLiteral("Welcome"), windowTitle()));
+    check1_->setText(table.text(QStringLiteral("Show At Startup"), check1_->text()));
+    const char* const keys[4] = {"Create", "Edit", "Search", "Start Wizard"};
+    for (int i = 0; i < 4; ++i)
+        links_[i]->setText(table.text(QString::fromLatin1(keys[i]), links_[i]->text()));
+}
+
+QLabel* WelcomeForm::link(int index) const {
+    return index >= 1 && index <= 4 ? links_[index - 1] : nullptr;
+}
+
+void WelcomeForm::setUnderlined(QLabel* label, bool on) {
+    QFont font = label->font();
+    font.setUnderline(on);
+    label->setFont(font);
+}
+
+bool WelcomeForm::eventFilter(QObject* watched, QEvent* event) {
+    for (int i = 0; i < 4; ++i) {
+        if (watched != links_[i])
+            continue;
+        if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+            for (QLabel* other : links_)
+                setUnderlined(other, other == links_[i]);
+        } else if (event->type() == QEvent::Leave) {
+            setUnderlined(links_[i], false);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const int index = i + 1;
+            common::guard(QStringLiteral("Label%1").arg(index), [&] { clickLink(index); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void WelcomeForm::clickLink(int index) {
+    if (!ctx_.OperatorLevel()) {
+        switch (index) {
+        case 1:
+            pending_ = [this] { CreateNew(); };
+            break;
+        case 2:
+        case 3:
+            pending_ = [this] { EditProc(); };
+            break;
+        case 4:
+            pending_ = [this] { menu_.Command(QStringLiteral("AutoSelMenu"))->trigger(); };
+            break;
+        default:
+            break;
+        }
+    }
+    accept();
+}
+
+void WelcomeForm::runPending() {
+    if (auto action = std::move(pending_)) {
+        pending_ = {};
+        action();
+    }
+}
+
+void WelcomeForm::CreateNew() {
+    // The welcome screen asks in English whatever the language.
+    menu_.CreateNew(CreateTexts{});
+}
+
+void WelcomeForm::EditProc() {
+    menu_.SearchFor(Mode::Edit);
+}
+
+void WelcomeForm::checkClicked(bool ticked) {
+    QString error;
+    if (!WriteWelcomeSetting(ctx_.CurrentFolder(), ticked, &error))
+        common::reportError(u"Check1", error);
+    ctx_.WelcomeShown = ticked;
+}
+
+} // namespace stenrow

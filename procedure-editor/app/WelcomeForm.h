@@ -1,0 +1,63 @@
+#pragma once
+// WelcomeForm: the welcome screen, shown after the login when WS.dat asks for it and from
+// Help > Show Welcome Screen. Its links start a new procedure, the procedure search or the
+// wizard chooser (once the screen has closed); its check box writes WS.dat.
+//
+// Controls (object names): Label1 to Label4 (the links), Check1, CloseBut, Shape1, Shape2,
+// Shape3.
+
+#include "procedure-editor/library/core/StenrowContext.h"
+
+#include <functional>
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace stenrow {
+
+class MenuForm;
+
+class WelcomeForm : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int WidthPx = 510;  // 7650 twips
+    static constexpr int HeightPx = 319; // 4785 twips
+
+    // Form_Load: centred over the main window, InitLang, the check box from WS.dat.
+    WelcomeForm(StenrowContext& context, MenuForm& menu, QWidget* parent = nullptr);
+
+    // Captions from [SRScreen 16] in a language other than English.
+    void InitLang();
+
+    // The links: Label1 creates a procedure, Label2 and Label3 search, Label4 opens the wizard
+    // chooser. Each closes the screen first; the command runs once it has closed
+    // (runPending). For an OPERATOR the links only close the screen.
+    void clickLink(int index);
+    // Runs the command a link chose, after the screen has closed.
+    void runPending();
+
+    // The public commands of the screen, also used by the main window.
+    void CreateNew();
+    void EditProc();
+
+    QLabel* link(int index) const;
+    QCheckBox* check1() const { return check1_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setUnderlined(QLabel* label, bool on);
+    void checkClicked(bool ticked);
+
+    StenrowContext& ctx_;
+    MenuForm& menu_;
+    QLabel* links_[4] = {};
+    QCheckBox* check1_ = nullptr;
+    QPushButton* closeBut_ = nullptr;
+    std::function<void()> pending_;
+};
+
+} // namespace stenrow

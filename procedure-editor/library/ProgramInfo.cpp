@@ -1,1 +1,0 @@
-#include "ProgramInfo.h"

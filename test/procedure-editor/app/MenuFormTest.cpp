@@ -1,0 +1,277 @@
+// The main window: commands by user level and while a form works, the archive tick, the
+// custom lists, the report and symbol pop-ups, the create command and the quit question.
+#include "QStringPrinter.h"
+#include "StenrowFixture.h"
+
+#include "procedure-editor/library/core/EditorSettings.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QToolButton>
+
+using common::MsgAnswer;
+using stenrow::Mode;
+using testsupport::ProcessCall;
+
+namespace {
+
+class MenuFormTest : public stenrowtest::StenrowFixture {
+protected:
+    void SetUp() override {
+        StenrowFixture::SetUp();
+        makeLabWithRegistry();
+        makeUsers();
+        writeFile(programs() + "/WS.dat", "0");
+    }
+    // Started with the user logged in.
+    void start(const QString& user, const QString& password = QString()) {
+        loginAs(user, password);
+        ASSERT_TRUE(startProgram());
+    }
+    bool enabled(const char* name) const { return menu()->Command(QString::fromLatin1(name))->isEnabled(); }
+    int enabledButtons() const {
+        int n = 0;
+        for (int i = 0; i < stenrow::kToolButtonCount; ++i)
+            n += menu()->Button(i)->isEnabled() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(MenuFormTest, AnOperatorLosesUtilitiesTheEditingCommandsAndTheToolButtons) {
+    start("OLGA");
+    const auto operatorState = [&](const char* when) {
+        EXPECT_FALSE(enabled("MenuUtil")) << when;
+        EXPECT_EQ(enabledButtons(), 0) << when;
+        for (const char* name : {"BASICCREATE", "BASICEDIT", "FileAutoMenu", "BASICCOPY", "BASICDELETE"})
+            EXPECT_FALSE(enabled(name)) << name << " " << when;
+        EXPECT_TRUE(enabled("FILEMENU")) << when;
+        EXPECT_TRUE(enabled("BASICPRINT")) << when;
+        EXPECT_TRUE(enabled("WelMenu")) << when;
+    };
+    operatorState("after the login");
+    // A form that opens and closes (File > Print opens the search): nothing comes back.
+    menu()->Command("BASICPRINT")->trigger();
+    EXPECT_EQ(hooks.searches, std::vector<Mode>{Mode::Print});
+    EXPECT_EQ(ctx.CurrentMode, Mode::Print);
+    menu()->DisableMainMenu();
+    EXPECT_FALSE(enabled("FILEMENU"));
+    EXPECT_FALSE(enabled("WelMenu"));
+    menu()->EnableMainMenu();
+    operatorState("after closing a form");
+
+    // An administrator after the operator has everything at once.
+    loginAs("ANNA", kAnnaPassword);
+    menu()->Command("LoginMenu")->trigger();
+    EXPECT_TRUE(enabled("MenuUtil"));
+    EXPECT_EQ(enabledButtons(), stenrow::kToolButtonCount);
+    EXPECT_TRUE(enabled("BASICCREATE"));
+    EXPECT_TRUE(menu()->Button(7)->isHidden());
+
+    // And an operator again loses them at once.
+    loginAs("OLGA");
+    menu()->Command("LoginMenu")->trigger();
+    operatorState("after a second operator login");
+}
+
+TEST_F(MenuFormTest, AWorkingFormDisablesTheMenusAndTheButtonsUntilItCloses) {
+    start("EDDY");
+    menu()->DisableMainMenu();
+    for (const char* name : {"FILEMENU", "MenuUtil", "WelMenu"})
+        EXPECT_FALSE(enabled(name)) << name;
+    EXPECT_EQ(enabledButtons(), 0);
+    EXPECT_TRUE(enabled("HelpAboutMenu"));
+    menu()->EnableMainMenu();
+    for (const char* name : {"FILEMENU", "MenuUtil", "WelMenu"})
+        EXPECT_TRUE(enabled(name)) << name;
+    EXPECT_EQ(enabledButtons(), stenrow::kToolButtonCount);
+    menu()->SetProgress(140);
+    EXPECT_EQ(menu()->ProgBar()->value(), 100);
+}
+
+TEST_F(MenuFormTest, CommandsSetTheModeWordAndOpenTheirForms) {
+    start("EDDY");
+    struct Case {
+        const char* command; // a menu item, or "MenuBut_n"
+        Mode mode;
+        bool packages;
+    } cases[] = {{"BASICEDIT", Mode::Edit, false},     {"BASICCOPY", Mode::Copy, false},
+                 {"BASICDELETE", Mode::Delete, false}, {"ADVSAVE", Mode::Save, false},
+                 {"ConvStdMenu", Mode::UConv, false},  {"ConvUKASMenu", Mode::SConv, false},
+                 {"ADVLOAD", Mode::Load, true},        {"AdvWebLoad", Mode::WebLoad, true},
+                 {"MenuBut_3", Mode::Print, false},    {"MenuBut_8", Mode::Save, false},
+                 {"MenuBut_10", Mode::WebLoad, true}};
+    for (const Case& c : cases) {
+        hooks.searches.clear();
+        hooks.packages.clear();
+        const QString name = QString::fromLatin1(c.command);
+        if (name.startsWith("MenuBut_"))
+            menu()->Button(name.mid(8).toInt())->click();
+        else
+            menu()->Command(name)->trigger();
+        EXPECT_EQ(ctx.CurrentMode, c.mode) << c.command;
+        EXPECT_EQ(c.packages ? hooks.packages : hooks.searches, std::vector<Mode>{c.mode}) << c.command;
+    }
+    menu()->Button(6)->click();
+    menu()->Button(2)->click();
+    menu()->Command("FileAutoPTMenu")->trigger();
+    EXPECT_EQ(hooks.statements, 1);
+    EXPECT_EQ(hooks.wizardChoosers, 1);
+    EXPECT_EQ(hooks.wizards, std::vector<stenrow::Wizard>{stenrow::Wizard::PressureTransmitter});
+}
+
+TEST_F(MenuFormTest, WebItemsFollowTheMarkerAndImportWebIsAlwaysThere) {
+    start("EDDY");
+    EXPECT_FALSE(menu()->Command("GenWeb")->isVisible());
+    EXPECT_FALSE(menu()->Command("ConvMenu")->isVisible());
+    EXPECT_TRUE(menu()->Command("AdvWebLoad")->isVisible());
+    EXPECT_TRUE(menu()->Button(10)->isEnabled());
+    EXPECT_FALSE(menu()->Command("AutoConvMenu")->isVisible());
+
+    writeFile(programs() + "/WebDev.opt", "");
+    ctx.Databases = std::make_shared<common::repositories::Connections>();
+    ASSERT_TRUE(startProgram());
+    EXPECT_TRUE(menu()->Command("GenWeb")->isVisible());
+    EXPECT_TRUE(menu()->Command("ConvMenu")->isVisible());
+}
+
+TEST_F(MenuFormTest, TheArchiveTickFollowsAndWritesTheMarker) {
+    writeFile(programs() + "/AP.dat", "");
+    start("EDDY");
+    QAction* tick = menu()->Command("UtilAdvArch");
+    EXPECT_TRUE(tick->isChecked());
+    tick->trigger();
+    EXPECT_FALSE(tick->isChecked());
+    EXPECT_FALSE(QFileInfo::exists(programs() + "/AP.dat"));
+    tick->trigger();
+    EXPECT_TRUE(tick->isChecked());
+    EXPECT_TRUE(QFileInfo::exists(programs() + "/AP.dat"));
+    EXPECT_TRUE(stenrow::ArchiveBeforeEditing(programs()));
+}
+
+TEST_F(MenuFormTest, CustomListsAreCreatedAndOpenedInTheTextEditor) {
+    start("EDDY");
+    writeFile(certificates() + "/DESCRIPTIONS.TXT", "Multimeter\r\n");
+    menu()->Command("EditManuList")->trigger();
+    menu()->Command("EditDescList")->trigger();
+    ASSERT_EQ(processes.calls().size(), 2u);
+    EXPECT_EQ(processes.calls()[0].kind, ProcessCall::Kind::EditText);
+    EXPECT_EQ(processes.calls()[0].program, certificates() + "/Manufacturers.TXT");
+    EXPECT_TRUE(QFileInfo::exists(certificates() + "/Manufacturers.TXT"));
+    EXPECT_EQ(processes.calls()[1].program, certificates() + "/DESCRIPTIONS.TXT");
+    EXPECT_EQ(readFile(certificates() + "/DESCRIPTIONS.TXT"), "Multimeter\r\n");
+
+    // A list that cannot be made: the box, and nothing started.
+    ctx.Paths.ResultsPath = certificates() + "/gone";
+    dialogs.expectMessage(QStringLiteral("Could not load the manufacturer list"));
+    menu()->Command("EditManuList")->trigger();
+    EXPECT_EQ(dialogs.last().text, "The manufacturer list could not be loaded.");
+    EXPECT_EQ(processes.calls().size(), 2u);
+}
+
+TEST_F(MenuFormTest, TheReportPopUpListsTheProcedureReportsAndRefusesWhatItCannotShow) {
+    start("EDDY");
+    writeFile(at("Reports/Procedures/Summary.rpt"), "not a report of this suite");
+    menu()->LoadReportMenu();
+    QMenu* reports = menu()->ReportMenu();
+    const QList<QAction*> items = reports->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_FALSE(items[0]->isVisible()); // "<< None Available >>"
+    EXPECT_EQ(items[1]->objectName(), "ReportMenuItem_1");
+    EXPECT_EQ(items[1]->text(), "Summary.rpt");
+
+    // No procedure open: the folder, a separator and ".mdb".
+    dialogs.expectMessage(QStringLiteral("Procedure Not Found"));
+    items[1]->trigger();
+    EXPECT_EQ(dialogs.last().text,
+              "Could not find procedure " + QDir::toNativeSeparators(procedures() + "/.mdb"));
+
+    // A procedure, but a report file of another kind: the problem box and no viewer.
+    ASSERT_TRUE(common::schema::CreateProcedureDB(procedures(), 4).outcome.ok);
+    ctx.CurrentProc = "proc4";
+    dialogs.expectMessage(QStringLiteral("Problem Detected While Launching Report"));
+    items[1]->trigger();
+    EXPECT_TRUE(dialogs.last().text.startsWith("The following problem was detected while launching report '" +
+                                               at("Reports/Procedures/Summary.rpt") + "' :"));
+    EXPECT_TRUE(modalsShown.isEmpty());
+}
+
+TEST_F(MenuFormTest, WithoutReportFilesThePopUpHoldsOnlyNoneAvailable) {
+    start("EDDY");
+    const QList<QAction*> items = menu()->ReportMenu()->actions();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_TRUE(items[0]->isVisible());
+    EXPECT_FALSE(items[0]->isEnabled());
+    EXPECT_EQ(items[0]->text(), "<< None Available >>");
+}
+
+TEST_F(MenuFormTest, TheSymbolsPopUpOffersTheSevenSymbols) {
+    start("EDDY");
+    QSignalSpy chosen(menu(), &stenrow::MenuForm::symbolChosen);
+    const QList<QAction*> items = menu()->SymMenu()->actions();
+    ASSERT_EQ(items.size(), 7);
+    QString all;
+    for (QAction* item : items) {
+        all += item->text();
+        item->trigger();
+    }
+    EXPECT_EQ(all, QString::fromUtf8("°¹²³¼½¾"));
+    ASSERT_EQ(chosen.size(), 7);
+    EXPECT_EQ(chosen[0][0].toString(), QString::fromUtf8("°"));
+}
+
+TEST_F(MenuFormTest, CreateHandsTheNewProcedureToTheHeaderEditor) {
+    start("EDDY");
+    dialogs.expectMessage(QStringLiteral("Create New Procedure"), MsgAnswer::Yes);
+    menu()->Button(0)->click();
+    ASSERT_EQ(hooks.headers.size(), 1u);
+    EXPECT_EQ(hooks.headers[0].number, 1);
+    EXPECT_NE(hooks.headers[0].claim, nullptr);
+    EXPECT_EQ(ctx.CurrentProc, "proc1");
+    EXPECT_EQ(ctx.CurrentMode, Mode::Create);
+    EXPECT_EQ(menu()->ProgLab()->text(), "");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MenuFormTest, AFailedCreateLeavesTheWindowUsableAndThePreviousProcedure) {
+    start("EDDY");
+    ctx.CurrentProc = "proc9";
+    ASSERT_TRUE(QFile::remove(procedures() + "/Qref.MDB"));
+    dialogs.expectMessage(QStringLiteral("Create New Procedure"), MsgAnswer::Yes);
+    dialogs.expectMessage(QStringLiteral("Data access error"));
+    menu()->Command("BASICCREATE")->trigger();
+    EXPECT_TRUE(hooks.headers.empty());
+    EXPECT_EQ(ctx.CurrentProc, "proc9");
+    EXPECT_TRUE(enabled("FILEMENU"));
+    EXPECT_TRUE(enabled("MenuUtil"));
+    EXPECT_EQ(enabledButtons(), stenrow::kToolButtonCount);
+    EXPECT_EQ(menu()->ProgLab()->text(), "");
+    EXPECT_EQ(menu()->ProgBar()->value(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MenuFormTest, TheQuitQuestionDecidesTheEnd) {
+    start("EDDY");
+    QSignalSpy ended(menu(), &stenrow::MenuForm::programEnded);
+    dialogs.expectMessage(QStringLiteral("Stenrow"), MsgAnswer::No);
+    EXPECT_FALSE(menu()->close());
+    EXPECT_EQ(dialogs.last().text, "Quit Stenrow\n\nAre You Sure ?");
+    EXPECT_EQ(ended.size(), 0);
+    dialogs.expectMessage(QStringLiteral("Stenrow"), MsgAnswer::Yes);
+    EXPECT_TRUE(menu()->close());
+    EXPECT_EQ(ended.size(), 1);
+}
+
+TEST(MenuFormLayout, TheProgressBarSitsByTheScreenWidth) {
+    EXPECT_EQ(stenrow::MenuForm::ProgressBarLeft(640, 640, 500), 640 - 180);
+    EXPECT_EQ(stenrow::MenuForm::ProgressBarLeft(800, 800, 500), 800 - 213);
+    EXPECT_EQ(stenrow::MenuForm::ProgressBarLeft(1024, 1024, 500), 1024 - 280);
+    // A screen 10240 twips wide keeps the designed position.
+    EXPECT_EQ(stenrow::MenuForm::ProgressBarLeft(682, 682, 500), 500);
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// Stenrow's whole start on a laboratory as the setup utility leaves it: the end without a
+// setup file or a registry, the splash second, the login over the main window, the welcome
+// screen of the first start; pictures of the windows under STENROW_SCREENSHOT_DIR.
+#include "procedure-editor/app/PassForm.h"
+#include "procedure-editor/app/WelcomeForm.h"
+
+#include "QStringPrinter.h"
+#include "StenrowFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+using common::MsgAnswer;
+
+namespace {
+
+class StenrowStart : public stenrowtest::StenrowFixture {};
+
+TEST_F(StenrowStart, WithoutASetupFileTheProgramEndsWithoutAWindow) {
+    dialogs.expectMessage(QStringLiteral("Setup file not found"));
+    EXPECT_FALSE(startProgram());
+    EXPECT_EQ(menu(), nullptr);
+    EXPECT_EQ(loginsShown, 0);
+}
+
+TEST_F(StenrowStart, DecliningTheRegistryEndsBeforeTheMainWindow) {
+    makeLab();
+    dialogs.expectMessage(QStringLiteral("Procedure Registry Not Found"), MsgAnswer::No);
+    EXPECT_FALSE(startProgram());
+    EXPECT_EQ(menu(), nullptr);
+    EXPECT_EQ(loginsShown, 0);
+    EXPECT_EQ(clock.waitedSeconds(), 0); // no splash either
+}
+
+TEST_F(StenrowStart, AFirstStartShowsTheWelcomeScreenOnceAndWritesZero) {
+    makeLab();
+    dialogs.expectMessage(QStringLiteral("Procedure Registry Not Found"), MsgAnswer::Yes);
+    ASSERT_TRUE(startProgram());
+    EXPECT_GE(clock.waitedSeconds(), 1.0); // the splash second, on the program's clock
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(loginsShown, 1);
+    // A new laboratory has an empty user database: everyone is administrator.
+    EXPECT_EQ(ctx.session.CurrentUserLevel, "ADMINISTRATOR");
+    EXPECT_FALSE(menu()->Command("LoginMenu")->isEnabled());
+    EXPECT_TRUE(menu()->Command("MenuUtil")->isEnabled());
+    EXPECT_TRUE(program->welcomeShownAtStart());
+    EXPECT_EQ(modalsShown, QStringList{"WelcomeForm"});
+    EXPECT_TRUE(ctx.WelcomeShown);
+    EXPECT_EQ(readFile(programs() + "/WS.dat"), "0");
+    EXPECT_EQ(menu()->windowTitle(), "Stenrow");
+
+    // The next start: no question, no welcome screen.
+    ctx.Databases = std::make_shared<common::repositories::Connections>();
+    modalsShown.clear();
+    ASSERT_TRUE(startProgram());
+    EXPECT_TRUE(modalsShown.isEmpty());
+    EXPECT_FALSE(ctx.WelcomeShown);
+}
+
+TEST_F(StenrowStart, LoggingInTwiceKeepsOneUserPartInTheCaption) {
+    makeLabWithRegistry();
+    makeUsers();
+    writeFile(programs() + "/WS.dat", "0");
+    loginAs("ANNA", kAnnaPassword);
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(menu()->windowTitle(), "Stenrow [User Name=ANNA : User Level=ADMINISTRATOR]");
+    loginAs("EDDY");
+    menu()->Command("LoginMenu")->trigger();
+    EXPECT_EQ(menu()->windowTitle(), "Stenrow [User Name=EDDY : User Level=ENGINEER]");
+    EXPECT_EQ(menu()->windowTitle().count('['), 1);
+    EXPECT_EQ(loginsShown, 2);
+}
+
+TEST_F(StenrowStart, GivingUpTheLoginEndsTheProgram) {
+    makeLabWithRegistry();
+    makeUsers();
+    loginAs(QString()); // Cancel, then No to "log in again?"
+    dialogs.expectMessage(QStringLiteral("Login Cancelled"), MsgAnswer::No);
+    EXPECT_FALSE(startProgram());
+    EXPECT_TRUE(menu()->ProgramEnded());
+    EXPECT_FALSE(menu()->isVisible());
+    EXPECT_TRUE(ctx.session.CurrentUserLevel.isEmpty());
+}
+
+TEST_F(StenrowStart, AnUnreadableUserDatabaseGrantsNothingAndIsNotMadeAgain) {
+    makeLabWithRegistry();
+    writeFile(certificates() + "/userdb.mdb", "not a database");
+    dialogs.expectMessage(QStringLiteral("userdb.mdb"));
+    EXPECT_FALSE(startProgram());
+    EXPECT_TRUE(ctx.session.CurrentUserLevel.isEmpty());
+    QStringList databases = QDir(certificates()).entryList({"*.mdb", "*.MDB"}, QDir::Files);
+    databases.sort();
+    EXPECT_EQ(databases, (QStringList{"ZynResDB.MDB", "userdb.mdb"}));
+    EXPECT_EQ(readFile(certificates() + "/userdb.mdb"), "not a database");
+}
+
+TEST_F(StenrowStart, TheWelcomeScreensLinksAndItsBox) {
+    makeLabWithRegistry();
+    makeUsers();
+    writeFile(programs() + "/WS.dat", "1");
+    loginAs("EDDY");
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(modalsShown, QStringList{"WelcomeForm"});
+
+    stenrow::WelcomeForm welcome(ctx, *menu(), menu());
+    EXPECT_TRUE(welcome.check1()->isChecked());
+    welcome.check1()->click();
+    EXPECT_EQ(readFile(programs() + "/WS.dat"), "0");
+    EXPECT_FALSE(ctx.WelcomeShown);
+    welcome.check1()->click();
+    EXPECT_EQ(readFile(programs() + "/WS.dat"), "1");
+    EXPECT_TRUE(ctx.WelcomeShown);
+
+    // Search (Label3) closes the screen, then opens the procedure search in EDIT.
+    welcome.clickLink(3);
+    EXPECT_TRUE(hooks.searches.empty());
+    welcome.runPending();
+    EXPECT_EQ(hooks.searches, std::vector<stenrow::Mode>{stenrow::Mode::Edit});
+    welcome.clickLink(4);
+    welcome.runPending();
+    EXPECT_EQ(hooks.wizardChoosers, 1);
+
+    // An OPERATOR's links only close the screen.
+    ctx.session.CurrentUserLevel = "OPERATOR";
+    for (int link : {1, 2, 3, 4}) {
+        welcome.clickLink(link);
+        welcome.runPending();
+    }
+    EXPECT_EQ(hooks.searches.size(), 1u);
+    EXPECT_EQ(hooks.wizardChoosers, 1);
+    EXPECT_TRUE(hooks.headers.empty());
+}
+
+TEST_F(StenrowStart, TheAboutBoxListsTheSevenFolders) {
+    makeLabWithRegistry();
+    ASSERT_TRUE(startProgram());
+    stenrow::PassForm about(ctx, menu());
+    about.PrepareAbout();
+    EXPECT_FALSE(about.conBut()->isHidden());
+    const QStringList lines = stenrow::PassForm::AboutText(ctx).split(QChar(13));
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[0], "Programs Path = " + QDir::toNativeSeparators(programs()));
+    EXPECT_EQ(lines[2], "Procedures Path = " + QDir::toNativeSeparators(procedures()));
+    EXPECT_EQ(lines[3], "Stock DB Path = ");
+    EXPECT_EQ(lines[6], "Reports Path = " + QDir::toNativeSeparators(at("Reports/Procedures")));
+    menu()->Command("HelpAboutMenu")->trigger();
+    EXPECT_EQ(modalsShown.last(), "PASSFORM");
+}
+
+// Pictures of the windows when STENROW_SCREENSHOT_DIR names a folder.
+TEST_F(StenrowStart, Screenshots) {
+    if (qEnvironmentVariable("STENROW_SCREENSHOT_DIR").isEmpty())
+        GTEST_SKIP() << "set STENROW_SCREENSHOT_DIR to save pictures";
+    makeLabWithRegistry();
+    makeUsers();
+    writeFile(programs() + "/WS.dat", "0");
+    loginAs("ANNA", kAnnaPassword);
+    ASSERT_TRUE(startProgram());
+    menu()->resize(1024, 700);
+    screenshot(menu(), "MenuForm-administrator.png");
+    loginAs("OLGA");
+    menu()->Command("LoginMenu")->trigger();
+    screenshot(menu(), "MenuForm-operator.png");
+    stenrow::WelcomeForm welcome(ctx, *menu(), menu());
+    screenshot(&welcome, "WelcomeForm.png");
+    stenrow::PassForm about(ctx, menu());
+    about.PrepareAbout();
+    screenshot(&about, "PASSFORM-about.png");
+}
+
+} // namespace
