@@ -325,6 +325,10 @@ void MenuForm::Load() {
     LoadReportMenu();
     InitLang();
     setWindowTitle(ProgramName());
+    // Sized to the screen first: a window centred over it before the window manager has
+    // maximised it (the welcome screen after the login) is then centred over the screen.
+    if (const QScreen* s = screen())
+        setGeometry(s->availableGeometry());
     showMaximized();
     layoutToolBar();
 }

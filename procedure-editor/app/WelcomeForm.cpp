@@ -98,10 +98,7 @@ WelcomeForm::WelcomeForm(StenrowContext& context, MenuForm& menu, QWidget* paren
     connect(closeBut_, &QPushButton::clicked, this, &QDialog::reject);
 
     // Load: over the main window, the language, the box from WS.dat.
-    if (QWidget* over = parentWidget()) {
-        const QRect r = over->frameGeometry();
-        move(r.x() + (r.width() - WidthPx) / 2, r.y() + (r.height() - HeightPx) / 2);
-    }
+    centreOverParent();
     InitLang();
     check1_->setChecked(WelcomeSettingTicked(ctx_.CurrentFolder()));
     connect(check1_, &QCheckBox::clicked, this,
@@ -192,6 +189,19 @@ void WelcomeForm::checkClicked(bool ticked) {
     if (!WriteWelcomeSetting(ctx_.CurrentFolder(), ticked, &error))
         common::reportError(u"Check1", error);
     ctx_.WelcomeShown = ticked;
+}
+
+void WelcomeForm::centreOverParent() {
+    if (QWidget* over = parentWidget()) {
+        const QRect r = over->frameGeometry();
+        move(r.x() + (r.width() - WidthPx) / 2, r.y() + (r.height() - HeightPx) / 2);
+    }
+}
+
+// Centred again as it opens: the main window may have been maximised since the screen was made.
+void WelcomeForm::showEvent(QShowEvent* event) {
+    centreOverParent();
+    QDialog::showEvent(event);
 }
 
 } // namespace stenrow

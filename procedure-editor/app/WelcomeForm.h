@@ -47,8 +47,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void centreOverParent();
     void setUnderlined(QLabel* label, bool on);
     void checkClicked(bool ticked);
 
