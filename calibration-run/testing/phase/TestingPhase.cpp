@@ -226,8 +226,8 @@ private:
     // `afterCommands`: a screen that ran its before commands runs its after commands as it
     // closes (the unit-sourced, manual value and yes/no screens).
     void closeScreen(bool afterCommands = true) {
-        if (logic_ || otherResult_)
-            closedResult_ = currentResult();
+        if (afterCommands && (logic_ || otherResult_))
+            closedResult_ = currentResult(); // kept for the step that follows the close
         if (logic_)
             logic_->close();
         const bool mulForm = form_;
