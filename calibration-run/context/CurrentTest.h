@@ -48,8 +48,6 @@ struct CurrentTestData {
     bool FourWire = false;
     bool IgnoreFail = false;
     int MeterDigits = 6; // resolution digits of the reference meter
-    QString ResultLetter;
-    QString ResultText;
     QString PercentReadingText; // the test's per-cent-of-reading text (%Reading)
 
     // The kind that TestKind names (None for " " and any text that is no kind's word).
@@ -67,7 +65,6 @@ struct ScreenValues {
     double PerSpec = 0;
     double PointerPosition = 0;
     double UncertaintyHalfWidth = 0;
-    double UncertaintyValue = 0;
     double UpperTolerance = 0;
     double LowerTolerance = 0;
     QString ToleranceUnit;

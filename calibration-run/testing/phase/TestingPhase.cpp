@@ -19,6 +19,7 @@
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "calibration-run/testing/screens-forms/ValueForm.h"
 #include "calibration-run/testing/screens-forms/YNform.h"
+#include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/PromptLogic.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
@@ -42,6 +43,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <optional>
 #include <utility>
 
 namespace runval {
@@ -129,16 +131,8 @@ public:
     void ShowTestScreen(TestKind kind) override;
     void ShowPicturePrompt(const QString& picture) override;
     void ShowTextPrompt(const QString& text) override;
-    void StoreTestResult(int row) override {
-        RunContext& run = phase_.run_;
-        if (runval::StoreTestResult(run.RunResults, row, storeInputs()))
-            autoSave();
-    }
-    void StoreFaultResult(int row) override {
-        RunContext& run = phase_.run_;
-        if (runval::StoreFaultResult(run.RunResults, row, storeInputs()))
-            autoSave();
-    }
+    // A new test is loaded: the last screen's result is gone with the old one.
+    void ClearTestWorkingValues() override { closedResult_.reset(); }
     void SetStandardsSafe() override {
         // The laboratory's drivers: the test's own standard by its model code, a box naming
         // one that could not be made safe. Without them, the calibrator given.
@@ -157,9 +151,16 @@ public:
     void LookupReportName() override { phase_.next_->LookupReportName(); }
 
     // MulFormHost
+    // The sequencer decides the step; the result it names is stored here, before the walk
+    // goes on.
     void TestAction(const QString& code) override {
         closeScreen();
-        phase_.sequencer_->TestAction(code);
+        const TestStep step = phase_.sequencer_->BeginAction(code);
+        if (step.store == TestStep::Store::Result)
+            common::guard(u"StoreTestResult", [&] { storeTestResult(step.row, currentResult()); });
+        else if (step.store == TestStep::Store::Fault)
+            common::guard(u"StoreFaultResult", [&] { storeFaultResult(step.row); });
+        phase_.sequencer_->FinishAction(step);
     }
     bool SelectListIndex(int index, QStringList& lines) override;
     int OutOfSpecPrompt(const QString& text) override;
@@ -196,6 +197,26 @@ public:
     }
 
 private:
+    void storeTestResult(int row, const JudgedResult& result) {
+        if (runval::StoreTestResult(phase_.run_.RunResults, row, result, storeInputs()))
+            autoSave();
+    }
+    void storeFaultResult(int row) {
+        if (runval::StoreFaultResult(phase_.run_.RunResults, row, storeInputs()))
+            autoSave();
+    }
+    // The judged result of the open screen, else of the test's screen that closed last; a
+    // test no screen judged gives the screen values with no letter.
+    JudgedResult currentResult() const {
+        if (logic_)
+            return logic_->result();
+        if (otherResult_)
+            return otherResult_();
+        if (closedResult_)
+            return *closedResult_;
+        const RunContext& run = phase_.run_;
+        return JudgedResultOf(run.Screen, run.CurrentTest, QString());
+    }
     StoreInputs storeInputs() {
         RunContext& run = phase_.run_;
         return StoreInputs{run.CurrentTest,  run.Screen,       run.TestSection,   run.CalSection,
@@ -205,6 +226,8 @@ private:
     // `afterCommands`: a screen that ran its before commands runs its after commands as it
     // closes (the unit-sourced, manual value and yes/no screens).
     void closeScreen(bool afterCommands = true) {
+        if (afterCommands && (logic_ || otherResult_))
+            closedResult_ = currentResult(); // kept for the step that follows the close
         if (logic_)
             logic_->close();
         const bool mulForm = form_;
@@ -235,6 +258,7 @@ private:
         other_.clear();
         closeOther_ = nullptr;
         otherHasReading_ = nullptr;
+        otherResult_ = nullptr;
         otherLogic_.reset();
         if (std::exchange(otherAfterCommands_, false) && afterCommands)
             runAfterCommands();
@@ -269,6 +293,10 @@ private:
         otherHasReading_ = [weak = std::weak_ptr<Logic>(logic)] {
             auto l = weak.lock();
             return l && l->hasReading();
+        };
+        otherResult_ = [weak = std::weak_ptr<Logic>(logic), this] {
+            auto l = weak.lock();
+            return l ? l->result() : JudgedResultOf(phase_.run_.Screen, phase_.run_.CurrentTest, QString());
         };
     }
     void showGenForm();
@@ -308,6 +336,8 @@ private:
     std::shared_ptr<void> otherLogic_;
     std::function<void()> closeOther_;
     std::function<bool()> otherHasReading_;
+    std::function<JudgedResult()> otherResult_;
+    std::optional<JudgedResult> closedResult_;
     bool otherAfterCommands_ = false;
     bool saveErrorShown_ = false;
     common::lang::LanguageTable mulFormCaptions_;
@@ -670,7 +700,7 @@ bool TestingPhase::Screens::SelectListIndex(int index, QStringList& lines) {
     // Only a test with a reading (typed, read or adjusted) is stored: one left untouched stays
     // "not run" rather than being stored as its nominal.
     if ((logic_ && logic_->hasReading()) || (otherHasReading_ && otherHasReading_()))
-        StoreTestResult(previous);
+        storeTestResult(previous, currentResult());
     run.StopRequest = true;
     closeScreen();
     run.TestNumber = picked;

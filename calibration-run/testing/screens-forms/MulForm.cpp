@@ -1,15 +1,11 @@
 #include "calibration-run/testing/screens-forms/MulForm.h"
 
-#include "calibration-run/context/RunContext.h"
 #include "calibration-run/testing/screens-forms/ScreenLanguage.h"
-#include "calibration-run/testing/screens-forms/TestListHeadings.h"
-#include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "calibration-run/testing/screens-forms/UncertaintyFlash.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,11 +20,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace runval {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 // The scale spans the pointer's positions 0..6800 twips; its centre is the nominal.
 constexpr double kScaleSpan = 6800;
 constexpr double kScaleOffset = 380;
@@ -99,11 +96,17 @@ QString colourSheet(const char* text, const char* background = nullptr) {
 } // namespace
 
 MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
-    : QWidget(parent, Qt::Window), logic_(logic), host_(host) {
-    setObjectName(QStringLiteral("MulForm"));
-    resize(9400 / kTwipsPerPixel, 6100 / kTwipsPerPixel);
-    titleBox_ = NamedLabel("TitleBox", QStringLiteral("Loading Test..."), this);
-    promptBox_ = NamedLabel("PromptBox", {}, this);
+    : TestScreenBase(host, QStringLiteral("MulForm"), parent), logic_(logic) {
+    titleBox_->setStyleSheet(QString()); // this screen's title is plain
+    createIndicators();
+    createScale();
+    createEntries();
+    layOut();
+    connectControls();
+}
+
+// The nominal with its shadow, the limits, the deviation panel and the verdict.
+void MulForm::createIndicators() {
     nomBox_ = NamedLabel("NomBox", {}, this);
     nomBox_->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold;"));
     nomBox_->setAlignment(Qt::AlignCenter);
@@ -118,6 +121,10 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
     stateLab_ = NamedLabel("ShowStateLab", QStringLiteral("TEST PASSED"), this);
     stateLab_->setAlignment(Qt::AlignCenter);
     stateLab_->hide();
+}
+
+// The scale frame with the pointer, the uncertainty bars and the end arrows.
+void MulForm::createScale() {
     auto* scale = new MulFormScaleFrame(this);
     scale_ = scale;
     scale->setObjectName(QStringLiteral("ScaleFrame"));
@@ -137,15 +144,16 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
         arrow->setStyleSheet(QStringLiteral("color: red; font-size: 14pt;"));
         arrow->hide();
     }
+}
+
+// The entry, the value boxes, the adjust bar and its step choice.
+void MulForm::createEntries() {
     manEnt_ = new QLineEdit(this);
     manEnt_->setObjectName(QStringLiteral("ManEnt"));
     apvBox_ = new QLineEdit(this);
     apvBox_->setObjectName(QStringLiteral("APVBox"));
     uncertBox_ = new QLineEdit(this);
     uncertBox_->setObjectName(QStringLiteral("UncertBox"));
-    testList_ = new QListWidget(this);
-    testList_->setObjectName(QStringLiteral("TestList"));
-    testList_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     adjust_ = new QScrollBar(Qt::Horizontal, this);
     adjust_->setObjectName(QStringLiteral("AdjustScroll"));
     adjust_->setRange(0, 6801);
@@ -156,13 +164,9 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
     fine_->setChecked(true);
     coarse_ = new QRadioButton(QStringLiteral("Coarse Adjust"), this);
     coarse_->setObjectName(QStringLiteral("X50_Opt"));
-    entBut_ = new QPushButton(QStringLiteral("&Next >>"), this);
-    entBut_->setObjectName(QStringLiteral("EntBut"));
-    faultBut_ = new QPushButton(QStringLiteral("&Fault"), this);
-    faultBut_->setObjectName(QStringLiteral("FaultBut"));
-    repBut_ = new QPushButton(QStringLiteral("&Restart Test"), this);
-    repBut_->setObjectName(QStringLiteral("RepBut"));
+}
 
+void MulForm::layOut() {
     auto* grid = new QGridLayout;
     grid->addWidget(NamedLabel("Label2", QStringLiteral("FAIL (LOW)"), this), 0, 0);
     grid->addWidget(shadowLab_, 0, 1);
@@ -198,27 +202,22 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
     steps->addWidget(fine_);
     steps->addWidget(coarse_);
     steps->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(faultBut_);
-    buttons->addWidget(repBut_);
-    buttons->addStretch();
-    buttons->addWidget(entBut_);
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(titleBox_);
-    main->addWidget(promptBox_);
-    main->addLayout(grid);
-    main->addWidget(scale);
-    main->addWidget(adjust_);
-    main->addLayout(steps);
-    main->addWidget(stateLab_);
-    main->addLayout(entry);
-    main->addLayout(values);
-    // The headings of the test list; the last one only in the after-adjustment section.
-    headings_ = new TestListHeadings(*testList_, this);
-    main->addWidget(headings_);
-    main->addWidget(testList_, 1);
-    main->addLayout(buttons);
+    body_->addLayout(grid);
+    body_->addWidget(scale_);
+    body_->addWidget(adjust_);
+    body_->addLayout(steps);
+    body_->addWidget(stateLab_);
+    body_->addLayout(entry);
+    body_->addLayout(values);
+    // Tab goes from the entry through the values and the list to the buttons.
+    const std::initializer_list<QWidget*> tabOrder{manEnt_,   apvBox_, uncertBox_,  testList_,
+                                                   adjust_,   fine_,   coarse_,     entBut_,
+                                                   faultBut_, repBut_, noiseCombo_, uncertBut_};
+    for (auto it = tabOrder.begin(); std::next(it) != tabOrder.end(); ++it)
+        setTabOrder(*it, *std::next(it));
+}
 
+void MulForm::connectControls() {
     connect(manEnt_, &QLineEdit::textChanged, this, &MulForm::entryChanged);
     connect(manEnt_, &QLineEdit::returnPressed, this, &MulForm::ProcessTest);
     connect(entBut_, &QPushButton::clicked, this, &MulForm::ProcessTest);
@@ -242,7 +241,6 @@ MulForm::MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent)
         logic_.editUncertainty(t);
         refresh();
     });
-    connect(testList_, &QListWidget::currentRowChanged, this, &MulForm::listPicked);
 
     idFlash_ = new QTimer(this);
     idFlash_->setObjectName(QStringLiteral("IDFlash"));
@@ -296,8 +294,7 @@ void MulForm::showExternalReading(const ExternalRead& read) {
         manEnt_->setText(read.entry);
     }
     entBut_->setEnabled(true);
-    if (auto* item = testList_->item(currentIndex_))
-        item->setText(logic_.liveListLine());
+    setLiveLine(logic_.liveListLine());
     refresh();
     // The entry shows green for half a second.
     manEnt_->setStyleSheet(colourSheet("black", "#00C000"));
@@ -345,7 +342,7 @@ bool MulForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return TestScreenBase::eventFilter(watched, event);
 }
 
 void MulForm::RunExtProg() {
@@ -361,7 +358,7 @@ void MulForm::RunExtProg() {
 }
 
 void MulForm::RunExtAdj() {
-    if (leaving_)
+    if (leaving())
         return;
     const auto keep = keep_;
     QPointer<MulForm> self(this);
@@ -386,39 +383,12 @@ void MulForm::follow(const NextStep& next) {
     }
 }
 
-void MulForm::listPicked(int row) {
-    if (listBusy_ || row < 0 || row == currentIndex_)
-        return;
-    QPointer<MulForm> self(this);
-    QStringList lines;
-    const QString live = testList_->item(currentIndex_) ? testList_->item(currentIndex_)->text() : QString();
-    if (host_.SelectListIndex(row, lines) || !self)
-        return; // the run left this test; the screen is closed
-    const QSignalBlocker block(testList_);
-    listBusy_ = true;
-    if (!lines.isEmpty()) {
-        testList_->clear();
-        testList_->addItems(lines);
-        if (auto* item = testList_->item(currentIndex_); item && logic_.hasReading())
-            item->setText(live);
-    }
-    testList_->setCurrentRow(currentIndex_);
-    listBusy_ = false;
-}
-
 void MulForm::showTest(const QString& caption, const QString& title, const QStringList& listLines,
                        int currentIndex) {
-    setWindowTitle(caption);
-    titleBox_->setText(title);
+    TestScreenBase::showTest(caption, title, listLines, currentIndex, logic_.afterAdjustmentSection());
     promptBox_->setText(logic_.promptText());
     setNominal(logic_.nominalBoxText());
     apvBox_->setText(logic_.appliedBoxText());
-    listBusy_ = true;
-    testList_->clear();
-    testList_->addItems(listLines);
-    currentIndex_ = currentIndex;
-    testList_->setCurrentRow(currentIndex);
-    listBusy_ = false;
     const InputMethod m = logic_.method();
     const bool adjusted = m == InputMethod::Dev || m == InputMethod::IncDec;
     adjust_->setVisible(adjusted);
@@ -429,7 +399,6 @@ void MulForm::showTest(const QString& caption, const QString& title, const QStri
     manInputLab2_->setVisible(!adjusted);
     apvBox_->setEnabled(m != InputMethod::IncDec && m != InputMethod::Dev);
     entBut_->setEnabled(adjusted);
-    headings_->showSection(logic_.afterAdjustmentSection());
     // "IncDec": the stepped value flashes over its shadow.
     shadowLab_->setVisible(m == InputMethod::IncDec);
     if (m == InputMethod::IncDec) {
@@ -570,7 +539,7 @@ void MulForm::refresh() {
 }
 
 void MulForm::ProcessTest() {
-    if (leaving_)
+    if (leaving())
         return; // one press runs it once
     const InputMethod m = logic_.method();
     if ((m == InputMethod::Keyboard || m == InputMethod::Ieee) && manEnt_->text().trimmed().isEmpty()) {
@@ -594,14 +563,6 @@ void MulForm::ProcessTest() {
             return;
     }
     RunExtAdj();
-}
-
-void MulForm::leave(const QString& code) {
-    if (leaving_)
-        return;
-    leaving_ = true;
-    hide();
-    host_.TestAction(code);
 }
 
 void MulForm::keyPressEvent(QKeyEvent* event) {

@@ -3,10 +3,10 @@
 // unit's reading, the adjust bar, the deviation scale, the verdict and the section's test
 // list. The logic is MulFormLogic; the window only wires its controls to it.
 
+#include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
 
 #include <QStringList>
-#include <QWidget>
 
 #include <memory>
 
@@ -15,41 +15,15 @@ class QTimer;
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
 
 namespace runval {
 
-class TestListHeadings;
 class UncertaintyFlash;
 
-// What the screen asks of the run: an action letter, a pick in the test list, the
-// out-of-specification question.
-class MulFormHost {
-public:
-    virtual ~MulFormHost() = default;
-    virtual void TestAction(const QString& /*code*/) {}
-    // A pick in the test list. Returns false when the run stays on this test (a refused
-    // pick, a comment edited): the screen then selects its own entry again and shows
-    // `lines` when they are given.
-    virtual bool SelectListIndex(int /*index*/, QStringList& /*lines*/) { return false; }
-    // 3 Abort, 4 Retry, 5 Ignore.
-    virtual int OutOfSpecPrompt(const QString& /*text*/) { return 5; }
-    virtual int failMessageMode() const { return 0; }
-    // The pause and abort dialog (the run's end of a run owns it).
-    virtual void ShowAbortDialog() {}
-    // The main window's action line.
-    virtual void setActionText(const QString& /*text*/) {}
-    // The screen's auto-step label was double-clicked: the run's auto-step and the main
-    // window's tick are inverted.
-    virtual void toggleAutoStep() {}
-    // The screen's calibration help button: the main window's Help menu pops up.
-    virtual void popUpHelpMenu() {}
-};
-
-class MulForm : public QWidget {
+class MulForm : public TestScreenBase {
     Q_OBJECT
 public:
     MulForm(MulFormLogic& logic, MulFormHost& host, QWidget* parent = nullptr);
@@ -58,7 +32,8 @@ public:
     // text leaves the designed English caption.
     void InitLang();
 
-    // Fills the controls from the loaded test: caption, texts, list (current entry selected).
+    // Fills the controls from the loaded test: caption, texts, list (current entry selected),
+    // the list's headings as the logic's section asks.
     void showTest(const QString& caption, const QString& title, const QStringList& listLines,
                   int currentIndex);
     // The before commands read the unit: the entry box and its labels are hidden.
@@ -70,9 +45,9 @@ public:
     // when due, then stores and moves on (or repeats, or goes to the test it names).
     void ProcessTest();
     // The unit's external control program once (the main window's F1 and activation).
-    void RunExtProg();
+    void RunExtProg() override;
     // The external adjustment program and what follows it (the main window's F2).
-    void RunExtAdj();
+    void RunExtAdj() override;
     MulFormLogic& logic() { return logic_; }
     // The owner's hold on the logic: a routine that lets window events run keeps it alive
     // while it runs, even when the screen is closed meanwhile.
@@ -90,11 +65,17 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-
-protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The live line comes back after a refused pick only when the screen holds a reading.
+    bool keepsLiveLine() const override { return logic_.hasReading(); }
 
 private:
+    // The screen's own controls, made in this order (the nominal's shadow lies over it).
+    void createIndicators();
+    void createScale();
+    void createEntries();
+    void layOut();
+    void connectControls();
     void follow(const NextStep& next);
     void setNominal(const QString& text);
     void flashNominal();
@@ -102,14 +83,9 @@ private:
     void entryChanged(const QString& text);
     void adjustMoved(int value);
     void refresh();
-    void leave(const QString& code);
-    void listPicked(int row);
 
     MulFormLogic& logic_;
     std::shared_ptr<MulFormLogic> keep_;
-    MulFormHost& host_;
-    QLabel* titleBox_;
-    QLabel* promptBox_;
     QLabel* nomBox_;
     QLabel* shadowLab_;
     QLabel* leftUnc_;
@@ -131,18 +107,10 @@ private:
     QLabel* noiseLabel_ = nullptr;
     QComboBox* noiseCombo_ = nullptr;
     QPushButton* uncertBut_ = nullptr;
-    QListWidget* testList_;
     QScrollBar* adjust_;
     QRadioButton* fine_;
     QRadioButton* coarse_;
-    QPushButton* entBut_;
-    QPushButton* faultBut_;
-    QPushButton* repBut_;
-    bool listBusy_ = false;
-    int currentIndex_ = 0;
     bool scrollGuard_ = false;
-    bool leaving_ = false;
-    TestListHeadings* headings_;
     bool nominalInverted_ = false;
     QTimer* idFlash_;             // the flashing value of "IncDec"
     UncertaintyFlash* barsFlash_; // the flashing uncertainty bars of a probable result

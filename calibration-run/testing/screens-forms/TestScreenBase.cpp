@@ -147,7 +147,8 @@ void TestScreenBase::listPicked(int row) {
     if (!lines.isEmpty()) {
         testList_->clear();
         testList_->addItems(lines);
-        setLiveLine(live);
+        if (keepsLiveLine())
+            setLiveLine(live);
     }
     testList_->setCurrentRow(currentIndex_);
     listBusy_ = false;

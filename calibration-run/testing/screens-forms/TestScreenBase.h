@@ -1,9 +1,9 @@
 #pragma once
-// What the test screens besides the calibrator screen share: the title and prompt lines, the
-// section's test list with its live line, the Fault, Restart and Next buttons, the
-// out-of-specification question and leaving the test once.
+// What the test screens share: the title and prompt lines, the section's test list with its
+// live line, the Fault, Restart and Next buttons, the out-of-specification question and
+// leaving the test once.
 
-#include "calibration-run/testing/screens-forms/MulForm.h"
+#include "calibration-run/testing/screens-forms/ScreenHost.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -50,6 +50,10 @@ protected:
     virtual void listPickStarting() {}
     // The run's auto-step was inverted from the label.
     virtual void autoStepToggled() {}
+    // Whether the live line is shown again after a refused pick in the list.
+    virtual bool keepsLiveLine() const { return true; }
+    // A pick in the test list (the operator's, or a test named by the external program).
+    void listPicked(int row);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     MulFormHost& host_;
@@ -65,7 +69,6 @@ protected:
     QHBoxLayout* buttons_; // Fault and Restart on the left, Next on the right
 
 private:
-    void listPicked(int row);
     int currentIndex_ = 0;
     bool listBusy_ = false;
     bool leaving_ = false;

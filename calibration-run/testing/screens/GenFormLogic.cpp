@@ -76,7 +76,7 @@ bool PrimedOnBoard(const QString& modelCode) {
 GenFormLogic::GenFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox)
     : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), meter_(meter), mailbox_(mailbox),
-      budget_(run, hooks), formula_(run, dialogs) {}
+      budget_(run, hooks, verdict_), formula_(run, dialogs) {}
 
 void GenFormLogic::setUpInstrument() {
     const auto& t = run_.CurrentTest;
@@ -203,7 +203,7 @@ void GenFormLogic::notConfigured() {
     run_.Screen.ReadingValue = 0;
     run_.Screen.PerSpec = 1000;
     hasReading_ = true; // the test fails when it is stored
-    run_.CurrentTest.ResultLetter = QStringLiteral("F");
+    verdict_ = QStringLiteral("F");
 }
 
 GenFormLogic::LoopEnd GenFormLogic::runLoop(const std::function<void()>& shown) {
@@ -394,7 +394,7 @@ bool GenFormLogic::pass() {
     }
     liveReading_ = r;
     hasReading_ = true;
-    JudgeCurrentReading(run_);
+    verdict_ = JudgeCurrentReading(run_);
 
     const double previous = prevPerSpec_;
     if (!settled_) {
@@ -444,7 +444,7 @@ double GenFormLogic::perSpec() const {
 }
 
 VerdictLook GenFormLogic::verdictLook() const {
-    return LookOfVerdict(run_.CurrentTest.ResultLetter);
+    return LookOfVerdict(verdict_);
 }
 
 QString GenFormLogic::autoStepText() const {
@@ -560,6 +560,10 @@ void GenFormLogic::close() {
     closed_ = true;
     if (mailbox_)
         mailbox_->writeStatus(QStringLiteral("N"));
+}
+
+JudgedResult GenFormLogic::result() const {
+    return JudgedResultOf(run_.Screen, run_.CurrentTest, verdict_);
 }
 
 } // namespace runval

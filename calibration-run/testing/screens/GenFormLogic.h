@@ -6,6 +6,7 @@
 // the settled readings, judges every reading and steps on by itself with auto-step. The
 // operator never types a reading here.
 
+#include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
 
@@ -112,6 +113,8 @@ public:
     // The auto-step label's text by the run's auto-step.
     QString autoStepText() const;
     bool hasReading() const { return hasReading_; }
+    // The judged reading as the testing phase stores it.
+    JudgedResult result() const;
     double perSpec() const;
     VerdictLook verdictLook() const;
     // The uncertainty bars flash: the judged reading is a probable pass or fail (never while
@@ -192,6 +195,7 @@ private:
     QString loadCurrentText_;
     std::optional<ReadbackSettler> settler_;
     SampleAverager averager_{3};
+    QString verdict_; // the letter of the last judging
     ScreenBudget budget_;
     ScreenFormula formula_;
 };

@@ -48,6 +48,17 @@ VerdictLook LookOfVerdict(const QString& letter) {
     return {green, QStringLiteral("TEST PASSED"), false};
 }
 
+JudgedResult JudgedResultOf(const ScreenValues& screen, const CurrentTestData& test, const QString& letter) {
+    JudgedResult r;
+    r.reading = screen.ReadingValue;
+    r.readingUnit = screen.ReadingUnit;
+    r.readingUnitScale = screen.ReadingUnitScale;
+    r.perSpec = screen.PerSpec;
+    r.letter = letter;
+    r.uncertainty = test.UncertaintyText;
+    return r;
+}
+
 ResultColumns ColumnSetFor(int testSection, int calSection) {
     const bool asFound =
         testSection == 1 || (testSection == 4 && (calSection == 11 || calSection == 16)) || calSection == 10;
@@ -80,11 +91,11 @@ void printedOnce(ResultRow& row) {
 
 } // namespace
 
-bool StoreTestResult(RunResultsTable& results, int rowNumber, StoreInputs in) {
+bool StoreTestResult(RunResultsTable& results, int rowNumber, const JudgedResult& result, StoreInputs in) {
     if (!results.hasRow(rowNumber))
         return false;
     ResultRow& row = results.row(rowNumber);
-    CurrentTestData& t = in.test;
+    const CurrentTestData& t = in.test;
     const ScreenValues& s = in.screen;
     const TestKind kind = t.kind();
     const ResultColumns cols = ColumnSetFor(in.testSection, in.calSection);
@@ -95,15 +106,13 @@ bool StoreTestResult(RunResultsTable& results, int rowNumber, StoreInputs in) {
     row[ResultRow::Test_Status] = TestStatus::Done;
 
     if (kind == TestKind::YesNo || kind == TestKind::PATLoad) {
-        row[cols.reading] = t.ResultText;
+        row[cols.reading] = result.answer;
         row[cols.perSpec] = QStringLiteral("---");
         row[cols.applied] = QStringLiteral(" ---");
-        row[cols.uncertainty] = t.UncertaintyText;
-        row[cols.result] = t.ResultText;
+        row[cols.uncertainty] = result.uncertainty;
+        row[cols.result] = result.answer;
         row[ResultRow::HI_Lim] = row[ResultRow::LO_Lim] = QStringLiteral(" ---");
     } else {
-        QString noPrefix;
-        in.screen.NominalPrefixMultiplier = common::text::PrefixMultiplierOf(t.NominalUnit, noPrefix);
         const bool swapped = row[ResultRow::APV_Swap] != QLatin1String("0");
         const QString& readingPattern = swapped ? in.valuePattern : in.readingPattern;
         const QString& nominalPattern = swapped ? in.readingPattern : in.valuePattern;
@@ -111,27 +120,27 @@ bool StoreTestResult(RunResultsTable& results, int rowNumber, StoreInputs in) {
         QString readingText, nominalText;
         if (riseTime) {
             readingText =
-                scaledText(s.ReadingValue, s.ScreenUnitScale, in.readingPattern) + QStringLiteral("MHz");
+                scaledText(result.reading, s.ScreenUnitScale, in.readingPattern) + QStringLiteral("MHz");
             nominalText =
                 scaledText(s.ScreenNominalValue, s.ScreenUnitScale, in.valuePattern) + t.NominalUnit;
         } else {
-            readingText = scaledText(s.ReadingValue, s.ReadingUnitScale, readingPattern) + s.ReadingUnit;
+            readingText =
+                scaledText(result.reading, result.readingUnitScale, readingPattern) + result.readingUnit;
             nominalText =
                 scaledText(s.ScreenNominalValue, s.ScreenUnitScale, nominalPattern) + s.ScreenNominalUnit;
         }
-        QString letter = t.ResultLetter;
+        QString letter = result.letter;
         if (kind == TestKind::Harnlode && t.Function.trimmed() == QLatin1String("4")) {
-            const double magnitude = std::fabs(s.PerSpec);
+            const double magnitude = std::fabs(result.perSpec);
             letter = magnitude < in.marginalPass ? QStringLiteral("P")
                      : magnitude <= 100          ? QStringLiteral("M")
                                                  : QStringLiteral("F");
         }
-        t.ResultText = letter;
         row[cols.applied] = nominalText;
         row[cols.reading] = withoutLeadingBlanks(readingText);
-        row[cols.perSpec] = PerSpecText(s.PerSpec);
-        row[cols.uncertainty] = t.UncertaintyText;
-        row[cols.result] = t.ResultText;
+        row[cols.perSpec] = PerSpecText(result.perSpec);
+        row[cols.uncertainty] = result.uncertainty;
+        row[cols.result] = letter;
     }
     printedOnce(row);
     return true;
@@ -141,7 +150,7 @@ bool StoreFaultResult(RunResultsTable& results, int rowNumber, StoreInputs in) {
     if (!results.hasRow(rowNumber))
         return false;
     ResultRow& row = results.row(rowNumber);
-    CurrentTestData& t = in.test;
+    const CurrentTestData& t = in.test;
     const ResultColumns cols = ColumnSetFor(in.testSection, in.calSection);
     row[ResultRow::Test_Title] = t.Title;
     const bool yesNo = t.kind() == TestKind::YesNo;
@@ -153,7 +162,6 @@ bool StoreFaultResult(RunResultsTable& results, int rowNumber, StoreInputs in) {
     row[cols.result] = QStringLiteral("Fail");
     row[cols.uncertainty] = t.UncertaintyText;
     row[ResultRow::Test_Status] = TestStatus::Fault;
-    t.ResultText = QStringLiteral("Fail");
     printedOnce(row);
     return true;
 }

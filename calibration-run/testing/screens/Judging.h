@@ -1,6 +1,8 @@
 #pragma once
 // Judging a reading against its nominal, tolerance and uncertainty, and storing the judged
-// result (or a fault) into the run's results table.
+// result (or a fault) into the run's results table. A reading travels forward as a value:
+// the screen that took it judges it and hands the judged result to the testing phase, which
+// stores it.
 
 #include "calibration-run/context/CurrentTest.h"
 #include "calibration-run/context/RunResults.h"
@@ -25,11 +27,27 @@ struct VerdictLook {
 };
 VerdictLook LookOfVerdict(const QString& letter);
 
-// What storing reads besides the row: the current test, the live screen values and the
-// run's section, marginal-pass limit and display patterns.
+// A test screen's judged reading as the testing phase stores it: the reading with its unit
+// and scale, the per-cent of specification, the verdict letter (empty before a judging),
+// the uncertainty text, and a yes/no screen's answer ("Pass" or "Fail").
+struct JudgedResult {
+    double reading = 0;
+    QString readingUnit;
+    double readingUnitScale = 1;
+    double perSpec = 0;
+    QString letter;
+    QString uncertainty;
+    QString answer;
+};
+// The judged result of a reading screen: its reading and per-cent from the screen's values,
+// the letter it judged and the test's uncertainty text.
+JudgedResult JudgedResultOf(const ScreenValues& screen, const CurrentTestData& test, const QString& letter);
+
+// What storing reads besides the row and the result: the current test, the screen's nominal
+// and the run's section, marginal-pass limit and display patterns.
 struct StoreInputs {
-    CurrentTestData& test;
-    ScreenValues& screen;
+    const CurrentTestData& test;
+    const ScreenValues& screen;
     int testSection = 1;
     int calSection = 0;
     int marginalPass = 80;
@@ -46,7 +64,7 @@ ResultColumns ColumnSetFor(int testSection, int calSection);
 
 // Writes the judged result of the current test into `row` (status "1"); a row outside the
 // table is left alone. Returns whether a row was written.
-bool StoreTestResult(RunResultsTable& results, int row, StoreInputs in);
+bool StoreTestResult(RunResultsTable& results, int row, const JudgedResult& result, StoreInputs in);
 // Writes a fault into `row` (status "2", reading "FAULT", result "Fail").
 bool StoreFaultResult(RunResultsTable& results, int row, StoreInputs in);
 

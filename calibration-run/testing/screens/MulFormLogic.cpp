@@ -44,33 +44,6 @@ InputMethod InputMethodOf(const QString& t) {
     return InputMethod::Keyboard;
 }
 
-ScaleView MulFormScale(double p, double w, bool pointerHidden) {
-    return ScreenScale(p, w, pointerHidden, MulFormScaleGeometry());
-}
-
-QString DeviationText(double perSpec) {
-    const double m = std::fabs(perSpec);
-    if (!(m <= 999))
-        return QStringLiteral(">999% of Spec.");
-    return QString::number(static_cast<long long>(std::nearbyint(m))) + QStringLiteral("% of Spec.");
-}
-
-double UncertaintyHalfWidth(const QString& uncertaintyText, const QString& toleranceUnit,
-                            double upperTolerance) {
-    const QString u = uncertaintyText.trimmed();
-    if (u.isEmpty() || toleranceUnit.isEmpty() || upperTolerance == 0 || u.back() != toleranceUnit.back())
-        return 0;
-    QString unit;
-    const double value = text::ParseEngValue(u, unit);
-    const double w = 1730 * value / upperTolerance;
-    return std::isfinite(w) ? w : 0;
-}
-
-double DeviationStepFactor(double perSpecBefore) {
-    const double m = std::fabs(perSpecBefore);
-    return m > 150 ? 16 : m > 50 ? 16.2 : 16.4;
-}
-
 bool NeedsHighVoltageRamp(const QString& nominalText, const QString& modelCode) {
     QString unit;
     const double value = text::ParseEngValue(nominalText.trimmed(), unit);
@@ -128,7 +101,7 @@ QString ActionLetterOf(const NextStep& next) {
 
 MulFormLogic::MulFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            StandardDriver* calibrator, common::Clock* clock)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(calibrator), budget_(run, hooks),
+    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(calibrator), budget_(run, hooks, verdict_),
       formula_(run, dialogs), clock_(clock) {}
 
 QString MulFormLogic::windowCaption() const {
@@ -216,14 +189,7 @@ bool MulFormLogic::load() {
         return false;
 
     // The nominal as the screen shows it.
-    s.ScreenNominalUnit = text::UnitOf(t.NominalText);
-    s.ScreenNominalValue = ValueOfText(t.NominalText);
-    s.ScreenUnitScale = text::PrefixScale(s.ScreenNominalUnit);
-    if (s.ScreenUnitScale == 0)
-        s.ScreenUnitScale = 1;
-    s.ReadingUnit = s.ScreenNominalUnit;
-    s.ReadingValue = s.ScreenNominalValue;
-    s.ReadingUnitScale = s.ScreenUnitScale;
+    LoadScreenNominal(run_);
     appliedBox_ =
         formatted(s.ScreenNominalValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
     if (currentKind(t.kind())) {
@@ -367,11 +333,11 @@ QString MulFormLogic::deviationText() const {
 }
 
 const QString& MulFormLogic::verdict() const {
-    return run_.CurrentTest.ResultLetter;
+    return verdict_;
 }
 
 void MulFormLogic::judge() {
-    JudgeCurrentReading(run_);
+    verdict_ = JudgeCurrentReading(run_);
 }
 
 void MulFormLogic::setLiveReading(const QString& textIn) {
@@ -721,6 +687,10 @@ QString SampleAverager::noise(const QString& readingUnit, const QChar unitLetter
             return formatted(base / bound, QStringLiteral("######0.00")) + QString::fromLatin1(prefix) +
                    unitLetter;
     return {};
+}
+
+JudgedResult MulFormLogic::result() const {
+    return JudgedResultOf(run_.Screen, run_.CurrentTest, verdict_);
 }
 
 } // namespace runval

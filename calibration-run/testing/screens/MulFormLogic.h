@@ -9,6 +9,7 @@
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenFormula.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
+#include "calibration-run/testing/screens/ScreenScale.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 #include "common/lang/LanguageTable.h"
 
@@ -30,28 +31,6 @@ class StandardDriver;
 
 enum class InputMethod { Keyboard, Ieee, Dev, IncDec };
 InputMethod InputMethodOf(const QString& text);
-
-// Where the pointer, the uncertainty bars and the end arrows stand on the scale (twips).
-struct ScaleView {
-    double position = 3400; // p, clamped to 1..6800
-    bool pointerShown = false;
-    double pointerLeft = 0;
-    bool barsShown = false;
-    double leftBar = 0;
-    double rightBar = 0;
-    bool leftArrow = false;
-    bool rightArrow = false;
-    int scroll = 3400; // the adjust bar's value
-};
-// The scale of the screen for pointer position `p` and bar half width `w`.
-ScaleView MulFormScale(double p, double w, bool pointerHidden);
-// "12% of Spec." or ">999% of Spec.".
-QString DeviationText(double perSpec);
-// The half width of the uncertainty bars for an uncertainty text against the tolerance.
-double UncertaintyHalfWidth(const QString& uncertaintyText, const QString& toleranceUnit,
-                            double upperTolerance);
-// The step factor of the pointer for a deviation step, by the per-cent before the step.
-double DeviationStepFactor(double perSpecBefore);
 
 // Whether setting the output ramps: a nominal above 39 in magnitude whose unit begins with
 // "V" (so "1kV" does not), on any calibrator but the 8500.
@@ -156,6 +135,8 @@ public:
 
     // A reading was taken or the operator adjusted: leaving the test stores its result.
     bool hasReading() const { return hasReading_; }
+    // The judged reading as the testing phase stores it.
+    JudgedResult result() const;
 
     ScaleView scale() const;
     QString deviationText() const;
@@ -231,6 +212,7 @@ private:
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
     StandardDriver* calibrator_;
+    QString verdict_; // the letter of the last judging
     ScreenBudget budget_;
     ScreenFormula formula_;
     common::Clock* clock_;

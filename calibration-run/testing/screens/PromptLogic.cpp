@@ -3,7 +3,6 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/dio/DioCard.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
-#include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "common/files/FileLayer.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/services/DialogService.h"
@@ -177,19 +176,6 @@ bool SetColdJunctionTemp(RunContext& run, const QString& typed) {
         return false;
     run.ColdJunctionTemp = typed.trimmed();
     return true;
-}
-
-QString TextPromptCaption(const RunContext& run) {
-    const auto& t = run.CurrentTest;
-    QString c = QStringLiteral("Test Number ") + QString::number(run.TestNumber) + QStringLiteral(" : ") +
-                t.Title + QStringLiteral(" [Nominal Value ") + t.NominalText + QStringLiteral("]");
-    if (t.FourWire)
-        c += QStringLiteral(" 4-Wire Mode");
-    if (t.CoilTurns > 1)
-        c += QStringLiteral(" : ") + QString::number(t.CoilTurns) + QStringLiteral(" turn coil in use");
-    if (NonPrintingTest(run))
-        c += kNonPrintingMark;
-    return c;
 }
 
 } // namespace runval

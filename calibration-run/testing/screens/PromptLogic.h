@@ -78,7 +78,4 @@ bool ChooseColdJunction(RunContext& run, bool automatic);
 // The temperature typed: kept as the run's cold-junction temperature when it is a number.
 bool SetColdJunctionTemp(RunContext& run, const QString& typed);
 
-// The text prompt screen's caption.
-QString TextPromptCaption(const RunContext& run);
-
 } // namespace runval

@@ -39,7 +39,7 @@ bool ScopeCalibratorSupported(const QString& modelCode) {
 
 ScopeFormLogic::ScopeFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                                StandardDriver* oscCalibrator)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(oscCalibrator), budget_(run, hooks),
+    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(oscCalibrator), budget_(run, hooks, verdict_),
       formula_(run, dialogs) {}
 
 void ScopeFormLogic::load() {
@@ -255,7 +255,7 @@ double ScopeFormLogic::perSpec() const {
 }
 
 VerdictLook ScopeFormLogic::verdictLook() const {
-    return LookOfVerdict(run_.CurrentTest.ResultLetter);
+    return LookOfVerdict(verdict_);
 }
 
 QString ScopeFormLogic::outOfSpecText() const {
@@ -277,12 +277,16 @@ void ScopeFormLogic::finish() {
 }
 
 void ScopeFormLogic::judge() {
-    JudgeCurrentReading(run_);
+    verdict_ = JudgeCurrentReading(run_);
 }
 
 ScaleView ScopeFormLogic::scale() const {
     return ScreenScale(run_.Screen.PointerPosition, run_.Screen.UncertaintyHalfWidth, !hasReading_,
                        ScopeFormScaleGeometry());
+}
+
+JudgedResult ScopeFormLogic::result() const {
+    return JudgedResultOf(run_.Screen, run_.CurrentTest, verdict_);
 }
 
 } // namespace runval

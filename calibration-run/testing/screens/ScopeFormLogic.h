@@ -75,6 +75,8 @@ public:
     bool bandwidthScale() const { return function_ == 3 || function_ == 4; }
     bool entryShown() const;
     bool hasReading() const { return hasReading_; }
+    // The judged reading as the testing phase stores it.
+    JudgedResult result() const;
     // The screen closed (nothing runs on its own here).
     void close() {}
     const QString& liveReadingText() const { return liveReading_; }
@@ -106,6 +108,7 @@ private:
     bool dev_ = false;
     bool hasReading_ = false;
     QString nominalBox_, limitBox_, appliedBox_, liveReading_;
+    QString verdict_; // the letter of the last judging
     ScreenBudget budget_;
     ScreenFormula formula_;
 };

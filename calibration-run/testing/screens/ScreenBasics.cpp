@@ -2,7 +2,7 @@
 
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/testing/screens/Judging.h"
-#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/ScreenScale.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 #include "common/text/EngValue.h"
 
@@ -47,18 +47,17 @@ void LoadScreenTolerances(RunContext& run) {
     s.UncertaintyHalfWidth = UncertaintyHalfWidth(t.UncertaintyText, s.ToleranceUnit, s.UpperTolerance);
 }
 
-void JudgeCurrentReading(RunContext& run) {
-    JudgeCurrentReading(run, run.Screen.ReadingValue, run.Screen.UpperTolerance);
+QString JudgeCurrentReading(const RunContext& run) {
+    return JudgeCurrentReading(run, run.Screen.ReadingValue, run.Screen.UpperTolerance);
 }
 
-void JudgeCurrentReading(RunContext& run, double reading, double tolerance) {
-    auto& s = run.Screen;
+QString JudgeCurrentReading(const RunContext& run, double reading, double tolerance) {
+    const auto& s = run.Screen;
     const QString u = run.CurrentTest.UncertaintyText.trimmed();
-    s.UncertaintyValue = u.isEmpty() ? 0 : text::LeadingNumberValue(text::EngValueText(u));
-    if (!std::isfinite(s.UncertaintyValue))
-        s.UncertaintyValue = 0;
-    run.CurrentTest.ResultLetter = JudgeReading(reading, s.ScreenNominalValue, tolerance, s.UncertaintyValue,
-                                                s.PerSpec, run.MarginalPass);
+    double uncertainty = u.isEmpty() ? 0 : text::LeadingNumberValue(text::EngValueText(u));
+    if (!std::isfinite(uncertainty))
+        uncertainty = 0;
+    return JudgeReading(reading, s.ScreenNominalValue, tolerance, uncertainty, s.PerSpec, run.MarginalPass);
 }
 
 QString CurrentLiveLine(const RunContext& run, const QString& readingText) {

@@ -34,10 +34,10 @@ private:
     bool& flag_;
     bool entered_;
 };
-// The verdict letter of the current reading into the current test, against the upper
-// tolerance; or of `reading` against `tolerance` (a screen with a tolerance for each side).
-void JudgeCurrentReading(RunContext& run);
-void JudgeCurrentReading(RunContext& run, double reading, double tolerance);
+// The verdict letter of the current reading against the upper tolerance; or of `reading`
+// against `tolerance` (a screen with a tolerance for each side). The screen keeps it.
+QString JudgeCurrentReading(const RunContext& run);
+QString JudgeCurrentReading(const RunContext& run, double reading, double tolerance);
 // The current test's live line of the test list with `readingText` as its reading.
 QString CurrentLiveLine(const RunContext& run, const QString& readingText);
 // "The current reading is N% of instrument specification :"; empty below 100 % of spec.

@@ -1,9 +1,9 @@
 #include "calibration-run/testing/screens/ScreenBudget.h"
 
 #include "calibration-run/context/RunContext.h"
-#include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
+#include "calibration-run/testing/screens/ScreenScale.h"
 #include "common/services/ErrorPolicy.h"
 
 namespace runval {
@@ -40,7 +40,7 @@ void ScreenBudget::edit(const QString& text, bool judged) {
     run_.CurrentTest.UncertaintyText = text;
     s.UncertaintyHalfWidth = UncertaintyHalfWidth(text, s.ToleranceUnit, s.UpperTolerance);
     if (judged)
-        JudgeCurrentReading(run_);
+        verdict_ = JudgeCurrentReading(run_);
 }
 
 } // namespace runval

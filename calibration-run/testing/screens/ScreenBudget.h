@@ -14,7 +14,9 @@ class ScreenHooks;
 
 class ScreenBudget {
 public:
-    ScreenBudget(RunContext& run, ScreenHooks& hooks) : run_(run), hooks_(hooks) {}
+    // `verdict`: the screen's verdict letter, judged again here when the uncertainty changes.
+    ScreenBudget(RunContext& run, ScreenHooks& hooks, QString& verdict)
+        : run_(run), hooks_(hooks), verdict_(verdict) {}
 
     // At loading, once the tolerances are known.
     void load();
@@ -33,6 +35,7 @@ public:
 private:
     RunContext& run_;
     ScreenHooks& hooks_;
+    QString& verdict_;
     bool shown_ = false;
 };
 

@@ -1,7 +1,6 @@
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 
 #include "calibration-run/context/RunContext.h"
-#include "calibration-run/testing/screens/PromptLogic.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 
 #include <cmath>
@@ -31,6 +30,19 @@ QString ScreenWords::autoStepText(bool on) const {
 bool NonPrintingTest(const RunContext& run) {
     return run.RunResults.hasRow(run.TestNumber) &&
            run.RunResults.row(run.TestNumber)[ResultRow::Prn_Type] == QLatin1String("3");
+}
+
+QString TextPromptCaption(const RunContext& run) {
+    const auto& t = run.CurrentTest;
+    QString c = QStringLiteral("Test Number ") + QString::number(run.TestNumber) + QStringLiteral(" : ") +
+                t.Title + QStringLiteral(" [Nominal Value ") + t.NominalText + QStringLiteral("]");
+    if (t.FourWire)
+        c += QStringLiteral(" 4-Wire Mode");
+    if (t.CoilTurns > 1)
+        c += QStringLiteral(" : ") + QString::number(t.CoilTurns) + QStringLiteral(" turn coil in use");
+    if (NonPrintingTest(run))
+        c += kNonPrintingMark;
+    return c;
 }
 
 ScreenCaptions::ScreenCaptions(const RunContext& run, const QString& table)

@@ -48,6 +48,8 @@ private:
 
 // The current test's print type is "3": it is left off the certificate.
 bool NonPrintingTest(const RunContext& run);
+// The text prompt screen's caption.
+QString TextPromptCaption(const RunContext& run);
 
 class ScreenCaptions {
 public:

@@ -1,5 +1,7 @@
 #include "calibration-run/testing/screens/ScreenScale.h"
 
+#include "common/text/EngValue.h"
+
 #include <cmath>
 
 namespace runval {
@@ -64,6 +66,33 @@ ScaleView ScreenScale(double p, double w, bool pointerHidden, const ScaleGeometr
         v.pointerLeft = p + (right ? g.pointerOffset : g.pointerOffsetLeft);
     }
     return v;
+}
+
+ScaleView MulFormScale(double p, double w, bool pointerHidden) {
+    return ScreenScale(p, w, pointerHidden, MulFormScaleGeometry());
+}
+
+QString DeviationText(double perSpec) {
+    const double m = std::fabs(perSpec);
+    if (!(m <= 999))
+        return QStringLiteral(">999% of Spec.");
+    return QString::number(static_cast<long long>(std::nearbyint(m))) + QStringLiteral("% of Spec.");
+}
+
+double UncertaintyHalfWidth(const QString& uncertaintyText, const QString& toleranceUnit,
+                            double upperTolerance) {
+    const QString u = uncertaintyText.trimmed();
+    if (u.isEmpty() || toleranceUnit.isEmpty() || upperTolerance == 0 || u.back() != toleranceUnit.back())
+        return 0;
+    QString unit;
+    const double value = common::text::ParseEngValue(u, unit);
+    const double w = 1730 * value / upperTolerance;
+    return std::isfinite(w) ? w : 0;
+}
+
+double DeviationStepFactor(double perSpecBefore) {
+    const double m = std::fabs(perSpecBefore);
+    return m > 150 ? 16 : m > 50 ? 16.2 : 16.4;
 }
 
 } // namespace runval

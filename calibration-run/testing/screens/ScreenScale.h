@@ -5,9 +5,31 @@
 // when the pointer is off the scale. Each screen places its pictures with its own offsets
 // and clamps p at its own ends.
 
-#include "calibration-run/testing/screens/MulFormLogic.h"
+#include <QString>
 
 namespace runval {
+
+// Where the pointer, the uncertainty bars and the end arrows stand on the scale (twips).
+struct ScaleView {
+    double position = 3400; // p, clamped to 1..6800
+    bool pointerShown = false;
+    double pointerLeft = 0;
+    bool barsShown = false;
+    double leftBar = 0;
+    double rightBar = 0;
+    bool leftArrow = false;
+    bool rightArrow = false;
+    int scroll = 3400; // the adjust bar's value
+};
+// The scale of the screen for pointer position `p` and bar half width `w`.
+ScaleView MulFormScale(double p, double w, bool pointerHidden);
+// "12% of Spec." or ">999% of Spec.".
+QString DeviationText(double perSpec);
+// The half width of the uncertainty bars for an uncertainty text against the tolerance.
+double UncertaintyHalfWidth(const QString& uncertaintyText, const QString& toleranceUnit,
+                            double upperTolerance);
+// The step factor of the pointer for a deviation step, by the per-cent before the step.
+double DeviationStepFactor(double perSpecBefore);
 
 struct ScaleGeometry {
     double pointerOffset = 380;     // pointer left = p + this, for p at or above the centre

@@ -27,7 +27,7 @@ double AsymmetricPerSpec(double reading, double nominal, double upper, double lo
 }
 
 ValueFormLogic::ValueFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), budget_(run, hooks), formula_(run, dialogs) {}
+    : run_(run), dialogs_(dialogs), hooks_(hooks), budget_(run, hooks, verdict_), formula_(run, dialogs) {}
 
 bool ValueFormLogic::load(const QString& preCom) {
     auto& t = run_.CurrentTest;
@@ -152,7 +152,7 @@ double ValueFormLogic::perSpec() const {
 }
 
 VerdictLook ValueFormLogic::verdictLook() const {
-    return LookOfVerdict(run_.CurrentTest.ResultLetter);
+    return LookOfVerdict(verdict_);
 }
 
 QString ValueFormLogic::autoStepText() const {
@@ -273,11 +273,11 @@ void ValueFormLogic::judge() {
     const auto& s = run_.Screen;
     const double r = s.ReadingValue, c = s.ScreenNominalValue;
     if (r < c)
-        JudgeCurrentReading(run_, r, s.LowerTolerance);
+        verdict_ = JudgeCurrentReading(run_, r, s.LowerTolerance);
     else if (s.UpperTolerance != 0)
-        JudgeCurrentReading(run_, r, s.UpperTolerance);
+        verdict_ = JudgeCurrentReading(run_, r, s.UpperTolerance);
     else
-        JudgeCurrentReading(run_, c - (r - c), 0);
+        verdict_ = JudgeCurrentReading(run_, c - (r - c), 0);
 }
 
 ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, int minSamples,
@@ -349,6 +349,10 @@ void ValueFormLogic::showNominal(const std::optional<ShownNominal>& shown) {
 ScaleView ValueFormLogic::scale() const {
     return ScreenScale(run_.Screen.PointerPosition, run_.Screen.UncertaintyHalfWidth, !hasReading_,
                        ValueFormScaleGeometry());
+}
+
+JudgedResult ValueFormLogic::result() const {
+    return JudgedResultOf(run_.Screen, run_.CurrentTest, verdict_);
 }
 
 } // namespace runval

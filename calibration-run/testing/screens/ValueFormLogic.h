@@ -53,6 +53,8 @@ public:
     enum class Entry { Taken, Empty, NotANumber, Overrange };
     Entry processReading(const QString& entryText);
     bool hasReading() const { return hasReading_; }
+    // The judged reading as the testing phase stores it.
+    JudgedResult result() const;
     double perSpec() const;
     // "12% Of Spec." or ">999% Of Spec." (this screen writes "Of" with a capital).
     QString deviationText() const;
@@ -130,6 +132,7 @@ private:
     bool hasReading_ = false;
     bool looping_ = false;
     bool closed_ = false;
+    QString verdict_; // the letter of the last judging
     ScreenBudget budget_;
     ScreenFormula formula_;
 };

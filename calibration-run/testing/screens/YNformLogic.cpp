@@ -46,10 +46,17 @@ QString YNformLogic::questionFor(bool left) const {
 }
 
 void YNformLogic::answer(bool left) {
-    auto& t = run_.CurrentTest;
     const bool pass = questionFor(left).isEmpty();
-    t.ResultText = pass ? QStringLiteral("Pass") : QStringLiteral("Fail");
-    t.ResultLetter = pass ? QStringLiteral("P") : QStringLiteral("F");
+    answer_ = pass ? QStringLiteral("Pass") : QStringLiteral("Fail");
+    letter_ = pass ? QStringLiteral("P") : QStringLiteral("F");
+}
+
+JudgedResult YNformLogic::result() const {
+    JudgedResult r;
+    r.letter = letter_;
+    r.answer = answer_;
+    r.uncertainty = run_.CurrentTest.UncertaintyText;
+    return r;
 }
 
 YNformLogic::ExternalAnswer YNformLogic::externalAnswer(const QString& reading) {

@@ -2,6 +2,8 @@
 // The yes/no screen without its window: the expected answer, the two answer buttons, the
 // question when the answer differs from the expected one, and the stored "Pass" or "Fail".
 
+#include "calibration-run/testing/screens/Judging.h"
+
 #include <QString>
 
 namespace runval {
@@ -25,7 +27,7 @@ public:
     // The question for an answer (left: YES/PASS, right: NO/FAIL); empty when the answer is
     // the expected one.
     QString questionFor(bool left) const;
-    // Stores the answer's result text ("Pass" or "Fail") in the current test.
+    // Takes the answer as the screen's result ("Pass" or "Fail").
     void answer(bool left);
 
     // An external program's answer: "true" presses the left button, "false" the right one.
@@ -34,12 +36,16 @@ public:
 
     // A jump in the test list stores nothing: only an answer is a result.
     bool hasReading() const { return false; }
+    // The answer as the testing phase stores it ("P" and "Pass", or "F" and "Fail").
+    JudgedResult result() const;
     void close() {}
 
 private:
     RunContext& run_;
     ScreenHooks& hooks_;
     QString expected_;
+    QString letter_;
+    QString answer_;
 };
 
 } // namespace runval

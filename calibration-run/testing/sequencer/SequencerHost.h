@@ -54,9 +54,7 @@ public:
     virtual void ShowReview() {}
     virtual void EndRun() {}
     virtual void ShowTestList() {}
-    // Storing a result or a fault of a row; the standards' safe state; closing the procedure.
-    virtual void StoreTestResult(int /*testNumber*/) {}
-    virtual void StoreFaultResult(int /*testNumber*/) {}
+    // The standards' safe state; closing the procedure.
     virtual void SetStandardsSafe() {}
     virtual void CloseProcedure() {}
     // The current report name, looked up after preparation when report files are used.

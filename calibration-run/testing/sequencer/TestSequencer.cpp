@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <QFileInfo>
 
 namespace runval {
@@ -128,18 +129,7 @@ QString TestSequencer::PrepareProcedure() {
     run.TestCount = run.AsFoundEnd = run.MainsStart = run.MainsEnd = run.AdjustmentStart = run.AdjustmentEnd =
         -1;
     usedStandards_.fill(0);
-
-    const auto& header = records_.header();
-    // Standards named by the procedure header.
-    if (header) {
-        const QString trace = header->IeeeTrace;
-        for (int pos = 1; pos < 30 && usedCount(usedStandards_) < 10 && pos <= trace.size(); pos += 3) {
-            const QString piece = trace.mid(pos - 1, 3);
-            if (piece == QLatin1String("UUT") || piece == QLatin1String("000"))
-                continue;
-            addUsed(usedStandards_, LeadingNumberValue(piece));
-        }
-    }
+    addHeaderStandards();
 
     // Count the records.
     bool ownUncertainty = false;
@@ -160,7 +150,36 @@ QString TestSequencer::PrepareProcedure() {
     if (run.MainsStart == 2 || run.AdjustmentStart == 2)
         run.AsFoundEnd = -1;
 
-    // The results table.
+    fillResultsTable();
+    readMarginalPass();
+    const QString warning = configurationWarning(ownUncertainty);
+    if (!warning.isEmpty() && run.Options.OptShowWarnings == 1 &&
+        run.EntryMode.compare(QLatin1String("Recall"), Qt::CaseInsensitive) != 0)
+        s_.dialogs->show(QStringLiteral("Procedure Configuration Warning(s)"), warning,
+                         common::MsgIcon::Information);
+
+    if (run.Options.OptCrystalReports == 1)
+        common::guard(u"LookupReportName", [&] { s_.screens->LookupReportName(); });
+    return warning;
+}
+
+// The standards named by the procedure header.
+void TestSequencer::addHeaderStandards() {
+    const auto& header = records_.header();
+    if (header) {
+        const QString trace = header->IeeeTrace;
+        for (int pos = 1; pos < 30 && usedCount(usedStandards_) < 10 && pos <= trace.size(); pos += 3) {
+            const QString piece = trace.mid(pos - 1, 3);
+            if (piece == QLatin1String("UUT") || piece == QLatin1String("000"))
+                continue;
+            addUsed(usedStandards_, LeadingNumberValue(piece));
+        }
+    }
+}
+
+// The results table: a row per record, format lines marked; the records' standard slots.
+void TestSequencer::fillResultsTable() {
+    auto& run = run_;
     run.RunResults.reset(run.TestCount);
     for (int i = 1; i <= run.TestCount; ++i) {
         const ProcedureRecord& rec = *records_.record(i);
@@ -190,7 +209,10 @@ QString TestSequencer::PrepareProcedure() {
             addUsed(usedStandards_, slot);
         }
     }
+}
 
+void TestSequencer::readMarginalPass() {
+    auto& run = run_;
     // Marginal-pass limit of the laboratory; none without a setup database.
     // The sequencer's steps run guarded: a failing step is reported and skipped; the next
     // one runs.
@@ -210,8 +232,12 @@ QString TestSequencer::PrepareProcedure() {
             }
         }
     });
+}
 
-    // Configuration warnings.
+// The warnings of the procedure's uncertainty set-up and of a procedure without traceable
+// standards; empty when there are none.
+QString TestSequencer::configurationWarning(bool ownUncertainty) const {
+    const auto& header = records_.header();
     const QString version = header ? header->VersionNumber.trimmed() : QString();
     const bool accredited = version.toUpper().endsWith(QLatin1String("/N"));
     QString selection;
@@ -254,14 +280,6 @@ QString TestSequencer::PrepareProcedure() {
         };
         warning = lines.join(CR) + CR + CR + warning;
     }
-
-    if (!warning.isEmpty() && run.Options.OptShowWarnings == 1 &&
-        run.EntryMode.compare(QLatin1String("Recall"), Qt::CaseInsensitive) != 0)
-        s_.dialogs->show(QStringLiteral("Procedure Configuration Warning(s)"), warning,
-                         common::MsgIcon::Information);
-
-    if (run.Options.OptCrystalReports == 1)
-        common::guard(u"LookupReportName", [&] { s_.screens->LookupReportName(); });
     return warning;
 }
 
@@ -450,13 +468,65 @@ void TestSequencer::LoadCurrentTest() {
     --loadDepth_;
 }
 
+// The codes of a record that the steps of the loading read.
+struct TestSequencer::RecordCodes {
+    QString type; // upper case
+    std::optional<TestType> testType;
+    QString function;
+    TestKind kind = TestKind::None;
+};
+
+// The nominal as number and unit (0 and no unit for a yes/no or pass/fail nominal).
+struct TestSequencer::NominalValue {
+    double value = 0;
+    QString unit;
+};
+
 void TestSequencer::loadOnce() {
+    // 1. Reset.
+    resetCurrentTest();
+    const ProcedureRecord* rec = records_.current();
+    if (!rec)
+        return; // past the end: no screen opens
+    RecordCodes codes;
+    codes.type = rec->code(TestField::TestType).toUpper();
+    codes.testType = testTypeFromCode(codes.type);
+    codes.function = rec->code(TestField::TestFunction);
+    codes.kind = TestKindFor(codes.type, codes.function, run_.Roles.OscCalModel);
+    // 2. and 3. Title, function and kind; an editable comment line is edited now.
+    loadTitleAndKind(*rec, codes);
+    // 4. Standard slot and model code.
+    StandardChoiceResult choice;
+    common::guard(u"ChooseStandardSlot", [&] { choice = ChooseStandardSlot(run_, *rec, s_.standards); });
+    // 5. Meter function of a measurement test.
+    loadMeterFunction(codes);
+    // 6. to 10. The nominal, passive standards, decimals and display patterns.
+    loadNominal(*rec, codes, choice);
+    // 11. The test's settings.
+    loadSettings(*rec, codes);
+    // 12. Per-test commands of the standard slots.
+    for (int i = 1; i <= 10; ++i)
+        run_.RunStandards[static_cast<size_t>(i)] =
+            (*rec)[static_cast<TestField>(static_cast<int>(TestField::IeeeToInst1) + i - 1)];
+    rebuildPatterns();
+    // 13. Limits.
+    loadLimits(*rec, codes);
+    // 14. Prompts, pictures, samples, external programs, noise.
+    loadPrompts(*rec);
+    // 15. Main-window items of the test.
+    common::guard(u"showStepItems", [&] { showStepItems(*rec); });
+    // 16. to 18. The nominal as number and unit; the safety and connection prompts.
+    const NominalValue nominal = loadNominalValue();
+    addSafetyPrompt(codes.kind, nominal);
+    addConnectionPrompt(nominal.value);
+    // 19. Start.
+    startTest(codes.kind);
+}
+
+void TestSequencer::resetCurrentTest() {
     auto& run = run_;
     auto& t = run.CurrentTest;
-    RunWindow& window = *s_.window;
-
-    // 1. Reset.
-    common::guard(u"resetProcedureViewItem", [&] { window.resetProcedureViewItem(); });
+    common::guard(u"resetProcedureViewItem", [&] { s_.window->resetProcedureViewItem(); });
     run.TestTemplateName.clear();
     {
         CurrentTestData fresh;
@@ -478,47 +548,74 @@ void TestSequencer::loadOnce() {
     run.TestDataInvalid = false;
     run.Instruments.Output5051Ok = true;
     common::guard(u"ClearTestWorkingValues", [&] { s_.screens->ClearTestWorkingValues(); });
+}
 
-    const ProcedureRecord* recp = records_.current();
-    if (!recp)
-        return; // past the end: no screen opens
-    const ProcedureRecord& rec = *recp;
-    const QString type = rec.code(TestField::TestType).toUpper();
-    const auto testType = testTypeFromCode(type);
-    const QString function = rec.code(TestField::TestFunction);
-    auto field = [&rec](TestField f) -> const QString& { return rec[f]; };
-    auto set = [&rec](QString& member, TestField f) {
-        if (!rec[f].isEmpty())
-            member = rec[f];
-    };
-
-    // 2. Title and function.
+void TestSequencer::loadTitleAndKind(const ProcedureRecord& rec, const RecordCodes& codes) {
+    auto& t = run_.CurrentTest;
     if (!rec[TestField::TestTitle].isEmpty())
         t.Title = rec[TestField::TestTitle].left(20);
-    if (!function.isEmpty())
-        t.Function = function;
-
-    // 3. Kind; an editable comment line is edited now.
-    const TestKind kind = TestKindFor(type, function, run.Roles.OscCalModel);
-    t.TestKind = kindWord(kind);
-    if (testType == TestType::CertificateFormat &&
-        field(TestField::BeforeTestPrompt).contains(QLatin1String("<Q>"), Qt::CaseInsensitive))
+    if (!codes.function.isEmpty())
+        t.Function = codes.function;
+    t.TestKind = kindWord(codes.kind);
+    if (codes.testType == TestType::CertificateFormat &&
+        rec[TestField::BeforeTestPrompt].contains(QLatin1String("<Q>"), Qt::CaseInsensitive))
         common::guard(u"EnterTestComment", [&] { EnterTestComment(); });
+}
 
-    // 4. Standard slot and model code.
-    StandardChoiceResult choice;
-    common::guard(u"ChooseStandardSlot", [&] { choice = ChooseStandardSlot(run, rec, s_.standards); });
+void TestSequencer::loadMeterFunction(const RecordCodes& codes) {
+    if (codes.kind != TestKind::Falwick)
+        return;
+    static const char* words[] = {"", "DCV", "DCI", "ACV", "ACI", "OHMS", "CAP", "IND", "", "FREQ"};
+    const int f = common::schema::functionNumber(codes.function).value_or(0);
+    if (f >= 1 && f <= 9 && f != 8)
+        run_.CurrentTest.MeterFunction = QString::fromLatin1(words[f]);
+}
 
-    // 5. Meter function of a measurement test.
-    if (kind == TestKind::Falwick) {
-        static const char* words[] = {"", "DCV", "DCI", "ACV", "ACI", "OHMS", "CAP", "IND", "", "FREQ"};
-        const int f = common::schema::functionNumber(function).value_or(0);
-        if (f >= 1 && f <= 9 && f != 8)
-            t.MeterFunction = QString::fromLatin1(words[f]);
+void TestSequencer::readDecimals(const ProcedureRecord& rec) {
+    if (!rec[TestField::DecimalPlaces].trimmed().isEmpty())
+        run_.CurrentTest.DecimalPlaces = std::clamp(shortValue(rec[TestField::DecimalPlaces], 0), 0, 8);
+}
+
+void TestSequencer::rebuildPatterns() {
+    const auto& t = run_.CurrentTest;
+    const DecimalFormats formats = SetDecimalFormats(t.DecimalPlaces, t.ReadDecimalPlaces);
+    run_.ValuePattern = formats.valuePattern;
+    run_.ReadingPattern = formats.readingPattern;
+}
+
+namespace {
+
+// A field copied into `member` unless it is empty.
+void setIfGiven(QString& member, const ProcedureRecord& rec, TestField f) {
+    if (!rec[f].isEmpty())
+        member = rec[f];
+}
+
+// The number part of a nominal text in the value pattern, its unit and suffix kept.
+QString nominalInPattern(const QString& nominal, const QString& valuePattern) {
+    int cut = static_cast<int>(nominal.size());
+    while (cut > 0) {
+        const QChar c = nominal.at(cut - 1);
+        if (c.unicode() >= 58 || c == QLatin1Char('%') || c == QLatin1Char('/') || c == QLatin1Char('.') ||
+            c == QLatin1Char('"'))
+            --cut;
+        else
+            break;
     }
+    const QString suffix = nominal.mid(cut);
+    QString number = nominal.left(cut);
+    common::text::FormatLocal(number, valuePattern);
+    return (number + suffix).trimmed();
+}
 
+} // namespace
+
+void TestSequencer::loadNominal(const ProcedureRecord& rec, const RecordCodes& codes,
+                                const StandardChoiceResult& choice) {
+    auto& run = run_;
+    auto& t = run.CurrentTest;
     // 6. Nominal.
-    set(t.NominalText, TestField::TestValue);
+    setIfGiven(t.NominalText, rec, TestField::TestValue);
 
     // 7. Passive standards.
     QString standardValue = QStringLiteral("*");
@@ -531,16 +628,7 @@ void TestSequencer::loadOnce() {
     }
 
     // 8. Decimals, a nominal from the adjustment program, display patterns.
-    auto readDecimals = [&] {
-        if (!field(TestField::DecimalPlaces).trimmed().isEmpty())
-            t.DecimalPlaces = std::clamp(shortValue(field(TestField::DecimalPlaces), 0), 0, 8);
-    };
-    auto rebuildPatterns = [&] {
-        const DecimalFormats formats = SetDecimalFormats(t.DecimalPlaces, t.ReadDecimalPlaces);
-        run.ValuePattern = formats.valuePattern;
-        run.ReadingPattern = formats.readingPattern;
-    };
-    readDecimals();
+    readDecimals(rec);
     if (!run.PendingNominalText.isEmpty()) {
         t.NominalText = run.PendingNominalText;
         run.PendingNominalText.clear();
@@ -548,204 +636,202 @@ void TestSequencer::loadOnce() {
     rebuildPatterns();
 
     // 9. Oscilloscope nominal per division.
-    if (kind == TestKind::Harnlode && t.NominalText.toUpper().endsWith(QLatin1String("/DIV")))
+    if (codes.kind == TestKind::Harnlode && t.NominalText.toUpper().endsWith(QLatin1String("/DIV")))
         t.NominalText.chop(4);
 
     // 10. Nominal in the display pattern.
-    if (LeadingNumberValue(type) < 5 && type != QLatin1String("5")) {
-        common::guard(u"NominalText pattern", [&] {
-            int cut = static_cast<int>(t.NominalText.size());
-            while (cut > 0) {
-                const QChar c = t.NominalText.at(cut - 1);
-                if (c.unicode() >= 58 || c == QLatin1Char('%') || c == QLatin1Char('/') ||
-                    c == QLatin1Char('.') || c == QLatin1Char('"'))
-                    --cut;
-                else
-                    break;
-            }
-            const QString suffix = t.NominalText.mid(cut);
-            QString number = t.NominalText.left(cut);
-            common::text::FormatLocal(number, run.ValuePattern);
-            t.NominalText = (number + suffix).trimmed();
-        });
-    }
+    if (LeadingNumberValue(codes.type) < 5 && codes.type != QLatin1String("5"))
+        common::guard(u"NominalText pattern",
+                      [&] { t.NominalText = nominalInPattern(t.NominalText, run.ValuePattern); });
+}
 
-    // 11. The test's settings.
-    if (const auto m = common::schema::inputMethodFromCode(field(TestField::InputMethod).trimmed()))
+void TestSequencer::loadSettings(const ProcedureRecord& rec, const RecordCodes& codes) {
+    auto& t = run_.CurrentTest;
+    if (const auto m = common::schema::inputMethodFromCode(rec[TestField::InputMethod].trimmed()))
         t.InputMethod = common::schema::runMode(*m);
-    set(t.FrequencyText, TestField::Frequency);
+    setIfGiven(t.FrequencyText, rec, TestField::Frequency);
     if (!checked(RunMenuItem::ResetUncertainties))
-        set(t.UncertaintyText, TestField::Uncertainties);
-    if (!field(TestField::Waveform).trimmed().isEmpty()) {
-        const int w = shortValue(field(TestField::Waveform), -1);
-        if (testType == TestType::Oscilloscope) {
-            if (scopeCalibratorIsSimple(run.Roles.OscCalModel)) {
-                if (w == 1) {
-                    t.WaveformWord = QStringLiteral("DC+");
-                    t.FrequencyText = QStringLiteral("0");
-                } else if (w == 2) {
-                    t.WaveformWord = QStringLiteral("SQUARE");
-                }
-            } else if (w == 1 || w == 2) {
-                t.WaveformWord = w == 1 ? QStringLiteral("DC+") : QStringLiteral("DC-");
-                t.FrequencyText = QStringLiteral("0");
-            } else if (w == 3) {
-                t.WaveformWord = QStringLiteral("SQUARE");
-            } else if (w == 4) {
-                t.WaveformWord = QStringLiteral("TRAPEZOIDAL");
-            }
-        } else if (testType == TestType::Pressure) {
-            if (w == 0)
-                t.WaveformWord = QStringLiteral("Gauge");
-            else if (w == 1)
-                t.WaveformWord = QStringLiteral("Absolute");
-            else if (w == 2)
-                t.WaveformWord = QStringLiteral("Differential");
-        }
-    }
-    set(t.MeterRange, TestField::MeterRange);
-    set(t.GraticuleHeight, TestField::GraticuleHeight);
-    set(t.PlusLimitText, TestField::TolerancePlus);
-    set(t.InstRange, TestField::InstRange);
-    t.CalInstrumentFlag = field(TestField::CalInstrument).trimmed() == QLatin1String("Y");
-    set(t.PercentReadingText, TestField::PercentReading);
-    readDecimals();
+        setIfGiven(t.UncertaintyText, rec, TestField::Uncertainties);
+    if (!rec[TestField::Waveform].trimmed().isEmpty())
+        loadWaveform(shortValue(rec[TestField::Waveform], -1), codes);
+    setIfGiven(t.MeterRange, rec, TestField::MeterRange);
+    setIfGiven(t.GraticuleHeight, rec, TestField::GraticuleHeight);
+    setIfGiven(t.PlusLimitText, rec, TestField::TolerancePlus);
+    setIfGiven(t.InstRange, rec, TestField::InstRange);
+    t.CalInstrumentFlag = rec[TestField::CalInstrument].trimmed() == QLatin1String("Y");
+    setIfGiven(t.PercentReadingText, rec, TestField::PercentReading);
+    readDecimals(rec);
     {
-        const QString delay = field(TestField::DelayBeforeMeasurement).trimmed();
+        const QString delay = rec[TestField::DelayBeforeMeasurement].trimmed();
         const double d = LeadingNumberValue(delay);
         t.DelaySeconds = static_cast<float>(std::isfinite(d) ? std::clamp(d, 0.0, 65000.0) : 0.0);
         t.DelayText = delay;
     }
     {
-        QString formula = field(TestField::Formulation);
+        const QString& formula = rec[TestField::Formulation];
         int lead = 0;
         while (lead < formula.size() && formula.at(lead) == QLatin1Char(' '))
             ++lead;
         t.Formulation = formula.mid(lead);
     }
     {
-        const int turns = shortValue(field(TestField::BlasterText), 0);
+        const int turns = shortValue(rec[TestField::BlasterText], 0);
         t.CoilTurns = turns > 0 ? turns : 1;
     }
+}
 
-    // 12. Per-test commands of the standard slots.
-    for (int i = 1; i <= 10; ++i)
-        run.RunStandards[static_cast<size_t>(i)] =
-            field(static_cast<TestField>(static_cast<int>(TestField::IeeeToInst1) + i - 1));
-    rebuildPatterns();
-
-    // 13. Limits.
-    t.MinusLimitText = t.PlusLimitText;
-    if (kind == TestKind::Value && !field(TestField::OutputTo5051).trimmed().isEmpty())
-        t.MinusLimitText = field(TestField::OutputTo5051);
-    if (kind == TestKind::Harnlode) {
-        common::guard(u"Harnlode nominal", [&] {
-            QString unit;
-            const double v = common::text::ParseEngValue(t.NominalText, unit);
-            const int f = common::schema::functionNumber(function).value_or(0);
-            double limit = 0;
-            bool known = true;
-            if (f == 1 || f == 2) {
-                const double base = f == 1 ? v * LeadingNumberValue(t.GraticuleHeight) : v;
-                limit = LeadingNumberValue(t.PercentReadingText) * base / 100.0;
-            } else if (f == 3 || f == 4) {
-                limit = v;
-            } else {
-                known = false;
+void TestSequencer::loadWaveform(int w, const RecordCodes& codes) {
+    auto& run = run_;
+    auto& t = run.CurrentTest;
+    if (codes.testType == TestType::Oscilloscope) {
+        if (scopeCalibratorIsSimple(run.Roles.OscCalModel)) {
+            if (w == 1) {
+                t.WaveformWord = QStringLiteral("DC+");
+                t.FrequencyText = QStringLiteral("0");
+            } else if (w == 2) {
+                t.WaveformWord = QStringLiteral("SQUARE");
             }
-            if (known) {
-                t.PlusLimitText = common::text::FormatFixedDigits(limit, unit, 2);
-                t.MinusLimitText = t.PlusLimitText;
-            }
-        });
+        } else if (w == 1 || w == 2) {
+            t.WaveformWord = w == 1 ? QStringLiteral("DC+") : QStringLiteral("DC-");
+            t.FrequencyText = QStringLiteral("0");
+        } else if (w == 3) {
+            t.WaveformWord = QStringLiteral("SQUARE");
+        } else if (w == 4) {
+            t.WaveformWord = QStringLiteral("TRAPEZOIDAL");
+        }
+    } else if (codes.testType == TestType::Pressure) {
+        if (w == 0)
+            t.WaveformWord = QStringLiteral("Gauge");
+        else if (w == 1)
+            t.WaveformWord = QStringLiteral("Absolute");
+        else if (w == 2)
+            t.WaveformWord = QStringLiteral("Differential");
     }
+}
 
-    // 14. Prompts, pictures, samples, external programs, noise.
-    set(t.BeforeTestPrompt, TestField::BeforeTestPrompt);
-    set(t.CalibrationPrompt, TestField::CalibrationPrompt);
-    set(t.CalibrationPicture, TestField::CalibrationPicture);
-    set(t.BeforeTestPicture, TestField::BeforeTestPicture);
-    t.PromptBeforeTest = field(TestField::PromptBeforeTest).trimmed();
-    if (!field(TestField::ReadDp).trimmed().isEmpty()) {
-        t.ReadDecimalPlaces = std::clamp(shortValue(field(TestField::ReadDp), -1), -1, 8);
+void TestSequencer::loadLimits(const ProcedureRecord& rec, const RecordCodes& codes) {
+    auto& t = run_.CurrentTest;
+    t.MinusLimitText = t.PlusLimitText;
+    if (codes.kind == TestKind::Value && !rec[TestField::OutputTo5051].trimmed().isEmpty())
+        t.MinusLimitText = rec[TestField::OutputTo5051];
+    if (codes.kind != TestKind::Harnlode)
+        return;
+    common::guard(u"Harnlode nominal", [&] {
+        QString unit;
+        const double v = common::text::ParseEngValue(t.NominalText, unit);
+        const int f = common::schema::functionNumber(codes.function).value_or(0);
+        double limit = 0;
+        if (f == 1 || f == 2) {
+            const double base = f == 1 ? v * LeadingNumberValue(t.GraticuleHeight) : v;
+            limit = LeadingNumberValue(t.PercentReadingText) * base / 100.0;
+        } else if (f == 3 || f == 4) {
+            limit = v;
+        } else {
+            return;
+        }
+        t.PlusLimitText = common::text::FormatFixedDigits(limit, unit, 2);
+        t.MinusLimitText = t.PlusLimitText;
+    });
+}
+
+void TestSequencer::loadPrompts(const ProcedureRecord& rec) {
+    auto& t = run_.CurrentTest;
+    setIfGiven(t.BeforeTestPrompt, rec, TestField::BeforeTestPrompt);
+    setIfGiven(t.CalibrationPrompt, rec, TestField::CalibrationPrompt);
+    setIfGiven(t.CalibrationPicture, rec, TestField::CalibrationPicture);
+    setIfGiven(t.BeforeTestPicture, rec, TestField::BeforeTestPicture);
+    t.PromptBeforeTest = rec[TestField::PromptBeforeTest].trimmed();
+    if (!rec[TestField::ReadDp].trimmed().isEmpty()) {
+        t.ReadDecimalPlaces = std::clamp(shortValue(rec[TestField::ReadDp], -1), -1, 8);
         rebuildPatterns();
     }
-    t.MinSamples = std::max(0, shortValue(field(TestField::MinNoSamp), 0));
-    set(t.ExtConProg, TestField::ExtConProg);
-    set(t.ExtCalProg, TestField::ExtCalProg);
-    t.ExtCalPerSpec = shortValue(field(TestField::ExtCalPerSpec), 0);
-    t.NoiseText = field(TestField::Noise).trimmed();
+    t.MinSamples = std::max(0, shortValue(rec[TestField::MinNoSamp], 0));
+    setIfGiven(t.ExtConProg, rec, TestField::ExtConProg);
+    setIfGiven(t.ExtCalProg, rec, TestField::ExtCalProg);
+    t.ExtCalPerSpec = shortValue(rec[TestField::ExtCalPerSpec], 0);
+    t.NoiseText = rec[TestField::Noise].trimmed();
+}
 
-    // 15. Main-window items of the test.
-    common::guard(u"showStepItems", [&] {
-        window.showStepItems();
-        const QString proceed = field(TestField::ProceedOnPass).trimmed();
-        if (!proceed.isEmpty()) {
-            t.ProceedOnPass = proceed;
-            QString caption = window.autoStepCaption();
-            const int bracket = static_cast<int>(caption.indexOf(QLatin1Char('[')));
-            if (bracket >= 0)
-                caption = caption.left(bracket) + QLatin1Char('[') + proceed + QLatin1Char(']');
-            else
-                caption += QStringLiteral(" [") + proceed + QLatin1Char(']');
-            window.setAutoStepCaption(caption);
-        }
-        if (run.AutoStep)
-            window.setChecked(RunMenuItem::AutoStep, true);
-        t.IgnoreFail = window.checked(RunMenuItem::IgnoreFail) && window.visible(RunMenuItem::IgnoreFail);
-        const bool nonPrinting =
-            run.RunResults.hasRow(run.TestNumber) &&
-            run.RunResults.row(run.TestNumber)[ResultRow::Prn_Type] == QLatin1String("3");
-        window.setChecked(RunMenuItem::NonPrinting, nonPrinting);
-    });
-
-    // 16. The nominal as number and unit.
-    double v = 0;
-    QString u;
-    {
-        const QString n = t.NominalText.trimmed().toUpper();
-        if (!(n.isEmpty() || n == QLatin1String("YES") || n == QLatin1String("NO") ||
-              n == QLatin1String("PASS") || n == QLatin1String("FAIL"))) {
-            v = common::text::ParseEngValue(t.NominalText.trimmed(), u);
-            if (!std::isfinite(v))
-                v = 0;
-            t.NominalNumber = v;
-            t.NominalUnit = u;
-        }
+void TestSequencer::showStepItems(const ProcedureRecord& rec) {
+    auto& run = run_;
+    auto& t = run.CurrentTest;
+    RunWindow& window = *s_.window;
+    window.showStepItems();
+    const QString proceed = rec[TestField::ProceedOnPass].trimmed();
+    if (!proceed.isEmpty()) {
+        t.ProceedOnPass = proceed;
+        QString caption = window.autoStepCaption();
+        const int bracket = static_cast<int>(caption.indexOf(QLatin1Char('[')));
+        if (bracket >= 0)
+            caption = caption.left(bracket) + QLatin1Char('[') + proceed + QLatin1Char(']');
+        else
+            caption += QStringLiteral(" [") + proceed + QLatin1Char(']');
+        window.setAutoStepCaption(caption);
     }
+    if (run.AutoStep)
+        window.setChecked(RunMenuItem::AutoStep, true);
+    t.IgnoreFail = window.checked(RunMenuItem::IgnoreFail) && window.visible(RunMenuItem::IgnoreFail);
+    const bool nonPrinting = run.RunResults.hasRow(run.TestNumber) &&
+                             run.RunResults.row(run.TestNumber)[ResultRow::Prn_Type] == QLatin1String("3");
+    window.setChecked(RunMenuItem::NonPrinting, nonPrinting);
+}
 
-    // 17. Safety prompt for high outputs. The unit is compared without its prefix, so that
-    // 50kV or 2000mA warn as 50000V and 2A do.
-    if ((kind == TestKind::Dorvanex || kind == TestKind::Falwick || kind == TestKind::Value) &&
-        checked(RunMenuItem::AutoSafetyPrompts)) {
-        const QString base = u.size() > 1 ? common::text::StripPrefix(u) : u;
-        const bool volts = base == QLatin1String("V") && std::fabs(v) > 39;
-        const bool amps = base == QLatin1String("A") && std::fabs(v) > 1;
-        if (volts || amps) {
-            t.PromptBeforeTest = QStringLiteral("1");
-            if (t.BeforeTestPrompt.isEmpty())
-                t.BeforeTestPrompt = (volts ? QStringLiteral("WARNING! - HIGH VOLTAGE (")
-                                            : QStringLiteral("WARNING! - HIGH CURRENT (")) +
-                                     QString::number(v, 'g', 15) + base + QStringLiteral(") output test.");
-        }
-    }
+TestSequencer::NominalValue TestSequencer::loadNominalValue() {
+    auto& t = run_.CurrentTest;
+    NominalValue nominal;
+    const QString n = t.NominalText.trimmed().toUpper();
+    if (n.isEmpty() || n == QLatin1String("YES") || n == QLatin1String("NO") || n == QLatin1String("PASS") ||
+        n == QLatin1String("FAIL"))
+        return nominal;
+    nominal.value = common::text::ParseEngValue(t.NominalText.trimmed(), nominal.unit);
+    if (!std::isfinite(nominal.value))
+        nominal.value = 0;
+    t.NominalNumber = nominal.value;
+    t.NominalUnit = nominal.unit;
+    return nominal;
+}
 
-    // 18. Connection prompt.
-    if (checked(RunMenuItem::AutoConnectionPrompts)) {
-        const QString picture = ConnectionDiagramFile(v);
-        if (!picture.isEmpty()) {
-            const auto path = common::files::resolve(run.Paths.ConnectionPromptsFolder, picture);
-            t.BeforeTestPicture = path.value_or(picture);
-            t.PromptBeforeTest = QStringLiteral("1");
-            QString name = picture;
-            if (name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
-                name.chop(4);
-            t.BeforeTestPrompt = (t.BeforeTestPrompt.isEmpty() ? QString() : t.BeforeTestPrompt + CR) +
-                                 QStringLiteral("Connection Diagram For ") + name;
-        }
-    }
+// A safety prompt for high outputs. The unit is compared without its prefix, so that 50kV or
+// 2000mA warn as 50000V and 2A do.
+void TestSequencer::addSafetyPrompt(TestKind kind, const NominalValue& nominal) {
+    auto& t = run_.CurrentTest;
+    if (!(kind == TestKind::Dorvanex || kind == TestKind::Falwick || kind == TestKind::Value) ||
+        !checked(RunMenuItem::AutoSafetyPrompts))
+        return;
+    const double v = nominal.value;
+    const QString& u = nominal.unit;
+    const QString base = u.size() > 1 ? common::text::StripPrefix(u) : u;
+    const bool volts = base == QLatin1String("V") && std::fabs(v) > 39;
+    const bool amps = base == QLatin1String("A") && std::fabs(v) > 1;
+    if (!volts && !amps)
+        return;
+    t.PromptBeforeTest = QStringLiteral("1");
+    if (t.BeforeTestPrompt.isEmpty())
+        t.BeforeTestPrompt = (volts ? QStringLiteral("WARNING! - HIGH VOLTAGE (")
+                                    : QStringLiteral("WARNING! - HIGH CURRENT (")) +
+                             QString::number(v, 'g', 15) + base + QStringLiteral(") output test.");
+}
 
-    // 19. Start.
+void TestSequencer::addConnectionPrompt(double nominal) {
+    auto& t = run_.CurrentTest;
+    if (!checked(RunMenuItem::AutoConnectionPrompts))
+        return;
+    const QString picture = ConnectionDiagramFile(nominal);
+    if (picture.isEmpty())
+        return;
+    const auto path = common::files::resolve(run_.Paths.ConnectionPromptsFolder, picture);
+    t.BeforeTestPicture = path.value_or(picture);
+    t.PromptBeforeTest = QStringLiteral("1");
+    QString name = picture;
+    if (name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
+        name.chop(4);
+    t.BeforeTestPrompt = (t.BeforeTestPrompt.isEmpty() ? QString() : t.BeforeTestPrompt + CR) +
+                         QStringLiteral("Connection Diagram For ") + name;
+}
+
+void TestSequencer::startTest(TestKind kind) {
+    auto& run = run_;
+    const auto& t = run.CurrentTest;
     if (run.RunResults.hasRow(run.TestNumber) &&
         run.RunResults.row(run.TestNumber)[ResultRow::Test_Status] == TestStatus::FormatLine) {
         TestAction(QStringLiteral("P"));
@@ -850,10 +936,12 @@ QString TestSequencer::ConnectionDiagramFile(double value) const {
 
 // ---------------------------------------------------------------- actions
 
-void TestSequencer::TestAction(const QString& code) {
+TestStep TestSequencer::BeginAction(const QString& code) {
     auto& run = run_;
     const TestKind kind = run.CurrentTest.kind();
-    const QString letter = code.trimmed().toUpper();
+    TestStep step;
+    step.letter = code.trimmed().toUpper();
+    const QString& letter = step.letter;
     // 1. Safe state of the standards.
     bool safe = true;
     if (kind == TestKind::Falwick)
@@ -866,15 +954,20 @@ void TestSequencer::TestAction(const QString& code) {
     // 2. and 3.
     run.StopRequest = true;
     run.PreviousTestNumber = run.TestNumber;
-    // 4. The letter's own action.
+    // 4. What the phase stores before the walk goes on.
+    step.row = run.TestNumber;
+    if (letter == QLatin1String("E"))
+        step.store = TestStep::Store::Result;
+    else if (letter == QLatin1String("F"))
+        step.store = TestStep::Store::Fault;
+    return step;
+}
+
+void TestSequencer::FinishAction(const TestStep& step) {
+    // 5. The letter's own action.
+    const QString& letter = step.letter;
     common::guard(u"letter action", [&] {
-        if (letter == QLatin1String("E")) {
-            common::guard(u"StoreTestResult", [&] { s_.screens->StoreTestResult(run.TestNumber); });
-            AdvanceToNextTest();
-        } else if (letter == QLatin1String("P")) {
-            AdvanceToNextTest();
-        } else if (letter == QLatin1String("F")) {
-            common::guard(u"StoreFaultResult", [&] { s_.screens->StoreFaultResult(run.TestNumber); });
+        if (letter == QLatin1String("E") || letter == QLatin1String("P") || letter == QLatin1String("F")) {
             AdvanceToNextTest();
         } else if (letter == QLatin1String("L")) {
             s_.screens->ShowReview();

@@ -23,6 +23,15 @@ class DialogService;
 
 namespace runval {
 
+// An action letter as the sequencer decided it: what the phase stores for which row before
+// the walk goes on.
+struct TestStep {
+    enum class Store { Nothing, Result, Fault };
+    QString letter; // trimmed, upper case
+    Store store = Store::Nothing;
+    int row = 0;
+};
+
 struct SequencerServices {
     common::DialogService* dialogs = nullptr; // required
     common::Clock* clock = nullptr;           // required
@@ -73,12 +82,41 @@ public:
     // ---- actions of the screens ----
     // "E" store and go on, "P" go on, "F" store a fault and go on, "L" review, "X" reload,
     // "R" restart from the record, "A" abandon; any other letter only stops the readings.
-    void TestAction(const QString& code);
+    // The sequencer decides; the testing phase, which owns the results, stores: it begins
+    // the action, stores what the step names and then finishes it.
+    TestStep BeginAction(const QString& code);
+    void FinishAction(const TestStep& step);
+    // Both at once, for a letter whose result is not stored here ("P", "L", "X", "R", "A").
+    void TestAction(const QString& code) { FinishAction(BeginAction(code)); }
     // Edits the comment text of the current row (column 1, before "<Q>").
     void EnterTestComment();
 
 private:
+    // The preparation, in its steps.
+    void addHeaderStandards();
+    void fillResultsTable();
+    void readMarginalPass();
+    QString configurationWarning(bool ownUncertainty) const;
+    struct RecordCodes;
+    struct NominalValue;
+    // The loading of the current record, in its steps.
     void loadOnce();
+    void resetCurrentTest();
+    void loadTitleAndKind(const ProcedureRecord& rec, const RecordCodes& codes);
+    void loadMeterFunction(const RecordCodes& codes);
+    void loadNominal(const ProcedureRecord& rec, const RecordCodes& codes,
+                     const StandardChoiceResult& choice);
+    void readDecimals(const ProcedureRecord& rec);
+    void rebuildPatterns();
+    void loadSettings(const ProcedureRecord& rec, const RecordCodes& codes);
+    void loadWaveform(int waveform, const RecordCodes& codes);
+    void loadLimits(const ProcedureRecord& rec, const RecordCodes& codes);
+    void loadPrompts(const ProcedureRecord& rec);
+    void showStepItems(const ProcedureRecord& rec);
+    NominalValue loadNominalValue();
+    void addSafetyPrompt(common::schema::TestKind kind, const NominalValue& nominal);
+    void addConnectionPrompt(double nominal);
+    void startTest(common::schema::TestKind kind);
     void step(bool skipFirst, bool promptFirst);
     void finishThroughTestList();
     bool isCalibrationTest(const ProcedureRecord& record) const;

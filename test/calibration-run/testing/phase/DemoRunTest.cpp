@@ -182,6 +182,24 @@ TEST_F(DemoRunTest, FromTheStartScreenToASavedCertificate) {
     EXPECT_TRUE(run.ProcName.isEmpty()) << "the run is over";
 }
 
+// The judged reading travels with the step: a jump through the list stores the open
+// screen's reading and verdict in its row before the walk moves, as Next does.
+TEST_F(DemoRunTest, AJumpThroughTheListStoresTheOpenScreensJudgedReading) {
+    startRun("P0000001", "1");
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 2 : DCV 1V");
+    type("1.003");
+    EXPECT_EQ(child<QLabel>(screen(), "ShowStateLab")->text(), "TEST FAILED");
+    child<QListWidget>(screen(), "TestList")->setCurrentRow(2);
+    flush();
+    EXPECT_EQ(row(2)[ResultRow::Result_Value_B], "1.0030V");
+    EXPECT_EQ(row(2)[ResultRow::Per_Spec_B], " 150");
+    EXPECT_EQ(row(2)[ResultRow::Result_B], "F");
+    EXPECT_EQ(row(2)[ResultRow::Test_Status], "1");
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 3 : DCV 10V");
+}
+
 TEST_F(DemoRunTest, ThePauseKeyPausesTheRunningTestUntilRestartOrReview) {
     recordEnd = false;
     auto* pauseKey = host->window()->findChild<QShortcut*>("PauseKey");

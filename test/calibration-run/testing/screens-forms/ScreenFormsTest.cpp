@@ -132,7 +132,6 @@ TEST_F(ScreenFormsTest, YesNoAnswersInEachFailMessageMode) {
         host.answer = c.answer;
         run.CurrentTest.TestKind = "YesNo";
         run.CurrentTest.NominalText = "YES";
-        run.CurrentTest.ResultText.clear();
         runval::YNformLogic logic(run, hooks);
         logic.load();
         runval::YNform form(logic, host, hooks);
@@ -145,7 +144,7 @@ TEST_F(ScreenFormsTest, YesNoAnswersInEachFailMessageMode) {
         no->click(); // a second press never answers twice
         EXPECT_EQ(host.questions.size(), c.asked ? (c.action[0] ? 1 : 2) : 0) << c.mode << c.answer;
         EXPECT_EQ(host.actions.join(""), c.action) << c.mode << c.answer;
-        EXPECT_EQ(run.CurrentTest.ResultText, c.result) << c.mode << c.answer;
+        EXPECT_EQ(logic.result().answer, c.result) << c.mode << c.answer;
         EXPECT_EQ(host.aborts, c.answer == 3 ? 2 : 0);
     }
 }
@@ -166,7 +165,7 @@ TEST_F(ScreenFormsTest, AnExternalProgramAnswersTheYesNoScreen) {
     runval::YNform form(logic, host, external);
     form.RunExtProg();
     EXPECT_EQ(host.actions, QStringList{"E"});
-    EXPECT_EQ(run.CurrentTest.ResultText, "Pass");
+    EXPECT_EQ(logic.result().answer, "Pass");
 
     RecordingHost repeatHost;
     external.answer = {};
@@ -205,7 +204,7 @@ TEST_F(ScreenFormsTest, TheManualValueScreenRefusesTextAndStoresAReading) {
     QTest::keyClick(entry, Qt::Key_Return);
     EXPECT_EQ(host.questions, QStringList{"The current reading is -999% of instrument specification :"});
     EXPECT_EQ(host.actions, QStringList{"E"});
-    EXPECT_EQ(run.CurrentTest.ResultLetter, "F");
+    EXPECT_EQ(logic.result().letter, "F");
     QTest::keyClick(entry, Qt::Key_Return);
     EXPECT_EQ(host.actions.size(), 1) << "left once";
 }
@@ -630,12 +629,12 @@ TEST_F(ScreenFormsTest, TheBarsFlashOnEachMeasuringScreenWhileTheResultIsProbabl
         form.show();
         logic.pass();
         form.showPass();
-        EXPECT_EQ(run.CurrentTest.ResultLetter, "Y");
+        EXPECT_EQ(logic.result().letter, "Y");
         expectFlashing(&form, true);
         run.CurrentTest.UncertaintyText = "1mV";
         logic.pass();
         form.showPass();
-        EXPECT_EQ(run.CurrentTest.ResultLetter, "P");
+        EXPECT_EQ(logic.result().letter, "P");
         expectFlashing(&form, false);
     }
 }

@@ -186,7 +186,7 @@ TEST_F(GenFormLogicTest, ReadingsAreJudgedAndAveragedOnceSettled) {
     EXPECT_NEAR(run.Screen.ReadingValue, 10.03, 1e-9);
     EXPECT_NEAR(run.Screen.PerSpec, 30, 1e-3);
     EXPECT_EQ(l.sampleText(), " Samples : 3");
-    EXPECT_EQ(run.CurrentTest.ResultLetter, "P");
+    EXPECT_EQ(l.result().letter, "P");
 }
 
 TEST_F(GenFormLogicTest, NoReadingJudgesNothingAndKeepsTheNominal) {
@@ -226,7 +226,7 @@ TEST_F(GenFormLogicTest, AnUnsupportedInstrumentIsSaidByKindAndFailsTheTest) {
         auto& l = load();
         EXPECT_EQ(l.runLoop({}), GenFormLogic::LoopEnd::NotConfigured);
         EXPECT_EQ(run.Screen.PerSpec, 1000) << c.kind;
-        EXPECT_EQ(run.CurrentTest.ResultLetter, "F") << c.kind;
+        EXPECT_EQ(l.result().letter, "F") << c.kind;
         dialogs.verify();
     }
 }
@@ -276,7 +276,7 @@ TEST_F(GenFormLogicTest, TheBarsFlashWhileTheReadingIsAProbablePassOrFail) {
         SCOPED_TRACE(c.reading);
         meter.readings = {c.reading};
         l.pass();
-        EXPECT_EQ(run.CurrentTest.ResultLetter, c.letter);
+        EXPECT_EQ(l.result().letter, c.letter);
         EXPECT_EQ(l.barsFlash(), c.flash);
     }
 }

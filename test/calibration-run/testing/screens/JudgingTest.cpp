@@ -71,7 +71,7 @@ protected:
         test.MinusLimitText = "0.1V";
         test.UncertaintyText = "2mV";
         test.NominalUnit = "V";
-        test.ResultLetter = "P";
+        letter = "P";
         screen.ReadingValue = 10.05;
         screen.ReadingUnit = "V";
         screen.ScreenNominalValue = 10;
@@ -81,15 +81,23 @@ protected:
     StoreInputs inputs(int section = 1, int calSection = 0) {
         return StoreInputs{test, screen, section, calSection, 80, "0.000", "0.0000"};
     }
+    // The screen's judged result as it reaches the store.
+    runval::JudgedResult judged() const {
+        runval::JudgedResult r = runval::JudgedResultOf(screen, test, letter);
+        r.answer = answer;
+        return r;
+    }
     const ResultRow& row() const { return results.row(1); }
 
     RunResultsTable results;
+    QString letter;
+    QString answer;
     runval::CurrentTestData test;
     runval::ScreenValues screen;
 };
 
 TEST_F(StoreFixture, StoresTheAsFoundColumnsOfAMeterTest) {
-    ASSERT_TRUE(runval::StoreTestResult(results, 1, inputs()));
+    ASSERT_TRUE(runval::StoreTestResult(results, 1, judged(), inputs()));
     EXPECT_EQ(row()[ResultRow::Test_Title], "DC 10V");
     EXPECT_EQ(row()[ResultRow::HI_Lim], "0.1V");
     EXPECT_EQ(row()[ResultRow::Applied_Value_B], "10.000V");
@@ -111,7 +119,7 @@ TEST_F(StoreFixture, TheSectionPicksTheColumnSet) {
                           {4, 16, true}, {4, 12, false}, {3, 10, true}};
     for (const auto& c : cases) {
         SetUp();
-        runval::StoreTestResult(results, 1, inputs(c.section, c.calSection));
+        runval::StoreTestResult(results, 1, judged(), inputs(c.section, c.calSection));
         const int reading = c.asFound ? ResultRow::Result_Value_B : ResultRow::Result_Value_A;
         const int other = c.asFound ? ResultRow::Result_Value_A : ResultRow::Result_Value_B;
         EXPECT_EQ(row()[reading], "10.0500V") << c.section << "/" << c.calSection;
@@ -121,7 +129,7 @@ TEST_F(StoreFixture, TheSectionPicksTheColumnSet) {
 
 TEST_F(StoreFixture, SwappedColumnsTradeTheirPatterns) {
     results.row(1)[ResultRow::APV_Swap] = "1";
-    runval::StoreTestResult(results, 1, inputs());
+    runval::StoreTestResult(results, 1, judged(), inputs());
     EXPECT_EQ(row()[ResultRow::Result_Value_B], "10.050V") << "the reading takes the value pattern";
     EXPECT_EQ(row()[ResultRow::Applied_Value_B], "10.0000V") << "the nominal takes the reading pattern";
 }
@@ -132,7 +140,7 @@ TEST_F(StoreFixture, PerCentTextsRoundHalvesToEven) {
                                                     {-1500, ">999"}};
     for (const auto& [perSpec, text] : cases) {
         screen.PerSpec = perSpec;
-        runval::StoreTestResult(results, 1, inputs());
+        runval::StoreTestResult(results, 1, judged(), inputs());
         EXPECT_EQ(row()[ResultRow::Per_Spec_B], QString::fromLatin1(text)) << perSpec;
     }
 }
@@ -140,19 +148,19 @@ TEST_F(StoreFixture, PerCentTextsRoundHalvesToEven) {
 TEST_F(StoreFixture, LevelledSweepTakesItsLetterFromThePerCent) {
     test.TestKind = "Harnlode";
     test.Function = "4";
-    test.ResultLetter = "F"; // as the screen showed it at exactly 100 %
+    letter = "F"; // as the screen showed it at exactly 100 %
     screen.PerSpec = 100;
-    runval::StoreTestResult(results, 1, inputs());
+    runval::StoreTestResult(results, 1, judged(), inputs());
     EXPECT_EQ(row()[ResultRow::Result_B], "M");
     screen.PerSpec = 100.1;
-    runval::StoreTestResult(results, 1, inputs());
+    runval::StoreTestResult(results, 1, judged(), inputs());
     EXPECT_EQ(row()[ResultRow::Result_B], "F");
 }
 
 TEST_F(StoreFixture, YesNoTestsStoreTheirAnswer) {
     test.TestKind = "YesNo";
-    test.ResultText = "Pass";
-    runval::StoreTestResult(results, 1, inputs());
+    answer = "Pass";
+    runval::StoreTestResult(results, 1, judged(), inputs());
     EXPECT_EQ(row()[ResultRow::Result_Value_B], "Pass");
     EXPECT_EQ(row()[ResultRow::Result_B], "Pass");
     EXPECT_EQ(row()[ResultRow::Per_Spec_B], "---");
@@ -168,7 +176,6 @@ TEST_F(StoreFixture, FaultsKeepLimitsExceptOnYesNoTests) {
     EXPECT_EQ(row()[ResultRow::Result_B], "Fail");
     EXPECT_EQ(row()[ResultRow::Per_Spec_B], "---");
     EXPECT_EQ(row()[ResultRow::Test_Status], "2");
-    EXPECT_EQ(test.ResultText, "Fail");
     test.TestKind = "YesNo";
     runval::StoreFaultResult(results, 1, inputs());
     EXPECT_EQ(row()[ResultRow::HI_Lim], " ---");
@@ -176,7 +183,7 @@ TEST_F(StoreFixture, FaultsKeepLimitsExceptOnYesNoTests) {
 }
 
 TEST_F(StoreFixture, RowsOutsideTheTableAreLeftAlone) {
-    EXPECT_FALSE(runval::StoreTestResult(results, 0, inputs()));
+    EXPECT_FALSE(runval::StoreTestResult(results, 0, judged(), inputs()));
     EXPECT_FALSE(runval::StoreFaultResult(results, 2, inputs()));
 }
 

@@ -78,10 +78,10 @@ TEST_F(ValueFormLogicTest, ReadingsAreJudgedAgainstTheTwoLimits) {
     EXPECT_EQ(l.zeroSide(), ValueFormLogic::ZeroSide::None);
     EXPECT_EQ(l.processReading("9.9"), ValueFormLogic::Entry::Taken);
     EXPECT_NEAR(run.Screen.PerSpec, -50, 1e-3);
-    EXPECT_EQ(run.CurrentTest.ResultLetter, "P");
+    EXPECT_EQ(l.result().letter, "P");
     EXPECT_EQ(l.processReading("10.15"), ValueFormLogic::Entry::Taken);
     EXPECT_NEAR(run.Screen.PerSpec, 150, 1e-3);
-    EXPECT_EQ(run.CurrentTest.ResultLetter, "F");
+    EXPECT_EQ(l.result().letter, "F");
     EXPECT_EQ(l.outOfSpecText(), "The current reading is 150% of instrument specification :");
 }
 
@@ -92,7 +92,7 @@ TEST_F(ValueFormLogicTest, AOneSidedToleranceMarksItsZeroSideAndFailsThere) {
     EXPECT_EQ(low.zeroSide(), ValueFormLogic::ZeroSide::Low);
     low.processReading("9.9999");
     EXPECT_EQ(run.Screen.PerSpec, -999);
-    EXPECT_EQ(run.CurrentTest.ResultLetter, "F") << "a fail on the zero side";
+    EXPECT_EQ(low.result().letter, "F") << "a fail on the zero side";
 
     auto& high = load("0V", "0.2V");
     EXPECT_EQ(high.hiBoxText(), "FAIL");
@@ -125,7 +125,7 @@ TEST_F(ValueFormLogicTest, TheBarsFlashWithinTheUncertaintyOfEachSidesLimit) {
         auto& l = load(c.plus, c.minus);
         EXPECT_FALSE(l.barsFlash()) << "no reading yet";
         ASSERT_EQ(l.processReading(c.reading), ValueFormLogic::Entry::Taken);
-        EXPECT_EQ(run.CurrentTest.ResultLetter, c.letter);
+        EXPECT_EQ(l.result().letter, c.letter);
         EXPECT_EQ(l.barsFlash(), c.flash);
     }
 }
@@ -154,7 +154,7 @@ TEST_F(ValueFormLogicTest, TheAdjustBarStepsTheValueByItsLastDecimal) {
         EXPECT_EQ(l.nominalBoxText(), c.shown);
         EXPECT_NEAR(run.Screen.PerSpec, c.perSpec, 1e-3);
         EXPECT_NEAR(run.Screen.PointerPosition, 3400 + c.perSpec * 16.9, 1e-2);
-        EXPECT_EQ(run.CurrentTest.ResultLetter, "P");
+        EXPECT_EQ(l.result().letter, "P");
     }
     EXPECT_FALSE(l.editApplied("ten")) << "not a number: nothing changes";
     EXPECT_EQ(run.Screen.ScreenNominalValue, 10.0);
@@ -459,7 +459,7 @@ TEST_F(ScopeFormLogicTest, TypedRiseTimesAreJudgedAsBandwidths) {
         ASSERT_TRUE(l.manualEntry(c.typed)) << c.typed;
         EXPECT_NEAR(run.Screen.ReadingValue, c.mhz * 1e6, 1) << c.typed;
         EXPECT_NEAR(run.Screen.PerSpec, c.perSpec, 1e-3) << c.typed;
-        EXPECT_EQ(run.CurrentTest.ResultLetter, c.letter) << c.typed;
+        EXPECT_EQ(l.result().letter, c.letter) << c.typed;
     }
     auto& l = load("3", "KB", "100MHz");
     ASSERT_TRUE(l.manualEntry("1.75"));
@@ -485,7 +485,7 @@ TEST_F(ScopeFormLogicTest, ATypedAmplitudeIsJudgedAgainstTheFullScreenAndListedO
         auto& l = load("1", "KB", "10mV");
         ASSERT_TRUE(l.manualEntry(c.typed));
         EXPECT_NEAR(run.Screen.PerSpec, c.perSpec, 1e-3);
-        EXPECT_EQ(run.CurrentTest.ResultLetter, c.letter);
+        EXPECT_EQ(l.result().letter, c.letter);
         EXPECT_EQ(l.liveReadingText(), c.listed);
         EXPECT_FALSE(l.liveListLine().contains(QStringLiteral("mVmV"))) << l.liveListLine().toStdString();
     }
@@ -561,7 +561,7 @@ TEST_F(ScopeFormLogicTest, TheBarsFlashWhileTheTypedReadingIsAProbablePassOrFail
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(l.manualEntry(c.typed));
-        EXPECT_EQ(run.CurrentTest.ResultLetter, c.letter);
+        EXPECT_EQ(l.result().letter, c.letter);
         EXPECT_EQ(l.barsFlash(), c.flash);
     }
 }
@@ -605,7 +605,7 @@ TEST_F(ManualScreenTest, YesNoAnswersPassWhenTheyAreTheExpectedOnes) {
                                     .arg(c.expected, c.caption));
         }
         l.answer(c.left);
-        EXPECT_EQ(run.CurrentTest.ResultText, c.result) << c.expected;
+        EXPECT_EQ(l.result().answer, c.result) << c.expected;
     }
 }
 
@@ -653,7 +653,7 @@ TEST_F(ScopeFormLogicTest, TheTypedAppliedValueBecomesTheNominal) {
         if (c.taken) {
             EXPECT_EQ(l.nominalBoxText(), c.nominal);
             EXPECT_NEAR(run.Screen.PointerPosition, 3400 + c.perSpec * 16.9, 1e-6);
-            EXPECT_EQ(run.CurrentTest.ResultLetter, "P");
+            EXPECT_EQ(l.result().letter, "P");
         }
     }
 }

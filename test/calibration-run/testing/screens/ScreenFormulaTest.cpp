@@ -95,6 +95,20 @@ protected:
         t.MeterFunction = "DCV";
         t.Function = "1";
     }
+    // The judged result of the loaded screen.
+    runval::JudgedResult result(Screen screen) const {
+        switch (screen) {
+        case Screen::Calibrator:
+            return mul->result();
+        case Screen::UnitSourced:
+            return gen->result();
+        case Screen::ManualValue:
+            return value->result();
+        case Screen::Scope:
+            return scope->result();
+        }
+        return {};
+    }
     // Loads the screen for the test with `formula`; the text of its nominal box.
     QString load(Screen screen, const QString& formula, const QString& preCom = {}) {
         auto& t = run.CurrentTest;
@@ -226,7 +240,7 @@ TEST_F(ScreenFormulaTest, ReadingsAreJudgedAgainstTheFormulasNominal) {
         load(screen, "N=X*2");
         read(screen, "20.05");
         EXPECT_NEAR(run.Screen.PerSpec, 50, 1e-3);
-        EXPECT_EQ(run.CurrentTest.ResultLetter, "P");
+        EXPECT_EQ(result(screen).letter, "P");
     }
 }
 

@@ -64,7 +64,6 @@ public:
     void ShowReview() override { ends.push_back("review"); }
     void EndRun() override { ends.push_back("endrun"); }
     void ShowTestList() override { ends.push_back("testlist"); }
-    void StoreTestResult(int n) override { stored.push_back(n); }
     void SetStandardsSafe() override { ++safeCalls; }
     void CloseProcedure() override { ends.push_back("closed"); }
 
@@ -84,7 +83,7 @@ public:
 
     std::vector<Shown> shown;
     std::vector<QString> ends;
-    std::vector<int> stored;
+    std::vector<int> stored; // rows a result was stored for
     int safeCalls = 0;
     bool open = false;
 
@@ -157,11 +156,18 @@ protected:
         seq->LoadCurrentTest();
         return answerAll();
     }
+    // An action letter as the testing phase takes it: the rows the step stores are recorded.
+    void act(const QString& letter) {
+        const runval::TestStep step = seq->BeginAction(letter);
+        if (step.store == runval::TestStep::Store::Result)
+            screens.stored.push_back(step.row);
+        seq->FinishAction(step);
+    }
     int answerAll(const QString& letter = QStringLiteral("E")) {
         int actions = 0;
         while (screens.open && actions < 100000) {
             screens.open = false;
-            seq->TestAction(letter);
+            act(letter);
             ++actions;
         }
         return actions;

@@ -205,3 +205,34 @@ TEST_F(SequencerTest, ActionLettersRestartReloadAndLeave) {
     seq->TestAction("A");
     EXPECT_EQ(screens.ends.back(), "closed");
 }
+
+// The sequencer decides and the phase stores: a letter's step names the row of the test it
+// was given on and what is stored there, and the walk moves only when the step is finished.
+TEST_F(SequencerTest, AnActionLetterNamesWhatThePhaseStoresBeforeTheWalkMoves) {
+    make({test("1"), test("2"), test("3")});
+    seq->PrepareProcedure();
+    run.CalSection = 1;
+    seq->PositionRunStart();
+    seq->LoadCurrentTest();
+    const struct {
+        const char* letter;
+        runval::TestStep::Store store;
+        int nextTest;
+    } cases[] = {{" e ", runval::TestStep::Store::Result, 2},
+                 {"F", runval::TestStep::Store::Fault, 3},
+                 {"X", runval::TestStep::Store::Nothing, 3}};
+    int test = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        const runval::TestStep step = seq->BeginAction(c.letter);
+        EXPECT_EQ(step.store, c.store);
+        EXPECT_EQ(step.row, test);
+        EXPECT_EQ(run.TestNumber, test) << "nothing moves before the step is finished";
+        EXPECT_EQ(run.PreviousTestNumber, test);
+        EXPECT_TRUE(run.StopRequest);
+        seq->FinishAction(step);
+        EXPECT_EQ(run.TestNumber, c.nextTest);
+        test = c.nextTest;
+    }
+    EXPECT_TRUE(screens.stored.empty()) << "the sequencer stores nothing itself";
+}
