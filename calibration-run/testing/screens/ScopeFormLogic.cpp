@@ -1,6 +1,7 @@
 #include "calibration-run/testing/screens/ScopeFormLogic.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
@@ -31,10 +32,7 @@ double RiseTimeBandwidthMHz(double riseTimeNs) {
 }
 
 bool ScopeCalibratorSupported(const QString& modelCode) {
-    for (const char* m : {"8400", "8600", "9803", "5051", "5500"})
-        if (modelCode.trimmed() == QLatin1String(m))
-            return true;
-    return false;
+    return ProfileOf(modelCode.trimmed()).scopeCalibrator;
 }
 
 ScopeFormLogic::ScopeFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
