@@ -8,6 +8,7 @@
 #include "calibration-run/instruments/ports/GpibMailbox.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
 #include "calibration-run/maths/DisplayPatterns.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
@@ -56,7 +57,9 @@ void GenFormLogic::setUpInstrument() {
     };
     const auto output = [&] {
         if (meter_)
-            common::guard(u"setOutput", [&] { meter_->setOutput(OutputRequest{t.NominalText, {}, {}}); });
+            common::guard(u"setOutput", [&] {
+                TakeDriverOutcome(run_, dialogs_, meter_->setOutput(OutputRequest{t.NominalText, {}, {}}));
+            });
     };
     switch (profile.screenPort) {
     case ScreenPort::Tester:

@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
@@ -197,7 +198,9 @@ bool MulFormLogic::load() {
                             "                Or Check the Instruments Setting for this test using Stenrow.")),
             common::MsgIcon::Information);
     } else if (!DemoModel(t.ModelCode) && calibrator_) {
-        common::guard(u"setOutput", [&] { calibrator_->setOutput(OutputRequest{t.NominalText, {}, {}}); });
+        common::guard(u"setOutput", [&] {
+            TakeDriverOutcome(run_, dialogs_, calibrator_->setOutput(OutputRequest{t.NominalText, {}, {}}));
+        });
     }
     if (!rampHighVoltage())
         return false;
@@ -304,7 +307,7 @@ void MulFormLogic::adjustStep(bool up, bool coarse) {
         s.PointerPosition = 3400 + s.PerSpec * DeviationStepFactor(before);
         appliedBox_ = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
         if (calibrator_ && !DemoModel(t.ModelCode))
-            common::guard(u"deviate", [&] { calibrator_->deviate(); });
+            common::guard(u"deviate", [&] { TakeDriverOutcome(run_, dialogs_, calibrator_->deviate()); });
         setLiveReading(formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern));
     } else if (method_ == InputMethod::IncDec) {
         const double unitStep = std::pow(10.0, -t.DecimalPlaces) * s.ScreenUnitScale;

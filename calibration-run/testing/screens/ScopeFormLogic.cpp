@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/DialogService.h"
@@ -69,7 +70,8 @@ void ScopeFormLogic::load() {
     if (ScopeCalibratorSupported(t.ModelCode)) {
         if (calibrator_)
             common::guard(u"setOutput", [&] {
-                calibrator_->setOutput(OutputRequest{t.NominalText, {}, {}});
+                TakeDriverOutcome(run_, dialogs_,
+                                  calibrator_->setOutput(OutputRequest{t.NominalText, {}, {}}));
             });
     } else {
         dialogs_.show(
@@ -224,7 +226,7 @@ void ScopeFormLogic::adjustStep(bool up, bool coarse) {
     liveReading_.chop(run_.Screen.ScreenNominalUnit.size());
     hasReading_ = true;
     if (calibrator_)
-        common::guard(u"deviate", [&] { calibrator_->deviate(); });
+        common::guard(u"deviate", [&] { TakeDriverOutcome(run_, dialogs_, calibrator_->deviate()); });
     judge();
 }
 

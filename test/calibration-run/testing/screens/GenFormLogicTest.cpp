@@ -37,7 +37,10 @@ public:
         calls.push_back("setRange " + s.function + " " + s.range);
         return false;
     }
-    void setOutput(const runval::OutputRequest& r) override { calls.push_back("setOutput " + r.nominal); }
+    runval::DriverOutcome setOutput(const runval::OutputRequest& r) override {
+        calls.push_back("setOutput " + r.nominal);
+        return {};
+    }
     Reading takeReading(const runval::CancelToken&) override {
         kinds.push_back(test_.TestKind);
         if (readings.empty())
