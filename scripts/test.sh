@@ -11,6 +11,8 @@ export QT_QPA_PLATFORM=offscreen
 
 echo "== layer check"
 python3 scripts/check-layers.py
+echo "== model code check"
+python3 scripts/check-model-codes.py
 
 if [ "${SUITE_SKIP_SANITIZE:-0}" = "1" ]; then
   echo "== normal build"

@@ -2,6 +2,7 @@
 
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/MakerDrivers.h"
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/ports/ComPortMap.h"
 #include "calibration-run/instruments/ports/Markers.h"
 #include "calibration-run/instruments/ports/Ports.h"
@@ -429,7 +430,7 @@ void CommandScripts::RunTestCommands(bool before, const QString& testScript) {
         RunCommandScript(script);
 
     if (run.CurrentTest.kind() != common::schema::TestKind::YesNo ||
-        run.Roles.CalibratorModel != QLatin1String("8405"))
+        !ProfileOf(run.Roles.CalibratorModel).yesNoSetUps)
         return;
     const QString title = run.CurrentTest.Title.toLower();
     QString setUp;

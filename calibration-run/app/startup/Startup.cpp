@@ -5,6 +5,7 @@
 #include "calibration-run/core/windows/ProtForm.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
@@ -497,9 +498,7 @@ void Startup::startReader() {
 
 bool Startup::startGpib() {
     const StandardRoles& roles = run_.Roles;
-    const auto onBus = [](const QString& model) {
-        return model != QLatin1String("DEMO") && model != QLatin1String("None");
-    };
+    const auto onBus = [](const QString& model) { return !ProfileOf(model).placeholder(); };
     state_.GpibStartSkipped = !(onBus(roles.MeterModel) || onBus(roles.CalibratorModel) ||
                                 onBus(roles.OscCalModel) || onBus(roles.BridgeModel));
     if (state_.GpibStartSkipped)
@@ -553,10 +552,7 @@ bool Startup::startGpib() {
 }
 
 void Startup::openDioCard() {
-    const QString m5051 = QStringLiteral("5051");
-    const StandardRoles& r = run_.Roles;
-    if (!services_.dio || run_.Cards.DioCardBase <= 0 ||
-        (r.CalibratorModel != m5051 && r.MeterModel != m5051 && r.OscCalModel != m5051))
+    if (!services_.dio || run_.Cards.DioCardBase <= 0 || !RolesUseDioCard(run_.Roles))
         return;
     QString error;
     if (services_.dio->open(run_.Cards.DioCardBase, run_.Paths.DataPath, &error))

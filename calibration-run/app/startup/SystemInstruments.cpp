@@ -5,7 +5,6 @@
 #include "common/schema/StandardSlots.h"
 
 #include <cmath>
-#include <initializer_list>
 
 namespace runval {
 
@@ -62,47 +61,23 @@ int ReadAddress(AddressRule rule, const QString& text) {
 
 namespace {
 
-// How each role's model is addressed; models not named here take no address.
-struct AddressOfModel {
-    const char* model;
-    AddressRule rule;
-};
-
-RoleChoice choiceOf(int slot, const QString& description, std::initializer_list<AddressOfModel> rules,
-                    AddressRule otherwise) {
+RoleChoice choiceOf(int slot, const QString& description, AddressRule ModelProfile::*rule) {
     const QString model = common::schema::SlotModelCodeOf(slot, description);
-    if (model == common::schema::kNoModel || model == QLatin1String("DEMO"))
-        return {model, AddressRule::None};
-    for (const AddressOfModel& r : rules)
-        if (model == QLatin1String(r.model))
-            return {model, r.rule};
-    return {model, otherwise};
+    return {model, ProfileOf(model).*rule};
 }
 
 } // namespace
 
 RoleChoice CalibratorChoice(const QString& d) {
-    using R = AddressRule;
-    return choiceOf(1, d,
-                    {{"5051", R::None},
-                     {"5500", R::ByComOrNumber},
-                     {"5700", R::ByComOrNumber},
-                     {"8405", R::ByLastCharacter}},
-                    R::ByNumber);
+    return choiceOf(1, d, &ModelProfile::calibratorAddress);
 }
 
 RoleChoice MeterChoice(const QString& d) {
-    using R = AddressRule;
-    return choiceOf(2, d, {{"5051", R::None}, {"34401", R::ByComOrNumber}, {"1906", R::ByLastCharacter}},
-                    R::ByNumber);
+    return choiceOf(2, d, &ModelProfile::meterAddress);
 }
 
 RoleChoice OscCalChoice(const QString& d) {
-    using R = AddressRule;
-    // "8400" takes no address of its own: its port is the calibrator's (see ReadSystemInstruments).
-    return choiceOf(3, d,
-                    {{"8400", R::None}, {"8600", R::ByLastCharacter}, {"5051", R::None}, {"5500", R::None}},
-                    R::ByNumber);
+    return choiceOf(3, d, &ModelProfile::oscCalAddress);
 }
 
 int Calibrator982xVariant(const std::optional<QString>& serialNo) {
@@ -130,11 +105,12 @@ void ReadSystemInstruments(const std::vector<TraceabilityRow>& rows, StandardRol
         roles.CalibratorAddress = 0;
         const RoleChoice choice = CalibratorChoice(description(r));
         roles.CalibratorModel = choice.model;
-        if (choice.model == QLatin1String("8405"))
+        const ModelProfile& profile = ProfileOf(choice.model);
+        if (profile.reach == Reach::Serial)
             readInto(roles.CalibratorComPort, choice.rule, r.Address);
         else
             readInto(roles.CalibratorAddress, choice.rule, r.Address);
-        if (choice.model == QLatin1String("9822"))
+        if (profile.variantBySerial)
             roles.Calibrator982xVariant = Calibrator982xVariant(r.SerialNo);
     }
     // 02 reference meter.
@@ -151,11 +127,12 @@ void ReadSystemInstruments(const std::vector<TraceabilityRow>& rows, StandardRol
         roles.OscCalAddress = 0;
         const RoleChoice choice = OscCalChoice(description(r));
         roles.OscCalModel = choice.model;
-        if (choice.model == QLatin1String("8400")) {
+        const Reach reach = ProfileOf(choice.model).reach;
+        if (reach == Reach::CalibratorPort) {
             // The oscilloscope module sits in the multi-product calibrator.
             if (r.Address && !r.Address->isEmpty())
                 roles.OscCalComPort = roles.CalibratorComPort;
-        } else if (choice.model == QLatin1String("8600")) {
+        } else if (reach == Reach::Serial) {
             readInto(roles.OscCalComPort, choice.rule, r.Address);
         } else {
             readInto(roles.OscCalAddress, choice.rule, r.Address);

@@ -6,6 +6,7 @@
 // role's model code and its IEEE\RS232 text gives the role's bus address or serial port.
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 
 #include <optional>
 #include <QString>
@@ -37,13 +38,6 @@ struct TraceabilityRow {
     std::optional<QString> Address; // IEEE\RS232
 };
 
-enum class AddressRule {
-    None,
-    ByNumber,        // the number value of the text's leading digits
-    ByLastCharacter, // the port number at the end of the text ("COM3" gives 3, "COM12" 12)
-    ByComOrNumber,   // by last character when the text begins with "COM", else by number
-};
-
 // The number value of the text's leading digits (blanks skipped, "COM3" gives 0) as a
 // 16-bit integer; throws StartupError (Overflow) beyond -32768..32767.
 int AddressByNumber(const QString& text);
@@ -56,7 +50,7 @@ int ReadAddress(AddressRule rule, const QString& text);
 
 // Model code and address rule of roles 01 to 03: the code of the register's slot model
 // codes (common/schema/StandardSlots) for the description ("None" for anything not listed),
-// the rule by that code.
+// the rule the model's profile gives for the role.
 struct RoleChoice {
     QString model;
     AddressRule rule = AddressRule::None;

@@ -3,6 +3,7 @@
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/menus/MenuStates.h"
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
 #include "common/repositories/ProcedureRepository.h"
 #include "common/repositories/ResultsRepository.h"
@@ -60,8 +61,7 @@ void forgetRun(RunContext& run) {
 }
 
 QString patCertificateScript(const QString& modelNo, const QString& certNo) {
-    const QString model = modelNo.trimmed().toUpper();
-    if (model != QLatin1String("5080PAT") && model != QLatin1String("6080PAT"))
+    if (!UnitTakesCertificateNumber(modelNo))
         return {};
     const QString lineEnd = QStringLiteral("\r\n");
     return QStringLiteral("SHOWMSG Setting PAT Certificate Number...") + lineEnd + QStringLiteral("UUT [") +
@@ -89,8 +89,8 @@ void LookupReportName(RunContext& run) {
 }
 
 void returnCalibratorToLocal(const RunContext& run, SaveHooks& hooks, const QString& command) {
-    if (run.Roles.CalibratorModel == QLatin1String("8405") &&
-        run.Instruments.CalibratorFirmware >= 11.3f - 1e-4f)
+    const std::optional<float> from = ProfileOf(run.Roles.CalibratorModel).localAfterSaveFromFirmware;
+    if (from && run.Instruments.CalibratorFirmware >= *from - 1e-4f)
         hooks.calibratorCommand(command);
 }
 

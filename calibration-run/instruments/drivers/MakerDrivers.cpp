@@ -243,29 +243,31 @@ void MultiProductCalibratorDriver::detectFamily() {
     finishDetection(false);
 }
 
-void MultiProductCalibratorDriver::setOutput(const OutputRequest& request) {
+DriverOutcome MultiProductCalibratorDriver::setOutput(const OutputRequest& request) {
     if (role() == StandardRole::OscCal) {
         SetMultiProductScope();
-        return;
+        return {};
     }
     const int function = static_cast<int>(common::text::LeadingNumberValue(parts_.test.Function));
     if (function >= 24 && function <= 27)
         SetMultiProductPower();
     else
         SetMultiProductOutput(request.nominal);
+    return {};
 }
 
-void MultiProductCalibratorDriver::deviateBy(float step) {
+DriverOutcome MultiProductCalibratorDriver::deviateBy(float step) {
     // The output was refused with its box when the instrument was not detected.
     if (!detectedFlag())
-        return;
+        return {};
     const MakerDeviationInput in = makerDeviationInput(step);
     if (role() == StandardRole::OscCal) {
         sendDeviation(DeviateMultiProductScope(in), family(), port());
-        return;
+        return {};
     }
     run().TestDataInvalid = false;
     sendDeviation(DeviateMultiProduct(in), family(), port());
+    return {};
 }
 
 Reading MultiProductCalibratorDriver::takeReading(const CancelToken&) {
@@ -439,11 +441,12 @@ QString ElectricalTestCalibratorDriver::SetElectricalTestOutput(const QString& n
     return plan.mode;
 }
 
-void ElectricalTestCalibratorDriver::deviate() {
+DriverOutcome ElectricalTestCalibratorDriver::deviate() {
     if (run().TestDataInvalid || !parts_.state.ElecTestCalDetected)
-        return;
+        return {};
     sendDeviation(DeviateElectricalTest(makerDeviationInput(0)), MakerFamily::ElectricalTest,
                   parts_.roles.TesterComPort);
+    return {};
 }
 
 Reading ElectricalTestCalibratorDriver::takeReading(const CancelToken&) {

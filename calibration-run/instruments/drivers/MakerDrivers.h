@@ -81,7 +81,7 @@ public:
     static constexpr const char* Routine = "DetectMultiProductCalibrator";
 
     void initialise() override { DetectMultiProductCalibrator(); }
-    void setOutput(const OutputRequest& request) override;
+    DriverOutcome setOutput(const OutputRequest& request) override;
     // What the calibrator measures at its input (ReadMultiProductInput).
     Reading takeReading(const CancelToken& cancel = {}) override;
     QString read() override { return takeReading().text; }
@@ -89,8 +89,8 @@ public:
     // One scroll step of a deviation: the source output's value (DeviateMultiProduct) in
     // the calibrator role, the scope output's (DeviateMultiProductScope) in the oscilloscope
     // calibrator's; `step` is the oscilloscope screen's per cent.
-    void deviate() override { deviateBy(screenScopeStep()); }
-    void deviateBy(float step) override;
+    DriverOutcome deviate() override { return deviateBy(screenScopeStep()); }
+    DriverOutcome deviateBy(float step) override;
 
     void DetectMultiProductCalibrator() { detectFamily(); }
     // Sets the source output for the nominal; returns the frequency token of an AC voltage
@@ -117,7 +117,10 @@ public:
     static constexpr const char* Routine = "DetectOscCalibrator";
 
     void initialise() override { DetectOscCalibrator(); }
-    void setOutput(const OutputRequest&) override { SetMultiProductScope(); }
+    DriverOutcome setOutput(const OutputRequest&) override {
+        SetMultiProductScope();
+        return {};
+    }
 
     void DetectOscCalibrator() { detectFamily(); }
 
@@ -138,14 +141,17 @@ public:
     static constexpr const char* Routine = "DetectElectricalTestCalibrator";
 
     void initialise() override { DetectElectricalTestCalibrator(); }
-    void setOutput(const OutputRequest& request) override { SetElectricalTestOutput(request.nominal); }
+    DriverOutcome setOutput(const OutputRequest& request) override {
+        SetElectricalTestOutput(request.nominal);
+        return {};
+    }
     // What the tester measures for the current test's kind (ReadElectricalTestCalibrator).
     Reading takeReading(const CancelToken& cancel = {}) override;
     QString read() override { return takeReading().text; }
 
     // One scroll step of a deviation (DeviateElectricalTest); nothing while the test data
     // are invalid.
-    void deviate() override;
+    DriverOutcome deviate() override;
 
     void DetectElectricalTestCalibrator();
     // Sets the tester for the current test's kind; returns the mode token sent ("" when none).

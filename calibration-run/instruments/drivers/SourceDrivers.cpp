@@ -14,17 +14,12 @@
 
 namespace runval {
 
-namespace {
-
-// The box of a refused output, with the reason when there is one beyond invalid data.
-void showTestDataError(common::DialogService& dialogs, const QString& reason = {}) {
+DriverOutcome TestDataError(const QString& reason) {
     const QString warning =
         QStringLiteral("WARNING - Invalid Test Data - Unable to set output on calibrator.");
-    dialogs.show(QStringLiteral("Test Data Error"),
-                 reason.isEmpty() ? warning : warning + common::CR + common::CR + reason);
+    return DriverOutcome::refusal(QStringLiteral("Test Data Error"),
+                                  reason.isEmpty() ? warning : warning + common::CR + common::CR + reason);
 }
-
-} // namespace
 
 void ShowHighVoltageRamp(StatusSink& status, common::Clock& clock, double stepSeconds) {
     status.showInfoWindow(QStringLiteral("High Voltage Ramping Down"));
@@ -47,8 +42,10 @@ void OtherCalibratorDriver::initialise() {
         RunStartupList(parts_, *list, address(), roleModel(parts_.roles, role()));
 }
 
-bool& OtherCalibratorDriver::testDataInvalid() {
-    return parts_.run ? parts_.run->TestDataInvalid : localInvalid_;
+DriverOutcome OtherCalibratorDriver::setOutput(const OutputRequest& request) {
+    const DriverOutcome outcome = output(request);
+    refused_ = outcome.dataInvalid.value_or(false);
+    return outcome;
 }
 
 bool OtherCalibratorDriver::send(const QString& command) {
@@ -77,44 +74,37 @@ SourceInput OtherCalibratorDriver::sourceInput(const OutputRequest& request) con
     return in;
 }
 
-void OtherCalibratorDriver::refuse(const QString& reason) {
-    testDataInvalid() = true;
-    showTestDataError(parts_.dialogs, reason);
-}
-
-bool OtherCalibratorDriver::apply(const SourceCommand& command) {
-    if (parts_.run) {
-        parts_.run->CurrentTest.NominalNumber = command.nominalNumber;
-        parts_.run->CurrentTest.NominalUnit = command.nominalUnit;
-    }
+DriverOutcome OtherCalibratorDriver::apply(const SourceCommand& command) {
     parts_.state.CalibratorOutputValue = static_cast<float>(command.valid ? command.outputValue : 0);
-    if (!command.valid) {
-        refuse(command.reason);
-        return false;
-    }
+    DriverOutcome outcome = command.valid ? DriverOutcome::done() : TestDataError(command.reason);
+    outcome.nominalNumber = command.nominalNumber;
+    outcome.nominalUnit = command.nominalUnit;
+    if (!command.valid)
+        return outcome;
     if (command.highVoltage) {
         // The screen shows the high voltage before it comes on, and the test waits longer
         // before its first reading (the delay counts seconds).
         repaintBeforeHighVoltage();
-        if (parts_.run)
-            parts_.run->CurrentTest.DelaySeconds += 5;
+        outcome.extraDelaySeconds = 5;
     }
     for (const QString& c : command.commands)
         send(c);
-    return true;
+    return outcome;
 }
 
-void OtherCalibratorDriver::deviateAs(DeviationModel model, float step) {
-    if (testDataInvalid())
-        return;
+DriverOutcome OtherCalibratorDriver::deviateAs(DeviationModel model, float step) {
+    if (refused_)
+        return {};
     const DeviationCommand command = DeviationFor(model, deviationInput(step), serial());
+    DriverOutcome outcome;
     if (!command.message.isEmpty())
-        parts_.dialogs.show(QStringLiteral("Runval"), command.message);
+        outcome = DriverOutcome::notice(QStringLiteral("Runval"), command.message);
     if (command.command.isEmpty())
-        return;
+        return outcome;
     send(command.command);
     if (serial())
         parts_.clock.pauseSeconds(0.3);
+    return outcome;
 }
 
 void OtherCalibratorDriver::makeSafe() {
@@ -142,23 +132,23 @@ void OtherCalibratorDriver::makeSafe() {
         throw std::runtime_error("it did not take the commands that switch its output off");
 }
 
-void Calibrator982xDriver::setOutput(const OutputRequest& request) {
-    apply(Calibrator982xOutput(sourceInput(request), parts_.roles.Calibrator982xVariant == 1 ? 1 : 2));
+DriverOutcome Calibrator982xDriver::output(const OutputRequest& request) {
+    return apply(Calibrator982xOutput(sourceInput(request), parts_.roles.Calibrator982xVariant == 1 ? 1 : 2));
 }
 
-void Datron470xDriver::setOutput(const OutputRequest& request) {
-    apply(Datron470xOutput(sourceInput(request)));
+DriverOutcome Datron470xDriver::output(const OutputRequest& request) {
+    return apply(Datron470xOutput(sourceInput(request)));
 }
 
-void Fluke5100Driver::setOutput(const OutputRequest& request) {
-    apply(Fluke5100Output(sourceInput(request)));
+DriverOutcome Fluke5100Driver::output(const OutputRequest& request) {
+    return apply(Fluke5100Output(sourceInput(request)));
 }
 
-void Wavetek9100Driver::setOutput(const OutputRequest& request) {
-    apply(Wavetek9100Output(sourceInput(request)));
+DriverOutcome Wavetek9100Driver::output(const OutputRequest& request) {
+    return apply(Wavetek9100Output(sourceInput(request)));
 }
 
-void Fluke5x00Driver::setOutput(const OutputRequest& request) {
+DriverOutcome Fluke5x00Driver::output(const OutputRequest& request) {
     if (role() == StandardRole::OscCal) {
         const SourceCommand command = ScopeFluke5500Output(
             ScopeInput{request.nominal, parts_.test.Function, parts_.test.GraticuleHeight,
@@ -166,23 +156,22 @@ void Fluke5x00Driver::setOutput(const OutputRequest& request) {
             serial());
         parts_.state.CalibratorOutputValue = static_cast<float>(command.outputValue);
         if (!command.valid) {
-            showTestDataError(parts_.dialogs);
-            return;
+            // The box of a refusal, but the scope deviations are not held back by it.
+            const DriverOutcome refused = TestDataError();
+            return DriverOutcome::notice(refused.title, refused.message);
         }
         for (const QString& c : command.commands)
             send(c);
-        return;
+        return {};
     }
     const int function = parts_.test.Function.trimmed().toInt();
-    if (function >= 24 && function <= 27) {
-        setPower(request);
-        return;
-    }
-    apply(Fluke5x00Output(sourceInput(request), roleModel(parts_.roles, StandardRole::Calibrator), serial()));
+    if (function >= 24 && function <= 27)
+        return setPower(request);
+    return apply(
+        Fluke5x00Output(sourceInput(request), roleModel(parts_.roles, StandardRole::Calibrator), serial()));
 }
 
-void Fluke5x00Driver::setPower(const OutputRequest& request) {
-    testDataInvalid() = false;
+DriverOutcome Fluke5x00Driver::setPower(const OutputRequest& request) {
     const CurrentTestData& t = parts_.test;
     const PowerInput in{
         request.nominal, t.NoiseText.trimmed(), t.DelayText.trimmed(), t.FrequencyText, t.Function,
@@ -194,58 +183,56 @@ void Fluke5x00Driver::setPower(const OutputRequest& request) {
                            "configured for use.\r\rDo you want to use a 50 Turn coil?"),
             common::MsgIcon::Exclamation);
     });
-    if (parts_.run)
-        parts_.run->CurrentTest.CoilTurns = command.coilTurns;
-    if (!command.valid) {
-        testDataInvalid() = true;
-        parts_.dialogs.show(QStringLiteral("5500 : Test Value Cannot Be Set"), powerRefusalText(command),
-                            common::MsgIcon::Information);
-        return;
-    }
+    DriverOutcome outcome =
+        command.valid ? DriverOutcome::done()
+                      : DriverOutcome::refusal(QStringLiteral("5500 : Test Value Cannot Be Set"),
+                                               powerRefusalText(command), common::MsgIcon::Information);
+    outcome.coilTurns = command.coilTurns;
+    if (!command.valid)
+        return outcome;
+    outcome.dataInvalid = false;
     if (command.highVoltage)
         repaintBeforeHighVoltage();
     for (const QString& c : command.commands)
         send(c);
+    return outcome;
 }
 
-void Fluke5x00Driver::deviateBy(float step) {
-    if (role() != StandardRole::OscCal) {
-        deviateAs(DeviationModel::Fluke5x00, step);
-        return;
-    }
+DriverOutcome Fluke5x00Driver::deviateBy(float step) {
+    if (role() != StandardRole::OscCal)
+        return deviateAs(DeviationModel::Fluke5x00, step);
     if (parts_.run && parts_.run->Screen.ScreenNominalValue == 0)
-        return;
-    if (testDataInvalid()) {
-        showTestDataError(parts_.dialogs);
-        return;
-    }
+        return {};
+    if (outputRefused())
+        return TestDataError();
     const DeviationCommand command =
         DeviationFor(DeviationModel::ScopeFluke5500, deviationInput(step), serial());
     if (command.command.isEmpty())
-        return;
+        return {};
     send(command.command);
     if (serial())
         parts_.clock.pauseSeconds(0.3);
+    return {};
 }
 
-void OscCal9803Driver::setOutput(const OutputRequest& request) {
+DriverOutcome OscCal9803Driver::output(const OutputRequest& request) {
     const SourceCommand command =
         Scope9803Output(ScopeInput{request.nominal, parts_.test.Function, parts_.test.GraticuleHeight,
                                    parts_.test.WaveformWord, parts_.test.FrequencyText});
     parts_.state.CalibratorOutputValue = static_cast<float>(command.outputValue);
-    if (!command.valid) {
-        refuse();
-        return;
-    }
+    if (!command.valid)
+        return TestDataError();
     for (const QString& c : command.commands)
         send(c);
+    return {};
 }
 
-void OscCal9803Driver::deviateBy(float step) {
+DriverOutcome OscCal9803Driver::deviateBy(float step) {
     // The scope deviation goes out whatever the test data flag says.
     const DeviationCommand command = DeviationFor(DeviationModel::Scope9803, deviationInput(step));
     if (!command.command.isEmpty())
         send(command.command);
+    return {};
 }
 
 // The controller on the program's serial port, with start-up's status window (or none).
@@ -280,23 +267,25 @@ void Dpi515Driver::initialise() {
     parts_.ports.serial().CloseComPort();
 }
 
-void Dpi515Driver::setOutput(const OutputRequest& request) {
+DriverOutcome Dpi515Driver::setOutput(const OutputRequest& request) {
     Session session(parts_);
     Dpi515Controller& controller = session.controller;
     controller.setProgress(progress_);
     bool invalid = false;
     QString unit;
     controller.setPressure(pressureTest(request.nominal), true, invalid, &unit);
-    if (parts_.run) {
-        parts_.run->TestDataInvalid = invalid;
-        parts_.run->CurrentTest.NominalUnit = unit;
-    }
+    // The controller has shown its own box for a set point it cannot reach.
+    DriverOutcome outcome;
+    outcome.dataInvalid = invalid;
+    outcome.nominalUnit = unit;
+    return outcome;
 }
 
-void Dpi515Driver::deviate() {
+DriverOutcome Dpi515Driver::deviate() {
     if (!parts_.run)
-        return;
-    parts_.run->TestDataInvalid = false;
+        return {};
+    DriverOutcome outcome;
+    outcome.dataInvalid = false;
     DeviationInput in;
     in.outputValue = parts_.state.CalibratorOutputValue;
     in.nominal = parts_.run->Screen.ScreenNominalValue;
@@ -304,6 +293,7 @@ void Dpi515Driver::deviate() {
     in.unitScale = parts_.run->Screen.ScreenUnitScale;
     QString command = Dpi515Deviation(in);
     parts_.ports.serial().Rs232Send(command);
+    return outcome;
 }
 
 void Dpi515Driver::makeSafe() {

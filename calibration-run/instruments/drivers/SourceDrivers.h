@@ -30,25 +30,32 @@ public:
     // Whether it is reached over the serial port.
     virtual bool serial() const { return false; }
 
+    // Sets the output of the current test (output() of the model); a refusal is kept
+    // until the next output, and the deviations stay silent meanwhile.
+    DriverOutcome setOutput(const OutputRequest& request) final;
+
 protected:
+    // The model's set-output.
+    virtual DriverOutcome output(const OutputRequest& request) = 0;
     // The test's values for a set-output.
     SourceInput sourceInput(const OutputRequest& request) const;
-    // Records what a set-output built and sends it, or refuses with the "Test Data Error"
-    // box. True when sent.
-    bool apply(const SourceCommand& command);
-    // One deviation step of the model, silent while the test data are invalid.
-    void deviateAs(DeviationModel model, float step = 0);
+    // Records what a set-output built and sends it, or refuses it with the "Test Data
+    // Error" box.
+    DriverOutcome apply(const SourceCommand& command);
+    // One deviation step of the model, silent while the output stands refused.
+    DriverOutcome deviateAs(DeviationModel model, float step = 0);
     // Sends one command over the calibrator's transport; false when it was not taken.
     bool send(const QString& command);
-    bool& testDataInvalid();
-    // Marks the test data invalid and shows the "Test Data Error" box, with the reason
-    // below its warning when there is one.
-    void refuse(const QString& reason = {});
+    bool outputRefused() const { return refused_; }
 
 private:
     const char* routine_;
-    bool localInvalid_ = false;
+    bool refused_ = false;
 };
+
+// The "Test Data Error" box of a refused output, with the reason below its warning when
+// there is one.
+DriverOutcome TestDataError(const QString& reason = {});
 
 // Shows "High Voltage Ramping Down" on the status sink's information window for eleven
 // steps from 100 to 0, `stepSeconds` apart, while the output decays.
@@ -59,8 +66,8 @@ public:
     static constexpr const char* Routine = "Init982x";
     Calibrator982xDriver(const DriverParts& parts, StandardRole role)
         : OtherCalibratorDriver(parts, role, Routine) {}
-    void setOutput(const OutputRequest& request) override;
-    void deviate() override { deviateAs(DeviationModel::Calibrator982x); }
+    DriverOutcome output(const OutputRequest& request) override;
+    DriverOutcome deviate() override { return deviateAs(DeviationModel::Calibrator982x); }
 };
 
 class Datron470xDriver final : public OtherCalibratorDriver {
@@ -68,8 +75,8 @@ public:
     static constexpr const char* Routine = "InitDatron470x";
     Datron470xDriver(const DriverParts& parts, StandardRole role)
         : OtherCalibratorDriver(parts, role, Routine) {}
-    void setOutput(const OutputRequest& request) override;
-    void deviate() override { deviateAs(DeviationModel::Datron470x); }
+    DriverOutcome output(const OutputRequest& request) override;
+    DriverOutcome deviate() override { return deviateAs(DeviationModel::Datron470x); }
 };
 
 class Fluke5100Driver final : public OtherCalibratorDriver {
@@ -77,8 +84,8 @@ public:
     static constexpr const char* Routine = "InitFluke5100";
     Fluke5100Driver(const DriverParts& parts, StandardRole role)
         : OtherCalibratorDriver(parts, role, Routine) {}
-    void setOutput(const OutputRequest& request) override;
-    void deviate() override { deviateAs(DeviationModel::Fluke5100); }
+    DriverOutcome output(const OutputRequest& request) override;
+    DriverOutcome deviate() override { return deviateAs(DeviationModel::Fluke5100); }
 };
 
 // The 5500/5700 calibrators; the 5700 reads back its actual output (Readbacks.h). In the
@@ -90,15 +97,15 @@ public:
         : OtherCalibratorDriver(parts, role, Routine) {}
 
     bool serial() const override { return address() < 5; }
-    void setOutput(const OutputRequest& request) override;
-    void deviate() override { deviateBy(screenScopeStep()); }
-    void deviateBy(float step) override;
+    DriverOutcome output(const OutputRequest& request) override;
+    DriverOutcome deviate() override { return deviateBy(screenScopeStep()); }
+    DriverOutcome deviateBy(float step) override;
     Reading takeReading(const CancelToken& cancel = {}) override;
     QString read() override { return takeReading().text; }
 
 private:
     // The power outputs (functions 24 to 27) with the clamp-coil question.
-    void setPower(const OutputRequest& request);
+    DriverOutcome setPower(const OutputRequest& request);
 };
 
 class Wavetek9100Driver final : public OtherCalibratorDriver {
@@ -106,8 +113,8 @@ public:
     static constexpr const char* Routine = "InitWavetek9100";
     Wavetek9100Driver(const DriverParts& parts, StandardRole role)
         : OtherCalibratorDriver(parts, role, Routine) {}
-    void setOutput(const OutputRequest& request) override;
-    void deviate() override { deviateAs(DeviationModel::Wavetek9100); }
+    DriverOutcome output(const OutputRequest& request) override;
+    DriverOutcome deviate() override { return deviateAs(DeviationModel::Wavetek9100); }
 };
 
 // The 9803 oscilloscope calibrator: its safe state sends nothing.
@@ -116,9 +123,9 @@ public:
     static constexpr const char* Routine = "Init9803";
     OscCal9803Driver(const DriverParts& parts, StandardRole role)
         : OtherCalibratorDriver(parts, role, Routine) {}
-    void setOutput(const OutputRequest& request) override;
-    void deviate() override { deviateBy(screenScopeStep()); }
-    void deviateBy(float step) override;
+    DriverOutcome output(const OutputRequest& request) override;
+    DriverOutcome deviate() override { return deviateBy(screenScopeStep()); }
+    DriverOutcome deviateBy(float step) override;
 };
 
 // The pressure controller on its serial port: start-up, the set point with its wait, one
@@ -130,8 +137,8 @@ public:
 
     void initialise() override;
     // SetPressureDpi515 with the wait, on the port the screen opened.
-    void setOutput(const OutputRequest& request) override;
-    void deviate() override;
+    DriverOutcome setOutput(const OutputRequest& request) override;
+    DriverOutcome deviate() override;
     // Vents when the output is on; throws when the controller did not answer.
     void makeSafe() override;
     Reading takeReading(const CancelToken& cancel = {}) override;

@@ -9,6 +9,7 @@
 #include "calibration-run/context/CurrentTest.h"
 #include "calibration-run/context/InstrumentState.h"
 #include "calibration-run/context/StandardRoles.h"
+#include "calibration-run/instruments/drivers/DriverOutcome.h"
 #include "calibration-run/instruments/drivers/Reading.h"
 #include "calibration-run/instruments/ports/CancelToken.h"
 
@@ -80,15 +81,16 @@ public:
     // Start-up's initialisation or detection. A failure throws; start-up reports it and
     // goes on with the next standard.
     virtual void initialise() {}
-    // Sets the standard's output for the current test.
-    virtual void setOutput(const OutputRequest&) {}
+    // Sets the standard's output for the current test; the outcome says whether it was
+    // refused and why, and what it worked out for the test (see DriverOutcome).
+    virtual DriverOutcome setOutput(const OutputRequest&) { return {}; }
     // Moves the output to the reading the operator adjusted to.
-    virtual void deviate() {}
+    virtual DriverOutcome deviate() { return {}; }
     // One scroll step of a deviation: `step` is the screen's deviation value (the
     // oscilloscope screen's per cent); drivers that do not use it deviate as above.
-    virtual void deviateBy(float step) {
+    virtual DriverOutcome deviateBy(float step) {
         (void)step;
-        deviate();
+        return deviate();
     }
     // One reading as text; empty when the standard gives none.
     virtual QString read() { return {}; }

@@ -38,7 +38,7 @@ void Vezu5051Driver::initialise() {
         throw std::runtime_error(loaded.error.toStdString());
 }
 
-void Vezu5051Driver::setOutput(const OutputRequest& request) {
+DriverOutcome Vezu5051Driver::setOutput(const OutputRequest& request) {
     dio::Vezu5051& u = unit();
     dio::Test5051 t = testFor(parts_.test, request.nominal);
     if (parts_.formula)
@@ -47,19 +47,20 @@ void Vezu5051Driver::setOutput(const OutputRequest& request) {
         };
     if (role() == StandardRole::OscCal) {
         u.SetScope5051(t);
-        return;
+        return {};
     }
     const dio::Output5051 out = u.SetOutput5051(t);
     if (!out.ok)
-        return;
+        return {};
     if (out.row == 35) {
         QString frequency = QString::number(t.NominalNumber, 'g', 10);
         u.Select5051Frequency(frequency, t.ValuePattern);
-        return;
+        return {};
     }
     QString error;
     if (!u.Set5051OutputLevel(out.value, out.row, out.frequency, &error))
         throw std::runtime_error(error.toStdString());
+    return {};
 }
 
 QString Vezu5051Driver::read() {

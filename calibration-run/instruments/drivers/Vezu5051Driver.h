@@ -20,7 +20,7 @@ public:
     void initialise() override;
     // SetOutput5051 for the current test, then its frequency or level; SetScope5051 in the
     // oscilloscope calibrator's role.
-    void setOutput(const OutputRequest& request) override;
+    DriverOutcome setOutput(const OutputRequest& request) override;
     // SetRange5051 and Read5051Meter in the meter's role; empty elsewhere or without a card.
     QString read() override;
     // The 5051's rest after a test (the high-voltage ramp shown on the main window).

@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/start/EntryLogic.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/run-flow/start/CertificateTypes.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
@@ -149,9 +150,7 @@ void EntryLogic::fail(const QString& context, const QString& description) {
 }
 
 void EntryLogic::load() {
-    const auto& r = run_.Roles;
-    const QString m5051 = QStringLiteral("5051");
-    const bool has5051 = r.CalibratorModel == m5051 || r.MeterModel == m5051 || r.OscCalModel == m5051;
+    const bool has5051 = RolesUseDioCard(run_.Roles);
     if (run_.EntryFormState == 0 && has5051 && sensors_) {
         autoEnvReading_ = true;
         readSensor(0, true);
@@ -399,9 +398,7 @@ void EntryLogic::next() {
     if (run_.EntryFormState == 0 &&
         (run_.EntryMode == QLatin1String("Recall") || run_.EntryMode == QLatin1String("ResumeCal")))
         run_.EntryFormState = 2;
-    const auto& r = run_.Roles;
-    const QString m5051 = QStringLiteral("5051");
-    const bool has5051 = r.CalibratorModel == m5051 || r.MeterModel == m5051 || r.OscCalModel == m5051;
+    const bool has5051 = RolesUseDioCard(run_.Roles);
     switch (run_.EntryFormState) {
     case 0:
         if (has5051)

@@ -5,6 +5,7 @@
 #include "calibration-run/core/windows/PicForm.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/SafeState.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibMailbox.h"
@@ -313,10 +314,8 @@ private:
         if (!drivers_)
             return nullptr;
         const StandardRoles& roles = phase_.run_.Roles;
-        if (model == QLatin1String("8500"))
-            return &drivers_->driver(StandardRole::Tester);
-        if (model == QLatin1String("DPI515"))
-            return &drivers_->driver(StandardRole::Dpi515);
+        if (const std::optional<StandardRole> role = ProfileOf(model).readingRole)
+            return &drivers_->driver(*role);
         if (model == roles.CalibratorModel.trimmed() && model != roles.MeterModel.trimmed())
             return &drivers_->driver(StandardRole::Calibrator);
         return &drivers_->driver(StandardRole::Meter);
@@ -619,7 +618,7 @@ void TestingPhase::Screens::showYNform() {
 }
 
 dio::DioCard* TestingPhase::Screens::flashCard() const {
-    if (phase_.run_.CurrentTest.ModelCode.trimmed() != QLatin1String("5051") || !services_.dio ||
+    if (ProfileOf(phase_.run_.CurrentTest.ModelCode.trimmed()).reach != Reach::DioCard || !services_.dio ||
         !services_.dio->unit())
         return nullptr;
     return &services_.dio->unit()->card();

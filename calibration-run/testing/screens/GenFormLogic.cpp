@@ -3,10 +3,12 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/MeterRanges.h"
 #include "calibration-run/instruments/drivers/MeterReads.h"
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibMailbox.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
 #include "calibration-run/maths/DisplayPatterns.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
@@ -24,13 +26,6 @@ namespace text = common::text;
 
 namespace {
 
-bool oneOf(const QString& model, std::initializer_list<const char*> models) {
-    for (const char* m : models)
-        if (model == QLatin1String(m))
-            return true;
-    return false;
-}
-
 bool tripOrBond(TestKind k) {
     return k == TestKind::TripCurrent || k == TestKind::BondCurrent;
 }
@@ -45,34 +40,6 @@ bool testerOutputKind(TestKind k) {
 
 } // namespace
 
-bool GenFormModelSupported(const QString& modelCode) {
-    return oneOf(modelCode.trimmed(),
-                 {"DEMO",  "5075", "8840", "5051", "3458", "1281", "3245",   "B905", "4503", "34401",
-                  "2000K", "1061", "8500", "8400", "1992", "6517", "DPI515", "1906", "4950", "3700"});
-}
-
-bool ReadWithoutReader(const QString& modelCode, int meterAddress) {
-    const QString m = modelCode.trimmed();
-    return oneOf(m, {"DEMO", "8500", "8400", "1906", "4950", "3700"}) ||
-           (m == QLatin1String("34401") && meterAddress <= 2);
-}
-
-double ReadingWaitSeconds(const QString& modelCode) {
-    const QString m = modelCode.trimmed();
-    if (m == QLatin1String("1906"))
-        return 0.2;
-    if (m == QLatin1String("8400") || m == QLatin1String("DPI515"))
-        return 1;
-    if (m == QLatin1String("8500"))
-        return 0.5;
-    return 0;
-}
-
-bool PrimedOnBoard(const QString& modelCode) {
-    return oneOf(modelCode.trimmed(),
-                 {"5075", "5051", "3458", "1281", "8840", "3245", "B905", "4503", "34401", "4950", "3700"});
-}
-
 GenFormLogic::GenFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox)
     : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), meter_(meter), mailbox_(mailbox),
@@ -81,8 +48,8 @@ GenFormLogic::GenFormLogic(RunContext& run, common::DialogService& dialogs, Scre
 void GenFormLogic::setUpInstrument() {
     const auto& t = run_.CurrentTest;
     const auto& roles = run_.Roles;
-    const QString model = t.ModelCode.trimmed();
-    if (!GenFormModelSupported(model) || model == QLatin1String("DEMO"))
+    const ModelProfile& profile = ProfileOf(t.ModelCode.trimmed());
+    if (!profile.readingScreen || profile.reach == Reach::Demo)
         return;
     // The instruments on a serial port are reached through the port opened here.
     const auto open = [&](int port, bool linesOff) {
@@ -90,28 +57,32 @@ void GenFormLogic::setUpInstrument() {
     };
     const auto output = [&] {
         if (meter_)
-            common::guard(u"setOutput", [&] { meter_->setOutput(OutputRequest{t.NominalText, {}, {}}); });
+            common::guard(u"setOutput", [&] {
+                TakeDriverOutcome(run_, dialogs_, meter_->setOutput(OutputRequest{t.NominalText, {}, {}}));
+            });
     };
-    if (model == QLatin1String("8500")) {
-        open(roles.TesterComPort, false);
+    switch (profile.screenPort) {
+    case ScreenPort::Tester:
+        open(roles.TesterComPort, profile.portLinesOff);
+        break;
+    case ScreenPort::Dpi515:
+        open(roles.Dpi515ComPort, profile.portLinesOff);
+        break;
+    case ScreenPort::Calibrator:
+        open(roles.CalibratorComPort, profile.portLinesOff);
+        break;
+    case ScreenPort::Meter:
+        if (roles.MeterAddress < profile.serialBelowAddress)
+            open(roles.MeterAddress, profile.portLinesOff);
+        break;
+    case ScreenPort::None:
+        break;
+    }
+    // A tester or a pressure controller reads what it was set to (the controller's driver
+    // waits for the set point); the oscilloscope module reads as it stands.
+    if (profile.screenSetUp == ScreenSetUp::Output)
         output();
-        return;
-    }
-    if (model == QLatin1String("DPI515")) {
-        // The controller's driver waits for the set point.
-        open(roles.Dpi515ComPort, false);
-        output();
-        return;
-    }
-    if (model == QLatin1String("8400")) {
-        open(roles.CalibratorComPort, false);
-        return;
-    }
-    if (model == QLatin1String("34401") && roles.MeterAddress < 7)
-        open(roles.MeterAddress, false);
-    else if (model == QLatin1String("1906"))
-        open(roles.MeterAddress, true);
-    if (!meter_)
+    if (profile.screenSetUp != ScreenSetUp::Range || !meter_)
         return;
     common::guard(u"setRange", [&] {
         MeterSettings settings;
@@ -164,11 +135,12 @@ bool GenFormLogic::load(const GenFormRecord& record) {
 
 GenFormLogic::ReaderStart GenFormLogic::startReader() {
     const auto& t = run_.CurrentTest;
-    if (run_.Cards.IeeeCardType == 2 && meter_ && PrimedOnBoard(t.ModelCode)) {
+    const ModelProfile& profile = ProfileOf(t.ModelCode.trimmed());
+    if (run_.Cards.IeeeCardType == 2 && meter_ && profile.primedFirstReading) {
         const CancelToken cancel([this] { return closed_ || run_.StopRequest; });
         common::guard(u"PrimeMeter", [&] { meter_->takeReading(cancel); }); // the reading is discarded
     }
-    if (run_.Cards.IeeeCardType != 1 || !mailbox_ || ReadWithoutReader(t.ModelCode, run_.Roles.MeterAddress))
+    if (run_.Cards.IeeeCardType != 1 || !mailbox_ || profile.readsWithoutReader(run_.Roles.MeterAddress))
         return ReaderStart::Ready;
     if (!mailbox_->MailboxArmMeter(GpibMailbox::MeterLetter(t.ModelCode.trimmed()),
                                    run_.Roles.MeterAddress)) {
@@ -211,7 +183,7 @@ GenFormLogic::LoopEnd GenFormLogic::runLoop(const std::function<void()>& shown) 
     if (!running.entered())
         return LoopEnd::AlreadyRunning;
     startActivation();
-    if (!GenFormModelSupported(run_.CurrentTest.ModelCode)) {
+    if (!ProfileOf(run_.CurrentTest.ModelCode.trimmed()).readingScreen) {
         notConfigured();
         return LoopEnd::NotConfigured;
     }
@@ -251,7 +223,8 @@ void GenFormLogic::startActivation() {
 
 bool GenFormLogic::readNow() {
     const QString model = run_.CurrentTest.ModelCode.trimmed();
-    if (run_.Cards.IeeeCardType != 1 || !mailbox_ || ReadWithoutReader(model, run_.Roles.MeterAddress))
+    if (run_.Cards.IeeeCardType != 1 || !mailbox_ ||
+        ProfileOf(model).readsWithoutReader(run_.Roles.MeterAddress))
         return true;
     return mailbox_->readStatus() == QLatin1String("R");
 }
@@ -259,16 +232,16 @@ bool GenFormLogic::readNow() {
 std::optional<QString> GenFormLogic::takeReading() {
     auto& t = run_.CurrentTest;
     const QString model = t.ModelCode.trimmed();
+    const ModelProfile& profile = ProfileOf(model);
     Reading r;
-    if (model == QLatin1String("DEMO")) {
+    if (profile.reach == Reach::Demo) {
         r = ReadDemoMeter(run_.Screen.ScreenNominalValue, run_.Screen.UpperTolerance, clock_);
     } else if (!meter_) {
         r = Reading::none(QStringLiteral("The ") + model +
                           QStringLiteral(" is not connected to the program."));
     } else {
         const CancelToken cancel([this] { return closed_ || run_.StopRequest; });
-        if (model == QLatin1String("8500") &&
-            (t.kind() == TestKind::PATC1VL || t.kind() == TestKind::PATC2VL)) {
+        if (profile.readsLoadCurrent && (t.kind() == TestKind::PATC1VL || t.kind() == TestKind::PATC2VL)) {
             // The load current first, read as a current test, then the voltage under load.
             const QString own = t.TestKind;
             t.TestKind = common::schema::kindWord(TestKind::PATC1C);
@@ -285,7 +258,7 @@ std::optional<QString> GenFormLogic::takeReading() {
         }
         r = meter_->takeReading(cancel);
         // The instrument's own pace: the next reading waits, with window events running.
-        if (const double wait = ReadingWaitSeconds(model); wait > 0)
+        if (const double wait = profile.readingWaitSeconds; wait > 0)
             clock_.waitWithEvents(wait, [this] { return closed_ || run_.StopRequest; });
     }
     if (!r.taken()) {
@@ -330,7 +303,7 @@ bool GenFormLogic::pass() {
     double value = ValueOfText(raw);
     if (!std::isfinite(value))
         return false;
-    if (t.ModelCode.trimmed() == QLatin1String("8500")) {
+    if (ProfileOf(t.ModelCode.trimmed()).peakHold) {
         // Peak hold: the output never falls below its highest reading.
         if (heldOutput_ && *heldOutput_ > value) {
             value = *heldOutput_;

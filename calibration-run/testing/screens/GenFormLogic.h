@@ -37,18 +37,6 @@ struct GenFormRecord {
     QString meterRange; // "25mA", "135mV", "11V" for the pressure transmitter's raw reading
 };
 
-// The measuring instruments the screen reads.
-bool GenFormModelSupported(const QString& modelCode);
-// Instruments read without the external reader's "R": "DEMO", "8500", "8400", "1906",
-// "4950", "3700", and "34401" over RS232 (address 2 or less).
-bool ReadWithoutReader(const QString& modelCode, int meterAddress);
-
-// The seconds the loop waits after a reading of the model (the instrument's own pace):
-// 0.2 for the 1906, 1 for the 8400 and the DPI515, 0.5 for the 8500, none for the others.
-double ReadingWaitSeconds(const QString& modelCode);
-// The meters whose first reading over the NI-488.2 board is taken and discarded at start.
-bool PrimedOnBoard(const QString& modelCode);
-
 class GenFormLogic : public ScreenWords {
 public:
     // `meter` is the driver of the test's measuring instrument (none: only the demo meter

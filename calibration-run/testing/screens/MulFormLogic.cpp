@@ -1,7 +1,9 @@
 #include "calibration-run/testing/screens/MulFormLogic.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
@@ -48,18 +50,11 @@ bool NeedsHighVoltageRamp(const QString& nominalText, const QString& modelCode) 
     QString unit;
     const double value = text::ParseEngValue(nominalText.trimmed(), unit);
     return std::fabs(value) > 39 && text::UnitOf(nominalText.trimmed()).startsWith(QLatin1Char('V')) &&
-           modelCode.trimmed() != QLatin1String("8500");
+           ProfileOf(modelCode.trimmed()).rampsHighVoltage;
 }
 
 double RampStepSeconds(const QString& calibratorModel) {
-    const QString m = calibratorModel.trimmed();
-    if (m == QLatin1String("5051"))
-        return 0.1;
-    if (m == QLatin1String("9100"))
-        return 0.3;
-    if (m == QLatin1String("9822"))
-        return 0.5;
-    return 0.05;
+    return ProfileOf(calibratorModel.trimmed()).rampStepSeconds;
 }
 
 QString ExternalFunctionWord(const QString& testFunction) {
@@ -161,8 +156,7 @@ bool MulFormLogic::load() {
     s.ScopeDeviation = 0;
 
     // The calibrator's output.
-    const QString model = t.ModelCode.left(3);
-    if (model.compare(QLatin1String("Non"), Qt::CaseInsensitive) == 0) {
+    if (NoModel(t.ModelCode)) {
         dialogs_.show(
             caption("NoSystemCalibratorMsgTitle",
                     QStringLiteral("System Calibrator Not Configured / Overridden")),
@@ -176,8 +170,10 @@ bool MulFormLogic::load() {
                         QStringLiteral(
                             "                Or Check the Instruments Setting for this test using Stenrow.")),
             common::MsgIcon::Information);
-    } else if (model.compare(QLatin1String("DEM"), Qt::CaseInsensitive) != 0 && calibrator_) {
-        common::guard(u"setOutput", [&] { calibrator_->setOutput(OutputRequest{t.NominalText, {}, {}}); });
+    } else if (!DemoModel(t.ModelCode) && calibrator_) {
+        common::guard(u"setOutput", [&] {
+            TakeDriverOutcome(run_, dialogs_, calibrator_->setOutput(OutputRequest{t.NominalText, {}, {}}));
+        });
     }
     if (!rampHighVoltage())
         return false;
@@ -276,8 +272,8 @@ void MulFormLogic::adjustStep(bool up, bool coarse) {
             s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
         s.PointerPosition = 3400 + s.PerSpec * DeviationStepFactor(before);
         appliedBox_ = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
-        if (calibrator_ && t.ModelCode.left(3).compare(QLatin1String("DEM"), Qt::CaseInsensitive) != 0)
-            common::guard(u"deviate", [&] { calibrator_->deviate(); });
+        if (calibrator_ && !DemoModel(t.ModelCode))
+            common::guard(u"deviate", [&] { TakeDriverOutcome(run_, dialogs_, calibrator_->deviate()); });
         setLiveReading(formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern));
     } else if (method_ == InputMethod::IncDec) {
         const double unitStep = std::pow(10.0, -t.DecimalPlaces) * s.ScreenUnitScale;

@@ -2,6 +2,7 @@
 
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/dio/DioCard.h"
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "common/files/FileLayer.h"
 #include "common/helpers/SharedHelpers.h"
@@ -159,16 +160,16 @@ ColdJunctionView ColdJunctionFor(const RunContext& run) {
     const auto& t = run.CurrentTest;
     const int function = t.Function.trimmed().toInt();
     v.shown = t.kind() == TestKind::Dorvanex && function > 12 && function < 21;
-    const bool is8405 = run.Roles.CalibratorModel.trimmed() == QLatin1String("8405");
-    v.temperature = is8405 ? QStringLiteral("0.0") : run.ColdJunctionTemp;
+    const bool own = ProfileOf(run.Roles.CalibratorModel.trimmed()).ownColdJunction;
+    v.temperature = own ? QStringLiteral("0.0") : run.ColdJunctionTemp;
     v.automatic = run.ColdJunctionAuto;
-    v.boxEnabled = !is8405 && !v.automatic;
+    v.boxEnabled = !own && !v.automatic;
     return v;
 }
 
 bool ChooseColdJunction(RunContext& run, bool automatic) {
     run.ColdJunctionAuto = automatic;
-    return !automatic && run.Roles.CalibratorModel.trimmed() != QLatin1String("8405");
+    return !automatic && !ProfileOf(run.Roles.CalibratorModel.trimmed()).ownColdJunction;
 }
 
 bool SetColdJunctionTemp(RunContext& run, const QString& typed) {

@@ -1,7 +1,9 @@
 #include "calibration-run/testing/screens/ScopeFormLogic.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/DialogService.h"
@@ -31,10 +33,7 @@ double RiseTimeBandwidthMHz(double riseTimeNs) {
 }
 
 bool ScopeCalibratorSupported(const QString& modelCode) {
-    for (const char* m : {"8400", "8600", "9803", "5051", "5500"})
-        if (modelCode.trimmed() == QLatin1String(m))
-            return true;
-    return false;
+    return ProfileOf(modelCode.trimmed()).scopeCalibrator;
 }
 
 ScopeFormLogic::ScopeFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
@@ -71,7 +70,8 @@ void ScopeFormLogic::load() {
     if (ScopeCalibratorSupported(t.ModelCode)) {
         if (calibrator_)
             common::guard(u"setOutput", [&] {
-                calibrator_->setOutput(OutputRequest{t.NominalText, {}, {}});
+                TakeDriverOutcome(run_, dialogs_,
+                                  calibrator_->setOutput(OutputRequest{t.NominalText, {}, {}}));
             });
     } else {
         dialogs_.show(
@@ -226,7 +226,7 @@ void ScopeFormLogic::adjustStep(bool up, bool coarse) {
     liveReading_.chop(run_.Screen.ScreenNominalUnit.size());
     hasReading_ = true;
     if (calibrator_)
-        common::guard(u"deviate", [&] { calibrator_->deviate(); });
+        common::guard(u"deviate", [&] { TakeDriverOutcome(run_, dialogs_, calibrator_->deviate()); });
     judge();
 }
 

@@ -1,6 +1,7 @@
 #include "calibration-run/testing/screens/ScreenBudget.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
@@ -10,8 +11,7 @@ namespace runval {
 
 void ScreenBudget::load() {
     const auto& t = run_.CurrentTest;
-    shown_ = t.UncertaintyText.trimmed().isEmpty() &&
-             t.ModelCode.left(3).compare(QLatin1String("DEM"), Qt::CaseInsensitive) != 0;
+    shown_ = t.UncertaintyText.trimmed().isEmpty() && !DemoModel(t.ModelCode);
     if (shown_)
         recalculate(QString(), false, false);
 }

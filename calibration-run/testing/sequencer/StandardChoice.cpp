@@ -1,5 +1,6 @@
 #include "calibration-run/testing/sequencer/StandardChoice.h"
 
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/testing/sequencer/ProcedureRecords.h"
 #include "calibration-run/testing/sequencer/SequencerRun.h"
 #include "common/schema/TestCodes.h"
@@ -194,12 +195,14 @@ QString PassiveStandardValue(const SequencerRun& run, const ProcedureRecord& rec
         return choice.standardValueText;
     auto& test = run.CurrentTest;
     const auto type = testTypeFromCode(record.code(TestField::TestType));
-    if (type == TestType::Meter && run.Roles.CalibratorModel.trimmed() == QLatin1String("8405"))
+    if (type == TestType::Meter &&
+        ProfileOf(run.Roles.CalibratorModel.trimmed()).passiveStandards == PassiveStandards::Precision)
         return PrecisionPassiveStandard(test.NominalText, run.Instruments.CalibratorFirmware,
                                         run.Instruments.PassiveStandards, test.NominalNumber,
                                         test.NominalUnit, test.FourWire);
     if ((type == TestType::Pat || type == TestType::LoopTester) &&
-        run.Roles.TesterModel.trimmed() == QLatin1String("8500") && test.kind() == TestKind::BondRes)
+        ProfileOf(run.Roles.TesterModel.trimmed()).passiveStandards == PassiveStandards::Bond &&
+        test.kind() == TestKind::BondRes)
         return BondPassiveStandard(test.NominalText, run.Instruments.ElecTestCalFirmware,
                                    run.Instruments.ElecTestCalData, test.NominalNumber, test.NominalUnit);
     return QStringLiteral("*");

@@ -1,5 +1,6 @@
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/maths/DisplayPatterns.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
@@ -41,8 +42,7 @@ int shortValue(const QString& text, int fallback) {
 }
 
 bool scopeCalibratorIsSimple(const QString& model) {
-    const QString m = model.trimmed();
-    return m == QLatin1String("8400") || m == QLatin1String("8600");
+    return ProfileOf(model.trimmed()).simpleScopeCalibrator;
 }
 
 // The default slot of a record's type for the traceability check of the preparation.
@@ -55,10 +55,8 @@ int preparationDefaultSlot(const ProcedureRecord& record, const QString& scopeCa
         return 1;
     case TestType::Measurement:
         return 2;
-    case TestType::Oscilloscope: {
-        const QString m = scopeCalModel.trimmed();
-        return m == QLatin1String("8400") || m == QLatin1String("5500") ? 1 : 3;
-    }
+    case TestType::Oscilloscope:
+        return ProfileOf(scopeCalModel.trimmed()).scopeInCalibratorSlot ? 1 : 3;
     case TestType::ContinuityInsulationTester:
     case TestType::Pat:
     case TestType::RcdTester:

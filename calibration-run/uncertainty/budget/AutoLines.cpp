@@ -1,5 +1,6 @@
 #include "calibration-run/uncertainty/budget/AutoLines.h"
 
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "common/text/EngValue.h"
 
 #include <array>
@@ -474,18 +475,31 @@ int AutoLine5075(const AutoLineInput& in) {
 }
 
 AutoLineTable autoLineTableFor(const QString& modelWord) {
-    struct Entry {
-        const char* word;
-        AutoLineTable table;
-    };
-    static const Entry entries[] = {
-        {"8450", AutoLine8450},   {"7450", AutoLine7450}, {"8440", AutoLine8440}, {"8441", AutoLine8440},
-        {"8441A", AutoLine8440},  {"7441", AutoLine7441}, {"8405", AutoLine8405}, {"8406", AutoLine8405},
-        {"8406A", AutoLine8405},  {"7410", AutoLine7410}, {"8500", AutoLine8500}, {"7500", AutoLine8500},
-        {"3458A", AutoLine3458A}, {"9823", AutoLine9823}, {"5075", AutoLine5075}};
-    for (const Entry& e : entries)
-        if (modelWord == QLatin1String(e.word))
-            return e.table;
+    using F = AutoLineFamily;
+    switch (AutoLineFamilyOf(modelWord)) {
+    case F::M8450:
+        return AutoLine8450;
+    case F::M7450:
+        return AutoLine7450;
+    case F::M8440:
+        return AutoLine8440;
+    case F::M7441:
+        return AutoLine7441;
+    case F::M8405:
+        return AutoLine8405;
+    case F::M7410:
+        return AutoLine7410;
+    case F::M8500:
+        return AutoLine8500;
+    case F::M3458A:
+        return AutoLine3458A;
+    case F::M9823:
+        return AutoLine9823;
+    case F::M5075:
+        return AutoLine5075;
+    case F::None:
+        break;
+    }
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "calibration-run/uncertainty/standards/Standards.h"
 
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
 #include "common/db/Database.h"
 
@@ -35,23 +36,7 @@ QString StandardsRegister::slotKey(int slot) {
 }
 
 QString StandardsRegister::modelCodeFor(const QString& description) {
-    static const QStringList k8400 = {QStringLiteral("8405"), QStringLiteral("8440"), QStringLiteral("8450"),
-                                      QStringLiteral("8441"), QStringLiteral("8406"), QStringLiteral("7450"),
-                                      QStringLiteral("7441"), QStringLiteral("7410")};
-    const QString first = description.left(4);
-    QString code;
-    if (k8400.contains(first))
-        code = QStringLiteral("8400");
-    else if (first == QLatin1String("8500") || first == QLatin1String("7500"))
-        code = QStringLiteral("8500");
-    else
-        code = description;
-    const QString head = code.left(4);
-    if (head == QLatin1String("6517") || head == QLatin1String("1992") || head == QLatin1String("5075"))
-        return head;
-    if (head == QLatin1String("3440"))
-        return QStringLiteral("34401");
-    return code;
+    return ModelCodeOfDescription(description);
 }
 
 QString StandardsRegister::serverSetupDatabasePath(const QString& resultsPath) {

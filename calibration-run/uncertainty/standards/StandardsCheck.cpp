@@ -1,6 +1,7 @@
 #include "calibration-run/uncertainty/standards/StandardsCheck.h"
 
 #include "calibration-run/context/OpenedProcedure.h"
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
 #include "calibration-run/uncertainty/standards/Standards.h"
 #include "calibration-run/uncertainty/standards/TraceSlots.h"
@@ -157,8 +158,7 @@ StandardsCheckResult ProcedureStandardsCheck::run() {
                     const QString& d = *slot3Description;
                     if (d.isEmpty())
                         continue;
-                    if (d.startsWith(QLatin1String("8400")) || d.startsWith(QLatin1String("7400")) ||
-                        d.startsWith(QLatin1String("5500")))
+                    if (ScopeDescriptionInCalibratorSlot(d))
                         marked[1] = true;
                     else
                         marked[3] = true;

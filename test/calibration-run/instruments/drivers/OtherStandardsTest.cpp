@@ -6,6 +6,7 @@
 #include "calibration-run/instruments/drivers/SourceDrivers.h"
 #include "calibration-run/instruments/drivers/StartupLists.h"
 #include "calibration-run/instruments/drivers/StartupStatusWindow.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 
 #include "MeterFixture.h"
 
@@ -52,6 +53,8 @@ protected:
                        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
         return out.join(QLatin1Char('|'));
     }
+    // What the test screen does with a driver's outcome.
+    void take(const DriverOutcome& outcome) { TakeDriverOutcome(run, dialogs, outcome); }
     void setTest(const char* modelCode, const char* nominal, double number, const char* unit,
                  const char* frequency = "") {
         run.CurrentTest.ModelCode = QString::fromLatin1(modelCode);
@@ -232,7 +235,7 @@ TEST_F(OtherStandards, EveryStartUpListIsTheDriverOfAModel) {
 TEST_F(OtherStandards, OutputsGoToTheCalibratorsAddressAndRefusalsSendNothing) {
     auto fluke = driverOf(StandardRole::Calibrator, "5100");
     run.CurrentTest.FrequencyText = QStringLiteral("400");
-    fluke->setOutput(OutputRequest{QStringLiteral("1.5A"), {}, {}});
+    take(fluke->setOutput(OutputRequest{QStringLiteral("1.5A"), {}, {}}));
     EXPECT_EQ(writes(), QStringLiteral("CC 400 H, 1.5A, N\\r"));
     EXPECT_FLOAT_EQ(run.Instruments.CalibratorOutputValue, 1.5F);
 
@@ -240,7 +243,7 @@ TEST_F(OtherStandards, OutputsGoToTheCalibratorsAddressAndRefusalsSendNothing) {
     bus.addInstrument(metertest::kBusAddress);
     run.CurrentTest.FrequencyText.clear();
     dialogs.expectMessage(QStringLiteral("Test Data Error"));
-    fluke->setOutput(OutputRequest{QStringLiteral("2.5A"), {}, {}});
+    take(fluke->setOutput(OutputRequest{QStringLiteral("2.5A"), {}, {}}));
     EXPECT_TRUE(busWrites().isEmpty());
     EXPECT_TRUE(run.TestDataInvalid);
     EXPECT_EQ(dialogs.last().text,
@@ -250,13 +253,13 @@ TEST_F(OtherStandards, OutputsGoToTheCalibratorsAddressAndRefusalsSendNothing) {
     // While the data are invalid a deviation step sends nothing either.
     run.Screen.ScreenNominalValue = 2.5;
     run.Screen.ReadingValue = 2.6;
-    fluke->deviate();
+    take(fluke->deviate());
     EXPECT_TRUE(busWrites().isEmpty());
 }
 
 TEST_F(OtherStandards, TheDatronTakesItsCommandTwiceAndHighVoltageWaitsLonger) {
     auto datron = driverOf(StandardRole::Calibrator, "4705");
-    datron->setOutput(OutputRequest{QStringLiteral("240V"), {}, {}});
+    take(datron->setOutput(OutputRequest{QStringLiteral("240V"), {}, {}}));
     EXPECT_EQ(writes(), QStringLiteral("F0/R8/M 240/O1=|F0/R8/M 240/O1="));
     EXPECT_FLOAT_EQ(run.CurrentTest.DelaySeconds, 5);
 }
@@ -294,8 +297,8 @@ TEST_F(OtherStandards, AVoltageAboveThirtyNineVoltsRepaintsTheScreenBeforeAnythi
         run.CurrentTest.DelayText = QStringLiteral("0");
         run.CurrentTest.FrequencyText = QStringLiteral("50");
         run.CurrentTest.CoilTurns = 1;
-        driverOf(StandardRole::Calibrator, c.model)
-            ->setOutput(OutputRequest{QString::fromLatin1(c.nominal), {}, {}});
+        take(driverOf(StandardRole::Calibrator, c.model)
+                 ->setOutput(OutputRequest{QString::fromLatin1(c.nominal), {}, {}}));
         EXPECT_FALSE(busWrites().isEmpty());
         EXPECT_EQ(repaints, c.repainted ? 1 : 0);
         if (c.repainted) {
@@ -311,7 +314,7 @@ TEST_F(OtherStandards, AThermocoupleOutsideItsLimitsIsRefusedWithTheLimits) {
     run.CurrentTest.Function = QStringLiteral("20");
     run.ColdJunctionAuto = true;
     dialogs.expectMessage(QStringLiteral("Test Data Error"));
-    fluke->setOutput(OutputRequest{QStringLiteral("401C"), {}, {}});
+    take(fluke->setOutput(OutputRequest{QStringLiteral("401C"), {}, {}}));
     EXPECT_TRUE(busWrites().isEmpty());
     EXPECT_TRUE(run.TestDataInvalid);
     EXPECT_EQ(dialogs.last().text,
@@ -319,7 +322,7 @@ TEST_F(OtherStandards, AThermocoupleOutsideItsLimitsIsRefusedWithTheLimits) {
                              "Min = -250\u00b0C : Max = 400\u00b0C"));
 
     run.TestDataInvalid = false;
-    fluke->setOutput(OutputRequest{QStringLiteral("400C"), {}, {}});
+    take(fluke->setOutput(OutputRequest{QStringLiteral("400C"), {}, {}}));
     EXPECT_EQ(writes(), QStringLiteral("TC_TYPE T ; TC_REF INT ; OUT 400 CEL ; *CLS ; OPER\\r"));
     EXPECT_FALSE(run.TestDataInvalid);
 }
@@ -330,7 +333,7 @@ TEST_F(OtherStandards, TheScopeStepComesFromTheOscilloscopeScreen) {
     setTest("9803", "1V", 1, "V");
     run.CurrentTest.Function = QStringLiteral("2");
     run.Screen.ScopeDeviation = 12;
-    scope->deviate();
+    take(scope->deviate());
     EXPECT_EQ(writes(), QStringLiteral("P12.000000\\r"));
 }
 
@@ -347,7 +350,7 @@ TEST_F(OtherStandards, The5500BelowAddressFiveTalksOverItsSerialPort) {
     openPort();
     auto fluke = driverOf(StandardRole::Calibrator, "5500");
     setTest("550", "10V", 10, "V");
-    fluke->setOutput(OutputRequest{QStringLiteral("10V"), {}, {}});
+    take(fluke->setOutput(OutputRequest{QStringLiteral("10V"), {}, {}}));
     EXPECT_TRUE(peer.waitForReceived("SCOPE OFF ; OUT 10 V,0 Hz ; *CLS ; OPER\n", 2000))
         << peer.received().toStdString();
 
@@ -355,7 +358,7 @@ TEST_F(OtherStandards, The5500BelowAddressFiveTalksOverItsSerialPort) {
     run.Screen.ScreenNominalValue = 10;
     run.Screen.ReadingValue = 10.01;
     const double before = clock.waitedSeconds();
-    fluke->deviate();
+    take(fluke->deviate());
     EXPECT_TRUE(peer.waitForReceived("OUT 10.010000000 V ; *CLS\n", 2000)) << peer.received().toStdString();
     EXPECT_GE(clock.waitedSeconds() - before, 0.3);
 
@@ -366,7 +369,7 @@ TEST_F(OtherStandards, The5500BelowAddressFiveTalksOverItsSerialPort) {
 
     run.Roles.CalibratorAddress = 5;
     bus.addInstrument(5);
-    driverOf(StandardRole::Calibrator, "5500")->setOutput(OutputRequest{QStringLiteral("10V"), {}, {}});
+    take(driverOf(StandardRole::Calibrator, "5500")->setOutput(OutputRequest{QStringLiteral("10V"), {}, {}}));
     ASSERT_EQ(bus.writes(5).size(), 1U);
     EXPECT_EQ(bus.writes(5).front(), QByteArray("SCOPE OFF ; OUT 10 V,0 Hz ; *CLS ; OPER\r"));
 }
@@ -380,7 +383,7 @@ TEST_F(OtherStandards, ThePressureControllersDeviationStepIsOneSetPointLine) {
     run.Screen.ScreenNominalValue = 0.5;
     run.Screen.ReadingValue = 0.505;
     run.TestDataInvalid = true;
-    dpi->deviate();
+    take(dpi->deviate());
     EXPECT_TRUE(peer.waitForReceived(":SOUR 505.0\n", 2000)) << peer.received().toStdString();
     EXPECT_FALSE(run.TestDataInvalid);
 }
@@ -394,7 +397,7 @@ TEST_F(OtherStandards, The5500PowerOutputAsksForTheClampCoilAndKeepsItsTurns) {
     run.CurrentTest.CoilTurns = 0;
     run.TestDataInvalid = true;
     dialogs.expectMessage(QStringLiteral("Clamp Coil Required"), common::MsgAnswer::Yes);
-    fluke->setOutput(OutputRequest{QStringLiteral("5kW"), {}, {}});
+    take(fluke->setOutput(OutputRequest{QStringLiteral("5kW"), {}, {}}));
     EXPECT_EQ(writes(), QStringLiteral("SCOPE OFF ; OUT 100 V, 1 A, 50 Hz ; PHASE 0 ; *CLS ; OPER\\r"));
     EXPECT_EQ(run.CurrentTest.CoilTurns, 50);
     EXPECT_FALSE(run.TestDataInvalid);
@@ -403,12 +406,12 @@ TEST_F(OtherStandards, The5500PowerOutputAsksForTheClampCoilAndKeepsItsTurns) {
 TEST_F(OtherStandards, OneDeviationStepSendsOneCommand) {
     auto fluke = driverOf(StandardRole::Calibrator, "5100");
     setTest("5100", "1V", 1, "V");
-    fluke->setOutput(OutputRequest{QStringLiteral("1V"), {}, {}});
+    take(fluke->setOutput(OutputRequest{QStringLiteral("1V"), {}, {}}));
     bus.reset();
     bus.addInstrument(metertest::kBusAddress);
     run.Screen.ScreenNominalValue = 1;
     run.Screen.ReadingValue = 1.001;
-    fluke->deviate();
+    take(fluke->deviate());
     EXPECT_EQ(writes(), QStringLiteral("1.001000V, N\\r"));
 
     // A zero nominal cannot be scaled: said once, nothing sent.
@@ -416,7 +419,7 @@ TEST_F(OtherStandards, OneDeviationStepSendsOneCommand) {
     bus.addInstrument(metertest::kBusAddress);
     run.Screen.ScreenNominalValue = 0;
     dialogs.expectMessage(QStringLiteral("Deviation not allowed with zero output."));
-    fluke->deviate();
+    take(fluke->deviate());
     EXPECT_TRUE(busWrites().isEmpty());
 }
 
@@ -425,7 +428,7 @@ TEST_F(OtherStandards, TheScopeStepOfThe9803IsSentWhateverTheDataFlag) {
     setTest("9803", "1V", 1, "V");
     run.CurrentTest.Function = QStringLiteral("1");
     run.TestDataInvalid = true;
-    scope->deviateBy(-1.5F);
+    take(scope->deviateBy(-1.5F));
     EXPECT_EQ(writes(), QStringLiteral("P-1.500000\\r"));
 }
 

@@ -4,6 +4,7 @@
 #include "calibration-run/testing/screens/GenFormLogic.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/MeterRanges.h"
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/GpibMailbox.h"
@@ -36,7 +37,10 @@ public:
         calls.push_back("setRange " + s.function + " " + s.range);
         return false;
     }
-    void setOutput(const runval::OutputRequest& r) override { calls.push_back("setOutput " + r.nominal); }
+    runval::DriverOutcome setOutput(const runval::OutputRequest& r) override {
+        calls.push_back("setOutput " + r.nominal);
+        return {};
+    }
     Reading takeReading(const runval::CancelToken&) override {
         kinds.push_back(test_.TestKind);
         if (readings.empty())
@@ -292,7 +296,7 @@ TEST_F(GenFormLogicTest, EachInstrumentIsReadAtItsOwnPaceAndPrimedOnTheBoard) {
                  {"3458", 0, true},    {"34401", 0, true}, {"1061", 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
-        EXPECT_EQ(runval::ReadingWaitSeconds(c.model), c.wait);
+        EXPECT_EQ(runval::ProfileOf(QString::fromLatin1(c.model)).readingWaitSeconds, c.wait);
         run.CurrentTest.ModelCode = c.model;
         run.Cards.IeeeCardType = 2;
         meter.readings = {"99", "10.01"};

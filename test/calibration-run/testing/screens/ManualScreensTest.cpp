@@ -14,6 +14,7 @@
 #include "common/services/Clock.h"
 #include "common/text/EngValue.h"
 #include "QStringPrinter.h"
+#include "RecordingDriver.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -399,14 +400,6 @@ TEST(RiseTimeBandwidth, TheTypedRiseTimeGivesTheBandwidth) {
     EXPECT_NEAR(runval::RiseTimeBandwidthMHz(1), 0.35 / 0.999, 1e-9) << "1 ns is taken as 1000 ns";
 }
 
-class RecordingScopeCal : public runval::StandardDriver {
-public:
-    using StandardDriver::StandardDriver;
-    void setOutput(const runval::OutputRequest& r) override { calls.push_back("setOutput " + r.nominal); }
-    void deviate() override { calls.push_back("deviate"); }
-    std::vector<QString> calls;
-};
-
 class ScopeFormLogicTest : public ManualScreenTest {
 protected:
     ScopeFormLogic& load(const QString& function, const QString& method, const QString& nominal,
@@ -430,7 +423,7 @@ protected:
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{dialogs, clock, gpib};
     runval::DriverParts parts{ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest};
-    RecordingScopeCal cal{parts, runval::StandardRole::OscCal};
+    testsupport::RecordingDriver cal{parts, runval::StandardRole::OscCal};
     std::unique_ptr<ScopeFormLogic> logic;
 };
 

@@ -1,5 +1,6 @@
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/SourceDrivers.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
@@ -7,6 +8,7 @@
 #include "CalibratorScreenFixture.h"
 #include "common/services/Clock.h"
 #include "QStringPrinter.h"
+#include "RecordingDriver.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +17,6 @@ namespace mulformtest {
 
 using runval::InputMethod;
 using runval::MulFormLogic;
-
-// The calibrator's driver, recording the calls the screen makes and the output each asked for.
-class RecordingCalibrator : public runval::StandardDriver {
-public:
-    using StandardDriver::StandardDriver;
-    void setOutput(const runval::OutputRequest& r) override { calls.push_back("setOutput " + r.nominal); }
-    void deviate() override { calls.push_back("deviate"); }
-    void makeSafe() override { calls.push_back("makeSafe"); }
-    std::vector<QString> calls;
-};
 
 class StoppingHooks : public runval::ScreenHooks {
 public:
@@ -68,7 +60,7 @@ protected:
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{dialogs, clock, gpib};
     runval::DriverParts parts{ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest};
-    RecordingCalibrator calibrator{parts, runval::StandardRole::Calibrator};
+    testsupport::RecordingDriver calibrator{parts, runval::StandardRole::Calibrator, true};
     StoppingHooks hooks{run};
     std::unique_ptr<MulFormLogic> logic;
 };
@@ -84,6 +76,21 @@ TEST_F(MulFormLogicTest, LoadingSetsTheOutputAndTheScreenValues) {
     EXPECT_EQ(run.RunResults.row(1)[runval::ResultRow::APV_Swap], "0");
     EXPECT_FALSE(l.hasReading());
     EXPECT_EQ(l.promptText(), "Enter value displayed on meter (without units).");
+}
+
+// A calibrator that refuses the output tells why through the screen, in the driver's box,
+// and the test's data are invalid; the values the output worked out stay in the test.
+TEST_F(MulFormLogicTest, TheCalibratorsRefusalIsShownByTheScreenWithItsTexts) {
+    calibrator.outcome = runval::TestDataError(QStringLiteral("Min = -250\u00b0C : Max = 400\u00b0C"));
+    calibrator.outcome.nominalUnit = QStringLiteral("C");
+    dialogs.expectMessage(QStringLiteral("Test Data Error"));
+    load("KB");
+    EXPECT_EQ(calibrator.calls.front(), "setOutput 10V");
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("WARNING - Invalid Test Data - Unable to set output on "
+                                                  "calibrator.\r\rMin = -250\u00b0C : Max = 400\u00b0C"));
+    EXPECT_EQ(dialogs.last().icon, common::MsgIcon::None);
+    EXPECT_TRUE(run.TestDataInvalid);
+    EXPECT_EQ(run.CurrentTest.NominalUnit, "C");
 }
 
 TEST_F(MulFormLogicTest, ATestWithoutAFixedUncertaintyTakesItsBudgets) {

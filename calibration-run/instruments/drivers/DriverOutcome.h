@@ -1,0 +1,57 @@
+#pragma once
+// What a driver did with a request, for its caller to act on: nothing to tell, a refusal
+// (the output was not set and the test's data are invalid) or a notice (the request went
+// on), each with the box the operator is shown, and the values of the current test the
+// request worked out. A driver shows no box and writes nothing of the run: the screen or
+// phase that asked shows the box through the dialog service and keeps the values.
+
+#include "common/services/DialogService.h"
+
+#include <optional>
+#include <QString>
+
+namespace runval {
+
+struct DriverOutcome {
+    enum class Kind { Done, Refused, Notice };
+    Kind kind = Kind::Done;
+    // The box: title, text and icon exactly as the operator sees them.
+    QString title;
+    QString message;
+    common::MsgIcon icon = common::MsgIcon::None;
+    // What the driver found of the test's data: invalid (a refusal), valid again (an
+    // earlier refusal no longer holds), or not judged.
+    std::optional<bool> dataInvalid;
+    // The test's nominal as the output read it, the coil turns it chose, and the seconds
+    // the first reading waits longer (a high voltage coming on).
+    std::optional<double> nominalNumber;
+    std::optional<QString> nominalUnit;
+    std::optional<int> coilTurns;
+    float extraDelaySeconds = 0;
+
+    bool refused() const { return kind == Kind::Refused; }
+
+    static DriverOutcome done() { return {}; }
+    static DriverOutcome refusal(const QString& title, const QString& message,
+                                 common::MsgIcon icon = common::MsgIcon::None) {
+        DriverOutcome o = box(Kind::Refused, title, message, icon);
+        o.dataInvalid = true;
+        return o;
+    }
+    static DriverOutcome notice(const QString& title, const QString& message,
+                                common::MsgIcon icon = common::MsgIcon::None) {
+        return box(Kind::Notice, title, message, icon);
+    }
+
+private:
+    static DriverOutcome box(Kind kind, const QString& title, const QString& message, common::MsgIcon icon) {
+        DriverOutcome o;
+        o.kind = kind;
+        o.title = title;
+        o.message = message;
+        o.icon = icon;
+        return o;
+    }
+};
+
+} // namespace runval
