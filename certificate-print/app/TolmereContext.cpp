@@ -59,6 +59,22 @@ bool startTolmere(TolmereContext& ctx) {
         if (const auto first = results.firstInstrument(); first && first->Cust_Name)
             ctx.CustomerName = *first->Cust_Name;
     }
+    // A damaged results database is said now, before the first search meets it.
+    if (!ctx.paths.ResultsPath.isEmpty() &&
+        common::files::exists(ctx.paths.ResultsPath, common::schema::kResultsDatabaseFile)) {
+        common::repositories::ResultsRepository results(ctx.connections, ctx.paths.ResultsPath,
+                                                        common::db::Database::Mode::ReadOnly);
+        if (const auto opened = results.check(); !opened) {
+            const QString file = QDir::toNativeSeparators(
+                common::files::resolve(ctx.paths.ResultsPath, common::schema::kResultsDatabaseFile)
+                    .value_or(QString()));
+            const bool damaged = opened.error().dbKind == common::db::DbError::Kind::NotSqlite ||
+                                 opened.error().message.contains(QLatin1String(" is damaged: "));
+            showError(damaged ? file + QStringLiteral(" is damaged: restore it from the system archive.")
+                              : opened.error().message);
+            return false;
+        }
+    }
     return true;
 }
 

@@ -14,12 +14,27 @@ QString SerialTestLabelPort(const QString& portText) {
     return QStringLiteral("COM2");
 }
 
+namespace {
+
+// A stored value as the serial label printer receives it: control characters (line breaks,
+// escape sequences the printer would obey) each become a blank, so that a value prints on
+// its own line and commands nothing.
+QString printable(const QString& value) {
+    QString out = value;
+    for (QChar& c : out)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    return out;
+}
+
+} // namespace
+
 QByteArray SerialLabel(const QString& serial, const QString& certNo, const QString& calDate,
                        const QString& dueDate) {
     const QString lines[] = {
-        QStringLiteral("     Serial No. : ") + serial,
-        QStringLiteral("     Cert. No.  : ") + certNo,
-        QStringLiteral("     Calibrated : ") + calDate,
+        QStringLiteral("     Serial No. : ") + printable(serial),
+        QStringLiteral("     Cert. No.  : ") + printable(certNo),
+        QStringLiteral("     Calibrated : ") + printable(calDate),
         QStringLiteral("     Cal. Due   : ") + dueDate,
     };
     QByteArray bytes(1, '\x0F');

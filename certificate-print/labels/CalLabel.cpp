@@ -108,6 +108,10 @@ bool PrintCalLabel(const CalLabelContext& c, const CalLabelRequest& request) {
         showLabelProblem(c, row.error().message, QString());
         return finish(false);
     }
+    if (const QString problem = IntervalProblem(row->Cal_Int, request.certNo); !problem.isEmpty()) {
+        showLabelProblem(c, problem, QString());
+        return finish(false);
+    }
     const bool exactMonths = common::files::exists(c.ProgramFolder, QStringLiteral("ExactDate.dat"));
     // The list holds 20 characters of the serial number.
     const LabelValues label =

@@ -126,6 +126,16 @@ bool PainterDymoKit::Open(const QString& templatePath, QString* error) {
         *error = QStringLiteral("The label template %1 gives no SIZE.").arg(templatePath);
         return false;
     }
+    if (size_.width() > kMaxLabelDots || size_.height() > kMaxLabelDots) {
+        *error = QStringLiteral("The label template %1 asks for a label of %2 x %3 dots; no label is larger "
+                                "than %4 x %4 dots. Correct its SIZE line.")
+                     .arg(templatePath)
+                     .arg(size_.width())
+                     .arg(size_.height())
+                     .arg(kMaxLabelDots);
+        size_ = QSize();
+        return false;
+    }
     label_ = QImage(size_, QImage::Format_RGB32);
     label_.fill(Qt::white);
     for (const auto& [at, text] : texts)

@@ -60,6 +60,10 @@ private:
 // The DYMO calls on this system: the own template drawn with QPainter, handed to the spooler.
 class PainterDymoKit : public DymoKit {
 public:
+    // The largest label a template may ask for, each side in dots: the longest DYMO label
+    // (6 inches) at the finest resolution (600 dots an inch).
+    static constexpr int kMaxLabelDots = 3600;
+
     explicit PainterDymoKit(LabelSpooler spooler) : spooler_(std::move(spooler)) {}
     bool Open(const QString& templatePath, QString* error) override;
     void SetField(const QString& name, const QString& text) override;

@@ -24,11 +24,24 @@ QDate StoredCalDate(const QString& text) {
                                         QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
+QString IntervalProblem(const common::repositories::Text& calIntWeeks, const QString& certNo) {
+    if (!calIntWeeks)
+        return QString();
+    const double weeks = common::db::val(*calIntWeeks);
+    if (std::isfinite(weeks) && weeks <= kMaxIntervalWeeks)
+        return QString();
+    return QStringLiteral("The calibration interval \"%1\" of certificate %2 is not a number of weeks up to "
+                          "%3: correct the certificate's interval and print its label again.")
+        .arg(calIntWeeks->trimmed(), certNo.trimmed())
+        .arg(kMaxIntervalWeeks);
+}
+
 QString DueDate(const QDate& calDate, const common::repositories::Text& calIntWeeks, bool exactMonths) {
     if (!calIntWeeks)
         return kNoDueDate;
     const double weeks = common::db::val(*calIntWeeks);
-    if (!(weeks > 0))
+    // An interval beyond any real one has no date to print (IntervalProblem tells the user).
+    if (!(weeks > 0) || !(weeks <= kMaxIntervalWeeks))
         return kNoDueDate;
     static constexpr std::array<int, 11> kWholeMonthWeeks{13, 26, 39, 52, 65, 78, 104, 117, 130, 156, 208};
     const bool wholeMonths =
@@ -58,16 +71,32 @@ QByteArray SerialLabelBytes(const LabelValues& label) {
     return SerialLabel(label.serial, label.certNo, label.calDate, label.dueDate);
 }
 
+QString ZebraFieldData(const QString& text) {
+    if (!text.contains(QLatin1Char('^')) && !text.contains(QLatin1Char('~')))
+        return QStringLiteral("^FD") + text;
+    // The printer reads "_" and two hexadecimal digits after ^FH as that byte, so that a
+    // caret or a tilde in stored text is printed instead of read as a command.
+    QString escaped = QStringLiteral("^FH^FD");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('^') || c == QLatin1Char('~') || c == QLatin1Char('_'))
+            escaped += QStringLiteral("_%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 QByteArray ZebraLabelBytes(const LabelValues& label, const std::function<void(int)>& progress) {
     const auto step = [&progress](int percent) {
         if (progress)
             progress(percent);
     };
-    QString zpl = QStringLiteral("^XA^CF^FWN^AD^FO80,1^FD") + label.serial + QStringLiteral("^FS");
+    QString zpl =
+        QStringLiteral("^XA^CF^FWN^AD^FO80,1") + ZebraFieldData(label.serial) + QStringLiteral("^FS");
     step(40);
-    zpl += QStringLiteral("^CF^FWN^AD^FO80,17^FD") + label.calDate + QStringLiteral("^FS");
+    zpl += QStringLiteral("^CF^FWN^AD^FO80,17") + ZebraFieldData(label.calDate) + QStringLiteral("^FS");
     step(60);
-    zpl += QStringLiteral("^CF^FWN^AD^FO80,35^FD") + label.certNo + QStringLiteral("^FS");
+    zpl += QStringLiteral("^CF^FWN^AD^FO80,35") + ZebraFieldData(label.certNo) + QStringLiteral("^FS");
     step(80);
     zpl += QStringLiteral("^XZ");
     const QByteArray once = common::files::toWindows1252(zpl);

@@ -35,10 +35,18 @@ QString LabelDate(const QDate& date);
 // The calibration date of a stored CAL_DATE text (dots or slashes, day first); invalid when unreadable.
 QDate StoredCalDate(const QString& text);
 
+// The longest calibration interval a label dates: 100 years of weeks.
+inline constexpr int kMaxIntervalWeeks = 5200;
+
+// Why the stored interval of certificate `certNo` cannot date a label (a number beyond
+// kMaxIntervalWeeks, or one that does not fit a number at all, as "1e300" or "1e999"); empty
+// when it can (no interval and one not above 0 are valid: the label has no due date).
+QString IntervalProblem(const common::repositories::Text& calIntWeeks, const QString& certNo);
+
 // The due date after `calDate` for an interval of `calIntWeeks` (text read as a number).
-// No interval, or one not above 0: kNoDueDate. With whole months (`exactMonths`, the
-// ExactDate.dat marker) an interval of 13, 26, 39, 52, 65, 78, 104, 117, 130, 156 or 208 weeks
-// adds the matching number of months; any other adds the weeks as days, rounded half to even.
+// No interval, one not above 0 or one beyond kMaxIntervalWeeks: kNoDueDate. With whole months (`exactMonths`,
+// the ExactDate.dat marker) an interval of 13, 26, 39, 52, 65, 78, 104, 117, 130, 156 or 208 weeks adds the
+// matching number of months; any other adds the weeks as days, rounded half to even.
 QString DueDate(const QDate& calDate, const common::repositories::Text& calIntWeeks, bool exactMonths);
 
 // The label of a certificate row: `serial` as the certificate list keeps it.
@@ -47,6 +55,11 @@ LabelValues LabelValuesOf(const common::repositories::CalibrationRecord& row, co
 
 // The serial (ASCII) label: byte 15, the four lines each ending CR LF, then two more CR LF.
 QByteArray SerialLabelBytes(const LabelValues& label);
+
+// A field's data as the Zebra printer reads it: "^FD" and the text, or, for a text holding
+// a caret or a tilde (the printer's command characters), "^FH^FD" and the text with those
+// characters and the underscore written as "_5E", "_7E" and "_5F".
+QString ZebraFieldData(const QString& text);
 
 // The ZPL of a Zebra label (serial, calibration date and certificate number), sent twice.
 // `progress`, when given, hears 40, 60 and 80 as the three fields are added.

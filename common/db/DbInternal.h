@@ -84,6 +84,12 @@ struct StatementCore {
 };
 
 // Maps an engine error to a DbError with a clear message.
+// The start of the text the REGEXP function fails with for a pattern it cannot read; the
+// rest says why in the user's words.
+inline const QString kPatternRefused = QStringLiteral("The pattern is not valid: ");
+
+// The error of a failed statement as the user reads it: what happened to which file and what
+// to do (a full disk, a damaged file, a refused pattern); the statement itself is logged only.
 DbError makeError(Connection& conn, int extendedCode, const QString& engineText, const QString& sql);
 // The error of the connection's last failed call.
 DbError lastError(Connection& conn, const QString& sql);

@@ -202,7 +202,10 @@ void regexpFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
                                         QRegularExpression::DotMatchesEverythingOption |
                                         QRegularExpression::UseUnicodePropertiesOption);
         if (!re->isValid()) {
-            const QByteArray msg = ("invalid pattern: " + re->errorString()).toUtf8();
+            const QString why = re->errorString().contains(QLatin1String("range out of order"))
+                                    ? QStringLiteral("a range must run from the lower letter to the higher.")
+                                    : re->errorString() + QLatin1Char('.');
+            const QByteArray msg = (kPatternRefused + why).toUtf8();
             delete re;
             sqlite3_result_error(ctx, msg.constData(), static_cast<int>(msg.size()));
             return;

@@ -2,6 +2,7 @@
 
 #include "common/db/DbInternal.h"
 
+#include <QDir>
 #include <sqlite3.h>
 
 namespace common::db::detail {
@@ -83,6 +84,17 @@ ParsedSql parsePlaceholders(const QString& sql) {
 
 namespace {
 
+// The file as the user knows it.
+QString shownPath(const Connection& conn) {
+    return QDir::toNativeSeparators(conn.path);
+}
+
+// The statement of a failure goes to the log only: the user's text says what happened to
+// which file and what to do.
+void logStatement(const Connection& conn, const QString& engineText, const QString& sql) {
+    qWarning("%s: %s (in: %s)", qUtf8Printable(conn.path), qUtf8Printable(engineText), qUtf8Printable(sql));
+}
+
 // The part of an engine message after "...constraint failed: ".
 QString afterColon(const QString& text) {
     const qsizetype at = text.indexOf(QStringLiteral("failed: "));
@@ -108,8 +120,25 @@ DbError makeError(Connection& conn, int extendedCode, const QString& engineText,
                            .arg(conn.path, engineText));
     case SQLITE_CONSTRAINT:
         break;
+    case SQLITE_FULL:
+        logStatement(conn, engineText, sql);
+        return DbError(
+            DbError::Kind::Sql,
+            QStringLiteral("The disk holding %1 is full: nothing was saved. Free some space and save again.")
+                .arg(shownPath(conn)));
+    case SQLITE_CORRUPT:
+        logStatement(conn, engineText, sql);
+        return DbError(
+            DbError::Kind::Sql,
+            QStringLiteral("%1 is damaged: restore it from the system archive.").arg(shownPath(conn)));
     default:
-        return DbError(DbError::Kind::Sql, QStringLiteral("%1 (in: %2)").arg(engineText, sql));
+        logStatement(conn, engineText, sql);
+        // A search pattern the REGEXP function refused carries the user's own text.
+        if (engineText.startsWith(kPatternRefused))
+            return DbError(DbError::Kind::Sql, engineText);
+        return DbError(
+            DbError::Kind::Sql,
+            QStringLiteral("%1 could not be read or changed: %2.").arg(shownPath(conn), engineText));
     }
 
     const QString what = afterColon(engineText);
@@ -159,13 +188,15 @@ DbError makeError(Connection& conn, int extendedCode, const QString& engineText,
                 .arg(what),
             first.section(QLatin1Char('.'), -1));
     }
+    logStatement(conn, engineText, sql);
     if (extendedCode == SQLITE_CONSTRAINT_FOREIGNKEY)
         return DbError(
             DbError::Kind::Constraint,
             QStringLiteral("The record cannot be added, changed or deleted because a related record is "
-                           "missing or still refers to it (in: %1).")
-                .arg(sql));
-    return DbError(DbError::Kind::Constraint, QStringLiteral("%1 (in: %2)").arg(engineText, sql));
+                           "missing or still refers to it (in %1).")
+                .arg(shownPath(conn)));
+    return DbError(DbError::Kind::Constraint,
+                   QStringLiteral("%1 refused the change: %2.").arg(shownPath(conn), engineText));
 }
 
 } // namespace common::db::detail

@@ -305,7 +305,8 @@ bool usableAsFileName(const QString& name) {
             ++i;
             continue;
         }
-        if (c.isSurrogate() || c.category() == QChar::Other_Format)
+        if (c.isSurrogate() || c.category() == QChar::Other_Format || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph)
             return false;
     }
     return true;

@@ -64,7 +64,8 @@ void setListFaultHook(ListFaultHook hook); // empty hook: no faults
 
 // True when `name` can be a file name of its own: not "." or "..", and without characters
 // that change how a name reads without being seen (bidirectional and zero-width format
-// characters) or that no file system can store (a surrogate half without its partner).
+// characters, the line and paragraph separators) or that no file system can store (a
+// surrogate half without its partner).
 // Separators and the characters Windows refuses are the caller's rule.
 bool usableAsFileName(const QString& name);
 

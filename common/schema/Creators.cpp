@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <set>
 #include <unistd.h>
@@ -131,6 +132,20 @@ std::set<int> registeredNumbers(db::Database& registry) {
              .all())
         numbers.insert(numberValue(row.value(0)));
     return numbers;
+}
+
+// Removes what killed creations of procedures left, whatever their number: a number whose
+// creation was killed is registered or given up and never created again, so the sweep of
+// one creation (which looks at its own name only) would never reach them.
+void removeStaleProcedureCreations(const QString& procPath) {
+    static const QRegularExpression creating(QStringLiteral("^(\\.proc\\d+\\.mdb\\.creating-)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    std::set<QString> prefixes;
+    for (const QString& name : QDir(procPath).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (const auto match = creating.match(name); match.hasMatch())
+            prefixes.insert(match.captured(1));
+    for (const QString& prefix : prefixes)
+        files::removeStaleTemporaries(procPath, prefix);
 }
 
 } // namespace
@@ -341,6 +356,7 @@ Allocation AllocateProcNumber(const QString& procPath, const QString& currentMod
     const auto registryLock = lockRegistry(*registryPath, result.outcome);
     if (!registryLock)
         return result;
+    removeStaleProcedureCreations(procPath);
     std::set<int> numbers;
     try {
         db::Database registry = db::Database::open(*registryPath, db::Database::Mode::ReadOnly);

@@ -1,7 +1,9 @@
 #include "common/settings/NumberingFiles.h"
 
 #include "common/files/FileLayer.h"
+#include "common/services/ErrorPolicy.h"
 
+#include <QStringList>
 #include <vector>
 
 namespace common::settings {
@@ -89,6 +91,108 @@ bool writeNumber(const QString& resultsPath, const NumberingField& field, const 
     QString record = file.read(1);
     record.replace(field.first - 1, field.width, value.left(field.width).leftJustified(field.width));
     return file.write(record, 1, error);
+}
+
+namespace {
+
+// A number cut into its runs of digits and the texts between them.
+struct NumberParts {
+    QStringList texts;  // before the first run, between runs, after the last (upper case)
+    QStringList digits; // each run without its leading zeros
+};
+
+NumberParts partsOf(const QString& number) {
+    NumberParts parts;
+    QString current;
+    bool inDigits = false;
+    const auto close = [&] {
+        if (inDigits) {
+            qsizetype lead = 0;
+            while (lead < current.size() - 1 && current[lead] == QLatin1Char('0'))
+                ++lead;
+            parts.digits << current.mid(lead);
+        } else {
+            parts.texts << current.toUpper();
+        }
+        current.clear();
+    };
+    for (const QChar c : number.trimmed()) {
+        if (isAsciiDigit(c) != inDigits) {
+            close();
+            inDigits = !inDigits;
+        }
+        current += c;
+    }
+    close();
+    return parts;
+}
+
+// -1, 0 or 1 as the digit text `a` (no leading zeros) is below, equal to or above `b`.
+int compareDigits(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+// The field's number as stored, trimmed; empty for a blank or never-written field.
+QString storedNumber(const QString& record, const NumberingField& field) {
+    const QString raw = record.mid(field.first - 1, field.width);
+    if (raw.isEmpty() || raw.front() == QChar(0))
+        return QString();
+    return raw.trimmed();
+}
+
+} // namespace
+
+std::optional<bool> isBeyond(const QString& number, const QString& last) {
+    const NumberParts a = partsOf(number), b = partsOf(last);
+    if (a.texts != b.texts || a.digits.size() != b.digits.size() || a.digits.isEmpty())
+        return std::nullopt;
+    for (qsizetype i = 0; i < a.digits.size(); ++i)
+        if (const int c = compareDigits(a.digits[i], b.digits[i]); c != 0)
+            return c > 0;
+    return false;
+}
+
+bool advanceNumber(const QString& resultsPath, const NumberingField& field, const QString& value,
+                   OtherSeries otherSeries, QString* error) {
+    const QString path = numberingFilePath(resultsPath, field);
+    const auto lock = files::FileLock::acquire(path, error);
+    if (!lock)
+        return false;
+    const QString held = storedNumber(files::RecordFile(path, field.recordLength).read(1), field);
+    if (!held.isEmpty()) {
+        const auto beyond = isBeyond(value, held);
+        if (beyond ? !*beyond : otherSeries == OtherSeries::Keep)
+            return true;
+    }
+    return writeNumber(resultsPath, field, value, error, Locking::AlreadyHeld);
+}
+
+QString proposeNumber(const QString& resultsPath, const NumberingField& field,
+                      const std::function<std::optional<bool>(const QString&)>& taken) {
+    // A guard against a results database holding a whole run of numbers.
+    constexpr int kMaxSkipped = 100000;
+    const QString path = numberingFilePath(resultsPath, field);
+    QString lockError;
+    const auto lock = files::FileLock::acquire(path, &lockError);
+    QString candidate = nextNumber(readLastNumber(resultsPath, field));
+    QString passed;
+    for (int n = 0; n < kMaxSkipped; ++n) {
+        const auto used = taken(candidate);
+        if (!used || !*used)
+            break;
+        passed = candidate;
+        candidate = nextNumber(candidate);
+    }
+    if (lock && !passed.isEmpty()) {
+        QString error;
+        if (!writeNumber(resultsPath, field, passed, &error, Locking::AlreadyHeld))
+            // The proposal skips the used numbers all the same; the file catches up at the
+            // next proposal or save.
+            reportError(QStringLiteral("ProposeNumber"), QString(field.file) + QStringLiteral(": ") + error);
+    }
+    return candidate;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <QLatin1String>
 #include <QString>
@@ -60,6 +61,34 @@ enum class Locking { Take, AlreadyHeld };
 // False with `error` saying why when the lock or the write failed; the file is unchanged.
 bool writeNumber(const QString& resultsPath, const NumberingField& field, const QString& value,
                  QString* error = nullptr, Locking locking = Locking::Take);
+
+// Whether `number` comes after `last` in the same series: the same text around the digits
+// (letter case aside) and the same count of digit runs, the runs read as numbers from the
+// first to the last ("P0000010" after "P0000009", "2025-0001" after "2024-0099"). nullopt
+// when the two belong to different series ("Q12345" and "00041"), neither before the other.
+std::optional<bool> isBeyond(const QString& number, const QString& last);
+
+// What advanceNumber does with a number of another series than the field holds: start that
+// series (a certificate number the engineer typed) or keep the field (an ID the setup
+// utility has since renumbered).
+enum class OtherSeries { Start, Keep };
+
+// Writes `value` into the field only when it moves the field on: under the lock the field is
+// read again and written when it is empty, when `value` is beyond it, or when `value` is of
+// another series and `otherSeries` is Start. A field is never moved back to a number another
+// bench has passed. True when the field holds what it should (written or left); false with
+// `error` when the lock or the write failed.
+bool advanceNumber(const QString& resultsPath, const NumberingField& field, const QString& value,
+                   OtherSeries otherSeries, QString* error = nullptr);
+
+// The next number of the field that is not used yet: the successor of the field's number,
+// skipping every number `taken` says is used. The numbers passed over are written into the
+// field under its lock, so that the file catches up with numbers saved without it (a save
+// stopped between its commit and its numbering write). When `taken` cannot tell (nullopt)
+// the candidate so far is proposed; the save checks it again. When the lock cannot be had,
+// the proposal still skips the used numbers and the file is left as it is.
+QString proposeNumber(const QString& resultsPath, const NumberingField& field,
+                      const std::function<std::optional<bool>(const QString&)>& taken);
 
 // The path of the field's file in the certificates folder (found without regard to case, or
 // the name to create).

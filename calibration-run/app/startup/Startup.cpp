@@ -105,7 +105,7 @@ StartupError describeDbError(const common::db::DbError& error) {
         number = startuperror::DatabaseNotFound;
         break;
     case K::NotSqlite:
-        number = 3343; // unrecognised database format
+        number = startuperror::UnrecognisedFormat;
         break;
     case K::Busy:
         number = 3050; // could not lock file
@@ -447,6 +447,15 @@ bool Startup::openResultsDatabase() {
     if (error->number == startuperror::DatabaseNotFound) {
         services_.dialogs.show(title, QStringLiteral("Certificate database not found - Please run Bramik."),
                                MsgIcon::Information);
+    } else if (error->number == startuperror::UnrecognisedFormat ||
+               error->description.contains(QLatin1String(" is damaged: "))) {
+        // The file is there: running the setup utility would not help, the archive does.
+        const QString file = QDir::toNativeSeparators(
+            common::files::resolve(run_.Paths.ResultsPath, common::schema::kResultsDatabaseFile)
+                .value_or(common::files::join(run_.Paths.ResultsPath, common::schema::kResultsDatabaseFile)));
+        services_.dialogs.show(QStringLiteral("Certificate Database Damaged"),
+                               file + QStringLiteral(" is damaged: restore it from the system archive."),
+                               MsgIcon::Critical);
     } else {
         services_.dialogs.show(title,
                                QStringLiteral("Error ") + QLatin1Char(' ') + QString::number(error->number) +

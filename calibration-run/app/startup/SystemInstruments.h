@@ -28,6 +28,7 @@ constexpr int FileNotFound = 53;
 constexpr int InvalidUseOfNull = 94;
 constexpr int NoCurrentRecord = 3021;
 constexpr int DatabaseNotFound = 3024;
+constexpr int UnrecognisedFormat = 3343; // a file that is no database (or a damaged one)
 constexpr int TableNotFound = 3078;
 } // namespace startuperror
 

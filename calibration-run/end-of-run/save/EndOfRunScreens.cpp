@@ -5,6 +5,7 @@
 #include "calibration-run/maths/RunQuality.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
+#include "common/repositories/ResultsRepository.h"
 #include "common/schema/InstrumentStatus.h"
 #include "common/services/DialogService.h"
 #include "common/settings/ListFiles.h"
@@ -261,7 +262,14 @@ QString CertificateNumberLogic::proposal() const {
     const auto field = common::settings::certificateNumberField(run_.CertificateType);
     if (!field)
         return QString();
-    return common::settings::nextNumber(common::settings::readLastNumber(run_.Paths.ResultsPath, *field));
+    common::repositories::ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
+    // A number saved without its numbering write (a save stopped after its commit) is never
+    // proposed again.
+    return common::settings::proposeNumber(
+        run_.Paths.ResultsPath, *field, [&results](const QString& number) -> std::optional<bool> {
+            const auto exists = results.certNoExists(number);
+            return exists ? std::optional<bool>(exists.value()) : std::nullopt;
+        });
 }
 
 QString CertificateNumberLogic::printTypeText(const QString& code) {

@@ -107,7 +107,7 @@ public:
     // Results added to an existing certificate: its number is shown and cannot be changed.
     bool boxEnabled() const;
     // The number the box opens with: the certificate's own, or the next of its type's series
-    // ("" for a type other than A to E).
+    // ("" for a type other than A to E), past every number the results database holds.
     QString proposal() const;
     // The summary lines: two headings, then one line per test.
     QStringList summaryLines() const;

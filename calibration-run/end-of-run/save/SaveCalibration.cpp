@@ -229,13 +229,16 @@ void CalibrationSave::updateFilesAfterCommit() {
     QString error;
     if (run_.RunKind != 2) {
         if (const auto field = common::settings::certificateNumberField(run_.CertificateType)) {
-            if (!common::settings::writeNumber(run_.Paths.ResultsPath, *field, run_.Unit.CurCertNo, &error))
+            if (!common::settings::advanceNumber(run_.Paths.ResultsPath, *field, run_.Unit.CurCertNo,
+                                                 common::settings::OtherSeries::Start, &error))
                 failures << QString(field->file) + QStringLiteral(": ") + error;
         }
     }
+    // Another bench may have taken later IDs since this one was handed out: the file only
+    // moves forward.
     if (run_.AutoIdUsed &&
-        !common::settings::writeNumber(run_.Paths.ResultsPath, common::settings::SystemIdField,
-                                       run_.Unit.CurInstId, &error))
+        !common::settings::advanceNumber(run_.Paths.ResultsPath, common::settings::SystemIdField,
+                                         run_.Unit.CurInstId, common::settings::OtherSeries::Keep, &error))
         failures << QString(common::settings::AutoNumFile) + QStringLiteral(": ") + error;
 
     namespace L = common::settings::LastCalLayout;

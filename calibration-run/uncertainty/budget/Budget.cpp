@@ -10,6 +10,7 @@
 #include "common/text/EngValue.h"
 
 #include <cmath>
+#include <limits>
 
 namespace runval::uncertainty {
 
@@ -65,6 +66,19 @@ QString orDash(double value, const QString& shown) {
     return value != 0 ? shown : kDash;
 }
 
+// Whether a figure survives the single-precision arithmetic of the budget (an infinite or
+// not-a-number figure, or one beyond the range of single precision, does not).
+bool fitsSingle(double value) {
+    return std::isfinite(value) && std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+// The error number and text of a figure that cannot enter a budget: Overflow for an infinite
+// one, Type mismatch for one that is not a number.
+std::pair<int, QString> nonFiniteError(double value) {
+    return std::isnan(value) ? std::pair<int, QString>{13, QStringLiteral("Type mismatch")}
+                             : std::pair<int, QString>{6, QStringLiteral("Overflow")};
+}
+
 } // namespace
 
 UncertaintyCalculator::UncertaintyCalculator(common::repositories::Connections& databases,
@@ -79,6 +93,14 @@ void UncertaintyCalculator::clear() {
 
 void UncertaintyCalculator::warn(const QString& title, const QString& text, MsgIcon icon) {
     dialogs_.show(title, text, icon);
+}
+
+void UncertaintyCalculator::refuse(Budget& b, int errorNumber, const QString& description) {
+    warn(QStringLiteral("Uncertainty Calculation Error"),
+         QStringLiteral("The following error occurred while calculating the uncertainty value : ") + CR + CR +
+             QStringLiteral("Error ") + QString::number(errorNumber) + QStringLiteral(" : ") + description +
+             CR + CR + QStringLiteral("Click OK to Continue."));
+    b.errors += QString(CR) + CR + QStringLiteral("> ") + description + QStringLiteral(" : counted as 0");
 }
 
 std::optional<UncertaintyCalculator::Standard> UncertaintyCalculator::LookupTraceableInstrument(int slot) {
@@ -317,18 +339,60 @@ Budget UncertaintyCalculator::CalcTestUncertainty(const TestInformation& test, d
     }
     if (b.caption.isEmpty())
         b.caption = QStringLiteral("M3003 Uncertainty Calculation");
+    b.fixed[0].source = QStringLiteral("Imported Uncertainty");
+    b.fixed[1].source = QStringLiteral("Stability of Reference");
+    b.fixed[2].source = QStringLiteral("Resolution");
+    b.fixed[3].source = QStringLiteral("Noise / Flicker");
+    // Where a figure comes from, for the box of a figure that cannot enter the budget.
+    const auto templateField = [&b](int row, const QString& source, const char* field, const QString& value) {
+        return QStringLiteral("template '%1', row %2 (%3), field %4 = \"%5\"")
+            .arg(b.templateName)
+            .arg(row)
+            .arg(source, QLatin1String(field), value);
+    };
+    const auto tableField = [&lineName](const char* field, const QString& value) {
+        return QStringLiteral("uncertainty table %1, field %2 = \"%3\"")
+            .arg(lineName, QLatin1String(field), value);
+    };
     std::array<double, 4> ci{1, 1, 1, 1};
+    // A fixed row whose sensitivity cannot be used is left out of the budget.
+    std::array<bool, 4> refused{false, false, false, false};
     for (int i = 0; i < 4; ++i) {
         b.fixed[i].ci = QStringLiteral("1.0");
         if (templ && static_cast<size_t>(i) < templ->size()) {
             b.fixed[i].ci = ciOf((*templ)[i]);
             ci[i] = number(b.fixed[i].ci);
+            const QString where = templateField(i + 1, b.fixed[i].source, "Ci", b.fixed[i].ci);
+            if (!std::isfinite(ci[i])) {
+                const auto [n, text] = nonFiniteError(ci[i]);
+                refuse(b, n, text + QStringLiteral(" in ") + where);
+                refused[i] = true;
+            } else if (ci[i] == 0 && i < 2) {
+                // The percentage terms are read at the reading divided by the sensitivity.
+                refuse(b, 11, QStringLiteral("Division by zero in ") + where);
+                refused[i] = true;
+            }
         }
     }
-    b.fixed[0].source = QStringLiteral("Imported Uncertainty");
-    b.fixed[1].source = QStringLiteral("Stability of Reference");
-    b.fixed[2].source = QStringLiteral("Resolution");
-    b.fixed[3].source = QStringLiteral("Noise / Flicker");
+    // A fixed row whose figures came out infinite or not a number: its box, and the row left out.
+    const auto checkFixed = [&](int i, const std::vector<std::pair<const char*, QString>>& fields) {
+        BudgetRow& row = b.fixed[i];
+        if (fitsSingle(row.u))
+            return;
+        QString where;
+        for (const auto& [field, value] : fields)
+            if (!fitsSingle(engValue(value)) || !fitsSingle(number(value))) {
+                where = tableField(field, value);
+                break;
+            }
+        if (where.isEmpty())
+            where = templateField(i + 1, row.source, "Ci", row.ci);
+        const auto [n, text] = nonFiniteError(row.u);
+        refuse(b, n, text + QStringLiteral(" in ") + where);
+        row.u = 0;
+        row.limit = row.ui = kDash;
+        b.tips[i].clear();
+    };
 
     // Imported uncertainty.
     {
@@ -345,13 +409,16 @@ Budget UncertaintyCalculator::CalcTestUncertainty(const TestInformation& test, d
             tip += QStringLiteral(" : Calibration Zero = ") + displayForm(calZero, calZero, stdUnit, rule);
         b.tips[0] = tip;
         row.limit = row.ui = kDash;
-        if (pct != 0 || zero != 0) {
+        if (!refused[0] && (pct != 0 || zero != 0)) {
             const float a = static_cast<float>(calPct), z = static_cast<float>(calZero);
             const double limit = std::sqrt(static_cast<double>(a * a + z * z));
             row.limit = orDash(limit, displayForm(limit, limit, stdUnit, rule));
             row.u = limit * ci[0] / 2;
             row.ui = orDash(row.u, displayForm(row.u, row.u, unit, rule));
         }
+        if (refused[0])
+            b.tips[0].clear();
+        checkFixed(0, {{"LAB_%", labPct}, {"LAB_ZERO", labZero}});
     }
     // Stability of the reference.
     {
@@ -362,7 +429,7 @@ Budget UncertaintyCalculator::CalcTestUncertainty(const TestInformation& test, d
         const double stabPct = v != 0 && pct != 0 ? std::fabs(v / ci[1] / 100 * pct) : 0;
         const double stabZero = refZero.trimmed().isEmpty() ? 0 : engValue(refZero);
         row.limit = row.ui = kDash;
-        if (stabPct != 0 || stabZero != 0) {
+        if (!refused[1] && (stabPct != 0 || stabZero != 0)) {
             const double limit = std::fabs(stabPct) + stabZero;
             if (limit != 0) {
                 const Prefix p = rule.choose(limit);
@@ -376,6 +443,7 @@ Budget UncertaintyCalculator::CalcTestUncertainty(const TestInformation& test, d
             if (row.u != 0)
                 row.ui = displayForm(row.u, row.u, unit, rule);
         }
+        checkFixed(1, {{"REF_%", refPct}, {"REF_ZERO", refZero}});
     }
     // Resolution of the unit under test.
     double res = 0;
@@ -391,9 +459,12 @@ Budget UncertaintyCalculator::CalcTestUncertainty(const TestInformation& test, d
         b.tips[2] = QStringLiteral("Resolution = ") + QString::number(static_cast<double>(r), 'g', 7);
         const QString resUnit = part.isEmpty() ? QString() : mapUnit(part.back());
         row.limit = orDash(res, displayForm(res, res, resUnit, rule));
-        res *= ci[2];
+        res *= refused[2] ? 0 : ci[2];
         row.u = res / std::sqrt(3.0);
         row.ui = orDash(res, displayForm(row.u, res, unit, rule));
+        checkFixed(2, {});
+        if (!std::isfinite(res))
+            res = 0;
     }
     // Template lines.
     double sum = 0;
@@ -459,9 +530,33 @@ Budget UncertaintyCalculator::CalcTestUncertainty(const TestInformation& test, d
             const Divisor d = divisorOf(text(src.Divisor));
             row.divisor = d.shown;
             row.distribution = d.distribution;
-            limit *= number(row.ci);
-            row.u = d.value != 0 ? limit / d.value : 0;
-            row.ui = displayForm(row.u, limit, unit, rule);
+            const double sensitivity = number(row.ci);
+            const double figures[] = {limit, sensitivity, d.value};
+            const char* fields[] = {"Value", "Ci", "Divisor"};
+            const QString texts[] = {value, row.ci, d.shown};
+            bool usable = true;
+            for (int f = 0; f < 3 && usable; ++f) {
+                if (fitsSingle(figures[f]))
+                    continue;
+                const auto [n, what] = nonFiniteError(figures[f]);
+                refuse(b, n,
+                       what + QStringLiteral(" in ") +
+                           templateField(static_cast<int>(i) + 1, row.source, fields[f], texts[f]));
+                usable = false;
+            }
+            limit = usable ? limit * sensitivity : 0;
+            row.u = usable && d.value != 0 ? limit / d.value : 0;
+            if (usable && !fitsSingle(row.u)) {
+                const auto [n, what] = nonFiniteError(row.u);
+                refuse(b, n,
+                       what + QStringLiteral(" in ") +
+                           templateField(static_cast<int>(i) + 1, row.source, "Value", value));
+                limit = row.u = 0;
+                usable = false;
+            }
+            if (!usable)
+                row.limit = kDash;
+            row.ui = usable ? displayForm(row.u, limit, unit, rule) : kDash;
             const float u = static_cast<float>(row.u);
             sum += static_cast<double>(u * u);
             b.rows.push_back(row);
@@ -479,9 +574,16 @@ Budget UncertaintyCalculator::CalcTestUncertainty(const TestInformation& test, d
         const QString n = noise.trimmed();
         if (!n.isEmpty() && !unit.isEmpty() && n.back() == unit.back()) {
             const double before = engValue(n);
-            const double scaled = before * ci[3];
+            const double scaled = before * (refused[3] ? 0 : ci[3]);
             row.u = scaled / std::sqrt(3.0);
             row.ui = displayForm(row.u, before, unit, rule);
+            if (!fitsSingle(row.u)) {
+                const auto [code, what] = nonFiniteError(row.u);
+                refuse(b, code,
+                       what + QStringLiteral(" in the noise / flicker value \"") + n + QStringLiteral("\""));
+                row.u = 0;
+                row.ui = kDash;
+            }
         } else {
             row.ui.clear();
         }
@@ -494,6 +596,17 @@ Budget UncertaintyCalculator::CalcTestUncertainty(const TestInformation& test, d
     const float s = static_cast<float>(sum);
     b.combined = static_cast<double>(std::sqrt(s));
     b.expanded = 2 * b.combined;
+    if (!std::isfinite(b.expanded)) {
+        // Contributions each finite whose squares overflow: no uncertainty is better than a
+        // wrong one on a certificate.
+        const auto [n, what] = nonFiniteError(b.expanded);
+        refuse(b, n,
+               what + QStringLiteral(" in the combined uncertainty of template '") + b.templateName +
+                   QStringLiteral("': no uncertainty is given for this test"));
+        b.combined = b.expanded = 0;
+        b.caption += QStringLiteral(" - Errors Encountered");
+        return b;
+    }
     b.combinedText = displayForm(b.combined, b.combined, unit, rule);
     b.expandedText = FormatUncertainty(displayForm(b.expanded, b.expanded, unit, rule));
     b.resultText = b.expandedText;

@@ -113,6 +113,9 @@ public:
 private:
     const std::vector<common::repositories::UncertaintySource>* templateRows(const QString& name);
     void warn(const QString& title, const QString& text, common::MsgIcon icon = common::MsgIcon::Exclamation);
+    // The calculation-error box for a figure that cannot enter the budget (`description`
+    // names where it comes from), and its line in the error list; the figure counts as 0.
+    void refuse(Budget& b, int errorNumber, const QString& description);
 
     common::repositories::Connections& databases_;
     BudgetFolders folders_;

@@ -2,6 +2,7 @@
 // and about box.
 #include "certificate-print/app/StartForm.h"
 #include "certificate-print/app/TolmereContext.h"
+#include "common/files/FileLayer.h"
 #include "LabFixture.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -73,6 +75,32 @@ TEST_F(TolmereStartUp, ReadsTheDistributorAndTheReportFileOption) {
         ASSERT_TRUE(startTolmere(context));
         EXPECT_EQ(context.OptCrystalReports, c.crystal);
         EXPECT_EQ(context.DistributorName, "Calibra Ltd");
+    }
+}
+
+TEST_F(TolmereStartUp, ADamagedResultsDatabaseIsSaidAtStartUp) {
+    const QString path = lab.certificates() + "/ZynResDB.MDB";
+    for (const bool wholeFile : {true, false}) {
+        SCOPED_TRACE(wholeFile ? "no database at all" : "pages overwritten");
+        if (wholeFile) {
+            ASSERT_TRUE(testsupport::writeBytes(path + ".saved", *common::files::readAll(path)));
+            ASSERT_TRUE(testsupport::writeBytes(path, "not a database at all"));
+        } else {
+            ASSERT_TRUE(testsupport::writeBytes(path, *common::files::readAll(path + ".saved")));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            for (qint64 at = 4096; at < file.size(); at += 4096) {
+                file.seek(at);
+                file.write(QByteArray(64, '\x5a'));
+            }
+        }
+        context.connections.closeAll();
+        dialogs.expectMessage("Tolmere - Error encountered");
+        EXPECT_FALSE(startTolmere(context));
+        EXPECT_EQ(dialogs.last().text,
+                  "Tolmere has detected the following error : " + QDir::toNativeSeparators(path) +
+                      " is damaged: restore it from the system archive.");
+        dialogs.verify();
     }
 }
 

@@ -483,4 +483,30 @@ TEST(PainterDymoKit, OwnTemplateDrawsItsFieldsAndABadLineIsNamed) {
     EXPECT_TRUE(error.contains(QLatin1String("Line 2"))) << error.toStdString();
 }
 
+TEST(PainterDymoKit, ATemplateAskingForMoreThanTheLargestLabelIsRefused) {
+    testsupport::TempDir dir;
+    const QString path = dir.file("Calibration Label.label");
+    int spooled = 0;
+    tolmere::PainterDymoKit kit([&spooled](const QImage&, QString*) {
+        ++spooled;
+        return true;
+    });
+    QString error;
+    for (const char* size : {"SIZE 400 2020260", "SIZE 3601 100", "SIZE 2147483647 2147483647"}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(testsupport::writeBytes(path, QByteArray(size) + "\nSERNOTEXT 5 5 10\n"));
+        EXPECT_FALSE(kit.Open(path, &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("The label template ") + path +
+                                     QStringLiteral(" asks for a label of ")))
+            << error.toStdString();
+        EXPECT_TRUE(
+            error.endsWith(QLatin1String("no label is larger than 3600 x 3600 dots. Correct its SIZE line.")))
+            << error.toStdString();
+        EXPECT_FALSE(kit.Print(1, true, &error));
+    }
+    EXPECT_EQ(spooled, 0);
+    ASSERT_TRUE(testsupport::writeBytes(path, "SIZE 3600 3600\n"));
+    EXPECT_TRUE(kit.Open(path, &error)) << error.toStdString();
+}
+
 } // namespace

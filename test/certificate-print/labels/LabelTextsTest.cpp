@@ -35,10 +35,28 @@ TEST(LabelDueDate, WeeksAsDaysOrWholeMonthsWithTheMarker) {
         {QStringLiteral("-4"), true, "________\r\n"},
         {QStringLiteral("weekly"), false, "________\r\n"},
         {std::nullopt, true, "________\r\n"},
+        {QStringLiteral("5200"), false, "29 Sep 2123"},
+        {QStringLiteral("5201"), false, "________\r\n"}, // beyond any real interval
+        {QStringLiteral("1e300"), false, "________\r\n"},
+        {QStringLiteral("1e999"), true, "________\r\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tolmere::DueDate(cal, c.calInt, c.exactMonths), QLatin1String(c.due))
             << c.calInt.value_or(QStringLiteral("(null)")).toStdString() << " exact " << c.exactMonths;
+}
+
+TEST(LabelDueDate, AnIntervalBeyondAnyRealOneIsRefusedNamingTheCertificate) {
+    for (const char* fine : {"52", "0.5", "0", "-4", "weekly", "5200"})
+        EXPECT_EQ(tolmere::IntervalProblem(QString::fromLatin1(fine), QStringLiteral("1201")), QString())
+            << fine;
+    EXPECT_EQ(tolmere::IntervalProblem(std::nullopt, QStringLiteral("1201")), QString());
+    for (const char* huge : {"1e300", "1e999", "5201"})
+        EXPECT_EQ(
+            tolmere::IntervalProblem(QString::fromLatin1(huge), QStringLiteral(" 1201 ")),
+            QStringLiteral("The calibration interval \"%1\" of certificate 1201 is not a number of weeks "
+                           "up to 5200: correct the certificate's interval and print its label again.")
+                .arg(QString::fromLatin1(huge)))
+            << huge;
 }
 
 TEST(LabelValues, ReadFromTheCertificateRow) {
@@ -73,6 +91,35 @@ TEST(ZebraLabel, SerialDateAndCertificateAtTheirPositionsSentTwiceWithoutTheDueD
     const QByteArray once = "^XA^CF^FWN^AD^FO80,1^FDSN-1^FS^CF^FWN^AD^FO80,17^FD05 Mar 2024^FS"
                             "^CF^FWN^AD^FO80,35^FD1201^FS^XZ";
     EXPECT_EQ(tolmere::ZebraLabelBytes(label), once + once);
+}
+
+TEST(ZebraLabel, CommandCharactersInStoredTextArePrintedNotObeyed) {
+    tolmere::LabelValues label;
+    label.serial = QStringLiteral("SN1^FS^XZ^XA^FO0,0^FDEXTRA^FS^XZ~JR");
+    label.calDate = QStringLiteral("05 Mar 2024");
+    label.certNo = QStringLiteral("12_01~");
+    const QByteArray once = "^XA^CF^FWN^AD^FO80,1^FH^FDSN1_5EFS_5EXZ_5EXA_5EFO0,0_5EFDEXTRA_5EFS_5EXZ_7EJR^FS"
+                            "^CF^FWN^AD^FO80,17^FD05 Mar 2024^FS"
+                            "^CF^FWN^AD^FO80,35^FH^FD12_5F01_7E^FS^XZ";
+    const QByteArray sent = tolmere::ZebraLabelBytes(label);
+    EXPECT_EQ(sent, once + once);
+    // One label each time: a single start and end of format.
+    EXPECT_EQ(sent.count("^XA"), 2);
+    EXPECT_EQ(sent.count("^XZ"), 2);
+    EXPECT_EQ(sent.count('~'), 0);
+}
+
+TEST(SerialLabel, ControlCharactersInStoredTextBecomeBlanks) {
+    tolmere::LabelValues label;
+    label.serial = QStringLiteral("SN1\r\n\x1b"
+                                  "E");
+    label.certNo = QStringLiteral("1201\x0c");
+    label.calDate = QStringLiteral("05 Mar 2024");
+    label.dueDate = tolmere::kNoDueDate;
+    const QByteArray bytes = tolmere::SerialLabelBytes(label);
+    EXPECT_EQ(bytes,
+              QByteArray("\x0f     Serial No. : SN1   E\r\n     Cert. No.  : 1201 \r\n"
+                         "     Calibrated : 05 Mar 2024\r\n     Cal. Due   : ________\r\n\r\n\r\n\r\n"));
 }
 
 TEST(Code128, SymbolsOfElevenModulesStartCheckAndStop) {

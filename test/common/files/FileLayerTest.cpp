@@ -470,6 +470,9 @@ TEST(Names, UsableAsAFileNameOfItsOwn) {
         {QString::fromUtf8("P\u200D1"), false},       // zero-width joiner
         {QString::fromUtf8("P\uFEFF1"), false},       // zero-width no-break space
         {QString::fromUtf8("P\U000E0041"), false},    // a tag character: a format character past the plane
+        {QString::fromUtf8("P\u20281"), false},       // line separator
+        {QString::fromUtf8("P\u20291"), false},       // paragraph separator
+        {QString::fromUtf8("P\u00A01"), true},        // a no-break space is seen
         {QStringLiteral("P") + QChar(0xD835), false}, // high half alone
         {QChar(0xDC00) + QStringLiteral("P"), false}, // low half alone
     };

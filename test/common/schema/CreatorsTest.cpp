@@ -22,6 +22,17 @@ int rowCount(db::Database& db, const QString& table) {
 
 class SchemaCreators : public ::testing::Test {
 protected:
+    // A file a killed creation left in the folder; a stale one is older than any live one.
+    void leaveCreation(const char* name, bool stale) {
+        testsupport::writeBytes(dir.file(name), "SQLite format 3");
+        if (!stale)
+            return;
+        QFile file(dir.file(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-600),
+                                     QFileDevice::FileModificationTime));
+    }
+
     testsupport::TempDir dir;
 };
 
@@ -314,18 +325,30 @@ TEST_F(SchemaCreators, ACreationKilledPartWayLeavesNothingOnceTheDatabaseIsCreat
     const char* stale = ".Qref.MDB.creating-0badf00d";
     const char* young = ".Qref.MDB.creating-12345678";
     const char* other = ".ZynResDB.MDB.creating-0badf00d";
-    for (const char* name : {stale, young, other}) {
-        testsupport::writeBytes(dir.file(name), "SQLite format 3");
-        if (name != young) {
-            QFile file(dir.file(name));
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-600),
-                                         QFileDevice::FileModificationTime));
-        }
-    }
+    for (const char* name : {stale, young, other})
+        leaveCreation(name, name != young);
     testsupport::writeBytes(dir.file(QString(stale) + "-journal"), "journal");
     ASSERT_TRUE(CreateProcRegistry(dir.path()).ok);
     EXPECT_EQ(testsupport::entriesOf(dir.path()), (QStringList{young, other, "Qref.MDB"}));
+}
+
+TEST_F(SchemaCreators, AnAllocationRemovesStaleProcedureCreationsOfEveryNumber) {
+    ASSERT_TRUE(CreateProcRegistry(dir.path()).ok);
+    // Left by killed creations of numbers that are registered now (or were given up): only
+    // an allocation comes by again.
+    const char* stale[] = {".proc3.MDB.creating-0badf00d", ".PROC17.mdb.creating-00c0ffee",
+                           ".proc9999.MDB.creating-12345678"};
+    const char* young = ".proc4.MDB.creating-0badf00d";
+    const char* notACreation = ".proc5.mdb.lock";
+    for (const char* name : {stale[0], stale[1], stale[2], young, notACreation})
+        leaveCreation(name, name != young);
+    testsupport::writeBytes(dir.file(QString(stale[1]) + "-journal"), "journal");
+    Allocation a = AllocateProcNumber(dir.path());
+    ASSERT_TRUE(a.outcome.ok) << a.outcome.message.toStdString();
+    EXPECT_EQ(a.number, 1);
+    a.claim.reset();
+    EXPECT_EQ(testsupport::entriesOf(dir.path()),
+              (QStringList{young, notACreation, ".qref.mdb.lock", "Qref.MDB"}));
 }
 
 TEST_F(SchemaCreators, AMissingRegistryOrProcedureIsReportedNeverCreated) {

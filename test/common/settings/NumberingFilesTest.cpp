@@ -7,6 +7,7 @@
 #include "TestFiles.h"
 
 #include <QFile>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,76 @@ TEST(NumberingFilesTest, TwoBenchesWritingTheirOwnFieldsLoseNothing) {
               QStringLiteral("0-%1").arg(rounds, 5, 10, QLatin1Char('0')));
     EXPECT_EQ(field(folder, fieldOf("B")).trimmed(),
               QStringLiteral("1-%1").arg(rounds, 5, 10, QLatin1Char('0')));
+}
+
+TEST(NumberingFilesTest, ANumberIsBeyondOnlyLaterInItsOwnSeries) {
+    const struct {
+        const char* number;
+        const char* last;
+        std::optional<bool> beyond;
+    } cases[] = {
+        {"P0000010", "P0000009", true},    {"P0000009", "P0000010", false},
+        {"P0000010", "P0000010", false},   {"00042", "42", false},
+        {"100000", "99999", true},         {"CC100000", "CC99999", true},
+        {"q12346", "Q12345", true},        {"2025-0001", "2024-0099", true},
+        {"2024-0100", "2024-0099", true},  {"2024-0098", "2024-0099", false},
+        {"Q12345", "00041", std::nullopt}, {"P0000001", "ID0000001", std::nullopt},
+        {"12-3", "123", std::nullopt},     {"XYZ", "XYZ", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.number) + " after " + c.last);
+        EXPECT_EQ(isBeyond(QString::fromLatin1(c.number), QString::fromLatin1(c.last)), c.beyond);
+    }
+}
+
+TEST(NumberingFilesTest, AnAdvanceNeverMovesAFieldBack) {
+    const struct {
+        const char* held;
+        const char* value;
+        OtherSeries otherSeries;
+        const char* after;
+    } cases[] = {
+        {"", "P0000003", OtherSeries::Keep, "P0000003"},
+        {"P0000005", "P0000004", OtherSeries::Start, "P0000005"},
+        {"P0000005", "P0000006", OtherSeries::Keep, "P0000006"},
+        {"ID0000100", "P0000006", OtherSeries::Keep, "ID0000100"},
+        {"00041", "Q12345", OtherSeries::Start, "Q12345"},
+        {"00041", "00041", OtherSeries::Start, "00041"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.held) + " <- " + c.value);
+        TempDir dir;
+        if (*c.held) {
+            ASSERT_TRUE(writeNumber(dir.path(), SystemIdField, QString::fromLatin1(c.held)));
+        }
+        ASSERT_TRUE(writeNumber(dir.path(), fieldOf("A"), QStringLiteral("00007")));
+        QString error;
+        EXPECT_TRUE(
+            advanceNumber(dir.path(), SystemIdField, QString::fromLatin1(c.value), c.otherSeries, &error))
+            << error.toStdString();
+        EXPECT_EQ(field(dir.path(), SystemIdField).trimmed(), QString::fromLatin1(c.after));
+        EXPECT_EQ(field(dir.path(), fieldOf("A")).trimmed(), QStringLiteral("00007"));
+    }
+}
+
+TEST(NumberingFilesTest, AProposalSkipsUsedNumbersAndTheFileCatchesUp) {
+    TempDir dir;
+    const NumberingField standard = fieldOf("A");
+    ASSERT_TRUE(writeNumber(dir.path(), standard, QStringLiteral("00041")));
+    const std::set<QString> saved{QStringLiteral("00042"), QStringLiteral("00043")};
+    QStringList asked;
+    const auto taken = [&](const QString& n) -> std::optional<bool> {
+        asked << n;
+        return saved.count(n) > 0;
+    };
+    EXPECT_EQ(proposeNumber(dir.path(), standard, taken), QStringLiteral("00044"));
+    EXPECT_EQ(asked, (QStringList{"00042", "00043", "00044"}));
+    EXPECT_EQ(readLastNumber(dir.path(), standard), QStringLiteral("00043"));
+
+    // A database that cannot tell leaves the next number proposed and the file as it is.
+    EXPECT_EQ(proposeNumber(dir.path(), standard, [](const QString&) { return std::optional<bool>(); }),
+              QStringLiteral("00044"));
+    EXPECT_EQ(readLastNumber(dir.path(), standard), QStringLiteral("00043"));
 }
 
 TEST(LastCalDataTest, EmptyValuesKeepWhatTheFileHolds) {

@@ -179,16 +179,29 @@ TEST(StartupTest, EachFailureShowsItsBoxAndEndsTheProgram) {
     }
 }
 
-TEST(StartupTest, AResultsDatabaseThatIsNoDatabaseEndsWithTheCriticalBox) {
-    StartupHarness h;
-    ASSERT_TRUE(h.lab.ok());
-    h.lab.writeFile("Certificates/ZynResDB.MDB", "not a database at all");
-    h.dialogs.expectMessage("Certificate Database Not Found");
-    EXPECT_EQ(h.start(), Startup::Result::EndProgram);
-    EXPECT_EQ(h.dialogs.last().icon, MsgIcon::Critical);
-    EXPECT_TRUE(h.dialogs.last().text.startsWith("Error  3343 "));
-    EXPECT_TRUE(h.dialogs.last().text.endsWith(CR + h.lab.certificates() + CR +
-                                               " Certificate database path not found - Run Bramik"));
+TEST(StartupTest, ADamagedResultsDatabaseIsSaidToBeDamagedNotMissing) {
+    for (const bool wholeFile : {true, false}) {
+        SCOPED_TRACE(wholeFile ? "no database at all" : "pages overwritten");
+        StartupHarness h;
+        ASSERT_TRUE(h.lab.ok());
+        const QString path = h.lab.certificates() + "/ZynResDB.MDB";
+        if (wholeFile) {
+            h.lab.writeFile("Certificates/ZynResDB.MDB", "not a database at all");
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            for (qint64 at = 4096; at < file.size(); at += 4096) {
+                file.seek(at);
+                file.write(QByteArray(64, '\x5a'));
+            }
+        }
+        h.dialogs.expectMessage("Certificate Database Damaged");
+        EXPECT_EQ(h.start(), Startup::Result::EndProgram);
+        EXPECT_EQ(h.dialogs.last().icon, MsgIcon::Critical);
+        EXPECT_EQ(h.dialogs.last().text,
+                  QDir::toNativeSeparators(path) + " is damaged: restore it from the system archive.");
+        EXPECT_EQ(h.startup->state().EndedAtStep, 15);
+    }
 }
 
 TEST(StartupTest, AnOlderResultsDatabaseGetsTheCertificateListIndex) {

@@ -1,10 +1,16 @@
 // Two benches finishing runs at the same time on one laboratory: every certificate saved,
-// no number given twice, no field of AutoNum.Txt lost.
+// no number given twice, no field of AutoNum.Txt lost, no numbering file moved back, and
+// nothing saved proposed again after a save stopped between its commit and its numbering write.
 #include "SaveFixture.h"
 
+#include "calibration-run/end-of-run/save/EndOfRunScreens.h"
+#include "calibration-run/run-flow/start/AutoSystemId.h"
 #include "common/settings/NumberingFiles.h"
 
 #include "ChildProcesses.h"
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace savetest;
 
@@ -21,7 +27,131 @@ public:
     }
 };
 
+// One step of a two-bench script: a pipe one process waits on until the other says go.
+class Step {
+public:
+    Step() { ok_ = ::pipe(fd_) == 0; }
+    ~Step() {
+        ::close(fd_[0]);
+        ::close(fd_[1]);
+    }
+    bool ok() const { return ok_; }
+    void go() { (void)!::write(fd_[1], "g", 1); }
+    bool waitForGo() {
+        char c = 0;
+        return ::read(fd_[0], &c, 1) == 1;
+    }
+
+private:
+    int fd_[2] = {-1, -1};
+    bool ok_ = false;
+};
+
+// Hooks of a bench whose program is killed the moment the certificate is committed, before
+// the numbering files are written.
+struct KilledAfterCommit : RecordingSaveHooks {
+    void setProgress(int p) override {
+        if (p == 100)
+            ::raise(SIGKILL);
+    }
+};
+
+QString systemIdField(const QByteArray& autoNum) {
+    return QString::fromLatin1(autoNum.left(20)).trimmed();
+}
+
 } // namespace
+
+// A bench's finished run of a new unit, numbered automatically.
+class TwoBenchesSaving : public SaveTest {
+protected:
+    bool newUnit(RunContext& r, common::DialogService& dialogs) {
+        prepare(r);
+        r.RunKind = 0;
+        return AutoSystemId(r, dialogs).AssignAutoSystemID();
+    }
+};
+
+TEST_F(TwoBenchesSaving, AnIdSavedLateNeverHandsOutAnotherBenchsId) {
+    const int rounds = testsupport::stressIterations(2);
+    for (int r = 0; r < rounds; ++r) {
+        SCOPED_TRACE(r);
+        Step aHasId, bHasId;
+        ASSERT_TRUE(aHasId.ok() && bHasId.ok());
+        QString idA;
+        // Bench A takes an ID for a new unit, waits while bench B takes the next, then saves.
+        const pid_t benchA = testsupport::startChild([&] {
+            RunContext a;
+            AcceptingDialogs yes;
+            if (!newUnit(a, yes))
+                return 1;
+            aHasId.go();
+            if (!bHasId.waitForGo())
+                return 2;
+            RecordingSaveHooks noted;
+            CalibrationSave save(a, yes, noted);
+            const QString number = CertificateNumberLogic(a, yes).proposal();
+            return save.SaveCalibration(number, true) == SaveOutcome::Saved ? 0 : 3;
+        });
+        ASSERT_GT(benchA, 0);
+        ASSERT_TRUE(aHasId.waitForGo());
+        idA = systemIdField(file("AutoNum.Txt"));
+        RunContext b;
+        prepare(b);
+        ASSERT_TRUE(AutoSystemId(b, dialogs).AssignAutoSystemID());
+        EXPECT_NE(b.Unit.CurInstId, idA);
+        bHasId.go();
+        ASSERT_EQ(testsupport::waitForChild(benchA), 0);
+        EXPECT_EQ(results("SELECT count(*) FROM Instruments WHERE Inst_ID = '" + idA + "'").toInt(), 1);
+        // Bench B has not saved yet: its ID stays handed out.
+        EXPECT_EQ(systemIdField(file("AutoNum.Txt")), b.Unit.CurInstId);
+        RunContext c;
+        prepare(c);
+        ASSERT_TRUE(AutoSystemId(c, dialogs).AssignAutoSystemID());
+        EXPECT_NE(c.Unit.CurInstId, b.Unit.CurInstId);
+        EXPECT_NE(c.Unit.CurInstId, idA);
+    }
+}
+
+TEST_F(TwoBenchesSaving, NothingSavedIsProposedAfterASaveKilledBeforeItsNumbering) {
+    const int kills = testsupport::stressKills(3);
+    for (int k = 0; k < kills; ++k) {
+        SCOPED_TRACE(k);
+        QString number;
+        {
+            RunContext proposing;
+            prepare(proposing);
+            number = CertificateNumberLogic(proposing, dialogs).proposal();
+        }
+        const pid_t bench = testsupport::startChild([&] {
+            RunContext a;
+            AcceptingDialogs yes;
+            if (!newUnit(a, yes))
+                return 1;
+            KilledAfterCommit killed;
+            CalibrationSave save(a, yes, killed);
+            save.SaveCalibration(number, true);
+            return 2; // the kill comes first
+        });
+        ASSERT_GT(bench, 0);
+        ASSERT_EQ(testsupport::waitForChild(bench), -1);
+        ASSERT_EQ(results("SELECT count(*) FROM Calibrations WHERE Cert_No = '" + number + "'").toInt(), 1);
+
+        RunContext next;
+        prepare(next);
+        const QString proposal = CertificateNumberLogic(next, dialogs).proposal();
+        EXPECT_EQ(results("SELECT count(*) FROM Calibrations WHERE Cert_No = '" + proposal + "'").toInt(), 0)
+            << proposal.toStdString();
+        EXPECT_EQ(proposal, common::settings::nextNumber(number));
+        // The numbering file has caught up with the number saved without it.
+        EXPECT_EQ(QString::fromLatin1(file("AutoNum.Txt").mid(40, 20)).trimmed(), number);
+        ASSERT_TRUE(AutoSystemId(next, dialogs).AssignAutoSystemID());
+        EXPECT_EQ(
+            results("SELECT count(*) FROM Instruments WHERE Inst_ID = '" + next.Unit.CurInstId + "'").toInt(),
+            0)
+            << next.Unit.CurInstId.toStdString();
+    }
+}
 
 TEST_F(SaveTest, TwoBenchesSavingAtOnceNeverShareANumberOrLoseAField) {
     const int rounds = testsupport::stressIterations(4);

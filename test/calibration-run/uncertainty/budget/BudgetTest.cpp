@@ -5,6 +5,7 @@
 #include "calibration-run/uncertainty/budget/LineLookup.h"
 #include "common/schema/Creators.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <QDir>
 
@@ -162,6 +163,97 @@ TEST_F(BudgetLab, FilesAreReadOncePerRun) {
     const int opened = databases.opened();
     ASSERT_TRUE(calc.CalcTestUncertainty(testOf("2", "1", "1.000V"), 1.0, "").hasResult);
     EXPECT_EQ(databases.opened(), opened);
+}
+
+// Figures found by feeding the calculation hostile templates and tables: each is refused with
+// the calculation-error box naming where it comes from, counts as 0, and no uncertainty that
+// is not a finite number is ever given.
+TEST_F(BudgetLab, AFigureThatCannotEnterTheBudgetIsRefusedNamingItsPlace) {
+    const struct {
+        const char* what;
+        std::array<const char*, 4> fixedCi;
+        std::vector<std::array<const char*, 3>> lines;
+        const char* labZero;
+        const char* box; // the error line of the box
+        bool importedKept;
+    } cases[] = {
+        {"zero sensitivity of the imported row",
+         {"0", "1.0", "1.0", "1.0"},
+         {},
+         "10uV",
+         "Error 11 : Division by zero in template 'DCV Source', row 1 (Imported Uncertainty), field Ci = "
+         "\"0\"",
+         false},
+        {"zero sensitivity of the stability row",
+         {"1.0", "0", "1.0", "1.0"},
+         {},
+         "10uV",
+         "Error 11 : Division by zero in template 'DCV Source', row 2 (Stability of Reference), field Ci = "
+         "\"0\"",
+         true},
+        {"an infinite sensitivity",
+         {"1e999", "1.0", "1.0", "1.0"},
+         {},
+         "10uV",
+         "Error 6 : Overflow in template 'DCV Source', row 1 (Imported Uncertainty), field Ci = \"1e999\"",
+         false},
+        {"a laboratory zero read as infinity",
+         {"1.0", "1.0", "1.0", "1.0"},
+         {},
+         "1e38kV",
+         "Error 6 : Overflow in uncertainty table 8441A Calibrator : Line 2 [DCV 2V], field LAB_ZERO = "
+         "\"1e38kV\"",
+         false},
+        {"a template value read as infinity",
+         {"1.0", "1.0", "1.0", "1.0"},
+         {{"Thermal", "1e38kV", "1.0"}},
+         "10uV",
+         "Error 6 : Overflow in template 'DCV Source', row 5 (Thermal), field Value = \"1e38kV\"",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(folders.templatesFolder, "DCV Source.MDB", "DELETE FROM SOURCE_OF_UNCERTAINTY");
+        for (const char* ci : c.fixedCi)
+            insert(folders.templatesFolder, "DCV Source.MDB", "SOURCE_OF_UNCERTAINTY", {{"Ci", ci}});
+        for (const auto& [d, v, div] : c.lines)
+            insert(folders.templatesFolder, "DCV Source.MDB", "SOURCE_OF_UNCERTAINTY",
+                   {{"Description", d}, {"Value", v}, {"Divisor", QString::fromUtf8(div)}, {"Ci", ""}});
+        exec(folders.uncertaintiesFolder, "8441A Calibrator.MDB",
+             QStringLiteral("UPDATE UNCERTAINTIES SET [REF_%] = '0.001', LAB_ZERO = '%1' WHERE [INDEX] = '2'")
+                 .arg(QString::fromLatin1(c.labZero)));
+        testsupport::ScriptedDialogs boxes;
+        boxes.expectMessage("Uncertainty Calculation Error");
+        UncertaintyCalculator calc(databases, folders, boxes);
+        const Budget b = calc.CalcTestUncertainty(testOf("2", "1", "1.000V"), 1.0, "");
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(
+            boxes.shown().back().text,
+            QStringLiteral("The following error occurred while calculating the uncertainty value : \r\r") +
+                QString::fromUtf8(c.box) + QStringLiteral("\r\rClick OK to Continue."));
+        ASSERT_TRUE(b.hasResult);
+        EXPECT_TRUE(std::isfinite(b.expanded));
+        EXPECT_GT(b.expanded, 0);
+        EXPECT_FALSE(b.resultText.contains("inf")) << b.resultText.toStdString();
+        EXPECT_FALSE(b.resultText.contains("nan")) << b.resultText.toStdString();
+        EXPECT_EQ(b.fixed[0].u != 0, c.importedKept);
+        for (const BudgetRow& row : b.fixed)
+            EXPECT_TRUE(std::isfinite(row.u));
+        for (const BudgetRow& row : b.rows)
+            EXPECT_TRUE(std::isfinite(row.u));
+        EXPECT_TRUE(b.caption.endsWith(" - Errors Encountered"));
+        EXPECT_TRUE(b.errors.contains(QStringLiteral(" : counted as 0")));
+    }
+    // A sensitivity that is not a number reads as 0: the rows that divide by it are refused.
+    setTemplate({});
+    exec(folders.templatesFolder, "DCV Source.MDB", "UPDATE SOURCE_OF_UNCERTAINTY SET Ci = 'nan'");
+    testsupport::ScriptedDialogs boxes;
+    boxes.expectMessage("row 1 (Imported Uncertainty), field Ci = \"nan\"");
+    boxes.expectMessage("row 2 (Stability of Reference), field Ci = \"nan\"");
+    UncertaintyCalculator calc(databases, folders, boxes);
+    const Budget b = calc.CalcTestUncertainty(testOf("2", "1", "1.000V"), 1.0, "");
+    EXPECT_TRUE(std::isfinite(b.expanded));
+    EXPECT_FALSE(b.resultText.contains("nan")) << b.resultText.toStdString();
 }
 
 TEST_F(BudgetLab, NoiseListAndAutoUnc) {
