@@ -4,6 +4,7 @@
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/LoginForm.h"
 #include "common/gui/Twips.h"
+#include "common/gui/WindowCommands.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/lang/LanguageTable.h"
 #include "common/reports/ReportFiles.h"
@@ -119,18 +120,8 @@ common::ErrorBox MenuForm::errorBox() const {
 
 QAction* MenuForm::addAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
                              std::function<void()> command) {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty())
-        action->setShortcut(key);
-    connect(action, &QAction::triggered, this, [this, action, command = std::move(command)] {
-        if (command)
-            common::guard(action->objectName(), command, errorBox());
-    });
-    if (menu)
-        menu->addAction(action);
-    actions_[action->objectName()] = action;
-    return action;
+    return common::gui::addNamedAction(*this, actions_, menu, name, caption, key, std::move(command),
+                                       [this] { return errorBox(); });
 }
 
 QMenu* MenuForm::addMenu(QMenu* parent, const char* name, const QString& caption) {

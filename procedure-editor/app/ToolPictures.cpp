@@ -1,5 +1,7 @@
 #include "procedure-editor/app/ToolPictures.h"
 
+#include "common/gui/WindowCommands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <QPainter>
@@ -31,26 +33,7 @@ Ink inkFor(bool enabled) {
 
 // A sheet of paper with ruled lines.
 void sheet(QPainter& p, const Ink& ink, const QRectF& r) {
-    p.setPen(QPen(ink.line, 1));
-    p.setBrush(ink.paper);
-    p.drawRect(r);
-    p.setPen(QPen(ink.main, 1));
-    for (qreal y = r.top() + 3; y < r.bottom() - 1; y += 3)
-        p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 3, y));
-}
-
-void arrow(QPainter& p, const QColor& colour, QPointF from, QPointF to) {
-    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(from, to);
-    const QPointF d = to - from;
-    const qreal len = std::max<qreal>(1.0, std::hypot(d.x(), d.y()));
-    const QPointF u(d.x() / len, d.y() / len);
-    const QPointF n(-u.y(), u.x());
-    QPolygonF head;
-    head << to + u * 2 << to - u * 3 + n * 3 << to - u * 3 - n * 3;
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawPolygon(head);
+    common::gui::paintRuledSheet(p, ink.line, ink.paper, ink.main, r, 3);
 }
 
 // A box open at the top (the procedure store of export and import).
@@ -120,11 +103,11 @@ void draw(QPainter& p, int index, const Ink& ink) {
     }
     case 8: // export: an arrow out of the tray
         tray(p, ink);
-        arrow(p, ink.main, QPointF(9, 13), QPointF(9, 2));
+        common::gui::paintArrow(p, ink.main, QPointF(9, 13), QPointF(9, 2));
         break;
     case 9: // import: an arrow into the tray
         tray(p, ink);
-        arrow(p, ink.main, QPointF(9, 1), QPointF(9, 11));
+        common::gui::paintArrow(p, ink.main, QPointF(9, 1), QPointF(9, 11));
         break;
     case 10: { // web import: a globe and an arrow down
         p.setPen(QPen(ink.main, 1.2));
@@ -132,7 +115,7 @@ void draw(QPainter& p, int index, const Ink& ink) {
         p.drawEllipse(QRectF(1.5, 1.5, 11, 11));
         p.drawEllipse(QRectF(4.5, 1.5, 5, 11));
         p.drawLine(QPointF(1.5, 7), QPointF(12.5, 7));
-        arrow(p, ink.accent, QPointF(14, 6), QPointF(14, 16));
+        common::gui::paintArrow(p, ink.accent, QPointF(14, 6), QPointF(14, 16));
         break;
     }
     default:

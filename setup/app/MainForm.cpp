@@ -4,6 +4,7 @@
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/LoginForm.h"
 #include "common/gui/Twips.h"
+#include "common/gui/WindowCommands.h"
 #include "common/lang/LanguageTable.h"
 #include "setup/app/Infoform.h"
 #include "setup/app/StartForm.h"
@@ -115,18 +116,8 @@ common::ErrorBox MainForm::errorBox() const {
 
 QAction* MainForm::addAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
                              std::function<void()> command) {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty())
-        action->setShortcut(key);
-    connect(action, &QAction::triggered, this, [this, action, command = std::move(command)] {
-        if (command)
-            common::guard(action->objectName(), command, errorBox());
-    });
-    if (menu)
-        menu->addAction(action);
-    actions_[action->objectName()] = action;
-    return action;
+    return common::gui::addNamedAction(*this, actions_, menu, name, caption, key, std::move(command),
+                                       [this] { return errorBox(); });
 }
 
 void MainForm::buildMenus() {

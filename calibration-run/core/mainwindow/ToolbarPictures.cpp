@@ -1,5 +1,7 @@
 #include "calibration-run/core/mainwindow/ToolbarPictures.h"
 
+#include "common/gui/WindowCommands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -36,26 +38,7 @@ Ink inkFor(int index, bool enabled) {
 }
 
 void page(QPainter& p, const Ink& ink, const QRectF& r) {
-    p.setPen(QPen(ink.line, 1));
-    p.setBrush(ink.paper);
-    p.drawRect(r);
-    p.setPen(QPen(ink.main, 1));
-    for (qreal y = r.top() + 3; y < r.bottom() - 1; y += 3)
-        p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
-}
-
-void arrow(QPainter& p, const QColor& colour, QPointF from, QPointF to) {
-    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(from, to);
-    const QPointF d = to - from;
-    const qreal len = std::max<qreal>(1.0, std::hypot(d.x(), d.y()));
-    const QPointF u(d.x() / len, d.y() / len);
-    const QPointF n(-u.y(), u.x());
-    QPolygonF head;
-    head << to + u * 2 << to - u * 3 + n * 3 << to - u * 3 - n * 3;
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawPolygon(head);
+    common::gui::paintRuledSheet(p, ink.line, ink.paper, ink.main, r, 2);
 }
 
 void draw(QPainter& p, int index, const Ink& ink) {
@@ -114,7 +97,7 @@ void draw(QPainter& p, int index, const Ink& ink) {
         p.setPen(QPen(ink.main, 2));
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(3, 3, 12, 12), 90 * 16, 270 * 16);
-        arrow(p, ink.main, QPointF(6, 3), QPointF(10, 3));
+        common::gui::paintArrow(p, ink.main, QPointF(6, 3), QPointF(10, 3));
         break;
     case 6: // job information
         page(p, ink, QRectF(3.5, 2.5, 11, 14));

@@ -139,6 +139,15 @@ TEST_F(TolmereWindow, MissingTextsAndNoMatchAreSaid) {
     EXPECT_EQ(search->findButton()->text(), "Start Search");
 }
 
+TEST_F(TolmereWindow, ABadPatternIsSaidInTheUsersWordsWithoutTheStatement) {
+    criterion(Criterion::SerialNumber, "SN[z-a]");
+    dialogs.expectMessage("Problem Reading Database");
+    search->findClicked();
+    EXPECT_EQ(dialogs.last().text,
+              "Error :\rThe pattern is not valid: a range must run from the lower letter to the higher.");
+    EXPECT_EQ(window->listForm(), nullptr);
+}
+
 TEST_F(TolmereWindow, OpeningACertificateByItsKeptKeys) {
     criterion(Criterion::SerialNumber, "SN*");
     search->findClicked();
