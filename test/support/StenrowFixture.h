@@ -20,6 +20,7 @@
 #include "RecordingSoundService.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "TestUsers.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -89,26 +90,7 @@ public:
 
     // The user database with ANNA (ADMINISTRATOR, password), EDDY (ENGINEER) and OLGA
     // (OPERATOR), the last two without password.
-    void makeUsers() {
-        const auto made = common::schema::CreateUserDatabase(certificates());
-        ASSERT_TRUE(made.ok) << made.message.toStdString();
-        common::db::Database db = common::db::Database::open(made.path);
-        const auto hashed = common::users::hashPassword(kAnnaPassword);
-        ASSERT_TRUE(hashed.has_value());
-        const std::vector<std::tuple<int, QString, QString, QVariant>> rows{
-            {1, QStringLiteral("ANNA"), QStringLiteral("ADMINISTRATOR"), *hashed},
-            {2, QStringLiteral("EDDY"), QStringLiteral("ENGINEER"), QVariant()},
-            {3, QStringLiteral("OLGA"), QStringLiteral("OPERATOR"), QVariant()}};
-        for (const auto& [id, name, level, password] : rows) {
-            db.query(QStringLiteral("INSERT INTO \"User\" (ID, UserName, UserLevel, Password) "
-                                    "VALUES (:id, :name, :level, :pw)"))
-                .bind(QStringLiteral("id"), id)
-                .bind(QStringLiteral("name"), name)
-                .bind(QStringLiteral("level"), level)
-                .bind(QStringLiteral("pw"), password)
-                .exec();
-        }
-    }
+    void makeUsers() { testsupport::makeThreeUsers(certificates()); }
 
     static void writeFile(const QString& path, const QByteArray& bytes) {
         QFile f(path);
@@ -171,7 +153,7 @@ public:
         EXPECT_TRUE(window->grab().save(target + QLatin1Char('/') + name)) << name.toStdString();
     }
 
-    static inline const QString kAnnaPassword = QStringLiteral("Shunt 0.1 Ohm");
+    static inline const QString kAnnaPassword = QString::fromLatin1(testsupport::kAnnaPasswordText);
 
     testsupport::TempDir temp;
     QString root;

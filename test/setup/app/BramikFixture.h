@@ -13,6 +13,7 @@
 
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "TestUsers.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -130,26 +131,7 @@ protected:
 
     // The user database with ANNA (ADMINISTRATOR, hashed password), EDDY (ENGINEER, no
     // password) and OLGA (OPERATOR, no password).
-    void makeUsers() {
-        const auto made = common::schema::CreateUserDatabase(certificates());
-        ASSERT_TRUE(made.ok) << made.message.toStdString();
-        common::db::Database db = common::db::Database::open(made.path);
-        const auto hashed = common::users::hashPassword(kAnnaPassword);
-        ASSERT_TRUE(hashed.has_value());
-        const std::vector<std::tuple<int, QString, QString, QVariant>> rows{
-            {1, QStringLiteral("ANNA"), QStringLiteral("ADMINISTRATOR"), *hashed},
-            {2, QStringLiteral("EDDY"), QStringLiteral("ENGINEER"), QVariant()},
-            {3, QStringLiteral("OLGA"), QStringLiteral("OPERATOR"), QVariant()}};
-        for (const auto& [id, name, level, password] : rows) {
-            db.query(QStringLiteral("INSERT INTO \"User\" (ID, UserName, UserLevel, Password) "
-                                    "VALUES (:id, :name, :level, :pw)"))
-                .bind(QStringLiteral("id"), id)
-                .bind(QStringLiteral("name"), name)
-                .bind(QStringLiteral("level"), level)
-                .bind(QStringLiteral("pw"), password)
-                .exec();
-        }
-    }
+    void makeUsers() { testsupport::makeThreeUsers(certificates()); }
 
     static void writeFile(const QString& path, const QByteArray& bytes) {
         QFile f(path);
@@ -161,7 +143,7 @@ protected:
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    static inline const QString kAnnaPassword = QStringLiteral("Shunt 0.1 Ohm");
+    static inline const QString kAnnaPassword = QString::fromLatin1(testsupport::kAnnaPasswordText);
 
     testsupport::TempDir temp;
     QString root;
