@@ -116,7 +116,9 @@ DbError makeError(Connection& conn, int extendedCode, const QString& engineText,
                        QStringLiteral("The file '%1' is not a database.").arg(conn.path));
     case SQLITE_READONLY:
         return DbError(DbError::Kind::Sql,
-                       QStringLiteral("The database '%1' cannot be changed: it is open read-only (%2).")
+                       QStringLiteral("The database '%1' cannot be changed: it is open read-only (%2). "
+                                      "Check that this user may write the file and its folder, then try "
+                                      "again.")
                            .arg(conn.path, engineText));
     case SQLITE_CONSTRAINT:
         break;

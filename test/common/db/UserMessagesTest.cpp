@@ -39,6 +39,9 @@ TEST_F(DbTest, AFullDiskADamagedFileAndABadPatternAreSaidInTheUsersWords) {
     EXPECT_TRUE(readOnly.message().startsWith(QStringLiteral("The database '") + db->path() +
                                               QStringLiteral("' cannot be changed")))
         << readOnly.message().toStdString();
+    EXPECT_TRUE(readOnly.message().endsWith(
+        QStringLiteral("Check that this user may write the file and its folder, then try again.")))
+        << readOnly.message().toStdString();
     expectNoSql(readOnly.message());
     db->exec(QStringLiteral("PRAGMA query_only = 0"));
 
