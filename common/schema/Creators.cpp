@@ -102,10 +102,13 @@ int renameNoReplace(const QString& from, const QString& to) {
     return 0;
 }
 
+// The process id keeps two creators apart even where their random numbers agree (processes
+// forked from one parent share its generator's state).
 QString temporaryName(const QString& folder, const QString& fileName) {
     for (;;) {
-        const QString name = QStringLiteral(".%1.creating-%2")
+        const QString name = QStringLiteral(".%1.creating-%2-%3")
                                  .arg(fileName)
+                                 .arg(::getpid())
                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         const QString path = files::join(folder, name);
         if (!QFileInfo::exists(path))
