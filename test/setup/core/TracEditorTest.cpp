@@ -1,6 +1,6 @@
 // The register editor's state without its window: what a slot puts on display, the
 // description rules of fixed and linked slots, and the store of the slot shown.
-#include "setup/app/BramikFixture.h"
+#include "setup/core/ServerCopyFixture.h"
 
 #include "setup/core/TracEditor.h"
 #include "setup/core/TracRules.h"
@@ -12,21 +12,8 @@ using namespace bramiktest;
 
 namespace {
 
-class RegisterEditor : public BramikFixture {
+class RegisterEditor : public ServerCopyFixture {
 protected:
-    void SetUp() override {
-        BramikFixture::SetUp();
-        makeLab();
-        ASSERT_TRUE(QDir().mkpath(root + "/Server/Programs"));
-        ASSERT_TRUE(common::schema::CreateSetupFile(root + "/Server/Programs").ok);
-        serverDb().exec("UPDATE TRACEABILITY SET INST_DESCRIPTION = '8600 Oscilloscope Calibrator', "
-                        "SERIAL_NO = 'SRV-8600' WHERE INST_NO = '03'");
-    }
-    common::db::Database localDb() { return common::db::Database::open(programs() + "/ZynInit.MDB"); }
-    common::db::Database serverDb() {
-        return common::db::Database::open(root + "/Server/Programs/ZynInit.MDB");
-    }
-    QString serverResults() const { return root + "/Server/Certificates"; }
     // An editor over the register, loaded, with `count` slots at least (11 and on are free).
     std::unique_ptr<TracEditor> editor(const QString& results, int count = 7) {
         auto e = std::make_unique<TracEditor>(*ctx.Databases, programs(), results);

@@ -1,5 +1,5 @@
 // The register of standards over a local setup database and its server copy.
-#include "setup/app/BramikFixture.h"
+#include "setup/core/ServerCopyFixture.h"
 
 #include "common/repositories/SetupRepository.h"
 #include "setup/core/TracRegister.h"
@@ -12,22 +12,8 @@ using namespace bramiktest;
 
 namespace {
 
-class Register : public BramikFixture {
+class Register : public ServerCopyFixture {
 protected:
-    void SetUp() override {
-        BramikFixture::SetUp();
-        makeLab();
-        // The server copy under the certificates root, with its own details of slot 03.
-        ASSERT_TRUE(QDir().mkpath(root + "/Server/Programs"));
-        ASSERT_TRUE(common::schema::CreateSetupFile(root + "/Server/Programs").ok);
-        serverDb().exec("UPDATE TRACEABILITY SET INST_DESCRIPTION = '8600 Oscilloscope Calibrator', "
-                        "SERIAL_NO = 'SRV-8600' WHERE INST_NO = '03'");
-    }
-    common::db::Database localDb() { return common::db::Database::open(programs() + "/ZynInit.MDB"); }
-    common::db::Database serverDb() {
-        return common::db::Database::open(root + "/Server/Programs/ZynInit.MDB");
-    }
-    QString serverResults() const { return root + "/Server/Certificates"; }
     TracRegister reg(const QString& results) { return TracRegister(*ctx.Databases, programs(), results); }
 };
 
