@@ -1,0 +1,37 @@
+#include "procedure-editor/library/core/ProcedureFiles.h"
+
+#include "common/helpers/SharedHelpers.h"
+
+namespace stenrow {
+
+namespace files = common::files;
+
+QString procedureFolderName(const QString& model, const QString& procName) {
+    QString safeModel = model.trimmed();
+    common::helpers::SafeFileName(safeModel);
+    return safeModel + QStringLiteral(" [") + procName.trimmed().toUpper() + QStringLiteral("]");
+}
+
+QString promptFolderFor(const QString& procPath, const QString& model, const QString& procName) {
+    const QString own = files::resolveForWrite(procPath, procedureFolderName(model, procName));
+    return files::resolveForWrite(own, QStringLiteral("Prompt Files"));
+}
+
+QString procedureFilePath(const QString& procPath, const QString& procName) {
+    return files::resolveForWrite(procPath, procName.trimmed() + QStringLiteral(".MDB"));
+}
+
+std::optional<ProcedureClaim> ProcedureClaim::tryTake(const QString& procPath, const QString& procName) {
+    // The lock is keyed on the file's name in lower case, so "PROC12.MDB" and "proc12.MDB"
+    // share it with the allocation's claim.
+    auto lock =
+        files::FileLock::tryAcquire(files::join(procPath, procName.trimmed() + QStringLiteral(".MDB")));
+    if (!lock)
+        return std::nullopt;
+    return ProcedureClaim(procName.trimmed(), std::move(*lock));
+}
+
+ProcedureClaim::ProcedureClaim(QString procName, common::files::FileLock lock)
+    : procName_(std::move(procName)), lock_(std::move(lock)) {}
+
+} // namespace stenrow

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+#include "common/files/FileLayer.h"
+
+namespace stenrow {
+
+// The name of a procedure's own folder in the procedures folder: the model (trimmed and made
+// safe for a file name) followed by " [" + the procedure's name in capitals + "]", as in
+// "34401A [PROC12]".
+QString procedureFolderName(const QString& model, const QString& procName);
+
+// The procedure's prompt folder: "<procPath>/<model> [PROCn]/Prompt Files", each part found
+// without regard to case when it exists; the path to create when it does not.
+QString promptFolderFor(const QString& procPath, const QString& model, const QString& procName);
+
+// The path of a procedure's database ("proc12" -> "<procPath>/proc12.MDB"), found without
+// regard to case; the path to create when it does not exist.
+QString procedureFilePath(const QString& procPath, const QString& procName);
+
+// The claim on a procedure: the lock of its file's name, the same lock an allocation holds on
+// a new number. Every window that changes a procedure takes it when it opens and holds it
+// until it closes, so that a delete, compaction or second editor elsewhere refuses the
+// procedure. The claim ends with the object, or with its process.
+class ProcedureClaim {
+public:
+    // The claim when nobody else holds it now; nullopt when another program (or another
+    // window of this one) has the procedure open.
+    static std::optional<ProcedureClaim> tryTake(const QString& procPath, const QString& procName);
+
+    const QString& procName() const { return procName_; }
+
+private:
+    ProcedureClaim(QString procName, common::files::FileLock lock);
+    QString procName_;
+    common::files::FileLock lock_;
+};
+
+} // namespace stenrow
