@@ -3,12 +3,17 @@
 # in its programs folder.
 #   scripts/run-demo.sh [LAB_FOLDER]     default: ./demo-lab
 #   JOBS=2 scripts/run-demo.sh           compile with 2 jobs (default: every processor)
+#   scripts/run-demo.sh --all [LAB]      also build Stenrow, Bramik, Tolmere and mdbdump
 #   scripts/run-demo.sh --targets        print the build targets the demo needs and end
 set -euo pipefail
 
 # Runval, the display-options program its menu starts, and the tool that makes the lab:
-# no tests and no benchmarks.
+# no tests and no benchmarks. --all adds the other programs and tools.
 demo_targets=(Runval Runval-Zuriv make-demo-lab)
+if [ "${1:-}" = "--all" ]; then
+  demo_targets+=(Stenrow Bramik Tolmere mdbdump)
+  shift
+fi
 if [ "${1:-}" = "--targets" ]; then
   printf '%s\n' "${demo_targets[@]}"
   exit 0

@@ -8,6 +8,8 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 export QT_QPA_PLATFORM=offscreen
+# The set-up above installed every program a test needs: a missing one fails its test.
+export SUITE_REQUIRE_TOOLS=1
 
 echo "== layer check"
 python3 scripts/check-layers.py

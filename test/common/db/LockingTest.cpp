@@ -3,6 +3,7 @@
 #include "common/services/Clock.h"
 #include "DbFixture.h"
 
+#include "RequiredTools.h"
 #include <chrono>
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,8 +38,7 @@ TEST_F(DbTest, AWriterWaitsForTheBusyTimeoutBeforeGivingUp) {
 
 TEST_F(DbTest, AnotherProgramHoldingTheWriteLockIsWaitedFor) {
     const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (cli.isEmpty())
-        GTEST_SKIP() << "the sqlite3 command is not installed";
+    SUITE_SKIP_WITHOUT(cli.isEmpty(), "the sqlite3 command is not installed");
     const QString marker = dir.file(QStringLiteral("locked"));
     const QString release = dir.file(QStringLiteral("release"));
     QProcess child;

@@ -11,6 +11,7 @@
 
 #include "TempDir.h"
 
+#include "RequiredTools.h"
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QProcess>
@@ -103,8 +104,8 @@ TEST(SetupPrintout, SettingsAndRegisterWithItsMarksAndPages) {
 }
 
 TEST(SetupPrintout, ToAPdfFileWithItsTexts) {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+    SUITE_SKIP_WITHOUT(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+                       "pdftotext is not installed");
     PrintoutLab lab;
     bramik::BramikContext context;
     context.DataPath = lab.local();

@@ -2,6 +2,7 @@
 // its databases; bad arguments and bad files give an error status and create nothing.
 #include "TempDir.h"
 
+#include "RequiredTools.h"
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -35,8 +36,7 @@ class ToolPrograms : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"make-demo-lab", "mdbdump"})
-            if (!QFileInfo(tool(name)).isExecutable())
-                GTEST_SKIP() << name << " is not built";
+            SUITE_SKIP_WITHOUT(!QFileInfo(tool(name)).isExecutable(), name << " is not built");
     }
     testsupport::TempDir dir;
 };
