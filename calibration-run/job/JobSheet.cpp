@@ -366,8 +366,11 @@ bool JobSheet::openQuote() {
 
 bool JobSheet::editFile(const QString& folder, const QString& fileName, const QString& title,
                         const QString& text) {
-    if (!processes_ || !makeWhenMissing(folder, fileName) ||
-        !processes_->editText(listPath(folder, fileName))) {
+    if (!processes_ || !processes_->textEditorAvailable()) {
+        dialogs_.show(title, common::noTextEditorText(fileName), common::MsgIcon::Exclamation);
+        return false;
+    }
+    if (!makeWhenMissing(folder, fileName) || !processes_->editText(listPath(folder, fileName))) {
         dialogs_.show(title, text, common::MsgIcon::Exclamation);
         return false;
     }

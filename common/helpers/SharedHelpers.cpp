@@ -103,8 +103,8 @@ StartResult startCommand(ProcessService& processes, DialogService& dialogs, cons
             const QString file = localPath(restOfLine(commandLine));
             if (waitMs != kNoWait) {
                 // A wait needs the editor's own process: the first desktop editor found.
-                for (const char* editor : {"gnome-text-editor", "gedit", "kate", "mousepad", "xed"}) {
-                    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(editor));
+                for (const QString& editor : desktopTextEditors()) {
+                    const QString found = QStandardPaths::findExecutable(editor);
                     if (!found.isEmpty())
                         return processes.runAndWait(found, {file}, waitMs) ? StartResult::Started
                                                                            : StartResult::NotStarted;
@@ -329,10 +329,7 @@ bool OpenTechnicalNotes(ProcessService& processes, DialogService& dialogs, const
     const QString name = model.trimmed() + QStringLiteral(".txt");
     if (!processes.textEditorAvailable()) {
         // Nothing could show the notes: say so before a file is made for them.
-        dialogs.show(QStringLiteral("Error Loading Calibration Notes File"),
-                     QStringLiteral("No text editor was found to open the file '") + name +
-                         QStringLiteral("'. Install a desktop text editor (gedit, kate, mousepad, xed or "
-                                        "gnome-text-editor) and try again."),
+        dialogs.show(QStringLiteral("Error Loading Calibration Notes File"), noTextEditorText(name),
                      MsgIcon::Exclamation);
         return false;
     }

@@ -105,12 +105,26 @@ bool SystemProcessService::openDocument(const QString& path) {
     return QProcess::startDetached(opener, {path});
 }
 
+const QStringList& desktopTextEditors() {
+    static const QStringList editors{QStringLiteral("gnome-text-editor"), QStringLiteral("gedit"),
+                                     QStringLiteral("kate"), QStringLiteral("mousepad"),
+                                     QStringLiteral("xed")};
+    return editors;
+}
+
+QString noTextEditorText(const QString& fileName) {
+    const QChar cr(13);
+    return QStringLiteral("No text editor was found to open the file '%1'.").arg(fileName) + cr + cr +
+           QStringLiteral("Tried: %1 and xdg-open.").arg(desktopTextEditors().join(QStringLiteral(", "))) +
+           cr + QStringLiteral("Install one of them and try again.");
+}
+
 namespace {
 
 // The first desktop text editor on the path; empty when there is none.
 QString desktopTextEditor() {
-    for (const char* editor : {"gnome-text-editor", "gedit", "kate", "mousepad", "xed"}) {
-        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(editor));
+    for (const QString& editor : desktopTextEditors()) {
+        const QString found = QStandardPaths::findExecutable(editor);
         if (!found.isEmpty())
             return found;
     }

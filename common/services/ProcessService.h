@@ -54,6 +54,13 @@ public:
     virtual bool textEditorAvailable() const { return true; }
 };
 
+// The desktop text editors editText looks for, in this order; the desktop's opener
+// (xdg-open) is tried after them.
+const QStringList& desktopTextEditors();
+// What a caller says when editText has nothing to start for the file: "No text editor was
+// found to open the file '<name>'.", then the programs tried and what to do.
+QString noTextEditorText(const QString& fileName);
+
 class SystemProcessService : public ProcessService {
 public:
     bool startDetached(const QString& program, const QStringList& arguments,

@@ -72,7 +72,7 @@ SaveForm::SaveForm(CommentsLogic& logic, common::DialogService& dialogs, EndOfRu
         edit->setObjectName(QStringLiteral("CommLineBut_%1").arg(n));
         edit->setToolTip(QStringLiteral("Comment Line %1.txt").arg(n + 1));
         edit->setFixedWidth(edit->sizeHint().height() * 2);
-        edit->setEnabled(false); // the stock texts are edited in their files
+        connect(edit, &QPushButton::clicked, this, [this, n] { logic_.editCommentFile(n); });
         grid->addWidget(edit, n + 1, 1);
         connect(line, &QComboBox::editTextChanged, this, [this, n](const QString& text) {
             if (text.size() > CommentsLogic::kLineLength)

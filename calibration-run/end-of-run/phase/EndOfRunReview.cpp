@@ -133,6 +133,7 @@ void EndOfRunReview::ShowComments() {
         return;
     closeScreen(saveForm_);
     auto logic = std::make_unique<CommentsLogic>(basics_.run, *basics_.dialogs);
+    logic->setProcesses(basics_.processes);
     logic->load();
     auto* form = new SaveForm(*logic, *basics_.dialogs, *this, basics_.parentWidget());
     ownedBy(form, std::move(logic));

@@ -8,6 +8,7 @@
 #include "common/repositories/ResultsRepository.h"
 #include "common/schema/InstrumentStatus.h"
 #include "common/services/DialogService.h"
+#include "common/services/ProcessService.h"
 #include "common/settings/ListFiles.h"
 #include "common/settings/NumberingFiles.h"
 
@@ -40,6 +41,23 @@ bool CommentsLogic::load() {
             return false;
         }
         items_[static_cast<size_t>(n)] << *listed;
+    }
+    return true;
+}
+
+bool CommentsLogic::editCommentFile(int line) {
+    const QString name = QStringLiteral("Comment Line %1.txt").arg(line + 1);
+    const QString title = QStringLiteral("Error loading Comment File");
+    if (!processes_ || !processes_->textEditorAvailable()) {
+        dialogs_.show(title, common::noTextEditorText(name), common::MsgIcon::Exclamation);
+        return false;
+    }
+    const QString path = commentFile(line);
+    if ((!common::files::exists(run_.Paths.ResultsPath, name) && !common::files::writeAtomically(path, {})) ||
+        !processes_->editText(path)) {
+        dialogs_.show(title, QStringLiteral("The file '") + name + QStringLiteral("' could not be loaded."),
+                      common::MsgIcon::Exclamation);
+        return false;
     }
     return true;
 }

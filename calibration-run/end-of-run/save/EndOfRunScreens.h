@@ -13,6 +13,7 @@
 
 namespace common {
 class DialogService;
+class ProcessService;
 class SoundService;
 } // namespace common
 
@@ -41,10 +42,18 @@ public:
     void store();
     // The comment file of line 0..4.
     QString commentFile(int line) const;
+    // The program that edits the comment files (none: they cannot be edited here).
+    void setProcesses(common::ProcessService* processes) { processes_ = processes; }
+    // Opens the comment file of line 0..4 (made empty when missing) in the desktop's text
+    // editor without waiting; the lists take the edited texts the next time the screen
+    // opens. False (with the box shown, naming the editors tried when there is none) when
+    // it could not be opened.
+    bool editCommentFile(int line);
 
 private:
     RunContext& run_;
     common::DialogService& dialogs_;
+    common::ProcessService* processes_ = nullptr;
     std::array<QString, 5> lines_;
     std::array<QStringList, 5> items_;
 };

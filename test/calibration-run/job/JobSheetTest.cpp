@@ -3,6 +3,7 @@
 #include "JobFixture.h"
 #include "TempDir.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
@@ -321,6 +322,22 @@ TEST_F(JobTest, ListsAndCommentsOnlyLines) {
     processes.setSucceeds(false);
     dialogs.expectMessage(QStringLiteral("Could not load the Job Comment Line 1 list"));
     EXPECT_FALSE(sheet.openListFile(QStringLiteral("Job Comment Line 1")));
+
+    // Without a text editor the box says so and names what was tried, not a missing file.
+    processes.setSucceeds(true);
+    processes.setEditorAvailable(false);
+    processes.clear();
+    for (const auto& [open, file] : std::vector<std::pair<std::function<bool()>, QString>>{
+             {[&] { return sheet.openListFile(QStringLiteral("Job Comment Line 2")); },
+              "Job Comment Line 2.txt"},
+             {[&] { return sheet.openPartsCodeList(); }, "Parts Code List.txt"}}) {
+        dialogs.expectMessage(QStringLiteral("No text editor was found to open the file '") + file + "'.");
+        EXPECT_FALSE(open());
+        EXPECT_TRUE(dialogs.last().text.contains("Tried: gnome-text-editor, gedit, kate, mousepad, xed and "
+                                                 "xdg-open."));
+        EXPECT_FALSE(dialogs.last().text.contains("could not be loaded"));
+    }
+    EXPECT_TRUE(processes.calls().empty());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "common/schema/DatabaseDump.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -119,6 +120,36 @@ TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
     flush();
     EXPECT_EQ(phase().screens().setCertForm(), nullptr);
     EXPECT_TRUE(run.ProcName.isEmpty());
+}
+
+// The comments screen's "..." buttons open each line's comment file in the text editor, as
+// its text says; without an editor the box names the file and the editors tried.
+TEST_F(EndOfRunWindow, TheCommentFilesOpenInTheTextEditorOrTheBoxSaysWhyNot) {
+    phase().screens().ShowComments();
+    flush();
+    SaveForm* comments = phase().screens().saveForm();
+    ASSERT_NE(comments, nullptr);
+    for (int n : {0, 4}) {
+        auto* edit =
+            child<QPushButton>(comments, QStringLiteral("CommLineBut_%1").arg(n).toLatin1().constData());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->isEnabled());
+        processes.clear();
+        edit->click();
+        ASSERT_EQ(processes.calls().size(), 1u) << n;
+        EXPECT_EQ(processes.last().kind, testsupport::ProcessCall::Kind::EditText);
+        EXPECT_EQ(QFileInfo(processes.last().program).fileName(),
+                  QStringLiteral("Comment Line %1.txt").arg(n + 1));
+        EXPECT_TRUE(QFileInfo::exists(processes.last().program));
+    }
+    processes.clear();
+    processes.setEditorAvailable(false);
+    dialogs.expectMessage("Error loading Comment File");
+    click(comments, "CommLineBut_1");
+    EXPECT_TRUE(
+        dialogs.last().text.startsWith("No text editor was found to open the file 'Comment Line 2.txt'."));
+    EXPECT_TRUE(dialogs.last().text.contains("gedit"));
+    EXPECT_TRUE(processes.calls().empty());
 }
 
 TEST_F(EndOfRunWindow, TheReviewListsTheRunAndCommentsGoBackToIt) {
