@@ -245,6 +245,10 @@ void MainForm::editFooterText() {
 }
 
 void MainForm::editTextFile(const QString& fileName, const QString& failText, const QString& failTitle) {
+    if (ctx_.processes && !ctx_.processes->textEditorAvailable()) {
+        ctx_.dialogs->show(failTitle, common::noTextEditorText(fileName), common::MsgIcon::Information);
+        return;
+    }
     bool started = false;
     if (ctx_.processes && !ctx_.paths.ResultsPath.isEmpty()) {
         const QString path = common::files::resolveForWrite(ctx_.paths.ResultsPath, fileName);
@@ -349,7 +353,8 @@ void MainForm::print(const std::vector<CertificateEntry>& selected) {
     };
     PrintCertForm form(std::move(setup), this);
     runPrintDialog_(form);
-    action_->clear();
+    // Where the PDF certificates went stays on the status line; otherwise it is emptied.
+    action_->setText(pdfFiledText(form.outcome().pdfs));
 }
 
 void MainForm::searchAgain() {

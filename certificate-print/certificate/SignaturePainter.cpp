@@ -4,6 +4,7 @@
 #include "common/files/FileLayer.h"
 #include "common/text/ControlChars.h"
 
+#include <QDir>
 #include <QImage>
 
 namespace tolmere {
@@ -19,11 +20,15 @@ bool plainFileName(const QString& name) {
            common::files::usableAsFileName(name);
 }
 
-void tellNotPrinted(common::DialogService& dialogs, const QString& signatory, const QString& why) {
+// The box names the folder the picture belongs in, so that it can be put there.
+void tellNotPrinted(common::DialogService& dialogs, const QString& signatory, const QString& why,
+                    const QString& folder) {
     dialogs.show(kSignatureTitle,
                  QStringLiteral("Signature ") + signatory + QStringLiteral("Bitmap (") + signatory +
                      QStringLiteral(".bmp) ") + why + common::CR +
-                     QStringLiteral("and could NOT be printed."),
+                     QStringLiteral("and could NOT be printed.") + common::CR + common::CR +
+                     QStringLiteral("Signature pictures are read from the folder") + common::CR +
+                     QDir::toNativeSeparators(QDir(folder).absolutePath()),
                  common::MsgIcon::Information);
 }
 
@@ -36,13 +41,13 @@ bool paintSignature(common::canvas::PageCanvas& canvas, const QString& folder, c
     const QString name = signatory + QStringLiteral(".Bmp");
     const auto file = plainFileName(name) ? common::files::resolve(folder, name) : std::nullopt;
     if (!file) {
-        tellNotPrinted(dialogs, signatory, QStringLiteral("was not found,"));
+        tellNotPrinted(dialogs, signatory, QStringLiteral("was not found,"), folder);
         return false;
     }
     const QImage image(*file);
     if (image.isNull()) {
         // A certificate must not leave without its signature unnoticed.
-        tellNotPrinted(dialogs, signatory, QStringLiteral("could not be read,"));
+        tellNotPrinted(dialogs, signatory, QStringLiteral("could not be read,"), folder);
         return false;
     }
     canvas.picture(QRectF(kSignatureAt, pictureSizeMm(image)), image);

@@ -8,6 +8,7 @@
 #include "common/lang/LanguageTable.h"
 #include "common/text/ControlChars.h"
 
+#include <algorithm>
 #include <limits>
 #include <QApplication>
 #include <QCheckBox>
@@ -75,8 +76,11 @@ PrintDialogSetup printDialogSetup(common::repositories::ResultsRepository& resul
 
 PrintCertForm::PrintCertForm(PrintDialogSetup setup, QWidget* parent)
     : QDialog(parent), setup_(std::move(setup)) {
-    if (!setup_.printerFor)
+    if (!setup_.printerFor) {
         setup_.printerFor = [](const QString& name) { return std::make_unique<SystemPrinter>(name); };
+        if (!setup_.printerInstalled)
+            setup_.printerInstalled = systemPrinterInstalled;
+    }
     if (!setup_.chooseSignatory && !runProgram())
         setup_.chooseSignatory = [this] {
             return GetSigForm::ask(setup_.programsFolder, *setup_.dialogs, this, setup_.languageDatabasePath,
@@ -250,6 +254,11 @@ void PrintCertForm::buildWindow() {
     auto* buttons = new QHBoxLayout;
     advBut_ = new QPushButton(QStringLiteral("&Advanced Settings"), this);
     advBut_->setObjectName(QStringLiteral("AdvBut"));
+    if (!runProgram())
+        advBut_->setToolTip(
+            QStringLiteral("The printer for certificates is chosen here: \"%1\" files each "
+                           "certificate as a PDF in Certificates/<customer> PDF Certificates.")
+                .arg(kPdfPrinterName));
     canBut_ = new QPushButton(QStringLiteral("&Cancel"), this);
     canBut_->setObjectName(QStringLiteral("CANBUT"));
     printBut_ = new QPushButton(QStringLiteral("&OK"), this);
@@ -580,11 +589,23 @@ void PrintCertForm::print() {
             statLab_->setText(QStringLiteral("\nThe report name could not be recorded: ") +
                               saved.error().message);
     }
-    const QString printer = printerName();
+    QString printer = printerName();
+    const PrintSelection chosen = selection();
+    // Without the printer the certificate is meant for, the PDF printer is offered; No goes
+    // on, so that the certificate's failure is told and its labels are still printed.
+    const bool builtIn = std::any_of(setup_.items.begin(), setup_.items.end(),
+                                     [this](const PrintItem& item) { return reportFor(item).isEmpty(); });
+    if (builtIn && !isPdfPrinter(printer) && (chosen.certificate || chosen.conformance) &&
+        setup_.printerInstalled && !setup_.printerInstalled(printer) &&
+        setup_.dialogs->askYesNo(kOfferPdfPrinterTitle, offerPdfPrinterText(printer))) {
+        printer = kPdfPrinterName;
+        if (printerCombo_)
+            printerCombo_->setCurrentIndex(std::max(0, static_cast<int>(setup_.printers.indexOf(printer))));
+    }
     std::unique_ptr<CertificatePrinter> device;
     if (!isPdfPrinter(printer))
         device = setup_.printerFor(printer);
-    PrintJobInput input{setup_.items,          selection(),     printer,
+    PrintJobInput input{setup_.items,          chosen,          printer,
                         device.get(),          *setup_.results, setup_.certificatesFolder,
                         setup_.programsFolder, setup_.captions, setup_.english,
                         *setup_.dialogs};

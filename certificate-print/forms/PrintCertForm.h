@@ -42,6 +42,9 @@ struct PrintDialogSetup {
     QString defaultPrinter; // the system's default printer
     // The printer a document goes to; the system's printer of that name unless a test says.
     std::function<std::unique_ptr<CertificatePrinter>(const QString&)> printerFor;
+    // Whether the system has the named printer; the system's answer with the system's
+    // printers, every name when a test gives printerFor and says nothing.
+    std::function<bool(const QString&)> printerInstalled;
     // The signatory of a PDF certificate; GetSigForm unless a test says.
     std::function<std::optional<QString>()> chooseSignatory;
     std::function<void(const PrintItem&, int)> printLabel;

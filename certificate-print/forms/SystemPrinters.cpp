@@ -52,8 +52,16 @@ QString systemDefaultPrinter() {
     return QPrinterInfo::defaultPrinterName();
 }
 
+bool systemPrinterInstalled(const QString& name) {
+    return !name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull();
+}
+
 std::unique_ptr<PrintDocument> SystemPrinter::begin(const QString& title, QString* error) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(name_);
+    if (name_.isEmpty()) {
+        *error = noPrinterText();
+        return nullptr;
+    }
     if (info.isNull()) {
         *error = QStringLiteral("The printer '%1' is no longer installed.").arg(name_);
         return nullptr;

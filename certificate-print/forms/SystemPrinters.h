@@ -12,6 +12,8 @@ namespace tolmere {
 QStringList certificatePrinters();
 // The system's default printer; empty when it has none.
 QString systemDefaultPrinter();
+// True when the system has a printer of that name.
+bool systemPrinterInstalled(const QString& name);
 
 // Prints each document on the named system printer, looked up again for every document so
 // that a printer removed meanwhile is told rather than printed to.

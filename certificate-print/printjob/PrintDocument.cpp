@@ -8,6 +8,10 @@ namespace {
 constexpr int kPdfResolution = 300;
 }
 
+QMarginsF pdfPageMarginsMm() {
+    return {kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm};
+}
+
 PdfDocument::PdfDocument(const QString& path) : file_(path) {}
 
 PdfDocument::~PdfDocument() {
@@ -24,7 +28,8 @@ bool PdfDocument::open(QString* error) {
     }
     writer_ = std::make_unique<QPdfWriter>(&file_);
     writer_->setResolution(kPdfResolution);
-    writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, pdfPageMarginsMm(),
+                                       QPageLayout::Millimeter));
     if (!painter_.begin(writer_.get())) {
         if (error)
             *error = QStringLiteral("The PDF writer could not start a page.");

@@ -7,6 +7,7 @@
 #include "common/canvas/PainterCanvas.h"
 
 #include <memory>
+#include <QMarginsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -30,7 +31,12 @@ public:
     virtual std::unique_ptr<PrintDocument> begin(const QString& title, QString* error) = 0;
 };
 
-// One certificate drawn into a PDF file on A4 at 300 dots per inch.
+// A PDF page keeps the margins of a laser printer's printable area (1/6 inch each side), so
+// that its pages are drawn where a printer would put them and print centred at actual size.
+inline constexpr double kPdfMarginMm = 4.23;
+QMarginsF pdfPageMarginsMm();
+
+// One certificate drawn into a PDF file on A4 at 300 dots per inch, within those margins.
 class PdfDocument : public PrintDocument {
 public:
     // Nothing is written to `path` before commit().

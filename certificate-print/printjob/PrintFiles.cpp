@@ -2,7 +2,10 @@
 
 #include "common/files/FileLayer.h"
 #include "common/helpers/SharedHelpers.h"
+#include "common/text/ControlChars.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtEndian>
 
 namespace tolmere {
@@ -25,6 +28,21 @@ QString safeName(QString name) {
 }
 
 } // namespace
+
+QString noPrinterText() {
+    return QStringLiteral("No printer is set up on this computer.");
+}
+
+QString offerPdfPrinterText(const QString& printerName) {
+    const QString situation =
+        printerName.trimmed().isEmpty()
+            ? noPrinterText()
+            : QStringLiteral("The printer '%1' is not installed on this computer.").arg(printerName);
+    return situation + common::CR + common::CR +
+           QStringLiteral("Print with the PDF printer instead? Each certificate is filed as a PDF in "
+                          "the customer's folder:") +
+           common::CR + QStringLiteral("Certificates/<customer> PDF Certificates");
+}
 
 bool isPdfPrinter(const QString& printerName) {
     return printerName.compare(kPdfPrinterName, Qt::CaseInsensitive) == 0 ||
@@ -79,6 +97,16 @@ CustomerFolder customerPdfFolder(const QString& certificatesFolder, const QStrin
                                "Please correct the customer name of the instrument.")
                     .arg(customerName)};
     return {files::join(certificatesFolder, safe + QStringLiteral(" PDF Certificates")), {}};
+}
+
+QString pdfFiledText(const QStringList& pdfs) {
+    if (pdfs.isEmpty())
+        return {};
+    if (pdfs.size() == 1)
+        return QStringLiteral("PDF certificate filed as %1").arg(QDir::toNativeSeparators(pdfs.front()));
+    return QStringLiteral("%1 PDF certificates filed; the last in %2")
+        .arg(pdfs.size())
+        .arg(QDir::toNativeSeparators(QFileInfo(pdfs.back()).absolutePath()));
 }
 
 } // namespace tolmere

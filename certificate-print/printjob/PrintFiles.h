@@ -17,6 +17,12 @@ inline const QString kPdfPrinterName = QStringLiteral("PDF");
 inline const QString kLegacyPdfPrinterName = QStringLiteral("Acrobat Distiller");
 // True for the built-in PDF printer under either name.
 bool isPdfPrinter(const QString& printerName);
+// What a print to no printer at all says: "No printer is set up on this computer."
+QString noPrinterText();
+// The question that offers the PDF printer when `printerName` (empty: none is set up) is not
+// installed; Yes prints with the PDF printer.
+QString offerPdfPrinterText(const QString& printerName);
+inline const QString kOfferPdfPrinterTitle = QStringLiteral("No Printer for Certificates");
 
 // LDOpt.dat of the programs folder: whether labels print the due date. A missing or
 // unreadable file reads as false.
@@ -42,5 +48,9 @@ struct CustomerFolder {
     bool ok() const { return problem.isEmpty(); }
 };
 CustomerFolder customerPdfFolder(const QString& certificatesFolder, const QString& customerName);
+
+// Where a job's PDF certificates went, for the main window's status line: the file of a
+// single one, else the count and the folder of the last; empty when there were none.
+QString pdfFiledText(const QStringList& pdfs);
 
 } // namespace tolmere

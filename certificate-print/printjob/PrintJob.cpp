@@ -116,6 +116,10 @@ private:
             filing = preparePdf(item, cert.cover.instrument, cert.state.calibration.Spare_1);
             if (!filing)
                 return true; // told; nothing of this certificate is printed
+            // The signatory just chosen is the certificate's from now on: its cover crosses
+            // that name's box as every later print of it will.
+            if (!filing->signatory.isEmpty())
+                cert.state.calibration.Spare_1 = filing->signatory;
         }
         std::unique_ptr<PdfDocument> pdfDocument;
         for (int copy = 1; copy <= in_.selection.copies; ++copy) {
@@ -123,9 +127,15 @@ private:
                                      cert.merged ? in_.mergeNote : QString()));
             // A PDF holds the certificate once: its further copies are its labels only.
             const bool drawPages = !pdf() || copy == 1;
-            if (drawPages && !printCopy(cert, filing, pdfDocument))
-                return !printerGone_; // a printer that has gone ends the job; a PDF problem skips the
-                                      // certificate
+            if (drawPages && !printCopy(cert, filing, pdfDocument)) {
+                if (!printerGone_)
+                    return true; // a PDF problem skips the certificate
+                // The labels have a printer of their own: they are tried before the job ends.
+                if (in_.selection.labels)
+                    for (int label = copy; label <= in_.selection.copies; ++label)
+                        hooks_.printLabel(item, label);
+                return false;
+            }
             if (in_.selection.labels)
                 hooks_.printLabel(item, copy);
         }
@@ -194,7 +204,7 @@ private:
                 return pdfDocument.get();
             }
             if (!in_.printer) {
-                tellPrinterGone(QStringLiteral("No printer is chosen for certificates."));
+                tellPrinterGone(noPrinterText());
                 return nullptr;
             }
             paper = in_.printer->begin(cert.state.PrintCertNo, &error);
@@ -286,9 +296,11 @@ private:
 
     void tellPrinterGone(const QString& why) {
         printerGone_ = true;
-        in_.dialogs.show(QStringLiteral("Print Calibration Certificate"),
-                         QStringLiteral("The certificate could not be printed on '") + in_.printerName +
-                             QStringLiteral("' :") + CR + CR + why,
+        const QString on = in_.printerName.trimmed().isEmpty()
+                               ? QStringLiteral("The certificate could not be printed :")
+                               : QStringLiteral("The certificate could not be printed on '") +
+                                     in_.printerName + QStringLiteral("' :");
+        in_.dialogs.show(QStringLiteral("Print Calibration Certificate"), on + CR + CR + why,
                          MsgIcon::Exclamation);
     }
 

@@ -20,6 +20,20 @@ void choosePrinter(QPrinter& printer, const PrinterChoice& target, const QString
     printer.setDocName(documentName);
 }
 
+QString printerProblem(const PrinterChoice& target) {
+    if (!target.outputFile.isEmpty())
+        return {};
+    if (!target.printerName.isEmpty()) {
+        if (QPrinterInfo::printerInfo(target.printerName).isNull())
+            return QStringLiteral("The printer '%1' is not installed on this computer.")
+                .arg(target.printerName);
+        return {};
+    }
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        return QStringLiteral("No printer is set up on this computer.");
+    return {};
+}
+
 bool printLines(const PrinterChoice& target, const QString& documentName,
                 const std::vector<traceability::ReportLine>& lines) {
     QPrinter printer(QPrinter::HighResolution);

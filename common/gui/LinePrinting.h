@@ -18,6 +18,10 @@ namespace common::gui {
 // with its copies and the document's name.
 void choosePrinter(QPrinter& printer, const PrinterChoice& target, const QString& documentName);
 
+// Why nothing can be printed on the choice: "No printer is set up on this computer." or the
+// named printer is not installed; empty when the choice can print (a PDF file always can).
+QString printerProblem(const PrinterChoice& target);
+
 // One line under the other, each in Courier New of its size and weight; false when the
 // printer could not start the document.
 bool printLines(const PrinterChoice& target, const QString& documentName,

@@ -2,6 +2,7 @@
 
 #include "common/gui/LinePrinting.h"
 #include "common/gui/Twips.h"
+#include "common/text/ControlChars.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -130,10 +131,20 @@ void TraceForm::showEvent(QShowEvent* event) {
 }
 
 void TraceForm::PrintBut_Click() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // Printer errors are ignored: the lists stay on screen.
-    printLines(printTarget_, QStringLiteral("Traceability Report"), traceability::traceabilityReport(lists_));
-    QApplication::restoreOverrideCursor();
+    QString problem = printerProblem(printTarget_);
+    if (problem.isEmpty()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (!printLines(printTarget_, QStringLiteral("Traceability Report"),
+                        traceability::traceabilityReport(lists_)))
+            problem = QStringLiteral("The printer did not take the report.");
+        QApplication::restoreOverrideCursor();
+    }
+    // The lists stay on screen either way.
+    if (!problem.isEmpty() && dialogs_)
+        dialogs_->show(QStringLiteral("Print List"),
+                       QStringLiteral("The traceability report could not be printed :") + common::CR +
+                           common::CR + problem,
+                       MsgIcon::Exclamation);
 }
 
 } // namespace common::gui

@@ -21,8 +21,10 @@ public:
               PrinterChoice printTarget, QWidget* parent = nullptr,
               const QString& okCaption = QStringLiteral("&Close"));
 
-    // Prints both lists as the "Traceability Report"; printer errors are ignored.
+    // Prints both lists as the "Traceability Report"; without a printer, or when the printer
+    // takes no document, the box says so (with the dialog service given) and the lists stay.
     void PrintBut_Click();
+    void setDialogs(DialogService* dialogs) { dialogs_ = dialogs; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -30,6 +32,7 @@ protected:
 private:
     traceability::StatusLists lists_;
     PrinterChoice printTarget_;
+    DialogService* dialogs_ = nullptr;
 };
 
 } // namespace common::gui

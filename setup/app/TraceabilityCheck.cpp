@@ -21,6 +21,7 @@ common::traceability::StatusLists CheckTraceability(BramikContext& context, QWid
     }
     common::gui::TraceForm form(lists, common::lang::LanguageTable(), printTarget, parent,
                                 QStringLiteral("&OK"));
+    form.setDialogs(context.dialogs);
     form.exec();
     return lists;
 }

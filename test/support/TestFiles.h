@@ -14,5 +14,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path, const QByteArray& whenMissing = {});
 // Every entry of a folder (hidden ones included), sorted by name.
 QStringList entriesOf(const QString& folder);
+// The text of a PDF as pdftotext lays it out; a failure fails the current test.
+QString pdfText(const QString& file);
 
 } // namespace testsupport

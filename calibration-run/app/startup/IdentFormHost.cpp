@@ -179,6 +179,7 @@ void IdentFormHost::ShowTraceabilityStatus() {
     sources.resultsPath = run_.Paths.ResultsPath;
     sources.languageName = run_.Paths.LanguageName;
     sources.languageDatabasePath = run_.Paths.LanguageDatabasePath;
+    sources.dialogs = &services_.dialogs;
     runval::ShowTraceabilityStatus(sources, services_.clock.now().date(), form_.get());
 }
 

@@ -22,6 +22,7 @@ common::traceability::StatusLists ShowTraceabilityStatus(const TraceabilityStatu
             : common::lang::LanguageTable::load(sources.languageDatabasePath, sources.languageName,
                                                 QStringLiteral("RVScreen 33"));
     TraceForm form(lists, captions, sources.printTarget, parent);
+    form.setDialogs(sources.dialogs);
     form.exec();
     return lists;
 }

@@ -20,7 +20,8 @@ struct TraceabilityStatusSources {
     QString dataPath;    // the local register
     QString resultsPath; // finds the shared register
     QString languageName, languageDatabasePath;
-    common::PrinterChoice printTarget; // the default printer unless a test names a file
+    common::PrinterChoice printTarget;        // the default printer unless a test names a file
+    common::DialogService* dialogs = nullptr; // tells a print that could not be made
 };
 
 // Shows TraceForm modally when either list of the register has an entry on `today`.

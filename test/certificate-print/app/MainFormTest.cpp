@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace tolmere;
@@ -197,6 +198,33 @@ TEST_F(TolmereWindow, PrintDialogOffersTheStoredReport) {
     EXPECT_EQ(offered, QStringList({"Customer Cert.rpt", "shown"}));
 }
 
+// The PDF printer is named where the printer is chosen, and after the job the status line
+// says where the PDF went.
+TEST_F(TolmereWindow, ThePdfPrinterIsNamedAndWhereThePdfWentIsShown) {
+    ASSERT_TRUE(static_cast<bool>(repo().recordSignatory("U1", "1202", "A. Signer"))); // nobody is asked
+    window->setPrintDialogRunner([&](PrintCertForm& form) {
+        EXPECT_TRUE(
+            form.findChild<QPushButton*>("AdvBut")->toolTip().contains("\"PDF\" files each certificate"));
+        auto* printers = form.findChild<QComboBox*>("PrinterCombo");
+        printers->setCurrentIndex(printers->findText("PDF"));
+        form.findChild<QCheckBox*>("LABCHK")->setChecked(false);
+        dialogs.expectMessage("PDF Digital Signature"); // A. Signer has no picture
+        form.print();
+    });
+    criterion(Criterion::CertNumber, "1202");
+    search->findClicked();
+    ASSERT_NE(window->listForm(), nullptr);
+    window->listForm()->selectLine(0);
+    window->printCertificates();
+    QString shown; // the main window's toolbar line (the start window has a label of that name too)
+    for (const QLabel* label : window->findChildren<QLabel*>("ActionLab"))
+        if (qobject_cast<QToolBar*>(label->parentWidget()))
+            shown = label->text();
+    EXPECT_TRUE(shown.startsWith("PDF certificate filed as " + dir.path() + "/Acme PDF Certificates/"))
+        << "[" << shown.toStdString() << "]";
+    EXPECT_TRUE(shown.endsWith("87V SN1 1202.pdf")) << shown.toStdString();
+}
+
 TEST_F(TolmereWindow, ToolbarFollowsTheWindows) {
     EXPECT_FALSE(window->menuButton(0)->isEnabled()); // the search is open
     EXPECT_FALSE(window->menuButton(1)->isEnabled());
@@ -251,6 +279,14 @@ TEST_F(TolmereWindow, TextFilesOpenInTheEditorWithoutWaiting) {
 TEST_F(TolmereWindow, ATextFileThatCannotBeEditedIsSaid) {
     testsupport::RecordingProcessService processes;
     context.processes = &processes;
+    processes.setEditorAvailable(false);
+    dialogs.expectMessage("Could not load file 'Conformance.txt'");
+    window->editConformanceText();
+    EXPECT_TRUE(
+        dialogs.last().text.startsWith("No text editor was found to open the file 'Conformance.txt'."));
+    EXPECT_TRUE(processes.calls().empty());
+    processes.setEditorAvailable(true);
+
     processes.setSucceeds(false);
     dialogs.expectMessage("Could not load file 'Conformance.txt'");
     window->editConformanceText();

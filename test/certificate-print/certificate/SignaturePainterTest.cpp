@@ -81,7 +81,9 @@ TEST(SignaturePainter, WithoutAPictureTellsAndDrawsNothing) {
         EXPECT_FALSE(paintSignature(canvas, folder, c.signatory, dialogs));
         EXPECT_TRUE(canvas.items().empty());
         if (c.text) {
-            EXPECT_EQ(dialogs.last().text, c.text);
+            EXPECT_EQ(dialogs.last().text,
+                      c.text + QStringLiteral("\r\rSignature pictures are read from the folder\r") +
+                          QDir(folder).absolutePath());
             EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Information);
         }
         EXPECT_EQ(dialogs.shown().size(), c.text ? 1u : 0u);

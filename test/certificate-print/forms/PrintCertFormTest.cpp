@@ -4,6 +4,8 @@
 #include "certificate-print/forms/PrintCertForm.h"
 #include "../PrinterDouble.h"
 #include "certificate-print/forms/GetSigForm.h"
+#include "certificate-print/forms/SystemPrinters.h"
+#include "certificate-print/printjob/PrintFiles.h"
 #include "common/reports/ReportLayout.h"
 #include "LabFixture.h"
 #include "QStringPrinter.h"
@@ -170,6 +172,48 @@ TEST_F(PrintDialogTest, TheRunProgramsDialogTakesItsPresets) {
     // The run program prints the test date as stored; the certificate utility as a long date.
     EXPECT_EQ(printer.sent[1].lineAt({125, 255}), "Test Date : 05/03/2026");
     EXPECT_TRUE(signatoriesAsked.isEmpty());
+}
+
+// The run program's print after a save on a computer without a printer: the situation is
+// named and the PDF printer offered; declined, the certificate's failure is told and its
+// label is still printed.
+TEST_F(PrintDialogTest, WithoutAPrinterThePdfPrinterIsOffered) {
+    const struct {
+        QString stored; // PDefault.dat's printer; empty: none, the system has no default
+        common::MsgAnswer answer;
+        const char* situation;
+    } cases[] = {
+        {"", common::MsgAnswer::Yes, "No printer is set up on this computer."},
+        {"", common::MsgAnswer::No, "No printer is set up on this computer."},
+        {"Gone Laser", common::MsgAnswer::No, "The printer 'Gone Laser' is not installed"},
+    };
+    const QString folder = lab.certificates() + "/Demo Customer Ltd PDF Certificates";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString() + (c.answer == common::MsgAnswer::Yes ? " yes" : " no"));
+        QDir(folder).removeRecursively();
+        QFile::remove(lab.programs() + "/PDefault.dat");
+        if (!c.stored.isEmpty())
+            lab.writeFile(QStringLiteral("Programs/PDefault.dat"), c.stored.toUtf8() + "\r\n");
+        int labels = 0;
+        auto form = dialog(PrintDialogSetup::Program::Runval, [&](PrintDialogSetup& s) {
+            s.printers = {"PDF"};
+            s.defaultPrinter.clear();
+            s.printerInstalled = [](const QString&) { return false; };
+            s.printerFor = [](const QString& name) { return std::make_unique<SystemPrinter>(name); };
+            s.printLabel = [&labels](const PrintItem&, int) { ++labels; };
+        });
+        const size_t before = dialogs.shown().size();
+        dialogs.expectMessage(QLatin1String(c.situation), c.answer);
+        if (c.answer == common::MsgAnswer::No)
+            dialogs.expectMessage(c.stored.isEmpty() ? QStringLiteral("could not be printed :\r\rNo printer")
+                                                     : QStringLiteral("is no longer installed"));
+        form->print();
+        ASSERT_GT(dialogs.shown().size(), before);
+        EXPECT_EQ(dialogs.shown()[before].title, kOfferPdfPrinterTitle);
+        EXPECT_TRUE(dialogs.shown()[before].text.contains("PDF Certificates"));
+        EXPECT_EQ(labels, 1) << "the label is printed whatever became of the certificate";
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), c.answer == common::MsgAnswer::Yes ? 1 : 0);
+    }
 }
 
 TEST_F(PrintDialogTest, TheSignatoryMustBeChosen) {

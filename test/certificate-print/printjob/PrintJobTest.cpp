@@ -4,6 +4,7 @@
 // disappears).
 #include "certificate-print/printjob/PrintJob.h"
 #include "../PrinterDouble.h"
+#include "certificate-print/printjob/PrintDocument.h"
 #include "common/canvas/RecordingCanvas.h"
 #include "LabFixture.h"
 #include "QStringPrinter.h"
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
+#include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 
 using namespace tolmere;
 using namespace common::canvas;
@@ -47,16 +50,6 @@ QStringList pageTexts(const RecordingCanvas& canvas) {
     return pages;
 }
 
-QString pdfText(const QString& file) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed on " << file.toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // Every file below `folder`, relative to it.
 QStringList filesBelow(const QString& folder) {
     QStringList out;
@@ -65,6 +58,40 @@ QStringList filesBelow(const QString& folder) {
         out << QDir(folder).relativeFilePath(it.next());
     out.sort();
     return out;
+}
+
+// Page `page` of a PDF as a grey picture at `dpi` (nothing when it cannot be drawn).
+QImage pdfPage(const QString& file, int page, int dpi) {
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                                         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                         QString::number(page), QStringLiteral("-singlefile"), file, prefix});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftoppm failed on " << file.toStdString();
+        return {};
+    }
+    return QImage(prefix + QStringLiteral(".pgm"));
+}
+
+// Whether any pixel of `area` (in millimetres from the sheet's corner) is inked.
+bool inked(const QImage& image, QRectF areaMm, int dpi) {
+    const double px = dpi / 25.4;
+    const QRect area = QRect(QPoint(qRound(areaMm.left() * px), qRound(areaMm.top() * px)),
+                             QPoint(qRound(areaMm.right() * px), qRound(areaMm.bottom() * px)))
+                           .intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
+// The middle of signatory box n (1 to 5) of a PDF cover, which only the box's cross inks.
+QRectF signatoryBoxMiddle(int n) {
+    const QPointF middle(kPdfMarginMm + 168 - 25.0 * (n - 1), kPdfMarginMm + 96.5);
+    return {middle - QPointF(0.3, 0.3), QSizeF(0.6, 0.6)};
 }
 
 class PrintJobTest : public ::testing::Test {
@@ -137,12 +164,12 @@ TEST_F(PrintJobTest, FilesEachCertificateAsAPdfInTheCustomersFolder) {
                                "Demo Instruments Digital multimeter DM-100 DM100-0001 C1001.pdf"};
     EXPECT_EQ(filesBelow(customerFolder()), expected); // no temporary file left beside them
     ASSERT_EQ(out.pdfs.size(), 3);
-    const QString text = pdfText(out.pdfs[0]);
+    const QString text = testsupport::pdfText(out.pdfs[0]);
     for (const char* shown : {"C1001", "DC Volts 3", "CERTIFICATE of CONFORMANCE", "Demo Customer Ltd"})
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown;
     EXPECT_EQ(text.count(QStringLiteral("CERTIFICATE of CONFORMANCE")), 1); // one copy in the file
     EXPECT_FALSE(text.contains(QStringLiteral("C1002")));
-    EXPECT_TRUE(pdfText(out.pdfs[1]).contains(QStringLiteral("C1002")));
+    EXPECT_TRUE(testsupport::pdfText(out.pdfs[1]).contains(QStringLiteral("C1002")));
 
     // Labels follow the copies; the signatory was asked once a certificate and stored.
     EXPECT_EQ(hooks.labels.size(), 6u);
@@ -174,6 +201,50 @@ TEST_F(PrintJobTest, ASecondPdfPrintKeepsTheSignatoryAndAsksBeforeOverwriting) {
     EXPECT_EQ(runPrintJob(in, hooks).pdfs, QStringList{file});
     EXPECT_TRUE(testsupport::readBytes(file).startsWith("%PDF"));
     EXPECT_EQ(storedSignatory("P0000001", "C1001"), QStringLiteral("B. Stored"));
+}
+
+// The signatory chosen for a certificate's first PDF is crossed on that PDF's cover, as on
+// every later print of it.
+TEST_F(PrintJobTest, TheFirstPdfCrossesTheSignatoryJustChosen) {
+    lab.execResults(QStringLiteral("UPDATE Calibrations SET Calibration_Required = 'C', Signatory_1 = "
+                                   "'Demo Engineer', Signatory_2 = 'A. Signer' WHERE Inst_ID = 'P0000001'"));
+    PrintJobInput in = input(QStringLiteral("PDF"), {{"P0000001", "C1001"}});
+    in.selection.copies = 1;
+    for (const bool first : {true, false}) {
+        dialogs.expectMessage(QStringLiteral("PDF Digital Signature"));
+        if (!first)
+            dialogs.expectMessage(QStringLiteral("PDF Already Exists"), MsgAnswer::Yes);
+        const PrintJobOutcome out = runPrintJob(in, hooks);
+        ASSERT_EQ(out.pdfs.size(), 1);
+        EXPECT_EQ(hooks.signatoryAsked, 1) << "asked for the first PDF only";
+        const QImage cover = pdfPage(out.pdfs[0], 1, 300);
+        ASSERT_FALSE(cover.isNull());
+        EXPECT_TRUE(inked(cover, signatoryBoxMiddle(2), 300)) << (first ? "first" : "second") << " PDF";
+        EXPECT_FALSE(inked(cover, signatoryBoxMiddle(1), 300)) << (first ? "first" : "second") << " PDF";
+    }
+}
+
+// A PDF page is drawn inside a printer's printable area: the margins stay blank on every
+// page, the conformance page's frame included, and the drawing is centred across the sheet.
+TEST_F(PrintJobTest, PdfPagesKeepAPrintersMargins) {
+    hooks.signatory = std::nullopt;
+    PrintJobInput in = input(QStringLiteral("PDF"), {{"P0000001", "C1001"}});
+    in.selection.copies = 1;
+    in.selection.conformance = true;
+    const PrintJobOutcome out = runPrintJob(in, hooks);
+    ASSERT_EQ(out.pdfs.size(), 1);
+    constexpr int dpi = 100;
+    const double edge = kPdfMarginMm - 0.5;
+    for (int page = 1; page <= 3; ++page) {
+        const QImage image = pdfPage(out.pdfs[0], page, dpi);
+        ASSERT_FALSE(image.isNull()) << page;
+        EXPECT_NEAR(image.width() * 25.4 / dpi, 210, 0.5);
+        EXPECT_FALSE(inked(image, {0, 0, 210, edge}, dpi)) << "top of page " << page;
+        EXPECT_FALSE(inked(image, {0, 0, edge, 297}, dpi)) << "left of page " << page;
+        EXPECT_TRUE(inked(image, {0, 0, 210, 297}, dpi)) << "page " << page << " is drawn";
+    }
+    EXPECT_TRUE(inked(pdfPage(out.pdfs[0], 3, dpi), {20, kPdfMarginMm - 0.2, 170, 0.6}, dpi))
+        << "the conformance frame starts at the margin";
 }
 
 TEST_F(PrintJobTest, CustomerNamesWithPathCharactersStayInsideTheTree) {
@@ -236,7 +307,8 @@ TEST_F(PrintJobTest, APrinterThatDisappearsIsToldOnceAndEndsTheJob) {
     EXPECT_EQ(out.documents, 1);
     EXPECT_EQ(dialogs.last().title, QStringLiteral("Print Calibration Certificate"));
     EXPECT_TRUE(out.ended);
-    EXPECT_EQ(hooks.labels.size(), 1u); // the first copy's label; nothing after the printer went
+    // The labels of the certificate the printer failed are still tried; nothing after it.
+    EXPECT_EQ(hooks.labels, (std::vector<std::pair<QString, int>>{{"C1001", 1}, {"C1001", 2}}));
     EXPECT_EQ(hooks.statuses.back(), QStringLiteral("\rReady."));
 }
 

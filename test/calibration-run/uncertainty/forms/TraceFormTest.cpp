@@ -3,6 +3,7 @@
 #include "calibration-run/uncertainty/forms/TraceForm.h"
 
 #include "LabFixture.h"
+#include "ScriptedDialogs.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,22 @@ TEST(TraceFormTest, ShowsBothListsAndPrintsThemAsTheReport) {
         EXPECT_TRUE(printed.contains(entry.simplified())) << entry.toStdString() << printed.toStdString();
     form.findChild<QPushButton*>("OKBut")->click();
     EXPECT_FALSE(form.isVisible());
+}
+
+// Print List on a printer that is not there says so; the lists stay on screen.
+TEST(TraceFormTest, PrintListWithoutThePrinterSaysSo) {
+    testsupport::ScriptedDialogs dialogs;
+    common::PrinterChoice target;
+    target.printerName = QStringLiteral("No Such Printer");
+    TraceForm form(twoLists(), common::lang::LanguageTable(), target);
+    form.setDialogs(&dialogs);
+    form.show();
+    dialogs.expectMessage(QStringLiteral("The printer 'No Such Printer' is not installed on this computer."));
+    form.findChild<QPushButton*>("PrintBut")->click();
+    EXPECT_EQ(dialogs.last().title, "Print List");
+    EXPECT_TRUE(dialogs.last().text.startsWith("The traceability report could not be printed :"));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.findChild<QListWidget*>("OutCalList")->count(), 2);
 }
 
 TEST(TraceFormTest, NoWindowWhenBothListsAreEmptyAndFocusOnCloseOtherwise) {
