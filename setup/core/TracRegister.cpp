@@ -3,6 +3,8 @@
 #include "common/schema/StandardSlots.h"
 #include "setup/core/TracRules.h"
 
+#include <algorithm>
+
 namespace bramik {
 
 using common::repositories::Connections;
@@ -32,17 +34,22 @@ Status TracRegister::load(bool* linkedWithoutServer) {
     auto rows = local().traceabilitySlots();
     if (!rows)
         return rows.error();
-    int number = 0;
+    int count = 0;
     for (const TraceabilityRecord& row : rows.value()) {
         Slot slot;
-        slot.number = ++number;
+        ++count;
         slot.key = text(row.INST_NO);
+        // The slot's own number: a register with a gap (01-07, 10, 11) shows 10 and 11, as
+        // the procedures and the standards check name them, not the row's place in the list.
+        bool numeric = false;
+        const int keyNumber = slot.key.trimmed().toInt(&numeric);
+        slot.number = numeric && keyNumber > 0 ? keyNumber : count;
         slot.location = text(row.Location).trimmed();
         slot.detail = row;
         slots_.push_back(std::move(slot));
         if (slots_.back().location == QLatin1String("S")) {
             if (serverAvailable_) {
-                if (Status read = reloadDetail(number - 1); !read)
+                if (Status read = reloadDetail(count - 1); !read)
                     return read;
             } else if (linkedWithoutServer) {
                 *linkedWithoutServer = true;
@@ -90,7 +97,10 @@ Status TracRegister::save(int index) {
 }
 
 Result<int> TracRegister::add() {
-    const int number = static_cast<int>(slots_.size()) + 1;
+    // After the highest slot, so that a register with a gap never reuses a key.
+    int number = static_cast<int>(slots_.size()) + 1;
+    for (const Slot& s : slots_)
+        number = std::max(number, s.number + 1);
     const QString key = common::schema::TraceabilitySlotKey(number);
     if (auto added = local().addTraceability(key, QStringLiteral("L")); !added)
         return added.error();
@@ -110,7 +120,7 @@ Result<int> TracRegister::add() {
         return row.error();
     slot.detail = row.value();
     slots_.push_back(std::move(slot));
-    return number - 1;
+    return static_cast<int>(slots_.size()) - 1;
 }
 
 std::optional<CommandRefusal> ClearRefused(int slot) {

@@ -21,7 +21,7 @@ using common::repositories::TraceabilityRecord;
 class TracRegister {
 public:
     struct Slot {
-        int number = 0;            // 1, 2, ... in the list
+        int number = 0;            // the slot's number (its key's), 1, 2, ... 10, 11
         QString key;               // INST_NO as stored
         QString location;          // the local row's Location ("" reads as "L")
         TraceabilityRecord detail; // the fields shown and edited

@@ -86,6 +86,28 @@ TEST_F(Register, AddCreatesTheNextKeyInBothDatabases) {
     EXPECT_EQ(r.entries().back().number, 12);
 }
 
+// A register with a gap between its role slots and its own standards (01-07, 10, 11): each
+// line and each rule goes by the slot's number, and a new slot never takes a key in use.
+TEST_F(Register, ARegisterWithAGapShowsAndAddsBySlotNumber) {
+    localDb().exec("INSERT INTO TRACEABILITY (INST_NO, INST_DESCRIPTION, SERIAL_NO, Location) "
+                   "VALUES ('10', 'Standard resistor', 'R-10', 'L'), ('11', 'Current shunt', 'S-11', 'L')");
+    TracRegister r = reg(serverResults());
+    ASSERT_TRUE(r.load().ok());
+    ASSERT_EQ(r.entries().size(), 9u);
+    EXPECT_EQ(r.entries()[7].number, 10);
+    EXPECT_EQ(r.listLine(7), bramik::RegisterListLine(10, "Standard resistor", "R-10", "", "L"));
+    EXPECT_TRUE(r.listLine(8).startsWith("11  Current shunt"));
+    EXPECT_TRUE(r.listLine(6).startsWith("7   "));
+
+    const auto added = r.add();
+    ASSERT_TRUE(added.ok());
+    EXPECT_EQ(added.value(), 9);
+    EXPECT_EQ(r.entries()[9].key, "12");
+    EXPECT_EQ(r.entries()[9].number, 12);
+    EXPECT_EQ(localDb().scalar("SELECT COUNT(*) FROM TRACEABILITY WHERE INST_NO = '10'").toInt(), 1);
+    EXPECT_EQ(text(r.entries()[7].detail.SERIAL_NO), "R-10") << "the resistor's row is left alone";
+}
+
 TEST_F(Register, CommandRules) {
     EXPECT_TRUE(bramik::ClearRefused(3).has_value());
     EXPECT_EQ(bramik::ClearRefused(5)->text, "Cannot Clear - Items 1 to 5 Are Fixed");
