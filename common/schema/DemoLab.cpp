@@ -3,7 +3,10 @@
 #include "common/files/FileLayer.h"
 #include "common/schema/TestCodes.h"
 
+#include <cmath>
+#include <functional>
 #include <map>
+#include <numbers>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -95,6 +98,14 @@ DemoTest with(DemoTest t, const QString& field, const QString& value) {
     return t;
 }
 
+// The standard slot that serves the test (TOLERANCE(-VALUE)), for a test whose type names none.
+DemoTest slot(DemoTest t, int standard) {
+    for (auto& [field, value] : t.fields)
+        if (field == QLatin1String("TOLERANCE(-VALUE)"))
+            value = QString::number(standard);
+    return t;
+}
+
 // The line of the standard's uncertainty file that the test's budget uses.
 DemoTest line(DemoTest t, const char* uncertaintyLine) {
     return with(std::move(t), QStringLiteral("TraceUncertLine"), QString::fromLatin1(uncertaintyLine));
@@ -140,7 +151,7 @@ std::vector<DemoProcedure> demoProcedures() {
                 line(meter(static_cast<int>(MeterFunction::Resistance), "Res 100R", "100R", "0.5R", 2,
                            PrintResults::IfCompleted),
                      "Resistance 100R"),
-                line(meter(static_cast<int>(MeterFunction::Resistance), "Res 10kR", "10kR", "50R", 1,
+                line(meter(static_cast<int>(MeterFunction::Resistance), "Res 10kR", "10kR", "50R", 3,
                            PrintResults::IfCompleted),
                      "Resistance 10kR"),
                 formatLine(PrintResults::BlankLine),
@@ -174,8 +185,13 @@ std::vector<DemoProcedure> demoProcedures() {
         formatLine(PrintResults::PageBreak),
         formatLine(PrintResults::TitleLine, QStringLiteral("Inspection")),
         passFail(QStringLiteral("Display legible"), QStringLiteral("Is the front panel display legible?")),
-        with(valueTest(TestType::General, 0, "Output ripple", "10mV", InputMethod::KeyboardManual, "5mV", 1),
-             "OUTPUT_TO_5051", "10mV")};
+        // A general test has no standard by its type: it names the reference meter that
+        // measures the ripple, and the meter's line, so that its budget can be worked out.
+        line(slot(with(valueTest(TestType::General, 0, "Output ripple", "10mV", InputMethod::KeyboardManual,
+                                 "5mV", 1),
+                       "OUTPUT_TO_5051", "10mV"),
+                  2),
+             "AC Voltage 100mV")};
     // Statements of lines 1 and 2 (LINE_NO 0 and 1): D.C. voltage and current.
     p2.uncertState = QStringLiteral("00000001") + QString(32, QLatin1Char('-'));
     p2.customUncert = QStringLiteral("01--------");
@@ -196,8 +212,11 @@ std::vector<DemoProcedure> demoProcedures() {
                 passFail(QStringLiteral("Jaws close"), QStringLiteral("Do the jaws close fully?")),
                 formatLine(PrintResults::BlankLine),
                 formatLine(PrintResults::TitleLine, QStringLiteral("Zero check (optional)")),
-                valueTest(TestType::General, 0, "Zero offset", "0mA", InputMethod::KeyboardManual, "10mA", 0,
-                          PrintResults::NotIfCompleted),
+                // The calibrator supplies the current of the zero check.
+                line(slot(valueTest(TestType::General, 0, "Zero offset", "0mA", InputMethod::KeyboardManual,
+                                    "10mA", 0, PrintResults::NotIfCompleted),
+                          1),
+                     "DC Current 2A"),
                 formatLine(PrintResults::BlankLine)};
     procs.push_back(p3);
     return procs;
@@ -264,7 +283,8 @@ std::vector<DemoStandard> demoStandards(const QDate& today) {
           {"Resistance 10kR", "2kR", "20kR", "0.002", "0.2R", "0.001", "0.1R"}}},
         {"02", "DEMO Reference Multimeter", "DEMO-DMM-002", "DEMO-C-1002", today.addDays(-140),
          {{"DC Voltage 20V", "0V", "20V", "0.002", "100uV", "0.001", "50uV"},
-          {"DC Current 2A", "0A", "2A", "0.02", "100uA", "0.01", "50uA"}}},
+          {"DC Current 2A", "0A", "2A", "0.02", "100uA", "0.01", "50uA"},
+          {"AC Voltage 100mV", "0V", "100mV", "0.1", "20uV", "0.05", "10uV"}}},
         {"03", "DEMO Oscilloscope Calibrator", "DEMO-OSC-003", "DEMO-C-1003", today.addDays(-28),
          {{"Amplitude 1V", "0V", "1V", "0.1", "100uV", "0.05", "50uV"}}},
         {"04", "** NONE **", "", "", none, {}},
@@ -282,7 +302,7 @@ std::vector<DemoStandard> demoStandards(const QDate& today) {
 void fillSetup(db::Database& db, const LabTree& tree, const QDate& today) {
     auto t = db.transaction();
     insertRow(db, kInitializeTable,
-              {{"CERT_TITLE", QStringLiteral("CERTIFICATE OF CALIBRATION")},
+              {{"CERT_TITLE", QStringLiteral("Demo Calibration Laboratory")}, // "Issued By" on the cover
                {"LAB_NO", QStringLiteral("0000")},
                {"LAB_ADDRESS1", QStringLiteral("Demo Calibration Laboratory")},
                {"LAB_ADDRESS2", QStringLiteral("1 Example Street")},
@@ -518,6 +538,88 @@ void writeText(const QString& path, const QString& text) {
         throw Failure{error.isEmpty() ? QStringLiteral("Cannot write %1").arg(path) : error};
 }
 
+// ---- the laboratory's pictures and texts for its certificates ----
+
+struct Rgb {
+    unsigned char r, g, b;
+};
+
+// An uncompressed 24-bit bitmap of width x height dots at 96 dots per inch, each dot's colour
+// from `dot(x, y)` (y from the top).
+QByteArray bitmap(int width, int height, const std::function<Rgb(int, int)>& dot) {
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    const int pixelBytes = rowBytes * height;
+    QByteArray out;
+    const auto le = [&out](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    out.append("BM");
+    le(static_cast<quint32>(54 + pixelBytes), 4);
+    le(0, 4);
+    le(54, 4);
+    le(40, 4);
+    le(static_cast<quint32>(width), 4);
+    le(static_cast<quint32>(height), 4);
+    le(1, 2);
+    le(24, 2);
+    le(0, 4);
+    le(static_cast<quint32>(pixelBytes), 4);
+    le(3780, 4); // 96 dots per inch
+    le(3780, 4);
+    le(0, 4);
+    le(0, 4);
+    for (int y = height - 1; y >= 0; --y) {
+        QByteArray row(rowBytes, '\0');
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = dot(x, y);
+            row[3 * x] = static_cast<char>(c.b);
+            row[3 * x + 1] = static_cast<char>(c.g);
+            row[3 * x + 2] = static_cast<char>(c.r);
+        }
+        out.append(row);
+    }
+    return out;
+}
+
+void writeBitmap(const QString& path, const QByteArray& bytes) {
+    QString error;
+    if (!files::writeAtomically(path, bytes, &error))
+        throw Failure{error.isEmpty() ? QStringLiteral("Cannot write %1").arg(path) : error};
+}
+
+// The demo laboratory's logo (LOGO.Bmp: a blue disc crossed by a white sine wave beside three
+// bars, 38 x 24 mm) and a signature for each signatory (<name>.Bmp, a dark blue stroke of
+// 45 x 16 mm, each name its own), all of our own drawing; the certificate of conformance's
+// text. With them a certificate of the demo prints whole.
+void writeCertificatePictures(const QString& programs, const QStringList& signatories) {
+    const Rgb white{255, 255, 255}, blue{20, 60, 150};
+    writeBitmap(files::join(programs, QStringLiteral("LOGO.Bmp")), bitmap(144, 90, [&](int x, int y) {
+                    const double dx = x - 45.0, dy = y - 45.0;
+                    if (dx * dx + dy * dy <= 40.0 * 40.0) {
+                        const double wave = 45.0 + 14.0 * std::sin((x - 5) / 80.0 * 2 * std::numbers::pi);
+                        return std::abs(y - wave) < 3.0 ? white : blue;
+                    }
+                    for (int bar = 0; bar < 3; ++bar)
+                        if (x >= 96 + 16 * bar && x < 106 + 16 * bar && y >= 70 - 22 * bar && y < 85)
+                            return blue;
+                    return white;
+                }));
+    int seed = 0;
+    for (const QString& name : signatories) {
+        const double phase = 0.7 * ++seed, height = 14.0 + 4.0 * seed;
+        writeBitmap(files::join(programs, name + QStringLiteral(".Bmp")), bitmap(170, 60, [&](int x, int y) {
+                        if (x < 8 || x > 162)
+                            return white;
+                        const double t = (x - 8) / 154.0;
+                        const double stroke =
+                            30.0 + height * std::sin(t * 5 * std::numbers::pi + phase) * (1.0 - 0.6 * t) +
+                            6.0 * std::sin(t * 23 * std::numbers::pi);
+                        return std::abs(y - stroke) < 1.6 ? Rgb{15, 25, 90} : white;
+                    }));
+    }
+}
+
 void writeStockAndLists(const LabTree& building, const LabTree& tree) {
     const QString stock = files::join(building.root, QStringLiteral("Stock"));
     makeFolder(stock);
@@ -709,12 +811,20 @@ DemoLabResult makeDemoLab(const QString& root, const DemoLabOptions& options) {
             fillStatements(statements);
         }
         stepDone();
+        writeCertificatePictures(building.programs,
+                                 {QStringLiteral("Demo Engineer"), QStringLiteral("Demo Manager")});
+        writeText(files::join(building.certificates, QStringLiteral("Conformance.txt")),
+                  QStringLiteral("We certify that the instrument described below has been inspected and\r\n"
+                                 "tested and conforms to the manufacturer's published specification.\r\n"
+                                 "The measurements are traceable to national standards through the\r\n"
+                                 "laboratory's reference standards.\r\n"));
         writeRecord(files::join(building.programs, QStringLiteral("LangSet.dat")), 15,
                     QStringLiteral("English"));
-        // Options: start screen 1 (find by system ID), print dialog on, fail message 1,
+        // Options: start screen 1 (find by system ID), print dialog on with certificates only
+        // (the demo has no label printer: a label is printed when ticked), fail message 1,
         // recall allowed, one copy.
         writeRecord(files::join(building.programs, QStringLiteral("RV98Opt.dat")), 13,
-                    QStringLiteral("1010001100100"));
+                    QStringLiteral("1011001100100"));
         if (options.withStock)
             writeStockAndLists(building, tree);
         stepDone();

@@ -332,11 +332,11 @@ using OptFormWindow = SettingsWindowsOnDemoLab;
 TEST_F(OptFormWindow, OptionsAreLoadedChangedSavedAndDecodedByTheRunProgram) {
     QWidget* w = open("FileProgOpt", "OptForm");
     ASSERT_NE(w, nullptr);
-    // The demo lab's "1010001100100".
+    // The demo lab's "1011001100100": certificates without labels.
     EXPECT_TRUE(control<QRadioButton>(w, "StartScreenOpt_1")->isChecked());
     EXPECT_TRUE(control<QCheckBox>(w, "PrintDefaultChk_0")->isChecked());
     EXPECT_TRUE(control<QCheckBox>(w, "PrintDefaultChk_1")->isChecked());
-    EXPECT_TRUE(control<QCheckBox>(w, "PrintDefaultChk_2")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(w, "PrintDefaultChk_2")->isChecked());
     EXPECT_TRUE(control<QRadioButton>(w, "FailMsgOpt_1")->isChecked());
     EXPECT_TRUE(control<QCheckBox>(w, "RecallFuncChk")->isChecked());
     EXPECT_FALSE(control<QCheckBox>(w, "ShowWarnChk")->isChecked());
@@ -344,7 +344,6 @@ TEST_F(OptFormWindow, OptionsAreLoadedChangedSavedAndDecodedByTheRunProgram) {
 
     click(w, "StartScreenOpt_6");
     click(w, "ShowWarnChk");
-    click(w, "PrintDefaultChk_2"); // certificates only
     click(w, "AutoCalOpt_2");
     click(w, "ShowLastCalChk");
     click(w, "FailMsgOpt_2");
@@ -443,7 +442,7 @@ using CertInfoWindow = SettingsWindowsOnDemoLab;
 TEST_F(CertInfoWindow, TheCertificateFieldsAreSavedWholeAndCancelKeepsThem) {
     QWidget* w = open("FileCertInfo", "CertInfo");
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(control<QLineEdit>(w, "certtittext")->text(), QStringLiteral("CERTIFICATE OF CALIBRATION"));
+    EXPECT_EQ(control<QLineEdit>(w, "certtittext")->text(), QStringLiteral("Demo Calibration Laboratory"));
     EXPECT_EQ(control<QLineEdit>(w, "labnotext")->text(), QStringLiteral("0000"));
     EXPECT_EQ(control<QLineEdit>(w, "sig1text")->text(), QStringLiteral("Demo Engineer"));
     EXPECT_EQ(control<QLineEdit>(w, "Text5")->text(), QStringLiteral("Demo Manager"));

@@ -17,7 +17,9 @@ protected:
 
     // The unit's entry screen completed, its procedure confirmed and the As Found section
     // chosen; the testing phase hands over to `after` (none: to the program's own end of run).
-    void startRun(const QString& unit, const QString& procedure, runval::AfterTesting* after) {
+    // `customer`: typed into the entry screen's customer box when given.
+    void startRun(const QString& unit, const QString& procedure, runval::AfterTesting* after,
+                  const QString& customer = {}) {
         // The demo lab's standards as start-up reads them from its register.
         run.Roles.CalibratorModel = "DEMO";
         run.Roles.MeterModel = "DEMO";
@@ -28,6 +30,8 @@ protected:
         ASSERT_NE(entry(), nullptr);
         child<QComboBox>(entry(), "CintervalBox")->setEditText("52");
         child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
+        if (!customer.isEmpty())
+            child<QComboBox>(entry(), "CustNameCombo")->setEditText(customer);
         auto* type = child<QComboBox>(entry(), "CertTypeCombo");
         type->setCurrentIndex(0);
         emit type->activated(0); // as the engineer's choice of a standard certificate

@@ -7,11 +7,18 @@
 #include "calibration-run/end-of-run/forms/MsgForm.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
+#include "certificate-print/forms/PrintCertForm.h"
 #include "common/files/FileLayer.h"
 #include "common/schema/Schema.h"
+#include "common/settings/ProgramOptions.h"
+#include "TestFiles.h"
 
+#include <functional>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTimer>
@@ -28,6 +35,62 @@ public:
     void EndRun() override { ++ends; }
     int reviews = 0;
     int ends = 0;
+};
+
+// The engineer at the test screens: each screen answered once, when it is ready. Next once
+// the meter's readings settled (unit-sourced screen), Yes to a question, and on the
+// calibrator-sourced and value screens the reading given for the test's title typed first.
+// `screens` keeps, per screen, its name and what it showed (the unit read, the expected
+// answer or the nominal).
+class OperatorHand {
+public:
+    using Readings = std::vector<std::pair<const char*, const char*>>; // test title -> typed reading
+    OperatorHand(std::function<QWidget*()> screen, Readings readings)
+        : screen_(std::move(screen)), readings_(std::move(readings)) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+        timer_.start();
+    }
+    void stop() { timer_.stop(); }
+    std::string seen() const { return screens.join(", ").toStdString(); }
+    QStringList screens;
+
+private:
+    void answer() {
+        QWidget* s = screen_();
+        if (!s || !s->isVisible() || s == answered_)
+            return;
+        const QString name = s->objectName();
+        QString shown;
+        if (name == "GenForm") {
+            if (!s->findChild<QLabel*>("SampPanel")->text().endsWith("Samples : 2"))
+                return;
+            shown = s->findChild<QLabel*>("ReadPanel")->text().trimmed().right(1);
+        } else if (name == "YNform") {
+            if (!s->findChild<QPushButton*>("LeftButton")->isEnabled())
+                return;
+            shown = s->findChild<QLabel*>("ExpResBox")->text();
+        } else if (name == "ValueForm" || name == "MulForm") {
+            shown = s->findChild<QLabel*>("NomBox")->text();
+            const QString title = s->findChild<QLabel*>("TitleBox")->text().section(" : ", 1);
+            QString reading;
+            for (const auto& [test, typed] : readings_)
+                if (title == QLatin1String(test))
+                    reading = QLatin1String(typed);
+            EXPECT_FALSE(reading.isEmpty()) << "no reading for " << title.toStdString();
+            s->findChild<QLineEdit*>("ManEnt")->setText(reading);
+        } else {
+            return;
+        }
+        answered_ = s;
+        screens << name + ":" + shown;
+        s->findChild<QPushButton*>(name == "YNform" ? "LeftButton" : "EntBut")->click();
+    }
+
+    std::function<QWidget*()> screen_;
+    Readings readings_;
+    QWidget* answered_ = nullptr;
+    QTimer timer_;
 };
 
 class DemoRunTest : public DemoRunFixture {
@@ -258,41 +321,11 @@ TEST_F(DemoRunTest, AKilledRunResumesFromItsRecoveryFile) {
 // once two settled readings are in), its inspection answered on the yes/no screen and its
 // ripple typed on the manual value screen; every test is stored and the review follows.
 TEST_F(DemoRunTest, ThePowerSupplyIsReadAnsweredAndTypedToTheReview) {
-    QStringList screens;
-    QWidget* answered = nullptr; // each screen is answered once
-    QTimer operatorHand;
-    operatorHand.setInterval(0);
-    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-        QWidget* s = screen();
-        if (!s || !s->isVisible() || s == answered)
-            return;
-        const QString name = s->objectName();
-        if (name == "GenForm") {
-            if (!s->findChild<QLabel*>("SampPanel")->text().endsWith("Samples : 2"))
-                return;
-            answered = s;
-            screens << name + ":" + s->findChild<QLabel*>("ReadPanel")->text().trimmed().right(1);
-            s->findChild<QPushButton*>("EntBut")->click();
-        } else if (name == "YNform") {
-            auto* yes = s->findChild<QPushButton*>("LeftButton");
-            if (!yes->isEnabled())
-                return;
-            answered = s;
-            screens << name + ":" + s->findChild<QLabel*>("ExpResBox")->text();
-            yes->click();
-        } else if (name == "ValueForm") {
-            answered = s;
-            screens << name + ":" + s->findChild<QLabel*>("NomBox")->text();
-            s->findChild<QLineEdit*>("ManEnt")->setText("10.5");
-            s->findChild<QPushButton*>("EntBut")->click();
-        }
-    });
-    operatorHand.start();
+    OperatorHand hand([this] { return screen(); }, {{"Output ripple", "10.5"}});
     startRun("P0000002", "2");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return after.reviews == 1; }, 10000))
-        << screens.join(", ").toStdString();
-    operatorHand.stop();
-    EXPECT_EQ(screens,
+    ASSERT_TRUE(QTest::qWaitFor([&] { return after.reviews == 1; }, 10000)) << hand.seen();
+    hand.stop();
+    EXPECT_EQ(hand.screens,
               (QStringList{"GenForm:V", "GenForm:V", "GenForm:A", "YNform:YES", "ValueForm:10.0mV"}));
     EXPECT_EQ(screen(), nullptr);
     for (int r : {2, 3, 4, 7, 8})
@@ -303,6 +336,120 @@ TEST_F(DemoRunTest, ThePowerSupplyIsReadAnsweredAndTypedToTheReview) {
 } // namespace demoruntest
 
 namespace demoruntest {
+
+// Each shipped demo procedure calibrated whole, as an engineer would: from the start screen
+// through every test (the optional sections taken), the review, comments, job sheet, status
+// and certificate number to the saved certificate and its PDF, with no box that is not part
+// of the procedure's story (the dialog double fails on any other).
+struct WholeRun {
+    const char* unit;
+    const char* procedure;
+    OperatorHand::Readings readings;
+    std::vector<const char*> questions; // the boxes of the story, answered Yes
+    std::vector<const char*> printed;   // on the PDF's results
+    const char* pdfName;
+};
+
+class WholeDemoRun : public DemoRunTest, public ::testing::WithParamInterface<WholeRun> {};
+
+TEST_P(WholeDemoRun, FromTheStartScreenToTheSavedCertificateAndItsPdf) {
+    const WholeRun& w = GetParam();
+    recordEnd = false;
+    // The demo's own options (the print dialog after the save, certificates only), and its
+    // PDF printer.
+    run.Options = common::settings::ReadProgramOptions(lab.programs());
+    ASSERT_EQ(run.Options.OptPrintDialog, 1);
+    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "PDF\r\n");
+    for (const char* question : w.questions)
+        dialogs.expectMessage(QLatin1String(question), common::MsgAnswer::Yes);
+
+    OperatorHand hand([this] { return screen(); }, w.readings);
+    // The customer as the engineer confirms it on the entry screen.
+    DemoRunFixture::startRun(w.unit, w.procedure, nullptr, QStringLiteral("Demo Customer Ltd"));
+    runval::EndOfRunPhase& end = *host->endOfRun();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return end.screens().endForm() != nullptr; }, 20000)) << hand.seen();
+    hand.stop();
+
+    // Every test of the procedure was run and passed: the review goes on without a question.
+    for (int r = 1; r <= run.TestCount; ++r) {
+        if (row(r)[ResultRow::Test_Status] != "3") { // "3": a layout line of the certificate
+            EXPECT_EQ(row(r)[ResultRow::Test_Status], "1") << "test " << r;
+        }
+    }
+    click(end.screens().endForm(), "OKBut");
+    ASSERT_NE(end.screens().saveForm(), nullptr);
+    click(end.screens().saveForm(), "OKBut");
+    ASSERT_NE(end.screens().jobForm(), nullptr);
+    click(end.screens().jobForm(), "ContBut");
+    ASSERT_NE(end.screens().endRunForm(), nullptr);
+    auto* complete = child<QRadioButton>(end.screens().endRunForm(), "StatSetOpt_0");
+    ASSERT_TRUE(complete->isEnabled());
+    complete->click();
+    click(end.screens().endRunForm(), "OKBut");
+    ASSERT_NE(end.screens().setCertForm(), nullptr);
+    const QString number = child<QLineEdit>(end.screens().setCertForm(), "CertNoBox")->text();
+    EXPECT_EQ(number, "00001");
+    int printed = 0;
+    end.saving().setPrintDialogRunner([&](tolmere::PrintCertForm& form) {
+        ++printed;
+        form.print();
+    });
+    click(end.screens().setCertForm(), "FinBut");
+    flush();
+    EXPECT_EQ(printed, 1);
+    EXPECT_TRUE(run.ProcName.isEmpty()) << "the run is over";
+
+    const QString folder = lab.certificates() + "/Demo Customer Ltd PDF Certificates/";
+    const QString pdf = folder + QLatin1String(w.pdfName);
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << QDir(folder).entryList().join(", ").toStdString();
+    const QString text = testsupport::pdfText(pdf);
+    for (const char* shown : {"Issued By", "Demo Calibration Laboratory", "00001"})
+        EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown;
+    EXPECT_FALSE(text.contains("Issued By CERTIFICATE")) << "the title line names the laboratory";
+    for (const char* shown : w.printed)
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    dialogs.verify();
+
+    // RUNVAL_DEMO_PDF_PAGES=/tmp/prefix keeps the pages as pictures, to look at them.
+    const QString pictures = qEnvironmentVariable("RUNVAL_DEMO_PDF_PAGES");
+    if (!pictures.isEmpty()) {
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-png"), pdf,
+                 pictures + QLatin1String(w.procedure)});
+        EXPECT_TRUE(p.waitForFinished(60000));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachShippedProcedure, WholeDemoRun,
+    ::testing::Values(
+        WholeRun{"P0000001",
+                 "1",
+                 {{"DCV 1V", "1.0005"},
+                  {"DCV 10V", "10.01"},
+                  {"ACV 1V 1kHz", "1.001"},
+                  {"Res 100R", "100.05"},
+                  {"Res 10kR", "10.002"}},
+                 {"Proceed To Resistance (optional)"},
+                 // The ten-kilohm test with the decimals of its reading: 10.002 kΩ, 4 % of spec.
+                 {"DCV 10V", "Res 10k\u03a9", "10.002k\u03a9"},
+                 "Demo Instruments Digital multimeter DM-100 DM100-0001 00001.pdf"},
+        WholeRun{"P0000002",
+                 "2",
+                 {{"Output ripple", "10.5"}},
+                 {},
+                 {"Output 12V", "Display legible", "Output ripple"},
+                 "Demo Instruments Bench power supply PS-30 PS30-0042 00001.pdf"},
+        WholeRun{"P0000003",
+                 "3",
+                 {{"Zero offset", "2"}},
+                 {"Proceed To Zero check (optional)"},
+                 {"Case intact", "Jaws close"},
+                 "Demo Instruments Clamp meter CM-20 CM20-0007 00001.pdf"}),
+    [](const ::testing::TestParamInfo<WholeRun>& info) {
+        return std::string("Procedure") + info.param.procedure;
+    });
 
 // Saves a picture of the screen with a reading typed (to look at it as its user would):
 // RUNVAL_MULFORM_SCREENSHOT=/tmp/mulform.png.

@@ -3,7 +3,10 @@
 #include "calibration-run/uncertainty/budget/Budget.h"
 #include "BudgetLab.h"
 #include "calibration-run/uncertainty/budget/LineLookup.h"
+#include "common/repositories/ProcedureRepository.h"
 #include "common/schema/Creators.h"
+#include "common/text/EngValue.h"
+#include "LabFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -269,3 +272,40 @@ TEST_F(BudgetLab, NoiseListAndAutoUnc) {
 }
 
 } // namespace
+
+// Every measured test of the shipped demo procedures has its budget: its standard is known,
+// by its type or named in the test, and the standard's file has its line. A run of the demo
+// meets no box over an uncertainty (a general test names no standard by its type).
+TEST(DemoBudgets, EveryMeasuredDemoTestFindsItsStandardAndLine) {
+    testsupport::LabFixture lab(testsupport::LabFixture::Options{true, true});
+    ASSERT_TRUE(lab.ok()) << lab.error().toStdString();
+    common::repositories::Connections databases;
+    testsupport::ScriptedDialogs dialogs; // any box fails the test
+    UncertaintyCalculator calculator(databases,
+                                     BudgetFolders{lab.programs(), lab.certificates(),
+                                                   lab.root() + "/Uncertainties",
+                                                   lab.root() + "/Uncertainty Templates"},
+                                     dialogs);
+    common::repositories::ProcedureRepository procedures(databases, lab.procedures());
+    int measured = 0;
+    for (const char* name : {"PROC1", "PROC2", "PROC3"}) {
+        auto procedure = procedures.load(QLatin1String(name));
+        ASSERT_TRUE(procedure.ok()) << name;
+        for (const TestInformation& test : procedure.value().TEST_INFORMATION) {
+            const QString type = test.TEST_TYPE.value_or(QString()).trimmed();
+            if (!QStringLiteral("1234789A").contains(type) || type.isEmpty())
+                continue;
+            ++measured;
+            QString unit;
+            const double nominal = common::text::ParseEngValue(test.TEST_VALUE.value_or(QString()), unit);
+            const Budget b = calculator.CalcTestUncertainty(test, nominal, QString());
+            const std::string which =
+                std::string(name) + " " + test.TEST_TITLE.value_or(QString()).toStdString();
+            EXPECT_TRUE(b.hasResult) << which;
+            EXPECT_FALSE(b.standardDescription.isEmpty()) << which;
+            EXPECT_TRUE(dialogs.shown().empty())
+                << which << ": " << testsupport::describe(dialogs.last()).toStdString();
+        }
+    }
+    EXPECT_GE(measured, 10);
+}
