@@ -27,15 +27,8 @@
 namespace {
 
 // The demo laboratory with 10,000 more units, built once.
-struct BenchLab {
-    QTemporaryDir dir;
-    common::schema::LabTree tree;
-    bool ok = false;
-
+struct BenchLab : bench::DemoLab {
     BenchLab() {
-        const auto made = common::schema::makeDemoLab(dir.filePath(QStringLiteral("Lab")));
-        tree = made.tree;
-        ok = made.outcome.ok;
         if (!ok)
             return;
         auto db = common::schema::openDatabase(tree.certificates, common::schema::kResultsDatabaseFile);
@@ -127,18 +120,14 @@ BENCHMARK(BM_StartupDatabaseWork)->Unit(benchmark::kMillisecond);
 // shown. Start-up to the main window should stay within twice this.
 void BM_FourDatabasesAndAPlainWindow(benchmark::State& state) {
     static BenchLab lab;
-    if (!lab.ok) {
-        state.SkipWithError("the demo laboratory could not be built");
-        return;
-    }
-    const QStringList files{
-        QDir(lab.tree.programs).filePath(common::schema::kSetupDatabaseFile),
-        QDir(lab.tree.certificates).filePath(common::schema::kResultsDatabaseFile),
-        QDir(lab.tree.certificates).filePath(common::schema::kUserDatabaseFile),
-        QDir(lab.tree.procedures).filePath(common::schema::kRegistryFile),
-    };
-    for (auto _ : state)
-        bench::OpenDatabasesAndShowAPlainWindow(files, QStringLiteral("Runval"));
+    bench::RunStartupFloor(state, lab.ok,
+                           {
+                               QDir(lab.tree.programs).filePath(common::schema::kSetupDatabaseFile),
+                               QDir(lab.tree.certificates).filePath(common::schema::kResultsDatabaseFile),
+                               QDir(lab.tree.certificates).filePath(common::schema::kUserDatabaseFile),
+                               QDir(lab.tree.procedures).filePath(common::schema::kRegistryFile),
+                           },
+                           QStringLiteral("Runval"));
 }
 BENCHMARK(BM_FourDatabasesAndAPlainWindow)->Unit(benchmark::kMillisecond);
 

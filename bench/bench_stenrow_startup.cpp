@@ -20,15 +20,9 @@ namespace {
 
 // The demo laboratory as Stenrow finds it after its first start: Labunc.MDB made, the
 // welcome screen no longer asked for.
-struct BenchLab {
-    QTemporaryDir dir;
-    common::schema::LabTree tree;
-    bool ok = false;
-
+struct BenchLab : bench::DemoLab {
     BenchLab() {
-        const auto made = common::schema::makeDemoLab(dir.filePath(QStringLiteral("Lab")));
-        tree = made.tree;
-        ok = made.outcome.ok && common::schema::CreateSystemUncerts(tree.programs).ok &&
+        ok = ok && common::schema::CreateSystemUncerts(tree.programs).ok &&
              stenrow::WriteWelcomeSetting(tree.programs, false);
     }
 };
@@ -70,18 +64,14 @@ BENCHMARK(BM_StenrowStartupToMainWindow)->Unit(benchmark::kMillisecond);
 // shown. Start-up to the main window should stay within twice this.
 void BM_StenrowFourDatabasesAndAPlainWindow(benchmark::State& state) {
     static BenchLab lab;
-    if (!lab.ok) {
-        state.SkipWithError("the demo laboratory could not be built");
-        return;
-    }
-    const QStringList files{
-        QDir(lab.tree.programs).filePath(common::schema::kSetupDatabaseFile),
-        QDir(lab.tree.programs).filePath(common::schema::kSystemUncertsFile),
-        QDir(lab.tree.procedures).filePath(common::schema::kRegistryFile),
-        QDir(lab.tree.certificates).filePath(common::schema::kUserDatabaseFile),
-    };
-    for (auto _ : state)
-        bench::OpenDatabasesAndShowAPlainWindow(files, QStringLiteral("Stenrow"));
+    bench::RunStartupFloor(state, lab.ok,
+                           {
+                               QDir(lab.tree.programs).filePath(common::schema::kSetupDatabaseFile),
+                               QDir(lab.tree.programs).filePath(common::schema::kSystemUncertsFile),
+                               QDir(lab.tree.procedures).filePath(common::schema::kRegistryFile),
+                               QDir(lab.tree.certificates).filePath(common::schema::kUserDatabaseFile),
+                           },
+                           QStringLiteral("Stenrow"));
 }
 BENCHMARK(BM_StenrowFourDatabasesAndAPlainWindow)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include "bench/support/BenchDialogs.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
+#include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/TestListLines.h"
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
+#include <QApplication>
 #include <QDir>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -22,10 +24,10 @@ namespace {
 
 constexpr int kRows = 1000;
 
-runval::RunResultsTable fullTable() {
+runval::RunResultsTable fullTable(int rows = kRows) {
     runval::RunResultsTable t;
-    t.reset(kRows);
-    for (int r = 1; r <= kRows; ++r) {
+    t.reset(rows);
+    for (int r = 1; r <= rows; ++r) {
         auto& row = t.row(r);
         row[runval::ResultRow::Test_Title] = QStringLiteral("DCV %1V, \"range\"").arg(r);
         row[runval::ResultRow::Applied_Value_B] = QStringLiteral("%1.000V").arg(r);
@@ -67,6 +69,25 @@ void BM_FillTestList1000Rows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FillTestList1000Rows)->Unit(benchmark::kMillisecond);
+
+// A test screen of a run of N tests, as each test of the run shows one: built, its list
+// filled with the run's lines, shown and painted, then closed. Flat per test: N = 1,000
+// within 1.2x of N = 10.
+void BM_TestScreenOfALongRun(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const auto table = fullTable(rows);
+    runval::ListSections sections;
+    sections.asFoundEnd = rows;
+    const QStringList lines = runval::TestListLines(table, sections);
+    runval::MulFormHost host;
+    for (auto _ : state) {
+        runval::TestScreenBase screen(host, QStringLiteral("MulForm"));
+        screen.showTest(QStringLiteral("Runval"), QStringLiteral("DCV"), lines, rows - 1);
+        screen.show();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_TestScreenOfALongRun)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 struct LoopRun {
     runval::RunContext run;

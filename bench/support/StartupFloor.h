@@ -3,6 +3,7 @@
 // start-up is held against (the databases it reads opened with plain SQLite calls, each
 // schema read once, and a plain main window shown and painted).
 
+#include "common/schema/DemoLab.h"
 #include "common/services/ProcessService.h"
 #include "common/services/SoundService.h"
 
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <sqlite3.h>
 
 namespace bench {
@@ -26,6 +28,19 @@ class NoSounds : public common::SoundService {
 public:
     void play(const QString&, bool) override {}
     void beep() override {}
+};
+
+// The demo laboratory in a temporary folder, as a benchmark builds it once.
+struct DemoLab {
+    QTemporaryDir dir;
+    common::schema::LabTree tree;
+    bool ok = false;
+
+    DemoLab() {
+        const auto made = common::schema::makeDemoLab(dir.filePath(QStringLiteral("Lab")));
+        tree = made.tree;
+        ok = made.outcome.ok;
+    }
 };
 
 // One pass of the floor: each file opened read-only and its schema counted, then a plain
@@ -48,6 +63,18 @@ inline void OpenDatabasesAndShowAPlainWindow(const QStringList& files, const QSt
     window.show();
     QApplication::processEvents();
     window.close();
+}
+
+// The floor benchmark: `files` opened and a plain window with `caption` shown per iteration;
+// skipped when the benchmark's laboratory could not be built.
+inline void RunStartupFloor(benchmark::State& state, bool labBuilt, const QStringList& files,
+                            const QString& caption) {
+    if (!labBuilt) {
+        state.SkipWithError("the demo laboratory could not be built");
+        return;
+    }
+    for (auto _ : state)
+        OpenDatabasesAndShowAPlainWindow(files, caption);
 }
 
 } // namespace bench

@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmapCache>
 #include <QProgressBar>
 #include <QStyle>
 #include <QToolBar>
@@ -37,6 +38,19 @@ namespace {
 constexpr int kChildWidth = 9400 / common::kTwipsPerPixel;
 constexpr int kChildHeight = 6100 / common::kTwipsPerPixel;
 constexpr int kChildRaise = 500 / common::kTwipsPerPixel;
+constexpr int kToolbarIconSize = 32;
+
+// A toolbar picture: the style's standard icon, decoded from its compressed picture once per
+// program at the buttons' size and kept in the picture cache for every later main window.
+QIcon toolbarIcon(const QStyle& style, QStyle::StandardPixmap which) {
+    const QString key = QStringLiteral("tolmere toolbar %1").arg(static_cast<int>(which));
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = style.standardIcon(which).pixmap(kToolbarIconSize, kToolbarIconSize);
+        QPixmapCache::insert(key, pixmap);
+    }
+    return QIcon(pixmap);
+}
 
 // The search and list windows stand centred across the main window, a little above its middle.
 void placeChild(QMdiArea* area, QMdiSubWindow* child) {
@@ -128,9 +142,9 @@ void MainForm::buildToolbar() {
     for (size_t i = 0; i < menuButtons_.size(); ++i) {
         auto* b = new QToolButton(bar);
         b->setObjectName(QStringLiteral("MenuBut%1").arg(i));
-        b->setIcon(style()->standardIcon(buttons[i].icon));
+        b->setIcon(toolbarIcon(*style(), buttons[i].icon));
         b->setToolTip(QLatin1String(buttons[i].tip));
-        b->setIconSize(QSize(32, 32));
+        b->setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
         if (buttons[i].action) {
             QAction* a = findChild<QAction*>(QLatin1String(buttons[i].action));
             connect(b, &QToolButton::clicked, a, &QAction::trigger);

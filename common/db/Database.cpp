@@ -4,6 +4,8 @@
 #include "common/services/ErrorPolicy.h"
 
 #include <atomic>
+#include <cstring>
+#include <fcntl.h>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QUrl>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace common::db {
 
@@ -32,17 +35,37 @@ QString nextConnectionName() {
 
 enum class HeaderCheck { Missing, NotAFile, Unreadable, Foreign, Sqlite };
 
-HeaderCheck checkHeader(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return HeaderCheck::Missing;
-    if (!info.isFile())
-        return HeaderCheck::NotAFile;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return HeaderCheck::Unreadable;
-    const QByteArray head = file.read(16);
-    return head == kSqliteHeader ? HeaderCheck::Sqlite : HeaderCheck::Foreign;
+struct Header {
+    HeaderCheck check = HeaderCheck::Foreign;
+    bool wal = false; // the file is in write-ahead-log mode (its read and write versions say 2)
+};
+
+// One open and read of the file's first bytes. When the file cannot be opened, the file
+// system says why (absent, a folder, no right to read it). A FIFO is never waited on.
+Header readHeader(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            return {HeaderCheck::Missing};
+        if (!info.isFile())
+            return {HeaderCheck::NotAFile};
+        return {HeaderCheck::Unreadable};
+    }
+    Header header;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+        header.check = HeaderCheck::NotAFile;
+    } else {
+        char head[20];
+        const ssize_t read = ::pread(fd, head, sizeof head, 0);
+        if (read >= 16 && std::memcmp(head, kSqliteHeader.constData(), 16) == 0) {
+            header.check = HeaderCheck::Sqlite;
+            header.wal = read == sizeof head && (head[18] == 2 || head[19] == 2);
+        }
+    }
+    ::close(fd);
+    return header;
 }
 
 // An SQLite URI that opens an existing file only: mode=rw and mode=ro never create one,
@@ -153,12 +176,17 @@ void Connection::execRaw(const QString& sql) {
         throw DbError(DbError::Kind::Unbound,
                       QStringLiteral("The statement has parameters (%1) but was run without values: %2")
                           .arg(parsed.names.join(QStringLiteral(", ")), sql));
+    execUtf8(sql.toUtf8().constData());
+}
+
+void Connection::execUtf8(const char* sql) {
+    ensureOpen();
     char* err = nullptr;
-    const int rc = sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    const int rc = sqlite3_exec(handle, sql, nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
         const QString text = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(handle));
         sqlite3_free(err);
-        throw makeError(*this, sqlite3_extended_errcode(handle), text, sql);
+        throw makeError(*this, sqlite3_extended_errcode(handle), text, QString::fromUtf8(sql));
     }
     sqlite3_free(err);
 }
@@ -196,10 +224,10 @@ Database::~Database() {
 }
 
 bool Database::isDatabaseFile(const QString& path) {
-    return checkHeader(path) == HeaderCheck::Sqlite;
+    return readHeader(path).check == HeaderCheck::Sqlite;
 }
 
-static void openConnection(detail::Connection& c) {
+static void openConnection(detail::Connection& c, bool walFile = false) {
     c.name = nextConnectionName();
     c.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.name);
     c.db.setDatabaseName(uriFor(c.path, c.mode));
@@ -230,15 +258,18 @@ static void openConnection(detail::Connection& c) {
     sqlite3_busy_timeout(c.handle, kDefaultBusyTimeoutMs);
     detail::registerFunctions(c.handle);
     try {
-        // Reading the schema tells a damaged or foreign file at once.
-        c.execRaw(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (c.mode == Database::Mode::ReadWrite)
-            c.execRaw(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        c.execRaw(QStringLiteral("PRAGMA synchronous = FULL"));
-        c.execRaw(QStringLiteral("PRAGMA foreign_keys = ON"));
+        // One call: reading the schema tells a damaged or foreign file at once, then the
+        // connection's settings. A file in write-ahead-log mode is put back to a rollback
+        // journal, which every program of the suite uses (a new connection's mode is DELETE).
         // 16 MiB of page cache, taken only as pages are read: a search over the results
         // database's list indexes stays in memory instead of re-reading pages it just dropped.
-        c.execRaw(QStringLiteral("PRAGMA cache_size = -16384"));
+        static const char* const kSettings = "SELECT count(*) FROM sqlite_master;"
+                                             "PRAGMA synchronous = FULL;"
+                                             "PRAGMA foreign_keys = ON;"
+                                             "PRAGMA cache_size = -16384";
+        c.execUtf8(kSettings);
+        if (walFile && c.mode == Database::Mode::ReadWrite)
+            c.execUtf8("PRAGMA journal_mode = DELETE");
     } catch (const DbError& e) {
         c.close();
         if (e.kind() == DbError::Kind::NotSqlite || e.kind() == DbError::Kind::Busy)
@@ -249,7 +280,8 @@ static void openConnection(detail::Connection& c) {
 }
 
 Database Database::open(const QString& path, Mode mode) {
-    switch (checkHeader(path)) {
+    const Header header = readHeader(path);
+    switch (header.check) {
     case HeaderCheck::Missing:
         throw DbError(DbError::Kind::Missing,
                       QStringLiteral("The database file '%1' does not exist.").arg(path));
@@ -267,13 +299,13 @@ Database Database::open(const QString& path, Mode mode) {
     db.d->path = path;
     db.d->mode = mode;
     try {
-        openConnection(*db.d);
+        openConnection(*db.d, header.wal);
     } catch (const DbError&) {
         if (mode != Mode::ReadOnly || !QFileInfo::exists(path + QStringLiteral("-journal")) ||
             !rollBackHotJournal(path))
             throw;
         // The journal is rolled back: the reader goes on.
-        openConnection(*db.d);
+        openConnection(*db.d, header.wal);
     }
     return db;
 }

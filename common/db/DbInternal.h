@@ -46,6 +46,8 @@ struct Connection {
     void ensureOpen() const;
     // Runs one or more parameterless statements; throws the mapped DbError.
     void execRaw(const QString& sql);
+    // The same for UTF-8 text already checked (no parameters).
+    void execUtf8(const char* sql);
 };
 
 // Values as this layer stores and binds them: Yes/No as -1 / 0, dates as ISO text to the

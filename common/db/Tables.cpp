@@ -1,6 +1,7 @@
 // Creating tables from their definitions and reading back what a table declares.
 
 #include "common/db/DbInternal.h"
+#include "common/db/Statement.h"
 
 #include <cmath>
 #include <QDateTime>
@@ -326,11 +327,11 @@ QString Database::tableName(const QString& anyCase) const {
     if (!d)
         return QString();
     d->ensureOpen();
-    Query q = const_cast<Database*>(this)->query(QStringLiteral(
+    // Prepared once per connection: every repository asks for its tables by name.
+    Statement q = const_cast<Database*>(this)->prepare(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name = :name COLLATE NOCASE"));
     q.bind(QStringLiteral("name"), anyCase);
-    const std::optional<Row> r = q.first();
-    return r ? r->value(0).toString() : QString();
+    return q.next() ? q.text(0) : QString();
 }
 
 bool Database::hasTable(const QString& name) const {
@@ -342,11 +343,11 @@ QStringList Database::tables() const {
     if (!d)
         return out;
     d->ensureOpen();
-    Query q = const_cast<Database*>(this)->query(
+    Statement q = const_cast<Database*>(this)->prepare(
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
                        "ESCAPE '\\' ORDER BY rowid"));
-    for (const Row& r : q.all())
-        out << r.value(0).toString();
+    while (q.next())
+        out << q.text(0);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "common/users/UserDatabase.h"
 
+#include "common/db/Statement.h"
 #include "common/files/FileLayer.h"
 #include "common/schema/Creators.h"
 #include "common/users/PasswordHash.h"
@@ -43,10 +44,10 @@ QString loginTable(db::Database& db) {
     // otherwise read as "no password".
     // The names alone: read at every login and menu update.
     QStringList fields;
-    auto names = db.query(QStringLiteral("SELECT name FROM pragma_table_info(:table)"));
+    auto names = db.prepare(QStringLiteral("SELECT name FROM pragma_table_info(:table)"));
     names.bind(QStringLiteral("table"), table);
-    for (const db::Row& row : names.all())
-        fields << row.value(0).toString();
+    while (names.next())
+        fields << names.text(0);
     for (const QString& needed : kLoginFields) {
         const bool present = fields.contains(needed, Qt::CaseInsensitive);
         if (!present)
@@ -60,12 +61,12 @@ QString loginTable(db::Database& db) {
 // counts every row read, Null names too.
 QStringList namesIn(db::Database& db, const QString& table, qlonglong* rows = nullptr) {
     QStringList names;
-    auto q = db.query(QStringLiteral("SELECT UserName FROM %1 ORDER BY ID ASC").arg(quoted(table)));
+    auto q = db.prepare(QStringLiteral("SELECT UserName FROM %1 ORDER BY ID ASC").arg(quoted(table)));
     qlonglong count = 0;
-    for (const db::Row& row : q.all()) {
+    while (q.next()) {
         ++count;
-        if (!row.isNull(QStringLiteral("UserName")))
-            names << row.text(QStringLiteral("UserName")).trimmed();
+        if (!q.isNull(0))
+            names << q.text(0).trimmed();
     }
     if (rows)
         *rows = count;

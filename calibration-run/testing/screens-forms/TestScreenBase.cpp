@@ -41,6 +41,9 @@ TestScreenBase::TestScreenBase(MulFormHost& host, const QString& objectName, QWi
     testList_ = new QListWidget(this);
     testList_->setObjectName(QStringLiteral("TestList"));
     testList_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Every line is one line of the fixed font: the list measures one, not each of a long
+    // run's lines again for every test.
+    testList_->setUniformItemSizes(true);
     faultBut_ = new QPushButton(QStringLiteral("&Fault"), this);
     faultBut_->setObjectName(QStringLiteral("FaultBut"));
     repBut_ = new QPushButton(QStringLiteral("&Restart Test"), this);

@@ -6,6 +6,7 @@
 #include "ChildProcesses.h"
 
 #include <csignal>
+#include <poll.h>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <sys/wait.h>
@@ -226,19 +227,33 @@ TEST_F(SaveRepo, KilledSavesLeaveEveryCertificateWholeOrAbsent) {
     ASSERT_TRUE(repo().saveCertificate(certificate(Kind::NewUnit, "TIMED", "TIMED", kLines)));
     const int window = std::max(30, 4 * static_cast<int>(timer.elapsed()));
     for (int k = 0; k < kills; ++k) {
+        // Each child says when a save is stored. Every other child is killed only after its
+        // first save: a loaded machine that starts children slowly still leaves stored
+        // certificates to check, while the others are killed from their start on.
+        int saved[2];
+        ASSERT_EQ(::pipe(saved), 0);
         const pid_t child = testsupport::startChild([&]() {
+            ::close(saved[0]);
             Connections own;
             ResultsRepository r(own, folder);
             for (int c = 0;; ++c) {
                 const QString cert = QStringLiteral("K%1-%2").arg(k).arg(c);
                 if (!r.saveCertificate(certificate(Kind::NewUnit, cert, cert, kLines)))
                     return 1;
+                if (::write(saved[1], "s", 1) != 1)
+                    return 1;
             }
         });
+        ::close(saved[1]);
         ASSERT_GT(child, 0);
+        if (k % 2 == 0) {
+            pollfd first{saved[0], POLLIN, 0};
+            EXPECT_EQ(::poll(&first, 1, 60000), 1) << "the child stored no certificate within a minute";
+        }
         ::usleep(static_cast<useconds_t>(QRandomGenerator::global()->bounded(1, window) * 1000));
         ::kill(child, SIGKILL);
         EXPECT_EQ(testsupport::waitForChild(child), -1);
+        ::close(saved[0]);
     }
     const int certificates =
         scalar("SELECT count(*) FROM Calibrations WHERE Cert_No LIKE 'K%-%' ESCAPE '\\'").toInt();

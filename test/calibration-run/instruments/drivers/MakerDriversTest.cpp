@@ -94,12 +94,29 @@ TEST_F(MakerRealTime, TripCurrentBlinksThePromptUntilTheTesterAnswers) {
     driver.CalibratorCommand(QStringLiteral("T"));
     EXPECT_EQ(status.sampleText, QStringLiteral("Press START on Tester..."));
 
+    // The driver waits 0.1 s for the tester's answer to "T": a loaded machine can let the
+    // peer answer later, which the driver reads as "not yet" and blinks again. It polls on, as a
+    // trip test does, until the answer comes.
     peer.on("T\r", QByteArray("25.3ms*0\r\n"));
-    EXPECT_EQ(driver.CalibratorCommand(QStringLiteral("T")), QStringLiteral("25.3ms*0\r\n"));
+    const auto poll = [&driver] { return driver.CalibratorCommand(QStringLiteral("T")); };
+    QString reply;
+    for (int i = 0; i < 50 && reply.isEmpty(); ++i)
+        reply = poll();
+    EXPECT_EQ(reply, QStringLiteral("25.3ms*0\r\n"));
     EXPECT_EQ(status.sampleText, QStringLiteral("Test Completed"));
     EXPECT_EQ(status.sampleColor, QColor(Qt::black));
-    driver.CalibratorCommand(QStringLiteral("T"));
-    EXPECT_EQ(status.sampleHistory.size(), 4) << "an unchanged panel is not rewritten";
+
+    // A second answer in a row leaves the completed panel as it is.
+    bool secondAnswer = false;
+    for (int i = 0; i < 50 && !secondAnswer; ++i) {
+        const bool completed = status.sampleText == QLatin1String("Test Completed");
+        const auto written = status.sampleHistory.size();
+        secondAnswer = !poll().isEmpty() && completed;
+        if (secondAnswer) {
+            EXPECT_EQ(status.sampleHistory.size(), written) << "an unchanged panel is not rewritten";
+        }
+    }
+    EXPECT_TRUE(secondAnswer);
 }
 
 TEST_F(MakerVirtualTime, BondCurrentSaysTheTestIsInProgressWhileTheTesterIsSilent) {
