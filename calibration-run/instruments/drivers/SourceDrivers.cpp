@@ -1,6 +1,5 @@
 #include "calibration-run/instruments/drivers/SourceDrivers.h"
 
-#include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/StartupLists.h"
 #include "calibration-run/instruments/drivers/StartupStatusWindow.h"
 #include "calibration-run/instruments/ports/Ports.h"
@@ -43,7 +42,7 @@ void OtherCalibratorDriver::initialise() {
 }
 
 DriverOutcome OtherCalibratorDriver::setOutput(const OutputRequest& request) {
-    const DriverOutcome outcome = output(request);
+    const DriverOutcome outcome = noticed(output(request));
     refused_ = outcome.dataInvalid.value_or(false);
     return outcome;
 }
@@ -65,12 +64,10 @@ SourceInput OtherCalibratorDriver::sourceInput(const OutputRequest& request) con
     in.formulation = t.Formulation;
     in.coilTurns = t.CoilTurns;
     in.fourWire = t.FourWire;
-    if (parts_.run) {
-        in.autoColdJunction = parts_.run->ColdJunctionAuto;
-        in.coldJunctionText = parts_.run->ColdJunctionTemp;
-    }
+    in.autoColdJunction = request.coldJunction.automatic;
+    in.coldJunctionText = request.coldJunction.temperature;
     in.formula = parts_.formula;
-    in.thermocouple = thermocoupleVoltage();
+    in.thermocouple = thermocoupleVoltage(request.coldJunction);
     return in;
 }
 
@@ -92,11 +89,11 @@ DriverOutcome OtherCalibratorDriver::apply(const SourceCommand& command) {
     return outcome;
 }
 
-DriverOutcome OtherCalibratorDriver::deviateAs(DeviationModel model, float step) {
+DriverOutcome OtherCalibratorDriver::deviateAs(DeviationModel model, const DeviationRequest& request) {
     if (refused_)
         return {};
-    const DeviationCommand command = DeviationFor(model, deviationInput(step), serial());
-    DriverOutcome outcome;
+    const DeviationCommand command = DeviationFor(model, deviationInput(request), serial());
+    DriverOutcome outcome = noticed({});
     if (!command.message.isEmpty())
         outcome = DriverOutcome::notice(QStringLiteral("Runval"), command.message);
     if (command.command.isEmpty())
@@ -155,11 +152,11 @@ DriverOutcome Fluke5x00Driver::output(const OutputRequest& request) {
                        parts_.test.WaveformWord, parts_.test.FrequencyText},
             serial());
         parts_.state.CalibratorOutputValue = static_cast<float>(command.outputValue);
-        if (!command.valid) {
-            // The box of a refusal, but the scope deviations are not held back by it.
-            const DriverOutcome refused = TestDataError();
-            return DriverOutcome::notice(refused.title, refused.message);
-        }
+        // A refused scope output marks the test's data invalid like every other refusal:
+        // its deviation steps then show the refusal's box instead of moving an output that
+        // was never set.
+        if (!command.valid)
+            return TestDataError();
         for (const QString& c : command.commands)
             send(c);
         return {};
@@ -176,12 +173,8 @@ DriverOutcome Fluke5x00Driver::setPower(const OutputRequest& request) {
     const PowerInput in{
         request.nominal, t.NoiseText.trimmed(), t.DelayText.trimmed(), t.FrequencyText, t.Function,
         t.CoilTurns};
-    const PowerCommand command = Fluke5500Power(in, serial(), [this] {
-        return parts_.dialogs.askYesNo(
-            QStringLiteral("Clamp Coil Required"),
-            QStringLiteral("The required current setting is > 20A - a clamp coil has not been "
-                           "configured for use.\r\rDo you want to use a 50 Turn coil?"),
-            common::MsgIcon::Exclamation);
+    const PowerCommand command = Fluke5500Power(in, serial(), [&request] {
+        return request.ask && request.ask(ClampCoilTitle(), ClampCoilText(), common::MsgIcon::Exclamation);
     });
     DriverOutcome outcome =
         command.valid ? DriverOutcome::done()
@@ -198,15 +191,15 @@ DriverOutcome Fluke5x00Driver::setPower(const OutputRequest& request) {
     return outcome;
 }
 
-DriverOutcome Fluke5x00Driver::deviateBy(float step) {
+DriverOutcome Fluke5x00Driver::deviate(const DeviationRequest& request) {
     if (role() != StandardRole::OscCal)
-        return deviateAs(DeviationModel::Fluke5x00, step);
-    if (parts_.run && parts_.run->Screen.ScreenNominalValue == 0)
+        return deviateAs(DeviationModel::Fluke5x00, request);
+    if (request.nominal == 0)
         return {};
     if (outputRefused())
         return TestDataError();
     const DeviationCommand command =
-        DeviationFor(DeviationModel::ScopeFluke5500, deviationInput(step), serial());
+        DeviationFor(DeviationModel::ScopeFluke5500, deviationInput(request), serial());
     if (command.command.isEmpty())
         return {};
     send(command.command);
@@ -227,9 +220,9 @@ DriverOutcome OscCal9803Driver::output(const OutputRequest& request) {
     return {};
 }
 
-DriverOutcome OscCal9803Driver::deviateBy(float step) {
+DriverOutcome OscCal9803Driver::deviate(const DeviationRequest& request) {
     // The scope deviation goes out whatever the test data flag says.
-    const DeviationCommand command = DeviationFor(DeviationModel::Scope9803, deviationInput(step));
+    const DeviationCommand command = DeviationFor(DeviationModel::Scope9803, deviationInput(request));
     if (!command.command.isEmpty())
         send(command.command);
     return {};
@@ -281,16 +274,14 @@ DriverOutcome Dpi515Driver::setOutput(const OutputRequest& request) {
     return outcome;
 }
 
-DriverOutcome Dpi515Driver::deviate() {
-    if (!parts_.run)
-        return {};
+DriverOutcome Dpi515Driver::deviate(const DeviationRequest& request) {
     DriverOutcome outcome;
     outcome.dataInvalid = false;
     DeviationInput in;
     in.outputValue = parts_.state.CalibratorOutputValue;
-    in.nominal = parts_.run->Screen.ScreenNominalValue;
-    in.applied = parts_.run->Screen.ReadingValue;
-    in.unitScale = parts_.run->Screen.ScreenUnitScale;
+    in.nominal = request.nominal;
+    in.applied = request.applied;
+    in.unitScale = request.unitScale;
     QString command = Dpi515Deviation(in);
     parts_.ports.serial().Rs232Send(command);
     return outcome;
