@@ -232,8 +232,7 @@ DriverOutcome OscCal9803Driver::deviate(const DeviationRequest& request) {
 struct Dpi515Driver::Session {
     explicit Session(const DriverParts& parts)
         : line(parts.ports.serial()),
-          controller(line, parts.clock, parts.dialogs, parts.statusWindow ? *parts.statusWindow : quiet,
-                     parts.state) {}
+          controller(line, parts.clock, parts.statusWindow ? *parts.statusWindow : quiet, parts.state) {}
     SerialPressureLine line;
     StartupStatusWindow quiet;
     Dpi515Controller controller;
@@ -264,14 +263,7 @@ DriverOutcome Dpi515Driver::setOutput(const OutputRequest& request) {
     Session session(parts_);
     Dpi515Controller& controller = session.controller;
     controller.setProgress(progress_);
-    bool invalid = false;
-    QString unit;
-    controller.setPressure(pressureTest(request.nominal), true, invalid, &unit);
-    // The controller has shown its own box for a set point it cannot reach.
-    DriverOutcome outcome;
-    outcome.dataInvalid = invalid;
-    outcome.nominalUnit = unit;
-    return outcome;
+    return controller.setPressure(pressureTest(request.nominal), true);
 }
 
 DriverOutcome Dpi515Driver::deviate(const DeviationRequest& request) {
@@ -292,7 +284,12 @@ void Dpi515Driver::makeSafe() {
         return;
     Session session(parts_);
     Dpi515Controller& controller = session.controller;
-    if (!controller.vent(parts_.test.WaveformWord.trimmed()))
+    std::optional<DriverBox> problem;
+    const bool answered = controller.vent(parts_.test.WaveformWord.trimmed(), problem);
+    // The safe state has no caller to hand a box to: a vent that gave up says so here.
+    if (problem)
+        parts_.dialogs.show(problem->title, problem->message, problem->icon);
+    if (!answered)
         throw std::runtime_error("it did not answer the question whether its output is on");
 }
 

@@ -329,6 +329,26 @@ TEST_F(OtherStandards, AThermocoupleOutsideItsLimitsIsRefusedWithTheLimits) {
     EXPECT_FALSE(run.TestDataInvalid);
 }
 
+// A cold junction outside -20..50 degrees C is said in a box and taken as 0: the output is
+// the one of a cold junction at 0.
+TEST_F(OtherStandards, AColdJunctionOutOfRangeIsSaidAndTakenAsZero) {
+    auto fluke = driverOf(StandardRole::Calibrator, "5100");
+    run.CurrentTest.Function = QStringLiteral("13");
+    run.ColdJunctionTemp = QStringLiteral("0");
+    take(fluke->setOutput(request(QStringLiteral("100C"))));
+    const QString atZero = writes();
+    ASSERT_TRUE(atZero.startsWith(QStringLiteral("CC "))) << atZero.toStdString();
+
+    bus.reset();
+    bus.addInstrument(metertest::kBusAddress);
+    run.ColdJunctionTemp = QStringLiteral("60");
+    dialogs.expectMessage(QStringLiteral("Cold junction temperature out of range."));
+    take(fluke->setOutput(request(QStringLiteral("100C"))));
+    EXPECT_EQ(writes(), atZero);
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Runval"));
+    EXPECT_FALSE(run.TestDataInvalid);
+}
+
 // The oscilloscope screen deviates by its own per cent, which the scope drivers take from it.
 TEST_F(OtherStandards, TheScopeStepComesFromTheOscilloscopeScreen) {
     auto scope = driverOf(StandardRole::OscCal, "9803");
