@@ -93,9 +93,9 @@ DriverOutcome OtherCalibratorDriver::deviateAs(DeviationModel model, const Devia
     if (refused_)
         return {};
     const DeviationCommand command = DeviationFor(model, deviationInput(request), serial());
-    DriverOutcome outcome = noticed({});
-    if (!command.message.isEmpty())
-        outcome = DriverOutcome::notice(QStringLiteral("Runval"), command.message);
+    const DriverOutcome outcome =
+        noticed(command.message.isEmpty() ? DriverOutcome{}
+                                          : DriverOutcome::notice(QStringLiteral("Runval"), command.message));
     if (command.command.isEmpty())
         return outcome;
     send(command.command);
@@ -201,11 +201,11 @@ DriverOutcome Fluke5x00Driver::deviate(const DeviationRequest& request) {
     const DeviationCommand command =
         DeviationFor(DeviationModel::ScopeFluke5500, deviationInput(request), serial());
     if (command.command.isEmpty())
-        return {};
+        return noticed({});
     send(command.command);
     if (serial())
         parts_.clock.pauseSeconds(0.3);
-    return {};
+    return noticed({});
 }
 
 DriverOutcome OscCal9803Driver::output(const OutputRequest& request) {
@@ -225,7 +225,7 @@ DriverOutcome OscCal9803Driver::deviate(const DeviationRequest& request) {
     const DeviationCommand command = DeviationFor(DeviationModel::Scope9803, deviationInput(request));
     if (!command.command.isEmpty())
         send(command.command);
-    return {};
+    return noticed({});
 }
 
 // The controller on the program's serial port, with start-up's status window (or none).
