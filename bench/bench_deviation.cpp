@@ -44,7 +44,7 @@ struct DeviationSetup {
     runval::Ports ports{dialogs, clock, gpib};
     runval::RunContext run;
     runval::DriverParts parts{ports,           dialogs,         clock,   run.Roles,
-                              run.Instruments, run.CurrentTest, nullptr, &run};
+                              run.Instruments, run.CurrentTest, nullptr, &run.Paths};
     std::unique_ptr<runval::StandardDriver> driver;
 };
 
@@ -52,11 +52,12 @@ void BM_DeviationStepOnTheSerialLine(benchmark::State& state) {
     DeviationSetup s;
     if (!s.ports.serialControl().portOpen())
         state.SkipWithError("port did not open");
-    double applied = 10;
+    runval::DeviationRequest step;
+    step.nominal = s.run.Screen.ScreenNominalValue;
+    step.applied = 10;
     for (auto _ : state) {
-        applied += 0.0001;
-        s.run.Screen.ReadingValue = applied;
-        s.driver->deviate();
+        step.applied += 0.0001;
+        s.driver->deviate(step);
     }
 }
 BENCHMARK(BM_DeviationStepOnTheSerialLine)->Unit(benchmark::kMicrosecond)->UseRealTime();

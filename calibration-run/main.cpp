@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
     runval::StatFormStatusWindow detectionStatus(run);
     // The drivers scale a test's output by its formula over the run.
     runval::RunFormulaContext formulas(run);
-    runval::DriverParts driverParts{ports,           dialogs, clock, run.Roles,       run.Instruments,
-                                    run.CurrentTest, &dio,    &run,  &detectionStatus};
+    runval::DriverParts driverParts{ports,           dialogs, clock,      run.Roles,       run.Instruments,
+                                    run.CurrentTest, &dio,    &run.Paths, &detectionStatus};
     driverParts.formula = [&formulas, &dialogs](double value, const QString& formula) {
         int errorFlag = 0;
         runval::EvaluateTestFormula(value, formula, errorFlag, formulas, dialogs);

@@ -84,15 +84,30 @@ double ThermocoupleEmf(ThermocoupleType type, double t) {
     return 0;
 }
 
+QString ColdJunctionRangeTitle() {
+    return kProgramName;
+}
+
+QString ColdJunctionRangeText() {
+    return QStringLiteral("Cold junction temperature out of range.\n"
+                          "Re-start this test with a new cold junction temperature.");
+}
+
 QString ThermocoupleCompensation(const QString& functionCode, double temperature,
                                  const QString& coldJunctionText, common::DialogService& dialogs) {
+    bool outOfRange = false;
+    const QString text = ThermocoupleCompensation(functionCode, temperature, coldJunctionText, outOfRange);
+    if (outOfRange)
+        dialogs.show(ColdJunctionRangeTitle(), ColdJunctionRangeText());
+    return text;
+}
+
+QString ThermocoupleCompensation(const QString& functionCode, double temperature,
+                                 const QString& coldJunctionText, bool& coldJunctionOutOfRange) {
     double cj = common::text::LeadingNumberValue(coldJunctionText);
-    if (!(cj >= -20 && cj <= 50)) {
-        dialogs.show(kProgramName,
-                     QStringLiteral("Cold junction temperature out of range.\n"
-                                    "Re-start this test with a new cold junction temperature."));
+    coldJunctionOutOfRange = !(cj >= -20 && cj <= 50);
+    if (coldJunctionOutOfRange)
         cj = 0;
-    }
     const ThermocoupleType type = ThermocoupleTypeFor(functionCode);
     const double millivolts = (ThermocoupleEmf(type, temperature) - ThermocoupleEmf(type, cj)) / 1000;
     QString text = QString::number(millivolts, 'f', 15);

@@ -23,6 +23,13 @@ double ThermocoupleEmf(ThermocoupleType type, double t);
 // outside -20..50 degrees C is reported and taken as 0.
 QString ThermocoupleCompensation(const QString& functionCode, double temperature,
                                  const QString& coldJunctionText, common::DialogService& dialogs);
+// The same without the box: `coldJunctionOutOfRange` says whether the cold junction was
+// taken as 0.
+QString ThermocoupleCompensation(const QString& functionCode, double temperature,
+                                 const QString& coldJunctionText, bool& coldJunctionOutOfRange);
+// The title and text of the box of a cold junction out of range.
+QString ColdJunctionRangeTitle();
+QString ColdJunctionRangeText();
 
 // Pt100 resistance at `temperature` by linear interpolation in the 28-point table.
 // errorFlag 1 (and resistance untouched) outside -200..850 degrees C, else 0.

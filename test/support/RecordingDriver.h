@@ -18,7 +18,7 @@ public:
         calls.push_back("setOutput " + r.nominal);
         return outcome;
     }
-    runval::DriverOutcome deviate() override {
+    runval::DriverOutcome deviate(const runval::DeviationRequest&) override {
         calls.push_back("deviate");
         return outcome;
     }

@@ -6,6 +6,8 @@ namespace testsupport {
 
 bool RecordingProcessService::record(ProcessCall call) {
     calls_.push_back(std::move(call));
+    if (onCall_)
+        onCall_(calls_.back());
     if (throws_)
         throw std::runtime_error("process start raised an error");
     return succeeds_;

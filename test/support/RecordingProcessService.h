@@ -3,6 +3,7 @@
 
 #include "common/services/ProcessService.h"
 
+#include <functional>
 #include <vector>
 
 namespace testsupport {
@@ -37,6 +38,8 @@ public:
     void setOutput(common::ProgramOutput output) { output_ = std::move(output); }
     // Every call throws std::runtime_error (a start that raises an error).
     void setThrows(bool throws) { throws_ = throws; }
+    // Called with every call as it is recorded, while the files it names are still there.
+    void setOnCall(std::function<void(const ProcessCall&)> onCall) { onCall_ = std::move(onCall); }
 
     const std::vector<ProcessCall>& calls() const { return calls_; }
     const ProcessCall& last() const;
@@ -50,6 +53,7 @@ private:
     bool throws_ = false;
     bool editorAvailable_ = true;
     common::ProgramOutput output_;
+    std::function<void(const ProcessCall&)> onCall_;
 };
 
 } // namespace testsupport

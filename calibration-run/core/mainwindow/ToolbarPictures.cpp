@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
@@ -41,131 +42,143 @@ void page(QPainter& p, const Ink& ink, const QRectF& r) {
     common::gui::paintRuledSheet(p, ink.line, ink.paper, ink.main, r, 2);
 }
 
-void draw(QPainter& p, int index, const Ink& ink) {
-    switch (index) {
-    case 0: { // meter dial: calibrate
-        p.setPen(QPen(ink.line, 1));
-        p.setBrush(ink.paper);
-        p.drawRoundedRect(QRectF(1.5, 2.5, 15, 13), 2, 2);
+// Each picture of the toolbar, in button order (resume, the last, is drawn by its own).
+void calibrate(QPainter& p, const Ink& ink) { // meter dial
+    p.setPen(QPen(ink.line, 1));
+    p.setBrush(ink.paper);
+    p.drawRoundedRect(QRectF(1.5, 2.5, 15, 13), 2, 2);
+    p.setPen(QPen(ink.main, 1.5));
+    p.drawArc(QRectF(3.5, 5.5, 11, 11), 30 * 16, 120 * 16);
+    p.setPen(QPen(Qt::red, 1.5));
+    if (ink.line != Qt::black)
         p.setPen(QPen(ink.main, 1.5));
-        p.drawArc(QRectF(3.5, 5.5, 11, 11), 30 * 16, 120 * 16);
-        p.setPen(QPen(Qt::red, 1.5));
-        if (ink.line != Qt::black)
-            p.setPen(QPen(ink.main, 1.5));
-        p.drawLine(QPointF(9, 12), QPointF(12.5, 6.5));
-        break;
-    }
-    case 1: // priority list
-        for (int row = 0; row < 4; ++row) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(row == 0 ? ink.accent : ink.main);
-            p.drawRect(QRectF(2, 2.5 + row * 4, 3, 3));
-            p.setPen(QPen(ink.line, 1.5));
-            p.drawLine(QPointF(7, 4 + row * 4), QPointF(16, 4 + row * 4));
-        }
-        break;
-    case 2: // search for a procedure
-        page(p, ink, QRectF(1.5, 1.5, 10, 13));
-        p.setPen(QPen(ink.main, 2));
-        p.setBrush(QColor(255, 255, 255, 160));
-        p.drawEllipse(QRectF(7, 7, 7, 7));
-        p.drawLine(QPointF(13, 13), QPointF(16.5, 16.5));
-        break;
-    case 3: { // repair: spanner
-        p.setPen(QPen(ink.main, 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(4, 14), QPointF(11, 7));
-        p.setPen(QPen(ink.main, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(9, 2, 7, 7), 200 * 16, 250 * 16);
-        break;
-    }
-    case 4: // add after adjustment results
-        page(p, ink, QRectF(1.5, 1.5, 11, 14));
+    p.drawLine(QPointF(9, 12), QPointF(12.5, 6.5));
+}
+
+void priorityList(QPainter& p, const Ink& ink) {
+    for (int row = 0; row < 4; ++row) {
         p.setPen(Qt::NoPen);
-        p.setBrush(ink.main);
-        p.drawRect(QRectF(11, 6, 6, 2));
-        p.drawRect(QRectF(13, 4, 2, 6));
-        break;
-    case 5: { // recall a certificate
-        page(p, ink, QRectF(2.5, 1.5, 13, 15));
-        p.setPen(QPen(ink.line, 0.5));
-        p.setBrush(ink.accent);
-        p.drawEllipse(QRectF(9, 10, 6, 6));
-        break;
+        p.setBrush(row == 0 ? ink.accent : ink.main);
+        p.drawRect(QRectF(2, 2.5 + row * 4, 3, 3));
+        p.setPen(QPen(ink.line, 1.5));
+        p.drawLine(QPointF(7, 4 + row * 4), QPointF(16, 4 + row * 4));
     }
-    case 13: // resume
-        p.setPen(QPen(ink.main, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(3, 3, 12, 12), 90 * 16, 270 * 16);
-        common::gui::paintArrow(p, ink.main, QPointF(6, 3), QPointF(10, 3));
-        break;
-    case 6: // job information
-        page(p, ink, QRectF(3.5, 2.5, 11, 14));
-        p.setPen(QPen(ink.line, 1));
-        p.setBrush(ink.accent);
-        p.drawRect(QRectF(6.5, 1, 5, 3));
-        break;
-    case 7: { // instrument information
-        p.setPen(QPen(ink.line, 1));
-        p.setBrush(ink.main);
-        p.drawEllipse(QRectF(1.5, 1.5, 15, 15));
-        QFont f;
-        f.setPixelSize(12);
-        f.setBold(true);
-        f.setFamily(QStringLiteral("Liberation Serif"));
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(1.5, 1.5, 15, 15), Qt::AlignCenter, QStringLiteral("i"));
-        break;
+}
+
+void searchProcedure(QPainter& p, const Ink& ink) {
+    page(p, ink, QRectF(1.5, 1.5, 10, 13));
+    p.setPen(QPen(ink.main, 2));
+    p.setBrush(QColor(255, 255, 255, 160));
+    p.drawEllipse(QRectF(7, 7, 7, 7));
+    p.drawLine(QPointF(13, 13), QPointF(16.5, 16.5));
+}
+
+void repair(QPainter& p, const Ink& ink) { // spanner
+    p.setPen(QPen(ink.main, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(4, 14), QPointF(11, 7));
+    p.setPen(QPen(ink.main, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(9, 2, 7, 7), 200 * 16, 250 * 16);
+}
+
+void addAfterAdjustment(QPainter& p, const Ink& ink) {
+    page(p, ink, QRectF(1.5, 1.5, 11, 14));
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink.main);
+    p.drawRect(QRectF(11, 6, 6, 2));
+    p.drawRect(QRectF(13, 4, 2, 6));
+}
+
+void recallCertificate(QPainter& p, const Ink& ink) {
+    page(p, ink, QRectF(2.5, 1.5, 13, 15));
+    p.setPen(QPen(ink.line, 0.5));
+    p.setBrush(ink.accent);
+    p.drawEllipse(QRectF(9, 10, 6, 6));
+}
+
+void jobInformation(QPainter& p, const Ink& ink) {
+    page(p, ink, QRectF(3.5, 2.5, 11, 14));
+    p.setPen(QPen(ink.line, 1));
+    p.setBrush(ink.accent);
+    p.drawRect(QRectF(6.5, 1, 5, 3));
+}
+
+// A letter in white on a disc of the main ink; `family` empty: the default font's.
+void letterDisc(QPainter& p, const Ink& ink, const QString& letter, const QString& family = {}) {
+    p.setPen(QPen(ink.line, 1));
+    p.setBrush(ink.main);
+    p.drawEllipse(QRectF(1.5, 1.5, 15, 15));
+    QFont f;
+    f.setPixelSize(12);
+    f.setBold(true);
+    if (!family.isEmpty())
+        f.setFamily(family);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(1.5, 1.5, 15, 15), Qt::AlignCenter, letter);
+}
+
+void instrumentInformation(QPainter& p, const Ink& ink) {
+    letterDisc(p, ink, QStringLiteral("i"), QStringLiteral("Liberation Serif"));
+}
+
+void reviewResults(QPainter& p, const Ink& ink) { // finish
+    page(p, ink, QRectF(1.5, 1.5, 11, 14));
+    p.setPen(QPen(ink.main, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(7, 10), QPointF(10.5, 14), QPointF(16.5, 5)}));
+}
+
+void abortTest(QPainter& p, const Ink& ink) {
+    p.setPen(QPen(ink.main, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(4, 4), QPointF(14, 14));
+    p.drawLine(QPointF(14, 4), QPointF(4, 14));
+}
+
+void abortRun(QPainter& p, const Ink& ink) { // stop sign
+    QPolygonF oct;
+    for (int k = 0; k < 8; ++k) {
+        const double a = (22.5 + 45.0 * k) * 3.14159265358979 / 180.0;
+        oct << QPointF(9 + 8 * std::cos(a), 9 + 8 * std::sin(a));
     }
-    case 8: // finish: review results
-        page(p, ink, QRectF(1.5, 1.5, 11, 14));
-        p.setPen(QPen(ink.main, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(7, 10), QPointF(10.5, 14), QPointF(16.5, 5)}));
-        break;
-    case 9: // abort current test
-        p.setPen(QPen(ink.main, 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(4, 4), QPointF(14, 14));
-        p.drawLine(QPointF(14, 4), QPointF(4, 14));
-        break;
-    case 10: { // abort calibration run: stop sign
-        QPolygonF oct;
-        for (int k = 0; k < 8; ++k) {
-            const double a = (22.5 + 45.0 * k) * 3.14159265358979 / 180.0;
-            oct << QPointF(9 + 8 * std::cos(a), 9 + 8 * std::sin(a));
-        }
-        p.setPen(QPen(ink.line, 1));
-        p.setBrush(ink.main);
-        p.drawPolygon(oct);
-        p.setPen(QPen(Qt::white, 2));
-        p.drawLine(QPointF(5, 9), QPointF(13, 9));
-        break;
-    }
-    case 11: // instrument notes
-        p.setPen(QPen(ink.line, 1));
-        p.setBrush(QColor(0xff, 0xf4, 0xa0));
-        if (ink.line != Qt::black)
-            p.setBrush(ink.paper);
-        p.drawRect(QRectF(2.5, 2.5, 13, 13));
-        p.setPen(QPen(ink.main, 1));
-        for (int y = 6; y <= 13; y += 3)
-            p.drawLine(QPointF(4.5, y), QPointF(13.5, y));
-        break;
-    case 12: { // adjustment help
-        p.setPen(QPen(ink.line, 1));
-        p.setBrush(ink.main);
-        p.drawEllipse(QRectF(1.5, 1.5, 15, 15));
-        QFont f;
-        f.setPixelSize(12);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(1.5, 1.5, 15, 15), Qt::AlignCenter, QStringLiteral("?"));
-        break;
-    }
-    default:
-        break;
-    }
+    p.setPen(QPen(ink.line, 1));
+    p.setBrush(ink.main);
+    p.drawPolygon(oct);
+    p.setPen(QPen(Qt::white, 2));
+    p.drawLine(QPointF(5, 9), QPointF(13, 9));
+}
+
+void instrumentNotes(QPainter& p, const Ink& ink) {
+    p.setPen(QPen(ink.line, 1));
+    p.setBrush(QColor(0xff, 0xf4, 0xa0));
+    if (ink.line != Qt::black)
+        p.setBrush(ink.paper);
+    p.drawRect(QRectF(2.5, 2.5, 13, 13));
+    p.setPen(QPen(ink.main, 1));
+    for (int y = 6; y <= 13; y += 3)
+        p.drawLine(QPointF(4.5, y), QPointF(13.5, y));
+}
+
+void adjustmentHelp(QPainter& p, const Ink& ink) {
+    letterDisc(p, ink, QStringLiteral("?"));
+}
+
+void resume(QPainter& p, const Ink& ink) {
+    p.setPen(QPen(ink.main, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(3, 3, 12, 12), 90 * 16, 270 * 16);
+    common::gui::paintArrow(p, ink.main, QPointF(6, 3), QPointF(10, 3));
+}
+
+using PicturePainter = void (*)(QPainter&, const Ink&);
+constexpr PicturePainter kPictures[] = {
+    calibrate,         priorityList,    searchProcedure,       repair,        addAfterAdjustment,
+    recallCertificate, jobInformation,  instrumentInformation, reviewResults, abortTest,
+    abortRun,          instrumentNotes, adjustmentHelp,        resume,
+};
+
+void draw(QPainter& p, int index, const Ink& ink) {
+    if (index >= 0 && index < static_cast<int>(std::size(kPictures)))
+        kPictures[index](p, ink);
 }
 
 } // namespace

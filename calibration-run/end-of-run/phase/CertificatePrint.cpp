@@ -56,7 +56,7 @@ void printSavedCertificate(const EndOfRunBasics& basics, const PrintHandOver& ha
     setup.procedureReportName = run.Unit.CurReportName;
     setup.defaultReportName = run.Paths.DefaultReportName;
     // The run's certificate label: the unit's serial number, accredited for type "B".
-    tolmere::SystemLabelPrinters labelPrinters(run.Paths.DataPath, dialogs);
+    tolmere::SystemLabelPrinters labelPrinters(run.Paths.DataPath, dialogs, basics.processes);
     tolmere::CalLabelContext labels = tolmere::calLabelContext(
         results, dialogs, run.Paths.DataPath, run.Paths.LanguageDatabasePath, run.Paths.LanguageName);
     labels.seikoBarCodeX = 0;

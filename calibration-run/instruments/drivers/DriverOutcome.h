@@ -9,8 +9,16 @@
 
 #include <optional>
 #include <QString>
+#include <vector>
 
 namespace runval {
+
+// One box the operator is shown: title, text and icon exactly as they read.
+struct DriverBox {
+    QString title;
+    QString message;
+    common::MsgIcon icon = common::MsgIcon::None;
+};
 
 struct DriverOutcome {
     enum class Kind { Done, Refused, Notice };
@@ -28,6 +36,9 @@ struct DriverOutcome {
     std::optional<QString> nominalUnit;
     std::optional<int> coilTurns;
     float extraDelaySeconds = 0;
+    // Boxes shown before the outcome's own, in order: what the driver met while it worked
+    // the request out (a cold junction out of range).
+    std::vector<DriverBox> notices;
 
     bool refused() const { return kind == Kind::Refused; }
 

@@ -1,6 +1,5 @@
 #include "calibration-run/instruments/drivers/MakerDrivers.h"
 
-#include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/ElectricalTestCommands.h"
 #include "calibration-run/instruments/drivers/MultiProductCommands.h"
 #include "calibration-run/instruments/drivers/Readbacks.h"
@@ -46,18 +45,8 @@ CalibratorExchange makerExchange(const QString& command) {
 MakerSerialDriver::MakerSerialDriver(const DriverParts& parts, StandardRole role)
     : StandardDriver(parts, role) {}
 
-MakerSerialDriver::~MakerSerialDriver() = default;
-
 QString MakerSerialDriver::CalibratorCommand(const QString& command) {
     return parts_.ports.serial().CalibratorCommand(command, exchange(command));
-}
-
-RunContext& MakerSerialDriver::run() {
-    if (parts_.run)
-        return *parts_.run;
-    if (!ownRun_)
-        ownRun_ = std::make_unique<RunContext>();
-    return *ownRun_;
 }
 
 StartupStatusWindow& MakerSerialDriver::statusWindow() {
@@ -76,8 +65,9 @@ void MakerSerialDriver::appendAction(const QString& text) {
 std::optional<QString> MakerSerialDriver::identify(MakerFamily family, int port) {
     const MakerFamilyInfo& f = makerFamily(family);
     StartupStatusWindow& window = statusWindow();
+    const ProgramPaths paths = parts_.paths ? *parts_.paths : ProgramPaths{};
     parts_.ports.serial().OpenComPort(port);
-    window.show(DetectionCaption(family, window.initialisingText(), run().Paths.DistributorName, port));
+    window.show(DetectionCaption(family, window.initialisingText(), paths.DistributorName, port));
     window.showPortPicture(0);
     action_.clear();
     appendAction(QStringLiteral("Detecting..."));
@@ -86,8 +76,8 @@ std::optional<QString> MakerSerialDriver::identify(MakerFamily family, int port)
     for (const QString& command : f.detection)
         reply = CalibratorCommand(command);
     while (!(acknowledged(reply) && reply.size() == f.expectedLength)) {
-        const auto language = common::lang::LanguageTable::load(run().Paths.LanguageDatabasePath,
-                                                                run().Paths.LanguageName, kStatusTable);
+        const auto language =
+            common::lang::LanguageTable::load(paths.LanguageDatabasePath, paths.LanguageName, kStatusTable);
         const auto answer =
             parts_.dialogs.show(f.boxTitle, NotDetectedText(family, reply, port, language),
                                 common::MsgIcon::Exclamation, common::MsgButtons::RetryCancel);
@@ -117,24 +107,25 @@ void MakerSerialDriver::finishDetection(bool portClosedFirst) {
     statusWindow().close();
 }
 
-void MakerSerialDriver::refuse(const QString& title, const QString& text) {
-    run().TestDataInvalid = true;
-    parts_.dialogs.show(title, text, common::MsgIcon::Information);
+DriverOutcome MakerSerialDriver::refusal(const QString& title, const QString& text) {
+    return DriverOutcome::refusal(title, text, common::MsgIcon::Information);
 }
 
-bool MakerSerialDriver::refusedUndetected(bool detected, MakerFamily family, int port) {
+std::optional<DriverOutcome> MakerSerialDriver::refusedUndetected(bool detected, MakerFamily family,
+                                                                  int port) {
     if (detected || parts_.ports.serial().serialDisabled())
-        return false;
+        return std::nullopt;
     const MakerFamilyInfo& f = makerFamily(family);
-    refuse(f.boxTitle, QStringLiteral("The ") + f.expectedPhrase + QStringLiteral(" on COM") +
-                           QString::number(port) + QStringLiteral(" was not detected when Runval started.") +
-                           CR + CR +
-                           QStringLiteral("No output has been set for this test. Connect the calibrator and "
-                                          "restart Runval to run it."));
-    return true;
+    return refusal(f.boxTitle,
+                   QStringLiteral("The ") + f.expectedPhrase + QStringLiteral(" on COM") +
+                       QString::number(port) + QStringLiteral(" was not detected when Runval started.") + CR +
+                       CR +
+                       QStringLiteral("No output has been set for this test. Connect the calibrator and "
+                                      "restart Runval to run it."));
 }
 
-bool MakerSerialDriver::sendTokens(const QStringList& tokens, MakerFamily family, int port, bool reopen) {
+DriverOutcome MakerSerialDriver::sendTokens(const QStringList& tokens, MakerFamily family, int port,
+                                            bool reopen) {
     SerialTransport& serial = parts_.ports.serial();
     if (reopen || !serial.port().portOpen())
         serial.OpenComPort(port);
@@ -143,12 +134,12 @@ bool MakerSerialDriver::sendTokens(const QStringList& tokens, MakerFamily family
     if (!serial.port().portOpen() && !serial.serialDisabled()) {
         // The commands would go nowhere while the test went on as if the output were set.
         parts_.ports.status().setStatusText(QStringLiteral("COM Port Closed"));
-        refuse(f.name + QStringLiteral(" Calibrator Not Responding"),
-               QStringLiteral("The ") + where +
-                   QStringLiteral(" cannot be reached: the port could not be opened.") + CR + CR +
-                   QStringLiteral(
-                       "The output has not been set. Check the port settings, then repeat the test."));
-        return false;
+        return refusal(
+            f.name + QStringLiteral(" Calibrator Not Responding"),
+            QStringLiteral("The ") + where +
+                QStringLiteral(" cannot be reached: the port could not be opened.") + CR + CR +
+                QStringLiteral(
+                    "The output has not been set. Check the port settings, then repeat the test."));
     }
     for (const QString& token : tokens) {
         const QString reply = CalibratorCommand(token);
@@ -158,31 +149,32 @@ bool MakerSerialDriver::sendTokens(const QStringList& tokens, MakerFamily family
         // Nothing at all came back: what follows would go to nothing.
         parts_.ports.status().setStatusText(QStringLiteral("No reply from the ") + where);
         parts_.state.CalibratorRangeCode.clear();
-        refuse(f.name + QStringLiteral(" Calibrator Not Responding"),
-               QStringLiteral("The ") + where + QStringLiteral(" did not answer the command \"") + token +
-                   QStringLiteral("\".") + CR + CR +
-                   QStringLiteral("The output has not been set and no further command was sent. Check the "
-                                  "calibrator and its RS232 lead, then repeat the test."));
-        return false;
+        return refusal(
+            f.name + QStringLiteral(" Calibrator Not Responding"),
+            QStringLiteral("The ") + where + QStringLiteral(" did not answer the command \"") + token +
+                QStringLiteral("\".") + CR + CR +
+                QStringLiteral("The output has not been set and no further command was sent. Check the "
+                               "calibrator and its RS232 lead, then repeat the test."));
     }
-    return true;
+    return {};
 }
 
-MakerDeviationInput MakerSerialDriver::makerDeviationInput(float step) {
+MakerDeviationInput MakerSerialDriver::makerDeviationInput(const DeviationRequest& request) {
     MakerDeviationInput in;
-    in.step = deviationInput(step);
-    const ScreenValues& screen = run().Screen;
-    in.tolerance = screen.UpperTolerance;
-    in.specPercent = screen.PerSpec;
+    in.step = deviationInput(request);
+    in.tolerance = request.upperTolerance;
+    in.specPercent = request.perSpec;
     in.firmware = parts_.state.CalibratorFirmware;
     return in;
 }
 
-void MakerSerialDriver::sendDeviation(const MakerDeviation& step, MakerFamily family, int port) {
+DriverOutcome MakerSerialDriver::sendDeviation(const MakerDeviation& step, MakerFamily family, int port) {
+    DriverOutcome outcome =
+        step.token.isEmpty() ? DriverOutcome{} : sendTokens({step.token}, family, port, false);
     if (!step.title.isEmpty())
-        parts_.dialogs.show(step.title, step.message, common::MsgIcon::Information);
-    if (!step.token.isEmpty())
-        sendTokens({step.token}, family, port, false);
+        outcome.notices.insert(outcome.notices.begin(),
+                               DriverBox{step.title, step.message, common::MsgIcon::Information});
+    return noticed(std::move(outcome));
 }
 
 // ---- 8400/7400 multi-product calibrator ----
@@ -244,30 +236,26 @@ void MultiProductCalibratorDriver::detectFamily() {
 }
 
 DriverOutcome MultiProductCalibratorDriver::setOutput(const OutputRequest& request) {
-    if (role() == StandardRole::OscCal) {
-        SetMultiProductScope();
-        return {};
-    }
+    if (role() == StandardRole::OscCal)
+        return SetMultiProductScope(request);
     const int function = static_cast<int>(common::text::LeadingNumberValue(parts_.test.Function));
     if (function >= 24 && function <= 27)
-        SetMultiProductPower();
-    else
-        SetMultiProductOutput(request.nominal);
-    return {};
+        return SetMultiProductPower(request);
+    return SetMultiProductOutput(request);
 }
 
-DriverOutcome MultiProductCalibratorDriver::deviateBy(float step) {
+DriverOutcome MultiProductCalibratorDriver::deviate(const DeviationRequest& request) {
     // The output was refused with its box when the instrument was not detected.
     if (!detectedFlag())
         return {};
-    const MakerDeviationInput in = makerDeviationInput(step);
-    if (role() == StandardRole::OscCal) {
-        sendDeviation(DeviateMultiProductScope(in), family(), port());
-        return {};
-    }
-    run().TestDataInvalid = false;
-    sendDeviation(DeviateMultiProduct(in), family(), port());
-    return {};
+    const MakerDeviationInput in = makerDeviationInput(request);
+    if (role() == StandardRole::OscCal)
+        return sendDeviation(DeviateMultiProductScope(in), family(), port());
+    // A source deviation goes on whatever an earlier refusal left.
+    DriverOutcome outcome = sendDeviation(DeviateMultiProduct(in), family(), port());
+    if (!outcome.dataInvalid)
+        outcome.dataInvalid = false;
+    return outcome;
 }
 
 Reading MultiProductCalibratorDriver::takeReading(const CancelToken&) {
@@ -275,13 +263,18 @@ Reading MultiProductCalibratorDriver::takeReading(const CancelToken&) {
                                  parts_.ports.status(), parts_.test.Function, parts_.test.NominalText);
 }
 
-QString MultiProductCalibratorDriver::SetMultiProductOutput(const QString& nominal,
-                                                            const QString& frequencyToken) {
-    RunContext& r = run();
+template <typename Plan> DriverOutcome MultiProductCalibratorDriver::sendTokensFor(const Plan& plan) {
+    if (plan.repaintFirst)
+        repaintBeforeHighVoltage();
+    return sendTokens(plan.tokens, family(), port());
+}
+
+DriverOutcome MultiProductCalibratorDriver::SetMultiProductOutput(const OutputRequest& output,
+                                                                  QString* frequencyToken) {
     InstrumentState& state = parts_.state;
-    r.TestDataInvalid = false;
-    if (refusedUndetected(detectedFlag(), family(), port()))
-        return frequencyToken;
+    if (auto refused = refusedUndetected(detectedFlag(), family(), port()))
+        return *refused;
+    const QString& nominal = output.nominal;
     const CurrentTestData& test = parts_.test;
     MultiProductRequest request{nominal,
                                 test.Function,
@@ -291,84 +284,77 @@ QString MultiProductCalibratorDriver::SetMultiProductOutput(const QString& nomin
                                 test.OriginalNominalText,
                                 state.CalibratorFirmware,
                                 state.CalibratorRangeCode,
-                                r.ColdJunctionAuto};
+                                output.coldJunction.automatic};
     // The test's formula scales the value sent (a formula of the reading, "N=...", does not).
     QString unit;
     double value = common::text::ParseEngValue(nominal, unit);
     const QString formulation = test.Formulation.trimmed();
     if (!formulation.isEmpty() && !formulation.contains(QLatin1String("N="))) {
-        if (!parts_.formula) {
-            refuse(kMultiProductRefusalTitle,
-                   MultiProductRefusalText(nominal, QStringLiteral("The test's formula ") + formulation +
-                                                        QStringLiteral(" cannot be applied here.")));
-            return frequencyToken;
-        }
+        if (!parts_.formula)
+            return refusal(kMultiProductRefusalTitle,
+                           MultiProductRefusalText(nominal, QStringLiteral("The test's formula ") +
+                                                                formulation +
+                                                                QStringLiteral(" cannot be applied here.")));
         value = parts_.formula(value, formulation);
     }
     const MultiProductPlan plan = PlanMultiProductOutput(request, value);
-    r.CurrentTest.NominalNumber = plan.value;
-    r.CurrentTest.NominalUnit = plan.unit;
     state.CalibratorOutputValue = plan.outputValue;
-    if (!plan.valid) {
-        refuse(kMultiProductRefusalTitle, MultiProductRefusalText(nominal, plan.reason));
-        return frequencyToken;
-    }
-    if (plan.repaintFirst)
-        repaintBeforeHighVoltage();
-    if (!sendTokens(plan.tokens, family(), port()))
-        return frequencyToken;
+    DriverOutcome outcome =
+        plan.valid ? sendTokensFor(plan)
+                   : refusal(kMultiProductRefusalTitle, MultiProductRefusalText(nominal, plan.reason));
+    outcome.nominalNumber = plan.value;
+    outcome.nominalUnit = plan.unit;
+    if (outcome.refused())
+        return outcome;
+    outcome.dataInvalid = false;
     state.CalibratorRangeCode = plan.range;
-    return plan.frequencyToken.isEmpty() ? frequencyToken : plan.frequencyToken;
+    if (frequencyToken && !plan.frequencyToken.isEmpty())
+        *frequencyToken = plan.frequencyToken;
+    return outcome;
 }
 
-void MultiProductCalibratorDriver::SetMultiProductPower() {
-    RunContext& r = run();
+DriverOutcome MultiProductCalibratorDriver::SetMultiProductPower(const OutputRequest& output) {
     InstrumentState& state = parts_.state;
-    r.TestDataInvalid = false;
-    if (refusedUndetected(detectedFlag(), family(), port()))
-        return;
+    if (auto refused = refusedUndetected(detectedFlag(), family(), port()))
+        return *refused;
     const CurrentTestData& test = parts_.test;
     MultiProductPowerRequest request{
         test.NominalText,         test.Function,  test.FrequencyText,       test.NoiseText.trimmed(),
         test.DelayText.trimmed(), test.CoilTurns, state.CalibratorFirmware, state.CalibratorRangeCode};
-    const auto useCoil = [&] {
-        return parts_.dialogs.askYesNo(
-            QStringLiteral("Clamp Coil Required"),
-            QStringLiteral(
-                "The required current setting is > 20A - a clamp coil has not been configured for use.") +
-                CR + CR + QStringLiteral("Do you want to use a 50 Turn coil?"),
-            common::MsgIcon::Exclamation);
+    const auto useCoil = [&output] {
+        return output.ask && output.ask(ClampCoilTitle(), ClampCoilText(), common::MsgIcon::Exclamation);
     };
     const MultiProductPowerPlan plan = PlanMultiProductPower(request, useCoil);
-    r.CurrentTest.CoilTurns = plan.coilTurns;
-    if (!plan.valid) {
-        refuse(kMultiProductRefusalTitle, plan.refusalText);
-        return;
-    }
-    if (plan.repaintFirst)
-        repaintBeforeHighVoltage();
-    if (sendTokens(plan.tokens, family(), port()))
-        state.CalibratorRangeCode = QStringLiteral("B1");
+    DriverOutcome outcome =
+        plan.valid ? sendTokensFor(plan) : refusal(kMultiProductRefusalTitle, plan.refusalText);
+    outcome.coilTurns = plan.coilTurns;
+    if (outcome.refused())
+        return outcome;
+    outcome.dataInvalid = false;
+    state.CalibratorRangeCode = QStringLiteral("B1");
+    return outcome;
 }
 
-void MultiProductCalibratorDriver::SetMultiProductScope() {
-    RunContext& r = run();
+DriverOutcome MultiProductCalibratorDriver::SetMultiProductScope(const OutputRequest& output) {
     InstrumentState& state = parts_.state;
-    if (refusedUndetected(detectedFlag(), family(), port()))
-        return;
+    if (auto refused = refusedUndetected(detectedFlag(), family(), port()))
+        return *refused;
     const CurrentTestData& test = parts_.test;
     const MultiProductScopePlan plan =
-        PlanMultiProductScope({test.Function, r.Screen.ScreenNominalValue, test.GraticuleHeight,
-                               test.WaveformWord, state.CalibratorFirmware, state.CalibratorRangeCode});
+        PlanMultiProductScope({test.Function, output.screenNominal, test.GraticuleHeight, test.WaveformWord,
+                               state.CalibratorFirmware, state.CalibratorRangeCode});
     if (!plan.valid) {
-        // The scope's refusal leaves the test data flag alone; the next output sends its range again.
+        // The scope's refusal leaves the test data flag alone (its deviations never look at
+        // it); the next output sends its range again.
         state.CalibratorRangeCode.clear();
-        parts_.dialogs.show(kMultiProductRefusalTitle, MultiProductRefusalText(test.NominalText, plan.reason),
-                            common::MsgIcon::Information);
-        return;
+        return DriverOutcome::notice(kMultiProductRefusalTitle,
+                                     MultiProductRefusalText(test.NominalText, plan.reason),
+                                     common::MsgIcon::Information);
     }
-    if (sendTokens(plan.tokens, family(), port()))
+    DriverOutcome outcome = sendTokens(plan.tokens, family(), port());
+    if (!outcome.refused())
         state.CalibratorRangeCode = plan.range;
+    return outcome;
 }
 
 // ---- 8600 oscilloscope calibrator ----
@@ -421,10 +407,10 @@ void ElectricalTestCalibratorDriver::DetectElectricalTestCalibrator() {
     finishDetection(true);
 }
 
-QString ElectricalTestCalibratorDriver::SetElectricalTestOutput(const QString& nominal) {
+DriverOutcome ElectricalTestCalibratorDriver::SetElectricalTestOutput(const QString& nominal, QString* mode) {
     const int com = parts_.roles.TesterComPort;
-    if (refusedUndetected(parts_.state.ElecTestCalDetected, MakerFamily::ElectricalTest, com))
-        return {};
+    if (auto refused = refusedUndetected(parts_.state.ElecTestCalDetected, MakerFamily::ElectricalTest, com))
+        return *refused;
     const CurrentTestData& test = parts_.test;
     StatusSink& status = parts_.ports.status();
     status.showInfoWindow(QString());
@@ -434,19 +420,22 @@ QString ElectricalTestCalibratorDriver::SetElectricalTestOutput(const QString& n
     const ElectricalTestPlan plan = PlanElectricalTestOutput(request);
     if (!plan.caption.isEmpty())
         status.setInfoText(plan.caption);
-    sendTokens(plan.tokens, MakerFamily::ElectricalTest, com);
+    DriverOutcome outcome = sendTokens(plan.tokens, MakerFamily::ElectricalTest, com);
     parts_.state.CalibratorOutputValue = plan.outputValue;
     if (!plan.keepStatusWindow)
         statusWindow().close();
-    return plan.mode;
+    if (mode)
+        *mode = plan.mode;
+    return outcome;
 }
 
-DriverOutcome ElectricalTestCalibratorDriver::deviate() {
-    if (run().TestDataInvalid || !parts_.state.ElecTestCalDetected)
+DriverOutcome ElectricalTestCalibratorDriver::deviate(const DeviationRequest& request) {
+    if (request.dataInvalid || !parts_.state.ElecTestCalDetected)
         return {};
-    sendDeviation(DeviateElectricalTest(makerDeviationInput(0)), MakerFamily::ElectricalTest,
-                  parts_.roles.TesterComPort);
-    return {};
+    DeviationRequest step = request;
+    step.scopeStep = 0;
+    return sendDeviation(DeviateElectricalTest(makerDeviationInput(step)), MakerFamily::ElectricalTest,
+                         parts_.roles.TesterComPort);
 }
 
 Reading ElectricalTestCalibratorDriver::takeReading(const CancelToken&) {

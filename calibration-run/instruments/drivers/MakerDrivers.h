@@ -5,7 +5,7 @@
 // the serial transport, with the rules of their commands. Each detects its instrument at
 // start-up and sends the token sequences that its command file plans
 // (MultiProductCommands, ElectricalTestCommands); an instrument that was not detected, or
-// that stops answering, gets nothing more and the test is refused with a box.
+// that stops answering, gets nothing more and the output is refused with its box.
 
 #include "calibration-run/instruments/drivers/MakerDetection.h"
 #include "calibration-run/instruments/drivers/MakerDeviation.h"
@@ -13,12 +13,9 @@
 #include "calibration-run/instruments/drivers/StartupStatusWindow.h"
 #include "calibration-run/instruments/ports/SerialTransport.h"
 
-#include <memory>
 #include <optional>
 
 namespace runval {
-
-struct RunContext;
 
 // The exchange of a command of the maker's instruments: the start, trip, polling and
 // status commands ("P", "F21", "F85", "F80", "A", "T", "F12", "t") take one attempt, and
@@ -29,7 +26,6 @@ CalibratorExchange makerExchange(const QString& command);
 class MakerSerialDriver : public StandardDriver {
 public:
     MakerSerialDriver(const DriverParts& parts, StandardRole role);
-    ~MakerSerialDriver() override;
 
     // Sends the command with this model's rules and returns the acknowledged reply.
     QString CalibratorCommand(const QString& command);
@@ -37,7 +33,6 @@ public:
 protected:
     virtual CalibratorExchange exchange(const QString& command) { return makerExchange(command); }
 
-    RunContext& run();
     StartupStatusWindow& statusWindow();
     // The detection frame: opens the port, shows the status window and sends the family's
     // identification commands until the expected reply comes or the operator cancels
@@ -52,23 +47,22 @@ protected:
     // Ends detection: waits 0.5 s, closes the port (the tester closes it first) and the window.
     void finishDetection(bool closePortFirst);
 
-    // Refuses the current test's output with a box and marks its data invalid.
-    void refuse(const QString& title, const QString& text);
+    // The refusal of the current test's output (an information box; its data invalid).
+    static DriverOutcome refusal(const QString& title, const QString& text);
     // Refused before anything is sent when start-up did not detect the instrument.
-    bool refusedUndetected(bool detected, MakerFamily family, int port);
+    std::optional<DriverOutcome> refusedUndetected(bool detected, MakerFamily family, int port);
     // Opens the port and sends the tokens in order. A command the instrument is waited for
     // and that gets no reply at all stops the sequence: the status line names the model and
-    // port, a box says so and the test data are marked invalid (false). `reopen` false
-    // opens the port only when it is closed (a deviation step sends at once).
-    bool sendTokens(const QStringList& tokens, MakerFamily family, int port, bool reopen = true);
-    // One deviation step: the step's box (information icon) when it has one, then its token
-    // when it has one, on a port already open.
-    void sendDeviation(const MakerDeviation& step, MakerFamily family, int port);
+    // port, and the output is refused with a box saying so. `reopen` false opens the port
+    // only when it is closed (a deviation step sends at once).
+    DriverOutcome sendTokens(const QStringList& tokens, MakerFamily family, int port, bool reopen = true);
+    // One deviation step: its token when it has one, on a port already open; the step's box
+    // (information icon) when it has one comes before what the sending gave.
+    DriverOutcome sendDeviation(const MakerDeviation& step, MakerFamily family, int port);
     // The screen's values of a deviation step with the test's tolerance and the firmware.
-    MakerDeviationInput makerDeviationInput(float step);
+    MakerDeviationInput makerDeviationInput(const DeviationRequest& request);
 
 private:
-    std::unique_ptr<RunContext> ownRun_;
     StartupStatusWindow noWindow_;
     QString action_;
 };
@@ -87,17 +81,16 @@ public:
     QString read() override { return takeReading().text; }
 
     // One scroll step of a deviation: the source output's value (DeviateMultiProduct) in
-    // the calibrator role, the scope output's (DeviateMultiProductScope) in the oscilloscope
-    // calibrator's; `step` is the oscilloscope screen's per cent.
-    DriverOutcome deviate() override { return deviateBy(screenScopeStep()); }
-    DriverOutcome deviateBy(float step) override;
+    // the calibrator role, the scope output's (DeviateMultiProductScope) by the screen's per
+    // cent in the oscilloscope calibrator's.
+    DriverOutcome deviate(const DeviationRequest& request) override;
 
     void DetectMultiProductCalibrator() { detectFamily(); }
-    // Sets the source output for the nominal; returns the frequency token of an AC voltage
-    // or current ("F50"), else `frequencyToken` as passed.
-    QString SetMultiProductOutput(const QString& nominal, const QString& frequencyToken = {});
-    void SetMultiProductPower();
-    void SetMultiProductScope();
+    // Sets the source output for the request's nominal. `frequencyToken`, when given, takes
+    // the frequency token of an AC voltage or current ("F50") and is left as it was otherwise.
+    DriverOutcome SetMultiProductOutput(const OutputRequest& request, QString* frequencyToken = nullptr);
+    DriverOutcome SetMultiProductPower(const OutputRequest& request);
+    DriverOutcome SetMultiProductScope(const OutputRequest& request);
 
 protected:
     virtual MakerFamily family() const { return MakerFamily::MultiProduct; }
@@ -108,6 +101,10 @@ protected:
     void detectFamily();
     // The port of the instrument: the calibrator role's for the 8400/7400.
     virtual int port() const;
+
+private:
+    // Sends a valid plan's tokens, the test screen repainted first when it asks for it.
+    template <typename Plan> DriverOutcome sendTokensFor(const Plan& plan);
 };
 
 // The 8600 oscilloscope calibrator: the multi-product calibrator's scope outputs on its own port.
@@ -117,10 +114,7 @@ public:
     static constexpr const char* Routine = "DetectOscCalibrator";
 
     void initialise() override { DetectOscCalibrator(); }
-    DriverOutcome setOutput(const OutputRequest&) override {
-        SetMultiProductScope();
-        return {};
-    }
+    DriverOutcome setOutput(const OutputRequest& request) override { return SetMultiProductScope(request); }
 
     void DetectOscCalibrator() { detectFamily(); }
 
@@ -142,8 +136,7 @@ public:
 
     void initialise() override { DetectElectricalTestCalibrator(); }
     DriverOutcome setOutput(const OutputRequest& request) override {
-        SetElectricalTestOutput(request.nominal);
-        return {};
+        return SetElectricalTestOutput(request.nominal);
     }
     // What the tester measures for the current test's kind (ReadElectricalTestCalibrator).
     Reading takeReading(const CancelToken& cancel = {}) override;
@@ -151,11 +144,12 @@ public:
 
     // One scroll step of a deviation (DeviateElectricalTest); nothing while the test data
     // are invalid.
-    DriverOutcome deviate() override;
+    DriverOutcome deviate(const DeviationRequest& request) override;
 
     void DetectElectricalTestCalibrator();
-    // Sets the tester for the current test's kind; returns the mode token sent ("" when none).
-    QString SetElectricalTestOutput(const QString& nominal);
+    // Sets the tester for the current test's kind; `mode`, when given, takes the mode token
+    // sent ("" when none).
+    DriverOutcome SetElectricalTestOutput(const QString& nominal, QString* mode = nullptr);
 
 protected:
     CalibratorExchange exchange(const QString& command) override;

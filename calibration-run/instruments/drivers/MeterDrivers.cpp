@@ -68,15 +68,17 @@ void MeterDriver::send(const RangePlan& plan) {
     }
 }
 
-bool MeterDriver::setRange(MeterSettings& settings) {
+DriverOutcome MeterDriver::setRange(MeterSettings& settings) {
     const RangePlan plan = planRange(model_, settings, address(), parts_.ports.setup().IeeeCardType);
     settings = plan.settings;
     if (plan.functionCode)
         parts_.state.MeterFunctionCode = *plan.functionCode;
     send(plan);
+    if (plan.refused)
+        return DriverOutcome::refusal(plan.boxTitle, plan.boxText, common::MsgIcon::Information);
     if (plan.showBox)
-        parts_.dialogs.show(plan.boxTitle, plan.boxText, common::MsgIcon::Information);
-    return plan.refused;
+        return DriverOutcome::notice(plan.boxTitle, plan.boxText, common::MsgIcon::Information);
+    return {};
 }
 
 Reading MeterDriver::takeReading(const CancelToken& cancel) {

@@ -23,9 +23,10 @@ public:
     // bridge role, else the reference meter's.
     int address() const;
 
-    // Sends the model's function and range commands, keeps the function command for the
-    // readings and shows the refusal box; true when the meter refused the settings.
-    bool setRange(MeterSettings& settings) override;
+    // Sends the model's function and range commands and keeps the function command for the
+    // readings; the outcome is a refusal with the model's box when the meter refused the
+    // settings (the bridges' notice for a function they do not measure).
+    DriverOutcome setRange(MeterSettings& settings) override;
     // One reading for the current test; no reading is said on the status line and in a box
     // naming the meter and its address.
     Reading takeReading(const CancelToken& cancel = {}) override;

@@ -114,9 +114,9 @@ DpiRangeChoice chooseDpiRange(const DpiRangeTable& ranges, const QString& inputT
     return choice;
 }
 
-Dpi515Controller::Dpi515Controller(PressureLine& line, common::Clock& clock, common::DialogService& dialogs,
-                                   StartupStatusWindow& window, InstrumentState& state)
-    : line_(line), clock_(clock), dialogs_(dialogs), window_(window), state_(state) {}
+Dpi515Controller::Dpi515Controller(PressureLine& line, common::Clock& clock, StartupStatusWindow& window,
+                                   InstrumentState& state)
+    : line_(line), clock_(clock), window_(window), state_(state) {}
 
 void Dpi515Controller::initialise(int comPort) {
     window_.show(window_.initialisingText() + QStringLiteral(" Druck DP515 [COM ") +
@@ -146,13 +146,9 @@ void Dpi515Controller::initialise(int comPort) {
     window_.close();
 }
 
-bool Dpi515Controller::setPressure(const PressureTest& test, bool wait, bool& testDataInvalid,
-                                   QString* unitOut) {
-    testDataInvalid = false;
+DriverOutcome Dpi515Controller::setPressure(const PressureTest& test, bool wait) {
     QString unit;
     const double value = ParseEngValue(test.nominal, unit);
-    if (unitOut)
-        *unitOut = unit;
     QString noPrefix;
     const double multiplier = common::text::PrefixMultiplierOf(unit, noPrefix);
     const double sp = multiplier == 0 ? value : value / multiplier;
@@ -160,14 +156,15 @@ bool Dpi515Controller::setPressure(const PressureTest& test, bool wait, bool& te
 
     const DpiRangeChoice choice = chooseDpiRange(state_.DpiRanges, test.inputType, value, unit);
     if (choice.range == 0) {
-        testDataInvalid = true;
-        dialogs_.show(QStringLiteral("DPI 515 : Cannot Set Output"),
-                      QStringLiteral("The following output cannot be set :") + CR + CR +
-                          QStringLiteral("Set Point : ") + numberText(sp) + unit + CR +
-                          QStringLiteral("Input Type : ") + test.inputType + CR + CR + choice.refusal + CR +
-                          CR + QStringLiteral("Click OK to continue."),
-                      common::MsgIcon::Information);
-        return false;
+        DriverOutcome refused =
+            DriverOutcome::refusal(QStringLiteral("DPI 515 : Cannot Set Output"),
+                                   QStringLiteral("The following output cannot be set :") + CR + CR +
+                                       QStringLiteral("Set Point : ") + numberText(sp) + unit + CR +
+                                       QStringLiteral("Input Type : ") + test.inputType + CR + CR +
+                                       choice.refusal + CR + CR + QStringLiteral("Click OK to continue."),
+                                   common::MsgIcon::Information);
+        refused.nominalUnit = unit;
+        return refused;
     }
     const QString chosen = rangeName(state_.DpiRanges, choice.range);
     const auto currentRange = [&] {
@@ -206,9 +203,13 @@ bool Dpi515Controller::setPressure(const PressureTest& test, bool wait, bool& te
     }
     line_.send(QStringLiteral(":SOUR ") + numberText(sp) + LF);
     line_.send(QStringLiteral(":OUTP 1") + LF);
+    DriverOutcome outcome;
     if (wait)
-        waitPressure(sp, test);
-    return true;
+        if (const std::optional<DriverBox> problem = waitPressure(sp, test))
+            outcome = DriverOutcome::notice(problem->title, problem->message, problem->icon);
+    outcome.dataInvalid = false;
+    outcome.nominalUnit = unit;
+    return outcome;
 }
 
 double Dpi515Controller::pressure() {
@@ -223,18 +224,16 @@ std::optional<bool> Dpi515Controller::outputOn() {
     return reply.size() >= 12 && reply[11] == QLatin1Char('1');
 }
 
-void Dpi515Controller::waitPressure(double setPoint, const PressureTest& test) {
-    waitPressure(setPoint, [&] {
-        bool invalid = false;
-        setPressure(test, false, invalid);
-    });
+std::optional<DriverBox> Dpi515Controller::waitPressure(double setPoint, const PressureTest& test) {
+    return waitPressure(setPoint, [&] { setPressure(test, false); });
 }
 
-void Dpi515Controller::waitPressure(double setPoint, const std::function<void()>& resend) {
+std::optional<DriverBox> Dpi515Controller::waitPressure(double setPoint,
+                                                        const std::function<void()>& resend) {
     double p = pressure();
     if (std::abs(p - setPoint) <= Band) {
         window_.close();
-        return;
+        return std::nullopt;
     }
     // The direction is the side of the set point the pressure starts on.
     const bool up = p < setPoint;
@@ -246,6 +245,7 @@ void Dpi515Controller::waitPressure(double setPoint, const std::function<void()>
     double lastValue = p;
     qint64 lastMove = clock_.monotonicMs();
     int retries = 0;
+    std::optional<DriverBox> problem;
     const auto showProgress = [&] {
         const double travel = setPoint - startPressure;
         const double share = travel == 0 ? 1 : (p - startPressure) / travel;
@@ -266,13 +266,14 @@ void Dpi515Controller::waitPressure(double setPoint, const std::function<void()>
             break;
         if (clock_.monotonicMs() - lastMove > StallSeconds * 1000) {
             if (retries > 2) {
-                dialogs_.show(QStringLiteral("Pressure Setting Problem"),
+                problem =
+                    DriverBox{QStringLiteral("Pressure Setting Problem"),
                               QStringLiteral("Problem  : Pressure could not be set") + CR +
                                   (up ? QStringLiteral("Reason  : Pressure too high for range or")
                                       : QStringLiteral("Reason  : Pressure too low for range or")) +
                                   CR + QStringLiteral("                communication with calibrator lost.") +
                                   CR + CR + QStringLiteral("Click OK to proceed."),
-                              common::MsgIcon::Exclamation);
+                              common::MsgIcon::Exclamation};
                 break;
             }
             caption += QLatin1Char('!');
@@ -283,9 +284,10 @@ void Dpi515Controller::waitPressure(double setPoint, const std::function<void()>
         }
     }
     window_.close();
+    return problem;
 }
 
-bool Dpi515Controller::vent(const QString& inputType) {
+bool Dpi515Controller::vent(const QString& inputType, std::optional<DriverBox>& problem) {
     const std::optional<bool> on = outputOn();
     if (!on)
         return false;
@@ -295,7 +297,7 @@ bool Dpi515Controller::vent(const QString& inputType) {
         inputType == QLatin1String("Gauge") ? QStringLiteral("0.0") : QStringLiteral("1.0");
     const QString command = QStringLiteral(":SOUR ") + target + LF;
     line_.send(command);
-    waitPressure(target.toDouble(), [&] { line_.send(command); });
+    problem = waitPressure(target.toDouble(), [&] { line_.send(command); });
     line_.send(QStringLiteral("OUTP 0") + LF);
     return true;
 }

@@ -5,6 +5,7 @@
 // through a PressureLine, so that the logic runs against a simulated controller.
 
 #include "calibration-run/context/InstrumentState.h"
+#include "calibration-run/instruments/drivers/DriverOutcome.h"
 
 #include <array>
 #include <functional>
@@ -13,7 +14,6 @@
 
 namespace common {
 class Clock;
-class DialogService;
 } // namespace common
 
 namespace runval {
@@ -74,28 +74,29 @@ public:
     // Reports the pressure while the wait runs (the set point, the pressure read).
     using Progress = std::function<void(double setPoint, double pressure)>;
 
-    Dpi515Controller(PressureLine& line, common::Clock& clock, common::DialogService& dialogs,
-                     StartupStatusWindow& window, InstrumentState& state);
+    Dpi515Controller(PressureLine& line, common::Clock& clock, StartupStatusWindow& window,
+                     InstrumentState& state);
 
     // InitDpi515: identity, ranges (in mbar), then mbar, zero and output off.
     void initialise(int comPort);
-    // SetPressureDpi515. False when refused (`testDataInvalid` set, nothing sent); `unit`
-    // receives the nominal's unit text.
-    bool setPressure(const PressureTest& test, bool wait, bool& testDataInvalid, QString* unit = nullptr);
+    // SetPressureDpi515: a refusal with its box when no range holds the set point (nothing
+    // sent), else the test's data valid again; a notice when the wait gave up. The outcome
+    // carries the nominal's unit text.
+    DriverOutcome setPressure(const PressureTest& test, bool wait);
     // WaitPressureDpi515: reads until the pressure has reached the set point from below or
     // above (within 0.0001); a pressure that stalls for 5 s is set again up to three
-    // times, then "Pressure Setting Problem" ends the wait.
-    void waitPressure(double setPoint, const PressureTest& test);
+    // times, then the wait ends with the "Pressure Setting Problem" box to show.
+    std::optional<DriverBox> waitPressure(double setPoint, const PressureTest& test);
     // The wait with its own re-send of a stalled set point.
-    void waitPressure(double setPoint, const std::function<void()>& resend);
+    std::optional<DriverBox> waitPressure(double setPoint, const std::function<void()>& resend);
     // The pressure now (0 when the reply is too short to hold one).
     double pressure();
     // Whether the output is on (":OUTP?"); nullopt when the controller did not answer.
     std::optional<bool> outputOn();
     // Vents after a test when the output is on: to 1.0 (absolute and differential kinds)
     // or 0.0 (gauge), waits, and switches the output off. False when the controller did
-    // not answer.
-    bool vent(const QString& inputType);
+    // not answer; `problem` takes the box of a wait that gave up.
+    bool vent(const QString& inputType, std::optional<DriverBox>& problem);
 
     void setProgress(Progress progress) { progress_ = std::move(progress); }
     // Seconds between readings of the wait (events run meanwhile).
@@ -106,7 +107,6 @@ public:
 private:
     PressureLine& line_;
     common::Clock& clock_;
-    common::DialogService& dialogs_;
     StartupStatusWindow& window_;
     InstrumentState& state_;
     Progress progress_;

@@ -1,6 +1,5 @@
 #include "calibration-run/instruments/drivers/SafeState.h"
 
-#include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/drivers/MakerDrivers.h"
 #include "calibration-run/instruments/drivers/SourceCommands.h"
@@ -107,10 +106,10 @@ std::optional<StandardRole> SafeStateRole(const QString& modelCode, const Driver
     return std::nullopt;
 }
 
-void SetStandardsSafe(StandardDrivers& drivers, const DriverParts& parts) {
-    if (parts.run && parts.run->Scripts.SavedComPort > 0) {
-        parts.ports.serial().OpenComPort(parts.run->Scripts.SavedComPort);
-        parts.run->Scripts.SavedComPort = 0;
+void SetStandardsSafe(StandardDrivers& drivers, const DriverParts& parts, int& savedComPort) {
+    if (savedComPort > 0) {
+        parts.ports.serial().OpenComPort(savedComPort);
+        savedComPort = 0;
     }
     const QString& modelCode = parts.test.ModelCode;
     const std::optional<StandardRole> role = SafeStateRole(modelCode, parts);

@@ -17,8 +17,9 @@ enum class StandardRole;
 // state ("980", "DEM", "Non"...). The 5051 is found in whichever role holds it.
 std::optional<StandardRole> SafeStateRole(const QString& modelCode, const DriverParts& parts);
 
-// SetStandardsSafe: makes the current test's standard safe through its driver (the maker's
-// serial calibrators by their commands here).
-void SetStandardsSafe(StandardDrivers& drivers, const DriverParts& parts);
+// SetStandardsSafe: opens the serial port a test command saved (`savedComPort`, above 0;
+// cleared then) and makes the current test's standard safe through its driver (the
+// maker's serial calibrators by their commands here).
+void SetStandardsSafe(StandardDrivers& drivers, const DriverParts& parts, int& savedComPort);
 
 } // namespace runval

@@ -1,6 +1,5 @@
 #include "calibration-run/instruments/drivers/SourceDrivers.h"
 
-#include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/StartupLists.h"
 #include "calibration-run/instruments/drivers/StartupStatusWindow.h"
 #include "calibration-run/instruments/ports/Ports.h"
@@ -43,7 +42,7 @@ void OtherCalibratorDriver::initialise() {
 }
 
 DriverOutcome OtherCalibratorDriver::setOutput(const OutputRequest& request) {
-    const DriverOutcome outcome = output(request);
+    const DriverOutcome outcome = noticed(output(request));
     refused_ = outcome.dataInvalid.value_or(false);
     return outcome;
 }
@@ -65,12 +64,10 @@ SourceInput OtherCalibratorDriver::sourceInput(const OutputRequest& request) con
     in.formulation = t.Formulation;
     in.coilTurns = t.CoilTurns;
     in.fourWire = t.FourWire;
-    if (parts_.run) {
-        in.autoColdJunction = parts_.run->ColdJunctionAuto;
-        in.coldJunctionText = parts_.run->ColdJunctionTemp;
-    }
+    in.autoColdJunction = request.coldJunction.automatic;
+    in.coldJunctionText = request.coldJunction.temperature;
     in.formula = parts_.formula;
-    in.thermocouple = thermocoupleVoltage();
+    in.thermocouple = thermocoupleVoltage(request.coldJunction);
     return in;
 }
 
@@ -92,13 +89,13 @@ DriverOutcome OtherCalibratorDriver::apply(const SourceCommand& command) {
     return outcome;
 }
 
-DriverOutcome OtherCalibratorDriver::deviateAs(DeviationModel model, float step) {
+DriverOutcome OtherCalibratorDriver::deviateAs(DeviationModel model, const DeviationRequest& request) {
     if (refused_)
         return {};
-    const DeviationCommand command = DeviationFor(model, deviationInput(step), serial());
-    DriverOutcome outcome;
-    if (!command.message.isEmpty())
-        outcome = DriverOutcome::notice(QStringLiteral("Runval"), command.message);
+    const DeviationCommand command = DeviationFor(model, deviationInput(request), serial());
+    const DriverOutcome outcome =
+        noticed(command.message.isEmpty() ? DriverOutcome{}
+                                          : DriverOutcome::notice(QStringLiteral("Runval"), command.message));
     if (command.command.isEmpty())
         return outcome;
     send(command.command);
@@ -155,11 +152,11 @@ DriverOutcome Fluke5x00Driver::output(const OutputRequest& request) {
                        parts_.test.WaveformWord, parts_.test.FrequencyText},
             serial());
         parts_.state.CalibratorOutputValue = static_cast<float>(command.outputValue);
-        if (!command.valid) {
-            // The box of a refusal, but the scope deviations are not held back by it.
-            const DriverOutcome refused = TestDataError();
-            return DriverOutcome::notice(refused.title, refused.message);
-        }
+        // A refused scope output marks the test's data invalid like every other refusal:
+        // its deviation steps then show the refusal's box instead of moving an output that
+        // was never set.
+        if (!command.valid)
+            return TestDataError();
         for (const QString& c : command.commands)
             send(c);
         return {};
@@ -176,12 +173,8 @@ DriverOutcome Fluke5x00Driver::setPower(const OutputRequest& request) {
     const PowerInput in{
         request.nominal, t.NoiseText.trimmed(), t.DelayText.trimmed(), t.FrequencyText, t.Function,
         t.CoilTurns};
-    const PowerCommand command = Fluke5500Power(in, serial(), [this] {
-        return parts_.dialogs.askYesNo(
-            QStringLiteral("Clamp Coil Required"),
-            QStringLiteral("The required current setting is > 20A - a clamp coil has not been "
-                           "configured for use.\r\rDo you want to use a 50 Turn coil?"),
-            common::MsgIcon::Exclamation);
+    const PowerCommand command = Fluke5500Power(in, serial(), [&request] {
+        return request.ask && request.ask(ClampCoilTitle(), ClampCoilText(), common::MsgIcon::Exclamation);
     });
     DriverOutcome outcome =
         command.valid ? DriverOutcome::done()
@@ -198,21 +191,21 @@ DriverOutcome Fluke5x00Driver::setPower(const OutputRequest& request) {
     return outcome;
 }
 
-DriverOutcome Fluke5x00Driver::deviateBy(float step) {
+DriverOutcome Fluke5x00Driver::deviate(const DeviationRequest& request) {
     if (role() != StandardRole::OscCal)
-        return deviateAs(DeviationModel::Fluke5x00, step);
-    if (parts_.run && parts_.run->Screen.ScreenNominalValue == 0)
+        return deviateAs(DeviationModel::Fluke5x00, request);
+    if (request.nominal == 0)
         return {};
     if (outputRefused())
         return TestDataError();
     const DeviationCommand command =
-        DeviationFor(DeviationModel::ScopeFluke5500, deviationInput(step), serial());
+        DeviationFor(DeviationModel::ScopeFluke5500, deviationInput(request), serial());
     if (command.command.isEmpty())
-        return {};
+        return noticed({});
     send(command.command);
     if (serial())
         parts_.clock.pauseSeconds(0.3);
-    return {};
+    return noticed({});
 }
 
 DriverOutcome OscCal9803Driver::output(const OutputRequest& request) {
@@ -227,20 +220,19 @@ DriverOutcome OscCal9803Driver::output(const OutputRequest& request) {
     return {};
 }
 
-DriverOutcome OscCal9803Driver::deviateBy(float step) {
+DriverOutcome OscCal9803Driver::deviate(const DeviationRequest& request) {
     // The scope deviation goes out whatever the test data flag says.
-    const DeviationCommand command = DeviationFor(DeviationModel::Scope9803, deviationInput(step));
+    const DeviationCommand command = DeviationFor(DeviationModel::Scope9803, deviationInput(request));
     if (!command.command.isEmpty())
         send(command.command);
-    return {};
+    return noticed({});
 }
 
 // The controller on the program's serial port, with start-up's status window (or none).
 struct Dpi515Driver::Session {
     explicit Session(const DriverParts& parts)
         : line(parts.ports.serial()),
-          controller(line, parts.clock, parts.dialogs, parts.statusWindow ? *parts.statusWindow : quiet,
-                     parts.state) {}
+          controller(line, parts.clock, parts.statusWindow ? *parts.statusWindow : quiet, parts.state) {}
     SerialPressureLine line;
     StartupStatusWindow quiet;
     Dpi515Controller controller;
@@ -271,26 +263,17 @@ DriverOutcome Dpi515Driver::setOutput(const OutputRequest& request) {
     Session session(parts_);
     Dpi515Controller& controller = session.controller;
     controller.setProgress(progress_);
-    bool invalid = false;
-    QString unit;
-    controller.setPressure(pressureTest(request.nominal), true, invalid, &unit);
-    // The controller has shown its own box for a set point it cannot reach.
-    DriverOutcome outcome;
-    outcome.dataInvalid = invalid;
-    outcome.nominalUnit = unit;
-    return outcome;
+    return controller.setPressure(pressureTest(request.nominal), true);
 }
 
-DriverOutcome Dpi515Driver::deviate() {
-    if (!parts_.run)
-        return {};
+DriverOutcome Dpi515Driver::deviate(const DeviationRequest& request) {
     DriverOutcome outcome;
     outcome.dataInvalid = false;
     DeviationInput in;
     in.outputValue = parts_.state.CalibratorOutputValue;
-    in.nominal = parts_.run->Screen.ScreenNominalValue;
-    in.applied = parts_.run->Screen.ReadingValue;
-    in.unitScale = parts_.run->Screen.ScreenUnitScale;
+    in.nominal = request.nominal;
+    in.applied = request.applied;
+    in.unitScale = request.unitScale;
     QString command = Dpi515Deviation(in);
     parts_.ports.serial().Rs232Send(command);
     return outcome;
@@ -301,7 +284,12 @@ void Dpi515Driver::makeSafe() {
         return;
     Session session(parts_);
     Dpi515Controller& controller = session.controller;
-    if (!controller.vent(parts_.test.WaveformWord.trimmed()))
+    std::optional<DriverBox> problem;
+    const bool answered = controller.vent(parts_.test.WaveformWord.trimmed(), problem);
+    // The safe state has no caller to hand a box to: a vent that gave up says so here.
+    if (problem)
+        parts_.dialogs.show(problem->title, problem->message, problem->icon);
+    if (!answered)
         throw std::runtime_error("it did not answer the question whether its output is on");
 }
 

@@ -43,7 +43,7 @@ protected:
     // Error" box.
     DriverOutcome apply(const SourceCommand& command);
     // One deviation step of the model, silent while the output stands refused.
-    DriverOutcome deviateAs(DeviationModel model, float step = 0);
+    DriverOutcome deviateAs(DeviationModel model, const DeviationRequest& request);
     // Sends one command over the calibrator's transport; false when it was not taken.
     bool send(const QString& command);
     bool outputRefused() const { return refused_; }
@@ -67,7 +67,9 @@ public:
     Calibrator982xDriver(const DriverParts& parts, StandardRole role)
         : OtherCalibratorDriver(parts, role, Routine) {}
     DriverOutcome output(const OutputRequest& request) override;
-    DriverOutcome deviate() override { return deviateAs(DeviationModel::Calibrator982x); }
+    DriverOutcome deviate(const DeviationRequest& request) override {
+        return deviateAs(DeviationModel::Calibrator982x, request);
+    }
 };
 
 class Datron470xDriver final : public OtherCalibratorDriver {
@@ -76,7 +78,9 @@ public:
     Datron470xDriver(const DriverParts& parts, StandardRole role)
         : OtherCalibratorDriver(parts, role, Routine) {}
     DriverOutcome output(const OutputRequest& request) override;
-    DriverOutcome deviate() override { return deviateAs(DeviationModel::Datron470x); }
+    DriverOutcome deviate(const DeviationRequest& request) override {
+        return deviateAs(DeviationModel::Datron470x, request);
+    }
 };
 
 class Fluke5100Driver final : public OtherCalibratorDriver {
@@ -85,7 +89,9 @@ public:
     Fluke5100Driver(const DriverParts& parts, StandardRole role)
         : OtherCalibratorDriver(parts, role, Routine) {}
     DriverOutcome output(const OutputRequest& request) override;
-    DriverOutcome deviate() override { return deviateAs(DeviationModel::Fluke5100); }
+    DriverOutcome deviate(const DeviationRequest& request) override {
+        return deviateAs(DeviationModel::Fluke5100, request);
+    }
 };
 
 // The 5500/5700 calibrators; the 5700 reads back its actual output (Readbacks.h). In the
@@ -98,8 +104,7 @@ public:
 
     bool serial() const override { return address() < 5; }
     DriverOutcome output(const OutputRequest& request) override;
-    DriverOutcome deviate() override { return deviateBy(screenScopeStep()); }
-    DriverOutcome deviateBy(float step) override;
+    DriverOutcome deviate(const DeviationRequest& request) override;
     Reading takeReading(const CancelToken& cancel = {}) override;
     QString read() override { return takeReading().text; }
 
@@ -114,7 +119,9 @@ public:
     Wavetek9100Driver(const DriverParts& parts, StandardRole role)
         : OtherCalibratorDriver(parts, role, Routine) {}
     DriverOutcome output(const OutputRequest& request) override;
-    DriverOutcome deviate() override { return deviateAs(DeviationModel::Wavetek9100); }
+    DriverOutcome deviate(const DeviationRequest& request) override {
+        return deviateAs(DeviationModel::Wavetek9100, request);
+    }
 };
 
 // The 9803 oscilloscope calibrator: its safe state sends nothing.
@@ -124,8 +131,7 @@ public:
     OscCal9803Driver(const DriverParts& parts, StandardRole role)
         : OtherCalibratorDriver(parts, role, Routine) {}
     DriverOutcome output(const OutputRequest& request) override;
-    DriverOutcome deviate() override { return deviateBy(screenScopeStep()); }
-    DriverOutcome deviateBy(float step) override;
+    DriverOutcome deviate(const DeviationRequest& request) override;
 };
 
 // The pressure controller on its serial port: start-up, the set point with its wait, one
@@ -138,7 +144,7 @@ public:
     void initialise() override;
     // SetPressureDpi515 with the wait, on the port the screen opened.
     DriverOutcome setOutput(const OutputRequest& request) override;
-    DriverOutcome deviate() override;
+    DriverOutcome deviate(const DeviationRequest& request) override;
     // Vents when the output is on; throws when the controller did not answer.
     void makeSafe() override;
     Reading takeReading(const CancelToken& cancel = {}) override;

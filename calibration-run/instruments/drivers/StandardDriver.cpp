@@ -1,11 +1,19 @@
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 
-#include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/SourceCommands.h"
 #include "calibration-run/maths/Temperature.h"
 #include "common/services/Clock.h"
 
 namespace runval {
+
+QString ClampCoilTitle() {
+    return QStringLiteral("Clamp Coil Required");
+}
+
+QString ClampCoilText() {
+    return QStringLiteral("The required current setting is > 20A - a clamp coil has not been "
+                          "configured for use.\r\rDo you want to use a 50 Turn coil?");
+}
 
 void StandardDriver::repaintBeforeHighVoltage() {
     if (parts_.repaintScreen)
@@ -14,18 +22,24 @@ void StandardDriver::repaintBeforeHighVoltage() {
         parts_.clock.processEvents();
 }
 
-float StandardDriver::screenScopeStep() const {
-    return parts_.run ? static_cast<float>(parts_.run->Screen.ScopeDeviation) : 0.0F;
-}
-
-std::function<QString(const QString&, double)> StandardDriver::thermocoupleVoltage() const {
-    const QString cold = parts_.run ? parts_.run->ColdJunctionTemp : QString();
-    return [&dialogs = parts_.dialogs, cold](const QString& function, double t) {
-        return ThermocoupleCompensation(function, t, cold, dialogs);
+std::function<QString(const QString&, double)>
+StandardDriver::thermocoupleVoltage(const ColdJunction& coldJunction) const {
+    return [this, cold = coldJunction.temperature](const QString& function, double t) {
+        bool outOfRange = false;
+        const QString text = ThermocoupleCompensation(function, t, cold, outOfRange);
+        if (outOfRange)
+            notices_.push_back(DriverBox{ColdJunctionRangeTitle(), ColdJunctionRangeText()});
+        return text;
     };
 }
 
-DeviationInput StandardDriver::deviationInput(float step) const {
+DriverOutcome StandardDriver::noticed(DriverOutcome outcome) const {
+    outcome.notices.insert(outcome.notices.begin(), notices_.begin(), notices_.end());
+    notices_.clear();
+    return outcome;
+}
+
+DeviationInput StandardDriver::deviationInput(const DeviationRequest& request) const {
     const CurrentTestData& t = parts_.test;
     DeviationInput in;
     in.outputValue = parts_.state.CalibratorOutputValue;
@@ -33,15 +47,12 @@ DeviationInput StandardDriver::deviationInput(float step) const {
     in.function = t.Function;
     in.frequency = frequencyValue(t.FrequencyText);
     in.nominalNumber = t.NominalNumber;
-    in.step = step;
+    in.step = request.scopeStep;
     in.scope = ScopeInput{t.NominalText, t.Function, t.GraticuleHeight, t.WaveformWord, t.FrequencyText};
-    if (parts_.run) {
-        const ScreenValues& screen = parts_.run->Screen;
-        in.nominal = screen.ScreenNominalValue;
-        in.applied = screen.ReadingValue;
-        in.unitScale = screen.ScreenUnitScale;
-        in.thermocouple = thermocoupleVoltage();
-    }
+    in.nominal = request.nominal;
+    in.applied = request.applied;
+    in.unitScale = request.unitScale;
+    in.thermocouple = thermocoupleVoltage(request.coldJunction);
     return in;
 }
 

@@ -4,10 +4,13 @@
 // driver class (see DriverRegistry for where the program finds them); a model without one
 // gets NoDriver, which does nothing. A driver reaches its standard through the ports and
 // sees only the parts of the run it uses: the standards' roles, the state the drivers keep
-// between calls, and the current test.
+// between calls, and the current test. What the test screen adds for an output or a
+// deviation step comes with the request as a value; what became of it goes back as a
+// DriverOutcome. A driver shows no box of its own.
 
 #include "calibration-run/context/CurrentTest.h"
 #include "calibration-run/context/InstrumentState.h"
+#include "calibration-run/context/ProgramPaths.h"
 #include "calibration-run/context/StandardRoles.h"
 #include "calibration-run/instruments/drivers/DriverOutcome.h"
 #include "calibration-run/instruments/drivers/Reading.h"
@@ -15,6 +18,7 @@
 
 #include <functional>
 #include <QString>
+#include <vector>
 
 namespace common {
 class Clock;
@@ -30,7 +34,6 @@ class DioCardHost;
 struct DeviationInput;
 struct MeterSettings;
 class StartupStatusWindow;
-struct RunContext;
 
 // The roles of the laboratory's standards that have drivers, in start-up's order.
 enum class StandardRole { Meter, Calibrator, OscCal, Tester, Bridge, Dpi515 };
@@ -48,10 +51,9 @@ struct DriverParts {
     const CurrentTestData& test;
     // The digital I/O card and the 5051 on it; none: no card.
     dio::DioCardHost* dio = nullptr;
-    // The run, for the drivers that read or set more of it than the current test (the
-    // maker's calibrators: the language, the cold junction, the screen values, the refusal
-    // flag); null where start-up runs without one.
-    RunContext* run = nullptr;
+    // The program's paths: the distributor's name and the language table of the maker's
+    // detection boxes; null: none (the boxes in English, without a distributor).
+    const ProgramPaths* paths = nullptr;
     // Start-up's status window; null: none is shown.
     StartupStatusWindow* statusWindow = nullptr;
     // Evaluates a test's formula on a value (the test formula over the run); unset where
@@ -62,11 +64,45 @@ struct DriverParts {
     std::function<void()> repaintScreen;
 };
 
-// A set-output request: the test's nominal text and the model's second and third texts.
+// The run's thermocouple cold junction: automatic, or the temperature the operator entered.
+struct ColdJunction {
+    bool automatic = false;
+    QString temperature;
+};
+
+// A yes/no question a driver asks while it works an output out (the clamp coil of a large
+// current): true for yes.
+using DriverQuestion = std::function<bool(const QString& title, const QString& text, common::MsgIcon icon)>;
+
+// The clamp-coil question of a current above 20 A with no coil configured.
+QString ClampCoilTitle();
+QString ClampCoilText();
+
+// A set-output request: the test's nominal text and the model's second and third texts,
+// with what the test screen adds to the current test.
 struct OutputRequest {
     QString nominal;
     QString second;
     QString third;
+    ColdJunction coldJunction;
+    // The screen's nominal value (the multi-product calibrator's scope amplitude).
+    double screenNominal = 0;
+    // Asks the operator through the screen; unset: every answer is no.
+    DriverQuestion ask;
+};
+
+// One deviation step as the test screen left it.
+struct DeviationRequest {
+    double nominal = 0;   // the screen's nominal value
+    double applied = 0;   // the value the operator adjusted to
+    double unitScale = 1; // the scale of the screen's unit
+    // The oscilloscope screen's deviation in per cent.
+    float scopeStep = 0;
+    double upperTolerance = 0;
+    double perSpec = 0;
+    // The test's data stand refused by its set-output.
+    bool dataInvalid = false;
+    ColdJunction coldJunction;
 };
 
 class StandardDriver {
@@ -84,13 +120,11 @@ public:
     // Sets the standard's output for the current test; the outcome says whether it was
     // refused and why, and what it worked out for the test (see DriverOutcome).
     virtual DriverOutcome setOutput(const OutputRequest&) { return {}; }
-    // Moves the output to the reading the operator adjusted to.
-    virtual DriverOutcome deviate() { return {}; }
-    // One scroll step of a deviation: `step` is the screen's deviation value (the
-    // oscilloscope screen's per cent); drivers that do not use it deviate as above.
-    virtual DriverOutcome deviateBy(float step) {
-        (void)step;
-        return deviate();
+    // One scroll step of a deviation: moves the output to the value the operator adjusted
+    // to (the oscilloscope outputs by the screen's per cent).
+    virtual DriverOutcome deviate(const DeviationRequest& request) {
+        (void)request;
+        return {};
     }
     // One reading as text; empty when the standard gives none.
     virtual QString read() { return {}; }
@@ -101,10 +135,10 @@ public:
         return blankReply(text) ? Reading::none(QStringLiteral("No reply")) : Reading::of(text);
     }
     // Puts a meter into the test's function and range; `settings` come back as the meter
-    // took them (the four-wire fold). True when the meter refused them.
-    virtual bool setRange(MeterSettings& settings) {
+    // took them (the four-wire fold). The outcome is a refusal when the meter refused them.
+    virtual DriverOutcome setRange(MeterSettings& settings) {
         (void)settings;
-        return false;
+        return {};
     }
     // Leaves the standard in its safe state after a test. Throws when the standard could
     // not be made safe (it did not answer), with the reason; SetStandardsSafe names it.
@@ -113,19 +147,22 @@ public:
 protected:
     // The test screen repainted before a high voltage comes on (DriverParts::repaintScreen).
     void repaintBeforeHighVoltage();
-    // The oscilloscope screen's deviation in per cent (0 without a run).
-    float screenScopeStep() const;
     // One deviation step as the screen left it: its nominal, applied value and unit scale,
     // what the set-output left on the instrument, and the test's unit and function.
-    DeviationInput deviationInput(float step) const;
+    DeviationInput deviationInput(const DeviationRequest& request) const;
     // The thermoelectric voltage (millivolts, as text) of a temperature for a thermocouple
-    // function, with the run's cold junction.
-    std::function<QString(const QString& function, double temperature)> thermocoupleVoltage() const;
+    // function, with the run's cold junction. A cold junction outside -20..50 degrees C is
+    // taken as 0, and each conversion with it keeps its box for noticed().
+    std::function<QString(const QString& function, double temperature)>
+    thermocoupleVoltage(const ColdJunction& coldJunction) const;
+    // The outcome with the boxes kept while it was worked out shown before its own.
+    DriverOutcome noticed(DriverOutcome outcome) const;
 
     DriverParts parts_;
 
 private:
     StandardRole role_;
+    mutable std::vector<DriverBox> notices_;
 };
 
 // The driver of a model that has none: every call does nothing.

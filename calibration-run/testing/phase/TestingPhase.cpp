@@ -138,8 +138,9 @@ public:
         // The laboratory's drivers: the test's own standard by its model code, a box naming
         // one that could not be made safe. Without them, the calibrator given.
         if (drivers_ && !calibrator_) {
-            common::guard(u"SetStandardsSafe",
-                          [&] { runval::SetStandardsSafe(*drivers_, drivers_->parts()); });
+            common::guard(u"SetStandardsSafe", [&] {
+                runval::SetStandardsSafe(*drivers_, drivers_->parts(), phase_.run_.Scripts.SavedComPort);
+            });
             return;
         }
         if (StandardDriver* calibrator = calibratorDriver())

@@ -1,9 +1,11 @@
 #pragma once
-// What a test screen does with a driver's outcome: keeps the values the driver worked out
-// for the current test and its judgement of the test's data, and shows its box through the
-// dialog service with the driver's texts.
+// What a test screen gives a driver and does with what comes back: the request of an output
+// or a deviation step with the run's values a driver needs (the cold junction, the screen's
+// values, the questions through the dialog service); and the outcome, whose values for the
+// current test and judgement of the test's data it keeps and whose boxes it shows through
+// the dialog service with the driver's texts.
 
-#include "calibration-run/instruments/drivers/DriverOutcome.h"
+#include "calibration-run/instruments/drivers/StandardDriver.h"
 
 namespace common {
 class DialogService;
@@ -12,6 +14,9 @@ class DialogService;
 namespace runval {
 
 struct RunContext;
+
+OutputRequest OutputRequestFor(const RunContext& run, common::DialogService& dialogs, const QString& nominal);
+DeviationRequest DeviationRequestFor(const RunContext& run);
 
 void TakeDriverOutcome(RunContext& run, common::DialogService& dialogs, const DriverOutcome& outcome);
 

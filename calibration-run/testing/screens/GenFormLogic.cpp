@@ -58,7 +58,8 @@ void GenFormLogic::setUpInstrument() {
     const auto output = [&] {
         if (meter_)
             common::guard(u"setOutput", [&] {
-                TakeDriverOutcome(run_, dialogs_, meter_->setOutput(OutputRequest{t.NominalText, {}, {}}));
+                TakeDriverOutcome(run_, dialogs_,
+                                  meter_->setOutput(OutputRequestFor(run_, dialogs_, t.NominalText)));
             });
     };
     switch (profile.screenPort) {
@@ -90,8 +91,7 @@ void GenFormLogic::setUpInstrument() {
         settings.range = t.InstRange;
         settings.digits = t.MeterDigits;
         settings.procedure = run_.ProcName;
-        if (meter_->setRange(settings))
-            run_.TestDataInvalid = true;
+        TakeDriverOutcome(run_, dialogs_, meter_->setRange(settings));
     });
 }
 
@@ -276,9 +276,7 @@ std::optional<QString> GenFormLogic::takeReading() {
 }
 
 bool GenFormLogic::pass() {
-    auto& t = run_.CurrentTest;
-    auto& s = run_.Screen;
-    const TestKind kind = t.kind();
+    const TestKind kind = run_.CurrentTest.kind();
     if (!readNow())
         return false;
     const std::optional<QString> got = takeReading();
@@ -289,21 +287,37 @@ bool GenFormLogic::pass() {
     }
     if (!got || closed_)
         return false;
+    double rawValue = 0;
+    const std::optional<double> value = readingValue(*got, rawValue);
+    if (!value)
+        return false;
+    run_.Screen.ReadingValue = *value;
+    if (showOverload(*value, kind))
+        return false;
+    checkConnections_ = false;
+    formula_.onReading();
+    const QString r = QString::number(run_.Screen.ReadingValue / run_.Screen.ReadingUnitScale, 'g', 15);
+    averageSettled(r, kind);
+    showReading(r, rawValue, kind);
+    return settleAndStep(kind);
+}
 
+std::optional<double> GenFormLogic::readingValue(const QString& reading, double& rawValue) {
+    const auto& s = run_.Screen;
     // A bare number is in the nominal's base unit.
-    QString raw = got->trimmed();
+    QString raw = reading.trimmed();
     if (!TypedNumber(raw)) {
         status_ = QStringLiteral("Reading not understood: ") + raw;
-        return false;
+        return std::nullopt;
     }
-    const double rawValue = text::ValComma(raw);
+    rawValue = text::ValComma(raw);
     raw = QString::number(rawValue, 'g', 15);
     if (raw.back().isDigit())
         raw += text::StripPrefix(s.ScreenNominalUnit);
     double value = ValueOfText(raw);
     if (!std::isfinite(value))
-        return false;
-    if (ProfileOf(t.ModelCode.trimmed()).peakHold) {
+        return std::nullopt;
+    if (ProfileOf(run_.CurrentTest.ModelCode.trimmed()).peakHold) {
         // Peak hold: the output never falls below its highest reading.
         if (heldOutput_ && *heldOutput_ > value) {
             value = *heldOutput_;
@@ -316,37 +330,45 @@ bool GenFormLogic::pass() {
             value = *peak_;
         peak_ = value;
     }
-    s.ReadingValue = value;
+    return value;
+}
 
-    if (std::fabs(value) >= kOverloadReading) {
-        if (s.UpperTolerance > 0)
-            s.PerSpec = PerSpecOf(value, s.ScreenNominalValue, s.UpperTolerance);
-        readPanel_ = s.PerSpec < 0 ? QStringLiteral(" UNDERRANGE") : QStringLiteral(" OVERRANGE");
-        liveReading_ = QStringLiteral("-");
-        checkConnections_ = !tripOrBond(kind) || sampleText_ == QLatin1String("Test Completed");
-        checkRed_ = !checkRed_;
-        s.PointerPosition = s.PerSpec < 0 ? -1 : 7000;
+bool GenFormLogic::showOverload(double value, TestKind kind) {
+    auto& s = run_.Screen;
+    if (std::fabs(value) < kOverloadReading)
         return false;
+    if (s.UpperTolerance > 0)
+        s.PerSpec = PerSpecOf(value, s.ScreenNominalValue, s.UpperTolerance);
+    readPanel_ = s.PerSpec < 0 ? QStringLiteral(" UNDERRANGE") : QStringLiteral(" OVERRANGE");
+    liveReading_ = QStringLiteral("-");
+    checkConnections_ = !tripOrBond(kind) || sampleText_ == QLatin1String("Test Completed");
+    checkRed_ = !checkRed_;
+    s.PointerPosition = s.PerSpec < 0 ? -1 : 7000;
+    return true;
+}
+
+void GenFormLogic::averageSettled(const QString& r, TestKind kind) {
+    if (!settled_)
+        return;
+    auto& s = run_.Screen;
+    if (testerOutputKind(kind)) {
+        averager_ = SampleAverager(1);
+        averager_.add(r);
+        return;
     }
-    checkConnections_ = false;
-    formula_.onReading();
-    value = s.ReadingValue;
-    QString r = QString::number(value / s.ReadingUnitScale, 'g', 15);
-    if (settled_) {
-        if (testerOutputKind(kind)) {
-            averager_ = SampleAverager(1);
-            averager_.add(r);
-        } else {
-            stabilisation_ = caption("Averaging", QStringLiteral("Averaging..."));
-            averager_.add(r);
-            s.ReadingValue = ValueOfText(averager_.mean(run_.ReadingPattern, value / s.ReadingUnitScale) +
-                                         s.ScreenNominalUnit);
-            averageLines_.clear();
-            const QStringList& kept = averager_.samples();
-            for (int i = 0; i < kept.size(); ++i)
-                averageLines_ << QString::number(i + 1) + QStringLiteral(" : ") + kept[i] + s.ReadingUnit;
-        }
-    }
+    const double value = s.ReadingValue;
+    stabilisation_ = caption("Averaging", QStringLiteral("Averaging..."));
+    averager_.add(r);
+    s.ReadingValue =
+        ValueOfText(averager_.mean(run_.ReadingPattern, value / s.ReadingUnitScale) + s.ScreenNominalUnit);
+    averageLines_.clear();
+    const QStringList& kept = averager_.samples();
+    for (int i = 0; i < kept.size(); ++i)
+        averageLines_ << QString::number(i + 1) + QStringLiteral(" : ") + kept[i] + s.ReadingUnit;
+}
+
+void GenFormLogic::showReading(const QString& r, double rawValue, TestKind kind) {
+    auto& s = run_.Screen;
     if (s.UpperTolerance > 0)
         s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
     s.PointerPosition = 3480 + std::round(s.PerSpec) * 16.9;
@@ -360,15 +382,19 @@ bool GenFormLogic::pass() {
             tail = range.right(2) + QStringLiteral("]");
         else if (range == QLatin1String("11V"))
             tail = QStringLiteral("V]");
-        readPanel_ = QStringLiteral(" Reading : ") + readingText + t.NominalUnit + QStringLiteral(" [") +
-                     text::FormatLocal(rawText, run_.ReadingPattern).trimmed() + tail;
+        readPanel_ = QStringLiteral(" Reading : ") + readingText + run_.CurrentTest.NominalUnit +
+                     QStringLiteral(" [") + text::FormatLocal(rawText, run_.ReadingPattern).trimmed() + tail;
     } else {
         readPanel_ = QStringLiteral(" ") + readingText + s.ScreenNominalUnit;
     }
     liveReading_ = r;
     hasReading_ = true;
     verdict_ = JudgeCurrentReading(run_);
+}
 
+bool GenFormLogic::settleAndStep(TestKind kind) {
+    const auto& t = run_.CurrentTest;
+    const auto& s = run_.Screen;
     const double previous = prevPerSpec_;
     if (!settled_) {
         ++passCount_;

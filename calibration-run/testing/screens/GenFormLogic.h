@@ -143,6 +143,15 @@ private:
     void startActivation();
     bool readNow();
     std::optional<QString> takeReading();
+    // The steps of a pass: the reading's value in base units (peak hold and peak mode
+    // applied; none when it is not a number, with `rawValue` the number as read), the
+    // overload panel (true when the reading is one), the settled average, the reading's
+    // panels and judgement, and the settling with the auto-step (true to step on).
+    std::optional<double> readingValue(const QString& reading, double& rawValue);
+    bool showOverload(double value, common::schema::TestKind kind);
+    void averageSettled(const QString& reading, common::schema::TestKind kind);
+    void showReading(const QString& reading, double rawValue, common::schema::TestKind kind);
+    bool settleAndStep(common::schema::TestKind kind);
     void notConfigured();
     void follow(const NextStep& next);
     // A new nominal shown in the nominal box (ShowNominalValue); nothing without one.

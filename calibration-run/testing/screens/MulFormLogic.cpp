@@ -172,7 +172,8 @@ bool MulFormLogic::load() {
             common::MsgIcon::Information);
     } else if (!DemoModel(t.ModelCode) && calibrator_) {
         common::guard(u"setOutput", [&] {
-            TakeDriverOutcome(run_, dialogs_, calibrator_->setOutput(OutputRequest{t.NominalText, {}, {}}));
+            TakeDriverOutcome(run_, dialogs_,
+                              calibrator_->setOutput(OutputRequestFor(run_, dialogs_, t.NominalText)));
         });
     }
     if (!rampHighVoltage())
@@ -273,7 +274,9 @@ void MulFormLogic::adjustStep(bool up, bool coarse) {
         s.PointerPosition = 3400 + s.PerSpec * DeviationStepFactor(before);
         appliedBox_ = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
         if (calibrator_ && !DemoModel(t.ModelCode))
-            common::guard(u"deviate", [&] { TakeDriverOutcome(run_, dialogs_, calibrator_->deviate()); });
+            common::guard(u"deviate", [&] {
+                TakeDriverOutcome(run_, dialogs_, calibrator_->deviate(DeviationRequestFor(run_)));
+            });
         setLiveReading(formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern));
     } else if (method_ == InputMethod::IncDec) {
         const double unitStep = std::pow(10.0, -t.DecimalPlaces) * s.ScreenUnitScale;

@@ -71,7 +71,7 @@ void ScopeFormLogic::load() {
         if (calibrator_)
             common::guard(u"setOutput", [&] {
                 TakeDriverOutcome(run_, dialogs_,
-                                  calibrator_->setOutput(OutputRequest{t.NominalText, {}, {}}));
+                                  calibrator_->setOutput(OutputRequestFor(run_, dialogs_, t.NominalText)));
             });
     } else {
         dialogs_.show(
@@ -226,7 +226,9 @@ void ScopeFormLogic::adjustStep(bool up, bool coarse) {
     liveReading_.chop(run_.Screen.ScreenNominalUnit.size());
     hasReading_ = true;
     if (calibrator_)
-        common::guard(u"deviate", [&] { TakeDriverOutcome(run_, dialogs_, calibrator_->deviate()); });
+        common::guard(u"deviate", [&] {
+            TakeDriverOutcome(run_, dialogs_, calibrator_->deviate(DeviationRequestFor(run_)));
+        });
     judge();
 }
 

@@ -67,7 +67,7 @@ struct StartupHarness {
         if (!drivers)
             drivers = std::make_unique<runval::StandardDrivers>(
                 registry, runval::DriverParts{programPorts(), dialogs, clock, run.Roles, run.Instruments,
-                                              run.CurrentTest, dio.get(), &run});
+                                              run.CurrentTest, dio.get(), &run.Paths});
         return *drivers;
     }
     // Uses the simulated GPIB library for interface card type 2 (before the ports are made).

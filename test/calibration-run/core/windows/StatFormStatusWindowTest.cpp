@@ -82,11 +82,10 @@ TEST(StatFormStatusWindow, ThePressureWaitShowsItsProgressAndKeepsPainting) {
     RunContext run;
     StatFormStatusWindow status(run);
     common::VirtualClock clock;
-    testsupport::ScriptedDialogs dialogs;
     testsupport::SimPressureController controller(clock);
     controller.output = true;
     controller.setPoint = 2;
-    Dpi515Controller dpi(controller, clock, dialogs, status, run.Instruments);
+    Dpi515Controller dpi(controller, clock, status, run.Instruments);
 
     PaintCounter painted;
     QStringList captions;

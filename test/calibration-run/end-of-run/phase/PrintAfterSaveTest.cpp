@@ -104,19 +104,16 @@ TEST_F(PrintAfterSave, TheRunsLabelIsPrintedWithTheCertificate) {
 }
 
 // "Print Cal Due?" ticked in the dialog holds for the run's label printed from it: the label
-// drawn for the label queue (a stand-in for the spooler keeps each one) changes with it.
+// drawn for the label queue (the program's process service keeps each one it spools)
+// changes with it.
 TEST_F(PrintAfterSave, TheDialogsCalDueChoiceHoldsForTheRunsLabel) {
     testsupport::TempDir spool;
-    const QString lp = spool.file(QStringLiteral("lp"));
-    {
-        QFile script(lp);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(
-            "#!/bin/sh\nfor a; do last=$a; done\ncp \"$last\" \"$(dirname \"$0\")/label-$(ls \"$(dirname "
-            "\"$0\")\" | grep -c '^label-').png\"\n");
-    }
-    ASSERT_TRUE(QFile::setPermissions(lp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    qputenv("PATH", QFile::encodeName(spool.path()) + ":" + qgetenv("PATH"));
+    int spooled = 0;
+    processes.setOnCall([&](const testsupport::ProcessCall& call) {
+        if (call.program == QLatin1String("lp"))
+            QFile::copy(call.arguments.last(), spool.file(QStringLiteral("label-%1.png").arg(spooled++)));
+    });
+    processes.setOutput(common::ProgramOutput{true, 0, {}, {}, {}});
     common::settings::LabelPrinterSettings printer;
     printer.LabelPrinterCode = common::settings::SeikoSlp100;
     ASSERT_TRUE(common::settings::WriteLabelPrinterSettings(lab.programs(), printer));

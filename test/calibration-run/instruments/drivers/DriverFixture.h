@@ -51,7 +51,7 @@ protected:
     runval::Ports ports{dialogs, clock, gpib};
     runval::DriverRegistry registry = runval::DriverRegistry::standard();
     runval::DriverParts parts{ports,           dialogs,         clock,   run.Roles,
-                              run.Instruments, run.CurrentTest, nullptr, &run};
+                              run.Instruments, run.CurrentTest, nullptr, &run.Paths};
 };
 
 } // namespace drivertest

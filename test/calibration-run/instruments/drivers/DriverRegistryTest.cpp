@@ -64,7 +64,7 @@ TEST_F(DriverRegistryTest, TheDoNothingDriverSendsNothing) {
     const auto none = make(StandardRole::Calibrator, "DEMO");
     none->initialise();
     none->setOutput({QStringLiteral("10V"), {}, {}});
-    none->deviate();
+    none->deviate({});
     EXPECT_EQ(none->read(), QString());
     none->makeSafe();
     EXPECT_TRUE(peer.received().isEmpty());

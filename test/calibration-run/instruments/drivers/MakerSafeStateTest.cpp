@@ -18,7 +18,6 @@ template <typename ClockType> class MakerSafeFixture : public drivertest::Driver
 protected:
     void SetUp() override {
         drivertest::DriverFixture<ClockType>::SetUp();
-        this->parts.run = &this->run;
         this->run.Roles.CalibratorModel = QStringLiteral("8405");
         this->run.Roles.TesterModel = QStringLiteral("8500");
     }
@@ -30,7 +29,7 @@ protected:
         this->run.CurrentTest.ModelCode = QString::fromLatin1(modelCode);
         StandardDrivers drivers(this->registry, this->parts);
         drivers.choose();
-        SetStandardsSafe(drivers, this->parts);
+        SetStandardsSafe(drivers, this->parts, this->run.Scripts.SavedComPort);
     }
 };
 using MakerSafeState = MakerSafeFixture<common::SystemClock>;

@@ -4,6 +4,7 @@
 // refused or stopped when the instrument falls silent.
 
 #include "calibration-run/instruments/drivers/MakerDrivers.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 
 #include "DriverFixture.h"
 #include "SimMakerCalibrator.h"
@@ -60,6 +61,10 @@ protected:
     ElectricalTestCalibratorDriver& tester() {
         return dynamic_cast<ElectricalTestCalibratorDriver&>(driver(StandardRole::Tester, "8500"));
     }
+    // What the test screen asks of a driver and does with what comes back.
+    OutputRequest request(const QString& nominal) { return OutputRequestFor(run, dialogs, nominal); }
+    DeviationRequest step() const { return DeviationRequestFor(run); }
+    void take(const DriverOutcome& outcome) { TakeDriverOutcome(run, dialogs, outcome); }
     // Seconds on the virtual clock while `action` runs.
     template <typename Action> double timed(Action action) {
         const double before = clock.waitedSeconds();
@@ -197,7 +202,7 @@ TEST_F(MakerTransport, CancelLeavesFirmwareZeroAndTheCalibratorGetsNoTest) {
     run.CurrentTest.Function = QStringLiteral("1");
     run.CurrentTest.FrequencyText = QStringLiteral("0");
     dialogs.expectMessage(QStringLiteral("was not detected when Runval started"));
-    calibrator.setOutput({QStringLiteral("10V"), {}, {}});
+    take(calibrator.setOutput(request(QStringLiteral("10V"))));
     EXPECT_EQ(dialogs.last().title, QStringLiteral("8400/7400 Series Calibrator Not Detected"));
     EXPECT_TRUE(run.TestDataInvalid);
     EXPECT_EQ(received(), QByteArray());
@@ -205,7 +210,7 @@ TEST_F(MakerTransport, CancelLeavesFirmwareZeroAndTheCalibratorGetsNoTest) {
     // The same for the tester.
     dialogs.expectMessage(QStringLiteral("8500/7500 Calibrator Not Detected"));
     run.CurrentTest.TestKind = QStringLiteral("Ins");
-    tester().setOutput({QStringLiteral("50MR"), {}, {}});
+    take(tester().setOutput(request(QStringLiteral("50MR"))));
     EXPECT_EQ(received(), QByteArray());
 }
 
@@ -260,7 +265,7 @@ TEST_F(MakerTransport, OutputsGoToTheCalibratorByteForByte) {
     MultiProductCalibratorDriver& calibrator = answeringDcCalibrator();
     CurrentTestData& test = run.CurrentTest;
 
-    calibrator.setOutput({QStringLiteral("150mV"), {}, {}});
+    take(calibrator.setOutput(request(QStringLiteral("150mV"))));
     EXPECT_EQ(received(), QByteArray("R1\rO150\rS0\r"));
     EXPECT_EQ(run.Instruments.CalibratorRangeCode, QStringLiteral("R1"));
     EXPECT_FLOAT_EQ(run.Instruments.CalibratorOutputValue, 150);
@@ -269,15 +274,18 @@ TEST_F(MakerTransport, OutputsGoToTheCalibratorByteForByte) {
     EXPECT_FALSE(run.TestDataInvalid);
 
     peer.clearReceived();
-    calibrator.setOutput({QStringLiteral("150mV"), {}, {}});
+    take(calibrator.setOutput(request(QStringLiteral("150mV"))));
     EXPECT_EQ(received(), QByteArray("O150\rS0\r")) << "the range is sent only when it changes";
 
     peer.clearReceived();
-    EXPECT_EQ(calibrator.SetMultiProductOutput(QStringLiteral("1.5A"), QStringLiteral("F0")),
-              QStringLiteral("F0"));
+    QString frequency = QStringLiteral("F0");
+    take(calibrator.SetMultiProductOutput(request(QStringLiteral("1.5A")), &frequency));
+    EXPECT_EQ(frequency, QStringLiteral("F0"));
     test.Function = QStringLiteral("2");
     test.FrequencyText = QStringLiteral("50");
-    EXPECT_EQ(calibrator.SetMultiProductOutput(QStringLiteral("1.5A")), QStringLiteral("F50"));
+    frequency.clear();
+    take(calibrator.SetMultiProductOutput(request(QStringLiteral("1.5A")), &frequency));
+    EXPECT_EQ(frequency, QStringLiteral("F50"));
     EXPECT_EQ(received(), QByteArray("R10\rO1.5\rS0\rR21\rF50\rO1.5\rS0\r"));
 
     // Power: into the power mode once, the clamp coil asked for above 20 A without a coil.
@@ -288,7 +296,7 @@ TEST_F(MakerTransport, OutputsGoToTheCalibratorByteForByte) {
     test.DelayText = QStringLiteral("0");
     test.CoilTurns = 0;
     dialogs.expectMessage(QStringLiteral("Clamp Coil Required"), MsgAnswer::Yes);
-    calibrator.setOutput({test.NominalText, {}, {}});
+    take(calibrator.setOutput(request(test.NominalText)));
     EXPECT_EQ(received(), QByteArray("B1\rR15\rO50\rF50\rC0.8\rC0.8\rM0\rS0\r"));
     EXPECT_EQ(test.CoilTurns, 50);
     EXPECT_EQ(run.Instruments.CalibratorRangeCode, QStringLiteral("B1"));
@@ -297,7 +305,7 @@ TEST_F(MakerTransport, OutputsGoToTheCalibratorByteForByte) {
     peer.clearReceived();
     test.Function = QStringLiteral("2");
     run.Screen.ScreenNominalValue = 1e-3;
-    driver(StandardRole::OscCal, "8400").setOutput({});
+    take(driver(StandardRole::OscCal, "8400").setOutput(request({})));
     EXPECT_EQ(received(), QByteArray("B0\rR61\rH11\rS0\r"));
     EXPECT_EQ(run.Instruments.CalibratorRangeCode, QStringLiteral("R61"));
 }
@@ -308,7 +316,7 @@ TEST_F(MakerTransport, OutputsGoToTheCalibratorByteForByte) {
 TEST_F(MakerTransport, EachDeviationStepOfTheMultiProductCalibratorSendsOneCommand) {
     MultiProductCalibratorDriver& calibrator = answeringDcCalibrator();
     CurrentTestData& test = run.CurrentTest;
-    calibrator.setOutput({QStringLiteral("10V"), {}, {}});
+    take(calibrator.setOutput(request(QStringLiteral("10V"))));
     ASSERT_EQ(received(), QByteArray("R3\rO10\rS0\r"));
 
     struct StepCase {
@@ -330,7 +338,8 @@ TEST_F(MakerTransport, EachDeviationStepOfTheMultiProductCalibratorSendsOneComma
         run.Screen.ReadingValue = c.applied;
         run.Screen.ScreenUnitScale = c.unitScale;
         run.TestDataInvalid = true; // the 8400/7400 deviates whatever a refusal left
-        EXPECT_NEAR(timed([&] { calibrator.deviate(); }), kExchange, 1e-9) << "the port stays open";
+        EXPECT_NEAR(timed([&] { take(calibrator.deviate(step())); }), kExchange, 1e-9)
+            << "the port stays open";
         EXPECT_EQ(received(), c.sent);
         EXPECT_FALSE(run.TestDataInvalid);
     }
@@ -344,7 +353,7 @@ TEST_F(MakerTransport, EachDeviationStepOfTheMultiProductCalibratorSendsOneComma
     run.Screen.ReadingValue = 1400;
     run.Screen.ScreenUnitScale = 1;
     dialogs.expectMessage(QStringLiteral("8400/7400 Series : Deviation Value Cannot Be Set"));
-    calibrator.deviate();
+    take(calibrator.deviate(step()));
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Min = -140\u00b0C : Max = 1340\u00b0C")));
     EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Information);
     EXPECT_EQ(received(), QByteArray());
@@ -381,7 +390,7 @@ TEST_F(MakerTransport, AVoltageAboveThirtyNineVoltsRepaintsTheScreenBeforeTheFir
         run.CurrentTest.CoilTurns = 1;
         run.CurrentTest.FrequencyText = QString::fromLatin1(*c.voltage ? "50" : "0");
         const qint64 writtenBefore = ports.serialControl().bytesWritten();
-        calibrator.setOutput({QString::fromLatin1(c.nominal), {}, {}});
+        take(calibrator.setOutput(request(QString::fromLatin1(c.nominal))));
         EXPECT_GT(ports.serialControl().bytesWritten(), writtenBefore) << "the output was sent";
         EXPECT_EQ(repaints, c.repainted ? 1 : 0);
         if (c.repainted) {
@@ -423,7 +432,7 @@ TEST_F(MakerTransport, ScopeDeviationStepsFollowTheFunctionAndTheFirmwaresBand) 
         run.TestDataInvalid = true;
         StandardDriver& scope = driver(StandardRole::OscCal, c.model);
         peer.clearReceived();
-        scope.deviate();
+        take(scope.deviate(step()));
         EXPECT_EQ(received(), c.sent);
     }
 }
@@ -464,7 +473,7 @@ TEST_F(MakerTransport, TheTestersDeviationScalesOrTakesTheToleranceShare) {
         if (*c.box)
             dialogs.expectMessage(QStringLiteral("8500 Output Deviation"));
         peer.clearReceived();
-        calibrator.deviate();
+        take(calibrator.deviate(step()));
         EXPECT_EQ(received(), c.sent);
         if (*c.box) {
             EXPECT_EQ(dialogs.last().text, QString::fromLatin1(c.box));
@@ -479,8 +488,8 @@ TEST_F(MakerTransport, AnUndetectedCalibratorGetsNoDeviationStep) {
     run.Screen.ScreenNominalValue = 10;
     run.Screen.ReadingValue = 10.05;
     run.Instruments.CalibratorOutputValue = 10;
-    multiProduct().deviate();
-    tester().deviate();
+    take(multiProduct().deviate(step()));
+    take(tester().deviate(step()));
     EXPECT_EQ(received(), QByteArray());
 }
 
@@ -490,7 +499,9 @@ TEST_F(MakerTransport, TheTesterIsSetForEachKindByteForByte) {
     run.CurrentTest.TestKind = QStringLiteral("TripCurrent");
     run.CurrentTest.MeterRange = QStringLiteral("0.04");
     window.shown = true;
-    EXPECT_EQ(tester().SetElectricalTestOutput(QStringLiteral("30mA")), QStringLiteral("F85"));
+    QString mode;
+    take(tester().SetElectricalTestOutput(QStringLiteral("30mA"), &mode));
+    EXPECT_EQ(mode, QStringLiteral("F85"));
     EXPECT_EQ(received(), QByteArray("F85\rS30\rF86/S40\rF21\r"));
     EXPECT_EQ(status.info,
               QStringLiteral("> Setting RCD Trip Current Mode...\r> Setting Trip Time to 40ms..."));
@@ -500,7 +511,8 @@ TEST_F(MakerTransport, TheTesterIsSetForEachKindByteForByte) {
     peer.clearReceived();
     run.CurrentTest.TestKind = QStringLiteral("RCDMains");
     window.shown = true;
-    EXPECT_EQ(tester().SetElectricalTestOutput(QStringLiteral("230V")), QStringLiteral("F5"));
+    take(tester().SetElectricalTestOutput(QStringLiteral("230V"), &mode));
+    EXPECT_EQ(mode, QStringLiteral("F5"));
     EXPECT_EQ(received(), QByteArray("F5\r"));
     EXPECT_TRUE(window.shown) << "kept for the reading that follows";
 }
@@ -534,7 +546,7 @@ TEST_F(MakerTransport, OutOfRangeTestDataGetsTheBoxAndNothingIsSent) {
         SCOPED_TRACE(nominal);
         run.TestDataInvalid = false;
         dialogs.expectMessage(QStringLiteral("8400/7400 Series : Test Value Cannot Be Set"));
-        multiProduct().setOutput({QString::fromLatin1(nominal), {}, {}});
+        take(multiProduct().setOutput(request(QString::fromLatin1(nominal))));
         EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Output : ") + QString::fromLatin1(nominal)));
         EXPECT_TRUE(run.TestDataInvalid);
         EXPECT_EQ(run.Instruments.CalibratorRangeCode, QStringLiteral("R3")) << "the last range stays";
@@ -551,7 +563,7 @@ TEST_F(MakerTransport, TheTestsFormulaScalesTheOutputOrTheOutputIsRefused) {
 
     // Nothing to evaluate it with: the unscaled value is never sent.
     dialogs.expectMessage(QStringLiteral("The test's formula X*2 cannot be applied here."));
-    multiProduct().setOutput({QStringLiteral("10V"), {}, {}});
+    take(multiProduct().setOutput(request(QStringLiteral("10V"))));
     EXPECT_TRUE(run.TestDataInvalid);
     EXPECT_EQ(received(), QByteArray());
 
@@ -560,7 +572,7 @@ TEST_F(MakerTransport, TheTestsFormulaScalesTheOutputOrTheOutputIsRefused) {
         formulas << formula;
         return value * 2;
     };
-    multiProduct().setOutput({QStringLiteral("10V"), {}, {}});
+    take(multiProduct().setOutput(request(QStringLiteral("10V"))));
     EXPECT_EQ(received(), QByteArray("R3\rO20\rS0\r"));
     EXPECT_FALSE(run.TestDataInvalid);
     EXPECT_DOUBLE_EQ(run.CurrentTest.NominalNumber, 10) << "the nominal keeps its own value";
@@ -568,7 +580,7 @@ TEST_F(MakerTransport, TheTestsFormulaScalesTheOutputOrTheOutputIsRefused) {
     // A formula of the reading leaves the output alone.
     peer.clearReceived();
     run.CurrentTest.Formulation = QStringLiteral("N=X*2");
-    multiProduct().setOutput({QStringLiteral("10V"), {}, {}});
+    take(multiProduct().setOutput(request(QStringLiteral("10V"))));
     EXPECT_EQ(received(), QByteArray("O10\rS0\r"));
     EXPECT_EQ(formulas, QStringList{"X*2"});
 }
@@ -584,7 +596,7 @@ TEST_F(MakerTransport, APortThatCannotBeOpenedRefusesTheOutput) {
     run.CurrentTest.Function = QStringLiteral("1");
     run.CurrentTest.FrequencyText = QStringLiteral("0");
     dialogs.expectMessage(QStringLiteral("cannot be reached: the port could not be opened"));
-    multiProduct().setOutput({QStringLiteral("10V"), {}, {}});
+    take(multiProduct().setOutput(request(QStringLiteral("10V"))));
     EXPECT_EQ(dialogs.last().title, QStringLiteral("8400/7400 Series Calibrator Not Responding"));
     EXPECT_TRUE(run.TestDataInvalid);
     EXPECT_EQ(status.status, QStringLiteral("COM Port Closed"));
@@ -597,7 +609,7 @@ TEST_F(MakerTransport, ACalibratorThatStopsAnsweringStopsTheSequenceWithABox) {
     run.CurrentTest.Function = QStringLiteral("1");
     run.CurrentTest.FrequencyText = QStringLiteral("0");
     dialogs.expectMessage(QStringLiteral("8400/7400 Series Calibrator Not Responding"));
-    const double took = timed([&] { multiProduct().setOutput({QStringLiteral("150mV"), {}, {}}); });
+    const double took = timed([&] { take(multiProduct().setOutput(request(QStringLiteral("150mV")))); });
     EXPECT_EQ(received(), QByteArray("R1\rO150\rO150\rO150\rO150\rO150\r")) << "S0 is never sent";
     EXPECT_LT(took, 12.0) << "five attempts of 2 s, no more";
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("did not answer the command \"O150\"")));

@@ -2,13 +2,24 @@
 // meter by its link and address text, the refusal box is shown, the function command is kept
 // for the readings, and the readings of the same test use it.
 
+#include "calibration-run/testing/screens/DriverOutcomes.h"
+
 #include "MeterFixture.h"
 
 using namespace runval;
 
 namespace {
 
-using MeterDriversTest = metertest::MeterFixture<common::VirtualClock>;
+class MeterDriversTest : public metertest::MeterFixture<common::VirtualClock> {
+protected:
+    // Sets the range as the reading screen does: the box shown, the test's data marked;
+    // true when the meter refused the settings.
+    bool setRange(StandardDriver& driver, MeterSettings& settings) {
+        const DriverOutcome outcome = driver.setRange(settings);
+        TakeDriverOutcome(run, dialogs, outcome);
+        return outcome.refused();
+    }
+};
 
 MeterSettings meterSettings(const char* function, const char* range) {
     return MeterSettings{QLatin1String(function), QLatin1String(range), 6, {}, QStringLiteral("proc7")};
@@ -17,7 +28,8 @@ MeterSettings meterSettings(const char* function, const char* range) {
 TEST_F(MeterDriversTest, ABadRangeOnThe3458AGoesToTheTopRangeAndSaysSo) {
     MeterSettings s = meterSettings("DCV", "10v");
     dialogs.expectMessage(QStringLiteral("HP/Agilent 3458A"));
-    EXPECT_TRUE(meter("3458").setRange(s));
+    EXPECT_TRUE(setRange(meter("3458"), s));
+    EXPECT_TRUE(run.TestDataInvalid);
     EXPECT_EQ(busWrites(), (QList<QByteArray>{"DCV", "RANGE 1000", "NPLC 20", "NDIG 6"}));
     const auto& box = dialogs.last();
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("Function / Range Not Valid. \r\r")));
@@ -28,7 +40,7 @@ TEST_F(MeterDriversTest, ABadRangeOnThe3458AGoesToTheTopRangeAndSaysSo) {
 
 TEST_F(MeterDriversTest, TheFoldComesBackToTheCallerAndTheFunctionCommandIsKept) {
     MeterSettings s = meterSettings("OHMS", "10kR4");
-    EXPECT_FALSE(meter("3458").setRange(s));
+    EXPECT_FALSE(setRange(meter("3458"), s));
     EXPECT_EQ(s.function, QStringLiteral("OHMS4"));
     EXPECT_EQ(s.range, QStringLiteral("10kR"));
     EXPECT_EQ(busWrites(), (QList<QByteArray>{"OHMF", "RANGE 10E3", "NPLC 20", "NDIG 6"}));
@@ -39,7 +51,7 @@ TEST_F(MeterDriversTest, TheFoldComesBackToTheCallerAndTheFunctionCommandIsKept)
         bus.reset();
         bus.addInstrument(metertest::kBusAddress);
         MeterSettings current = meterSettings("DCI", "2nA");
-        EXPECT_FALSE(meter(model).setRange(current)) << model;
+        EXPECT_FALSE(setRange(meter(model), current)) << model;
         EXPECT_EQ(run.Instruments.MeterFunctionCode, QStringLiteral("OHMF")) << model;
     }
     EXPECT_TRUE(busWrites().isEmpty());
@@ -86,7 +98,7 @@ TEST_F(MeterDriversTest, A34401AOnACommPortBeepsOverTheSerialPortNeverTheBus) {
     run.Roles.MeterAddress = metertest::kComPort;
     MeterSettings s = meterSettings("DCV", "12V");
     dialogs.expectMessage(QStringLiteral("HP/Agilent 34401A"));
-    EXPECT_TRUE(meter("34401").setRange(s));
+    EXPECT_TRUE(setRange(meter("34401"), s));
     const QByteArray expected = "CONF:VOLT:DC 1000\nCONF:VOLT:DC 1000\nSYST:BEEP;SYST:BEEP\n";
     ASSERT_TRUE(peer.waitForReceived(expected, 2000));
     EXPECT_EQ(peer.received(), expected);

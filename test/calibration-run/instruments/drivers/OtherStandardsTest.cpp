@@ -33,7 +33,7 @@ protected:
         MeterFixture::SetUp();
         QLocale::setDefault(QLocale::c());
         parts.statusWindow = &window;
-        parts.run = &run;
+        parts.paths = &run.Paths;
         run.Roles.CalibratorAddress = metertest::kBusAddress;
         run.Roles.OscCalAddress = metertest::kBusAddress;
     }
@@ -55,6 +55,9 @@ protected:
     }
     // What the test screen does with a driver's outcome.
     void take(const DriverOutcome& outcome) { TakeDriverOutcome(run, dialogs, outcome); }
+    // What the test screen asks of a driver.
+    OutputRequest request(const QString& nominal) { return OutputRequestFor(run, dialogs, nominal); }
+    DeviationRequest step() const { return DeviationRequestFor(run); }
     void setTest(const char* modelCode, const char* nominal, double number, const char* unit,
                  const char* frequency = "") {
         run.CurrentTest.ModelCode = QString::fromLatin1(modelCode);
@@ -235,7 +238,7 @@ TEST_F(OtherStandards, EveryStartUpListIsTheDriverOfAModel) {
 TEST_F(OtherStandards, OutputsGoToTheCalibratorsAddressAndRefusalsSendNothing) {
     auto fluke = driverOf(StandardRole::Calibrator, "5100");
     run.CurrentTest.FrequencyText = QStringLiteral("400");
-    take(fluke->setOutput(OutputRequest{QStringLiteral("1.5A"), {}, {}}));
+    take(fluke->setOutput(request(QStringLiteral("1.5A"))));
     EXPECT_EQ(writes(), QStringLiteral("CC 400 H, 1.5A, N\\r"));
     EXPECT_FLOAT_EQ(run.Instruments.CalibratorOutputValue, 1.5F);
 
@@ -243,7 +246,7 @@ TEST_F(OtherStandards, OutputsGoToTheCalibratorsAddressAndRefusalsSendNothing) {
     bus.addInstrument(metertest::kBusAddress);
     run.CurrentTest.FrequencyText.clear();
     dialogs.expectMessage(QStringLiteral("Test Data Error"));
-    take(fluke->setOutput(OutputRequest{QStringLiteral("2.5A"), {}, {}}));
+    take(fluke->setOutput(request(QStringLiteral("2.5A"))));
     EXPECT_TRUE(busWrites().isEmpty());
     EXPECT_TRUE(run.TestDataInvalid);
     EXPECT_EQ(dialogs.last().text,
@@ -253,13 +256,13 @@ TEST_F(OtherStandards, OutputsGoToTheCalibratorsAddressAndRefusalsSendNothing) {
     // While the data are invalid a deviation step sends nothing either.
     run.Screen.ScreenNominalValue = 2.5;
     run.Screen.ReadingValue = 2.6;
-    take(fluke->deviate());
+    take(fluke->deviate(step()));
     EXPECT_TRUE(busWrites().isEmpty());
 }
 
 TEST_F(OtherStandards, TheDatronTakesItsCommandTwiceAndHighVoltageWaitsLonger) {
     auto datron = driverOf(StandardRole::Calibrator, "4705");
-    take(datron->setOutput(OutputRequest{QStringLiteral("240V"), {}, {}}));
+    take(datron->setOutput(request(QStringLiteral("240V"))));
     EXPECT_EQ(writes(), QStringLiteral("F0/R8/M 240/O1=|F0/R8/M 240/O1="));
     EXPECT_FLOAT_EQ(run.CurrentTest.DelaySeconds, 5);
 }
@@ -297,8 +300,7 @@ TEST_F(OtherStandards, AVoltageAboveThirtyNineVoltsRepaintsTheScreenBeforeAnythi
         run.CurrentTest.DelayText = QStringLiteral("0");
         run.CurrentTest.FrequencyText = QStringLiteral("50");
         run.CurrentTest.CoilTurns = 1;
-        take(driverOf(StandardRole::Calibrator, c.model)
-                 ->setOutput(OutputRequest{QString::fromLatin1(c.nominal), {}, {}}));
+        take(driverOf(StandardRole::Calibrator, c.model)->setOutput(request(QString::fromLatin1(c.nominal))));
         EXPECT_FALSE(busWrites().isEmpty());
         EXPECT_EQ(repaints, c.repainted ? 1 : 0);
         if (c.repainted) {
@@ -314,7 +316,7 @@ TEST_F(OtherStandards, AThermocoupleOutsideItsLimitsIsRefusedWithTheLimits) {
     run.CurrentTest.Function = QStringLiteral("20");
     run.ColdJunctionAuto = true;
     dialogs.expectMessage(QStringLiteral("Test Data Error"));
-    take(fluke->setOutput(OutputRequest{QStringLiteral("401C"), {}, {}}));
+    take(fluke->setOutput(request(QStringLiteral("401C"))));
     EXPECT_TRUE(busWrites().isEmpty());
     EXPECT_TRUE(run.TestDataInvalid);
     EXPECT_EQ(dialogs.last().text,
@@ -322,8 +324,28 @@ TEST_F(OtherStandards, AThermocoupleOutsideItsLimitsIsRefusedWithTheLimits) {
                              "Min = -250\u00b0C : Max = 400\u00b0C"));
 
     run.TestDataInvalid = false;
-    take(fluke->setOutput(OutputRequest{QStringLiteral("400C"), {}, {}}));
+    take(fluke->setOutput(request(QStringLiteral("400C"))));
     EXPECT_EQ(writes(), QStringLiteral("TC_TYPE T ; TC_REF INT ; OUT 400 CEL ; *CLS ; OPER\\r"));
+    EXPECT_FALSE(run.TestDataInvalid);
+}
+
+// A cold junction outside -20..50 degrees C is said in a box and taken as 0: the output is
+// the one of a cold junction at 0.
+TEST_F(OtherStandards, AColdJunctionOutOfRangeIsSaidAndTakenAsZero) {
+    auto fluke = driverOf(StandardRole::Calibrator, "5100");
+    run.CurrentTest.Function = QStringLiteral("13");
+    run.ColdJunctionTemp = QStringLiteral("0");
+    take(fluke->setOutput(request(QStringLiteral("100C"))));
+    const QString atZero = writes();
+    ASSERT_TRUE(atZero.startsWith(QStringLiteral("CC "))) << atZero.toStdString();
+
+    bus.reset();
+    bus.addInstrument(metertest::kBusAddress);
+    run.ColdJunctionTemp = QStringLiteral("60");
+    dialogs.expectMessage(QStringLiteral("Cold junction temperature out of range."));
+    take(fluke->setOutput(request(QStringLiteral("100C"))));
+    EXPECT_EQ(writes(), atZero);
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Runval"));
     EXPECT_FALSE(run.TestDataInvalid);
 }
 
@@ -333,7 +355,7 @@ TEST_F(OtherStandards, TheScopeStepComesFromTheOscilloscopeScreen) {
     setTest("9803", "1V", 1, "V");
     run.CurrentTest.Function = QStringLiteral("2");
     run.Screen.ScopeDeviation = 12;
-    take(scope->deviate());
+    take(scope->deviate(step()));
     EXPECT_EQ(writes(), QStringLiteral("P12.000000\\r"));
 }
 
@@ -350,7 +372,7 @@ TEST_F(OtherStandards, The5500BelowAddressFiveTalksOverItsSerialPort) {
     openPort();
     auto fluke = driverOf(StandardRole::Calibrator, "5500");
     setTest("550", "10V", 10, "V");
-    take(fluke->setOutput(OutputRequest{QStringLiteral("10V"), {}, {}}));
+    take(fluke->setOutput(request(QStringLiteral("10V"))));
     EXPECT_TRUE(peer.waitForReceived("SCOPE OFF ; OUT 10 V,0 Hz ; *CLS ; OPER\n", 2000))
         << peer.received().toStdString();
 
@@ -358,7 +380,7 @@ TEST_F(OtherStandards, The5500BelowAddressFiveTalksOverItsSerialPort) {
     run.Screen.ScreenNominalValue = 10;
     run.Screen.ReadingValue = 10.01;
     const double before = clock.waitedSeconds();
-    take(fluke->deviate());
+    take(fluke->deviate(step()));
     EXPECT_TRUE(peer.waitForReceived("OUT 10.010000000 V ; *CLS\n", 2000)) << peer.received().toStdString();
     EXPECT_GE(clock.waitedSeconds() - before, 0.3);
 
@@ -369,7 +391,7 @@ TEST_F(OtherStandards, The5500BelowAddressFiveTalksOverItsSerialPort) {
 
     run.Roles.CalibratorAddress = 5;
     bus.addInstrument(5);
-    take(driverOf(StandardRole::Calibrator, "5500")->setOutput(OutputRequest{QStringLiteral("10V"), {}, {}}));
+    take(driverOf(StandardRole::Calibrator, "5500")->setOutput(request(QStringLiteral("10V"))));
     ASSERT_EQ(bus.writes(5).size(), 1U);
     EXPECT_EQ(bus.writes(5).front(), QByteArray("SCOPE OFF ; OUT 10 V,0 Hz ; *CLS ; OPER\r"));
 }
@@ -383,7 +405,7 @@ TEST_F(OtherStandards, ThePressureControllersDeviationStepIsOneSetPointLine) {
     run.Screen.ScreenNominalValue = 0.5;
     run.Screen.ReadingValue = 0.505;
     run.TestDataInvalid = true;
-    take(dpi->deviate());
+    take(dpi->deviate(step()));
     EXPECT_TRUE(peer.waitForReceived(":SOUR 505.0\n", 2000)) << peer.received().toStdString();
     EXPECT_FALSE(run.TestDataInvalid);
 }
@@ -397,7 +419,7 @@ TEST_F(OtherStandards, The5500PowerOutputAsksForTheClampCoilAndKeepsItsTurns) {
     run.CurrentTest.CoilTurns = 0;
     run.TestDataInvalid = true;
     dialogs.expectMessage(QStringLiteral("Clamp Coil Required"), common::MsgAnswer::Yes);
-    take(fluke->setOutput(OutputRequest{QStringLiteral("5kW"), {}, {}}));
+    take(fluke->setOutput(request(QStringLiteral("5kW"))));
     EXPECT_EQ(writes(), QStringLiteral("SCOPE OFF ; OUT 100 V, 1 A, 50 Hz ; PHASE 0 ; *CLS ; OPER\\r"));
     EXPECT_EQ(run.CurrentTest.CoilTurns, 50);
     EXPECT_FALSE(run.TestDataInvalid);
@@ -406,12 +428,12 @@ TEST_F(OtherStandards, The5500PowerOutputAsksForTheClampCoilAndKeepsItsTurns) {
 TEST_F(OtherStandards, OneDeviationStepSendsOneCommand) {
     auto fluke = driverOf(StandardRole::Calibrator, "5100");
     setTest("5100", "1V", 1, "V");
-    take(fluke->setOutput(OutputRequest{QStringLiteral("1V"), {}, {}}));
+    take(fluke->setOutput(request(QStringLiteral("1V"))));
     bus.reset();
     bus.addInstrument(metertest::kBusAddress);
     run.Screen.ScreenNominalValue = 1;
     run.Screen.ReadingValue = 1.001;
-    take(fluke->deviate());
+    take(fluke->deviate(step()));
     EXPECT_EQ(writes(), QStringLiteral("1.001000V, N\\r"));
 
     // A zero nominal cannot be scaled: said once, nothing sent.
@@ -419,8 +441,40 @@ TEST_F(OtherStandards, OneDeviationStepSendsOneCommand) {
     bus.addInstrument(metertest::kBusAddress);
     run.Screen.ScreenNominalValue = 0;
     dialogs.expectMessage(QStringLiteral("Deviation not allowed with zero output."));
-    take(fluke->deviate());
+    take(fluke->deviate(step()));
     EXPECT_TRUE(busWrites().isEmpty());
+}
+
+// A refused scope output of the 5500 marks the test's data invalid like every other
+// refusal: its deviation steps show the refusal's box instead of moving an output that was
+// never set. A scope output that is set lets them through again.
+TEST_F(OtherStandards, ARefusedScopeOutputOfThe5500HoldsItsDeviationsBack) {
+    auto scope = driverOf(StandardRole::OscCal, "5500");
+    setTest("5500", "1ns", 1e-9, "s");
+    run.CurrentTest.Function = QStringLiteral("5"); // rise time: never set
+    dialogs.expectMessage(QStringLiteral("Test Data Error"));
+    take(scope->setOutput(request(run.CurrentTest.NominalText)));
+    EXPECT_TRUE(busWrites().isEmpty());
+    EXPECT_TRUE(run.TestDataInvalid);
+
+    run.Screen.ScreenNominalValue = 1e-9;
+    run.Screen.ScopeDeviation = 2;
+    dialogs.expectMessage(QStringLiteral("Test Data Error"));
+    take(scope->deviate(step()));
+    EXPECT_TRUE(busWrites().isEmpty()) << "no step of an output that was not set";
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("WARNING - Invalid Test Data - Unable to set output on calibrator."));
+
+    run.TestDataInvalid = false; // the next test
+    setTest("5500", "10ms", 0.01, "s");
+    run.CurrentTest.Function = QStringLiteral("2"); // timebase
+    take(scope->setOutput(request(run.CurrentTest.NominalText)));
+    EXPECT_FALSE(run.TestDataInvalid);
+    bus.reset();
+    bus.addInstrument(metertest::kBusAddress);
+    run.Screen.ScreenNominalValue = 0.01;
+    take(scope->deviate(step()));
+    EXPECT_FALSE(busWrites().isEmpty()) << "the step of an output that was set";
 }
 
 TEST_F(OtherStandards, TheScopeStepOfThe9803IsSentWhateverTheDataFlag) {
@@ -428,7 +482,8 @@ TEST_F(OtherStandards, TheScopeStepOfThe9803IsSentWhateverTheDataFlag) {
     setTest("9803", "1V", 1, "V");
     run.CurrentTest.Function = QStringLiteral("1");
     run.TestDataInvalid = true;
-    take(scope->deviateBy(-1.5F));
+    run.Screen.ScopeDeviation = -1.5;
+    take(scope->deviate(step()));
     EXPECT_EQ(writes(), QStringLiteral("P-1.500000\\r"));
 }
 
@@ -438,7 +493,7 @@ TEST_F(OtherStandards, SafeStateOfA9100At100VoltsRampsDownInElevenSteps) {
     drivers.choose();
     setTest("9100", "100V", 100, "V");
     const double before = clock.waitedSeconds();
-    SetStandardsSafe(drivers, parts);
+    SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort);
     EXPECT_EQ(writes(), QStringLiteral("OUTP OFF\\r|VOLT 0\\r"));
     EXPECT_EQ(status.infoHistory.value(0), QStringLiteral("High Voltage Ramping Down"));
     EXPECT_EQ(status.infoProgress, (std::vector<int>{100, 100, 90, 80, 70, 60, 50, 40, 30, 20, 10, 0}));
@@ -453,7 +508,7 @@ TEST_F(OtherStandards, SafeStateByPrefixLeavesOtherModelsAlone) {
     drivers.choose();
     for (const char* code : {"DEMO", "None", "9803"}) {
         setTest(code, "100V", 100, "V");
-        SetStandardsSafe(drivers, parts);
+        SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort);
     }
     EXPECT_TRUE(busWrites().isEmpty());
     EXPECT_TRUE(status.infoProgress.empty());
@@ -461,7 +516,7 @@ TEST_F(OtherStandards, SafeStateByPrefixLeavesOtherModelsAlone) {
     EXPECT_EQ(run.Scripts.SavedComPort, 0);
 
     setTest("4705", "10kR", 10000, "R");
-    SetStandardsSafe(drivers, parts);
+    SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort);
     EXPECT_EQ(writes(), QStringLiteral("O0=|R2="));
 }
 
@@ -472,7 +527,7 @@ TEST_F(OtherStandards, AStandardThatDoesNotAnswerIsNamedAndStillGetsEveryCommand
     setTest("9822", "100V", 100, "V");
     bus.setFault(metertest::kBusAddress, testsupport::SimGpibBus::NoListener);
     dialogs.expectMessage(QStringLiteral("Standard Not Made Safe"));
-    SetStandardsSafe(drivers, parts);
+    SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort);
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("9821/22/23 calibrator")));
     EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Exclamation);
     EXPECT_EQ(status.infoProgress.size(), 12U) << "the ramp is shown all the same";

@@ -66,7 +66,24 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     PressureWindowLog window;
     runval::InstrumentState state;
-    runval::Dpi515Controller controller{sim, clock, dialogs, window, state};
+    runval::Dpi515Controller controller{sim, clock, window, state};
+
+    // A set point as the controller's driver asks for it, its box shown as the test screen
+    // shows it; false when refused, `invalid` as the test's data stand after it.
+    bool setPressure(const runval::PressureTest& t, bool wait, bool& invalid) {
+        const runval::DriverOutcome outcome = controller.setPressure(t, wait);
+        if (outcome.kind != runval::DriverOutcome::Kind::Done)
+            dialogs.show(outcome.title, outcome.message, outcome.icon);
+        invalid = outcome.dataInvalid.value_or(false);
+        return !outcome.refused();
+    }
+    bool vent(const QString& inputType) {
+        std::optional<runval::DriverBox> problem;
+        const bool answered = controller.vent(inputType, problem);
+        if (problem)
+            dialogs.show(problem->title, problem->message, problem->icon);
+        return answered;
+    }
 };
 
 TEST_F(PressureController, StartUpReadsIdentityAndRangesInMbarThenZeroesWithOutputOff) {
@@ -168,7 +185,7 @@ TEST_F(PressureController, SetPointSendsUnitSlewModeSetPointAndOutputInOrder) {
     t.nominalNumber = 5;
     bool invalid = true;
     const double before = clock.waitedSeconds();
-    ASSERT_TRUE(controller.setPressure(t, false, invalid));
+    ASSERT_TRUE(setPressure(t, false, invalid));
     EXPECT_FALSE(invalid);
     EXPECT_EQ(commands(),
               (QStringList{QStringLiteral(":SOUR:RANG \"7000mbarg\""), QStringLiteral(":UNIT BAR"),
@@ -183,7 +200,7 @@ TEST_F(PressureController, SetPointSendsUnitSlewModeSetPointAndOutputInOrder) {
 TEST_F(PressureController, SetPointOnTheCurrentRangeSendsNoRangeAndDoesNotPause) {
     setRanges("2000mbarg", "2000", "0");
     bool invalid = false;
-    ASSERT_TRUE(controller.setPressure(test("30psi"), false, invalid));
+    ASSERT_TRUE(setPressure(test("30psi"), false, invalid));
     EXPECT_EQ(commands(), (QStringList{QStringLiteral(":UNIT PSI"), QStringLiteral(":SOUR:SLEW 1"),
                                        QStringLiteral(":SOUR 30"), QStringLiteral(":OUTP 1")}));
     EXPECT_EQ(clock.waitedSeconds(), 0);
@@ -194,7 +211,7 @@ TEST_F(PressureController, RangeThatDoesNotFollowTimesOutAfterFiveSecondsAndGoes
     setRanges("2000mbarg", "2000", "0", "7000mbarg", "7000", "0");
     sim.followsRangeChange = false;
     bool invalid = false;
-    ASSERT_TRUE(controller.setPressure(test("5bar"), false, invalid));
+    ASSERT_TRUE(setPressure(test("5bar"), false, invalid));
     EXPECT_EQ(window.action, QStringLiteral("Range change timeout - proceeding anyway"));
     EXPECT_TRUE(commands().contains(QStringLiteral(":SOUR 5")));
 }
@@ -203,7 +220,7 @@ TEST_F(PressureController, RefusedSetPointShowsWhyAndSendsNothing) {
     setRanges("2000mbarg", "2000", "0");
     dialogs.expectMessage(QStringLiteral("DPI 515 : Cannot Set Output"));
     bool invalid = false;
-    EXPECT_FALSE(controller.setPressure(test("5bar"), true, invalid));
+    EXPECT_FALSE(setPressure(test("5bar"), true, invalid));
     EXPECT_TRUE(invalid);
     EXPECT_TRUE(sim.transcript.isEmpty());
     EXPECT_EQ(
@@ -219,7 +236,7 @@ TEST_F(PressureController, WaitGoesUpUntilThePressureReachesAPositiveSetPoint) {
     std::vector<double> seen;
     controller.setProgress([&](double, double p) { seen.push_back(p); });
     bool invalid = false;
-    ASSERT_TRUE(controller.setPressure(test("1.5bar"), true, invalid));
+    ASSERT_TRUE(setPressure(test("1.5bar"), true, invalid));
     EXPECT_NEAR(sim.pressure, 1.5, 1e-9) << "the wait ends only at the set point";
     ASSERT_GE(seen.size(), 3U);
     EXPECT_NEAR(seen.back(), 1.5, 1e-4);
@@ -261,7 +278,7 @@ TEST_F(PressureController, PressureThatNeverMovesIsSentThreeTimesMoreThenReporte
     sim.slewPerSecond = 0;
     dialogs.expectMessage(QStringLiteral("Pressure Setting Problem"));
     bool invalid = false;
-    ASSERT_TRUE(controller.setPressure(test("1bar"), true, invalid));
+    ASSERT_TRUE(setPressure(test("1bar"), true, invalid));
     EXPECT_EQ(commands().count(QStringLiteral(":SOUR 1")), 4) << "the set point and three re-sends";
     EXPECT_EQ(window.captions.back(), QStringLiteral(">> Increasing Pressure...!!!"));
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Reason  : Pressure too high for range or")));
@@ -269,7 +286,7 @@ TEST_F(PressureController, PressureThatNeverMovesIsSentThreeTimesMoreThenReporte
 }
 
 TEST_F(PressureController, VentingTouchesNothingWhileTheOutputIsOff) {
-    EXPECT_TRUE(controller.vent(QStringLiteral("Gauge")));
+    EXPECT_TRUE(vent(QStringLiteral("Gauge")));
     EXPECT_EQ(sim.transcript, QStringList{QStringLiteral(":OUTP?")});
 }
 
@@ -279,7 +296,7 @@ TEST_F(PressureController, VentingGoesToZeroGaugeOrOneBarAbsoluteThenOutputOff) 
         sim.transcript.clear();
         sim.output = true;
         sim.pressure = sim.setPoint = 1.8;
-        ASSERT_TRUE(controller.vent(QString::fromLatin1(type)));
+        ASSERT_TRUE(vent(QString::fromLatin1(type)));
         const bool gauge = QByteArray(type) == "Gauge";
         EXPECT_EQ(commands(), (QStringList{gauge ? QStringLiteral(":SOUR 0.0") : QStringLiteral(":SOUR 1.0"),
                                            QStringLiteral("OUTP 0")}));
@@ -290,7 +307,7 @@ TEST_F(PressureController, VentingGoesToZeroGaugeOrOneBarAbsoluteThenOutputOff) 
 
 TEST_F(PressureController, SilentControllerCannotBeVented) {
     sim.silent = true;
-    EXPECT_FALSE(controller.vent(QStringLiteral("Gauge")));
+    EXPECT_FALSE(vent(QStringLiteral("Gauge")));
     EXPECT_EQ(commands(), QStringList{});
 }
 

@@ -33,9 +33,9 @@ class ScriptedMeter : public runval::StandardDriver {
 public:
     ScriptedMeter(const runval::DriverParts& parts, const runval::CurrentTestData& test)
         : StandardDriver(parts, runval::StandardRole::Meter), test_(test) {}
-    bool setRange(runval::MeterSettings& s) override {
+    runval::DriverOutcome setRange(runval::MeterSettings& s) override {
         calls.push_back("setRange " + s.function + " " + s.range);
-        return false;
+        return {};
     }
     runval::DriverOutcome setOutput(const runval::OutputRequest& r) override {
         calls.push_back("setOutput " + r.nominal);

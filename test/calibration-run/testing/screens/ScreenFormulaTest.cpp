@@ -46,7 +46,7 @@ const char* nameOf(Screen screen) {
 class QueuedMeter : public runval::StandardDriver {
 public:
     using StandardDriver::StandardDriver;
-    bool setRange(runval::MeterSettings&) override { return false; }
+    runval::DriverOutcome setRange(runval::MeterSettings&) override { return {}; }
     runval::Reading takeReading(const runval::CancelToken&) override {
         if (readings.empty())
             return runval::Reading::none("No reply");
