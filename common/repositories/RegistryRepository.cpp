@@ -1,6 +1,7 @@
 #include "common/repositories/RegistryRepository.h"
 
 #include "common/db/Statement.h"
+#include "common/files/FileLayer.h"
 #include "common/repositories/Reading.h"
 #include "common/schema/Schema.h"
 
@@ -107,6 +108,58 @@ Status RegistryRepository::setStockCode(const QString& procedure, const Text& co
         if (q.rowsAffected() == 0)
             return Error::noCurrentRecord();
         return Done{};
+    });
+}
+
+template <class T, class Body> Result<T> RegistryRepository::locked(Body&& body) {
+    QString why;
+    const QString registry = files::join(files::fromStoredPath(folder_), schema::kRegistryFile);
+    const auto lock = files::FileLock::acquire(registry, &why);
+    if (!lock) {
+        Error e;
+        e.kind = Failure::DatabaseError;
+        e.dbKind = db::DbError::Kind::Busy;
+        e.message =
+            why.isEmpty() ? QStringLiteral("The procedure registry is locked by another program.") : why;
+        return e;
+    }
+    return guarded<T>(std::forward<Body>(body));
+}
+
+Result<std::vector<RegistryRecord>> RegistryRepository::all() {
+    return guarded<std::vector<RegistryRecord>>([&] {
+        auto st = connections_.open(folder_, schema::kRegistryFile, mode_)
+                      .prepare(QStringLiteral("SELECT * FROM INSTINFO ORDER BY Val(PROCEDURE), rowid"));
+        return detail::readAll<RegistryRecord>(st);
+    });
+}
+
+Status RegistryRepository::setVersion(const QString& procedure, const Text& version) {
+    return locked<Done>([&]() -> Status {
+        db::Query q =
+            connections_.open(folder_, schema::kRegistryFile, mode_)
+                .query(QStringLiteral("UPDATE INSTINFO SET VERSION = :v WHERE TRIM(PROCEDURE) = TRIM(:p)"));
+        q.bind(QStringLiteral("v"), version ? QVariant(*version) : QVariant())
+            .bind(QStringLiteral("p"), procedure)
+            .exec();
+        if (q.rowsAffected() == 0)
+            return Error::noCurrentRecord();
+        return Done{};
+    });
+}
+
+Result<Text> RegistryRepository::storeStockCode(const QString& procedure, const Text& loaded,
+                                                const Text& wanted) {
+    return locked<Text>([&]() -> Result<Text> {
+        auto stored = stockCode(procedure);
+        if (!stored || wanted == loaded)
+            return stored;
+        if (*stored == wanted)
+            return wanted;
+        const Status written = setStockCode(procedure, wanted);
+        if (!written)
+            return written.error();
+        return wanted;
     });
 }
 
