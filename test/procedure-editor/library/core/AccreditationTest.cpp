@@ -8,7 +8,7 @@
 #include "common/repositories/RegistryRepository.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
 
-namespace {
+namespace accreditationtest {
 
 using stenrow::AccreditationDirection;
 using stenrow::ConversionOutcome;
@@ -215,4 +215,4 @@ TEST_F(AccreditationTest, MissingProcedureOrHeaderWritesNothing) {
     EXPECT_EQ(uncertainties(), QStringList{"(Null)"});
 }
 
-} // namespace
+} // namespace accreditationtest

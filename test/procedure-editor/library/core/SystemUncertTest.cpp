@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <QLocale>
 
-namespace {
+namespace systemuncerttest {
 
 using common::repositories::SysUncertTable;
 using stenrow::CalcSystemUncert;
@@ -143,4 +143,4 @@ TEST_F(SystemUncertTest, WritesTheSystemsDecimalSign) {
         QStringLiteral("0,402%"));
 }
 
-} // namespace
+} // namespace systemuncerttest

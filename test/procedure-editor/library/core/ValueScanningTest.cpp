@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace valuescanningtest {
 
 using stenrow::ScaledResolution;
 using stenrow::SplitValueUnits;
@@ -92,4 +92,4 @@ TEST(ScaledResolution, GivesCountsAtTheDecimalsInTheValuesPrefix) {
     }
 }
 
-} // namespace
+} // namespace valuescanningtest
