@@ -128,21 +128,38 @@ template <class T, class Body> Result<T> RegistryRepository::locked(Body&& body)
 
 Result<std::vector<RegistryRecord>> RegistryRepository::all() {
     return guarded<std::vector<RegistryRecord>>([&] {
-        auto st = connections_.open(folder_, schema::kRegistryFile, mode_)
-                      .prepare(QStringLiteral("SELECT * FROM INSTINFO ORDER BY Val(PROCEDURE), rowid"));
-        return detail::readAll<RegistryRecord>(st);
+        Database& db = connections_.open(folder_, schema::kRegistryFile, mode_);
+        std::vector<RegistryRecord> rows;
+        {
+            // The records are made in place once (a hint: a row added meanwhile is still read).
+            auto count = db.prepare(QStringLiteral("SELECT count(*) FROM INSTINFO"));
+            if (count.next())
+                rows.reserve(static_cast<size_t>(count.integer(0)));
+            count.reset();
+        }
+        auto st = db.prepare(QStringLiteral("SELECT * FROM INSTINFO ORDER BY Val(PROCEDURE), rowid"));
+        detail::readAll(st, rows);
+        return rows;
     });
 }
 
 Status RegistryRepository::setVersion(const QString& procedure, const Text& version) {
     return locked<Done>([&]() -> Status {
-        db::Query q =
-            connections_.open(folder_, schema::kRegistryFile, mode_)
-                .query(QStringLiteral("UPDATE INSTINFO SET VERSION = :v WHERE TRIM(PROCEDURE) = TRIM(:p)"));
+        Database& db = connections_.open(folder_, schema::kRegistryFile, mode_);
+        // Rows that hold the version already are left alone (no write, no sync).
+        db::Query q = db.query(QStringLiteral(
+            "UPDATE INSTINFO SET VERSION = :v WHERE TRIM(PROCEDURE) = TRIM(:p) AND VERSION IS NOT :v"));
         q.bind(QStringLiteral("v"), version ? QVariant(*version) : QVariant())
             .bind(QStringLiteral("p"), procedure)
             .exec();
-        if (q.rowsAffected() == 0)
+        if (q.rowsAffected() > 0)
+            return Done{};
+        auto row =
+            db.prepare(QStringLiteral("SELECT 1 FROM INSTINFO WHERE TRIM(PROCEDURE) = TRIM(:p) LIMIT 1"));
+        row.bind(QStringLiteral("p"), procedure);
+        const bool found = row.next();
+        row.reset();
+        if (!found)
             return Error::noCurrentRecord();
         return Done{};
     });
