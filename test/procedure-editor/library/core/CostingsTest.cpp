@@ -186,9 +186,9 @@ TEST(PickerLines, PricesAndColumns) {
     EXPECT_FALSE(stenrow::showsStandardPrice(QStringLiteral("Calibration - Meters")));
 }
 
-class StockPickerTest : public testsupport::CostingFixture {};
+class CostingStockPicker : public testsupport::CostingFixture {};
 
-TEST_F(StockPickerTest, CategoriesAndItemsWithTheirWholeCodes) {
+TEST_F(CostingStockPicker, CategoriesAndItemsWithTheirWholeCodes) {
     makeStock();
     stenrow::StockPicker picker(ctx);
     ASSERT_TRUE(picker.catalogueFound());
@@ -204,7 +204,7 @@ TEST_F(StockPickerTest, CategoriesAndItemsWithTheirWholeCodes) {
     EXPECT_TRUE(picker.items(empty).empty());
 }
 
-TEST_F(StockPickerTest, AMissingCatalogueIsReported) {
+TEST_F(CostingStockPicker, AMissingCatalogueIsReported) {
     ctx.StockDbFile = at(QStringLiteral("Stock/StockDB.mdb"));
     stenrow::StockPicker picker(ctx);
     EXPECT_FALSE(picker.catalogueFound());
