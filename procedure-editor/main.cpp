@@ -6,6 +6,7 @@
 #include "common/services/ProcessService.h"
 #include "common/services/SoundService.h"
 #include "procedure-editor/app/StenrowProgram.h"
+#include "procedure-editor/app/StenrowWindows.h"
 #include "procedure-editor/library/core/ProgramInfo.h"
 
 #include <QApplication>
@@ -27,11 +28,12 @@ int main(int argc, char** argv) {
     context.processes = &processes;
     context.sounds = &sounds;
 
-    // The windows of the later parts of the editor connect here as they come.
-    stenrow::StenrowHooks hooks;
+    // The windows of the later parts of the editor connect in StenrowWindows as they come.
+    stenrow::StenrowWindows hooks(context);
     stenrow::StenrowProgram program(context, hooks);
     if (!program.Main())
         return 0;
+    hooks.SetMainWindow(program.menuForm());
     dialogs.setParent(program.menuForm());
     QObject::connect(program.menuForm(), &stenrow::MenuForm::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

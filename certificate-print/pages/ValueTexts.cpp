@@ -9,10 +9,6 @@ namespace tolmere {
 
 namespace {
 
-const QString kOhm = QStringLiteral("\u03A9");
-// The ohm sign stands this much above the line (mm).
-constexpr double kOhmRaise = 0.3;
-
 bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
@@ -54,10 +50,6 @@ QString fitted(const common::canvas::PageCanvas& canvas, const QString& text, do
             high = mid - 1;
     }
     return text.left(low) + more;
-}
-
-void drawOhm(common::canvas::PageCanvas& canvas) {
-    canvas.raisedText(kOhm, kOhmRaise);
 }
 
 } // namespace
@@ -175,19 +167,10 @@ void drawTitleText(common::canvas::PageCanvas& canvas, QPointF at, const QString
             continue;
         }
         flush();
-        drawOhm(canvas);
+        common::canvas::drawOhmSign(canvas);
     }
     if (!run.isEmpty() || !positioned)
         flush();
-}
-
-void drawValueText(common::canvas::PageCanvas& canvas, QPointF at, const QString& text) {
-    if (!text.endsWith(QLatin1Char('R'))) {
-        canvas.text(at, text);
-        return;
-    }
-    canvas.text(at, text.trimmed().chopped(1));
-    drawOhm(canvas);
 }
 
 } // namespace tolmere

@@ -3,6 +3,7 @@
 // with their unit, the ohm sign in place of an "R", and texts kept inside the page.
 
 #include "common/canvas/PageCanvas.h"
+#include "common/canvas/ValueText.h"
 
 #include <optional>
 #include <QString>
@@ -41,6 +42,6 @@ void fitText(common::canvas::PageCanvas& canvas, const QString& text);
 // the ohm sign, slightly raised ("4.7kR" is 4.7 kilohm); the R of a word stays a letter.
 void drawTitleText(common::canvas::PageCanvas& canvas, QPointF at, const QString& text);
 // A cell value: a value ending in "R" is drawn trimmed, without it, followed by the ohm sign.
-void drawValueText(common::canvas::PageCanvas& canvas, QPointF at, const QString& text);
+using common::canvas::drawValueText;
 
 } // namespace tolmere

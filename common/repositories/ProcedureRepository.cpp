@@ -25,6 +25,18 @@ QStringList columnsOf(const db::Statement& st) {
     return names;
 }
 
+// The rowids of TEST_INFORMATION in the order of load().
+std::vector<qint64> testRowids(Database& db) {
+    std::vector<qint64> rows;
+    auto order =
+        db.prepare(QStringLiteral("SELECT rowid FROM TEST_INFORMATION ORDER BY TEST_NUMBER ASC, rowid ASC"));
+    order.exec();
+    while (order.next())
+        rows.push_back(order.integer(0));
+    order.reset();
+    return rows;
+}
+
 } // namespace
 
 bool ProcedureModel::hasInstrumentInformationField(QStringView name) const {
@@ -119,21 +131,47 @@ Status ProcedureRepository::writeUncertainties(const QString& procName,
     return guarded<Done>([&]() -> Status {
         Database& db = connections_.openPath(*path, mode_);
         auto t = db.transaction();
-        std::vector<qint64> rows;
-        {
-            auto order = db.prepare(
-                QStringLiteral("SELECT rowid FROM TEST_INFORMATION ORDER BY TEST_NUMBER ASC, rowid ASC"));
-            order.exec();
-            while (order.next())
-                rows.push_back(order.integer(0));
-            order.reset();
-        }
+        const std::vector<qint64> rows = testRowids(db);
         auto update =
             db.prepare(QStringLiteral("UPDATE TEST_INFORMATION SET UNCERTAINTIES = :u WHERE rowid = :r"));
         for (const auto& [position, value] : byPosition) {
             if (position < 0 || static_cast<size_t>(position) >= rows.size())
                 continue;
             update.bind(QStringLiteral("u"), value)
+                .bind(QStringLiteral("r"), rows[static_cast<size_t>(position)]);
+            update.exec();
+        }
+        t.commit();
+        return done();
+    });
+}
+
+Status
+ProcedureRepository::writeAccreditation(const QString& procName, const Text& version,
+                                        const Text& customUncert,
+                                        const std::vector<std::pair<int, Text>>& uncertaintiesByPosition) {
+    const auto path = file(procName);
+    if (!path)
+        return Error::noCurrentRecord();
+    const auto value = [](const Text& t) { return t ? QVariant(*t) : QVariant(); };
+    return guarded<Done>([&]() -> Status {
+        Database& db = connections_.openPath(*path, mode_);
+        auto t = db.transaction();
+        auto header = db.prepare(QStringLiteral(
+            "UPDATE INSTRUMENT_INFORMATION SET VERSION_NUMBER = :v, CUSTOM_UNCERT = :c "
+            "WHERE rowid = (SELECT rowid FROM INSTRUMENT_INFORMATION ORDER BY rowid LIMIT 1)"));
+        header.bind(QStringLiteral("v"), value(version))
+            .bind(QStringLiteral("c"), value(customUncert))
+            .exec();
+        if (header.rowsAffected() == 0)
+            return Error::noCurrentRecord(); // the transaction rolls back
+        const std::vector<qint64> rows = testRowids(db);
+        auto update =
+            db.prepare(QStringLiteral("UPDATE TEST_INFORMATION SET UNCERTAINTIES = :u WHERE rowid = :r"));
+        for (const auto& [position, uncertainty] : uncertaintiesByPosition) {
+            if (position < 0 || static_cast<size_t>(position) >= rows.size())
+                continue;
+            update.bind(QStringLiteral("u"), value(uncertainty))
                 .bind(QStringLiteral("r"), rows[static_cast<size_t>(position)]);
             update.exec();
         }

@@ -55,6 +55,12 @@ public:
     // Needs a ReadWrite repository. NotFound when there is no file.
     Status writeUncertainties(const QString& procName,
                               const std::vector<std::pair<int, QString>>& byPosition);
+    // Writes the header's VERSION_NUMBER and CUSTOM_UNCERT and the UNCERTAINTIES of the tests
+    // at the given positions of the TEST_INFORMATION order of load() (from 0; nullopt stores
+    // Null) in one transaction, so that a reader sees the procedure wholly before or wholly
+    // after. Needs a ReadWrite repository. NotFound when there is no file or no header row.
+    Status writeAccreditation(const QString& procName, const Text& version, const Text& customUncert,
+                              const std::vector<std::pair<int, Text>>& uncertaintiesByPosition);
     // Writes Notes of the procedure's INSTRUMENT_INFORMATION row. Needs a ReadWrite
     // repository. NotFound when there is no file or no row.
     Status writeNotes(const QString& procName, const QString& notes);

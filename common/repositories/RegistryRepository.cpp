@@ -1,6 +1,7 @@
 #include "common/repositories/RegistryRepository.h"
 
 #include "common/db/Statement.h"
+#include "common/files/FileLayer.h"
 #include "common/repositories/Reading.h"
 #include "common/schema/Schema.h"
 
@@ -107,6 +108,75 @@ Status RegistryRepository::setStockCode(const QString& procedure, const Text& co
         if (q.rowsAffected() == 0)
             return Error::noCurrentRecord();
         return Done{};
+    });
+}
+
+template <class T, class Body> Result<T> RegistryRepository::locked(Body&& body) {
+    QString why;
+    const QString registry = files::join(files::fromStoredPath(folder_), schema::kRegistryFile);
+    const auto lock = files::FileLock::acquire(registry, &why);
+    if (!lock) {
+        Error e;
+        e.kind = Failure::DatabaseError;
+        e.dbKind = db::DbError::Kind::Busy;
+        e.message =
+            why.isEmpty() ? QStringLiteral("The procedure registry is locked by another program.") : why;
+        return e;
+    }
+    return guarded<T>(std::forward<Body>(body));
+}
+
+Result<std::vector<RegistryRecord>> RegistryRepository::all() {
+    return guarded<std::vector<RegistryRecord>>([&] {
+        Database& db = connections_.open(folder_, schema::kRegistryFile, mode_);
+        std::vector<RegistryRecord> rows;
+        {
+            // The records are made in place once (a hint: a row added meanwhile is still read).
+            auto count = db.prepare(QStringLiteral("SELECT count(*) FROM INSTINFO"));
+            if (count.next())
+                rows.reserve(static_cast<size_t>(count.integer(0)));
+            count.reset();
+        }
+        auto st = db.prepare(QStringLiteral("SELECT * FROM INSTINFO ORDER BY Val(PROCEDURE), rowid"));
+        detail::readAll(st, rows);
+        return rows;
+    });
+}
+
+Status RegistryRepository::setVersion(const QString& procedure, const Text& version) {
+    return locked<Done>([&]() -> Status {
+        Database& db = connections_.open(folder_, schema::kRegistryFile, mode_);
+        // Rows that hold the version already are left alone (no write, no sync).
+        db::Query q = db.query(QStringLiteral(
+            "UPDATE INSTINFO SET VERSION = :v WHERE TRIM(PROCEDURE) = TRIM(:p) AND VERSION IS NOT :v"));
+        q.bind(QStringLiteral("v"), version ? QVariant(*version) : QVariant())
+            .bind(QStringLiteral("p"), procedure)
+            .exec();
+        if (q.rowsAffected() > 0)
+            return Done{};
+        auto row =
+            db.prepare(QStringLiteral("SELECT 1 FROM INSTINFO WHERE TRIM(PROCEDURE) = TRIM(:p) LIMIT 1"));
+        row.bind(QStringLiteral("p"), procedure);
+        const bool found = row.next();
+        row.reset();
+        if (!found)
+            return Error::noCurrentRecord();
+        return Done{};
+    });
+}
+
+Result<Text> RegistryRepository::storeStockCode(const QString& procedure, const Text& loaded,
+                                                const Text& wanted) {
+    return locked<Text>([&]() -> Result<Text> {
+        auto stored = stockCode(procedure);
+        if (!stored || wanted == loaded)
+            return stored;
+        if (*stored == wanted)
+            return wanted;
+        const Status written = setStockCode(procedure, wanted);
+        if (!written)
+            return written.error();
+        return wanted;
     });
 }
 

@@ -40,6 +40,19 @@ public:
     // MODEL, DESCRIPTION and VERSION (IDNUMBER and Stock Code are not read).
     Result<std::vector<RegistryRecord>> search(const RegistrySearch& search);
 
+    // Every row by Val(PROCEDURE), then stored order, with all its fields (Stock Code too).
+    Result<std::vector<RegistryRecord>> all();
+
+    // Under the registry's lock (the one AllocateProcNumber and RegisterProcedure take):
+    // stores VERSION (nullopt: Null) in the procedure's rows (by the trimmed PROCEDURE).
+    // NotFound when it has none; DatabaseError when the lock cannot be had.
+    Status setVersion(const QString& procedure, const Text& version);
+    // Under the registry's lock, for a list that loaded `loaded` as the procedure's Stock Code
+    // earlier: re-reads the row; when `wanted` differs from `loaded` (the user changed it) it
+    // is stored, otherwise the row keeps what another program may have stored meanwhile.
+    // Returns the code the row now holds. NotFound when the procedure has no row.
+    Result<Text> storeStockCode(const QString& procedure, const Text& loaded, const Text& wanted);
+
     // The Stock Code that prices the procedure's calibration (its row by the trimmed
     // PROCEDURE; nullopt when Null). NotFound when the procedure has no row.
     Result<Text> stockCode(const QString& procedure);
@@ -50,6 +63,8 @@ public:
     static QString certificateTypeCondition(const QString& certificateType);
 
 private:
+    // Runs `body` holding the registry's lock.
+    template <class T, class Body> Result<T> locked(Body&& body);
     Connections& connections_;
     QString folder_;
     db::Database::Mode mode_;

@@ -6,6 +6,7 @@
 #include "certificate-print/pages/ResultSheets.h"
 #include "common/canvas/PainterCanvas.h"
 #include "ImageCompare.h"
+#include "Poppler.h"
 #include "PagesFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
@@ -86,15 +87,8 @@ struct PdfCertificate {
     }
 };
 
-// Runs a poppler tool; its standard output, or a failure with its error text.
 QByteArray runPoppler(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return p.readAllStandardOutput();
+    return testsupport::runPopplerTool(program, arguments);
 }
 
 // Share of pixels whose grey levels differ by more than a quarter of the range.

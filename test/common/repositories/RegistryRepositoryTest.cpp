@@ -1,4 +1,5 @@
-// The registry repository: the search of INSTINFO in Qref.MDB.
+// The registry repository: the search of INSTINFO in Qref.MDB, every row in numeric order,
+// and the writes of a procedure's version and stock code under the registry's lock.
 #include "common/repositories/RegistryRepository.h"
 #include "RepoFixture.h"
 
@@ -85,6 +86,44 @@ TEST_F(RegistryRepo, NullFieldsStayNull) {
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_FALSE(rows->front().VERSION.has_value());
     EXPECT_FALSE(rows->front().IDNUMBER.has_value()); // not read
+}
+
+TEST_F(RegistryRepo, AllRowsInNumericOrderWithEveryField) {
+    const auto rows = RegistryRepository(connections, dir.path()).all();
+    ASSERT_TRUE(rows.ok());
+    QStringList models;
+    for (const auto& r : rows.value())
+        models << text(r.MODEL);
+    EXPECT_EQ(models, (QStringList{"2000", "189", "289", "Q%1", "A_B", "87V"}));
+}
+
+TEST_F(RegistryRepo, VersionWritesEveryRowOfTheProcedureAndReportsAMissingOne) {
+    RegistryRepository registry(connections, dir.path(), db::Database::Mode::ReadWrite);
+    ASSERT_TRUE(registry.setVersion(" 2", QStringLiteral("2.0")).ok());
+    ASSERT_TRUE(registry.setVersion("2", QStringLiteral("2.0")).ok()); // unchanged: still found
+    ASSERT_TRUE(registry.setVersion("1", std::nullopt).ok());
+    const auto rows = registry.all();
+    ASSERT_TRUE(rows.ok());
+    EXPECT_EQ(rows->at(1).VERSION, QStringLiteral("2.0"));
+    EXPECT_EQ(rows->at(2).VERSION, QStringLiteral("2.0"));
+    EXPECT_FALSE(rows->at(0).VERSION.has_value());
+    EXPECT_TRUE(registry.setVersion("99", QStringLiteral("1.0")).notFound());
+}
+
+TEST_F(RegistryRepo, AStockCodeIsStoredOnlyWhenTheUserChangedIt) {
+    RegistryRepository registry(connections, dir.path(), db::Database::Mode::ReadWrite);
+    const QString whole = QStringLiteral("CAL-ANALYSER-0123456789-ABCDEFGHIJ-XYZ12");
+    // Changed by the user: stored whole.
+    auto stored = registry.storeStockCode("10", std::nullopt, whole);
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(*stored, whole);
+    // Another program stores a code; a list that loaded the old one and left it alone keeps it.
+    ASSERT_TRUE(registry.setStockCode("10", QStringLiteral("OTHER")).ok());
+    stored = registry.storeStockCode("10", whole, whole);
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(*stored, QStringLiteral("OTHER"));
+    EXPECT_EQ(registry.stockCode("10").value(), QStringLiteral("OTHER"));
+    EXPECT_TRUE(registry.storeStockCode("99", std::nullopt, whole).notFound());
 }
 
 } // namespace
