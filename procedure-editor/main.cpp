@@ -5,6 +5,7 @@
 #include "common/services/Clock.h"
 #include "common/services/ProcessService.h"
 #include "common/services/SoundService.h"
+#include "procedure-editor/app/EditorWindows.h"
 #include "procedure-editor/app/StenrowProgram.h"
 #include "procedure-editor/library/core/ProgramInfo.h"
 
@@ -28,8 +29,10 @@ int main(int argc, char** argv) {
     context.sounds = &sounds;
 
     // The windows of the later parts of the editor connect here as they come.
-    stenrow::StenrowHooks hooks;
+    stenrow::ChosenProcedureOperations operations;
+    stenrow::EditorWindows hooks(context, operations);
     stenrow::StenrowProgram program(context, hooks);
+    hooks.SetMainWindow([&program] { return program.menuForm(); });
     if (!program.Main())
         return 0;
     dialogs.setParent(program.menuForm());
