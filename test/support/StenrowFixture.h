@@ -88,6 +88,13 @@ public:
         ASSERT_TRUE(common::schema::CreateProcRegistry(procedures()).ok);
     }
 
+    // The context's folders as start-up would set them from the lab's setup database.
+    void usePaths() {
+        ctx.Paths.DataPath = programs();
+        ctx.Paths.ResultsPath = certificates();
+        ctx.Paths.ProcPath = procedures();
+    }
+
     // The user database with ANNA (ADMINISTRATOR, password), EDDY (ENGINEER) and OLGA
     // (OPERATOR), the last two without password.
     void makeUsers() { testsupport::makeThreeUsers(certificates()); }

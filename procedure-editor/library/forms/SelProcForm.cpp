@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -106,6 +108,10 @@ SelProcForm::SelProcForm(StenrowContext& context, CreateView& main, ChosenProced
     setWindowTitle(QStringLiteral("Procedure Selection"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedSize(twips(0, 0, 9400, 6100).size());
+    // The window was laid out for small captions.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     buildSearchFace();
     buildResultsFace();
     for (QWidget* child : findChildren<QWidget*>())
@@ -131,7 +137,7 @@ void SelProcForm::buildSearchFace() {
     tip->setWordWrap(true);
     tip->setAutoFillBackground(true);
     tip->setStyleSheet(QStringLiteral("color: white; background-color: #13659F;"));
-    tip->setGeometry(twips(2800, 60, 6100, 420));
+    tip->setGeometry(twips(2800, 30, 6100, 480));
 
     const struct {
         const char* button;
@@ -254,23 +260,15 @@ void SelProcForm::buildResultsFace() {
     matchLab_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     matchLab_->setGeometry(twips(6345, 105, 2715, 255));
 
-    const int headX[] = {0, 660, 3870, 6180, 7440};
-    const int headW[] = {660, 3210, 2310, 1260, 1500};
-    const char* heads[] = {" No.", " Instrument Description", " Manufacturer", " Model Number",
-                           " Version Number"};
-    QFont headFont = font();
-    headFont.setPointSize(8);
-    for (int i = 0; i < 5; ++i) {
-        auto* head = new QLabel(QString::fromLatin1(heads[i]), resultsPanel_);
-        head->setObjectName(QStringLiteral("HeadPanel_%1").arg(i));
-        head->setFont(headFont);
-        head->setFrameShape(QFrame::Panel);
-        head->setFrameShadow(QFrame::Raised);
-        head->setGeometry(twips(135 + headX[i], 390, headW[i], 300));
-    }
-
     model_ = new LineModel(this);
-    const QFont fixed(QStringLiteral("Courier New"), 9);
+    // Courier New 9, or smaller where the fixed-width font at hand would not show a whole
+    // line beside the scroll bar.
+    QFont fixed(QStringLiteral("Courier New"), 9);
+    fixed.setStyleHint(QFont::TypeWriter);
+    const int room = twips(0, 0, 8940, 0).width() - 24;
+    while (fixed.pointSize() > 6 &&
+           QFontMetrics(fixed).horizontalAdvance(QString(kResultLineLength, QLatin1Char('M'))) > room)
+        fixed.setPointSize(fixed.pointSize() - 1);
     const auto makeList = [&](const char* name, QAbstractItemView::SelectionMode selection) {
         auto* list = new QListView(resultsPanel_);
         list->setObjectName(QString::fromLatin1(name));
@@ -282,6 +280,25 @@ void SelProcForm::buildResultsFace() {
         list->setGeometry(twips(135, 690, 8940, 3435));
         return list;
     };
+    // The heads over the list's columns, placed where the chosen font puts each column.
+    const char* heads[] = {" No.", " Instrument Description", " Manufacturer", " Model Number",
+                           " Version Number"};
+    const int columns[] = {0, 5, 36, 58, 70, kResultLineLength};
+    const QRect listRect = twips(135, 690, 8940, 3435);
+    const double charWidth = QFontMetricsF(fixed).horizontalAdvance(QLatin1Char('M'));
+    QFont headFont = font();
+    headFont.setPointSize(7);
+    for (int i = 0; i < 5; ++i) {
+        auto* head = new QLabel(QString::fromLatin1(heads[i]), resultsPanel_);
+        head->setObjectName(QStringLiteral("HeadPanel_%1").arg(i));
+        head->setFont(headFont);
+        head->setFrameShape(QFrame::Panel);
+        head->setFrameShadow(QFrame::Raised);
+        const int left = listRect.left() + (i == 0 ? 0 : 4 + static_cast<int>(columns[i] * charWidth));
+        const int right = i == 4 ? listRect.right() + 1
+                                 : listRect.left() + 4 + static_cast<int>(columns[i + 1] * charWidth);
+        head->setGeometry(left, twips(0, 390, 0, 300).top(), right - left, 300 / common::kTwipsPerPixel);
+    }
     qList_ = makeList("QLIST", QAbstractItemView::SingleSelection);
     msqList_ = makeList("MSQLIST", QAbstractItemView::ExtendedSelection);
     msqList_->hide();

@@ -208,9 +208,7 @@ public:
     void SetUp() override {
         StenrowFixture::SetUp();
         makeLabWithRegistry();
-        ctx.Paths.ProcPath = procedures();
-        ctx.Paths.ResultsPath = certificates();
-        ctx.Paths.DataPath = programs();
+        usePaths();
     }
     AcceptEnd run(Mode mode, const std::vector<ChosenLine>& lines, bool all) {
         ctx.CurrentMode = mode;
