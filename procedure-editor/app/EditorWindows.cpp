@@ -1,5 +1,8 @@
 #include "procedure-editor/app/EditorWindows.h"
 
+#include "common/gui/Twips.h"
+
+#include <algorithm>
 #include <QCursor>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,14 +27,21 @@ void EditorWindows::ShowProcedureSearch(Mode /*mode*/) {
     }
     auto* form = new SelProcForm(ctx_, *main, *this);
     search_ = form;
+    // A fixed window without a control box, centred across the main window's area and a
+    // little above its middle.
+    QMdiArea* area = main->MdiArea();
     QMdiSubWindow* window =
-        main->MdiArea()->addSubWindow(form, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        area->addSubWindow(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     form->onShowWelcome = [main] { main->ShowWelcome(); };
     form->onClosed = [window] {
         window->close();
         window->deleteLater();
     };
     form->Load();
+    window->adjustSize();
+    window->move(
+        std::max(0, (area->viewport()->width() - window->width()) / 2),
+        std::max(0, (area->viewport()->height() - window->height()) / 2 - 500 / common::kTwipsPerPixel));
     window->show();
     form->Activate();
 }

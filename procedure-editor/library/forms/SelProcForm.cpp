@@ -390,11 +390,6 @@ void SelProcForm::buildResultsFace() {
 
 void SelProcForm::Load() {
     main_.DisableMainMenu();
-    if (QWidget* host = parentWidget()) {
-        const QSize size = twips(0, 0, 9400, 6100).size();
-        move((host->width() - size.width()) / 2,
-             std::max(0, (host->height() - size.height()) / 2 - 500 / common::kTwipsPerPixel));
-    }
     common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
     // The pick lists; a list that can be neither made nor read stays empty.
     const auto fill = [&](QListWidget* list, const char* file) {
