@@ -33,7 +33,8 @@ void EditorWindows::ShowProcedureSearch(Mode /*mode*/) {
     QMdiSubWindow* window =
         area->addSubWindow(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     form->onShowWelcome = [main] { main->ShowWelcome(); };
-    form->onClosed = [window] {
+    form->onClosed = [this, window] {
+        search_.clear();
         window->close();
         window->deleteLater();
     };

@@ -138,8 +138,10 @@ public:
     }
 
     // Runs the program's start-up; modal windows are recorded by name, not shown.
-    bool startProgram() {
-        program = std::make_unique<stenrow::StenrowProgram>(ctx, hooks);
+    bool startProgram() { return startProgram(hooks); }
+    // The same with other hooks (the program's own windows).
+    bool startProgram(stenrow::StenrowHooks& with) {
+        program = std::make_unique<stenrow::StenrowProgram>(ctx, with);
         program->SetLoginRunner(loginRunner());
         program->SetModalRunner([this](QDialog& dialog) { modalsShown << dialog.objectName(); });
         return program->Main();

@@ -631,10 +631,11 @@ void SelProcForm::closeWindow(bool welcome) {
     closing_ = true;
     main_.EnableMainMenu();
     hide();
-    if (welcome && onShowWelcome)
-        common::guard(u"SELPROC WelcomeForm", [&] { onShowWelcome(); });
+    // Closed before the welcome screen, which may open a new search.
     if (onClosed)
         onClosed();
+    if (welcome && onShowWelcome)
+        common::guard(u"SELPROC WelcomeForm", [&] { onShowWelcome(); });
 }
 
 void SelProcForm::previewKey(int key, const QString& text) {

@@ -561,4 +561,43 @@ TEST_F(LibraryTest, AProcedureClaimedByAnotherProcessIsRefusedAndLeftWhole) {
     (void)before;
 }
 
+// A box in a child process: counted, answered Cancel.
+class CountingDialogs : public common::DialogService {
+public:
+    MsgAnswer message(const common::MessageRequest&) override {
+        ++boxes;
+        return MsgAnswer::Cancel;
+    }
+    std::optional<QString> input(const common::InputRequest&) override { return std::nullopt; }
+    std::optional<QString> file(const common::FileRequest&) override { return std::nullopt; }
+    std::optional<common::PrinterChoice> printer(const QString&, const common::PrinterChoice&) override {
+        return std::nullopt;
+    }
+    int boxes = 0;
+};
+
+TEST_F(LibraryTest, TwoCopiesAtOnceGetTwoNumbersEachRowDescribingItsFile) {
+    const RegistryRecord source = registered(2);
+    const QString procPath = procedures();
+    ASSERT_TRUE(testsupport::runInChildren(2, [&](int) {
+        CountingDialogs boxes;
+        common::VirtualClock childClock;
+        StenrowContext child;
+        child.Paths.ProcPath = procPath;
+        child.dialogs = &boxes;
+        child.clock = &childClock;
+        CreateView quiet;
+        int copiedTo = 0;
+        const OperationEnd end = CopyProcedure(child, quiet, source, &copiedTo);
+        return end == OperationEnd::Done && boxes.boxes == 0 && (copiedTo == 3 || copiedTo == 5) ? 0 : 1;
+    }));
+    EXPECT_EQ(stenrowtest::registeredNumbers(procedures()), (std::vector<QString>{"1", "2", "3", "4", "5"}));
+    common::repositories::Connections connections;
+    common::repositories::ProcedureRepository files(connections, procedures());
+    for (const char* copy : {"proc3", "proc5"})
+        EXPECT_EQ(files.instrumentDescription(QString::fromLatin1(copy)).value(),
+                  QStringLiteral("Copy of Oscilloscope"))
+            << copy;
+}
+
 } // namespace chosen_procedures_test
