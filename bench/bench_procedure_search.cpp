@@ -15,6 +15,7 @@
 #include "procedure-editor/library/core/LibraryOperations.h"
 #include "procedure-editor/library/core/ProcedureSearch.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <QDir>
@@ -31,7 +32,7 @@ using namespace common;
 constexpr int kProcedures = 9999;
 constexpr int kTests = 2000;
 // The lines a list of its height shows at once: the window makes no others until scrolled.
-constexpr int kShownLines = 30;
+constexpr size_t kShownLines = 30;
 
 struct Lab {
     QTemporaryDir dir;
@@ -127,8 +128,9 @@ void BM_ProcedureSearch_Raw(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcedureSearch_Raw)->Unit(benchmark::kMillisecond);
 
-// The search as the window runs it: the rows read and the lines the list shows made.
-void BM_ProcedureSearch_ListFill(benchmark::State& state) {
+// The search as the window runs it: the rows read and the first `lines` lines made (the
+// list makes only those it shows; all of them once scrolled through to the end).
+void searchAndLines(benchmark::State& state, size_t lines) {
     if (!lab().ok)
         return state.SkipWithError("no lab");
     repositories::Connections connections;
@@ -138,26 +140,18 @@ void BM_ProcedureSearch_ListFill(benchmark::State& state) {
         auto rows = registry.find(stenrow::registryCriteria(entries), stenrow::registryOrder(entries.order));
         if (!rows || rows->size() != static_cast<size_t>(kProcedures))
             return state.SkipWithError("the list is incomplete");
-        for (int i = 0; i < kShownLines; ++i)
-            benchmark::DoNotOptimize(stenrow::resultLine((*rows)[static_cast<size_t>(i)]));
+        for (size_t i = 0; i < std::min(lines, rows->size()); ++i)
+            benchmark::DoNotOptimize(stenrow::resultLine((*rows)[i]));
     }
+}
+
+void BM_ProcedureSearch_ListFill(benchmark::State& state) {
+    searchAndLines(state, kShownLines);
 }
 BENCHMARK(BM_ProcedureSearch_ListFill)->Unit(benchmark::kMillisecond);
 
-// The same with every line made (a list scrolled through to its end).
 void BM_ProcedureSearch_EveryLine(benchmark::State& state) {
-    if (!lab().ok)
-        return state.SkipWithError("no lab");
-    repositories::Connections connections;
-    repositories::RegistryRepository registry(connections, lab().registryFolder);
-    const stenrow::SearchEntries entries;
-    for (auto _ : state) {
-        auto rows = registry.find(stenrow::registryCriteria(entries), stenrow::registryOrder(entries.order));
-        if (!rows)
-            return state.SkipWithError("no list");
-        for (const auto& row : *rows)
-            benchmark::DoNotOptimize(stenrow::resultLine(row));
-    }
+    searchAndLines(state, kProcedures);
 }
 BENCHMARK(BM_ProcedureSearch_EveryLine)->Unit(benchmark::kMillisecond);
 

@@ -95,6 +95,14 @@ public:
         ctx.Paths.ProcPath = procedures();
     }
 
+    // The lab with its registry and users, the welcome screen no longer asked for: the
+    // program starts straight to its main window and login.
+    void makeStartableLab() {
+        makeLabWithRegistry();
+        makeUsers();
+        writeFile(programs() + QStringLiteral("/WS.dat"), "0");
+    }
+
     // The user database with ANNA (ADMINISTRATOR, password), EDDY (ENGINEER) and OLGA
     // (OPERATOR), the last two without password.
     void makeUsers() { testsupport::makeThreeUsers(certificates()); }

@@ -17,9 +17,7 @@ class EditorWindowsTest : public stenrowtest::StenrowFixture {
 protected:
     void SetUp() override {
         StenrowFixture::SetUp();
-        makeLabWithRegistry();
-        makeUsers();
-        writeFile(programs() + "/WS.dat", "0");
+        makeStartableLab();
         loginAs(QStringLiteral("EDDY"));
         windows.SetMainWindow([this] { return menu(); });
         ASSERT_TRUE(startProgram(windows));
