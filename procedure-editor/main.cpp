@@ -5,8 +5,8 @@
 #include "common/services/Clock.h"
 #include "common/services/ProcessService.h"
 #include "common/services/SoundService.h"
+#include "procedure-editor/app/EditorWindows.h"
 #include "procedure-editor/app/StenrowProgram.h"
-#include "procedure-editor/app/StenrowWindows.h"
 #include "procedure-editor/library/core/ProgramInfo.h"
 
 #include <QApplication>
@@ -28,12 +28,13 @@ int main(int argc, char** argv) {
     context.processes = &processes;
     context.sounds = &sounds;
 
-    // The windows of the later parts of the editor connect in StenrowWindows as they come.
-    stenrow::StenrowWindows hooks(context);
+    // The windows of the later parts of the editor connect here as they come.
+    stenrow::ChosenProcedureOperations operations;
+    stenrow::EditorWindows hooks(context, operations);
     stenrow::StenrowProgram program(context, hooks);
+    hooks.SetMainWindow([&program] { return program.menuForm(); });
     if (!program.Main())
         return 0;
-    hooks.SetMainWindow(program.menuForm());
     dialogs.setParent(program.menuForm());
     QObject::connect(program.menuForm(), &stenrow::MenuForm::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

@@ -184,4 +184,25 @@ Status ProcedureRepository::writeNotes(const QString& procName, const QString& n
     return writeHeaderField(procName, QStringLiteral("Notes"), notes);
 }
 
+Result<Text> ProcedureRepository::instrumentDescription(const QString& procName) {
+    const auto path = file(procName);
+    if (!path)
+        return Error::noCurrentRecord();
+    return guarded<Text>([&]() -> Result<Text> {
+        auto st =
+            connections_.openPath(*path, mode_)
+                .prepare(QStringLiteral(
+                    "SELECT INSTRUMENT_DESCRIPTION FROM INSTRUMENT_INFORMATION ORDER BY rowid LIMIT 1"));
+        if (!st.next())
+            return Error::noCurrentRecord();
+        Text text = st.optionalText(0);
+        st.reset();
+        return text;
+    });
+}
+
+Status ProcedureRepository::writeInstrumentDescription(const QString& procName, const QString& description) {
+    return writeHeaderField(procName, QStringLiteral("INSTRUMENT_DESCRIPTION"), description);
+}
+
 } // namespace common::repositories

@@ -64,6 +64,10 @@ public:
     // Writes Notes of the procedure's INSTRUMENT_INFORMATION row. Needs a ReadWrite
     // repository. NotFound when there is no file or no row.
     Status writeNotes(const QString& procName, const QString& notes);
+    // INSTRUMENT_DESCRIPTION of the procedure's INSTRUMENT_INFORMATION row (nullopt when
+    // Null), and writing it (a ReadWrite repository). NotFound when there is no file or no row.
+    Result<Text> instrumentDescription(const QString& procName);
+    Status writeInstrumentDescription(const QString& procName, const QString& description);
 
 private:
     // Writes one field (its name quoted for SQL, a constant of this class) of the first

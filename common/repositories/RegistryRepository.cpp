@@ -82,6 +82,78 @@ Result<std::vector<RegistryRecord>> RegistryRepository::search(const RegistrySea
     });
 }
 
+Result<std::vector<RegistryRecord>> RegistryRepository::find(const RegistryCriteria& criteria,
+                                                             RegistryOrder order) {
+    QStringList conditions;
+    std::vector<std::pair<QString, QString>> bound;
+    const auto patternOn = [&](const char* field, const std::optional<QString>& typed) {
+        if (!typed)
+            return;
+        const QString parameter = QStringLiteral("p%1").arg(bound.size());
+        const auto c = db::likeCondition(QString::fromLatin1(field), parameter, *typed);
+        conditions << c.sql;
+        bound.emplace_back(parameter, c.value);
+    };
+    patternOn("PROCEDURE", criteria.procedure);
+    patternOn("VERSION", criteria.version);
+    patternOn("MANUFACTURER", criteria.manufacturer);
+    patternOn("DESCRIPTION", criteria.description);
+    patternOn("MODEL", criteria.model);
+    patternOn("IDNUMBER", criteria.idNumber);
+    static const QString suffix = QStringLiteral("UPPER(SUBSTR(TRIM(VERSION), -2))");
+    if (criteria.accredited && !criteria.standard)
+        conditions << QStringLiteral("(VERSION IS NOT NULL AND ") + suffix + QStringLiteral(" = '/N')");
+    else if (criteria.standard && !criteria.accredited)
+        conditions << QStringLiteral("(VERSION IS NOT NULL AND ") + suffix + QStringLiteral(" <> '/N')");
+
+    QString orderBy;
+    switch (order) {
+    case RegistryOrder::Procedure:
+        orderBy = QStringLiteral("Val(PROCEDURE)");
+        break;
+    case RegistryOrder::Version:
+        orderBy = QStringLiteral("VERSION COLLATE NOCASE");
+        break;
+    case RegistryOrder::Manufacturer:
+        orderBy = QStringLiteral("MANUFACTURER COLLATE NOCASE");
+        break;
+    case RegistryOrder::Description:
+        orderBy = QStringLiteral("DESCRIPTION COLLATE NOCASE");
+        break;
+    case RegistryOrder::Model:
+        orderBy = QStringLiteral("MODEL COLLATE NOCASE");
+        break;
+    case RegistryOrder::IdNumber:
+        orderBy = QStringLiteral("IDNUMBER COLLATE NOCASE");
+        break;
+    }
+    QString sql = QStringLiteral("SELECT PROCEDURE, DESCRIPTION, MANUFACTURER, MODEL, VERSION, IDNUMBER, "
+                                 "[Stock Code] FROM INSTINFO");
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + orderBy + QStringLiteral(", rowid");
+    return guarded<std::vector<RegistryRecord>>([&] {
+        auto st = connections_.open(folder_, schema::kRegistryFile, mode_).prepare(sql);
+        for (const auto& [parameter, value] : bound)
+            st.bind(parameter, value);
+        return detail::readAll<RegistryRecord>(st);
+    });
+}
+
+Result<RegistryRecord> RegistryRepository::procedureRow(const QString& procedure) {
+    return guarded<RegistryRecord>([&]() -> Result<RegistryRecord> {
+        auto st = connections_.open(folder_, schema::kRegistryFile, mode_)
+                      .prepare(QStringLiteral("SELECT PROCEDURE, DESCRIPTION, MANUFACTURER, MODEL, VERSION, "
+                                              "IDNUMBER, [Stock Code] FROM INSTINFO WHERE TRIM(PROCEDURE) = "
+                                              "TRIM(:p) ORDER BY rowid LIMIT 1"));
+        st.bind(QStringLiteral("p"), procedure);
+        auto row = detail::readFirst<RegistryRecord>(st);
+        if (!row)
+            return Error::noCurrentRecord();
+        return *row;
+    });
+}
+
 Result<Text> RegistryRepository::stockCode(const QString& procedure) {
     return guarded<Text>([&]() -> Result<Text> {
         auto st =

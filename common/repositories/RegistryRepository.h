@@ -7,6 +7,7 @@
 #include "common/repositories/Records.h"
 #include "common/repositories/Result.h"
 
+#include <optional>
 #include <QString>
 #include <vector>
 
@@ -24,6 +25,26 @@ struct RegistrySearch {
     // "/C", "D" "/E", "E" "/T"; any other type wants a VERSION with none of these endings.
     QString certificateType;
 };
+
+// The criteria of the procedure editor's search. Each set criterion is a typed pattern of
+// the Access engine (* any run, ? one character, # one digit, [a-z] one of a list; letter case
+// ignored; a text without these signs equals the whole field), matched against the stored
+// field as stored. The caller trims the texts that its window trims. Always bound.
+struct RegistryCriteria {
+    std::optional<QString> procedure;
+    std::optional<QString> version;
+    std::optional<QString> manufacturer;
+    std::optional<QString> description;
+    std::optional<QString> model;
+    std::optional<QString> idNumber; // IDNUMBER: date created or edited
+    // Which procedures: accredited (trimmed VERSION ending "/N") and standard (any other
+    // VERSION). A Null VERSION is neither; both ticks take every row, Null or not.
+    bool accredited = true;
+    bool standard = true;
+};
+
+// The order of the editor's list, ascending; ties in stored order.
+enum class RegistryOrder { Procedure, Version, Manufacturer, Description, Model, IdNumber };
 
 class RegistryRepository {
 public:
@@ -52,6 +73,13 @@ public:
     // is stored, otherwise the row keeps what another program may have stored meanwhile.
     // Returns the code the row now holds. NotFound when the procedure has no row.
     Result<Text> storeStockCode(const QString& procedure, const Text& loaded, const Text& wanted);
+
+    // The editor's search: every field of the matching rows, in `order` (Procedure by the
+    // numeric value of PROCEDURE, the others as texts without regard to case).
+    Result<std::vector<RegistryRecord>> find(const RegistryCriteria& criteria, RegistryOrder order);
+    // The first row (stored order) whose trimmed PROCEDURE equals `procedure` trimmed, with
+    // every field. NotFound when there is none.
+    Result<RegistryRecord> procedureRow(const QString& procedure);
 
     // The Stock Code that prices the procedure's calibration (its row by the trimmed
     // PROCEDURE; nullopt when Null). NotFound when the procedure has no row.

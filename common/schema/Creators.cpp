@@ -65,6 +65,24 @@ std::optional<files::FileLock> lockRegistry(const QString& registryPath, Outcome
     return lock;
 }
 
+// The registry of `procPath`, locked for one read-modify-write: its path and lock, or
+// nothing with `failed` saying why (no registry, or its lock not had).
+struct LockedRegistry {
+    QString path;
+    files::FileLock lock;
+};
+std::optional<LockedRegistry> lockExistingRegistry(const QString& procPath, Outcome& failed) {
+    const auto registryPath = files::resolve(procPath, kRegistryFile);
+    if (!registryPath) {
+        failed = missingFile(files::join(procPath, kRegistryFile));
+        return std::nullopt;
+    }
+    auto lock = lockRegistry(*registryPath, failed);
+    if (!lock)
+        return std::nullopt;
+    return LockedRegistry{*registryPath, std::move(*lock)};
+}
+
 void report(const Progress& progress, int value) {
     if (progress)
         progress(value);
@@ -351,14 +369,10 @@ Outcome CreateProcRegistry(const QString& procPath, const Progress& progress) {
 
 Allocation AllocateProcNumber(const QString& procPath, const QString& currentMode) {
     Allocation result;
-    const auto registryPath = files::resolve(procPath, kRegistryFile);
-    if (!registryPath) {
-        result.outcome = missingFile(files::join(procPath, kRegistryFile));
+    const auto locked = lockExistingRegistry(procPath, result.outcome);
+    if (!locked)
         return result;
-    }
-    const auto registryLock = lockRegistry(*registryPath, result.outcome);
-    if (!registryLock)
-        return result;
+    const QString* registryPath = &locked->path;
     removeStaleProcedureCreations(procPath);
     std::set<int> numbers;
     try {
@@ -422,16 +436,15 @@ Allocation AllocateProcNumber(const QString& procPath, const QString& currentMod
 }
 
 Outcome RegisterProcedure(const QString& procPath, int number, const QString& model,
-                          const QString& manufacturer, const QString& description, const QString& version) {
+                          const QString& manufacturer, const QString& description, const QString& version,
+                          const std::optional<QString>& stockCode) {
     if (number < 1 || number > kMaxProcedureNumber)
         return failure(procPath, QStringLiteral("Invalid procedure number %1.").arg(number));
-    const auto registryPath = files::resolve(procPath, kRegistryFile);
-    if (!registryPath)
-        return missingFile(files::join(procPath, kRegistryFile));
     Outcome lockFailure;
-    const auto registryLock = lockRegistry(*registryPath, lockFailure);
-    if (!registryLock)
+    const auto locked = lockExistingRegistry(procPath, lockFailure);
+    if (!locked)
         return lockFailure;
+    const QString* registryPath = &locked->path;
     try {
         db::Database registry = db::Database::open(*registryPath);
         auto t = registry.transaction();
@@ -442,7 +455,8 @@ Outcome RegisterProcedure(const QString& procPath, int number, const QString& mo
                    {QStringLiteral("MODEL"), model},
                    {QStringLiteral("MANUFACTURER"), manufacturer},
                    {QStringLiteral("DESCRIPTION"), description},
-                   {QStringLiteral("VERSION"), version}});
+                   {QStringLiteral("VERSION"), version},
+                   {QStringLiteral("Stock Code"), stockCode ? QVariant(*stockCode) : QVariant()}});
         int holders = 0;
         for (const db::Row& row :
              registry
@@ -462,6 +476,37 @@ Outcome RegisterProcedure(const QString& procPath, int number, const QString& mo
     out.ok = true;
     out.path = *registryPath;
     return out;
+}
+
+Unregistration UnregisterProcedure(const QString& procPath, const QString& procedure) {
+    Unregistration result;
+    const auto locked = lockExistingRegistry(procPath, result.outcome);
+    if (!locked)
+        return result;
+    const QString* registryPath = &locked->path;
+    try {
+        db::Database registry = db::Database::open(*registryPath);
+        auto t = registry.transaction();
+        db::Query q =
+            registry.query(QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT rowid FROM %1 WHERE "
+                                          "TRIM(%2) = TRIM(:p) ORDER BY rowid LIMIT 1)")
+                               .arg(quoteName(kRegistryTable), quoteName(QStringLiteral("PROCEDURE"))));
+        q.bind(QStringLiteral("p"), procedure).exec();
+        if (q.rowsAffected() == 0) {
+            result.rowMissing = true;
+            result.outcome =
+                failure(*registryPath,
+                        QStringLiteral("No registry row holds procedure %1.").arg(procedure.trimmed()));
+            return result;
+        }
+        t.commit();
+    } catch (const db::DbError& e) {
+        result.outcome = failure(*registryPath, e.message());
+        return result;
+    }
+    result.outcome.ok = true;
+    result.outcome.path = *registryPath;
+    return result;
 }
 
 // ---------------------------------------------------------------- procedure database

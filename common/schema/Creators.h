@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -112,12 +113,22 @@ struct Allocation {
 // reported (outcome.missing) and never created; a full one is reported as full.
 Allocation AllocateProcNumber(const QString& procPath, const QString& currentMode = {});
 
-// Adds the registry row of a new procedure (IDNUMBER and Stock Code stay empty), under the
-// registry's lock. Refuses a
+// Adds the registry row of a new procedure (IDNUMBER stays empty; Stock Code is `stockCode`,
+// Null when not given, as a copy keeps its original's), under the registry's lock. Refuses a
 // number that a row already holds, a number outside 1..32767, a missing registry, and texts
 // longer than their fields.
 Outcome RegisterProcedure(const QString& procPath, int number, const QString& model,
-                          const QString& manufacturer, const QString& description, const QString& version);
+                          const QString& manufacturer, const QString& description, const QString& version,
+                          const std::optional<QString>& stockCode = std::nullopt);
+
+// What UnregisterProcedure did.
+struct Unregistration {
+    Outcome outcome;
+    bool rowMissing = false; // no row holds the number (outcome.ok is false)
+};
+// Deletes the first row (stored order) whose trimmed PROCEDURE is the number `procedure`
+// (trimmed), under the registry's lock. Only that row goes when several hold the number.
+Unregistration UnregisterProcedure(const QString& procPath, const QString& procedure);
 
 // ---- procedure database ----
 

@@ -88,6 +88,21 @@ public:
         ASSERT_TRUE(common::schema::CreateProcRegistry(procedures()).ok);
     }
 
+    // The context's folders as start-up would set them from the lab's setup database.
+    void usePaths() {
+        ctx.Paths.DataPath = programs();
+        ctx.Paths.ResultsPath = certificates();
+        ctx.Paths.ProcPath = procedures();
+    }
+
+    // The lab with its registry and users, the welcome screen no longer asked for: the
+    // program starts straight to its main window and login.
+    void makeStartableLab() {
+        makeLabWithRegistry();
+        makeUsers();
+        writeFile(programs() + QStringLiteral("/WS.dat"), "0");
+    }
+
     // The user database with ANNA (ADMINISTRATOR, password), EDDY (ENGINEER) and OLGA
     // (OPERATOR), the last two without password.
     void makeUsers() { testsupport::makeThreeUsers(certificates()); }
@@ -131,8 +146,10 @@ public:
     }
 
     // Runs the program's start-up; modal windows are recorded by name, not shown.
-    bool startProgram() {
-        program = std::make_unique<stenrow::StenrowProgram>(ctx, hooks);
+    bool startProgram() { return startProgram(hooks); }
+    // The same with other hooks (the program's own windows).
+    bool startProgram(stenrow::StenrowHooks& with) {
+        program = std::make_unique<stenrow::StenrowProgram>(ctx, with);
         program->SetLoginRunner(loginRunner());
         program->SetModalRunner([this](QDialog& dialog) { modalsShown << dialog.objectName(); });
         return program->Main();

@@ -24,9 +24,7 @@ class MenuFormTest : public stenrowtest::StenrowFixture {
 protected:
     void SetUp() override {
         StenrowFixture::SetUp();
-        makeLabWithRegistry();
-        makeUsers();
-        writeFile(programs() + "/WS.dat", "0");
+        makeStartableLab();
     }
     // Started with the user logged in.
     void start(const QString& user, const QString& password = QString()) {

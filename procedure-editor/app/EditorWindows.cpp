@@ -1,0 +1,143 @@
+#include "procedure-editor/app/EditorWindows.h"
+
+#include "common/gui/Twips.h"
+#include "procedure-editor/library/core/Accreditation.h"
+#include "procedure-editor/library/forms/PriceForm.h"
+#include "procedure-editor/library/forms/SummaryPrinting.h"
+
+#include <algorithm>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace stenrow {
+
+EditorWindows::EditorWindows(StenrowContext& context, ChosenProcedureOperations& operations)
+    : ctx_(context), operations_(operations) {}
+
+EditorWindows::~EditorWindows() {
+    delete search_.data();
+}
+
+void EditorWindows::ShowProcedureSearch(Mode /*mode*/) {
+    MenuForm* main = menu();
+    if (!main)
+        return;
+    if (search_) {
+        search_->raise();
+        return;
+    }
+    auto* form = new SelProcForm(ctx_, *main, *this);
+    search_ = form;
+    // A fixed window without a control box, centred across the main window's area and a
+    // little above its middle.
+    QMdiArea* area = main->MdiArea();
+    QMdiSubWindow* window =
+        area->addSubWindow(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    form->onShowWelcome = [main] { main->ShowWelcome(); };
+    form->onClosed = [this, window] {
+        search_.clear();
+        window->close();
+        window->deleteLater();
+    };
+    form->Load();
+    window->adjustSize();
+    window->move(
+        std::max(0, (area->viewport()->width() - window->width()) / 2),
+        std::max(0, (area->viewport()->height() - window->height()) / 2 - 500 / common::kTwipsPerPixel));
+    window->show();
+    form->Activate();
+}
+
+OperationOutcome EditorWindows::EditHeader(StenrowContext& ctx, const Row& row) {
+    return operations_.EditHeader(ctx, row);
+}
+
+OperationOutcome EditorWindows::ChooseReport(StenrowContext& ctx, const Row& row) {
+    MenuForm* main = menu();
+    if (!main || !main->ReportMenu())
+        return operations_.ChooseReport(ctx, row);
+    // The chosen report runs for CurrentProc as the menu's own item does.
+    return main->ReportMenu()->exec(QCursor::pos()) ? OperationOutcome::done()
+                                                    : OperationOutcome::cancelled();
+}
+
+void EditorWindows::ShowProcedureCostings() {
+    MenuForm* main = menu();
+    if (!main)
+        return;
+    if (costings_) {
+        costings_->raise();
+        costings_->activateWindow();
+        return;
+    }
+    costings_ = new PriceForm(ctx_, *main, main);
+}
+
+void EditorWindows::AcceptStarts(StenrowContext& ctx, Mode mode, bool all) {
+    summaryPrinterAsked_ = false;
+    summaryPrinter_.reset();
+    operations_.AcceptStarts(ctx, mode, all);
+}
+
+OperationOutcome EditorWindows::PrintSummary(StenrowContext& ctx, const Row& /*row*/) {
+    MenuForm* main = menu();
+    if (!main)
+        return OperationOutcome::notAvailable(QStringLiteral("The printed procedure summary"));
+    if (!summaryPrinterAsked_) {
+        summaryPrinterAsked_ = true;
+        summaryPrinter_ = chooseSummaryPrinter(ctx);
+    }
+    if (!summaryPrinter_)
+        return OperationOutcome::cancelled();
+    // The statement texts come from the laboratory's standard statements once they are kept.
+    StatementSource statements;
+    // Into a PDF, each procedure of the batch gets its own file beside the one chosen
+    // ("Summaries.pdf" -> "Summaries-proc12.pdf"), so no summary overwrites another.
+    common::PrinterChoice target = *summaryPrinter_;
+    if (!target.outputFile.isEmpty()) {
+        const QFileInfo chosen(target.outputFile);
+        const QString suffix = chosen.suffix().isEmpty() ? QStringLiteral("pdf") : chosen.suffix();
+        target.outputFile = chosen.dir().filePath(chosen.completeBaseName() + QLatin1Char('-') +
+                                                  ctx.CurrentProc + QLatin1Char('.') + suffix);
+    }
+    const SummaryOutcome printed = PrintProcedureSummary(ctx, ctx.CurrentProc, target, *main, statements);
+    if (printed.kind == SummaryOutcome::Kind::Failed)
+        return OperationOutcome::failed(printed.message);
+    // An unreadable procedure's page says why; the next procedure goes on.
+    return OperationOutcome::done();
+}
+
+ExportFolderChoice EditorWindows::ChooseExportFolder(StenrowContext& ctx, Mode mode) {
+    return operations_.ChooseExportFolder(ctx, mode);
+}
+
+OperationOutcome EditorWindows::SavePackage(StenrowContext& ctx, const Row& row, const QString& packageName,
+                                            const QString& model, const QString& folder) {
+    return operations_.SavePackage(ctx, row, packageName, model, folder);
+}
+
+OperationOutcome EditorWindows::SaveWebPackage(StenrowContext& ctx, const Row& row,
+                                               const QString& packageName, const QString& model,
+                                               int listIndex, const QString& folder) {
+    return operations_.SaveWebPackage(ctx, row, packageName, model, listIndex, folder);
+}
+
+OperationOutcome EditorWindows::ConvertAccreditation(StenrowContext& ctx, const Row& /*row*/,
+                                                     bool toAccredited) {
+    const ConversionOutcome converted = stenrow::ConvertAccreditation(
+        ctx, ctx.CurrentProc,
+        toAccredited ? AccreditationDirection::ToAccredited : AccreditationDirection::ToStandard);
+    // The conversion has shown its own boxes (a procedure open elsewhere, a failure); the
+    // Accept goes on with the next procedure.
+    return converted.converted() ? OperationOutcome::done() : OperationOutcome::cancelled();
+}
+
+OperationOutcome EditorWindows::ConvertLegacy(StenrowContext& ctx, Mode mode, const LegacyDataSet& set) {
+    return operations_.ConvertLegacy(ctx, mode, set);
+}
+
+} // namespace stenrow

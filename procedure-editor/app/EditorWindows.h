@@ -1,0 +1,63 @@
+#pragma once
+// The windows the main window opens that live in the editor's libraries, connected to its
+// commands: the procedure search (SelProcForm) as a child of the main window, with Accept's
+// operations, and the costings (PRICEFORM). Accept's report pop-up is the main window's own,
+// the printed summary and the accreditation conversion are the library's; the other
+// operations come from `operations` (their defaults say "not available").
+
+#include "procedure-editor/app/MenuForm.h"
+#include "procedure-editor/library/core/ChosenProcedureOperations.h"
+#include "procedure-editor/library/forms/SelProcForm.h"
+
+#include "common/services/DialogService.h"
+
+#include <functional>
+#include <optional>
+#include <QPointer>
+
+namespace stenrow {
+
+class PriceForm;
+
+class EditorWindows : public StenrowHooks, private ChosenProcedureOperations {
+public:
+    EditorWindows(StenrowContext& context, ChosenProcedureOperations& operations);
+    ~EditorWindows() override;
+
+    // The main window the search opens in: asked for when a window opens (the welcome screen
+    // of the start-up opens the search before the program has returned its main window).
+    void SetMainWindow(std::function<MenuForm*()> menu) { menu_ = std::move(menu); }
+
+    void ShowProcedureSearch(Mode mode) override;
+    // PRICEFORM over the main window, not modal; one at a time.
+    void ShowProcedureCostings() override;
+    // The open search window, or nullptr.
+    SelProcForm* Search() const { return search_.data(); }
+
+private:
+    // ChosenProcedureOperations: the report pop-up, the summary and the conversion here, the
+    // rest from `operations_`.
+    void AcceptStarts(StenrowContext& ctx, Mode mode, bool all) override;
+    OperationOutcome EditHeader(StenrowContext& ctx, const Row& row) override;
+    OperationOutcome ChooseReport(StenrowContext& ctx, const Row& row) override;
+    OperationOutcome PrintSummary(StenrowContext& ctx, const Row& row) override;
+    ExportFolderChoice ChooseExportFolder(StenrowContext& ctx, Mode mode) override;
+    OperationOutcome SavePackage(StenrowContext& ctx, const Row& row, const QString& packageName,
+                                 const QString& model, const QString& folder) override;
+    OperationOutcome SaveWebPackage(StenrowContext& ctx, const Row& row, const QString& packageName,
+                                    const QString& model, int listIndex, const QString& folder) override;
+    OperationOutcome ConvertAccreditation(StenrowContext& ctx, const Row& row, bool toAccredited) override;
+    OperationOutcome ConvertLegacy(StenrowContext& ctx, Mode mode, const LegacyDataSet& set) override;
+
+    StenrowContext& ctx_;
+    ChosenProcedureOperations& operations_;
+    MenuForm* menu() const { return menu_ ? menu_() : nullptr; }
+    std::function<MenuForm*()> menu_;
+    QPointer<SelProcForm> search_;
+    QPointer<PriceForm> costings_;
+    // Where an Accept All's summaries print: asked at its first procedure, kept to its end.
+    bool summaryPrinterAsked_ = false;
+    std::optional<common::PrinterChoice> summaryPrinter_;
+};
+
+} // namespace stenrow

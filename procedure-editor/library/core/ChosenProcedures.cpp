@@ -1,0 +1,398 @@
+#include "procedure-editor/library/core/ChosenProcedures.h"
+
+#include "common/helpers/SharedHelpers.h"
+#include "common/services/ErrorPolicy.h"
+#include "procedure-editor/library/core/LibraryOperations.h"
+#include "procedure-editor/library/core/ProcedureSearch.h"
+
+#include <cmath>
+
+namespace stenrow {
+
+using common::MsgIcon;
+using common::helpers::FileErrorRetry;
+using common::helpers::FileErrorSkip;
+
+namespace {
+
+constexpr int kListedLines = 17;
+const QString kIndent(11, QLatin1Char(' '));
+
+bool isLegacy(Mode mode) {
+    return mode == Mode::FalConv || mode == Mode::DorConv || mode == Mode::HarnConv;
+}
+
+bool isExport(Mode mode) {
+    return mode == Mode::Save || mode == Mode::GenWeb;
+}
+
+// The word the question and its caption use for a mode.
+QString questionWord(Mode mode) {
+    switch (mode) {
+    case Mode::Save:
+    case Mode::GenWeb:
+        return QStringLiteral("EXPORT");
+    case Mode::UConv:
+        return QStringLiteral("Convert Standard to UKAS");
+    case Mode::SConv:
+        return QStringLiteral("Convert UKAS to Standard");
+    default:
+        return modeWord(mode);
+    }
+}
+
+QString legacyKind(Mode mode) {
+    switch (mode) {
+    case Mode::DorConv:
+        return QStringLiteral("DORVANEX");
+    case Mode::HarnConv:
+        return QStringLiteral("OSCILLOSCOPE CAL");
+    default:
+        return QStringLiteral("FALWICK");
+    }
+}
+
+// The manufacturer and model a line of the list shows: from its registry row, or from the
+// columns of a legacy data-set line.
+std::pair<QString, QString> makerAndModel(Mode mode, const ChosenLine& line) {
+    if (line.row)
+        return {line.row->MANUFACTURER.value_or(QString()).trimmed(),
+                line.row->MODEL.value_or(QString()).trimmed()};
+    const LegacyLine legacy = readLegacyLine(line.text, mode == Mode::FalConv);
+    return {legacy.manufacturer, legacy.model};
+}
+
+QString statusText(Mode mode) {
+    switch (mode) {
+    case Mode::Print:
+        return QStringLiteral("Printing Procedure(s)");
+    case Mode::Copy:
+        return QStringLiteral("Copying Procedure");
+    case Mode::Delete:
+        return QStringLiteral("Deleting Procedure(s)");
+    case Mode::Save:
+    case Mode::GenWeb:
+        return QStringLiteral("Exporting Procedure(s)");
+    default:
+        return QStringLiteral("Converting Procedure(s)");
+    }
+}
+
+} // namespace
+
+QString confirmationText(Mode mode, bool all, const std::vector<ChosenLine>& lines) {
+    QString text;
+    if (isLegacy(mode)) {
+        if (all)
+            text = QStringLiteral("Are you sure - CONVERT all listed %1 files?")
+                       .arg(mode == Mode::HarnConv ? QStringLiteral("OSCILLOCOPE CAL") : legacyKind(mode));
+        else
+            text = mode == Mode::FalConv ? QStringLiteral("Are you sure - CONVERT all highlighted files?")
+                                         : QStringLiteral("Are you sure - CONVERT all highlighted %1 files?")
+                                               .arg(legacyKind(mode));
+    } else {
+        text = QStringLiteral("Are you sure - ") + questionWord(mode) +
+               (mode == Mode::UConv || mode == Mode::SConv
+                    ? (all ? QStringLiteral(" all procedures?") : QStringLiteral(" procedure?"))
+                    : (all ? QStringLiteral(" all procedures?") : QStringLiteral(" selected procedures?")));
+    }
+    text += QStringLiteral("\n\n");
+    int count = 0;
+    for (const ChosenLine& line : lines) {
+        ++count;
+        if (count > (all ? kListedLines + 1 : kListedLines))
+            continue;
+        const auto [maker, model] = makerAndModel(mode, line);
+        QString number = line.text.left(all ? 4 : 5);
+        while (number.startsWith(QLatin1Char(' ')))
+            number.remove(0, 1);
+        text += kIndent + number + QLatin1Char(' ') + fixedWidth(maker, 20) + QLatin1Char(' ') +
+                fixedWidth(model, 10) + QLatin1Char('\n');
+    }
+    if (count > kListedLines)
+        text += QLatin1Char('\n') + kIndent + QStringLiteral(">>   ... ") + QString::number(count) +
+                QStringLiteral(" procedures in total.");
+    return text;
+}
+
+QString confirmationCaption(Mode mode, bool all) {
+    if (isLegacy(mode))
+        return QStringLiteral("Confirm CONVERT all ") +
+               (all ? QStringLiteral("listed ") : QStringLiteral("highlighted ")) +
+               (mode == Mode::FalConv && !all ? QString() : legacyKind(mode) + QLatin1Char(' ')) +
+               QStringLiteral("files");
+    if (mode == Mode::UConv || mode == Mode::SConv)
+        return QStringLiteral("Confirm ") + questionWord(mode) +
+               (all ? QStringLiteral(" all procedures") : QStringLiteral(" procedure"));
+    return QStringLiteral("Confirm ") + questionWord(mode) +
+           (all ? QStringLiteral(" all Procedures") : QStringLiteral(" Selected Procedures"));
+}
+
+ProgressSteps::ProgressSteps(int count) {
+    const int n = std::max(count, 1);
+    share_ = 100.0 / n;
+    // Halves round to the even neighbour.
+    increment_ = std::max(1, static_cast<int>(std::nearbyint(share_)));
+    value_ = increment_;
+    total_ = share_;
+}
+
+std::optional<int> ProgressSteps::next() {
+    total_ += share_;
+    if (total_ + 1e-9 >= value_ && value_ < 99) {
+        const int shown = value_;
+        value_ += increment_;
+        return shown;
+    }
+    return std::nullopt;
+}
+
+AcceptRun::AcceptRun(StenrowContext& ctx, CreateView& main, ResultListView& list,
+                     ChosenProcedureOperations& operations)
+    : ctx_(ctx), main_(main), list_(list), operations_(operations) {
+    ExportFolderPending = isExport(ctx.CurrentMode);
+}
+
+AcceptEnd AcceptRun::run(const std::vector<ChosenLine>& lines, bool all) {
+    const Mode mode = ctx_.CurrentMode;
+    list_.DisableResultList();
+    operations_.AcceptStarts(ctx_, mode, all);
+    if (isExport(mode) && ExportFolderPending) {
+        ExportFolderChoice choice;
+        common::guard(u"SELPROC LSFORM", [&] { choice = operations_.ChooseExportFolder(ctx_, mode); });
+        if (choice.outcome.kind == OperationOutcome::Kind::NotAvailable)
+            ctx_.dialogs->show(searchCaption(mode),
+                               choice.outcome.message + QStringLiteral(" is not available."),
+                               MsgIcon::Information);
+        if (!choice.outcome.ok()) {
+            list_.EnableResultList();
+            return AcceptEnd::KeepOpen;
+        }
+        ExportFolder = choice.folder;
+        ExportFolderPending = false;
+        // The export runs now, in this click; the window closes when it ends, whatever it did.
+        procedures(mode, lines, all);
+        return AcceptEnd::CloseSearch;
+    }
+    if (mode == Mode::Edit)
+        return edit(lines);
+    if (isLegacy(mode))
+        return legacy(mode, lines, all);
+    switch (mode) {
+    case Mode::Print:
+    case Mode::Copy:
+    case Mode::Delete:
+    case Mode::Save:
+    case Mode::GenWeb:
+    case Mode::UConv:
+    case Mode::SConv:
+        return procedures(mode, lines, all);
+    default:
+        list_.EnableResultList();
+        return AcceptEnd::KeepOpen;
+    }
+}
+
+bool AcceptRun::refuseWithoutNumber(const ChosenLine& line) {
+    if (line.row && procedureNumber(*line.row))
+        return false;
+    ctx_.dialogs->show(QStringLiteral("Reference file error"),
+                       QStringLiteral("The line\n") + line.text.trimmed() +
+                           QStringLiteral("\nnames no procedure number: its registry entry has an empty or "
+                                          "invalid number."),
+                       MsgIcon::Exclamation);
+    return true;
+}
+
+AcceptEnd AcceptRun::edit(const std::vector<ChosenLine>& lines) {
+    if (lines.empty()) {
+        ctx_.dialogs->show(QStringLiteral("Error - No Items Selected"),
+                           QStringLiteral("Please select a procedure"), MsgIcon::Exclamation);
+        list_.EnableResultList();
+        return AcceptEnd::KeepOpen;
+    }
+    const ChosenLine& line = lines.front();
+    if (refuseWithoutNumber(line)) {
+        list_.EnableResultList();
+        return AcceptEnd::KeepOpen;
+    }
+    ctx_.CurrentProc = QStringLiteral("proc%1").arg(*procedureNumber(*line.row));
+    main_.SetBusy(true);
+    const bool opened = runOperation(QStringLiteral("SELPROC SERRESACCBUT"),
+                                     [&] { return operations_.EditHeader(ctx_, *line.row); });
+    main_.SetBusy(false);
+    if (!opened) {
+        list_.EnableResultList();
+        return AcceptEnd::KeepOpen;
+    }
+    return AcceptEnd::BehindHeaderEditor;
+}
+
+bool AcceptRun::runOperation(const QString& step, const std::function<OperationOutcome()>& operation) {
+    for (;;) {
+        OperationOutcome outcome;
+        common::guard(
+            step, [&] { outcome = operation(); },
+            [&](const common::CaughtError& error) { outcome = OperationOutcome::failed(error.text()); });
+        switch (outcome.kind) {
+        case OperationOutcome::Kind::Done:
+        case OperationOutcome::Kind::Cancelled:
+            return true;
+        case OperationOutcome::Kind::NotAvailable:
+            ctx_.dialogs->show(searchCaption(ctx_.CurrentMode),
+                               outcome.message + QStringLiteral(" is not available."), MsgIcon::Information);
+            return false;
+        case OperationOutcome::Kind::Failed:
+            break;
+        }
+        const int choice =
+            common::helpers::ShowEditorFileError(*ctx_.dialogs, outcome.errorNumber, outcome.message);
+        if (choice == FileErrorRetry)
+            continue;
+        return choice == FileErrorSkip;
+    }
+}
+
+AcceptEnd AcceptRun::giveUp() {
+    main_.SetStatusText(QString());
+    main_.SetProgress(0);
+    list_.EnableResultList();
+    main_.SetBusy(false);
+    return AcceptEnd::KeepOpen;
+}
+
+AcceptEnd AcceptRun::procedures(Mode mode, const std::vector<ChosenLine>& lines, bool all) {
+    if (!all && lines.empty()) {
+        ctx_.dialogs->show(QStringLiteral("Error - No Procedures Selected"),
+                           QStringLiteral("Please select procedure(s), or click accept all"),
+                           MsgIcon::Exclamation);
+        list_.EnableResultList();
+        return AcceptEnd::KeepOpen;
+    }
+    if (!ctx_.dialogs->askYesNo(confirmationCaption(mode, all), confirmationText(mode, all, lines))) {
+        ExportFolderPending = isExport(mode);
+        list_.EnableResultList();
+        return AcceptEnd::KeepOpen;
+    }
+    main_.SetBusy(true);
+    ProgressSteps progress(static_cast<int>(lines.size()));
+    main_.SetStatusText(statusText(mode));
+    const QString step =
+        all ? QStringLiteral("SELPROC SERRESACCALLBUT") : QStringLiteral("SELPROC SERRESACCBUT");
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ChosenLine& line = lines[i];
+        if (!refuseWithoutNumber(line)) {
+            const auto& row = *line.row;
+            ctx_.CurrentProc = QStringLiteral("proc%1").arg(*procedureNumber(row));
+            bool goOn = true;
+            switch (mode) {
+            case Mode::Copy:
+            case Mode::Delete: {
+                OperationEnd end = OperationEnd::Done;
+                common::guard(step, [&] {
+                    end = mode == Mode::Copy ? CopyProcedure(ctx_, main_, row)
+                                             : DeleteProcedure(ctx_, main_, row);
+                });
+                if (end == OperationEnd::StopAll) {
+                    const size_t left = lines.size() - i - 1;
+                    ctx_.dialogs->show(QStringLiteral("Copy Procedure"),
+                                       left == 0
+                                           ? QStringLiteral("Copying stopped.")
+                                           : QStringLiteral("Copying stopped: the %1 procedure(s) after this "
+                                                            "one were not copied.")
+                                                 .arg(left),
+                                       MsgIcon::Information);
+                    goOn = false;
+                }
+                break;
+            }
+            case Mode::Print:
+                goOn = runOperation(step, [&] {
+                    return all ? operations_.PrintSummary(ctx_, row) : operations_.ChooseReport(ctx_, row);
+                });
+                break;
+            case Mode::Save:
+            case Mode::GenWeb: {
+                const QString model = row.MODEL.value_or(QString()).trimmed();
+                QString name = row.MANUFACTURER.value_or(QString()).trimmed() + QLatin1Char(' ') +
+                               row.DESCRIPTION.value_or(QString()).trimmed() + QLatin1Char(' ') + model;
+                if (!all)
+                    name +=
+                        QStringLiteral(" [") + row.VERSION.value_or(QString()).trimmed() + QLatin1Char(']');
+                goOn = runOperation(step, [&] {
+                    return mode == Mode::Save
+                               ? operations_.SavePackage(ctx_, row, name, model, ExportFolder)
+                               : operations_.SaveWebPackage(ctx_, row, name, model, line.index, ExportFolder);
+                });
+                break;
+            }
+            case Mode::UConv:
+            case Mode::SConv:
+                goOn = runOperation(
+                    step, [&] { return operations_.ConvertAccreditation(ctx_, row, mode == Mode::UConv); });
+                break;
+            default:
+                break;
+            }
+            if (!goOn)
+                return giveUp();
+        }
+        if (const auto value = progress.next())
+            main_.SetProgress(*value);
+    }
+    main_.SetProgress(100);
+    if (mode == Mode::UConv || mode == Mode::SConv)
+        ctx_.dialogs->show(QStringLiteral("Procedure Conversion"),
+                           QStringLiteral("Procedure conversion completed."), MsgIcon::Information);
+    main_.SetStatusText(QString());
+    main_.SetProgress(0);
+    main_.SetBusy(false);
+    return AcceptEnd::CloseSearch;
+}
+
+AcceptEnd AcceptRun::legacy(Mode mode, const std::vector<ChosenLine>& lines, bool all) {
+    if (!all && lines.empty()) {
+        ctx_.dialogs->show(QStringLiteral("Error - No Items Selected"),
+                           QStringLiteral("Please select procedure(s), or click accept all"),
+                           MsgIcon::Exclamation);
+        list_.EnableResultList();
+        return AcceptEnd::KeepOpen;
+    }
+    if (!ctx_.dialogs->askYesNo(confirmationCaption(mode, all), confirmationText(mode, all, lines))) {
+        list_.EnableResultList();
+        return AcceptEnd::KeepOpen;
+    }
+    main_.SetBusy(true);
+    const LegacyLayout layout = *legacyLayout(mode);
+    const QString step =
+        all ? QStringLiteral("SELPROC SERRESACCALLBUT") : QStringLiteral("SELPROC SERRESACCBUT");
+    for (const ChosenLine& line : lines) {
+        LegacyDataSet set;
+        set.text = line.text;
+        set.line = readLegacyLine(line.text, mode == Mode::FalConv);
+        const auto position = legacyPosition(layout, set.line.number);
+        if (!position) {
+            ctx_.dialogs->show(
+                QStringLiteral("Procedure Conversion"),
+                QStringLiteral("Data set %1 is not converted: the older files hold data sets 1 to %2 "
+                               "only.\n\n%3")
+                    .arg(line.text.left(5).trimmed())
+                    .arg(layout.highest())
+                    .arg(line.text.trimmed()),
+                MsgIcon::Exclamation);
+            continue;
+        }
+        set.position = *position;
+        list_.ShowConversionText(QStringLiteral(" Now converting procedure ") + line.text.left(5).trimmed() +
+                                 QStringLiteral(" :\n") + line.text.mid(53, 8).trimmed() + QLatin1Char(' ') +
+                                 set.line.kind);
+        if (!runOperation(step, [&] { return operations_.ConvertLegacy(ctx_, mode, set); }))
+            return giveUp();
+    }
+    main_.SetStatusText(QString());
+    main_.SetProgress(0);
+    main_.SetBusy(false);
+    return AcceptEnd::CloseSearch;
+}
+
+} // namespace stenrow

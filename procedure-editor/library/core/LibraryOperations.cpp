@@ -1,0 +1,322 @@
+#include "procedure-editor/library/core/LibraryOperations.h"
+
+#include "common/db/Backup.h"
+#include "common/files/FileLayer.h"
+#include "common/repositories/ProcedureRepository.h"
+#include "common/schema/Creators.h"
+#include "procedure-editor/library/core/ProcedureFiles.h"
+#include "procedure-editor/library/core/ProcedureSearch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <vector>
+
+namespace stenrow {
+
+namespace files = common::files;
+namespace repos = common::repositories;
+using common::MsgAnswer;
+using common::MsgButtons;
+using common::MsgIcon;
+
+namespace {
+
+LibraryFaultHook& faultHook() {
+    static LibraryFaultHook hook;
+    return hook;
+}
+
+bool faultAt(QStringView step) {
+    return faultHook() && !faultHook()(step);
+}
+
+constexpr int kFileNotFound = 53;
+constexpr int kPermissionDenied = 70;
+constexpr int kPathFileAccess = 75;
+
+QString errorDescription(int number) {
+    switch (number) {
+    case kFileNotFound:
+        return QStringLiteral("File not found");
+    case kPermissionDenied:
+        return QStringLiteral("Permission denied");
+    default:
+        return QStringLiteral("Path/File access error");
+    }
+}
+
+// A step that failed: its file-error number and what went wrong.
+struct StepFailure {
+    int number = kPathFileAccess;
+    QString detail;
+};
+
+// The copy's and the delete's error box; true for Retry.
+bool askRetry(StenrowContext& ctx, const QString& doing, const QString& abortText, const QString& caption,
+              const StepFailure& failure) {
+    QString text = QStringLiteral("The following error occurred while %1 procedure '%2'\n\n")
+                       .arg(doing, ctx.CurrentProc);
+    text += QStringLiteral("Error = %1 : %2").arg(failure.number).arg(errorDescription(failure.number));
+    if (!failure.detail.isEmpty())
+        text += QStringLiteral(" (") + failure.detail + QLatin1Char(')');
+    text += QStringLiteral("\n\n");
+    if (failure.number == 55 || failure.number == kPermissionDenied || failure.number == kPathFileAccess)
+        text += QStringLiteral("TIP : This may be caused by another program using the procedure.\n\n");
+    text += abortText;
+    return ctx.dialogs->show(caption + ctx.CurrentProc, text, MsgIcon::Exclamation,
+                             MsgButtons::RetryCancel) == MsgAnswer::Retry;
+}
+
+void showReferenceError(StenrowContext& ctx) {
+    ctx.dialogs->show(QStringLiteral("Reference file error"),
+                      QStringLiteral("ERROR - Cannot find reference file match"), MsgIcon::Exclamation);
+}
+
+QString procNameOf(int number) {
+    return QStringLiteral("proc%1").arg(number);
+}
+
+// Copies the files of one folder into another (made when missing); errors pass: the prompt
+// pictures are a convenience of the copy, the procedure is whole without them.
+void copyPromptFiles(CreateView& view, const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    const QFileInfo source(from);
+    if (!source.isDir())
+        return;
+    const QDir folder(from);
+    for (const QFileInfo& file :
+         folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        view.SetStatusText(QStringLiteral("Saving : ") + file.fileName());
+        QFile::copy(file.filePath(), files::join(to, file.fileName()));
+    }
+}
+
+} // namespace
+
+void setLibraryFaultHook(LibraryFaultHook hook) {
+    faultHook() = std::move(hook);
+}
+
+QString copyDescription(const QString& description) {
+    const QString copied = QStringLiteral("Copy of ") + description;
+    if (copied.size() > 40)
+        return copied.left(38) + QStringLiteral(" >");
+    return copied;
+}
+
+OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::RegistryRecord& row,
+                           int* copiedTo) {
+    const auto number = procedureNumber(row);
+    if (!number) {
+        ctx.dialogs->show(QStringLiteral("Reference file error"),
+                          QStringLiteral("This line names no procedure number; it cannot be copied."),
+                          MsgIcon::Exclamation);
+        return OperationEnd::Skipped;
+    }
+    ctx.CurrentProc = procNameOf(*number);
+    const QString abortText = QStringLiteral("Click Retry to try again or Cancel to abort copying.");
+    const QString caption = QStringLiteral("Error Copying Procedure ");
+    const auto retry = [&](const StepFailure& failure) {
+        return askRetry(ctx, QStringLiteral("copying"), abortText, caption, failure);
+    };
+
+    // The number, under its claim until the copy is registered. The mode word stays as it
+    // is: the allocation is told it works for a copy.
+    view.SetStatusText(QStringLiteral("Searching for next available procedure number"));
+    common::schema::Allocation allocation;
+    for (;;) {
+        allocation = common::schema::AllocateProcNumber(ctx.ProcPath(), modeWord(Mode::Load));
+        if (allocation.outcome.ok)
+            break;
+        if (!retry(
+                {allocation.outcome.missing ? kFileNotFound : kPathFileAccess, allocation.outcome.message}))
+            return OperationEnd::StopAll;
+    }
+    const QString copyName = procNameOf(allocation.number);
+    view.SetStatusText(QStringLiteral("Copying  ") + ctx.CurrentProc + QStringLiteral("  to  ") + copyName);
+
+    const QString description = row.DESCRIPTION ? copyDescription(*row.DESCRIPTION) : QString();
+    const QString model = row.MODEL.value_or(QString());
+    const QString target = files::join(ctx.ProcPath(), copyName + QStringLiteral(".MDB"));
+    for (;;) {
+        StepFailure failure;
+        bool copied = false;
+        const auto source = files::resolve(ctx.ProcPath(), ctx.CurrentProc + QStringLiteral(".MDB"));
+        if (!source) {
+            failure = {kFileNotFound,
+                       QDir::toNativeSeparators(procedureFilePath(ctx.ProcPath(), ctx.CurrentProc))};
+        } else if (faultAt(u"copy database")) {
+            failure = {kPathFileAccess, QStringLiteral("the copy could not be written")};
+        } else if (QString error; !common::db::backupDatabase(*source, target, &error)) {
+            failure = {kPathFileAccess, error};
+        } else {
+            copied = true;
+        }
+        // The copy's own description, then its registry row: a failure removes the copy.
+        if (copied) {
+            repos::Connections local;
+            repos::ProcedureRepository copy(local, ctx.ProcPath(), common::db::Database::Mode::ReadWrite);
+            const auto old = copy.instrumentDescription(copyName);
+            if (faultAt(u"copy description")) {
+                failure = {kPathFileAccess, QStringLiteral("the copy's description could not be written")};
+                copied = false;
+            } else if (old && *old) {
+                if (const auto written = copy.writeInstrumentDescription(copyName, copyDescription(**old));
+                    !written) {
+                    failure = {kPathFileAccess, written.error().message};
+                    copied = false;
+                }
+            }
+            local.closeAll();
+        }
+        if (copied) {
+            common::schema::Outcome registered;
+            if (faultAt(u"register copy"))
+                registered.message = QStringLiteral("the registry could not be written");
+            else
+                registered = common::schema::RegisterProcedure(
+                    ctx.ProcPath(), allocation.number, model, row.MANUFACTURER.value_or(QString()),
+                    description, row.VERSION.value_or(QString()), row.Stock_Code);
+            if (!registered.ok) {
+                failure = {registered.missing ? kFileNotFound : kPathFileAccess, registered.message};
+                copied = false;
+            }
+        }
+        if (copied)
+            break;
+        files::removeFile(target);
+        if (!retry(failure))
+            return OperationEnd::StopAll;
+    }
+
+    copyPromptFiles(view, promptFolderFor(ctx.ProcPath(), model, ctx.CurrentProc),
+                    promptFolderFor(ctx.ProcPath(), model, copyName));
+    ctx.CurrentProc = copyName;
+    if (copiedTo)
+        *copiedTo = allocation.number;
+    return OperationEnd::Done;
+}
+
+namespace {
+
+// The files of a procedure being deleted, set aside under names of their own until its
+// registry row has gone.
+struct SetAside {
+    QString original;
+    QString aside;
+};
+
+bool putBack(const std::vector<SetAside>& moved) {
+    bool all = true;
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+        all = QFile::rename(it->aside, it->original) && all;
+    return all;
+}
+
+// Renames each existing file to a unique hidden name beside it; on a failure puts back what
+// was moved and returns nullopt.
+std::optional<std::vector<SetAside>> setAside(const QStringList& paths, QString* error) {
+    std::vector<SetAside> moved;
+    for (const QString& path : paths) {
+        if (!QFileInfo::exists(path))
+            continue;
+        const QFileInfo info(path);
+        QString aside;
+        bool renamed = false;
+        for (int attempt = 0; attempt < 8 && !renamed; ++attempt) {
+            aside = files::join(info.absolutePath(),
+                                QStringLiteral(".%1.deleting-%2")
+                                    .arg(info.fileName())
+                                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            renamed = !faultAt(u"set aside") && QFile::rename(path, aside);
+        }
+        if (!renamed) {
+            *error = QStringLiteral("%1 could not be set aside").arg(QDir::toNativeSeparators(path));
+            putBack(moved);
+            return std::nullopt;
+        }
+        moved.push_back({path, aside});
+    }
+    return moved;
+}
+
+} // namespace
+
+OperationEnd DeleteProcedure(StenrowContext& ctx, CreateView& view, const repos::RegistryRecord& row) {
+    const auto number = procedureNumber(row);
+    if (!number) {
+        ctx.dialogs->show(QStringLiteral("Reference file error"),
+                          QStringLiteral("This line names no procedure number; it cannot be deleted."),
+                          MsgIcon::Exclamation);
+        return OperationEnd::Skipped;
+    }
+    ctx.CurrentProc = procNameOf(*number);
+    const QString abortText = QStringLiteral("Click Retry to try again or Cancel to abort delete.");
+    const QString caption = QStringLiteral("Error Deleting Procedure ");
+    const auto retry = [&](const StepFailure& failure) {
+        return askRetry(ctx, QStringLiteral("deleting"), abortText, caption, failure);
+    };
+
+    // Nobody else may have the procedure open while it goes.
+    std::optional<ProcedureClaim> claim;
+    while (!(claim = ProcedureClaim::tryTake(ctx.ProcPath(), ctx.CurrentProc))) {
+        if (!retry({kPermissionDenied, QStringLiteral("the procedure is open in another window or program")}))
+            return OperationEnd::Skipped;
+    }
+
+    const QString fileName = ctx.CurrentProc + QStringLiteral(".MDB");
+    view.SetStatusText(QStringLiteral("Deleting : ") + fileName);
+    const auto database = files::resolve(ctx.ProcPath(), fileName);
+    if (!database)
+        ctx.dialogs->show(QStringLiteral("Error locating file"),
+                          QStringLiteral("ERROR - Cannot find procedure database file:-\n") +
+                              QString(17, QLatin1Char(' ')) + fileName,
+                          MsgIcon::Exclamation);
+    QStringList paths;
+    if (database)
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            paths << *database + QLatin1String(suffix);
+    if (const auto lockFile = files::resolve(ctx.ProcPath(), ctx.CurrentProc + QStringLiteral(".LDB")))
+        paths << *lockFile;
+
+    for (;;) {
+        QString error;
+        const auto moved = setAside(paths, &error);
+        if (!moved) {
+            if (!retry({kPathFileAccess, error}))
+                return OperationEnd::Skipped;
+            continue;
+        }
+        common::schema::Unregistration gone;
+        if (faultAt(u"unregister"))
+            gone.outcome.message = QStringLiteral("the registry could not be written");
+        else
+            gone = common::schema::UnregisterProcedure(ctx.ProcPath(), QString::number(*number));
+        if (!gone.outcome.ok) {
+            putBack(*moved);
+            if (gone.rowMissing) {
+                showReferenceError(ctx);
+                return OperationEnd::Skipped;
+            }
+            if (!retry({gone.outcome.missing ? kFileNotFound : kPathFileAccess, gone.outcome.message}))
+                return OperationEnd::Skipped;
+            continue;
+        }
+        QStringList left;
+        for (const SetAside& file : *moved)
+            if (faultAt(u"remove") || !files::removeFile(file.aside))
+                left << QDir::toNativeSeparators(file.aside);
+        if (!left.isEmpty())
+            ctx.dialogs->show(
+                QStringLiteral("Error Deleting Procedure ") + ctx.CurrentProc,
+                QStringLiteral("The procedure has been deleted, but these files of it could not be "
+                               "removed:\n") +
+                    left.join(QLatin1Char('\n')),
+                MsgIcon::Exclamation);
+        return OperationEnd::Done;
+    }
+}
+
+} // namespace stenrow

@@ -1,0 +1,301 @@
+// The procedure search window offscreen: its faces by mode, the search and its boxes, the
+// keys, the pick lists, Print List, and Accept on the chosen lines' registry rows.
+#include "procedure-editor/library/forms/SelProcForm.h"
+
+#include "StenrowFixture.h"
+#include "StenrowLibrary.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace sel_proc_form_test {
+
+using namespace stenrow;
+using common::MsgAnswer;
+using stenrowtest::addProcedure;
+using stenrowtest::addRegistryRow;
+
+class MainWindowDouble : public CreateView {
+public:
+    void DisableMainMenu() override { menuOn = false; }
+    void EnableMainMenu() override { menuOn = true; }
+    void SetProgress(int value) override { progress.push_back(value); }
+    bool menuOn = true;
+    std::vector<int> progress;
+};
+
+class HeaderEditorDouble : public ChosenProcedureOperations {
+public:
+    OperationOutcome EditHeader(StenrowContext& ctx, const Row& row) override {
+        opened << ctx.CurrentProc + QLatin1Char(' ') + row.DESCRIPTION.value_or(QString());
+        return OperationOutcome::done();
+    }
+    QStringList opened;
+};
+
+class SelProcFormTest : public stenrowtest::StenrowFixture {
+public:
+    void SetUp() override {
+        StenrowFixture::SetUp();
+        makeLabWithRegistry();
+        usePaths();
+    }
+    void addLibrary() {
+        addProcedure(procedures(),
+                     {10, "Digital Multimeter", "Fluke", "8846A", "1.0/N", std::nullopt, false});
+        addProcedure(procedures(), {2, "Oscilloscope, two channel, 100 MHz", "Tektronix", "TDS 210", "2.0",
+                                    std::nullopt, false});
+        addProcedure(procedures(), {3, "Power Supply", "Thurlby", "PL330", "1.0", std::nullopt, false});
+    }
+    SelProcForm& open(Mode mode) {
+        ctx.CurrentMode = mode;
+        form = std::make_unique<SelProcForm>(ctx, main, operations);
+        form->onClosed = [this] { ++closed; };
+        form->Load();
+        form->show();
+        form->Activate();
+        return *form;
+    }
+    template <class W> W* child(const char* name) const {
+        W* w = form->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    void choose(QListView* list, std::initializer_list<int> rows) {
+        for (int row : rows)
+            list->selectionModel()->select(list->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    MainWindowDouble main;
+    HeaderEditorDouble operations;
+    std::unique_ptr<SelProcForm> form;
+    int closed = 0;
+};
+
+TEST_F(SelProcFormTest, FacesAndButtonsByMode) {
+    addLibrary();
+    const struct {
+        Mode mode;
+        const char* caption;
+        bool singleList, acceptAll, reSearch, convPanel;
+    } cases[] = {
+        {Mode::Edit, "Select Procedure [Edit Mode]", true, false, true, false},
+        {Mode::Delete, "Select Procedures [Delete Mode]", false, true, true, false},
+        {Mode::Copy, "Select Procedure [Copy Mode]", false, false, true, false},
+        {Mode::Save, "Select Procedures [Export Mode]", false, true, true, false},
+        {Mode::Print, "Select Procedure [Print Mode]", false, true, true, false},
+        {Mode::UConv, "Select Procedures - Convert Standard to UKAS Mode", false, true, false, false},
+        {Mode::HarnConv, "Select Procedures - Convert Oscilloscope Cal Procedure Mode", false, true, false,
+         true},
+    };
+    for (const auto& c : cases) {
+        open(c.mode);
+        EXPECT_FALSE(main.menuOn);
+        EXPECT_EQ(form->windowTitle(), QString::fromUtf8(c.caption));
+        form->StartSearch();
+        ASSERT_TRUE(form->ResultsShown()) << c.caption;
+        EXPECT_EQ(child<QListView>("QLIST")->isVisible(), c.singleList) << c.caption;
+        EXPECT_EQ(child<QListView>("MSQLIST")->isVisible(), !c.singleList) << c.caption;
+        EXPECT_EQ(child<QPushButton>("SERRESACCALLBUT")->isVisible(), c.acceptAll) << c.caption;
+        EXPECT_EQ(child<QPushButton>("SERRESCANBUT")->isVisible(), c.reSearch) << c.caption;
+        EXPECT_EQ(child<QWidget>("CONVPANEL")->isVisible(), c.convPanel) << c.caption;
+        EXPECT_EQ(child<QPushButton>("UpdateBut")->isVisible(), c.mode == Mode::Edit) << c.caption;
+        EXPECT_EQ(form->ShownList(), child<QListView>(c.singleList ? "QLIST" : "MSQLIST"));
+    }
+}
+
+TEST_F(SelProcFormTest, SearchListsTheRegistryInTheChosenOrder) {
+    addLibrary();
+    open(Mode::Edit);
+    form->StartSearch();
+    const QStringList lines = form->ShownLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(
+        lines[0].startsWith(QStringLiteral("2    \u00A6 Oscilloscope, two channel, > \u00A6 Tektronix")));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("10   ")));
+    EXPECT_EQ(child<QLabel>("MATCHLAB")->text(), QStringLiteral("3 Match(es) Found."));
+    EXPECT_EQ(child<QLabel>("OrderLab")->text(), QStringLiteral(">> Ordered By Procedure Number"));
+
+    // Re-Search keeps the criteria and ticks; the list goes.
+    form->ReSearch();
+    EXPECT_FALSE(form->ResultsShown());
+    form->ToggleCriterion(Criterion::Manufacturer);
+    form->SetEntry(Criterion::Manufacturer, QStringLiteral("t*"));
+    form->SetOrder(Criterion::Manufacturer);
+    form->StartSearch();
+    EXPECT_EQ(form->ShownLines().size(), 2);
+    EXPECT_TRUE(form->ShownLines()[0].startsWith(QStringLiteral("2 ")));
+    EXPECT_EQ(child<QLabel>("OrderLab")->text(), QStringLiteral(">> Ordered By Manufacturer"));
+    form->ReSearch();
+    EXPECT_TRUE(form->CriterionSelected(Criterion::Manufacturer));
+    EXPECT_EQ(form->Entries().text(Criterion::Manufacturer), QStringLiteral("t*"));
+}
+
+TEST_F(SelProcFormTest, BoxesOfASearchThatCannotRunOrFindsNothing) {
+    open(Mode::Edit);
+    // A selected criterion left blank: the box, nothing searched.
+    form->ToggleCriterion(Criterion::Model);
+    EXPECT_TRUE(child<QGroupBox>("MODFRAME")->isVisible());
+    dialogs.expectMessage(QStringLiteral("Unspecified Search Information"));
+    form->StartSearch();
+    EXPECT_TRUE(dialogs.last().text.endsWith(QStringLiteral("\nModel Number")));
+    form->ToggleCriterion(Criterion::Model);
+    EXPECT_FALSE(child<QGroupBox>("MODFRAME")->isVisible());
+
+    // An empty library in mode "EDIT": a beep and the mode's text.
+    dialogs.expectMessage(QStringLiteral("Procedure Library Empty"));
+    form->StartSearch();
+    EXPECT_EQ(sounds.calls().size(), 1u);
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Use CREATE, LOAD, or AUTO-CREATE")));
+    EXPECT_FALSE(form->ResultsShown());
+
+    // Only one tick on; unticking the last one ticks it again.
+    child<QCheckBox>("NAMOpt")->setChecked(false);
+    child<QCheckBox>("COMOpt")->setChecked(false);
+    EXPECT_TRUE(child<QCheckBox>("COMOpt")->isChecked());
+    dialogs.expectMessage(QStringLiteral("Standard Procedure Search Completed"));
+    form->StartSearch();
+}
+
+TEST_F(SelProcFormTest, ARegistryThatCannotBeReadLeavesTheWindowAsItWas) {
+    addLibrary();
+    open(Mode::Delete);
+    form->ToggleCriterion(Criterion::Number);
+    form->SetEntry(Criterion::Number, QStringLiteral("1*"));
+    ASSERT_TRUE(QFile::rename(procedures() + QStringLiteral("/Qref.MDB"),
+                              procedures() + QStringLiteral("/Qref.old")));
+    ctx.Databases->closeAll();
+    dialogs.expectMessage(QStringLiteral("Data access error"), MsgAnswer::Ok);
+    form->StartSearch();
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("File not found")));
+    EXPECT_FALSE(form->ResultsShown());
+    EXPECT_EQ(form->Entries().text(Criterion::Number), QStringLiteral("1*"));
+    EXPECT_EQ(child<QPushButton>("FINDBUT")->text(), QStringLiteral("&Start Search"));
+}
+
+TEST_F(SelProcFormTest, EnterSearchesThenAcceptsAndPercentShowsUpdate) {
+    addLibrary();
+    addRegistryRow(procedures(), QVariant(), "No number", "X", "Y", "1.0");
+    open(Mode::Edit);
+    QLineEdit* typed = child<QLineEdit>("MODTEXT");
+    form->ToggleCriterion(Criterion::Model);
+    typed->setText(QStringLiteral(" 8846A "));
+    typed->setFocus();
+    QTest::keyClick(typed, Qt::Key_Return);
+    ASSERT_TRUE(form->ResultsShown());
+    ASSERT_EQ(form->ShownLines().size(), 1);
+
+    QListView* list = child<QListView>("QLIST");
+    list->setFocus();
+    dialogs.expectMessage(QStringLiteral("Error - No Items Selected")); // nothing chosen yet
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(child<QPushButton>("SERRESACCBUT")->isEnabled());
+
+    choose(list, {0});
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(operations.opened, QStringList{"proc10 Digital Multimeter"});
+    EXPECT_TRUE(child<QListView>("QLIST")->isHidden()); // behind the header editor
+    EXPECT_FALSE(child<QPushButton>("SERRESACCBUT")->isEnabled());
+
+    // "%" twice: UpdateBut as it was.
+    const bool shown = child<QPushButton>("UpdateBut")->isVisible();
+    QTest::keyClick(form.get(), Qt::Key_Percent, Qt::NoModifier);
+    EXPECT_NE(child<QPushButton>("UpdateBut")->isVisible(), shown);
+    QTest::keyClick(form.get(), Qt::Key_Percent, Qt::NoModifier);
+    EXPECT_EQ(child<QPushButton>("UpdateBut")->isVisible(), shown);
+}
+
+TEST_F(SelProcFormTest, ALineWithoutANumberIsListedButNotOpened) {
+    addRegistryRow(procedures(), QVariant(), "No number", "Maker", "Model", "1.0");
+    addRegistryRow(procedures(), QStringLiteral("x7"), "Text number", "Maker", "Model", "1.0");
+    open(Mode::Edit);
+    form->StartSearch();
+    ASSERT_EQ(form->ShownLines().size(), 2);
+    EXPECT_TRUE(form->ShownLines()[0].startsWith(QStringLiteral("     \u00A6 No number")));
+    for (int row : {0, 1}) {
+        child<QListView>("QLIST")->clearSelection();
+        choose(child<QListView>("QLIST"), {row});
+        dialogs.expectMessage(QStringLiteral("Reference file error"));
+        form->Accept(false);
+        EXPECT_TRUE(child<QPushButton>("SERRESACCBUT")->isEnabled());
+    }
+    EXPECT_TRUE(operations.opened.isEmpty());
+}
+
+TEST_F(SelProcFormTest, PickListsFromTheCertificatesFolder) {
+    writeFile(certificates() + QStringLiteral("/Manufacturers.txt"),
+              "Tektronix, \"Keysight, Inc\"\r\n  Fluke\r\n");
+    open(Mode::Edit);
+    auto* makers = child<QListWidget>("MANULIST");
+    ASSERT_EQ(makers->count(), 3);
+    EXPECT_EQ(makers->item(0)->text(), QStringLiteral("Fluke"));
+    EXPECT_EQ(makers->item(1)->text(), QStringLiteral("Keysight, Inc"));
+    emit makers->itemClicked(makers->item(1));
+    EXPECT_EQ(child<QLineEdit>("MANUTEXT")->text(), QStringLiteral("Keysight, Inc"));
+    // The missing description list is made empty.
+    EXPECT_EQ(child<QListWidget>("TYPELIST")->count(), 0);
+    EXPECT_TRUE(QFile::exists(certificates() + QStringLiteral("/Descriptions.txt")));
+    EXPECT_EQ(child<QLineEdit>("TYPETEXT")->maxLength(), 40);
+}
+
+TEST_F(SelProcFormTest, PrintListPrintsTheShownList) {
+    addLibrary();
+    for (Mode mode : {Mode::Edit, Mode::Print}) {
+        open(mode);
+        form->StartSearch();
+        const QString pdf = temp.file(QStringLiteral("list-%1.pdf").arg(modeWord(mode)));
+        dialogs.expectMessage(QStringLiteral("Print List"), MsgAnswer::Yes);
+        dialogs.expectPrinter(QStringLiteral("Print List"), common::PrinterChoice{{}, 1, pdf});
+        form->PrintList();
+        EXPECT_GT(QFileInfo(pdf).size(), 0) << modeWord(mode).toStdString();
+        EXPECT_EQ(form->ShownList()->objectName(),
+                  mode == Mode::Edit ? QStringLiteral("QLIST") : QStringLiteral("MSQLIST"));
+        dialogs.expectMessage(QStringLiteral("Print List"), MsgAnswer::No);
+        form->PrintList();
+    }
+}
+
+TEST_F(SelProcFormTest, DeleteOfTheChosenLinesClosesTheWindow) {
+    addLibrary();
+    open(Mode::Delete);
+    form->StartSearch();
+    choose(child<QListView>("MSQLIST"), {0, 2});
+    dialogs.expectMessage(QStringLiteral("Confirm DELETE Selected Procedures"), MsgAnswer::Yes);
+    form->Accept(false);
+    EXPECT_EQ(stenrowtest::registeredNumbers(procedures()), std::vector<QString>{"3"});
+    EXPECT_FALSE(QFile::exists(procedures() + QStringLiteral("/proc10.MDB")));
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(main.menuOn);
+    EXPECT_EQ(main.progress, (std::vector<int>{50, 100, 0}));
+}
+
+TEST_F(SelProcFormTest, Screenshots) {
+    if (qEnvironmentVariable("STENROW_SCREENSHOT_DIR").isEmpty())
+        GTEST_SKIP() << "STENROW_SCREENSHOT_DIR not set";
+    addLibrary();
+    for (int n = 20; n < 40; ++n)
+        addRegistryRow(procedures(), QString::number(n), QStringLiteral("Instrument %1").arg(n), "Maker", "M",
+                       "1.0");
+    for (Mode mode : {Mode::Edit, Mode::Delete}) {
+        open(mode);
+        form->ToggleCriterion(Criterion::Manufacturer);
+        form->ToggleCriterion(Criterion::Model);
+        screenshot(form.get(), QStringLiteral("selproc-search-%1.png").arg(modeWord(mode).toLower()));
+        form->ToggleCriterion(Criterion::Manufacturer);
+        form->ToggleCriterion(Criterion::Model);
+        form->StartSearch();
+        choose(form->ShownList(), {1});
+        screenshot(form.get(), QStringLiteral("selproc-results-%1.png").arg(modeWord(mode).toLower()));
+    }
+}
+
+} // namespace sel_proc_form_test
