@@ -146,6 +146,47 @@ TEST_F(ProcedureFlowTest, AKnownUnitConfirmsItsProcedureAndStartsTheRun) {
     EXPECT_FALSE(host->form()->idle()) << "ENTERCAL: the run has started";
 }
 
+// The keys of the list after the entry screen's Next: Enter accepts the line shown, wherever
+// the focus is; Escape and Cancel give the set-up up at the start screen, never leaving the
+// main window empty.
+TEST_F(ProcedureFlowTest, EnterAcceptsTheListAndCancelReturnsToTheStartScreen) {
+    struct Case {
+        const char* name;
+        std::function<void()> cancel;
+    } cases[] = {
+        {"Escape", [this] { QTest::keyClick(lines(), Qt::Key_Escape); }},
+        {"Cancel", [this] { click(list(), "SERRESCANBUT"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enterUnit("P0000003");
+        ASSERT_NE(list(), nullptr);
+        EXPECT_TRUE(child<QPushButton>(list(), "SERRESACCBUT")->isDefault());
+        EXPECT_EQ(list()->focusWidget(), lines()) << "the keys start on the lines";
+        for (const char* name : {"SERRESCANBUT", "ViewTechBut", "SearchBut", "PrevBut"})
+            EXPECT_FALSE(child<QPushButton>(list(), name)->autoDefault()) << name;
+        c.cancel();
+        flush();
+        EXPECT_EQ(list(), nullptr);
+        EXPECT_EQ(entry(), nullptr);
+        ASSERT_NE(lookup(), nullptr);
+        EXPECT_TRUE(lookup()->isVisible()) << "the start screen again";
+        EXPECT_EQ(run.EntryFormState, 0);
+        EXPECT_TRUE(host->form()->idle());
+    }
+
+    // Enter, even with the focus on Cancel, accepts the procedure shown.
+    enterUnit("P0000003");
+    ASSERT_NE(list(), nullptr);
+    auto* cancel = child<QPushButton>(list(), "SERRESCANBUT");
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    flush();
+    EXPECT_EQ(list(), nullptr);
+    ASSERT_NE(options(), nullptr);
+    EXPECT_EQ(run.ProcName, "PROC3");
+}
+
 TEST_F(ProcedureFlowTest, AProblemWithTheStandardsStopsTheRun) {
     struct Case {
         const char* name;
