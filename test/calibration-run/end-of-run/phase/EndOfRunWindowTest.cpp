@@ -95,6 +95,8 @@ TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
     ASSERT_NE(number, nullptr);
     auto* box = child<QLineEdit>(number, "CertNoBox");
     EXPECT_EQ(box->text(), "00001");
+    EXPECT_TRUE(child<QLabel>(number, "Label1")->text().contains("click 'Finish' to save"))
+        << "the button's caption as the operator reads it";
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("n00123"));
     click(number, "FinBut");
