@@ -2,6 +2,7 @@
 
 #include "common/gui/Twips.h"
 #include "common/services/DialogService.h"
+#include "common/text/ControlChars.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -289,7 +290,7 @@ void EndForm::lineChosen(int row) {
 }
 
 void EndForm::showFilterHelp() {
-    const QChar br(u'\n');
+    const QChar br = common::CR;
     const QString text =
         QStringLiteral("This drop down list controls the review calibration results list") + br +
         QStringLiteral("- the list can be filtered as follows :") + br + br +
