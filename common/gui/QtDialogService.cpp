@@ -28,6 +28,8 @@ std::vector<std::pair<QMessageBox::StandardButton, MsgAnswer>> buttonsOf(MsgButt
         return {{B::Yes, MsgAnswer::Yes}, {B::No, MsgAnswer::No}};
     case MsgButtons::RetryCancel:
         return {{B::Retry, MsgAnswer::Retry}, {B::Cancel, MsgAnswer::Cancel}};
+    case MsgButtons::AbortRetry:
+        return {{B::Abort, MsgAnswer::Abort}, {B::Retry, MsgAnswer::Retry}};
     }
     return {{B::Ok, MsgAnswer::Ok}};
 }
