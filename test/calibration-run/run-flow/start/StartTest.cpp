@@ -369,6 +369,24 @@ TEST_F(EntryFixture, LockEnvForcesTwentyDegrees) {
     EntryLogic again(run, dialogs);
     again.activate();
     EXPECT_FALSE(again.envEnabled);
+
+    // A known unit: the 23 °C of its last certificate, filled after the warning, does not
+    // take the promised 20 back.
+    record.replace(458, 5, QByteArray("23   "));
+    lab.writeFile("Certificates/LastCalData.Txt", record);
+    struct CertificateHooks : EntryHooks {
+        EntryLogic* logic = nullptr;
+        void loadExistingCertificate(const QString& /*certNo*/) override {
+            logic->fields().RoomTempCombo = QStringLiteral("23");
+        }
+    } hooks;
+    run.RunKind = 1;
+    EntryLogic known(run, dialogs, hooks);
+    hooks.logic = &known;
+    dialogs.expectMessage("Environmental Temperature Warning");
+    known.activate();
+    EXPECT_EQ(known.fields().RoomTempCombo, "20");
+    EXPECT_FALSE(known.envEnabled);
 }
 
 TEST_F(EntryFixture, CustomerListPickAddAndUpdate) {
