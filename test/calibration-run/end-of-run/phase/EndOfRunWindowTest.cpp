@@ -6,6 +6,8 @@
 #include "calibration-run/run-flow/phase/RunFlowFixture.h"
 #include "common/schema/DatabaseDump.h"
 
+#include "HeadingColumns.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -134,6 +136,10 @@ TEST_F(EndOfRunWindow, TheReviewListsTheRunAndCommentsGoBackToIt) {
     EXPECT_TRUE(review->windowTitle().endsWith(" - Procedure PROC1")) << review->windowTitle().toStdString();
     auto* list = child<QListWidget>(review, "TestList");
     EXPECT_EQ(list->count(), run.AsFoundEnd > 0 ? run.AsFoundEnd : run.TestCount);
+    // Number, title, test value, reading, then per cent and uncertainty of both passes.
+    testsupport::expectHeadingsOverColumns(
+        review, list, "HeadPanel_", {{0, 0}, {1, 4}, {2, 26}, {3, 39}, {4, 52}, {6, 58}, {5, 64}, {7, 73}},
+        testsupport::HeadingFont::Own);
     // The As Found columns are covered until the box is ticked.
     auto* tick = child<QCheckBox>(review, "AsFoundCheck");
     auto* cover = child<QLabel>(review, "AsFoundPanel");

@@ -3,6 +3,8 @@
 // run is stopped before its first test.
 #include "RunFlowFixture.h"
 
+#include "HeadingColumns.h"
+
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/run-flow/forms/CalOpt1.h"
@@ -21,6 +23,7 @@
 #include <vector>
 
 using namespace runflowtest;
+using testsupport::expectHeadingsOverColumns;
 
 namespace {
 
@@ -551,32 +554,6 @@ TEST_F(ProcedureFlowTest, TheKeysReturnToTheListAfterASearchPrompt) {
     lines()->setCurrentRow(0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(lines()->currentRow(), 1);
-}
-
-// The headings stand over the columns of the lines: one fixed-pitch font, and each heading
-// starts where its column's characters start (within the item's small text margin).
-void expectHeadingsOverColumns(QWidget* list, QListWidget* lines, const char* panelPrefix,
-                               const std::vector<int>& columnStarts) {
-    ASSERT_GT(lines->count(), 0);
-    const QFont font = lines->font();
-    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << QFontInfo(font).family().toStdString();
-    const QFontMetrics metrics(font);
-    const QString line = lines->item(0)->text();
-    const int rowLeft = lines->viewport()->mapTo(list, lines->visualItemRect(lines->item(0)).topLeft()).x();
-    for (size_t i = 0; i < columnStarts.size(); ++i) {
-        SCOPED_TRACE(i);
-        auto* panel = list->findChild<QLabel*>(QStringLiteral("%1%2").arg(panelPrefix).arg(i));
-        ASSERT_NE(panel, nullptr);
-        EXPECT_TRUE(panel->isVisible());
-        EXPECT_EQ(QFontInfo(panel->font()).family(), QFontInfo(font).family());
-        const int columnX = rowLeft + metrics.horizontalAdvance(line.left(columnStarts[i]));
-        EXPECT_NEAR(panel->mapTo(list, QPoint(0, 0)).x(), columnX, 4);
-        // The heading ends before the next column starts.
-        if (i + 1 < columnStarts.size()) {
-            EXPECT_LE(panel->mapTo(list, QPoint(panel->width(), 0)).x(),
-                      rowLeft + metrics.horizontalAdvance(line.left(columnStarts[i + 1])) + 4);
-        }
-    }
 }
 
 TEST_F(ProcedureFlowTest, TheProcedureHeadingsStandOverTheirColumns) {

@@ -2,6 +2,7 @@
 // no window at all when nothing needs attention.
 #include "calibration-run/uncertainty/forms/TraceForm.h"
 
+#include "HeadingColumns.h"
 #include "LabFixture.h"
 #include "TempDir.h"
 
@@ -46,6 +47,10 @@ TEST(TraceFormTest, ShowsBothListsAndPrintsThemAsTheReport) {
     EXPECT_EQ(due->item(1)->text(), twoLists().due[1]);
     EXPECT_EQ(form.findChild<QPushButton*>("PrintBut")->text(), "&Print List");
     EXPECT_EQ(form.findChild<QPushButton*>("OKBut")->text(), "&Close");
+    // Each heading over its column of the entries: number, location, description, serial,
+    // recalibration due and action.
+    testsupport::expectHeadingsOverColumns(&form, incomplete, "HeadPanel_", {0, 6, 15, 48, 61, 74},
+                                           testsupport::HeadingFont::Own);
     // Every entry fits its list without a horizontal scroll.
     EXPECT_LE(QFontMetrics(due->font()).horizontalAdvance(due->item(0)->text()), due->viewport()->width());
 
