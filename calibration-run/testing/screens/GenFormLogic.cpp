@@ -343,8 +343,11 @@ bool GenFormLogic::pass() {
                                          s.ScreenNominalUnit);
             averageLines_.clear();
             const QStringList& kept = averager_.samples();
-            for (int i = 0; i < kept.size(); ++i)
-                averageLines_ << QString::number(i + 1) + QStringLiteral(" : ") + kept[i] + s.ReadingUnit;
+            for (int i = 0; i < kept.size(); ++i) {
+                QString sample = kept[i];
+                averageLines_ << QString::number(i + 1) + QStringLiteral(" : ") +
+                                     text::FormatLocal(sample, run_.ReadingPattern).trimmed() + s.ReadingUnit;
+            }
         }
     }
     if (s.UpperTolerance > 0)
@@ -392,7 +395,7 @@ bool GenFormLogic::pass() {
 
     // Auto-step once enough settled readings agree.
     const QString pop = t.ProceedOnPass.trimmed().toUpper();
-    if (!run_.AutoStep || pop == QLatin1String("N"))
+    if (!run_.AutoStep || !canAutoStep())
         return false;
     const int limit = pop == QLatin1String("Y") ? -1 : pop.toInt();
     const bool steady = std::fabs(s.PerSpec - previous) < 25 || (t.IgnoreFail && pop == QLatin1String("Y"));
@@ -422,6 +425,10 @@ VerdictLook GenFormLogic::verdictLook() const {
 
 QString GenFormLogic::autoStepText() const {
     return ScreenWords::autoStepText(run_.AutoStep);
+}
+
+bool GenFormLogic::canAutoStep() const {
+    return run_.CurrentTest.ProceedOnPass.trimmed().toUpper() != QLatin1String("N");
 }
 
 bool GenFormLogic::barsFlash() const {
