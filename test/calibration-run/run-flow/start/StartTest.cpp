@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -703,8 +704,7 @@ TEST_F(EntryLanguage, FormCaptionsFromTheRow) {
         {"SerialboxLab", "Numéro de série"},
         {"CintervalBoxLab", "Intervalle"},
         {"RefboxLab", "Customer Ref."},
-        {"CustAdd4BoxLab", "Adresse"},
-        {"CertTypeComboLab", "Certificate Type"},
+        {"CustAddLab", "Adresse"}, // one label beside the four lines
     };
     for (const auto& c : controls) {
         auto* w = form.findChild<QWidget*>(c.name);
@@ -713,6 +713,9 @@ TEST_F(EntryLanguage, FormCaptionsFromTheRow) {
         const auto* l = qobject_cast<QLabel*>(w);
         EXPECT_EQ(b ? b->text() : l ? l->text() : QString(), QString::fromUtf8(c.text)) << c.name;
     }
+    auto* typeFrame = form.findChild<QGroupBox*>("CertTypeFrame");
+    ASSERT_TRUE(typeFrame);
+    EXPECT_EQ(typeFrame->title(), "Certificate Type"); // no field
     // The certificate type list keeps its English names; the caption gets the chosen one.
     auto* type = form.findChild<QComboBox*>("CertTypeCombo");
     EXPECT_EQ(type->itemText(4), "Test Report");
