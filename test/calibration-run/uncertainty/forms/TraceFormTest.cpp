@@ -25,7 +25,7 @@ StatusLists twoLists() {
     lists.incomplete = {
         QStringLiteral(" 05 : Local  : Meter without serial           :            : 01/01/2027 : Edit")};
     lists.due = {
-        QStringLiteral(" 10 : Local  : DEMO Standard Resistor 100 Ohm : DEMO-RES-0 : 28/03/2026 : Recal"),
+        QStringLiteral(" 10 : Local  : DEMO Standard Resistor 100 Ohm : DEMO-RES10 : 28/03/2026 : Recal"),
         QStringLiteral(" 11 : Server : Shared shunt                   : SH-1       : 20/03/2026 : Recal")};
     return lists;
 }
