@@ -43,10 +43,9 @@ bool StockPicker::open() {
         return report(all.error());
     type_ = 4;
     categories_ = std::move(all).value();
-    category_.clear();
-    items_.clear();
-    current_ = -1;
-    frameShown_ = false; // the Accredited choice of the opening stays until a category is chosen
+    // The category box shows the first category: its items are listed and its frame placed,
+    // as when the operator chooses it.
+    chooseCategory(categories_.empty() ? QString() : categories_.front().name);
     return true;
 }
 
@@ -105,6 +104,12 @@ bool StockPicker::select() {
     if (frameShown_ && !accredited_ && !standard_) {
         dialogs_.show(QStringLiteral("Select Certificate Type"),
                       QStringLiteral("Please select a calibration type (Accredited or Standard)"),
+                      common::MsgIcon::Information);
+        return false;
+    }
+    if (current_ < 0 || current_ >= static_cast<int>(items_.size())) {
+        dialogs_.show(QStringLiteral("Item Not Selected"),
+                      QStringLiteral("Please select an item from the list, or click Cancel."),
                       common::MsgIcon::Information);
         return false;
     }

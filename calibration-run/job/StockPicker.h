@@ -23,7 +23,7 @@ public:
     static const QStringList& typeEntries();
 
     // Opening: false (with the box naming the catalogue file) when the catalogue is missing
-    // or cannot be read. The category list starts on every category.
+    // or cannot be read. The category list starts on every category, the first chosen.
     bool open();
     // Chooses type entry 0..4: its categories by name, the first chosen.
     void chooseType(int entry);
@@ -45,7 +45,8 @@ public:
     void setStandard(bool on);
     PriceBasis basis() const;
 
-    // Select: false (with the box) when the frame is shown and no choice is set.
+    // Select: false (with a box) when no item is current, or when the frame is shown and no
+    // choice is set.
     bool select();
     void cancel() { cancelled_ = true; }
     bool cancelled() const { return cancelled_; }

@@ -105,8 +105,8 @@ public:
     void report(int number, const QString& description) {
         dialogs_.show(QStringLiteral("Accuracy Calculation Error"),
                       QStringLiteral("The following error occurred while calculating the accuracy value : ") +
-                          QStringLiteral("\n\nError ") + QString::number(number) + QStringLiteral(" : ") +
-                          description + QStringLiteral("\n\nClick OK to Continue."),
+                          QStringLiteral("\r\rError ") + QString::number(number) + QStringLiteral(" : ") +
+                          description + QStringLiteral("\r\rClick OK to Continue."),
                       common::MsgIcon::Exclamation);
     }
 

@@ -196,8 +196,8 @@ private:
 
     void warn(const QString& title, const QString& first) {
         dialogs_.show(title,
-                      first + QStringLiteral("\n\nFormula = ") + formula_ +
-                          QStringLiteral("\n\nFormula will not be applied to this test."),
+                      first + QStringLiteral("\r\rFormula = ") + formula_ +
+                          QStringLiteral("\r\rFormula will not be applied to this test."),
                       common::MsgIcon::Exclamation);
     }
 

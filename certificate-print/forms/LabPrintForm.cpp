@@ -176,8 +176,9 @@ LabPrintForm::LabPrintForm(LabPrintSetup setup, QWidget* parent) : QWidget(paren
     previewLayout->addLayout(lines, 1);
     labelGrid->addWidget(preview, 0, 1, 5, 1);
 
-    hint_ = new QLabel(
-        QStringLiteral("Use the '&Print Test Label' button to test the label printer settings"), this);
+    hint_ = new QLabel(common::gui::labelText(QStringLiteral(
+                           "Use the '&Print Test Label' button to test the label printer settings")),
+                       this);
     hint_->setObjectName(QStringLiteral("LabelMsg"));
     hint_->setWordWrap(true);
     print_ = new QPushButton(QStringLiteral("&Print Test Label"), this);
@@ -186,7 +187,6 @@ LabPrintForm::LabPrintForm(LabPrintSetup setup, QWidget* parent) : QWidget(paren
     ok_->setObjectName(QStringLiteral("OKBut"));
     close_ = new QPushButton(QStringLiteral("&Cancel"), this);
     close_->setObjectName(QStringLiteral("CloseBut"));
-    hint_->setBuddy(print_); // its "&P" is the test button's key
     setMinimumWidth(9400 / common::kTwipsPerPixel);
 
     // Seiko and DYMO labels are drawn here and printed on a print queue of this system.

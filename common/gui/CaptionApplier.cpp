@@ -47,6 +47,20 @@ bool setHeading(QObject* control, const QString& text, int column) {
 
 } // namespace
 
+QString labelText(const QString& caption) {
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] != u'&') {
+            shown += caption[i];
+        } else if (i + 1 < caption.size() && caption[i + 1] == u'&') {
+            shown += u'&';
+            ++i;
+        }
+    }
+    return shown;
+}
+
 bool setCaption(QObject* control, const QString& text, int column) {
     if (!control)
         return false;
@@ -65,7 +79,8 @@ bool setCaption(QObject* control, const QString& text, int column) {
         return true;
     }
     if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(text);
+        // With a buddy the label itself takes "&" as the buddy's access key.
+        label->setText(label->buddy() ? text : labelText(text));
         return true;
     }
     if (auto* group = qobject_cast<QGroupBox*>(control)) {

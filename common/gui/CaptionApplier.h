@@ -25,8 +25,14 @@ struct CaptionResult {
     QStringList missingControls; // object names that no control of the window carries
 };
 
+// The text a label shows for a caption written with access-key ampersands (a button's
+// caption quoted in an instruction, or a language field): each single "&" marks the key
+// and is not shown, "&&" shows one ampersand.
+QString labelText(const QString& caption);
+
 // Sets the caption of one control: window title, button, check box, label, group box,
-// menu (title), action, line edit (text), tab heading or a list/table column heading.
+// menu (title), action, line edit (text), tab heading or a list/table column heading. A
+// label without a buddy shows its caption through labelText.
 // False when the control has no caption of that kind.
 bool setCaption(QObject* control, const QString& text, int column = -1);
 

@@ -28,6 +28,8 @@ std::vector<std::pair<QMessageBox::StandardButton, MsgAnswer>> buttonsOf(MsgButt
         return {{B::Yes, MsgAnswer::Yes}, {B::No, MsgAnswer::No}};
     case MsgButtons::RetryCancel:
         return {{B::Retry, MsgAnswer::Retry}, {B::Cancel, MsgAnswer::Cancel}};
+    case MsgButtons::AbortRetry:
+        return {{B::Abort, MsgAnswer::Abort}, {B::Retry, MsgAnswer::Retry}};
     }
     return {{B::Ok, MsgAnswer::Ok}};
 }
@@ -50,12 +52,19 @@ QMessageBox::Icon iconOf(MsgIcon icon) {
 
 } // namespace
 
+QString shownLineBreaks(const QString& text) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
 QWidget* QtDialogService::owner() const {
     return parent_ ? parent_ : QApplication::activeWindow();
 }
 
 MsgAnswer QtDialogService::message(const MessageRequest& request) {
-    QMessageBox box(iconOf(request.icon), request.title, request.text, QMessageBox::NoButton, owner());
+    QMessageBox box(iconOf(request.icon), request.title, shownLineBreaks(request.text), QMessageBox::NoButton,
+                    owner());
     const auto buttons = buttonsOf(request.buttons);
     for (const auto& [standard, answer] : buttons)
         box.addButton(standard);
@@ -73,7 +82,7 @@ MsgAnswer QtDialogService::message(const MessageRequest& request) {
 
 std::optional<QString> QtDialogService::input(const InputRequest& request) {
     bool ok = false;
-    const QString text = QInputDialog::getText(owner(), request.title, request.prompt,
+    const QString text = QInputDialog::getText(owner(), request.title, shownLineBreaks(request.prompt),
                                                request.masked ? QLineEdit::Password : QLineEdit::Normal,
                                                request.defaultText, &ok);
     if (!ok)

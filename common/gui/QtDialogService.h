@@ -3,9 +3,15 @@
 
 #include "common/services/DialogService.h"
 
+#include <QString>
+
 class QWidget;
 
 namespace common {
+
+// A message or prompt text as a box shows it: the texts break lines with carriage returns
+// (CR LF and a lone LF count as one break too), the box with line feeds.
+QString shownLineBreaks(const QString& text);
 
 class QtDialogService : public DialogService {
 public:

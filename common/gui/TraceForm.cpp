@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace common::gui {
@@ -29,8 +30,9 @@ QFont entryFont() {
     return font;
 }
 
-// The six header panels over a list, each as wide as its column of the entries.
-QWidget* headerPanels(const lang::LanguageTable& captions, QWidget* parent) {
+// The six header panels over `list`, each starting where its column of the entries starts
+// and as wide as that column.
+QWidget* headerPanels(const lang::LanguageTable& captions, const QListWidget& list, QWidget* parent) {
     struct Panel {
         const char *key, *english;
         int chars; // the column's width in characters of the entry, its " : " included
@@ -41,22 +43,27 @@ QWidget* headerPanels(const lang::LanguageTable& captions, QWidget* parent) {
                                    {"Serial", " Serial Number", 13},
                                    {"Recal Due", " Recal Due", 13},
                                    {"Action", " Action", 0}};
-    const int charWidth = QFontMetrics(entryFont()).horizontalAdvance(QLatin1Char('0'));
+    const QFontMetrics metrics(list.font());
     auto* row = new QWidget(parent);
+    row->setObjectName(list.objectName() + QStringLiteral("Head"));
     auto* layout = new QHBoxLayout(row);
     // The entries begin after the list's frame and its items' margin.
-    layout->setContentsMargins(4, 0, 0, 0);
+    layout->setContentsMargins(
+        list.frameWidth() + list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1, 0, 0,
+        0);
     layout->setSpacing(0);
+    int i = 0;
     for (const Panel& p : panels) {
         auto* label =
             new QLabel(captions.text(QString::fromLatin1(p.key), QString::fromLatin1(p.english)), row);
+        label->setObjectName(QStringLiteral("HeadPanel_%1").arg(i++));
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Raised);
         QFont small = label->font();
         small.setPointSizeF(8);
         label->setFont(small);
         if (p.chars > 0)
-            label->setFixedWidth(p.chars * charWidth);
+            label->setFixedWidth(metrics.horizontalAdvance(QString(p.chars, u' ')));
         layout->addWidget(label, p.chars > 0 ? 0 : 1);
     }
     return row;
@@ -90,8 +97,9 @@ TraceForm::TraceForm(const traceability::StatusLists& lists, const lang::Languag
     incompleteLab->setObjectName(QStringLiteral("IncompLab"));
     incompleteLab->setStyleSheet(QString::fromLatin1(kDarkBlue));
     layout->addWidget(incompleteLab);
-    layout->addWidget(headerPanels(captions, this));
-    layout->addWidget(entryList("IncompList", lists.incomplete, kDarkBlue, this));
+    auto* incomplete = entryList("IncompList", lists.incomplete, kDarkBlue, this);
+    layout->addWidget(headerPanels(captions, *incomplete, this));
+    layout->addWidget(incomplete);
 
     auto* dueLab =
         new QLabel(captions.text(QStringLiteral("Require Recalibration"),
@@ -102,8 +110,9 @@ TraceForm::TraceForm(const traceability::StatusLists& lists, const lang::Languag
     dueLab->setStyleSheet(QString::fromLatin1(kRed));
     dueLab->setWordWrap(true);
     layout->addWidget(dueLab);
-    layout->addWidget(headerPanels(captions, this));
-    layout->addWidget(entryList("OutCalList", lists.due, kRed, this));
+    auto* due = entryList("OutCalList", lists.due, kRed, this);
+    layout->addWidget(headerPanels(captions, *due, this));
+    layout->addWidget(due);
 
     auto* buttons = new QHBoxLayout();
     auto* print =

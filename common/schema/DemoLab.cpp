@@ -274,26 +274,26 @@ std::vector<DemoStandard> demoStandards(const QDate& today) {
     const QDate nearlyDue = today.addDays(14 - 7 * kDemoCalPeriodWeeks);
     // clang-format off
     return {
-        {"01", "DEMO Multifunction Calibrator", "DEMO-CAL-001", "DEMO-C-1001", today,
+        {"01", "DEMO Multifunction Calibrator", "DEMO-CAL01", "DEMO-C-1001", today,
          {{"DC Voltage 2V", "0V", "2V", "0.001", "5uV", "0.0005", "2uV"},
           {"DC Voltage 20V", "2V", "20V", "0.001", "50uV", "0.0005", "20uV"},
           {"AC Voltage 2V 1kHz", "0V", "2V", "0.01", "50uV", "0.005", "20uV"},
           {"DC Current 2A", "0A", "2A", "0.01", "50uA", "0.005", "20uA"},
           {"Resistance 100R", "0R", "200R", "0.002", "2mR", "0.001", "1mR"},
           {"Resistance 10kR", "2kR", "20kR", "0.002", "0.2R", "0.001", "0.1R"}}},
-        {"02", "DEMO Reference Multimeter", "DEMO-DMM-002", "DEMO-C-1002", today.addDays(-140),
+        {"02", "DEMO Reference Multimeter", "DEMO-DMM02", "DEMO-C-1002", today.addDays(-140),
          {{"DC Voltage 20V", "0V", "20V", "0.002", "100uV", "0.001", "50uV"},
           {"DC Current 2A", "0A", "2A", "0.02", "100uA", "0.01", "50uA"},
           {"AC Voltage 100mV", "0V", "100mV", "0.1", "20uV", "0.05", "10uV"}}},
-        {"03", "DEMO Oscilloscope Calibrator", "DEMO-OSC-003", "DEMO-C-1003", today.addDays(-28),
+        {"03", "DEMO Oscilloscope Calibrator", "DEMO-OSC03", "DEMO-C-1003", today.addDays(-28),
          {{"Amplitude 1V", "0V", "1V", "0.1", "100uV", "0.05", "50uV"}}},
         {"04", "** NONE **", "", "", none, {}},
         {"05", "** NONE **", "", "", none, {}},
         {"06", "** NONE **", "", "", none, {}},
         {"07", "** NONE **", "", "", none, {}},
-        {"10", "DEMO Standard Resistor 100 Ohm", "DEMO-RES-010", "DEMO-C-1010", nearlyDue,
+        {"10", "DEMO Standard Resistor 100 Ohm", "DEMO-RES10", "DEMO-C-1010", nearlyDue,
          {{"Resistance 100R", "100R", "100R", "0.001", "0R", "0.0005", "0R"}}},
-        {"11", "DEMO Current Shunt 1 A", "DEMO-SHT-011", "DEMO-C-1011", today.addDays(-56),
+        {"11", "DEMO Current Shunt 1 A", "DEMO-SHT11", "DEMO-C-1011", today.addDays(-56),
          {{"DC Current 1A", "1A", "1A", "0.005", "0A", "0.002", "0A"}}},
     };
     // clang-format on

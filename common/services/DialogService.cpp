@@ -9,6 +9,7 @@ MsgAnswer escapeAnswer(MsgButtons buttons) {
     case MsgButtons::YesNo:
         return MsgAnswer::No;
     case MsgButtons::AbortRetryIgnore:
+    case MsgButtons::AbortRetry:
         return MsgAnswer::Abort;
     default:
         return MsgAnswer::Cancel;
@@ -49,6 +50,8 @@ QString toString(MsgButtons buttons) {
         return QStringLiteral("Yes/No");
     case MsgButtons::RetryCancel:
         return QStringLiteral("Retry/Cancel");
+    case MsgButtons::AbortRetry:
+        return QStringLiteral("Abort/Retry");
     }
     return {};
 }

@@ -10,8 +10,8 @@ namespace common {
 
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
 
-// Button sets of the classic message box.
-enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+// Button sets of the classic message box (AbortRetry: a question whose Ignore is not offered).
+enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel, AbortRetry };
 
 enum class MsgAnswer { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
 

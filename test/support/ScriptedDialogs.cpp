@@ -83,7 +83,10 @@ const ScriptedDialogs::Expected* ScriptedDialogs::take(ShownPrompt::Kind kind, c
 }
 
 MsgAnswer ScriptedDialogs::message(const MessageRequest& request) {
-    ShownPrompt p{ShownPrompt::Kind::Message, request.title, request.text, request.icon, request.buttons, {}};
+    ShownPrompt p{ShownPrompt::Kind::Message, request.title, request.text, request.icon, request.buttons, {},
+                  request.defaultButton};
+    if (onMessage)
+        onMessage(p);
     const Expected* e = take(ShownPrompt::Kind::Message, p);
     return e ? e->answer : escapeAnswer(request.buttons);
 }

@@ -6,6 +6,7 @@
 #include "common/services/DialogService.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace testsupport {
@@ -18,6 +19,7 @@ struct ShownPrompt {
     common::MsgIcon icon = common::MsgIcon::None;
     common::MsgButtons buttons = common::MsgButtons::Ok;
     QString defaultText;
+    int defaultButton = 0; // messages: the index of the button Enter presses
 };
 
 class ScriptedDialogs : public common::DialogService {
@@ -43,6 +45,8 @@ public:
     const std::vector<ShownPrompt>& shown() const { return shown_; }
     const ShownPrompt& last() const;
     size_t pending() const { return expected_.size(); }
+    // Called with each message as it is shown, before it is answered.
+    std::function<void(const ShownPrompt&)> onMessage;
     // Fails the test when answers are left over, then forgets them.
     void verify();
 

@@ -2,6 +2,7 @@
 
 #include "common/gui/Twips.h"
 #include "common/services/DialogService.h"
+#include "common/text/ControlChars.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,7 +46,7 @@ void setPanelCaption(QPushButton* button, const QString& caption) {
 }
 
 // The number, title, value and reading columns come before the As Found columns.
-constexpr int kAsFoundColumn = 4 + 22 + 13 + 13;
+constexpr int kAsFoundColumn = kReviewColumns[0] + kReviewColumns[1] + kReviewColumns[2] + kReviewColumns[3];
 constexpr int kAsFoundWidth = 12;
 } // namespace
 
@@ -82,8 +84,23 @@ EndForm::EndForm(ReviewLogic& logic, common::DialogService& dialogs, EndOfRunNav
     counts->addWidget(reviewLabel(this, "NotComPanel", logic_.incompleteText()));
     column->addLayout(counts);
 
-    // Column heads; the group of the pass on show in dark red.
+    // The list first: the heads take their widths from its characters.
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("TestList"));
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setFamilies({QStringLiteral("Courier New"), fixed.family()});
+    fixed.setPointSizeF(8.25);
+    fixed.setBold(true);
+    list_->setFont(fixed);
+
+    // Column heads, each over the characters of its column of a line: number, title, test
+    // value, reading, then per cent and uncertainty of each pass (with the blanks before
+    // them); the group of the pass on show in dark red.
     auto* heads = new QGridLayout;
+    heads->setHorizontalSpacing(0);
+    heads->setContentsMargins(
+        list_->frameWidth() + list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1,
+        0, 0, 0);
     const std::array<QString, 11> headTexts{QStringLiteral("No."),
                                             QStringLiteral(" Test Title"),
                                             QStringLiteral(" Test Value"),
@@ -95,12 +112,20 @@ EndForm::EndForm(ReviewLogic& logic, common::DialogService& dialogs, EndOfRunNav
                                             QStringLiteral("As Found"),
                                             QStringLiteral("After Adjustment"),
                                             QString()};
+    QFont headFont = font();
+    headFont.setPointSizeF(fixed.pointSizeF());
     std::array<QLabel*, 11> head{};
     for (int i = 0; i < 11; ++i) {
         head[static_cast<size_t>(i)] = reviewLabel(this, "HeadPanel", headTexts[static_cast<size_t>(i)]);
         head[static_cast<size_t>(i)]->setObjectName(QStringLiteral("HeadPanel_%1").arg(i));
         head[static_cast<size_t>(i)]->setFrameShape(QFrame::Panel);
+        head[static_cast<size_t>(i)]->setFont(headFont);
     }
+    // Grid columns 0..7 and the characters each covers.
+    const QFontMetrics listMetrics(fixed);
+    const std::array<size_t, 8> columnHeads{0, 1, 2, 3, 4, 6, 5, 7};
+    for (size_t c = 0; c < kReviewColumns.size(); ++c)
+        head[columnHeads[c]]->setFixedWidth(listMetrics.horizontalAdvance(QString(kReviewColumns[c], u' ')));
     for (int i = 0; i < 4; ++i)
         heads->addWidget(head[static_cast<size_t>(i)], 1, i);
     auto* asFoundGroup = new QWidget(this);
@@ -110,7 +135,10 @@ EndForm::EndForm(ReviewLogic& logic, common::DialogService& dialogs, EndOfRunNav
     asFound_->setObjectName(QStringLiteral("AsFoundCheck"));
     asFound_->setVisible(after);
     asFoundRow->addWidget(asFound_);
-    asFoundRow->addWidget(head[8]);
+    asFoundRow->addWidget(head[8], 1);
+    // The group heads take the width of the columns under them, not of their words.
+    for (QWidget* group : {static_cast<QWidget*>(asFoundGroup), static_cast<QWidget*>(head[9])})
+        group->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     heads->addWidget(asFoundGroup, 0, 4, 1, 2);
     heads->addWidget(head[4], 1, 4);
     heads->addWidget(head[6], 1, 5);
@@ -118,6 +146,7 @@ EndForm::EndForm(ReviewLogic& logic, common::DialogService& dialogs, EndOfRunNav
     heads->addWidget(head[5], 1, 6);
     heads->addWidget(head[7], 1, 7);
     heads->addWidget(head[10], 1, 8);
+    heads->setColumnStretch(8, 1);
     for (size_t i : {size_t(5), size_t(7), size_t(9), size_t(10)})
         head[i]->setVisible(after);
     for (size_t i : after ? std::array<size_t, 3>{5, 7, 9} : std::array<size_t, 3>{4, 6, 8}) {
@@ -126,14 +155,6 @@ EndForm::EndForm(ReviewLogic& logic, common::DialogService& dialogs, EndOfRunNav
         head[i]->setPalette(p);
     }
     column->addLayout(heads);
-
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("TestList"));
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setFamilies({QStringLiteral("Courier New"), fixed.family()});
-    fixed.setPointSizeF(8.25);
-    fixed.setBold(true);
-    list_->setFont(fixed);
     column->addWidget(list_, 1);
     asFoundPanel_ =
         new QLabel(QStringLiteral("(Tick checkbox to display 'As Found' data"), list_->viewport());
@@ -289,7 +310,7 @@ void EndForm::lineChosen(int row) {
 }
 
 void EndForm::showFilterHelp() {
-    const QChar br(u'\n');
+    const QChar br = common::CR;
     const QString text =
         QStringLiteral("This drop down list controls the review calibration results list") + br +
         QStringLiteral("- the list can be filtered as follows :") + br + br +

@@ -1,6 +1,7 @@
 #include "calibration-run/end-of-run/forms/EndOfRunForms.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "common/gui/CaptionApplier.h"
 #include "common/gui/Twips.h"
 #include "common/services/DialogService.h"
 
@@ -30,7 +31,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new QLabel(common::gui::labelText(text), parent);
     l->setObjectName(QLatin1String(name));
     l->setWordWrap(true);
     return l;

@@ -327,18 +327,17 @@ bool CertificateNumberLogic::modifyPrintTypes(const std::vector<int>& positions)
                       common::MsgIcon::Exclamation);
         return false;
     }
-    const QChar LF = QLatin1Char('\n');
-    QString prompt = QStringLiteral("This function will alter the print type") + LF +
-                     QStringLiteral("of all tests highlighted in blue. ") + LF + LF +
-                     QStringLiteral("Print Types : ") + LF +
-                     QStringLiteral("------------------------------------------") + LF;
+    QString prompt = QStringLiteral("This function will alter the print type") + kCR +
+                     QStringLiteral("of all tests highlighted in blue. ") + kCR + kCR +
+                     QStringLiteral("Print Types : ") + kCR +
+                     QStringLiteral("------------------------------------------") + kCR;
     const std::array<const char*, 8> types{"1 = Always Print Test", "2 = Print Only if Failed",
                                            "3 = Do Not Print Test", "4 = Comment Line",
                                            "5 = Title Line",        "6 = Blank Line",
                                            "7 = Page Break",        "8 = Print Only if Completed"};
     for (const char* t : types)
-        prompt += QString::fromLatin1(t) + LF;
-    prompt += LF + QStringLiteral("Please enter a selection and click OK to proceed or Cancel to abort.");
+        prompt += QString::fromLatin1(t) + kCR;
+    prompt += kCR + QStringLiteral("Please enter a selection and click OK to proceed or Cancel to abort.");
     const auto answer = dialogs_.input({title, prompt, QString(), false});
     if (!answer || answer->isEmpty())
         return false;

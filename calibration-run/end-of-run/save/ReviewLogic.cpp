@@ -4,6 +4,7 @@
 #include "calibration-run/end-of-run/save/EndOfRunScreens.h"
 #include "calibration-run/maths/RunQuality.h"
 #include "common/services/DialogService.h"
+#include "common/text/ControlChars.h"
 
 #include <cmath>
 
@@ -260,7 +261,7 @@ ReviewChoice ReviewLogic::choose(int index) {
 QString ReviewLogic::nextWarning() const {
     if (run_.RunMarginalCount <= 0 && run_.RunFailCount <= 0 && run_.RunIncompleteCount <= 0)
         return {};
-    const QChar br(u'\n');
+    const QChar br = common::CR;
     QString text = QStringLiteral("Warning : ") + br + br;
     if (run_.RunMarginalCount > 0)
         text += QString::number(run_.RunMarginalCount) + QStringLiteral(" test(s) are marginal pass.") + br;
@@ -281,10 +282,10 @@ bool ReviewLogic::next() {
 }
 
 std::optional<QString> ReviewLogic::askRecoveryFile() {
-    const auto answer = dialogs_.input({QStringLiteral("Load a Recovery File"),
-                                        QStringLiteral("Please enter a filename") + QLatin1Char('\n') +
-                                            QStringLiteral("(without extension) :"),
-                                        QString(), false});
+    const auto answer = dialogs_.input(
+        {QStringLiteral("Load a Recovery File"),
+         QStringLiteral("Please enter a filename") + common::CR + QStringLiteral("(without extension) :"),
+         QString(), false});
     const QString name = answer ? answer->section(QLatin1Char('.'), 0, 0) : QString();
     if (name.isEmpty()) {
         dialogs_.show(QStringLiteral("Load Recovery File"),

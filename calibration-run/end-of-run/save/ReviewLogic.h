@@ -6,6 +6,7 @@
 #include "calibration-run/context/RunResults.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 
+#include <array>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,11 @@ inline constexpr int kReviewViewCount = 5;
 
 // The view list's entries, in index order.
 QStringList reviewViewNames();
+
+// The characters of each column of a review line: number, title, test value, reading, then
+// the per cent and uncertainty of the As Found pass and of the After Adjustment pass, each
+// with the blanks before it.
+inline constexpr std::array<int, 8> kReviewColumns{4, 22, 13, 13, 6, 6, 9, 6};
 
 // The review line of record `test` in the section `sections.testSection`.
 QString ReviewLine(const ResultRow& row, int test, const ListSections& sections);

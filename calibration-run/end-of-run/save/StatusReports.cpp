@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "common/reports/ReportFiles.h"
 #include "common/services/DialogService.h"
+#include "common/text/ControlChars.h"
 
 #include <QDir>
 
@@ -80,7 +81,7 @@ bool reportsOffered(const RunContext& run) {
 }
 
 QString reportProblemText(const QString& reportName, int errorNumber, const QString& description) {
-    return common::reports::reportProblemText(reportName, errorNumber, description, QStringLiteral("\n"));
+    return common::reports::reportProblemText(reportName, errorNumber, description, QString(common::CR));
 }
 
 } // namespace runval

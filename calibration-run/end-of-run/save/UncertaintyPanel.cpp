@@ -5,6 +5,7 @@
 #include "common/repositories/ProcedureRepository.h"
 #include "common/services/DialogService.h"
 #include "common/settings/SettingsFiles.h"
+#include "common/text/ControlChars.h"
 
 #include <utility>
 #include <vector>
@@ -13,7 +14,7 @@ namespace runval {
 
 namespace {
 
-const QChar kLineBreak(u'\n');
+const QChar kLineBreak = common::CR;
 
 bool saysVerified(const QString& notes) {
     return notes.contains(QLatin1String("verified"), Qt::CaseInsensitive);

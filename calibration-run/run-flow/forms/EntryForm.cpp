@@ -7,10 +7,15 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
 
 namespace runval {
 
@@ -51,7 +56,6 @@ EntryForm::EntryForm(EntryLogic& logic, QWidget* parent) : QWidget(parent), logi
     const EntryTexts& texts = logic_.texts();
     setWindowTitle(logic_.caption);
     setFixedSize(9400 / kTwipsPerPixel, 6100 / kTwipsPerPixel);
-    auto* grid = new QGridLayout(this);
     ident_ = edit("IdentBox", 0);
     ident_->setEnabled(false);
     ref_ = edit("Refbox", 20);
@@ -88,50 +92,112 @@ EntryForm::EntryForm(EntryLogic& logic, QWidget* parent) : QWidget(parent), logi
     prev_ = button(QStringLiteral("PrevBut"), texts.back);
     cont_ = button(QStringLiteral("ContBut"), texts.next);
 
-    int row = 0;
-    // Each label is named after its control, with "Lab" appended.
-    const auto put = [&](const QString& label, QWidget* w, int col) {
+    // Two columns of frames that keep their width whatever the boxes hold (a long customer
+    // name or the list's separator line does not push the other column aside).
+    for (QComboBox* c : {interval_, roomTemp_, mainsV_, hum_, mainsF_, calBy_, certType_, custName_}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(4);
+        c->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    for (QLineEdit* e : {ident_, ref_, manuf_, serial_, model_, rdate_, cdate_, job_})
+        e->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    for (QLineEdit* e : custAdd_)
+        e->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+
+    using L = EntryTexts::Label;
+    const auto frame = [this](const char* name, const QString& title) {
+        auto* box = new QGroupBox(title, this);
+        box->setObjectName(QString::fromLatin1(name));
+        auto* grid = new QGridLayout(box);
+        grid->setContentsMargins(6, 2, 6, 4);
+        grid->setVerticalSpacing(2);
+        grid->setColumnStretch(1, 1);
+        return std::pair{box, grid};
+    };
+    // A row of a frame: the label (named after its control, with "Lab" appended), the control
+    // and, when given, its unit.
+    const auto put = [this](QGridLayout* grid, const QString& label, QWidget* w, const QString& unit = {}) {
+        const int row = grid->rowCount();
         auto* l = new QLabel(label, this);
         l->setObjectName(w->objectName() + QStringLiteral("Lab"));
-        grid->addWidget(l, row, col * 2);
-        grid->addWidget(w, row, col * 2 + 1);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(w, row, 1);
+        if (!unit.isEmpty()) {
+            auto* u = new QLabel(unit, this);
+            u->setObjectName(w->objectName() + QStringLiteral("Unit"));
+            grid->addWidget(u, row, 2);
+        }
+        return row;
     };
-    using L = EntryTexts::Label;
-    put(texts.label(L::SystemId), ident_, 0);
-    put(texts.label(L::CustomerReference), ref_, 1);
-    ++row;
-    put(texts.label(L::Manufacturer), manuf_, 0);
-    put(texts.label(L::SerialNumber), serial_, 1);
-    ++row;
-    put(texts.label(L::ModelNumber), model_, 0);
-    put(texts.label(L::CalInterval), interval_, 1);
-    ++row;
-    put(texts.label(L::RoomTemperature), roomTemp_, 0);
-    put(texts.label(L::Humidity), hum_, 1);
-    ++row;
-    put(texts.label(L::MainsVoltage), mainsV_, 0);
-    put(texts.label(L::MainsFrequency), mainsF_, 1);
-    ++row;
-    put(texts.label(L::DateOfReceipt), rdate_, 0);
-    put(texts.label(L::DateOfCalibration), cdate_, 1);
-    ++row;
-    put(texts.label(L::JobNumber), job_, 0);
-    put(texts.label(L::TestedBy), calBy_, 1);
-    ++row;
-    put(texts.certificateType, certType_, 0);
-    put(texts.label(L::CustomerName), custName_, 1);
-    for (int k = 0; k < 4; ++k) {
-        ++row;
-        put(texts.label(L::CustomerAddress), custAdd_[static_cast<size_t>(k)], 1);
-    }
-    ++row;
-    grid->addWidget(envBut_[0], row, 0);
-    grid->addWidget(envBut_[1], row, 1);
-    grid->addWidget(addCust_, row, 3);
-    ++row;
-    grid->addWidget(exit_, row, 0);
-    grid->addWidget(prev_, row, 2);
-    grid->addWidget(cont_, row, 3);
+
+    auto [instrument, instrumentGrid] = frame("InstFrame", texts.instrumentInformation);
+    put(instrumentGrid, texts.label(L::SystemId), ident_);
+    put(instrumentGrid, texts.label(L::Manufacturer), manuf_);
+    put(instrumentGrid, texts.label(L::ModelNumber), model_);
+    put(instrumentGrid, texts.label(L::SerialNumber), serial_);
+    put(instrumentGrid, texts.label(L::CustomerReference), ref_);
+    put(instrumentGrid, texts.label(L::CalInterval), interval_, texts.label(L::Weeks));
+
+    auto [calibration, calibrationGrid] = frame("CalFrame", texts.calibrationInformation);
+    put(calibrationGrid, texts.label(L::DateOfReceipt), rdate_);
+    put(calibrationGrid, texts.label(L::DateOfCalibration), cdate_);
+    put(calibrationGrid, texts.label(L::JobNumber), job_);
+    put(calibrationGrid, texts.label(L::TestedBy), calBy_);
+
+    auto [environment, environmentGrid] = frame("EnvFrame", texts.environmentalInformation);
+    const int temperatureRow =
+        put(environmentGrid, texts.label(L::RoomTemperature), roomTemp_, QString::fromUtf8("°C"));
+    const int humidityRow = put(environmentGrid, texts.label(L::Humidity), hum_, QStringLiteral("%RH"));
+    put(environmentGrid, texts.label(L::MainsVoltage), mainsV_, QStringLiteral("Volts"));
+    put(environmentGrid, texts.label(L::MainsFrequency), mainsF_, QStringLiteral("Hz"));
+    environmentGrid->addWidget(envBut_[0], temperatureRow, 3);
+    environmentGrid->addWidget(envBut_[1], humidityRow, 3);
+
+    auto [certificate, certificateGrid] = frame("CertTypeFrame", texts.certificateType);
+    certificateGrid->addWidget(certType_, 0, 0, 1, 2);
+
+    auto [customer, customerGrid] = frame("CustFrame", texts.customerInformation);
+    put(customerGrid, texts.label(L::CustomerName), custName_);
+    // One label beside the four address lines.
+    auto* addressLabel = new QLabel(texts.label(L::CustomerAddress), this);
+    addressLabel->setObjectName(QStringLiteral("CustAddLab"));
+    addressLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const int firstAddressRow = customerGrid->rowCount();
+    customerGrid->addWidget(addressLabel, firstAddressRow, 0, 4, 1);
+    for (int k = 0; k < 4; ++k)
+        customerGrid->addWidget(custAdd_[static_cast<size_t>(k)], firstAddressRow + k, 1);
+    auto* contactRow = new QHBoxLayout;
+    contactNote_ = new QLabel(this);
+    contactNote_->setObjectName(QStringLiteral("AddCustLab"));
+    contactRow->addWidget(contactNote_, 1);
+    contactRow->addWidget(addCust_);
+    customerGrid->addLayout(contactRow, firstAddressRow + 4, 0, 1, 2);
+
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(instrument);
+    left->addWidget(calibration);
+    left->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addWidget(environment);
+    right->addWidget(certificate);
+    right->addWidget(customer);
+    right->addStretch();
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(exit_);
+    buttons->addStretch();
+    buttons->addWidget(orderBut_);
+    buttons->addWidget(prev_);
+    buttons->addWidget(cont_);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(6, 4, 6, 6);
+    page->setSpacing(2);
+    page->addLayout(columns, 1);
+    page->addLayout(buttons);
 
     // A failing step is skipped; the screen stays usable.
     connect(cont_, &QPushButton::clicked, this,
@@ -175,6 +241,7 @@ EntryForm::EntryForm(EntryLogic& logic, QWidget* parent) : QWidget(parent), logi
             pull();
             logic_.addContact();
             refresh();
+            contactNote_->setText(logic_.contactNote);
         });
     });
 }

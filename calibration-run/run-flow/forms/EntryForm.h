@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -39,6 +40,7 @@ private:
     std::array<QLineEdit*, 4> custAdd_{};
     std::array<QPushButton*, 2> envBut_{};
     QPushButton *addCust_, *orderBut_, *exit_, *prev_, *cont_;
+    QLabel* contactNote_ = nullptr; // what Add Contact did
     bool refreshing_ = false;
 };
 

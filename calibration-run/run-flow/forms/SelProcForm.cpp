@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -156,9 +157,15 @@ SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, Proced
     auto* search = button(this, QStringLiteral("SearchBut"), texts.search);
     auto* prev = button(this, QStringLiteral("PrevBut"), texts.back);
     auto* ok = button(this, QStringLiteral("SERRESACCBUT"), texts.next);
-    for (auto* b : {cancel, tech, search, prev, ok})
+    for (auto* b : {cancel, tech, search, prev, ok}) {
         buttons->addWidget(b);
+        // Enter never presses a button just because it holds the focus.
+        b->setAutoDefault(false);
+    }
+    ok->setDefault(true);
     layout->addLayout(buttons);
+    // The keys start on the lines: arrows choose, Enter accepts.
+    list_->setFocus(Qt::OtherFocusReason);
 
     // The face of the window by the mode that opened it.
     const QString mode = ctx_.EntryMode;
@@ -227,6 +234,8 @@ int SelProcForm::SearchProcedures(int fieldCode, const QString& text) {
     const auto lines = search.search(fieldCode, text);
     list_->clear();
     list_->setEnabled(true);
+    // Disabled while searching, the list lost the keys: they belong to its lines again.
+    list_->setFocus(Qt::OtherFocusReason);
     if (lines && !lines->isEmpty()) {
         list_->addItems(*lines);
         setWindowTitle(ProcedureSearch::captionWithCount(windowTitle(), static_cast<int>(lines->size())));
@@ -348,9 +357,21 @@ bool SelProcForm::chooseInstrument(const QString& line) {
 }
 
 void SelProcForm::cancelClicked() {
+    const bool afterEntryScreen = ctx_.EntryMode == QLatin1String("SELPROC");
     if (ctx_.EntryMode == QLatin1String("SerialSearch"))
         hooks_.clearSerialText();
     close();
+    if (afterEntryScreen)
+        hooks_.procedureListCancelled();
+}
+
+void SelProcForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        common::guard(
+            u"SELPROC Escape", [this] { cancelClicked(); }, generalErrorBox(dialogs_));
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void SelProcForm::viewTechClicked() {

@@ -14,6 +14,7 @@ class QListWidget;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QKeyEvent;
 
 namespace runval {
 
@@ -34,6 +35,9 @@ public:
         virtual void resumeCertificate(const QString& /*certNo*/) {}
         virtual void repairChosen() {}
         virtual void clearSerialText() {}
+        // Cancel of the procedure list that the entry screen's Next opened: the run set-up
+        // is given up.
+        virtual void procedureListCancelled() {}
     };
 
     // `hooks` (none: every hook does nothing) outlives the window.
@@ -62,6 +66,10 @@ public:
     void okClicked();
     void cancelClicked();
     void viewTechClicked();
+
+protected:
+    // Escape is Cancel; Enter is the accepting button wherever the focus is in the list.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void typeChanged(int index);

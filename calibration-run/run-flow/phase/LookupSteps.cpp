@@ -290,8 +290,10 @@ void LookupSteps::showEntryForm() {
     QObject::connect(form, &QObject::destroyed, [logic] {});
     entryForm_ = form;
     basics_.place(form);
-    form->show();
+    // The boxes of loading (the temperature lock's warning, a sensor's error) come before the
+    // screen, which shows whole once its entries are filled.
     form->loadAndActivate();
+    form->show();
 }
 
 void LookupSteps::entryToStartScreen() {

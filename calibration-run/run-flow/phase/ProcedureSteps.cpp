@@ -62,6 +62,12 @@ public:
             window->commands().LocateItem(QStringLiteral("ResumeCal"), certNo);
     }
     void clearSerialText() override { steps_.clearLookupSerial(); }
+    void procedureListCancelled() override {
+        // The entry screen closed on Next: the run set-up is given up as the entry screen's
+        // own Cancel gives it up, back at the start screen for a new calibration.
+        flow_.basics().run.EntryFormState = 0;
+        flow_.lookup().entryToStartScreen();
+    }
     void repairChosen() override { flow_.unitLists().repairChosen(); }
 
     bool checkStandards() override { return flow_.options().checkProcedureStandards(); }

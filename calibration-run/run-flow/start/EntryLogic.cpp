@@ -202,7 +202,8 @@ void EntryLogic::activate() {
     }
     customerItems = {lastCalValue(LastCalLayout::CustomerName), QString()};
 
-    if (common::settings::LockEnvOn(run_.Paths.DataPath)) {
+    const bool envLocked = common::settings::LockEnvOn(run_.Paths.DataPath);
+    if (envLocked) {
         if (f_.RoomTempCombo != QLatin1String("20")) {
             dialogs_.show(texts_.environTempTitle,
                           texts_.environTempMsg1 + f_.RoomTempCombo + QStringLiteral("°C") + CR + CR +
@@ -284,6 +285,10 @@ void EntryLogic::activate() {
             f_.RdateBox.clear();
         }
     }
+    // The lock's warning promised 20 °C: the entries filled from a certificate or restored
+    // above do not take that back.
+    if (envLocked)
+        f_.RoomTempCombo = QStringLiteral("20");
     if (state == 0 && run_.RunKind == 2)
         serialEnabled = true;
     // A run whose type is not chosen yet shows none, so that the operator chooses it.
@@ -538,11 +543,15 @@ void EntryLogic::chooseCustomer(int index) {
 void EntryLogic::addContact() {
     const QString name = f_.CustNameCombo;
     const auto result = customers_.store(name, f_.CustAdd, dialogs_);
+    contactNote.clear();
     if (result == CustomerList::StoreResult::Added) {
         if (customerItems.size() < 3)
             customerItems << kCustomerSeparator;
         customerItems << name;
         f_.CustNameCombo = name;
+        contactNote = QStringLiteral("Added to the customer list.");
+    } else if (result == CustomerList::StoreResult::Updated) {
+        contactNote = QStringLiteral("Updated in the customer list.");
     }
 }
 
@@ -571,11 +580,26 @@ void EntryLogic::LoadExistingCertificate(QString& number) {
         f_.ManufBox = trimRight(run_.Unit.CurManufacturer);
         f_.ModelBox = trimRight(run_.Unit.CurModelNo);
     };
+    // The customer stored with the unit: its name and four address lines.
+    const auto storedCustomer = [this, &results] {
+        const auto unit = results.instrument(run_.Unit.CurInstId);
+        if (!unit)
+            return false;
+        const auto& i = unit.value();
+        if (i.Cust_Name)
+            f_.CustNameCombo = trimRight(*i.Cust_Name);
+        const Text* address[4] = {&i.Cust_Add1, &i.Cust_Add2, &i.Cust_Add3, &i.Cust_Add4};
+        for (size_t k = 0; k < 4; ++k)
+            if (*address[k])
+                f_.CustAdd[k] = **address[k];
+        return true;
+    };
     if (!row) {
-        // A registered unit that was never calibrated has no row yet: its identity is all
-        // there is to show, and nothing is wrong.
+        // A registered unit that was never calibrated has no row yet: its identity and its
+        // stored customer are all there is to show, and nothing is wrong.
         if (!recall && row.notFound() && !row.error().fileMissing()) {
             identity();
+            storedCustomer();
             return;
         }
         failed();
@@ -613,18 +637,8 @@ void EntryLogic::LoadExistingCertificate(QString& number) {
         if (const qsizetype plus = box->indexOf(QLatin1Char('+')); plus >= 0)
             box->truncate(plus);
 
-    const auto unit = results.instrument(run_.Unit.CurInstId);
-    if (!unit) {
+    if (!storedCustomer())
         failed();
-        return;
-    }
-    const auto& i = unit.value();
-    if (i.Cust_Name)
-        f_.CustNameCombo = trimRight(*i.Cust_Name);
-    const Text* address[4] = {&i.Cust_Add1, &i.Cust_Add2, &i.Cust_Add3, &i.Cust_Add4};
-    for (size_t k = 0; k < 4; ++k)
-        if (*address[k])
-            f_.CustAdd[k] = **address[k];
 }
 
 } // namespace runval

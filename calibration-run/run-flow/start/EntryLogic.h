@@ -171,6 +171,9 @@ public:
 
     // Lists and enabled states the form shows.
     QStringList intervalList, calByList, customerItems;
+    // What the last Add Contact did, for the line beside the button; empty when it stored
+    // nothing.
+    QString contactNote;
     std::array<QStringList, 4> envLists; // room temperature, humidity, mains voltage, mains frequency
     bool envEnabled = true, serialEnabled = true, manufEnabled = true;
     bool sensorButtonsVisible = true, backVisible = true, cancelEnabled = true;

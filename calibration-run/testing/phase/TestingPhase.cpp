@@ -712,6 +712,7 @@ bool TestingPhase::Screens::SelectListIndex(int index, QStringList& lines) {
 }
 
 int TestingPhase::Screens::OutOfSpecPrompt(const QString& text) {
+    constexpr int kRetryButton = 1; // Abort, Retry[, Ignore]
     const int mode = phase_.run_.Options.OptFailMessage;
     if (mode == 0)
         return 5;
@@ -727,8 +728,11 @@ int TestingPhase::Screens::OutOfSpecPrompt(const QString& text) {
         body += QStringLiteral("Click Abort to quit the calibration run,") + cr + cr +
                 QStringLiteral("Retry to try again, or") + cr + cr +
                 QStringLiteral("Ignore to continue onto the next test.");
-    const auto answer = dialogs_.show(QStringLiteral("The current test is out of specification"), body,
-                                      common::MsgIcon::Exclamation, common::MsgButtons::AbortRetryIgnore);
+    // The box offers what its text says (no Ignore while Ignore is disabled), and Enter after
+    // a reading tries again rather than opening the abort dialog.
+    const auto answer = dialogs_.show(
+        QStringLiteral("The current test is out of specification"), body, common::MsgIcon::Exclamation,
+        mode == 1 ? common::MsgButtons::AbortRetry : common::MsgButtons::AbortRetryIgnore, kRetryButton);
     switch (answer) {
     case common::MsgAnswer::Abort:
         return 3;

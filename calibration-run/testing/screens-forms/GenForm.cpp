@@ -127,7 +127,7 @@ void GenForm::showPass() {
     stateLab_->setStyleSheet(VerdictSheet(look.colour));
     stateLab_->show();
     setLiveLine(logic_.liveListLine());
-    showAutoStep(logic_.autoStepText());
+    autoStepToggled();
 }
 
 void GenForm::showAverages() {
@@ -141,7 +141,10 @@ void GenForm::showAverages() {
 }
 
 void GenForm::autoStepToggled() {
-    showAutoStep(logic_.autoStepText());
+    if (logic_.canAutoStep())
+        showAutoStep(logic_.autoStepText());
+    else
+        hideAutoStep();
 }
 
 void GenForm::ProcessTest() {

@@ -364,7 +364,8 @@ void GenFormLogic::averageSettled(const QString& r, TestKind kind) {
     averageLines_.clear();
     const QStringList& kept = averager_.samples();
     for (int i = 0; i < kept.size(); ++i)
-        averageLines_ << QString::number(i + 1) + QStringLiteral(" : ") + kept[i] + s.ReadingUnit;
+        averageLines_ << QString::number(i + 1) + QStringLiteral(" : ") +
+                             text::FormatLocal(kept[i], run_.ReadingPattern).trimmed() + s.ReadingUnit;
 }
 
 void GenFormLogic::showReading(const QString& r, double rawValue, TestKind kind) {
@@ -418,7 +419,7 @@ bool GenFormLogic::settleAndStep(TestKind kind) {
 
     // Auto-step once enough settled readings agree.
     const QString pop = t.ProceedOnPass.trimmed().toUpper();
-    if (!run_.AutoStep || pop == QLatin1String("N"))
+    if (!run_.AutoStep || !canAutoStep())
         return false;
     const int limit = pop == QLatin1String("Y") ? -1 : pop.toInt();
     const bool steady = std::fabs(s.PerSpec - previous) < 25 || (t.IgnoreFail && pop == QLatin1String("Y"));
@@ -448,6 +449,10 @@ VerdictLook GenFormLogic::verdictLook() const {
 
 QString GenFormLogic::autoStepText() const {
     return ScreenWords::autoStepText(run_.AutoStep);
+}
+
+bool GenFormLogic::canAutoStep() const {
+    return run_.CurrentTest.ProceedOnPass.trimmed().toUpper() != QLatin1String("N");
 }
 
 bool GenFormLogic::barsFlash() const {

@@ -100,6 +100,9 @@ public:
     const QString& settledNoise() const { return settledNoise_; }
     // The auto-step label's text by the run's auto-step.
     QString autoStepText() const;
+    // False for a test that never steps on by itself (its Proceed_On_Pass is "N"), whose
+    // screen shows no auto-step state.
+    bool canAutoStep() const;
     bool hasReading() const { return hasReading_; }
     // The judged reading as the testing phase stores it.
     JudgedResult result() const;

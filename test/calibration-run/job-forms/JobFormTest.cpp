@@ -188,6 +188,33 @@ TEST_F(JobFormTest, RepairModeSavesPartCodesAndTheStatus) {
               QStringLiteral("I"));
 }
 
+// The picker as the comments screen opens it (no type chosen first): its first category with
+// the items and the certificate-type frame; Select on an empty category says so and stays.
+// Under a display, JOB_SHEET_SCREENSHOTS=<folder> also saves StockFormOpening.png there.
+TEST_F(JobFormTest, TheStockPickerOpensOnItsFirstCategoryFilled) {
+    common::repositories::StockRepository stock(*run.Databases, run.Paths.StockDbPath);
+    StockPicker picker(stock, dialogs);
+    ASSERT_TRUE(picker.open());
+    StockForm picking(picker);
+    picking.show();
+    flush();
+    EXPECT_EQ(child<QComboBox>(&picking, QStringLiteral("CatCombo"))->currentText(),
+              QStringLiteral("Calibration - Electrical"));
+    auto* grid = child<QTableWidget>(&picking, QStringLiteral("ActGrid"));
+    EXPECT_GT(grid->rowCount(), 0);
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_TRUE(child<QWidget>(&picking, QStringLiteral("TypeFrame"))->isVisible());
+    EXPECT_TRUE(child<QRadioButton>(&picking, QStringLiteral("AcredOpt"))->isChecked());
+    if (const QString folder = qEnvironmentVariable("JOB_SHEET_SCREENSHOTS"); !folder.isEmpty())
+        picking.screen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("StockFormOpening.png")));
+
+    picker.chooseCategory(QStringLiteral("  "));
+    dialogs.expectMessage(QStringLiteral("Item Not Selected"));
+    child<QPushButton>(&picking, QStringLiteral("AddStockBut"))->click();
+    EXPECT_TRUE(picking.isVisible()) << "the picker stays for a choice";
+    EXPECT_EQ(picker.picked(), nullptr);
+}
+
 // Under a display: JOB_SHEET_SCREENSHOTS=<folder> saves JobForm.png (the parts tab of a
 // priced job) and StockForm.png (the picker on a calibration category) there.
 TEST_F(JobFormTest, Screenshots) {

@@ -3,6 +3,7 @@
 #include "JobFixture.h"
 #include "TempDir.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace jobtest {
@@ -43,6 +44,39 @@ TEST_F(StockPickerTest, TypeGroupsByTheBeginningOfTheCategoryName) {
         EXPECT_EQ(categoryNames(), c.names);
         EXPECT_EQ(picker.category(), c.names.front());
     }
+}
+
+// The picker opens on the first category with its items listed, and Select without an item
+// says so instead of going on with nothing picked.
+TEST_F(StockPickerTest, OpensOnTheFirstCategoryFilledAndRefusesAnEmptyChoice) {
+    ASSERT_TRUE(picker.open());
+    EXPECT_EQ(picker.category(), QStringLiteral("Calibration - Electrical"));
+    ASSERT_FALSE(picker.items().empty());
+    EXPECT_EQ(picker.current(), 0);
+    EXPECT_TRUE(picker.typeFrameShown());
+    EXPECT_EQ(picker.basis(), PriceBasis::Accredited);
+
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"a category without items", [this] { picker.chooseCategory(QStringLiteral("  ")); }},
+        {"no current row",
+         [this] {
+             picker.chooseType(0);
+             picker.setCurrent(-1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        dialogs.expectMessage(QStringLiteral("Please select an item from the list, or click Cancel."));
+        EXPECT_FALSE(picker.select());
+        EXPECT_EQ(picker.picked(), nullptr);
+    }
+    picker.setCurrent(0);
+    EXPECT_TRUE(picker.select());
+    EXPECT_NE(picker.picked(), nullptr);
 }
 
 TEST(StockTypeGroups, NamesCaseAndPrefixes) {

@@ -128,8 +128,8 @@ TEST(AccuracyLimits, FailingStepsAreReportedAndTheirTermsCountZero) {
     EXPECT_EQ(CalcAccuracyLimits(in, dialogs).text, QStringLiteral("10mV")); // the reading term alone
     ASSERT_EQ(dialogs.shown().size(), 2u);
     EXPECT_EQ(dialogs.shown()[0].text,
-              QStringLiteral("The following error occurred while calculating the accuracy value : \n\n"
-                             "Error 3265 : Item not found in this collection.\n\nClick OK to Continue."));
+              QStringLiteral("The following error occurred while calculating the accuracy value : \r\r"
+                             "Error 3265 : Item not found in this collection.\r\rClick OK to Continue."));
     EXPECT_EQ(dialogs.shown()[0].icon, common::MsgIcon::Exclamation);
     EXPECT_TRUE(dialogs.shown()[1].text.contains(QStringLiteral("Error 6 : Overflow")));
 }

@@ -147,8 +147,8 @@ TEST_F(TestFormula, StandardValuesKeepTheSinglePrecisionPrefixStep) {
 }
 
 QString warningText(const QString& first, const QString& formula) {
-    return first + QStringLiteral("\n\nFormula = ") + formula +
-           QStringLiteral("\n\nFormula will not be applied to this test.");
+    return first + QStringLiteral("\r\rFormula = ") + formula +
+           QStringLiteral("\r\rFormula will not be applied to this test.");
 }
 
 TEST_F(TestFormula, RecordsBeyondTheProcedureAreReportedAndCountZero) {

@@ -91,3 +91,32 @@ TEST(CaptionApplier, PutsEachKeysTextOnItsControlAndLeavesTheRestEnglish) {
     EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("No"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Runval"));
 }
+
+// A label shows a caption written with access-key ampersands as the operator reads it; a
+// label with a buddy keeps them, as the buddy's key.
+TEST(CaptionApplier, ALabelShowsAnAccessKeyCaptionWithoutItsAmpersand) {
+    struct Case {
+        const char* caption;
+        const char* shown;
+    } cases[] = {
+        {"click '&Finish' to save", "click 'Finish' to save"},
+        {"Save && Exit", "Save & Exit"},
+        {"&&&Print", "&Print"},
+        {"trailing &", "trailing "},
+        {"plain", "plain"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(labelText(QString::fromUtf8(c.caption)), QString::fromUtf8(c.shown));
+    }
+
+    QWidget window;
+    auto* hint = new QLabel(&window);
+    ASSERT_TRUE(setCaption(hint, QStringLiteral("Use the '&Print Test Label' button")));
+    EXPECT_EQ(hint->text(), QStringLiteral("Use the 'Print Test Label' button"));
+    auto* buddied = new QLabel(&window);
+    buddied->setBuddy(new QPushButton(&window));
+    ASSERT_TRUE(setCaption(buddied, QStringLiteral("&Name")));
+    EXPECT_EQ(buddied->text(), QStringLiteral("&Name"));
+}

@@ -49,7 +49,7 @@ TEST_F(TraceabilityAfterLogin, TheNearlyDueResistorIsListedFromItsNoticeOn) {
     dateRegister(clock.now().date());
     const QStringList due = shownDue();
     ASSERT_EQ(due.size(), 1);
-    EXPECT_EQ(due.front(), " 10 : Local  : DEMO Standard Resistor 100 Ohm : DEMO-RES-0 : 28/03/2026 : Recal");
+    EXPECT_EQ(due.front(), " 10 : Local  : DEMO Standard Resistor 100 Ohm : DEMO-RES10 : 28/03/2026 : Recal");
     // Made a day later, its notice has not begun: no window.
     dateRegister(clock.now().date().addDays(1));
     EXPECT_TRUE(shownDue().isEmpty());

@@ -160,7 +160,7 @@ TEST_F(EndOfRunPanels, TheStatusScreenRunsAReportOnTheUnitsJob) {
     dialogs.expectMessage("Problem Detected While Launching Report");
     click(status, "RunRepBut");
     EXPECT_TRUE(dialogs.last().text.startsWith(
-        "The following problem was detected while launching report 'Broken.rpt' :\n\nError 2 : "))
+        "The following problem was detected while launching report 'Broken.rpt' :\r\rError 2 : "))
         << dialogs.last().text.toStdString();
     EXPECT_EQ(shown.size(), 1u);
 }

@@ -6,6 +6,8 @@
 #include "calibration-run/run-flow/phase/RunFlowFixture.h"
 #include "common/schema/DatabaseDump.h"
 
+#include "HeadingColumns.h"
+
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -96,6 +98,8 @@ TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
     ASSERT_NE(number, nullptr);
     auto* box = child<QLineEdit>(number, "CertNoBox");
     EXPECT_EQ(box->text(), "00001");
+    EXPECT_TRUE(child<QLabel>(number, "Label1")->text().contains("click 'Finish' to save"))
+        << "the button's caption as the operator reads it";
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("n00123"));
     click(number, "FinBut");
@@ -163,6 +167,10 @@ TEST_F(EndOfRunWindow, TheReviewListsTheRunAndCommentsGoBackToIt) {
     EXPECT_TRUE(review->windowTitle().endsWith(" - Procedure PROC1")) << review->windowTitle().toStdString();
     auto* list = child<QListWidget>(review, "TestList");
     EXPECT_EQ(list->count(), run.AsFoundEnd > 0 ? run.AsFoundEnd : run.TestCount);
+    // Number, title, test value, reading, then per cent and uncertainty of both passes.
+    testsupport::expectHeadingsOverColumns(
+        review, list, "HeadPanel_", {{0, 0}, {1, 4}, {2, 26}, {3, 39}, {4, 52}, {6, 58}, {5, 64}, {7, 73}},
+        testsupport::HeadingFont::Own);
     // The As Found columns are covered until the box is ticked.
     auto* tick = child<QCheckBox>(review, "AsFoundCheck");
     auto* cover = child<QLabel>(review, "AsFoundPanel");

@@ -150,8 +150,8 @@ TEST(ReviewLogicTest, CaptionCountsAndTheNextQuestion) {
     EXPECT_EQ(review.failedText(), " Tests Failed : 1");
     EXPECT_EQ(review.marginalText(), " Tests Marginal Pass : 1");
     EXPECT_EQ(review.incompleteText(), " Tests Incomplete : 1");
-    EXPECT_EQ(review.nextWarning(), "Warning : \n\n1 test(s) are marginal pass.\n1 test(s) have failed.\n"
-                                    "1 test(s) have not been completed.\n\nDo you want to proceed?");
+    EXPECT_EQ(review.nextWarning(), "Warning : \r\r1 test(s) are marginal pass.\r1 test(s) have failed.\r"
+                                    "1 test(s) have not been completed.\r\rDo you want to proceed?");
     dialogs.expectMessage("Calibration Results", common::MsgAnswer::No);
     EXPECT_FALSE(review.next());
     dialogs.expectMessage("Calibration Results", common::MsgAnswer::Yes);
@@ -225,6 +225,6 @@ TEST(ReviewLogicTest, TheHiddenKeyAsksForARecoveryFileAndGuardsTheRunsResults) {
                                   c.overwrite);
         ReviewLogic review(run, dialogs);
         EXPECT_EQ(review.askRecoveryFile(), c.loaded);
-        EXPECT_EQ(dialogs.shown()[0].text, "Please enter a filename\n(without extension) :");
+        EXPECT_EQ(dialogs.shown()[0].text, "Please enter a filename\r(without extension) :");
     }
 }

@@ -99,8 +99,8 @@ TEST_F(StatusReportsTest, ReportsAreOfferedForAKnownUnitWithReportOutputOn) {
     }
     EXPECT_EQ(
         reportProblemText("Jobs.rpt", 2, "not a report"),
-        "The following problem was detected while launching report 'Jobs.rpt' :\n\nError 2 : not a report"
-        "\n\nClick OK to Continue.");
+        "The following problem was detected while launching report 'Jobs.rpt' :\r\rError 2 : not a report"
+        "\r\rClick OK to Continue.");
 }
 
 } // namespace

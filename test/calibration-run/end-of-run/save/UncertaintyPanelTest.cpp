@@ -88,7 +88,7 @@ TEST_F(UncertaintyPanelTest, ExportWritesThePassColumnIntoTheTestsThatHaveOne) {
         }
     }
     const auto& asked = dialogs.shown()[0];
-    EXPECT_EQ(asked.text, "Do you want to export the 'AS FOUND' uncertainties to procedure PROC1\n"
+    EXPECT_EQ(asked.text, "Do you want to export the 'AS FOUND' uncertainties to procedure PROC1\r"
                           "which were calculated during this 'AS FOUND' calibration run?");
 }
 
@@ -102,7 +102,7 @@ TEST_F(UncertaintyPanelTest, ANoAtEitherQuestionWritesNothing) {
     dialogs
         .expectMessage(QStringLiteral("Export 'AS FOUND' Uncertainties To Procedure PROC1?"), MsgAnswer::Yes)
         .expectMessage(
-            QStringLiteral("One or more test uncertainties are incomplete (blank).\nDo you want to proceed?"),
+            QStringLiteral("One or more test uncertainties are incomplete (blank).\rDo you want to proceed?"),
             MsgAnswer::No);
     EXPECT_FALSE(panel().exportUncertainties());
     EXPECT_EQ(storedUncertainties(), before);
@@ -144,10 +144,10 @@ TEST_F(UncertaintyPanelTest, VerificationStampsTheNotesAndAsksAgainOnceVerified)
         const char* stamp;
     };
     const Case cases[] = {
-        {"", "Verification Date = 14/12/2026\n\nConfirm procedure as verified using information above?",
+        {"", "Verification Date = 14/12/2026\r\rConfirm procedure as verified using information above?",
          "Verified on 14/12/2026"},
         {"A. Engineer",
-         "WARNING : This procedure has already been verified!\n\nDetails : Verified on 14/12/2026\n\n"
+         "WARNING : This procedure has already been verified!\r\rDetails : Verified on 14/12/2026\r\r"
          "Do you update the verification information?",
          "Verified on 14/12/2026 by A. Engineer"},
     };
@@ -159,7 +159,7 @@ TEST_F(UncertaintyPanelTest, VerificationStampsTheNotesAndAsksAgainOnceVerified)
         const bool already = storedNotes().contains("verified", Qt::CaseInsensitive);
         EXPECT_EQ(p.verifyCaption(), already ? "Update Verification PROC1" : "Inital Verification PROC1");
         dialogs.expectMessage(QString::fromLatin1(c.question), MsgAnswer::Yes)
-            .expectMessage(QStringLiteral("Procedure marked as verified OK\n\nVerification Info : ") +
+            .expectMessage(QStringLiteral("Procedure marked as verified OK\r\rVerification Info : ") +
                            QString::fromLatin1(c.stamp));
         ASSERT_TRUE(p.verify());
         EXPECT_EQ(dialogs.shown()[dialogs.shown().size() - 2].title, "Confirm Procedure Verification");
@@ -170,7 +170,7 @@ TEST_F(UncertaintyPanelTest, VerificationStampsTheNotesAndAsksAgainOnceVerified)
     }
     // With a user logged in and no earlier verification, the question names the user.
     run.ProcDb->INSTRUMENT_INFORMATION->Notes = QStringLiteral("Draft");
-    dialogs.expectMessage(QStringLiteral("Username = A. Engineer\n\nVerification Date = 14/12/2026"),
+    dialogs.expectMessage(QStringLiteral("Username = A. Engineer\r\rVerification Date = 14/12/2026"),
                           MsgAnswer::No);
     EXPECT_FALSE(panel().verify());
     EXPECT_EQ(storedNotes(), "Verified on 14/12/2026 by A. Engineer");

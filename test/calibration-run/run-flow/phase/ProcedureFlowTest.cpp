@@ -3,6 +3,8 @@
 // run is stopped before its first test.
 #include "RunFlowFixture.h"
 
+#include "HeadingColumns.h"
+
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/run-flow/forms/CalOpt1.h"
@@ -21,6 +23,7 @@
 #include <vector>
 
 using namespace runflowtest;
+using testsupport::expectHeadingsOverColumns;
 
 namespace {
 
@@ -144,6 +147,47 @@ TEST_F(ProcedureFlowTest, AKnownUnitConfirmsItsProcedureAndStartsTheRun) {
     EXPECT_EQ(options(), nullptr);
     EXPECT_EQ(run.CalSection, 1);
     EXPECT_FALSE(host->form()->idle()) << "ENTERCAL: the run has started";
+}
+
+// The keys of the list after the entry screen's Next: Enter accepts the line shown, wherever
+// the focus is; Escape and Cancel give the set-up up at the start screen, never leaving the
+// main window empty.
+TEST_F(ProcedureFlowTest, EnterAcceptsTheListAndCancelReturnsToTheStartScreen) {
+    struct Case {
+        const char* name;
+        std::function<void()> cancel;
+    } cases[] = {
+        {"Escape", [this] { QTest::keyClick(lines(), Qt::Key_Escape); }},
+        {"Cancel", [this] { click(list(), "SERRESCANBUT"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enterUnit("P0000003");
+        ASSERT_NE(list(), nullptr);
+        EXPECT_TRUE(child<QPushButton>(list(), "SERRESACCBUT")->isDefault());
+        EXPECT_EQ(list()->focusWidget(), lines()) << "the keys start on the lines";
+        for (const char* name : {"SERRESCANBUT", "ViewTechBut", "SearchBut", "PrevBut"})
+            EXPECT_FALSE(child<QPushButton>(list(), name)->autoDefault()) << name;
+        c.cancel();
+        flush();
+        EXPECT_EQ(list(), nullptr);
+        EXPECT_EQ(entry(), nullptr);
+        ASSERT_NE(lookup(), nullptr);
+        EXPECT_TRUE(lookup()->isVisible()) << "the start screen again";
+        EXPECT_EQ(run.EntryFormState, 0);
+        EXPECT_TRUE(host->form()->idle());
+    }
+
+    // Enter, even with the focus on Cancel, accepts the procedure shown.
+    enterUnit("P0000003");
+    ASSERT_NE(list(), nullptr);
+    auto* cancel = child<QPushButton>(list(), "SERRESCANBUT");
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    flush();
+    EXPECT_EQ(list(), nullptr);
+    ASSERT_NE(options(), nullptr);
+    EXPECT_EQ(run.ProcName, "PROC3");
 }
 
 TEST_F(ProcedureFlowTest, AProblemWithTheStandardsStopsTheRun) {
@@ -510,32 +554,6 @@ TEST_F(ProcedureFlowTest, TheKeysReturnToTheListAfterASearchPrompt) {
     lines()->setCurrentRow(0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(lines()->currentRow(), 1);
-}
-
-// The headings stand over the columns of the lines: one fixed-pitch font, and each heading
-// starts where its column's characters start (within the item's small text margin).
-void expectHeadingsOverColumns(QWidget* list, QListWidget* lines, const char* panelPrefix,
-                               const std::vector<int>& columnStarts) {
-    ASSERT_GT(lines->count(), 0);
-    const QFont font = lines->font();
-    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << QFontInfo(font).family().toStdString();
-    const QFontMetrics metrics(font);
-    const QString line = lines->item(0)->text();
-    const int rowLeft = lines->viewport()->mapTo(list, lines->visualItemRect(lines->item(0)).topLeft()).x();
-    for (size_t i = 0; i < columnStarts.size(); ++i) {
-        SCOPED_TRACE(i);
-        auto* panel = list->findChild<QLabel*>(QStringLiteral("%1%2").arg(panelPrefix).arg(i));
-        ASSERT_NE(panel, nullptr);
-        EXPECT_TRUE(panel->isVisible());
-        EXPECT_EQ(QFontInfo(panel->font()).family(), QFontInfo(font).family());
-        const int columnX = rowLeft + metrics.horizontalAdvance(line.left(columnStarts[i]));
-        EXPECT_NEAR(panel->mapTo(list, QPoint(0, 0)).x(), columnX, 4);
-        // The heading ends before the next column starts.
-        if (i + 1 < columnStarts.size()) {
-            EXPECT_LE(panel->mapTo(list, QPoint(panel->width(), 0)).x(),
-                      rowLeft + metrics.horizontalAdvance(line.left(columnStarts[i + 1])) + 4);
-        }
-    }
 }
 
 TEST_F(ProcedureFlowTest, TheProcedureHeadingsStandOverTheirColumns) {

@@ -4,7 +4,9 @@
 
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 
+#include <cstdlib>
 #include <QAction>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -185,6 +187,89 @@ TEST_F(RunFlowTest, CancelOnTheEntryScreenReturnsToTheStartScreen) {
     flush();
     EXPECT_EQ(entry(), nullptr);
     EXPECT_EQ(run.ColdJunctionTemp, "22.5");
+}
+
+// With the room temperature locked, the warning comes before the entry screen shows, and
+// the screen then shows the 20 °C it promised, whatever the unit's certificate held.
+TEST_F(RunFlowTest, TheTemperatureLockWarnsBeforeTheEntryScreenAndKeepsItsPromise) {
+    QByteArray record(1322, ' ');
+    record.replace(458, 5, QByteArray("23   "));
+    lab.writeFile("Certificates/LastCalData.Txt", record);
+    lab.writeFile("Programs/LockEnv.dat", "");
+    lab.execResults(QStringLiteral("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Temp) "
+                                   "VALUES ('P0000002', 1, 'C-2', '23')"));
+    host->ShowStartScreen();
+    bool entryShownAtWarning = true;
+    dialogs.onMessage = [this, &entryShownAtWarning](const testsupport::ShownPrompt&) {
+        entryShownAtWarning = entry() && entry()->isVisible();
+    };
+    dialogs.expectMessage("Environmental Temperature Warning");
+    lookUp("IDText", "P0000002");
+    dialogs.onMessage = nullptr;
+    EXPECT_FALSE(entryShownAtWarning);
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_TRUE(entry()->isVisible());
+    auto* temperature = child<QComboBox>(entry(), "RoomTempCombo");
+    EXPECT_EQ(temperature->currentText(), "20");
+    EXPECT_FALSE(temperature->isEnabled());
+}
+
+// The entry screen of a known unit never calibrated: its frames, units and single address
+// label, the customer stored with the unit, columns that keep their width when the customer
+// list holds its separator line, and Add Contact saying what it did.
+TEST_F(RunFlowTest, TheEntryScreenShowsItsFramesUnitsAndTheUnitsStoredCustomer) {
+    lab.writeFile("Certificates/CustAdd.txt",
+                  "\"\",\"\",\"Other Customer\",\"1 Road\",\"\",\"\",\"\",\"\",\"\"\r\n");
+    host->ShowStartScreen();
+    lookUp("IDText", "P0000002");
+    ASSERT_NE(entry(), nullptr);
+    const std::pair<const char*, const char*> frames[] = {{"InstFrame", "Instrument Information"},
+                                                          {"EnvFrame", "Environmental Information"},
+                                                          {"CalFrame", "Calibration Information"},
+                                                          {"CertTypeFrame", "Certificate Type"},
+                                                          {"CustFrame", "Customer Information"}};
+    for (const auto& [name, title] : frames) {
+        auto* frame = child<QGroupBox>(entry(), name);
+        ASSERT_NE(frame, nullptr) << name;
+        EXPECT_EQ(frame->title(), title);
+    }
+    const std::pair<const char*, QString> units[] = {{"CintervalBoxUnit", "Weeks"},
+                                                     {"RoomTempComboUnit", QString::fromUtf8("°C")},
+                                                     {"HumComboUnit", "%RH"},
+                                                     {"MainsVComboUnit", "Volts"},
+                                                     {"MainsFComboUnit", "Hz"}};
+    for (const auto& [name, unit] : units) {
+        auto* label = child<QLabel>(entry(), name);
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text(), unit);
+    }
+    int addressLabels = 0;
+    for (auto* label : entry()->findChildren<QLabel*>())
+        addressLabels += label->text() == "Customer Address" ? 1 : 0;
+    EXPECT_EQ(addressLabels, 1);
+
+    // The customer stored with the unit.
+    EXPECT_EQ(child<QComboBox>(entry(), "CustNameCombo")->currentText(), "Demo Customer Ltd");
+    EXPECT_EQ(text("CustAdd1Box"), "2 Sample Road");
+    EXPECT_EQ(text("CustAdd2Box"), "Sampletown");
+
+    // The separator line in the customer list leaves both columns as wide as each other and
+    // the manufacturer whole.
+    auto* customers = child<QComboBox>(entry(), "CustNameCombo");
+    EXPECT_GE(customers->findText(QString(80, '-')), 0);
+    entry()->show();
+    flush();
+    const int left = child<QGroupBox>(entry(), "InstFrame")->width();
+    const int right = child<QGroupBox>(entry(), "CustFrame")->width();
+    EXPECT_LE(std::abs(left - right), 4) << left << " " << right;
+    auto* manufacturer = child<QLineEdit>(entry(), "ManufBox");
+    EXPECT_GE(manufacturer->width(), manufacturer->fontMetrics().horizontalAdvance("Demo Instruments"));
+    EXPECT_LE(entry()->childrenRect().bottom(), entry()->height()) << "everything inside the screen";
+
+    // Add Contact says what it stored.
+    customers->setEditText("New Customer Ltd");
+    click(entry(), "AddCustBut");
+    EXPECT_EQ(child<QLabel>(entry(), "AddCustLab")->text(), "Added to the customer list.");
 }
 
 // The after-adjustment lookup opens the unit's procedure.

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -369,6 +370,24 @@ TEST_F(EntryFixture, LockEnvForcesTwentyDegrees) {
     EntryLogic again(run, dialogs);
     again.activate();
     EXPECT_FALSE(again.envEnabled);
+
+    // A known unit: the 23 °C of its last certificate, filled after the warning, does not
+    // take the promised 20 back.
+    record.replace(458, 5, QByteArray("23   "));
+    lab.writeFile("Certificates/LastCalData.Txt", record);
+    struct CertificateHooks : EntryHooks {
+        EntryLogic* logic = nullptr;
+        void loadExistingCertificate(const QString& /*certNo*/) override {
+            logic->fields().RoomTempCombo = QStringLiteral("23");
+        }
+    } hooks;
+    run.RunKind = 1;
+    EntryLogic known(run, dialogs, hooks);
+    hooks.logic = &known;
+    dialogs.expectMessage("Environmental Temperature Warning");
+    known.activate();
+    EXPECT_EQ(known.fields().RoomTempCombo, "20");
+    EXPECT_FALSE(known.envEnabled);
 }
 
 TEST_F(EntryFixture, CustomerListPickAddAndUpdate) {
@@ -685,8 +704,7 @@ TEST_F(EntryLanguage, FormCaptionsFromTheRow) {
         {"SerialboxLab", "Numéro de série"},
         {"CintervalBoxLab", "Intervalle"},
         {"RefboxLab", "Customer Ref."},
-        {"CustAdd4BoxLab", "Adresse"},
-        {"CertTypeComboLab", "Certificate Type"},
+        {"CustAddLab", "Adresse"}, // one label beside the four lines
     };
     for (const auto& c : controls) {
         auto* w = form.findChild<QWidget*>(c.name);
@@ -695,6 +713,9 @@ TEST_F(EntryLanguage, FormCaptionsFromTheRow) {
         const auto* l = qobject_cast<QLabel*>(w);
         EXPECT_EQ(b ? b->text() : l ? l->text() : QString(), QString::fromUtf8(c.text)) << c.name;
     }
+    auto* typeFrame = form.findChild<QGroupBox*>("CertTypeFrame");
+    ASSERT_TRUE(typeFrame);
+    EXPECT_EQ(typeFrame->title(), "Certificate Type"); // no field
     // The certificate type list keeps its English names; the caption gets the chosen one.
     auto* type = form.findChild<QComboBox*>("CertTypeCombo");
     EXPECT_EQ(type->itemText(4), "Test Report");

@@ -197,6 +197,40 @@ TEST_F(DemoRunTest, TheMultimeterIsWalkedTestByTestToTheReview) {
     EXPECT_TRUE(lines[5].contains("\" 200\""));
 }
 
+// A reading out of specification, when the lab asks: the box offers what its text says, and
+// its default (Enter after the reading) tries again instead of opening the abort dialog.
+TEST_F(DemoRunTest, TheOutOfSpecificationQuestionOffersWhatItSaysAndDefaultsToRetry) {
+    struct Case {
+        int option;
+        common::MsgButtons buttons;
+        const char* line; // the last line of the box
+    } cases[] = {
+        // Ignore disabled, as the text says: no Ignore button.
+        {1, common::MsgButtons::AbortRetry, "(Ignore is currently disabled)."},
+        {2, common::MsgButtons::AbortRetryIgnore, "Ignore to continue onto the next test."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        run.Options.OptFailMessage = c.option;
+        startRun("P0000001", "1");
+        ASSERT_NE(screen(), nullptr);
+        EXPECT_EQ(title(), "Test 2 : DCV 1V");
+        type("1.5");
+        dialogs.expectMessage("The current test is out of specification", common::MsgAnswer::Retry);
+        click(screen(), "EntBut");
+        const auto& asked = dialogs.last();
+        EXPECT_EQ(asked.buttons, c.buttons);
+        EXPECT_EQ(asked.defaultButton, 1) << "Retry";
+        EXPECT_TRUE(asked.text.endsWith(QString::fromLatin1(c.line))) << asked.text.toStdString();
+        // Retry: the test stays on screen, nothing stored.
+        ASSERT_NE(screen(), nullptr);
+        EXPECT_EQ(title(), "Test 2 : DCV 1V");
+        EXPECT_EQ(row(2)[ResultRow::Test_Status], "0");
+        host->testing()->abandon();
+        flush();
+    }
+}
+
 // The main road: from the start screen through every test of the multimeter to a saved
 // certificate, with the rows in the results database and the number in AutoNum.Txt.
 TEST_F(DemoRunTest, FromTheStartScreenToASavedCertificate) {

@@ -378,6 +378,7 @@ TEST_F(ScreenFormsTest, TheAutoStepLabelShowsAndTogglesTheRunsAutoStep) {
     host.autoStep = &run.AutoStep;
     run.AutoStep = true;
     const auto owned = demoSourceTest(clock);
+    run.CurrentTest.ProceedOnPass = "Y"; // a test that steps on by itself
     runval::GenForm gen(*owned, host, dialogs);
     gen.showValues("", "0.1V", "");
     auto* label = child<QLabel>(&gen, "ShowASLab");
@@ -390,6 +391,19 @@ TEST_F(ScreenFormsTest, TheAutoStepLabelShowsAndTogglesTheRunsAutoStep) {
     QTest::mouseDClick(label, Qt::LeftButton);
     EXPECT_FALSE(run.AutoStep);
     EXPECT_EQ(label->text(), "AUTO STEP OFF");
+
+    // A test that never steps on by itself shows no auto-step state, whatever the run's.
+    {
+        run.AutoStep = true;
+        const auto never = demoSourceTest(clock);
+        run.CurrentTest.ProceedOnPass = "N";
+        runval::GenForm form(*never, host, dialogs);
+        form.showValues("", "0.1V", "");
+        never->pass();
+        form.showPass();
+        EXPECT_TRUE(child<QLabel>(&form, "ShowASLab")->isHidden());
+        run.AutoStep = false;
+    }
 
     tenVoltTest("Value");
     runval::ValueFormLogic logic(run, dialogs, hooks);

@@ -379,6 +379,7 @@ TEST_F(ScreenLanguageForms, RunningTextsInGerman) {
     common::VirtualClock clock;
     demoSourceTest("TestVolt", "1mV");
     run.AutoStep = false;
+    run.CurrentTest.ProceedOnPass = "Y"; // a test that steps on by itself shows the auto-step state
     {
         runval::GenFormLogic logic(run, dialogs, hooks, clock, nullptr, nullptr);
         logic.setCaptions(runval::ScreenCaptions(run, tables::kGenForm).table());

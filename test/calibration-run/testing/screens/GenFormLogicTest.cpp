@@ -376,7 +376,8 @@ TEST_F(GenFormLogicTest, SettledReadingsAreListedAndGiveTheNoise) {
         QStringList lines;
         const char* noise;
     } cases[] = {
-        {"Falwick", {"1 : 10.02V", "2 : 10.04V", "3 : 10.06V"}, "16.33mV"},
+        // In the test's decimals (the reading pattern), not the reading's every digit.
+        {"Falwick", {"1 : 10.0200V", "2 : 10.0400V", "3 : 10.0600V"}, "16.33mV"},
         {"TestVolt", {}, "0.00V"},
     };
     for (const Case& c : cases) {

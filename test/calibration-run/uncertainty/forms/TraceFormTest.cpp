@@ -2,6 +2,7 @@
 // no window at all when nothing needs attention.
 #include "calibration-run/uncertainty/forms/TraceForm.h"
 
+#include "HeadingColumns.h"
 #include "LabFixture.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -25,7 +26,7 @@ StatusLists twoLists() {
     lists.incomplete = {
         QStringLiteral(" 05 : Local  : Meter without serial           :            : 01/01/2027 : Edit")};
     lists.due = {
-        QStringLiteral(" 10 : Local  : DEMO Standard Resistor 100 Ohm : DEMO-RES-0 : 28/03/2026 : Recal"),
+        QStringLiteral(" 10 : Local  : DEMO Standard Resistor 100 Ohm : DEMO-RES10 : 28/03/2026 : Recal"),
         QStringLiteral(" 11 : Server : Shared shunt                   : SH-1       : 20/03/2026 : Recal")};
     return lists;
 }
@@ -47,6 +48,10 @@ TEST(TraceFormTest, ShowsBothListsAndPrintsThemAsTheReport) {
     EXPECT_EQ(due->item(1)->text(), twoLists().due[1]);
     EXPECT_EQ(form.findChild<QPushButton*>("PrintBut")->text(), "&Print List");
     EXPECT_EQ(form.findChild<QPushButton*>("OKBut")->text(), "&Close");
+    // Each heading over its column of the entries: number, location, description, serial,
+    // recalibration due and action.
+    testsupport::expectHeadingsOverColumns(&form, incomplete, "HeadPanel_", {0, 6, 15, 48, 61, 74},
+                                           testsupport::HeadingFont::Own);
     // Every entry fits its list without a horizontal scroll.
     EXPECT_LE(QFontMetrics(due->font()).horizontalAdvance(due->item(0)->text()), due->viewport()->width());
 

@@ -339,14 +339,14 @@ TEST(DemoLabStandardsCheck, EachDemoProcedureListsItsStandardsAndStatements) {
         int statements;
     } cases[] = {
         {"PROC1",
-         {"01 : [LOCAL] : DEMO Multifunction Calibrator : DEMO-CAL-001",
-          "10 : [LOCAL] : DEMO Standard Resistor 100 Ohm : DEMO-RES-010"},
+         {"01 : [LOCAL] : DEMO Multifunction Calibrator : DEMO-CAL01",
+          "10 : [LOCAL] : DEMO Standard Resistor 100 Ohm : DEMO-RES10"},
          2},
         {"PROC2",
-         {"02 : [LOCAL] : DEMO Reference Multimeter : DEMO-DMM-002",
-          "11 : [LOCAL] : DEMO Current Shunt 1 A : DEMO-SHT-011"},
+         {"02 : [LOCAL] : DEMO Reference Multimeter : DEMO-DMM02",
+          "11 : [LOCAL] : DEMO Current Shunt 1 A : DEMO-SHT11"},
          2},
-        {"PROC3", {"01 : [LOCAL] : DEMO Multifunction Calibrator : DEMO-CAL-001"}, 0},
+        {"PROC3", {"01 : [LOCAL] : DEMO Multifunction Calibrator : DEMO-CAL01"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.proc);
