@@ -7,6 +7,7 @@
 #include "common/services/SoundService.h"
 #include "procedure-editor/app/StenrowProgram.h"
 #include "procedure-editor/library/core/ProgramInfo.h"
+#include "procedure-editor/library/forms/LibraryWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     context.sounds = &sounds;
 
     // The windows of the later parts of the editor connect here as they come.
-    stenrow::StenrowHooks hooks;
+    stenrow::LibraryWindows hooks(context);
     stenrow::StenrowProgram program(context, hooks);
     if (!program.Main())
         return 0;

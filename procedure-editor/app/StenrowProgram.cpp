@@ -4,6 +4,10 @@
 #include "procedure-editor/app/PassForm.h"
 #include "procedure-editor/library/core/EditorSettings.h"
 #include "procedure-editor/library/core/EditorStartup.h"
+#include "procedure-editor/library/forms/LibraryWindows.h"
+
+#include <QCursor>
+#include <QMenu>
 
 namespace stenrow {
 
@@ -22,6 +26,10 @@ bool StenrowProgram::Main() {
     });
 
     main_ = std::make_unique<MenuForm>(ctx_, hooks_);
+    if (auto* windows = dynamic_cast<LibraryWindows*>(&hooks_)) {
+        windows->Attach(main_->MdiArea(), main_.get());
+        windows->Services().PopupReportMenu = [this] { main_->ReportMenu()->popup(QCursor::pos()); };
+    }
     if (loginRunner_)
         main_->SetLoginRunner(loginRunner_);
     if (modalRunner_)

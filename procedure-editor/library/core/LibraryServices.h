@@ -6,12 +6,22 @@
 #include "common/services/DialogService.h"
 #include "common/traceability/RecalibrationStatus.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <QString>
 #include <vector>
 
 namespace stenrow {
+
+// The slot labels the test editor shows (GpibSlotLabel 1..8, UutSlotLabel, Rs232SlotLabel
+// 1 and 2): a chosen standard's entry cut to 27 characters (">" added when longer), "" for
+// none.
+struct TestEditorHandOver {
+    std::array<QString, 8> gpibSlotLabels;
+    QString uutSlotLabel;
+    std::array<QString, 2> rs232SlotLabels;
+};
 
 struct LibraryServices {
     // The package writer: saves the procedure open in the context (CurrentProc, CurrentMode
@@ -24,8 +34,9 @@ struct LibraryServices {
     std::function<void(const QString& procPath)> UpdateRegistrySchema;
     // The main window's report menu, popped up at the pointer.
     std::function<void()> PopupReportMenu;
-    // The test editor, taking over the procedure (CurrentProc) after the header's Next.
-    std::function<void()> OpenTestEditor;
+    // The test editor, taking over the procedure (CurrentProc, CurrentMode "EDIT") after the
+    // header's Next. Not available: the header editor stays open.
+    std::function<void(const TestEditorHandOver&)> OpenTestEditor;
     // Prints lines on the printer or PDF file chosen; false when the document could not start.
     std::function<bool(const common::PrinterChoice&, const QString& documentName,
                        const std::vector<common::traceability::ReportLine>&)>
