@@ -504,12 +504,13 @@ bool HeaderForm::versionFits(const QString& version) {
 }
 
 void HeaderForm::TypeChosen(int index) {
+    const QSignalBlocker block(typeCombo_);
     const QString next = versionWithType(version_->text(), index);
     if (versionFits(next)) {
         version_->setText(next);
+        typeCombo_->setCurrentIndex(index);
         return;
     }
-    const QSignalBlocker block(typeCombo_);
     typeCombo_->setCurrentIndex(typeIndexOf(version_->text()));
 }
 
@@ -658,6 +659,10 @@ bool HeaderForm::ExitEditor() {
 }
 
 void HeaderForm::StatementChosen(int slot, int entry) {
+    {
+        const QSignalBlocker block(statements_[static_cast<size_t>(slot)]);
+        statements_[static_cast<size_t>(slot)]->setCurrentIndex(entry);
+    }
     auto& r = session_.current;
     if (!r.CUSTOM_UNCERT || r.CUSTOM_UNCERT->isEmpty())
         r.CUSTOM_UNCERT = QString(10, QLatin1Char('-'));
@@ -670,6 +675,10 @@ void HeaderForm::StatementChosen(int slot, int entry) {
 }
 
 void HeaderForm::StandardChosen(int box, int entry) {
+    {
+        const QSignalBlocker block(standards_[static_cast<size_t>(box)]);
+        standards_[static_cast<size_t>(box)]->setCurrentIndex(entry);
+    }
     auto& r = session_.current;
     const int instNo = entry > 0 && entry < static_cast<int>(lists_.standards.size())
                            ? lists_.standards[static_cast<size_t>(entry)].instNo
@@ -685,10 +694,12 @@ void HeaderForm::StandardChosen(int box, int entry) {
 }
 
 void HeaderForm::UutToggled(bool enabled) {
+    uut_->setChecked(enabled);
     session_.current.IEEE_TRACE = withUutSlot(text(session_.current.IEEE_TRACE), enabled);
 }
 
 void HeaderForm::TerminalChosen(int row, bool aux) {
+    (aux ? termAux_ : termMain_)[static_cast<size_t>(row)]->setChecked(true);
     session_.current._5051TERM = withTerminal(text(session_.current._5051TERM), row, aux);
 }
 
@@ -768,10 +779,11 @@ void HeaderForm::archiveBeforeEditing() {
         QStringLiteral("Click YES to archive or NO to continue without archiving.");
     if (!ctx_.dialogs->askYesNo(QStringLiteral("Edit Procedure : Archive"), question))
         return;
-    const QString packageName = manuList_->currentText().trimmed() + QLatin1Char(' ') +
-                                descList_->currentText().trimmed() + QLatin1Char(' ') +
-                                model_->text().trimmed() + QStringLiteral(" [") + version_->text().trimmed() +
-                                QLatin1Char(']');
+    // Made safe: the version's "/N" must not name a folder.
+    const QString packageName =
+        safeIdentity(manuList_->currentText().trimmed() + QLatin1Char(' ') +
+                     descList_->currentText().trimmed() + QLatin1Char(' ') + model_->text().trimmed() +
+                     QStringLiteral(" [") + version_->text().trimmed() + QLatin1Char(']'));
     ctx_.Databases->closeAll(); // the package writer reads the procedure's file whole
     ctx_.CurrentMode = Mode::Archive;
     const bool written =
