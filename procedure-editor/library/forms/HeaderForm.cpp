@@ -1,6 +1,7 @@
 #include "procedure-editor/library/forms/HeaderForm.h"
 
 #include "common/files/FileLayer.h"
+#include "common/gui/Twips.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/schema/UncertaintySelection.h"
 #include "common/settings/ListFiles.h"
@@ -95,7 +96,8 @@ HeaderForm::HeaderForm(StenrowContext& ctx, LibraryServices services, CreateView
     buildPanel();
     stack->addWidget(face_);
     stack->addWidget(panel_);
-    setMinimumSize(9400 / 15, 6100 / 15);
+    // At least the designed 9400 x 6100 twips, wider where the captions need it.
+    resize(sizeHint().expandedTo(QSize(9400 / common::kTwipsPerPixel, 6100 / common::kTwipsPerPixel)));
     loadLists();
     fillFromRow();
     if (view_)
@@ -553,7 +555,8 @@ void HeaderForm::ImportComments() {
     if (!chosen)
         return;
     const auto bytes = common::files::readAll(*chosen);
-    if (!bytes) {
+    // A file that is not text (it holds NUL bytes) is refused as one that cannot be opened.
+    if (!bytes || bytes->contains('\0')) {
         ctx_.dialogs->show(QStringLiteral("Error Opening Text File"),
                            QStringLiteral("Stenrow could not open the text file '") + *chosen +
                                QStringLiteral("'."),

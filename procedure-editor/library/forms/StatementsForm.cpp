@@ -60,6 +60,7 @@ StatementsForm::StatementsForm(StenrowContext& ctx, LibraryServices services, Cr
     statement_->setObjectName(QStringLiteral("Text1"));
     statement_->setMaxLength(80);
     current_ = statementsLabel(this, "Label1", QStringLiteral("Currently Selected :-"));
+    current_->setWordWrap(false);
     lineNo_ = statementsLabel(this, "LineNoLab", QString());
     heading_ = statementsLabel(this, "UNCERTLINELAB", kUncertsFor + QLatin1Char(' '));
 

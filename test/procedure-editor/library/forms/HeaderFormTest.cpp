@@ -73,6 +73,35 @@ TEST_F(HeaderFormTest, TheMainFaceShowsTheRowAndChecksIdentityAndDate) {
     EXPECT_EQ(headerField(1, "COMM(2)").toString(), QString(80, 'x'));
 }
 
+TEST_F(HeaderFormTest, ImportedCommentsFillTheFiveLinesOrChangeNothing) {
+    addProcedure(7, {{"MODEL_NUMBER", "M"}, {"COMM(1)", "kept"}, {"COMM(5)", "five"}});
+    auto form = edit(7);
+    ASSERT_TRUE(form);
+    writeFile(at("three.txt"), "one\r\n  two  \r\nthree\r\n");
+    writeFile(at("empty.txt"), "");
+    writeFile(at("binary.txt"), QByteArray("a\0b", 3));
+    const auto comments = [&] {
+        QStringList out;
+        for (int k = 0; k < 5; ++k)
+            out << child<QComboBox>(*form, QStringLiteral("ComCombo_%1").arg(k))->currentText();
+        return out;
+    };
+    dialogs.expectFile("Select comment text file", std::nullopt); // cancelled
+    form->ImportComments();
+    EXPECT_EQ(comments(), QStringList({"kept", "", "", "", "five"}));
+    for (const char* refused : {"missing.txt", "binary.txt"}) {
+        dialogs.expectFile("Select comment text file", at(refused)).expectMessage("Error Opening Text File");
+        form->ImportComments();
+        EXPECT_EQ(comments(), QStringList({"kept", "", "", "", "five"})) << refused;
+    }
+    dialogs.expectFile("Select comment text file", at("three.txt"));
+    form->ImportComments();
+    EXPECT_EQ(comments(), QStringList({"one", "two", "three", "", ""}));
+    dialogs.expectFile("Select comment text file", at("empty.txt"));
+    form->ImportComments();
+    EXPECT_EQ(comments(), QStringList({"", "", "", "", ""}));
+}
+
 TEST_F(HeaderFormTest, AVersionMadeTooLongIsRefusedAndKept) {
     addProcedure(2, {{"MANUFACTURER", "Maker"}, {"MODEL_NUMBER", "M"}, {"VERSION_NUMBER", "1.0000000/"}});
     auto form = edit(2);
