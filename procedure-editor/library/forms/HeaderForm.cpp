@@ -390,11 +390,17 @@ void HeaderForm::loadLists() {
     dateCombo_->addItem(common::text::ShortDate(QDate::currentDate()));
     typeCombo_->addItems(certificateTypeNames());
 
+    // The certificate report files: Reports/Certificates beside the certificates folder.
     repCombo_->addItem(QString());
-    const QString reports = ctx_.ReportPath;
-    if (!reports.isEmpty())
-        for (const QString& f : QDir(reports).entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name))
-            repCombo_->addItem(f);
+    const QString reports = ctx_.Paths.ReportsFolderFor(ctx_.CurrentFolder());
+    if (!reports.isEmpty()) {
+        const auto folder = common::files::resolve(reports, QStringLiteral("Certificates"));
+        if (folder)
+            for (const QString& f :
+                 QDir(*folder).entryList({QStringLiteral("*.rpt"), QStringLiteral("*.RPT")}, QDir::Files,
+                                         QDir::Name | QDir::IgnoreCase))
+                repCombo_->addItem(f);
+    }
 }
 
 void HeaderForm::fillFromRow() {

@@ -48,6 +48,8 @@ TEST_F(HeaderFormTest, TheMainFaceShowsTheRowAndChecksIdentityAndDate) {
     EXPECT_EQ(child<QComboBox>(*form, "TypeCombo")->currentText(), "UKAS Certificate");
     EXPECT_TRUE(child<QRadioButton>(*form, "PERSPECOPT")->isChecked());
     EXPECT_EQ(child<QComboBox>(*form, "ComCombo_0")->currentText(), "first");
+    // Without the report option the report list stays hidden.
+    EXPECT_TRUE(child<QComboBox>(*form, "RepCombo")->isHidden());
     screenshot(form.get(), "PROCINST.png");
 
     dialogs.expectMessage("Please type in Date Created");
@@ -100,6 +102,23 @@ TEST_F(HeaderFormTest, ImportedCommentsFillTheFiveLinesOrChangeNothing) {
     dialogs.expectFile("Select comment text file", at("empty.txt"));
     form->ImportComments();
     EXPECT_EQ(comments(), QStringList({"", "", "", "", ""}));
+}
+
+TEST_F(HeaderFormTest, TheReportListHoldsTheCertificateReportFiles) {
+    addProcedure(8, {{"MODEL_NUMBER", "M"}, {"ReportName", "calib.rpt"}});
+    QDir().mkpath(at("Reports/Certificates"));
+    for (const char* name : {"b.rpt", "a.RPT", "notes.txt"})
+        writeFile(at("Reports/Certificates/") + name, "r");
+    ctx.OptCrystalReports = 1;
+    auto form = edit(8);
+    ASSERT_TRUE(form);
+    QComboBox* reports = child<QComboBox>(*form, "RepCombo");
+    EXPECT_FALSE(reports->isHidden());
+    QStringList items;
+    for (int i = 0; i < reports->count(); ++i)
+        items << reports->itemText(i);
+    EXPECT_EQ(items, QStringList({"", "a.RPT", "b.rpt"}));
+    EXPECT_EQ(reports->currentText(), "calib.rpt");
 }
 
 TEST_F(HeaderFormTest, AVersionMadeTooLongIsRefusedAndKept) {
