@@ -37,7 +37,6 @@ LineUse findLineUse(Connections& connections, const QString& procPath, int lineN
         out.registryMissing = true;
         return out;
     }
-    common::repositories::ProcedureRepository procedures(connections, procPath);
     const QString wanted = QString::number(lineNo);
     const int total = static_cast<int>(rows->size());
     for (int i = 0; i < total; ++i) {
@@ -46,7 +45,10 @@ LineUse findLineUse(Connections& connections, const QString& procPath, int lineN
         const QString procName = QStringLiteral("PROC") + number;
         if (checking)
             checking(procName, static_cast<int>(out.procedures.size()), i, total);
-        auto header = procedures.header(procName);
+        // Each file on a connection of its own, closed once read: a search of thousands of
+        // procedures never holds thousands of files open.
+        Connections once;
+        auto header = common::repositories::ProcedureRepository(once, procPath).header(procName);
         ++out.checked;
         if (!header || !header->has_value())
             continue;
