@@ -326,7 +326,10 @@ QString WindowsDirFromName(const QString& reportedName) {
 
 bool OpenTechnicalNotes(ProcessService& processes, DialogService& dialogs, const QString& procPath,
                         const QString& programsFolder, const QString& model) {
-    const QString name = model.trimmed() + QStringLiteral(".txt");
+    // One naming rule for every program: the trimmed model made safe for a file name, so
+    // that "A/B" opens "A_B.txt" before and after the header editor stores the model safe.
+    QString safeModel = model.trimmed();
+    const QString name = SafeFileName(safeModel) + QStringLiteral(".txt");
     if (!processes.textEditorAvailable()) {
         // Nothing could show the notes: say so before a file is made for them.
         dialogs.show(QStringLiteral("Error Loading Calibration Notes File"), noTextEditorText(name),

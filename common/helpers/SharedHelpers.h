@@ -99,7 +99,8 @@ QString WindowsDirFromName(const QString& reportedName);
 
 // ---- technical notes ----
 
-// Opens the model's technical notes ("<help folder>/<model>.txt") in the text editor,
+// Opens the model's technical notes ("<help folder>/<model>.txt", the model trimmed and
+// made safe by SafeFileName) in the text editor,
 // creating the file from "Technical Notes Template.txt" (or empty) when it does not exist.
 // The help folder is the folder "Help" beside the procedures folder `procPath`. Any failure
 // shows the box "The file '<model>.txt' could not be loaded.". True when the editor was

@@ -4,6 +4,8 @@
 #include "common/files/FileLayer.h"
 #include "common/repositories/Reading.h"
 
+#include <algorithm>
+
 namespace common::repositories {
 
 using db::Database;
@@ -37,6 +39,20 @@ std::vector<qint64> testRowids(Database& db) {
     return rows;
 }
 
+HeaderSaveFaultHook& headerSaveFaultHook() {
+    static HeaderSaveFaultHook hook;
+    return hook;
+}
+
+void step(HeaderSaveStep s) {
+    if (headerSaveFaultHook() && !headerSaveFaultHook()(s))
+        throw DbError(DbError::Kind::Sql,
+                      QStringLiteral("Injected failure of header save step %1").arg(int(s)));
+}
+
+const QString kFirstHeaderRow =
+    QStringLiteral("(SELECT rowid FROM INSTRUMENT_INFORMATION ORDER BY rowid LIMIT 1)");
+
 } // namespace
 
 bool ProcedureModel::hasInstrumentInformationField(QStringView name) const {
@@ -62,15 +78,33 @@ std::optional<QString> ProcedureRepository::fileIn(const QString& folder, const 
     return files::resolve(files::fromStoredPath(folder), name + QStringLiteral(".mdb"));
 }
 
+namespace {
+Error procedureFileMissing(const QString& procName) {
+    Error e;
+    e.kind = Failure::NotFound;
+    e.dbKind = DbError::Kind::Missing;
+    e.message = QStringLiteral("File not found: %1.mdb").arg(procName);
+    return e;
+}
+} // namespace
+
+Result<std::optional<InstrumentInformation>> ProcedureRepository::header(const QString& procName) {
+    const auto path = file(procName);
+    if (!path)
+        return procedureFileMissing(procName);
+    return guarded<std::optional<InstrumentInformation>>([&] {
+        Database& db = connections_.openPath(*path, mode_);
+        auto header =
+            detail::prepareOn(db, QStringLiteral("INSTRUMENT_INFORMATION"),
+                              QStringLiteral("SELECT * FROM INSTRUMENT_INFORMATION ORDER BY rowid LIMIT 1"));
+        return detail::readFirst<InstrumentInformation>(header);
+    });
+}
+
 Result<ProcedureModel> ProcedureRepository::load(const QString& procName) {
     const auto path = file(procName);
-    if (!path) {
-        Error e;
-        e.kind = Failure::NotFound;
-        e.dbKind = DbError::Kind::Missing;
-        e.message = QStringLiteral("File not found: %1.mdb").arg(procName);
-        return e;
-    }
+    if (!path)
+        return procedureFileMissing(procName);
     return guarded<ProcedureModel>([&] {
         Database& db = connections_.openPath(*path, mode_);
         ProcedureModel model;
@@ -203,6 +237,85 @@ Result<Text> ProcedureRepository::instrumentDescription(const QString& procName)
 
 Status ProcedureRepository::writeInstrumentDescription(const QString& procName, const QString& description) {
     return writeHeaderField(procName, QStringLiteral("INSTRUMENT_DESCRIPTION"), description);
+}
+
+void ProcedureRepository::setHeaderSaveFaultHook(HeaderSaveFaultHook hook) {
+    headerSaveFaultHook() = std::move(hook);
+}
+
+Result<bool> ProcedureRepository::addHeaderRow(const QString& procName) {
+    const auto path = file(procName);
+    if (!path)
+        return Error::noCurrentRecord();
+    return guarded<bool>([&] {
+        Database& db = connections_.openPath(*path, mode_);
+        auto t = db.transaction();
+        auto count = db.prepare(QStringLiteral("SELECT count(*) FROM INSTRUMENT_INFORMATION"));
+        const bool empty = count.next() && count.integer(0) == 0;
+        count.reset();
+        if (empty)
+            db.prepare(QStringLiteral("INSERT INTO INSTRUMENT_INFORMATION (RESULT_OPT) VALUES ('3')")).exec();
+        t.commit();
+        return empty;
+    });
+}
+
+Status ProcedureRepository::saveHeader(const QString& procName, const HeaderChanges& changes,
+                                       bool addFirstTest) {
+    const auto path = file(procName);
+    if (!path)
+        return Error::noCurrentRecord();
+    return guarded<Done>([&]() -> Status {
+        Database& db = connections_.openPath(*path, mode_);
+        // The stored spelling of each name: only fields the file has reach the SQL.
+        const auto fields = db.fields(QStringLiteral("INSTRUMENT_INFORMATION"));
+        QStringList assignments;
+        for (size_t i = 0; i < changes.size(); ++i) {
+            const auto known = std::find_if(fields.begin(), fields.end(), [&](const db::FieldInfo& f) {
+                return f.name.compare(changes[i].first, Qt::CaseInsensitive) == 0;
+            });
+            if (known == fields.end()) {
+                Error e;
+                e.kind = Failure::Refused;
+                e.field = changes[i].first;
+                e.message = QStringLiteral("The procedure has no field '%1'.").arg(changes[i].first);
+                return e;
+            }
+            assignments << QStringLiteral("\"%1\" = :v%2").arg(known->name).arg(i);
+        }
+        auto t = db.transaction();
+        step(HeaderSaveStep::Header);
+        if (!assignments.isEmpty()) {
+            auto st =
+                db.prepare(QStringLiteral("UPDATE INSTRUMENT_INFORMATION SET ") + assignments.join(u", ") +
+                           QStringLiteral(" WHERE rowid = ") + kFirstHeaderRow);
+            for (size_t i = 0; i < changes.size(); ++i)
+                st.bind(QStringLiteral("v%1").arg(i), changes[i].second
+                                                          ? QVariant(*changes[i].second)
+                                                          : QVariant(QMetaType::fromType<QString>()));
+            st.exec();
+            if (st.rowsAffected() == 0)
+                return Error::noCurrentRecord();
+        } else {
+            auto count = db.prepare(QStringLiteral("SELECT count(*) FROM INSTRUMENT_INFORMATION"));
+            const bool none = count.next() && count.integer(0) == 0;
+            count.reset();
+            if (none)
+                return Error::noCurrentRecord();
+        }
+        if (addFirstTest) {
+            step(HeaderSaveStep::FirstTest);
+            auto first = db.prepare(
+                QStringLiteral("SELECT count(*) FROM TEST_INFORMATION WHERE TRIM(TEST_NUMBER) = '1'"));
+            const bool missing = first.next() && first.integer(0) == 0;
+            first.reset();
+            if (missing)
+                db.prepare(QStringLiteral("INSERT INTO TEST_INFORMATION (TEST_NUMBER) VALUES ('1')")).exec();
+        }
+        step(HeaderSaveStep::Commit);
+        t.commit();
+        return done();
+    });
 }
 
 } // namespace common::repositories

@@ -8,6 +8,7 @@
 #include "common/repositories/Records.h"
 #include "common/repositories/Result.h"
 
+#include <functional>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,13 @@ struct ProcedureModel {
     bool hasTestInformationField(QStringView name) const;
 };
 
+// The steps of saveHeader, for tests that make one fail (ProcedureRepository::setHeaderSaveFaultHook).
+enum class HeaderSaveStep { Header, FirstTest, Commit };
+using HeaderSaveFaultHook = std::function<bool(HeaderSaveStep)>; // false: that step fails
+
+// Fields of INSTRUMENT_INFORMATION to write: stored name and value (nullopt: Null).
+using HeaderChanges = std::vector<std::pair<QString, Text>>;
+
 class ProcedureRepository {
 public:
     // `folder`: the procedures folder (a stored path).
@@ -47,6 +55,9 @@ public:
     // a table cannot be read (no INSTRUMENT_INFORMATION or TEST_INFORMATION table, a
     // damaged file).
     Result<ProcedureModel> load(const QString& procName);
+    // Reads the header row alone (the first INSTRUMENT_INFORMATION row; nullopt when the
+    // table is empty). NotFound (fileMissing) when there is no file.
+    Result<std::optional<InstrumentInformation>> header(const QString& procName);
     // Writes `date` into SPARE(5) of the procedure's INSTRUMENT_INFORMATION row (when it last
     // served a saved run). Needs a ReadWrite repository. NotFound when there is no file or no row.
     Status stampUse(const QString& procName, const QString& date);
@@ -68,6 +79,18 @@ public:
     // Null), and writing it (a ReadWrite repository). NotFound when there is no file or no row.
     Result<Text> instrumentDescription(const QString& procName);
     Status writeInstrumentDescription(const QString& procName, const QString& description);
+
+    // Adds the header row of a new procedure (RESULT_OPT "3", every other field Null) when
+    // the table has none. True when a row was added. Needs a ReadWrite repository.
+    Result<bool> addHeaderRow(const QString& procName);
+    // Writes the given fields of the header row (and no other, so that what another program
+    // wrote meanwhile, such as the last-used date, stays) and, with `addFirstTest`, a test
+    // numbered "1" when the procedure has none: all in one transaction. The names must be
+    // fields of INSTRUMENT_INFORMATION (checked against the file; an unknown name is
+    // Refused, naming it). NotFound when there is no file or no header row; Refused, with
+    // nothing written, when a value does not fit its field.
+    Status saveHeader(const QString& procName, const HeaderChanges& changes, bool addFirstTest);
+    static void setHeaderSaveFaultHook(HeaderSaveFaultHook hook); // empty: no faults
 
 private:
     // Writes one field (its name quoted for SQL, a constant of this class) of the first

@@ -237,6 +237,51 @@ Status RegistryRepository::setVersion(const QString& procedure, const Text& vers
     });
 }
 
+Result<std::vector<RegistryRecord>> RegistryRepository::rows() {
+    return guarded<std::vector<RegistryRecord>>([&] {
+        db::Database& db = connections_.open(folder_, schema::kRegistryFile, mode_);
+        auto st = detail::prepareOn(db, QString(schema::kRegistryTable),
+                                    QStringLiteral("SELECT * FROM INSTINFO ORDER BY rowid"));
+        std::vector<RegistryRecord> out;
+        detail::readAll(st, out);
+        return out;
+    });
+}
+
+Status RegistryRepository::updateEntry(const QString& procedure, const RegistryRecord& entry) {
+    const auto path = files::resolve(files::fromStoredPath(folder_), schema::kRegistryFile);
+    if (!path)
+        return Error::from(db::DbError(db::DbError::Kind::Missing,
+                                       QStringLiteral("File not found: %1").arg(schema::kRegistryFile)));
+    QString lockError;
+    const auto lock = files::FileLock::acquire(*path, &lockError);
+    if (!lock) {
+        Error e;
+        e.message = lockError;
+        return e;
+    }
+    const auto value = [](const Text& t) {
+        return t ? QVariant(*t) : QVariant(QMetaType::fromType<QString>());
+    };
+    return guarded<Done>([&]() -> Status {
+        db::Query q = connections_.open(folder_, schema::kRegistryFile, mode_)
+                          .query(QStringLiteral("UPDATE INSTINFO SET DESCRIPTION = :d, MANUFACTURER = :m, "
+                                                "MODEL = :o, VERSION = :v, IDNUMBER = :i, [Stock Code] = :s "
+                                                "WHERE TRIM(PROCEDURE) = TRIM(:p)"));
+        q.bind(QStringLiteral("d"), value(entry.DESCRIPTION))
+            .bind(QStringLiteral("m"), value(entry.MANUFACTURER))
+            .bind(QStringLiteral("o"), value(entry.MODEL))
+            .bind(QStringLiteral("v"), value(entry.VERSION))
+            .bind(QStringLiteral("i"), value(entry.IDNUMBER))
+            .bind(QStringLiteral("s"), value(entry.Stock_Code))
+            .bind(QStringLiteral("p"), procedure)
+            .exec();
+        if (q.rowsAffected() == 0)
+            return Error::noCurrentRecord();
+        return Done{};
+    });
+}
+
 Result<Text> RegistryRepository::storeStockCode(const QString& procedure, const Text& loaded,
                                                 const Text& wanted) {
     return locked<Text>([&]() -> Result<Text> {

@@ -87,6 +87,14 @@ public:
     // Stores it (nullopt: Null) in the procedure's rows. NotFound when there is none.
     Status setStockCode(const QString& procedure, const Text& code);
 
+    // Every row in stored order, all fields.
+    Result<std::vector<RegistryRecord>> rows();
+    // Writes DESCRIPTION, MANUFACTURER, MODEL, VERSION, IDNUMBER and Stock Code of `entry`
+    // (nullopt: Null) into the procedure's rows in one statement, under the registry's
+    // lock. NotFound when the procedure has no row; Refused, nothing written, when a value
+    // does not fit its field.
+    Status updateEntry(const QString& procedure, const RegistryRecord& entry);
+
     // The SQL condition on VERSION for a certificate type (constant text, no parameter).
     static QString certificateTypeCondition(const QString& certificateType);
 

@@ -118,6 +118,19 @@ QString LabPaths::ArchiveFolder() const {
     return (p == 0 ? QStringLiteral("./") : ProcPath.left(p)) + archive;
 }
 
+QString LabPaths::StandardUncertsFolder() const {
+    const qsizetype at = ProcPath.indexOf(QLatin1String("procedures"), 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return {};
+    const QString root = ProcPath.left(at);
+    const QString name = QStringLiteral("Programs");
+    if (root.isEmpty())
+        return name;
+    if (!root.endsWith(QLatin1Char('/')))
+        return root + name; // the word ended a longer name ("Old Procedures")
+    return files::resolve(root, name).value_or(root + name);
+}
+
 QString LabPaths::HelpFolder() const {
     if (ProcPath.isEmpty())
         return {};

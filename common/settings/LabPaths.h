@@ -46,6 +46,11 @@ struct LabPaths {
     // procedure packages. Empty when ProcPath lacks the word.
     QString ArchiveFolder() const;
 
+    // The folder of the standard uncertainty statements (StandardUncerts.MDB): ProcPath cut
+    // before its first "procedures" (any case), then "Programs" (found in any case). Empty
+    // when ProcPath lacks the word.
+    QString StandardUncertsFolder() const;
+
     // The folder beside the procedures folder named "Help", with a trailing separator.
     QString HelpFolder() const;
     // Folders beside the programs folder.

@@ -3,6 +3,7 @@
 #include "common/gui/Twips.h"
 #include "procedure-editor/library/core/Accreditation.h"
 #include "procedure-editor/library/forms/PriceForm.h"
+#include "procedure-editor/library/forms/ProdSelForm.h"
 #include "procedure-editor/library/forms/SummaryPrinting.h"
 
 #include <algorithm>
@@ -16,7 +17,33 @@
 namespace stenrow {
 
 EditorWindows::EditorWindows(StenrowContext& context, ChosenProcedureOperations& operations)
-    : ctx_(context), operations_(operations) {}
+    : ctx_(context), operations_(operations), library_(context) {
+    LibraryServices& services = library_.Services();
+    services.PickStockCode = [this] { return pickStockCode(ctx_, menu()); };
+    services.PopupReportMenu = [this] {
+        if (MenuForm* main = menu(); main && main->ReportMenu())
+            main->ReportMenu()->popup(QCursor::pos());
+    };
+}
+
+LibraryWindows& EditorWindows::Library() {
+    // The library's windows open in the main window once there is one.
+    if (!libraryAttached_) {
+        if (MenuForm* main = menu()) {
+            library_.Attach(main->MdiArea(), main);
+            libraryAttached_ = true;
+        }
+    }
+    return library_;
+}
+
+void EditorWindows::ShowUncertaintyStatements() {
+    Library().ShowUncertaintyStatements();
+}
+
+void EditorWindows::ShowNewProcedureHeader(common::schema::Allocation allocation) {
+    Library().ShowNewProcedureHeader(std::move(allocation));
+}
 
 EditorWindows::~EditorWindows() {
     delete search_.data();
@@ -52,8 +79,9 @@ void EditorWindows::ShowProcedureSearch(Mode /*mode*/) {
     form->Activate();
 }
 
-OperationOutcome EditorWindows::EditHeader(StenrowContext& ctx, const Row& row) {
-    return operations_.EditHeader(ctx, row);
+OperationOutcome EditorWindows::EditHeader(StenrowContext& /*ctx*/, const Row& /*row*/) {
+    // The header editor of CurrentProc; a procedure held elsewhere or unreadable has had its box.
+    return Library().ShowProcedureHeader() ? OperationOutcome::done() : OperationOutcome::cancelled();
 }
 
 OperationOutcome EditorWindows::ChooseReport(StenrowContext& ctx, const Row& row) {

@@ -7,6 +7,7 @@
 
 #include "procedure-editor/app/MenuForm.h"
 #include "procedure-editor/library/core/ChosenProcedureOperations.h"
+#include "procedure-editor/library/forms/LibraryWindows.h"
 #include "procedure-editor/library/forms/SelProcForm.h"
 
 #include "common/services/DialogService.h"
@@ -31,6 +32,11 @@ public:
     void ShowProcedureSearch(Mode mode) override;
     // PRICEFORM over the main window, not modal; one at a time.
     void ShowProcedureCostings() override;
+    // The statements editor PUNCFRM and the header editor PROCINST, in the main window.
+    void ShowUncertaintyStatements() override;
+    void ShowNewProcedureHeader(common::schema::Allocation allocation) override;
+    // The library's windows (statements, header editor) and the services they call.
+    LibraryWindows& Library();
     // The open search window, or nullptr.
     SelProcForm* Search() const { return search_.data(); }
 
@@ -55,6 +61,8 @@ private:
     std::function<MenuForm*()> menu_;
     QPointer<SelProcForm> search_;
     QPointer<PriceForm> costings_;
+    LibraryWindows library_;
+    bool libraryAttached_ = false;
     // Where an Accept All's summaries print: asked at its first procedure, kept to its end.
     bool summaryPrinterAsked_ = false;
     std::optional<common::PrinterChoice> summaryPrinter_;

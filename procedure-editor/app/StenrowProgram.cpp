@@ -5,6 +5,9 @@
 #include "procedure-editor/library/core/EditorSettings.h"
 #include "procedure-editor/library/core/EditorStartup.h"
 
+#include <QCursor>
+#include <QMenu>
+
 namespace stenrow {
 
 StenrowProgram::StenrowProgram(StenrowContext& context, StenrowHooks& hooks) : ctx_(context), hooks_(hooks) {}

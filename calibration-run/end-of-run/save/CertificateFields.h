@@ -5,6 +5,7 @@
 // building is here; ResultsRepository::saveCertificate writes it in one transaction.
 
 #include "calibration-run/context/RunResults.h"
+#include "calibration-run/uncertainty/standards/SetupRegister.h"
 #include "common/repositories/Records.h"
 #include "common/repositories/ResultsRepository.h"
 
@@ -15,7 +16,6 @@
 namespace runval {
 
 struct RunContext;
-class SetupRegister;
 
 // The line break of the program's message texts.
 inline constexpr QChar kCR{u'\r'};

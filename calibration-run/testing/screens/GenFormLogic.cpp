@@ -363,9 +363,11 @@ void GenFormLogic::averageSettled(const QString& r, TestKind kind) {
         ValueOfText(averager_.mean(run_.ReadingPattern, value / s.ReadingUnitScale) + s.ScreenNominalUnit);
     averageLines_.clear();
     const QStringList& kept = averager_.samples();
-    for (int i = 0; i < kept.size(); ++i)
+    for (int i = 0; i < kept.size(); ++i) {
+        QString sample = kept[i];
         averageLines_ << QString::number(i + 1) + QStringLiteral(" : ") +
-                             text::FormatLocal(kept[i], run_.ReadingPattern).trimmed() + s.ReadingUnit;
+                             text::FormatLocal(sample, run_.ReadingPattern).trimmed() + s.ReadingUnit;
+    }
 }
 
 void GenFormLogic::showReading(const QString& r, double rawValue, TestKind kind) {

@@ -1,28 +1,12 @@
 #include "calibration-run/uncertainty/standards/UncertaintyStatements.h"
 
 #include "calibration-run/context/OpenedProcedure.h"
-#include "common/files/FileLayer.h"
-#include "common/schema/Schema.h"
+#include "common/repositories/StandardUncertRepository.h"
 #include "common/schema/UncertaintySelection.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/settings/LabPaths.h"
 
 namespace runval {
-
-using common::db::Database;
-using common::db::DbError;
-using common::db::Row;
-
-QString standardUncertsPath(const QString& procPath) {
-    const QString path = common::files::fromStoredPath(procPath);
-    const qsizetype at = path.indexOf(QLatin1String("procedures"), 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return {};
-    const QString root = path.left(at);
-    const QString name = QStringLiteral("Programs/") + common::schema::kStandardUncertsFile;
-    if (root.isEmpty())
-        return name;
-    return common::files::resolve(root, name).value_or(common::files::join(root, name));
-}
 
 UncertaintyListing
 LoadUncertaintyStatements(RunContext& ctx,
@@ -43,55 +27,48 @@ LoadUncertaintyStatements(RunContext& ctx,
     if (code.isEmpty())
         return listing;
 
-    std::optional<Database> catalogue;
-    const QString path = standardUncertsPath(ctx.Paths.ProcPath);
-    try {
-        if (!path.isEmpty())
-            catalogue.emplace(Database::open(path, Database::Mode::ReadOnly));
-    } catch (const DbError& e) {
+    const common::settings::LabPaths paths{ctx.Paths.DataPath, ctx.Paths.ResultsPath, ctx.Paths.ProcPath};
+    const QString folder = paths.StandardUncertsFolder();
+    if (folder.isEmpty())
+        return listing;
+    common::repositories::StandardUncertRepository catalogue(*ctx.Databases, folder);
+    if (const auto opened = catalogue.check(); !opened) {
         // A lab without the catalogue lists no statements; any other failure to open it is
         // reported, and the run goes on without them.
-        if (e.kind() != DbError::Kind::Missing)
-            common::reportCurrentError(u"Uncertainty statements catalogue");
-        catalogue.reset();
-    }
-    if (!catalogue)
+        if (!opened.error().fileMissing())
+            common::reportError(u"Uncertainty statements catalogue", opened.error().message);
         return listing;
+    }
 
     const common::schema::StatementLines lines = common::schema::decodeSelectionCode(code);
-    try {
-        auto q =
-            catalogue->query(QStringLiteral("SELECT LINE_DESCRIPTION, UNCERT FROM PREDEFINED_UNCERTAINTIES "
-                                            "WHERE LINE_NO = :no"));
-        for (int i = 1; i <= common::schema::kStatementSlots; ++i) {
-            const QString& line = lines[static_cast<size_t>(i - 1)];
-            std::optional<Row> row;
-            if (!line.isEmpty()) {
-                q.bind(QStringLiteral("no"), line);
-                q.exec();
-                if (q.next())
-                    row = q.row();
-            }
-            if (!row) {
-                groups[i] = QString();
-            } else if (row->isNull(QStringLiteral("LINE_DESCRIPTION")) ||
-                       row->isNull(QStringLiteral("UNCERT"))) {
-                // keeps its previous text, listed nowhere
-            } else {
-                const QString description = row->text(QStringLiteral("LINE_DESCRIPTION"));
-                const QString uncert = row->text(QStringLiteral("UNCERT"));
-                groups[i] = description + QStringLiteral(" : ") + uncert;
-                listing.lines.append(description.leftJustified(20, QLatin1Char(' '), true) +
-                                     QStringLiteral(" : ") + uncert);
-            }
-            if (listing.lines.isEmpty() && !listing.individualNote) {
-                listing.individualNote = true;
-                listing.lines << QString() << QString() << QString() << kIndividualUncertaintiesNote;
+    for (int i = 1; i <= common::schema::kStatementSlots; ++i) {
+        const QString& line = lines[static_cast<size_t>(i - 1)];
+        std::optional<common::repositories::StatementLine> row;
+        if (!line.isEmpty()) {
+            auto found = catalogue.line(line.toInt());
+            if (found)
+                row = *found;
+            else if (!found.notFound()) {
+                // a catalogue that cannot be read: the statements read so far stand
+                common::reportError(u"Uncertainty statements", found.error().message);
+                return listing;
             }
         }
-    } catch (const DbError&) {
-        // a catalogue without its table: the statements read so far stand
-        common::reportCurrentError(u"Uncertainty statements");
+        if (!row) {
+            groups[i] = QString();
+        } else if (!row->LINE_DESCRIPTION || !row->UNCERT) {
+            // keeps its previous text, listed nowhere
+        } else {
+            const QString& description = *row->LINE_DESCRIPTION;
+            const QString& uncert = *row->UNCERT;
+            groups[i] = description + QStringLiteral(" : ") + uncert;
+            listing.lines.append(description.leftJustified(20, QLatin1Char(' '), true) +
+                                 QStringLiteral(" : ") + uncert);
+        }
+        if (listing.lines.isEmpty() && !listing.individualNote) {
+            listing.individualNote = true;
+            listing.lines << QString() << QString() << QString() << kIndividualUncertaintiesNote;
+        }
     }
     return listing;
 }

@@ -24,13 +24,9 @@ struct UncertaintyListing {
 inline const QString kIndividualUncertaintiesNote =
     QStringLiteral("        Procedure uses individual or auto-calculation uncertainties");
 
-// The catalogue's file: the procedures folder cut before its first "procedures" (any
-// case), then Programs/StandardUncerts.MDB, found without regard to case; "" when the
-// path holds no "procedures".
-QString standardUncertsPath(const QString& procPath);
-
 // Takes the selection code of `instInfo` into ctx.UncertStatements[11] (left as it is when
-// both fields are Null), then the ten statements from the catalogue. Missing catalogue:
+// both fields are Null), then the ten statements from the catalogue (found from the
+// procedures folder, settings::LabPaths::StandardUncertsFolder). Missing catalogue:
 // the statements stay as they were and the listing is empty.
 UncertaintyListing
 LoadUncertaintyStatements(RunContext& ctx,

@@ -218,10 +218,14 @@ AcceptEnd AcceptRun::edit(const std::vector<ChosenLine>& lines) {
     }
     ctx_.CurrentProc = QStringLiteral("proc%1").arg(*procedureNumber(*line.row));
     main_.SetBusy(true);
-    const bool opened = runOperation(QStringLiteral("SELPROC SERRESACCBUT"),
-                                     [&] { return operations_.EditHeader(ctx_, *line.row); });
+    bool shown = false;
+    const bool opened = runOperation(QStringLiteral("SELPROC SERRESACCBUT"), [&] {
+        OperationOutcome outcome = operations_.EditHeader(ctx_, *line.row);
+        shown = outcome.ok();
+        return outcome;
+    });
     main_.SetBusy(false);
-    if (!opened) {
+    if (!opened || !shown) {
         list_.EnableResultList();
         return AcceptEnd::KeepOpen;
     }

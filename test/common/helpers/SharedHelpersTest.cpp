@@ -314,15 +314,27 @@ TEST_F(TechnicalNotes, StoredProcedurePathsAreConverted) {
     EXPECT_EQ(processes.last().program, help(QStringLiteral("M.txt")));
 }
 
+TEST_F(TechnicalNotes, AModelHoldingAPathOpensItsSafeNameInTheHelpFolder) {
+    // The header editor stores such a model made safe: both name the same file.
+    const struct {
+        const char* model;
+        const char* file;
+    } cases[] = {{"A/B", "A_B.txt"}, {" A\\B:C ", "A_B_C.txt"}, {"../../escape", ".._.._escape.txt"}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(open(QString::fromUtf8(c.model))) << c.model;
+        EXPECT_EQ(processes.last().program, help(QString::fromUtf8(c.file))) << c.model;
+    }
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("escape.txt"))));
+}
+
 TEST_F(TechnicalNotes, FailuresShowTheLoadingBox) {
     struct Case {
         const char* model;
         bool removeHelp;
         bool editorStarts;
     } cases[] = {
-        {"../../escape", false, true}, // a model is a file name, never a path
-        {"X", true, true},             // no help folder
-        {"Y", false, false},           // the editor does not start
+        {"X", true, true},   // no help folder
+        {"Y", false, false}, // the editor does not start
     };
     for (const auto& c : cases) {
         if (c.removeHelp)
@@ -335,5 +347,4 @@ TEST_F(TechnicalNotes, FailuresShowTheLoadingBox) {
         EXPECT_EQ(dialogs.last().icon, MsgIcon::Exclamation);
         dialogs.verify();
     }
-    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("escape.txt"))));
 }

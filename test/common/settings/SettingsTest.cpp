@@ -65,24 +65,26 @@ TEST(LabPathsTest, OddAndShortRootsGiveEmptyOrSensiblePathsNeverCutNames) {
         const char* help;
         const char* reports; // current folder "/cwd"
         const char* archive;
+        const char* statements;
     } cases[] = {
         // Folder names other than the usual ones: the parent folder is still the lab root.
         {"/srv/lab/Progs", "/srv/lab/CERTIFICATES", "/srv/lab/Procs", "/srv/lab/Languages",
-         "/srv/lab/Uncertainties", "/srv/lab/Help/", "/srv/lab/Reports/", ""},
-        {"P", "certificates", "Pr", "Languages", "./Uncertainties", "Help/", "Reports/", ""},
-        {"/", "/", "/", "/Languages", "", "/Help/", "", ""},
-        {"", "", "", "", "", "", "", ""},
-        {"C:", "C:\\", "D:\\", "/Languages", "", "/Help/", "", ""},
+         "/srv/lab/Uncertainties", "/srv/lab/Help/", "/srv/lab/Reports/", "", ""},
+        {"P", "certificates", "Pr", "Languages", "./Uncertainties", "Help/", "Reports/", "", ""},
+        {"/", "/", "/", "/Languages", "", "/Help/", "", "", ""},
+        {"", "", "", "", "", "", "", "", ""},
+        {"C:", "C:\\", "D:\\", "/Languages", "", "/Help/", "", "", ""},
         // The word inside a longer name: cut before the word, as the tree's rule says.
         {"/l/Programs", "/l/Old Certificates 2020", "/l/Old Procedures 2020", "/l/Languages",
-         "/l/Old Uncertainties", "/l/Help/", "/l/Old  2020Reports/", "/l/Old Procedures Archive"},
+         "/l/Old Uncertainties", "/l/Help/", "/l/Old  2020Reports/", "/l/Old Procedures Archive",
+         "/l/Old Programs"},
         // ResultsPath without the word: no work folders; reports only in the current folder.
         {"/l/Programs", "/l/Results", "/l/Procedures", "/l/Languages", "", "/l/Help/", "",
-         "/l/Procedures Archive"},
+         "/l/Procedures Archive", "/l/Programs"},
         {"/cwd/Programs", "/cwd", "/cwd/PROCEDURES", "/cwd/Languages", "", "/cwd/Help/", "/cwd/Reports/",
-         "/cwd/Procedures Archive"},
+         "/cwd/Procedures Archive", "/cwd/Programs"},
         {"Programs", "Certificates", "procedures", "Languages", "./Uncertainties", "Help/", "Reports/",
-         "./Procedures Archive"},
+         "./Procedures Archive", "Programs"},
     };
     for (const Case& c : cases) {
         const LabPaths p = LabPaths::fromStored(c.data, c.results, c.proc);
@@ -92,6 +94,7 @@ TEST(LabPathsTest, OddAndShortRootsGiveEmptyOrSensiblePathsNeverCutNames) {
         EXPECT_EQ(p.HelpFolder(), QString::fromUtf8(c.help)) << what;
         EXPECT_EQ(p.ReportsFolderFor("/cwd"), QString::fromUtf8(c.reports)) << what;
         EXPECT_EQ(p.ArchiveFolder(), QString::fromUtf8(c.archive)) << what;
+        EXPECT_EQ(p.StandardUncertsFolder(), QString::fromUtf8(c.statements)) << what;
         EXPECT_EQ(p.ProcedureReportsFolderFor("/cwd"),
                   c.reports[0] ? QString::fromUtf8(c.reports) + "Procedures" : QString())
             << what;

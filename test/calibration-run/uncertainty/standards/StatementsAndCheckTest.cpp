@@ -3,6 +3,7 @@
 #include "calibration-run/uncertainty/standards/StandardsCheck.h"
 #include "calibration-run/uncertainty/standards/UncertaintyStatements.h"
 #include "common/repositories/ProcedureRepository.h"
+#include "common/settings/LabPaths.h"
 #include "ScriptedDialogs.h"
 
 #include <memory>
@@ -131,8 +132,8 @@ TEST_F(StatementsTest, CatalogueIsFoundFromTheProceduresFolder) {
     p.ctx.UncertStatements = QStringList(12, QString());
     auto listing = runval::LoadUncertaintyStatements(p.ctx, header({{"Uncert_State", QString("1")}}));
     EXPECT_EQ(p.ctx.UncertStatements[1], "DC Volts : 0.01 % of reading");
-    EXPECT_EQ(runval::standardUncertsPath(p.lab.procedures()),
-              common::files::join(p.lab.programs(), "StandardUncerts.MDB"));
+    EXPECT_EQ(common::settings::LabPaths::fromStored({}, {}, p.lab.procedures()).StandardUncertsFolder(),
+              p.lab.programs());
 
     p.ctx.UncertStatements[1] = "kept";
     p.ctx.Paths.ProcPath = p.lab.root() + "/Other/Procedures";

@@ -1,11 +1,11 @@
-#include "calibration-run/uncertainty/standards/SetupRegister.h"
+#include "common/traceability/SetupRegister.h"
 
 #include "common/files/FileLayer.h"
 #include "common/schema/Schema.h"
 
 #include <QFileInfo>
 
-namespace runval {
+namespace common::traceability {
 
 using common::repositories::TraceabilityRecord;
 
@@ -48,6 +48,13 @@ std::optional<TraceabilityRecord> SetupRegister::serverRow(const QString& key) {
     return row ? std::optional<TraceabilityRecord>(std::move(row).value()) : std::nullopt;
 }
 
+std::vector<TraceabilityRecord> SetupRegister::localRows() {
+    if (!localOpen_)
+        return {};
+    auto rows = local_->traceabilitySlots();
+    return rows ? std::move(rows).value() : std::vector<TraceabilityRecord>{};
+}
+
 std::optional<SetupRegister::Entry> SetupRegister::find(const QString& key) {
     auto local = localRow(key);
     if (!local)
@@ -71,4 +78,4 @@ bool SetupRegister::isNullField(const TraceabilityRecord& row, const QString& na
     return !member || !(row.*member).has_value();
 }
 
-} // namespace runval
+} // namespace common::traceability

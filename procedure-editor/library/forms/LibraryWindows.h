@@ -1,0 +1,47 @@
+#pragma once
+// The main window's hooks for the windows of the procedure library built so far: the
+// uncertainty statements (PUNCFRM) and the header editor (PROCINST) of a new or chosen
+// procedure. The others stay with the hooks given (or do nothing). The program attaches the
+// main window once it exists; before that the windows open on their own.
+
+#include "procedure-editor/library/core/CreateSequence.h"
+#include "procedure-editor/library/core/LibraryServices.h"
+#include "procedure-editor/library/core/StenrowHooks.h"
+#include "procedure-editor/library/forms/HeaderForm.h"
+
+#include <QPointer>
+
+class QMdiArea;
+class QWidget;
+
+namespace stenrow {
+
+class LibraryWindows : public StenrowHooks {
+public:
+    explicit LibraryWindows(StenrowContext& ctx);
+
+    void Attach(QMdiArea* area, CreateView* view);
+    // The services the windows call; the program connects those it has.
+    LibraryServices& Services() { return services_; }
+
+    void ShowUncertaintyStatements() override;
+    void ShowNewProcedureHeader(common::schema::Allocation allocation) override;
+    // The header editor of ctx.CurrentProc in mode "EDIT" (the search's Accept). False when
+    // the procedure is held elsewhere or unreadable (the box was shown).
+    bool ShowProcedureHeader();
+
+    QWidget* StatementsWindow() const { return statements_; }
+    HeaderForm* HeaderWindow() const { return header_; }
+
+private:
+    void place(QWidget* form);
+
+    StenrowContext& ctx_;
+    LibraryServices services_;
+    QMdiArea* area_ = nullptr;
+    CreateView* view_ = nullptr;
+    QPointer<QWidget> statements_;
+    QPointer<HeaderForm> header_;
+};
+
+} // namespace stenrow

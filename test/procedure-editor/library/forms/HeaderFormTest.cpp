@@ -1,0 +1,233 @@
+#include "procedure-editor/library/forms/HeaderForm.h"
+#include "common/schema/DemoLab.h"
+#include "HeaderLab.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace stenrow;
+using common::MsgAnswer;
+
+namespace {
+
+class HeaderFormTest : public stenrowtest::HeaderLab {
+public:
+    std::unique_ptr<HeaderForm> edit(int number) {
+        ctx.CurrentMode = Mode::Edit;
+        ctx.CurrentProc = QStringLiteral("proc%1").arg(number);
+        QString refusal;
+        auto session = HeaderSession::open(ctx, std::nullopt, &refusal);
+        EXPECT_TRUE(session.has_value()) << refusal.toStdString();
+        if (!session)
+            return nullptr;
+        auto form = std::make_unique<HeaderForm>(ctx, services, nullptr, std::move(*session));
+        form->Activate();
+        return form;
+    }
+    template <class W> W* child(HeaderForm& form, const QString& name) {
+        auto* w = form.findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    LibraryServices services;
+};
+
+TEST_F(HeaderFormTest, TheMainFaceShowsTheRowAndChecksIdentityAndDate) {
+    addProcedure(1, {{"INSTRUMENT_DESCRIPTION", "DMM"},
+                     {"MANUFACTURER", "Maker"},
+                     {"MODEL_NUMBER", "A/B"},
+                     {"VERSION_NUMBER", "1.00/N"},
+                     {"IDENT/STORES_NUMBER", "1/1/01"},
+                     {"RESULT_OPT", "1"},
+                     {"COMM(1)", "first"}});
+    auto form = edit(1);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(child<QComboBox>(*form, "TypeCombo")->currentText(), "UKAS Certificate");
+    EXPECT_TRUE(child<QRadioButton>(*form, "PERSPECOPT")->isChecked());
+    EXPECT_EQ(child<QComboBox>(*form, "ComCombo_0")->currentText(), "first");
+    // Without the report option the report list stays hidden.
+    EXPECT_TRUE(child<QComboBox>(*form, "RepCombo")->isHidden());
+    screenshot(form.get(), "PROCINST.png");
+
+    dialogs.expectMessage("Please type in Date Created");
+    EXPECT_FALSE(form->NextToPanel());
+    child<QComboBox>(*form, "DateCombo")->setEditText("01/01/01");
+    child<QLineEdit>(*form, "infotext_2")->setText("");
+    dialogs.expectMessage("Please fill in all instrument information");
+    EXPECT_FALSE(form->NextToPanel());
+    child<QLineEdit>(*form, "infotext_2")->setText("A/B");
+    EXPECT_TRUE(form->NextToPanel());
+    EXPECT_EQ(child<QLineEdit>(*form, "infotext_2")->text(), "A_B");
+    EXPECT_EQ(form->session().current.MODEL_NUMBER, QString("A_B"));
+
+    // Test Report, then a comment typed past 80 characters.
+    form->TypeChosen(4);
+    EXPECT_EQ(child<QLineEdit>(*form, "infotext_3")->text(), "1.00/T");
+    dialogs.expectMessage("Line may not be greater than 80 characters");
+    child<QComboBox>(*form, "ComCombo_1")->setEditText(QString(81, 'x'));
+    EXPECT_EQ(child<QComboBox>(*form, "ComCombo_1")->currentText(), QString(80, 'x'));
+
+    EXPECT_TRUE(form->ExitEditor());
+    EXPECT_EQ(headerField(1, "VERSION_NUMBER").toString(), "1.00/T");
+    EXPECT_EQ(headerField(1, "COMM(2)").toString(), QString(80, 'x'));
+}
+
+TEST_F(HeaderFormTest, ImportedCommentsFillTheFiveLinesOrChangeNothing) {
+    addProcedure(7, {{"MODEL_NUMBER", "M"}, {"COMM(1)", "kept"}, {"COMM(5)", "five"}});
+    auto form = edit(7);
+    ASSERT_TRUE(form);
+    writeFile(at("three.txt"), "one\r\n  two  \r\nthree\r\n");
+    writeFile(at("empty.txt"), "");
+    writeFile(at("binary.txt"), QByteArray("a\0b", 3));
+    const auto comments = [&] {
+        QStringList out;
+        for (int k = 0; k < 5; ++k)
+            out << child<QComboBox>(*form, QStringLiteral("ComCombo_%1").arg(k))->currentText();
+        return out;
+    };
+    dialogs.expectFile("Select comment text file", std::nullopt); // cancelled
+    form->ImportComments();
+    EXPECT_EQ(comments(), QStringList({"kept", "", "", "", "five"}));
+    for (const char* refused : {"missing.txt", "binary.txt"}) {
+        dialogs.expectFile("Select comment text file", at(refused)).expectMessage("Error Opening Text File");
+        form->ImportComments();
+        EXPECT_EQ(comments(), QStringList({"kept", "", "", "", "five"})) << refused;
+    }
+    dialogs.expectFile("Select comment text file", at("three.txt"));
+    form->ImportComments();
+    EXPECT_EQ(comments(), QStringList({"one", "two", "three", "", ""}));
+    dialogs.expectFile("Select comment text file", at("empty.txt"));
+    form->ImportComments();
+    EXPECT_EQ(comments(), QStringList({"", "", "", "", ""}));
+}
+
+TEST_F(HeaderFormTest, TheReportListHoldsTheCertificateReportFiles) {
+    addProcedure(8, {{"MODEL_NUMBER", "M"}, {"ReportName", "calib.rpt"}});
+    QDir().mkpath(at("Reports/Certificates"));
+    for (const char* name : {"b.rpt", "a.RPT", "notes.txt"})
+        writeFile(at("Reports/Certificates/") + name, "r");
+    ctx.OptCrystalReports = 1;
+    auto form = edit(8);
+    ASSERT_TRUE(form);
+    QComboBox* reports = child<QComboBox>(*form, "RepCombo");
+    EXPECT_FALSE(reports->isHidden());
+    QStringList items;
+    for (int i = 0; i < reports->count(); ++i)
+        items << reports->itemText(i);
+    EXPECT_EQ(items, QStringList({"", "a.RPT", "b.rpt"}));
+    EXPECT_EQ(reports->currentText(), "calib.rpt");
+}
+
+TEST_F(HeaderFormTest, AVersionMadeTooLongIsRefusedAndKept) {
+    addProcedure(2, {{"MANUFACTURER", "Maker"}, {"MODEL_NUMBER", "M"}, {"VERSION_NUMBER", "1.0000000/"}});
+    auto form = edit(2);
+    ASSERT_TRUE(form);
+    dialogs.expectMessage("Version Number");
+    form->TypeChosen(1);
+    EXPECT_EQ(child<QLineEdit>(*form, "infotext_3")->text(), "1.0000000/");
+    EXPECT_EQ(child<QComboBox>(*form, "TypeCombo")->currentIndex(), 0);
+}
+
+TEST_F(HeaderFormTest, ArchiveBeforeEditingGoesThroughThePackageWriter) {
+    addProcedure(3, {{"MANUFACTURER", "Maker"},
+                     {"INSTRUMENT_DESCRIPTION", "DMM"},
+                     {"MODEL_NUMBER", "M"},
+                     {"VERSION_NUMBER", "1.09/N"}});
+    writeFile(programs() + "/AP.dat", "1");
+    ctx.ArchivePath = at("Procedures Archive");
+    QDir().mkpath(ctx.ArchivePath);
+    QStringList packages;
+    services.SaveProcedure = [&](const QString& name, const QString&) {
+        packages << name;
+        EXPECT_EQ(ctx.CurrentMode, Mode::Archive);
+        writeFile(ctx.ArchivePath + "/" + name + ".MD_", "package");
+        return true;
+    };
+    dialogs.expectMessage("Edit Procedure : Archive", MsgAnswer::Yes);
+    auto form = edit(3);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(packages, QStringList({"Maker DMM M [1.09_N]"}));
+    EXPECT_EQ(ctx.CurrentMode, Mode::Edit);
+    EXPECT_EQ(child<QLineEdit>(*form, "infotext_3")->text(), "1.10/N");
+
+    // Answered No: nothing archived, the version as it was.
+    form.reset();
+    dialogs.expectMessage("Edit Procedure : Archive", MsgAnswer::No);
+    auto again = edit(3);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(packages.size(), 1);
+}
+
+TEST_F(HeaderFormTest, ThePanelWritesItsSlotsAndNextRegistersANewProcedureOnce) {
+    auto allocation = common::schema::AllocateProcNumber(procedures(), "CREATE");
+    ASSERT_TRUE(allocation.outcome.ok);
+    const int n = allocation.number;
+    ASSERT_TRUE(common::schema::CreateProcedureDB(procedures(), n).outcome.ok);
+    setStatement(2, "AC Volts");
+    ctx.CurrentMode = Mode::Create;
+    ctx.CurrentProc = QStringLiteral("proc%1").arg(n);
+    QString refusal;
+    auto session = HeaderSession::open(ctx, std::move(allocation), &refusal);
+    ASSERT_TRUE(session) << refusal.toStdString();
+    int handedOver = 0;
+    services.OpenTestEditor = [&](const TestEditorHandOver&) { ++handedOver; };
+    HeaderForm form(ctx, services, nullptr, std::move(*session));
+    form.Activate();
+    EXPECT_FALSE(child<QPushButton>(form, "EXITBUT")->isEnabled());
+    EXPECT_TRUE(child<QRadioButton>(form, "PASSOPT")->isChecked());
+    child<QComboBox>(form, "MANULIST")->setEditText("Maker");
+    child<QLineEdit>(form, "infotext_2")->setText("M");
+    child<QComboBox>(form, "DateCombo")->setEditText("15/12/2026");
+    ASSERT_TRUE(form.NextToPanel());
+    screenshot(&form, "UNCERTPANEL.png");
+
+    form.StatementChosen(5, 3); // entry 3: line 3 (LINE_NO 2)
+    form.StandardChosen(1, 4);  // entry 4: INST_NO 04
+    form.UutToggled(true);
+    form.TerminalChosen(0, true);
+    const auto& r = form.session().current;
+    EXPECT_EQ(r.Uncert_State->mid(20, 4), "0002");
+    EXPECT_EQ(*r.CUSTOM_UNCERT, QString(10, '-'));
+    EXPECT_EQ(*r.IEEE_TRACE, "000004" + QString(18, '0') + "UUT000");
+    EXPECT_EQ(*r._5051TERM, "AMMMMMMM");
+    form.ToggleTerminals();
+    screenshot(&form, "TERMPANEL.png");
+    form.ToggleTerminals();
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(form.NextToTestEditor());
+        EXPECT_EQ(countIn(procFile(n), "SELECT count(*) FROM TEST_INFORMATION"), 1);
+        EXPECT_EQ(countIn(registryFile(),
+                          QStringLiteral("SELECT count(*) FROM INSTINFO WHERE PROCEDURE = '%1'").arg(n)),
+                  1);
+        form.ReturnFromTestEditor();
+    }
+    EXPECT_EQ(handedOver, 2);
+    EXPECT_EQ(form.handOver().gpibSlotLabels[1], "04 : [Empty]");
+    EXPECT_EQ(form.handOver().uutSlotLabel, "Unit Under Test");
+    EXPECT_EQ(headerField(n, "IEEE_TRACE").toString(), "000004" + QString(18, '0') + "UUT000");
+    EXPECT_EQ(headerField(n, "Uncert_State").toString().mid(20, 4), "0002");
+}
+
+TEST_F(HeaderFormTest, TheDemoRegisterOffersItsStandardsAfterTheGap) {
+    testsupport::TempDir demoDir;
+    const auto demo =
+        common::schema::makeDemoLab(demoDir.file("lab"), {QDate(2026, 12, 15), false, true, false, {}});
+    ASSERT_TRUE(demo.outcome.ok);
+    ctx.Paths = common::settings::LabPaths{demo.tree.programs, demo.tree.certificates, demo.tree.procedures};
+    auto db = common::schema::openDatabase(demo.tree.procedures, "proc1.MDB");
+    db.exec("UPDATE INSTRUMENT_INFORMATION SET IEEE_TRACE = '011" + QString(27, '0') + "'");
+    auto form = edit(1);
+    ASSERT_TRUE(form);
+    QComboBox* first = child<QComboBox>(*form, "IEEELIST_0");
+    EXPECT_TRUE(first->currentText().startsWith("11 : ")) << first->currentText().toStdString();
+    const int at10 = first->findText("10 : ", Qt::MatchStartsWith);
+    ASSERT_GT(at10, 0);
+    form->StandardChosen(1, at10);
+    EXPECT_EQ(form->session().current.IEEE_TRACE->mid(3, 3), "010");
+}
+
+} // namespace
