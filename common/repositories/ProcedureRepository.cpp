@@ -146,4 +146,8 @@ Status ProcedureRepository::writeNotes(const QString& procName, const QString& n
     return writeHeaderField(procName, QStringLiteral("Notes"), notes);
 }
 
+Status ProcedureRepository::writeVersion(const QString& procName, const QString& version) {
+    return writeHeaderField(procName, QStringLiteral("VERSION_NUMBER"), version);
+}
+
 } // namespace common::repositories

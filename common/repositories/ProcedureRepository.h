@@ -58,6 +58,9 @@ public:
     // Writes Notes of the procedure's INSTRUMENT_INFORMATION row. Needs a ReadWrite
     // repository. NotFound when there is no file or no row.
     Status writeNotes(const QString& procName, const QString& notes);
+    // Writes VERSION_NUMBER of the procedure's INSTRUMENT_INFORMATION row (a web version).
+    // Needs a ReadWrite repository. NotFound when there is no file or no row.
+    Status writeVersion(const QString& procName, const QString& version);
 
 private:
     // Writes one field (its name quoted for SQL, a constant of this class) of the first

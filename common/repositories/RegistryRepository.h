@@ -45,11 +45,16 @@ public:
     Result<Text> stockCode(const QString& procedure);
     // Stores it (nullopt: Null) in the procedure's rows. NotFound when there is none.
     Status setStockCode(const QString& procedure, const Text& code);
+    // Stores VERSION in the procedure's rows (a web version). NotFound when there is none.
+    Status setVersion(const QString& procedure, const QString& version);
 
     // The SQL condition on VERSION for a certificate type (constant text, no parameter).
     static QString certificateTypeCondition(const QString& certificateType);
 
 private:
+    // Writes one field (its name quoted for SQL, a constant of this class) of the procedure's rows.
+    Status setField(const QString& procedure, const QString& quotedField, const QVariant& value);
+
     Connections& connections_;
     QString folder_;
     db::Database::Mode mode_;

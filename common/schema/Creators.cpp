@@ -422,7 +422,8 @@ Allocation AllocateProcNumber(const QString& procPath, const QString& currentMod
 }
 
 Outcome RegisterProcedure(const QString& procPath, int number, const QString& model,
-                          const QString& manufacturer, const QString& description, const QString& version) {
+                          const QString& manufacturer, const QString& description, const QString& version,
+                          const QString& idNumber) {
     if (number < 1 || number > kMaxProcedureNumber)
         return failure(procPath, QStringLiteral("Invalid procedure number %1.").arg(number));
     const auto registryPath = files::resolve(procPath, kRegistryFile);
@@ -442,7 +443,8 @@ Outcome RegisterProcedure(const QString& procPath, int number, const QString& mo
                    {QStringLiteral("MODEL"), model},
                    {QStringLiteral("MANUFACTURER"), manufacturer},
                    {QStringLiteral("DESCRIPTION"), description},
-                   {QStringLiteral("VERSION"), version}});
+                   {QStringLiteral("VERSION"), version},
+                   {QStringLiteral("IDNUMBER"), idNumber.isEmpty() ? QVariant() : QVariant(idNumber)}});
         int holders = 0;
         for (const db::Row& row :
              registry

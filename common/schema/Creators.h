@@ -112,12 +112,13 @@ struct Allocation {
 // reported (outcome.missing) and never created; a full one is reported as full.
 Allocation AllocateProcNumber(const QString& procPath, const QString& currentMode = {});
 
-// Adds the registry row of a new procedure (IDNUMBER and Stock Code stay empty), under the
-// registry's lock. Refuses a
+// Adds the registry row of a new procedure (Stock Code stays empty; IDNUMBER too unless
+// given: an imported procedure brings its own), under the registry's lock. Refuses a
 // number that a row already holds, a number outside 1..32767, a missing registry, and texts
 // longer than their fields.
 Outcome RegisterProcedure(const QString& procPath, int number, const QString& model,
-                          const QString& manufacturer, const QString& description, const QString& version);
+                          const QString& manufacturer, const QString& description, const QString& version,
+                          const QString& idNumber = {});
 
 // ---- procedure database ----
 
