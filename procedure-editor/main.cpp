@@ -6,10 +6,36 @@
 #include "common/services/ProcessService.h"
 #include "common/services/SoundService.h"
 #include "procedure-editor/app/StenrowProgram.h"
+#include "procedure-editor/library/core/ProcedureUpkeep.h"
 #include "procedure-editor/library/core/ProgramInfo.h"
+#include "procedure-editor/library/forms/LSFORM.h"
 
 #include <QApplication>
 #include <QDir>
+
+namespace {
+
+// The windows of the procedure library, opened over the main window.
+class LibraryHooks : public stenrow::StenrowHooks {
+public:
+    explicit LibraryHooks(stenrow::StenrowContext& context) : ctx_(context) {}
+    void connect(stenrow::StenrowProgram& program) { program_ = &program; }
+
+    void ShowPackageDialog(stenrow::Mode mode) override {
+        if (stenrow::MenuForm* menu = program_ ? program_->menuForm() : nullptr)
+            stenrow::ShowPackageDialog(ctx_, *menu, mode, menu);
+    }
+    void CompactAllProcedures() override {
+        if (stenrow::MenuForm* menu = program_ ? program_->menuForm() : nullptr)
+            stenrow::CompactAllProcedures(ctx_, *menu);
+    }
+
+private:
+    stenrow::StenrowContext& ctx_;
+    stenrow::StenrowProgram* program_ = nullptr;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -28,8 +54,9 @@ int main(int argc, char** argv) {
     context.sounds = &sounds;
 
     // The windows of the later parts of the editor connect here as they come.
-    stenrow::StenrowHooks hooks;
+    LibraryHooks hooks(context);
     stenrow::StenrowProgram program(context, hooks);
+    hooks.connect(program);
     if (!program.Main())
         return 0;
     dialogs.setParent(program.menuForm());
