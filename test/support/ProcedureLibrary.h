@@ -9,6 +9,8 @@
 #include "common/schema/Schema.h"
 #include "procedure-editor/library/core/CreateSequence.h"
 
+#include "StenrowFixture.h"
+
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QStringList>
@@ -108,3 +110,24 @@ inline common::db::TableDef olderLayout(common::db::TableDef table, const QStrin
 }
 
 } // namespace testsupport
+
+namespace stenrowtest {
+
+// The editor's laboratory with its registry, the context's folders set, the real compression
+// programs (the library's packages are checked against them) and a recording main window.
+class LibraryFixture : public StenrowFixture {
+public:
+    void SetUp() override {
+        StenrowFixture::SetUp();
+        makeLabWithRegistry();
+        ctx.Paths.ProcPath = procedures();
+        ctx.Paths.DataPath = programs();
+        ctx.processes = &system;
+    }
+    QString proc(const QString& name) const { return procedures() + QLatin1Char('/') + name; }
+
+    common::SystemProcessService system;
+    testsupport::RecordingEditorView view;
+};
+
+} // namespace stenrowtest

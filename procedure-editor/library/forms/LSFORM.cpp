@@ -124,6 +124,13 @@ LSFORM::LSFORM(StenrowContext& context, CreateView& view, Mode mode, QWidget* pa
             [this](const QModelIndex& index) {
                 common::guard(u"LSFORM Dir1", [&] { ShowFolder(folders_->filePath(index)); });
             });
+    // The folders load in the background: once the folders on the way are in, the current one
+    // is shown.
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString&) {
+        const QModelIndex index = folders_->index(folder_);
+        if (index.isValid())
+            dir1_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    });
     connect(okBut_, &QPushButton::clicked, this, [this] { common::guard(u"LSFORM OKBUT", [&] { Ok(); }); });
     connect(cancelBut_, &QPushButton::clicked, this,
             [this] { common::guard(u"LSFORM LOADCANBUT", [&] { Cancel(); }); });
@@ -153,7 +160,7 @@ void LSFORM::ShowFolder(const QString& folder) {
     const QModelIndex index = folders_->index(folder_);
     if (index.isValid() && dir1_->currentIndex() != index) {
         dir1_->setCurrentIndex(index);
-        dir1_->scrollTo(index);
+        dir1_->scrollTo(index, QAbstractItemView::PositionAtCenter);
     }
     refreshFiles();
 }

@@ -31,18 +31,13 @@ QByteArray withoutChangeCounters(QByteArray bytes) {
     return bytes;
 }
 
-class Packages : public stenrowtest::StenrowFixture {
+class Packages : public stenrowtest::LibraryFixture {
 public:
     void SetUp() override {
-        StenrowFixture::SetUp();
-        makeLabWithRegistry();
-        ctx.Paths.ProcPath = procedures();
-        ctx.Paths.DataPath = programs();
-        ctx.processes = &system; // the real compression programs
+        LibraryFixture::SetUp();
         ASSERT_TRUE(QDir().mkpath(exports()));
     }
     QString exports() const { return at(QStringLiteral("Exports with blanks")); }
-    QString proc(const QString& name) const { return procedures() + QLatin1Char('/') + name; }
 
     void writePrompts(const QString& model, const QString& procName) {
         const QString folder = stenrow::promptFolderFor(procedures(), model, procName);
@@ -75,9 +70,6 @@ public:
         names.sort();
         return names;
     }
-
-    common::SystemProcessService system;
-    testsupport::RecordingEditorView view;
 };
 
 TEST_F(Packages, AnExportedProcedureComesBackByteForByteAsTheNextNumberWithItsPromptFiles) {

@@ -22,16 +22,8 @@ using testsupport::olderLayout;
 using testsupport::procedureRows;
 namespace schema = common::schema;
 
-class ProcedureUpkeep : public stenrowtest::StenrowFixture {
+class ProcedureUpkeep : public stenrowtest::LibraryFixture {
 public:
-    void SetUp() override {
-        StenrowFixture::SetUp();
-        makeLabWithRegistry();
-        ctx.Paths.ProcPath = procedures();
-        ctx.Paths.DataPath = programs();
-    }
-    QString proc(const QString& name) const { return procedures() + QLatin1Char('/') + name; }
-
     // procN.MDB of an older release: each table lacks the groups from the given field on.
     void makeOlderProcedure(int number, const QString& instFrom, const QString& testFrom, bool withRows) {
         auto db = common::db::Database::create(proc(schema::procedureFileName(number)));
@@ -42,8 +34,6 @@ public:
             schema::insertRow(db, schema::kTestInformationTable, {{"TEST_NUMBER", 1}, {"TEST_TITLE", "ACV"}});
         }
     }
-
-    testsupport::RecordingEditorView view;
 };
 
 TEST_F(ProcedureUpkeep, MissingGroupsAreAddedByTheirProbeWithOrWithoutRowsAndNothingTheSecondTime) {

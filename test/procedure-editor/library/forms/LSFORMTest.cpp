@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeView>
 
 namespace {
@@ -17,14 +18,10 @@ using common::MsgAnswer;
 using stenrow::LSFORM;
 using stenrow::Mode;
 
-class PackageDialog : public stenrowtest::StenrowFixture {
+class PackageDialog : public stenrowtest::LibraryFixture {
 public:
     void SetUp() override {
-        StenrowFixture::SetUp();
-        makeLabWithRegistry();
-        ctx.Paths.ProcPath = procedures();
-        ctx.Paths.DataPath = programs();
-        ctx.processes = &system;
+        LibraryFixture::SetUp();
         source = at(QStringLiteral("Packages from the other lab"));
         ASSERT_TRUE(QDir().mkpath(source));
     }
@@ -41,12 +38,20 @@ public:
         QFile::rename(source + QStringLiteral("/hp dmm 34401a [2.0].MD_"),
                       source + QStringLiteral("/hp dmm 34401a [2.0].md_"));
     }
+    // Shown, the folder list comes to the chosen folder once its folders have loaded.
+    void expectFolderInView(LSFORM& form) {
+        form.show();
+        auto* tree = child<QTreeView>(form, "Dir1");
+        const bool inView = QTest::qWaitFor([&] {
+            const QRect item = tree->visualRect(tree->currentIndex());
+            return item.isValid() && tree->viewport()->rect().contains(item);
+        });
+        EXPECT_TRUE(inView);
+    }
     template <class W> W* child(LSFORM& form, const char* name) {
         return form.findChild<W*>(QString::fromLatin1(name));
     }
 
-    common::SystemProcessService system;
-    testsupport::RecordingEditorView view;
     QString source;
 };
 
@@ -63,6 +68,7 @@ TEST_F(PackageDialog, ImportListsThePackagesOfTheFolderAndTakesAllAfterTheQuesti
     EXPECT_EQ(files->item(0)->text(), QStringLiteral("HP DMM 34401A [1.0].MD_"));
     EXPECT_EQ(files->item(1)->text(), QStringLiteral("hp dmm 34401a [2.0].md_"));
     EXPECT_FALSE(child<QWidget>(form, "DISKLIST")->isVisibleTo(&form));
+    expectFolderInView(form);
     screenshot(&form, QStringLiteral("LSFORM-import.png"));
 
     // No selection, No: the dialog stays and nothing is imported.
@@ -123,6 +129,7 @@ TEST_F(PackageDialog, ExportHandsTheChosenFolderToTheSearchOrCancels) {
         } else {
             EXPECT_EQ(form.windowTitle(), QStringLiteral("Export Procedure(s)"));
             form.ShowFolder(source + QLatin1Char('/'));
+            expectFolderInView(form);
             screenshot(&form, QStringLiteral("LSFORM-export.png"));
             child<QPushButton>(form, "OKBUT")->click();
             EXPECT_EQ(chosen, source);
