@@ -85,10 +85,13 @@ bool compactDatabase(const QString& source, const QString& target, QString* erro
     QString why;
     {
         Handle from;
-        if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from.db, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from.db, SQLITE_OPEN_READWRITE,
+                            nullptr) != SQLITE_OK)
             return fail(error, QStringLiteral("The database \"%1\" could not be opened: %2")
                                    .arg(source, QString::fromUtf8(sqlite3_errmsg(from.db))));
+        // Opened for writing where the file allows it, so that a hot journal of a writer that
+        // crashed is rolled back before the copy is read; a write-protected file opens for
+        // reading only.
         sqlite3_busy_timeout(from.db, 10000);
         // VACUUM INTO syncs the copy as the connection's synchronous setting says: FULL.
         sqlite3_exec(from.db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);

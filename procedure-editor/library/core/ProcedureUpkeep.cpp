@@ -255,9 +255,10 @@ CompactAllReport CompactAllProcedures(StenrowContext& context, CreateView& view)
             result.fail(kFileNotFound,
                         QStringLiteral("the registry row's number \"%1\" names no procedure file")
                             .arg(field.trimmed()));
-        else
-            // A step that throws is a fault of this procedure; the others go on.
-            common::guard(u"CompMenu procedure", [&] { result = compactAndUpdate(procPath, *name, view); });
+        else if (!common::guard(u"CompMenu procedure",
+                                [&] { result = compactAndUpdate(procPath, *name, view); }))
+            // The guard has logged what a step threw; the other procedures go on.
+            result.fail(kCannotOpen, QStringLiteral("an unexpected error (see the program's log)"));
         ++report.procedures;
         if (result.ok) {
             log.add(shown + QStringLiteral(" - OK"));

@@ -224,6 +224,30 @@ TEST_F(ProcedureUpkeep, AllProceduresLogsEachOutcomeListsTheFailuresAndRewritesT
     EXPECT_TRUE(QFileInfo::exists(log));
 }
 
+TEST_F(ProcedureUpkeep, AReaderWhileTheProcedureIsCompactedFindsItWholeEveryTime) {
+    testsupport::makeRegisteredProcedure(procedures(), 8, {}, 200);
+    const QString path = proc("proc8.MDB");
+    const auto rows = procedureRows(path);
+    const pid_t reader = testsupport::startChild([&] {
+        for (int i = 0; i < 200; ++i) {
+            try {
+                if (procedureRows(path) != rows)
+                    return 1;
+            } catch (const common::db::DbError&) {
+                return 2; // missing or unreadable for a moment
+            }
+        }
+        return 0;
+    });
+    ASSERT_GT(reader, 0);
+    for (int i = 0; i < 40; ++i) {
+        auto claim = stenrow::ProcedureClaim::tryTake(procedures(), QStringLiteral("proc8"));
+        ASSERT_TRUE(claim);
+        ASSERT_TRUE(stenrow::CompactProcedure(*claim, procedures(), view).ok);
+    }
+    EXPECT_EQ(testsupport::waitForChild(reader), 0);
+}
+
 TEST_F(ProcedureUpkeep, ACompactionKilledAtAnyInstantLosesNoProcedure) {
     testsupport::makeRegisteredProcedure(procedures(), 7, {}, 300);
     const auto rows = procedureRows(proc("proc7.MDB"));
