@@ -67,12 +67,21 @@ struct UpkeepLab {
         programs = dir.filePath(QStringLiteral("Programs"));
         procedures = dir.filePath(QStringLiteral("Procedures"));
         pristine = dir.filePath(QStringLiteral("Pristine"));
-        ok = QDir().mkpath(programs) && QDir().mkpath(pristine) && schema::CreateProcRegistry(pristine).ok;
-        for (int n = 1; ok && n <= kProcedures; ++n)
-            ok = makeOlderProcedure(QDir(pristine).filePath(schema::procedureFileName(n))) &&
-                 schema::RegisterProcedure(pristine, n, QStringLiteral("8846A"), QStringLiteral("FLUKE"),
-                                           QStringLiteral("DMM"), QStringLiteral("1.0"))
-                     .ok;
+        ok = QDir().mkpath(programs) && QDir().mkpath(pristine) && schema::CreateProcRegistry(pristine).ok &&
+             makeOlderProcedure(QDir(pristine).filePath(schema::procedureFileName(1)));
+        for (int n = 2; ok && n <= kProcedures; ++n)
+            ok = QFile::copy(QDir(pristine).filePath(schema::procedureFileName(1)),
+                             QDir(pristine).filePath(schema::procedureFileName(n)));
+        if (!ok)
+            return;
+        // The registry rows in one transaction: the benchmark measures the upkeep, not the making.
+        auto registry = schema::openDatabase(pristine, schema::kRegistryFile);
+        auto t = registry.transaction();
+        for (int n = 1; n <= kProcedures; ++n)
+            schema::insertRow(registry, schema::kRegistryTable,
+                              {{QStringLiteral("PROCEDURE"), QString::number(n)},
+                               {QStringLiteral("MODEL"), QStringLiteral("8846A")}});
+        t.commit();
     }
     // The procedures folder as the pristine copy holds it.
     bool reset() const {
