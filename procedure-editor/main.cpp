@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(stenrow::ProgramName());

@@ -77,4 +77,41 @@ bool backupDatabase(const QString& source, const QString& target, QString* error
     return true;
 }
 
+bool compactDatabase(const QString& source, const QString& target, QString* error) {
+    if (!QFileInfo(source).isFile())
+        return fail(error, QStringLiteral("The database \"%1\" does not exist.").arg(source));
+    if (QFileInfo::exists(target))
+        return fail(error, QStringLiteral("The file \"%1\" exists already.").arg(target));
+    QString why;
+    {
+        Handle from;
+        if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from.db, SQLITE_OPEN_READWRITE,
+                            nullptr) != SQLITE_OK)
+            return fail(error, QStringLiteral("The database \"%1\" could not be opened: %2")
+                                   .arg(source, QString::fromUtf8(sqlite3_errmsg(from.db))));
+        // Opened for writing where the file allows it, so that a hot journal of a writer that
+        // crashed is rolled back before the copy is read; a write-protected file opens for
+        // reading only.
+        sqlite3_busy_timeout(from.db, 10000);
+        // VACUUM INTO syncs the copy as the connection's synchronous setting says: FULL.
+        sqlite3_exec(from.db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        int rc = sqlite3_prepare_v2(from.db, "VACUUM INTO ?1", -1, &statement, nullptr);
+        if (rc == SQLITE_OK) {
+            const QByteArray name = QFile::encodeName(target);
+            sqlite3_bind_text(statement, 1, name.constData(), static_cast<int>(name.size()),
+                              SQLITE_TRANSIENT);
+            rc = sqlite3_step(statement);
+        }
+        if (rc != SQLITE_DONE)
+            why = QString::fromUtf8(sqlite3_errmsg(from.db));
+        sqlite3_finalize(statement);
+    }
+    if (!why.isEmpty()) {
+        QFile::remove(target);
+        return fail(error, QStringLiteral("The database \"%1\" could not be compacted: %2").arg(source, why));
+    }
+    return true;
+}
+
 } // namespace common::db

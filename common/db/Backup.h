@@ -13,3 +13,13 @@ namespace common::db {
 bool backupDatabase(const QString& source, const QString& target, QString* error = nullptr);
 
 } // namespace common::db
+
+namespace common::db {
+
+// Writes a compacted copy of the database `source` to `target` (which must not exist yet):
+// one consistent state of the source, read under its read lock while others may write it,
+// with the free pages left out; synced to the disk before it returns. False with `error`
+// saying why; a failed copy leaves nothing at `target`.
+bool compactDatabase(const QString& source, const QString& target, QString* error = nullptr);
+
+} // namespace common::db

@@ -150,6 +150,11 @@ public:
     // Adds a declared index of `table` that the file lacks (an older file); one it has is left
     // as it is.
     void addIndex(const TableDef& table, const IndexDef& index);
+    // Appends a field to an existing table (an older file that lacks it): the same column,
+    // width check and triggers as createTable gives it; the rows that exist hold Null. A
+    // required field or a counter cannot be added. Throws DbError (no such table, a field of
+    // that name exists, the file read-only or locked).
+    void addField(const QString& table, const FieldDef& field);
     bool hasTable(const QString& name) const; // any case
     QStringList tables() const;               // in creation order
     std::vector<FieldInfo> fields(const QString& table) const;

@@ -203,7 +203,73 @@ QString createIndexStatement(const TableDef& t, const IndexDef& ix, bool ifNotEx
              columns.join(QStringLiteral(", ")));
 }
 
+// A field's column as CREATE TABLE and ALTER TABLE write it.
+QString columnDefinition(const QString& tableName, const FieldDef& f, bool inKey) {
+    const QString col = quoteIdentifier(f.name);
+    QString def = col + QLatin1Char(' ') + declaredType(f);
+    if (f.type == FieldType::Counter)
+        return def + QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+    if (isText(f.type))
+        def += QStringLiteral(" COLLATE NOCASE");
+    if (f.required || inKey)
+        def += QStringLiteral(" NOT NULL");
+    if (f.defaultValue.isValid() && !f.defaultValue.isNull())
+        def += QStringLiteral(" DEFAULT ") + literal(f.defaultValue, f.type);
+    else if (f.type == FieldType::YesNo)
+        def += QStringLiteral(" DEFAULT 0");
+    if (f.type == FieldType::Text)
+        def += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
+                   .arg(quoteIdentifier(detail::widthConstraintName(tableName, f.name)), col)
+                   .arg(f.width);
+    return def;
+}
+
+// After a row is written, empty texts of fields that allow none become Null, and Yes/No
+// values become -1 / 0 (Null counts as No, as a Yes/No field holds no Null).
+QStringList fieldTriggers(const QString& tableName, const FieldDef& f) {
+    QStringList statements;
+    const QString table = quoteIdentifier(tableName);
+    const QString col = quoteIdentifier(f.name);
+    for (const bool onUpdate : {false, true}) {
+        const QString when = onUpdate ? QStringLiteral("AFTER UPDATE OF %1 ON %2").arg(col, table)
+                                      : QStringLiteral("AFTER INSERT ON %1").arg(table);
+        if (isText(f.type) && !f.allowZeroLength)
+            statements << QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW WHEN NEW.%3 = '' BEGIN "
+                                         "UPDATE %4 SET %3 = NULL WHERE rowid = NEW.rowid; END")
+                              .arg(
+                                  quoteIdentifier(detail::zeroLengthTriggerName(tableName, f.name, onUpdate)),
+                                  when, col, table);
+        if (f.type == FieldType::YesNo)
+            statements << QStringLiteral(
+                              "CREATE TRIGGER %1 %2 FOR EACH ROW WHEN NEW.%3 IS NULL OR NEW.%3 NOT "
+                              "IN (0, -1) BEGIN UPDATE %4 SET %3 = CASE WHEN %3 THEN -1 ELSE 0 "
+                              "END WHERE rowid = NEW.rowid; END")
+                              .arg(quoteIdentifier(detail::yesNoTriggerName(tableName, f.name, onUpdate)),
+                                   when, col, table);
+    }
+    return statements;
+}
+
 } // namespace
+
+void Database::addField(const QString& table, const FieldDef& field) {
+    if (!d)
+        throw DbError(DbError::Kind::Sql, QStringLiteral("The database is closed."));
+    if (field.type == FieldType::Counter || field.required)
+        throw DbError(
+            DbError::Kind::Sql,
+            QStringLiteral("The field '%1' cannot be added to rows that exist already.").arg(field.name));
+    const QString stored = tableName(table);
+    if (stored.isEmpty())
+        throw DbError(DbError::Kind::Sql, QStringLiteral("The table '%1' does not exist.").arg(table));
+    QStringList statements{QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                               .arg(quoteIdentifier(stored), columnDefinition(stored, field, false))};
+    statements << fieldTriggers(stored, field);
+    Transaction tx = transaction();
+    for (const QString& s : std::as_const(statements))
+        d->execRaw(s);
+    tx.commit();
+}
 
 void Database::addIndex(const TableDef& t, const IndexDef& index) {
     if (!d)
@@ -249,27 +315,8 @@ void Database::createTable(const TableDef& t) {
             }
 
     QStringList parts;
-    for (const FieldDef& f : t.fields) {
-        const QString col = quoteIdentifier(f.name);
-        QString def = col + QLatin1Char(' ') + declaredType(f);
-        if (f.type == FieldType::Counter) {
-            def += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
-        } else {
-            if (isText(f.type))
-                def += QStringLiteral(" COLLATE NOCASE");
-            if (f.required || inKey(f.name))
-                def += QStringLiteral(" NOT NULL");
-            if (f.defaultValue.isValid() && !f.defaultValue.isNull())
-                def += QStringLiteral(" DEFAULT ") + literal(f.defaultValue, f.type);
-            else if (f.type == FieldType::YesNo)
-                def += QStringLiteral(" DEFAULT 0");
-            if (f.type == FieldType::Text)
-                def += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
-                           .arg(quoteIdentifier(detail::widthConstraintName(t.name, f.name)), col)
-                           .arg(f.width);
-        }
-        parts << def;
-    }
+    for (const FieldDef& f : t.fields)
+        parts << columnDefinition(t.name, f, inKey(f.name));
     if (!t.primaryKey.isEmpty() && !keyIsCounter && !keyIsNamedIndex)
         parts << (counter ? QStringLiteral("UNIQUE (%1)") : QStringLiteral("PRIMARY KEY (%1)"))
                      .arg(quotedList(t.primaryKey));
@@ -293,28 +340,8 @@ void Database::createTable(const TableDef& t) {
     for (const IndexDef& ix : t.indexes)
         statements << createIndexStatement(t, ix, false);
 
-    // After a row is written, empty texts of fields that allow none become Null, and
-    // Yes/No values become -1 / 0 (Null counts as No, as a Yes/No field holds no Null).
-    for (const FieldDef& f : t.fields) {
-        const QString col = quoteIdentifier(f.name);
-        for (const bool onUpdate : {false, true}) {
-            const QString when = onUpdate ? QStringLiteral("AFTER UPDATE OF %1 ON %2").arg(col, table)
-                                          : QStringLiteral("AFTER INSERT ON %1").arg(table);
-            if (isText(f.type) && !f.allowZeroLength)
-                statements << QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW WHEN NEW.%3 = '' BEGIN "
-                                             "UPDATE %4 SET %3 = NULL WHERE rowid = NEW.rowid; END")
-                                  .arg(quoteIdentifier(
-                                           detail::zeroLengthTriggerName(t.name, f.name, onUpdate)),
-                                       when, col, table);
-            if (f.type == FieldType::YesNo)
-                statements << QStringLiteral(
-                                  "CREATE TRIGGER %1 %2 FOR EACH ROW WHEN NEW.%3 IS NULL OR NEW.%3 NOT "
-                                  "IN (0, -1) BEGIN UPDATE %4 SET %3 = CASE WHEN %3 THEN -1 ELSE 0 "
-                                  "END WHERE rowid = NEW.rowid; END")
-                                  .arg(quoteIdentifier(detail::yesNoTriggerName(t.name, f.name, onUpdate)),
-                                       when, col, table);
-        }
-    }
+    for (const FieldDef& f : t.fields)
+        statements << fieldTriggers(t.name, f);
 
     // All or nothing, inside or outside a transaction of the caller.
     Transaction tx = transaction();

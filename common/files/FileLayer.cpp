@@ -177,7 +177,7 @@ QString systemError(int code) {
     return qt_error_string(code);
 }
 
-bool syncFolder(const QString& folder) {
+bool syncFolderNow(const QString& folder) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -421,7 +421,7 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
         return fail(QStringLiteral("close"), errno);
     if (!stepAllowed(WriteStep::Rename) || ::rename(temp.constData(), target.constData()) != 0)
         return fail(QStringLiteral("replace"), errno ? errno : EIO);
-    if (!stepAllowed(WriteStep::SyncFolder) || !syncFolder(folder)) {
+    if (!stepAllowed(WriteStep::SyncFolder) || !syncFolderNow(folder)) {
         setError(error, QStringLiteral("\"%1\" was written, but its folder could not be synced").arg(path));
         return false;
     }
@@ -483,10 +483,41 @@ bool removeFile(const QString& path, QString* error) {
             setError(error, QStringLiteral("Could not remove \"%1\": %2").arg(*found, systemError(errno)));
             return false;
         }
-        syncFolder(info.absolutePath());
+        syncFolderNow(info.absolutePath());
     }
     setError(error, QStringLiteral("Could not remove \"%1\"").arg(path));
     return false;
+}
+
+bool syncFolder(const QString& folder) {
+    return syncFolderNow(folder);
+}
+
+bool renameReplacing(const QString& from, const QString& to, QString* error) {
+    if (!stepAllowed(WriteStep::Rename) ||
+        ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        setError(error, QStringLiteral("Could not rename \"%1\" to \"%2\": %3")
+                            .arg(from, to, systemError(errno ? errno : EIO)));
+        return false;
+    }
+    if (!stepAllowed(WriteStep::SyncFolder) || !syncFolderNow(QFileInfo(to).absolutePath())) {
+        setError(
+            error,
+            QStringLiteral("\"%1\" was renamed, but the folder could not be synced to the disk").arg(to));
+        return false;
+    }
+    return true;
+}
+
+bool linkAs(const QString& existing, const QString& newName, QString* error) {
+    errno = 0;
+    if (!stepAllowed(WriteStep::Open) ||
+        ::link(QFile::encodeName(existing).constData(), QFile::encodeName(newName).constData()) != 0) {
+        setError(error, QStringLiteral("Could not make \"%1\" a second name of \"%2\": %3")
+                            .arg(newName, existing, systemError(errno ? errno : EIO)));
+        return false;
+    }
+    return true;
 }
 
 // ---- locks ----

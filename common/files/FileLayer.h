@@ -108,6 +108,16 @@ std::optional<QByteArray> readAll(const QString& path);
 // folder. True when no such file is left.
 bool removeFile(const QString& path, QString* error = nullptr);
 
+// Renames `from` to `to` in one step, replacing a file `to` (rename(2): a reader opens the
+// old file or the new one, never neither), and syncs the folder. The write fault hook's
+// Rename and SyncFolder steps apply.
+bool renameReplacing(const QString& from, const QString& to, QString* error = nullptr);
+// Gives the file `existing` a second name `newName` (a hard link in the same folder), which
+// must not exist. The write fault hook's Open step applies.
+bool linkAs(const QString& existing, const QString& newName, QString* error = nullptr);
+// Syncs a folder's entries to the disk (after a rename or removal in it).
+bool syncFolder(const QString& folder);
+
 // ---- locks of files that several programs change ----
 
 // How long a writer waits for another program's lock before it gives up. The lock is held

@@ -318,4 +318,8 @@ Status ProcedureRepository::saveHeader(const QString& procName, const HeaderChan
     });
 }
 
+Status ProcedureRepository::writeVersion(const QString& procName, const QString& version) {
+    return writeHeaderField(procName, QStringLiteral("VERSION_NUMBER"), version);
+}
+
 } // namespace common::repositories

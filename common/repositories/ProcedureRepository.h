@@ -91,6 +91,9 @@ public:
     // nothing written, when a value does not fit its field.
     Status saveHeader(const QString& procName, const HeaderChanges& changes, bool addFirstTest);
     static void setHeaderSaveFaultHook(HeaderSaveFaultHook hook); // empty: no faults
+    // Writes VERSION_NUMBER of the procedure's INSTRUMENT_INFORMATION row (a web version).
+    // Needs a ReadWrite repository. NotFound when there is no file or no row.
+    Status writeVersion(const QString& procName, const QString& version);
 
 private:
     // Writes one field (its name quoted for SQL, a constant of this class) of the first

@@ -170,13 +170,17 @@ Result<Text> RegistryRepository::stockCode(const QString& procedure) {
 }
 
 Status RegistryRepository::setStockCode(const QString& procedure, const Text& code) {
+    return setField(procedure, QStringLiteral("[Stock Code]"), code ? QVariant(*code) : QVariant());
+}
+
+Status RegistryRepository::setField(const QString& procedure, const QString& quotedField,
+                                    const QVariant& value) {
     return guarded<Done>([&]() -> Status {
-        db::Query q = connections_.open(folder_, schema::kRegistryFile, mode_)
-                          .query(QStringLiteral(
-                              "UPDATE INSTINFO SET [Stock Code] = :c WHERE TRIM(PROCEDURE) = TRIM(:p)"));
-        q.bind(QStringLiteral("c"), code ? QVariant(*code) : QVariant())
-            .bind(QStringLiteral("p"), procedure)
-            .exec();
+        db::Query q =
+            connections_.open(folder_, schema::kRegistryFile, mode_)
+                .query(QStringLiteral("UPDATE INSTINFO SET %1 = :c WHERE TRIM(PROCEDURE) = TRIM(:p)")
+                           .arg(quotedField));
+        q.bind(QStringLiteral("c"), value).bind(QStringLiteral("p"), procedure).exec();
         if (q.rowsAffected() == 0)
             return Error::noCurrentRecord();
         return Done{};

@@ -101,6 +101,9 @@ public:
 private:
     // Runs `body` holding the registry's lock.
     template <class T, class Body> Result<T> locked(Body&& body);
+    // Writes one field (its name quoted for SQL, a constant of this class) of the procedure's rows.
+    Status setField(const QString& procedure, const QString& quotedField, const QVariant& value);
+
     Connections& connections_;
     QString folder_;
     db::Database::Mode mode_;

@@ -437,7 +437,7 @@ Allocation AllocateProcNumber(const QString& procPath, const QString& currentMod
 
 Outcome RegisterProcedure(const QString& procPath, int number, const QString& model,
                           const QString& manufacturer, const QString& description, const QString& version,
-                          const std::optional<QString>& stockCode) {
+                          const std::optional<QString>& stockCode, const QString& idNumber) {
     if (number < 1 || number > kMaxProcedureNumber)
         return failure(procPath, QStringLiteral("Invalid procedure number %1.").arg(number));
     Outcome lockFailure;
@@ -456,7 +456,8 @@ Outcome RegisterProcedure(const QString& procPath, int number, const QString& mo
                    {QStringLiteral("MANUFACTURER"), manufacturer},
                    {QStringLiteral("DESCRIPTION"), description},
                    {QStringLiteral("VERSION"), version},
-                   {QStringLiteral("Stock Code"), stockCode ? QVariant(*stockCode) : QVariant()}});
+                   {QStringLiteral("Stock Code"), stockCode ? QVariant(*stockCode) : QVariant()},
+                   {QStringLiteral("IDNUMBER"), idNumber.isEmpty() ? QVariant() : QVariant(idNumber)}});
         int holders = 0;
         for (const db::Row& row :
              registry

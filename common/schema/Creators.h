@@ -113,13 +113,15 @@ struct Allocation {
 // reported (outcome.missing) and never created; a full one is reported as full.
 Allocation AllocateProcNumber(const QString& procPath, const QString& currentMode = {});
 
-// Adds the registry row of a new procedure (IDNUMBER stays empty; Stock Code is `stockCode`,
-// Null when not given, as a copy keeps its original's), under the registry's lock. Refuses a
+// Adds the registry row of a new procedure (Stock Code is `stockCode`, Null when not given,
+// as a copy keeps its original's; IDNUMBER is empty unless given: an imported procedure
+// brings its own), under the registry's lock. Refuses a
 // number that a row already holds, a number outside 1..32767, a missing registry, and texts
 // longer than their fields.
 Outcome RegisterProcedure(const QString& procPath, int number, const QString& model,
                           const QString& manufacturer, const QString& description, const QString& version,
-                          const std::optional<QString>& stockCode = std::nullopt);
+                          const std::optional<QString>& stockCode = std::nullopt,
+                          const QString& idNumber = {});
 
 // What UnregisterProcedure did.
 struct Unregistration {

@@ -2,6 +2,7 @@
 
 #include "common/db/Statement.h"
 
+#include <algorithm>
 #include <QSet>
 
 namespace common::schema {
@@ -489,6 +490,70 @@ TableDef testInformationTable() {
 
 std::vector<TableDef> procedureDatabaseTables() {
     return {instrumentInformationTable(), testInformationTable()};
+}
+
+// ---------------------------------------------------------------- upgrade of older files
+
+namespace {
+
+// The groups of `table` that start at each probe and run to the next probe or the end.
+std::vector<FieldGroup> groupsOf(const TableDef& table, const QStringList& probes) {
+    std::vector<FieldGroup> groups;
+    for (const FieldDef& f : table.fields) {
+        if (probes.contains(f.name, Qt::CaseInsensitive))
+            groups.push_back(FieldGroup{table.name, {}});
+        if (!groups.empty())
+            groups.back().fields.push_back(f);
+    }
+    return groups;
+}
+
+bool declares(const std::vector<db::FieldInfo>& fields, const QString& name) {
+    return std::any_of(fields.begin(), fields.end(), [&](const db::FieldInfo& f) {
+        return f.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+} // namespace
+
+std::vector<FieldGroup> instrumentInformationUpgrades() {
+    return groupsOf(instrumentInformationTable(), {"ReportName", "Notes", "Uncert_State"});
+}
+
+std::vector<FieldGroup> testInformationUpgrades() {
+    return groupsOf(testInformationTable(),
+                    {"Read_DP", "Readback Inst", "Pre_Com", "LabProcUncert", "TraceUncertLine"});
+}
+
+std::vector<FieldGroup> registryUpgrades() {
+    return groupsOf(registryTable(), {"Stock Code"});
+}
+
+QStringList addMissingFieldGroups(db::Database& db, const std::vector<FieldGroup>& groups,
+                                  const UpgradeErrorHandler& onError) {
+    QStringList added;
+    for (const FieldGroup& group : groups) {
+        try {
+            const QString stored = db.tableName(group.table);
+            if (stored.isEmpty())
+                throw db::DbError(db::DbError::Kind::Sql,
+                                  QStringLiteral("The table '%1' does not exist.").arg(group.table));
+            if (declares(db.fields(stored), group.probe()))
+                continue;
+            auto tx = db.transaction();
+            for (const FieldDef& f : group.fields)
+                db.addField(stored, f);
+            tx.commit();
+            for (const FieldDef& f : group.fields)
+                added << f.name;
+        } catch (const db::DbError& e) {
+            if (!onError)
+                throw;
+            // The handler reports it; the groups after it are independent of this one.
+            onError(group, e);
+        }
+    }
+    return added;
 }
 
 // ---------------------------------------------------------------- standard uncertainty statements

@@ -5,6 +5,7 @@
 
 #include "common/db/Database.h"
 
+#include <functional>
 #include <QLatin1String>
 #include <QString>
 #include <vector>
@@ -75,6 +76,33 @@ inline constexpr QLatin1String kTestInformationTable{"TEST_INFORMATION"};
 db::TableDef instrumentInformationTable();
 db::TableDef testInformationTable();
 std::vector<db::TableDef> procedureDatabaseTables();
+
+// ---- bringing older files up to the current layout ----
+// A group of fields that one release added to a table: its first field is the probe. A table
+// that declares the probe field (any case) has the group; one that lacks it gets every field
+// of the group appended, in the order above, Null in the rows that exist. A group whose probe
+// exists is never completed field by field. The groups follow the table's definition above,
+// so that an older file brought up to date has the field order of a new one.
+struct FieldGroup {
+    QString table;
+    std::vector<db::FieldDef> fields; // fields.front() is the probe
+    const QString& probe() const { return fields.front().name; }
+};
+// INSTRUMENT_INFORMATION: ReportName; Notes; Uncert_State.
+std::vector<FieldGroup> instrumentInformationUpgrades();
+// TEST_INFORMATION: Read_DP and the seven after it; Readback Inst; Pre_Com and Post_Com;
+// LabProcUncert; TraceUncertLine.
+std::vector<FieldGroup> testInformationUpgrades();
+// INSTINFO of the registry: Stock Code.
+std::vector<FieldGroup> registryUpgrades();
+
+// Called for a group that could not be added; the next group is tried after it.
+using UpgradeErrorHandler = std::function<void(const FieldGroup& group, const db::DbError& error)>;
+// Adds the groups that `db` lacks, each in one transaction, probing the table's declared
+// fields (a table without rows is probed alike). Returns the names of the fields added. A
+// failing group goes to `onError` and the rest go on; without a handler the DbError is thrown.
+QStringList addMissingFieldGroups(db::Database& db, const std::vector<FieldGroup>& groups,
+                                  const UpgradeErrorHandler& onError = {});
 
 // ---- standard uncertainty statements (StandardUncerts.MDB, in the programs folder) ----
 inline constexpr QLatin1String kStandardUncertsFile{"StandardUncerts.MDB"};

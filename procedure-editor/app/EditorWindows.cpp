@@ -2,6 +2,9 @@
 
 #include "common/gui/Twips.h"
 #include "procedure-editor/library/core/Accreditation.h"
+#include "procedure-editor/library/core/Packages.h"
+#include "procedure-editor/library/core/ProcedureUpkeep.h"
+#include "procedure-editor/library/forms/LSFORM.h"
 #include "procedure-editor/library/forms/PriceForm.h"
 #include "procedure-editor/library/forms/ProdSelForm.h"
 #include "procedure-editor/library/forms/SummaryPrinting.h"
@@ -20,6 +23,19 @@ EditorWindows::EditorWindows(StenrowContext& context, ChosenProcedureOperations&
     : ctx_(context), operations_(operations), library_(context) {
     LibraryServices& services = library_.Services();
     services.PickStockCode = [this] { return pickStockCode(ctx_, menu()); };
+    // Archive before editing: the package written while the header editor holds the claim.
+    services.SaveProcedure = [this](const QString& packageName, const QString& model,
+                                    const ProcedureClaim* heldClaim) {
+        MenuForm* main = menu();
+        if (!main)
+            return false;
+        const PackageOutcome written = SaveProcedure(ctx_, *main, ctx_.CurrentProc, packageName, model,
+                                                     ctx_.ArchivePath, Mode::Archive, heldClaim);
+        if (!written.ok)
+            ctx_.dialogs->show(written.title, written.message, common::MsgIcon::Exclamation);
+        return written.ok;
+    };
+    services.UpdateRegistrySchema = [this](const QString&) { stenrow::UpdateRegistrySchema(ctx_); };
     services.PopupReportMenu = [this] {
         if (MenuForm* main = menu(); main && main->ReportMenu())
             main->ReportMenu()->popup(QCursor::pos());
@@ -35,6 +51,16 @@ LibraryWindows& EditorWindows::Library() {
         }
     }
     return library_;
+}
+
+void EditorWindows::ShowPackageDialog(Mode mode) {
+    if (MenuForm* main = menu())
+        stenrow::ShowPackageDialog(ctx_, *main, mode, main);
+}
+
+void EditorWindows::CompactAllProcedures() {
+    if (MenuForm* main = menu())
+        stenrow::CompactAllProcedures(ctx_, *main);
 }
 
 void EditorWindows::ShowUncertaintyStatements() {

@@ -35,6 +35,9 @@ public:
     // The statements editor PUNCFRM and the header editor PROCINST, in the main window.
     void ShowUncertaintyStatements() override;
     void ShowNewProcedureHeader(common::schema::Allocation allocation) override;
+    // The package dialog LSFORM (import), and Compact & Update All.
+    void ShowPackageDialog(Mode mode) override;
+    void CompactAllProcedures() override;
     // The library's windows (statements, header editor) and the services they call.
     LibraryWindows& Library();
     // The open search window, or nullptr.

@@ -59,6 +59,10 @@ public:
     };
     Lists loadLists() const;
 
+    // The procedure's claim this editor holds (EDIT), or nullptr (a new procedure is held by
+    // its allocation).
+    const ProcedureClaim* claim() const { return claim_.get(); }
+
 private:
     HeaderSession(StenrowContext& ctx) : ctx_(&ctx) {}
     StenrowContext* ctx_;

@@ -6,6 +6,8 @@
 #include "common/services/DialogService.h"
 #include "common/traceability/RecalibrationStatus.h"
 
+#include "procedure-editor/library/core/ProcedureFiles.h"
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -27,7 +29,8 @@ struct LibraryServices {
     // The package writer: saves the procedure open in the context (CurrentProc, CurrentMode
     // "ARCHIVE") as `packageName` + ".MD_" with its prompt folder into the archive folder.
     // True when the package was written. Not available: false.
-    std::function<bool(const QString& packageName, const QString& model)> SaveProcedure;
+    std::function<bool(const QString& packageName, const QString& model, const ProcedureClaim* heldClaim)>
+        SaveProcedure;
     // The stock-code picker (modal): the chosen stock code, nullopt when none was chosen.
     std::function<std::optional<QString>()> PickStockCode;
     // The registry's schema upgrade, run after a search of all procedures.

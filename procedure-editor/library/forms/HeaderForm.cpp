@@ -797,7 +797,8 @@ void HeaderForm::archiveBeforeEditing() {
     ctx_.Databases->closeAll(); // the package writer reads the procedure's file whole
     ctx_.CurrentMode = Mode::Archive;
     const bool written =
-        services_.SaveProcedure && services_.SaveProcedure(packageName, model_->text().trimmed());
+        services_.SaveProcedure &&
+        services_.SaveProcedure(packageName, model_->text().trimmed(), session_.claim());
     ctx_.CurrentMode = Mode::Edit;
     if (!services_.SaveProcedure)
         ctx_.dialogs->show(

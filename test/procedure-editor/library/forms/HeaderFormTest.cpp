@@ -140,9 +140,12 @@ TEST_F(HeaderFormTest, ArchiveBeforeEditingGoesThroughThePackageWriter) {
     ctx.ArchivePath = at("Procedures Archive");
     QDir().mkpath(ctx.ArchivePath);
     QStringList packages;
-    services.SaveProcedure = [&](const QString& name, const QString&) {
+    services.SaveProcedure = [&](const QString& name, const QString&, const stenrow::ProcedureClaim* held) {
         packages << name;
         EXPECT_EQ(ctx.CurrentMode, Mode::Archive);
+        // The editor's own claim goes with the request, so the writer does not refuse the
+        // procedure as open elsewhere.
+        EXPECT_NE(held, nullptr);
         writeFile(ctx.ArchivePath + "/" + name + ".MD_", "package");
         return true;
     };

@@ -1,0 +1,331 @@
+#include "procedure-editor/library/core/ProcedureUpkeep.h"
+
+#include "common/db/Backup.h"
+#include "common/files/FileLayer.h"
+#include "common/repositories/RegistryRepository.h"
+#include "common/schema/Schema.h"
+#include "common/services/ErrorPolicy.h"
+
+#include <QFileInfo>
+
+namespace stenrow {
+
+namespace files = common::files;
+namespace schema = common::schema;
+using common::MsgIcon;
+
+namespace {
+
+// File-error numbers of the upkeep's texts.
+constexpr int kFileNotFound = 3024;
+constexpr int kNotDatabase = 3343;
+constexpr int kLocked = 3260;
+constexpr int kCannotOpen = 3051;
+constexpr int kPathAccess = 75;
+
+const QString kProblemTitle = QStringLiteral("Problem Encountered");
+const QString kUpdateTitle = QStringLiteral("Update Procedure");
+const QString kCompactTitle = QStringLiteral("Compact & Update Procedures");
+
+int errorNumberOf(const common::db::DbError& e) {
+    switch (e.kind()) {
+    case common::db::DbError::Kind::Missing:
+        return kFileNotFound;
+    case common::db::DbError::Kind::NotSqlite:
+        return kNotDatabase;
+    case common::db::DbError::Kind::Busy:
+        return kLocked;
+    default:
+        return kCannotOpen;
+    }
+}
+
+// The routine's text for a failing group, with the reason after the number.
+QString updateError(const QString& prefix, int number, const QString& why) {
+    return QStringLiteral("%1%2 (%3)").arg(prefix).arg(number).arg(why);
+}
+
+UpkeepResult updateTable(const QString& procPath, const QString& fileName, const QString& tableWord,
+                         const std::vector<schema::FieldGroup>& groups) {
+    UpkeepResult result;
+    const QString prefix = QStringLiteral("Error Updating %1 - %2 : ").arg(fileName, tableWord);
+    try {
+        const auto path = files::resolve(procPath, fileName);
+        if (!path)
+            throw common::db::DbError(common::db::DbError::Kind::Missing,
+                                      QStringLiteral("The file \"%1\" does not exist.").arg(fileName));
+        auto db = common::db::Database::open(*path);
+        result.added = schema::addMissingFieldGroups(
+            db, groups, [&](const schema::FieldGroup& group, const common::db::DbError& e) {
+                result.fail(errorNumberOf(e),
+                            updateError(prefix, errorNumberOf(e),
+                                        group.probe() + QStringLiteral(": ") + e.message()));
+            });
+    } catch (const common::db::DbError& e) {
+        result.fail(errorNumberOf(e), updateError(prefix, errorNumberOf(e), e.message()));
+    }
+    return result;
+}
+
+QString inUseText(const QString& name) {
+    return QStringLiteral("%1 is in use by another window or workstation - it was left unchanged.").arg(name);
+}
+
+} // namespace
+
+void UpkeepResult::fail(int number, const QString& text) {
+    if (ok)
+        errorNumber = number;
+    ok = false;
+    if (!errors.contains(text))
+        errors << text;
+}
+
+std::optional<QString> procNameOfRegistryNumber(const QString& procedureField) {
+    bool isNumber = false;
+    const int number = procedureField.trimmed().toInt(&isNumber);
+    if (!isNumber || number < 1 || number > 32767)
+        return std::nullopt;
+    return QStringLiteral("PROC%1").arg(number);
+}
+
+UpkeepResult CompactProcedure(const ProcedureClaim& claim, const QString& procPath, CreateView& view) {
+    UpkeepResult result;
+    const QString name = claim.procName();
+    const QString label = QStringLiteral("Compacting %1...").arg(name);
+    view.SetStatusText(label);
+
+    const QString folder = files::resolvePath(procPath).value_or(procPath);
+    auto mdb = files::resolve(folder, name + QStringLiteral(".MDB"));
+    const auto bak = files::resolve(folder, name + QStringLiteral(".BAK"));
+    QString error;
+    if (!mdb) {
+        // An earlier run that renamed the file away and stopped before the copy took its place.
+        if (!bak) {
+            result.fail(kFileNotFound, QStringLiteral("The procedure file %1.MDB does not exist.").arg(name));
+            return result;
+        }
+        const QString target = files::join(folder, name + QStringLiteral(".MDB"));
+        if (!files::renameReplacing(*bak, target, &error)) {
+            result.fail(kPathAccess, error);
+            return result;
+        }
+        result.restored = true;
+        mdb = target;
+    }
+    const QString base = QFileInfo(*mdb).completeBaseName();
+    const QString newPath = files::join(folder, base + QStringLiteral(".NEW"));
+    const QString bakPath =
+        bak && !result.restored ? *bak : files::join(folder, base + QStringLiteral(".BAK"));
+
+    if (!files::removeFile(newPath, &error)) {
+        result.fail(kPathAccess, error);
+        return result;
+    }
+    if (!common::db::compactDatabase(*mdb, newPath, &error)) {
+        files::removeFile(newPath);
+        result.fail(kCannotOpen, error);
+        return result;
+    }
+    // The file as it was keeps a second name; the ".MDB" is never missing meanwhile.
+    const bool kept = files::removeFile(bakPath, &error) && files::linkAs(*mdb, bakPath, &error);
+    if (!kept || !files::renameReplacing(newPath, *mdb, &error)) {
+        files::removeFile(newPath);
+        result.fail(kPathAccess, error);
+        return result;
+    }
+    view.SetStatusText(label + QStringLiteral("OK"));
+    view.SetStatusText(QString());
+    return result;
+}
+
+UpkeepResult UpdateInstTable(const QString& procPath, const QString& fileName) {
+    return updateTable(procPath, fileName, QStringLiteral("Inst Table"),
+                       schema::instrumentInformationUpgrades());
+}
+
+UpkeepResult UpdateTestTable(const QString& procPath, const QString& fileName) {
+    return updateTable(procPath, fileName, QStringLiteral("Test Table"), schema::testInformationUpgrades());
+}
+
+UpkeepResult UpgradeRegistry(const QString& procPath) {
+    UpkeepResult result;
+    const QString prefix = QStringLiteral("Error Updating QRef : ");
+    try {
+        auto db = schema::openDatabase(procPath, schema::kRegistryFile);
+        result.added = schema::addMissingFieldGroups(
+            db, schema::registryUpgrades(), [&](const schema::FieldGroup&, const common::db::DbError& e) {
+                result.fail(errorNumberOf(e), updateError(prefix, errorNumberOf(e), e.message()));
+            });
+    } catch (const common::db::DbError& e) {
+        result.fail(errorNumberOf(e), updateError(prefix, errorNumberOf(e), e.message()));
+    }
+    return result;
+}
+
+UpkeepResult UpdateRegistrySchema(StenrowContext& context) {
+    UpkeepResult result = UpgradeRegistry(context.ProcPath());
+    for (const QString& text : std::as_const(result.errors))
+        context.dialogs->show(kProblemTitle, text, MsgIcon::Exclamation);
+    return result;
+}
+
+namespace {
+
+// Compaction and upgrade of one procedure under its claim.
+UpkeepResult compactAndUpdate(const QString& procPath, const QString& name, CreateView& view) {
+    const auto claim = ProcedureClaim::tryTake(procPath, name);
+    if (!claim) {
+        UpkeepResult refused;
+        refused.fail(kLocked, inUseText(name));
+        return refused;
+    }
+    UpkeepResult result = CompactProcedure(*claim, procPath, view);
+    view.SetStatusText(QStringLiteral("Updating ") + name);
+    for (const UpkeepResult& step : {UpdateInstTable(procPath, name + QStringLiteral(".mdb")),
+                                     UpdateTestTable(procPath, name + QStringLiteral(".mdb"))}) {
+        result.added << step.added;
+        for (const QString& e : step.errors)
+            result.fail(step.errorNumber, e);
+    }
+    return result;
+}
+
+// The log, written whole each time so that a reader never finds half a line.
+class UpkeepLog {
+public:
+    explicit UpkeepLog(QString path) : path_(std::move(path)) {}
+    void add(const QString& line) { text_ += line + QStringLiteral("\r\n"); }
+    bool write(QString* error) { return files::writeAtomically(path_, files::toWindows1252(text_), error); }
+
+private:
+    QString path_;
+    QString text_;
+};
+
+constexpr int kLogWriteEvery = 25;
+constexpr int kFailuresListed = 15;
+
+} // namespace
+
+CompactAllReport CompactAllProcedures(StenrowContext& context, CreateView& view) {
+    CompactAllReport report;
+    common::DialogService& dialogs = *context.dialogs;
+    const QString question = QStringLiteral(
+        "This function will compact & update all procedures.\r\r"
+        "IT IS ADVISED THAT A BACKUP OF ALL PROCEDURES IS MADE\r"
+        "BEFORE PROCEEDING TO RUN THIS FUNCTION.\r\r"
+        "PLEASE ENSURE ALL PROCEDURES ARE NOT IN USE BEFORE PROCEEDING.\r\r"
+        "TIP : IT IS RECOMMENDED THAT THIS FUNCTION IS RUN ON THE SYSTEM SERVER (IF AVAILABLE)\r"
+        "AND WORKSTATIONS SHOULD NOT BE IN USE.\r\r"
+        "Compact & update all procedures - are you sure?");
+    if (!dialogs.askYesNo(kCompactTitle, question))
+        return report;
+
+    const QString logPath = files::resolveForWrite(context.CurrentFolder(), kConvertedProceduresLog);
+    QString error;
+    if (!files::removeFile(logPath, &error)) {
+        dialogs.show(kCompactTitle, error, MsgIcon::Exclamation);
+        return report;
+    }
+    const QString procPath = context.ProcPath();
+    common::repositories::RegistryRepository registry(*context.Databases, procPath);
+    const auto rows = registry.search({});
+    if (!rows) {
+        dialogs.show(kCompactTitle,
+                     QStringLiteral("The procedure registry could not be read: ") + rows.error().message,
+                     MsgIcon::Exclamation);
+        return report;
+    }
+    report.ran = true;
+    view.DisableMainMenu();
+    view.SetBusy(true);
+    view.SetProgress(0);
+
+    UpkeepLog log(logPath);
+    QStringList logErrors;
+    const int count = static_cast<int>(rows->size());
+    for (int i = 0; i < count; ++i) {
+        const QString field = common::repositories::text((*rows)[static_cast<size_t>(i)].PROCEDURE);
+        const auto name = procNameOfRegistryNumber(field);
+        const QString shown = name.value_or(QStringLiteral("PROC") + field.trimmed());
+        log.add(shown + QStringLiteral(" - Converting..."));
+        UpkeepResult result;
+        if (!name)
+            result.fail(kFileNotFound,
+                        QStringLiteral("the registry row's number \"%1\" names no procedure file")
+                            .arg(field.trimmed()));
+        else if (!common::guard(u"CompMenu procedure",
+                                [&] { result = compactAndUpdate(procPath, *name, view); }))
+            // The guard has logged what a step threw; the other procedures go on.
+            result.fail(kCannotOpen, QStringLiteral("an unexpected error (see the program's log)"));
+        ++report.procedures;
+        if (result.ok) {
+            log.add(shown + QStringLiteral(" - OK"));
+        } else {
+            log.add(shown + QStringLiteral(" - FAILED : ") + result.failure());
+            report.failures << shown + QStringLiteral(" : ") + result.failure();
+        }
+        view.SetProgress(count > 0 ? (i + 1) * 100 / count : 100);
+        if ((i + 1) % kLogWriteEvery == 0 && !log.write(&error))
+            logErrors << error;
+    }
+    view.SetStatusText(QStringLiteral("Updating QRef"));
+    const UpkeepResult registryResult = UpgradeRegistry(procPath);
+    report.registryErrors = registryResult.errors;
+    if (!registryResult.ok)
+        log.add(QStringLiteral("QRef - FAILED : ") + registryResult.failure());
+    if (!log.write(&error))
+        logErrors << error;
+    view.SetStatusText(QString());
+    view.SetBusy(false);
+
+    QString text = QStringLiteral("Procedure compact and update complete.");
+    const bool clean = report.failures.isEmpty() && report.registryErrors.isEmpty() && logErrors.isEmpty();
+    if (!report.failures.isEmpty()) {
+        text +=
+            QStringLiteral("\r\r%1 of %2 procedures could not be compacted or updated (left as they were):\r")
+                .arg(report.failures.size())
+                .arg(report.procedures);
+        text += report.failures.mid(0, kFailuresListed).join(QLatin1Char('\r'));
+        if (report.failures.size() > kFailuresListed)
+            text += QStringLiteral("\r... and %1 more, listed in %2")
+                        .arg(report.failures.size() - kFailuresListed)
+                        .arg(kConvertedProceduresLog);
+    }
+    for (const QString& e : std::as_const(report.registryErrors))
+        text += QStringLiteral("\r\r") + e;
+    if (!logErrors.isEmpty())
+        text += QStringLiteral("\r\rThe log could not be written: ") + logErrors.constFirst();
+    dialogs.show(kCompactTitle, text, clean ? MsgIcon::Information : MsgIcon::Exclamation);
+    view.SetProgress(0);
+    view.EnableMainMenu();
+    return report;
+}
+
+UpkeepResult UpdateOneProcedure(StenrowContext& context, CreateView& view,
+                                std::optional<int> procedureNumber) {
+    common::DialogService& dialogs = *context.dialogs;
+    if (!procedureNumber) {
+        dialogs.show(kUpdateTitle, QStringLiteral("Please select a procedure to update."),
+                     MsgIcon::Exclamation);
+        UpkeepResult none;
+        none.ok = false;
+        return none;
+    }
+    const QString name = QStringLiteral("proc%1").arg(*procedureNumber);
+    view.SetBusy(true);
+    UpkeepResult result = compactAndUpdate(context.ProcPath(), name, view);
+    view.SetBusy(false);
+    view.SetStatusText(QString());
+    if (result.ok)
+        dialogs.show(kUpdateTitle, QStringLiteral("Procedure %1 updated.").arg(name), MsgIcon::Information);
+    else
+        dialogs.show(kUpdateTitle,
+                     QStringLiteral("Procedure %1 was not updated:\r").arg(name) +
+                         result.errors.join(QLatin1Char('\r')),
+                     MsgIcon::Exclamation);
+    return result;
+}
+
+} // namespace stenrow

@@ -1,0 +1,246 @@
+#include "procedure-editor/library/forms/LSFORM.h"
+
+#include "common/files/FileLayer.h"
+#include "common/gui/Background.h"
+#include "common/gui/Twips.h"
+#include "common/lang/LanguageTable.h"
+#include "common/services/ErrorPolicy.h"
+#include "procedure-editor/library/core/Packages.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace stenrow {
+
+namespace {
+
+using common::kTwipsPerPixel;
+
+constexpr int kWidth = 7965 / kTwipsPerPixel;
+constexpr int kHeight = 4000 / kTwipsPerPixel;
+constexpr int kListWidth = 4515 / kTwipsPerPixel;
+constexpr int kDiskCounts = 10;
+
+} // namespace
+
+LSFORM::LSFORM(StenrowContext& context, CreateView& view, Mode mode, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(context), view_(view),
+      mode_(mode) {
+    setObjectName(QStringLiteral("LSFORM"));
+    setModal(true);
+
+    headLab_ = new QLabel(QStringLiteral("Select Drive & Folder :"), this);
+    headLab_->setObjectName(QStringLiteral("HeadLab"));
+    folders_ = new QFileSystemModel(this);
+    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    folders_->setRootPath(QStringLiteral("/"));
+    dir1_ = new QTreeView(this);
+    dir1_->setObjectName(QStringLiteral("Dir1"));
+    dir1_->setModel(folders_);
+    for (int column = 1; column < folders_->columnCount(); ++column)
+        dir1_->hideColumn(column);
+    dir1_->header()->hide();
+    dir1_->setMinimumWidth(kListWidth * 2 / 3);
+    dirDispLab_ = new QLabel(this);
+    dirDispLab_->setObjectName(QStringLiteral("DIRDISPLAB"));
+    dirDispLab_->setWordWrap(true);
+
+    fileLab1_ = new QLabel(QStringLiteral("Select File(s)"), this);
+    fileLab1_->setObjectName(QStringLiteral("FileLab1"));
+    fileLab2_ = new QLabel(QStringLiteral("To load all files, leave selection blank"), this);
+    fileLab2_->setObjectName(QStringLiteral("FileLab2"));
+    fileLab2_->setWordWrap(true);
+    file1_ = new QListWidget(this);
+    file1_->setObjectName(QStringLiteral("File1"));
+    file1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    diskLab_ = new QLabel(QStringLiteral("Number of Disks :"), this);
+    diskLab_->setObjectName(QStringLiteral("DISKLAB"));
+    diskList_ = new QComboBox(this);
+    diskList_->setObjectName(QStringLiteral("DISKLIST"));
+    okBut_ = new QPushButton(QStringLiteral("&O.K."), this);
+    okBut_->setObjectName(QStringLiteral("OKBUT"));
+    okBut_->setDefault(true);
+    cancelBut_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancelBut_->setObjectName(QStringLiteral("LOADCANBUT"));
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(headLab_);
+    left->addWidget(dir1_, 1);
+    left->addWidget(dirDispLab_);
+    auto* right = new QVBoxLayout;
+    right->addWidget(fileLab1_);
+    right->addWidget(file1_, 1);
+    right->addWidget(fileLab2_);
+    auto* disks = new QHBoxLayout;
+    disks->addWidget(diskLab_);
+    disks->addWidget(diskList_);
+    disks->addStretch(1);
+    right->addLayout(disks);
+    auto* lists = new QHBoxLayout;
+    lists->addLayout(left, 1);
+    lists->addLayout(right, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(okBut_);
+    buttons->addWidget(cancelBut_);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(lists, 1);
+    all->addLayout(buttons);
+
+    // Load.
+    view_.DisableMainMenu();
+    common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
+    if (importMode()) {
+        for (int i = 1; i <= kDiskCounts; ++i)
+            diskList_->addItem(QString::number(i));
+        setWindowTitle(mode_ == Mode::WebLoad ? QStringLiteral("Import WEB Procedure(s)")
+                                              : QStringLiteral("Import Procedure(s)"));
+    } else {
+        fileLab1_->hide();
+        fileLab2_->hide();
+        file1_->hide();
+        setWindowTitle(mode_ == Mode::GenWeb
+                           ? QStringLiteral("Export WEB Procedure(s) [%1 Use Only]").arg(ctx_.DistributorName)
+                           : QStringLiteral("Export Procedure(s)"));
+    }
+    // No removable drives here: one disk, and the disk controls stay hidden.
+    diskList_->setCurrentIndex(0);
+    diskLab_->hide();
+    diskList_->hide();
+    InitLang();
+    resize(importMode() ? kWidth : kListWidth + 2 * layout()->contentsMargins().left(), kHeight);
+
+    connect(dir1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                common::guard(u"LSFORM Dir1", [&] { ShowFolder(folders_->filePath(index)); });
+            });
+    // The folders load in the background: once the folders on the way are in, the current one
+    // is shown.
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString&) {
+        const QModelIndex index = folders_->index(folder_);
+        if (index.isValid())
+            dir1_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    });
+    connect(okBut_, &QPushButton::clicked, this, [this] { common::guard(u"LSFORM OKBUT", [&] { Ok(); }); });
+    connect(cancelBut_, &QPushButton::clicked, this,
+            [this] { common::guard(u"LSFORM LOADCANBUT", [&] { Cancel(); }); });
+
+    ShowFolder(common::files::resolvePath(ctx_.ProcPath()).value_or(QDir::rootPath()));
+}
+
+LSFORM::~LSFORM() = default;
+
+void LSFORM::InitLang() {
+    if (common::lang::isEnglish(ctx_.LangName) || !common::lang::locateLanguageDatabase(ctx_.LangDbFile))
+        return;
+    const auto table =
+        common::lang::LanguageTable::load(ctx_.LangDbFile, ctx_.LangName, QStringLiteral("SRScreen 8"));
+    if (!table.loaded())
+        return;
+    cancelBut_->setText(table.text(QStringLiteral("Cancel"), cancelBut_->text()));
+    okBut_->setText(table.text(QStringLiteral("OK"), okBut_->text()));
+    fileLab1_->setText(table.text(QStringLiteral("Select Files"), fileLab1_->text()));
+    fileLab2_->setText(table.text(QStringLiteral("To Load All"), fileLab2_->text()));
+    diskLab_->setText(table.text(QStringLiteral("NUMBER"), diskLab_->text()));
+}
+
+void LSFORM::ShowFolder(const QString& folder) {
+    folder_ = common::files::withoutTrailingSeparator(folder);
+    dirDispLab_->setText(folder_);
+    const QModelIndex index = folders_->index(folder_);
+    if (index.isValid() && dir1_->currentIndex() != index) {
+        dir1_->setCurrentIndex(index);
+        dir1_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    }
+    refreshFiles();
+}
+
+void LSFORM::refreshFiles() {
+    if (!importMode())
+        return;
+    file1_->clear();
+    file1_->addItems(ListedPackages());
+}
+
+QStringList LSFORM::ListedPackages() const {
+    if (folder_.isEmpty())
+        return {};
+    QDir dir(folder_);
+    dir.setNameFilters({QLatin1Char('*') + packageExtension(mode_)});
+    dir.setFilter(QDir::Files);
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    return dir.entryList();
+}
+
+void LSFORM::Ok() {
+    if (!importMode()) {
+        const QString folder = folder_;
+        finish(true);
+        if (exportFolderChosen)
+            exportFolderChosen(folder);
+        return;
+    }
+    const QStringList listed = ListedPackages();
+    if (listed.isEmpty()) {
+        ctx_.dialogs->show(
+            QStringLiteral("No Procedures Found"),
+            QStringLiteral("No procedures found - please select a different folder or click Cancel "
+                           "to abort."),
+            common::MsgIcon::Information);
+        return;
+    }
+    QStringList chosen;
+    for (const QListWidgetItem* item : file1_->selectedItems())
+        chosen << item->text();
+    if (chosen.isEmpty()) {
+        if (!ctx_.dialogs->askYesNo(
+                QStringLiteral("No Files Selected"),
+                QStringLiteral("No files are selected - do you want to select all files?")))
+            return;
+        chosen = listed;
+    }
+    hide();
+    const QString folder = folder_;
+    // The dialog closes whatever the import does; its outcome has been shown by then.
+    const auto close = qScopeGuard([&] { finish(true); });
+    LoadProcedures(ctx_, view_, folder, chosen, diskList_->currentText().toInt(), mode_ == Mode::WebLoad);
+}
+
+void LSFORM::Cancel() {
+    finish(false);
+    if (!importMode() && exportCancelled)
+        exportCancelled();
+}
+
+void LSFORM::finish(bool accepted) {
+    if (finished_)
+        return;
+    finished_ = true;
+    if (importMode())
+        view_.EnableMainMenu();
+    accepted ? accept() : reject();
+}
+
+void LSFORM::closeEvent(QCloseEvent* event) {
+    // The dialog has no close box; a close from elsewhere counts as Cancel.
+    if (!finished_)
+        common::guard(u"LSFORM close", [&] { Cancel(); });
+    event->accept();
+}
+
+void ShowPackageDialog(StenrowContext& context, CreateView& view, Mode mode, QWidget* parent) {
+    LSFORM form(context, view, mode, parent);
+    form.exec();
+}
+
+} // namespace stenrow

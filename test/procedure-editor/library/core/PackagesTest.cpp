@@ -1,0 +1,303 @@
+// Procedure packages: export and import round trips through the compression programs, the
+// names a package gets, the web version, and packages that must be refused.
+#include "procedure-editor/library/core/Packages.h"
+
+#include "ChildProcesses.h"
+#include "ProcedureLibrary.h"
+#include "StenrowFixture.h"
+
+#include "common/db/Backup.h"
+#include "common/files/FileLayer.h"
+#include "common/repositories/RegistryRepository.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace {
+
+using common::MsgAnswer;
+using stenrow::Mode;
+using testsupport::procedureRows;
+namespace schema = common::schema;
+
+// A database file's bytes with the header's counters blanked (file change counter, schema
+// cookie, "version valid for"): every consistent copy of a database writes its own.
+QByteArray withoutChangeCounters(QByteArray bytes) {
+    if (bytes.size() >= 100) {
+        bytes.replace(24, 4, QByteArray(4, '\0'));
+        bytes.replace(40, 4, QByteArray(4, '\0'));
+        bytes.replace(92, 4, QByteArray(4, '\0'));
+    }
+    return bytes;
+}
+
+class Packages : public stenrowtest::LibraryFixture {
+public:
+    void SetUp() override {
+        LibraryFixture::SetUp();
+        ASSERT_TRUE(QDir().mkpath(exports()));
+    }
+    QString exports() const { return at(QStringLiteral("Exports with blanks")); }
+
+    void writePrompts(const QString& model, const QString& procName) {
+        const QString folder = stenrow::promptFolderFor(procedures(), model, procName);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeFile(folder + QStringLiteral("/Connect leads.txt"), "Connect the leads to the 5520A.\r\n");
+        writeFile(folder + QStringLiteral("/Front panel.bmp"), QByteArray(3000, '\x7f'));
+    }
+
+    stenrow::PackageOutcome save(int number, const QString& name, Mode mode = Mode::Save,
+                                 const QString& model = QStringLiteral("8846A")) {
+        return stenrow::SaveProcedure(ctx, view, schema::procedureName(number), name, model, exports(), mode);
+    }
+
+    // The registry rows as "PROCEDURE|MODEL|VERSION|IDNUMBER".
+    QStringList registryRows() {
+        QStringList rows;
+        auto db =
+            schema::openDatabase(procedures(), schema::kRegistryFile, common::db::Database::Mode::ReadOnly);
+        for (const auto& r : db.query(QStringLiteral("SELECT * FROM INSTINFO ORDER BY Val(PROCEDURE)")).all())
+            rows << QStringList{r.text("PROCEDURE"), r.text("MODEL"), r.text("VERSION"), r.text("IDNUMBER")}
+                        .join('|');
+        return rows;
+    }
+
+    QStringList filesIn(const QString& folder) {
+        QStringList names;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << it.next().mid(folder.size() + 1);
+        names.sort();
+        return names;
+    }
+};
+
+TEST_F(Packages, AnExportedProcedureComesBackByteForByteAsTheNextNumberWithItsPromptFiles) {
+    testsupport::makeRegisteredProcedure(procedures(), 1, {.identity = QStringLiteral("ID-77")}, 25);
+    writePrompts(QStringLiteral("8846A"), QStringLiteral("proc1"));
+    const QString name = QStringLiteral("FLUKE DIGITAL MULTIMETER 8846A [1.0]");
+    const auto saved = save(1, name);
+    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+    EXPECT_EQ(saved.packagePath, exports() + QLatin1Char('/') + name + QStringLiteral(".MD_"));
+    EXPECT_EQ(filesIn(saved.promptFolder),
+              (QStringList{QStringLiteral("Connect leads.txt"), QStringLiteral("Front panel.bmp")}));
+    EXPECT_TRUE(view.statusTexts.contains(QStringLiteral("Saving : proc1.MDB")));
+    EXPECT_TRUE(view.statusTexts.contains(QStringLiteral("Saving : Front panel.bmp")));
+    // The working files of the programs stay in their private folder.
+    EXPECT_EQ(QDir(exports()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{name, name + QStringLiteral(".MD_")}));
+
+    dialogs.expectMessage(QStringLiteral("Procedure Loading Finished."));
+    const auto report =
+        stenrow::LoadProcedures(ctx, view, exports(), {name + QStringLiteral(".md_")}, 1, false);
+    EXPECT_EQ(report.numbers, std::vector<int>{2});
+    // Page for page the same file: only the header's counters of the copies differ.
+    EXPECT_EQ(withoutChangeCounters(readFile(proc("proc2.MDB"))),
+              withoutChangeCounters(readFile(proc("proc1.MDB"))));
+    EXPECT_EQ(registryRows(),
+              (QStringList{QStringLiteral("1|8846A|1.0|"), QStringLiteral("2|8846A|1.0|ID-77")}));
+    const QString prompts =
+        stenrow::promptFolderFor(procedures(), QStringLiteral("8846A"), QStringLiteral("proc2"));
+    EXPECT_EQ(prompts, proc("8846A [PROC2]/Prompt Files"));
+    EXPECT_EQ(readFile(prompts + QStringLiteral("/Front panel.bmp")), QByteArray(3000, '\x7f'));
+    EXPECT_TRUE(view.statusTexts.contains(QStringLiteral("Proc. Loaded : 1 of 1   [FLUKE 8846A]")));
+    EXPECT_EQ(view.progress.back(), 0);
+    // Nothing of the import's work is left in the procedures folder.
+    EXPECT_FALSE(QDir(procedures()).entryList(QDir::Files).join(' ').contains(QStringLiteral("EFC")));
+}
+
+TEST_F(Packages, ANameTakenGetsTheFirstFreeSuffixAndUnsafeNamesAreMadeSafeOrRefused) {
+    testsupport::makeRegisteredProcedure(procedures(), 1);
+    QStringList written;
+    for (int i = 0; i < 12; ++i) {
+        const auto saved = save(1, QStringLiteral("FLUKE DMM 8846A [1.0]"));
+        ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+        written << saved.packageName;
+    }
+    EXPECT_EQ(written.first(), QStringLiteral("FLUKE DMM 8846A [1.0]"));
+    EXPECT_EQ(written.at(1), QStringLiteral("FLUKE DMM 8846A [1.0]-1"));
+    EXPECT_EQ(written.at(11), QStringLiteral("FLUKE DMM 8846A [1.0]-11"));
+
+    struct Case {
+        const char* name;
+        const char* written; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"A/B:C DMM 1 [2]", "A_B_C DMM 1 [2]"},
+        {"../../etc/passwd", ".._.._etc_passwd"},
+        {"..", nullptr},
+        {" ... ", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto saved = save(1, QString::fromUtf8(c.name));
+        EXPECT_EQ(saved.ok, c.written != nullptr) << c.name;
+        if (c.written)
+            EXPECT_TRUE(QFileInfo::exists(exports() + QLatin1Char('/') + c.written + QStringLiteral(".MD_")))
+                << c.name;
+        else
+            EXPECT_TRUE(saved.message.contains(QStringLiteral("cannot be the name of a package"))) << c.name;
+    }
+}
+
+TEST_F(Packages, AWebExportMarksTheVersionInTheProcedureAndItsRegistryRow) {
+    testsupport::makeRegisteredProcedure(procedures(), 1, {.version = QStringLiteral("2.1A/C")});
+    testsupport::makeRegisteredProcedure(procedures(), 2, {.version = QStringLiteral("3.0a")});
+    const auto marked = stenrow::MarkWebExport(ctx, 1);
+    EXPECT_TRUE(marked.ok && marked.changed) << marked.message.toStdString();
+    EXPECT_EQ(marked.version, QStringLiteral("2.1W/C"));
+    const auto unmarked = stenrow::MarkWebExport(ctx, 2);
+    EXPECT_TRUE(unmarked.ok && !unmarked.changed);
+    EXPECT_EQ(registryRows(),
+              (QStringList{QStringLiteral("1|8846A|2.1W/C|"), QStringLiteral("2|8846A|3.0a|")}));
+
+    const auto saved = save(1, QStringLiteral("FLUKE DMM 8846A [2.1W/C]"), Mode::GenWeb);
+    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+    EXPECT_EQ(saved.packagePath, exports() + QStringLiteral("/FLUKE DMM 8846A [2.1W_C].WD_"));
+    dialogs.expectMessage(QStringLiteral("Web Procedure Loading Finished."));
+    EXPECT_EQ(
+        stenrow::LoadProcedures(ctx, view, exports(), {QFileInfo(saved.packagePath).fileName()}, 1, true)
+            .numbers,
+        std::vector<int>{3});
+    EXPECT_EQ(registryRows().last(), QStringLiteral("3|8846A|2.1W/C|"));
+}
+
+TEST_F(Packages, ImportNumbersFollowTheRegistryAndAPackageWithoutHeaderGetsTheVersionMark) {
+    for (int n = 1; n <= 5; ++n)
+        testsupport::makeRegisteredProcedure(procedures(), n);
+    testsupport::makeProcedureFile(procedures(), 9, {.withRow = false}, 1);
+    const auto bare = save(9, QStringLiteral("bare"));
+    ASSERT_TRUE(bare.ok) << bare.message.toStdString();
+    const auto full = save(1, QStringLiteral("full"));
+    ASSERT_TRUE(full.ok);
+    dialogs.expectMessage(QStringLiteral("Procedure Loading Finished."));
+    const auto report = stenrow::LoadProcedures(
+        ctx, view, exports(), {QStringLiteral("bare.MD_"), QStringLiteral("full.MD_")}, 1, false);
+    EXPECT_EQ(report.numbers, (std::vector<int>{6, 7}));
+    EXPECT_EQ(registryRows().mid(5), (QStringList{QStringLiteral("6||!|"), QStringLiteral("7|8846A|1.0|")}));
+    EXPECT_TRUE(QFileInfo(proc(" [PROC6]/Prompt Files")).isDir());
+}
+
+TEST_F(Packages, TruncatedForeignAndUnreadablePackagesAreRefusedByNameAndTheImportGoesOn) {
+    testsupport::makeRegisteredProcedure(procedures(), 1);
+    const auto good = save(1, QStringLiteral("good"));
+    ASSERT_TRUE(good.ok);
+    const QByteArray packed = readFile(good.packagePath);
+    // A package cut short; a file that was never compressed; a compressed file that holds no
+    // database (as a package of an earlier installation holds a database of another kind);
+    // a compressed database without the procedure tables.
+    writeFile(exports() + QStringLiteral("/cut.MD_"), packed.left(packed.size() / 2));
+    writeFile(exports() + QStringLiteral("/plain.MD_"), readFile(proc("proc1.MDB")));
+    {
+        const QString work = temp.file(QStringLiteral("other"));
+        QDir().mkpath(work);
+        writeFile(work + QStringLiteral("/access.MDB"),
+                  QByteArray("\0\1\0\0Standard Jet DB", 19) + QByteArray(4000, 'j'));
+        QByteArray bytes;
+        ASSERT_TRUE(stenrow::CompressDatabase(system, work + QStringLiteral("/access.MDB"), bytes).ok ==
+                    false);
+        ASSERT_TRUE(common::db::backupDatabase(proc("Qref.MDB"), work + QStringLiteral("/registry.MDB")));
+        ASSERT_TRUE(stenrow::CompressDatabase(system, work + QStringLiteral("/registry.MDB"), bytes).ok);
+        writeFile(exports() + QStringLiteral("/registry.MD_"), bytes);
+        ASSERT_TRUE(
+            system.runAndWait(QStringLiteral("mscompress"), {work + QStringLiteral("/access.MDB")}, -1));
+        QFile::copy(work + QStringLiteral("/access.MDB_"), exports() + QStringLiteral("/access.MD_"));
+    }
+    const QStringList before =
+        QDir(procedures()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList bad{QStringLiteral("cut.MD_"), QStringLiteral("plain.MD_"),
+                          QStringLiteral("access.MD_"), QStringLiteral("registry.MD_")};
+    for (const QString& name : bad)
+        dialogs.expectMessage(name);
+    dialogs.expectMessage(QStringLiteral("Procedure Loading Finished."));
+    const auto report = stenrow::LoadProcedures(ctx, view, exports(),
+                                                bad + QStringList{QStringLiteral("good.MD_")}, 1, false);
+    EXPECT_EQ(report.numbers, std::vector<int>{2});
+    EXPECT_EQ(report.refused.size(), 4);
+    EXPECT_TRUE(report.refused[0].contains(QStringLiteral("truncated"))) << report.refused[0].toStdString();
+    EXPECT_TRUE(report.refused[1].contains(QStringLiteral("not a compressed")))
+        << report.refused[1].toStdString();
+    EXPECT_TRUE(report.refused[2].contains(QStringLiteral("earlier installation")))
+        << report.refused[2].toStdString();
+    EXPECT_TRUE(report.refused[3].contains(QStringLiteral("earlier installation")))
+        << report.refused[3].toStdString();
+    EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Exclamation);
+    // Only the good package's procedure, its folder and its claim's lock are new.
+    QStringList after = QDir(procedures()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& b : before)
+        after.removeOne(b);
+    after.removeIf([](const QString& n) { return n.endsWith(QStringLiteral(".lock")); });
+    EXPECT_EQ(after, (QStringList{QStringLiteral("8846A [PROC2]"), QStringLiteral("proc2.MDB")}));
+}
+
+TEST_F(Packages, AFullDiskOrAClaimedProcedureLeavesNoHalfPackage) {
+    testsupport::makeRegisteredProcedure(procedures(), 1);
+    writePrompts(QStringLiteral("8846A"), QStringLiteral("proc1"));
+    for (const auto step : {common::files::WriteStep::Write, common::files::WriteStep::Rename}) {
+        int writes = 0;
+        // The prompt files go through; the package itself fails (the third write).
+        common::files::setWriteFaultHook(
+            [&](common::files::WriteStep s) { return s != step || ++writes < 3; });
+        const auto saved = save(1, QStringLiteral("full disk"));
+        common::files::setWriteFaultHook({});
+        EXPECT_FALSE(saved.ok);
+        EXPECT_TRUE(saved.message.contains(QStringLiteral("could not be written")))
+            << saved.message.toStdString();
+        EXPECT_TRUE(
+            QDir(exports()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
+    {
+        auto editing = stenrow::ProcedureClaim::tryTake(procedures(), QStringLiteral("proc1"));
+        const auto archived = save(1, QStringLiteral("archive"), Mode::Archive);
+        EXPECT_FALSE(archived.ok);
+        EXPECT_EQ(archived.title, QStringLiteral("Procedure Archive"));
+        EXPECT_EQ(archived.message,
+                  QStringLiteral("Could not archive procedure - file in use by another program or user."));
+        // The header editor that holds the claim archives the procedure it has open.
+        const auto held =
+            stenrow::SaveProcedure(ctx, view, QStringLiteral("proc1"), QStringLiteral("archive"),
+                                   QStringLiteral("8846A"), exports(), Mode::Archive, &*editing);
+        EXPECT_TRUE(held.ok) << held.message.toStdString();
+        EXPECT_TRUE(view.statusTexts.contains(QStringLiteral("Archiving : proc1.MDB")));
+    }
+    EXPECT_FALSE(stenrow::SaveProcedure(ctx, view, QStringLiteral("proc1"), QStringLiteral("x"), QString(),
+                                        QString(), Mode::Save)
+                     .ok);
+}
+
+TEST_F(Packages, TwoImportsAtOnceGiveEachPackageItsOwnNumberAndRow) {
+    for (int n = 1; n <= 2; ++n) {
+        testsupport::makeRegisteredProcedure(procedures(), n, {.model = QStringLiteral("M%1").arg(n)}, 5 * n);
+        ASSERT_TRUE(save(n, QStringLiteral("pack%1").arg(n)).ok);
+    }
+    const QString exportFolder = exports();
+    const QString procPath = procedures();
+    const QString programsFolder = programs();
+    ASSERT_TRUE(testsupport::runInChildren(2, [&](int index) {
+        testsupport::ScriptedDialogs quiet;
+        quiet.expectMessage(QStringLiteral("Procedure Loading Finished."));
+        stenrow::StenrowContext own;
+        own.Paths.ProcPath = procPath;
+        own.Paths.DataPath = programsFolder;
+        own.dialogs = &quiet;
+        own.processes = &system;
+        testsupport::RecordingEditorView ownView;
+        QStringList packages;
+        for (int round = 0; round < 3; ++round)
+            packages << QStringLiteral("pack%1.MD_").arg(1 + (index + round) % 2);
+        const auto report = stenrow::LoadProcedures(own, ownView, exportFolder, packages, 1, false);
+        return report.numbers.size() == 3 && report.refused.isEmpty() ? 0 : 1;
+    }));
+    const QStringList rows = registryRows();
+    ASSERT_EQ(rows.size(), 8);
+    for (int n = 3; n <= 8; ++n) {
+        // The row names the model of the file of its own number.
+        auto db = schema::openProcedureDatabase(procedures(), n, common::db::Database::Mode::ReadOnly);
+        const QString model =
+            db.scalar(QStringLiteral("SELECT MODEL_NUMBER FROM INSTRUMENT_INFORMATION")).toString();
+        EXPECT_TRUE(rows[n - 1].startsWith(QStringLiteral("%1|%2|").arg(n).arg(model)))
+            << rows[n - 1].toStdString();
+    }
+}
+
+} // namespace

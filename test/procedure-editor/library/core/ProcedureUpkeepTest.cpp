@@ -1,0 +1,283 @@
+// Older procedure files brought up to the current layout, compaction that never loses a
+// procedure, and the all-procedures command with its log.
+#include "procedure-editor/library/core/ProcedureUpkeep.h"
+
+#include "ChildProcesses.h"
+#include "ProcedureLibrary.h"
+#include "StenrowFixture.h"
+
+#include "common/files/FileLayer.h"
+
+#include <csignal>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using common::MsgAnswer;
+using testsupport::fieldNames;
+using testsupport::olderLayout;
+using testsupport::procedureRows;
+namespace schema = common::schema;
+
+class ProcedureUpkeep : public stenrowtest::LibraryFixture {
+public:
+    // procN.MDB of an older release: each table lacks the groups from the given field on.
+    void makeOlderProcedure(int number, const QString& instFrom, const QString& testFrom, bool withRows) {
+        auto db = common::db::Database::create(proc(schema::procedureFileName(number)));
+        db.createTable(olderLayout(schema::instrumentInformationTable(), instFrom));
+        db.createTable(olderLayout(schema::testInformationTable(), testFrom));
+        if (withRows) {
+            schema::insertRow(db, schema::kInstrumentInformationTable, {{"MODEL_NUMBER", "OLD1"}});
+            schema::insertRow(db, schema::kTestInformationTable, {{"TEST_NUMBER", 1}, {"TEST_TITLE", "ACV"}});
+        }
+    }
+};
+
+TEST_F(ProcedureUpkeep, MissingGroupsAreAddedByTheirProbeWithOrWithoutRowsAndNothingTheSecondTime) {
+    const QStringList newInst = fieldNames(schema::instrumentInformationTable());
+    const QStringList newTest = fieldNames(schema::testInformationTable());
+    struct Case {
+        const char* instFrom;
+        const char* testFrom;
+        bool withRows;
+    };
+    const Case cases[] = {
+        {"ReportName", "Read_DP", true}, // the oldest layout
+        {"ReportName", "Read_DP", false},
+        {"Notes", "Readback Inst", true},
+        {"Uncert_State", "Pre_Com", false},
+        {"Uncert_State", "LabProcUncert", true},
+        {"Uncert_State", "TraceUncertLine", false},
+    };
+    int number = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.instFrom) + " / " + c.testFrom + (c.withRows ? " with rows" : " empty"));
+        makeOlderProcedure(number, QString::fromUtf8(c.instFrom), QString::fromUtf8(c.testFrom), c.withRows);
+        const QString file = schema::procedureFileName(number);
+        const auto before = c.withRows ? procedureRows(proc(file)) : QStringList();
+
+        const auto inst = stenrow::UpdateInstTable(procedures(), file.toLower());
+        const auto test = stenrow::UpdateTestTable(procedures(), file.toLower());
+        ASSERT_TRUE(inst.ok && test.ok) << inst.failure().toStdString() << test.failure().toStdString();
+        EXPECT_EQ(inst.added, newInst.mid(newInst.indexOf(QString::fromUtf8(c.instFrom))));
+        EXPECT_EQ(fieldNames(proc(file), schema::kInstrumentInformationTable), newInst);
+        EXPECT_EQ(fieldNames(proc(file), schema::kTestInformationTable), newTest);
+        if (c.withRows) {
+            // The rows that were there keep their values; the new fields are Null in them.
+            const auto after = procedureRows(proc(file));
+            ASSERT_EQ(after.size(), before.size());
+            for (int i = 0; i < after.size(); ++i)
+                EXPECT_TRUE(after[i].startsWith(before[i] + QStringLiteral("|<null>")))
+                    << after[i].toStdString();
+        }
+        EXPECT_TRUE(stenrow::UpdateInstTable(procedures(), file).added.isEmpty());
+        EXPECT_TRUE(stenrow::UpdateTestTable(procedures(), file).added.isEmpty());
+        ++number;
+    }
+}
+
+TEST_F(ProcedureUpkeep, AGroupWhoseProbeExistsIsNotCompletedAndAFieldAddedTakesTextsOfItsWidth) {
+    // Read_DP present but Noise missing: the group counts as present.
+    auto table = schema::testInformationTable();
+    std::erase_if(table.fields, [](const auto& f) { return f.name == QStringLiteral("Noise"); });
+    {
+        auto db = common::db::Database::create(proc("proc1.MDB"));
+        db.createTable(olderLayout(schema::instrumentInformationTable(), QStringLiteral("ReportName")));
+        db.createTable(olderLayout(table, QStringLiteral("Readback Inst")));
+    }
+    const auto test = stenrow::UpdateTestTable(procedures(), QStringLiteral("proc1.mdb"));
+    EXPECT_EQ(test.added.first(), QStringLiteral("Readback Inst"));
+    EXPECT_FALSE(
+        fieldNames(proc("proc1.MDB"), schema::kTestInformationTable).contains(QStringLiteral("Noise")));
+
+    ASSERT_TRUE(stenrow::UpdateInstTable(procedures(), QStringLiteral("proc1.mdb")).ok);
+    auto db = schema::openProcedureDatabase(procedures(), 1);
+    schema::insertRow(db, schema::kInstrumentInformationTable,
+                      {{"ReportName", QString(80, QLatin1Char('r'))}});
+    EXPECT_THROW(
+        schema::insertRow(db, schema::kInstrumentInformationTable, {{"ReportName", QString(81, 'r')}}),
+        common::db::DbError);
+}
+
+TEST_F(ProcedureUpkeep, TheRegistryGainsStockCodeEvenWithoutRowsAndAMissingFileIsReported) {
+    for (const bool withRows : {false, true}) {
+        SCOPED_TRACE(withRows);
+        QFile::remove(proc("Qref.MDB"));
+        {
+            auto db = common::db::Database::create(proc("Qref.MDB"));
+            db.createTable(olderLayout(schema::registryTable(), QStringLiteral("Stock Code")));
+            if (withRows)
+                schema::insertRow(db, schema::kRegistryTable, {{"PROCEDURE", "1"}, {"MODEL", "8846A"}});
+        }
+        const auto result = stenrow::UpdateRegistrySchema(ctx);
+        EXPECT_EQ(result.added, QStringList{QStringLiteral("Stock Code")});
+        const auto fields = common::db::Database::open(proc("Qref.MDB")).fields(schema::kRegistryTable);
+        EXPECT_EQ(fields.back().name, QStringLiteral("Stock Code"));
+        EXPECT_EQ(fields.back().width, 40);
+        EXPECT_TRUE(stenrow::UpgradeRegistry(procedures()).added.isEmpty());
+    }
+    QFile::remove(proc("Qref.MDB"));
+    dialogs.expectMessage(QStringLiteral("Problem Encountered"));
+    const auto missing = stenrow::UpdateRegistrySchema(ctx);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Error Updating QRef : 3024")))
+        << testsupport::describe(dialogs.last()).toStdString();
+}
+
+TEST_F(ProcedureUpkeep, CompactionKeepsTheRowsInBothFilesRemovesAStaleCopyAndRefusesAClaimedProcedure) {
+    testsupport::makeRegisteredProcedure(procedures(), 4, {}, 40);
+    const auto rows = procedureRows(proc("proc4.MDB"));
+    writeFile(proc("PROC4.new"), "left by a run that was stopped");
+    {
+        auto claim = stenrow::ProcedureClaim::tryTake(procedures(), QStringLiteral("proc4"));
+        ASSERT_TRUE(claim);
+        const auto result = stenrow::CompactProcedure(*claim, procedures(), view);
+        ASSERT_TRUE(result.ok) << result.failure().toStdString();
+        EXPECT_EQ(view.statusTexts.mid(0, 2), (QStringList{QStringLiteral("Compacting proc4..."),
+                                                           QStringLiteral("Compacting proc4...OK")}));
+    }
+    EXPECT_EQ(procedureRows(proc("proc4.MDB")), rows);
+    EXPECT_EQ(procedureRows(proc("proc4.BAK")), rows);
+    EXPECT_FALSE(common::files::exists(procedures(), QStringLiteral("proc4.NEW")));
+
+    // Claimed by a window elsewhere: left as it was, with a message naming it.
+    auto editing = stenrow::ProcedureClaim::tryTake(procedures(), QStringLiteral("proc4"));
+    const QByteArray before = readFile(proc("proc4.MDB"));
+    dialogs.expectMessage(QStringLiteral("Update Procedure"));
+    EXPECT_FALSE(stenrow::UpdateOneProcedure(ctx, view, 4).ok);
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("proc4 is in use")))
+        << dialogs.last().text.toStdString();
+    EXPECT_EQ(readFile(proc("proc4.MDB")), before);
+
+    dialogs.expectMessage(QStringLiteral("Please select a procedure to update."));
+    EXPECT_FALSE(stenrow::UpdateOneProcedure(ctx, view, std::nullopt).ok);
+}
+
+TEST_F(ProcedureUpkeep, AFailedSwapLeavesTheProcedureAsItWasAndAProcedureRenamedAwayIsPutBack) {
+    testsupport::makeRegisteredProcedure(procedures(), 2);
+    const auto rows = procedureRows(proc("proc2.MDB"));
+    auto claim = stenrow::ProcedureClaim::tryTake(procedures(), QStringLiteral("proc2"));
+    common::files::setWriteFaultHook(
+        [](common::files::WriteStep step) { return step != common::files::WriteStep::Rename; });
+    const auto failed = stenrow::CompactProcedure(*claim, procedures(), view);
+    common::files::setWriteFaultHook({});
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(procedureRows(proc("proc2.MDB")), rows);
+    EXPECT_FALSE(common::files::exists(procedures(), QStringLiteral("proc2.NEW")));
+
+    // An older run renamed the file to .BAK and stopped before the copy took its place.
+    ASSERT_TRUE(QFile::remove(proc("proc2.BAK")));
+    ASSERT_TRUE(QFile::rename(proc("proc2.MDB"), proc("proc2.BAK")));
+    const auto restored = stenrow::CompactProcedure(*claim, procedures(), view);
+    EXPECT_TRUE(restored.ok && restored.restored) << restored.failure().toStdString();
+    EXPECT_EQ(procedureRows(proc("proc2.MDB")), rows);
+}
+
+TEST_F(ProcedureUpkeep, AllProceduresLogsEachOutcomeListsTheFailuresAndRewritesTheLog) {
+    for (int n : {1, 2, 3})
+        testsupport::makeRegisteredProcedure(procedures(), n);
+    // PROC3 is registered but its file is gone; PROC2 is open in a window elsewhere.
+    ASSERT_TRUE(QFile::remove(proc("proc3.MDB")));
+    auto editing = stenrow::ProcedureClaim::tryTake(procedures(), QStringLiteral("proc2"));
+    const QString log = programs() + QStringLiteral("/Converted Procedures.txt");
+    writeFile(log, "an earlier run's log\r\n");
+
+    dialogs.expectMessage(QStringLiteral("Compact & Update Procedures"), MsgAnswer::Yes)
+        .expectMessage(QStringLiteral("Compact & Update Procedures"));
+    const auto report = stenrow::CompactAllProcedures(ctx, view);
+    EXPECT_EQ(report.procedures, 3);
+    ASSERT_EQ(report.failures.size(), 2);
+    EXPECT_TRUE(report.failures[0].startsWith(QStringLiteral("PROC2 : PROC2 is in use")));
+    EXPECT_TRUE(report.failures[1].startsWith(QStringLiteral("PROC3 : ")));
+    const testsupport::ShownPrompt closing = dialogs.last();
+    EXPECT_TRUE(closing.text.startsWith(QStringLiteral("Procedure compact and update complete.")));
+    EXPECT_TRUE(closing.text.contains(QStringLiteral("2 of 3 procedures")));
+    EXPECT_TRUE(closing.text.contains(QStringLiteral("PROC3 : ")));
+    EXPECT_EQ(closing.icon, common::MsgIcon::Exclamation);
+
+    const QStringList lines =
+        QString::fromLatin1(readFile(log)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("PROC1 - Converting..."));
+    EXPECT_EQ(lines[1], QStringLiteral("PROC1 - OK"));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("PROC2 - FAILED : PROC2 is in use")));
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("PROC3 - FAILED : ")));
+    EXPECT_EQ(view.progress.back(), 0);
+    EXPECT_EQ(view.disabled, view.enabled);
+
+    // Run again with nothing in the way: every procedure OK, the log written anew.
+    editing.reset();
+    ASSERT_TRUE(QFile::copy(proc("proc1.MDB"), proc("proc3.MDB")));
+    dialogs.expectMessage(QStringLiteral("Compact & Update Procedures"), MsgAnswer::Yes)
+        .expectMessage(QStringLiteral("Procedure compact and update complete."));
+    EXPECT_TRUE(stenrow::CompactAllProcedures(ctx, view).failures.isEmpty());
+    EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Information);
+    EXPECT_EQ(QString::fromLatin1(readFile(log)).count(QStringLiteral(" - OK\r\n")), 3);
+    EXPECT_FALSE(readFile(log).contains("FAILED"));
+
+    // No: nothing is done, the log stays.
+    dialogs.expectMessage(QStringLiteral("Compact & Update Procedures"), MsgAnswer::No);
+    EXPECT_FALSE(stenrow::CompactAllProcedures(ctx, view).ran);
+    EXPECT_TRUE(QFileInfo::exists(log));
+}
+
+TEST_F(ProcedureUpkeep, AReaderWhileTheProcedureIsCompactedFindsItWholeEveryTime) {
+    testsupport::makeRegisteredProcedure(procedures(), 8, {}, 200);
+    const QString path = proc("proc8.MDB");
+    const auto rows = procedureRows(path);
+    const pid_t reader = testsupport::startChild([&] {
+        for (int i = 0; i < 200; ++i) {
+            try {
+                if (procedureRows(path) != rows)
+                    return 1;
+            } catch (const common::db::DbError&) {
+                return 2; // missing or unreadable for a moment
+            }
+        }
+        return 0;
+    });
+    ASSERT_GT(reader, 0);
+    for (int i = 0; i < 40; ++i) {
+        auto claim = stenrow::ProcedureClaim::tryTake(procedures(), QStringLiteral("proc8"));
+        ASSERT_TRUE(claim);
+        ASSERT_TRUE(stenrow::CompactProcedure(*claim, procedures(), view).ok);
+    }
+    EXPECT_EQ(testsupport::waitForChild(reader), 0);
+}
+
+TEST_F(ProcedureUpkeep, ACompactionKilledAtAnyInstantLosesNoProcedure) {
+    testsupport::makeRegisteredProcedure(procedures(), 7, {}, 300);
+    const auto rows = procedureRows(proc("proc7.MDB"));
+    const QString procPath = procedures();
+    const int kills = testsupport::stressKills(100);
+    auto* random = QRandomGenerator::global();
+    for (int k = 0; k < kills; ++k) {
+        const pid_t child = testsupport::startChild([procPath] {
+            testsupport::RecordingEditorView quiet;
+            for (;;) {
+                auto claim = stenrow::ProcedureClaim::tryTake(procPath, QStringLiteral("proc7"));
+                if (!claim || !stenrow::CompactProcedure(*claim, procPath, quiet).ok)
+                    return 1;
+            }
+        });
+        ASSERT_GT(child, 0);
+        ::usleep(random->bounded(1000, 30000));
+        ::kill(child, SIGKILL);
+        testsupport::waitForChild(child);
+        if (QFileInfo::exists(proc("proc7.MDB"))) {
+            ASSERT_EQ(procedureRows(proc("proc7.MDB")), rows) << "just after kill " << k;
+        }
+
+        // The next run puts back whatever an interrupted one left.
+        auto claim = stenrow::ProcedureClaim::tryTake(procPath, QStringLiteral("proc7"));
+        ASSERT_TRUE(claim);
+        const auto next = stenrow::CompactProcedure(*claim, procPath, view);
+        ASSERT_TRUE(next.ok) << "kill " << k << ": " << next.failure().toStdString();
+        ASSERT_EQ(procedureRows(proc("proc7.MDB")), rows) << "kill " << k;
+    }
+}
+
+} // namespace
