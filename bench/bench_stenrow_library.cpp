@@ -9,6 +9,7 @@
 //  - the costing list over 9,999 registry rows (every row read into the list's model; a line
 //    is built when the view shows it) against a raw read of the same rows: within 1.5x.
 #include "bench/support/BenchDialogs.h"
+#include "bench/support/SummaryRows.h"
 #include "calibration-run/core/summary/TestSummary.h"
 #include "common/canvas/PainterCanvas.h"
 #include "common/db/Statement.h"
@@ -172,26 +173,10 @@ void BM_ProcedureSummary500TestsToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcedureSummary500TestsToPdf)->Unit(benchmark::kMillisecond);
 
-// The floor: Runval's test summary of as many rows, drawn as bench_test_summary draws it.
+// The floor: Runval's test summary of as many rows, the rows bench_test_summary draws.
 void BM_RunvalTestSummary500RowsToPdfFloor(benchmark::State& state) {
     runval::RunResultsTable results;
-    results.reset(kTests);
-    for (int i = 1; i <= kTests; ++i) {
-        runval::ResultRow& r = results.row(i);
-        r[runval::ResultRow::Test_Title] = QStringLiteral("Test %1").arg(i);
-        r[runval::ResultRow::Test_Status] = QStringLiteral("1");
-        r[runval::ResultRow::APV_Swap] = QStringLiteral("0");
-        r[runval::ResultRow::HI_Lim] = QStringLiteral("10kR");
-        r[runval::ResultRow::Applied_Value_B] = QStringLiteral("10.0000kR");
-        r[runval::ResultRow::Result_Value_B] = QStringLiteral("10.0012kR");
-        r[runval::ResultRow::Per_Spec_B] = QStringLiteral(" 25");
-        r[runval::ResultRow::Uncert_B] = QStringLiteral("0.05%");
-    }
-    runval::TestSummaryInput input;
-    input.instrumentId = QStringLiteral("P0000001");
-    input.description = QStringLiteral("Digital multimeter");
-    input.results = &results;
-    input.testCount = kTests;
+    const runval::TestSummaryInput input = bench::summaryOfTests(results, kTests);
     const runval::TestSummaryTexts texts;
     toPdf(state, [&](common::canvas::PageCanvas& canvas) { runval::drawTestSummary(canvas, input, texts); });
 }

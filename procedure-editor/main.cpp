@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QDir>
 
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(stenrow::ProgramName());

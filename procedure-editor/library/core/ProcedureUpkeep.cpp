@@ -17,7 +17,7 @@ using common::MsgIcon;
 namespace {
 
 // File-error numbers of the upkeep's texts.
-constexpr int kFileNotFound = 3024;
+constexpr int kDatabaseNotFound = 3024;
 constexpr int kNotDatabase = 3343;
 constexpr int kLocked = 3260;
 constexpr int kCannotOpen = 3051;
@@ -30,7 +30,7 @@ const QString kCompactTitle = QStringLiteral("Compact & Update Procedures");
 int errorNumberOf(const common::db::DbError& e) {
     switch (e.kind()) {
     case common::db::DbError::Kind::Missing:
-        return kFileNotFound;
+        return kDatabaseNotFound;
     case common::db::DbError::Kind::NotSqlite:
         return kNotDatabase;
     case common::db::DbError::Kind::Busy:
@@ -102,7 +102,7 @@ UpkeepResult CompactProcedure(const ProcedureClaim& claim, const QString& procPa
     if (!mdb) {
         // An earlier run that renamed the file away and stopped before the copy took its place.
         if (!bak) {
-            result.fail(kFileNotFound, QStringLiteral("The procedure file %1.MDB does not exist.").arg(name));
+            result.fail(kDatabaseNotFound, QStringLiteral("The procedure file %1.MDB does not exist.").arg(name));
             return result;
         }
         const QString target = files::join(folder, name + QStringLiteral(".MDB"));
@@ -252,7 +252,7 @@ CompactAllReport CompactAllProcedures(StenrowContext& context, CreateView& view)
         log.add(shown + QStringLiteral(" - Converting..."));
         UpkeepResult result;
         if (!name)
-            result.fail(kFileNotFound,
+            result.fail(kDatabaseNotFound,
                         QStringLiteral("the registry row's number \"%1\" names no procedure file")
                             .arg(field.trimmed()));
         else if (!common::guard(u"CompMenu procedure",

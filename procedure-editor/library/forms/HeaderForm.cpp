@@ -796,9 +796,8 @@ void HeaderForm::archiveBeforeEditing() {
                      QStringLiteral(" [") + version_->text().trimmed() + QLatin1Char(']'));
     ctx_.Databases->closeAll(); // the package writer reads the procedure's file whole
     ctx_.CurrentMode = Mode::Archive;
-    const bool written =
-        services_.SaveProcedure &&
-        services_.SaveProcedure(packageName, model_->text().trimmed(), session_.claim());
+    const bool written = services_.SaveProcedure &&
+                         services_.SaveProcedure(packageName, model_->text().trimmed(), session_.claim());
     ctx_.CurrentMode = Mode::Edit;
     if (!services_.SaveProcedure)
         ctx_.dialogs->show(
