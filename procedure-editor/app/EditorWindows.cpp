@@ -147,8 +147,7 @@ OperationOutcome EditorWindows::PrintSummary(StenrowContext& ctx, const Row& /*r
     }
     if (!summaryPrinter_)
         return OperationOutcome::cancelled();
-    // The statement texts come from the laboratory's standard statements once they are kept.
-    StatementSource statements;
+    LabStatements statements(ctx);
     // Into a PDF, each procedure of the batch gets its own file beside the one chosen
     // ("Summaries.pdf" -> "Summaries-proc12.pdf"), so no summary overwrites another.
     common::PrinterChoice target = *summaryPrinter_;

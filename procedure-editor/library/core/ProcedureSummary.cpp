@@ -1,6 +1,7 @@
 #include "procedure-editor/library/core/ProcedureSummary.h"
 
 #include "common/canvas/ValueText.h"
+#include "common/repositories/StandardUncertRepository.h"
 #include "common/schema/SummaryLabels.h"
 #include "common/schema/UncertaintySelection.h"
 #include "common/text/EngValue.h"
@@ -305,6 +306,19 @@ SummaryOutcome printProcedureSummaryOn(PageCanvas& canvas, StenrowContext& ctx, 
     view.SetStatusText(QString());
     view.SetProgress(0);
     return outcome;
+}
+
+std::optional<StatementSource::Statement> LabStatements::statement(const QString& lineNo) {
+    bool number = false;
+    const int line = lineNo.trimmed().toInt(&number);
+    const QString folder = ctx_.Paths.StandardUncertsFolder();
+    if (!number || folder.isEmpty() || !ctx_.Databases)
+        return std::nullopt;
+    common::repositories::StandardUncertRepository statements(*ctx_.Databases, folder);
+    const auto found = statements.line(line);
+    if (!found)
+        return std::nullopt;
+    return Statement{found.value().LINE_DESCRIPTION, found.value().UNCERT};
 }
 
 } // namespace stenrow

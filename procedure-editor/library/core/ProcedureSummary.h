@@ -28,6 +28,17 @@ public:
     virtual std::optional<Statement> statement(const QString& /*lineNo*/) { return std::nullopt; }
 };
 
+// The laboratory's standard statements (StandardUncerts.MDB in the folder the context's paths
+// name), read when a line is asked for; nothing when the file or the line is missing.
+class LabStatements : public StatementSource {
+public:
+    explicit LabStatements(StenrowContext& ctx) : ctx_(ctx) {}
+    std::optional<Statement> statement(const QString& lineNo) override;
+
+private:
+    StenrowContext& ctx_;
+};
+
 struct SummaryOutcome {
     enum class Kind { Printed, Unreadable, Cancelled, Failed };
     Kind kind = Kind::Printed;

@@ -1,6 +1,8 @@
 #include "procedure-editor/library/core/UncertStatements.h"
+
 #include "common/gui/LinePrinting.h"
 #include "HeaderLab.h"
+#include "procedure-editor/library/core/ProcedureSummary.h"
 
 #include <QFileInfo>
 
@@ -80,6 +82,23 @@ TEST_F(LineUseTest, TheSearchAsksRunsTheUpgradeAndPrintsItsResultToPdf) {
         .expectMessage("no procedure(s) found using uncertainty line");
     FindUncertLineUse(ctx, services, "0007", " 8 : Timebase");
     dialogs.verify();
+}
+
+} // namespace
+
+namespace {
+
+// The printed summary's statements are the laboratory's own lines, by number.
+TEST_F(LineUseTest, TheSummaryReadsTheLaboratorysStatementsByLineNumber) {
+    common::repositories::StandardUncertRepository lines(*ctx.Databases, ctx.Paths.StandardUncertsFolder());
+    ASSERT_TRUE(lines.store(12, QStringLiteral("Timebase"), QStringLiteral("u = 1 ppm")).ok());
+    stenrow::LabStatements statements(ctx);
+    const auto found = statements.statement(QStringLiteral("12"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->title, QStringLiteral("Timebase"));
+    EXPECT_EQ(found->statement, QStringLiteral("u = 1 ppm"));
+    EXPECT_FALSE(statements.statement(QStringLiteral("99")));
+    EXPECT_FALSE(statements.statement(QStringLiteral("x")));
 }
 
 } // namespace
