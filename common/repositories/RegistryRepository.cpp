@@ -257,17 +257,10 @@ Status RegistryRepository::updateEntry(const QString& procedure, const RegistryR
     if (!path)
         return Error::from(db::DbError(db::DbError::Kind::Missing,
                                        QStringLiteral("File not found: %1").arg(schema::kRegistryFile)));
-    QString lockError;
-    const auto lock = files::FileLock::acquire(*path, &lockError);
-    if (!lock) {
-        Error e;
-        e.message = lockError;
-        return e;
-    }
     const auto value = [](const Text& t) {
         return t ? QVariant(*t) : QVariant(QMetaType::fromType<QString>());
     };
-    return guarded<Done>([&]() -> Status {
+    return locked<Done>([&]() -> Status {
         db::Query q = connections_.open(folder_, schema::kRegistryFile, mode_)
                           .query(QStringLiteral("UPDATE INSTINFO SET DESCRIPTION = :d, MANUFACTURER = :m, "
                                                 "MODEL = :o, VERSION = :v, IDNUMBER = :i, [Stock Code] = :s "
