@@ -8,6 +8,8 @@
 #   TEST_PREFIX      prefix of the ctest names ("common:" ...), so suites of two
 #                    executables never share a name
 #   TEST_TIMEOUT     seconds a suite may take
+#   WINDOW_MANAGER   the script that runs a program on a virtual X display with a window
+#                    manager: suites named WindowManager* run through it, on that display
 if(NOT EXISTS "${TEST_EXECUTABLE}")
   add_test("${TEST_PREFIX}NOT_BUILT" "${TEST_EXECUTABLE}")
   return()
@@ -29,9 +31,16 @@ foreach(line IN LISTS lines)
   # A suite line starts in the first column: "Suite." or "Prefix/Suite.  # TypeParam = ...".
   if(line MATCHES "^([^ #][^ ]*)\\.")
     set(suite "${CMAKE_MATCH_1}")
-    add_test("${TEST_PREFIX}${suite}" "${TEST_EXECUTABLE}" "--gtest_filter=${suite}.*")
-    set_tests_properties("${TEST_PREFIX}${suite}" PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-      TIMEOUT "${TEST_TIMEOUT}")
+    if(suite MATCHES "^WindowManager")
+      add_test("${TEST_PREFIX}${suite}" bash "${WINDOW_MANAGER}" "${TEST_EXECUTABLE}" "--gtest_filter=${suite}.*")
+      # 77: the display or the window manager is missing outside scripts/test.sh.
+      set_tests_properties("${TEST_PREFIX}${suite}" PROPERTIES
+        TIMEOUT "${TEST_TIMEOUT}" SKIP_RETURN_CODE 77)
+    else()
+      add_test("${TEST_PREFIX}${suite}" "${TEST_EXECUTABLE}" "--gtest_filter=${suite}.*")
+      set_tests_properties("${TEST_PREFIX}${suite}" PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        TIMEOUT "${TEST_TIMEOUT}")
+    endif()
   endif()
 endforeach()

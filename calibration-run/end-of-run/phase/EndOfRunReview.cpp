@@ -6,12 +6,11 @@
 #include "calibration-run/end-of-run/save/SaveCalibration.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
+#include "common/gui/Centering.h"
 #include "common/gui/CRForm.h"
-#include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QTime>
 
 namespace runval {
@@ -33,18 +32,10 @@ template <class Logic> Logic& ownedBy(QObject* form, std::unique_ptr<Logic> logi
     QObject::connect(form, &QObject::destroyed, [shared]() {});
     return ref;
 }
-// Shows a screen centred over the main window, 500 twips above its middle (or on the
-// screen), in front.
+// Shows a screen owned by the main window, centred over it a little above its middle, in
+// front.
 template <class Form> void present(const EndOfRunBasics& basics, Form* form) {
-    QRect area = basics.mainWindow ? basics.parentWidget()->geometry() : QRect();
-    if (area.isEmpty() && QApplication::primaryScreen())
-        area = QApplication::primaryScreen()->availableGeometry();
-    if (!area.isEmpty())
-        form->move(area.center() -
-                   QPoint(form->width() / 2, form->height() / 2 + 500 / common::kTwipsPerPixel));
-    form->show();
-    form->raise();
-    form->activateWindow();
+    common::gui::PresentOwnedWindow(form, basics.parentWidget());
 }
 } // namespace
 

@@ -30,6 +30,7 @@
 #include "calibration-run/testing/sequencer/RegisterStandardServices.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 #include "common/files/FileLayer.h"
+#include "common/gui/Centering.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/lang/LanguageTable.h"
 #include "common/services/DialogService.h"
@@ -280,6 +281,8 @@ private:
             return calibrator_;
         return &drivers_->driver(StandardRole::Calibrator);
     }
+    // Shows a test screen owned by the main window, over it, a little above its middle.
+    void present(QWidget* screen) const { common::gui::PresentOwnedWindow(screen, phase_.mainWindow_); }
     // The other screens: the window, its logic (kept alive by a running loop) and how to
     // close it and ask whether it took a reading.
     template <class Logic>
@@ -391,7 +394,7 @@ void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
     form_->showTest(logic_->windowCaption(), logic_->titleText(), TestListLines(run.RunResults, sections),
                     sections.indexOf(run.TestNumber));
     showUutProgramItems(true);
-    form_->show();
+    present(form_);
     if (!run.Scripts.ScriptMeas.isEmpty())
         form_->hideEntry(); // the before commands read the unit
     if (logic_->hasExternalProgram() || !run.Scripts.ScriptMeas.isEmpty())
@@ -509,7 +512,7 @@ void TestingPhase::Screens::showGenForm() {
     form->showValues(run.CurrentTest.BeforeTestPrompt, run.CurrentTest.PlusLimitText,
                      run.CurrentTest.UncertaintyText);
     form->InitLang(words);
-    form->show();
+    present(form);
     QTimer::singleShot(0, form, [this, logic] { runGenLoop(logic); });
 }
 
@@ -552,7 +555,7 @@ void TestingPhase::Screens::showValueForm() {
                    run.TestSection == 3);
     form->InitLang(words);
     form->showValues(run.CurrentTest.BeforeTestPrompt, static_cast<int>(run.CurrentTest.DelaySeconds));
-    form->show();
+    present(form);
     const bool readback = !run.Scripts.ScriptMeas.isEmpty();
     if (!readback && !logic->hasControlProgram())
         return;
@@ -597,7 +600,7 @@ void TestingPhase::Screens::showScopeForm() {
                    run.TestSection == 3);
     form->InitLang(words);
     form->showValues(static_cast<int>(run.CurrentTest.DelaySeconds));
-    form->show();
+    present(form);
 }
 
 void TestingPhase::Screens::showYNform() {
@@ -613,7 +616,7 @@ void TestingPhase::Screens::showYNform() {
                    run.TestSection == 3);
     form->showAnswers(run.CurrentTest.BeforeTestPrompt);
     form->InitLang(words);
-    form->show();
+    present(form);
     if (!run.CurrentTest.ExtConProg.trimmed().isEmpty())
         form->RunExtProg();
 }
@@ -635,7 +638,7 @@ void TestingPhase::Screens::ShowPicturePrompt(const QString& picture) {
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     if (dio::DioCard* card = flashCard())
         form->startFlashing(card, FlashByte(run.CurrentTest, run.Uut5051Term, false));
-    form->show();
+    present(form);
 }
 
 void TestingPhase::Screens::ShowTextPrompt(const QString& /*text*/) {
@@ -648,7 +651,7 @@ void TestingPhase::Screens::ShowTextPrompt(const QString& /*text*/) {
     if (dio::DioCard* card = flashCard())
         form->startFlashing(card, FlashByte(run.CurrentTest, run.Uut5051Term, true),
                             kind == TestKind::Harnlode);
-    form->show();
+    present(form);
 }
 
 void TestingPhase::Screens::startReadback() {

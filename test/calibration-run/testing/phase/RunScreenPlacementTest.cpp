@@ -1,0 +1,180 @@
+// The screens of a run belong to the main window: owned by it (so that the window manager
+// keeps them in front of it), centred over it a little above its middle.
+//
+// RunScreenOwner runs on the offscreen platform with every suite. WindowManagerRunScreens
+// needs a real X display with a window manager: ctest runs it through
+// test/support/under-window-manager.sh (a virtual display with openbox), and it skips itself
+// on any other platform.
+#include "DemoRunFixture.h"
+
+#include "common/gui/Centering.h"
+#include "common/gui/Twips.h"
+#include "RequiredTools.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QWindow>
+
+using namespace runflowtest;
+
+namespace runscreenplacement {
+
+constexpr int kLift = common::gui::kScreenTwipsAboveCentre / common::kTwipsPerPixel;
+// A window is placed before its frame is known: centres may differ by a frame's width.
+constexpr int kFrame = 6;
+
+class RunScreenOwner : public DemoRunFixture {};
+
+TEST_F(RunScreenOwner, TheTestScreenIsOwnedByTheMainWindowAndCentredAboveItsMiddle) {
+    QWidget* main = host->form();
+    main->setGeometry(40, 30, 740, 560); // inside the offscreen platform's 800 x 600 screen
+    startRun("P0000001", "1", nullptr);
+    QWidget* s = screen();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->isVisible());
+    EXPECT_TRUE(s->isWindow());
+    EXPECT_EQ(s->parentWidget(), main);
+    ASSERT_NE(s->windowHandle(), nullptr);
+    EXPECT_EQ(s->windowHandle()->transientParent(), main->windowHandle());
+
+    const QRect owner = main->frameGeometry();
+    const QRect shown = s->frameGeometry();
+    const QRect room = main->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(shown)) << "the screen stays on the display";
+    EXPECT_NEAR(shown.center().x(), owner.center().x(), kFrame);
+    const int wanted = owner.center().y() - kLift;
+    if (shown.top() > room.top())
+        EXPECT_NEAR(shown.center().y(), wanted, kFrame);
+    else
+        EXPECT_LE(shown.center().y(), wanted + kLift) << "pushed down only as far as the display needs";
+}
+
+TEST(RunScreenPlacement, AScreenTooLargeForTheRoomAboveTheMiddleStaysOnTheDisplay) {
+    QWidget owner;
+    owner.setGeometry(0, 0, 800, 600);
+    owner.show();
+    auto* big = new QWidget(nullptr, Qt::Window);
+    big->resize(700, 590);
+    common::gui::PresentOwnedWindow(big, &owner);
+    EXPECT_EQ(big->parentWidget(), &owner);
+    const QRect room = owner.screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(big->geometry())) << big->geometry().y();
+    EXPECT_NEAR(big->frameGeometry().center().x(), owner.frameGeometry().center().x(), kFrame);
+}
+
+// ---- Under a window manager ----------------------------------------------------------------
+
+QString output(const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(10000))
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// The X windows listed in a property of window ids, in order ("0x..." each).
+QList<quint64> windowIds(const QString& xpropLine) {
+    QList<quint64> ids;
+    static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto it = hex.globalMatch(xpropLine.section(QLatin1Char('#'), 1)); it.hasNext();)
+        ids << it.next().captured().toULongLong(nullptr, 16);
+    return ids;
+}
+
+// Waits (events running) until `done` holds or a few seconds have gone.
+bool eventually(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+// Lets the window manager finish what it does after a click or a closed window.
+void settle() {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+class WindowManagerRunScreens : public DemoRunFixture {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display with a window manager (under-window-manager.sh)";
+        SUITE_SKIP_WITHOUT(QStandardPaths::findExecutable("xprop").isEmpty(), "xprop is not installed");
+        SUITE_SKIP_WITHOUT(QStandardPaths::findExecutable("xdotool").isEmpty(), "xdotool is not installed");
+        DemoRunFixture::SetUp();
+    }
+    // The managed windows from bottom to top, as the window manager stacks them.
+    QList<quint64> stacking() { return windowIds(output("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"})); }
+    bool above(QWidget* top, QWidget* below) {
+        const QList<quint64> order = stacking();
+        const auto t = order.indexOf(top->winId());
+        const auto b = order.indexOf(below->winId());
+        return t >= 0 && b >= 0 && t > b;
+    }
+    void clickOn(QWidget* window, QPoint local) {
+        const QPoint at = window->mapToGlobal(local);
+        output("xdotool",
+               {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    }
+};
+
+TEST_F(WindowManagerRunScreens, TheTestScreenStaysInFrontOfTheMainWindowWhateverTheUserClicks) {
+    QWidget* main = host->form();
+    main->setGeometry(100, 80, 1200, 820);
+    ASSERT_TRUE(eventually([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
+    startRun("P0000001", "1", nullptr);
+    QWidget* s = screen();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(eventually([&] { return s->windowHandle() && s->windowHandle()->isExposed(); }));
+
+    // The window manager sees the main window as the screen's owner.
+    const QString transientFor = output("xprop", {"-id", QString::number(s->winId()), "WM_TRANSIENT_FOR"});
+    const QList<quint64> owner = windowIds(transientFor);
+    ASSERT_EQ(owner.size(), 1) << transientFor.toStdString() << " for " << s->winId();
+    EXPECT_EQ(owner.first(), main->winId());
+
+    // Centred over the main window, a little above its middle.
+    ASSERT_TRUE(eventually([&] {
+        return std::abs(s->frameGeometry().center().x() - main->frameGeometry().center().x()) <= kFrame;
+    })) << "screen "
+        << s->frameGeometry().x() << "," << s->frameGeometry().y() << " main " << main->frameGeometry().x();
+    // Placed before the window manager framed it: off by at most half its title bar.
+    const int titleBar = s->frameGeometry().height() - s->height();
+    EXPECT_NEAR(s->frameGeometry().center().y(), main->frameGeometry().center().y() - kLift,
+                titleBar / 2 + 2);
+    EXPECT_TRUE(eventually([&] { return above(s, main); }));
+
+    // A click on the main window beside the screen, and a message box that closes, leave the
+    // screen in front.
+    clickOn(main, QPoint(20, main->height() / 2));
+    eventually([&] { return QApplication::activeWindow() == main; });
+    settle();
+    EXPECT_TRUE(above(s, main)) << "the screen fell behind a click on the main window";
+    // The whole display as the user sees it, when asked for.
+    const QString shots = qEnvironmentVariable("RUNVAL_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(shots + "/run-screen-over-main-window.png");
+
+    auto* box =
+        new QMessageBox(QMessageBox::Information, "Note", "A message over the run", QMessageBox::Ok, main);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+    ASSERT_TRUE(eventually([&] { return box->windowHandle() && box->windowHandle()->isExposed(); }));
+    box->accept();
+    settle();
+    EXPECT_TRUE(above(s, main)) << "the screen fell behind a closing message box";
+}
+
+} // namespace runscreenplacement
