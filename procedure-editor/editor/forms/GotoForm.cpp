@@ -45,13 +45,14 @@ GotoForm::GotoForm(const TestListCache& cache, GotoFormSetup setup, TestListHost
     headerRow->setSpacing(0);
     const char* const captions[] = {" No.     ", " Test Title", " Test Value", "  Accuracy", "  Uncertainty"};
     // Each heading stands over its column of the 66-character line.
-    const int columns[] = {6, 22, 16, 12, 10};
+    const int columns[] = {6, 22, 16, 12};
     const QFontMetrics metrics(font);
     for (int i = 0; i < 5; ++i) {
         headers_[i] = new QLabel(QString::fromLatin1(captions[i]), this);
         headers_[i]->setObjectName(QStringLiteral("ListHeader_%1").arg(i));
         headers_[i]->setFont(font);
-        headers_[i]->setFixedWidth(metrics.horizontalAdvance(QString(columns[i], u'0')));
+        if (i < 4) // the last heading takes what its caption needs
+            headers_[i]->setFixedWidth(metrics.horizontalAdvance(QString(columns[i], u'0')));
         headerRow->addWidget(headers_[i]);
     }
     headerRow->addStretch(1);
