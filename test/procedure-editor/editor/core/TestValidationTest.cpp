@@ -473,6 +473,94 @@ TEST(ValidateTest, NumbersDecimalsAccuracyFormulaAndOtherErrors) {
     });
 }
 
+TEST(ValidateTest, ScopeSettingsFrequenciesAndTheTestersUnits) {
+    const auto scopeAmplitude = [](TestScreen& s) {
+        s = TestScreen();
+        s.TTYPELAB = QStringLiteral("1");
+        s.TFUNCLAB = QStringLiteral("1");
+        s.TVALTEXT = QStringLiteral("10mV/DIV");
+        s.DPText0 = QStringLiteral("1");
+        s.AMPFREQLIST = QStringLiteral("1000");
+        s.GRATLIST = QStringLiteral("8");
+        s.WAVELIST = QStringLiteral("Square");
+    };
+    const auto tester = [](const char* type, const char* function, const char* value) {
+        return [=](TestScreen& s) {
+            s.TTYPELAB = QString::fromLatin1(type);
+            s.TFUNCLAB = QString::fromLatin1(function);
+            s.TVALTEXT = QString::fromLatin1(value);
+            s.INSTZEROTEXT.clear();
+            s.INSTRNGLIST.clear();
+            s.PERFSTEXT.clear();
+        };
+    };
+    check({
+        {"a whole scope amplitude test", scopeAmplitude, {}, {}, {}},
+        {"a graticule of 5",
+         [&](TestScreen& s) {
+             scopeAmplitude(s);
+             s.GRATLIST = QStringLiteral("5");
+         },
+         {},
+         {line(6, "* Graticule height must be 2, 4, 6 or 8")},
+         {F::GRATLIST}},
+        {"an amplitude frequency with units",
+         [&](TestScreen& s) {
+             scopeAmplitude(s);
+             s.AMPFREQLIST = QStringLiteral("1kHz");
+         },
+         {},
+         {line(6, "* Amplitude frequency must be a number without units")},
+         {F::AMPFREQLIST}},
+        {"a scope timebase",
+         [&](TestScreen& s) {
+             scopeAmplitude(s);
+             s.TFUNCLAB = QStringLiteral("2");
+             s.TVALTEXT = QStringLiteral("1ms/div");
+         },
+         {},
+         {},
+         {}},
+        {"a frequency with units on an AC test",
+         [](TestScreen& s) {
+             s.TFUNCLAB = QStringLiteral("3");
+             s.FREQTEXT = QStringLiteral("50Hz");
+         },
+         {},
+         {line(6, "* Frequency must be a number without units")},
+         {F::FREQTEXT}},
+        {"an insulation tester's resistance", tester("7", "1", "10MR"), {}, {}, {}},
+        {"an insulation tester's resistance in volts",
+         tester("7", "1", "10V"),
+         {},
+         {line(6, "* Test value units must be in 'R'")},
+         {F::TVALTEXT}},
+        {"a loop tester's voltage in ohms",
+         tester("A", "2", "10R"),
+         {},
+         {line(6, "* Test value units must be in 'V'")},
+         {F::TVALTEXT}},
+        {"a stability delay in seconds of nothing",
+         [](TestScreen& s) {
+             s.PreTestFrameVisible = true;
+             s.PreTestText = QStringLiteral(" ");
+             s.PreTestOption = stenrow::PreTestChoice::Seconds;
+         },
+         {},
+         {line(6, "* Delay before measurement (Seconds) incomplete.")},
+         {F::PreTestText}},
+        {"a stability delay of 5 %",
+         [](TestScreen& s) {
+             s.PreTestFrameVisible = true;
+             s.PreTestText = QStringLiteral("5");
+             s.PreTestOption = stenrow::PreTestChoice::PercentDifference;
+         },
+         {},
+         {},
+         {}},
+    });
+}
+
 TEST(ValidateTest, PowerCalculationAddsItsLinesWhenThePowerTestIsComplete) {
     struct Power : stenrow::PowerCalculation {
         QString CalcPowerI(TestScreen& screen) override {
