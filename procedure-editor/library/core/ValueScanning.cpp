@@ -23,6 +23,10 @@ double UnitPrefixFactor(const QString& unit) {
     return common::text::PrefixScale(unit);
 }
 
+bool IsPrefixLetter(QChar c) {
+    return UnitPrefixFactor(QString(c)) != 1.0;
+}
+
 SplitValue SplitValueUnits(const QString& valueText) {
     // Three blanks in front stop the backward scan before the start of the text.
     const QString padded = QStringLiteral("   ") + valueText;

@@ -31,4 +31,7 @@ float ScaledResolution(const QString& valueText, int decimals, int counts);
 // other letter or an empty unit.
 double UnitPrefixFactor(const QString& unit);
 
+// One of the prefix letters of UnitPrefixFactor, as written (a f p n u m k M G T).
+bool IsPrefixLetter(QChar c);
+
 } // namespace stenrow

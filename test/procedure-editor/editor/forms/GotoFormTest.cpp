@@ -1,0 +1,193 @@
+// The test list window: its fixed-width lines, the jump, the print question and printing.
+#include "procedure-editor/editor/forms/GotoForm.h"
+
+#include "ScriptedDialogs.h"
+#include "StenrowFixture.h"
+
+#include <gtest/gtest.h>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <stdexcept>
+
+namespace gotoformtest {
+
+using common::repositories::TestInformation;
+using stenrow::TestListCache;
+using stenrow::TestListLine;
+
+TestInformation meter(const char* title, const char* value, const char* plus, const char* uncert,
+                      const char* print = "1") {
+    TestInformation t;
+    t.TEST_TYPE = QStringLiteral("2");
+    t.TEST_FUNCTION = QStringLiteral("1");
+    t.TEST_TITLE = QString::fromLatin1(title);
+    t.TEST_VALUE = QString::fromLatin1(value);
+    t.TOLERANCE_PLUS_VALUE = QString::fromLatin1(plus);
+    t.UNCERTAINTIES = QString::fromLatin1(uncert);
+    t.PRINT_RESULTS = QString::fromLatin1(print);
+    return t;
+}
+
+TestInformation formatLine(const char* print, const QString& text = QString()) {
+    TestInformation t;
+    t.TEST_TYPE = QStringLiteral("6");
+    t.PRINT_RESULTS = QString::fromLatin1(print);
+    if (!text.isEmpty())
+        t.BEFORE_TEST_PROMPT = text;
+    return t;
+}
+
+TestListCache cacheOf(const std::vector<TestInformation>& tests) {
+    TestListCache cache;
+    cache.reset(static_cast<int>(tests.size()));
+    for (int i = 0; i < static_cast<int>(tests.size()); ++i)
+        cache.CacheTestLine(i + 1, tests[static_cast<std::size_t>(i)], QString());
+    return cache;
+}
+
+TEST(TestListLine, WidthsAndKindsOfLines) {
+    const QString comment80(80, u'c');
+    const TestListCache cache = cacheOf({
+        meter("DC Volts 10mV", "10mV", "0.5", "0.01%"),                                                 // 1
+        meter("A title that is longer than twenty", "100.0000000000000mV", "1.5mV", "0.0123456789012"), // 2
+        formatLine("4", comment80),                                                                     // 3
+        formatLine("5", QStringLiteral("AC Section")),                                                  // 4
+        meter("Optional", "1V", "0.5", "", "8"),                                                        // 5
+        formatLine("6"),                                                                                // 6
+        formatLine("7"),                                                                                // 7
+        meter("Certificate", "", "", "", "0"),                                                          // 8
+        formatLine("5", QStringLiteral("Last")),                                                        // 9
+    });
+    struct Case {
+        int test;
+        QString line;
+    };
+    const Case cases[] = {
+        {1, QStringLiteral("1     DC Volts 10mV         10mV            0.5%        0.01%     ")},
+        {2, QStringLiteral("2     A title that is long  100.0000000000  1.5mV       0.01234567")},
+        {3, QStringLiteral("3     COMMENT LINE : ") + QString(60, u'c')},
+        {4, QStringLiteral("4     TITLE LINE : AC Section [OPTIONAL SECTION]")},
+        {5, QStringLiteral("5     Optional              1V              0.5%                  ")},
+        {6, QStringLiteral("6     ") + QString(23, u'-') + QStringLiteral("BLANK LINE") + QString(29, u'-')},
+        {7, QStringLiteral("7     ") + QString(23, u'-') + QStringLiteral("PAGE BREAK") + QString(29, u'-')},
+        {8, QStringLiteral("8    ")},
+        {9, QStringLiteral("9     TITLE LINE : Last")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.test);
+        EXPECT_EQ(TestListLine(cache, c.test), c.line);
+    }
+    EXPECT_EQ(TestListLine(cache, 1).size(), 66);
+
+    // A number of six digits is cut to five.
+    TestListCache big;
+    big.CacheTestLine(123456, meter("x", "1V", "1", ""), QString());
+    EXPECT_EQ(TestListLine(big, 123456).left(8), QStringLiteral("12345 x "));
+}
+
+TEST(TestListLine, WordsOfAnotherLanguageAndTheQuestionFromItsParts) {
+    const stenrow::EditedProcedure procedure{QStringLiteral(" Maker "), QStringLiteral("DMM 100"),
+                                             QStringLiteral("Digital Multimeter "), QStringLiteral("12")};
+    EXPECT_EQ(stenrow::PrintQuestion(procedure),
+              QStringLiteral("Print Maker DMM 100 Digital Multimeter (Procedure : 12) ?"));
+    EXPECT_EQ(
+        QStringLiteral("Stenrow Currently Editing : ") + stenrow::EditedProcedureText(procedure),
+        QStringLiteral("Stenrow Currently Editing : Maker DMM 100 Digital Multimeter (Procedure : 12)"));
+}
+
+class GotoFormWindow : public stenrowtest::StenrowFixture, public stenrow::TestListHost {
+protected:
+    void JumpTo(int test) override { jumps.push_back(test); }
+    void commitTest() override { ++commits; }
+    void printProcedureSummary() override {
+        if (printFails)
+            throw std::runtime_error("the printer is offline");
+        ++prints;
+    }
+
+    // A procedure of 60 tests: meter tests with comment, title, blank and page-break lines.
+    static TestListCache sixtyTests() {
+        std::vector<TestInformation> tests;
+        for (int n = 1; n <= 60; ++n) {
+            if (n % 15 == 1)
+                tests.push_back(formatLine("5", QStringLiteral("Section %1").arg(n / 15 + 1)));
+            else if (n % 15 == 8)
+                tests.push_back(
+                    formatLine("4", QStringLiteral("Connect the leads to the %1 terminals").arg(n)));
+            else if (n == 30)
+                tests.push_back(formatLine("6"));
+            else if (n == 45)
+                tests.push_back(formatLine("7"));
+            else
+                tests.push_back(meter(qPrintable(QStringLiteral("DC Volts %1 V").arg(n)),
+                                      qPrintable(QStringLiteral("%1V").arg(n)), n % 2 ? "0.5" : "1.2mV",
+                                      n % 3 ? "0.01%" : ""));
+        }
+        return cacheOf(tests);
+    }
+
+    std::unique_ptr<stenrow::GotoForm> open(int current) {
+        stenrow::GotoFormSetup setup;
+        setup.procedure = {QStringLiteral("Maker"), QStringLiteral("DMM 100"),
+                           QStringLiteral("Digital Multimeter"), QStringLiteral("12")};
+        setup.currentTest = current;
+        return std::make_unique<stenrow::GotoForm>(sixtyTests(), setup, *this, dialogs);
+    }
+
+    std::vector<int> jumps;
+    int commits = 0;
+    int prints = 0;
+    bool printFails = false;
+};
+
+TEST_F(GotoFormWindow, OpensOnTheTestOnScreenAndJumps) {
+    auto form = open(12);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Test List"));
+    EXPECT_EQ(form->lines().rowCount(), 60);
+    EXPECT_EQ(form->selectedTest(), 12);
+    screenshot(form.get(), QStringLiteral("GOTOFORM.png"));
+
+    form->findChild<QPushButton*>(QStringLiteral("OKBut"))->click();
+    EXPECT_EQ(jumps, std::vector<int>{12}) << "OK without a choice leaves the editor on its test";
+    EXPECT_FALSE(form->isVisible());
+
+    auto again = open(12);
+    again->selectTest(40);
+    auto* list = again->findChild<QListView*>(QStringLiteral("TESTLIST"));
+    ASSERT_TRUE(list);
+    emit list->doubleClicked(list->currentIndex());
+    EXPECT_EQ(jumps, (std::vector<int>{12, 40}));
+
+    auto cancelled = open(5);
+    cancelled->selectTest(50);
+    cancelled->findChild<QPushButton*>(QStringLiteral("CanBut"))->click();
+    EXPECT_EQ(jumps, (std::vector<int>{12, 40}));
+}
+
+TEST_F(GotoFormWindow, PrintsOnlyAfterYes) {
+    auto form = open(3);
+    auto* print = form->findChild<QPushButton*>(QStringLiteral("PrintBut"));
+    dialogs.expectMessage(QStringLiteral("Confirm Print Procedure"), common::MsgAnswer::No);
+    print->click();
+    EXPECT_EQ(prints, 0);
+    EXPECT_EQ(commits, 0);
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("Print Maker DMM 100 Digital Multimeter (Procedure : 12) ?"));
+    EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Question);
+    EXPECT_EQ(dialogs.last().buttons, common::MsgButtons::YesNo);
+
+    dialogs.expectMessage(QStringLiteral("Confirm Print Procedure"), common::MsgAnswer::Yes);
+    print->click();
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(prints, 1);
+
+    printFails = true;
+    dialogs.expectMessage(QStringLiteral("Confirm Print Procedure"), common::MsgAnswer::Yes);
+    dialogs.expectMessage(QStringLiteral("The following error has occurred : the printer is offline"));
+    print->click();
+    EXPECT_EQ(prints, 1);
+    EXPECT_TRUE(jumps.empty());
+}
+
+} // namespace gotoformtest
