@@ -90,18 +90,32 @@ bool UncertaintyPanel::exportUncertainties() {
                                     QStringLiteral("One or more test uncertainties are incomplete (blank).") +
                                         kLineBreak + QStringLiteral("Do you want to proceed?")))
         return false;
+    if (!run_.ProcDb) {
+        showWriteError(title, QStringLiteral("The run holds no copy of the procedure's tests."));
+        return false;
+    }
+    // Each value goes to the test this run loaded, found by its number and checked against
+    // what the run loaded, so that tests inserted or deleted in the editor meanwhile never
+    // take another test's uncertainty.
+    auto& records = run_.ProcDb->TEST_INFORMATION;
+    std::vector<common::repositories::UncertaintyWriteBack> writeBack;
+    writeBack.reserve(values.size());
+    for (const auto& [position, value] : values) {
+        if (static_cast<size_t>(position) >= records.size())
+            continue;
+        const auto& loaded = records[static_cast<size_t>(position)];
+        writeBack.push_back({common::repositories::text(loaded.TEST_NUMBER).trimmed().toInt(),
+                             loaded.TEST_TYPE, loaded.TEST_TITLE, loaded.TEST_VALUE, value});
+    }
     common::repositories::ProcedureRepository procedures(*run_.Databases, run_.Paths.ProcPath,
                                                          common::db::Database::Mode::ReadWrite);
-    if (const auto written = procedures.writeUncertainties(run_.ProcName, values); !written) {
+    if (const auto written = procedures.writeUncertainties(run_.ProcName, writeBack); !written) {
         showWriteError(title, written.error().message);
         return false;
     }
-    if (run_.ProcDb) {
-        auto& records = run_.ProcDb->TEST_INFORMATION;
-        for (const auto& [position, value] : values) {
-            if (static_cast<size_t>(position) < records.size())
-                records[static_cast<size_t>(position)].UNCERTAINTIES = value;
-        }
+    for (const auto& [position, value] : values) {
+        if (static_cast<size_t>(position) < records.size())
+            records[static_cast<size_t>(position)].UNCERTAINTIES = value;
     }
     dialogs_.show(title,
                   phase() + QStringLiteral(" Uncertainties Exported to Procedure ") + run_.ProcName +
