@@ -108,7 +108,7 @@ TEST_F(UncertaintyPanelTest, ANoAtEitherQuestionWritesNothing) {
     EXPECT_EQ(storedUncertainties(), before);
 }
 
-TEST_F(UncertaintyPanelTest, ExportAfterAnEditorInsertIsRefusedAndWritesNothing) {
+TEST_F(UncertaintyPanelTest, ExportAndImportAfterAnEditorInsertAreRefusedAndChangeNothing) {
     ASSERT_GT(run.TestCount, 3);
     for (int i = 1; i <= run.TestCount; ++i)
         run.RunResults.row(i)[ResultRow::Uncert_B] = QStringLiteral("%1.5").arg(i);
@@ -137,6 +137,14 @@ TEST_F(UncertaintyPanelTest, ExportAfterAnEditorInsertIsRefusedAndWritesNothing)
     for (int i = 1; i <= run.TestCount; ++i)
         EXPECT_EQ(after[i - 1], QStringLiteral("%1.5").arg(i)) << i;
     EXPECT_EQ(after.back(), QString());
+
+    // Import after an insert in front of test 2 takes nothing either.
+    ASSERT_TRUE(procedures.insertTest(QStringLiteral("PROC1"), 2, {}).ok());
+    run.RunResults.row(1)[ResultRow::Uncert_B] = QStringLiteral("run's own");
+    dialogs.expectMessage(QStringLiteral("Import Uncertainties From Procedure [PROC1]"), MsgAnswer::Yes)
+        .expectMessage(QStringLiteral("Nothing was imported."));
+    EXPECT_FALSE(panel().importUncertainties());
+    EXPECT_EQ(run.RunResults.row(1)[ResultRow::Uncert_B], "run's own");
 }
 
 TEST_F(UncertaintyPanelTest, ImportFillsBothPassesFromTheStoredUncertainties) {
