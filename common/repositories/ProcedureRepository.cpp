@@ -158,23 +158,45 @@ Status ProcedureRepository::writeHeaderField(const QString& procName, const QStr
 }
 
 Status ProcedureRepository::writeUncertainties(const QString& procName,
-                                               const std::vector<std::pair<int, QString>>& byPosition) {
+                                               const std::vector<UncertaintyWriteBack>& tests) {
     const auto path = file(procName);
     if (!path)
         return Error::noCurrentRecord();
+    const auto same = [](const Text& stored, const Text& loaded) {
+        return text(stored).trimmed() == text(loaded).trimmed();
+    };
     return guarded<Done>([&]() -> Status {
         Database& db = connections_.openPath(*path, mode_);
         auto t = db.transaction();
-        const std::vector<qint64> rows = testRowids(db);
+        auto find =
+            db.prepare(QStringLiteral("SELECT rowid, TEST_TYPE, TEST_TITLE, TEST_VALUE FROM "
+                                      "TEST_INFORMATION WHERE TEST_NUMBER = :n ORDER BY rowid LIMIT 1"));
+        std::vector<std::pair<qint64, const QString*>> updates;
+        updates.reserve(tests.size());
+        for (const UncertaintyWriteBack& test : tests) {
+            find.bind(QStringLiteral("n"), test.testNumber);
+            const bool found = find.next();
+            const bool unchanged = found && same(find.optionalText(1), test.testType) &&
+                                   same(find.optionalText(2), test.testTitle) &&
+                                   same(find.optionalText(3), test.testValue);
+            const qint64 rowid = found ? find.integer(0) : 0;
+            find.reset();
+            if (!unchanged) {
+                Error e;
+                e.kind = Failure::Refused;
+                e.message =
+                    QStringLiteral("Test %1 ('%2', %3) is no longer in %4 as this run loaded it: "
+                                   "its tests were changed meanwhile. No uncertainty was written.")
+                        .arg(test.testNumber)
+                        .arg(text(test.testTitle).trimmed(), text(test.testValue).trimmed(), procName);
+                return e; // the transaction rolls back
+            }
+            updates.emplace_back(rowid, &test.uncertainty);
+        }
         auto update =
             db.prepare(QStringLiteral("UPDATE TEST_INFORMATION SET UNCERTAINTIES = :u WHERE rowid = :r"));
-        for (const auto& [position, value] : byPosition) {
-            if (position < 0 || static_cast<size_t>(position) >= rows.size())
-                continue;
-            update.bind(QStringLiteral("u"), value)
-                .bind(QStringLiteral("r"), rows[static_cast<size_t>(position)]);
-            update.exec();
-        }
+        for (const auto& [rowid, value] : updates)
+            update.bind(QStringLiteral("u"), *value).bind(QStringLiteral("r"), rowid).exec();
         t.commit();
         return done();
     });

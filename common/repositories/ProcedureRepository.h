@@ -36,6 +36,28 @@ struct ProcedureModel {
 enum class HeaderSaveStep { Header, FirstTest, Commit };
 using HeaderSaveFaultHook = std::function<bool(HeaderSaveStep)>; // false: that step fails
 
+// One test's uncertainty written back into its procedure (writeUncertainties): the test as
+// the writer loaded it, and the value.
+struct UncertaintyWriteBack {
+    int testNumber = 0;
+    Text testType;
+    Text testTitle;
+    Text testValue;
+    QString uncertainty;
+};
+
+// The steps of insertTest and deleteTest, for tests that make one fail
+// (ProcedureRepository::setTestEditFaultHook); `count` is the step's number within its kind
+// from 1 (the n-th formula rewritten), 1 for the others.
+enum class TestEditStep { Renumber, Formula, Row, Commit };
+using TestEditFaultHook = std::function<bool(TestEditStep, int count)>; // false: that step fails
+// Steps done of all steps of one insert or delete.
+using TestEditProgress = std::function<void(int done, int total)>;
+struct TestDeleteOutcome {
+    // Tests, by their numbers after the delete, whose formula still names the removed number.
+    std::vector<int> referencesToDeleted;
+};
+
 // Fields of INSTRUMENT_INFORMATION to write: stored name and value (nullopt: Null).
 using HeaderChanges = std::vector<std::pair<QString, Text>>;
 
@@ -61,11 +83,13 @@ public:
     // Writes `date` into SPARE(5) of the procedure's INSTRUMENT_INFORMATION row (when it last
     // served a saved run). Needs a ReadWrite repository. NotFound when there is no file or no row.
     Status stampUse(const QString& procName, const QString& date);
-    // Writes UNCERTAINTIES of the tests at the given positions of the TEST_INFORMATION order
-    // of load() (from 0), all in one transaction; positions past the last test are ignored.
-    // Needs a ReadWrite repository. NotFound when there is no file.
-    Status writeUncertainties(const QString& procName,
-                              const std::vector<std::pair<int, QString>>& byPosition);
+    // Writes UNCERTAINTIES of the given tests by TEST_NUMBER, all in one transaction, after
+    // checking in that transaction that each number still holds the test the caller loaded
+    // (its type, title and value, blanks at the ends and Null as empty not counting): tests
+    // inserted or deleted meanwhile would otherwise take another test's value. Refused, with
+    // nothing written, naming the first test that is not as loaded. Needs a ReadWrite
+    // repository. NotFound when there is no file.
+    Status writeUncertainties(const QString& procName, const std::vector<UncertaintyWriteBack>& tests);
     // Writes the header's VERSION_NUMBER and CUSTOM_UNCERT and the UNCERTAINTIES of the tests
     // at the given positions of the TEST_INFORMATION order of load() (from 0; nullopt stores
     // Null) in one transaction, so that a reader sees the procedure wholly before or wholly
@@ -94,6 +118,27 @@ public:
     // Writes VERSION_NUMBER of the procedure's INSTRUMENT_INFORMATION row (a web version).
     // Needs a ReadWrite repository. NotFound when there is no file or no row.
     Status writeVersion(const QString& procName, const QString& version);
+
+    // ---- the test editor's insert and delete of tests ----
+    // Each is one transaction: the tests from the changed one onward renumbered, every
+    // formula's test references moved with them (common::schema::ShiftFormulaTestRef) and the
+    // new row added or the old one removed, so that a reader sees the procedure wholly before
+    // or wholly after; a failing step rolls the whole operation back. `progress` is told the
+    // steps done of the operation's own count after each step. Need a ReadWrite repository.
+    //
+    // Puts `test` (its TEST_NUMBER ignored; only fields the file has, Null ones left out) in
+    // front of test `before`, which with every test after it goes up by one; `before` one
+    // past the last test appends. NotFound when there is no file; Refused when `before` is
+    // not from 1 to one past the last test, or a value does not fit its field.
+    Status insertTest(const QString& procName, int before, const TestInformation& test,
+                      const TestEditProgress& progress = {});
+    // Removes test `number` (the first row of that number); the tests after it go down by
+    // one. A reference to the removed test itself stays as written (it then names the test
+    // that took its number): the outcome lists the tests, by their new numbers, whose formula
+    // holds one. NotFound when there is no file or no such test; Refused when it is the only test.
+    Result<TestDeleteOutcome> deleteTest(const QString& procName, int number,
+                                         const TestEditProgress& progress = {});
+    static void setTestEditFaultHook(TestEditFaultHook hook); // empty: no faults
 
 private:
     // Writes one field (its name quoted for SQL, a constant of this class) of the first

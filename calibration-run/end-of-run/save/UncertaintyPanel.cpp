@@ -25,6 +25,24 @@ QString storedUncertainty(const QString& cell) {
     return cell.left(10).trimmed();
 }
 
+// The test of `tests` with the number of `loaded` when it is still that test (type, title and
+// value, blanks at the ends not counting); nullptr when it is not.
+const common::repositories::TestInformation*
+findLoadedTest(const std::vector<common::repositories::TestInformation>& tests,
+               const common::repositories::TestInformation& loaded) {
+    using common::repositories::text;
+    const QString number = text(loaded.TEST_NUMBER).trimmed();
+    for (const auto& test : tests) {
+        if (text(test.TEST_NUMBER).trimmed() != number)
+            continue;
+        const bool same = text(test.TEST_TYPE).trimmed() == text(loaded.TEST_TYPE).trimmed() &&
+                          text(test.TEST_TITLE).trimmed() == text(loaded.TEST_TITLE).trimmed() &&
+                          text(test.TEST_VALUE).trimmed() == text(loaded.TEST_VALUE).trimmed();
+        return same ? &test : nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 UncertaintyPanel::UncertaintyPanel(RunContext& run, common::DialogService& dialogs)
@@ -90,18 +108,32 @@ bool UncertaintyPanel::exportUncertainties() {
                                     QStringLiteral("One or more test uncertainties are incomplete (blank).") +
                                         kLineBreak + QStringLiteral("Do you want to proceed?")))
         return false;
+    if (!run_.ProcDb) {
+        showWriteError(title, QStringLiteral("The run holds no copy of the procedure's tests."));
+        return false;
+    }
+    // Each value goes to the test this run loaded, found by its number and checked against
+    // what the run loaded, so that tests inserted or deleted in the editor meanwhile never
+    // take another test's uncertainty.
+    auto& records = run_.ProcDb->TEST_INFORMATION;
+    std::vector<common::repositories::UncertaintyWriteBack> writeBack;
+    writeBack.reserve(values.size());
+    for (const auto& [position, value] : values) {
+        if (static_cast<size_t>(position) >= records.size())
+            continue;
+        const auto& loaded = records[static_cast<size_t>(position)];
+        writeBack.push_back({common::repositories::text(loaded.TEST_NUMBER).trimmed().toInt(),
+                             loaded.TEST_TYPE, loaded.TEST_TITLE, loaded.TEST_VALUE, value});
+    }
     common::repositories::ProcedureRepository procedures(*run_.Databases, run_.Paths.ProcPath,
                                                          common::db::Database::Mode::ReadWrite);
-    if (const auto written = procedures.writeUncertainties(run_.ProcName, values); !written) {
+    if (const auto written = procedures.writeUncertainties(run_.ProcName, writeBack); !written) {
         showWriteError(title, written.error().message);
         return false;
     }
-    if (run_.ProcDb) {
-        auto& records = run_.ProcDb->TEST_INFORMATION;
-        for (const auto& [position, value] : values) {
-            if (static_cast<size_t>(position) < records.size())
-                records[static_cast<size_t>(position)].UNCERTAINTIES = value;
-        }
+    for (const auto& [position, value] : values) {
+        if (static_cast<size_t>(position) < records.size())
+            records[static_cast<size_t>(position)].UNCERTAINTIES = value;
     }
     dialogs_.show(title,
                   phase() + QStringLiteral(" Uncertainties Exported to Procedure ") + run_.ProcName +
@@ -130,14 +162,34 @@ bool UncertaintyPanel::importUncertainties() {
     const auto& records = model->TEST_INFORMATION;
     const int tests =
         std::min({run_.TestCount, run_.RunResults.rowCount(), static_cast<int>(records.size())});
+    // Each run row takes the uncertainty of the test it ran, found by its number; when the
+    // procedure's tests were inserted or deleted since the run loaded them, nothing is taken.
+    std::vector<QString> stored(static_cast<size_t>(std::max(tests, 0)));
     for (int i = 1; i <= tests; ++i) {
-        const QString stored =
-            common::repositories::text(records[static_cast<size_t>(i - 1)].UNCERTAINTIES).trimmed();
-        if (stored.isEmpty())
+        const auto* test = &records[static_cast<size_t>(i - 1)];
+        if (run_.ProcDb && static_cast<size_t>(i) <= run_.ProcDb->TEST_INFORMATION.size()) {
+            const auto& loaded = run_.ProcDb->TEST_INFORMATION[static_cast<size_t>(i - 1)];
+            test = findLoadedTest(records, loaded);
+            if (!test) {
+                dialogs_.show(
+                    title,
+                    QStringLiteral("Test %1 ('%2') is no longer in %3 as this run loaded it: its tests "
+                                   "were changed meanwhile. Nothing was imported.")
+                        .arg(common::repositories::text(loaded.TEST_NUMBER).trimmed(),
+                             common::repositories::text(loaded.TEST_TITLE).trimmed(), run_.ProcName),
+                    common::MsgIcon::Exclamation);
+                return false;
+            }
+        }
+        stored[static_cast<size_t>(i - 1)] = common::repositories::text(test->UNCERTAINTIES).trimmed();
+    }
+    for (int i = 1; i <= tests; ++i) {
+        const QString& value = stored[static_cast<size_t>(i - 1)];
+        if (value.isEmpty())
             continue;
         ResultRow& row = run_.RunResults.row(i);
-        row[ResultRow::Uncert_B] = stored;
-        row[ResultRow::Uncert_A] = stored;
+        row[ResultRow::Uncert_B] = value;
+        row[ResultRow::Uncert_A] = value;
     }
     dialogs_.show(title,
                   QStringLiteral("Uncertainties Imported From Procedure ") + run_.ProcName +

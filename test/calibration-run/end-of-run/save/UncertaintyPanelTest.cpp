@@ -108,13 +108,58 @@ TEST_F(UncertaintyPanelTest, ANoAtEitherQuestionWritesNothing) {
     EXPECT_EQ(storedUncertainties(), before);
 }
 
+TEST_F(UncertaintyPanelTest, ExportAndImportAfterAnEditorInsertAreRefusedAndChangeNothing) {
+    ASSERT_GT(run.TestCount, 3);
+    for (int i = 1; i <= run.TestCount; ++i)
+        run.RunResults.row(i)[ResultRow::Uncert_B] = QStringLiteral("%1.5").arg(i);
+    common::repositories::ProcedureRepository procedures(*run.Databases, lab.procedures(),
+                                                         common::db::Database::Mode::ReadWrite);
+    // The editor puts a blank test in front of test 3 while the run is open.
+    ASSERT_TRUE(procedures.insertTest(QStringLiteral("PROC1"), 3, {}).ok());
+    const QStringList before = storedUncertainties();
+    dialogs
+        .expectMessage(QStringLiteral("Export 'AS FOUND' Uncertainties To Procedure PROC1?"), MsgAnswer::Yes)
+        .expectMessage(QStringLiteral("could not be updated; nothing was changed"));
+    EXPECT_FALSE(panel().exportUncertainties());
+    const auto& refusal = dialogs.shown().back();
+    EXPECT_TRUE(refusal.text.contains("no longer in PROC1")) << refusal.text.toStdString();
+    EXPECT_EQ(storedUncertainties(), before);
+
+    // A test appended at the end moves nothing: the run's tests take their own values.
+    ASSERT_TRUE(procedures.deleteTest(QStringLiteral("PROC1"), 3).ok());
+    ASSERT_TRUE(procedures.insertTest(QStringLiteral("PROC1"), run.TestCount + 1, {}).ok());
+    dialogs
+        .expectMessage(QStringLiteral("Export 'AS FOUND' Uncertainties To Procedure PROC1?"), MsgAnswer::Yes)
+        .expectMessage(QStringLiteral("'AS FOUND' Uncertainties Exported to Procedure PROC1 OK"));
+    ASSERT_TRUE(panel().exportUncertainties());
+    const QStringList after = storedUncertainties();
+    ASSERT_EQ(after.size(), run.TestCount + 1);
+    for (int i = 1; i <= run.TestCount; ++i)
+        EXPECT_EQ(after[i - 1], QStringLiteral("%1.5").arg(i)) << i;
+    EXPECT_EQ(after.back(), QString());
+
+    // Import after an insert in front of test 2 takes nothing either.
+    ASSERT_TRUE(procedures.insertTest(QStringLiteral("PROC1"), 2, {}).ok());
+    run.RunResults.row(1)[ResultRow::Uncert_B] = QStringLiteral("run's own");
+    dialogs.expectMessage(QStringLiteral("Import Uncertainties From Procedure [PROC1]"), MsgAnswer::Yes)
+        .expectMessage(QStringLiteral("Nothing was imported."));
+    EXPECT_FALSE(panel().importUncertainties());
+    EXPECT_EQ(run.RunResults.row(1)[ResultRow::Uncert_B], "run's own");
+}
+
 TEST_F(UncertaintyPanelTest, ImportFillsBothPassesFromTheStoredUncertainties) {
     // Stored by another program since the run opened the procedure: the file is read again.
     {
+        const auto tests = stored().TEST_INFORMATION;
+        ASSERT_GE(tests.size(), 2u);
+        std::vector<common::repositories::UncertaintyWriteBack> values;
+        for (size_t i = 0; i < 2; ++i)
+            values.push_back({common::repositories::text(tests[i].TEST_NUMBER).toInt(), tests[i].TEST_TYPE,
+                              tests[i].TEST_TITLE, tests[i].TEST_VALUE,
+                              i == 0 ? QStringLiteral(" 0.25 ") : QStringLiteral("   ")});
         common::repositories::ProcedureRepository procedures(*run.Databases, lab.procedures(),
                                                              common::db::Database::Mode::ReadWrite);
-        ASSERT_TRUE(procedures.writeUncertainties(
-            QStringLiteral("PROC1"), {{0, QStringLiteral(" 0.25 ")}, {1, QStringLiteral("   ")}}));
+        ASSERT_TRUE(procedures.writeUncertainties(QStringLiteral("PROC1"), values));
     }
     const int test = firstTest();
     ASSERT_GT(test, 0);
