@@ -340,6 +340,7 @@ private:
     std::optional<JudgedResult> closedResult_;
     bool otherAfterCommands_ = false;
     bool saveErrorShown_ = false;
+    RecoveryWriter recovery_;
     common::lang::LanguageTable mulFormCaptions_;
     QString mulFormCaptionsKey_;
 
@@ -748,8 +749,7 @@ void TestingPhase::Screens::autoSave() {
     RunWindow* window = phase_.window_.get();
     if (window)
         window->setActionText(QStringLiteral("Autosaving..."));
-    const auto error =
-        WriteRecoveryFile(run.Paths.DataPath, run.Unit.CurInstId, run.RunResults, run.TestCount);
+    const auto error = recovery_.write(run.Paths.DataPath, run.Unit.CurInstId, run.RunResults, run.TestCount);
     if (window)
         window->setActionText(QString());
     if (error && !saveErrorShown_) {
