@@ -1,5 +1,6 @@
-// The test screens' speed: rewriting the recovery file of 1,000 results, filling a test list
-// of 1,000 lines, the reaction of the readback loop to a stop, and the processor time the
+// The test screens' speed: rewriting the recovery file of 1,000 results, the recovery file
+// written after each result of a long run, filling a test list of 1,000 lines, a test screen
+// of a long run, the reaction of the readback loop to a stop, and the processor time the
 // loop takes while it waits for readings; the reaction of the ramp and of the external
 // reading loop to a stop.
 #include "bench/support/BenchDialogs.h"
@@ -9,6 +10,7 @@
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/TestListLines.h"
+#include "calibration-run/testing/screens/TestListModel.h"
 #include "common/services/Clock.h"
 
 #include <benchmark/benchmark.h>
@@ -56,6 +58,27 @@ void BM_RecoveryRewrite1000Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_RecoveryRewrite1000Rows)->Unit(benchmark::kMillisecond);
 
+// The recovery file as a run of N tests writes it after each stored result: one row changed,
+// the file written and synced. Flat per result: N = 1,000 within 1.2x of N = 10.
+void BM_RecoveryWriteOfALongRun(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Programs"));
+    const QString programs = dir.path() + QStringLiteral("/Programs");
+    auto table = fullTable(rows);
+    runval::RecoveryWriter writer;
+    int row = 0;
+    for (auto _ : state) {
+        row = row % rows + 1;
+        table.row(row)[runval::ResultRow::Result_Value_B] = QStringLiteral("%1.0013V").arg(row);
+        if (writer.write(programs, QStringLiteral("P0000001"), table, rows)) {
+            state.SkipWithError("the recovery file was not written");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_RecoveryWriteOfALongRun)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 // Target: under 20 ms (the lines built and put into the screen's list).
 void BM_FillTestList1000Rows(benchmark::State& state) {
     const auto table = fullTable();
@@ -70,19 +93,20 @@ void BM_FillTestList1000Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_FillTestList1000Rows)->Unit(benchmark::kMillisecond);
 
-// A test screen of a run of N tests, as each test of the run shows one: built, its list
-// filled with the run's lines, shown and painted, then closed. Flat per test: N = 1,000
-// within 1.2x of N = 10.
+// A test screen of a run of N tests, as each test of the run shows one: built, the run's
+// list shown on it, shown and painted, then closed. Flat per test: N = 1,000 within 1.2x of
+// N = 10.
 void BM_TestScreenOfALongRun(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     const auto table = fullTable(rows);
     runval::ListSections sections;
     sections.asFoundEnd = rows;
-    const QStringList lines = runval::TestListLines(table, sections);
+    runval::TestListModel runList;
     runval::MulFormHost host;
     for (auto _ : state) {
         runval::TestScreenBase screen(host, QStringLiteral("MulForm"));
-        screen.showTest(QStringLiteral("Runval"), QStringLiteral("DCV"), lines, rows - 1);
+        runList.showRun(table, sections);
+        screen.showTest(QStringLiteral("Runval"), QStringLiteral("DCV"), runList, rows - 1);
         screen.show();
         QApplication::processEvents();
     }

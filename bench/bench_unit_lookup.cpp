@@ -7,6 +7,8 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/results/instruments/ResDbase.h"
 #include "common/db/Database.h"
+#include "common/db/Statement.h"
+#include "common/repositories/Connections.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
 
@@ -85,6 +87,26 @@ void BM_LookupByCertificate(benchmark::State& s) {
 void BM_LookupByJob(benchmark::State& s) {
     lookup(s, runval::FindByJob);
 }
+// The floor of the lookup by system ID: the raw statement that reads the unit's row, run on
+// the same open connection. Target: the lookup within 1.5x of it.
+void BM_LookupBySystemIdRawStatement(benchmark::State& state) {
+    if (!lab().ok) {
+        state.SkipWithError("the results database could not be built");
+        return;
+    }
+    runval::RunContext run;
+    common::db::Database& db = run.Databases->open(lab().dir.path(), common::schema::kResultsDatabaseFile);
+    int n = 0;
+    for (auto _ : state) {
+        n = n % kUnits + 7919;
+        auto st = db.prepare(QStringLiteral("SELECT * FROM Instruments WHERE Inst_ID = :id"));
+        st.bind(QStringLiteral("id"), id(n % kUnits + 1));
+        if (!st.next())
+            state.SkipWithError("a unit was not found");
+        benchmark::DoNotOptimize(st.text(0));
+    }
+}
+BENCHMARK(BM_LookupBySystemIdRawStatement)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupBySystemId)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupBySerial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupByCertificate)->Unit(benchmark::kMillisecond);

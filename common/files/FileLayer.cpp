@@ -71,16 +71,39 @@ QString listingError(const QString& folder) {
     return {};
 }
 
+// Whether the raw entry name `raw` differs from `asciiPart` (ASCII) without regard to case,
+// decided on its leading ASCII bytes: each is one character, compared as the text comparison
+// would. A name that reaches a byte of another character before it differs is left to the
+// comparison as text (some characters fold to ASCII letters).
+bool asciiMismatch(const char* raw, const QByteArray& asciiPart) {
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    qsizetype i = 0;
+    for (; raw[i] != '\0'; ++i) {
+        const auto c = static_cast<unsigned char>(raw[i]);
+        if (c >= 0x80)
+            return false;
+        if (i >= asciiPart.size() || lower(c) != lower(static_cast<unsigned char>(asciiPart[i])))
+            return true;
+    }
+    return i != asciiPart.size();
+}
+
 // The entry of `folder` named `part` without regard to case (first in name order, names
 // compared as QDir sorts them by name). One pass over the folder: no list is built or sorted.
 std::optional<QString> matchEntry(const QString& folder, const QString& part) {
     DIR* dir = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
     if (!dir)
         return std::nullopt;
+    // Most names are ASCII: those are told apart from an ASCII `part` without being decoded.
+    const bool asciiName =
+        std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QByteArray asciiPart = asciiName ? part.toLatin1() : QByteArray();
     std::optional<QString> first;
     while (const dirent* entry = ::readdir(dir)) {
         const char* raw = entry->d_name;
         if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0')))
+            continue;
+        if (asciiName && asciiMismatch(raw, asciiPart))
             continue;
         const QString name = QFile::decodeName(raw);
         if (name.compare(part, Qt::CaseInsensitive) == 0 && (!first || name.compare(*first) < 0))

@@ -4,6 +4,7 @@
 #include "common/repositories/ResultsRepository.h"
 #include "common/schema/Schema.h"
 
+#include <optional>
 #include <QHash>
 
 namespace common::repositories {
@@ -70,18 +71,54 @@ void update(Database& db, const QString& table, const FieldValues& values, const
     st.exec();
 }
 
-void insert(Database& db, const QString& table, const FieldValues& values) {
+QString insertSql(const QString& table, const FieldValues& values) {
     QStringList names, params;
     for (size_t i = 0; i < values.size(); ++i) {
         names << schema::quoteName(values[i].field);
         params << QLatin1Char(':') + parameter(i);
     }
-    auto st = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(schema::quoteName(table), names.join(QStringLiteral(", ")),
-                                  params.join(QStringLiteral(", "))));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(schema::quoteName(table), names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
+
+void insert(Database& db, const QString& table, const FieldValues& values) {
+    auto st = db.prepare(insertSql(table, values));
     bindValues(st, values);
     st.exec();
 }
+
+// Inserts many rows into one table: the statement is written and prepared once and used
+// again for every row that gives the same fields in the same order.
+class RowInserter {
+public:
+    RowInserter(Database& db, QString table) : db_(db), table_(std::move(table)) {}
+    void insert(const FieldValues& values) {
+        if (!statement_ || !sameFields(values)) {
+            statement_.reset();
+            fields_.clear();
+            for (const auto& v : values)
+                fields_ << v.field;
+            statement_.emplace(db_.prepare(insertSql(table_, values)));
+        }
+        bindValues(*statement_, values);
+        statement_->exec();
+    }
+
+private:
+    bool sameFields(const FieldValues& values) const {
+        if (static_cast<qsizetype>(values.size()) != fields_.size())
+            return false;
+        for (size_t i = 0; i < values.size(); ++i)
+            if (values[i].field != fields_.at(static_cast<qsizetype>(i)))
+                return false;
+        return true;
+    }
+
+    Database& db_;
+    QString table_;
+    QStringList fields_;
+    std::optional<db::Statement> statement_;
+};
 
 FieldValues joined(FieldValues keys, const FieldValues& more) {
     keys.insert(keys.end(), more.begin(), more.end());
@@ -273,8 +310,9 @@ Result<SavedCertificate> ResultsRepository::saveCertificate(const CertificateSav
                 update(db, kResults, save.results[i], QStringLiteral("rowid = :row"),
                        [&](db::Statement& st) { st.bind(QStringLiteral("row"), stored[i]); });
         } else {
+            RowInserter results(db, kResults);
             for (const auto& row : save.results)
-                insert(db, kResults, row);
+                results.insert(row);
         }
 
         step(SaveStep::Commit);

@@ -167,7 +167,10 @@ LookupOutcome ResDbase::LoadInstrumentDetails(const QString& id) {
 }
 
 LookupOutcome ResDbase::loadDetails(const QString& id) {
-    const auto row = results().instrument(id);
+    return loadDetails(results().instrument(id));
+}
+
+LookupOutcome ResDbase::loadDetails(const InstrumentRead& row) {
     if (!row && !rowMissing(row.error()))
         throw row.error().toDbError();
     if (!row) {
@@ -209,7 +212,7 @@ LookupOutcome ResDbase::CheckInstrumentInProgress(const QString& id) {
         run_.Unit.CurManufacturer = kInProgressMarker;
         return LookupOutcome::Refused;
     }
-    return loadDetails(id);
+    return loadDetails(row); // the row read above: one read per lookup
 }
 
 void ResDbase::LoadInstrumentProcedure(const QString& id) {

@@ -105,7 +105,10 @@ private:
     // The status-check refusal of FindInstrument; true when refused.
     bool refusedByStatus(const common::repositories::InstrumentRecord& row);
     void loadRow(const common::repositories::InstrumentRecord& row);
+    using InstrumentRead = common::repositories::Result<common::repositories::InstrumentRecord>;
     LookupOutcome loadDetails(const QString& id);
+    // The same on a row already read.
+    LookupOutcome loadDetails(const InstrumentRead& row);
 
     RunContext& run_;
     common::DialogService& dialogs_;

@@ -26,6 +26,7 @@
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/TestListLines.h"
+#include "calibration-run/testing/screens/TestListModel.h"
 #include "calibration-run/testing/sequencer/ProcedureRecords.h"
 #include "calibration-run/testing/sequencer/RegisterStandardServices.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
@@ -226,6 +227,10 @@ private:
                            run.MarginalPass, run.ValuePattern, run.ReadingPattern};
     }
     void autoSave();
+    TestListModel& runList(const ListSections& sections) {
+        runList_.showRun(phase_.run_.RunResults, sections);
+        return runList_;
+    }
     // `afterCommands`: a screen that ran its before commands runs its after commands as it
     // closes (the unit-sourced, manual value and yes/no screens).
     void closeScreen(bool afterCommands = true) {
@@ -343,6 +348,9 @@ private:
     std::optional<JudgedResult> closedResult_;
     bool otherAfterCommands_ = false;
     bool saveErrorShown_ = false;
+    RecoveryWriter recovery_;
+    // The test list of every screen of the run: one model, its lines made as they are shown.
+    TestListModel runList_;
     common::lang::LanguageTable mulFormCaptions_;
     QString mulFormCaptionsKey_;
 
@@ -391,7 +399,7 @@ void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
     form_->InitLang();
     const auto sections = sectionsOf(run);
     form_->setLimitTexts(run.CurrentTest.PlusLimitText, run.CurrentTest.UncertaintyText);
-    form_->showTest(logic_->windowCaption(), logic_->titleText(), TestListLines(run.RunResults, sections),
+    form_->showTest(logic_->windowCaption(), logic_->titleText(), runList(sections),
                     sections.indexOf(run.TestNumber));
     showUutProgramItems(true);
     present(form_);
@@ -507,8 +515,7 @@ void TestingPhase::Screens::showGenForm() {
     adopt(form, logic);
     const auto sections = sectionsOf(run);
     form->showTest(words.caption("Signal Source Calibration", QStringLiteral("Signal Source Calibration")),
-                   words.title(), TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber),
-                   run.TestSection == 3);
+                   words.title(), runList(sections), sections.indexOf(run.TestNumber), run.TestSection == 3);
     form->showValues(run.CurrentTest.BeforeTestPrompt, run.CurrentTest.PlusLimitText,
                      run.CurrentTest.UncertaintyText);
     form->InitLang(words);
@@ -551,8 +558,7 @@ void TestingPhase::Screens::showValueForm() {
     adopt(form, logic);
     const auto sections = sectionsOf(run);
     form->showTest(words.caption("Manual Input", QStringLiteral("Manual Input")), words.title(),
-                   TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber),
-                   run.TestSection == 3);
+                   runList(sections), sections.indexOf(run.TestNumber), run.TestSection == 3);
     form->InitLang(words);
     form->showValues(run.CurrentTest.BeforeTestPrompt, static_cast<int>(run.CurrentTest.DelaySeconds));
     present(form);
@@ -596,8 +602,7 @@ void TestingPhase::Screens::showScopeForm() {
     adopt(form, logic, false); // the oscilloscope screen sends no after commands
     const auto sections = sectionsOf(run);
     form->showTest(words.caption("Oscilloscope Calibration", QStringLiteral("Oscilloscope Calibration")),
-                   words.title(), TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber),
-                   run.TestSection == 3);
+                   words.title(), runList(sections), sections.indexOf(run.TestNumber), run.TestSection == 3);
     form->InitLang(words);
     form->showValues(static_cast<int>(run.CurrentTest.DelaySeconds));
     present(form);
@@ -612,8 +617,7 @@ void TestingPhase::Screens::showYNform() {
     const auto sections = sectionsOf(run);
     const ScreenCaptions words(run, screen_tables::kYNform);
     form->showTest(words.caption("Manual Input", QStringLiteral("Manual Input")), words.title(),
-                   TestListLines(run.RunResults, sections), sections.indexOf(run.TestNumber),
-                   run.TestSection == 3);
+                   runList(sections), sections.indexOf(run.TestNumber), run.TestSection == 3);
     form->showAnswers(run.CurrentTest.BeforeTestPrompt);
     form->InitLang(words);
     present(form);
@@ -751,8 +755,7 @@ void TestingPhase::Screens::autoSave() {
     RunWindow* window = phase_.window_.get();
     if (window)
         window->setActionText(QStringLiteral("Autosaving..."));
-    const auto error =
-        WriteRecoveryFile(run.Paths.DataPath, run.Unit.CurInstId, run.RunResults, run.TestCount);
+    const auto error = recovery_.write(run.Paths.DataPath, run.Unit.CurInstId, run.RunResults, run.TestCount);
     if (window)
         window->setActionText(QString());
     if (error && !saveErrorShown_) {

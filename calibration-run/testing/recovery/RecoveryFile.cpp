@@ -101,36 +101,84 @@ QString RecoveryFilePath(const QString& dataPath, const QString& systemId) {
     return common::files::resolveForWrite(RecoverFolder(dataPath), name + QStringLiteral(".prs"));
 }
 
-QByteArray RecoveryText(const QString& systemId, const RunResultsTable& results, int rowCount) {
-    const int rows = std::min(rowCount, results.rowCount());
-    QString out;
-    out.reserve(rows * 160);
-    for (int i = 1; i <= rows; ++i) {
-        appendQuoted(out, systemId);
+namespace {
+
+void appendLine(QString& out, const QString& systemId, int number, const ResultRow& row) {
+    appendQuoted(out, systemId);
+    out += QLatin1Char(',');
+    appendQuoted(out, QString::number(number));
+    for (int c = 1; c <= ResultRow::ColumnCount; ++c) {
         out += QLatin1Char(',');
-        appendQuoted(out, QString::number(i));
-        const ResultRow& row = results.row(i);
-        for (int c = 1; c <= ResultRow::ColumnCount; ++c) {
-            out += QLatin1Char(',');
-            appendQuoted(out, row[c]);
-        }
-        out += QStringLiteral("\r\n");
+        appendQuoted(out, row[c]);
     }
+    out += QStringLiteral("\r\n");
+}
+
+QByteArray lineText(const QString& systemId, int number, const ResultRow& row) {
+    QString out;
+    out.reserve(160);
+    appendLine(out, systemId, number, row);
     return out.toUtf8();
 }
 
-std::optional<QString> WriteRecoveryFile(const QString& dataPath, const QString& systemId,
-                                         const RunResultsTable& results, int rowCount) {
-    const QString path = RecoveryFilePath(dataPath, systemId);
+std::optional<QString> writeFile(const QString& dataPath, const QString& systemId, const QString& path,
+                                 const QByteArray& bytes) {
     if (path.isEmpty())
         return QStringLiteral("The system ID '%1' cannot name a recovery file.").arg(systemId);
     const QString folder = RecoverFolder(dataPath);
     if (!QDir().mkpath(folder))
         return QStringLiteral("The folder %1 cannot be made.").arg(folder);
     QString error;
-    if (!common::files::writeAtomically(path, RecoveryText(systemId, results, rowCount), &error))
+    if (!common::files::writeAtomically(path, bytes, &error))
         return error.isEmpty() ? QStringLiteral("%1 cannot be written.").arg(path) : error;
     return std::nullopt;
+}
+
+} // namespace
+
+QByteArray RecoveryText(const QString& systemId, const RunResultsTable& results, int rowCount) {
+    const int rows = std::min(rowCount, results.rowCount());
+    QString out;
+    out.reserve(rows * 160);
+    for (int i = 1; i <= rows; ++i)
+        appendLine(out, systemId, i, results.row(i));
+    return out.toUtf8();
+}
+
+std::optional<QString> WriteRecoveryFile(const QString& dataPath, const QString& systemId,
+                                         const RunResultsTable& results, int rowCount) {
+    return writeFile(dataPath, systemId, RecoveryFilePath(dataPath, systemId),
+                     RecoveryText(systemId, results, rowCount));
+}
+
+std::optional<QString> RecoveryWriter::write(const QString& dataPath, const QString& systemId,
+                                             const RunResultsTable& results, int rowCount) {
+    if (dataPath != dataPath_ || systemId != systemId_ || path_.isEmpty()) {
+        dataPath_ = dataPath;
+        systemId_ = systemId;
+        lines_.clear();
+        path_ = RecoveryFilePath(dataPath, systemId);
+    }
+    const int rows = std::max(0, std::min(rowCount, results.rowCount()));
+    lines_.resize(static_cast<size_t>(rows));
+    qsizetype size = 0;
+    for (int i = 1; i <= rows; ++i) {
+        Line& line = lines_[static_cast<size_t>(i - 1)];
+        const ResultRow& row = results.row(i);
+        if (line.text.isEmpty() || line.row.cells != row.cells) {
+            line.row = row;
+            line.text = lineText(systemId, i, row);
+        }
+        size += line.text.size();
+    }
+    bytes_.clear();
+    bytes_.reserve(size);
+    for (const Line& line : lines_)
+        bytes_ += line.text;
+    const auto error = writeFile(dataPath, systemId, path_, bytes_);
+    if (error)
+        path_.clear(); // resolved again next time, in case the folder changed under the run
+    return error;
 }
 
 RecoveryLoad ParseRecoveryText(const QByteArray& bytes, const QString& systemId, RunResultsTable& results,

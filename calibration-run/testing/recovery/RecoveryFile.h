@@ -1,6 +1,7 @@
 #pragma once
 // The recovery file of a run: the whole results table, rewritten after every stored result,
-// so that a run that dies can be resumed. One line per row: the system ID, the row number
+// so that a run that dies can be resumed. A run writes it through one RecoveryWriter, which
+// encodes only the rows that changed since its last write. One line per row: the system ID, the row number
 // and the row's sixteen columns, every field in double quotes (a quote inside a cell is
 // doubled), lines ended by CR LF, UTF-8.
 
@@ -9,6 +10,7 @@
 #include <optional>
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 namespace runval {
 
@@ -25,6 +27,28 @@ QByteArray RecoveryText(const QString& systemId, const RunResultsTable& results,
 // when it could not be written.
 std::optional<QString> WriteRecoveryFile(const QString& dataPath, const QString& systemId,
                                          const RunResultsTable& results, int rowCount);
+
+// The writer of one run's recovery file. It keeps each row's encoded line beside a copy of
+// the row's cells, so a write re-encodes only the rows that changed and the cost of a stored
+// result does not grow with the length of the run. Every write still replaces the whole file
+// atomically with the same bytes as WriteRecoveryFile: a crash at any moment leaves either
+// the previous file or the new one.
+class RecoveryWriter {
+public:
+    std::optional<QString> write(const QString& dataPath, const QString& systemId,
+                                 const RunResultsTable& results, int rowCount);
+
+private:
+    struct Line {
+        ResultRow row;
+        QByteArray text;
+    };
+    QString dataPath_;
+    QString systemId_;
+    QString path_; // the file resolved for this data path and ID, once
+    std::vector<Line> lines_;
+    QByteArray bytes_;
+};
 
 // What reading a recovery file gives.
 struct RecoveryLoad {

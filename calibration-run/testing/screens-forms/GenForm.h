@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+class QListWidget;
+
 namespace common {
 class DialogService;
 }

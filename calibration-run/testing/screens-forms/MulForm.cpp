@@ -11,7 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -386,6 +386,16 @@ void MulForm::follow(const NextStep& next) {
 void MulForm::showTest(const QString& caption, const QString& title, const QStringList& listLines,
                        int currentIndex) {
     TestScreenBase::showTest(caption, title, listLines, currentIndex, logic_.afterAdjustmentSection());
+    showControls();
+}
+
+void MulForm::showTest(const QString& caption, const QString& title, TestListModel& runList,
+                       int currentIndex) {
+    TestScreenBase::showTest(caption, title, runList, currentIndex, logic_.afterAdjustmentSection());
+    showControls();
+}
+
+void MulForm::showControls() {
     promptBox_->setText(logic_.promptText());
     setNominal(logic_.nominalBoxText());
     apvBox_->setText(logic_.appliedBoxText());
@@ -479,8 +489,7 @@ void MulForm::showReadback() {
     }
     stabInfo_->setText(logic_.stabilisationText());
     entBut_->setEnabled(true);
-    if (auto* item = testList_->currentItem())
-        item->setText(logic_.liveListLine());
+    setCurrentLine(logic_.liveListLine());
     refresh();
 }
 
@@ -489,8 +498,7 @@ void MulForm::entryChanged(const QString& text) {
         return;
     logic_.processReading(text);
     entBut_->setEnabled(true);
-    if (auto* item = testList_->currentItem())
-        item->setText(logic_.liveListLine());
+    setCurrentLine(logic_.liveListLine());
     refresh();
 }
 
@@ -500,8 +508,7 @@ void MulForm::adjustMoved(int value) {
     const double p = logic_.scale().position;
     const bool up = logic_.method() == InputMethod::IncDec ? value > p : !(value < p);
     logic_.adjustStep(up, coarse_->isChecked());
-    if (auto* item = testList_->currentItem())
-        item->setText(logic_.liveListLine());
+    setCurrentLine(logic_.liveListLine());
     setNominal(logic_.nominalBoxText());
     apvBox_->setText(logic_.appliedBoxText());
     refresh();

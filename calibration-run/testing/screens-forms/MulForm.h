@@ -36,6 +36,8 @@ public:
     // the list's headings as the logic's section asks.
     void showTest(const QString& caption, const QString& title, const QStringList& listLines,
                   int currentIndex);
+    // The same over the run's list model.
+    void showTest(const QString& caption, const QString& title, TestListModel& runList, int currentIndex);
     // The before commands read the unit: the entry box and its labels are hidden.
     void hideEntry();
     // Shows a pass of the readback loop: the entry, the stabilisation text, the verdict.
@@ -70,6 +72,8 @@ protected:
     bool keepsLiveLine() const override { return logic_.hasReading(); }
 
 private:
+    // The controls of the loaded test, after the list is shown.
+    void showControls();
     // The screen's own controls, made in this order (the nominal's shadow lies over it).
     void createIndicators();
     void createScale();

@@ -5,14 +5,14 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QStyle>
 
 #include <algorithm>
 
 namespace runval {
 
-TestListHeadings::TestListHeadings(const QListWidget& list, QWidget* parent) : QWidget(parent) {
+TestListHeadings::TestListHeadings(const QListView& list, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TestListHeadings"));
     auto* heads = new QHBoxLayout(this);
     // The first heading starts where the list's text starts.

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class QLabel;
-class QListWidget;
+class QListView;
 
 namespace common::lang {
 class LanguageTable;
@@ -17,7 +17,7 @@ namespace runval {
 class TestListHeadings : public QWidget {
 public:
     // The headings stand over the columns of `list`'s fixed-width lines, in its font.
-    TestListHeadings(const QListWidget& list, QWidget* parent);
+    TestListHeadings(const QListView& list, QWidget* parent);
 
     // The headings in the laboratory's language (keys "Number", "Test Title", "Test Value",
     // "Reading", "% Spec"), each after a blank; a key the row does not give keeps its text.

@@ -1,12 +1,14 @@
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
 
 #include "calibration-run/testing/screens-forms/TestListHeadings.h"
+#include "calibration-run/testing/screens/TestListModel.h"
 
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,12 +40,15 @@ TestScreenBase::TestScreenBase(MulFormHost& host, const QString& objectName, QWi
     titleBox_->setStyleSheet(QStringLiteral("font-weight: bold;"));
     promptBox_ = NamedLabel("PromptBox", {}, this);
     promptBox_->setWordWrap(true);
-    testList_ = new QListWidget(this);
+    testList_ = new QListView(this);
     testList_->setObjectName(QStringLiteral("TestList"));
     testList_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    testList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every line is one line of the fixed font: the list measures one, not each of a long
     // run's lines again for every test.
     testList_->setUniformItemSizes(true);
+    ownList_ = new TestListModel(this);
+    useList(*ownList_);
     faultBut_ = new QPushButton(QStringLiteral("&Fault"), this);
     faultBut_->setObjectName(QStringLiteral("FaultBut"));
     repBut_ = new QPushButton(QStringLiteral("&Restart Test"), this);
@@ -71,7 +76,33 @@ TestScreenBase::TestScreenBase(MulFormHost& host, const QString& objectName, QWi
     buttons_->addStretch();
     buttons_->addWidget(entBut_);
     main->addLayout(buttons_);
-    connect(testList_, &QListWidget::currentRowChanged, this, &TestScreenBase::listPicked);
+}
+
+void TestScreenBase::useList(TestListModel& model) {
+    if (list_ == &model)
+        return;
+    QItemSelectionModel* old = testList_->selectionModel();
+    testList_->setModel(&model);
+    delete old;
+    list_ = &model;
+    connect(testList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { listCurrentChanged(current); });
+}
+
+void TestScreenBase::listCurrentChanged(const QModelIndex& current) {
+    if (!testList_->signalsBlocked())
+        listPicked(current.isValid() ? current.row() : -1);
+}
+
+void TestScreenBase::setCurrentRow(int row) {
+    // As a list widget's current row: the row made current and the only one selected.
+    testList_->selectionModel()->setCurrentIndex(list_->index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+void TestScreenBase::setCurrentLine(const QString& line) {
+    const QModelIndex current = testList_->currentIndex();
+    if (current.isValid())
+        list_->setLine(current.row(), line);
 }
 
 void TestScreenBase::addCalHelpButton() {
@@ -87,10 +118,22 @@ void TestScreenBase::showTest(const QString& caption, const QString& title, cons
     headings_->showSection(afterAdjustment);
     titleBox_->setText(title);
     listBusy_ = true;
-    testList_->clear();
-    testList_->addItems(listLines);
+    useList(*ownList_);
+    ownList_->showLines(listLines);
     currentIndex_ = currentIndex;
-    testList_->setCurrentRow(currentIndex);
+    setCurrentRow(currentIndex);
+    listBusy_ = false;
+}
+
+void TestScreenBase::showTest(const QString& caption, const QString& title, TestListModel& runList,
+                              int currentIndex, bool afterAdjustment) {
+    setWindowTitle(caption);
+    headings_->showSection(afterAdjustment);
+    titleBox_->setText(title);
+    listBusy_ = true;
+    useList(runList);
+    currentIndex_ = currentIndex;
+    setCurrentRow(currentIndex);
     listBusy_ = false;
 }
 
@@ -113,8 +156,7 @@ bool TestScreenBase::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TestScreenBase::setLiveLine(const QString& line) {
-    if (auto* item = testList_->item(currentIndex_))
-        item->setText(line);
+    list_->setLine(currentIndex_, line);
 }
 
 bool TestScreenBase::confirmOutOfSpec(const QString& question) {
@@ -140,7 +182,7 @@ void TestScreenBase::listPicked(int row) {
     if (listBusy_ || leaving_ || row < 0 || row == currentIndex_)
         return;
     QPointer<TestScreenBase> self(this);
-    const QString live = testList_->item(currentIndex_) ? testList_->item(currentIndex_)->text() : QString();
+    const QString live = list_->line(currentIndex_);
     listPickStarting();
     QStringList lines;
     if (host_.SelectListIndex(row, lines) || !self)
@@ -148,12 +190,11 @@ void TestScreenBase::listPicked(int row) {
     const QSignalBlocker block(testList_);
     listBusy_ = true;
     if (!lines.isEmpty()) {
-        testList_->clear();
-        testList_->addItems(lines);
+        list_->showLines(lines);
         if (keepsLiveLine())
             setLiveLine(live);
     }
-    testList_->setCurrentRow(currentIndex_);
+    setCurrentRow(currentIndex_);
     listBusy_ = false;
 }
 

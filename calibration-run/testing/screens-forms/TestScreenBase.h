@@ -10,13 +10,15 @@
 
 class QHBoxLayout;
 class QLabel;
-class QListWidget;
+class QListView;
+class QModelIndex;
 class QPushButton;
 class QVBoxLayout;
 
 namespace runval {
 
 class TestListHeadings;
+class TestListModel;
 
 class TestScreenBase : public QWidget {
     Q_OBJECT
@@ -27,6 +29,9 @@ public:
     // show both per-cent columns).
     void showTest(const QString& caption, const QString& title, const QStringList& listLines,
                   int currentIndex, bool afterAdjustment = false);
+    // The same over the run's list model, shared by the run's screens (nothing is copied).
+    void showTest(const QString& caption, const QString& title, TestListModel& runList, int currentIndex,
+                  bool afterAdjustment = false);
     void setLiveLine(const QString& line);
     // The question of an out-of-specification reading: true when the test goes on to store it.
     bool confirmOutOfSpec(const QString& question);
@@ -54,12 +59,14 @@ protected:
     virtual bool keepsLiveLine() const { return true; }
     // A pick in the test list (the operator's, or a test named by the external program).
     void listPicked(int row);
+    // The line of the list's current row replaced (the live reading).
+    void setCurrentLine(const QString& line);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     MulFormHost& host_;
     QLabel* titleBox_;
     QLabel* promptBox_;
-    QListWidget* testList_;
+    QListView* testList_;
     TestListHeadings* headings_;
     QPushButton* faultBut_;
     QPushButton* repBut_;
@@ -69,6 +76,12 @@ protected:
     QHBoxLayout* buttons_; // Fault and Restart on the left, Next on the right
 
 private:
+    void useList(TestListModel& model);
+    void setCurrentRow(int row);
+    void listCurrentChanged(const QModelIndex& current);
+
+    TestListModel* ownList_;        // lines given as text
+    TestListModel* list_ = nullptr; // the model on show: the own one or the run's
     int currentIndex_ = 0;
     bool listBusy_ = false;
     bool leaving_ = false;

@@ -89,6 +89,39 @@ TEST_F(Resolution, FindsNamesInAnyCasePartByPart) {
     EXPECT_TRUE(exists(base, "LAB/Programs"));
 }
 
+// Names beside the one looked for that share its start, its letters in another case or its
+// length, and names with characters beyond ASCII (one folds to an ASCII letter).
+TEST_F(Resolution, TellsApartNamesThatNearlyMatch) {
+    for (const char* name : {"SCheck.da", "SCheck.dat2", "SCheck.dax", "SChecks.dat", "XCheck.dat",
+                             "SCheck.dat~", "SCheck.dät", "Ä"})
+        testsupport::writeBytes(tmp.file(QString::fromUtf8("Lab/Programs/") + QString::fromUtf8(name)), "-");
+    struct Case {
+        const char* looked;
+        std::optional<const char*> found; // the entry's name in Lab/Programs
+    } cases[] = {
+        {"scheck.DA", "SCheck.da"},
+        {"SCHECK.DAT2", "SCheck.dat2"},
+        {"scheck.dat", std::nullopt},
+        {"SCHECK.DÄT", "SCheck.dät"},
+        {"ä", "Ä"},
+        {"scheck.d", std::nullopt},
+        {"userdb.mdb", "UserDB.MDB"},
+    };
+    for (const Case& c : cases) {
+        const auto found = resolve(tmp.file("Lab/Programs"), QString::fromUtf8(c.looked));
+        if (!c.found) {
+            EXPECT_FALSE(found.has_value()) << c.looked;
+            continue;
+        }
+        EXPECT_EQ(found, std::optional<QString>(tmp.file("Lab/Programs/") + QString::fromUtf8(*c.found)))
+            << c.looked;
+    }
+    // U+017F (long s) folds to "s": a name that holds it still matches an ASCII name.
+    testsupport::writeBytes(tmp.file(QString::fromUtf8("Lab/Programs/\u017Fcheck.dat")), "-");
+    EXPECT_EQ(resolve(tmp.file("Lab/Programs"), "SCHECK.DAT"),
+              std::optional<QString>(tmp.file(QString::fromUtf8("Lab/Programs/\u017Fcheck.dat"))));
+}
+
 TEST_F(Resolution, PrefersTheExactNameAndCreatesNothing) {
     testsupport::writeBytes(tmp.file("Lab/Programs/userdb.mdb"), "lower");
     EXPECT_EQ(resolve(tmp.path(), "Lab/Programs/userdb.mdb"),

@@ -117,6 +117,22 @@ TEST_F(SaveRepo, EachRunKindWritesItsRows) {
               "J9");
 }
 
+// The lines' statement is made once and used again while the lines give the same fields: a
+// line with other fields, or the same fields in another order, must still land whole.
+TEST_F(SaveRepo, LinesWithOtherFieldsBetweenAlikeLinesAreStoredWhole) {
+    auto save = certificate(Kind::KnownUnit, "K1", "00009", 5);
+    save.results[1].push_back({"Result_B", "P"});                                // one field more
+    std::swap(save.results[2][2], save.results[2][3]);                           // the same fields, reordered
+    save.results[3] = {{"Inst_ID", "K1"}, {"Cert_No", "00009"}, {"Test_No", 4}}; // fewer fields
+    const auto saved = repo().saveCertificate(save);
+    ASSERT_TRUE(saved) << saved.error().message.toStdString();
+    EXPECT_EQ(scalar("SELECT group_concat(Test_No || ':' || coalesce(Test_Title, '-') || ':' || "
+                     "coalesce(Result_B, '-'), ' ') FROM (SELECT * FROM Results WHERE Cert_No = '00009' "
+                     "ORDER BY Test_No)")
+                  .toString(),
+              "1:Test 1:- 2:Test 2:P 3:Test 3:- 4:-:- 5:Test 5:-");
+}
+
 TEST_F(SaveRepo, AddingToACertificateEditsItsRowAndStoredLinesOnly) {
     ASSERT_TRUE(repo().saveCertificate(certificate(Kind::KnownUnit, "K1", "00008", 2)));
     auto again = certificate(Kind::AddToCertificate, "K1", "00008", 3);

@@ -12,10 +12,12 @@
 #include "SimStatusSink.h"
 #include "TempDir.h"
 
+#include <algorithm>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
+#include <sys/resource.h>
 
 using namespace runval;
 using testsupport::PtyPeer;
@@ -24,11 +26,23 @@ namespace {
 
 constexpr int kPort = 3;
 
-double processCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
+// Processor time and voluntary context switches (sleeps) of the calling thread only: the
+// peer's thread and Qt's own threads are left out.
+struct ThreadUsage {
+    double cpuSeconds = 0;
+    long sleeps = 0;
+
+    static ThreadUsage now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return {static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9, usage.ru_nvcsw};
+    }
+    ThreadUsage operator-(const ThreadUsage& earlier) const {
+        return {cpuSeconds - earlier.cpuSeconds, sleeps - earlier.sleeps};
+    }
+};
 
 template <typename ClockType> class SerialFixture : public ::testing::Test {
 protected:
@@ -236,20 +250,28 @@ TEST_F(SerialRealTime, AWaitingReadSleepsInsteadOfSpinning) {
     openPort();
     QElapsedTimer t;
     t.start();
-    const double cpuBefore = processCpuSeconds();
+    int passes = 0;
     status.onInfoText = [&](const QString&) {
+        ++passes;
         if (t.elapsed() >= 1500)
             stopRequest = true;
     };
+    const ThreadUsage before = ThreadUsage::now();
     serial.Rs232Read(QString(), QStringLiteral("\r"), stop);
-    const double cpu = processCpuSeconds() - cpuBefore;
+    const ThreadUsage used = ThreadUsage::now() - before;
     const double wall = static_cast<double>(t.elapsed()) / 1000.0;
-    EXPECT_GE(wall, 1.5);
-    // A spinning wait uses a whole core. A sleeping one uses a few per cent, more under the
-    // sanitizers or on a loaded machine, where every wake-up is dearer: a quarter of a core
-    // tells the two apart without failing on a busy build machine.
-    const double limit = 0.25;
-    EXPECT_LT(cpu / wall, limit) << "cpu " << cpu << " s over " << wall << " s";
+    ASSERT_GE(wall, 1.5);
+
+    // Measured on the reading thread alone, by what it did rather than by how much of the
+    // machine it got, so a loaded machine changes neither side: each pass of the read
+    // lasts its tenth of a second, every pass gives the processor up, and between two
+    // sleeps the thread does only a little work. A read that polls without sleeping makes
+    // passes by the thousand, or no voluntary switch at all, or hundreds of milliseconds
+    // of work per switch.
+    EXPECT_LE(passes, static_cast<int>(wall / 0.1) + 2) << "passes over " << wall << " s";
+    EXPECT_GE(used.sleeps, passes) << "voluntary context switches in " << passes << " passes";
+    const double cpuPerSleep = used.cpuSeconds / static_cast<double>(std::max<long>(used.sleeps, 1));
+    EXPECT_LT(cpuPerSleep, 0.005) << used.cpuSeconds << " s of processor time, " << used.sleeps << " sleeps";
 }
 
 TEST_F(SerialVirtualTime, Rs232ReadAsksRetryOrCancelAfterEachTenSeconds) {

@@ -12,6 +12,7 @@
 #include "common/schema/Schema.h"
 #include "common/settings/ProgramOptions.h"
 #include "TestFiles.h"
+#include "TestListView.h"
 
 #include <functional>
 #include <QDir>
@@ -120,16 +121,16 @@ TEST_F(DemoRunTest, TheMultimeterIsWalkedTestByTestToTheReview) {
     EXPECT_TRUE(screen()->isVisible());
     EXPECT_EQ(title(), "Test 2 : DCV 1V");
     EXPECT_EQ(child<QLabel>(screen(), "NomBox")->text(), "1.0000V");
-    auto* list = child<QListWidget>(screen(), "TestList");
-    ASSERT_EQ(list->count(), 12);
-    EXPECT_EQ(list->currentRow(), 1);
-    EXPECT_TRUE(list->item(3)->text().startsWith("4   " + QString(27, '-')));
+    testsupport::TestListView list(screen());
+    ASSERT_EQ(list.count(), 12);
+    EXPECT_EQ(list.currentRow(), 1);
+    EXPECT_TRUE(list.text(3).startsWith("4   " + QString(27, '-')));
 
     // A typed reading is judged at once and shown on the list line.
     type("1.0005");
     EXPECT_EQ(child<QLabel>(screen(), "ShowStateLab")->text(), "TEST PASSED");
     EXPECT_EQ(child<QLabel>(screen(), "PerSpecPanel")->text(), "25% of Spec.");
-    EXPECT_TRUE(list->item(1)->text().contains("1.0005V"));
+    EXPECT_TRUE(list.text(1).contains("1.0005V"));
     click(screen(), "EntBut");
     EXPECT_EQ(row(2)[ResultRow::Result_Value_B], "1.0005V");
     EXPECT_EQ(row(2)[ResultRow::Applied_Value_B], "1.0000V");
@@ -152,22 +153,22 @@ TEST_F(DemoRunTest, TheMultimeterIsWalkedTestByTestToTheReview) {
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");
     dialogs.expectMessage("Repeat Test");
-    child<QListWidget>(screen(), "TestList")->setCurrentRow(3);
+    testsupport::TestListView(screen()).setCurrentRow(3);
     flush();
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");
-    EXPECT_EQ(child<QListWidget>(screen(), "TestList")->currentRow(), 5);
+    EXPECT_EQ(testsupport::TestListView(screen()).currentRow(), 5);
     // A comment line picked in the list is edited in place; the test stays.
     run.RunResults.row(12)[ResultRow::Test_Title] = "Calibrated with the demo standards. <Q>";
     dialogs.expectInput("Enter / Edit Comment :", QString("Checked by the engineer"));
-    child<QListWidget>(screen(), "TestList")->setCurrentRow(11);
+    testsupport::TestListView(screen()).setCurrentRow(11);
     flush();
     EXPECT_EQ(row(12)[ResultRow::Test_Title], "Checked by the engineer <Q>");
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");
-    EXPECT_EQ(child<QListWidget>(screen(), "TestList")->currentRow(), 5);
-    EXPECT_EQ(child<QListWidget>(screen(), "TestList")->item(11)->text(), "12  Checked by the engineer <Q>");
-    child<QListWidget>(screen(), "TestList")->setCurrentRow(2); // back to test 3
+    EXPECT_EQ(testsupport::TestListView(screen()).currentRow(), 5);
+    EXPECT_EQ(testsupport::TestListView(screen()).text(11), "12  Checked by the engineer <Q>");
+    testsupport::TestListView(screen()).setCurrentRow(2); // back to test 3
     flush();
     EXPECT_EQ(row(6)[ResultRow::Test_Status], "0") << "an untouched test is not stored as its nominal";
     ASSERT_NE(screen(), nullptr);
@@ -287,7 +288,7 @@ TEST_F(DemoRunTest, AJumpThroughTheListStoresTheOpenScreensJudgedReading) {
     EXPECT_EQ(title(), "Test 2 : DCV 1V");
     type("1.003");
     EXPECT_EQ(child<QLabel>(screen(), "ShowStateLab")->text(), "TEST FAILED");
-    child<QListWidget>(screen(), "TestList")->setCurrentRow(2);
+    testsupport::TestListView(screen()).setCurrentRow(2);
     flush();
     EXPECT_EQ(row(2)[ResultRow::Result_Value_B], "1.0030V");
     EXPECT_EQ(row(2)[ResultRow::Per_Spec_B], " 150");

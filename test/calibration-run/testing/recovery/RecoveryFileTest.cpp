@@ -65,6 +65,50 @@ TEST_F(RecoveryFixture, OneLinePerRowNumberedFromOne) {
     EXPECT_TRUE(lines[2].endsWith("\"r3c16\"\r"));
 }
 
+// A run's writer re-encodes only the rows that changed: after every kind of change the file
+// must still be byte for byte the whole table, and read back whole.
+TEST_F(RecoveryFixture, AWriterKeepsTheFileExactlyTheWholeTableAfterEveryChange) {
+    RunResultsTable run;
+    run.reset(40);
+    for (int r = 1; r <= 40; ++r)
+        run.row(r)[ResultRow::Test_Title] = QString("Test %1").arg(r);
+    struct Step {
+        const char* what;
+        const char* id;
+        int row;
+        int column;
+        QString text;
+    };
+    const Step steps[] = {
+        {"the first result", "P0000012", 1, ResultRow::Result_Value_B, "10.001V"},
+        {"the next result", "P0000012", 2, ResultRow::Result_Value_B, "9.9987V"},
+        {"a result further on", "P0000012", 7, ResultRow::Result_Value_B, "1.0000V"},
+        {"the last row", "P0000012", 40, ResultRow::Result_Value_B, "0.5V"},
+        {"an earlier result changed", "P0000012", 2, ResultRow::Result_Value_B, "9.99871V"},
+        {"an earlier result shortened", "P0000012", 1, ResultRow::Result_Value_B, ""},
+        {"a cell with quotes and commas", "P0000012", 3, ResultRow::Test_Title,
+         QString::fromUtf8("\"a\",b kΩ")},
+        {"nothing changed", "P0000012", 3, ResultRow::Test_Title, QString::fromUtf8("\"a\",b kΩ")},
+        {"another unit", "P0000099", 4, ResultRow::Test_Status, "2"},
+        {"back to the first unit", "P0000012", 5, ResultRow::Test_Status, "1"},
+    };
+    runval::RecoveryWriter writer;
+    for (const Step& step : steps) {
+        run.row(step.row)[step.column] = step.text;
+        ASSERT_FALSE(writer.write(programs, step.id, run, 40)) << step.what;
+        EXPECT_EQ(fileBytes(QString(step.id) + ".prs"), runval::RecoveryText(step.id, run, 40)) << step.what;
+        RunResultsTable back;
+        back.reset(40);
+        ASSERT_TRUE(runval::ReadRecoveryFile(programs, step.id, back, 40).ok) << step.what;
+        for (int r = 1; r <= 40; ++r)
+            ASSERT_EQ(back.row(r).cells, run.row(r).cells) << step.what << ", row " << r;
+    }
+    // A shorter run of the same unit writes only its own rows.
+    ASSERT_FALSE(writer.write(programs, "P0000012", run, 3));
+    EXPECT_EQ(fileBytes("P0000012.prs"), runval::RecoveryText("P0000012", run, 3));
+    EXPECT_TRUE(writer.write(programs, "", run, 3).has_value()) << "an empty ID names no file";
+}
+
 TEST_F(RecoveryFixture, IdsNeverLeaveTheRecoverFolder) {
     const QString path = runval::RecoveryFilePath(programs, "../../etc/x");
     EXPECT_TRUE(path.startsWith(dir.path() + "/Recover/")) << path.toStdString();

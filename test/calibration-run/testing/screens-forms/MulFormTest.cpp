@@ -9,6 +9,7 @@
 #include "common/services/Clock.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
+#include "TestListView.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -196,7 +197,7 @@ TEST_F(MulFormTest, ExternalReadingsShowGreenAndTheProgramsAnswersAreFollowed) {
     EXPECT_EQ(entry->text(), "10.0040");
     EXPECT_TRUE(entry->styleSheet().contains("#00C000"));
     EXPECT_EQ(text("PerSpecPanel"), "20% of Spec.");
-    EXPECT_TRUE(child<QListWidget>("TestList")->item(0)->text().contains("10.004"));
+    EXPECT_TRUE(testsupport::TestListView(form.get()).text(0).contains("10.004"));
     QTest::qWait(600);
     EXPECT_TRUE(entry->styleSheet().isEmpty()) << "white again after half a second";
 

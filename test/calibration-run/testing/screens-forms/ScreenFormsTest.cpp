@@ -13,6 +13,7 @@
 #include "common/services/Clock.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
+#include "TestListView.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -226,7 +227,7 @@ TEST_F(ScreenFormsTest, TheManualValueScreenStepsTheValueWithItsAdjustBar) {
     EXPECT_TRUE(child<QPushButton>(&form, "EntBut")->isEnabled());
     bar->setValue(bar->value() + 1); // one fine step up
     EXPECT_EQ(child<QLabel>(&form, "NomBox")->text(), "10.001V");
-    EXPECT_TRUE(child<QListWidget>(&form, "TestList")->item(0)->text().contains("10.001"));
+    EXPECT_TRUE(testsupport::TestListView(&form).text(0).contains("10.001"));
     child<QPushButton>(&form, "EntBut")->click();
     EXPECT_EQ(host.actions, QStringList{"E"});
     EXPECT_NEAR(run.Screen.ReadingValue, 10.001, 1e-9);
@@ -253,8 +254,8 @@ TEST_F(ScreenFormsTest, TheScopeScreenTurnsATypedRiseTimeIntoABandwidth) {
     auto* entry = child<QLineEdit>(&form, "ManEnt");
     entry->setText("3.5");
     QTest::keyClick(entry, Qt::Key_Return);
-    EXPECT_EQ(child<QListWidget>(&form, "TestList")->item(0)->text().contains("140.000"), true)
-        << child<QListWidget>(&form, "TestList")->item(0)->text().toStdString();
+    EXPECT_EQ(testsupport::TestListView(&form).text(0).contains("140.000"), true)
+        << testsupport::TestListView(&form).text(0).toStdString();
     EXPECT_EQ(child<QLabel>(&form, "PerSpecPanel")->text(), "60% of Spec.");
     child<QPushButton>(&form, "EntBut")->click();
     EXPECT_TRUE(host.questions.isEmpty());
