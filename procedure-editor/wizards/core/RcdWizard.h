@@ -33,11 +33,9 @@ struct RcdChoices {
 
 class RcdWizard : public WizardPage {
 public:
-    WizardEntries entries_;
     RcdChoices choices;
 
     const WizardSlots& pageSlots() const override;
-    const WizardEntries& entries() const override { return entries_; }
     // The page's lines; the accuracy boxes are rewritten as stored: percentages as numbers
     // with ".", absolutes as a number with their unit ("5" -> "5mA").
     QStringList validate(const WizardTexts& texts) override;

@@ -81,7 +81,7 @@ WizardBuildOutcome RunWizardBuild(StenrowContext& ctx, WizardPage& page, WizardV
                                   const BuildOptions& options) {
     const WizardSlots& row = page.pageSlots();
     const WizardTexts texts = WizardTexts::load(ctx, row.languageTable);
-    const WizardEntries& entries = page.entries();
+    const WizardEntries& entries = page.entries;
     common::DialogService& dialogs = *ctx.dialogs;
     WizardBuildOutcome out;
 

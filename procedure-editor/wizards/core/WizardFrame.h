@@ -33,7 +33,8 @@ class WizardPage {
 public:
     virtual ~WizardPage() = default;
     virtual const WizardSlots& pageSlots() const = 0;
-    virtual const WizardEntries& entries() const = 0;
+
+    WizardEntries entries;
     // The page's own validation lines, each ending in "\r" (some pages rewrite accuracy
     // boxes here, which stays in any case).
     virtual QStringList validate(const WizardTexts& texts) = 0;

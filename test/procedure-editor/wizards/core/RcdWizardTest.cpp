@@ -35,7 +35,7 @@ class RcdWizardTest : public stenrowtest::HeaderLab {
 public:
     void SetUp() override {
         HeaderLab::SetUp();
-        page.entries_ = {false, "Megger", "RCDT320", "1.00", true};
+        page.entries = {false, "Megger", "RCDT320", "1.00", true};
     }
     // The boxes of the small page most tests build: one of each kind of record.
     void smallPage() {
@@ -212,7 +212,7 @@ TEST_F(RcdWizardTest, AppendedTestsFollowAPageBreakAfterTheLastTestAndLeaveTheHe
         for (int n = 1; n <= 12; ++n)
             common::schema::insertRow(db, "TEST_INFORMATION", {{"TEST_NUMBER", n}, {"TEST_TYPE", "5"}});
     }
-    page.entries_ = {true, "", "", "", true}; // Append: the header entries are not checked
+    page.entries = {true, "", "", "", true}; // Append: the header entries are not checked
     page.choices.CurrCheck[5] = true;
     page.choices.TimeCheck[1] = true;
     page.choices.CurrRead = "10";
@@ -240,7 +240,7 @@ TEST_F(RcdWizardTest, AppendedTestsFollowAPageBreakAfterTheLastTestAndLeaveTheHe
 
 TEST_F(RcdWizardTest, AnAppendLeftWithoutATargetWritesNothing) {
     addProcedure(5, {{"MODEL_NUMBER", "OLD"}});
-    page.entries_.append = true;
+    page.entries.append = true;
     smallPage();
     dialogs.expectMessage("Auto Procedure Builder : Append Tests");
     const auto out = RunWizardBuild(ctx, page, view);
@@ -297,7 +297,7 @@ TEST_F(RcdWizardTest, ValidationListsTheHeaderThenThePageLinesAndWritesNothing) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        page.entries_ = c.entries;
+        page.entries = c.entries;
         page.choices = {};
         c.choose(page.choices);
         dialogs.expectMessage("The following information is missing / incorrect");
@@ -367,7 +367,7 @@ TEST_F(RcdWizardTest, AFailedBuildLeavesNoProcedureNoRegistryRowAndShowsWhy) {
 
 TEST_F(RcdWizardTest, AnAppendToAProcedureOpenElsewhereIsRefusedNamingIt) {
     addProcedure(5, {{"MODEL_NUMBER", "OLD"}});
-    page.entries_.append = true;
+    page.entries.append = true;
     smallPage();
     view.target = "proc5";
     auto held = ProcedureClaim::tryTake(procedures(), "proc5");
