@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -79,15 +78,16 @@ void AutoApp::buildSearchFace() {
     auto* heading = new QLabel(QStringLiteral("Search By"), this);
     heading->setObjectName(QStringLiteral("SearchByLab"));
     outer->addWidget(heading);
-    auto* grid = new QGridLayout;
-    outer->addLayout(grid, 1);
+    auto* columns = new QHBoxLayout;
+    outer->addLayout(columns, 1);
+    auto* buttons = new QVBoxLayout;
     auto* frames = new QVBoxLayout;
     for (int i = 0; i < kCriterionCount; ++i) {
         const CriterionFace& face = kFaces[static_cast<size_t>(i)];
         auto* button = new QPushButton(QString::fromUtf8(face.caption), this);
         button->setObjectName(QString::fromLatin1(face.button));
         setCaptionColour(button, kClear);
-        grid->addWidget(button, i, 0);
+        buttons->addWidget(button);
         criterionButtons_[static_cast<size_t>(i)] = button;
         const auto criterion = static_cast<Criterion>(i);
         connect(button, &QPushButton::clicked, this, [this, criterion] { ToggleCriterion(criterion); });
@@ -118,9 +118,10 @@ void AutoApp::buildSearchFace() {
         frames_[static_cast<size_t>(i)] = frame;
         entries_[static_cast<size_t>(i)] = entry;
     }
+    buttons->addStretch();
     frames->addStretch();
-    grid->addLayout(frames, 0, 1, kCriterionCount, 1);
-    grid->setColumnStretch(1, 1);
+    columns->addLayout(buttons);
+    columns->addLayout(frames, 1);
 
     auto* ticks = new QHBoxLayout;
     namOpt_ = new QCheckBox(QStringLiteral("Accredited"), this);
@@ -164,16 +165,31 @@ void AutoApp::buildResultsPanel() {
     auto* title = new QLabel(QStringLiteral(" Procedure Search Results"), resultsPanel_);
     layout->addWidget(title);
     const QFont fixed = fixedPitch(font());
-    // The headings over the list's columns, in the list's font.
-    auto* headings = new QLabel(resultsPanel_);
-    headings->setObjectName(QStringLiteral("Headings"));
-    headings->setFont(fixed);
-    headings->setText(fixedWidth(QStringLiteral(" No."), 6) +
-                      fixedWidth(QStringLiteral(" Instrument Description"), 32) +
-                      fixedWidth(QStringLiteral(" Manufacturer"), 22) +
-                      fixedWidth(QStringLiteral(" Model Number"), 12) + QStringLiteral(" Version Number"));
-    layout->addWidget(headings);
     qList_ = new QListWidget(resultsPanel_);
+    // The headings over the list's columns: each starts where its column's text starts (the
+    // columns are 4, 30, 20, 10 and 10 characters wide, each after "¦ "), in a smaller font
+    // so that a heading wider than its column stays clear of the next.
+    auto* headings = new QWidget(resultsPanel_);
+    headings->setObjectName(QStringLiteral("Headings"));
+    const QFontMetrics columns(fixed);
+    QFont headingFont = font();
+    headingFont.setPointSize(7);
+    headings->setFixedHeight(QFontMetrics(headingFont).height() + 2);
+    const struct {
+        const char* text;
+        int column;
+    } heads[] = {{"No.", 0},
+                 {"Instrument Description", 6},
+                 {"Manufacturer", 38},
+                 {"Model Number", 60},
+                 {"Version Number", 72}};
+    for (const auto& h : heads) {
+        auto* label = new QLabel(QString::fromLatin1(h.text), headings);
+        label->setFont(headingFont);
+        label->move(qList_->frameWidth() + 2 + columns.horizontalAdvance(QString(h.column, QLatin1Char('0'))),
+                    0);
+    }
+    layout->addWidget(headings);
     qList_->setObjectName(QStringLiteral("QLIST"));
     qList_->setFont(fixed);
     qList_->setSelectionMode(QAbstractItemView::SingleSelection);

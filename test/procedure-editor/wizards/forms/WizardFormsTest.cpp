@@ -203,6 +203,9 @@ TEST_F(AutoAppTest, ChecksItsCriteriaAndKeepsThemOnReSearch) {
     stenrow::AutoApp search(ctx);
     search.Load();
     search.ToggleCriterion(stenrow::Criterion::Model);
+    search.ToggleCriterion(stenrow::Criterion::Manufacturer);
+    screenshot(&search, QStringLiteral("AutoAppSearch.png"));
+    search.ToggleCriterion(stenrow::Criterion::Manufacturer);
     dialogs.expectMessage("Unspecified Search Information");
     search.StartSearch();
     EXPECT_EQ(dialogs.last().text, "Search requires the following item(s) to continue :\n\nModel Number");
