@@ -34,9 +34,12 @@ QGroupBox* accuracyFrame(QWidget* parent, const char* name, const char* absolute
     auto* grid = new QGridLayout(frame);
     grid->setVerticalSpacing(2);
     const char* captions[] = {"% Of Reading", "% Of Range", absolute};
+    const char* names[] = {"ReadLab", "RangeLab", "ZeroLab"};
     QLineEdit* boxes[] = {read, range, zero};
     for (int i = 0; i < 3; ++i) {
-        grid->addWidget(new QLabel(QString::fromUtf8(captions[i]), frame), 0, i);
+        auto* label = new QLabel(QString::fromUtf8(captions[i]), frame);
+        label->setObjectName(QString::fromLatin1(name) + QString::fromLatin1(names[i]));
+        grid->addWidget(label, 0, i);
         boxes[i]->setParent(frame);
         grid->addWidget(boxes[i], 1, i);
     }
@@ -110,7 +113,10 @@ AutoRCD::AutoRCD(StenrowContext& context, CreateView& main, QWidget* parent)
     auto* mains = new QHBoxLayout;
     voltAcc_ = entry(checks, "VoltAccText");
     voltAcc_->setMaximumWidth(40);
-    mains->addWidget(new QLabel(QStringLiteral("Accuracy  ±"), checks));
+    auto* accuracy = new QLabel(QStringLiteral("Accuracy"), checks);
+    accuracy->setObjectName(QStringLiteral("VoltAccLab"));
+    mains->addWidget(accuracy);
+    mains->addWidget(new QLabel(QStringLiteral("±"), checks));
     mains->addWidget(voltAcc_);
     mains->addWidget(new QLabel(QStringLiteral("V"), checks));
     mains->addStretch();
@@ -123,6 +129,28 @@ AutoRCD::AutoRCD(StenrowContext& context, CreateView& main, QWidget* parent)
 }
 
 AutoRCD::~AutoRCD() = default;
+
+std::vector<WizardForm::Caption> AutoRCD::pageCaptions() const {
+    return {{"", "RCD Title"},
+            {"Frame1", "Accuracy"},
+            {"Frame2", "Accuracy"},
+            {"VoltAccLab", "Accuracy"},
+            {"AddCheck_0", "Mains Voltage"},
+            {"AddCheck_1", "PEPN Indicator Check"},
+            {"AddCheck_2", "Display Control Check"},
+            {"AddCheck_3", "180 Check"},
+            {"CurrAllBut", "Select All"},
+            {"CurrFrame", "Trip Current Tests"},
+            {"MultFrame", "Current Multiplier Tests"},
+            {"TimeFrame", "Trip Time Tests"},
+            {"AddFrame", "Additional Checks"},
+            {"Frame1ReadLab", "% Of Reading"},
+            {"Frame2ReadLab", "% Of Reading"},
+            {"Frame1RangeLab", "% Of Range"},
+            {"Frame2RangeLab", "% Of Range"},
+            {"Frame1ZeroLab", "absolute mA"},
+            {"Frame2ZeroLab", "absolute ms"}};
+}
 
 void AutoRCD::SelectAllCurrents() {
     for (int i = 0; i < wizards::kRcdTripCurrents; ++i)

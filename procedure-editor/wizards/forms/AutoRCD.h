@@ -28,6 +28,7 @@ public:
     void SelectAllCurrents(); // CurrAllBut
 
 protected:
+    std::vector<Caption> pageCaptions() const override;
     void readChoices() override;
     void showChoices() override;
 

@@ -2,6 +2,7 @@
 
 #include "common/gui/Background.h"
 #include "common/gui/Twips.h"
+#include "procedure-editor/wizards/core/WizardTexts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -19,21 +20,22 @@ constexpr int kButtonSize = 1335;
 struct ChooserButton {
     int index;
     const char* label;
+    const char* key; // of the label in the language table
     std::optional<Wizard> wizard;
     int left, top; // twips; the hidden button lies outside the visible area
 };
 const std::array<ChooserButton, kChooserButtons> kButtons{{
-    {0, "MULTIMETER", Wizard::Meter, 765, 900},
-    {1, "OSCILLOSCOPE", Wizard::Scope, 2445, 900},
-    {9, "POWER SUPPLY", Wizard::PowerSupply, 4125, 900},
-    {10, "PROCESS CONTROL METERS", Wizard::ProcessControl, 5805, 900},
-    {2, "CONTINUITY && INSULATION TESTER", Wizard::ContinuityInsulation, 765, 3000},
-    {3, "RCD TESTER", Wizard::Rcd, 2445, 3000},
-    {4, "PORTABLE APPLIANCE TESTER", Wizard::Pat, 4125, 3000},
-    {5, "LOOP TESTER", Wizard::Loop, 5805, 3000},
-    {6, "PRESSURE INDICATOR", Wizard::PressureIndicator, 1620, 5100},
-    {7, "PRESSURE TRANSMITTER", Wizard::PressureTransmitter, 5040, 5100},
-    {8, "SWITCH", std::nullopt, 9000, 9000},
+    {0, "MULTIMETER", "Multimeter", Wizard::Meter, 765, 900},
+    {1, "OSCILLOSCOPE", "Oscilloscope", Wizard::Scope, 2445, 900},
+    {9, "POWER SUPPLY", "Power Supply", Wizard::PowerSupply, 4125, 900},
+    {10, "PROCESS CONTROL METERS", "PCM", Wizard::ProcessControl, 5805, 900},
+    {2, "CONTINUITY && INSULATION TESTER", "CIT", Wizard::ContinuityInsulation, 765, 3000},
+    {3, "RCD TESTER", "RCD", Wizard::Rcd, 2445, 3000},
+    {4, "PORTABLE APPLIANCE TESTER", "PAT", Wizard::Pat, 4125, 3000},
+    {5, "LOOP TESTER", "Loop Tester", Wizard::Loop, 5805, 3000},
+    {6, "PRESSURE INDICATOR", "PI", Wizard::PressureIndicator, 1620, 5100},
+    {7, "PRESSURE TRANSMITTER", "PT", Wizard::PressureTransmitter, 5040, 5100},
+    {8, "SWITCH", "", std::nullopt, 9000, 9000},
 }};
 
 // A picture of the instrument kind: its case, and on it a display showing what it measures.
@@ -153,6 +155,22 @@ void AutoSelForm::Load(QWidget* over) {
         move(r.left() + (r.width() - width()) / 2, r.top() + (r.height() - height()) / 2 + 500 / kTwips);
     }
     common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
+    InitLang();
+}
+
+void AutoSelForm::InitLang() {
+    const auto texts = wizards::WizardTexts::load(ctx_, QStringLiteral("SRScreen 17"));
+    setWindowTitle(texts.text(QStringLiteral("Wizard"), windowTitle()));
+    auto* close = findChild<QPushButton*>(QStringLiteral("CloseBut"));
+    close->setText(texts.text(QStringLiteral("Close"), close->text()));
+    auto* heading = findChild<QLabel*>(QStringLiteral("Label2"));
+    heading->setText(texts.text(QStringLiteral("Please Select"), heading->text()));
+    for (const auto& b : kButtons) {
+        if (!*b.key)
+            continue;
+        auto* label = findChild<QLabel*>(QStringLiteral("Label1_%1").arg(b.index));
+        label->setText(texts.text(QString::fromUtf8(b.key), label->text()));
+    }
 }
 
 void AutoSelForm::Choose(int index) {

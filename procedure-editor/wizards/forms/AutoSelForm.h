@@ -30,6 +30,9 @@ public:
     // Form_Load: placed 500 twips below the middle of `over` (the main window), the
     // background picture.
     void Load(QWidget* over);
+    // InitLang: the captions in the laboratory's language ("SRScreen 17"), English where the
+    // row gives none.
+    void InitLang();
     // AutoBut(index): closes the chooser; Chosen() names the wizard.
     void Choose(int index);
     // CloseBut: closes the chooser, and shows the welcome screen when it was shown at start.

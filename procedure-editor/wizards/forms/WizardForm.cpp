@@ -5,10 +5,12 @@
 #include "common/settings/ListFiles.h"
 #include "procedure-editor/wizards/forms/AutoApp.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,12 +21,31 @@
 namespace stenrow {
 
 namespace {
+
 constexpr int kEntryWidth = 10; // MODTEXT and VERTEXT
+
+// The captions every page has, by object name and key.
+const std::pair<const char*, const char*> kCommonCaptions[] = {
+    {"BuildOpt_0", "New"},      {"BuildOpt_1", "Append"},        {"UNCERTCHK", "Use Uncertainties"},
+    {"EXITBUT", "Exit"},        {"BUILDBUT", "Build Procedure"}, {"ManuLab", "Manufacturer"},
+    {"ModLab", "Model Number"}, {"VerLab", "Version Number"},
+};
+
+void applyCaption(QWidget* widget, const wizards::WizardTexts& texts, const char* key) {
+    const QString k = QString::fromUtf8(key);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(texts.text(k, button->text()));
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(texts.text(k, label->text()));
+    else if (auto* group = qobject_cast<QGroupBox*>(widget))
+        group->setTitle(texts.text(k, group->title()));
 }
+
+} // namespace
 
 WizardForm::WizardForm(StenrowContext& context, CreateView& main, wizards::WizardPage& page,
                        const wizards::WizardSlots& row, QWidget* parent)
-    : QWidget(parent), ctx_(context), main_(main), page_(page) {
+    : QWidget(parent), ctx_(context), main_(main), page_(page), row_(row) {
     setObjectName(row.form);
     setWindowTitle(row.caption);
     setMinimumSize(9400 / common::kTwipsPerPixel, 6100 / common::kTwipsPerPixel);
@@ -98,6 +119,7 @@ void WizardForm::Load() {
     loaded_ = true;
     main_.DisableMainMenu();
     common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
+    InitLang();
     // The list is read once; the text typed or chosen stays.
     if (const auto items =
             common::settings::readListFile(ctx_.ResultsPath(), QStringLiteral("Manufacturers.txt"))) {
@@ -108,6 +130,21 @@ void WizardForm::Load() {
     }
     manuText_->setCurrentIndex(-1);
     manuText_->setEditText(QString());
+}
+
+void WizardForm::InitLang() {
+    const auto texts = wizards::WizardTexts::load(ctx_, row_.languageTable);
+    std::vector<Caption> captions(std::begin(kCommonCaptions), std::end(kCommonCaptions));
+    for (const Caption& c : pageCaptions())
+        captions.push_back(c);
+    for (const auto& [name, key] : captions) {
+        if (QString::fromLatin1(name).isEmpty()) {
+            setWindowTitle(texts.text(QString::fromUtf8(key), windowTitle()));
+            continue;
+        }
+        for (QWidget* widget : findChildren<QWidget*>(QString::fromLatin1(name)))
+            applyCaption(widget, texts, key);
+    }
 }
 
 void WizardForm::SetAppend(bool append) {

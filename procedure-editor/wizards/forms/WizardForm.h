@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -40,6 +42,9 @@ public:
     void SetAppend(bool append);
     // EXITBUT: closes the page.
     void Exit();
+    // InitLang: the captions from the page's language table in the laboratory's language;
+    // each caption the row does not give stays English.
+    void InitLang();
 
     // wizards::WizardView
     void SetStatusText(const QString& text) override;
@@ -55,6 +60,9 @@ public:
     QComboBox* Manufacturers() const { return manuText_; }
 
 protected:
+    // The page's own captions: object name (empty: the window's caption) and language key.
+    using Caption = std::pair<const char*, const char*>;
+    virtual std::vector<Caption> pageCaptions() const { return {}; }
     // The page's own area, below the header row.
     QVBoxLayout* body() const { return body_; }
     // The page's controls copied into its logic before a build, and back after the build
@@ -68,6 +76,7 @@ protected:
 private:
     CreateView& main_;
     wizards::WizardPage& page_;
+    const wizards::WizardSlots& row_;
     bool loaded_ = false;
     bool closed_ = false;
     QComboBox* manuText_ = nullptr;

@@ -13,11 +13,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -148,7 +148,37 @@ TEST_F(WizardFormsTest, TheRcdPageBuildsWhatIsTickedAndShowsTheBoxesAsStored) {
     ASSERT_EQ(page->Build().end, stenrow::wizards::BuildEnd::ClosePage);
     EXPECT_TRUE(commandsOn());
     auto db = common::db::Database::open(procedures() + "/proc1.MDB");
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM TEST_INFORMATION").toInt(), 17 + 1 + 17); // the page break in front of the appended tests
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM TEST_INFORMATION").toInt(),
+              17 + 1 + 17); // the page break in front of the appended tests
+}
+
+TEST_F(WizardFormsTest, CaptionsComeFromTheLanguageTableAndStayEnglishWhereItHasNone) {
+    const QString languages = programs() + "/French.mdb";
+    {
+        auto db = common::db::Database::create(languages);
+        db.exec("CREATE TABLE [SRScreen 23] ([Language Type] TEXT(50), [RCD Title] TEXT(80), "
+                "[Select All] TEXT(80), [absolute mA] TEXT(80))");
+        db.exec("INSERT INTO [SRScreen 23] VALUES ('French', 'Assistant : testeur RCD', 'Tout choisir', "
+                "'± Absolu (mA)')");
+        db.exec("CREATE TABLE [SRScreen 17] ([Language Type] TEXT(50), [RCD] TEXT(80), [Close] TEXT(80))");
+        db.exec("INSERT INTO [SRScreen 17] VALUES ('French', 'TESTEUR RCD', '&Fermer')");
+    }
+    ctx.LangName = "French";
+    ctx.LangDbFile = languages;
+    windows.ShowWizard(Wizard::Rcd);
+    stenrow::AutoRCD* page = openPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->windowTitle(), "Assistant : testeur RCD");
+    EXPECT_EQ(page->findChild<QPushButton*>("CurrAllBut")->text(), "Tout choisir");
+    EXPECT_EQ(page->findChild<QLabel*>("Frame1ZeroLab")->text(), "± Absolu (mA)");
+    EXPECT_EQ(page->findChild<QLabel*>("Frame2ZeroLab")->text(), "± Absolute (ms)");
+    EXPECT_EQ(page->findChild<QPushButton*>("BUILDBUT")->text(), "&Build Procedure");
+
+    stenrow::AutoSelForm chooser(ctx);
+    chooser.Load(nullptr);
+    EXPECT_EQ(chooser.findChild<QLabel*>("Label1_3")->text(), "TESTEUR RCD");
+    EXPECT_EQ(chooser.findChild<QLabel*>("Label1_0")->text(), "MULTIMETER");
+    EXPECT_EQ(chooser.findChild<QPushButton*>("CloseBut")->text(), "&Fermer");
 }
 
 class AutoAppTest : public stenrowtest::StenrowFixture {
