@@ -4,10 +4,10 @@
 // one transaction with the SQLite C API. Target: within 2x of the floor, and under 0.3 s.
 #include "common/repositories/Records.h"
 #include "common/schema/Creators.h"
-#include "common/schema/DemoLab.h"
 #include "procedure-editor/wizards/core/RcdWizard.h"
 
 #include "support/BenchDialogs.h"
+#include "support/EmptyLab.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -40,17 +40,7 @@ public:
 
 struct Lab {
     QTemporaryDir dir;
-    common::schema::LabTree tree;
-    Lab() {
-        common::schema::DemoLabOptions options;
-        options.withUnits = false;
-        options.withProcedures = false;
-        options.withStock = false;
-        const auto made = common::schema::makeDemoLab(dir.filePath(QStringLiteral("Lab")), options);
-        if (!made.outcome.ok)
-            std::fprintf(stderr, "lab: %s\n", qPrintable(made.outcome.message));
-        tree = made.tree;
-    }
+    common::schema::LabTree tree = bench::makeEmptyLab(dir.filePath(QStringLiteral("Lab")));
 };
 
 Lab& lab() {

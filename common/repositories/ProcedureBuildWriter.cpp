@@ -54,9 +54,9 @@ public:
                 absent_.push_back(i);
                 continue;
             }
-            bound_.push_back({i, found->type == db::FieldType::Integer});
+            bound_.push_back({i, found->type == db::FieldType::Integer, QStringLiteral("v%1").arg(i)});
             columns << QStringLiteral("\"%1\"").arg(found->name);
-            values << QStringLiteral(":v%1").arg(i);
+            values << QLatin1Char(':') + bound_.back().parameter;
         }
         sql_ = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                    .arg(db.tableName(table), columns.join(u", "), values.join(u", "));
@@ -76,7 +76,7 @@ public:
         auto st = db_.prepare(sql_);
         const auto members = RecordLayout<R>::members();
         const auto names = RecordLayout<R>::names();
-        for (const auto& [i, integer] : bound_) {
+        for (const auto& [i, integer, parameter] : bound_) {
             const Text& value = record.*members[i];
             QVariant bound(QMetaType::fromType<QString>());
             if (value && integer) {
@@ -90,7 +90,7 @@ public:
             } else if (value) {
                 bound = *value;
             }
-            st.bind(QStringLiteral("v%1").arg(i), bound);
+            st.bind(parameter, bound);
         }
         st.exec();
         return std::nullopt;
@@ -99,7 +99,12 @@ public:
 private:
     Database& db_;
     QString sql_;
-    std::vector<std::pair<size_t, bool>> bound_; // member index, integer field
+    struct Bound {
+        size_t member;
+        bool integer;
+        QString parameter; // its name in the statement
+    };
+    std::vector<Bound> bound_;
     std::vector<size_t> absent_;
 };
 
