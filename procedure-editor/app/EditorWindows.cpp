@@ -8,6 +8,8 @@
 #include "procedure-editor/library/forms/PriceForm.h"
 #include "procedure-editor/library/forms/ProdSelForm.h"
 #include "procedure-editor/library/forms/SummaryPrinting.h"
+#include "procedure-editor/wizards/forms/AutoSelForm.h"
+#include "procedure-editor/wizards/forms/WizardPages.h"
 
 #include <algorithm>
 #include <QCursor>
@@ -61,6 +63,49 @@ void EditorWindows::ShowPackageDialog(Mode mode) {
 void EditorWindows::CompactAllProcedures() {
     if (MenuForm* main = menu())
         stenrow::CompactAllProcedures(ctx_, *main);
+}
+
+void EditorWindows::ShowWizardChooser() {
+    MenuForm* main = menu();
+    if (!main)
+        return;
+    std::optional<Wizard> chosen;
+    {
+        AutoSelForm chooser(ctx_, main);
+        chooser.onShowWelcome = [main] { main->ShowWelcome(); };
+        chooser.Load(main);
+        chooser.exec();
+        chosen = chooser.Chosen();
+    }
+    // The chooser has gone before the page opens as a child of the main window.
+    if (chosen)
+        ShowWizard(*chosen);
+}
+
+void EditorWindows::ShowWizard(Wizard wizard) {
+    MenuForm* main = menu();
+    if (!main)
+        return;
+    WizardForm* page = MakeWizardPage(wizard, ctx_, *main);
+    if (!page) {
+        ctx_.dialogs->show(QStringLiteral("Procedure Builder Wizard"),
+                           QStringLiteral("This wizard is not available yet."), common::MsgIcon::Information);
+        return;
+    }
+    QMdiArea* area = main->MdiArea();
+    QMdiSubWindow* window =
+        area->addSubWindow(page, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    page->onClosed = [window] {
+        window->close();
+        window->deleteLater();
+    };
+    page->Load();
+    window->adjustSize();
+    // Centred across the main window's area and 500 twips above its middle.
+    window->move(
+        std::max(0, (area->viewport()->width() - window->width()) / 2),
+        std::max(0, (area->viewport()->height() - window->height()) / 2 - 500 / common::kTwipsPerPixel));
+    window->show();
 }
 
 void EditorWindows::ShowUncertaintyStatements() {

@@ -38,6 +38,9 @@ public:
     // The package dialog LSFORM (import), and Compact & Update All.
     void ShowPackageDialog(Mode mode) override;
     void CompactAllProcedures() override;
+    // The wizard chooser AutoSelForm (modal), then the chosen page; a page in the main window.
+    void ShowWizardChooser() override;
+    void ShowWizard(Wizard wizard) override;
     // The library's windows (statements, header editor) and the services they call.
     LibraryWindows& Library();
     // The open search window, or nullptr.

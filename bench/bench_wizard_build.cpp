@@ -1,0 +1,133 @@
+// A wizard's build of a 300-record procedure (the RCD page's writer; a new number, the
+// database, header and tests in one transaction, the registry row), side by side with its
+// floor: creating the procedure database and inserting the same header and 300 rows raw in
+// one transaction with the SQLite C API. Target: within 2x of the floor, and under 0.3 s.
+#include "common/repositories/Records.h"
+#include "common/schema/Creators.h"
+#include "procedure-editor/wizards/core/RcdWizard.h"
+
+#include "support/BenchDialogs.h"
+#include "support/EmptyLab.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kRecords = 300;
+
+// The RCD page writing 300 trip-current tests.
+class LongRcdPage : public stenrow::wizards::RcdWizard {
+public:
+    LongRcdPage() {
+        entries = {false, QStringLiteral("Maker"), QStringLiteral("RCD1"), QStringLiteral("1.00"), true};
+        choices.CurrCheck[0] = choices.TimeCheck[0] = true;
+        choices.CurrRead = QStringLiteral("1");
+        choices.TimeRead = QStringLiteral("1");
+    }
+    int countTests() const override { return kRecords; }
+    void writeSections(stenrow::wizards::WizardRecords& records,
+                       const stenrow::wizards::WizardTexts& texts) override {
+        for (int i = 0; i < kRecords; ++i)
+            CreateRCDTest(
+                records, texts, QStringLiteral("CURR"),
+                QString::fromUtf8(stenrow::wizards::kRcdCurrentCaptions[static_cast<size_t>(i % 12)]));
+    }
+};
+
+struct Lab {
+    QTemporaryDir dir;
+    common::schema::LabTree tree = bench::makeEmptyLab(dir.filePath(QStringLiteral("Lab")));
+};
+
+Lab& lab() {
+    static Lab instance;
+    return instance;
+}
+
+void removeProcedure(const QString& procPath, int number) {
+    common::schema::UnregisterProcedure(procPath, QString::number(number));
+    QFile::remove(procPath + QStringLiteral("/proc%1.MDB").arg(number));
+}
+
+void BM_WizardBuild300(benchmark::State& state) {
+    Lab& l = lab();
+    bench::BenchDialogs dialogs(common::MsgAnswer::No);
+    stenrow::StenrowContext ctx;
+    ctx.Paths = common::settings::LabPaths{l.tree.programs, l.tree.certificates, l.tree.procedures};
+    ctx.dialogs = &dialogs;
+    LongRcdPage page;
+    stenrow::wizards::WizardView view;
+    for (auto _ : state) {
+        const auto out = stenrow::wizards::RunWizardBuild(ctx, page, view);
+        state.PauseTiming();
+        if (out.end != stenrow::wizards::BuildEnd::ClosePage)
+            state.SkipWithError(qPrintable(out.build.reason));
+        ctx.Databases->closeAll();
+        removeProcedure(l.tree.procedures, out.build.number);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WizardBuild300)->Unit(benchmark::kMillisecond);
+
+// The same header and rows, bound by position with the C API in one transaction.
+void BM_WizardBuild300_RawFloor(benchmark::State& state) {
+    using common::repositories::RecordLayout;
+    using common::repositories::TestInformation;
+    Lab& l = lab();
+    LongRcdPage page;
+    stenrow::wizards::WizardRecords records(stenrow::wizards::GeneralTestFields::Full, true);
+    records.SetUpProgress(kRecords);
+    page.writeSections(records, {});
+    const auto names = RecordLayout<TestInformation>::names();
+    const auto members = RecordLayout<TestInformation>::members();
+    QStringList columns, marks;
+    for (const auto& name : names) {
+        columns << QStringLiteral("\"%1\"").arg(name);
+        marks << QStringLiteral("?");
+    }
+    const QByteArray insert = QStringLiteral("INSERT INTO TEST_INFORMATION (%1) VALUES (%2)")
+                                  .arg(columns.join(u','), marks.join(u','))
+                                  .toUtf8();
+    const int number = 9000;
+    for (auto _ : state) {
+        const auto created = common::schema::CreateProcedureDB(l.tree.procedures, number);
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(created.outcome.path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "INSERT INTO INSTRUMENT_INFORMATION (INSTRUMENT_DESCRIPTION, MANUFACTURER, MODEL_NUMBER, "
+            "VERSION_NUMBER, RESULT_OPT) VALUES ('RCD Tester', 'Maker', 'RCD1', '1.00', '3')",
+            nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, insert.constData(), -1, &st, nullptr);
+        for (const TestInformation& record : records.records()) {
+            for (size_t i = 0; i < members.size(); ++i) {
+                const auto& value = record.*members[i];
+                if (!value) {
+                    sqlite3_bind_null(st, static_cast<int>(i) + 1);
+                } else {
+                    const QByteArray bytes = value->toUtf8();
+                    sqlite3_bind_text(st, static_cast<int>(i) + 1, bytes.constData(),
+                                      static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+                }
+            }
+            if (sqlite3_step(st) != SQLITE_DONE)
+                state.SkipWithError(sqlite3_errmsg(db));
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        state.PauseTiming();
+        QFile::remove(created.outcome.path);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WizardBuild300_RawFloor)->Unit(benchmark::kMillisecond);
+
+} // namespace

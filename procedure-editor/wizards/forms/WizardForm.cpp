@@ -1,0 +1,212 @@
+#include "procedure-editor/wizards/forms/WizardForm.h"
+
+#include "common/gui/Background.h"
+#include "common/gui/Twips.h"
+#include "common/settings/ListFiles.h"
+#include "procedure-editor/wizards/forms/AutoApp.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace stenrow {
+
+namespace {
+
+constexpr int kEntryWidth = 10; // MODTEXT and VERTEXT
+
+// The captions every page has, by object name and key.
+const std::pair<const char*, const char*> kCommonCaptions[] = {
+    {"BuildOpt_0", "New"},      {"BuildOpt_1", "Append"},        {"UNCERTCHK", "Use Uncertainties"},
+    {"EXITBUT", "Exit"},        {"BUILDBUT", "Build Procedure"}, {"ManuLab", "Manufacturer"},
+    {"ModLab", "Model Number"}, {"VerLab", "Version Number"},
+};
+
+void applyCaption(QWidget* widget, const wizards::WizardTexts& texts, const char* key) {
+    const QString k = QString::fromUtf8(key);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(texts.text(k, button->text()));
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(texts.text(k, label->text()));
+    else if (auto* group = qobject_cast<QGroupBox*>(widget))
+        group->setTitle(texts.text(k, group->title()));
+}
+
+} // namespace
+
+WizardForm::WizardForm(StenrowContext& context, CreateView& main, wizards::WizardPage& page,
+                       const wizards::WizardSlots& row, QWidget* parent)
+    : QWidget(parent), ctx_(context), main_(main), page_(page), row_(row) {
+    setObjectName(row.form);
+    setWindowTitle(row.caption);
+    setMinimumSize(9400 / common::kTwipsPerPixel, 6100 / common::kTwipsPerPixel);
+
+    auto* outer = new QVBoxLayout(this);
+    header_ = new QWidget(this);
+    auto* grid = new QGridLayout(header_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const auto label = [this](const QString& text, const char* name) {
+        auto* l = new QLabel(text, header_);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    manuText_ = new QComboBox(header_);
+    manuText_->setObjectName(QStringLiteral("MANUTEXT"));
+    manuText_->setEditable(true);
+    manuText_->setInsertPolicy(QComboBox::NoInsert);
+    manuText_->setMinimumContentsLength(20);
+    modText_ = new QLineEdit(header_);
+    modText_->setObjectName(QStringLiteral("MODTEXT"));
+    modText_->setMaxLength(kEntryWidth);
+    verText_ = new QLineEdit(header_);
+    verText_->setObjectName(QStringLiteral("VERTEXT"));
+    verText_->setMaxLength(kEntryWidth);
+    grid->addWidget(label(QStringLiteral("Manufacturer"), "ManuLab"), 0, 0);
+    grid->addWidget(label(QStringLiteral("Model Number"), "ModLab"), 0, 1);
+    grid->addWidget(label(QStringLiteral("Version Number"), "VerLab"), 0, 2);
+    grid->addWidget(manuText_, 1, 0);
+    grid->addWidget(modText_, 1, 1);
+    grid->addWidget(verText_, 1, 2);
+
+    auto* options = new QHBoxLayout;
+    newOpt_ = new QRadioButton(QStringLiteral(" New"), this);
+    newOpt_->setObjectName(QStringLiteral("BuildOpt_0"));
+    newOpt_->setChecked(true);
+    appendOpt_ = new QRadioButton(QStringLiteral("Append"), this);
+    appendOpt_->setObjectName(QStringLiteral("BuildOpt_1"));
+    uncertChk_ = new QCheckBox(QStringLiteral("Use Uncertainty Statements"), this);
+    uncertChk_->setObjectName(QStringLiteral("UNCERTCHK"));
+    uncertChk_->setChecked(true);
+    options->addWidget(newOpt_);
+    options->addWidget(appendOpt_);
+    options->addSpacing(20);
+    options->addWidget(uncertChk_);
+    options->addStretch();
+    connect(newOpt_, &QRadioButton::toggled, this, [this](bool on) { SetAppend(!on); });
+
+    body_ = new QVBoxLayout;
+    auto* buttons = new QHBoxLayout;
+    buildBut_ = new QPushButton(QStringLiteral("&Build Procedure"), this);
+    buildBut_->setObjectName(QStringLiteral("BUILDBUT"));
+    auto* exitBut = new QPushButton(QStringLiteral("Exit"), this);
+    exitBut->setObjectName(QStringLiteral("EXITBUT"));
+    buttons->addStretch();
+    buttons->addWidget(buildBut_);
+    buttons->addWidget(exitBut);
+    connect(buildBut_, &QPushButton::clicked, this, [this] { Build(); });
+    connect(exitBut, &QPushButton::clicked, this, [this] { Exit(); });
+
+    outer->addWidget(header_);
+    outer->addLayout(options);
+    outer->addLayout(body_, 1);
+    outer->addLayout(buttons);
+}
+
+WizardForm::~WizardForm() = default;
+
+void WizardForm::Load() {
+    if (loaded_)
+        return;
+    loaded_ = true;
+    main_.DisableMainMenu();
+    common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
+    InitLang();
+    // The list is read once; the text typed or chosen stays.
+    if (const auto items =
+            common::settings::readListFile(ctx_.ResultsPath(), QStringLiteral("Manufacturers.txt"))) {
+        QStringList sorted = *items;
+        sorted.removeAll(QString());
+        sorted.sort(Qt::CaseInsensitive);
+        manuText_->addItems(sorted);
+    }
+    manuText_->setCurrentIndex(-1);
+    manuText_->setEditText(QString());
+}
+
+void WizardForm::InitLang() {
+    const auto texts = wizards::WizardTexts::load(ctx_, row_.languageTable);
+    std::vector<Caption> captions(std::begin(kCommonCaptions), std::end(kCommonCaptions));
+    for (const Caption& c : pageCaptions())
+        captions.push_back(c);
+    for (const auto& [name, key] : captions) {
+        if (QString::fromLatin1(name).isEmpty()) {
+            setWindowTitle(texts.text(QString::fromUtf8(key), windowTitle()));
+            continue;
+        }
+        for (QWidget* widget : findChildren<QWidget*>(QString::fromLatin1(name)))
+            applyCaption(widget, texts, key);
+    }
+}
+
+void WizardForm::SetAppend(bool append) {
+    header_->setVisible(!append);
+    if (appendOpt_->isChecked() != append)
+        appendOpt_->setChecked(append);
+}
+
+wizards::WizardBuildOutcome WizardForm::Build(const BuildOptions& options) {
+    auto& entries = page_.entries;
+    entries.append = appendOpt_->isChecked();
+    entries.manufacturer = manuText_->currentText();
+    entries.model = modText_->text();
+    entries.version = verText_->text();
+    entries.useUncertainties = uncertChk_->isChecked();
+    readChoices();
+    buildBut_->setEnabled(false);
+    const auto outcome = wizards::RunWizardBuild(ctx_, page_, *this, options);
+    showChoices();
+    if (!closed_)
+        buildBut_->setEnabled(true);
+    return outcome;
+}
+
+void WizardForm::Exit() {
+    close();
+}
+
+void WizardForm::SetStatusText(const QString& text) {
+    main_.SetStatusText(text);
+}
+
+void WizardForm::SetProgress(int value) {
+    main_.SetProgress(value);
+}
+
+void WizardForm::Repaint() {
+    repaint();
+}
+
+std::optional<QString> WizardForm::ChooseAppendTarget() {
+    if (chooseTarget)
+        return chooseTarget();
+    AutoApp search(ctx_, this);
+    search.Load();
+    search.exec();
+    return search.Chosen();
+}
+
+void WizardForm::ClosePage() {
+    close();
+}
+
+void WizardForm::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        if (loaded_)
+            main_.EnableMainMenu();
+        if (onClosed)
+            onClosed();
+    }
+    event->accept();
+}
+
+} // namespace stenrow
