@@ -39,6 +39,12 @@ using HeaderSaveFaultHook = std::function<bool(HeaderSaveStep)>; // false: that 
 // Fields of INSTRUMENT_INFORMATION to write: stored name and value (nullopt: Null).
 using HeaderChanges = std::vector<std::pair<QString, Text>>;
 
+// The steps of writeNewProcedure and appendTests, for tests that make one fail
+// (ProcedureRepository::setProcedureWriteFaultHook): the header row, the test at a position
+// of the list given (from 0), the commit.
+enum class ProcedureWriteStep { Header, Test, Commit };
+using ProcedureWriteFaultHook = std::function<bool(ProcedureWriteStep, int position)>; // false: fails
+
 class ProcedureRepository {
 public:
     // `folder`: the procedures folder (a stored path).
@@ -94,6 +100,26 @@ public:
     // Writes VERSION_NUMBER of the procedure's INSTRUMENT_INFORMATION row (a web version).
     // Needs a ReadWrite repository. NotFound when there is no file or no row.
     Status writeVersion(const QString& procName, const QString& version);
+
+    // ---- procedures written whole: the builder wizards and the import of older procedures
+    // (ProcedureBuildWriter.cpp). Each call is one transaction: a reader sees the procedure
+    // wholly before or wholly after, and a failure leaves it as it was. A field the file
+    // lacks, given a value, is Refused naming it; a value too long for its field is Refused.
+    // `written` is called after each test row with its count so far (from 1).
+
+    // Writes the header row and every test of a new procedure, whose file must hold neither
+    // (Refused otherwise). A test without TEST_NUMBER is numbered by its position (from 1).
+    // Needs a ReadWrite repository. NotFound when there is no file.
+    Status writeNewProcedure(const QString& procName, const InstrumentInformation& header,
+                             const std::vector<TestInformation>& tests,
+                             const std::function<void(int)>& written = {});
+    // Appends `tests` numbered on from the procedure's last TEST_NUMBER (0 when it has no
+    // test); the numbers given are not used. The result is the first number written. Refused
+    // when the numbers would pass 32767. Needs a ReadWrite repository. NotFound when there is
+    // no file.
+    Result<int> appendTests(const QString& procName, const std::vector<TestInformation>& tests,
+                            const std::function<void(int)>& written = {});
+    static void setProcedureWriteFaultHook(ProcedureWriteFaultHook hook); // empty: no faults
 
 private:
     // Writes one field (its name quoted for SQL, a constant of this class) of the first

@@ -1,0 +1,213 @@
+// Procedures written whole: a new procedure's header and tests, or tests appended to an
+// existing procedure, each in one transaction.
+
+#include "common/db/Statement.h"
+#include "common/repositories/ProcedureRepository.h"
+
+#include <algorithm>
+
+namespace common::repositories {
+
+using db::Database;
+using db::DbError;
+
+namespace {
+
+ProcedureWriteFaultHook& writeFaultHook() {
+    static ProcedureWriteFaultHook hook;
+    return hook;
+}
+
+void faultPoint(ProcedureWriteStep step, int position) {
+    if (writeFaultHook() && !writeFaultHook()(step, position))
+        throw DbError(
+            DbError::Kind::Sql,
+            QStringLiteral("Injected failure of procedure write step %1 at %2").arg(int(step)).arg(position));
+}
+
+Error fileNotFound(const QString& procName) {
+    return Error::from(
+        DbError(DbError::Kind::Missing, QStringLiteral("File not found: %1.mdb").arg(procName)));
+}
+
+Error refused(const QString& field, const QString& message) {
+    Error e;
+    e.kind = Failure::Refused;
+    e.field = field;
+    e.message = message;
+    return e;
+}
+
+// The insert of one record type into `table`: every field of the record that the file has,
+// bound by position. A value for a field the file lacks is refused before anything is written.
+template <class R> class RecordInsert {
+public:
+    RecordInsert(Database& db, const QString& table) : db_(db) {
+        const auto stored = db.fields(table);
+        const auto names = RecordLayout<R>::names();
+        QStringList columns, values;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const auto found = std::find_if(stored.begin(), stored.end(), [&](const db::FieldInfo& f) {
+                return f.name.compare(names[i], Qt::CaseInsensitive) == 0;
+            });
+            if (found == stored.end()) {
+                absent_.push_back(i);
+                continue;
+            }
+            bound_.push_back({i, found->type == db::FieldType::Integer});
+            columns << QStringLiteral("\"%1\"").arg(found->name);
+            values << QStringLiteral(":v%1").arg(i);
+        }
+        sql_ = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                   .arg(db.tableName(table), columns.join(u", "), values.join(u", "));
+    }
+
+    // The field that `record` sets but the file lacks, if any.
+    std::optional<QString> unknownField(const R& record) const {
+        const auto members = RecordLayout<R>::members();
+        for (size_t i : absent_)
+            if ((record.*members[i]).has_value())
+                return QString(RecordLayout<R>::names()[i]);
+        return std::nullopt;
+    }
+
+    // Inserts `record`; an integer field whose text is not a whole number is refused.
+    std::optional<Error> insert(const R& record) {
+        auto st = db_.prepare(sql_);
+        const auto members = RecordLayout<R>::members();
+        const auto names = RecordLayout<R>::names();
+        for (const auto& [i, integer] : bound_) {
+            const Text& value = record.*members[i];
+            QVariant bound(QMetaType::fromType<QString>());
+            if (value && integer) {
+                bool ok = false;
+                const int n = value->trimmed().toInt(&ok);
+                if (!ok)
+                    return refused(
+                        names[i],
+                        QStringLiteral("'%1' is not a whole number for %2.").arg(*value, QString(names[i])));
+                bound = n;
+            } else if (value) {
+                bound = *value;
+            }
+            st.bind(QStringLiteral("v%1").arg(i), bound);
+        }
+        st.exec();
+        return std::nullopt;
+    }
+
+private:
+    Database& db_;
+    QString sql_;
+    std::vector<std::pair<size_t, bool>> bound_; // member index, integer field
+    std::vector<size_t> absent_;
+};
+
+std::optional<Error> unknownIn(const RecordInsert<TestInformation>& insert,
+                               const std::vector<TestInformation>& tests) {
+    for (const auto& test : tests)
+        if (auto field = insert.unknownField(test))
+            return refused(*field, QStringLiteral("The procedure has no field '%1'.").arg(*field));
+    return std::nullopt;
+}
+
+// Writes the tests in order; `numberOf` gives each one's TEST_NUMBER.
+template <class Numbering>
+std::optional<Error> writeTests(RecordInsert<TestInformation>& insert,
+                                const std::vector<TestInformation>& tests, Numbering numberOf,
+                                const std::function<void(int)>& written) {
+    for (size_t i = 0; i < tests.size(); ++i) {
+        faultPoint(ProcedureWriteStep::Test, static_cast<int>(i));
+        TestInformation row = tests[i];
+        row.TEST_NUMBER = numberOf(i, tests[i]);
+        if (auto failed = insert.insert(row))
+            return failed;
+        if (written)
+            written(static_cast<int>(i) + 1);
+    }
+    return std::nullopt;
+}
+
+qint64 countOf(Database& db, const QString& sql) {
+    auto st = db.prepare(sql);
+    const qint64 n = st.next() ? st.integer(0) : 0;
+    st.reset();
+    return n;
+}
+
+} // namespace
+
+void ProcedureRepository::setProcedureWriteFaultHook(ProcedureWriteFaultHook hook) {
+    writeFaultHook() = std::move(hook);
+}
+
+Status ProcedureRepository::writeNewProcedure(const QString& procName, const InstrumentInformation& header,
+                                              const std::vector<TestInformation>& tests,
+                                              const std::function<void(int)>& written) {
+    const auto path = file(procName);
+    if (!path)
+        return fileNotFound(procName);
+    return guarded<Done>([&]() -> Status {
+        Database& db = connections_.openPath(*path, mode_);
+        RecordInsert<InstrumentInformation> headerInsert(db, QStringLiteral("INSTRUMENT_INFORMATION"));
+        RecordInsert<TestInformation> testInsert(db, QStringLiteral("TEST_INFORMATION"));
+        if (auto field = headerInsert.unknownField(header))
+            return refused(*field, QStringLiteral("The procedure has no field '%1'.").arg(*field));
+        if (auto unknown = unknownIn(testInsert, tests))
+            return *unknown;
+        auto t = db.transaction();
+        if (countOf(db, QStringLiteral("SELECT count(*) FROM INSTRUMENT_INFORMATION")) != 0 ||
+            countOf(db, QStringLiteral("SELECT count(*) FROM TEST_INFORMATION")) != 0)
+            return refused({},
+                           QStringLiteral("Procedure %1 is not empty: nothing was written.").arg(procName));
+        faultPoint(ProcedureWriteStep::Header, 0);
+        if (auto failed = headerInsert.insert(header))
+            return *failed;
+        const auto numberOf = [](size_t i, const TestInformation& test) -> Text {
+            if (test.TEST_NUMBER && !test.TEST_NUMBER->trimmed().isEmpty())
+                return test.TEST_NUMBER;
+            return QString::number(i + 1);
+        };
+        if (auto failed = writeTests(testInsert, tests, numberOf, written))
+            return *failed;
+        faultPoint(ProcedureWriteStep::Commit, 0);
+        t.commit();
+        return done();
+    });
+}
+
+Result<int> ProcedureRepository::appendTests(const QString& procName,
+                                             const std::vector<TestInformation>& tests,
+                                             const std::function<void(int)>& written) {
+    const auto path = file(procName);
+    if (!path)
+        return fileNotFound(procName);
+    return guarded<int>([&]() -> Result<int> {
+        Database& db = connections_.openPath(*path, mode_);
+        RecordInsert<TestInformation> testInsert(db, QStringLiteral("TEST_INFORMATION"));
+        if (auto unknown = unknownIn(testInsert, tests))
+            return *unknown;
+        auto t = db.transaction();
+        // Read inside the transaction, so that no other writer numbers between.
+        const qint64 last = countOf(
+            db,
+            QStringLiteral("SELECT coalesce(max(CAST(TEST_NUMBER AS INTEGER)), 0) FROM TEST_INFORMATION"));
+        const qint64 first = last + 1;
+        if (last + static_cast<qint64>(tests.size()) > 32767)
+            return refused(QStringLiteral("TEST_NUMBER"),
+                           QStringLiteral("Procedure %1 cannot take %2 more tests after test %3.")
+                               .arg(procName)
+                               .arg(tests.size())
+                               .arg(last));
+        const auto numberOf = [first](size_t i, const TestInformation&) -> Text {
+            return QString::number(first + static_cast<qint64>(i));
+        };
+        if (auto failed = writeTests(testInsert, tests, numberOf, written))
+            return *failed;
+        faultPoint(ProcedureWriteStep::Commit, 0);
+        t.commit();
+        return static_cast<int>(first);
+    });
+}
+
+} // namespace common::repositories
