@@ -38,6 +38,8 @@ public:
     // The package dialog LSFORM (import), and Compact & Update All.
     void ShowPackageDialog(Mode mode) override;
     void CompactAllProcedures() override;
+    // INPUTFRM of the legacy import, in the main window; its scan opens the search.
+    void ShowConversionDialog() override;
     // The library's windows (statements, header editor) and the services they call.
     LibraryWindows& Library();
     // The open search window, or nullptr.
@@ -64,6 +66,7 @@ private:
     std::function<MenuForm*()> menu_;
     QPointer<SelProcForm> search_;
     QPointer<PriceForm> costings_;
+    QPointer<QWidget> conversion_;
     LibraryWindows library_;
     bool libraryAttached_ = false;
     // Where an Accept All's summaries print: asked at its first procedure, kept to its end.

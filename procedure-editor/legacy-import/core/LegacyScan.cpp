@@ -115,7 +115,9 @@ WalkOutcome walkDataSets(Kind kind, const Folder& folder, common::DialogService&
                                       QStringLiteral(".DAT' DataFile\rDo You Wish to Use This Dataset ?")))
                 continue;
         }
-        for (int i = 1; i <= about.slotsPerFile; ++i) {
+        // Slots past the end of a short header file hold no procedure.
+        const int inFile = std::min(about.slotsPerFile, folder.recordCount(*about.header, k));
+        for (int i = 1; i <= inFile; ++i) {
             const Record record = folder.read(*about.header, k, i);
             if (slotEmpty(record.whole(u"manufacturer")))
                 continue;

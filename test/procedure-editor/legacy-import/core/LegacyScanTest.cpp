@@ -136,13 +136,17 @@ TEST_F(LegacyScan, ListsEveryOfferedSlotNumberedByDataSetAndSlot) {
     // their numbers kept.
     write(folder_, {Kind::General, 1, {"A", "B", "  ..", "D", "^^OLD", "F"}});
     write(folder_, {Kind::General, 2, {"G"}});
+    // Data set 3's header file holds two records: the slots after them hold no procedure.
+    write(folder_, {Kind::General, 3, {}});
+    folder_.put(kHeader, 3, 2, {{"manufacturer", "H"}}).cut(kHeader, 3, 200 + 30);
+    folder_.flush();
     written();
     const ScanResult result = ScanLegacyFolder(Kind::General, dir_.path(), dialogs_);
     EXPECT_EQ(result.outcome.kind, WalkOutcome::Kind::Done);
-    EXPECT_EQ(numbers(result), (std::vector<int>{1, 2, 4, 6, 21}));
-    EXPECT_EQ(result.offered.back().dataSet, 2);
-    EXPECT_EQ(result.offered.back().slot, 1);
-    EXPECT_TRUE(result.lines().back().startsWith(QStringLiteral(" 21  ") + kBar));
+    EXPECT_EQ(numbers(result), (std::vector<int>{1, 2, 4, 6, 21, 41, 42}));
+    EXPECT_EQ(result.offered[4].dataSet, 2);
+    EXPECT_EQ(result.offered[4].slot, 1);
+    EXPECT_TRUE(result.lines()[4].startsWith(QStringLiteral(" 21  ") + kBar));
 }
 
 TEST_F(LegacyScan, StopsAtTheFirstMissingHeaderAndAtTheKindsLimit) {
