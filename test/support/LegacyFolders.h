@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <utility>
@@ -75,6 +76,17 @@ public:
         }
         files_.clear();
     }
+    // Writes what was collected and keeps the folder's bytes for expectUnchanged().
+    void keep() {
+        flush();
+        kept_ = snapshot();
+    }
+    // The import reads the folder and never writes it: every file as keep() found it.
+    void expectUnchanged() const {
+        if (kept_) {
+            EXPECT_EQ(snapshot(), *kept_) << "the legacy files changed";
+        }
+    }
     // Every file of the folder with its bytes.
     std::map<QString, QByteArray> snapshot() const {
         std::map<QString, QByteArray> out;
@@ -95,6 +107,7 @@ private:
     };
     QString folder_;
     std::map<QString, File> files_;
+    std::optional<std::map<QString, QByteArray>> kept_;
 };
 
 } // namespace stenrowtest

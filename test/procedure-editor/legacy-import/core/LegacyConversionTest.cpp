@@ -543,14 +543,10 @@ TEST(ScopeConversion, TestKindsCodesAndDecimals) {
 
 class LegacySlot : public ::testing::Test {
 protected:
-    void TearDown() override { EXPECT_EQ(folder_.snapshot(), before_) << "the legacy files changed"; }
-    void written() {
-        folder_.flush();
-        before_ = folder_.snapshot();
-    }
+    void TearDown() override { folder_.expectUnchanged(); }
+    void written() { folder_.keep(); }
     testsupport::TempDir dir_;
     LegacyFolder folder_{dir_.path()};
-    std::map<QString, QByteArray> before_;
 };
 
 TEST_F(LegacySlot, AFullGeneralSlotStopsAtItsCapacityAndNeverReadsTheNextSlot) {

@@ -25,16 +25,11 @@ public:
         ctx.LegacyFolder = legacyPath();
     }
     void TearDown() override {
-        if (!before_.empty()) {
-            EXPECT_EQ(folder_.snapshot(), before_) << "the legacy files changed";
-        }
+        folder_.expectUnchanged();
         HeaderLab::TearDown();
     }
     QString legacyPath() const { return temp.file(QStringLiteral("OLD")); }
-    void written() {
-        folder_.flush();
-        before_ = folder_.snapshot();
-    }
+    void written() { folder_.keep(); }
     // The line the scan offers for slot `number` of `kind`, as the search hands it over.
     LegacyDataSet chosen(Kind kind, int number) {
         ScanResult scan = ScanLegacyFolder(kind, legacyPath(), dialogs);
@@ -76,7 +71,6 @@ public:
     QStringList procedureFiles() const { return QDir(procedures()).entryList({"proc*"}, QDir::Files); }
 
     LegacyFolder folder_{legacyPath()};
-    std::map<QString, QByteArray> before_;
     CreateView view;
 };
 

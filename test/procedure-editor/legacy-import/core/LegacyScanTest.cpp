@@ -55,11 +55,9 @@ class LegacyScan : public ::testing::Test {
 protected:
     void TearDown() override {
         // The import reads the folder and never writes it.
-        if (!before_.empty()) {
-            EXPECT_EQ(folder_.snapshot(), before_);
-        }
+        folder_.expectUnchanged();
     }
-    void written() { before_ = folder_.snapshot(); }
+    void written() { folder_.keep(); }
     std::vector<int> numbers(const ScanResult& result) {
         std::vector<int> out;
         for (const OfferedSlot& s : result.offered)
@@ -69,7 +67,6 @@ protected:
 
     testsupport::TempDir dir_;
     LegacyFolder folder_{dir_.path()};
-    std::map<QString, QByteArray> before_;
     ScriptedDialogs dialogs_;
 };
 

@@ -39,9 +39,7 @@ protected:
         ASSERT_TRUE(startProgram(windows));
     }
     void TearDown() override {
-        if (!before_.empty()) {
-            EXPECT_EQ(folder_.snapshot(), before_) << "the legacy files changed";
-        }
+        folder_.expectUnchanged();
         StenrowFixture::TearDown();
     }
     QString legacyPath() const { return temp.file(QStringLiteral("SCOPE")); }
@@ -56,8 +54,7 @@ protected:
             .put(kOscdahe, 2, 1, {{"manufacturer", "PHILIPS"}, {"model", "PM3050"}})
             .touch(kOscdata, 2)
             .touch(kOscdatb, 2);
-        folder_.flush();
-        before_ = folder_.snapshot();
+        folder_.keep();
     }
     InputForm* openDialog() {
         menu()->Command(QStringLiteral("AutoConvMenu"))->trigger();
@@ -78,7 +75,6 @@ protected:
     stenrow::ChosenProcedureOperations operations;
     stenrow::EditorWindows windows{ctx, operations};
     LegacyFolder folder_{legacyPath()};
-    std::map<QString, QByteArray> before_;
 };
 
 TEST_F(InputFormTest, KindsSetTheirPromptAndFolderAndTheHiddenButtonAppearsOnItsKey) {
@@ -196,8 +192,7 @@ TEST_F(InputFormTest, PrintAllWritesTheListingAndOpensAnEmptySearch) {
         folder_.put(kOscdahe, 2, i, {{"manufacturer", i <= 20 ? QStringLiteral("OTHER%1").arg(i) : ".."}});
     }
     folder_.touch(kOscdata, 1).touch(kOscdatb, 1).touch(kOscdata, 2).touch(kOscdatb, 2);
-    folder_.flush();
-    before_ = folder_.snapshot();
+    folder_.keep();
 
     InputForm* form = openDialog();
     ASSERT_TRUE(form);
