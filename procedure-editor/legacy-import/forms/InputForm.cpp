@@ -34,7 +34,7 @@ InputForm::InputForm(StenrowContext& ctx, CreateView& view, QWidget* parent)
     : QWidget(parent), ctx_(ctx), view_(view) {
     setObjectName(QStringLiteral("INPUTFRM"));
     setWindowTitle(kCaption);
-    setFixedSize(twips(0, 0, 6300, 3900).size());
+    setFixedSize(twips(0, 0, 6300, 3300).size());
 
     auto* frame = new QGroupBox(QStringLiteral("Procedure Type"), this);
     frame->setObjectName(QStringLiteral("Frame3D1"));
@@ -53,6 +53,8 @@ InputForm::InputForm(StenrowContext& ctx, CreateView& view, QWidget* parent)
     path_ = new QLineEdit(this);
     path_->setObjectName(QStringLiteral("PATHTEXT"));
     path_->setGeometry(twips(2340, 1320, 3840, 375));
+    // Its access key moves to the folder box, as the older dialog's label did.
+    prompt_->setBuddy(path_);
 
     const auto button = [this](const char* name, const QString& caption, const QRect& at,
                                void (InputForm::*slot)()) {

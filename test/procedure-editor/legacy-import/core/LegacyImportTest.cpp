@@ -6,6 +6,7 @@
 #include "common/repositories/RegistryRepository.h"
 #include "procedure-editor/legacy-import/core/LegacyScan.h"
 
+#include "ChildProcesses.h"
 #include "HeaderLab.h"
 #include "LegacyFolders.h"
 
@@ -229,6 +230,48 @@ TEST_F(LegacyImport, AFolderThatLostItsHeaderFileSinceTheScanIsUnrecoverable) {
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("OSCDAHE1.DAT")))
         << dialogs.last().text.toStdString();
     EXPECT_TRUE(procedureFiles().isEmpty());
+}
+
+// Conversions on several workstations at once: every slot gets its own number and every
+// registry row describes its own procedure.
+TEST_F(LegacyImport, ConversionsAtOnceGetTheirOwnNumbersAndRows) {
+    const int count = 4;
+    for (int i = 1; i <= count; ++i)
+        folder_.put(kOscdahe, 1, i, {{"manufacturer", QStringLiteral("MAKER%1").arg(i)}, {"model", "M"}})
+            .put(kOscdata, 1, (i - 1) * 120 + 1,
+                 {{"title", QStringLiteral("T%1").arg(i)}, {"kind", "C"}, {"value", "1V"}})
+            .put(kOscdata, 1, (i - 1) * 120 + 2, {{"title", ".."}});
+    folder_.touch(kOscdatb, 1);
+    written();
+    std::vector<LegacyDataSet> sets;
+    for (int i = 1; i <= count; ++i)
+        sets.push_back(chosen(Kind::Scope, i));
+    const auto paths = ctx.Paths;
+    const QString legacy = ctx.LegacyFolder;
+    ASSERT_TRUE(testsupport::runInChildren(count, [&](int index) {
+        StenrowContext own;
+        own.Paths = paths;
+        own.LegacyFolder = legacy;
+        testsupport::ScriptedDialogs quiet;
+        own.dialogs = &quiet;
+        CreateView none;
+        return ConvertLegacySlot(own, none, Mode::HarnConv, sets[static_cast<size_t>(index)]).ok() ? 0 : 1;
+    }));
+    EXPECT_EQ(procedureFiles().size(), static_cast<qsizetype>(count));
+    QStringList makers;
+    for (int number = 1; number <= count; ++number) {
+        const auto row = registryRow(number);
+        ASSERT_TRUE(row) << number;
+        const auto model = load(QStringLiteral("proc%1").arg(number));
+        EXPECT_EQ(model.INSTRUMENT_INFORMATION->MANUFACTURER, row->MANUFACTURER);
+        ASSERT_EQ(model.TEST_INFORMATION.size(), 1u);
+        // The test is the one of the slot whose header the procedure carries.
+        EXPECT_EQ(model.TEST_INFORMATION[0].TEST_TITLE,
+                  QStringLiteral("T") + row->MANUFACTURER->trimmed().mid(5));
+        makers << row->MANUFACTURER->trimmed();
+    }
+    makers.sort();
+    EXPECT_EQ(makers, (QStringList{"MAKER1", "MAKER2", "MAKER3", "MAKER4"}));
 }
 
 } // namespace legacy_import_test
