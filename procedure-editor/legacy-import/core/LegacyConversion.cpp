@@ -1,6 +1,7 @@
 #include "procedure-editor/legacy-import/core/LegacyConversion.h"
 
 #include "common/schema/Schema.h"
+#include "common/schema/TestCodes.h"
 #include "common/text/EngValue.h"
 
 #include <cmath>
@@ -10,6 +11,8 @@ namespace stenrow::legacy {
 
 using common::repositories::Text;
 using Member = Text TestInformation::*;
+using common::schema::code;
+using common::schema::TestType;
 
 namespace {
 
@@ -85,8 +88,8 @@ const Decade* decadeOf(float value) {
     return nullptr;
 }
 
-QString printCode(const QString& code, const QString& otherwise = QStringLiteral("1")) {
-    return code == u"1" || code == u"2" || code == u"3" ? code : otherwise;
+QString printCode(const QString& print, const QString& otherwise = QStringLiteral("1")) {
+    return print == u"1" || print == u"2" || print == u"3" ? print : otherwise;
 }
 
 } // namespace
@@ -243,7 +246,7 @@ void GeneralConverter::convert(const Record& cali, const Record& inst, int j,
     if (c == u"4" || c == u"5" || c == u"6" || c == u"7") {
         TestInformation& format = addRow(rows);
         blankRow(format);
-        format.TEST_TYPE = QStringLiteral("6");
+        format.TEST_TYPE = code(TestType::CertificateFormat);
         format.PRINT_RESULTS = c == u"4" ? QStringLiteral("6") : QStringLiteral("7");
     }
     TestInformation& row = addRow(rows);
@@ -253,7 +256,7 @@ void GeneralConverter::convert(const Record& cali, const Record& inst, int j,
     const QString kind = cali.whole(u"kind");
     if (kind == u"T") {
         blankRow(row);
-        row.TEST_TYPE = QStringLiteral("6");
+        row.TEST_TYPE = code(TestType::CertificateFormat);
         row.BEFORE_TEST_PROMPT = cali.trimmed(u"title");
         row.PRINT_RESULTS = QStringLiteral("5");
         return;
@@ -264,7 +267,7 @@ void GeneralConverter::convert(const Record& cali, const Record& inst, int j,
     const QString functionWord = inst.trimmed(u"function");
 
     blankUnused(row);
-    row.TEST_TYPE = passFail ? QStringLiteral("5") : general ? QStringLiteral("4") : QStringLiteral("3");
+    row.TEST_TYPE = code(passFail ? TestType::PassFail : general ? TestType::General : TestType::Measurement);
     if (!measurement) {
         row.TEST_FUNCTION = kBlank;
     } else {
@@ -272,9 +275,9 @@ void GeneralConverter::convert(const Record& cali, const Record& inst, int j,
             {"DCV", "1"},  {"DCI", "2"}, {"ACV", "3"}, {"ACI", "4"},
             {"OHMS", "5"}, {"CAP", "6"}, {"IND", "7"}, {"FREQ", "9"},
         };
-        for (const auto& [word, code] : kFunctions)
+        for (const auto& [word, function] : kFunctions)
             if (functionWord == QLatin1String(word))
-                row.TEST_FUNCTION = QLatin1String(code);
+                row.TEST_FUNCTION = QLatin1String(function);
     }
     row.TEST_TITLE = cali.whole(u"title").left(20).trimmed();
     row.TEST_VALUE = passFail ? inst.trimmed(u"tolerance") : valueRule(inst.whole(u"value"));
@@ -332,45 +335,45 @@ void MeterConverter::convert(const Record& caldate, const Record& caldaie, std::
                              Notices& notices) {
     using T = TestInformation;
     TestInformation& row = addRow(rows);
-    const QString code = caldaie.whole(u"code");
+    const QString testCode = caldaie.whole(u"code");
     const QString print = caldaie.whole(u"print");
     const QString title = caldate.trimmed(u"title");
     blankUnused(row);
     blankCommands(row);
     setAll(row, {&T::TOLERANCE_PCT, &T::DELAY_BEFORE_MEASUREMENT}, kBlank);
 
-    if (code == u"5" || code == u"7" || code == u"8") {
+    if (testCode == u"5" || testCode == u"7" || testCode == u"8") {
         setAll(row,
                {&T::TEST_FUNCTION, &T::TEST_VALUE, &T::INPUT_METHOD, &T::FREQUENCY, &T::TOLERANCE_PLUS_VALUE,
                 &T::INST_ZERO, &T::TOLERANCE_MINUS_VALUE, &T::PROMPT_BEFORE_TEST, &T::CALIBRATION_PROMPT,
                 &T::PROCEED_ON_PASS, &T::NUMBER_OF_DECIMAL_PLACES, &T::METER_RANGE, &T::FORMULATION},
                kBlank);
         row.BEFORE_TEST_PROMPT = title;
-        if (code == u"5") {
-            row.TEST_TYPE = QStringLiteral("5");
+        if (testCode == u"5") {
+            row.TEST_TYPE = code(TestType::PassFail);
             row.TEST_TITLE = title;
             row.TEST_VALUE = QStringLiteral("YES");
             row.INPUT_METHOD = QStringLiteral("2");
             row.PRINT_RESULTS = QStringLiteral("1");
         } else {
-            row.TEST_TYPE = QStringLiteral("6");
+            row.TEST_TYPE = code(TestType::CertificateFormat);
             row.TEST_TITLE = kBlank;
-            row.PRINT_RESULTS = code == u"7" ? QStringLiteral("5") : QStringLiteral("4");
+            row.PRINT_RESULTS = testCode == u"7" ? QStringLiteral("5") : QStringLiteral("4");
         }
         return;
     }
 
-    const bool general = code == u"6";
+    const bool general = testCode == u"6";
     const QString rawValue = caldate.trimmed(u"value");
-    row.TEST_TYPE = general ? QStringLiteral("4") : QStringLiteral("2");
+    row.TEST_TYPE = code(general ? TestType::General : TestType::Meter);
     if (general) {
         row.TEST_FUNCTION = kBlank;
     } else if (!rawValue.isEmpty()) {
         const QChar unit = rawValue.back();
         if (unit == QLatin1Char('V'))
-            row.TEST_FUNCTION = code == u"0" ? QStringLiteral("1") : QStringLiteral("3");
+            row.TEST_FUNCTION = testCode == u"0" ? QStringLiteral("1") : QStringLiteral("3");
         else if (unit == QLatin1Char('A'))
-            row.TEST_FUNCTION = code == u"0" ? QStringLiteral("2") : QStringLiteral("4");
+            row.TEST_FUNCTION = testCode == u"0" ? QStringLiteral("2") : QStringLiteral("4");
         else if (unit == QLatin1Char('O'))
             row.TEST_FUNCTION = QStringLiteral("5");
     }
@@ -460,7 +463,7 @@ void ScopeConverter::convert(const Record& oscdata, const Record& oscdatb, std::
     row.PRINT_RESULTS = QStringLiteral("1");
 
     if (passFail || general) {
-        row.TEST_TYPE = passFail ? QStringLiteral("5") : QStringLiteral("4");
+        row.TEST_TYPE = code(passFail ? TestType::PassFail : TestType::General);
         row.TEST_FUNCTION = kBlank;
         row.TEST_VALUE = passFail ? QStringLiteral("PASS") : value;
         row.INPUT_METHOD = QStringLiteral("2");
@@ -470,7 +473,7 @@ void ScopeConverter::convert(const Record& oscdata, const Record& oscdatb, std::
             return;
         }
     } else {
-        row.TEST_TYPE = QStringLiteral("1");
+        row.TEST_TYPE = code(TestType::Oscilloscope);
         if (kind == u"A") {
             row.TEST_FUNCTION = QStringLiteral("1");
             row.TEST_VALUE = value + QStringLiteral("/Div");

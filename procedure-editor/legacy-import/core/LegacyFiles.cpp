@@ -143,10 +143,7 @@ QString Record::at(int offset, int width) const {
 
 Folder::Folder(const QString& typed)
     : typed_(typed),
-      path_(common::files::withoutTrailingSeparator(common::files::fromStoredPath(typed.trimmed()))) {
-    if (path_.isEmpty())
-        path_ = QStringLiteral("/");
-}
+      path_(common::files::withoutTrailingSeparator(common::files::fromStoredPath(typed.trimmed()))) {}
 
 common::files::Lookup Folder::check() const {
     return common::files::lookupPath(path_);

@@ -196,6 +196,10 @@ TEST_F(LegacyScan, AnEmptyOrMissingFolderSaysWhich) {
     EXPECT_EQ(dialogs_.last().text,
               QStringLiteral("Stenrow has detected the following error :- \r\rCannot find "
                              "directory / drive 'C:\\NOWHERE\\DORVANEX'"));
+    // An emptied folder box is no folder either (never the file system's root).
+    dialogs_.expectMessage(QStringLiteral("Stenrow"));
+    EXPECT_EQ(ScanLegacyFolder(Kind::Meter, QStringLiteral("  "), dialogs_).outcome.kind,
+              WalkOutcome::Kind::Failed);
 }
 
 TEST_F(LegacyScan, AFolderThatCannotBeListedIsAnErrorNotAnEmptyFolder) {
