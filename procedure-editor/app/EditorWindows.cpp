@@ -1,6 +1,8 @@
 #include "procedure-editor/app/EditorWindows.h"
 
 #include "common/gui/Twips.h"
+#include "procedure-editor/legacy-import/core/LegacyImport.h"
+#include "procedure-editor/legacy-import/forms/InputForm.h"
 #include "procedure-editor/library/core/Accreditation.h"
 #include "procedure-editor/library/core/Packages.h"
 #include "procedure-editor/library/core/ProcedureUpkeep.h"
@@ -20,6 +22,19 @@
 #include <QMenu>
 
 namespace stenrow {
+
+namespace {
+
+// Sizes a fixed child window and centres it across the main window's area, 500 twips above
+// its middle.
+void placeAboveMiddle(QMdiArea* area, QMdiSubWindow* window) {
+    window->adjustSize();
+    window->move(
+        std::max(0, (area->viewport()->width() - window->width()) / 2),
+        std::max(0, (area->viewport()->height() - window->height()) / 2 - 500 / common::kTwipsPerPixel));
+}
+
+} // namespace
 
 EditorWindows::EditorWindows(StenrowContext& context, ChosenProcedureOperations& operations)
     : ctx_(context), operations_(operations), library_(context) {
@@ -142,10 +157,7 @@ void EditorWindows::ShowProcedureSearch(Mode /*mode*/) {
         window->deleteLater();
     };
     form->Load();
-    window->adjustSize();
-    window->move(
-        std::max(0, (area->viewport()->width() - window->width()) / 2),
-        std::max(0, (area->viewport()->height() - window->height()) / 2 - 500 / common::kTwipsPerPixel));
+    placeAboveMiddle(area, window);
     window->show();
     form->Activate();
 }
@@ -235,7 +247,32 @@ OperationOutcome EditorWindows::ConvertAccreditation(StenrowContext& ctx, const 
 }
 
 OperationOutcome EditorWindows::ConvertLegacy(StenrowContext& ctx, Mode mode, const LegacyDataSet& set) {
-    return operations_.ConvertLegacy(ctx, mode, set);
+    MenuForm* main = menu();
+    CreateView noView;
+    return legacy::ConvertLegacySlot(ctx, main ? static_cast<CreateView&>(*main) : noView, mode, set);
+}
+
+void EditorWindows::ShowConversionDialog() {
+    MenuForm* main = menu();
+    if (!main)
+        return;
+    if (conversion_) {
+        conversion_->raise();
+        return;
+    }
+    auto* form = new legacy::InputForm(ctx_, *main);
+    conversion_ = form;
+    form->onHandOver = [this](Mode mode, const QStringList& lines) {
+        ctx_.CurrentMode = mode;
+        ShowProcedureSearch(mode);
+        if (search_)
+            search_->ShowDataSets(lines);
+    };
+    QMdiArea* area = main->MdiArea();
+    QMdiSubWindow* window =
+        area->addSubWindow(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    placeAboveMiddle(area, window);
+    window->show();
 }
 
 } // namespace stenrow

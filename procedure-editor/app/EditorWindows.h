@@ -41,6 +41,8 @@ public:
     // The wizard chooser AutoSelForm (modal), then the chosen page; a page in the main window.
     void ShowWizardChooser() override;
     void ShowWizard(Wizard wizard) override;
+    // INPUTFRM of the legacy import, in the main window; its scan opens the search.
+    void ShowConversionDialog() override;
     // The library's windows (statements, header editor) and the services they call.
     LibraryWindows& Library();
     // The open search window, or nullptr.
@@ -67,6 +69,7 @@ private:
     std::function<MenuForm*()> menu_;
     QPointer<SelProcForm> search_;
     QPointer<PriceForm> costings_;
+    QPointer<QWidget> conversion_;
     LibraryWindows library_;
     bool libraryAttached_ = false;
     // Where an Accept All's summaries print: asked at its first procedure, kept to its end.

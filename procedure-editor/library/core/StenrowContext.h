@@ -50,6 +50,9 @@ struct StenrowContext {
 
     Mode CurrentMode = Mode::None;
     QString CurrentProc; // "proc" + number of the procedure worked on; empty before any
+    // The folder of older procedures the legacy import scanned last (as typed), which its
+    // conversions read.
+    QString LegacyFolder;
 
     // The program's connections: one per database file for the program's life.
     std::shared_ptr<common::repositories::Connections> Databases =
