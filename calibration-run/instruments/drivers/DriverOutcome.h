@@ -5,20 +5,13 @@
 // request worked out. A driver shows no box and writes nothing of the run: the screen or
 // phase that asked shows the box through the dialog service and keeps the values.
 
-#include "common/services/DialogService.h"
+#include "calibration-run/instruments/ports/OperatorBoxes.h"
 
 #include <optional>
 #include <QString>
 #include <vector>
 
 namespace runval {
-
-// One box the operator is shown: title, text and icon exactly as they read.
-struct DriverBox {
-    QString title;
-    QString message;
-    common::MsgIcon icon = common::MsgIcon::None;
-};
 
 struct DriverOutcome {
     enum class Kind { Done, Refused, Notice };
@@ -41,6 +34,14 @@ struct DriverOutcome {
     std::vector<DriverBox> notices;
 
     bool refused() const { return kind == Kind::Refused; }
+    // Every box of the outcome in the order the operator sees them: the notices, then the
+    // outcome's own.
+    std::vector<DriverBox> boxes() const {
+        std::vector<DriverBox> all = notices;
+        if (kind != Kind::Done)
+            all.push_back(DriverBox{title, message, icon});
+        return all;
+    }
 
     static DriverOutcome done() { return {}; }
     static DriverOutcome refusal(const QString& title, const QString& message,
