@@ -10,10 +10,10 @@ the DialogService class, or calls a `dialogs` object (comments and string litera
 
 Run from anywhere; exits 1 and lists the offending lines.
 """
-import os
 import re
-import subprocess
 import sys
+
+from source_checks import report, source_files
 
 SCANNED = "calibration-run/instruments/"
 
@@ -58,30 +58,18 @@ def code_only(text):
 
 
 def main():
-    root = subprocess.run(["git", "rev-parse", "--show-toplevel"], capture_output=True, text=True,
-                          cwd=os.path.dirname(os.path.abspath(__file__))).stdout.strip()
-    os.chdir(root)
-    files = subprocess.run(["git", "ls-files", "-co", "--exclude-standard", SCANNED + "*.h", SCANNED + "*.cpp"],
-                           capture_output=True, text=True).stdout.split()
+    files = source_files(SCANNED)
     problems = []
-    scanned = 0
-    for path in sorted(set(files)):
-        if not os.path.exists(path):
-            continue
-        scanned += 1
+    for path in files:
         with open(path, encoding="utf-8", errors="replace") as f:
             code = code_only(f.read())
         for number, text in enumerate(code.split("\n"), start=1):
             for pattern, what in FORBIDDEN:
                 if pattern.search(text):
                     problems.append(f"{path}:{number}: {what}: {text.strip()}")
-    if problems:
-        print("Boxes shown from calibration-run/instruments/ (hand them back to the caller):")
-        for p in problems:
-            print("  " + p)
-        return 1
-    print(f"check-instrument-boxes: {scanned} files, no box shown from {SCANNED}")
-    return 0
+                    break
+    return report(problems, "Boxes shown from calibration-run/instruments/ (hand them back to the caller):",
+                  f"check-instrument-boxes: {len(files)} files, no box shown from {SCANNED}")
 
 
 if __name__ == "__main__":
