@@ -583,8 +583,16 @@ void Startup::initialiseStandards() {
     });
     for (const InitialisationCall& call : plan) {
         state_.RoutinesCalled << call.routine;
-        gpibStep(
-            [&] { ShowDriverBoxes(services_.dialogs, drivers_.driver(call.role).initialise().boxes()); });
+        gpibStep([&] {
+            try {
+                ShowDriverBoxes(services_.dialogs, drivers_.driver(call.role).initialise().boxes());
+            } catch (const DriverFailure& failure) {
+                // What the driver met before it failed is shown first; the failure is
+                // reported as any other.
+                ShowDriverBoxes(services_.dialogs, failure.notices);
+                throw;
+            }
+        });
     }
 }
 

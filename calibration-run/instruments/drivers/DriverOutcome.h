@@ -9,6 +9,9 @@
 
 #include <optional>
 #include <QString>
+#include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace runval {
@@ -64,6 +67,16 @@ private:
         o.icon = icon;
         return o;
     }
+};
+
+// A driver's failure after it met boxes the operator is still to see (start-up's missing
+// option file before a missing factor file): what() is the failure's reason, and the caller
+// shows the notices before it reports the failure.
+class DriverFailure : public std::runtime_error {
+public:
+    DriverFailure(const std::string& reason, std::vector<DriverBox> met)
+        : std::runtime_error(reason), notices(std::move(met)) {}
+    std::vector<DriverBox> notices;
 };
 
 } // namespace runval

@@ -44,7 +44,7 @@ DriverOutcome Vezu5051Driver::initialise() {
     const auto loaded = u.Init5051();
     DriverOutcome outcome = noticesOf(u);
     if (loaded.failed != dio::File5051::None)
-        throw std::runtime_error(loaded.error.toStdString());
+        throw DriverFailure(loaded.error.toStdString(), outcome.notices);
     return outcome;
 }
 

@@ -17,7 +17,7 @@ public:
     static constexpr const char* Routine = "Init5051";
 
     // Init5051: throws when the card is absent or a data file stops it, with the reason; a
-    // missing option file comes back as a notice.
+    // missing option file comes back as a notice (with a failure, in its DriverFailure).
     DriverOutcome initialise() override;
     // SetOutput5051 for the current test, then its frequency or level; SetScope5051 in the
     // oscilloscope calibrator's role. The 5051's boxes (refused test data, a cold junction

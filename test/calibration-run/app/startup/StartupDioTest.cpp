@@ -80,3 +80,23 @@ TEST(StartupDio, AMissingOptionFileIsSaidByStartUpWhichGoesOn) {
               QStringLiteral("Cannot find the 5051 option data file -\rdefaulting to R/C/L o/p board."));
     EXPECT_EQ(h.dio->unit()->tables().OptionBoard5051, 2);
 }
+
+// A factor file missing as well stops the 5051's start: the option file's warning still
+// comes first, then the failure as start-up reports any other.
+TEST(StartupDio, AFailedFiveOhFiveOneStartStillSaysWhatItMetFirst) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    use5051(h);
+    testsupport::Files5051Fixture files;
+    files.writeOption = false;
+    files.writeCalFact = false;
+    files.writeInto(h.lab.programs());
+    h.dio = std::make_unique<runval::dio::DioCardHost>(
+        h.clock, h.sounds, [&](std::uint16_t base, QString*) -> std::unique_ptr<runval::dio::PortIo> {
+            return std::make_unique<testsupport::SimDioCard>(base);
+        });
+    h.dialogs.expectMessage(QStringLiteral("Data file not found"));
+    ASSERT_EQ(h.start(), Startup::Result::Ready);
+    ASSERT_FALSE(h.dialogs.shown().empty());
+    EXPECT_EQ(h.dialogs.shown().front().title, QStringLiteral("Data file not found"));
+}
