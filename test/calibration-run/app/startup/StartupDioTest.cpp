@@ -15,6 +15,16 @@ void use5051(StartupHarness& h) {
     h.lab.setStandard(1, QStringLiteral("5051 Calibrator"), QStringLiteral("S5051"), QStringLiteral("0"));
 }
 
+// A simulated card for the 5051 whose zero search balances at 40 counts.
+void useSimCard(StartupHarness& h) {
+    h.dio = std::make_unique<runval::dio::DioCardHost>(
+        h.clock, h.sounds, [](std::uint16_t base, QString*) -> std::unique_ptr<runval::dio::PortIo> {
+            auto card = std::make_unique<testsupport::SimDioCard>(base);
+            card->target = [](int input) { return input == 227 ? 40L : 0L; };
+            return card;
+        });
+}
+
 } // namespace
 
 TEST(StartupDio, ACardWhosePortsCannotBeReachedIsReportedAndTheStartGoesOn) {
@@ -68,12 +78,7 @@ TEST(StartupDio, AMissingOptionFileIsSaidByStartUpWhichGoesOn) {
     testsupport::Files5051Fixture files;
     files.writeOption = false;
     files.writeInto(h.lab.programs());
-    h.dio = std::make_unique<runval::dio::DioCardHost>(
-        h.clock, h.sounds, [&](std::uint16_t base, QString*) -> std::unique_ptr<runval::dio::PortIo> {
-            auto card = std::make_unique<testsupport::SimDioCard>(base);
-            card->target = [](int input) { return input == 227 ? 40L : 0L; };
-            return card;
-        });
+    useSimCard(h);
     h.dialogs.expectMessage(QStringLiteral("Data file not found"));
     ASSERT_EQ(h.start(), Startup::Result::Ready);
     EXPECT_EQ(h.dialogs.last().text,
@@ -91,10 +96,7 @@ TEST(StartupDio, AFailedFiveOhFiveOneStartStillSaysWhatItMetFirst) {
     files.writeOption = false;
     files.writeCalFact = false;
     files.writeInto(h.lab.programs());
-    h.dio = std::make_unique<runval::dio::DioCardHost>(
-        h.clock, h.sounds, [&](std::uint16_t base, QString*) -> std::unique_ptr<runval::dio::PortIo> {
-            return std::make_unique<testsupport::SimDioCard>(base);
-        });
+    useSimCard(h);
     h.dialogs.expectMessage(QStringLiteral("Data file not found"));
     ASSERT_EQ(h.start(), Startup::Result::Ready);
     ASSERT_FALSE(h.dialogs.shown().empty());
