@@ -8,6 +8,7 @@
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/maths/TestFormula.h"
 #include "calibration-run/scripts/CommandScripts.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/services/Clock.h"
 #include "common/services/ProcessService.h"
 #include "common/services/SoundService.h"
@@ -56,7 +57,7 @@ template <typename ClockType> struct ScriptBench {
     bench::BenchDialogs dialogs{common::MsgAnswer::Ok, true};
     ClockType clock;
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
-    runval::Ports ports{dialogs, clock, gpib};
+    runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     runval::RunContext run;
     SilentSounds sounds;
     common::SystemProcessService processes;

@@ -11,6 +11,7 @@
 #include "calibration-run/instruments/drivers/SourceCommands.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/services/Clock.h"
 
 #include <benchmark/benchmark.h>
@@ -41,10 +42,12 @@ struct DeviationSetup {
     bench::BenchDialogs dialogs{common::MsgAnswer::Ok};
     common::VirtualClock clock;
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
-    runval::Ports ports{dialogs, clock, gpib};
+    runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     runval::RunContext run;
-    runval::DriverParts parts{ports,           dialogs,         clock,   run.Roles,
-                              run.Instruments, run.CurrentTest, nullptr, &run.Paths};
+    runval::DriverParts parts{ports,           runval::QuestionsThrough(dialogs),
+                              clock,           run.Roles,
+                              run.Instruments, run.CurrentTest,
+                              nullptr,         &run.Paths};
     std::unique_ptr<runval::StandardDriver> driver;
 };
 

@@ -3,7 +3,6 @@
 //   one DAC write: its port writes (the counter "port_writes"), each through the port layer
 //   one full meter reading: only the instrument's own waits (the counter "waited_s", on the
 //   virtual clock)
-#include "bench/support/BenchDialogs.h"
 #include "calibration-run/instruments/dio/DioCard.h"
 #include "calibration-run/instruments/dio/Vezu5051.h"
 #include "common/services/Clock.h"
@@ -52,9 +51,8 @@ struct Bench5051 {
     CountingPorts ports;
     runval::dio::DioCard card{ports, 768};
     common::VirtualClock clock;
-    bench::BenchDialogs dialogs;
     QuietSound sound;
-    runval::dio::Vezu5051 unit{card, runval::dio::Files5051(QString()), clock, dialogs, sound};
+    runval::dio::Vezu5051 unit{card, runval::dio::Files5051(QString()), clock, sound};
 };
 
 void BM_DacWrite(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include "calibration-run/instruments/drivers/MeterReads.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/services/Clock.h"
 
 #include <benchmark/benchmark.h>
@@ -45,7 +46,8 @@ struct SimBus {
 
 // The program's ports over the simulated bus and a pseudo-terminal on COM1.
 struct Bench {
-    explicit Bench(runval::GpibApi& api, const QString& serialDevice) : ports(dialogs, clock, api) {
+    explicit Bench(runval::GpibApi& api, const QString& serialDevice)
+        : ports(runval::QuestionsThrough(dialogs), clock, api) {
         QFile map(folder.filePath(QStringLiteral("ComPorts.ini")));
         if (map.open(QIODevice::WriteOnly))
             map.write("COM1=" + serialDevice.toLocal8Bit() + "\n");
@@ -89,9 +91,10 @@ void BM_MeterReadingOverTheBus(benchmark::State& state) {
     Bench b(*bus.api, QString());
     const runval::MeterReadContext test{QStringLiteral("DCV"), QStringLiteral("10V"), 6,
                                         QStringLiteral("DCV")};
+    const runval::OperatorQuestion ask = runval::QuestionsThrough(b.dialogs);
     for (auto _ : state) {
         const runval::Reading reading =
-            runval::readMeter(QStringLiteral("3458"), kAddress, test, b.ports, b.dialogs, b.clock);
+            runval::readMeter(QStringLiteral("3458"), kAddress, test, b.ports, ask, b.clock);
         if (!reading.taken())
             state.SkipWithError("no reading");
         benchmark::DoNotOptimize(reading);
@@ -120,9 +123,10 @@ void BM_MeterReadingOverRs232(benchmark::State& state) {
         return state.SkipWithError("the port did not open");
     const runval::MeterReadContext test{QStringLiteral("DCV"), QStringLiteral("10V"), 6,
                                         QStringLiteral("VOLT:DC")};
+    const runval::OperatorQuestion ask = runval::QuestionsThrough(b.dialogs);
     for (auto _ : state) {
         const runval::Reading reading =
-            runval::readMeter(QStringLiteral("34401"), 1, test, b.ports, b.dialogs, b.clock);
+            runval::readMeter(QStringLiteral("34401"), 1, test, b.ports, ask, b.clock);
         if (!reading.taken())
             state.SkipWithError("no reading");
         benchmark::DoNotOptimize(reading);

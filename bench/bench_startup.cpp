@@ -10,6 +10,7 @@
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/repositories/Connections.h"
 #include "common/repositories/RegistryRepository.h"
 #include "common/repositories/ResultsRepository.h"
@@ -58,9 +59,9 @@ void BM_StartupToMainWindow(benchmark::State& state) {
     for (auto _ : state) {
         runval::RunContext run;
         common::VirtualClock clock;
-        runval::Ports ports(dialogs, clock, gpib);
-        runval::StandardDrivers standards(
-            registry, {ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest});
+        runval::Ports ports(runval::QuestionsThrough(dialogs), clock, gpib);
+        runval::StandardDrivers standards(registry, {ports, runval::QuestionsThrough(dialogs), clock,
+                                                     run.Roles, run.Instruments, run.CurrentTest});
         runval::IdentFormHostServices windowServices{dialogs, clock, processes, sounds};
         windowServices.ports = &ports;
         runval::IdentFormHost host(run, windowServices);

@@ -9,6 +9,7 @@
 #include "calibration-run/instruments/ports/SerialControl.h"
 #include "calibration-run/instruments/ports/SerialTransport.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/services/Clock.h"
 
 #include <benchmark/benchmark.h>
@@ -40,7 +41,8 @@ struct Setup {
     runval::QuietStatusSink status;
     bench::BenchDialogs dialogs{common::MsgAnswer::Cancel};
     runval::SerialControl port{clock};
-    runval::SerialTransport serial{setup, port, dialogs, clock, status};
+    runval::OperatorQuestion ask = runval::QuestionsThrough(dialogs);
+    runval::SerialTransport serial{setup, port, ask, clock, status};
 };
 
 void BM_RawExchange(benchmark::State& state) {

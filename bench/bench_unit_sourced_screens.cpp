@@ -8,6 +8,7 @@
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens-forms/PromptScreens.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/GenFormLogic.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/Clock.h"
@@ -42,8 +43,9 @@ struct GenRun {
     runval::ScreenHooks hooks;
     common::SystemClock clock;
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
-    runval::Ports ports{dialogs, clock, gpib};
-    runval::DriverParts parts{ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest};
+    runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    runval::DriverParts parts{
+        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
     InstantMeter meter{parts, runval::StandardRole::Meter};
     std::unique_ptr<runval::GenFormLogic> logic;
     GenRun() {
@@ -111,7 +113,8 @@ void BM_PromptFlashPeriod(benchmark::State& state) {
         QTimer::singleShot(2600, &loop, &QEventLoop::quit);
         loop.exec();
         for (std::size_t i = 1; i < ports.times.size(); ++i) {
-            const double ms = std::chrono::duration<double, std::milli>(ports.times[i] - ports.times[i - 1]).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(ports.times[i] - ports.times[i - 1]).count();
             worst = std::max(worst, std::fabs(ms - 500));
         }
         if (ports.times.size() < 4)

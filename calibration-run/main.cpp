@@ -9,6 +9,7 @@
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/maths/TestFormula.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/RunFormulaContext.h"
 #include "common/gui/QtDialogService.h"
 #include "common/services/Clock.h"
@@ -31,15 +32,22 @@ int main(int argc, char** argv) {
     common::SystemProcessService processes;
     common::SystemSoundService sounds;
     runval::GpibLibrary gpib;
-    runval::Ports ports(dialogs, clock, gpib);
-    runval::dio::DioCardHost dio(clock, dialogs, sounds);
+    runval::Ports ports(runval::QuestionsThrough(dialogs), clock, gpib);
+    runval::dio::DioCardHost dio(clock, sounds);
     const runval::DriverRegistry registry = runval::DriverRegistry::standard();
     // The maker's calibrators show their detection in STATFORM.
     runval::StatFormStatusWindow detectionStatus(run);
     // The drivers scale a test's output by its formula over the run.
     runval::RunFormulaContext formulas(run);
-    runval::DriverParts driverParts{ports,           dialogs, clock,      run.Roles,       run.Instruments,
-                                    run.CurrentTest, &dio,    &run.Paths, &detectionStatus};
+    runval::DriverParts driverParts{ports,
+                                    runval::QuestionsThrough(dialogs),
+                                    clock,
+                                    run.Roles,
+                                    run.Instruments,
+                                    run.CurrentTest,
+                                    &dio,
+                                    &run.Paths,
+                                    &detectionStatus};
     driverParts.formula = [&formulas, &dialogs](double value, const QString& formula) {
         int errorFlag = 0;
         runval::EvaluateTestFormula(value, formula, errorFlag, formulas, dialogs);

@@ -11,10 +11,10 @@ laboratory's data.
 
 Run from anywhere; exits 1 and lists the offending lines.
 """
-import os
 import re
-import subprocess
 import sys
+
+from source_checks import report, source_files
 
 TABLE = "calibration-run/instruments/drivers/ModelProfile.cpp"
 SCANNED = "calibration-run/"
@@ -66,9 +66,7 @@ def code_and_literals(text):
 
 
 def main():
-    root = subprocess.run(["git", "rev-parse", "--show-toplevel"], capture_output=True, text=True,
-                          cwd=os.path.dirname(os.path.abspath(__file__))).stdout.strip()
-    os.chdir(root)
+    files = source_files(SCANNED)
     with open(TABLE, encoding="utf-8") as f:
         codes = set(CODE_IN_TABLE.findall(f.read()))
     codes.discard("None")  # also an ordinary word; its comparisons are caught below
@@ -76,11 +74,9 @@ def main():
         print(f"check-model-codes: no model codes found in {TABLE}")
         return 1
     codes.add("DEM")
-    files = subprocess.run(["git", "ls-files", "-co", "--exclude-standard", SCANNED + "*.h", SCANNED + "*.cpp"],
-                           capture_output=True, text=True).stdout.split()
     problems = []
-    for path in sorted(set(files)):
-        if path.startswith(OWNER) or path in ALLOWED or not os.path.exists(path):
+    for path in files:
+        if path.startswith(OWNER) or path in ALLOWED:
             continue
         with open(path, encoding="utf-8", errors="replace") as f:
             code, literals = code_and_literals(f.read())
@@ -90,13 +86,9 @@ def main():
         for number, text in enumerate(code.split("\n"), start=1):
             if COMPARED.search(text):
                 problems.append(f"{path}:{number}: compares a model code: {text.strip()}")
-    if problems:
-        print("Model codes outside calibration-run/instruments/ (ask the model's profile or driver):")
-        for p in sorted(set(problems)):
-            print("  " + p)
-        return 1
-    print(f"check-model-codes: {len(codes) - 1} model codes, none outside {OWNER}")
-    return 0
+    return report(sorted(set(problems)),
+                  "Model codes outside calibration-run/instruments/ (ask the model's profile or driver):",
+                  f"check-model-codes: {len(codes) - 1} model codes, none outside {OWNER}")
 
 
 if __name__ == "__main__":

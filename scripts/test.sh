@@ -15,6 +15,8 @@ echo "== layer check"
 python3 scripts/check-layers.py
 echo "== model code check"
 python3 scripts/check-model-codes.py
+echo "== instrument box check"
+python3 scripts/check-instrument-boxes.py
 
 if [ "${SUITE_SKIP_SANITIZE:-0}" = "1" ]; then
   echo "== normal build"

@@ -316,8 +316,10 @@ private:
                 settings.chop(1);
             const QStringList fields = settings.split(QLatin1Char(','));
             command = scripts::trimBlanks(QStringView(command).left(settingsAt));
-            serial.ConfigureComPort(*port, fields.value(0).trimmed(), fields.value(1).trimmed().toUpper(),
-                                    fields.value(2).trimmed(), fields.value(3).trimmed());
+            for (const DriverBox& box : serial.ConfigureComPort(
+                     *port, fields.value(0).trimmed(), fields.value(1).trimmed().toUpper(),
+                     fields.value(2).trimmed(), fields.value(3).trimmed()))
+                p_.dialogs.show(box.title, box.message, box.icon);
         } else {
             serial.OpenComPort(*port);
         }

@@ -64,18 +64,21 @@ public:
     // The exchange with the current test's ExtConProg or ExtCalProg: nothing when it names
     // none; otherwise the result, or `previous` when the program is missing or the exchange
     // failed (an adjustment that failed asks for a repeat). The reading the program left at
-    // offset 140 becomes the run's ExternalReadingText.
+    // offset 140 becomes the run's ExternalReadingText. `perSpec` is the screen's reading in
+    // per cent of its specification, handed to the program in the record.
     ExternalProgramResult RunExternalControlProgram(const QString& functionCode, const QString& readingText,
+                                                    double perSpec,
                                                     const ExternalProgramResult& previous = {});
     ExternalProgramResult RunExternalCalProgram(const QString& functionCode, const QString& readingText,
-                                                const ExternalProgramResult& previous = {});
+                                                double perSpec, const ExternalProgramResult& previous = {});
 
     // Hides the main window's UUT program items (every test screen calls it as it unloads).
     void HideUutProgramMenus();
 
 private:
     ExternalProgramResult exchange(ExternalProgramKind kind, const QString& functionCode,
-                                   const QString& readingText, const ExternalProgramResult& previous);
+                                   const QString& readingText, double perSpec,
+                                   const ExternalProgramResult& previous);
 
     ScriptParts parts_;
     int consecutiveJumps_ = 0;

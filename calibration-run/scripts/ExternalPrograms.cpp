@@ -65,7 +65,7 @@ ProgramCall programCall(const QString& field, const QString& programsFolder) {
 // use it) and opened again with its settings afterwards, whatever the exchange did.
 class SerialPortPause {
 public:
-    explicit SerialPortPause(Ports& ports) : ports_(ports) {
+    SerialPortPause(Ports& ports, common::DialogService& dialogs) : ports_(ports), dialogs_(dialogs) {
         SerialControl& control = ports_.serialControl();
         wasOpen_ = control.portOpen();
         port_ = control.commPort();
@@ -87,12 +87,15 @@ public:
                 return;
             }
             const QStringList f = settings_.split(QLatin1Char(','));
-            ports_.serial().ConfigureComPort(port_, f.value(0), f.value(1).toUpper(), f.value(2), f.value(3));
+            for (const DriverBox& box : ports_.serial().ConfigureComPort(
+                     port_, f.value(0), f.value(1).toUpper(), f.value(2), f.value(3)))
+                dialogs_.show(box.title, box.message, box.icon);
         });
     }
 
 private:
     Ports& ports_;
+    common::DialogService& dialogs_;
     bool wasOpen_ = false;
     bool resumed_ = false;
     int port_ = 0;
@@ -102,19 +105,19 @@ private:
 } // namespace
 
 ExternalProgramResult CommandScripts::RunExternalControlProgram(const QString& functionCode,
-                                                                const QString& readingText,
+                                                                const QString& readingText, double perSpec,
                                                                 const ExternalProgramResult& previous) {
-    return exchange(ExternalProgramKind::Control, functionCode, readingText, previous);
+    return exchange(ExternalProgramKind::Control, functionCode, readingText, perSpec, previous);
 }
 
 ExternalProgramResult CommandScripts::RunExternalCalProgram(const QString& functionCode,
-                                                            const QString& readingText,
+                                                            const QString& readingText, double perSpec,
                                                             const ExternalProgramResult& previous) {
-    return exchange(ExternalProgramKind::Adjustment, functionCode, readingText, previous);
+    return exchange(ExternalProgramKind::Adjustment, functionCode, readingText, perSpec, previous);
 }
 
 ExternalProgramResult CommandScripts::exchange(ExternalProgramKind kind, const QString& functionCode,
-                                               const QString& readingText,
+                                               const QString& readingText, double perSpec,
                                                const ExternalProgramResult& previous) {
     RunContext& run = parts_.run;
     const bool control = kind == ExternalProgramKind::Control;
@@ -158,7 +161,7 @@ ExternalProgramResult CommandScripts::exchange(ExternalProgramKind kind, const Q
     request.plusLimitText = run.CurrentTest.PlusLimitText;
     request.uncertaintyText = run.CurrentTest.UncertaintyText;
     request.readingText = readingText;
-    request.perSpec = run.Screen.PerSpec;
+    request.perSpec = perSpec;
     request.asFound = run.TestSection == 1;
     request.testNumber = run.TestNumber;
     request.procName = run.ProcName;
@@ -171,7 +174,7 @@ ExternalProgramResult CommandScripts::exchange(ExternalProgramKind kind, const Q
     if (!extctrl::write(file, record, &error))
         return failed(error);
 
-    SerialPortPause portPause(parts_.ports);
+    SerialPortPause portPause(parts_.ports, parts_.dialogs);
     parts_.screens.showProgramWait(field);
     const common::ProgramWait wait = parts_.processes.runUntilEnded(
         call.program, call.arguments,

@@ -2,26 +2,13 @@
 // Every message box, question, input box, file and printer dialog of the suite goes
 // through this service, so that tests can drive whole flows with scripted answers.
 
+#include "common/services/Messages.h"
+
 #include <optional>
 #include <QString>
 #include <QStringList>
 
 namespace common {
-
-enum class MsgIcon { None, Information, Exclamation, Critical, Question };
-
-// Button sets of the classic message box (AbortRetry: a question whose Ignore is not offered).
-enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel, AbortRetry };
-
-enum class MsgAnswer { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
-
-struct MessageRequest {
-    QString title;
-    QString text;
-    MsgIcon icon = MsgIcon::None;
-    MsgButtons buttons = MsgButtons::Ok;
-    int defaultButton = 0; // index into the button set, 0 = first
-};
 
 struct InputRequest {
     QString title;
@@ -67,9 +54,6 @@ public:
         return show(title, text, icon, MsgButtons::YesNo, defaultButton) == MsgAnswer::Yes;
     }
 };
-
-// The answer of a box closed without a button: the one that does the least.
-MsgAnswer escapeAnswer(MsgButtons buttons);
 
 QString toString(MsgAnswer answer);
 QString toString(MsgButtons buttons);

@@ -22,9 +22,10 @@ public:
         calls.push_back("deviate");
         return outcome;
     }
-    void makeSafe() override {
+    runval::DriverOutcome makeSafe() override {
         if (recordsSafe_)
             calls.push_back(QStringLiteral("makeSafe"));
+        return {};
     }
 
     std::vector<QString> calls;

@@ -7,6 +7,7 @@
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 #include "common/helpers/SharedHelpers.h"
@@ -582,7 +583,16 @@ void Startup::initialiseStandards() {
     });
     for (const InitialisationCall& call : plan) {
         state_.RoutinesCalled << call.routine;
-        gpibStep([&] { drivers_.driver(call.role).initialise(); });
+        gpibStep([&] {
+            try {
+                ShowDriverBoxes(services_.dialogs, drivers_.driver(call.role).initialise().boxes());
+            } catch (const DriverFailure& failure) {
+                // What the driver met before it failed is shown first; the failure is
+                // reported as any other.
+                ShowDriverBoxes(services_.dialogs, failure.notices);
+                throw;
+            }
+        });
     }
 }
 

@@ -4,9 +4,8 @@
 
 namespace runval::dio {
 
-DioCardHost::DioCardHost(common::Clock& clock, common::DialogService& dialogs, common::SoundService& sound,
-                         PortOpener opener)
-    : clock_(clock), dialogs_(dialogs), sound_(sound), opener_(std::move(opener)) {}
+DioCardHost::DioCardHost(common::Clock& clock, common::SoundService& sound, PortOpener opener)
+    : clock_(clock), sound_(sound), opener_(std::move(opener)) {}
 
 DioCardHost::~DioCardHost() = default;
 
@@ -28,7 +27,7 @@ bool DioCardHost::open(int base, const QString& programsFolder, QString* error) 
         return false;
     base_ = base;
     card_ = std::make_unique<DioCard>(*ports_, static_cast<std::uint16_t>(base));
-    unit_ = std::make_unique<Vezu5051>(*card_, Files5051(programsFolder), clock_, dialogs_, sound_);
+    unit_ = std::make_unique<Vezu5051>(*card_, Files5051(programsFolder), clock_, sound_);
     return true;
 }
 

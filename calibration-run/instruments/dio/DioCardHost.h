@@ -19,8 +19,7 @@ public:
     // Opens the ports of a base address; nullptr with the reason when they cannot be reached.
     using PortOpener = std::function<std::unique_ptr<PortIo>(std::uint16_t base, QString* error)>;
 
-    DioCardHost(common::Clock& clock, common::DialogService& dialogs, common::SoundService& sound,
-                PortOpener opener = openHardwarePorts);
+    DioCardHost(common::Clock& clock, common::SoundService& sound, PortOpener opener = openHardwarePorts);
     ~DioCardHost();
 
     // Opens the card at `base` (0: none) with the 5051's files in the programs folder. false,
@@ -46,7 +45,6 @@ public:
 
 private:
     common::Clock& clock_;
-    common::DialogService& dialogs_;
     common::SoundService& sound_;
     PortOpener opener_;
     std::unique_ptr<PortIo> ports_;

@@ -2,7 +2,6 @@
 #include "calibration-run/instruments/dio/Vezu5051.h"
 
 #include "common/services/Clock.h"
-#include "common/services/DialogService.h"
 #include "common/text/EngValue.h"
 
 #include <cmath>
@@ -151,13 +150,12 @@ void Vezu5051::SetRange5051(const Test5051& test) {
     if (ohms)
         card_.DioSelectRelay(row);
     if (!valid)
-        dialogs_.message(
-            {QStringLiteral("Vezu Vuvirezivid 5051"),
-             QStringLiteral("Function / Range Not Valid. \r\rThe following settings are not valid for "
-                            "the Vezu Vuvirezivid 5051.\r\rFunction : ") +
-                 test.MeterFunction + QStringLiteral("\rRange    : ") + test.MeterRange +
-                 QStringLiteral("\r\rPlease check test procedure ") + test.ProcName,
-             common::MsgIcon::Information, common::MsgButtons::Ok, 0});
+        box(QStringLiteral("Vezu Vuvirezivid 5051"),
+            QStringLiteral("Function / Range Not Valid. \r\rThe following settings are not valid for "
+                           "the Vezu Vuvirezivid 5051.\r\rFunction : ") +
+                test.MeterFunction + QStringLiteral("\rRange    : ") + test.MeterRange +
+                QStringLiteral("\r\rPlease check test procedure ") + test.ProcName,
+            common::MsgIcon::Information);
 }
 
 QString Vezu5051::Read5051Meter() {
@@ -339,8 +337,7 @@ void Vezu5051::Deviate5051(const Test5051& test, double percent, double nominalV
     }
     if (!(scopeKind && function == QLatin1String("4"))) {
         if (nominalValue == 0) {
-            dialogs_.message({QString(), QStringLiteral("Deviation not allowed with zero output."),
-                              common::MsgIcon::None, common::MsgButtons::Ok, 0});
+            box(QString(), QStringLiteral("Deviation not allowed with zero output."));
             return;
         }
         state_.DacLevel = static_cast<float>(state_.CalibratorOutputValue *

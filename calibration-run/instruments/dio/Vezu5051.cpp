@@ -2,11 +2,11 @@
 
 #include "calibration-run/maths/Temperature.h"
 #include "common/services/Clock.h"
-#include "common/services/DialogService.h"
 #include "common/services/SoundService.h"
 #include "common/text/EngValue.h"
 
 #include <cmath>
+#include <utility>
 
 namespace runval::dio {
 
@@ -59,9 +59,16 @@ bool Vezu5051::alternativeTerminals(int row, const QString& term) {
     return group > 0 && term.size() >= group && term.at(group - 1) == QLatin1Char('A');
 }
 
-Vezu5051::Vezu5051(DioCard& card, Files5051 files, common::Clock& clock, common::DialogService& dialogs,
-                   common::SoundService& sound)
-    : card_(card), files_(std::move(files)), clock_(clock), dialogs_(dialogs), sound_(sound) {}
+Vezu5051::Vezu5051(DioCard& card, Files5051 files, common::Clock& clock, common::SoundService& sound)
+    : card_(card), files_(std::move(files)), clock_(clock), sound_(sound) {}
+
+std::vector<common::MessageRequest> Vezu5051::takeBoxes() {
+    return std::exchange(boxes_, {});
+}
+
+void Vezu5051::box(const QString& title, const QString& text, common::MsgIcon icon) {
+    boxes_.push_back({title, text, icon, common::MsgButtons::Ok, 0});
+}
 
 void Vezu5051::pause(double seconds) {
     clock_.pauseSeconds(seconds);
@@ -122,10 +129,9 @@ Load5051Result Vezu5051::Init5051(const std::function<void(int)>& progress) {
     card_.io().out(static_cast<std::uint16_t>(card_.base() + 2), 1);
     const Load5051Result loaded = files_.load(tables_);
     if (loaded.optionFileMissing)
-        dialogs_.message(
-            {QStringLiteral("Data file not found"),
-             QStringLiteral("Cannot find the 5051 option data file -\rdefaulting to R/C/L o/p board."),
-             common::MsgIcon::Exclamation, common::MsgButtons::Ok, 0});
+        box(QStringLiteral("Data file not found"),
+            QStringLiteral("Cannot find the 5051 option data file -\rdefaulting to R/C/L o/p board."),
+            common::MsgIcon::Exclamation);
     if (loaded.failed != File5051::None)
         return loaded;
     state_.Source5051Range = 1;
@@ -259,9 +265,8 @@ void Vezu5051::DioGainFineSearch() {
 
 void Vezu5051::refuseTestData() {
     state_.TestDataInvalid = true;
-    dialogs_.message({QStringLiteral("Test Data Error"),
-                      QStringLiteral("WARNING - Invalid Test Data - Unable to set output on calibrator."),
-                      common::MsgIcon::None, common::MsgButtons::Ok, 0});
+    box(QStringLiteral("Test Data Error"),
+        QStringLiteral("WARNING - Invalid Test Data - Unable to set output on calibrator."));
 }
 
 void Vezu5051::writeRangeLatches(int row, bool scopeKind, bool alternative, bool clearScope) {
@@ -415,8 +420,11 @@ Output5051 Vezu5051::SetOutput5051(Test5051& test) {
                 trueValue(row + 29, 0.001, "H");
         }
     } else if (last == QLatin1Char('C')) {
+        bool coldJunctionOutOfRange = false;
         const QString millivolts =
-            ThermocoupleCompensation(test.Function, value, test.ColdJunctionText, dialogs_);
+            ThermocoupleCompensation(test.Function, value, test.ColdJunctionText, coldJunctionOutOfRange);
+        if (coldJunctionOutOfRange)
+            box(ColdJunctionRangeTitle(), ColdJunctionRangeText());
         value = common::text::ValComma(millivolts) / 1000;
         row = 1;
     } else if (last == QLatin1Char('z')) {

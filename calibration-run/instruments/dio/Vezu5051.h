@@ -6,13 +6,14 @@
 #include "calibration-run/instruments/dio/DioCard.h"
 #include "calibration-run/instruments/dio/Files5051.h"
 #include "common/schema/TestCodes.h"
+#include "common/services/Messages.h"
 
 #include <functional>
 #include <QString>
+#include <vector>
 
 namespace common {
 class Clock;
-class DialogService;
 class SoundService;
 } // namespace common
 
@@ -80,19 +81,22 @@ struct Output5051 {
 
 class Vezu5051 {
 public:
-    Vezu5051(DioCard& card, Files5051 files, common::Clock& clock, common::DialogService& dialogs,
-             common::SoundService& sound);
+    Vezu5051(DioCard& card, Files5051 files, common::Clock& clock, common::SoundService& sound);
 
     Tables5051& tables() { return tables_; }
     State5051& state() { return state_; }
     const Files5051& files() const { return files_; }
     DioCard& card() { return card_; }
+    // The boxes the routines met since the last call (a missing option file, refused test
+    // data, a cold junction out of range, a meter setting that is not valid, a deviation of
+    // a zero output), in order, for the caller to show; the list is emptied.
+    std::vector<common::MessageRequest> takeBoxes();
 
     // ---- source
     // The status window's caption: the initialising label + " 5051 [DIO Address " + base + "]".
     static QString initCaption(const QString& initialisingLabel, int base);
     // Start-up: ports, files, tables, trims. `progress` receives 20..100. A missing option file
-    // shows its warning and the R/C/L board is taken; any other missing or short file stops
+    // leaves its warning among the boxes and the R/C/L board is taken; any other missing or short file stops
     // here and is returned for start-up to report.
     Load5051Result Init5051(const std::function<void(int)>& progress = {});
     // Writes the DAC: `raw` writes the count as given, otherwise the value corrected by gain
@@ -172,12 +176,13 @@ private:
     void writeScopeLevel(double v);
     void pause(double seconds);
     void refuseTestData();
+    void box(const QString& title, const QString& text, common::MsgIcon icon = common::MsgIcon::None);
 
     DioCard& card_;
     Files5051 files_;
     common::Clock& clock_;
-    common::DialogService& dialogs_;
     common::SoundService& sound_;
+    std::vector<common::MessageRequest> boxes_;
     Tables5051 tables_;
     State5051 state_;
 };

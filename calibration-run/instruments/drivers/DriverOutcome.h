@@ -5,20 +5,16 @@
 // request worked out. A driver shows no box and writes nothing of the run: the screen or
 // phase that asked shows the box through the dialog service and keeps the values.
 
-#include "common/services/DialogService.h"
+#include "calibration-run/instruments/ports/OperatorBoxes.h"
 
 #include <optional>
 #include <QString>
+#include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace runval {
-
-// One box the operator is shown: title, text and icon exactly as they read.
-struct DriverBox {
-    QString title;
-    QString message;
-    common::MsgIcon icon = common::MsgIcon::None;
-};
 
 struct DriverOutcome {
     enum class Kind { Done, Refused, Notice };
@@ -41,6 +37,14 @@ struct DriverOutcome {
     std::vector<DriverBox> notices;
 
     bool refused() const { return kind == Kind::Refused; }
+    // Every box of the outcome in the order the operator sees them: the notices, then the
+    // outcome's own.
+    std::vector<DriverBox> boxes() const {
+        std::vector<DriverBox> all = notices;
+        if (kind != Kind::Done)
+            all.push_back(DriverBox{title, message, icon});
+        return all;
+    }
 
     static DriverOutcome done() { return {}; }
     static DriverOutcome refusal(const QString& title, const QString& message,
@@ -63,6 +67,16 @@ private:
         o.icon = icon;
         return o;
     }
+};
+
+// A driver's failure after it met boxes the operator is still to see (start-up's missing
+// option file before a missing factor file): what() is the failure's reason, and the caller
+// shows the notices before it reports the failure.
+class DriverFailure : public std::runtime_error {
+public:
+    DriverFailure(const std::string& reason, std::vector<DriverBox> met)
+        : std::runtime_error(reason), notices(std::move(met)) {}
+    std::vector<DriverBox> notices;
 };
 
 } // namespace runval

@@ -7,7 +7,6 @@
 #include "calibration-run/instruments/ports/StatusSink.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/lang/LanguageTable.h"
-#include "common/services/DialogService.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
 
@@ -79,8 +78,8 @@ std::optional<QString> MakerSerialDriver::identify(MakerFamily family, int port)
         const auto language =
             common::lang::LanguageTable::load(paths.LanguageDatabasePath, paths.LanguageName, kStatusTable);
         const auto answer =
-            parts_.dialogs.show(f.boxTitle, NotDetectedText(family, reply, port, language),
-                                common::MsgIcon::Exclamation, common::MsgButtons::RetryCancel);
+            askOperator(parts_.ask, {f.boxTitle, NotDetectedText(family, reply, port, language),
+                                     common::MsgIcon::Exclamation, common::MsgButtons::RetryCancel});
         if (answer != common::MsgAnswer::Retry) {
             window.close();
             return std::nullopt;
@@ -93,7 +92,9 @@ std::optional<QString> MakerSerialDriver::identify(MakerFamily family, int port)
 
 QString MakerSerialDriver::download(const QString& command, const QString& title, const QString& text) {
     QString reply = CalibratorCommand(command);
-    while (!acknowledged(reply) && parts_.dialogs.askYesNo(title, text))
+    while (!acknowledged(reply) &&
+           askOperator(parts_.ask, {title, text, common::MsgIcon::Question, common::MsgButtons::YesNo}) ==
+               common::MsgAnswer::Yes)
         reply = CalibratorCommand(command);
     return reply;
 }

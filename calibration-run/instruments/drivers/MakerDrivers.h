@@ -74,7 +74,10 @@ public:
     using MakerSerialDriver::MakerSerialDriver;
     static constexpr const char* Routine = "DetectMultiProductCalibrator";
 
-    void initialise() override { DetectMultiProductCalibrator(); }
+    DriverOutcome initialise() override {
+        DetectMultiProductCalibrator();
+        return {};
+    }
     DriverOutcome setOutput(const OutputRequest& request) override;
     // What the calibrator measures at its input (ReadMultiProductInput).
     Reading takeReading(const CancelToken& cancel = {}) override;
@@ -113,7 +116,10 @@ public:
     using MultiProductCalibratorDriver::MultiProductCalibratorDriver;
     static constexpr const char* Routine = "DetectOscCalibrator";
 
-    void initialise() override { DetectOscCalibrator(); }
+    DriverOutcome initialise() override {
+        DetectOscCalibrator();
+        return {};
+    }
     DriverOutcome setOutput(const OutputRequest& request) override { return SetMultiProductScope(request); }
 
     void DetectOscCalibrator() { detectFamily(); }
@@ -134,7 +140,10 @@ public:
     using MakerSerialDriver::MakerSerialDriver;
     static constexpr const char* Routine = "DetectElectricalTestCalibrator";
 
-    void initialise() override { DetectElectricalTestCalibrator(); }
+    DriverOutcome initialise() override {
+        DetectElectricalTestCalibrator();
+        return {};
+    }
     DriverOutcome setOutput(const OutputRequest& request) override {
         return SetElectricalTestOutput(request.nominal);
     }

@@ -4,7 +4,6 @@
 #include "calibration-run/instruments/drivers/StartupLists.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "common/services/Clock.h"
-#include "common/services/DialogService.h"
 
 namespace runval {
 
@@ -86,14 +85,11 @@ Reading MeterDriver::takeReading(const CancelToken& cancel) {
     const MeterReadContext context{test.MeterFunction, test.MeterRange, test.MeterDigits,
                                    parts_.state.MeterFunctionCode};
     const int at = address();
-    const Reading reading =
-        readMeter(model_, at, context, parts_.ports, parts_.dialogs, parts_.clock, cancel);
-    if (!reading.taken()) {
-        const bool serial = model_ == QLatin1String("1906") || (model_ == QLatin1String("34401") && at <= 6);
-        reportNoReading(parts_.dialogs, parts_.ports.status(), title(), serial ? comPlace(at) : gpibPlace(at),
-                        reading);
-    }
-    return reading;
+    const Reading reading = readMeter(model_, at, context, parts_.ports, parts_.ask, parts_.clock, cancel);
+    if (reading.taken())
+        return reading;
+    const bool serial = model_ == QLatin1String("1906") || (model_ == QLatin1String("34401") && at <= 6);
+    return noReading(parts_.ports.status(), title(), serial ? comPlace(at) : gpibPlace(at), reading);
 }
 
 } // namespace runval

@@ -46,7 +46,10 @@ private:
         Class(const DriverParts& parts, StandardRole role)                                                   \
             : MeterDriver(parts, role, QStringLiteral(ModelCode)) {}                                         \
         static constexpr const char* Routine = RoutineName;                                                  \
-        void initialise() override { startUp(Routine); }                                                     \
+        DriverOutcome initialise() override {                                                                \
+            startUp(Routine);                                                                                \
+            return {};                                                                                       \
+        }                                                                                                    \
     };
 
 RUNVAL_METER_DRIVER(Time5075Driver, "InitTime5075", "5075")

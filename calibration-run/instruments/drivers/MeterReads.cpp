@@ -3,7 +3,6 @@
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "common/services/Clock.h"
-#include "common/services/DialogService.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
 
@@ -82,7 +81,7 @@ Reading readOverSerial34401(Ports& ports, const CancelToken& cancel) {
     return readingOrNone(reply.text);
 }
 
-Reading readThurlby1906(Ports& ports, common::DialogService& dialogs, common::Clock& clock, int port,
+Reading readThurlby1906(Ports& ports, const OperatorQuestion& ask, common::Clock& clock, int port,
                         const MeterReadContext& test, const CancelToken& cancel) {
     SerialTransport& serial = ports.serial();
     if (!ports.serialControl().portOpen())
@@ -101,14 +100,15 @@ Reading readThurlby1906(Ports& ports, common::DialogService& dialogs, common::Cl
             break;
         if (cancel.cancelled())
             return Reading::stop();
-        const auto answer = dialogs.show(
-            QStringLiteral("RS232 readback problem - TIME OUT"),
-            QStringLiteral("Problem : No response has been received from the instrument.") + CR + CR +
-                QStringLiteral("Solution :  > Ensure instrument is connected and switched on.") + CR +
-                QStringLiteral("                 > Check instrument COM port is correctly set (COM ") +
-                QString::number(port) + QStringLiteral(" Currently selected).") + CR + CR +
-                QStringLiteral("Click Retry to retry communication or Cancel to continue without readback."),
-            common::MsgIcon::Exclamation, common::MsgButtons::RetryCancel);
+        const auto answer = askOperator(
+            ask,
+            {QStringLiteral("RS232 readback problem - TIME OUT"),
+             QStringLiteral("Problem : No response has been received from the instrument.") + CR + CR +
+                 QStringLiteral("Solution :  > Ensure instrument is connected and switched on.") + CR +
+                 QStringLiteral("                 > Check instrument COM port is correctly set (COM ") +
+                 QString::number(port) + QStringLiteral(" Currently selected).") + CR + CR +
+                 QStringLiteral("Click Retry to retry communication or Cancel to continue without readback."),
+             common::MsgIcon::Exclamation, common::MsgButtons::RetryCancel});
         if (answer != common::MsgAnswer::Retry) {
             if (blankReply(reply))
                 return Reading::stop();
@@ -274,9 +274,9 @@ Reading meterMailboxReading(const QString& model, const QString& record, const M
 }
 
 Reading readMeter(const QString& model, int address, const MeterReadContext& test, Ports& ports,
-                  common::DialogService& dialogs, common::Clock& clock, const CancelToken& cancel) {
+                  const OperatorQuestion& ask, common::Clock& clock, const CancelToken& cancel) {
     if (model == QLatin1String("1906"))
-        return readThurlby1906(ports, dialogs, clock, address, test, cancel);
+        return readThurlby1906(ports, ask, clock, address, test, cancel);
     if (model == QLatin1String("34401") && address <= 6)
         return readOverSerial34401(ports, cancel);
     if (!meterBusPlan(model, test.digits))

@@ -44,9 +44,10 @@ Reading meterMailboxReading(const QString& model, const QString& record, const M
 QString scale4503(const QString& text, const MeterReadContext& test);
 
 // Reads the meter `model` at `address` (its GPIB address, or its COM port when it is
-// reached over RS232) by the path the interface card and the address choose.
+// reached over RS232) by the path the interface card and the address choose. A meter that
+// times out on its serial line asks the operator through `ask` whether to try again.
 Reading readMeter(const QString& model, int address, const MeterReadContext& test, Ports& ports,
-                  common::DialogService& dialogs, common::Clock& clock, const CancelToken& cancel = {});
+                  const OperatorQuestion& ask, common::Clock& clock, const CancelToken& cancel = {});
 
 // The simulated meter: nominal − tolerance/5 − (tolerance/10) × r for r from `random` in
 // [0, 1) (a fresh pseudo-random number when none is given), then a pause of 0.5 s.

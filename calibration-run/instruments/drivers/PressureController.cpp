@@ -4,7 +4,7 @@
 #include "calibration-run/instruments/drivers/StartupStatusWindow.h"
 #include "calibration-run/instruments/ports/SerialTransport.h"
 #include "common/services/Clock.h"
-#include "common/services/DialogService.h"
+#include "common/services/Messages.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
 

@@ -175,18 +175,18 @@ Reading Fluke5x00Driver::takeReading(const CancelToken& cancel) {
     const int address = parts_.roles.CalibratorAddress;
     const Reading reading =
         ReadFluke5700Output(parts_.ports, address, parts_.test.NominalText, nullptr, cancel);
-    if (!reading.taken())
-        reportNoReading(parts_.dialogs, parts_.ports.status(), QStringLiteral("Fluke 5700"),
-                        address >= 5 ? gpibPlace(address) : comPlace(address), reading);
-    return reading;
+    if (reading.taken())
+        return reading;
+    return noReading(parts_.ports.status(), QStringLiteral("Fluke 5700"),
+                     address >= 5 ? gpibPlace(address) : comPlace(address), reading);
 }
 
 Reading Dpi515Driver::takeReading(const CancelToken& cancel) {
     const Reading reading = ReadDpi515(parts_.ports, cancel);
-    if (!reading.taken())
-        reportNoReading(parts_.dialogs, parts_.ports.status(), QStringLiteral("Druck DPI 515"),
-                        comPlace(parts_.roles.Dpi515ComPort), reading);
-    return reading;
+    if (reading.taken())
+        return reading;
+    return noReading(parts_.ports.status(), QStringLiteral("Druck DPI 515"),
+                     comPlace(parts_.roles.Dpi515ComPort), reading);
 }
 
 } // namespace runval

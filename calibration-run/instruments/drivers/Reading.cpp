@@ -2,7 +2,6 @@
 
 #include "calibration-run/instruments/ports/GpibTransport.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
-#include "common/services/DialogService.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
 
@@ -18,20 +17,20 @@ QString comPlace(int port) {
     return QStringLiteral("COM ") + QString::number(port);
 }
 
-void reportNoReading(common::DialogService& dialogs, StatusSink& status, const QString& instrument,
-                     const QString& place, const Reading& reading) {
+Reading noReading(StatusSink& status, const QString& instrument, const QString& place, Reading reading) {
     using common::CR;
     status.setStatusText(QStringLiteral("No reading from the ") + instrument + QStringLiteral(" (") + place +
                          QStringLiteral(")"));
     if (reading.stopped)
-        return;
-    dialogs.show(QStringLiteral("No Reading"),
-                 QStringLiteral("No reading was received from the ") + instrument + QStringLiteral(" at ") +
-                     place + QStringLiteral(".") + CR + CR + QStringLiteral("Reason : ") + reading.reason +
-                     CR + CR +
-                     QStringLiteral("Nothing has been judged. Check that the instrument is connected, "
-                                    "switched on and set to this address, then take the reading again."),
-                 common::MsgIcon::Exclamation);
+        return reading;
+    reading.box = DriverBox{
+        QStringLiteral("No Reading"),
+        QStringLiteral("No reading was received from the ") + instrument + QStringLiteral(" at ") + place +
+            QStringLiteral(".") + CR + CR + QStringLiteral("Reason : ") + reading.reason + CR + CR +
+            QStringLiteral("Nothing has been judged. Check that the instrument is connected, "
+                           "switched on and set to this address, then take the reading again."),
+        common::MsgIcon::Exclamation};
+    return reading;
 }
 
 QString numberText(double value) {

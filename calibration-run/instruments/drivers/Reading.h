@@ -3,13 +3,11 @@
 // stays silent, a closed port or an interface that cannot serve the model gives no reading:
 // never a text the screen would read as 0.
 
+#include "calibration-run/instruments/ports/OperatorBoxes.h"
+
 #include <initializer_list>
 #include <optional>
 #include <QString>
-
-namespace common {
-class DialogService;
-}
 
 namespace runval {
 
@@ -24,21 +22,24 @@ struct Reading {
     QString reason;
     // No reading because the operator or the run asked to stop: said on the status line only.
     bool stopped = false;
+    // The box the operator is shown about a missing reading ("No Reading"), for the caller
+    // that asked for the reading to show; none for a reading or a stop.
+    std::optional<DriverBox> box;
 
     bool taken() const { return reason.isEmpty() && !stopped; }
-    static Reading of(const QString& text) { return Reading{text, {}, false}; }
-    static Reading none(const QString& reason) { return Reading{{}, reason, false}; }
-    static Reading stop() { return Reading{{}, QStringLiteral("Reading stopped"), true}; }
+    static Reading of(const QString& text) { return Reading{text, {}, false, std::nullopt}; }
+    static Reading none(const QString& reason) { return Reading{{}, reason, false, std::nullopt}; }
+    static Reading stop() { return Reading{{}, QStringLiteral("Reading stopped"), true, std::nullopt}; }
 };
 
 // Where a standard is reached, as the operator knows it: "GPIB address 22", "COM 3".
 QString gpibPlace(int address);
 QString comPlace(int port);
 
-// Says that `instrument` at `place` gave no reading: the status line names both, and a box
-// (title "No Reading") gives the reason, unless the reading was stopped on request.
-void reportNoReading(common::DialogService& dialogs, StatusSink& status, const QString& instrument,
-                     const QString& place, const Reading& reading);
+// Says that `instrument` at `place` gave no reading: the status line names both at once, and
+// the reading comes back with the box (title "No Reading") that gives the reason, unless it
+// was stopped on request.
+Reading noReading(StatusSink& status, const QString& instrument, const QString& place, Reading reading);
 
 // A number written back as text: up to 15 significant digits, "E" for the exponent
 // ("1.5E-06", "1500000", "100200").

@@ -6,7 +6,6 @@
 #include "calibration-run/instruments/drivers/SourceDrivers.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "common/files/FileLayer.h"
-#include "common/services/DialogService.h"
 
 #include <exception>
 #include <stdexcept>
@@ -106,7 +105,8 @@ std::optional<StandardRole> SafeStateRole(const QString& modelCode, const Driver
     return std::nullopt;
 }
 
-void SetStandardsSafe(StandardDrivers& drivers, const DriverParts& parts, int& savedComPort) {
+std::vector<DriverBox> SetStandardsSafe(StandardDrivers& drivers, const DriverParts& parts,
+                                        int& savedComPort) {
     if (savedComPort > 0) {
         parts.ports.serial().OpenComPort(savedComPort);
         savedComPort = 0;
@@ -114,25 +114,27 @@ void SetStandardsSafe(StandardDrivers& drivers, const DriverParts& parts, int& s
     const QString& modelCode = parts.test.ModelCode;
     const std::optional<StandardRole> role = SafeStateRole(modelCode, parts);
     if (!role)
-        return;
+        return {};
+    std::vector<DriverBox> boxes;
     try {
         const QString prefix = modelCode.left(3);
         if (isMultiProduct(prefix) || prefix == QLatin1String("850"))
             makeMakerCalibratorSafe(parts, prefix);
         else
-            drivers.driver(*role).makeSafe();
+            boxes = drivers.driver(*role).makeSafe().boxes();
     } catch (const std::exception& e) {
         const SafeRole* r = safeRoleOf(modelCode);
         const QString name = r ? QString::fromLatin1(r->name) : QStringLiteral("Vezu Vuvirezivid 5051");
-        parts.dialogs.show(
-            QStringLiteral("Standard Not Made Safe"),
-            QStringLiteral("The ") + name + QStringLiteral(" (") + modelCode.trimmed() +
-                QStringLiteral(") could not be made safe after the test: ") +
-                QString::fromLocal8Bit(e.what()) + QStringLiteral(".") + QStringLiteral("\r\r") +
-                QStringLiteral("Its output may still be on. Switch it off at the instrument before "
-                               "touching the connections."),
-            common::MsgIcon::Exclamation);
+        boxes.push_back(
+            DriverBox{QStringLiteral("Standard Not Made Safe"),
+                      QStringLiteral("The ") + name + QStringLiteral(" (") + modelCode.trimmed() +
+                          QStringLiteral(") could not be made safe after the test: ") +
+                          QString::fromLocal8Bit(e.what()) + QStringLiteral(".") + QStringLiteral("\r\r") +
+                          QStringLiteral("Its output may still be on. Switch it off at the instrument before "
+                                         "touching the connections."),
+                      common::MsgIcon::Exclamation});
     }
+    return boxes;
 }
 
 } // namespace runval

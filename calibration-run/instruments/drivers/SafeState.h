@@ -2,10 +2,13 @@
 // The safe state after a test: the standard the test used (by the first three characters
 // of its model code) is put to zero, standby or vented, and the script interpreter's
 // serial port is opened again. A standard that could not be made safe is named in a box,
-// so that nobody takes its output to be off.
+// so that nobody takes its output to be off; the caller shows the boxes.
+
+#include "calibration-run/instruments/ports/OperatorBoxes.h"
 
 #include <optional>
 #include <QString>
+#include <vector>
 
 namespace runval {
 
@@ -19,7 +22,10 @@ std::optional<StandardRole> SafeStateRole(const QString& modelCode, const Driver
 
 // SetStandardsSafe: opens the serial port a test command saved (`savedComPort`, above 0;
 // cleared then) and makes the current test's standard safe through its driver (the
-// maker's serial calibrators by their commands here).
-void SetStandardsSafe(StandardDrivers& drivers, const DriverParts& parts, int& savedComPort);
+// maker's serial calibrators by their commands here). Gives back the boxes for the operator,
+// in order: what the driver met, then "Standard Not Made Safe" naming a standard that could
+// not be made safe.
+[[nodiscard]] std::vector<DriverBox> SetStandardsSafe(StandardDrivers& drivers, const DriverParts& parts,
+                                                      int& savedComPort);
 
 } // namespace runval

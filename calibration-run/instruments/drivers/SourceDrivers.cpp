@@ -5,7 +5,6 @@
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/maths/Temperature.h"
 #include "common/services/Clock.h"
-#include "common/services/DialogService.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
 
@@ -36,9 +35,10 @@ int OtherCalibratorDriver::address() const {
                : parts_.roles.CalibratorAddress;
 }
 
-void OtherCalibratorDriver::initialise() {
+DriverOutcome OtherCalibratorDriver::initialise() {
     if (const StartupList* list = startupList(QString::fromLatin1(routine_)))
         RunStartupList(parts_, *list, address(), roleModel(parts_.roles, role()));
+    return {};
 }
 
 DriverOutcome OtherCalibratorDriver::setOutput(const OutputRequest& request) {
@@ -104,7 +104,7 @@ DriverOutcome OtherCalibratorDriver::deviateAs(DeviationModel model, const Devia
     return outcome;
 }
 
-void OtherCalibratorDriver::makeSafe() {
+DriverOutcome OtherCalibratorDriver::makeSafe() {
     SafeInput in;
     in.prefix = parts_.test.ModelCode.left(3);
     in.nominal = parts_.test.NominalNumber;
@@ -119,7 +119,7 @@ void OtherCalibratorDriver::makeSafe() {
     for (const QString& c : plan.commands)
         taken = send(c) && taken;
     if (plan.commands.isEmpty())
-        return;
+        return {};
     parts_.clock.pauseSeconds(0.1);
     if (plan.rampStepSeconds > 0)
         ShowHighVoltageRamp(parts_.ports.status(), parts_.clock, plan.rampStepSeconds);
@@ -127,6 +127,7 @@ void OtherCalibratorDriver::makeSafe() {
         taken = send(c) && taken;
     if (!taken)
         throw std::runtime_error("it did not take the commands that switch its output off");
+    return {};
 }
 
 DriverOutcome Calibrator982xDriver::output(const OutputRequest& request) {
@@ -250,13 +251,14 @@ PressureTest Dpi515Driver::pressureTest(const QString& nominal) const {
     return t;
 }
 
-void Dpi515Driver::initialise() {
+DriverOutcome Dpi515Driver::initialise() {
     Session session(parts_);
     Dpi515Controller& controller = session.controller;
     const int port = parts_.roles.Dpi515ComPort;
     parts_.ports.serial().OpenComPort(port);
     controller.initialise(port);
     parts_.ports.serial().CloseComPort();
+    return {};
 }
 
 DriverOutcome Dpi515Driver::setOutput(const OutputRequest& request) {
@@ -279,18 +281,20 @@ DriverOutcome Dpi515Driver::deviate(const DeviationRequest& request) {
     return outcome;
 }
 
-void Dpi515Driver::makeSafe() {
+DriverOutcome Dpi515Driver::makeSafe() {
     if (!parts_.ports.serialControl().portOpen())
-        return;
+        return {};
     Session session(parts_);
     Dpi515Controller& controller = session.controller;
     std::optional<DriverBox> problem;
     const bool answered = controller.vent(parts_.test.WaveformWord.trimmed(), problem);
-    // The safe state has no caller to hand a box to: a vent that gave up says so here.
-    if (problem)
-        parts_.dialogs.show(problem->title, problem->message, problem->icon);
     if (!answered)
         throw std::runtime_error("it did not answer the question whether its output is on");
+    // A vent that gave up is said; the controller answered, so it counts as made safe.
+    DriverOutcome outcome;
+    if (problem)
+        outcome.notices.push_back(*problem);
+    return outcome;
 }
 
 } // namespace runval

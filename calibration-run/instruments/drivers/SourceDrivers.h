@@ -20,10 +20,10 @@ public:
         : StandardDriver(parts, role), routine_(routine) {}
 
     // Plays the model's start-up list.
-    void initialise() override;
+    DriverOutcome initialise() override;
     // Zero or standby after a test, the high-voltage display, the closing commands; throws
     // when the calibrator did not take them.
-    void makeSafe() override;
+    DriverOutcome makeSafe() override;
 
     // The calibrator's GPIB address (its COM port below 5 for the 5500/5700).
     int address() const;
@@ -141,12 +141,13 @@ public:
     using StandardDriver::StandardDriver;
     static constexpr const char* Routine = "InitDpi515";
 
-    void initialise() override;
+    DriverOutcome initialise() override;
     // SetPressureDpi515 with the wait, on the port the screen opened.
     DriverOutcome setOutput(const OutputRequest& request) override;
     DriverOutcome deviate(const DeviationRequest& request) override;
-    // Vents when the output is on; throws when the controller did not answer.
-    void makeSafe() override;
+    // Vents when the output is on (a vent that gave up comes back as a notice); throws when
+    // the controller did not answer.
+    DriverOutcome makeSafe() override;
     Reading takeReading(const CancelToken& cancel = {}) override;
     QString read() override { return takeReading().text; }
 

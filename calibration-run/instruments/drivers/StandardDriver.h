@@ -22,7 +22,6 @@
 
 namespace common {
 class Clock;
-class DialogService;
 } // namespace common
 
 namespace runval {
@@ -44,7 +43,9 @@ const QString& roleModel(const StandardRoles& roles, StandardRole role);
 // What a driver works with.
 struct DriverParts {
     Ports& ports;
-    common::DialogService& dialogs;
+    // Puts a driver's questions to the operator (a retry after a time-out, a detection tried
+    // again); unset: each question gets the answer that does the least.
+    OperatorQuestion ask;
     common::Clock& clock;
     const StandardRoles& roles;
     InstrumentState& state;
@@ -114,9 +115,10 @@ public:
 
     StandardRole role() const { return role_; }
 
-    // Start-up's initialisation or detection. A failure throws; start-up reports it and
-    // goes on with the next standard.
-    virtual void initialise() {}
+    // Start-up's initialisation or detection; the outcome holds the boxes met on the way (a
+    // missing option file). A failure throws; start-up reports it and goes on with the next
+    // standard.
+    virtual DriverOutcome initialise() { return {}; }
     // Sets the standard's output for the current test; the outcome says whether it was
     // refused and why, and what it worked out for the test (see DriverOutcome).
     virtual DriverOutcome setOutput(const OutputRequest&) { return {}; }
@@ -140,9 +142,10 @@ public:
         (void)settings;
         return {};
     }
-    // Leaves the standard in its safe state after a test. Throws when the standard could
-    // not be made safe (it did not answer), with the reason; SetStandardsSafe names it.
-    virtual void makeSafe() {}
+    // Leaves the standard in its safe state after a test; the outcome holds the boxes met on
+    // the way (a vent that gave up). Throws when the standard could not be made safe (it did
+    // not answer), with the reason; SetStandardsSafe names it.
+    virtual DriverOutcome makeSafe() { return {}; }
 
 protected:
     // The test screen repainted before a high voltage comes on (DriverParts::repaintScreen).

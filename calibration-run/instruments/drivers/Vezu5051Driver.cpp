@@ -32,10 +32,20 @@ dio::Test5051 Vezu5051Driver::testFor(const CurrentTestData& test, const QString
     return t;
 }
 
-void Vezu5051Driver::initialise() {
-    const auto loaded = unit().Init5051();
+DriverOutcome Vezu5051Driver::noticesOf(dio::Vezu5051& unit) {
+    DriverOutcome outcome;
+    for (const common::MessageRequest& box : unit.takeBoxes())
+        outcome.notices.push_back(DriverBox{box.title, box.text, box.icon});
+    return outcome;
+}
+
+DriverOutcome Vezu5051Driver::initialise() {
+    dio::Vezu5051& u = unit();
+    const auto loaded = u.Init5051();
+    DriverOutcome outcome = noticesOf(u);
     if (loaded.failed != dio::File5051::None)
-        throw std::runtime_error(loaded.error.toStdString());
+        throw DriverFailure(loaded.error.toStdString(), outcome.notices);
+    return outcome;
 }
 
 DriverOutcome Vezu5051Driver::setOutput(const OutputRequest& request) {
@@ -47,33 +57,39 @@ DriverOutcome Vezu5051Driver::setOutput(const OutputRequest& request) {
         };
     if (role() == StandardRole::OscCal) {
         u.SetScope5051(t);
-        return {};
+        return noticesOf(u);
     }
     const dio::Output5051 out = u.SetOutput5051(t);
+    DriverOutcome outcome = noticesOf(u);
     if (!out.ok)
-        return {};
+        return outcome;
     if (out.row == 35) {
         QString frequency = QString::number(t.NominalNumber, 'g', 10);
         u.Select5051Frequency(frequency, t.ValuePattern);
-        return {};
+        return outcome;
     }
     QString error;
     if (!u.Set5051OutputLevel(out.value, out.row, out.frequency, &error))
         throw std::runtime_error(error.toStdString());
-    return {};
+    return outcome;
 }
 
-QString Vezu5051Driver::read() {
+Reading Vezu5051Driver::takeReading(const CancelToken&) {
     if (role() != StandardRole::Meter || !parts_.dio || !parts_.dio->unit())
-        return {};
+        return Reading::none(QStringLiteral("No reply"));
     dio::Vezu5051& u = *parts_.dio->unit();
     u.SetRange5051(testFor(parts_.test, parts_.test.NominalText));
-    return u.Read5051Meter();
+    const QString text = u.Read5051Meter();
+    Reading reading = blankReply(text) ? Reading::none(QStringLiteral("No reply")) : Reading::of(text);
+    const DriverOutcome met = noticesOf(u);
+    if (!met.notices.empty())
+        reading.box = met.notices.front();
+    return reading;
 }
 
-void Vezu5051Driver::makeSafe() {
+DriverOutcome Vezu5051Driver::makeSafe() {
     if (!parts_.dio || !parts_.dio->unit())
-        return;
+        return {};
     StatusSink& status = parts_.ports.status();
     parts_.dio->unit()->Rest5051(parts_.test.kind(), parts_.state.Output5051Ok, [&](bool start) {
         if (start)
@@ -81,6 +97,7 @@ void Vezu5051Driver::makeSafe() {
         else
             status.closeInfoWindow();
     });
+    return noticesOf(*parts_.dio->unit());
 }
 
 } // namespace runval

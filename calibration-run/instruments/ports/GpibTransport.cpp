@@ -4,7 +4,6 @@
 #include "calibration-run/instruments/ports/Markers.h"
 #include "calibration-run/instruments/ports/PortSetup.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
-#include "common/services/DialogService.h"
 #include "common/text/ControlChars.h"
 
 #include <algorithm>
@@ -35,9 +34,9 @@ QString trimBlanks(const QString& text) {
 }
 } // namespace
 
-GpibTransport::GpibTransport(const PortSetup& setup, GpibApi& api, common::DialogService& dialogs,
+GpibTransport::GpibTransport(const PortSetup& setup, GpibApi& api, const OperatorQuestion& tell,
                              common::Clock& clock, StatusSink& status)
-    : setup_(setup), api_(api), dialogs_(dialogs), clock_(clock), status_(status),
+    : setup_(setup), api_(api), tell_(tell), clock_(clock), status_(status),
       mailbox_(setup.ProgramsFolder, clock, status), timeoutCode_(gpib::T10s) {}
 
 GpibMailbox& GpibTransport::mailbox() {
@@ -54,12 +53,13 @@ GpibResult GpibTransport::missingLibrary() {
     if (!missingLibraryShown_) {
         // Said once per run; the status line reports every later attempt.
         missingLibraryShown_ = true;
-        dialogs_.show(QStringLiteral("GPIB Driver Not Found"),
+        tellOperator(tell_,
+                     {QStringLiteral("GPIB Driver Not Found"),
                       QStringLiteral("Runval could not load the GPIB driver library.") + CR + CR +
                           QStringLiteral("Reason : ") + api_.reason() + CR + CR +
                           QStringLiteral("Solution : Install the Linux GPIB driver (libgpib.so.0) or use "
                                          "Bramik to select another GPIB Interface Card."),
-                      common::MsgIcon::Information);
+                      common::MsgIcon::Information});
     }
     return GpibResult{false, MissingLibraryError, api_.reason()};
 }
@@ -103,12 +103,13 @@ void GpibTransport::GpibSend(const QString& address, QString& command) {
         mailbox().MailboxSendCommand(address, command);
         return;
     default:
-        dialogs_.show(
-            QStringLiteral("GPIB Interface Card Not Configured"),
-            QStringLiteral("Runval has not been configured to control instruments using GPIB.") + CR + CR +
-                QStringLiteral("Reason : A GPIB Interface card has not been selected in Bramik") + CR + CR +
-                QStringLiteral("Solution : Please use Bramik to select a GPIB Interface Card."),
-            common::MsgIcon::Information);
+        tellOperator(
+            tell_,
+            {QStringLiteral("GPIB Interface Card Not Configured"),
+             QStringLiteral("Runval has not been configured to control instruments using GPIB.") + CR + CR +
+                 QStringLiteral("Reason : A GPIB Interface card has not been selected in Bramik") + CR + CR +
+                 QStringLiteral("Solution : Please use Bramik to select a GPIB Interface Card."),
+             common::MsgIcon::Information});
         return;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "calibration-run/instruments/ports/CancelToken.h"
 #include "calibration-run/instruments/ports/GpibMailbox.h"
+#include "calibration-run/instruments/ports/OperatorBoxes.h"
 
 #include <functional>
 #include <QString>
@@ -13,7 +14,6 @@
 
 namespace common {
 class Clock;
-class DialogService;
 } // namespace common
 
 namespace runval {
@@ -65,7 +65,7 @@ public:
     static constexpr int MissingLibraryError = 53;
     static constexpr int ReplyLength = 30;
 
-    GpibTransport(const PortSetup& setup, GpibApi& api, common::DialogService& dialogs, common::Clock& clock,
+    GpibTransport(const PortSetup& setup, GpibApi& api, const OperatorQuestion& tell, common::Clock& clock,
                   StatusSink& status);
 
     // Time-limit code with which GpibSend and GpibRead open the device (default 10 s).
@@ -101,7 +101,7 @@ private:
 
     const PortSetup& setup_;
     GpibApi& api_;
-    common::DialogService& dialogs_;
+    const OperatorQuestion& tell_;
     common::Clock& clock_;
     StatusSink& status_;
     GpibMailbox mailbox_;

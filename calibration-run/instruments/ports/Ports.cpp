@@ -2,11 +2,13 @@
 
 #include "calibration-run/instruments/ports/ComPortMap.h"
 
+#include <utility>
+
 namespace runval {
 
-Ports::Ports(common::DialogService& dialogs, common::Clock& clock, GpibApi& gpib)
-    : serialControl_(clock), serial_(setup_, serialControl_, dialogs, clock, status_),
-      gpib_(setup_, gpib, dialogs, clock, status_) {}
+Ports::Ports(OperatorQuestion ask, common::Clock& clock, GpibApi& gpib)
+    : ask_(std::move(ask)), serialControl_(clock), serial_(setup_, serialControl_, ask_, clock, status_),
+      gpib_(setup_, gpib, ask_, clock, status_) {}
 
 void Ports::configure(const QString& programsFolder, int ieeeCardType) {
     setup_.ProgramsFolder = programsFolder;

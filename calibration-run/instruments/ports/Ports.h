@@ -5,6 +5,7 @@
 // window shows its state by passing itself as the status sink.
 
 #include "calibration-run/instruments/ports/GpibTransport.h"
+#include "calibration-run/instruments/ports/OperatorBoxes.h"
 #include "calibration-run/instruments/ports/PortSetup.h"
 #include "calibration-run/instruments/ports/SerialControl.h"
 #include "calibration-run/instruments/ports/SerialTransport.h"
@@ -12,7 +13,6 @@
 
 namespace common {
 class Clock;
-class DialogService;
 } // namespace common
 
 namespace runval {
@@ -21,7 +21,10 @@ class GpibApi;
 
 class Ports {
 public:
-    Ports(common::DialogService& dialogs, common::Clock& clock, GpibApi& gpib);
+    // `ask` puts the ports' questions (a serial read that timed out) and their once-told
+    // problems (no GPIB driver library, no interface card chosen) to the operator; the
+    // program shows them through its dialog service.
+    Ports(OperatorQuestion ask, common::Clock& clock, GpibApi& gpib);
     Ports(const Ports&) = delete;
     Ports& operator=(const Ports&) = delete;
 
@@ -40,6 +43,7 @@ public:
     GpibMailbox& mailbox() { return gpib_.mailbox(); }
 
 private:
+    OperatorQuestion ask_;
     PortSetup setup_;
     StatusRelay status_;
     SerialControl serialControl_;

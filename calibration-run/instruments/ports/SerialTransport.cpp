@@ -6,7 +6,6 @@
 #include "calibration-run/instruments/ports/StatusSink.h"
 #include "common/files/FileLayer.h"
 #include "common/services/Clock.h"
-#include "common/services/DialogService.h"
 #include "common/text/ControlChars.h"
 
 namespace runval {
@@ -30,9 +29,9 @@ bool isOneOf(const QString& value, std::initializer_list<const char*> list) {
 }
 } // namespace
 
-SerialTransport::SerialTransport(const PortSetup& setup, SerialControl& port, common::DialogService& dialogs,
+SerialTransport::SerialTransport(const PortSetup& setup, SerialControl& port, const OperatorQuestion& ask,
                                  common::Clock& clock, StatusSink& status)
-    : setup_(setup), port_(port), dialogs_(dialogs), clock_(clock), status_(status) {}
+    : setup_(setup), port_(port), ask_(ask), clock_(clock), status_(status) {}
 
 bool SerialTransport::debugMode() const {
     return common::files::markerPresent(setup_.ProgramsFolder, kDebugMarker);
@@ -42,7 +41,7 @@ bool SerialTransport::viewMode() const {
     return common::files::markerPresent(setup_.ProgramsFolder, kViewMarker);
 }
 
-void SerialTransport::showSerialError(const QString& description, bool inUse) {
+DriverBox SerialTransport::serialError(const QString& description, bool inUse) const {
     QString text = QStringLiteral("Serial communication error :") + CR + CR + description + CR + CR +
                    QStringLiteral("Occurred while attempting to open comm port ") +
                    QString::number(port_.commPort());
@@ -51,17 +50,17 @@ void SerialTransport::showSerialError(const QString& description, bool inUse) {
     else
         text += QString(CR) + CR;
     text += QStringLiteral("Click OK to continue");
-    dialogs_.show(QStringLiteral("Serial Communication Error"), text, common::MsgIcon::Information);
+    return DriverBox{QStringLiteral("Serial Communication Error"), text, common::MsgIcon::Information};
 }
 
-bool SerialTransport::openWithReport(bool showBox) {
+bool SerialTransport::openWithReport(std::optional<DriverBox>* problem) {
     QString error;
     bool inUse = false;
     const bool opened = port_.open(&error, &inUse);
     status_.setPortPicture(opened);
     if (!opened) {
-        if (showBox)
-            showSerialError(error, inUse);
+        if (problem)
+            *problem = serialError(error, inUse);
         else
             status_.setStatusText(
                 QStringLiteral("COM%1 could not be opened - %2").arg(port_.commPort()).arg(error));
@@ -80,7 +79,7 @@ void SerialTransport::OpenComPort(int port) {
         port_.setSettings(SerialControl::StandardSettings);
     if (port >= 1)
         port_.setCommPort(port);
-    openWithReport(false);
+    openWithReport(nullptr);
 }
 
 QString SerialTransport::checkedSettings(const QString& baud, const QString& parity, const QString& dataBits,
@@ -113,8 +112,9 @@ QString SerialTransport::checkedSettings(const QString& baud, const QString& par
     return parts.join(QLatin1Char(','));
 }
 
-void SerialTransport::ConfigureComPort(int port, const QString& baud, const QString& parity,
-                                       const QString& dataBits, const QString& stopBits) {
+std::vector<DriverBox> SerialTransport::ConfigureComPort(int port, const QString& baud, const QString& parity,
+                                                         const QString& dataBits, const QString& stopBits) {
+    std::vector<DriverBox> boxes;
     if (port_.portOpen()) {
         port_.close();
         status_.setPortPicture(false);
@@ -126,12 +126,16 @@ void SerialTransport::ConfigureComPort(int port, const QString& baud, const QStr
         for (const QString& line : invalid)
             text += line + CR;
         text += CR + QStringLiteral("Click OK to continue");
-        dialogs_.show(QStringLiteral("COM Port Settings Invalid"), text, common::MsgIcon::Information);
+        boxes.push_back(
+            DriverBox{QStringLiteral("COM Port Settings Invalid"), text, common::MsgIcon::Information});
     }
     port_.setSettings(settings);
     if (port >= 1)
         port_.setCommPort(port);
-    openWithReport(true);
+    std::optional<DriverBox> problem;
+    if (!openWithReport(&problem) && problem)
+        boxes.push_back(*problem);
+    return boxes;
 }
 
 void SerialTransport::CloseComPort() {
@@ -211,12 +215,12 @@ Rs232Reply SerialTransport::Rs232Read(const QString& command, const QString& ter
         }
 
         if (!complete && clock_.monotonicMs() - start > 10000) {
-            const auto answer = dialogs_.show(
-                QStringLiteral("Readback Timeout [10s]"),
-                QStringLiteral("No data received from COM ") + QString::number(portNumber) +
-                    QStringLiteral(" for 10s") + CR +
-                    QStringLiteral("Click Retry to wait for a reading or Cancel to abort read."),
-                common::MsgIcon::Exclamation, common::MsgButtons::RetryCancel);
+            const auto answer = askOperator(
+                ask_, {QStringLiteral("Readback Timeout [10s]"),
+                       QStringLiteral("No data received from COM ") + QString::number(portNumber) +
+                           QStringLiteral(" for 10s") + CR +
+                           QStringLiteral("Click Retry to wait for a reading or Cancel to abort read."),
+                       common::MsgIcon::Exclamation, common::MsgButtons::RetryCancel});
             if (answer != common::MsgAnswer::Retry)
                 break;
             start = clock_.monotonicMs();

@@ -6,13 +6,15 @@
 // screens show meanwhile, is their drivers' business: they pass it in a CalibratorExchange.
 
 #include "calibration-run/instruments/ports/CancelToken.h"
+#include "calibration-run/instruments/ports/OperatorBoxes.h"
 
 #include <functional>
+#include <optional>
 #include <QString>
+#include <vector>
 
 namespace common {
 class Clock;
-class DialogService;
 } // namespace common
 
 namespace runval {
@@ -43,7 +45,8 @@ public:
     // Longest time one calibrator attempt keeps collecting a reply that never ends.
     static constexpr double AttemptLimitSeconds = 10.0;
 
-    SerialTransport(const PortSetup& setup, SerialControl& port, common::DialogService& dialogs,
+    // `ask` puts the read's Retry/Cancel question to the operator.
+    SerialTransport(const PortSetup& setup, SerialControl& port, const OperatorQuestion& ask,
                     common::Clock& clock, StatusSink& status);
 
     SerialControl& port() { return port_; }
@@ -52,10 +55,12 @@ public:
     // the open port). A port that cannot be opened shows the closed picture and a status
     // line naming the port and the reason.
     void OpenComPort(int port);
-    // Checks the settings texts (defaults in place of bad ones, with one box listing them),
-    // then opens the port.
-    void ConfigureComPort(int port, const QString& baud, const QString& parity, const QString& dataBits,
-                          const QString& stopBits);
+    // Checks the settings texts (defaults in place of bad ones), then opens the port. Gives
+    // back the boxes for the caller to show: one listing the bad settings, one saying why the
+    // port could not be opened.
+    [[nodiscard]] std::vector<DriverBox> ConfigureComPort(int port, const QString& baud,
+                                                          const QString& parity, const QString& dataBits,
+                                                          const QString& stopBits);
     void CloseComPort();
     // Expands the markers and writes the command to the open port (nothing when closed).
     // `command` holds the expanded text afterwards. False when nothing was written.
@@ -77,14 +82,16 @@ public:
                                    const QString& stopBits, QStringList* invalidLines);
 
 private:
-    bool openWithReport(bool showBox);
+    // Opens the port and shows its picture; a port that cannot be opened is said on the
+    // status line, or given back as the box (`problem` set).
+    bool openWithReport(std::optional<DriverBox>* problem);
     bool debugMode() const;
     bool viewMode() const;
-    void showSerialError(const QString& description, bool inUse);
+    DriverBox serialError(const QString& description, bool inUse) const;
 
     const PortSetup& setup_;
     SerialControl& port_;
-    common::DialogService& dialogs_;
+    const OperatorQuestion& ask_;
     common::Clock& clock_;
     StatusSink& status_;
 };

@@ -52,12 +52,14 @@ ScreenHooks::ExternalReading RunScreenHooks::RunExternalControlProgram(const QSt
     // The reading of an earlier exchange is not this program's: a program that cannot be run
     // leaves the text it was handed.
     parts_.run.Scripts.ExternalReadingText = readingText;
-    return ReadingOf(scripts_.RunExternalControlProgram(functionWord, readingText), parts_.run);
+    return ReadingOf(scripts_.RunExternalControlProgram(functionWord, readingText, parts_.run.Screen.PerSpec),
+                     parts_.run);
 }
 
 ScreenHooks::ExternalReading RunScreenHooks::RunExternalCalProgram(const QString& function,
                                                                    const QString& readingText) {
-    return ReadingOf(scripts_.RunExternalCalProgram(function, readingText), parts_.run);
+    return ReadingOf(scripts_.RunExternalCalProgram(function, readingText, parts_.run.Screen.PerSpec),
+                     parts_.run);
 }
 
 uncertainty::UncertaintyCalculator& RunScreenHooks::calculator() {

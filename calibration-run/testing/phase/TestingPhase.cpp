@@ -20,6 +20,7 @@
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "calibration-run/testing/screens-forms/ValueForm.h"
 #include "calibration-run/testing/screens-forms/YNform.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/PromptLogic.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
@@ -141,12 +142,13 @@ public:
         // one that could not be made safe. Without them, the calibrator given.
         if (drivers_ && !calibrator_) {
             common::guard(u"SetStandardsSafe", [&] {
-                runval::SetStandardsSafe(*drivers_, drivers_->parts(), phase_.run_.Scripts.SavedComPort);
+                ShowDriverBoxes(dialogs_, runval::SetStandardsSafe(*drivers_, drivers_->parts(),
+                                                                   phase_.run_.Scripts.SavedComPort));
             });
             return;
         }
         if (StandardDriver* calibrator = calibratorDriver())
-            common::guard(u"makeSafe", [&] { calibrator->makeSafe(); });
+            common::guard(u"makeSafe", [&] { ShowDriverBoxes(dialogs_, calibrator->makeSafe().boxes()); });
     }
     void CloseProcedure() override {
         closeScreen();

@@ -38,8 +38,7 @@ DeviationRequest DeviationRequestFor(const RunContext& run) {
 }
 
 void TakeDriverOutcome(RunContext& run, common::DialogService& dialogs, const DriverOutcome& outcome) {
-    for (const DriverBox& box : outcome.notices)
-        dialogs.show(box.title, box.message, box.icon);
+    ShowDriverBoxes(dialogs, outcome.notices);
     CurrentTestData& t = run.CurrentTest;
     if (outcome.nominalNumber)
         t.NominalNumber = *outcome.nominalNumber;
@@ -52,6 +51,20 @@ void TakeDriverOutcome(RunContext& run, common::DialogService& dialogs, const Dr
         run.TestDataInvalid = *outcome.dataInvalid;
     if (outcome.kind != DriverOutcome::Kind::Done)
         dialogs.show(outcome.title, outcome.message, outcome.icon);
+}
+
+void ShowDriverBoxes(common::DialogService& dialogs, const std::vector<DriverBox>& boxes) {
+    for (const DriverBox& box : boxes)
+        dialogs.show(box.title, box.message, box.icon);
+}
+
+void ShowReadingBox(common::DialogService& dialogs, const Reading& reading) {
+    if (reading.box)
+        dialogs.show(reading.box->title, reading.box->message, reading.box->icon);
+}
+
+OperatorQuestion QuestionsThrough(common::DialogService& dialogs) {
+    return [&dialogs](const common::MessageRequest& question) { return dialogs.message(question); };
 }
 
 } // namespace runval

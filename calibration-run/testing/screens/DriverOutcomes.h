@@ -3,7 +3,8 @@
 // or a deviation step with the run's values a driver needs (the cold junction, the screen's
 // values, the questions through the dialog service); and the outcome, whose values for the
 // current test and judgement of the test's data it keeps and whose boxes it shows through
-// the dialog service with the driver's texts.
+// the dialog service with the driver's texts. The same for the box of a missing reading and
+// the boxes of the safe state, and the drivers' questions asked through the dialog service.
 
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 
@@ -19,5 +20,12 @@ OutputRequest OutputRequestFor(const RunContext& run, common::DialogService& dia
 DeviationRequest DeviationRequestFor(const RunContext& run);
 
 void TakeDriverOutcome(RunContext& run, common::DialogService& dialogs, const DriverOutcome& outcome);
+
+// Shows the boxes a driver handed back, in their order.
+void ShowDriverBoxes(common::DialogService& dialogs, const std::vector<DriverBox>& boxes);
+// Shows the box a reading came back with (a missing reading), if any.
+void ShowReadingBox(common::DialogService& dialogs, const Reading& reading);
+// The drivers' questions put to the operator through the dialog service.
+OperatorQuestion QuestionsThrough(common::DialogService& dialogs);
 
 } // namespace runval

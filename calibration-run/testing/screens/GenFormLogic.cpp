@@ -138,7 +138,8 @@ GenFormLogic::ReaderStart GenFormLogic::startReader() {
     const ModelProfile& profile = ProfileOf(t.ModelCode.trimmed());
     if (run_.Cards.IeeeCardType == 2 && meter_ && profile.primedFirstReading) {
         const CancelToken cancel([this] { return closed_ || run_.StopRequest; });
-        common::guard(u"PrimeMeter", [&] { meter_->takeReading(cancel); }); // the reading is discarded
+        // The reading is discarded; a missing one is still said.
+        common::guard(u"PrimeMeter", [&] { ShowReadingBox(dialogs_, meter_->takeReading(cancel)); });
     }
     if (run_.Cards.IeeeCardType != 1 || !mailbox_ || profile.readsWithoutReader(run_.Roles.MeterAddress))
         return ReaderStart::Ready;
@@ -246,6 +247,7 @@ std::optional<QString> GenFormLogic::takeReading() {
             const QString own = t.TestKind;
             t.TestKind = common::schema::kindWord(TestKind::PATC1C);
             const Reading current = meter_->takeReading(cancel);
+            ShowReadingBox(dialogs_, current);
             t.TestKind = own;
             if (current.taken()) {
                 const double c = ValueOfText(current.text);
@@ -257,6 +259,7 @@ std::optional<QString> GenFormLogic::takeReading() {
             }
         }
         r = meter_->takeReading(cancel);
+        ShowReadingBox(dialogs_, r);
         // The instrument's own pace: the next reading waits, with window events running.
         if (const double wait = profile.readingWaitSeconds; wait > 0)
             clock_.waitWithEvents(wait, [this] { return closed_ || run_.StopRequest; });

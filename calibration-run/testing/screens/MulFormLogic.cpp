@@ -503,13 +503,16 @@ MulFormLogic::ReadbackEnd MulFormLogic::runReadback(common::Clock& clock, const 
     int readingCount = 0;
     run_.StopRequest = false;
     const qint64 start = clock.monotonicMs();
-    auto stopped = [this] { return closed_ || run_.StopRequest || run_.StopReadings; };
-
-    while (true) {
-        clock.waitWithEvents(kReadbackPassSeconds, stopped);
-        if (stopped() || scripts.ScriptMeas.isEmpty())
-            return ReadbackEnd::Stopped;
-
+    ReadbackPasses passes;
+    passes.stopped = [this] { return closed_ || run_.StopRequest || run_.StopReadings; };
+    passes.noReading = [&scripts] { return scripts.ScriptMeas.isEmpty(); };
+    passes.shown = shown;
+    passes.stoppedAfterShown = passes.stopped;
+    passes.next = [&] {
+        const QString script = setup.readbackScript;
+        common::guard(u"RunCommandScript", [&] { hooks_.RunCommandScript(script); });
+    };
+    passes.pass = [&] {
         QString meas = scripts.ScriptMeas.trimmed();
         if (!meas.isEmpty() && meas.back().isDigit())
             meas += text::StripPrefix(s.ScreenNominalUnit);
@@ -542,17 +545,13 @@ MulFormLogic::ReadbackEnd MulFormLogic::runReadback(common::Clock& clock, const 
             noise_ = averager.noise(s.ReadingUnit, NoiseUnitLetter(t.NominalText));
             ++readingCount;
         }
-        if (shown)
-            shown();
-        if (stopped())
-            return ReadbackEnd::Stopped;
-        if (settled && run_.AutoStep && proceed != QLatin1String("N") &&
-            (minSamples < readingCount || minSamples == 1) &&
-            (std::fabs(s.PerSpec) < autoStepLimit || autoStepLimit == -1 || t.IgnoreFail))
-            return ReadbackEnd::AutoStep;
-        const QString script = setup.readbackScript;
-        common::guard(u"RunCommandScript", [&] { hooks_.RunCommandScript(script); });
-    }
+    };
+    passes.stepOn = [&] {
+        return settled && run_.AutoStep && proceed != QLatin1String("N") &&
+               (minSamples < readingCount || minSamples == 1) &&
+               (std::fabs(s.PerSpec) < autoStepLimit || autoStepLimit == -1 || t.IgnoreFail);
+    };
+    return RunReadbackLoop(clock, passes);
 }
 
 ReadbackSettler::ReadbackSettler(const QString& delayField, int minSamples, QString stabilising, Style style)

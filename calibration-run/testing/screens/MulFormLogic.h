@@ -5,6 +5,7 @@
 // builds the live line of the test list.
 
 #include "calibration-run/testing/screens/Judging.h"
+#include "calibration-run/testing/screens/ReadbackLoop.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenFormula.h"
@@ -180,8 +181,8 @@ public:
     // settles; the settled readings are averaged. Each pass waits at least `kReadbackPassSeconds`
     // with window events running, so the loop sleeps while a reading is awaited and a stop
     // (Enter, Fault, Restart, a closed screen, a left run) ends it within that time.
-    enum class ReadbackEnd { Stopped, AutoStep, AlreadyRunning };
-    static constexpr double kReadbackPassSeconds = 0.02;
+    using ReadbackEnd = runval::ReadbackEnd;
+    static constexpr double kReadbackPassSeconds = runval::kReadbackPassSeconds;
     struct ReadbackSetup {
         QString readbackScript; // the readback part of the before commands
         QString delayField;     // the record's delay text: the stabilisation rule

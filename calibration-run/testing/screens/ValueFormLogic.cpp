@@ -292,13 +292,21 @@ ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, in
     const bool autoStepAllowed = t.ProceedOnPass.trimmed().toUpper() != QLatin1String("N");
     const int limit =
         t.ProceedOnPass.trimmed().toUpper() == QLatin1String("Y") ? -1 : t.ProceedOnPass.toInt();
-    for (;;) {
-        // Sleeps between passes with window events running; a stop ends the loop here.
-        clock.waitWithEvents(kReadbackPassSeconds, [&] { return closed_ || run_.StopRequest; });
-        if (closed_ || run_.StopRequest || run_.Scripts.ScriptMeas.isEmpty())
-            return ReadbackEnd::Stopped;
+    ReadbackPasses passes;
+    passes.stopped = [this] { return closed_ || run_.StopRequest; };
+    passes.noReading = [this] { return run_.Scripts.ScriptMeas.isEmpty(); };
+    passes.shown = shown;
+    passes.stoppedAfterShown = [this] { return closed_; };
+    passes.next = [&] {
+        prevPerSpec = s.PerSpec;
+        run_.Scripts.ScriptMeas.clear();
+        common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
+        ++readingCount;
+    };
+    bool taken = false;
+    passes.pass = [&] {
         QString meas = run_.Scripts.ScriptMeas.trimmed();
-        const bool taken = TypedNumber(meas);
+        taken = TypedNumber(meas);
         if (taken) {
             if (meas.back().unicode() <= '9')
                 meas += text::StripPrefix(s.ScreenNominalUnit);
@@ -316,21 +324,15 @@ ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, in
         } else {
             entryText_.clear();
         }
-        if (shown)
-            shown();
-        if (closed_)
-            return ReadbackEnd::Stopped;
-        if (taken && hasReading_ && run_.AutoStep && autoStepAllowed) {
-            const bool settled = std::fabs(s.PerSpec - prevPerSpec) < 25 || t.IgnoreFail;
-            const bool within = t.IgnoreFail || limit == -1 || std::fabs(s.PerSpec) < limit;
-            if (settled && readingCount >= minSamples && within)
-                return ReadbackEnd::AutoStep;
-        }
-        prevPerSpec = s.PerSpec;
-        run_.Scripts.ScriptMeas.clear();
-        common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
-        ++readingCount;
-    }
+    };
+    passes.stepOn = [&] {
+        if (!(taken && hasReading_ && run_.AutoStep && autoStepAllowed))
+            return false;
+        const bool settled = std::fabs(s.PerSpec - prevPerSpec) < 25 || t.IgnoreFail;
+        const bool within = t.IgnoreFail || limit == -1 || std::fabs(s.PerSpec) < limit;
+        return settled && readingCount >= minSamples && within;
+    };
+    return RunReadbackLoop(clock, passes);
 }
 
 void ValueFormLogic::showNominal(const QString& nominalText) {

@@ -5,6 +5,7 @@
 
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/ReadbackLoop.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenFormula.h"
@@ -104,8 +105,8 @@ public:
     const QString& appliedBoxText() const { return appliedBox_; }
 
     // ---- the readback loop: the before commands deliver reading after reading ----
-    enum class ReadbackEnd { Stopped, AutoStep, AlreadyRunning };
-    static constexpr double kReadbackPassSeconds = 0.02;
+    using ReadbackEnd = runval::ReadbackEnd;
+    static constexpr double kReadbackPassSeconds = runval::kReadbackPassSeconds;
     // `minSamples` is the record's MinNoSamp (0 when empty). `shown` runs after each pass.
     ReadbackEnd runReadback(common::Clock& clock, int minSamples, const std::function<void()>& shown);
     bool readbackRunning() const { return looping_; }

@@ -169,7 +169,7 @@ protected:
 TEST_F(ExternalPrograms, AControlProgramAnswersWithAReadingAnAnswerARepeatAndAJump) {
     run.CurrentTest.ExtConProg = stub() + QStringLiteral(" answer 12.34 NOMINAL -1 3");
     const ExternalProgramResult result =
-        external.RunExternalControlProgram(QStringLiteral("DCV"), QStringLiteral("1"));
+        external.RunExternalControlProgram(QStringLiteral("DCV"), QStringLiteral("1"), 37.5);
     EXPECT_EQ(result.answer, QStringLiteral("NOMINAL"));
     EXPECT_TRUE(result.repeat);
     EXPECT_EQ(result.jumpTest, 3);
@@ -180,12 +180,13 @@ TEST_F(ExternalPrograms, AControlProgramAnswersWithAReadingAnAnswerARepeatAndAJu
     const QByteArray record = *common::files::readAll(recordPath());
     EXPECT_EQ(record.left(20), QByteArray("DCV                 "));
     EXPECT_EQ(int16At(record, 184), 4);
+    EXPECT_EQ(int16At(record, 160), 38) << "the per cent of specification the screen handed over";
 
     // An adjustment program that leaves the record as written answers nothing; its
     // reading comes back as the 20 characters given.
     run.CurrentTest.ExtCalProg = stub() + QStringLiteral(" keep");
     const ExternalProgramResult adjusted =
-        external.RunExternalCalProgram(QStringLiteral("DCV"), QStringLiteral("5.5"));
+        external.RunExternalCalProgram(QStringLiteral("DCV"), QStringLiteral("5.5"), 0);
     EXPECT_EQ(adjusted.answer, QString());
     EXPECT_FALSE(adjusted.repeat);
     EXPECT_EQ(adjusted.jumpTest, 0);
@@ -194,14 +195,16 @@ TEST_F(ExternalPrograms, AControlProgramAnswersWithAReadingAnAnswerARepeatAndAJu
 
 TEST_F(ExternalPrograms, ArgumentsReachTheProgramAsAListNeverThroughAShell) {
     run.CurrentTest.ExtConProg = stub() + QStringLiteral(" keep \"two words\" ;touch${IFS}pwned `id` $(id)");
-    external.RunExternalControlProgram({}, {});
+    external.RunExternalControlProgram({}, {}, 0);
     EXPECT_EQ(stubArguments(), (QStringList{"keep", "two words", ";touch${IFS}pwned", "`id`", "$(id)"}));
     EXPECT_FALSE(QFile::exists(lab.programs() + QStringLiteral("/pwned")));
 }
 
 TEST_F(ExternalPrograms, TheSerialPortIsClosedWhileTheProgramRunsAndOpenedAgainWithItsSettings) {
-    ports.serial().ConfigureComPort(scripttest::kPort, QStringLiteral("2400"), QStringLiteral("N"),
-                                    QStringLiteral("8"), QStringLiteral("1"));
+    EXPECT_TRUE(ports.serial()
+                    .ConfigureComPort(scripttest::kPort, QStringLiteral("2400"), QStringLiteral("N"),
+                                      QStringLiteral("8"), QStringLiteral("1"))
+                    .empty());
     ASSERT_TRUE(ports.serialControl().portOpen());
     bool openDuringRun = true;
     screens.onWait = [&] { openDuringRun = ports.serialControl().portOpen(); };
@@ -217,7 +220,7 @@ TEST_F(ExternalPrograms, TheSerialPortIsClosedWhileTheProgramRunsAndOpenedAgainW
         if (c.boxShown)
             dialogs.expectMessage(QStringLiteral("External Control Program Launcher"));
         openDuringRun = true;
-        external.RunExternalControlProgram({}, {});
+        external.RunExternalControlProgram({}, {}, 0);
         EXPECT_FALSE(openDuringRun);
         EXPECT_TRUE(ports.serialControl().portOpen());
         EXPECT_EQ(ports.serialControl().commPort(), scripttest::kPort);
@@ -227,7 +230,7 @@ TEST_F(ExternalPrograms, TheSerialPortIsClosedWhileTheProgramRunsAndOpenedAgainW
     // A port closed before stays closed.
     ports.serial().CloseComPort();
     run.CurrentTest.ExtConProg = stub() + QStringLiteral(" keep");
-    external.RunExternalControlProgram({}, {});
+    external.RunExternalControlProgram({}, {}, 0);
     EXPECT_FALSE(ports.serialControl().portOpen());
 }
 
@@ -249,8 +252,9 @@ TEST_F(ExternalPrograms, AShortRecordIsRejectedAndTheOutputsKeepTheirValues) {
         const QString field = stub() + QStringLiteral(" short");
         (c.control ? run.CurrentTest.ExtConProg : run.CurrentTest.ExtCalProg) = field;
         dialogs.expectMessage(QString::fromLatin1(c.title));
-        const ExternalProgramResult result = c.control ? external.RunExternalControlProgram({}, {}, previous)
-                                                       : external.RunExternalCalProgram({}, {}, previous);
+        const ExternalProgramResult result = c.control
+                                                 ? external.RunExternalControlProgram({}, {}, 0, previous)
+                                                 : external.RunExternalCalProgram({}, {}, 0, previous);
         EXPECT_EQ(
             dialogs.last().text,
             QString::fromLatin1(c.firstLine) + QStringLiteral("\r\rProgram    :   ") + field +
@@ -283,8 +287,8 @@ TEST_F(ExternalPrograms, AMissingProgramIsNamedAndNothingIsExchanged) {
         (c.control ? run.CurrentTest.ExtConProg : run.CurrentTest.ExtCalProg) = QString::fromLatin1(c.field);
         dialogs.expectMessage(QString::fromLatin1(c.title));
         const ExternalProgramResult result =
-            c.control ? external.RunExternalControlProgram({}, {}, {"old", true, 1})
-                      : external.RunExternalCalProgram({}, {}, {"old", true, 1});
+            c.control ? external.RunExternalControlProgram({}, {}, 0, {"old", true, 1})
+                      : external.RunExternalCalProgram({}, {}, 0, {"old", true, 1});
         EXPECT_EQ(dialogs.last().text, QString::fromLatin1(c.text));
         EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Information);
         EXPECT_EQ(result.answer, QStringLiteral("old"));
@@ -292,7 +296,7 @@ TEST_F(ExternalPrograms, AMissingProgramIsNamedAndNothingIsExchanged) {
     }
     // A test without a program touches nothing and shows nothing.
     run.CurrentTest.ExtConProg = QStringLiteral("   ");
-    EXPECT_EQ(external.RunExternalControlProgram({}, {}).answer, QString());
+    EXPECT_EQ(external.RunExternalControlProgram({}, {}, 0).answer, QString());
     EXPECT_FALSE(QFile::exists(recordPath()));
 }
 
@@ -314,7 +318,7 @@ TEST_F(ExternalPrograms, TheProgramIsFoundByItsNameInTheProgramsFolderOrByItsPat
     };
     for (const Case& c : cases) {
         run.CurrentTest.ExtConProg = c.field;
-        EXPECT_EQ(external.RunExternalControlProgram({}, {}).answer, c.arguments.at(2))
+        EXPECT_EQ(external.RunExternalControlProgram({}, {}, 0).answer, c.arguments.at(2))
             << c.field.toStdString();
         EXPECT_EQ(stubArguments(), c.arguments) << c.field.toStdString();
     }
@@ -325,7 +329,7 @@ TEST_F(ExternalPrograms, TheOperatorEndsTheWaitForAProgramThatNeverEnds) {
     run.CurrentTest.ExtCalProg = stub() + QStringLiteral(" hang");
     screens.endWaitAfterPolls = 10;
     dialogs.expectMessage(QStringLiteral("External Calibration Program Launcher"));
-    const ExternalProgramResult result = external.RunExternalCalProgram({}, {}, {"old", false, 0});
+    const ExternalProgramResult result = external.RunExternalCalProgram({}, {}, 0, {"old", false, 0});
     EXPECT_TRUE(
         dialogs.last().text.contains(QStringLiteral("The wait was ended before the program finished")));
     EXPECT_TRUE(result.repeat);
@@ -340,7 +344,7 @@ TEST_F(VirtualScripts, TheProcessServiceDoubleRecordsTheExchangeAsAListOfArgumen
         QCoreApplication::applicationDirPath() + QStringLiteral("/labprog.exe keep x");
     processes.setSucceeds(false);
     dialogs.expectMessage(QStringLiteral("External Control Program Launcher"));
-    scripts.RunExternalControlProgram({}, {});
+    scripts.RunExternalControlProgram({}, {}, 0);
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("The program could not be started.")));
     ASSERT_EQ(processes.calls().size(), 1u);
     EXPECT_EQ(processes.last().arguments, (QStringList{"keep", "x"}));

@@ -8,6 +8,7 @@
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/scripts/CommandScripts.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/services/Clock.h"
 #include "common/services/ProcessService.h"
 
@@ -109,7 +110,7 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     ClockType clock;
     testsupport::SimStatusSink status;
-    runval::Ports ports{dialogs, clock, gpib};
+    runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     testsupport::RecordingSoundService sounds;
     testsupport::RecordingProcessService processes;
     mathstest::FakeRun formulas;

@@ -13,6 +13,7 @@
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "procedure-editor/app/StenrowProgram.h"
 #include "setup/core/SetBas.h"
 
@@ -69,10 +70,11 @@ TEST_F(NewLabHandover, RunvalStartsOnALaboratoryMadeByBramik) {
     testsupport::RecordingProcessService processes;
     testsupport::RecordingSoundService sounds;
     runval::GpibLibrary gpib(QStringList{QStringLiteral("/nonexistent/libgpib.so.0")});
-    runval::Ports ports(dialogs, clock, gpib);
+    runval::Ports ports(runval::QuestionsThrough(dialogs), clock, gpib);
     runval::DriverRegistry registry = runval::DriverRegistry::standard();
-    runval::StandardDrivers drivers(
-        registry, runval::DriverParts{ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest});
+    runval::StandardDrivers drivers(registry,
+                                    runval::DriverParts{ports, runval::QuestionsThrough(dialogs), clock,
+                                                        run.Roles, run.Instruments, run.CurrentTest});
     HandoverHost host;
     runval::Startup startup(run, runval::StartupServices{dialogs, clock, processes, sounds, ports}, host,
                             drivers, programs());

@@ -15,6 +15,16 @@ void use5051(StartupHarness& h) {
     h.lab.setStandard(1, QStringLiteral("5051 Calibrator"), QStringLiteral("S5051"), QStringLiteral("0"));
 }
 
+// A simulated card for the 5051 whose zero search balances at 40 counts.
+void useSimCard(StartupHarness& h) {
+    h.dio = std::make_unique<runval::dio::DioCardHost>(
+        h.clock, h.sounds, [](std::uint16_t base, QString*) -> std::unique_ptr<runval::dio::PortIo> {
+            auto card = std::make_unique<testsupport::SimDioCard>(base);
+            card->target = [](int input) { return input == 227 ? 40L : 0L; };
+            return card;
+        });
+}
+
 } // namespace
 
 TEST(StartupDio, ACardWhosePortsCannotBeReachedIsReportedAndTheStartGoesOn) {
@@ -22,8 +32,7 @@ TEST(StartupDio, ACardWhosePortsCannotBeReachedIsReportedAndTheStartGoesOn) {
     ASSERT_TRUE(h.lab.ok());
     use5051(h);
     h.dio = std::make_unique<runval::dio::DioCardHost>(
-        h.clock, h.dialogs, h.sounds,
-        [](std::uint16_t, QString* error) -> std::unique_ptr<runval::dio::PortIo> {
+        h.clock, h.sounds, [](std::uint16_t, QString* error) -> std::unique_ptr<runval::dio::PortIo> {
             *error = QStringLiteral("Operation not permitted");
             return nullptr;
         });
@@ -46,8 +55,7 @@ TEST(StartupDio, TheFiveOhFiveOneStartsOnItsCardWithItsFiles) {
     files.writeInto(h.lab.programs());
     testsupport::SimDioCard* sim = nullptr;
     h.dio = std::make_unique<runval::dio::DioCardHost>(
-        h.clock, h.dialogs, h.sounds,
-        [&](std::uint16_t base, QString*) -> std::unique_ptr<runval::dio::PortIo> {
+        h.clock, h.sounds, [&](std::uint16_t base, QString*) -> std::unique_ptr<runval::dio::PortIo> {
             auto card = std::make_unique<testsupport::SimDioCard>(base);
             card->target = [](int input) { return input == 227 ? 40L : 0L; };
             sim = card.get();
@@ -59,4 +67,38 @@ TEST(StartupDio, TheFiveOhFiveOneStartsOnItsCardWithItsFiles) {
     EXPECT_EQ(sim->writes.front(), (testsupport::PortWrite{771, 137}));
     EXPECT_FLOAT_EQ(h.dio->unit()->state().DacOffset, 40);
     EXPECT_EQ(h.dio->unit()->tables().OptionBoard5051, 2);
+}
+
+// The 5051's driver hands the missing option file's warning back; start-up shows it and goes
+// on with the R/C/L board.
+TEST(StartupDio, AMissingOptionFileIsSaidByStartUpWhichGoesOn) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    use5051(h);
+    testsupport::Files5051Fixture files;
+    files.writeOption = false;
+    files.writeInto(h.lab.programs());
+    useSimCard(h);
+    h.dialogs.expectMessage(QStringLiteral("Data file not found"));
+    ASSERT_EQ(h.start(), Startup::Result::Ready);
+    EXPECT_EQ(h.dialogs.last().text,
+              QStringLiteral("Cannot find the 5051 option data file -\rdefaulting to R/C/L o/p board."));
+    EXPECT_EQ(h.dio->unit()->tables().OptionBoard5051, 2);
+}
+
+// A factor file missing as well stops the 5051's start: the option file's warning still
+// comes first, then the failure as start-up reports any other.
+TEST(StartupDio, AFailedFiveOhFiveOneStartStillSaysWhatItMetFirst) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    use5051(h);
+    testsupport::Files5051Fixture files;
+    files.writeOption = false;
+    files.writeCalFact = false;
+    files.writeInto(h.lab.programs());
+    useSimCard(h);
+    h.dialogs.expectMessage(QStringLiteral("Data file not found"));
+    ASSERT_EQ(h.start(), Startup::Result::Ready);
+    ASSERT_FALSE(h.dialogs.shown().empty());
+    EXPECT_EQ(h.dialogs.shown().front().title, QStringLiteral("Data file not found"));
 }

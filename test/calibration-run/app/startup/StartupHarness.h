@@ -18,6 +18,7 @@
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/services/Clock.h"
 
 #include <functional>
@@ -57,7 +58,7 @@ struct StartupHarness {
     // The ports over the GPIB library chosen, made on first use.
     runval::Ports& programPorts() {
         if (!ports)
-            ports = std::make_unique<runval::Ports>(dialogs, clock, *gpib);
+            ports = std::make_unique<runval::Ports>(runval::QuestionsThrough(dialogs), clock, *gpib);
         return *ports;
     }
     runval::StartupServices services() {
@@ -66,8 +67,9 @@ struct StartupHarness {
     runval::StandardDrivers& standardDrivers() {
         if (!drivers)
             drivers = std::make_unique<runval::StandardDrivers>(
-                registry, runval::DriverParts{programPorts(), dialogs, clock, run.Roles, run.Instruments,
-                                              run.CurrentTest, dio.get(), &run.Paths});
+                registry,
+                runval::DriverParts{programPorts(), runval::QuestionsThrough(dialogs), clock, run.Roles,
+                                    run.Instruments, run.CurrentTest, dio.get(), &run.Paths});
         return *drivers;
     }
     // Uses the simulated GPIB library for interface card type 2 (before the ports are made).

@@ -297,7 +297,10 @@ public:
     ScriptedDriver(const DriverParts& parts, StandardRole role,
                    std::function<void(const DriverParts&)> initialise)
         : StandardDriver(parts, role), initialise_(std::move(initialise)) {}
-    void initialise() override { initialise_(parts_); }
+    DriverOutcome initialise() override {
+        initialise_(parts_);
+        return {};
+    }
 
 private:
     std::function<void(const DriverParts&)> initialise_;

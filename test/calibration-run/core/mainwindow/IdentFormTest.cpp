@@ -2,6 +2,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/db/Database.h"
 #include "common/schema/Creators.h"
 #include "common/services/Clock.h"
@@ -112,7 +113,7 @@ protected:
         c.sounds = &sounds;
         // Each window over the ports of a freshly started program.
         form.reset();
-        programPorts = std::make_unique<runval::Ports>(dialogs, clock, gpib);
+        programPorts = std::make_unique<runval::Ports>(runval::QuestionsThrough(dialogs), clock, gpib);
         c.ports = programPorts.get();
         c.commands = {&actions, &actions, &actions, &actions, &actions, nullptr};
         c.programFolder = temp.file(QStringLiteral("bin"));

@@ -4,6 +4,7 @@
 #include "calibration-run/instruments/drivers/Vezu5051Driver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "Fixture5051.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,18 @@ struct SimHost {
     common::VirtualClock clock;
     testsupport::ScriptedDialogs dialogs;
     testsupport::RecordingSoundService sound;
-    DioCardHost host{clock, dialogs, sound, [this](std::uint16_t base, QString*) -> std::unique_ptr<PortIo> {
+    DioCardHost host{clock, sound, [this](std::uint16_t base, QString*) -> std::unique_ptr<PortIo> {
                          auto card = std::make_unique<SimDioCard>(base);
                          sim = card.get();
                          return card;
                      }};
+    // What the 5051's driver works with: the run's parts and ports, its questions to the
+    // scripted dialogs.
+    runval::RunContext run;
+    runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
+    runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    runval::DriverParts parts{
+        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
 };
 
 } // namespace
@@ -35,7 +43,7 @@ TEST(DioCardHost, PortsThatCannotBeReachedLeaveTheCardAbsent) {
     common::VirtualClock clock;
     testsupport::ScriptedDialogs dialogs;
     testsupport::RecordingSoundService sound;
-    DioCardHost host(clock, dialogs, sound, [](std::uint16_t, QString* error) -> std::unique_ptr<PortIo> {
+    DioCardHost host(clock, sound, [](std::uint16_t, QString* error) -> std::unique_ptr<PortIo> {
         *error = QStringLiteral("no I/O privilege");
         return nullptr;
     });
@@ -85,10 +93,8 @@ TEST(Vezu5051Driver, EveryRoleReachesTheOneFiveOhFiveOne) {
     h.files.calFact[4] = {QString(), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
                           QString()};
     h.files.write();
-    runval::RunContext run;
-    runval::GpibLibrary gpib(QStringList{QStringLiteral("/nonexistent/libgpib.so.0")});
-    runval::Ports ports(h.dialogs, h.clock, gpib);
-    runval::DriverParts parts{ports, h.dialogs, h.clock, run.Roles, run.Instruments, run.CurrentTest};
+    runval::RunContext& run = h.run;
+    runval::DriverParts& parts = h.parts;
 
     // Without the card every call that needs it says so.
     runval::Vezu5051Driver absent(parts, runval::StandardRole::Calibrator);
@@ -129,6 +135,43 @@ TEST(Vezu5051Driver, EveryRoleReachesTheOneFiveOhFiveOne) {
     EXPECT_FALSE(meter.read().isEmpty());
     EXPECT_EQ(h.host.unit()->state().Source5051Range, 3);
     EXPECT_EQ(calibrator.read(), QString()); // the calibrator's role reads nothing
+}
+
+// The 5051's boxes come back in its driver's outcomes for the caller to show: the missing
+// option file at start-up, refused test data (the 5051 keeping its own flag, the run's left
+// alone) and a meter setting it does not have. The driver shows nothing itself.
+TEST(Vezu5051Driver, TheFiveOhFiveOnesBoxesComeBackInItsOutcomes) {
+    SimHost h;
+    h.files.writeOption = false;
+    h.files.write();
+    runval::RunContext& run = h.run;
+    runval::DriverParts& parts = h.parts;
+    ASSERT_TRUE(h.host.open(768, h.files.programs()));
+    parts.dio = &h.host;
+
+    runval::Vezu5051Driver calibrator(parts, runval::StandardRole::Calibrator);
+    const runval::DriverOutcome started = calibrator.initialise();
+    ASSERT_EQ(started.boxes().size(), 1U);
+    EXPECT_EQ(started.boxes()[0].title, QStringLiteral("Data file not found"));
+    EXPECT_EQ(started.boxes()[0].icon, common::MsgIcon::Exclamation);
+
+    const runval::DriverOutcome refused = calibrator.setOutput({QStringLiteral("1020V"), {}, {}});
+    ASSERT_EQ(refused.boxes().size(), 1U);
+    EXPECT_EQ(refused.boxes()[0].title, QStringLiteral("Test Data Error"));
+    EXPECT_EQ(refused.boxes()[0].message,
+              QStringLiteral("WARNING - Invalid Test Data - Unable to set output on calibrator."));
+    EXPECT_FALSE(refused.dataInvalid.has_value());
+    EXPECT_TRUE(h.host.unit()->state().TestDataInvalid);
+
+    run.CurrentTest.MeterFunction = QStringLiteral("DCV");
+    run.CurrentTest.MeterRange = QStringLiteral("500V");
+    runval::Vezu5051Driver meter(parts, runval::StandardRole::Meter);
+    const runval::Reading reading = meter.takeReading();
+    ASSERT_TRUE(reading.box.has_value());
+    EXPECT_EQ(reading.box->title, QStringLiteral("Vezu Vuvirezivid 5051"));
+    EXPECT_TRUE(reading.box->message.contains(QStringLiteral("Range    : 500V")));
+    EXPECT_TRUE(h.host.unit()->takeBoxes().empty()) << "each box is handed back once";
+    EXPECT_TRUE(h.dialogs.shown().empty());
 }
 
 TEST(Vezu5051Driver, TheRegistryGivesTheFiveOhFiveOneItsDriverInEachRole) {

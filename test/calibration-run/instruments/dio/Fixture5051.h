@@ -131,7 +131,12 @@ struct Sim5051 {
     void make() {
         files.write();
         unit = std::make_unique<runval::dio::Vezu5051>(card, runval::dio::Files5051(files.programs()), clock,
-                                                       dialogs, sound);
+                                                       sound);
+    }
+    // Shows the boxes the 5051 met, as its driver's caller does.
+    void showBoxes() {
+        for (const common::MessageRequest& box : unit->takeBoxes())
+            dialogs.message(box);
     }
     // Loads the tables only, as start-up leaves them before the trims.
     void load() {

@@ -129,6 +129,7 @@ TEST(Vezu5051, StartUpStopsAtAMissingFactorFileAndWarnsOfTheOptionFile) {
     s.dialogs.expectMessage(QStringLiteral("Data file not found"));
     std::vector<int> progress;
     const auto result = s.unit->Init5051([&](int p) { progress.push_back(p); });
+    s.showBoxes();
     EXPECT_EQ(result.failed, File5051::CalFactors);
     EXPECT_TRUE(progress.empty());
     EXPECT_EQ(s.unit->tables().OptionBoard5051, 2);
@@ -225,6 +226,7 @@ TEST(Vezu5051, DataTheFiveOhFiveOneCannotOutputAreRefusedWithNothingWritten) {
         s.dialogs.expectMessage(QStringLiteral("Test Data Error"));
         auto test = testFor(QString::fromLatin1(nominal));
         const auto out = s.unit->SetOutput5051(test);
+        s.showBoxes();
         EXPECT_FALSE(out.ok) << nominal;
         EXPECT_TRUE(s.unit->state().TestDataInvalid) << nominal;
         EXPECT_TRUE(s.sim.writes.empty()) << nominal;
@@ -455,6 +457,7 @@ TEST(Vezu5051, MeterRangesChooseRowsAndRefuseUnknownTexts) {
     t.MeterRange = QStringLiteral("500V");
     t.ProcName = QStringLiteral("proc12");
     s.unit->SetRange5051(t);
+    s.showBoxes();
     EXPECT_EQ(
         s.dialogs.last().text,
         QStringLiteral("Function / Range Not Valid. \r\rThe following settings are not valid for the Vezu "
@@ -538,6 +541,7 @@ TEST(Vezu5051, DeviationScalesFromTheSetLevelAndRefusesAZeroNominal) {
 
     s.dialogs.expectMessage(QStringLiteral("Deviation not allowed with zero output."));
     s.unit->Deviate5051(t, 0, 0, 0.01, 0);
+    s.showBoxes();
     EXPECT_EQ(s.sim.dacWrites.size(), 1U);
 
     s.unit->state().TestDataInvalid = true;

@@ -6,6 +6,7 @@
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/services/Clock.h"
 
 #include "PtyPeer.h"
@@ -48,10 +49,12 @@ protected:
     ClockType clock;
     testsupport::SimStatusSink status;
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
-    runval::Ports ports{dialogs, clock, gpib};
+    runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     runval::DriverRegistry registry = runval::DriverRegistry::standard();
-    runval::DriverParts parts{ports,           dialogs,         clock,   run.Roles,
-                              run.Instruments, run.CurrentTest, nullptr, &run.Paths};
+    runval::DriverParts parts{ports,           runval::QuestionsThrough(dialogs),
+                              clock,           run.Roles,
+                              run.Instruments, run.CurrentTest,
+                              nullptr,         &run.Paths};
 };
 
 } // namespace drivertest

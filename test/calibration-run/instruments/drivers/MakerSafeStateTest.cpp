@@ -3,6 +3,7 @@
 // mode ends, nothing on a closed port, and a silent calibrator named in a box.
 
 #include "calibration-run/instruments/drivers/SafeState.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 
 #include "DriverFixture.h"
 #include "QStringPrinter.h"
@@ -29,7 +30,8 @@ protected:
         this->run.CurrentTest.ModelCode = QString::fromLatin1(modelCode);
         StandardDrivers drivers(this->registry, this->parts);
         drivers.choose();
-        SetStandardsSafe(drivers, this->parts, this->run.Scripts.SavedComPort);
+        ShowDriverBoxes(this->dialogs,
+                        SetStandardsSafe(drivers, this->parts, this->run.Scripts.SavedComPort));
     }
 };
 using MakerSafeState = MakerSafeFixture<common::SystemClock>;

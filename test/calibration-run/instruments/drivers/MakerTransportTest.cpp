@@ -183,6 +183,17 @@ TEST_F(MakerTransport, AnotherFamilyAnsweringIsNamedAndRetryDetectsTheRightOne) 
     EXPECT_FLOAT_EQ(run.Instruments.CalibratorFirmware, 8);
 }
 
+// The detection's question goes through the function the program gives; without one, the
+// question gets the answer that does the least (Cancel) and nothing is shown.
+TEST_F(MakerTransport, WithoutAQuestionFunctionAnUndetectedCalibratorIsGivenUpAsOnCancel) {
+    parts.ask = nullptr;
+    multiProduct().initialise();
+    EXPECT_EQ(received(), QByteArray("T\rT\r"));
+    EXPECT_FALSE(run.Instruments.CalibratorDetected);
+    EXPECT_FLOAT_EQ(run.Instruments.CalibratorFirmware, 0);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
 TEST_F(MakerTransport, CancelLeavesFirmwareZeroAndTheCalibratorGetsNoTest) {
     dialogs.expectMessage(QStringLiteral("8400/7400 Series Calibrator Not Detected"), MsgAnswer::Cancel);
     MultiProductCalibratorDriver& calibrator = multiProduct();

@@ -8,6 +8,7 @@
 #include "calibration-run/instruments/drivers/MeterDrivers.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/services/Clock.h"
 
 #include "PtyPeer.h"
@@ -62,6 +63,11 @@ protected:
         EXPECT_NE(made, nullptr) << model;
         return *made;
     }
+    // A reading as the test screen takes it: its box (a missing reading) shown.
+    runval::Reading shown(runval::Reading reading) {
+        runval::ShowReadingBox(dialogs, reading);
+        return reading;
+    }
     void setTest(const char* function, const char* range, const char* functionCode = "") {
         run.CurrentTest.MeterFunction = QString::fromLatin1(function);
         run.CurrentTest.MeterRange = QString::fromLatin1(range);
@@ -76,10 +82,11 @@ protected:
     ClockType clock;
     testsupport::SimStatusSink status;
     runval::GpibLibrary gpib{QStringList{testsupport::SimGpibBus::libraryPath()}};
-    runval::Ports ports{dialogs, clock, gpib};
+    runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     testsupport::SimMailboxReader reader{dir.path()};
     runval::DriverRegistry registry = runval::DriverRegistry::standard();
-    runval::DriverParts parts{ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest};
+    runval::DriverParts parts{
+        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
 
 private:
     std::unique_ptr<runval::StandardDriver> driver_;

@@ -68,7 +68,7 @@ TEST_F(MeterReadsVirtual, EachModelsBusExchangeAndReadingText) {
         bus.addInstrument(metertest::kBusAddress);
         bus.setDefaultReply(metertest::kBusAddress, c.reply);
         setTest(c.function, c.range, c.functionCode);
-        const Reading reading = meter(c.model).takeReading();
+        const Reading reading = shown(meter(c.model).takeReading());
         EXPECT_TRUE(reading.taken()) << reading.reason.toStdString();
         const QString expected = QString::fromLatin1(c.text);
         // Bus replies keep the blanks of the 30-character buffer where the model keeps the buffer.
@@ -87,11 +87,11 @@ TEST_F(MeterReadsVirtual, EachModelsBusExchangeAndReadingText) {
 TEST_F(MeterReadsVirtual, TheBufferIsThirtyCharactersOrTwentyForThe4950) {
     bus.setDefaultReply(metertest::kBusAddress, "+1.000023E+00");
     setTest("DCV", "10V");
-    EXPECT_EQ(meter("3458").takeReading().text, QString::fromLatin1(blankPadded("+1.000023E+00")));
+    EXPECT_EQ(shown(meter("3458").takeReading()).text, QString::fromLatin1(blankPadded("+1.000023E+00")));
     bus.reset();
     bus.addInstrument(metertest::kBusAddress);
     bus.setDefaultReply(metertest::kBusAddress, "1");
-    meter("4950").takeReading();
+    shown(meter("4950").takeReading());
     EXPECT_EQ(bus.log()[2], "ibrd 22 20");
 }
 
@@ -125,7 +125,7 @@ TEST_F(MeterReadsVirtual, RetriesFollowEachModelsRuleWithItsPauses) {
         if (!c.answered)
             dialogs.expectMessage(QStringLiteral("No Reading"));
         const double before = clock.waitedSeconds();
-        const Reading reading = meter(c.model).takeReading();
+        const Reading reading = shown(meter(c.model).takeReading());
         EXPECT_EQ(reading.taken(), c.answered) << reading.reason.toStdString();
         EXPECT_NEAR(clock.waitedSeconds() - before, c.waited, 1e-6);
         int reads = 0;
@@ -143,7 +143,7 @@ TEST_F(MeterReadsVirtual, ASilentMeterGivesNoReadingNamedWithItsAddressAndShowsI
     bus.setFault(metertest::kBusAddress, SimGpibBus::Silent);
     setTest("DCV", "10V");
     dialogs.expectMessage(QStringLiteral("No Reading"));
-    EXPECT_EQ(meter("8840").read(), QString());
+    EXPECT_EQ(shown(meter("8840").takeReading()).text, QString());
     const auto& box = dialogs.last();
     EXPECT_TRUE(box.text.contains(QStringLiteral("Fluke 8840A at GPIB address 22")))
         << box.text.toStdString();
@@ -157,7 +157,7 @@ TEST_F(MeterReadsVirtual, ASilentMeterGivesNoReadingNamedWithItsAddressAndShowsI
     bus.addInstrument(metertest::kBusAddress);
     bus.setFault(metertest::kBusAddress, SimGpibBus::NoListener);
     dialogs.expectMessage(QStringLiteral("No Reading"));
-    EXPECT_FALSE(meter("8840").takeReading().taken());
+    EXPECT_FALSE(shown(meter("8840").takeReading()).taken());
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("GPIB error 2")))
         << dialogs.last().text.toStdString();
 }
@@ -168,7 +168,7 @@ TEST_F(MeterReadsVirtual, TheStopRequestEndsTheRetriesWithoutABox) {
     // The operator stops after the third read's pause has begun.
     const CancelToken cancel([this] { return clock.waitedSeconds() > 1.0; });
     const double before = clock.waitedSeconds();
-    const Reading reading = meter("8840").takeReading(cancel);
+    const Reading reading = shown(meter("8840").takeReading(cancel));
     EXPECT_TRUE(reading.stopped);
     EXPECT_FALSE(reading.taken());
     EXPECT_LT(clock.waitedSeconds() - before, 1.3);
@@ -193,7 +193,7 @@ TEST_F(MeterReadsVirtual, InterfacesThatCannotServeTheModelGiveNoReading) {
     for (const Case& c : cases) {
         useCard(c.card);
         dialogs.expectMessage(QStringLiteral("No Reading"));
-        const Reading reading = meter(c.model).takeReading();
+        const Reading reading = shown(meter(c.model).takeReading());
         EXPECT_FALSE(reading.taken()) << c.model;
         EXPECT_TRUE(reading.reason.contains(QLatin1String(c.reason)))
             << c.model << reading.reason.toStdString();
@@ -232,7 +232,7 @@ TEST_F(MeterReadsVirtual, TheMailboxRecordIsTheReadingAndTheReaderIsArmedAgain) 
         ports.mailbox().MailboxArmMeter(QLatin1String(c.letter), metertest::kBusAddress);
         reader.serviceOnce();
         setTest(c.function, c.range, "F4");
-        const Reading reading = meter(c.model).takeReading();
+        const Reading reading = shown(meter(c.model).takeReading());
         ASSERT_TRUE(reading.taken()) << reading.reason.toStdString();
         EXPECT_EQ(reading.text.trimmed(), QString::fromLatin1(c.text).trimmed());
         EXPECT_EQ(reader.status(), QByteArray(c.letter));
@@ -245,14 +245,14 @@ TEST_F(MeterReadsVirtual, ABlankOrMissingMailboxRecordIsNoReading) {
     useCard(1);
     reader.writeStatus("N");
     dialogs.expectMessage(QStringLiteral("No Reading"));
-    EXPECT_FALSE(meter("3458").takeReading().taken()) << "no reading file yet";
+    EXPECT_FALSE(shown(meter("3458").takeReading()).taken()) << "no reading file yet";
     EXPECT_NE(reader.status(), QByteArray("H")) << "the reader is not re-armed after a failure";
 
     reader.addReading("");
     ports.mailbox().MailboxArmMeter(QStringLiteral("H"), metertest::kBusAddress);
     reader.serviceOnce();
     dialogs.expectMessage(QStringLiteral("No Reading"));
-    const Reading blank = meter("3458").takeReading();
+    const Reading blank = shown(meter("3458").takeReading());
     EXPECT_FALSE(blank.taken());
     EXPECT_TRUE(blank.text.isEmpty());
 }
@@ -263,7 +263,7 @@ TEST_F(MeterReadsVirtual, TheThurlby1906AsksRetryOrCancelAfterFiveSilentSeconds)
     setTest("OHMS", "10kR");
     dialogs.expectMessage(QStringLiteral("RS232 readback problem - TIME OUT"), common::MsgAnswer::Retry)
         .expectMessage(QStringLiteral("RS232 readback problem - TIME OUT"), common::MsgAnswer::Cancel);
-    const Reading reading = meter("1906").takeReading();
+    const Reading reading = shown(meter("1906").takeReading());
     EXPECT_FALSE(reading.taken());
     EXPECT_TRUE(reading.stopped) << "the operator chose to go on without a reading";
     EXPECT_TRUE(dialogs.shown().front().text.contains(QStringLiteral("(COM 3 Currently selected)")));
@@ -275,7 +275,7 @@ TEST_F(MeterReadsVirtual, AClosedPortGivesNoReadingForTheSerialMeters) {
     for (const char* model : {"1906", "34401"}) {
         run.Roles.MeterAddress = metertest::kComPort;
         dialogs.expectMessage(QStringLiteral("No Reading"));
-        const Reading reading = meter(model).takeReading();
+        const Reading reading = shown(meter(model).takeReading());
         EXPECT_FALSE(reading.taken()) << model;
         EXPECT_EQ(reading.reason, QStringLiteral("COM Port Closed")) << model;
         EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("at COM 3."))) << model;
@@ -306,7 +306,7 @@ TEST_F(MeterReadsRealTime, TheSerialMetersReadTheirRepliesThroughThePeer) {
         peer.clearReceived();
         peer.on(c.request, PtyPeer::Answer{c.reply, 10, 1, 0, 1});
         setTest(c.function, "10V");
-        const Reading reading = meter(c.model).takeReading();
+        const Reading reading = shown(meter(c.model).takeReading());
         ASSERT_TRUE(reading.taken()) << reading.reason.toStdString();
         EXPECT_EQ(reading.text, QString::fromLatin1(c.text));
     }

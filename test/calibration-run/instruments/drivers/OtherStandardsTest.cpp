@@ -493,7 +493,7 @@ TEST_F(OtherStandards, SafeStateOfA9100At100VoltsRampsDownInElevenSteps) {
     drivers.choose();
     setTest("9100", "100V", 100, "V");
     const double before = clock.waitedSeconds();
-    SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort);
+    ShowDriverBoxes(dialogs, SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort));
     EXPECT_EQ(writes(), QStringLiteral("OUTP OFF\\r|VOLT 0\\r"));
     EXPECT_EQ(status.infoHistory.value(0), QStringLiteral("High Voltage Ramping Down"));
     EXPECT_EQ(status.infoProgress, (std::vector<int>{100, 100, 90, 80, 70, 60, 50, 40, 30, 20, 10, 0}));
@@ -508,7 +508,7 @@ TEST_F(OtherStandards, SafeStateByPrefixLeavesOtherModelsAlone) {
     drivers.choose();
     for (const char* code : {"DEMO", "None", "9803"}) {
         setTest(code, "100V", 100, "V");
-        SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort);
+        ShowDriverBoxes(dialogs, SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort));
     }
     EXPECT_TRUE(busWrites().isEmpty());
     EXPECT_TRUE(status.infoProgress.empty());
@@ -516,7 +516,7 @@ TEST_F(OtherStandards, SafeStateByPrefixLeavesOtherModelsAlone) {
     EXPECT_EQ(run.Scripts.SavedComPort, 0);
 
     setTest("4705", "10kR", 10000, "R");
-    SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort);
+    ShowDriverBoxes(dialogs, SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort));
     EXPECT_EQ(writes(), QStringLiteral("O0=|R2="));
 }
 
@@ -527,7 +527,10 @@ TEST_F(OtherStandards, AStandardThatDoesNotAnswerIsNamedAndStillGetsEveryCommand
     setTest("9822", "100V", 100, "V");
     bus.setFault(metertest::kBusAddress, testsupport::SimGpibBus::NoListener);
     dialogs.expectMessage(QStringLiteral("Standard Not Made Safe"));
-    SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort);
+    const std::vector<DriverBox> boxes = SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort);
+    EXPECT_TRUE(dialogs.shown().empty()) << "the caller shows the box";
+    ASSERT_EQ(boxes.size(), 1U);
+    ShowDriverBoxes(dialogs, boxes);
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("9821/22/23 calibrator")));
     EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Exclamation);
     EXPECT_EQ(status.infoProgress.size(), 12U) << "the ramp is shown all the same";

@@ -2,6 +2,7 @@
 // replies turned into readings, and "no reading" (never 0) when the standard sends nothing.
 
 #include "calibration-run/instruments/drivers/Readbacks.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 
 #include "MeterFixture.h"
 
@@ -158,7 +159,7 @@ TEST_F(ReadbacksVirtual, AFluke5700WithoutAReplyOrDriverGivesNoReading) {
 
     // The NI driver serves the bus address whatever the card type; a missing one says so.
     GpibLibrary missing{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
-    Ports noDriver{dialogs, clock, missing};
+    Ports noDriver{runval::QuestionsThrough(dialogs), clock, missing};
     noDriver.configure(dir.path(), 1);
     dialogs.expectMessage(QStringLiteral("GPIB Driver Not Found"));
     const Reading reading =
@@ -209,10 +210,10 @@ TEST_F(ReadbacksVirtual, TheCalibratorAndPressureDriversSayWhoGaveNoReading) {
     bus.setFault(metertest::kBusAddress, testsupport::SimGpibBus::Silent);
     dialogs.expectMessage(QStringLiteral("No Reading")).expectMessage(QStringLiteral("No Reading"));
     const auto fluke = registry.make(StandardRole::Calibrator, QStringLiteral("5700"), parts);
-    EXPECT_EQ(fluke->read(), QString()) << "the nominal stays: nothing to replace it with";
+    EXPECT_EQ(shown(fluke->takeReading()).text, QString()) << "the nominal stays: nothing to replace it with";
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Fluke 5700 at GPIB address 22.")));
     const auto dpi = registry.make(StandardRole::Dpi515, QStringLiteral("DPI515"), parts);
-    EXPECT_FALSE(dpi->takeReading().taken());
+    EXPECT_FALSE(shown(dpi->takeReading()).taken());
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Druck DPI 515 at COM 4.")));
     EXPECT_EQ(status.status, QStringLiteral("No reading from the Druck DPI 515 (COM 4)"));
 

@@ -5,6 +5,7 @@
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/GpibTransport.h"
 #include "calibration-run/instruments/ports/PortSetup.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/services/Clock.h"
 
 #include "ScriptedDialogs.h"
@@ -58,7 +59,8 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
     testsupport::SimStatusSink status;
-    GpibTransport gpib{setup, driver, dialogs, clock, status};
+    runval::OperatorQuestion tell = runval::QuestionsThrough(dialogs);
+    GpibTransport gpib{setup, driver, tell, clock, status};
     testsupport::SimMailboxReader reader{dir.path()};
 };
 

@@ -3,6 +3,7 @@
 #include "calibration-run/instruments/ports/GpibTransport.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/PortSetup.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/services/Clock.h"
 
 #include "ScriptedDialogs.h"
@@ -42,7 +43,8 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
     testsupport::SimStatusSink status;
-    GpibTransport gpib{setup, library, dialogs, clock, status};
+    runval::OperatorQuestion tell = runval::QuestionsThrough(dialogs);
+    GpibTransport gpib{setup, library, tell, clock, status};
 };
 
 TEST_F(GpibTransportTest, SendPutsTheExpandedCommandOnTheBusAndReleasesTheDevice) {
@@ -181,7 +183,8 @@ TEST(GpibLibraryTest, AMissingDriverLibraryIsReportedClearlyOnceAndEachCallFails
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
     testsupport::SimStatusSink status;
-    GpibTransport gpib(setup, missing, dialogs, clock, status);
+    const runval::OperatorQuestion tell = runval::QuestionsThrough(dialogs);
+    GpibTransport gpib(setup, missing, tell, clock, status);
 
     dialogs.expectMessage(QStringLiteral("GPIB Driver Not Found"));
     QString command = QStringLiteral("R1");

@@ -3,6 +3,7 @@
 
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/services/Clock.h"
 
 #include "ScriptedDialogs.h"
@@ -23,7 +24,7 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
     GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
-    Ports ports{dialogs, clock, gpib};
+    Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
 };
 
 TEST_F(PortsTest, ConfigureTakesTheProgramsFolderAndTheCardType) {

@@ -5,6 +5,7 @@
 #include "calibration-run/instruments/ports/SerialTransport.h"
 #include "calibration-run/instruments/ports/PortSetup.h"
 #include "calibration-run/instruments/ports/SerialControl.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/services/Clock.h"
 
 #include "PtyPeer.h"
@@ -73,7 +74,9 @@ protected:
     ClockType clock;
     testsupport::SimStatusSink status;
     SerialControl port{clock};
-    SerialTransport serial{setup, port, dialogs, clock, status};
+    // The transport's questions and the boxes it gives back go to the scripted dialogs.
+    runval::OperatorQuestion ask = runval::QuestionsThrough(dialogs);
+    SerialTransport serial{setup, port, ask, clock, status};
     bool stopRequest = false;
     CancelToken stop = CancelToken::watching(stopRequest);
 };
@@ -139,8 +142,9 @@ TEST_F(SerialVirtualTime, APortInUseIsNamedInTheBox) {
     EXPECT_TRUE(status.status.startsWith(QStringLiteral("COM3 could not be opened - ")));
 
     dialogs.expectMessage(QStringLiteral("Serial Communication Error"));
-    serial.ConfigureComPort(kPort, QStringLiteral("9600"), QStringLiteral("N"), QStringLiteral("8"),
-                            QStringLiteral("1"));
+    runval::ShowDriverBoxes(dialogs,
+                            serial.ConfigureComPort(kPort, QStringLiteral("9600"), QStringLiteral("N"),
+                                                    QStringLiteral("8"), QStringLiteral("1")));
     const QString text = dialogs.last().text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("Serial communication error :\r\r")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\rOccurred while attempting to open comm port 3\r"
@@ -152,8 +156,9 @@ TEST_F(SerialVirtualTime, APortInUseIsNamedInTheBox) {
 
 TEST_F(SerialVirtualTime, ConfigureComPortListsEachBadSettingAndOpensWithDefaults) {
     dialogs.expectMessage(QStringLiteral("COM Port Settings Invalid"));
-    serial.ConfigureComPort(kPort, QStringLiteral("4800"), QStringLiteral("n"), QStringLiteral("8"),
-                            QStringLiteral("3"));
+    runval::ShowDriverBoxes(dialogs,
+                            serial.ConfigureComPort(kPort, QStringLiteral("4800"), QStringLiteral("n"),
+                                                    QStringLiteral("8"), QStringLiteral("3")));
     EXPECT_EQ(dialogs.last().text, QStringLiteral("The following settings are not valid :\r\r"
                                                   "> '4800' is not a valid baud rate - defaulting to 9600\r"
                                                   "> 'n' is not a valid parity setting - defaulting to N\r"

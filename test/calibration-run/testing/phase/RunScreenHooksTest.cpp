@@ -6,6 +6,7 @@
 #include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "test/calibration-run/instruments/dio/Fixture5051.h"
 
 #include "RecordingProcessService.h"
@@ -27,7 +28,7 @@ struct HooksLab {
     testsupport::RecordingSoundService sounds;
     testsupport::RecordingProcessService processes;
     GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
-    Ports ports{dialogs, clock, gpib};
+    Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
 
     // A procedure of two tests, each with its before and after script.
     HooksLab() {
@@ -76,7 +77,7 @@ TEST(RunScreenHooks, AFiveOhFiveOneThatTripsIsMadeSafeOnce) {
     testsupport::Files5051Fixture files;
     files.writeInto(lab.dir.path());
     testsupport::SimDioCard* sim = nullptr;
-    dio::DioCardHost card(lab.clock, lab.dialogs, lab.sounds,
+    dio::DioCardHost card(lab.clock, lab.sounds,
                           [&](std::uint16_t base, QString*) -> std::unique_ptr<dio::PortIo> {
                               auto c = std::make_unique<testsupport::SimDioCard>(base);
                               sim = c.get();

@@ -6,6 +6,7 @@
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/scripts/CommandScripts.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/RunFormulaContext.h"
 #include "common/services/Clock.h"
 
@@ -29,7 +30,7 @@ TEST(ScriptWindows, AScriptsMessageAndCountdownShowInTheInformationWindow) {
     testsupport::RecordingSoundService sounds;
     testsupport::RecordingProcessService processes;
     GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
-    Ports ports{dialogs, clock, gpib};
+    Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     RunFormulaContext formulas(run);
     WindowScriptScreens screens(status, nullptr, {});
     CommandScripts scripts({run, ports, dialogs, clock, sounds, processes, formulas, screens});

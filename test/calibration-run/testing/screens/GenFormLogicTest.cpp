@@ -9,6 +9,7 @@
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/GpibMailbox.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/Clock.h"
 #include "QStringPrinter.h"
@@ -43,13 +44,18 @@ public:
     }
     Reading takeReading(const runval::CancelToken&) override {
         kinds.push_back(test_.TestKind);
-        if (readings.empty())
-            return Reading::none("No reply");
+        if (readings.empty()) {
+            Reading none = Reading::none("No reply");
+            none.box = noReadingBox;
+            return none;
+        }
         const QString r = readings.front();
         readings.pop_front();
         return Reading::of(r);
     }
     std::deque<QString> readings;
+    // The box a missing reading comes back with, as a real meter's driver gives it.
+    std::optional<runval::DriverBox> noReadingBox;
     std::vector<QString> calls;
     std::vector<QString> kinds;
 
@@ -109,8 +115,9 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
-    runval::Ports ports{dialogs, clock, gpib};
-    runval::DriverParts parts{ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest};
+    runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    runval::DriverParts parts{
+        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
     ScriptedMeter meter{parts, run.CurrentTest};
     PortRecordingHooks hooks{meter.calls};
     runval::GpibMailbox* mailbox = nullptr;
@@ -206,6 +213,22 @@ TEST_F(GenFormLogicTest, NoReadingJudgesNothingAndKeepsTheNominal) {
     EXPECT_FALSE(l.pass());
     EXPECT_FALSE(l.hasReading());
     EXPECT_EQ(l.statusText(), "Reading not understood: garbage");
+}
+
+// The driver hands its box of a missing reading back instead of showing it: the screen shows
+// it at every missing reading, and its own "No Reading" once.
+TEST_F(GenFormLogicTest, TheMetersBoxOfAMissingReadingIsShownAtEachPass) {
+    meter.noReadingBox = runval::DriverBox{"No Reading", "No reading was received from the meter.",
+                                           common::MsgIcon::Exclamation};
+    dialogs.expectMessage("No Reading").expectMessage("No Reading").expectMessage("No Reading");
+    load();
+    EXPECT_EQ(passes(2), 2);
+    const auto& shown = dialogs.shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, "No reading was received from the meter.");
+    EXPECT_EQ(shown[0].icon, common::MsgIcon::Exclamation);
+    EXPECT_EQ(shown[1].text, "No reading from the 3458: No reply");
+    EXPECT_EQ(shown[2].text, "No reading was received from the meter.");
 }
 
 TEST_F(GenFormLogicTest, AnAbsentMeterIsSaidAndNeverReadAsZero) {

@@ -5,6 +5,7 @@
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/ScopeFormLogic.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
@@ -421,8 +422,9 @@ protected:
     }
     common::VirtualClock clock;
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
-    runval::Ports ports{dialogs, clock, gpib};
-    runval::DriverParts parts{ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest};
+    runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    runval::DriverParts parts{
+        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
     testsupport::RecordingDriver cal{parts, runval::StandardRole::OscCal};
     std::unique_ptr<ScopeFormLogic> logic;
 };

@@ -4,6 +4,7 @@
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "CalibratorScreenFixture.h"
 #include "common/services/Clock.h"
@@ -58,8 +59,9 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
-    runval::Ports ports{dialogs, clock, gpib};
-    runval::DriverParts parts{ports, dialogs, clock, run.Roles, run.Instruments, run.CurrentTest};
+    runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    runval::DriverParts parts{
+        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
     testsupport::RecordingDriver calibrator{parts, runval::StandardRole::Calibrator, true};
     StoppingHooks hooks{run};
     std::unique_ptr<MulFormLogic> logic;
