@@ -39,6 +39,13 @@ using HeaderSaveFaultHook = std::function<bool(HeaderSaveStep)>; // false: that 
 // Fields of INSTRUMENT_INFORMATION to write: stored name and value (nullopt: Null).
 using HeaderChanges = std::vector<std::pair<QString, Text>>;
 
+// The test editor's writer of the test on screen (ProcedureTestWriter.cpp).
+// The steps of writeTestFields, for tests that make one fail (setTestWriteFaultHook).
+enum class TestWriteStep { Fields, Commit };
+using TestWriteFaultHook = std::function<bool(TestWriteStep)>; // false: that step fails
+// Fields of TEST_INFORMATION to write: stored name and value (nullopt: Null).
+using TestChanges = std::vector<std::pair<QString, Text>>;
+
 class ProcedureRepository {
 public:
     // `folder`: the procedures folder (a stored path).
@@ -94,6 +101,15 @@ public:
     // Writes VERSION_NUMBER of the procedure's INSTRUMENT_INFORMATION row (a web version).
     // Needs a ReadWrite repository. NotFound when there is no file or no row.
     Status writeVersion(const QString& procName, const QString& version);
+
+    // ---- The test editor's writer of the test on screen (ProcedureTestWriter.cpp) ----
+    // Writes the given fields of the TEST_INFORMATION row numbered `testNumber`, and no
+    // other, in one transaction. Needs a ReadWrite repository. NotFound when there is no
+    // file or no such row; Refused, with nothing written, for a name the table lacks, a
+    // value longer than its field (`field` names it, the message gives the limit), or a
+    // number that more than one row carries.
+    Status writeTestFields(const QString& procName, int testNumber, const TestChanges& changes);
+    static void setTestWriteFaultHook(TestWriteFaultHook hook); // empty: no faults
 
 private:
     // Writes one field (its name quoted for SQL, a constant of this class) of the first
