@@ -61,16 +61,13 @@ TestDisplay showTest(const common::repositories::TestInformation& r, const Displ
     }
     d.accuracyControls = !(type == u"8" && function == u"4");
 
-    // The type selection: a code without a number is stored empty.
-    if (const auto entry = typeEntryFor(type)) {
-        if (*entry < d.typeEntries.size())
-            d.typeEntry = entry;
-        else
-            d.errors.push_back(
-                QStringLiteral("TEST_TYPE '%1' names no entry of the test type list.").arg(type));
-    } else {
-        d.clearType = !type.isEmpty();
-    }
+    // The type selection. A code outside the set selects nothing and is kept as stored
+    // until the user chooses a type.
+    const auto typeEntry = typeEntryFor(type);
+    if (typeEntry && *typeEntry < d.typeEntries.size())
+        d.typeEntry = typeEntry;
+    else if (!type.isEmpty())
+        d.errors.push_back(QStringLiteral("TEST_TYPE '%1' names no entry of the test type list.").arg(type));
 
     // Options from their codes.
     d.input = inputOptionFor(text(r.INPUT_METHOD));

@@ -26,7 +26,6 @@ struct DisplayInputs {
 struct TestDisplay {
     QStringList typeEntries;
     std::optional<int> typeEntry; // nullopt: no selection
-    bool clearType = false;       // TEST_TYPE had no usable code: it is stored empty
     QStringList functionEntries;
     std::optional<int> functionEntry;
     bool printLines = false; // the certificate-format entries

@@ -70,19 +70,20 @@ TEST(ShowTest, TypeFunctionAndPrintSelections) {
     }
 }
 
-TEST(ShowTest, AnUnknownTypeIsClearedAndAnEmptyOneStaysEmpty) {
-    EXPECT_TRUE(showTest(record("X", nullptr, nullptr), {}).clearType);
+TEST(ShowTest, ATypeOutsideTheSetIsReportedOnceAndAnEmptyOneIsNot) {
+    for (const char* code : {"X", "0", "12"}) {
+        const TestDisplay d = showTest(record(code, "1", "1"), {});
+        EXPECT_FALSE(d.typeEntry.has_value()) << code;
+        ASSERT_EQ(d.errors.size(), 1u) << code;
+        EXPECT_TRUE(
+            displayErrorText(d.errors[0])
+                .startsWith("Stenrow encountered the following error while updating the display :\r\r"));
+        EXPECT_TRUE(displayErrorText(d.errors[0]).endsWith("\r\rClick OK to continue."));
+    }
     const TestDisplay empty = showTest(record("", nullptr, nullptr), {});
-    EXPECT_FALSE(empty.clearType);
+    EXPECT_TRUE(empty.errors.empty());
     EXPECT_FALSE(empty.typeEntry.has_value());
     EXPECT_TRUE(empty.functionEntries.isEmpty());
-    // A type with a number outside the set is reported, not cleared: its code is kept.
-    const TestDisplay twelve = showTest(record("12", nullptr, nullptr), {});
-    EXPECT_FALSE(twelve.clearType);
-    ASSERT_EQ(twelve.errors.size(), 1u);
-    EXPECT_TRUE(displayErrorText(twelve.errors[0])
-                    .startsWith("Stenrow encountered the following error while updating the display :\r\r"));
-    EXPECT_TRUE(displayErrorText(twelve.errors[0]).endsWith("\r\rClick OK to continue."));
 }
 
 TEST(ShowTest, OptionsAndBoxesFromTheirCodes) {
