@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -79,6 +80,10 @@ void EditorWindows::OpenTestEditor(const TestEditorHandOver& handOver) {
         return;
     // The header editor stays open, hidden, holding the procedure's claim until the test
     // editor gives the procedure back.
+    // The header editor's frame goes with it while the test editor is open.
+    HeaderForm* header = Library().HeaderWindow();
+    if (header && header->parentWidget())
+        header->parentWidget()->hide();
     auto* form = new EditMainForm(ctx_, *main, handOver);
     testEditor_ = form;
     QMdiArea* area = main->MdiArea();
@@ -87,8 +92,11 @@ void EditorWindows::OpenTestEditor(const TestEditorHandOver& handOver) {
     form->onClosed = [this, main, window](EditorExit exit) {
         if (exit == EditorExit::LoadFailed)
             main->EnableMainMenu();
-        if (HeaderForm* header = Library().HeaderWindow())
-            header->ReturnFromTestEditor();
+        if (HeaderForm* back = Library().HeaderWindow()) {
+            if (back->parentWidget())
+                back->parentWidget()->show();
+            back->ReturnFromTestEditor();
+        }
         window->close();
         window->deleteLater();
     };
@@ -96,6 +104,7 @@ void EditorWindows::OpenTestEditor(const TestEditorHandOver& handOver) {
     // closes at once or at the timer's next tick.
     if (form->LoadProcedure() != LoadOutcome::Loaded)
         return;
+    form->layout()->activate();
     window->adjustSize();
     window->move(
         std::max(0, (area->viewport()->width() - window->width()) / 2),

@@ -4,6 +4,7 @@
 #include "common/helpers/SharedHelpers.h"
 #include "common/services/ErrorPolicy.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -170,17 +171,25 @@ void EditMainForm::build() {
             [this](int i) { common::guard(u"EDITMAIN TestFuncList", [&] { FunctionChosen(i); }); });
 
     // The tab panels lie one over another.
-    auto* panels = new QGridLayout;
+    // The panels' area is as high as the highest panel, so that the window keeps its size
+    // from tab to tab.
+    auto* panelArea = named(new QWidget(this), QStringLiteral("PanelArea"));
+    auto* panels = new QGridLayout(panelArea);
+    panels->setContentsMargins(0, 0, 0, 0);
     mulPanel_ = buildTestData();
     promPanel_ = buildPrompts();
     intPanel_ = buildInstruments();
     advPanel_ = buildAdvanced();
     prnPanel_ = buildPrint();
+    int highest = 0;
     for (QWidget* p : {mulPanel_, promPanel_, intPanel_, advPanel_, prnPanel_}) {
+        p->setParent(panelArea);
         panels->addWidget(p, 0, 0, Qt::AlignTop);
+        highest = std::max(highest, p->sizeHint().height());
         p->hide();
     }
-    layout->addLayout(panels, 1);
+    panelArea->setMinimumHeight(highest);
+    layout->addWidget(panelArea, 1);
 
     // The command buttons.
     auto* buttons = new QHBoxLayout;
@@ -246,6 +255,8 @@ QWidget* EditMainForm::buildTestData() {
     auto* p = named(new QWidget(this), QStringLiteral("MULPANEL"));
     auto* g = new QGridLayout(p);
     g->setContentsMargins(0, 0, 0, 0);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
     int row = 0;
     g->addWidget(label(p, QStringLiteral("TitleLab"), QStringLiteral("Test Title")), row, 0);
     title_ = box(p, QStringLiteral("TITLTEXT"), 20);
@@ -286,7 +297,8 @@ QWidget* EditMainForm::buildTestData() {
     bindText(counts_, &TestInformation::METER_RANGE);
     g->addWidget(countLab_, row, 0);
     g->addWidget(counts_, row, 1);
-    g->addWidget(label(p, QStringLiteral("POSSYM_3"), QStringLiteral("Total Accuracy +")), row, 2);
+    totAccLab_ = label(p, QStringLiteral("POSSYM_3"), QStringLiteral("Total Accuracy +"));
+    g->addWidget(totAccLab_, row, 2);
     totAcc_ = box(p, QStringLiteral("TotAccText"), 15);
     bindText(totAcc_, &TestInformation::TOLERANCE_PLUS_VALUE);
     g->addWidget(totAcc_, row, 3);
@@ -768,6 +780,7 @@ LoadOutcome EditMainForm::LoadProcedure() {
     for (int i = 0; i < 2; ++i) {
         rs232Lab_[i]->setText(handOver_.rs232SlotLabels[i]);
         rs232_[i]->setVisible(!handOver_.rs232SlotLabels[i].isEmpty());
+        rs232Lab_[i]->setVisible(!handOver_.rs232SlotLabels[i].isEmpty());
     }
     blobFlash_->start();
     testNumber_->setText(QString::number(session_.currentTestNumber()));
@@ -1056,7 +1069,7 @@ void EditMainForm::applyTypeLayout(int position, bool /*choice*/) {
     showAll({uncerLab_, uncer_}, l.uncertainty);
     setShown(dual_, l.dual);
     setShown(preTestFrame_, l.stability);
-    setShown(totAcc_, l.totalAccuracy);
+    showAll({totAcc_, totAccLab_}, l.totalAccuracy);
     showAll({funcLab_, funcList_}, l.function);
     setShown(accPanel_, l.accuracyPanel);
     if (l.clearInstrumentRanges)
@@ -1157,7 +1170,7 @@ void EditMainForm::applyFunctionLayout(int position, bool choice) {
     showAll({countLab_, counts_}, l.counts);
     setShown(instRange_, l.instrumentRange);
     setShown(preTestFrame_, l.stability);
-    setShown(totAcc_, l.totalAccuracy);
+    showAll({totAcc_, totAccLab_}, l.totalAccuracy);
     if (!l.dmmCaptionText.isEmpty())
         dmmLab_->setText(l.dmmCaptionText);
     if (l.selector == Show::Shown) {

@@ -188,6 +188,7 @@ private:
     QCheckBox* fourWire_ = nullptr;
     QCheckBox* peak_ = nullptr;
     QLineEdit* totAcc_ = nullptr;
+    QLabel* totAccLab_ = nullptr;
     QWidget* accPanel_ = nullptr;
     QComboBox* instRange_ = nullptr;
     QWidget* perReading_ = nullptr;

@@ -61,12 +61,18 @@ TEST_F(TestEditorWindowTest, NextOpensTheEditorAndBackGivesTheHeaderEditorBack) 
     EXPECT_TRUE(
         editor->windowTitle().startsWith("Stenrow Currently Editing : Fluke 8846A Digital Multimeter"));
     EXPECT_TRUE(claimed()); // the header editor holds the procedure meanwhile
+    EXPECT_TRUE(header->parentWidget()->isHidden());
+    EXPECT_FALSE(editor->findChild<QWidget*>("MULPANEL")->isHidden());
+    EXPECT_FALSE(editor->findChild<QWidget*>("ACCPANEL")->isHidden());
+    // The window is big enough for its test data panel.
+    EXPECT_GE(editor->height(), editor->sizeHint().height());
     screenshot(menu(), QStringLiteral("EDITMAIN-in-main-window.png"));
 
     ASSERT_TRUE(editor->Back());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(windows.TestEditor(), nullptr);
     EXPECT_FALSE(header->isHidden());
+    EXPECT_FALSE(header->parentWidget()->isHidden());
     EXPECT_EQ(header->Panel()->isHidden(), false);
     EXPECT_TRUE(claimed());
     EXPECT_EQ(testsupport::headerField(procedures(), 7, "SPARE(1)").toString(), "N");
