@@ -112,6 +112,10 @@ void EditorWindows::OpenTestEditor(const TestEditorHandOver& handOver) {
     window->show();
 }
 
+EditMainForm* EditorWindows::TestEditor() const {
+    return testEditor_.data();
+}
+
 EditorWindows::~EditorWindows() {
     delete search_.data();
 }

@@ -46,7 +46,7 @@ public:
     // The test editor EDITMAIN on the procedure the header editor hands over, in the main
     // window; the header editor comes back when it closes.
     void OpenTestEditor(const TestEditorHandOver& handOver);
-    EditMainForm* TestEditor() const { return testEditor_.data(); }
+    EditMainForm* TestEditor() const;
 
 private:
     // ChosenProcedureOperations: the report pop-up, the summary and the conversion here, the
