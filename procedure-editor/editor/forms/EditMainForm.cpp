@@ -812,6 +812,8 @@ void EditMainForm::Tick() {
     }
     blink_ = !blink_;
     blob_->setText(blink_ ? QString() : (rawEdit_ ? QStringLiteral("D") : QStringLiteral(">")));
+    if (commands_.TimerTick)
+        commands_.TimerTick();
 }
 
 bool EditMainForm::Back() {

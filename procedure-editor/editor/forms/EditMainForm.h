@@ -39,6 +39,9 @@ struct EditorCommands {
     std::function<void()> Previous, Next, ShowAll, Undo, Delete, Insert, Paste, Copy;
     // The current test's row of the five-line list changed (its print code or texts).
     std::function<void()> TestLineChanged;
+    // Each tick of BLOBFLASH on a loaded procedure, after the marker blinked (the move to a
+    // test chosen since the last tick).
+    std::function<void()> TimerTick;
 };
 
 class EditMainForm : public QWidget {

@@ -460,6 +460,24 @@ TEST_F(EditMainFormTest, TheRawEditKeyTogglesAndStillReachesTheControl) {
     EXPECT_FALSE(visible("MEASDELTEXT"));
 }
 
+TEST_F(EditMainFormTest, TheTimerBlinksTheMarkerAndServesTheLaterParts) {
+    make({test(1, "2", "1", "1")});
+    EditMainForm& f = open();
+    int ticks = 0;
+    f.Commands().TimerTick = [&] { ++ticks; };
+    auto* marker = child<QLabel>("BLOBLAB");
+    f.Tick();
+    EXPECT_EQ(marker->text(), "");
+    f.Tick();
+    EXPECT_EQ(marker->text(), ">");
+    f.ToggleRawEdit();
+    f.Tick();
+    f.Tick();
+    EXPECT_EQ(marker->text(), "D");
+    EXPECT_EQ(ticks, 4);
+    EXPECT_TRUE(exits.empty());
+}
+
 TEST_F(EditMainFormTest, TabsAndTheMouseOverOutline) {
     make({test(1, "2", "1", "1")});
     EditMainForm& f = open();
