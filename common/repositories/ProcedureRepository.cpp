@@ -3,6 +3,7 @@
 #include "common/db/Statement.h"
 #include "common/files/FileLayer.h"
 #include "common/repositories/Reading.h"
+#include "common/services/ErrorPolicy.h"
 
 #include <algorithm>
 
@@ -49,6 +50,33 @@ void step(HeaderSaveStep s) {
         throw DbError(DbError::Kind::Sql,
                       QStringLiteral("Injected failure of header save step %1").arg(int(s)));
 }
+
+// A read transaction (a savepoint, which outside a transaction begins a deferred one):
+// the reads between its start and end() see the file at one moment.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Database& db) : db_(db) { db_.exec(QStringLiteral("SAVEPOINT read_snapshot")); }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+    ~ReadSnapshot() {
+        if (ended_)
+            return;
+        try {
+            db_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT read_snapshot; RELEASE SAVEPOINT read_snapshot"));
+        } catch (const DbError&) {
+            // The engine ends the transaction when the connection closes.
+            common::reportCurrentError(u"Read transaction end");
+        }
+    }
+    void end() {
+        ended_ = true;
+        db_.exec(QStringLiteral("RELEASE SAVEPOINT read_snapshot"));
+    }
+
+private:
+    Database& db_;
+    bool ended_ = false;
+};
 
 const QString kFirstHeaderRow =
     QStringLiteral("(SELECT rowid FROM INSTRUMENT_INFORMATION ORDER BY rowid LIMIT 1)");
@@ -107,6 +135,9 @@ Result<ProcedureModel> ProcedureRepository::load(const QString& procName) {
         return procedureFileMissing(procName);
     return guarded<ProcedureModel>([&] {
         Database& db = connections_.openPath(*path, mode_);
+        // The tests, their count and the header are read in one read transaction, so that
+        // a commit of another program (the editor writing a test) is seen whole or not at all.
+        ReadSnapshot snapshot(db);
         ProcedureModel model;
         model.ProcName = procName;
         model.Path = *path;
@@ -131,6 +162,7 @@ Result<ProcedureModel> ProcedureRepository::load(const QString& procName) {
             model.instrumentInformationFields = columnsOf(header);
             model.INSTRUMENT_INFORMATION = detail::readFirst<InstrumentInformation>(header);
         }
+        snapshot.end();
         return model;
     });
 }

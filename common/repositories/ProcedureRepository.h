@@ -66,6 +66,12 @@ using HeaderChanges = std::vector<std::pair<QString, Text>>;
 // of the list given (from 0), the commit.
 enum class ProcedureWriteStep { Header, Test, Commit };
 using ProcedureWriteFaultHook = std::function<bool(ProcedureWriteStep, int position)>; // false: fails
+// The test editor's writer of the test on screen (ProcedureTestWriter.cpp).
+// The steps of writeTestFields, for tests that make one fail (setTestWriteFaultHook).
+enum class TestWriteStep { Fields, Commit };
+using TestWriteFaultHook = std::function<bool(TestWriteStep)>; // false: that step fails
+// Fields of TEST_INFORMATION to write: stored name and value (nullopt: Null).
+using TestChanges = std::vector<std::pair<QString, Text>>;
 
 class ProcedureRepository {
 public:
@@ -165,6 +171,14 @@ public:
     Result<int> appendTests(const QString& procName, const std::vector<TestInformation>& tests,
                             const std::function<void(int)>& written = {});
     static void setProcedureWriteFaultHook(ProcedureWriteFaultHook hook); // empty: no faults
+    // ---- The test editor's writer of the test on screen (ProcedureTestWriter.cpp) ----
+    // Writes the given fields of the TEST_INFORMATION row numbered `testNumber`, and no
+    // other, in one transaction. Needs a ReadWrite repository. NotFound when there is no
+    // file or no such row; Refused, with nothing written, for a name the table lacks, a
+    // value longer than its field (`field` names it, the message gives the limit), or a
+    // number that more than one row carries.
+    Status writeTestFields(const QString& procName, int testNumber, const TestChanges& changes);
+    static void setTestWriteFaultHook(TestWriteFaultHook hook); // empty: no faults
 
 private:
     // Writes one field (its name quoted for SQL, a constant of this class) of the first

@@ -3,6 +3,7 @@
 #include "common/gui/Twips.h"
 #include "procedure-editor/legacy-import/core/LegacyImport.h"
 #include "procedure-editor/legacy-import/forms/InputForm.h"
+#include "procedure-editor/editor/forms/EditMainForm.h"
 #include "procedure-editor/library/core/Accreditation.h"
 #include "procedure-editor/library/core/Packages.h"
 #include "procedure-editor/library/core/ProcedureUpkeep.h"
@@ -17,6 +18,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -53,6 +55,7 @@ EditorWindows::EditorWindows(StenrowContext& context, ChosenProcedureOperations&
         return written.ok;
     };
     services.UpdateRegistrySchema = [this](const QString&) { stenrow::UpdateRegistrySchema(ctx_); };
+    services.OpenTestEditor = [this](const TestEditorHandOver& handOver) { OpenTestEditor(handOver); };
     services.PopupReportMenu = [this] {
         if (MenuForm* main = menu(); main && main->ReportMenu())
             main->ReportMenu()->popup(QCursor::pos());
@@ -129,6 +132,48 @@ void EditorWindows::ShowUncertaintyStatements() {
 
 void EditorWindows::ShowNewProcedureHeader(common::schema::Allocation allocation) {
     Library().ShowNewProcedureHeader(std::move(allocation));
+}
+
+void EditorWindows::OpenTestEditor(const TestEditorHandOver& handOver) {
+    MenuForm* main = menu();
+    if (!main)
+        return;
+    // The header editor stays open, hidden, holding the procedure's claim until the test
+    // editor gives the procedure back.
+    // The header editor's frame goes with it while the test editor is open.
+    HeaderForm* header = Library().HeaderWindow();
+    if (header && header->parentWidget())
+        header->parentWidget()->hide();
+    auto* form = new EditMainForm(ctx_, *main, handOver);
+    testEditor_ = form;
+    QMdiArea* area = main->MdiArea();
+    QMdiSubWindow* window =
+        area->addSubWindow(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    form->onClosed = [this, main, window](EditorExit exit) {
+        if (exit == EditorExit::LoadFailed)
+            main->EnableMainMenu();
+        if (HeaderForm* back = Library().HeaderWindow()) {
+            if (back->parentWidget())
+                back->parentWidget()->show();
+            back->ReturnFromTestEditor();
+        }
+        window->close();
+        window->deleteLater();
+    };
+    // A procedure that does not load is never shown: its box was shown, and the editor
+    // closes at once or at the timer's next tick.
+    if (form->LoadProcedure() != LoadOutcome::Loaded)
+        return;
+    form->layout()->activate();
+    window->adjustSize();
+    window->move(
+        std::max(0, (area->viewport()->width() - window->width()) / 2),
+        std::max(0, (area->viewport()->height() - window->height()) / 2 - 500 / common::kTwipsPerPixel));
+    window->show();
+}
+
+EditMainForm* EditorWindows::TestEditor() const {
+    return testEditor_.data();
 }
 
 EditorWindows::~EditorWindows() {

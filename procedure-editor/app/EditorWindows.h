@@ -18,6 +18,7 @@
 
 namespace stenrow {
 
+class EditMainForm;
 class PriceForm;
 
 class EditorWindows : public StenrowHooks, private ChosenProcedureOperations {
@@ -47,6 +48,10 @@ public:
     LibraryWindows& Library();
     // The open search window, or nullptr.
     SelProcForm* Search() const { return search_.data(); }
+    // The test editor EDITMAIN on the procedure the header editor hands over, in the main
+    // window; the header editor comes back when it closes.
+    void OpenTestEditor(const TestEditorHandOver& handOver);
+    EditMainForm* TestEditor() const;
 
 private:
     // ChosenProcedureOperations: the report pop-up, the summary and the conversion here, the
@@ -70,6 +75,7 @@ private:
     QPointer<SelProcForm> search_;
     QPointer<PriceForm> costings_;
     QPointer<QWidget> conversion_;
+    QPointer<EditMainForm> testEditor_;
     LibraryWindows library_;
     bool libraryAttached_ = false;
     // Where an Accept All's summaries print: asked at its first procedure, kept to its end.

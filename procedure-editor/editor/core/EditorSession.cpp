@@ -1,0 +1,256 @@
+#include "procedure-editor/editor/core/EditorSession.h"
+
+#include "common/text/EngValue.h"
+#include "common/traceability/SetupRegister.h"
+#include "procedure-editor/library/core/ProcedureFiles.h"
+
+#include <cmath>
+#include <QDir>
+
+namespace stenrow {
+
+using common::repositories::ProcedureRepository;
+using common::repositories::RecordLayout;
+using common::repositories::TestInformation;
+using common::repositories::text;
+using common::traceability::SetupRegister;
+
+// ---------------------------------------------------------------- BoundTest
+
+int BoundTest::indexOf(Member field) {
+    const auto members = RecordLayout<TestInformation>::members();
+    for (size_t i = 0; i < members.size(); ++i)
+        if (members[i] == field)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void BoundTest::show(const TestInformation& stored) {
+    record_ = stored;
+    changed_.reset();
+}
+
+QString BoundTest::text(Member field) const {
+    return common::repositories::text(record_.*field);
+}
+
+void BoundTest::set(Member field, const QString& value) {
+    common::repositories::Text& slot = record_.*field;
+    if (slot && *slot == value)
+        return;
+    if (!slot && value.isEmpty()) {
+        // Null stays Null until the user types something; an emptied field is written empty.
+        const int i = indexOf(field);
+        if (i >= 0 && !changed_.test(static_cast<size_t>(i)))
+            return;
+    }
+    slot = value;
+    if (const int i = indexOf(field); i >= 0)
+        changed_.set(static_cast<size_t>(i));
+}
+
+bool BoundTest::changed(Member field) const {
+    const int i = indexOf(field);
+    return i >= 0 && changed_.test(static_cast<size_t>(i));
+}
+
+common::repositories::TestChanges
+BoundTest::changes(const common::repositories::ProcedureModel& model) const {
+    common::repositories::TestChanges out;
+    const auto names = RecordLayout<TestInformation>::names();
+    const auto members = RecordLayout<TestInformation>::members();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!changed_.test(i))
+            continue;
+        const QString name(names[i]);
+        if (!model.hasTestInformationField(name))
+            continue;
+        out.emplace_back(name, record_.*members[i]);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- EditorSession
+
+EditorSession::EditorSession(StenrowContext& ctx, CreateView& view) : ctx_(ctx), view_(view) {}
+
+ProcedureRepository EditorSession::repository() {
+    return ProcedureRepository(*ctx_.Databases, ctx_.ProcPath(), common::db::Database::Mode::ReadWrite);
+}
+
+void EditorSession::progress(int percent) {
+    if (percent == shownProgress_)
+        return;
+    shownProgress_ = percent;
+    view_.SetProgress(percent);
+}
+
+bool EditorSession::fail(const QString& context, const QString& reason) {
+    failure_ = {context, reason};
+    view_.SetStatusText(QString());
+    view_.SetProgress(0);
+    return false;
+}
+
+LoadOutcome EditorSession::load() {
+    failure_ = {};
+    shownProgress_ = -1;
+    if (ctx_.LangName != u"English" && names.translated)
+        view_.SetStatusText(names.loading + QStringLiteral("..."));
+    else if (ctx_.CurrentMode == Mode::Create)
+        view_.SetStatusText(QStringLiteral("Initialising and loading new test data"));
+    else if (ctx_.CurrentMode == Mode::Copy)
+        view_.SetStatusText(QStringLiteral("Loading copied Test Data"));
+    else
+        view_.SetStatusText(QStringLiteral("Loading test data"));
+    if (ctx_.CurrentMode == Mode::Create || ctx_.CurrentMode == Mode::Copy)
+        ctx_.CurrentMode = Mode::Edit;
+    progress(2);
+
+    // The procedure, read once: its header, its tests and which fields the file has.
+    auto loaded = repository().load(ctx_.CurrentProc);
+    if (!loaded.ok()) {
+        const auto& e = loaded.error();
+        fail(e.missingTable.compare(u"TEST_INFORMATION", Qt::CaseInsensitive) == 0 ? kTestStage
+                                                                                   : kInstrumentStage,
+             e.message);
+        return LoadOutcome::Failed;
+    }
+    model_ = std::move(loaded).value();
+    if (!model_.INSTRUMENT_INFORMATION) {
+        fail(kInstrumentStage, QStringLiteral("No current record."));
+        return LoadOutcome::Failed;
+    }
+    const auto& header = *model_.INSTRUMENT_INFORMATION;
+    caption_ = QStringLiteral("Stenrow Currently Editing : ") + text(header.MANUFACTURER).trimmed() +
+               QLatin1Char(' ') + text(header.MODEL_NUMBER).trimmed() + QLatin1Char(' ') +
+               text(header.INSTRUMENT_DESCRIPTION).trimmed() + QStringLiteral(" (Procedure : ") +
+               ctx_.CurrentProc.mid(4) + QLatin1Char(')');
+    if (header.MODEL_NUMBER)
+        instrumentModel_ = *header.MODEL_NUMBER;
+    autoUncerts_ = text(header.SPARE_1) == u"Y";
+    progress(4);
+
+    // The register of standards: the local rows in slot order, a shared slot's description
+    // from the shared copy.
+    SetupRegister reg(*ctx_.Databases, ctx_.DataPath(), ctx_.ResultsPath());
+    if (!reg.localOpen()) {
+        fail(kSetupStage,
+             QStringLiteral("The setup database ZynInit.MDB in %1 cannot be read.").arg(ctx_.DataPath()));
+        return LoadOutcome::Failed;
+    }
+    const auto rows = reg.localRows();
+    if (rows.empty()) {
+        fail(kSetupStage, QStringLiteral("The register of standards (TRACEABILITY) holds no standards."));
+        return LoadOutcome::Failed;
+    }
+    referenceLines_.clear();
+    referenceInstNos_.clear();
+    readbackInstruments_.clear();
+    for (const auto& row : rows) {
+        const QString instNo = text(row.INST_NO);
+        const QString location = SetupRegister::field(row, QStringLiteral("Location")).trimmed();
+        QString description;
+        if (location.isEmpty() || location == u"L") {
+            if (row.INST_DESCRIPTION)
+                description = QStringLiteral("L : ") + *row.INST_DESCRIPTION;
+        } else {
+            const auto shared = reg.serverOpen() ? reg.serverRow(instNo) : std::nullopt;
+            if (!shared) {
+                fail(kSetupStage,
+                     QStringLiteral("The shared setup database has no standard numbered %1.").arg(instNo));
+                return LoadOutcome::Failed;
+            }
+            if (shared->INST_DESCRIPTION)
+                description = QStringLiteral("S : ") + *shared->INST_DESCRIPTION;
+        }
+        referenceLines_ << instNo + QStringLiteral(" : ") +
+                               (description.isEmpty() ? QStringLiteral("[Empty]") : description);
+        referenceInstNos_ << instNo.trimmed();
+        const double slot = common::text::LeadingNumberValue(instNo.trimmed());
+        if ((slot == 2 || slot == 6) && row.INST_DESCRIPTION)
+            readbackInstruments_ << row.INST_DESCRIPTION->trimmed();
+    }
+    progress(21);
+
+    // The tests, numbered 1 to their count without gaps.
+    if (model_.TEST_INFORMATION.empty()) {
+        fail(kTestStage, QStringLiteral("The procedure holds no tests."));
+        return LoadOutcome::Failed;
+    }
+    const double step = 80.0 / static_cast<double>(model_.TEST_INFORMATION.size());
+    double level = 21;
+    for (size_t i = 0; i < model_.TEST_INFORMATION.size(); ++i) {
+        const auto& number = model_.TEST_INFORMATION[i].TEST_NUMBER;
+        bool whole = false;
+        if (!number || number->trimmed().toInt(&whole) != static_cast<int>(i + 1) || !whole) {
+            view_.SetStatusText(QString());
+            view_.SetProgress(0);
+            return LoadOutcome::Corrupt;
+        }
+        level += step;
+        if (static_cast<int>(level) < 100)
+            progress(static_cast<int>(level));
+    }
+    bind(1);
+    progress(100);
+
+    // The prompt folder of the procedure (a failure here does not stop the editor).
+    const QString prompts = promptFolderFor(ctx_.ProcPath(), instrumentModel_, ctx_.CurrentProc.toUpper());
+    if (!prompts.isEmpty())
+        QDir().mkpath(prompts);
+    ctx_.CurrentMode = Mode::Edit;
+    view_.SetStatusText(QString());
+    view_.SetProgress(0);
+    return LoadOutcome::Loaded;
+}
+
+bool EditorSession::bind(int number) {
+    if (number < 1 || number > testCount())
+        return false;
+    current_ = number;
+    bound_.show(model_.TEST_INFORMATION[static_cast<size_t>(number - 1)]);
+    return true;
+}
+
+bool EditorSession::levelledScopeCalibrator() const {
+    return referenceLines_.size() > 2 && namesLevelledScopeCalibrator(referenceLines_[2]);
+}
+
+bool EditorSession::calibratorDeviates() const {
+    return !referenceLines_.isEmpty() && calibratorDeviatesResistance(referenceLines_[0]);
+}
+
+int EditorSession::referenceLineOf(const QString& instNo) const {
+    const QString key = instNo.trimmed();
+    if (key.isEmpty())
+        return -1;
+    bool numeric = false;
+    const int wanted = key.toInt(&numeric);
+    for (int i = 0; i < referenceInstNos_.size(); ++i) {
+        bool ok = false;
+        const int n = referenceInstNos_[i].toInt(&ok);
+        if (referenceInstNos_[i] == key || (numeric && ok && n == wanted))
+            return i;
+    }
+    return -1;
+}
+
+common::repositories::Status EditorSession::commit() {
+    if (!bound_.anyChanged() || current_ < 1)
+        return common::repositories::done();
+    const auto status = repository().writeTestFields(ctx_.CurrentProc, current_, bound_.changes(model_));
+    if (status.ok()) {
+        model_.TEST_INFORMATION[static_cast<size_t>(current_ - 1)] = bound_.record();
+        bound_.committed();
+    }
+    return status;
+}
+
+common::repositories::Status EditorSession::writeAutoUncerts(bool autoUncerts) {
+    return repository().saveHeader(
+        ctx_.CurrentProc,
+        {{QStringLiteral("SPARE(1)"), autoUncerts ? QStringLiteral("Y") : QStringLiteral("N")}}, false);
+}
+
+} // namespace stenrow

@@ -1,0 +1,527 @@
+// The test editor's window: loading, the display of stored tests, the type, function,
+// input and stability handlers, the raw-edit key, the timer's report of a failed load, and
+// Back.
+#include "procedure-editor/editor/forms/EditMainForm.h"
+
+#include "ProcedureBuilder.h"
+#include "ProcedureLibrary.h"
+#include "StenrowFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace stenrow;
+using common::MsgAnswer;
+using common::repositories::TestInformation;
+using testsupport::FieldValues;
+
+namespace {
+
+QVariant null() {
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+class EditMainFormTest : public stenrowtest::StenrowFixture {
+public:
+    void SetUp() override {
+        StenrowFixture::SetUp();
+        makeLab();
+        usePaths();
+        ctx.CurrentProc = QStringLiteral("proc41");
+        ctx.CurrentMode = Mode::Edit;
+        setStandard("01", "9100 Universal Calibrator");
+        setStandard("03", "9500 Oscilloscope Calibrator");
+    }
+    void setStandard(const QString& no, const QString& description) {
+        auto db = common::schema::openDatabase(programs(), common::schema::kSetupDatabaseFile);
+        db.query("UPDATE TRACEABILITY SET INST_DESCRIPTION = :d, Location = 'L' WHERE INST_NO = :n")
+            .bind("d", description)
+            .bind("n", no)
+            .exec();
+    }
+    void make(const std::vector<FieldValues>& tests) {
+        testsupport::makeProcedure(procedures(), 41,
+                                   {{"MANUFACTURER", "FLUKE"},
+                                    {"MODEL_NUMBER", "8846A"},
+                                    {"INSTRUMENT_DESCRIPTION", "DIGITAL MULTIMETER"}},
+                                   tests);
+    }
+    static FieldValues test(int number, const QString& type, const QVariant& function, const QVariant& print,
+                            FieldValues more = {}) {
+        FieldValues v{{"TEST_NUMBER", number},
+                      {"TEST_TYPE", type},
+                      {"TEST_FUNCTION", function},
+                      {"PRINT_RESULTS", print},
+                      {"TEST_TITLE", QStringLiteral("Test %1").arg(number)}};
+        v.insert(v.end(), more.begin(), more.end());
+        return v;
+    }
+    // The editor on the procedure, loaded.
+    EditMainForm& open(LoadOutcome expected = LoadOutcome::Loaded) {
+        form = std::make_unique<EditMainForm>(ctx, view, handOver);
+        form->onClosed = [this](EditorExit exit) { exits.push_back(exit); };
+        EXPECT_EQ(form->LoadProcedure(), expected);
+        return *form;
+    }
+    template <class W> W* child(const QString& name) {
+        auto* w = form->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    QString stored(int number, const QString& field) {
+        const auto values = testsupport::columnOf(procedures(), 41, "TEST_INFORMATION", field);
+        return values.size() >= static_cast<size_t>(number)
+                   ? values[static_cast<size_t>(number - 1)].toString()
+                   : QString("<none>");
+    }
+    // The control is not hidden itself (its panel may be: another tab is open).
+    bool visible(const QString& name) {
+        auto* w = form->findChild<QWidget*>(name);
+        return w && !w->isHidden();
+    }
+
+    testsupport::RecordingEditorView view;
+    TestEditorHandOver handOver;
+    std::unique_ptr<EditMainForm> form;
+    std::vector<EditorExit> exits;
+};
+
+TEST_F(EditMainFormTest, LoadsAndShowsTestOne) {
+    make(
+        {test(1, "2", "1", "1", {{"TEST_VALUE", "10V"}, {"METER_RANGE", "20V"}}), test(2, "6", null(), "5")});
+    handOver.gpibSlotLabels[0] = "01 : 9100";
+    EditMainForm& f = open();
+    EXPECT_EQ(f.windowTitle(), "Stenrow Currently Editing : FLUKE 8846A DIGITAL MULTIMETER (Procedure : 41)");
+    EXPECT_EQ(child<QComboBox>("TestTypeList")->currentText(), "Meter");
+    EXPECT_EQ(child<QComboBox>("TestFuncList")->currentText(), "D.C. Voltage");
+    EXPECT_EQ(child<QComboBox>("PrintTypeList")->currentText(), "Always Print Test");
+    EXPECT_EQ(child<QComboBox>("TVALTEXT")->currentText(), "10V");
+    EXPECT_EQ(child<QLabel>("TESTHEADLAB_0")->text(), "1");
+    EXPECT_EQ(child<QLabel>("TESTHEADLAB_1")->text(), "Meter");
+    EXPECT_EQ(child<QLabel>("HelpPanel")->text(),
+              "Use the 'C' button (right) to check the test settings for errors >>>");
+    EXPECT_TRUE(f.Timer()->isActive());
+    EXPECT_EQ(f.Timer()->interval(), 500);
+    EXPECT_FALSE(f.ShowingRecord());
+    EXPECT_FALSE(child<QPushButton>("PASTEBUT")->isEnabled());
+    EXPECT_TRUE(visible("MULPANEL"));
+    EXPECT_TRUE(visible("IEEE1TEXT"));
+    EXPECT_FALSE(visible("IEEE2TEXT")); // no standard for that slot
+    EXPECT_FALSE(visible("MEASDELTEXT"));
+    // Showing the test wrote no field the user types.
+    EXPECT_FALSE(f.Session().bound().changed(&TestInformation::TEST_TITLE));
+    EXPECT_FALSE(f.Session().bound().changed(&TestInformation::TEST_VALUE));
+    EXPECT_FALSE(f.Session().bound().changed(&TestInformation::METER_RANGE));
+    EXPECT_EQ(f.ActiveTab(), 0);
+}
+
+TEST_F(EditMainFormTest, StoredCodesOnTheControls) {
+    struct Case {
+        const char* name;
+        FieldValues record;
+        const char* type;
+        const char* function;
+        const char* print;
+        QStringList shown, hidden;
+    };
+    const Case cases[] = {
+        {"meter DC voltage",
+         test(1, "2", "1", "3"),
+         "Meter",
+         "D.C. Voltage",
+         "Do Not Print Test",
+         {"MULPANEL", "COUNTEXT", "PreTestFrame", "TotAccText"},
+         {"DualChk", "FREQTEXT", "PASSPIC"}},
+        {"meter thermocouple",
+         test(1, "2", "17", "1"),
+         "Meter",
+         "Temperature",
+         "Always Print Test",
+         {"THERMOLIST"},
+         {}},
+        {"measurement",
+         test(1, "3", "5", "8"),
+         "Measurement",
+         "Resistance",
+         "Print If Completed",
+         {"DualChk", "FourWireChk", "PeakChk", "IEEEREADOPT"},
+         {"KEYENTOPT", "DEVOPT"}},
+        {"oscilloscope amplitude",
+         test(1, "1", "1", "1", {{"WAVEFORM", "3"}}),
+         "Oscilloscope",
+         "Amplitude",
+         "Always Print Test",
+         {"SCOPIC"},
+         {"PreTestFrame", "ACCPANEL"}},
+        {"general",
+         test(1, "4", null(), "2"),
+         "General",
+         "",
+         "Print Only If Failed",
+         {"ACCPANEL", "FREQTEXT"},
+         {"TestFuncList"}},
+        {"pass / fail",
+         test(1, "5", null(), "1", {{"TEST_VALUE", "PASS"}}),
+         "Pass / Fail",
+         "",
+         "Always Print Test",
+         {"PASSPIC", "PASSPASSOPT"},
+         {"UNCERTEXT"}},
+        {"loop",
+         test(1, "A", "2", "1"),
+         "Loop Tester",
+         "Mains Voltage Measurement",
+         "Always Print Test",
+         {},
+         {}},
+        {"comment line",
+         test(1, "6", null(), "4", {{"BEFORE_TEST_PROMPT", "Section"}}),
+         "Certificate Format",
+         "",
+         "Comment Line",
+         {},
+         {"MULPANEL", "TestFuncList"}},
+        {"page break", test(1, "6", null(), "7"), "Certificate Format", "", "PAGE BREAK", {"PLINE_2"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(procedures() + "/proc41.MDB");
+        ctx.Databases = std::make_shared<common::repositories::Connections>();
+        make({c.record});
+        open();
+        EXPECT_EQ(child<QComboBox>("TestTypeList")->currentText(), c.type);
+        EXPECT_EQ(child<QComboBox>("TestFuncList")->currentText(), c.function);
+        EXPECT_EQ(child<QComboBox>("PrintTypeList")->currentText(), c.print);
+        for (const QString& name : c.shown)
+            EXPECT_TRUE(visible(name)) << name.toStdString();
+        for (const QString& name : c.hidden)
+            EXPECT_FALSE(visible(name)) << name.toStdString();
+        dialogs.verify();
+    }
+}
+
+TEST_F(EditMainFormTest, AStoredMeterValueThatAnswersAQuestionIsShownEmpty) {
+    make({test(1, "2", "1", "1", {{"TEST_VALUE", "PASS"}}), test(2, "A", null(), "1")});
+    EditMainForm& f = open();
+    EXPECT_EQ(child<QComboBox>("TVALTEXT")->currentText(), "");
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::TEST_VALUE), "");
+    // A loop test stored without a function gets "1".
+    ASSERT_TRUE(f.Session().bind(2));
+    f.ShowTest();
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::TEST_FUNCTION), "1");
+    EXPECT_EQ(child<QComboBox>("TestFuncList")->currentText(), "Loop Resistance");
+}
+
+TEST_F(EditMainFormTest, ACodeOutsideItsSetShowsOneDisplayErrorAndKeepsTheCode) {
+    make({test(1, "C", "1", "1"), test(2, "6", null(), "1")});
+    dialogs.expectMessage("Display Error");
+    EditMainForm& f = open();
+    dialogs.verify();
+    EXPECT_EQ(child<QComboBox>("TestTypeList")->currentIndex(), -1);
+    EXPECT_FALSE(f.Session().bound().changed(&TestInformation::TEST_TYPE));
+
+    dialogs.expectMessage("Display Error");
+    ASSERT_TRUE(f.Session().bind(2));
+    f.ShowTest();
+    dialogs.verify();
+    EXPECT_EQ(child<QComboBox>("PrintTypeList")->currentIndex(), -1);
+    EXPECT_TRUE(dialogs.last().text.contains("PRINT_RESULTS"));
+    EXPECT_TRUE(dialogs.last().text.endsWith("Click OK to continue."));
+
+    ASSERT_TRUE(f.Back());
+    EXPECT_EQ(stored(1, "TEST_TYPE"), "C");
+    EXPECT_EQ(stored(2, "PRINT_RESULTS"), "1");
+}
+
+TEST_F(EditMainFormTest, ANumberingGapGivesTheFatalBoxAtTheNextTick) {
+    make({test(1, "2", "1", "1"), test(2, "2", "1", "1"), test(4, "2", "1", "1")});
+    EditMainForm& f = open(LoadOutcome::Corrupt);
+    EXPECT_TRUE(exits.empty());
+    dialogs.expectMessage("Error during procedure loading");
+    f.Tick();
+    dialogs.verify();
+    EXPECT_EQ(dialogs.last().text, "A fatal error has been caused by corrupted or invalid procedure data.");
+    ASSERT_EQ(exits, std::vector<EditorExit>{EditorExit::LoadFailed});
+    EXPECT_FALSE(f.Timer()->isActive());
+    EXPECT_TRUE(testsupport::headerField(procedures(), 41, "SPARE(1)").isNull()); // nothing written
+}
+
+TEST_F(EditMainFormTest, AnEarlyLoadFailureIsReportedAndClosesTheEditor) {
+    make({test(1, "2", "1", "1")});
+    {
+        auto db = common::schema::openDatabase(programs(), common::schema::kSetupDatabaseFile);
+        db.exec("DELETE FROM TRACEABILITY");
+    }
+    dialogs.expectMessage("Unable to load procedure");
+    EditMainForm& f = open(LoadOutcome::Failed);
+    dialogs.verify();
+    EXPECT_TRUE(dialogs.last().text.startsWith("Error loading initialise information\r\rReason : \r"));
+    EXPECT_EQ(exits, std::vector<EditorExit>{EditorExit::LoadFailed});
+    EXPECT_FALSE(f.Timer()->isActive());
+    EXPECT_EQ(view.progress.back(), 0);
+
+    // An empty procedure fails in the test stage: the box, then the fatal box at the tick.
+    exits.clear();
+    QFile::remove(procedures() + "/proc41.MDB");
+    setStandard("01", "9100");
+    {
+        auto db = common::schema::openDatabase(programs(), common::schema::kSetupDatabaseFile);
+        db.exec("INSERT INTO TRACEABILITY (INST_NO, INST_DESCRIPTION, Location) VALUES ('01', 'Cal', 'L')");
+    }
+    ctx.Databases = std::make_shared<common::repositories::Connections>();
+    make({});
+    dialogs.expectMessage("Unable to load procedure");
+    EditMainForm& g = open(LoadOutcome::Failed);
+    EXPECT_TRUE(dialogs.last().text.startsWith("Error loading procedure test information"));
+    dialogs.expectMessage("Error during procedure loading");
+    g.Tick();
+    EXPECT_EQ(exits, std::vector<EditorExit>{EditorExit::LoadFailed});
+}
+
+TEST_F(EditMainFormTest, BackCommitsTheTestAndWritesSpareOne) {
+    make({test(1, "2", "1", "1")});
+    EditMainForm& f = open();
+    child<QLineEdit>("TITLTEXT")->setText("Edited title");
+    ASSERT_TRUE(f.Back());
+    EXPECT_EQ(exits, std::vector<EditorExit>{EditorExit::Back});
+    EXPECT_EQ(stored(1, "TEST_TITLE"), "Edited title");
+    EXPECT_EQ(testsupport::headerField(procedures(), 41, "SPARE(1)").toString(), "N"); // also over Null
+
+    exits.clear();
+    EditMainForm& g = open();
+    child<QCheckBox>("AutoCheck")->setChecked(true);
+    ASSERT_TRUE(g.Back());
+    EXPECT_EQ(testsupport::headerField(procedures(), 41, "SPARE(1)").toString(), "Y");
+}
+
+TEST_F(EditMainFormTest, AFailedCommitAtBackKeepsTheEditorOpenWithTheEdits) {
+    make({test(1, "2", "1", "1")});
+    EditMainForm& f = open();
+    child<QLineEdit>("TITLTEXT")->setText("Keep me");
+    common::repositories::ProcedureRepository::setTestWriteFaultHook(
+        [](common::repositories::TestWriteStep) { return false; });
+    dialogs.expectMessage("Data access error");
+    EXPECT_FALSE(f.Back());
+    common::repositories::ProcedureRepository::setTestWriteFaultHook({});
+    dialogs.verify();
+    EXPECT_TRUE(exits.empty());
+    EXPECT_EQ(child<QLineEdit>("TITLTEXT")->text(), "Keep me");
+    EXPECT_EQ(stored(1, "TEST_TITLE"), "Test 1");
+    ASSERT_TRUE(f.Back());
+    EXPECT_EQ(stored(1, "TEST_TITLE"), "Keep me");
+}
+
+TEST_F(EditMainFormTest, ValidationFailureKeepsTheUserOnTheTest) {
+    make({test(1, "2", "1", "1")});
+    EditMainForm& f = open();
+    f.Commands().ValidateTest = [] { return false; };
+    EXPECT_FALSE(f.Back());
+    EXPECT_TRUE(exits.empty());
+    EXPECT_TRUE(testsupport::headerField(procedures(), 41, "SPARE(1)").isNull());
+}
+
+TEST_F(EditMainFormTest, TypeChoicesAndTheScopeBusRefusal) {
+    make({test(1, "1", "1", "1", {{"INPUT_METHOD", "1"}})});
+    EditMainForm& f = open();
+    // GPIB / RS232 on an oscilloscope test warns and falls back to the deviate calibrator.
+    dialogs.expectMessage("Oscilloscope GPIB Readback");
+    f.InputOptionClicked(InputOption::Bus);
+    dialogs.verify();
+    EXPECT_EQ(dialogs.last().text, "Option not installed.");
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::INPUT_METHOD), "1");
+    EXPECT_TRUE(child<QRadioButton>("DEVOPT")->isChecked());
+
+    // Becoming a measurement selects GPIB / RS232 without a warning; the function is emptied
+    // and the other tabs wait for one.
+    f.TypeChosen(2);
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::TEST_TYPE), "3");
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::INPUT_METHOD), "3");
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::TEST_FUNCTION), "");
+    EXPECT_FALSE(visible("MULPANEL"));
+    EXPECT_FALSE(child<QPushButton>("PromptFlipLab")->isEnabled());
+    f.FunctionChosen(0);
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::TEST_FUNCTION), "1");
+    EXPECT_TRUE(visible("MULPANEL"));
+    EXPECT_TRUE(child<QPushButton>("PromptFlipLab")->isEnabled());
+
+    // Pass / fail empties the uncertainty and answers "YES".
+    child<QLineEdit>("UNCERTEXT")->setText("0.1");
+    f.TypeChosen(4);
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::UNCERTAINTIES), "");
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::TEST_VALUE), "YES");
+    EXPECT_TRUE(child<QRadioButton>("PASSYESOPT")->isChecked());
+
+    // A tester type names itself in the status bar.
+    f.TypeChosen(8);
+    EXPECT_EQ(view.statusTexts.last(), "RCD");
+    ASSERT_TRUE(f.Back());
+    EXPECT_EQ(stored(1, "TEST_TYPE"), "9");
+}
+
+TEST_F(EditMainFormTest, FunctionsUnderDevelopmentAndSuggestionLists) {
+    make({test(1, "2", "9", "1", {{"TEST_VALUE", "1kHz"}})});
+    EditMainForm& f = open();
+    dialogs.expectMessage("Mark/Space Ratio Function");
+    f.FunctionChosen(7);
+    dialogs.verify();
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::TEST_FUNCTION), "9");
+    EXPECT_EQ(sounds.calls().size(), 1u);
+    dialogs.expectMessage("Torque Function");
+    f.FunctionChosen(11);
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::TEST_FUNCTION), "");
+
+    // Resistance: the value typed before stays, the suggestion lists change, and the
+    // deviate calibrator is offered with the 9100 in slot 01.
+    f.FunctionChosen(4);
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::TEST_FUNCTION), "5");
+    EXPECT_EQ(child<QComboBox>("TVALTEXT")->currentText(), "1kHz");
+    EXPECT_EQ(child<QComboBox>("TVALTEXT")->itemText(0), "0R");
+    EXPECT_EQ(child<QComboBox>("DMMRNGLIST")->count(), 22);
+    EXPECT_TRUE(visible("DEVOPT"));
+    EXPECT_TRUE(visible("FourWireChk"));
+
+    // Temperature keeps a thermocouple code and fills the empty before-test prompt.
+    f.Session().bound().set(&TestInformation::TEST_FUNCTION, "17");
+    f.FunctionChosen(9);
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::TEST_FUNCTION), "17");
+    EXPECT_EQ(child<QComboBox>("THERMOLIST")->currentText(), "TYPE N");
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::BEFORE_TEST_PROMPT),
+              "Please check the cold junction value");
+}
+
+TEST_F(EditMainFormTest, StabilityCodesAndTheirLimit) {
+    make({test(1, "2", "1", "1", {{"DELAY_BEFORE_MEASUREMENT", "10N"}})});
+    EditMainForm& f = open();
+    EXPECT_TRUE(child<QRadioButton>("PreTestOption_4")->isChecked());
+    EXPECT_EQ(child<QLineEdit>("PreTestText")->text(), "10");
+    auto* number = child<QLineEdit>("PreTestText");
+
+    child<QRadioButton>("PreTestOption_3")->setChecked(true);
+    f.StabilityClicked(3);
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::DELAY_BEFORE_MEASUREMENT), "10%");
+    dialogs.expectMessage("Pre-Test Stability");
+    number->setText("100");
+    f.StabilityNumberChanged("100");
+    dialogs.verify();
+    EXPECT_TRUE(dialogs.last().text.contains("0 to 99"));
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::DELAY_BEFORE_MEASUREMENT), "10%");
+    EXPECT_EQ(number->text(), "10");
+
+    child<QRadioButton>("PreTestOption_1")->setChecked(true);
+    number->setText("120");
+    f.StabilityClicked(1);
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::DELAY_BEFORE_MEASUREMENT), "120");
+    child<QRadioButton>("PreTestOption_2")->setChecked(true);
+    f.StabilityClicked(2);
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::DELAY_BEFORE_MEASUREMENT), "A");
+    EXPECT_FALSE(visible("PreTestText"));
+    ASSERT_TRUE(f.Back());
+    EXPECT_EQ(stored(1, "DELAY_BEFORE_MEASUREMENT"), "A");
+}
+
+TEST_F(EditMainFormTest, AutostepHelpScreenAndPrintCodes) {
+    make({test(1, "2", "1", "1", {{"PROCEED_ON_PASS", "N"}})});
+    EditMainForm& f = open();
+    EXPECT_TRUE(child<QRadioButton>("POPNoOpt")->isChecked());
+    f.AutostepClicked(true);
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::PROCEED_ON_PASS), "Y");
+    f.AutostepLimitChanged("100");
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::PROCEED_ON_PASS), "10");
+    f.HelpScreenClicked(true);
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::PROMPT_BEFORE_TEST), "1");
+    f.PrintTypeChosen(3);
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::PRINT_RESULTS), "8");
+    f.PrintOptionClicked(6);
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::PRINT_RESULTS), "7");
+    EXPECT_EQ(child<QLabel>("PLINE_2")->text(), QString(57, '-') + "PAGE BREAK" + QString(57, '-'));
+}
+
+TEST_F(EditMainFormTest, TheRawEditKeyTogglesAndStillReachesTheControl) {
+    make({test(1, "2", "1", "1")});
+    EditMainForm& f = open();
+    auto* title = child<QLineEdit>("TITLTEXT");
+    title->setText("");
+    QKeyEvent pilcrow(QEvent::KeyPress, Qt::Key_paragraph, Qt::NoModifier, QString(QChar(0x00B6)));
+    QApplication::sendEvent(title, &pilcrow);
+    EXPECT_TRUE(f.RawEditMode());
+    EXPECT_EQ(child<QLabel>("BLOBLAB")->text(), "D");
+    EXPECT_TRUE(visible("MEASDELTEXT"));
+    EXPECT_EQ(title->text(), QString(QChar(0x00B6))); // the key went on to the box
+    QApplication::sendEvent(title, &pilcrow);
+    EXPECT_FALSE(f.RawEditMode());
+    EXPECT_EQ(child<QLabel>("BLOBLAB")->text(), ">");
+    EXPECT_FALSE(visible("MEASDELTEXT"));
+}
+
+TEST_F(EditMainFormTest, TheTimerBlinksTheMarkerAndServesTheLaterParts) {
+    make({test(1, "2", "1", "1")});
+    EditMainForm& f = open();
+    int ticks = 0;
+    f.Commands().TimerTick = [&] { ++ticks; };
+    auto* marker = child<QLabel>("BLOBLAB");
+    f.Tick();
+    EXPECT_EQ(marker->text(), "");
+    f.Tick();
+    EXPECT_EQ(marker->text(), ">");
+    f.ToggleRawEdit();
+    f.Tick();
+    f.Tick();
+    EXPECT_EQ(marker->text(), "D");
+    EXPECT_EQ(ticks, 4);
+    EXPECT_TRUE(exits.empty());
+}
+
+TEST_F(EditMainFormTest, TabsAndTheMouseOverOutline) {
+    make({test(1, "2", "1", "1")});
+    EditMainForm& f = open();
+    f.TabClicked(3);
+    EXPECT_EQ(f.ActiveTab(), 3);
+    EXPECT_TRUE(visible("ADVPANEL"));
+    EXPECT_FALSE(visible("MULPANEL"));
+    EXPECT_EQ(child<QLabel>("HelpPanel")->text(), "Select advanced options for use with test information");
+    f.TabClicked(4);
+    EXPECT_TRUE(visible("PRNPANEL"));
+    EXPECT_EQ(child<QLabel>("HelpPanel")->text(),
+              "Select the condition of the test when a certificate is printed");
+    // The tab stays active from one display to the next.
+    f.ShowTest();
+    EXPECT_EQ(f.ActiveTab(), 4);
+
+    auto* back = child<QPushButton>("EXITBUT");
+    auto* next = child<QPushButton>("NextBut");
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(back, &enter);
+    EXPECT_TRUE(f.Outlined(back));
+    QApplication::sendEvent(next, &enter);
+    EXPECT_TRUE(f.Outlined(next));
+    EXPECT_FALSE(f.Outlined(back));
+    f.ClearButOutLines();
+    EXPECT_FALSE(f.Outlined(next));
+}
+
+TEST_F(EditMainFormTest, ScreenshotsOfEachTab) {
+    if (qEnvironmentVariable("STENROW_SCREENSHOT_DIR").isEmpty())
+        GTEST_SKIP() << "STENROW_SCREENSHOT_DIR is not set";
+    make({test(1, "2", "1", "1", {{"TEST_VALUE", "10V"}}), test(2, "1", "1", "1"),
+          test(3, "6", null(), "5", {{"BEFORE_TEST_PROMPT", "Section A"}})});
+    const char* const kinds[] = {"meter", "scope", "format"};
+    for (int n = 1; n <= 3; ++n) {
+        EditMainForm& f = open();
+        ASSERT_TRUE(f.Session().bind(n));
+        for (int tab = 0; tab < 5; ++tab) {
+            f.TabClicked(tab);
+            f.ShowTest();
+            screenshot(&f, QStringLiteral("EDITMAIN-%1-tab%2.png").arg(kinds[n - 1]).arg(tab));
+        }
+        f.hide();
+    }
+}
+
+} // namespace
