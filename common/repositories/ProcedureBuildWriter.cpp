@@ -30,14 +30,6 @@ Error fileNotFound(const QString& procName) {
         DbError(DbError::Kind::Missing, QStringLiteral("File not found: %1.mdb").arg(procName)));
 }
 
-Error refused(const QString& field, const QString& message) {
-    Error e;
-    e.kind = Failure::Refused;
-    e.field = field;
-    e.message = message;
-    return e;
-}
-
 // The insert of one record type into `table`: every field of the record that the file has,
 // bound by position. A value for a field the file lacks is refused before anything is written.
 template <class R> class RecordInsert {
@@ -83,7 +75,7 @@ public:
                 bool ok = false;
                 const int n = value->trimmed().toInt(&ok);
                 if (!ok)
-                    return refused(
+                    return Error::refused(
                         names[i],
                         QStringLiteral("'%1' is not a whole number for %2.").arg(*value, QString(names[i])));
                 bound = n;
@@ -112,7 +104,7 @@ std::optional<Error> unknownIn(const RecordInsert<TestInformation>& insert,
                                const std::vector<TestInformation>& tests) {
     for (const auto& test : tests)
         if (auto field = insert.unknownField(test))
-            return refused(*field, QStringLiteral("The procedure has no field '%1'.").arg(*field));
+            return Error::refused(*field, QStringLiteral("The procedure has no field '%1'.").arg(*field));
     return std::nullopt;
 }
 
@@ -157,14 +149,14 @@ Status ProcedureRepository::writeNewProcedure(const QString& procName, const Ins
         RecordInsert<InstrumentInformation> headerInsert(db, QStringLiteral("INSTRUMENT_INFORMATION"));
         RecordInsert<TestInformation> testInsert(db, QStringLiteral("TEST_INFORMATION"));
         if (auto field = headerInsert.unknownField(header))
-            return refused(*field, QStringLiteral("The procedure has no field '%1'.").arg(*field));
+            return Error::refused(*field, QStringLiteral("The procedure has no field '%1'.").arg(*field));
         if (auto unknown = unknownIn(testInsert, tests))
             return *unknown;
         auto t = db.transaction();
         if (countOf(db, QStringLiteral("SELECT count(*) FROM INSTRUMENT_INFORMATION")) != 0 ||
             countOf(db, QStringLiteral("SELECT count(*) FROM TEST_INFORMATION")) != 0)
-            return refused({},
-                           QStringLiteral("Procedure %1 is not empty: nothing was written.").arg(procName));
+            return Error::refused(
+                {}, QStringLiteral("Procedure %1 is not empty: nothing was written.").arg(procName));
         faultPoint(ProcedureWriteStep::Header, 0);
         if (auto failed = headerInsert.insert(header))
             return *failed;
@@ -199,11 +191,11 @@ Result<int> ProcedureRepository::appendTests(const QString& procName,
             QStringLiteral("SELECT coalesce(max(CAST(TEST_NUMBER AS INTEGER)), 0) FROM TEST_INFORMATION"));
         const qint64 first = last + 1;
         if (last + static_cast<qint64>(tests.size()) > 32767)
-            return refused(QStringLiteral("TEST_NUMBER"),
-                           QStringLiteral("Procedure %1 cannot take %2 more tests after test %3.")
-                               .arg(procName)
-                               .arg(tests.size())
-                               .arg(last));
+            return Error::refused(QStringLiteral("TEST_NUMBER"),
+                                  QStringLiteral("Procedure %1 cannot take %2 more tests after test %3.")
+                                      .arg(procName)
+                                      .arg(tests.size())
+                                      .arg(last));
         const auto numberOf = [first](size_t i, const TestInformation&) -> Text {
             return QString::number(first + static_cast<qint64>(i));
         };

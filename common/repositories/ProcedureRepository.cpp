@@ -329,11 +329,9 @@ Status ProcedureRepository::saveHeader(const QString& procName, const HeaderChan
                 return f.name.compare(changes[i].first, Qt::CaseInsensitive) == 0;
             });
             if (known == fields.end()) {
-                Error e;
-                e.kind = Failure::Refused;
-                e.field = changes[i].first;
-                e.message = QStringLiteral("The procedure has no field '%1'.").arg(changes[i].first);
-                return e;
+                return Error::refused(
+                    changes[i].first,
+                    QStringLiteral("The procedure has no field '%1'.").arg(changes[i].first));
             }
             assignments << QStringLiteral("\"%1\" = :v%2").arg(known->name).arg(i);
         }

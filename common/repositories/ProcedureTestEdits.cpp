@@ -25,13 +25,6 @@ void testEditStep(TestEditStep s, int count) {
                       QStringLiteral("Injected failure of test edit step %1 (%2)").arg(int(s)).arg(count));
 }
 
-Error testEditRefused(const QString& message) {
-    Error e;
-    e.kind = Failure::Refused;
-    e.message = message;
-    return e;
-}
-
 Error testEditMissing(const QString& message) {
     Error e;
     e.kind = Failure::NotFound;
@@ -120,9 +113,10 @@ Status ProcedureRepository::insertTest(const QString& procName, int before, cons
         auto t = db.transaction();
         const qint64 count = countTests(db);
         if (before < 1 || before > count + 1)
-            return testEditRefused(QStringLiteral("There is no test %1 in %2 to insert a test in front of.")
-                               .arg(before)
-                               .arg(procName));
+            return Error::refused({},
+                                  QStringLiteral("There is no test %1 in %2 to insert a test in front of.")
+                                      .arg(before)
+                                      .arg(procName));
         const std::vector<FormulaChange> changes = formulaChanges(db, +1, before);
         const int total = 2 + static_cast<int>(changes.size());
         int stepsDone = 0;
@@ -164,7 +158,8 @@ Result<TestDeleteOutcome> ProcedureRepository::deleteTest(const QString& procNam
         Database& db = connections_.openPath(*path, mode_);
         auto t = db.transaction();
         if (countTests(db) <= 1)
-            return testEditRefused(QStringLiteral("%1 has only one test, which cannot be deleted.").arg(procName));
+            return Error::refused(
+                {}, QStringLiteral("%1 has only one test, which cannot be deleted.").arg(procName));
         auto find = db.prepare(QStringLiteral(
             "SELECT rowid FROM TEST_INFORMATION WHERE TEST_NUMBER = :n ORDER BY rowid LIMIT 1"));
         find.bind(QStringLiteral("n"), number);

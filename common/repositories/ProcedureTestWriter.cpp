@@ -24,14 +24,6 @@ void step(TestWriteStep s) {
                       QStringLiteral("Injected failure of test write step %1").arg(int(s)));
 }
 
-Error refused(const QString& field, const QString& message) {
-    Error e;
-    e.kind = Failure::Refused;
-    e.field = field;
-    e.message = message;
-    return e;
-}
-
 } // namespace
 
 void ProcedureRepository::setTestWriteFaultHook(TestWriteFaultHook hook) {
@@ -55,12 +47,13 @@ Status ProcedureRepository::writeTestFields(const QString& procName, int testNum
                 return f.name.compare(name, Qt::CaseInsensitive) == 0;
             });
             if (known == fields.end())
-                return refused(name, QStringLiteral("The procedure has no field '%1'.").arg(name));
+                return Error::refused(name, QStringLiteral("The procedure has no field '%1'.").arg(name));
             if (value && known->width > 0 && value->size() > known->width)
-                return refused(known->name, QStringLiteral("%1 holds at most %2 characters; '%3' is longer.")
-                                                .arg(known->name)
-                                                .arg(known->width)
-                                                .arg(*value));
+                return Error::refused(known->name,
+                                      QStringLiteral("%1 holds at most %2 characters; '%3' is longer.")
+                                          .arg(known->name)
+                                          .arg(known->width)
+                                          .arg(*value));
             assignments << QStringLiteral("\"%1\" = :v%2").arg(known->name).arg(i);
         }
         auto t = db.transaction();
@@ -72,8 +65,8 @@ Status ProcedureRepository::writeTestFields(const QString& procName, int testNum
         if (rows == 0)
             return Error::noCurrentRecord();
         if (rows > 1)
-            return refused(QStringLiteral("TEST_NUMBER"),
-                           QStringLiteral("More than one test is numbered %1.").arg(testNumber));
+            return Error::refused(QStringLiteral("TEST_NUMBER"),
+                                  QStringLiteral("More than one test is numbered %1.").arg(testNumber));
         step(TestWriteStep::Fields);
         if (!assignments.isEmpty()) {
             auto st = db.prepare(QStringLiteral("UPDATE TEST_INFORMATION SET ") + assignments.join(u", ") +

@@ -34,6 +34,9 @@ struct Error {
     static Error from(const db::DbError& e);
     // A row that is not there, with the old engine's text.
     static Error noCurrentRecord();
+    // A write refused before anything was written; `field` names the field at fault (empty:
+    // none).
+    static Error refused(const QString& field, const QString& message);
     // The same failure as the layer's exception, for callers that still throw DbError.
     db::DbError toDbError() const { return db::DbError(dbKind, message, field); }
     bool fileMissing() const { return dbKind == db::DbError::Kind::Missing && kind == Failure::NotFound; }
@@ -97,6 +100,14 @@ inline Error Error::noCurrentRecord() {
     out.kind = Failure::NotFound;
     out.message = QStringLiteral("No current record.");
     out.dbKind = db::DbError::Kind::Sql;
+    return out;
+}
+
+inline Error Error::refused(const QString& field, const QString& message) {
+    Error out;
+    out.kind = Failure::Refused;
+    out.field = field;
+    out.message = message;
     return out;
 }
 
