@@ -193,15 +193,20 @@ AcceptEnd AcceptRun::run(const std::vector<ChosenLine>& lines, bool all) {
     }
 }
 
+std::optional<int> chosenProcedureNumber(common::DialogService& dialogs, const ChosenLine& line) {
+    if (line.row)
+        if (const auto number = procedureNumber(*line.row))
+            return number;
+    dialogs.show(QStringLiteral("Reference file error"),
+                 QStringLiteral("The line\n") + line.text.trimmed() +
+                     QStringLiteral("\nnames no procedure number: its registry entry has an empty or "
+                                    "invalid number."),
+                 MsgIcon::Exclamation);
+    return std::nullopt;
+}
+
 bool AcceptRun::refuseWithoutNumber(const ChosenLine& line) {
-    if (line.row && procedureNumber(*line.row))
-        return false;
-    ctx_.dialogs->show(QStringLiteral("Reference file error"),
-                       QStringLiteral("The line\n") + line.text.trimmed() +
-                           QStringLiteral("\nnames no procedure number: its registry entry has an empty or "
-                                          "invalid number."),
-                       MsgIcon::Exclamation);
-    return true;
+    return !chosenProcedureNumber(*ctx_.dialogs, line);
 }
 
 AcceptEnd AcceptRun::edit(const std::vector<ChosenLine>& lines) {

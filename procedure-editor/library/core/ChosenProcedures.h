@@ -42,6 +42,10 @@ enum class AcceptEnd {
     BehindHeaderEditor, // "EDIT": the header editor is open; the window waits behind it
 };
 
+// The procedure number of a chosen line; nullopt, after a box naming the line, when the line
+// has no registry row or its row holds no usable number.
+std::optional<int> chosenProcedureNumber(common::DialogService& dialogs, const ChosenLine& line);
+
 // The question of Accept (`all` false, on the chosen lines) or Accept All (every line).
 QString confirmationText(Mode mode, bool all, const std::vector<ChosenLine>& lines);
 QString confirmationCaption(Mode mode, bool all);

@@ -1,12 +1,14 @@
 #include "procedure-editor/library/forms/HeaderForm.h"
 
 #include "common/files/FileLayer.h"
+#include "common/gui/CaptionApplier.h"
 #include "common/gui/Twips.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/schema/UncertaintySelection.h"
 #include "common/settings/ListFiles.h"
 #include "common/text/EngValue.h"
 #include "procedure-editor/library/core/HeaderRules.h"
+#include "procedure-editor/library/core/ScreenLanguage.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -89,13 +91,19 @@ HeaderForm::HeaderForm(StenrowContext& ctx, LibraryServices services, CreateView
                        QWidget* parent)
     : QWidget(parent), ctx_(ctx), services_(std::move(services)), view_(view), session_(std::move(session)) {
     setObjectName(QStringLiteral("PROCINST"));
-    setWindowTitle(kCaption + QStringLiteral(" (Proc ") + QString::number(session_.number()) +
-                   QLatin1Char(')'));
+    texts_.archiveQuestion =
+        QStringLiteral("This procedure is about to be opened for editing.") + kCR + kCR +
+        QStringLiteral("Do you want to archive a copy of this procedure before it is modified?") + kCR +
+        QStringLiteral("(This will automatically increment the version number).") + kCR + kCR +
+        QStringLiteral("Click YES to archive or NO to continue without archiving.");
     auto* stack = new QStackedLayout(this);
     buildMainFace();
     buildPanel();
     stack->addWidget(face_);
     stack->addWidget(panel_);
+    InitLang();
+    setWindowTitle(texts_.caption + QStringLiteral(" (Proc ") + QString::number(session_.number()) +
+                   QLatin1Char(')'));
     // At least the designed 9400 x 6100 twips, wider where the captions need it.
     resize(sizeHint().expandedTo(QSize(9400 / common::kTwipsPerPixel, 6100 / common::kTwipsPerPixel)));
     loadLists();
@@ -107,6 +115,71 @@ HeaderForm::HeaderForm(StenrowContext& ctx, LibraryServices services, CreateView
 HeaderForm::~HeaderForm() {
     if (view_)
         view_->EnableMainMenu();
+}
+
+void HeaderForm::InitLang() {
+    lang_ = screenLanguage(ctx_, QStringLiteral("SRScreen 12"));
+    if (!lang_.loaded())
+        return;
+    // Each control takes its key's text; a key the row lacks leaves the English caption.
+    std::vector<common::gui::CaptionBinding> bindings;
+    for (int k = 0; k < 5; ++k)
+        bindings.push_back(
+            {QStringLiteral("Comment Line %1").arg(k + 1), QStringLiteral("ComLab_%1").arg(k)});
+    for (int k = 0; k < 10; ++k) {
+        bindings.push_back({QStringLiteral("UNCERTLINE %1").arg(k + 1), QStringLiteral("ULLab_%1").arg(k)});
+        bindings.push_back({QStringLiteral("Instrument %1").arg(k + 1), QStringLiteral("InstLab_%1").arg(k)});
+    }
+    const std::pair<const char*, const char*> captions[] = {
+        {"Import Comments", "ImportBut"},
+        {"FindStockCode", "StockBut"},
+        {"Reset", "DEFBUT"},
+        {"Exit", "EXITBUT"},
+        {"Print", "PRINTBUT"},
+        {"ViewTech", "ViewTechBut_0"},
+        {"Next", "OKBUT"},
+        {"PerSpec", "PERSPECOPT"},
+        {"PassFail", "PASSOPT"},
+        {"Error", "ERROPT"},
+        {"Back", "UncertPrevBut"},
+        {"ViewTech", "ViewTechBut_1"},
+        {"Next", "UNCERTOKBUT"},
+        {"Enable", "UUTCheck"},
+        {"InstDesc", "Label1"},
+        {"Manu", "Label2"},
+        {"Model", "Label4"},
+        {"Version", "Label3"},
+        {"DateCreated", "Label5"},
+        {"Date Last Used", "Label11"},
+        {"Service", "Label8"},
+        {"Column Head", "Label38"},
+        {"Applied Value", "LabelTestText"},
+        {"Tolerance", "LabelTolText"},
+        {"Reading", "LabelReadText"},
+        {"Print Options", "Label39"},
+        {"Price Codes", "Label60"},
+        {"Certificates", "Label56"},
+        {"Version", "RepLab"},
+        {"UncertState", "Label6"},
+        {"UncertMsg", "Label12"},
+        {"TraceCalInst", "Label40"},
+        {"TraceMsg", "Label57"},
+        {"ReservedUUT", "UUTResLab"},
+    };
+    for (const auto& [key, control] : captions)
+        bindings.push_back({QLatin1String(key), QLatin1String(control)});
+    common::gui::applyCaptions(this, lang_, bindings);
+    const common::lang::LanguageTable::TextField fields[] = {
+        {&texts_.caption, "ProcInstInfo"},
+        {&texts_.missingIdentity, "Fill All Instrument"},
+        {&texts_.commentTooLong, "Line Too Long"},
+        {&texts_.archiveQuestion, "Archive"},
+        {&texts_.archiveCaption, "ArchiveTitle"},
+        {&texts_.notSelected, "Not Selected"},
+        {&texts_.empty, "Empty"},
+    };
+    lang_.apply(fields);
+    texts_.resetQuestion = QStringLiteral("Reset all certificate titles ?");
 }
 
 void HeaderForm::buildMainFace() {
@@ -367,7 +440,7 @@ void HeaderForm::buildPanel() {
 }
 
 void HeaderForm::loadLists() {
-    lists_ = session_.loadLists();
+    lists_ = session_.loadLists(texts_.notSelected, texts_.empty);
     for (int i = 0; i + 1 < lists_.warnings.size(); i += 2)
         ctx_.dialogs->show(lists_.warnings[i], lists_.warnings[i + 1], MsgIcon::Exclamation);
     for (QComboBox* box : statements_)
@@ -531,9 +604,7 @@ void HeaderForm::CommentEdited(int k) {
         return;
     QComboBox* box = comments_[static_cast<size_t>(k)];
     if (const auto cut = cutComment(box->currentText())) {
-        ctx_.dialogs->show(QStringLiteral("Edit Comment Line"),
-                           QStringLiteral("Line may not be greater than 80 characters"),
-                           MsgIcon::Information);
+        ctx_.dialogs->show(QStringLiteral("Edit Comment Line"), texts_.commentTooLong, MsgIcon::Information);
         const QSignalBlocker block(box);
         box->setEditText(*cut);
     }
@@ -577,12 +648,13 @@ void HeaderForm::ImportComments() {
 }
 
 void HeaderForm::ResetTitles() {
-    if (!ctx_.dialogs->askYesNo(QStringLiteral("Certificate Titles"),
-                                QStringLiteral("Reset all certificate titles?")))
+    if (!ctx_.dialogs->askYesNo(QStringLiteral("Certificate Titles"), texts_.resetQuestion))
         return;
-    tolTitle_->setText(QStringLiteral("Tolerance Title"));
-    testTitle_->setText(QStringLiteral("Applied Value Title"));
-    readTitle_->setText(QStringLiteral("Reading Title"));
+    // Each title takes the caption of its label (the language's words where it has them).
+    const auto caption = [this](const char* name) { return findChild<QLabel*>(QLatin1String(name))->text(); };
+    tolTitle_->setText(caption("LabelTolText"));
+    testTitle_->setText(caption("LabelTestText"));
+    readTitle_->setText(caption("LabelReadText"));
 }
 
 void HeaderForm::FindStockCode() {
@@ -618,8 +690,7 @@ bool HeaderForm::NextToPanel() {
         const bool isModel = field == model_;
         const QString value = isModel ? model_->text() : manuList_->currentText();
         if (value.trimmed().isEmpty()) {
-            ctx_.dialogs->show(QStringLiteral("Stenrow"),
-                               QStringLiteral("Please fill in all instrument information"));
+            ctx_.dialogs->show(QStringLiteral("Stenrow"), texts_.missingIdentity);
             return false;
         }
         if (isModel)
@@ -782,12 +853,7 @@ void HeaderForm::Activate() {
 }
 
 void HeaderForm::archiveBeforeEditing() {
-    const QString question =
-        QStringLiteral("This procedure is about to be opened for editing.") + kCR + kCR +
-        QStringLiteral("Do you want to archive a copy of this procedure before it is modified?") + kCR +
-        QStringLiteral("(This will automatically increment the version number).") + kCR + kCR +
-        QStringLiteral("Click YES to archive or NO to continue without archiving.");
-    if (!ctx_.dialogs->askYesNo(QStringLiteral("Edit Procedure : Archive"), question))
+    if (!ctx_.dialogs->askYesNo(texts_.archiveCaption, texts_.archiveQuestion))
         return;
     // Made safe: the version's "/N" must not name a folder.
     const QString packageName =
@@ -832,6 +898,10 @@ void HeaderForm::closeEvent(QCloseEvent* event) {
         }
     }
     QWidget::closeEvent(event);
+    if (event->isAccepted() && !closedSignalled_) {
+        closedSignalled_ = true;
+        emit closed();
+    }
 }
 
 } // namespace stenrow

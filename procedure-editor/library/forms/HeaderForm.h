@@ -7,6 +7,7 @@
 // it to the test editor. The form holds the procedure's claim (HeaderSession) until it
 // closes.
 
+#include "common/lang/LanguageTable.h"
 #include "procedure-editor/library/core/CreateSequence.h"
 #include "procedure-editor/library/core/HeaderSession.h"
 #include "procedure-editor/library/core/LibraryServices.h"
@@ -34,6 +35,10 @@ public:
     // Form_Activate: the type and result option from the row, the statements panel filled,
     // the report list, then the archive question and the specifications reference.
     void Activate();
+
+    // The captions and texts of the configured language ([SRScreen 12]); English when the
+    // language is English, its database missing or without a row for it.
+    void InitLang();
 
     // Main face.
     void TypeChosen(int index);
@@ -67,6 +72,10 @@ public:
     QWidget* TerminalPanel() const { return termPanel_; }
     const TestEditorHandOver& handOver() const { return handOver_; }
 
+signals:
+    // The editor has closed (Exit, or its frame after the same save).
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -81,8 +90,22 @@ private:
     bool versionFits(const QString& version);
     void archiveBeforeEditing();
 
+    // The texts the form shows in boxes and lists, English until a language row replaces them.
+    struct FormTexts {
+        QString caption = QStringLiteral("Procedure Instrument Information");
+        QString missingIdentity = QStringLiteral("Please fill in all instrument information");
+        QString commentTooLong = QStringLiteral("Line may not be greater than 80 characters");
+        QString archiveQuestion;
+        QString archiveCaption = QStringLiteral("Edit Procedure : Archive");
+        QString resetQuestion = QStringLiteral("Reset all certificate titles?");
+        QString notSelected = QStringLiteral("** Not Selected **");
+        QString empty = QStringLiteral("Empty");
+    };
+
     StenrowContext& ctx_;
     LibraryServices services_;
+    common::lang::LanguageTable lang_;
+    FormTexts texts_;
     CreateView* view_;
     HeaderSession session_;
     HeaderSession::Lists lists_;
@@ -90,6 +113,7 @@ private:
     bool suppress_ = false;
     bool closing_ = false;
     bool returned_ = false;
+    bool closedSignalled_ = false;
 
     QWidget* face_ = nullptr;
     QComboBox* descList_ = nullptr;

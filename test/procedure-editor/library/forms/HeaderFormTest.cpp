@@ -1,9 +1,11 @@
 #include "procedure-editor/library/forms/HeaderForm.h"
 #include "common/schema/DemoLab.h"
 #include "HeaderLab.h"
+#include "LabFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -73,6 +75,44 @@ TEST_F(HeaderFormTest, TheMainFaceShowsTheRowAndChecksIdentityAndDate) {
     EXPECT_TRUE(form->ExitEditor());
     EXPECT_EQ(headerField(1, "VERSION_NUMBER").toString(), "1.00/T");
     EXPECT_EQ(headerField(1, "COMM(2)").toString(), QString(80, 'x'));
+}
+
+// In the laboratory's language the editor takes its captions, its box texts and the words of
+// its lists from its row; a key the row lacks keeps the English text.
+TEST_F(HeaderFormTest, InTheLaboratorysLanguageTheEditorUsesItsRow) {
+    const QString db = at("Languages/Deutsch.mdb");
+    const QString t = "SRScreen 12";
+    testsupport::writeLanguageDatabase(db, "Deutsch",
+                                       {{t, "ProcInstInfo", "Geräteinformation"},
+                                        {t, "Comment Line 2", "Kommentar 2"},
+                                        {t, "Next", "&Weiter"},
+                                        {t, "UNCERTLINE 10", "Zeile 10"},
+                                        {t, "Tolerance", "Toleranz"},
+                                        {t, "Fill All Instrument", "Bitte alles ausfüllen"},
+                                        {t, "Line Too Long", "Zeile zu lang"},
+                                        {t, "Not Selected", "(keine)"}});
+    ctx.LangName = "Deutsch";
+    ctx.LangDbFile = db;
+    addProcedure(3, {{"MANUFACTURER", "Maker"}, {"MODEL_NUMBER", ""}, {"IDENT/STORES_NUMBER", "01/01/01"}});
+    auto form = edit(3);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "Geräteinformation (Proc 3)");
+    EXPECT_EQ(child<QLabel>(*form, "ComLab_1")->text(), "Kommentar 2");
+    EXPECT_EQ(child<QLabel>(*form, "ComLab_0")->text(), "Comment Line 1");
+    EXPECT_EQ(child<QPushButton>(*form, "OKBUT")->text(), "&Weiter");
+    EXPECT_EQ(child<QPushButton>(*form, "UNCERTOKBUT")->text(), "&Weiter");
+    EXPECT_EQ(child<QLabel>(*form, "ULLab_9")->text(), "Zeile 10");
+    EXPECT_EQ(child<QComboBox>(*form, "UNCERTLIST_0")->itemText(0), "(keine)");
+
+    dialogs.expectMessage("Bitte alles ausfüllen");
+    EXPECT_FALSE(form->NextToPanel());
+    dialogs.expectMessage("Zeile zu lang");
+    child<QComboBox>(*form, "ComCombo_0")->setEditText(QString(81, 'x'));
+    // Reset To Default gives each title its label's caption.
+    dialogs.expectMessage("Reset all certificate titles ?", MsgAnswer::Yes);
+    form->ResetTitles();
+    EXPECT_EQ(child<QLineEdit>(*form, "TOLTEXT")->text(), "Toleranz");
+    EXPECT_EQ(child<QLineEdit>(*form, "READTEXT")->text(), "Reading Title");
 }
 
 TEST_F(HeaderFormTest, ImportedCommentsFillTheFiveLinesOrChangeNothing) {
