@@ -410,6 +410,7 @@ void SelProcForm::Load() {
 
 void SelProcForm::InitLang() {
     lang_ = screenLanguage(ctx_, QStringLiteral("SRScreen 14"));
+    accept_.Language = lang_;
     if (!lang_.loaded())
         return;
     // Each control takes its key's text; a key the row lacks leaves the English caption.

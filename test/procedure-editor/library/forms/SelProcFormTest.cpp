@@ -281,7 +281,12 @@ TEST_F(SelProcFormTest, InTheLaboratorysLanguageTheSearchUsesItsRow) {
                                         {t, "NoProcMsg", "Keine Verfahren gefunden."},
                                         {t, "ProcSComp", "Suche beendet"},
                                         {t, "Accreditation", "DAkkS"},
-                                        {t, "Exit", "&Beenden"}});
+                                        {t, "Exit", "&Beenden"},
+                                        {t, "Are You Sure", "Sicher"},
+                                        {t, "Confirm", "Bestätigen"},
+                                        {t, "Delete", "Löschen"},
+                                        {t, "Selected Procedures", "gewählte Verfahren"},
+                                        {t, "NoneSelectMsg", "Bitte Verfahren wählen"}});
     ctx.LangName = QStringLiteral("Deutsch");
     ctx.LangDbFile = db;
     addLibrary();
@@ -317,6 +322,17 @@ TEST_F(SelProcFormTest, InTheLaboratorysLanguageTheSearchUsesItsRow) {
     EXPECT_EQ(child<QLabel>("MATCHLAB")->text(), "3 Treffer");
     EXPECT_EQ(child<QLabel>("OrderLab")->text(), "Nach Hersteller");
     EXPECT_EQ(child<QPushButton>("FINDBUT")->text(), "&Suchen");
+
+    // Accept's boxes and question in the row's words.
+    open(Mode::Delete);
+    form->StartSearch();
+    dialogs.expectMessage(QStringLiteral("Bitte Verfahren wählen"));
+    form->Accept(false);
+    choose(child<QListView>("MSQLIST"), {0});
+    dialogs.expectMessage(QStringLiteral("Bestätigen Löschen gewählte Verfahren"), MsgAnswer::No);
+    form->Accept(false);
+    EXPECT_TRUE(dialogs.last().text.startsWith("Sicher - Löschen gewählte Verfahren\n\n"));
+    EXPECT_EQ(stenrowtest::registeredNumbers(procedures()).size(), 3u);
 
     // A language the database has no row for: English throughout.
     ctx.LangName = QStringLiteral("Francais");
