@@ -14,6 +14,7 @@
 #include "procedure-editor/library/core/StenrowContext.h"
 
 #include <array>
+#include <functional>
 #include <QWidget>
 
 class QCheckBox;
@@ -67,6 +68,10 @@ public:
     // The test editor handed the procedure back: the panel is shown again.
     void ReturnFromTestEditor();
 
+    // A loading step failed and its box was not answered Retry or Ignore: the form is not to
+    // be shown (its owner deletes it).
+    bool LoadCancelled() const { return loadCancelled_; }
+
     HeaderSession& session() { return session_; }
     QWidget* Panel() const { return panel_; }
     QWidget* TerminalPanel() const { return termPanel_; }
@@ -82,7 +87,15 @@ protected:
 private:
     void buildMainFace();
     void buildPanel();
-    void loadLists();
+    // Form_Load: each step's failure is shown by the editor's file-error box; Retry runs the
+    // step again, Ignore goes on with the next, any other answer ends the loading (false).
+    void load();
+    bool loadStep(QStringView step, const std::function<QString()>& action);
+    void loadStatementLists();
+    QString loadPickList(QComboBox* box, const QString& file); // why not, or empty
+    void loadFixedLists();
+    // The five comment lists; false (after its box) when one cannot be loaded.
+    bool loadCommentLists();
     void fillFromRow();
     void fillPanel();
     void collect();
@@ -114,6 +127,7 @@ private:
     bool closing_ = false;
     bool returned_ = false;
     bool closedSignalled_ = false;
+    bool loadCancelled_ = false;
 
     QWidget* face_ = nullptr;
     QComboBox* descList_ = nullptr;
