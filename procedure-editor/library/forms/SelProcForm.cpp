@@ -61,7 +61,7 @@ class SelProcForm::LineModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setRows(std::vector<repos::RegistryRecord> rows) {
+    void setRows(repos::RegistryListings rows) {
         beginResetModel();
         rows_ = std::move(rows);
         dataSets_.clear();
@@ -69,7 +69,7 @@ public:
     }
     void setDataSets(QStringList lines) {
         beginResetModel();
-        rows_.clear();
+        rows_ = {};
         dataSets_ = std::move(lines);
         endResetModel();
     }
@@ -100,7 +100,7 @@ public:
     }
 
 private:
-    std::vector<repos::RegistryRecord> rows_;
+    repos::RegistryListings rows_;
     QStringList dataSets_;
 };
 
@@ -526,9 +526,9 @@ void SelProcForm::StartSearch() {
                       QStringLiteral("..."));
     findBut_->repaint();
     repos::RegistryRepository registry(*ctx_.Databases, ctx_.ProcPath());
-    std::optional<std::vector<repos::RegistryRecord>> rows;
+    std::optional<repos::RegistryListings> rows;
     for (;;) {
-        auto found = registry.find(registryCriteria(entries), registryOrder(entries.order));
+        auto found = registry.findListings(registryCriteria(entries), registryOrder(entries.order));
         if (found) {
             rows = std::move(*found);
             break;
