@@ -5,6 +5,8 @@
 #include "common/repositories/Reading.h"
 #include "common/schema/Schema.h"
 
+#include <algorithm>
+
 namespace common::repositories {
 
 using db::Database;
@@ -84,6 +86,9 @@ Result<std::vector<RegistryRecord>> RegistryRepository::search(const RegistrySea
 
 namespace {
 
+// The room made for each row read into a list: more than a registry row takes.
+constexpr qsizetype kRegistryRowRoom = 4096;
+
 // The editor's search as SQL and its bound values.
 struct FindQuery {
     QString sql;
@@ -162,9 +167,14 @@ Result<RegistryListings> RegistryRepository::findListings(const RegistryCriteria
         RegistryListings out;
         TextRows& rows = out.rows_;
         const int fields = static_cast<int>(rows.fields);
-        while (st.next())
+        while (st.next()) {
+            // The buffer doubles as it grows: appended to piece by piece, a QByteArray grows
+            // in small steps and copies itself each time.
+            if (rows.utf8.capacity() - rows.utf8.size() < kRegistryRowRoom)
+                rows.utf8.reserve(std::max(rows.utf8.capacity() * 2, rows.utf8.size() + kRegistryRowRoom));
             for (int k = 0; k < fields; ++k)
                 rows.endField(st.appendUtf8(k, rows.utf8));
+        }
         return out;
     });
 }
