@@ -128,8 +128,9 @@ void BM_ProcedureSearch_Raw(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcedureSearch_Raw)->Unit(benchmark::kMillisecond);
 
-// The search as the window runs it: the rows read and the first `lines` lines made (the
-// list makes only those it shows; all of them once scrolled through to the end).
+// The search as the window runs it: the rows read into the compact list and the first
+// `lines` lines made (the list makes only those it shows; all of them once scrolled through
+// to the end).
 void searchAndLines(benchmark::State& state, size_t lines) {
     if (!lab().ok)
         return state.SkipWithError("no lab");
@@ -137,7 +138,8 @@ void searchAndLines(benchmark::State& state, size_t lines) {
     repositories::RegistryRepository registry(connections, lab().registryFolder);
     const stenrow::SearchEntries entries;
     for (auto _ : state) {
-        auto rows = registry.find(stenrow::registryCriteria(entries), stenrow::registryOrder(entries.order));
+        auto rows =
+            registry.findListings(stenrow::registryCriteria(entries), stenrow::registryOrder(entries.order));
         if (!rows || rows->size() != static_cast<size_t>(kProcedures))
             return state.SkipWithError("the list is incomplete");
         for (size_t i = 0; i < std::min(lines, rows->size()); ++i)

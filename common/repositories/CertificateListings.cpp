@@ -50,28 +50,6 @@ constexpr std::array<Source, 7> kSources{
 
 } // namespace
 
-// ---------------------------------------------------------------- Texts
-
-QByteArrayView CertificateListings::Texts::bytes(size_t row, size_t field) const {
-    const size_t k = row * fields + field;
-    const qsizetype begin = k == 0 ? 0 : ends[k - 1];
-    return QByteArrayView(utf8.constData() + begin, ends[k] - begin);
-}
-
-Text CertificateListings::Texts::text(size_t row, size_t field) const {
-    if (isNull(row, field))
-        return std::nullopt;
-    const QByteArrayView value = bytes(row, field);
-    // As Statement::text makes it from the file's bytes.
-    return value.isEmpty() ? QStringLiteral("") : QString::fromUtf8(value);
-}
-
-void CertificateListings::Texts::add(const Text& value) {
-    if (value)
-        utf8.append(value->toUtf8());
-    endField(value.has_value());
-}
-
 // ---------------------------------------------------------------- the units by their IDs
 
 // The NOCASE keys of many IDs, one after another in one buffer, each with its hash.

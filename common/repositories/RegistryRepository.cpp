@@ -5,6 +5,8 @@
 #include "common/repositories/Reading.h"
 #include "common/schema/Schema.h"
 
+#include <algorithm>
+
 namespace common::repositories {
 
 using db::Database;
@@ -82,8 +84,18 @@ Result<std::vector<RegistryRecord>> RegistryRepository::search(const RegistrySea
     });
 }
 
-Result<std::vector<RegistryRecord>> RegistryRepository::find(const RegistryCriteria& criteria,
-                                                             RegistryOrder order) {
+namespace {
+
+// The room made for each row read into a list: more than a registry row takes.
+constexpr qsizetype kRegistryRowRoom = 4096;
+
+// The editor's search as SQL and its bound values.
+struct FindQuery {
+    QString sql;
+    std::vector<std::pair<QString, QString>> bound;
+};
+
+FindQuery findQuery(const RegistryCriteria& criteria, RegistryOrder order) {
     QStringList conditions;
     std::vector<std::pair<QString, QString>> bound;
     const auto patternOn = [&](const char* field, const std::optional<QString>& typed) {
@@ -132,12 +144,55 @@ Result<std::vector<RegistryRecord>> RegistryRepository::find(const RegistryCrite
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + orderBy + QStringLiteral(", rowid");
-    return guarded<std::vector<RegistryRecord>>([&] {
-        auto st = connections_.open(folder_, schema::kRegistryFile, mode_).prepare(sql);
-        for (const auto& [parameter, value] : bound)
+    return {sql, bound};
+}
+
+} // namespace
+
+Result<std::vector<RegistryRecord>> RegistryRepository::find(const RegistryCriteria& criteria,
+                                                             RegistryOrder order) {
+    auto listed = findListings(criteria, order);
+    if (!listed)
+        return listed.error();
+    return listed->all();
+}
+
+Result<RegistryListings> RegistryRepository::findListings(const RegistryCriteria& criteria,
+                                                          RegistryOrder order) {
+    const FindQuery query = findQuery(criteria, order);
+    return guarded<RegistryListings>([&] {
+        auto st = connections_.open(folder_, schema::kRegistryFile, mode_).prepare(query.sql);
+        for (const auto& [parameter, value] : query.bound)
             st.bind(parameter, value);
-        return detail::readAll<RegistryRecord>(st);
+        RegistryListings out;
+        TextRows& rows = out.rows_;
+        const int fields = static_cast<int>(rows.fields);
+        while (st.next()) {
+            // The buffer doubles as it grows: appended to piece by piece, a QByteArray grows
+            // in small steps and copies itself each time.
+            if (rows.utf8.capacity() - rows.utf8.size() < kRegistryRowRoom)
+                rows.utf8.reserve(std::max(rows.utf8.capacity() * 2, rows.utf8.size() + kRegistryRowRoom));
+            for (int k = 0; k < fields; ++k)
+                rows.endField(st.appendUtf8(k, rows.utf8));
+        }
+        return out;
     });
+}
+
+RegistryRecord RegistryListings::operator[](size_t i) const {
+    RegistryRecord record;
+    const auto members = RecordLayout<RegistryRecord>::members();
+    for (size_t k = 0; k < members.size(); ++k)
+        record.*members[k] = rows_.text(i, k);
+    return record;
+}
+
+std::vector<RegistryRecord> RegistryListings::all() const {
+    std::vector<RegistryRecord> out;
+    out.reserve(size());
+    for (size_t i = 0; i < size(); ++i)
+        out.push_back((*this)[i]);
+    return out;
 }
 
 Result<RegistryRecord> RegistryRepository::procedureRow(const QString& procedure) {

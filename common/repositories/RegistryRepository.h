@@ -6,6 +6,7 @@
 #include "common/repositories/Connections.h"
 #include "common/repositories/Records.h"
 #include "common/repositories/Result.h"
+#include "common/repositories/TextRows.h"
 
 #include <optional>
 #include <QString>
@@ -46,6 +47,22 @@ struct RegistryCriteria {
 // The order of the editor's list, ascending; ties in stored order.
 enum class RegistryOrder { Procedure, Version, Manufacturer, Description, Model, IdNumber };
 
+// The rows of the editor's search, in its order, kept as the file's UTF-8 in one buffer:
+// each RegistryRecord is made when it is asked for, so a list of 9,999 procedures holds a
+// few buffers instead of 70,000 strings, and the list makes only the lines it shows.
+class RegistryListings {
+public:
+    size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.size() == 0; }
+    // Row `i` with every field, as the file's reader gives it.
+    RegistryRecord operator[](size_t i) const;
+    std::vector<RegistryRecord> all() const;
+
+private:
+    friend class RegistryRepository;
+    TextRows rows_{static_cast<size_t>(RecordLayout<RegistryRecord>::count())};
+};
+
 class RegistryRepository {
 public:
     // `folder`: the procedures folder holding Qref.MDB (a stored path).
@@ -77,6 +94,8 @@ public:
     // The editor's search: every field of the matching rows, in `order` (Procedure by the
     // numeric value of PROCEDURE, the others as texts without regard to case).
     Result<std::vector<RegistryRecord>> find(const RegistryCriteria& criteria, RegistryOrder order);
+    // The same rows, kept compact for a long list.
+    Result<RegistryListings> findListings(const RegistryCriteria& criteria, RegistryOrder order);
     // The first row (stored order) whose trimmed PROCEDURE equals `procedure` trimmed, with
     // every field. NotFound when there is none.
     Result<RegistryRecord> procedureRow(const QString& procedure);

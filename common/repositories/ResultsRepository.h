@@ -8,6 +8,7 @@
 #include "common/repositories/Connections.h"
 #include "common/repositories/Records.h"
 #include "common/repositories/Result.h"
+#include "common/repositories/TextRows.h"
 
 #include <functional>
 #include <map>
@@ -77,36 +78,7 @@ public:
     static CertificateListings joined(db::Statement& units, db::Statement& certificates);
 
 private:
-    // Rows of a few texts each, as UTF-8 one after another in one buffer.
-    struct Texts {
-        explicit Texts(size_t fieldCount) : fields(fieldCount) {}
-        size_t fields;
-        QByteArray utf8;
-        std::vector<qsizetype> ends; // where each field ends in utf8, `fields` per row
-        std::vector<quint8> nulls;   // per row, one bit per Null field
-
-        size_t size() const { return nulls.size(); }
-        bool isNull(size_t row, size_t field) const { return (nulls[row] >> field) & 1U; }
-        QByteArrayView bytes(size_t row, size_t field) const;
-        Text text(size_t row, size_t field) const;
-        // The next field of the row being added (its bytes appended to utf8 first, none
-        // for Null); the last field ends the row.
-        void endField(bool present) {
-            if (!present)
-                pending_ |= static_cast<quint8>(1U << field_);
-            ends.push_back(utf8.size());
-            if (++field_ == fields) {
-                nulls.push_back(pending_);
-                field_ = 0;
-                pending_ = 0;
-            }
-        }
-        void add(const Text& value);
-
-    private:
-        size_t field_ = 0;
-        quint8 pending_ = 0;
-    };
+    using Texts = TextRows;
 
     struct Keys;
     class UnitIndex; // the units by their IDs

@@ -6,6 +6,7 @@
 #include "procedure-editor/editor/forms/EditMainForm.h"
 #include "procedure-editor/library/core/Accreditation.h"
 #include "procedure-editor/library/core/Packages.h"
+#include "procedure-editor/library/core/ProcedureSearch.h"
 #include "procedure-editor/library/core/ProcedureUpkeep.h"
 #include "procedure-editor/library/forms/LSFORM.h"
 #include "procedure-editor/library/forms/PriceForm.h"
@@ -209,7 +210,12 @@ void EditorWindows::ShowProcedureSearch(Mode /*mode*/) {
 
 OperationOutcome EditorWindows::EditHeader(StenrowContext& /*ctx*/, const Row& /*row*/) {
     // The header editor of CurrentProc; a procedure held elsewhere or unreadable has had its box.
-    return Library().ShowProcedureHeader() ? OperationOutcome::done() : OperationOutcome::cancelled();
+    if (!Library().ShowProcedureHeader())
+        return OperationOutcome::cancelled();
+    // The search waits behind the editor and comes back when it closes.
+    if (HeaderForm* header = Library().HeaderWindow(); header && search_)
+        QObject::connect(header, &HeaderForm::closed, search_.data(), &SelProcForm::ReturnFromHeaderEditor);
+    return OperationOutcome::done();
 }
 
 OperationOutcome EditorWindows::ChooseReport(StenrowContext& ctx, const Row& row) {
@@ -267,18 +273,53 @@ OperationOutcome EditorWindows::PrintSummary(StenrowContext& ctx, const Row& /*r
 }
 
 ExportFolderChoice EditorWindows::ChooseExportFolder(StenrowContext& ctx, Mode mode) {
-    return operations_.ChooseExportFolder(ctx, mode);
+    MenuForm* main = menu();
+    if (!main)
+        return operations_.ChooseExportFolder(ctx, mode);
+    // The package dialog, modal: OK gives the folder, Cancel gives the export up.
+    ExportFolderChoice choice{OperationOutcome::cancelled(), {}};
+    LSFORM form(ctx, *main, mode, main);
+    form.exportFolderChosen = [&choice](const QString& folder) {
+        choice = {OperationOutcome::done(), folder};
+    };
+    form.exec();
+    return choice;
 }
+
+namespace {
+
+// A package that could not be written is named in its box, and the export goes on with the
+// next procedure, as the import does.
+OperationOutcome packageOutcome(StenrowContext& ctx, const PackageOutcome& written) {
+    if (written.ok)
+        return OperationOutcome::done();
+    ctx.dialogs->show(written.title, written.message, common::MsgIcon::Exclamation);
+    return OperationOutcome::cancelled();
+}
+
+} // namespace
 
 OperationOutcome EditorWindows::SavePackage(StenrowContext& ctx, const Row& row, const QString& packageName,
                                             const QString& model, const QString& folder) {
-    return operations_.SavePackage(ctx, row, packageName, model, folder);
+    MenuForm* main = menu();
+    if (!main)
+        return operations_.SavePackage(ctx, row, packageName, model, folder);
+    return packageOutcome(ctx,
+                          SaveProcedure(ctx, *main, ctx.CurrentProc, packageName, model, folder, Mode::Save));
 }
 
 OperationOutcome EditorWindows::SaveWebPackage(StenrowContext& ctx, const Row& row,
                                                const QString& packageName, const QString& model,
                                                int listIndex, const QString& folder) {
-    return operations_.SaveWebPackage(ctx, row, packageName, model, listIndex, folder);
+    MenuForm* main = menu();
+    if (!main)
+        return operations_.SaveWebPackage(ctx, row, packageName, model, listIndex, folder);
+    // The web version mark is best effort: a procedure whose mark cannot be written is still
+    // packed as it stands.
+    if (const auto number = procedureNumber(row))
+        MarkWebExport(ctx, *number);
+    return packageOutcome(
+        ctx, SaveProcedure(ctx, *main, ctx.CurrentProc, packageName, model, folder, Mode::GenWeb));
 }
 
 OperationOutcome EditorWindows::ConvertAccreditation(StenrowContext& ctx, const Row& /*row*/,

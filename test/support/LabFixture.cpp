@@ -114,25 +114,29 @@ bool LabFixture::exists(const QString& relativePath) const {
     return QFileInfo::exists(common::files::join(tree_.root, relativePath));
 }
 
-void LabFixture::makeLanguage(const QString& name, const std::vector<Caption>& captions) const {
+void writeLanguageDatabase(const QString& path, const QString& name,
+                           const std::vector<LabFixture::Caption>& captions) {
     std::map<QString, QStringList> keys;
-    for (const Caption& c : captions)
+    for (const auto& c : captions)
         keys[c.table] << c.key;
     std::vector<common::schema::LanguageTable> tables;
     for (const auto& [table, fields] : keys)
         tables.push_back({table, fields});
-    const QString path = common::files::join(languages(), name + QStringLiteral(".mdb"));
-    QDir().mkpath(languages());
+    QDir().mkpath(QFileInfo(path).absolutePath());
     if (!common::schema::CreateLanguageDatabase(path, tables))
         return;
     auto db = common::db::Database::open(path);
     for (const auto& [table, fields] : keys) {
         std::vector<std::pair<QString, QVariant>> row{{QStringLiteral("Language Type"), name}};
-        for (const Caption& c : captions)
+        for (const auto& c : captions)
             if (c.table == table)
                 row.push_back({c.key, c.text});
         common::schema::insertRow(db, table, row);
     }
+}
+
+void LabFixture::makeLanguage(const QString& name, const std::vector<Caption>& captions) const {
+    writeLanguageDatabase(common::files::join(languages(), name + QStringLiteral(".mdb")), name, captions);
 }
 
 void LabFixture::setLanguage(const QString& name) const {

@@ -81,4 +81,9 @@ private:
     QString error_;
 };
 
+// A language database at `path` holding, for the language `name`, one row per table of
+// `captions` (as LabFixture::makeLanguage writes into the lab's Languages folder).
+void writeLanguageDatabase(const QString& path, const QString& name,
+                           const std::vector<LabFixture::Caption>& captions);
+
 } // namespace testsupport

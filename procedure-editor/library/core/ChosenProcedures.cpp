@@ -62,25 +62,57 @@ std::pair<QString, QString> makerAndModel(Mode mode, const ChosenLine& line) {
     return {legacy.manufacturer, legacy.model};
 }
 
-QString statusText(Mode mode) {
+QString statusText(Mode mode, const LanguageTable& lang) {
     switch (mode) {
     case Mode::Print:
-        return QStringLiteral("Printing Procedure(s)");
+        return lang.text(QStringLiteral("Printing Procs"), QStringLiteral("Printing Procedure(s)"));
     case Mode::Copy:
-        return QStringLiteral("Copying Procedure");
+        return lang.text(QStringLiteral("Copying Procs"), QStringLiteral("Copying Procedure"));
     case Mode::Delete:
-        return QStringLiteral("Deleting Procedure(s)");
+        return lang.text(QStringLiteral("Deleting Procs"), QStringLiteral("Deleting Procedure(s)"));
     case Mode::Save:
     case Mode::GenWeb:
-        return QStringLiteral("Exporting Procedure(s)");
+        return lang.text(QStringLiteral("Exporting Procs"), QStringLiteral("Exporting Procedure(s)"));
     default:
         return QStringLiteral("Converting Procedure(s)");
     }
 }
 
+// The language's word for a mode in the question and its caption ("Print", "COPY", "Delete",
+// "Export"); nullopt for the modes whose texts are English in every language.
+std::optional<QString> spokenModeWord(Mode mode, const LanguageTable& lang) {
+    switch (mode) {
+    case Mode::Print:
+        return lang.value(QStringLiteral("Print"));
+    case Mode::Copy:
+        return lang.value(QStringLiteral("COPY"));
+    case Mode::Delete:
+        return lang.value(QStringLiteral("Delete"));
+    case Mode::Save:
+    case Mode::GenWeb:
+        return lang.value(QStringLiteral("Export"));
+    default:
+        return std::nullopt;
+    }
+}
+
+// "<first> <mode word> <Selected Procedures | All Procedures>" in the language, when the row
+// has every word.
+std::optional<QString> spokenQuestion(Mode mode, bool all, const LanguageTable& lang, const QString& firstKey,
+                                      const QString& joint) {
+    const auto first = lang.value(firstKey);
+    const auto word = spokenModeWord(mode, lang);
+    const auto which =
+        lang.value(all ? QStringLiteral("All Procedures") : QStringLiteral("Selected Procedures"));
+    if (!first || !word || !which)
+        return std::nullopt;
+    return *first + joint + *word + QLatin1Char(' ') + *which;
+}
+
 } // namespace
 
-QString confirmationText(Mode mode, bool all, const std::vector<ChosenLine>& lines) {
+QString confirmationText(Mode mode, bool all, const std::vector<ChosenLine>& lines,
+                         const LanguageTable& lang) {
     QString text;
     if (isLegacy(mode)) {
         if (all)
@@ -90,6 +122,9 @@ QString confirmationText(Mode mode, bool all, const std::vector<ChosenLine>& lin
             text = mode == Mode::FalConv ? QStringLiteral("Are you sure - CONVERT all highlighted files?")
                                          : QStringLiteral("Are you sure - CONVERT all highlighted %1 files?")
                                                .arg(legacyKind(mode));
+    } else if (const auto spoken =
+                   spokenQuestion(mode, all, lang, QStringLiteral("Are You Sure"), QStringLiteral(" - "))) {
+        text = *spoken;
     } else {
         text = QStringLiteral("Are you sure - ") + questionWord(mode) +
                (mode == Mode::UConv || mode == Mode::SConv
@@ -109,13 +144,17 @@ QString confirmationText(Mode mode, bool all, const std::vector<ChosenLine>& lin
         text += kIndent + number + QLatin1Char(' ') + fixedWidth(maker, 20) + QLatin1Char(' ') +
                 fixedWidth(model, 10) + QLatin1Char('\n');
     }
-    if (count > kListedLines)
+    if (count > kListedLines) {
+        const auto total = lang.value(QStringLiteral("Procedures in total"));
         text += QLatin1Char('\n') + kIndent + QStringLiteral(">>   ... ") + QString::number(count) +
-                QStringLiteral(" procedures in total.");
+                (total ? QLatin1Char(' ') + *total : QStringLiteral(" procedures in total."));
+    }
     return text;
 }
 
-QString confirmationCaption(Mode mode, bool all) {
+QString confirmationCaption(Mode mode, bool all, const LanguageTable& lang) {
+    if (const auto spoken = spokenQuestion(mode, all, lang, QStringLiteral("Confirm"), QStringLiteral(" ")))
+        return *spoken;
     if (isLegacy(mode))
         return QStringLiteral("Confirm CONVERT all ") +
                (all ? QStringLiteral("listed ") : QStringLiteral("highlighted ")) +
@@ -193,21 +232,28 @@ AcceptEnd AcceptRun::run(const std::vector<ChosenLine>& lines, bool all) {
     }
 }
 
+std::optional<int> chosenProcedureNumber(common::DialogService& dialogs, const ChosenLine& line) {
+    if (line.row)
+        if (const auto number = procedureNumber(*line.row))
+            return number;
+    dialogs.show(QStringLiteral("Reference file error"),
+                 QStringLiteral("The line\n") + line.text.trimmed() +
+                     QStringLiteral("\nnames no procedure number: its registry entry has an empty or "
+                                    "invalid number."),
+                 MsgIcon::Exclamation);
+    return std::nullopt;
+}
+
 bool AcceptRun::refuseWithoutNumber(const ChosenLine& line) {
-    if (line.row && procedureNumber(*line.row))
-        return false;
-    ctx_.dialogs->show(QStringLiteral("Reference file error"),
-                       QStringLiteral("The line\n") + line.text.trimmed() +
-                           QStringLiteral("\nnames no procedure number: its registry entry has an empty or "
-                                          "invalid number."),
-                       MsgIcon::Exclamation);
-    return true;
+    return !chosenProcedureNumber(*ctx_.dialogs, line);
 }
 
 AcceptEnd AcceptRun::edit(const std::vector<ChosenLine>& lines) {
     if (lines.empty()) {
-        ctx_.dialogs->show(QStringLiteral("Error - No Items Selected"),
-                           QStringLiteral("Please select a procedure"), MsgIcon::Exclamation);
+        ctx_.dialogs->show(
+            Language.text(QStringLiteral("SelectError"), QStringLiteral("Error - No Items Selected")),
+            Language.text(QStringLiteral("Please Select"), QStringLiteral("Please select a procedure")),
+            MsgIcon::Exclamation);
         list_.EnableResultList();
         return AcceptEnd::KeepOpen;
     }
@@ -267,20 +313,23 @@ AcceptEnd AcceptRun::giveUp() {
 
 AcceptEnd AcceptRun::procedures(Mode mode, const std::vector<ChosenLine>& lines, bool all) {
     if (!all && lines.empty()) {
-        ctx_.dialogs->show(QStringLiteral("Error - No Procedures Selected"),
-                           QStringLiteral("Please select procedure(s), or click accept all"),
-                           MsgIcon::Exclamation);
+        ctx_.dialogs->show(
+            Language.text(QStringLiteral("SelectError"), QStringLiteral("Error - No Procedures Selected")),
+            Language.text(QStringLiteral("NoneSelectMsg"),
+                          QStringLiteral("Please select procedure(s), or click accept all")),
+            MsgIcon::Exclamation);
         list_.EnableResultList();
         return AcceptEnd::KeepOpen;
     }
-    if (!ctx_.dialogs->askYesNo(confirmationCaption(mode, all), confirmationText(mode, all, lines))) {
+    if (!ctx_.dialogs->askYesNo(confirmationCaption(mode, all, Language),
+                                confirmationText(mode, all, lines, Language))) {
         ExportFolderPending = isExport(mode);
         list_.EnableResultList();
         return AcceptEnd::KeepOpen;
     }
     main_.SetBusy(true);
     ProgressSteps progress(static_cast<int>(lines.size()));
-    main_.SetStatusText(statusText(mode));
+    main_.SetStatusText(statusText(mode, Language));
     const QString step =
         all ? QStringLiteral("SELPROC SERRESACCALLBUT") : QStringLiteral("SELPROC SERRESACCBUT");
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -362,7 +411,8 @@ AcceptEnd AcceptRun::legacy(Mode mode, const std::vector<ChosenLine>& lines, boo
         list_.EnableResultList();
         return AcceptEnd::KeepOpen;
     }
-    if (!ctx_.dialogs->askYesNo(confirmationCaption(mode, all), confirmationText(mode, all, lines))) {
+    if (!ctx_.dialogs->askYesNo(confirmationCaption(mode, all, Language),
+                                confirmationText(mode, all, lines, Language))) {
         list_.EnableResultList();
         return AcceptEnd::KeepOpen;
     }

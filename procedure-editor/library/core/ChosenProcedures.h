@@ -4,6 +4,7 @@
 // order. Copy and delete run here (LibraryOperations); the other modes call the operations
 // built elsewhere through ChosenProcedureOperations.
 
+#include "common/lang/LanguageTable.h"
 #include "common/repositories/Records.h"
 #include "procedure-editor/library/core/ChosenProcedureOperations.h"
 #include "procedure-editor/library/core/CreateSequence.h"
@@ -42,9 +43,15 @@ enum class AcceptEnd {
     BehindHeaderEditor, // "EDIT": the header editor is open; the window waits behind it
 };
 
-// The question of Accept (`all` false, on the chosen lines) or Accept All (every line).
-QString confirmationText(Mode mode, bool all, const std::vector<ChosenLine>& lines);
-QString confirmationCaption(Mode mode, bool all);
+// The procedure number of a chosen line; nullopt, after a box naming the line, when the line
+// has no registry row or its row holds no usable number.
+std::optional<int> chosenProcedureNumber(common::DialogService& dialogs, const ChosenLine& line);
+
+// The question of Accept (`all` false, on the chosen lines) or Accept All (every line); in the
+// words of the search's language row where it has them for the mode.
+QString confirmationText(Mode mode, bool all, const std::vector<ChosenLine>& lines,
+                         const common::lang::LanguageTable& lang = {});
+QString confirmationCaption(Mode mode, bool all, const common::lang::LanguageTable& lang = {});
 
 // The progress bar over `count` procedures: the value to show after each one (nullopt:
 // unchanged); 100 follows the last.
@@ -71,6 +78,8 @@ public:
     // "SAVE", "GENWEB": true until the package dialog has given the export folder.
     bool ExportFolderPending = false;
     QString ExportFolder;
+    // The search's language row (its boxes, question and status texts); English when empty.
+    common::lang::LanguageTable Language;
 
 private:
     AcceptEnd edit(const std::vector<ChosenLine>& lines);

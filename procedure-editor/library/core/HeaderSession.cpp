@@ -123,9 +123,8 @@ HeaderSession::Saved HeaderSession::saveRegistry() {
     return {};
 }
 
-HeaderSession::Lists HeaderSession::loadLists() const {
+HeaderSession::Lists HeaderSession::loadLists(const QString& notSelected, const QString& empty) const {
     Lists out;
-    const QString notSelected = QStringLiteral("** Not Selected **");
     const QString folder = ctx_->Paths.StandardUncertsFolder();
     common::repositories::StandardUncertRepository statements(*ctx_->Databases, folder);
     auto lines = folder.isEmpty()
@@ -148,7 +147,7 @@ HeaderSession::Lists HeaderSession::loadLists() const {
                      << QStringLiteral("Cannot find the setup database");
     } else {
         common::traceability::SetupRegister reg(*ctx_->Databases, ctx_->DataPath(), ctx_->ResultsPath());
-        out.standards = standardEntries(reg, notSelected, QStringLiteral("Empty"));
+        out.standards = standardEntries(reg, notSelected, empty);
         for (const auto& e : out.standards)
             out.has5051 = out.has5051 || e.fiveZeroFiveOne;
     }

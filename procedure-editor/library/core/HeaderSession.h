@@ -57,7 +57,10 @@ public:
         bool has5051 = false;
         QStringList warnings; // (caption, text) pairs
     };
-    Lists loadLists() const;
+    // `notSelected` and `empty` are the texts of an unchosen entry and of a register slot
+    // without a standard.
+    Lists loadLists(const QString& notSelected = QStringLiteral("** Not Selected **"),
+                    const QString& empty = QStringLiteral("Empty")) const;
 
     // The procedure's claim this editor holds (EDIT), or nullptr (a new procedure is held by
     // its allocation).

@@ -16,12 +16,21 @@ QString valueOf(const repos::Text& text) {
 
 } // namespace
 
-QString criterionName(Criterion criterion) {
+namespace {
+
+// The English text, or the row's text of `key` when the row has one.
+QString spoken(const LanguageTable& lang, const char* key, const QString& english) {
+    return lang.loaded() ? lang.text(QLatin1String(key), english) : english;
+}
+
+} // namespace
+
+QString criterionKey(Criterion criterion) {
     switch (criterion) {
     case Criterion::Number:
         return QStringLiteral("Procedure Number");
     case Criterion::Version:
-        return QStringLiteral("Procedure Version");
+        return QStringLiteral("Version Number");
     case Criterion::Manufacturer:
         return QStringLiteral("Manufacturer");
     case Criterion::Description:
@@ -29,42 +38,69 @@ QString criterionName(Criterion criterion) {
     case Criterion::Model:
         return QStringLiteral("Model Number");
     case Criterion::Date:
-        return QStringLiteral("Date Created / Edited");
+        return QStringLiteral("Date Created");
     }
     return {};
 }
 
-QString orderCaption(Criterion criterion) {
+QString criterionName(Criterion criterion, const LanguageTable& lang) {
+    QString english;
     switch (criterion) {
     case Criterion::Number:
-        return QStringLiteral(">> Ordered By Procedure Number");
+        english = QStringLiteral("Procedure Number");
+        break;
     case Criterion::Version:
-        return QStringLiteral(">> Ordered By Procedure Version");
+        english = QStringLiteral("Procedure Version");
+        break;
     case Criterion::Manufacturer:
-        return QStringLiteral(">> Ordered By Manufacturer");
+        english = QStringLiteral("Manufacturer");
+        break;
     case Criterion::Description:
-        return QStringLiteral(">> Ordered By Description");
+        english = QStringLiteral("Description");
+        break;
     case Criterion::Model:
-        return QStringLiteral(">> Ordered By Model Number");
+        english = QStringLiteral("Model Number");
+        break;
     case Criterion::Date:
-        return QStringLiteral(">> Ordered By Date Created/Edited");
+        english = QStringLiteral("Date Created / Edited");
+        break;
+    }
+    return lang.loaded() ? lang.text(criterionKey(criterion), english) : english;
+}
+
+QString orderCaption(Criterion criterion, const LanguageTable& lang) {
+    switch (criterion) {
+    case Criterion::Number:
+        return spoken(lang, "Ordered By Procedure", QStringLiteral(">> Ordered By Procedure Number"));
+    case Criterion::Version:
+        return spoken(lang, "Ordered By Version", QStringLiteral(">> Ordered By Procedure Version"));
+    case Criterion::Manufacturer:
+        return spoken(lang, "Ordered By Manufacturer", QStringLiteral(">> Ordered By Manufacturer"));
+    case Criterion::Description:
+        return spoken(lang, "Ordered By Description", QStringLiteral(">> Ordered By Description"));
+    case Criterion::Model:
+        return spoken(lang, "Ordered By Model Number", QStringLiteral(">> Ordered By Model Number"));
+    case Criterion::Date:
+        return spoken(lang, "Ordered By Date", QStringLiteral(">> Ordered By Date Created/Edited"));
     }
     return {};
 }
 
-std::optional<SearchMessage> missingEntries(const SearchEntries& entries) {
-    QString text = QStringLiteral("Search requires the following item(s) to continue :");
+std::optional<SearchMessage> missingEntries(const SearchEntries& entries, const LanguageTable& lang) {
+    QString text =
+        spoken(lang, "SearchFailMsg", QStringLiteral("Search requires the following item(s) to continue :"));
     bool missing = false;
     for (int i = 0; i < kCriterionCount; ++i) {
         const auto c = static_cast<Criterion>(i);
         if (entries.isSelected(c) && entries.text(c).trimmed().isEmpty()) {
-            text += QLatin1Char('\n') + criterionName(c);
+            text += QLatin1Char('\n') + criterionName(c, lang);
             missing = true;
         }
     }
     if (!missing)
         return std::nullopt;
-    return SearchMessage{QStringLiteral("Unspecified Search Information"), text};
+    return SearchMessage{spoken(lang, "SearchFailTitle", QStringLiteral("Unspecified Search Information")),
+                         text};
 }
 
 repos::RegistryCriteria registryCriteria(const SearchEntries& entries) {
@@ -103,15 +139,18 @@ repos::RegistryOrder registryOrder(Criterion order) {
     return repos::RegistryOrder::Procedure;
 }
 
-SearchMessage noMatchMessage(const SearchEntries& entries, Mode mode) {
+SearchMessage noMatchMessage(const SearchEntries& entries, Mode mode, const LanguageTable& lang) {
     const bool anySelected =
         std::find(entries.selected.begin(), entries.selected.end(), true) != entries.selected.end();
     const bool bothTicks = entries.standard && entries.accredited;
     if (anySelected || !bothTicks) {
-        QString caption = QStringLiteral("Procedure Search Completed");
+        QString caption = spoken(lang, "ProcSComp", QStringLiteral("Procedure Search Completed"));
         if (!bothTicks)
-            caption = (entries.standard ? QStringLiteral("Standard ") : QStringLiteral("UKAS ")) + caption;
-        return {caption, QStringLiteral("No Procedures found matching search parameters.")};
+            caption = (entries.standard ? spoken(lang, "Standard", QStringLiteral("Standard"))
+                                        : spoken(lang, "Accreditation", QStringLiteral("UKAS"))) +
+                      QLatin1Char(' ') + caption;
+        return {caption,
+                spoken(lang, "NoProcMsg", QStringLiteral("No Procedures found matching search parameters."))};
     }
     const QString empty = QStringLiteral("No Procedures on system.\n\n");
     QString text;
@@ -136,20 +175,32 @@ SearchMessage noMatchMessage(const SearchEntries& entries, Mode mode) {
     default:
         break;
     }
-    return {QStringLiteral("Procedure Library Empty"), text};
+    return {spoken(lang, "ProcLib", QStringLiteral("Procedure Library Empty")),
+            spoken(lang, "NoProcs", text)};
 }
 
-QString searchCaption(Mode mode) {
+QString searchCaption(Mode mode, const LanguageTable& lang) {
+    // In another language: "<Select Procedure> [<mode word> <Mode>]", when the row has all three.
+    const auto spokenCaption = [&](const char* modeKey) -> std::optional<QString> {
+        if (!lang.loaded())
+            return std::nullopt;
+        const auto select = lang.value(QStringLiteral("Select Procedure"));
+        const auto word = lang.value(QLatin1String(modeKey));
+        const auto modeWord = lang.value(QStringLiteral("Mode"));
+        if (!select || !word || !modeWord)
+            return std::nullopt;
+        return *select + QStringLiteral(" [") + *word + QLatin1Char(' ') + *modeWord + QLatin1Char(']');
+    };
     switch (mode) {
     case Mode::Edit:
-        return QStringLiteral("Select Procedure [Edit Mode]");
+        return spokenCaption("Edit").value_or(QStringLiteral("Select Procedure [Edit Mode]"));
     case Mode::Delete:
-        return QStringLiteral("Select Procedures [Delete Mode]");
+        return spokenCaption("Delete").value_or(QStringLiteral("Select Procedures [Delete Mode]"));
     case Mode::Copy:
-        return QStringLiteral("Select Procedure [Copy Mode]");
+        return spokenCaption("COPY").value_or(QStringLiteral("Select Procedure [Copy Mode]"));
     case Mode::Save:
     case Mode::GenWeb:
-        return QStringLiteral("Select Procedures [Export Mode]");
+        return spokenCaption("Export").value_or(QStringLiteral("Select Procedures [Export Mode]"));
     case Mode::Print:
         return QStringLiteral("Select Procedure [Print Mode]");
     case Mode::UConv:

@@ -3,6 +3,7 @@
 // them, the checks and texts of a search, the registry query through RegistryRepository and
 // the fixed-width line of each procedure found.
 
+#include "common/lang/LanguageTable.h"
 #include "common/repositories/RegistryRepository.h"
 #include "procedure-editor/library/core/ModeWords.h"
 
@@ -32,10 +33,17 @@ struct SearchEntries {
     const QString& text(Criterion c) const { return texts[static_cast<size_t>(c)]; }
 };
 
-// The name of a criterion in the missing-entry box ("Procedure Number", "Procedure Version", ...).
-QString criterionName(Criterion criterion);
-// ">> Ordered By Procedure Number" and its five twins.
-QString orderCaption(Criterion criterion);
+// The texts below are English unless `lang` holds the search's language row ([SRScreen 14]);
+// a key the row lacks keeps its English text.
+using common::lang::LanguageTable;
+
+// The name of a criterion in the missing-entry box ("Procedure Number", "Procedure Version",
+// ...); in another language the key of its button ("Procedure Number", "Version Number", ...).
+QString criterionName(Criterion criterion, const LanguageTable& lang = {});
+// The language key of a criterion's button and frame.
+QString criterionKey(Criterion criterion);
+// ">> Ordered By Procedure Number" and its five twins; a language's texts as they stand.
+QString orderCaption(Criterion criterion, const LanguageTable& lang = {});
 
 // The missing-entry box when a selected criterion is blank after trimming; nullopt when the
 // search can run.
@@ -43,7 +51,7 @@ struct SearchMessage {
     QString title;
     QString text;
 };
-std::optional<SearchMessage> missingEntries(const SearchEntries& entries);
+std::optional<SearchMessage> missingEntries(const SearchEntries& entries, const LanguageTable& lang = {});
 
 // The registry criteria of the entries: number, version and manufacturer as typed,
 // description, model and date trimmed at both ends.
@@ -52,10 +60,11 @@ common::repositories::RegistryOrder registryOrder(Criterion order);
 
 // The box of a search that found nothing: no match for the criteria or ticks, or an empty
 // library (its text by mode).
-SearchMessage noMatchMessage(const SearchEntries& entries, Mode mode);
+SearchMessage noMatchMessage(const SearchEntries& entries, Mode mode, const LanguageTable& lang = {});
 
-// The window's caption in a mode (English); empty for a mode the search is not opened in.
-QString searchCaption(Mode mode);
+// The window's caption in a mode; empty for a mode the search is not opened in. In another
+// language the edit, delete, copy and export captions are built from the row's words.
+QString searchCaption(Mode mode, const LanguageTable& lang = {});
 
 // The line of a registry row in the result list: 82 characters, columns separated by "¦ ":
 // number in 5, description in 29 (a description over 30 characters shows its first 26 and

@@ -45,24 +45,47 @@ QString updateError(const QString& prefix, int number, const QString& why) {
     return QStringLiteral("%1%2 (%3)").arg(prefix).arg(number).arg(why);
 }
 
-UpkeepResult updateTable(const QString& procPath, const QString& fileName, const QString& tableWord,
-                         const std::vector<schema::FieldGroup>& groups) {
+// The field groups of one table, and the word its failures name it by.
+struct TableUpgrade {
+    QString word; // "Inst Table", "Test Table"
+    std::vector<schema::FieldGroup> groups;
+};
+
+TableUpgrade instUpgrade() {
+    return {QStringLiteral("Inst Table"), schema::instrumentInformationUpgrades()};
+}
+TableUpgrade testUpgrade() {
+    return {QStringLiteral("Test Table"), schema::testInformationUpgrades()};
+}
+
+// The missing groups of `tables` in the procedure file, the file opened once and every group
+// added in one transaction (a failing group is rolled back alone and reported; the others
+// go on). A file that cannot be opened or a commit that fails is reported for each table.
+UpkeepResult updateTables(const QString& procPath, const QString& fileName,
+                          const std::vector<TableUpgrade>& tables) {
     UpkeepResult result;
-    const QString prefix = QStringLiteral("Error Updating %1 - %2 : ").arg(fileName, tableWord);
+    const auto prefix = [&](const TableUpgrade& t) {
+        return QStringLiteral("Error Updating %1 - %2 : ").arg(fileName, t.word);
+    };
     try {
         const auto path = files::resolve(procPath, fileName);
         if (!path)
             throw common::db::DbError(common::db::DbError::Kind::Missing,
                                       QStringLiteral("The file \"%1\" does not exist.").arg(fileName));
         auto db = common::db::Database::open(*path);
-        result.added = schema::addMissingFieldGroups(
-            db, groups, [&](const schema::FieldGroup& group, const common::db::DbError& e) {
-                result.fail(errorNumberOf(e),
-                            updateError(prefix, errorNumberOf(e),
-                                        group.probe() + QStringLiteral(": ") + e.message()));
-            });
+        auto tx = db.transaction();
+        for (const TableUpgrade& t : tables)
+            result.added << schema::addMissingFieldGroups(
+                db, t.groups, [&](const schema::FieldGroup& group, const common::db::DbError& e) {
+                    result.fail(errorNumberOf(e),
+                                updateError(prefix(t), errorNumberOf(e),
+                                            group.probe() + QStringLiteral(": ") + e.message()));
+                });
+        tx.commit();
     } catch (const common::db::DbError& e) {
-        result.fail(errorNumberOf(e), updateError(prefix, errorNumberOf(e), e.message()));
+        result.added.clear(); // nothing of this file was stored
+        for (const TableUpgrade& t : tables)
+            result.fail(errorNumberOf(e), updateError(prefix(t), errorNumberOf(e), e.message()));
     }
     return result;
 }
@@ -102,7 +125,8 @@ UpkeepResult CompactProcedure(const ProcedureClaim& claim, const QString& procPa
     if (!mdb) {
         // An earlier run that renamed the file away and stopped before the copy took its place.
         if (!bak) {
-            result.fail(kDatabaseNotFound, QStringLiteral("The procedure file %1.MDB does not exist.").arg(name));
+            result.fail(kDatabaseNotFound,
+                        QStringLiteral("The procedure file %1.MDB does not exist.").arg(name));
             return result;
         }
         const QString target = files::join(folder, name + QStringLiteral(".MDB"));
@@ -140,12 +164,11 @@ UpkeepResult CompactProcedure(const ProcedureClaim& claim, const QString& procPa
 }
 
 UpkeepResult UpdateInstTable(const QString& procPath, const QString& fileName) {
-    return updateTable(procPath, fileName, QStringLiteral("Inst Table"),
-                       schema::instrumentInformationUpgrades());
+    return updateTables(procPath, fileName, {instUpgrade()});
 }
 
 UpkeepResult UpdateTestTable(const QString& procPath, const QString& fileName) {
-    return updateTable(procPath, fileName, QStringLiteral("Test Table"), schema::testInformationUpgrades());
+    return updateTables(procPath, fileName, {testUpgrade()});
 }
 
 UpkeepResult UpgradeRegistry(const QString& procPath) {
@@ -182,12 +205,12 @@ UpkeepResult compactAndUpdate(const QString& procPath, const QString& name, Crea
     }
     UpkeepResult result = CompactProcedure(*claim, procPath, view);
     view.SetStatusText(QStringLiteral("Updating ") + name);
-    for (const UpkeepResult& step : {UpdateInstTable(procPath, name + QStringLiteral(".mdb")),
-                                     UpdateTestTable(procPath, name + QStringLiteral(".mdb"))}) {
-        result.added << step.added;
-        for (const QString& e : step.errors)
-            result.fail(step.errorNumber, e);
-    }
+    // Both tables with one opening of the file and one commit.
+    const UpkeepResult step =
+        updateTables(procPath, name + QStringLiteral(".mdb"), {instUpgrade(), testUpgrade()});
+    result.added << step.added;
+    for (const QString& e : step.errors)
+        result.fail(step.errorNumber, e);
     return result;
 }
 

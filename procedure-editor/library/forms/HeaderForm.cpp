@@ -1,12 +1,16 @@
 #include "procedure-editor/library/forms/HeaderForm.h"
 
 #include "common/files/FileLayer.h"
+#include "common/gui/Background.h"
+#include "common/gui/CaptionApplier.h"
 #include "common/gui/Twips.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/schema/UncertaintySelection.h"
+#include "common/services/ErrorPolicy.h"
 #include "common/settings/ListFiles.h"
 #include "common/text/EngValue.h"
 #include "procedure-editor/library/core/HeaderRules.h"
+#include "procedure-editor/library/core/ScreenLanguage.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -38,6 +43,8 @@ const QString kCaption = QStringLiteral("Procedure Instrument Information");
 const QString kCR = QStringLiteral("\r");
 const QString kNotSelected = QStringLiteral("** Not Selected **");
 const QString kSpecRef = QStringLiteral("Specifications Ref : ");
+// The file-error number of a loading step that failed.
+constexpr int kFileAccessError = 75;
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text) {
     auto* l = new QLabel(text, parent);
@@ -89,8 +96,11 @@ HeaderForm::HeaderForm(StenrowContext& ctx, LibraryServices services, CreateView
                        QWidget* parent)
     : QWidget(parent), ctx_(ctx), services_(std::move(services)), view_(view), session_(std::move(session)) {
     setObjectName(QStringLiteral("PROCINST"));
-    setWindowTitle(kCaption + QStringLiteral(" (Proc ") + QString::number(session_.number()) +
-                   QLatin1Char(')'));
+    texts_.archiveQuestion =
+        QStringLiteral("This procedure is about to be opened for editing.") + kCR + kCR +
+        QStringLiteral("Do you want to archive a copy of this procedure before it is modified?") + kCR +
+        QStringLiteral("(This will automatically increment the version number).") + kCR + kCR +
+        QStringLiteral("Click YES to archive or NO to continue without archiving.");
     auto* stack = new QStackedLayout(this);
     buildMainFace();
     buildPanel();
@@ -98,15 +108,124 @@ HeaderForm::HeaderForm(StenrowContext& ctx, LibraryServices services, CreateView
     stack->addWidget(panel_);
     // At least the designed 9400 x 6100 twips, wider where the captions need it.
     resize(sizeHint().expandedTo(QSize(9400 / common::kTwipsPerPixel, 6100 / common::kTwipsPerPixel)));
-    loadLists();
-    fillFromRow();
+    common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
+    common::gui::ApplyBackgroundPicture(panel_, ctx_.CurrentFolder());
+    load();
     if (view_)
         view_->DisableMainMenu();
+}
+
+bool HeaderForm::loadStep(QStringView step, const std::function<QString()>& action) {
+    for (;;) {
+        QString failure;
+        const bool ran = common::guard(
+            step, [&] { failure = action(); },
+            [&](const common::CaughtError& error) { failure = error.text(); });
+        if (ran && failure.isEmpty())
+            return true;
+        const int choice = common::helpers::ShowEditorFileError(*ctx_.dialogs, kFileAccessError, failure);
+        if (choice == common::helpers::FileErrorRetry)
+            continue;
+        if (choice == common::helpers::FileErrorSkip)
+            return true;
+        loadCancelled_ = true;
+        return false;
+    }
+}
+
+void HeaderForm::load() {
+    const auto done = [](auto&& step) {
+        return [step] {
+            step();
+            return QString();
+        };
+    };
+    const bool loaded =
+        loadStep(u"PROCINST InitLang", done([this] { InitLang(); })) &&
+        loadStep(u"PROCINST Form_Load", done([this] { loadStatementLists(); })) &&
+        loadStep(u"PROCINST Form_Load",
+                 [this] { return loadPickList(manuList_, QStringLiteral("Manufacturers.txt")); }) &&
+        loadStep(u"PROCINST Form_Load",
+                 [this] { return loadPickList(descList_, QStringLiteral("Descriptions.txt")); }) &&
+        loadStep(u"PROCINST Form_Load", done([this] { loadFixedLists(); })) &&
+        loadStep(u"PROCINST Form_Load", done([this] { fillFromRow(); }));
+    setWindowTitle(texts_.caption + QStringLiteral(" (Proc ") + QString::number(session_.number()) +
+                   QLatin1Char(')'));
+    if (!loaded)
+        return;
+    // The stock button only once every comment list has loaded.
+    if (loadCommentLists())
+        stockBut_->setVisible(!ctx_.StockDbFile.isEmpty());
 }
 
 HeaderForm::~HeaderForm() {
     if (view_)
         view_->EnableMainMenu();
+}
+
+void HeaderForm::InitLang() {
+    lang_ = screenLanguage(ctx_, QStringLiteral("SRScreen 12"));
+    if (!lang_.loaded())
+        return;
+    // Each control takes its key's text; a key the row lacks leaves the English caption.
+    std::vector<common::gui::CaptionBinding> bindings;
+    for (int k = 0; k < 5; ++k)
+        bindings.push_back(
+            {QStringLiteral("Comment Line %1").arg(k + 1), QStringLiteral("ComLab_%1").arg(k)});
+    for (int k = 0; k < 10; ++k) {
+        bindings.push_back({QStringLiteral("UNCERTLINE %1").arg(k + 1), QStringLiteral("ULLab_%1").arg(k)});
+        bindings.push_back({QStringLiteral("Instrument %1").arg(k + 1), QStringLiteral("InstLab_%1").arg(k)});
+    }
+    const std::pair<const char*, const char*> captions[] = {
+        {"Import Comments", "ImportBut"},
+        {"FindStockCode", "StockBut"},
+        {"Reset", "DEFBUT"},
+        {"Exit", "EXITBUT"},
+        {"Print", "PRINTBUT"},
+        {"ViewTech", "ViewTechBut_0"},
+        {"Next", "OKBUT"},
+        {"PerSpec", "PERSPECOPT"},
+        {"PassFail", "PASSOPT"},
+        {"Error", "ERROPT"},
+        {"Back", "UncertPrevBut"},
+        {"ViewTech", "ViewTechBut_1"},
+        {"Next", "UNCERTOKBUT"},
+        {"Enable", "UUTCheck"},
+        {"InstDesc", "Label1"},
+        {"Manu", "Label2"},
+        {"Model", "Label4"},
+        {"Version", "Label3"},
+        {"DateCreated", "Label5"},
+        {"Date Last Used", "Label11"},
+        {"Service", "Label8"},
+        {"Column Head", "Label38"},
+        {"Applied Value", "LabelTestText"},
+        {"Tolerance", "LabelTolText"},
+        {"Reading", "LabelReadText"},
+        {"Print Options", "Label39"},
+        {"Price Codes", "Label60"},
+        {"Certificates", "Label56"},
+        {"Version", "RepLab"},
+        {"UncertState", "Label6"},
+        {"UncertMsg", "Label12"},
+        {"TraceCalInst", "Label40"},
+        {"TraceMsg", "Label57"},
+        {"ReservedUUT", "UUTResLab"},
+    };
+    for (const auto& [key, control] : captions)
+        bindings.push_back({QLatin1String(key), QLatin1String(control)});
+    common::gui::applyCaptions(this, lang_, bindings);
+    const common::lang::LanguageTable::TextField fields[] = {
+        {&texts_.caption, "ProcInstInfo"},
+        {&texts_.missingIdentity, "Fill All Instrument"},
+        {&texts_.commentTooLong, "Line Too Long"},
+        {&texts_.archiveQuestion, "Archive"},
+        {&texts_.archiveCaption, "ArchiveTitle"},
+        {&texts_.notSelected, "Not Selected"},
+        {&texts_.empty, "Empty"},
+    };
+    lang_.apply(fields);
+    texts_.resetQuestion = QStringLiteral("Reset all certificate titles ?");
 }
 
 void HeaderForm::buildMainFace() {
@@ -191,7 +310,7 @@ void HeaderForm::buildMainFace() {
     other->setObjectName(QStringLiteral("Label60"));
     stock_ = edit(other, QStringLiteral("StockText"), 40);
     stockBut_ = button(other, QStringLiteral("StockBut"), QStringLiteral("&Find Stock Code"));
-    stockBut_->setVisible(!ctx_.StockDbFile.isEmpty());
+    stockBut_->hide(); // shown once the form has loaded
     repLab_ = label(other, QStringLiteral("RepLab"), QStringLiteral("Report Filename"));
     repCombo_ = combo(other, QStringLiteral("RepCombo"), true);
     repCombo_->lineEdit()->setMaxLength(80);
@@ -366,31 +485,41 @@ void HeaderForm::buildPanel() {
     connect(next, &QPushButton::clicked, this, &HeaderForm::NextToTestEditor);
 }
 
-void HeaderForm::loadLists() {
-    lists_ = session_.loadLists();
+void HeaderForm::loadStatementLists() {
+    lists_ = session_.loadLists(texts_.notSelected, texts_.empty);
     for (int i = 0; i + 1 < lists_.warnings.size(); i += 2)
         ctx_.dialogs->show(lists_.warnings[i], lists_.warnings[i + 1], MsgIcon::Exclamation);
-    for (QComboBox* box : statements_)
+    for (QComboBox* box : statements_) {
+        box->clear();
         for (const auto& e : lists_.statements)
             box->addItem(e.text);
-    for (QComboBox* box : standards_)
+    }
+    for (QComboBox* box : standards_) {
+        box->clear();
         for (const auto& e : lists_.standards)
             box->addItem(e.text);
+    }
     termBut_->setVisible(lists_.has5051);
+}
 
-    const auto pick = [this](const QString& file) {
-        return common::settings::readListFile(ctx_.ResultsPath(), file).value_or(QStringList());
-    };
-    QStringList manufacturers = pick(QStringLiteral("Manufacturers.txt"));
-    QStringList descriptions = pick(QStringLiteral("Descriptions.txt"));
-    manufacturers.sort(Qt::CaseInsensitive);
-    descriptions.sort(Qt::CaseInsensitive);
-    manuList_->addItems(manufacturers);
-    descList_->addItems(descriptions);
+QString HeaderForm::loadPickList(QComboBox* box, const QString& file) {
+    auto items = common::settings::readListFile(ctx_.ResultsPath(), file);
+    if (!items)
+        return QStringLiteral("The file '") + file + QStringLiteral("' could not be read.");
+    items->sort(Qt::CaseInsensitive);
+    box->clear();
+    box->addItems(*items);
+    return {};
+}
+
+void HeaderForm::loadFixedLists() {
+    dateCombo_->clear();
     dateCombo_->addItem(common::text::ShortDate(QDate::currentDate()));
+    typeCombo_->clear();
     typeCombo_->addItems(certificateTypeNames());
 
     // The certificate report files: Reports/Certificates beside the certificates folder.
+    repCombo_->clear();
     repCombo_->addItem(QString());
     const QString reports = ctx_.Paths.ReportsFolderFor(ctx_.CurrentFolder());
     if (!reports.isEmpty()) {
@@ -403,6 +532,38 @@ void HeaderForm::loadLists() {
     }
 }
 
+bool HeaderForm::loadCommentLists() {
+    const auto& r = session_.current;
+    const std::array<const Text*, 5> stored{&r.COMM_1, &r.COMM_2, &r.COMM_3, &r.COMM_4, &r.COMM_5};
+    suppress_ = true;
+    const auto restore = qScopeGuard([this] { suppress_ = false; });
+    // Every box shows its stored comment whatever happens to the lists.
+    for (int k = 0; k < 5; ++k) {
+        QComboBox* box = comments_[static_cast<size_t>(k)];
+        box->clear();
+        box->setEditText(text(*stored[static_cast<size_t>(k)]));
+    }
+    for (int k = 0; k < 5; ++k) {
+        const auto items = common::settings::readListFile(ctx_.ResultsPath(),
+                                                          QStringLiteral("Comment Line %1.txt").arg(k + 1));
+        if (!items) {
+            // The remaining lists are not loaded.
+            ctx_.dialogs->show(
+                QStringLiteral("Error Loading Procedure Comment Line %1 File").arg(k + 1),
+                QStringLiteral("The file 'Procedure Comment Line %1.txt' could not be loaded.").arg(k + 1),
+                MsgIcon::Exclamation);
+            return false;
+        }
+        QComboBox* box = comments_[static_cast<size_t>(k)];
+        const QString comment = text(*stored[static_cast<size_t>(k)]);
+        box->addItem(comment);
+        box->addItem(QString(95, QLatin1Char('-')));
+        box->addItems(*items);
+        box->setEditText(comment);
+    }
+    return true;
+}
+
 void HeaderForm::fillFromRow() {
     const auto& r = session_.current;
     suppress_ = true;
@@ -413,18 +574,6 @@ void HeaderForm::fillFromRow() {
     dateCombo_->setEditText(text(r.IDENT_STORES_NUMBER));
     lastUsed_->setText(text(r.SPARE_5));
     notes_->setText(text(r.Notes));
-    const std::array<const Text*, 5> stored{&r.COMM_1, &r.COMM_2, &r.COMM_3, &r.COMM_4, &r.COMM_5};
-    for (int k = 0; k < 5; ++k) {
-        QComboBox* box = comments_[static_cast<size_t>(k)];
-        const QString comment = text(*stored[static_cast<size_t>(k)]);
-        box->clear();
-        box->addItem(comment);
-        box->addItem(QString(95, QLatin1Char('-')));
-        box->addItems(common::settings::readListFile(ctx_.ResultsPath(),
-                                                     QStringLiteral("Comment Line %1.txt").arg(k + 1))
-                          .value_or(QStringList()));
-        box->setEditText(comment);
-    }
     testTitle_->setText(text(r.TEST_VAL_TITLE));
     tolTitle_->setText(text(r.TOL_TITLE));
     readTitle_->setText(text(r.READING_TITLE));
@@ -531,9 +680,7 @@ void HeaderForm::CommentEdited(int k) {
         return;
     QComboBox* box = comments_[static_cast<size_t>(k)];
     if (const auto cut = cutComment(box->currentText())) {
-        ctx_.dialogs->show(QStringLiteral("Edit Comment Line"),
-                           QStringLiteral("Line may not be greater than 80 characters"),
-                           MsgIcon::Information);
+        ctx_.dialogs->show(QStringLiteral("Edit Comment Line"), texts_.commentTooLong, MsgIcon::Information);
         const QSignalBlocker block(box);
         box->setEditText(*cut);
     }
@@ -577,12 +724,13 @@ void HeaderForm::ImportComments() {
 }
 
 void HeaderForm::ResetTitles() {
-    if (!ctx_.dialogs->askYesNo(QStringLiteral("Certificate Titles"),
-                                QStringLiteral("Reset all certificate titles?")))
+    if (!ctx_.dialogs->askYesNo(QStringLiteral("Certificate Titles"), texts_.resetQuestion))
         return;
-    tolTitle_->setText(QStringLiteral("Tolerance Title"));
-    testTitle_->setText(QStringLiteral("Applied Value Title"));
-    readTitle_->setText(QStringLiteral("Reading Title"));
+    // Each title takes the caption of its label (the language's words where it has them).
+    const auto caption = [this](const char* name) { return findChild<QLabel*>(QLatin1String(name))->text(); };
+    tolTitle_->setText(caption("LabelTolText"));
+    testTitle_->setText(caption("LabelTestText"));
+    readTitle_->setText(caption("LabelReadText"));
 }
 
 void HeaderForm::FindStockCode() {
@@ -618,8 +766,7 @@ bool HeaderForm::NextToPanel() {
         const bool isModel = field == model_;
         const QString value = isModel ? model_->text() : manuList_->currentText();
         if (value.trimmed().isEmpty()) {
-            ctx_.dialogs->show(QStringLiteral("Stenrow"),
-                               QStringLiteral("Please fill in all instrument information"));
+            ctx_.dialogs->show(QStringLiteral("Stenrow"), texts_.missingIdentity);
             return false;
         }
         if (isModel)
@@ -782,12 +929,7 @@ void HeaderForm::Activate() {
 }
 
 void HeaderForm::archiveBeforeEditing() {
-    const QString question =
-        QStringLiteral("This procedure is about to be opened for editing.") + kCR + kCR +
-        QStringLiteral("Do you want to archive a copy of this procedure before it is modified?") + kCR +
-        QStringLiteral("(This will automatically increment the version number).") + kCR + kCR +
-        QStringLiteral("Click YES to archive or NO to continue without archiving.");
-    if (!ctx_.dialogs->askYesNo(QStringLiteral("Edit Procedure : Archive"), question))
+    if (!ctx_.dialogs->askYesNo(texts_.archiveCaption, texts_.archiveQuestion))
         return;
     // Made safe: the version's "/N" must not name a folder.
     const QString packageName =
@@ -832,6 +974,10 @@ void HeaderForm::closeEvent(QCloseEvent* event) {
         }
     }
     QWidget::closeEvent(event);
+    if (event->isAccepted() && !closedSignalled_) {
+        closedSignalled_ = true;
+        emit closed();
+    }
 }
 
 } // namespace stenrow

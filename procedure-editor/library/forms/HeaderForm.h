@@ -7,12 +7,14 @@
 // it to the test editor. The form holds the procedure's claim (HeaderSession) until it
 // closes.
 
+#include "common/lang/LanguageTable.h"
 #include "procedure-editor/library/core/CreateSequence.h"
 #include "procedure-editor/library/core/HeaderSession.h"
 #include "procedure-editor/library/core/LibraryServices.h"
 #include "procedure-editor/library/core/StenrowContext.h"
 
 #include <array>
+#include <functional>
 #include <QWidget>
 
 class QCheckBox;
@@ -34,6 +36,10 @@ public:
     // Form_Activate: the type and result option from the row, the statements panel filled,
     // the report list, then the archive question and the specifications reference.
     void Activate();
+
+    // The captions and texts of the configured language ([SRScreen 12]); English when the
+    // language is English, its database missing or without a row for it.
+    void InitLang();
 
     // Main face.
     void TypeChosen(int index);
@@ -62,10 +68,18 @@ public:
     // The test editor handed the procedure back: the panel is shown again.
     void ReturnFromTestEditor();
 
+    // A loading step failed and its box was not answered Retry or Ignore: the form is not to
+    // be shown (its owner deletes it).
+    bool LoadCancelled() const { return loadCancelled_; }
+
     HeaderSession& session() { return session_; }
     QWidget* Panel() const { return panel_; }
     QWidget* TerminalPanel() const { return termPanel_; }
     const TestEditorHandOver& handOver() const { return handOver_; }
+
+signals:
+    // The editor has closed (Exit, or its frame after the same save).
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,7 +87,15 @@ protected:
 private:
     void buildMainFace();
     void buildPanel();
-    void loadLists();
+    // Form_Load: each step's failure is shown by the editor's file-error box; Retry runs the
+    // step again, Ignore goes on with the next, any other answer ends the loading (false).
+    void load();
+    bool loadStep(QStringView step, const std::function<QString()>& action);
+    void loadStatementLists();
+    QString loadPickList(QComboBox* box, const QString& file); // why not, or empty
+    void loadFixedLists();
+    // The five comment lists; false (after its box) when one cannot be loaded.
+    bool loadCommentLists();
     void fillFromRow();
     void fillPanel();
     void collect();
@@ -81,8 +103,22 @@ private:
     bool versionFits(const QString& version);
     void archiveBeforeEditing();
 
+    // The texts the form shows in boxes and lists, English until a language row replaces them.
+    struct FormTexts {
+        QString caption = QStringLiteral("Procedure Instrument Information");
+        QString missingIdentity = QStringLiteral("Please fill in all instrument information");
+        QString commentTooLong = QStringLiteral("Line may not be greater than 80 characters");
+        QString archiveQuestion;
+        QString archiveCaption = QStringLiteral("Edit Procedure : Archive");
+        QString resetQuestion = QStringLiteral("Reset all certificate titles?");
+        QString notSelected = QStringLiteral("** Not Selected **");
+        QString empty = QStringLiteral("Empty");
+    };
+
     StenrowContext& ctx_;
     LibraryServices services_;
+    common::lang::LanguageTable lang_;
+    FormTexts texts_;
     CreateView* view_;
     HeaderSession session_;
     HeaderSession::Lists lists_;
@@ -90,6 +126,8 @@ private:
     bool suppress_ = false;
     bool closing_ = false;
     bool returned_ = false;
+    bool closedSignalled_ = false;
+    bool loadCancelled_ = false;
 
     QWidget* face_ = nullptr;
     QComboBox* descList_ = nullptr;

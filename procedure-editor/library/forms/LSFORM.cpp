@@ -6,6 +6,7 @@
 #include "common/lang/LanguageTable.h"
 #include "common/services/ErrorPolicy.h"
 #include "procedure-editor/library/core/Packages.h"
+#include "procedure-editor/library/core/ScreenLanguage.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -141,10 +142,7 @@ LSFORM::LSFORM(StenrowContext& context, CreateView& view, Mode mode, QWidget* pa
 LSFORM::~LSFORM() = default;
 
 void LSFORM::InitLang() {
-    if (common::lang::isEnglish(ctx_.LangName) || !common::lang::locateLanguageDatabase(ctx_.LangDbFile))
-        return;
-    const auto table =
-        common::lang::LanguageTable::load(ctx_.LangDbFile, ctx_.LangName, QStringLiteral("SRScreen 8"));
+    const auto table = screenLanguage(ctx_, QStringLiteral("SRScreen 8"));
     if (!table.loaded())
         return;
     cancelBut_->setText(table.text(QStringLiteral("Cancel"), cancelBut_->text()));

@@ -61,10 +61,20 @@ void LibraryWindows::ShowNewProcedureHeader(common::schema::Allocation allocatio
                            common::MsgIcon::Exclamation);
         return;
     }
-    auto* form = new HeaderForm(ctx_, services_, view_, std::move(*session));
+    openHeader(std::move(*session));
+}
+
+bool LibraryWindows::openHeader(HeaderSession session) {
+    auto* form = new HeaderForm(ctx_, services_, view_, std::move(session));
+    if (form->LoadCancelled()) {
+        // Its loading was given up: the procedure's claim goes with the form.
+        delete form;
+        return false;
+    }
     header_ = form;
     place(form);
     form->Activate();
+    return true;
 }
 
 bool LibraryWindows::ShowProcedureHeader() {
@@ -75,11 +85,7 @@ bool LibraryWindows::ShowProcedureHeader() {
                            common::MsgIcon::Exclamation);
         return false;
     }
-    auto* form = new HeaderForm(ctx_, services_, view_, std::move(*session));
-    header_ = form;
-    place(form);
-    form->Activate();
-    return true;
+    return openHeader(std::move(*session));
 }
 
 } // namespace stenrow

@@ -35,6 +35,8 @@ public:
 
 private:
     void place(QWidget* form);
+    // The header editor over `session`, unless its loading is given up (false).
+    bool openHeader(HeaderSession session);
 
     StenrowContext& ctx_;
     LibraryServices services_;

@@ -1,12 +1,15 @@
 #include "procedure-editor/library/forms/SelProcForm.h"
 
 #include "common/gui/Background.h"
+#include "common/gui/CaptionApplier.h"
 #include "common/gui/LinePrinting.h"
 #include "common/gui/Twips.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/repositories/RegistryRepository.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/settings/ListFiles.h"
+#include "procedure-editor/library/core/ProcedureUpkeep.h"
+#include "procedure-editor/library/core/ScreenLanguage.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -58,7 +61,7 @@ class SelProcForm::LineModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setRows(std::vector<repos::RegistryRecord> rows) {
+    void setRows(repos::RegistryListings rows) {
         beginResetModel();
         rows_ = std::move(rows);
         dataSets_.clear();
@@ -66,7 +69,7 @@ public:
     }
     void setDataSets(QStringList lines) {
         beginResetModel();
-        rows_.clear();
+        rows_ = {};
         dataSets_ = std::move(lines);
         endResetModel();
     }
@@ -97,7 +100,7 @@ public:
     }
 
 private:
-    std::vector<repos::RegistryRecord> rows_;
+    repos::RegistryListings rows_;
     QStringList dataSets_;
 };
 
@@ -371,6 +374,7 @@ void SelProcForm::buildResultsFace() {
     connect(canBut_, &QPushButton::clicked, this, [this] { ReSearch(); });
     connect(accAllBut_, &QPushButton::clicked, this, [this] { Accept(true); });
     connect(accBut_, &QPushButton::clicked, this, [this] { Accept(false); });
+    connect(updateBut_, &QPushButton::clicked, this, [this] { UpdateProcedure(); });
 
     convStatPanel_ = new QGroupBox(QStringLiteral("Procedure Conversion in progress"), resultsPanel_);
     convStatPanel_->setObjectName(QStringLiteral("CONVSTATPANEL"));
@@ -391,6 +395,7 @@ void SelProcForm::buildResultsFace() {
 void SelProcForm::Load() {
     main_.DisableMainMenu();
     common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
+    InitLang();
     // The pick lists; a list that can be neither made nor read stays empty.
     const auto fill = [&](QListWidget* list, const char* file) {
         list->clear();
@@ -403,9 +408,54 @@ void SelProcForm::Load() {
     loaded_ = true;
 }
 
+void SelProcForm::InitLang() {
+    lang_ = screenLanguage(ctx_, QStringLiteral("SRScreen 14"));
+    accept_.Language = lang_;
+    if (!lang_.loaded())
+        return;
+    // Each control takes its key's text; a key the row lacks leaves the English caption.
+    std::vector<common::gui::CaptionBinding> bindings;
+    const char* buttons[] = {"NoBut", "VerBut", "ManuBut", "TypeBut", "ModBut", "IDBut"};
+    const char* frames[] = {"NoFrame", "VerFrame", "MANUFRAME", "TYPEFRAME", "MODFRAME", "IDFRAME"};
+    for (int i = 0; i < kCriterionCount; ++i) {
+        const QString key = criterionKey(static_cast<Criterion>(i));
+        bindings.push_back({key, QLatin1String(buttons[i])});
+        bindings.push_back({key, QLatin1String(frames[i])});
+    }
+    const std::pair<const char*, const char*> captions[] = {
+        {"Number", "HeadPanel_0"},
+        {"Description", "HeadPanel_1"},
+        {"Manufacturer", "HeadPanel_2"},
+        {"Model Number", "HeadPanel_3"},
+        {"Version Number", "HeadPanel_4"},
+        {"Standard", "COMOpt"},
+        {"Accreditation", "NAMOpt"},
+        {"Start Search", "FINDBUT"},
+        {"Exit", "EXITBUT"},
+        {"Exit", "SERRESEXITBUT"},
+        {"Print List", "PrintBut"},
+        {"Re-Search", "SERRESCANBUT"},
+        {"Accept All", "SERRESACCALLBUT"},
+        {"Accept", "SERRESACCBUT"},
+        {"ProcSRes", "SERRESTITLE"},
+        {"SearchTip1", "MultiLab_0"},
+        {"SearchTip2", "MultiLab_1"},
+        {"Please Wait", "Label11"},
+        {"Procedure Progress", "CONVSTATPANEL"},
+        {"Order By", "SSPanel2"},
+        {"Search By", "Label3"},
+        {"SearchTip", "Label2"},
+        {"Tip", "AddTipText"},
+    };
+    for (const auto& [key, control] : captions)
+        bindings.push_back({QLatin1String(key), QLatin1String(control)});
+    common::gui::applyCaptions(this, lang_, bindings);
+    findCaption_ = findBut_->text();
+}
+
 void SelProcForm::Activate() {
     const Mode mode = ctx_.CurrentMode;
-    const QString caption = searchCaption(mode);
+    const QString caption = searchCaption(mode, lang_);
     if (caption.isEmpty())
         return;
     setWindowTitle(caption);
@@ -468,16 +518,17 @@ SearchEntries SelProcForm::Entries() const {
 void SelProcForm::StartSearch() {
     model_->clear();
     const SearchEntries entries = Entries();
-    if (const auto missing = missingEntries(entries)) {
+    if (const auto missing = missingEntries(entries, lang_)) {
         ctx_.dialogs->show(missing->title, missing->text, MsgIcon::Exclamation);
         return;
     }
-    findBut_->setText(QStringLiteral("Searching..."));
+    findBut_->setText(lang_.text(QStringLiteral("Searching"), QStringLiteral("Searching")) +
+                      QStringLiteral("..."));
     findBut_->repaint();
     repos::RegistryRepository registry(*ctx_.Databases, ctx_.ProcPath());
-    std::optional<std::vector<repos::RegistryRecord>> rows;
+    std::optional<repos::RegistryListings> rows;
     for (;;) {
-        auto found = registry.find(registryCriteria(entries), registryOrder(entries.order));
+        auto found = registry.findListings(registryCriteria(entries), registryOrder(entries.order));
         if (found) {
             rows = std::move(*found);
             break;
@@ -487,22 +538,28 @@ void SelProcForm::StartSearch() {
         if (choice != common::helpers::FileErrorRetry)
             break;
     }
-    findBut_->setText(QStringLiteral("&Start Search"));
+    findBut_->setText(findCaption_);
     if (!rows)
         return; // the window keeps its state
     if (rows->empty()) {
         ctx_.sounds->beep();
-        const SearchMessage box = noMatchMessage(entries, ctx_.CurrentMode);
+        const SearchMessage box = noMatchMessage(entries, ctx_.CurrentMode, lang_);
         ctx_.dialogs->show(box.title, box.text, MsgIcon::Information);
         return;
     }
     const auto count = rows->size();
     model_->setRows(std::move(*rows));
-    matchLab_->setText(QString::number(count) + QStringLiteral(" Match(es) Found."));
-    orderLab_->setText(orderCaption(entries.order));
+    matchLab_->setText(matchText(static_cast<int>(count)));
+    orderLab_->setText(orderCaption(entries.order, lang_));
     resultsPanel_->show();
     resultsPanel_->raise();
     ShownList()->setFocus();
+}
+
+QString SelProcForm::matchText(int count) const {
+    if (const auto match = lang_.value(QStringLiteral("Match")))
+        return QString::number(count) + QLatin1Char(' ') + *match;
+    return QString::number(count) + QStringLiteral(" Match(es) Found.");
 }
 
 void SelProcForm::ExitSearch() {
@@ -594,9 +651,30 @@ void SelProcForm::PrintList() {
                            QStringLiteral("The printer could not start the list."), MsgIcon::Exclamation);
 }
 
+void SelProcForm::UpdateProcedure() {
+    common::guard(u"SELPROC UpdateBut", [&] {
+        const std::vector<ChosenLine> chosen = ChosenLines();
+        std::optional<int> number;
+        if (!chosen.empty()) {
+            number = chosenProcedureNumber(*ctx_.dialogs, chosen.front());
+            if (!number)
+                return;
+        }
+        UpdateOneProcedure(ctx_, main_, number);
+    });
+}
+
+void SelProcForm::ReturnFromHeaderEditor() {
+    EnableResultList();
+    Activate();
+    if (QWidget* frame = parentWidget())
+        frame->raise();
+    ShownList()->setFocus();
+}
+
 void SelProcForm::ShowDataSets(const QStringList& lines) {
     model_->setDataSets(lines);
-    matchLab_->setText(QString::number(lines.size()) + QStringLiteral(" Match(es) Found."));
+    matchLab_->setText(matchText(static_cast<int>(lines.size())));
     resultsPanel_->show();
     resultsPanel_->raise();
 }

@@ -37,6 +37,10 @@ public:
     void Load();
     // Form_Activate: caption, list and buttons by the mode word.
     void Activate();
+    // The captions of the configured language ([SRScreen 14]); English when the language is
+    // English, its database missing or without a row for it. Called by Load.
+    void InitLang();
+    const common::lang::LanguageTable& Language() const { return lang_; }
 
     // The search face.
     void ToggleCriterion(Criterion criterion);
@@ -59,6 +63,10 @@ public:
     void ReSearch();       // SERRESCANBUT
     void ExitResults();    // SERRESEXITBUT
     void PrintList();      // PrintBut
+    // UpdateBut: the procedure of the chosen line compacted and brought up to date.
+    void UpdateProcedure();
+    // The header editor that Accept opened has closed: the list and its buttons come back.
+    void ReturnFromHeaderEditor();
     // The legacy import's data-set lines (no registry rows), shown on the results face.
     void ShowDataSets(const QStringList& lines);
 
@@ -85,10 +93,13 @@ private:
     void closeWindow(bool welcome);
     void previewKey(int key, const QString& text);
     std::vector<ChosenLine> linesOf(const QList<int>& rows) const;
+    QString matchText(int count) const;
 
     StenrowContext& ctx_;
     CreateView& main_;
     AcceptRun accept_;
+    common::lang::LanguageTable lang_;
+    QString findCaption_ = QStringLiteral("&Start Search");
     bool closing_ = false;
     bool loaded_ = false;
 

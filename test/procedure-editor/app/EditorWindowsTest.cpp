@@ -2,16 +2,24 @@
 // main window, the commands off while it is open and back when it closes.
 #include "procedure-editor/app/EditorWindows.h"
 
+#include "ProcedureLibrary.h"
 #include "StenrowFixture.h"
 #include "StenrowLibrary.h"
 
 #include "common/repositories/RegistryRepository.h"
 #include "procedure-editor/library/core/ChosenProcedures.h"
+#include "procedure-editor/library/forms/HeaderForm.h"
+#include "procedure-editor/library/forms/LSFORM.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
 
 namespace editor_windows_test {
 
@@ -97,6 +105,133 @@ TEST_F(EditorWindowsTest, AcceptAllPrintsEachSummaryAndConvertsEachProcedure) {
         ASSERT_TRUE(row.ok()) << procedure;
         EXPECT_TRUE(row.value().VERSION.value_or(QString()).endsWith(QStringLiteral("/N"))) << procedure;
     }
+}
+
+} // namespace editor_windows_test
+
+namespace editor_windows_test {
+
+// The export of the search: the package dialog asks the folder (Cancel gives the click up),
+// then each chosen procedure becomes a package there; the web export marks the version first.
+class SearchExportTest : public EditorWindowsTest {
+protected:
+    void SetUp() override {
+        EditorWindowsTest::SetUp();
+        ctx.processes = &system; // the real compression programs
+        target = at(QStringLiteral("Export folder"));
+        ASSERT_TRUE(QDir().mkpath(target));
+        testsupport::makeRegisteredProcedure(procedures(), 1, {.version = QStringLiteral("2.1A")});
+        testsupport::makeRegisteredProcedure(procedures(), 2,
+                                             {.manufacturer = QStringLiteral("TEK"),
+                                              .description = QStringLiteral("SCOPE"),
+                                              .model = QStringLiteral("TDS210"),
+                                              .version = QStringLiteral("1.0")});
+    }
+    // Answers the package dialog once it is up (it runs modal inside the click).
+    void answerPackageDialog(std::function<void(stenrow::LSFORM&)> answer) {
+        QTimer::singleShot(0, menu(), [this, answer] {
+            auto* dialog = menu()->findChild<stenrow::LSFORM*>();
+            ASSERT_TRUE(dialog);
+            answer(*dialog);
+        });
+    }
+    stenrow::SelProcForm& search(Mode mode) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        menu()->SearchFor(mode);
+        stenrow::SelProcForm* form = windows.Search();
+        EXPECT_TRUE(form);
+        form->StartSearch();
+        return *form;
+    }
+    QStringList exported() const { return QDir(target).entryList(QDir::Files, QDir::Name); }
+
+    common::SystemProcessService system;
+    QString target;
+};
+
+TEST_F(SearchExportTest, AcceptAsksTheFolderAndWritesThePackageOfEachChosenProcedure) {
+    stenrow::SelProcForm& form = search(Mode::Save);
+    form.ShownList()->selectionModel()->select(form.ShownList()->model()->index(1, 0),
+                                               QItemSelectionModel::Select);
+
+    // Cancel in the package dialog: nothing exported, the list usable again.
+    answerPackageDialog([](stenrow::LSFORM& dialog) { dialog.Cancel(); });
+    form.Accept(false);
+    EXPECT_TRUE(exported().isEmpty());
+    EXPECT_EQ(windows.Search(), &form);
+    EXPECT_TRUE(form.Button(QStringLiteral("SERRESACCBUT"))->isEnabled());
+
+    answerPackageDialog([this](stenrow::LSFORM& dialog) {
+        dialog.ShowFolder(target);
+        dialog.Ok();
+    });
+    dialogs.expectMessage(stenrow::confirmationCaption(Mode::Save, false), common::MsgAnswer::Yes);
+    form.Accept(false);
+    dialogs.verify();
+    EXPECT_EQ(exported(), QStringList{QStringLiteral("TEK SCOPE TDS210 [1.0].MD_")});
+    EXPECT_EQ(windows.Search(), nullptr); // the export closes the search
+    EXPECT_TRUE(commandsOn());
+}
+
+TEST_F(SearchExportTest, WebExportOfAllMarksTheVersionsAndWritesWebPackages) {
+    stenrow::SelProcForm& form = search(Mode::GenWeb);
+    answerPackageDialog([this](stenrow::LSFORM& dialog) {
+        dialog.ShowFolder(target);
+        dialog.Ok();
+    });
+    dialogs.expectMessage(stenrow::confirmationCaption(Mode::GenWeb, true), common::MsgAnswer::Yes);
+    form.Accept(true);
+    dialogs.verify();
+    EXPECT_EQ(exported(), (QStringList{QStringLiteral("FLUKE DIGITAL MULTIMETER 8846A.WD_"),
+                                       QStringLiteral("TEK SCOPE TDS210.WD_")}));
+    common::repositories::RegistryRepository registry(*ctx.Databases, procedures());
+    const auto marked = registry.procedureRow(QStringLiteral("1"));
+    ASSERT_TRUE(marked.ok());
+    EXPECT_EQ(marked.value().VERSION.value_or(QString()), QStringLiteral("2.1W"));
+}
+
+// A procedure open in another window is named in its box; the export goes on with the next
+// procedure and leaves nothing of the refused one.
+TEST_F(SearchExportTest, AProcedureInUseIsNamedAndTheExportGoesOn) {
+    stenrow::SelProcForm& form = search(Mode::Save);
+    auto editing = stenrow::ProcedureClaim::tryTake(procedures(), QStringLiteral("proc1"));
+    ASSERT_TRUE(editing);
+    answerPackageDialog([this](stenrow::LSFORM& dialog) {
+        dialog.ShowFolder(target);
+        dialog.Ok();
+    });
+    dialogs.expectMessage(stenrow::confirmationCaption(Mode::Save, true), common::MsgAnswer::Yes)
+        .expectMessage(QStringLiteral("Export Procedure(s)"));
+    form.Accept(true);
+    dialogs.verify();
+    EXPECT_EQ(exported(), QStringList{QStringLiteral("TEK SCOPE TDS210.MD_")});
+}
+
+// Accept in "EDIT" leaves the search behind the header editor; when the editor closes, the
+// list and its buttons come back.
+TEST_F(EditorWindowsTest, TheSearchComesBackWhenTheHeaderEditorCloses) {
+    testsupport::makeRegisteredProcedure(procedures(), 1);
+    menu()->SearchFor(Mode::Edit);
+    stenrow::SelProcForm* form = windows.Search();
+    ASSERT_TRUE(form);
+    form->StartSearch();
+    form->ShownList()->selectionModel()->select(form->ShownList()->model()->index(0, 0),
+                                                QItemSelectionModel::Select);
+    // The lab has no statements file yet: the editor says so and opens with empty lists.
+    dialogs.expectMessage(QStringLiteral("Error Locating StandardUncerts.MDB"));
+    form->Accept(false);
+    dialogs.verify();
+    stenrow::HeaderForm* header = windows.Library().HeaderWindow();
+    ASSERT_TRUE(header);
+    auto* list = form->findChild<QListView*>(QStringLiteral("QLIST"));
+    EXPECT_FALSE(list->isVisibleTo(form));
+    EXPECT_FALSE(form->Button(QStringLiteral("SERRESACCBUT"))->isEnabled());
+
+    ASSERT_TRUE(header->ExitEditor());
+    EXPECT_TRUE(list->isVisibleTo(form));
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_TRUE(form->Button(QStringLiteral("SERRESACCBUT"))->isEnabled());
+    EXPECT_EQ(windows.Search(), form);
 }
 
 } // namespace editor_windows_test

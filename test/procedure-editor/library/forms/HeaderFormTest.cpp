@@ -1,9 +1,14 @@
 #include "procedure-editor/library/forms/HeaderForm.h"
 #include "common/schema/DemoLab.h"
 #include "HeaderLab.h"
+#include "LabFixture.h"
+#include "procedure-editor/library/forms/LibraryWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -73,6 +78,101 @@ TEST_F(HeaderFormTest, TheMainFaceShowsTheRowAndChecksIdentityAndDate) {
     EXPECT_TRUE(form->ExitEditor());
     EXPECT_EQ(headerField(1, "VERSION_NUMBER").toString(), "1.00/T");
     EXPECT_EQ(headerField(1, "COMM(2)").toString(), QString(80, 'x'));
+}
+
+// In the laboratory's language the editor takes its captions, its box texts and the words of
+// its lists from its row; a key the row lacks keeps the English text.
+TEST_F(HeaderFormTest, InTheLaboratorysLanguageTheEditorUsesItsRow) {
+    const QString db = at("Languages/Deutsch.mdb");
+    const QString t = "SRScreen 12";
+    testsupport::writeLanguageDatabase(db, "Deutsch",
+                                       {{t, "ProcInstInfo", "Geräteinformation"},
+                                        {t, "Comment Line 2", "Kommentar 2"},
+                                        {t, "Next", "&Weiter"},
+                                        {t, "UNCERTLINE 10", "Zeile 10"},
+                                        {t, "Tolerance", "Toleranz"},
+                                        {t, "Fill All Instrument", "Bitte alles ausfüllen"},
+                                        {t, "Line Too Long", "Zeile zu lang"},
+                                        {t, "Not Selected", "(keine)"}});
+    ctx.LangName = "Deutsch";
+    ctx.LangDbFile = db;
+    addProcedure(3, {{"MANUFACTURER", "Maker"}, {"MODEL_NUMBER", ""}, {"IDENT/STORES_NUMBER", "01/01/01"}});
+    auto form = edit(3);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "Geräteinformation (Proc 3)");
+    EXPECT_EQ(child<QLabel>(*form, "ComLab_1")->text(), "Kommentar 2");
+    EXPECT_EQ(child<QLabel>(*form, "ComLab_0")->text(), "Comment Line 1");
+    EXPECT_EQ(child<QPushButton>(*form, "OKBUT")->text(), "&Weiter");
+    EXPECT_EQ(child<QPushButton>(*form, "UNCERTOKBUT")->text(), "&Weiter");
+    EXPECT_EQ(child<QLabel>(*form, "ULLab_9")->text(), "Zeile 10");
+    EXPECT_EQ(child<QComboBox>(*form, "UNCERTLIST_0")->itemText(0), "(keine)");
+
+    dialogs.expectMessage("Bitte alles ausfüllen");
+    EXPECT_FALSE(form->NextToPanel());
+    dialogs.expectMessage("Zeile zu lang");
+    child<QComboBox>(*form, "ComCombo_0")->setEditText(QString(81, 'x'));
+    // Reset To Default gives each title its label's caption.
+    dialogs.expectMessage("Reset all certificate titles ?", MsgAnswer::Yes);
+    form->ResetTitles();
+    EXPECT_EQ(child<QLineEdit>(*form, "TOLTEXT")->text(), "Toleranz");
+    EXPECT_EQ(child<QLineEdit>(*form, "READTEXT")->text(), "Reading Title");
+}
+
+// A comment list that cannot be loaded is named in its box and ends the loading there: the
+// lists after it stay empty and the stock button hidden, but every box keeps its stored
+// comment, so Exit loses none. The laboratory's background picture is behind both faces.
+TEST_F(HeaderFormTest, ACommentListThatCannotBeLoadedEndsTheLoadingAndLosesNoComment) {
+    QImage background(30, 30, QImage::Format_RGB32);
+    background.fill(Qt::blue);
+    ASSERT_TRUE(background.save(programs() + "/Background.jpg", "JPG"));
+    ctx.StockDbFile = at("Stock/StockDB.mdb");
+    writeFile(certificates() + "/Comment Line 1.txt", "calibrated at 23 C\r\n");
+    ASSERT_TRUE(QDir().mkpath(certificates() + "/Comment Line 3.txt")); // a folder: unreadable
+    addProcedure(5, {{"MODEL_NUMBER", "M"},
+                     {"IDENT/STORES_NUMBER", "01/01/01"},
+                     {"COMM(1)", "one"},
+                     {"COMM(3)", "three"},
+                     {"COMM(5)", "five"}});
+    dialogs.expectMessage("Error Loading Procedure Comment Line 3 File");
+    auto form = edit(5);
+    ASSERT_TRUE(form);
+    dialogs.verify();
+    EXPECT_TRUE(dialogs.last().text.contains("'Procedure Comment Line 3.txt' could not be loaded."));
+    const auto box = [&](int k) { return child<QComboBox>(*form, QStringLiteral("ComCombo_%1").arg(k)); };
+    EXPECT_EQ(box(0)->count(), 3); // the comment, the separator, the file's item
+    EXPECT_EQ(box(2)->count(), 0);
+    EXPECT_EQ(box(4)->count(), 0);
+    EXPECT_EQ(box(2)->currentText(), "three");
+    EXPECT_EQ(box(4)->currentText(), "five");
+    EXPECT_TRUE(child<QPushButton>(*form, "StockBut")->isHidden());
+    for (QWidget* face : {static_cast<QWidget*>(form.get()), form->Panel()})
+        EXPECT_FALSE(face->palette().brush(QPalette::Window).texture().isNull());
+
+    EXPECT_TRUE(form->ExitEditor());
+    EXPECT_EQ(headerField(5, "COMM(3)").toString(), "three");
+    EXPECT_EQ(headerField(5, "COMM(5)").toString(), "five");
+}
+
+// A loading step that fails shows the editor's file-error box; its answer gives the editor up
+// with the procedure's claim, so the editor opens once the file is put right.
+TEST_F(HeaderFormTest, ALoadingStepThatFailsGivesTheEditorUpAndItsClaim) {
+    addProcedure(4, {{"MODEL_NUMBER", "M"}});
+    const QString broken = certificates() + "/Manufacturers.txt";
+    ASSERT_TRUE(QDir().mkpath(broken)); // a folder: unreadable
+    ctx.CurrentMode = Mode::Edit;
+    ctx.CurrentProc = "proc4";
+    LibraryWindows windows(ctx);
+    dialogs.expectMessage("Data access error");
+    EXPECT_FALSE(windows.ShowProcedureHeader());
+    dialogs.verify();
+    EXPECT_TRUE(dialogs.last().text.contains("'Manufacturers.txt' could not be read"))
+        << dialogs.last().text.toStdString();
+    EXPECT_EQ(windows.HeaderWindow(), nullptr);
+
+    ASSERT_TRUE(QDir().rmdir(broken));
+    ASSERT_TRUE(windows.ShowProcedureHeader());
+    ASSERT_NE(windows.HeaderWindow(), nullptr);
+    EXPECT_TRUE(windows.HeaderWindow()->ExitEditor());
 }
 
 TEST_F(HeaderFormTest, ImportedCommentsFillTheFiveLinesOrChangeNothing) {

@@ -2,6 +2,7 @@
 // keys, the pick lists, Print List, and Accept on the chosen lines' registry rows.
 #include "procedure-editor/library/forms/SelProcForm.h"
 
+#include "LabFixture.h"
 #include "StenrowFixture.h"
 #include "StenrowLibrary.h"
 
@@ -229,6 +230,115 @@ TEST_F(SelProcFormTest, ALineWithoutANumberIsListedButNotOpened) {
         EXPECT_TRUE(child<QPushButton>("SERRESACCBUT")->isEnabled());
     }
     EXPECT_TRUE(operations.opened.isEmpty());
+}
+
+// Update compacts and upgrades the procedure of the chosen line; without a chosen line, or on
+// a line without a number, it only says why.
+TEST_F(SelProcFormTest, UpdateWorksOnTheChosenLinesProcedure) {
+    addLibrary();
+    addRegistryRow(procedures(), QVariant(), "No number", "Maker", "Model", "1.0");
+    open(Mode::Edit);
+    form->StartSearch();
+    ASSERT_EQ(form->ShownLines().size(), 4);
+    QListView* list = child<QListView>("QLIST");
+    QPushButton* update = child<QPushButton>("UpdateBut");
+    ASSERT_TRUE(update->isVisible());
+
+    dialogs.expectMessage(QStringLiteral("Please select a procedure to update."));
+    update->click();
+    dialogs.verify();
+
+    choose(list, {0}); // the row without a number sorts first
+    dialogs.expectMessage(QStringLiteral("Reference file error"));
+    update->click();
+    dialogs.verify();
+
+    list->clearSelection();
+    choose(list, {3});
+    dialogs.expectMessage(QStringLiteral("Procedure proc10 updated."));
+    update->click();
+    dialogs.verify();
+    EXPECT_TRUE(QFile::exists(procedures() + QStringLiteral("/proc10.BAK")));
+    EXPECT_FALSE(QFile::exists(procedures() + QStringLiteral("/proc3.BAK")));
+    EXPECT_TRUE(form->ResultsShown());
+}
+
+// In the laboratory's language the search takes its captions and texts from its row; a key
+// the row lacks, or a language the database has no row for, keeps the English text.
+TEST_F(SelProcFormTest, InTheLaboratorysLanguageTheSearchUsesItsRow) {
+    const QString db = at(QStringLiteral("Languages/Deutsch.mdb"));
+    const QString t = QStringLiteral("SRScreen 14");
+    testsupport::writeLanguageDatabase(db, QStringLiteral("Deutsch"),
+                                       {{t, "Procedure Number", "Verfahrensnummer"},
+                                        {t, "Start Search", "&Suchen"},
+                                        {t, "Match", "Treffer"},
+                                        {t, "Ordered By Manufacturer", "Nach Hersteller"},
+                                        {t, "Select Procedure", "Verfahren"},
+                                        {t, "Edit", "Bearbeiten"},
+                                        {t, "Mode", "Modus"},
+                                        {t, "SearchFailMsg", "Es fehlt :"},
+                                        {t, "SearchFailTitle", "Suche unvollständig"},
+                                        {t, "NoProcMsg", "Keine Verfahren gefunden."},
+                                        {t, "ProcSComp", "Suche beendet"},
+                                        {t, "Accreditation", "DAkkS"},
+                                        {t, "Exit", "&Beenden"},
+                                        {t, "Are You Sure", "Sicher"},
+                                        {t, "Confirm", "Bestätigen"},
+                                        {t, "Delete", "Löschen"},
+                                        {t, "Selected Procedures", "gewählte Verfahren"},
+                                        {t, "NoneSelectMsg", "Bitte Verfahren wählen"}});
+    ctx.LangName = QStringLiteral("Deutsch");
+    ctx.LangDbFile = db;
+    addLibrary();
+    open(Mode::Edit);
+    EXPECT_EQ(form->windowTitle(), "Verfahren [Bearbeiten Modus]");
+    EXPECT_EQ(child<QPushButton>("NoBut")->text(), "Verfahrensnummer");
+    EXPECT_EQ(child<QGroupBox>("NoFrame")->title(), "Verfahrensnummer");
+    EXPECT_EQ(child<QPushButton>("VerBut")->text(), "&Version Number"); // not in the row
+    EXPECT_EQ(child<QPushButton>("EXITBUT")->text(), "&Beenden");
+    EXPECT_EQ(child<QPushButton>("SERRESEXITBUT")->text(), "&Beenden");
+    EXPECT_EQ(child<QCheckBox>("NAMOpt")->text(), "DAkkS");
+
+    // The missing-entry box: the row's heading and each criterion's key text (or English).
+    form->ToggleCriterion(Criterion::Number);
+    form->ToggleCriterion(Criterion::Model);
+    dialogs.expectMessage(QStringLiteral("Suche unvollständig"));
+    form->StartSearch();
+    EXPECT_EQ(dialogs.last().text, "Es fehlt :\nVerfahrensnummer\nModel Number");
+
+    // No match with only the accredited tick: the accreditation word before the caption.
+    form->ToggleCriterion(Criterion::Model);
+    form->SetEntry(Criterion::Number, QStringLiteral("99"));
+    form->SetTicks(false, true);
+    dialogs.expectMessage(QStringLiteral("DAkkS Suche beendet"));
+    form->StartSearch();
+    EXPECT_EQ(dialogs.last().text, "Keine Verfahren gefunden.");
+
+    form->ToggleCriterion(Criterion::Number);
+    form->SetTicks(true, true);
+    form->SetOrder(Criterion::Manufacturer);
+    form->StartSearch();
+    ASSERT_TRUE(form->ResultsShown());
+    EXPECT_EQ(child<QLabel>("MATCHLAB")->text(), "3 Treffer");
+    EXPECT_EQ(child<QLabel>("OrderLab")->text(), "Nach Hersteller");
+    EXPECT_EQ(child<QPushButton>("FINDBUT")->text(), "&Suchen");
+
+    // Accept's boxes and question in the row's words.
+    open(Mode::Delete);
+    form->StartSearch();
+    dialogs.expectMessage(QStringLiteral("Bitte Verfahren wählen"));
+    form->Accept(false);
+    choose(child<QListView>("MSQLIST"), {0});
+    dialogs.expectMessage(QStringLiteral("Bestätigen Löschen gewählte Verfahren"), MsgAnswer::No);
+    form->Accept(false);
+    EXPECT_TRUE(dialogs.last().text.startsWith("Sicher - Löschen gewählte Verfahren\n\n"));
+    EXPECT_EQ(stenrowtest::registeredNumbers(procedures()).size(), 3u);
+
+    // A language the database has no row for: English throughout.
+    ctx.LangName = QStringLiteral("Francais");
+    open(Mode::Delete);
+    EXPECT_EQ(form->windowTitle(), "Select Procedures [Delete Mode]");
+    EXPECT_EQ(child<QPushButton>("NoBut")->text(), "&Procedure Number");
 }
 
 TEST_F(SelProcFormTest, PickListsFromTheCertificatesFolder) {
