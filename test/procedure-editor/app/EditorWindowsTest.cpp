@@ -3,8 +3,8 @@
 #include "procedure-editor/app/EditorWindows.h"
 
 #include "ProcedureLibrary.h"
-#include "StenrowFixture.h"
 #include "StenrowLibrary.h"
+#include "StenrowWindows.h"
 
 #include "common/repositories/RegistryRepository.h"
 #include "procedure-editor/library/core/ChosenProcedures.h"
@@ -25,20 +25,7 @@ namespace editor_windows_test {
 
 using stenrow::Mode;
 
-class EditorWindowsTest : public stenrowtest::StenrowFixture {
-protected:
-    void SetUp() override {
-        StenrowFixture::SetUp();
-        makeStartableLab();
-        loginAs(QStringLiteral("EDDY"));
-        windows.SetMainWindow([this] { return menu(); });
-        ASSERT_TRUE(startProgram(windows));
-    }
-    bool commandsOn() const { return menu()->Command(QStringLiteral("FILEMENU"))->isEnabled(); }
-
-    stenrow::ChosenProcedureOperations operations;
-    stenrow::EditorWindows windows{ctx, operations};
-};
+class EditorWindowsTest : public stenrowtest::StenrowWindowsFixture {};
 
 TEST_F(EditorWindowsTest, OneSearchInTheMainWindowUntilItCloses) {
     stenrowtest::addProcedure(procedures(),

@@ -10,7 +10,7 @@
 #include "LegacyFolders.h"
 #include "Poppler.h"
 #include "RequiredTools.h"
-#include "StenrowFixture.h"
+#include "StenrowWindows.h"
 
 #include <QAction>
 #include <QLabel>
@@ -29,15 +29,8 @@ using namespace stenrow::legacy;
 using common::MsgAnswer;
 using stenrowtest::LegacyFolder;
 
-class InputFormTest : public stenrowtest::StenrowFixture {
+class InputFormTest : public stenrowtest::StenrowWindowsFixture {
 protected:
-    void SetUp() override {
-        StenrowFixture::SetUp();
-        makeStartableLab();
-        loginAs(QStringLiteral("EDDY"));
-        windows.SetMainWindow([this] { return menu(); });
-        ASSERT_TRUE(startProgram(windows));
-    }
     void TearDown() override {
         folder_.expectUnchanged();
         StenrowFixture::TearDown();
@@ -65,15 +58,12 @@ protected:
         EXPECT_TRUE(w) << name;
         return w;
     }
-    bool commandsOn() const { return menu()->Command(QStringLiteral("FILEMENU"))->isEnabled(); }
     int registered() {
         common::repositories::RegistryRepository registry(*ctx.Databases, procedures());
         const auto rows = registry.all();
         return rows ? static_cast<int>(rows->size()) : -1;
     }
 
-    stenrow::ChosenProcedureOperations operations;
-    stenrow::EditorWindows windows{ctx, operations};
     LegacyFolder folder_{legacyPath()};
 };
 

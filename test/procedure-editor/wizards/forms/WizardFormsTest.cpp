@@ -7,8 +7,8 @@
 #include "procedure-editor/wizards/forms/WizardPages.h"
 
 #include "QStringPrinter.h"
-#include "StenrowFixture.h"
 #include "StenrowLibrary.h"
+#include "StenrowWindows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,16 +28,8 @@ namespace wizard_forms_test {
 using common::MsgAnswer;
 using stenrow::Wizard;
 
-class WizardFormsTest : public stenrowtest::StenrowFixture {
+class WizardFormsTest : public stenrowtest::StenrowWindowsFixture {
 protected:
-    void SetUp() override {
-        StenrowFixture::SetUp();
-        makeStartableLab();
-        loginAs(QStringLiteral("EDDY"));
-        windows.SetMainWindow([this] { return menu(); });
-        ASSERT_TRUE(startProgram(windows));
-    }
-    bool commandsOn() const { return menu()->Command(QStringLiteral("FILEMENU"))->isEnabled(); }
     // Clicks `name` in the modal dialog once it is up.
     static void clickInModal(const QString& name) {
         QTimer::singleShot(0, [name] {
@@ -53,9 +45,6 @@ protected:
         const auto pages = menu()->MdiArea()->subWindowList();
         return pages.isEmpty() ? nullptr : qobject_cast<stenrow::AutoRCD*>(pages.back()->widget());
     }
-
-    stenrow::ChosenProcedureOperations operations;
-    stenrow::EditorWindows windows{ctx, operations};
 };
 
 TEST_F(WizardFormsTest, EachChooserButtonNamesItsWizard) {
