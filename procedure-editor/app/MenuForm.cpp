@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -110,6 +111,10 @@ MenuForm::MenuForm(StenrowContext& context, StenrowHooks& hooks, QWidget* parent
 }
 
 MenuForm::~MenuForm() {
+    // The windows in the main window give its menus back as they go: they go while it is
+    // still whole, not among its children after its own parts have gone.
+    if (mdi_)
+        qDeleteAll(mdi_->subWindowList());
     while (busy_ > 0)
         SetBusy(false);
 }
