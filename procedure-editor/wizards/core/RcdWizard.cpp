@@ -1,5 +1,8 @@
 #include "procedure-editor/wizards/core/RcdWizard.h"
 
+#include <algorithm>
+#include <span>
+
 #include <QRegularExpression>
 
 namespace stenrow::wizards {
@@ -167,8 +170,9 @@ void RcdWizard::writeSections(WizardRecords& records, const WizardTexts& texts) 
     }
     // Trip currents, multipliers and trip times, each section after a blank line and its title.
     const auto section = [&](const char* key, const char* title, const QString& kind, size_t from, size_t to,
-                             const auto& ticked, const auto& captions) {
-        if (!any(ticked, from, to))
+                             std::span<const bool> ticked, std::span<const char* const> captions) {
+        to = std::min({to, ticked.size(), captions.size()});
+        if (std::none_of(ticked.begin() + from, ticked.begin() + to, [](bool b) { return b; }))
             return;
         records.CreateBlankLine();
         records.CreateTitleTest(texts.text(u8(key), u8(title)));
