@@ -18,6 +18,7 @@
 #include <ctime>
 #include <QApplication>
 #include <QDir>
+#include <QListView>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -41,6 +42,19 @@ runval::RunResultsTable fullTable(int rows = kRows) {
         row[runval::ResultRow::Uncert_B] = QString::fromUtf8("2µV");
     }
     return t;
+}
+
+// The lines of the screen's test list that are drawn.
+int visibleLines(const QWidget& screen) {
+    const auto* list = screen.findChild<QListView*>(QStringLiteral("TestList"));
+    if (!list || !list->model())
+        return 0;
+    const QRect area = list->viewport()->rect();
+    const QModelIndex top = list->indexAt(area.topLeft());
+    QModelIndex bottom = list->indexAt(area.bottomLeft());
+    if (!bottom.isValid())
+        bottom = list->model()->index(list->model()->rowCount() - 1, 0);
+    return top.isValid() ? bottom.row() - top.row() + 1 : 0;
 }
 
 // Target: under 20 ms (the whole file, written and synced).
@@ -95,7 +109,9 @@ BENCHMARK(BM_FillTestList1000Rows)->Unit(benchmark::kMillisecond);
 
 // A test screen of a run of N tests, as each test of the run shows one: built, the run's
 // list shown on it, shown and painted, then closed. Flat per test: N = 1,000 within 1.2x of
-// N = 10.
+// N = 10. A list of 10 lines leaves most of the screen's list empty, so N = 30 (every line
+// of the list drawn, as at N = 1,000) is the fair partner; the counter `lines` is the
+// number of lines the list shows.
 void BM_TestScreenOfALongRun(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     const auto table = fullTable(rows);
@@ -103,15 +119,18 @@ void BM_TestScreenOfALongRun(benchmark::State& state) {
     sections.asFoundEnd = rows;
     runval::TestListModel runList;
     runval::MulFormHost host;
+    int lines = 0;
     for (auto _ : state) {
         runval::TestScreenBase screen(host, QStringLiteral("MulForm"));
         runList.showRun(table, sections);
         screen.showTest(QStringLiteral("Runval"), QStringLiteral("DCV"), runList, rows - 1);
         screen.show();
         QApplication::processEvents();
+        lines = visibleLines(screen);
     }
+    state.counters["lines"] = lines;
 }
-BENCHMARK(BM_TestScreenOfALongRun)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TestScreenOfALongRun)->Arg(10)->Arg(30)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 struct LoopRun {
     runval::RunContext run;
