@@ -18,10 +18,14 @@
 #include <ctime>
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -131,6 +135,36 @@ void BM_TestScreenOfALongRun(benchmark::State& state) {
     state.counters["lines"] = lines;
 }
 BENCHMARK(BM_TestScreenOfALongRun)->Arg(10)->Arg(30)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The floor of the screen above: a plain window of the same size with a plain list view of
+// the same lines in the same fixed font, built, shown and painted, then closed. Painting 21
+// lines against 10 costs the floor what it costs the screen.
+void BM_PlainListWindowFloor(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const auto table = fullTable(rows);
+    runval::ListSections sections;
+    sections.asFoundEnd = rows;
+    QStringListModel lines(runval::TestListLines(table, sections));
+    int shown = 0;
+    for (auto _ : state) {
+        QWidget window;
+        window.resize(9400 / 15, 6100 / 15);
+        auto* list = new QListView(&window);
+        list->setObjectName(QStringLiteral("TestList"));
+        list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        list->setUniformItemSizes(true);
+        list->setModel(&lines);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLabel(QStringLiteral("DCV"), &window));
+        layout->addWidget(list, 1);
+        list->setCurrentIndex(lines.index(rows - 1));
+        window.show();
+        QApplication::processEvents();
+        shown = visibleLines(window);
+    }
+    state.counters["lines"] = shown;
+}
+BENCHMARK(BM_PlainListWindowFloor)->Arg(10)->Arg(30)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 struct LoopRun {
     runval::RunContext run;
