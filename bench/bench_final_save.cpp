@@ -1,6 +1,7 @@
 // The final save of a run of 1,000 tests: the certificate built from the run, checked for
 // values that do not fit, and written in one transaction (unit, calibration, additional
-// data and 1,000 result rows). Target: under 200 ms.
+// data and 1,000 result rows). Target: under 200 ms, and within 1.5x of its floor: the same
+// rows written with plain SQLite calls in one transaction, each statement prepared once.
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/end-of-run/save/CertificateFields.h"
 #include "common/repositories/ResultsRepository.h"
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 using namespace runval;
 
@@ -39,28 +41,140 @@ void fillRun(RunContext& run, int lines) {
     }
 }
 
+// A results database with the unit BENCH001; false when it could not be made.
+bool makeResults(const QString& folder) {
+    if (!common::schema::CreateResultsDatabase(folder).ok)
+        return false;
+    auto db = common::schema::openDatabase(folder, common::schema::kResultsDatabaseFile);
+    common::schema::insertRow(db, QStringLiteral("Instruments"),
+                              {{QStringLiteral("Inst_ID"), QStringLiteral("BENCH001")}});
+    return true;
+}
+
+// Plain SQLite: one statement of `table` for the fields of `first`, run for each of `rows`.
+class RawInsert {
+public:
+    RawInsert(sqlite3* db, const QString& table, const common::repositories::FieldValues& first) {
+        QStringList names, marks;
+        for (const auto& v : first) {
+            names << QLatin1Char('"') + v.field + QLatin1Char('"');
+            marks << QStringLiteral("?");
+        }
+        const QByteArray sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                   .arg(table, names.join(','), marks.join(','))
+                                   .toUtf8();
+        ok_ = sqlite3_prepare_v2(db, sql.constData(), -1, &statement_, nullptr) == SQLITE_OK;
+    }
+    ~RawInsert() { sqlite3_finalize(statement_); }
+    RawInsert(const RawInsert&) = delete;
+    RawInsert& operator=(const RawInsert&) = delete;
+    bool run(const common::repositories::FieldValues& row) {
+        if (!ok_)
+            return false;
+        int i = 0;
+        for (const auto& v : row) {
+            ++i;
+            const QVariant& value = v.value;
+            if (value.isNull()) {
+                sqlite3_bind_null(statement_, i);
+            } else if (value.typeId() == QMetaType::Bool) {
+                sqlite3_bind_int(statement_, i, value.toBool() ? -1 : 0);
+            } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
+                sqlite3_bind_int64(statement_, i, value.toLongLong());
+            } else if (value.typeId() == QMetaType::Double) {
+                sqlite3_bind_double(statement_, i, value.toDouble());
+            } else {
+                const QByteArray text = value.toString().toUtf8();
+                sqlite3_bind_text(statement_, i, text.constData(), static_cast<int>(text.size()),
+                                  SQLITE_TRANSIENT);
+            }
+        }
+        const bool done = sqlite3_step(statement_) == SQLITE_DONE;
+        sqlite3_reset(statement_);
+        return done;
+    }
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+    bool ok_ = false;
+};
+
 } // namespace
 
-static void BM_SaveThousandTestRun(benchmark::State& state) {
+// The floor: the rows the save above writes for the same run (the unit's count, the
+// calibration, the additional data and every result line), written with plain SQLite calls
+// in one transaction on an open connection. The certificate is built outside the timing.
+static void BM_SaveThousandTestRunRawFloor(benchmark::State& state) {
     QTemporaryDir dir;
-    if (!common::schema::CreateResultsDatabase(dir.path()).ok) {
+    if (!makeResults(dir.path())) {
         state.SkipWithError("no results database");
         return;
     }
-    {
-        auto db = common::schema::openDatabase(dir.path(), common::schema::kResultsDatabaseFile);
-        common::schema::insertRow(db, QStringLiteral("Instruments"),
-                                  {{QStringLiteral("Inst_ID"), QStringLiteral("BENCH001")}});
+    sqlite3* db = nullptr;
+    const QByteArray path = (dir.path() + QLatin1Char('/') + common::schema::kResultsDatabaseFile).toUtf8();
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        state.SkipWithError("the results database could not be opened");
+        sqlite3_close(db);
+        return;
+    }
+    RunContext run;
+    const SaveSources sources;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillRun(run, static_cast<int>(state.range(0)));
+        run.Unit.CurCertNo = QStringLiteral("B%1").arg(++n, 6, 10, QLatin1Char('0'));
+        const auto save = buildCertificateSave(run, sources);
+        common::repositories::FieldValues calibration{{QStringLiteral("Cal_Ref"), n},
+                                                      {QStringLiteral("Inst_ID"), save.instId}};
+        calibration.insert(calibration.end(), save.calibration.begin(), save.calibration.end());
+        calibration.insert(calibration.end(), save.addedRowOnly.begin(), save.addedRowOnly.end());
+        const common::repositories::FieldValues additional{{QStringLiteral("Inst_ID"), save.instId},
+                                                           {QStringLiteral("Cal_Ref"), n}};
+        state.ResumeTiming();
+        bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        ok = ok && sqlite3_exec(db,
+                                "UPDATE Instruments SET no_certs = COALESCE(no_certs, 0) + 1 WHERE Inst_ID = "
+                                "'BENCH001'",
+                                nullptr, nullptr, nullptr) == SQLITE_OK;
+        ok = ok && RawInsert(db, QStringLiteral("Calibrations"), calibration).run(calibration);
+        ok = ok && RawInsert(db, QStringLiteral("Additional Data"), additional).run(additional);
+        if (ok && !save.results.empty()) {
+            RawInsert results(db, QStringLiteral("Results"), save.results.front());
+            for (const auto& row : save.results)
+                ok = ok && results.run(row);
+        }
+        ok = sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+        if (!ok) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            break;
+        }
+    }
+    sqlite3_close(db);
+}
+BENCHMARK(BM_SaveThousandTestRunRawFloor)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+static void BM_SaveThousandTestRun(benchmark::State& state) {
+    QTemporaryDir dir;
+    if (!makeResults(dir.path())) {
+        state.SkipWithError("no results database");
+        return;
     }
     common::repositories::Connections connections;
     common::repositories::ResultsRepository repo(connections, dir.path());
     RunContext run;
     const SaveSources sources;
+    // range(1) = 1: the certificate is built outside the timing, as the floor's is.
+    const bool writeOnly = state.range(1) == 1;
     int n = 0;
     for (auto _ : state) {
+        if (writeOnly)
+            state.PauseTiming();
         fillRun(run, static_cast<int>(state.range(0)));
         run.Unit.CurCertNo = QStringLiteral("B%1").arg(++n, 6, 10, QLatin1Char('0'));
         auto save = buildCertificateSave(run, sources);
+        if (writeOnly)
+            state.ResumeTiming();
         const auto misfits = repo.misfits(save);
         if (!misfits || !misfits->empty()) {
             state.SkipWithError("the certificate does not fit");
@@ -72,4 +186,4 @@ static void BM_SaveThousandTestRun(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_SaveThousandTestRun)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveThousandTestRun)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);

@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -25,13 +27,25 @@ QString id(int n) {
     return bench::unitId(n);
 }
 
+// The results database in a temporary folder, or with BENCH_KEEP_LAB set in that folder,
+// built there on the first run and used as it is on later ones (so that a profile of the
+// lookups is not taken up by the building).
 struct Lab {
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    QString folder;
     bool ok = false;
     Lab() {
-        if (!common::schema::CreateResultsDatabase(dir.path()))
+        folder = qEnvironmentVariable("BENCH_KEEP_LAB");
+        if (folder.isEmpty())
+            folder = temporary.path();
+        else if (QFileInfo::exists(QDir(folder).filePath(common::schema::kResultsDatabaseFile))) {
+            ok = true;
             return;
-        ok = bench::buildLab([this] { bench::fillResultsDatabase(dir.path()); });
+        }
+        QDir().mkpath(folder);
+        if (!common::schema::CreateResultsDatabase(folder))
+            return;
+        ok = bench::buildLab([this] { bench::fillResultsDatabase(folder); });
     }
 };
 
@@ -46,8 +60,8 @@ void lookup(benchmark::State& state, int mode) {
         return;
     }
     runval::RunContext run;
-    run.Paths.ResultsPath = lab().dir.path();
-    run.Paths.DataPath = lab().dir.path();
+    run.Paths.ResultsPath = lab().folder;
+    run.Paths.DataPath = lab().folder;
     bench::BenchDialogs dialogs;
     runval::ResDbase res(run, dialogs);
     int n = 0;
@@ -95,7 +109,7 @@ void BM_LookupBySystemIdRawStatement(benchmark::State& state) {
         return;
     }
     runval::RunContext run;
-    common::db::Database& db = run.Databases->open(lab().dir.path(), common::schema::kResultsDatabaseFile);
+    common::db::Database& db = run.Databases->open(lab().folder, common::schema::kResultsDatabaseFile);
     int n = 0;
     for (auto _ : state) {
         n = n % kUnits + 7919;

@@ -12,7 +12,13 @@ namespace common::db {
 
 namespace {
 
+// The names are unique without regard to case. Callers nearly always spell a name as the
+// SQL does, so the exact spelling is looked for first (a row of twenty binds would otherwise
+// make some two hundred comparisons without regard to case).
 int indexOfName(const QStringList& names, QStringView field) {
+    for (int i = 0; i < names.size(); ++i)
+        if (names.at(i) == field)
+            return i;
     for (int i = 0; i < names.size(); ++i)
         if (names.at(i).compare(field, Qt::CaseInsensitive) == 0)
             return i;

@@ -58,19 +58,6 @@ HookSlot<ListFaultHook>& listHook() {
     return slot;
 }
 
-// Why `folder` cannot be listed, or "" when it can.
-QString listingError(const QString& folder) {
-    const ListFaultHook hook = listHook().get();
-    const QString shown = folder.isEmpty() ? QStringLiteral(".") : folder;
-    if (hook && !hook(shown))
-        return QStringLiteral("The folder \"%1\" cannot be listed: %2").arg(shown, qt_error_string(EACCES));
-    DIR* dir = ::opendir(QFile::encodeName(shown).constData());
-    if (!dir)
-        return QStringLiteral("The folder \"%1\" cannot be listed: %2").arg(shown, qt_error_string(errno));
-    ::closedir(dir);
-    return {};
-}
-
 // Whether the raw entry name `raw` differs from `asciiPart` (ASCII) without regard to case,
 // decided on its leading ASCII bytes: each is one character, compared as the text comparison
 // would. A name that reaches a byte of another character before it differs is left to the
@@ -90,10 +77,19 @@ bool asciiMismatch(const char* raw, const QByteArray& asciiPart) {
 
 // The entry of `folder` named `part` without regard to case (first in name order, names
 // compared as QDir sorts them by name). One pass over the folder: no list is built or sorted.
-std::optional<QString> matchEntry(const QString& folder, const QString& part) {
-    DIR* dir = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
-    if (!dir)
+// A folder that cannot be listed gives nothing, and `error` says why.
+std::optional<QString> matchEntry(const QString& folder, const QString& part, QString& error) {
+    const QString shown = folder.isEmpty() ? QStringLiteral(".") : folder;
+    const ListFaultHook hook = listHook().get();
+    if (hook && !hook(shown)) {
+        error = QStringLiteral("The folder \"%1\" cannot be listed: %2").arg(shown, qt_error_string(EACCES));
         return std::nullopt;
+    }
+    DIR* dir = ::opendir(QFile::encodeName(shown).constData());
+    if (!dir) {
+        error = QStringLiteral("The folder \"%1\" cannot be listed: %2").arg(shown, qt_error_string(errno));
+        return std::nullopt;
+    }
     // Most names are ASCII: those are told apart from an ASCII `part` without being decoded.
     const bool asciiName =
         std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c.unicode() < 0x80; });
@@ -142,16 +138,28 @@ Walk walk(const QString& rawPath) {
     Walk result;
     QString current = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i < parts.size(); ++i) {
+    qsizetype first = 0;
+    // Most paths that come here differ only in their last part (a name in another case, or
+    // none): when the folder above it exists as written, the walk starts there instead of
+    // looking at every folder on the way.
+    const bool plainParts = std::none_of(parts.cbegin(), parts.cend(), [](const QString& part) {
+        return part == QLatin1String(".") || part == QLatin1String("..");
+    });
+    if (parts.size() > 1 && plainParts) {
+        const QString parent = joinParts(current, parts.mid(0, parts.size() - 1).join(QLatin1Char('/')));
+        if (entryExists(parent)) {
+            current = parent;
+            first = parts.size() - 1;
+        }
+    }
+    for (qsizetype i = first; i < parts.size(); ++i) {
         const QString& part = parts[i];
         const QString exact = joinParts(current, part);
         if (part == QLatin1String(".") || part == QLatin1String("..") || entryExists(exact, result.error)) {
             current = exact;
             continue;
         }
-        if (result.error.isEmpty())
-            result.error = listingError(current);
-        const auto entry = result.error.isEmpty() ? matchEntry(current, part) : std::nullopt;
+        const auto entry = result.error.isEmpty() ? matchEntry(current, part, result.error) : std::nullopt;
         if (!entry) {
             result.rest = parts.mid(i);
             break;

@@ -148,22 +148,34 @@ Result<std::vector<FieldMisfit>> ResultsRepository::misfits(const CertificateSav
     return guarded<std::vector<FieldMisfit>>([&] {
         Database& db = open();
         std::vector<FieldMisfit> out;
-        // The fields each table declares, read once.
-        QHash<QString, QHash<QString, db::FieldInfo>> tables;
+        // The fields each table declares, read once; and each name as the rows give it, found
+        // once among them without regard to case (a thousand result rows repeat a dozen names).
+        struct Declared {
+            QHash<QString, db::FieldInfo> byLowerName;
+            QHash<QString, std::optional<db::FieldInfo>> byGivenName; // nullopt: not declared
+        };
+        QHash<QString, Declared> tables;
         const auto check = [&](const QString& table, const FieldValues& values) {
             auto found = tables.find(table);
             if (found == tables.end()) {
-                QHash<QString, db::FieldInfo> fields;
+                Declared fields;
                 for (const auto& f : db.fields(table))
-                    fields.insert(f.name.toLower(), f);
+                    fields.byLowerName.insert(f.name.toLower(), f);
                 found = tables.insert(table, fields);
             }
-            const QHash<QString, db::FieldInfo>& declared = *found;
+            Declared& declared = *found;
             for (const auto& v : values) {
                 if (v.value.isNull() || v.value.typeId() != QMetaType::QString)
                     continue;
-                const auto field = declared.constFind(v.field.toLower());
-                if (field == declared.cend())
+                auto given = declared.byGivenName.constFind(v.field);
+                if (given == declared.byGivenName.cend()) {
+                    const auto lower = declared.byLowerName.constFind(v.field.toLower());
+                    given = declared.byGivenName.insert(v.field, lower == declared.byLowerName.cend()
+                                                                     ? std::nullopt
+                                                                     : std::optional<db::FieldInfo>(*lower));
+                }
+                const std::optional<db::FieldInfo>& field = *given;
+                if (!field)
                     continue;
                 const QString text = v.value.toString();
                 if (field->type == db::FieldType::Text && field->width > 0 && text.size() > field->width) {

@@ -96,11 +96,13 @@ void ResDbase::loadRow(const InstrumentRecord& row) {
 }
 
 bool ResDbase::refusedByStatus(const InstrumentRecord& row) {
-    if (!common::settings::StatusCheckOn(run_.Paths.DataPath))
+    // The unit's own status first: the marker is looked for (a folder listing when it is
+    // absent) only for a unit that it could refuse.
+    if (!statusBlocks(row))
         return false;
     if (run_.EntryMode == QLatin1String("ResumeCal") || run_.EntryMode == QLatin1String("Recall"))
         return false;
-    if (!statusBlocks(row))
+    if (!common::settings::StatusCheckOn(run_.Paths.DataPath))
         return false;
     const QString letter = text(row.Status);
     QString first = QStringLiteral("This instrument is not available for calibration.");
@@ -191,7 +193,7 @@ LookupOutcome ResDbase::CheckInstrumentInProgress(const QString& id) {
     const auto row = results().instrument(id);
     if (!row && !rowMissing(row.error()))
         throw row.error().toDbError();
-    if (row && common::settings::StatusCheckOn(run_.Paths.DataPath) && statusBlocks(row.value())) {
+    if (row && statusBlocks(row.value()) && common::settings::StatusCheckOn(run_.Paths.DataPath)) {
         const QString letter = text(row->Status);
         if (hasNoStatusYet(letter)) {
             // Not a calibration in progress: the unit was saved without a status letter.

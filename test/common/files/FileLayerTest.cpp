@@ -451,6 +451,27 @@ TEST(FileLocks, AClaimRemovedByItsHolderIsTakenAfreshByTheNext) {
     EXPECT_FALSE(FileLock::tryAcquire(tmp.file("proc4.MDB")));
 }
 
+// A name looked for in a folder that is written as on disk lists that folder alone; a
+// folder written in another case is walked part by part from the top.
+TEST(Lookups, OnlyTheFoldersThatDifferAreListed) {
+    TempDir tmp;
+    testsupport::writeBytes(tmp.file("Lab/Certificates/userdb.mdb"), "x");
+    QStringList listed;
+    setListFaultHook([&listed](const QString& folder) {
+        listed << folder;
+        return true;
+    });
+    const Lookup inExactFolder = lookup(tmp.file("Lab/Certificates"), "UserDB.MDB");
+    const QStringList listedForExactFolder = listed;
+    listed.clear();
+    const Lookup inOtherCaseFolder = lookup(tmp.file("Lab/CERTIFICATES"), "USERDB.mdb");
+    setListFaultHook({});
+    EXPECT_EQ(inExactFolder.path, tmp.file("Lab/Certificates/userdb.mdb"));
+    EXPECT_EQ(listedForExactFolder, QStringList{tmp.file("Lab/Certificates")});
+    EXPECT_EQ(inOtherCaseFolder.path, tmp.file("Lab/Certificates/userdb.mdb"));
+    EXPECT_EQ(listed, (QStringList{tmp.file("Lab"), tmp.file("Lab/Certificates")}));
+}
+
 } // namespace
 
 namespace {
