@@ -19,8 +19,11 @@
 #include <QFont>
 #include <QListView>
 #include <QPixmap>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 namespace {
 
@@ -136,6 +139,57 @@ void BM_LoadCertificateOf1000Lines(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadCertificateOf1000Lines)->Unit(benchmark::kMillisecond);
+
+// The floor of the load: its two statements (the calibration row and the result lines in
+// test order) run with plain SQLite calls on an open connection, every column of every row
+// read as text. Target: the load within 1.5x of it.
+void BM_LoadCertificateOf1000LinesRawFloor(benchmark::State& state) {
+    const QString folder = labFolder(state);
+    if (folder.isEmpty())
+        return;
+    db::Database db = db::Database::open(folder + QLatin1Char('/') + schema::kResultsDatabaseFile,
+                                         db::Database::Mode::ReadOnly);
+    sqlite3* handle = *static_cast<sqlite3* const*>(db.connection().driver()->handle().constData());
+    const auto prepare = [handle](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr);
+        return statement;
+    };
+    sqlite3_stmt* calibration = prepare("SELECT * FROM Calibrations WHERE Inst_ID = ?1 AND Cert_No = ?2 "
+                                        "ORDER BY Cal_Ref LIMIT 1");
+    sqlite3_stmt* lines = prepare("SELECT * FROM Results WHERE Inst_ID = ?1 AND Cert_No = ?2 "
+                                  "ORDER BY COALESCE(Val(Test_No), 0), rowid");
+    if (!calibration || !lines) {
+        state.SkipWithError(sqlite3_errmsg(handle));
+        return;
+    }
+    const auto readRow = [](sqlite3_stmt* statement) {
+        QStringList row;
+        const int columns = sqlite3_column_count(statement);
+        for (int c = 0; c < columns; ++c)
+            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
+                                     sqlite3_column_bytes(statement, c));
+        return row;
+    };
+    for (auto _ : state) {
+        std::vector<QStringList> rows;
+        for (sqlite3_stmt* statement : {calibration, lines}) {
+            sqlite3_bind_text(statement, 1, "U0000001", -1, SQLITE_STATIC);
+            sqlite3_bind_text(statement, 2, "C1", -1, SQLITE_STATIC);
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                rows.push_back(readRow(statement));
+            sqlite3_reset(statement);
+        }
+        if (rows.size() != kLines + 1) {
+            state.SkipWithError("wrong row count");
+            break;
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+    sqlite3_finalize(calibration);
+    sqlite3_finalize(lines);
+}
+BENCHMARK(BM_LoadCertificateOf1000LinesRawFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
