@@ -121,6 +121,28 @@ void BM_LookupBySystemIdRawStatement(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LookupBySystemIdRawStatement)->Unit(benchmark::kMillisecond);
+
+// The same statement with every column of the unit's row read as text, as the lookup reads
+// the row into the unit's record.
+void BM_LookupBySystemIdRawStatementWholeRow(benchmark::State& state) {
+    if (!lab().ok) {
+        state.SkipWithError("the results database could not be built");
+        return;
+    }
+    runval::RunContext run;
+    common::db::Database& db = run.Databases->open(lab().folder, common::schema::kResultsDatabaseFile);
+    int n = 0;
+    for (auto _ : state) {
+        n = n % kUnits + 7919;
+        auto st = db.prepare(QStringLiteral("SELECT * FROM Instruments WHERE Inst_ID = :id"));
+        st.bind(QStringLiteral("id"), id(n % kUnits + 1));
+        if (!st.next())
+            state.SkipWithError("a unit was not found");
+        for (int c = 0; c < st.columnCount(); ++c)
+            benchmark::DoNotOptimize(st.text(c));
+    }
+}
+BENCHMARK(BM_LookupBySystemIdRawStatementWholeRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupBySystemId)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupBySerial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupByCertificate)->Unit(benchmark::kMillisecond);
