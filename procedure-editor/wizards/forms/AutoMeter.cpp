@@ -32,10 +32,13 @@ QLabel* caption(QWidget* parent, const QString& text, const QString& name) {
     return l;
 }
 
-QLineEdit* box(QWidget* parent, const QString& name, int width = 60) {
+// A box that holds no more than the test field it fills (%READING and %FULL_SCALE 15,
+// METER_RANGE 10, FREQUENCY 6).
+QLineEdit* box(QWidget* parent, const QString& name, int maxLength, int width = 60) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setFixedWidth(width);
+    e->setMaxLength(maxLength);
     return e;
 }
 
@@ -251,18 +254,18 @@ void AutoMeter::buildRows(QGridLayout* grid) {
                         line, 0);
         r.low = list(parent, code + QStringLiteral("LOW"));
         r.high = list(parent, code + QStringLiteral("HIGH"));
-        r.read = box(parent, code + QStringLiteral("READ"));
-        r.rng = box(parent, code + QStringLiteral("RNG"));
+        r.read = box(parent, code + QStringLiteral("READ"), 15);
+        r.rng = box(parent, code + QStringLiteral("RNG"), 15);
         grid->addWidget(r.low, line, 1);
         grid->addWidget(r.high, line, 2);
         grid->addWidget(r.read, line, 3);
         grid->addWidget(r.rng, line, 4);
         if (info.hasCounts) {
-            r.cnt = box(parent, code + QStringLiteral("CNT"));
+            r.cnt = box(parent, code + QStringLiteral("CNT"), 10);
             grid->addWidget(r.cnt, line, 5);
         }
         if (info.hasFrequency) {
-            r.freq = box(parent, code + QStringLiteral("FREQ"), 70);
+            r.freq = box(parent, code + QStringLiteral("FREQ"), 6, 70);
             grid->addWidget(r.freq, line, 6);
         } else if (!info.source) {
             grid->addWidget(caption(parent,
