@@ -7,5 +7,7 @@ namespace common {
 
 // Carriage return: the line break of message texts, and the end of a record on a line.
 inline constexpr QChar CR{u'\r'};
+// Line feed: after CR, the line break of command texts sent to instruments.
+inline constexpr QChar LF{u'\n'};
 
 } // namespace common

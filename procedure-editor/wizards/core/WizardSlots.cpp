@@ -108,6 +108,33 @@ const std::vector<WizardSlots>& table() {
         pat.appendingLabel = keyed("Appending tests to ", "AppendingTestsMsg");
         pat.appendingForm = AppendingForm::KeyWithFile;
         out.push_back(pat);
+
+        WizardSlots meter = marked(Wizard::Meter, "AutoMeter", "Procedure Builder Wizard : Multimeter",
+                                   "SRScreen 2", "Multimeter");
+        meter.headerLines = {keyed("The manufacturer name must be filled in.", "ManuMsg"),
+                             keyed("The model number must be filled in.", "ModMsg"),
+                             keyed("The version number must be filled in.", "VerMsg")};
+        meter.blankLineAfterHeaderLines = false;
+        meter.searchLabel = english("Searching for next available procedure...");
+        meter.createLabel = english("Creating New Procedure...");
+        meter.noSelectionText.key = QStringLiteral("NoProcMsg");
+        meter.noSelectionTitle.key = QStringLiteral("NoProcMsgTitle");
+        meter.generalTest = GeneralTestFields::Short;
+        meter.finishedText = keyed("FINISHED RUN", "Finished Run");
+        out.push_back(meter);
+
+        // The process calibrator's page: the multimeter's, and its header in the language's word.
+        WizardSlots pc = meter;
+        pc.wizard = Wizard::ProcessControl;
+        pc.form = QStringLiteral("AutoPC");
+        pc.caption = QStringLiteral("Procedure Builder Wizard : Process Control Calibrator");
+        pc.kindText = QStringLiteral("Process Meter");
+        pc.kindKey = QStringLiteral("Process Meter");
+        pc.searchLabel = keyed("Searching for next available procedure...", "SearchProc");
+        pc.createLabel = keyed("Creating new procedure...", "CreateProc");
+        pc.noSelectionText = english("No procedure selected, auto builder test append cancelled.");
+        pc.noSelectionTitle = english("Auto Procedure Builder : Append Tests");
+        out.push_back(pc);
         return out;
     }();
     return rows;

@@ -1,5 +1,6 @@
 #include "procedure-editor/wizards/forms/WizardPages.h"
 
+#include "procedure-editor/wizards/forms/AutoMeter.h"
 #include "procedure-editor/wizards/forms/AutoRCD.h"
 
 #include <functional>
@@ -19,6 +20,10 @@ const std::vector<PageEntry>& pages() {
     static const std::vector<PageEntry> table{
         {Wizard::Rcd, [](StenrowContext& ctx, CreateView& main,
                          QWidget* parent) { return new AutoRCD(ctx, main, parent); }},
+        {Wizard::Meter, [](StenrowContext& ctx, CreateView& main,
+                           QWidget* parent) { return new AutoMeter(ctx, main, parent); }},
+        {Wizard::ProcessControl, [](StenrowContext& ctx, CreateView& main,
+                                    QWidget* parent) { return new AutoPC(ctx, main, parent); }},
     };
     return table;
 }

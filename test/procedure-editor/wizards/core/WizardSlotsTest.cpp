@@ -51,6 +51,13 @@ TEST(WizardSlots, EachPageHasItsOwnTexts) {
          "The following information is missing / incorrect [InfoMsg]",
          "Creating New Procedure... [CreateProc]", "Building new procedure... [BuildProc]", "NoProcedureMsg",
          true, "FINISHED RUN []", "none", "none"},
+        {Wizard::Meter, "AutoMeter", "SRScreen 2", "The manufacturer name must be filled in. [ManuMsg]",
+         "The following information is missing / incorrect [InfoMsg]", "Creating New Procedure... []",
+         "Building new procedure... []", "NoProcMsg", true, "FINISHED RUN [Finished Run]", "none", "none"},
+        {Wizard::ProcessControl, "AutoPC", "SRScreen 2", "The manufacturer name must be filled in. [ManuMsg]",
+         "The following information is missing / incorrect [InfoMsg]",
+         "Creating new procedure... [CreateProc]", "Building new procedure... []", "", true,
+         "FINISHED RUN [Finished Run]", "none", "none"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.form);

@@ -94,7 +94,7 @@ TEST_F(WizardFormsTest, TheChooserOpensTheRcdPageInTheMainWindowWithTheMenusLock
 
     // A wizard without its page yet says so and opens nothing.
     dialogs.expectMessage("This wizard is not available yet.");
-    windows.ShowWizard(Wizard::Meter);
+    windows.ShowWizard(Wizard::Loop);
     EXPECT_EQ(menu()->MdiArea()->subWindowList().size(), 1);
 
     page->findChild<QPushButton*>("EXITBUT")->click();
