@@ -2,10 +2,8 @@
 
 #include "common/repositories/ProcedureRepository.h"
 #include "common/text/EngValue.h"
-#include "HeaderLab.h"
 #include "QStringPrinter.h"
-
-#include <QDir>
+#include "WizardLab.h"
 
 using namespace stenrow;
 using namespace stenrow::wizards;
@@ -13,28 +11,10 @@ using common::MsgAnswer;
 
 namespace {
 
-// The main window and the page as the build drives them.
-class RecordingView : public WizardView {
-public:
-    void SetStatusText(const QString& text) override { status << text; }
-    void SetProgress(int value) override { progress.push_back(value); }
-    std::optional<QString> ChooseAppendTarget() override {
-        ++searches;
-        return target;
-    }
-    void ClosePage() override { ++closed; }
-
-    QStringList status;
-    std::vector<int> progress;
-    std::optional<QString> target;
-    int searches = 0;
-    int closed = 0;
-};
-
-class RcdWizardTest : public stenrowtest::HeaderLab {
+class RcdWizardTest : public stenrowtest::WizardLab {
 public:
     void SetUp() override {
-        HeaderLab::SetUp();
+        WizardLab::SetUp();
         page.entries = {false, "Megger", "RCDT320", "1.00", true};
     }
     // The boxes of the small page most tests build: one of each kind of record.
@@ -52,39 +32,14 @@ public:
     }
     // Each record as one line of its fields.
     QStringList records(int number) {
-        auto db = common::db::Database::open(procFile(number));
-        QStringList out;
-        const char* fields[] = {
-            "TEST_NUMBER",  "TEST_TYPE",          "TEST_FUNCTION",      "TEST_TITLE",
-            "TEST_VALUE",   "INST_RANGE",         "METER_RANGE",        "NUMBER_OF_DECIMAL_PLACES",
-            "%READING",     "%FULL_SCALE",        "INST_ZERO",          "TOLERANCE(+VALUE)",
-            "INPUT_METHOD", "PROMPT_BEFORE_TEST", "BEFORE_TEST_PROMPT", "PROCEED_ON_PASS",
-            "PRINT_RESULTS"};
-        for (const auto& row : db.query("SELECT * FROM TEST_INFORMATION ORDER BY TEST_NUMBER").all()) {
-            QStringList parts;
-            for (const char* f : fields)
-                parts << (row.isNull(f) ? QStringLiteral("~") : row.text(f));
-            out << parts.join(u'|');
-        }
-        return out;
+        return WizardLab::records(number, {"TEST_NUMBER", "TEST_TYPE", "TEST_FUNCTION", "TEST_TITLE",
+                                           "TEST_VALUE", "INST_RANGE", "METER_RANGE",
+                                           "NUMBER_OF_DECIMAL_PLACES", "%READING", "%FULL_SCALE", "INST_ZERO",
+                                           "TOLERANCE(+VALUE)", "INPUT_METHOD", "PROMPT_BEFORE_TEST",
+                                           "BEFORE_TEST_PROMPT", "PROCEED_ON_PASS", "PRINT_RESULTS"});
     }
-    // The prompt of title lines and the title of tests, in order.
-    QStringList outline(int number) {
-        auto db = common::db::Database::open(procFile(number));
-        QStringList out;
-        for (const auto& row : db.query("SELECT * FROM TEST_INFORMATION ORDER BY TEST_NUMBER").all()) {
-            const QString print = row.text("PRINT_RESULTS");
-            out << (print == "6"                   ? QStringLiteral("-")
-                    : print == "5" || print == "7" ? row.text("BEFORE_TEST_PROMPT")
-                                                   : row.text("TEST_TITLE"));
-        }
-        return out;
-    }
-    QStringList procedureFiles() const { return QDir(procedures()).entryList({"proc*"}, QDir::Files); }
-    int registryRows() { return countIn(registryFile(), "SELECT count(*) FROM INSTINFO"); }
 
     RcdWizard page;
-    RecordingView view;
 };
 
 TEST_F(RcdWizardTest, ANewBuildWritesEveryRecordTheHeaderAndTheRegistryRow) {
