@@ -26,8 +26,13 @@ AutoPI::AutoPI(StenrowContext& context, CreateView& main, QWidget* parent)
     using namespace wizards;
     using namespace pagecontrols;
     const auto s = utf8;
-    auto* grid = new QGridLayout;
-    body()->addLayout(grid);
+    // Two columns: the test type and the ranges; the points and the checks.
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    body()->addLayout(columns);
 
     // The test type and the ranges.
     auto* type = frame(this, s("Test Type"), s("TypeFrame"));
@@ -42,7 +47,7 @@ AutoPI::AutoPI(StenrowContext& context, CreateView& main, QWidget* parent)
         s("FuncNoteLab"));
     note->setWordWrap(true);
     typeLayout->addWidget(note);
-    grid->addWidget(type, 0, 0);
+    left->addWidget(type);
 
     auto* range = frame(this, QString(), s("RangeFrame"));
     auto* rangeGrid = new QGridLayout(range);
@@ -58,7 +63,7 @@ AutoPI::AutoPI(StenrowContext& context, CreateView& main, QWidget* parent)
     rangeGrid->addWidget(low_, 2, 0);
     rangeGrid->addWidget(high_, 2, 1);
     rangeGrid->addWidget(units_, 2, 2);
-    grid->addWidget(range, 0, 1);
+    left->addWidget(range);
 
     opPanel_ = frame(this, s("Transmitter Output Range"), s("OPPanel"));
     auto* opGrid = new QGridLayout(opPanel_);
@@ -73,7 +78,8 @@ AutoPI::AutoPI(StenrowContext& context, CreateView& main, QWidget* parent)
     opGrid->addWidget(tHigh_, 1, 1);
     opGrid->addWidget(tUnits_, 1, 2);
     opPanel_->hide();
-    grid->addWidget(opPanel_, 1, 1);
+    left->addWidget(opPanel_);
+    left->addStretch();
 
     // The points, decimals, result input and accuracy.
     auto* points = frame(this, QString(), s("PointFrame"));
@@ -109,7 +115,7 @@ AutoPI::AutoPI(StenrowContext& context, CreateView& main, QWidget* parent)
     accuracy->addStretch();
     pointGrid->addWidget(label(points, s("Accuracy"), s("AccLab")), 6, 0);
     pointGrid->addLayout(accuracy, 6, 1);
-    grid->addWidget(points, 0, 2, 2, 1);
+    right->addWidget(points);
 
     auto* general = frame(this, s("General Tests"), s("GenFrame"));
     auto* genLayout = new QVBoxLayout(general);
@@ -118,7 +124,7 @@ AutoPI::AutoPI(StenrowContext& context, CreateView& main, QWidget* parent)
     genChecks_[1] = check(general, s("Stiction Test [High / Low / PF]"), s("GenChk_1"));
     genLayout->addWidget(genChecks_[0]);
     genLayout->addWidget(genChecks_[1]);
-    grid->addWidget(general, 1, 0);
+    right->addWidget(general);
 
     auto* kind = frame(this, QString(), s("UTypeFrame"));
     auto* kindLayout = new QHBoxLayout(kind);
@@ -127,7 +133,8 @@ AutoPI::AutoPI(StenrowContext& context, CreateView& main, QWidget* parent)
     kindLayout->addWidget(uTypeOpts_[0]);
     kindLayout->addWidget(uTypeOpts_[1]);
     kindLayout->addStretch();
-    grid->addWidget(kind, 2, 0, 1, 2);
+    right->addWidget(kind);
+    right->addStretch();
 
     // A number of points chosen makes the preview available; it stays so.
     connect(points_, &QComboBox::currentIndexChanged, this, [this] {

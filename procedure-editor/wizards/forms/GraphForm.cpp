@@ -140,13 +140,15 @@ GraphForm::GraphForm(StenrowContext& context, QWidget* parent) : QDialog(parent)
     };
     pointHead_ = heading(QStringLiteral(" Point"), "PointPanel");
     valueHead_ = heading(QStringLiteral(" Value"), "ValuePanel");
-    headings->addWidget(pointHead_, 1);
-    headings->addWidget(valueHead_, 2);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setBold(true);
+    // The point heading over the list's point column: a blank and six places.
+    pointHead_->setFixedWidth(QFontMetrics(fixed).horizontalAdvance(QString(7, u'0')) + 6);
+    headings->addWidget(pointHead_);
+    headings->addWidget(valueHead_, 1);
     listColumn->addLayout(headings);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("TPList"));
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setBold(true);
     list_->setFont(fixed);
     // Wide enough for the longest line: " " + 6 + "####0.00000" + " " + "INH2O60".
     list_->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(30, u'0')) + 24);
