@@ -308,4 +308,22 @@ TEST_F(PressureWizardTest, AnotherLanguageTakesItsTextsAndKeepsTheDescription) {
     EXPECT_EQ(headerField(1, "INSTRUMENT_DESCRIPTION").toString(), "Pressure Indicator");
 }
 
+TEST_F(PressureWizardTest, PageChecksTakeTheLanguagesTextsWithTheKindBetweenTwoKeys) {
+    useLanguage("German", "SRScreen 21",
+                {{"LowInputMsg", "> Unterer Eingangswert des "},
+                 {"Must Be Entered", " fehlt."},
+                 {"LowHighUnits", " Einheiten fehlen."},
+                 {"PercentageRangeMsg", "> Prozent fehlt."},
+                 {"InfoMsg", "Fehlende Angaben"}});
+    transmitter();
+    page.choices.LowText = "-5";
+    page.choices.UnitsCombo.clear();
+    page.choices.PerRngText.clear();
+    page.choices.THighText = "12";
+    page.choices.TUnitsCombo = "V";
+    EXPECT_EQ(refused(page, "Fehlende Angaben"),
+              "> Unterer Eingangswert des Transmitter fehlt.\r> Maximum 11V for V range.\r"
+              "> Transmitter Einheiten fehlen.\r> Prozent fehlt.\r");
+}
+
 } // namespace

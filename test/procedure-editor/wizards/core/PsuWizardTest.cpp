@@ -363,4 +363,21 @@ TEST_F(PsuWizardTest, AnotherLanguageTakesItsTextsAndKeepsTheRegistryInEnglish) 
     EXPECT_EQ(registry.query("SELECT * FROM INSTINFO").first()->text("DESCRIPTION"), "Power Supply");
 }
 
+TEST_F(PsuWizardTest, PageChecksTakeTheLanguagesTextsAndEnglishWhereItHasNone) {
+    useLanguage("German", "SRScreen 22",
+                {{"ManufacturerMsg", "> Hersteller fehlt."},
+                 {"VoltageScaleMsg", "> Spannungsbereich muss > 0 sein"},
+                 {"InfoMsg", "Fehlende Angaben"}});
+    page.entries = {false, "", "M", "1", true};
+    page.choices.CFSText = "1";
+    page.choices.VTPCombo = page.choices.CTPCombo = "1";
+    page.choices.VRText = "1";
+    page.choices.CRText = "1";
+    EXPECT_EQ(refused(page, "Fehlende Angaben"), "> Hersteller fehlt.\r\r> Spannungsbereich muss > 0 sein\r");
+    page.choices.VFSText = "5";
+    page.choices.VAText = "1A";
+    EXPECT_EQ(refused(page, "Fehlende Angaben"),
+              "> Hersteller fehlt.\r\r> The voltage absolute accuracy must be a number of mV.\r");
+}
+
 } // namespace

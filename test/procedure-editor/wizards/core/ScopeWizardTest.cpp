@@ -299,4 +299,20 @@ TEST_F(ScopeWizardTest, AnotherLanguageNamesTestsByItsKeys) {
     EXPECT_EQ(view.status.at(3), "Fin");
 }
 
+TEST_F(ScopeWizardTest, PageChecksTakeTheLanguagesTextsAndEnglishWhereItHasNone) {
+    useLanguage("French", "SRScreen 3",
+                {{"ErrMsg1", "Le fabricant manque."},
+                 {"ErrMsg5", "La bande passante doit être en MHz"},
+                 {"ErrMsg14", "Choisir au moins UN essai."},
+                 {"ErrMsg15", "Informations manquantes"}});
+    page.entries = {false, "", "M", "1", true};
+    EXPECT_EQ(refused(page, "Informations manquantes"), "Le fabricant manque.\rChoisir au moins UN essai.\r");
+    page.choices.BANDLIST[0] = "100";
+    page.choices.AMPACCLIST = "x";
+    EXPECT_EQ(refused(page, "Informations manquantes"),
+              "Le fabricant manque.\rLa bande passante doit être en MHz\r"
+              "Amplitude accuracy must be a number (percentage only).\r"
+              "Missing amplitude information (CH/FROM/TO/ACCURACY).\r");
+}
+
 } // namespace
