@@ -3,6 +3,7 @@
 
 #include "common/db/Statement.h"
 #include "common/repositories/ProcedureRepository.h"
+#include "common/schema/FormulaTestRefs.h"
 
 #include <algorithm>
 
@@ -199,7 +200,20 @@ Result<int> ProcedureRepository::appendTests(const QString& procName,
         const auto numberOf = [first](size_t i, const TestInformation&) -> Text {
             return QString::number(first + static_cast<qint64>(i));
         };
-        if (auto failed = writeTests(testInsert, tests, numberOf, written))
+        // A formula names the tests given by their place in the list (from 1); they move on
+        // with the list to the numbers they take here.
+        std::vector<TestInformation> moved;
+        const std::vector<TestInformation>* rows = &tests;
+        if (last > 0 && std::any_of(tests.begin(), tests.end(), [](const TestInformation& t) {
+                return t.FORMULATION && !schema::FormulaTestRefs(*t.FORMULATION).empty();
+            })) {
+            moved = tests;
+            for (TestInformation& t : moved)
+                if (t.FORMULATION)
+                    t.FORMULATION = schema::ShiftFormulaTestRef(*t.FORMULATION, static_cast<int>(last), 1);
+            rows = &moved;
+        }
+        if (auto failed = writeTests(testInsert, *rows, numberOf, written))
             return *failed;
         faultPoint(ProcedureWriteStep::Commit, 0);
         t.commit();

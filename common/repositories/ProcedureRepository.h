@@ -165,7 +165,8 @@ public:
                              const std::vector<TestInformation>& tests,
                              const std::function<void(int)>& written = {});
     // Appends `tests` numbered on from the procedure's last TEST_NUMBER (0 when it has no
-    // test); the numbers given are not used. The result is the first number written. Refused
+    // test); the numbers given are not used, and the test references of their formulas
+    // ("T3": the third test given) move with them. The result is the first number written. Refused
     // when the numbers would pass 32767. Needs a ReadWrite repository. NotFound when there is
     // no file.
     Result<int> appendTests(const QString& procName, const std::vector<TestInformation>& tests,

@@ -35,7 +35,7 @@ QString ShiftFormulaTestRef(const QString& formula, int direction, int changedTe
     forEachRef(formula, [&](qsizetype start, qsizetype end, int number) {
         int shifted = number;
         if (direction > 0 && number >= changedTest)
-            shifted = number + 1;
+            shifted = number + direction;
         else if (direction < 0 && number > changedTest)
             shifted = number - 1;
         if (shifted == number)

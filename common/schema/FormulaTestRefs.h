@@ -9,9 +9,9 @@
 
 namespace common::schema {
 
-// Rewrites the test references of one formula for an insert (direction +1: a test was put in
-// front of test `changedTest`, so every reference to `changedTest` or above goes up by one)
-// or a delete (direction -1: test `changedTest` was removed, so every reference above it goes
+// Rewrites the test references of one formula for an insert (direction n > 0: n tests were
+// put in front of test `changedTest`, so every reference to `changedTest` or above goes up by
+// n) or a delete (direction -1: test `changedTest` was removed, so every reference above it goes
 // down by one). A reference to the deleted test itself is left as it is (see
 // FormulaNamesTest). Numbers are written in decimal without leading zeros; everything else,
 // and a formula without references, comes back unchanged.

@@ -26,7 +26,7 @@ QString latin(const char* text) {
     return QString::fromLatin1(text);
 }
 
-QLabel* caption(QWidget* parent, const QString& text, const QString& name) {
+QLabel* meterCaption(QWidget* parent, const QString& text, const QString& name) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     return l;
@@ -34,7 +34,7 @@ QLabel* caption(QWidget* parent, const QString& text, const QString& name) {
 
 // A box that holds no more than the test field it fills (%READING and %FULL_SCALE 15,
 // METER_RANGE 10, FREQUENCY 6).
-QLineEdit* box(QWidget* parent, const QString& name, int maxLength, int width = 60) {
+QLineEdit* meterBox(QWidget* parent, const QString& name, int maxLength, int width = 60) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setFixedWidth(width);
@@ -42,7 +42,7 @@ QLineEdit* box(QWidget* parent, const QString& name, int maxLength, int width = 
     return e;
 }
 
-QComboBox* list(QWidget* parent, const QString& name) {
+QComboBox* meterList(QWidget* parent, const QString& name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setMinimumContentsLength(7);
@@ -109,7 +109,7 @@ AutoMeter::AutoMeter(StenrowContext& context, CreateView& main, bool process, QW
     auto* display = new QGroupBox(QStringLiteral("Meter Display"), this);
     display->setObjectName(QStringLiteral("DispFrame"));
     auto* displayLayout = new QVBoxLayout(display);
-    resList_ = list(display, QStringLiteral("RESLIST"));
+    resList_ = meterList(display, QStringLiteral("RESLIST"));
     displayLayout->addWidget(resList_);
     connect(resList_, &QComboBox::activated, this,
             [this](int index) { ChooseCounts(resList_->itemText(index)); });
@@ -118,8 +118,8 @@ AutoMeter::AutoMeter(StenrowContext& context, CreateView& main, bool process, QW
     auto* spinLayout = new QGridLayout(spinPanel_);
     spinLayout->setContentsMargins(0, 0, 0, 0);
     spinLayout->addWidget(
-        caption(spinPanel_, QStringLiteral("Actual Test Value"), QStringLiteral("ValCapLab")), 0, 0, 1, 3);
-    valLab_ = caption(spinPanel_, QString(), QStringLiteral("VALLAB"));
+        meterCaption(spinPanel_, QStringLiteral("Actual Test Value"), QStringLiteral("ValCapLab")), 0, 0, 1, 3);
+    valLab_ = meterCaption(spinPanel_, QString(), QStringLiteral("VALLAB"));
     valLab_->setFrameShape(QFrame::Panel);
     valLab_->setFrameShadow(QFrame::Sunken);
     valLab_->setMinimumWidth(70);
@@ -165,10 +165,10 @@ AutoMeter::AutoMeter(StenrowContext& context, CreateView& main, bool process, QW
     auto* linearity = new QGroupBox(QStringLiteral("Linearity"), this);
     linearity->setObjectName(QStringLiteral("LinFrame"));
     auto* linLayout = new QGridLayout(linearity);
-    linLayout->addWidget(caption(linearity, QStringLiteral("Range"), QStringLiteral("LinRangeLab")), 0, 0);
-    linLayout->addWidget(caption(linearity, QStringLiteral("Step"), QStringLiteral("LinStepLab")), 0, 1);
-    linRange_ = list(linearity, QStringLiteral("LINRANGE"));
-    linStep_ = list(linearity, QStringLiteral("LINSTEP"));
+    linLayout->addWidget(meterCaption(linearity, QStringLiteral("Range"), QStringLiteral("LinRangeLab")), 0, 0);
+    linLayout->addWidget(meterCaption(linearity, QStringLiteral("Step"), QStringLiteral("LinStepLab")), 0, 1);
+    linRange_ = meterList(linearity, QStringLiteral("LINRANGE"));
+    linStep_ = meterList(linearity, QStringLiteral("LINSTEP"));
     linStep_->setEditable(true);
     linStep_->setInsertPolicy(QComboBox::NoInsert);
     linLayout->addWidget(linRange_, 1, 0);
@@ -234,7 +234,7 @@ void AutoMeter::buildRows(QGridLayout* grid) {
         QString text = QString::fromUtf8(heads[c].text);
         if (c == 5 && logic_.process())
             text = QStringLiteral("Digits");
-        grid->addWidget(caption(parent, text, latin(heads[c].name)), 0, c);
+        grid->addWidget(meterCaption(parent, text, latin(heads[c].name)), 0, c);
     }
     auto* linGroup = new QButtonGroup(this);
     int line = 1;
@@ -242,7 +242,7 @@ void AutoMeter::buildRows(QGridLayout* grid) {
         if (info.source && !logic_.process())
             continue;
         if (info.id == MeterRowId::DCVS) {
-            auto* source = caption(parent, QStringLiteral("SOURCE"), QStringLiteral("SourceLab"));
+            auto* source = meterCaption(parent, QStringLiteral("SOURCE"), QStringLiteral("SourceLab"));
             QFont bold = source->font();
             bold.setBold(true);
             source->setFont(bold);
@@ -250,25 +250,25 @@ void AutoMeter::buildRows(QGridLayout* grid) {
         }
         const QString code = latin(info.code);
         RowControls& r = rows_[static_cast<size_t>(info.id)];
-        grid->addWidget(caption(parent, QString::fromUtf8(rowName(info.id)), code + QStringLiteral("Lab")),
+        grid->addWidget(meterCaption(parent, QString::fromUtf8(rowName(info.id)), code + QStringLiteral("Lab")),
                         line, 0);
-        r.low = list(parent, code + QStringLiteral("LOW"));
-        r.high = list(parent, code + QStringLiteral("HIGH"));
-        r.read = box(parent, code + QStringLiteral("READ"), 15);
-        r.rng = box(parent, code + QStringLiteral("RNG"), 15);
+        r.low = meterList(parent, code + QStringLiteral("LOW"));
+        r.high = meterList(parent, code + QStringLiteral("HIGH"));
+        r.read = meterBox(parent, code + QStringLiteral("READ"), 15);
+        r.rng = meterBox(parent, code + QStringLiteral("RNG"), 15);
         grid->addWidget(r.low, line, 1);
         grid->addWidget(r.high, line, 2);
         grid->addWidget(r.read, line, 3);
         grid->addWidget(r.rng, line, 4);
         if (info.hasCounts) {
-            r.cnt = box(parent, code + QStringLiteral("CNT"), 10);
+            r.cnt = meterBox(parent, code + QStringLiteral("CNT"), 10);
             grid->addWidget(r.cnt, line, 5);
         }
         if (info.hasFrequency) {
-            r.freq = box(parent, code + QStringLiteral("FREQ"), 6, 70);
+            r.freq = meterBox(parent, code + QStringLiteral("FREQ"), 6, 70);
             grid->addWidget(r.freq, line, 6);
         } else if (!info.source) {
-            grid->addWidget(caption(parent,
+            grid->addWidget(meterCaption(parent,
                                     info.id == MeterRowId::FREQ ? QStringLiteral("----------")
                                                                 : QStringLiteral("---DC---"),
                                     code + QStringLiteral("FreqCap")),
@@ -286,7 +286,7 @@ void AutoMeter::buildRows(QGridLayout* grid) {
                     SelectLinearity(id);
             });
         } else if (!info.source) {
-            grid->addWidget(caption(parent, QStringLiteral("N/A"), code + QStringLiteral("LinCap")), line, 7,
+            grid->addWidget(meterCaption(parent, QStringLiteral("N/A"), code + QStringLiteral("LinCap")), line, 7,
                             Qt::AlignCenter);
         }
         ++line;

@@ -1,7 +1,10 @@
 #include "procedure-editor/wizards/forms/WizardPages.h"
 
 #include "procedure-editor/wizards/forms/AutoMeter.h"
+#include "procedure-editor/wizards/forms/AutoPI.h"
+#include "procedure-editor/wizards/forms/AutoPSU.h"
 #include "procedure-editor/wizards/forms/AutoRCD.h"
+#include "procedure-editor/wizards/forms/AutoScope.h"
 
 #include <functional>
 
@@ -16,6 +19,14 @@ struct PageEntry {
     Maker make;
 };
 
+// The pressure page serves both kinds: loaded, then told which it is.
+WizardForm* MakePressurePage(StenrowContext& ctx, CreateView& main, QWidget* parent, const char* kind) {
+    auto* page = new AutoPI(ctx, main, parent);
+    page->Load();
+    page->SetFunc(QString::fromLatin1(kind));
+    return page;
+}
+
 const std::vector<PageEntry>& pages() {
     static const std::vector<PageEntry> table{
         {Wizard::Rcd, [](StenrowContext& ctx, CreateView& main,
@@ -24,6 +35,18 @@ const std::vector<PageEntry>& pages() {
                            QWidget* parent) { return new AutoMeter(ctx, main, parent); }},
         {Wizard::ProcessControl, [](StenrowContext& ctx, CreateView& main,
                                     QWidget* parent) { return new AutoPC(ctx, main, parent); }},
+        {Wizard::PowerSupply, [](StenrowContext& ctx, CreateView& main,
+                                 QWidget* parent) { return new AutoPSU(ctx, main, parent); }},
+        {Wizard::Scope, [](StenrowContext& ctx, CreateView& main,
+                           QWidget* parent) { return new AutoScope(ctx, main, parent); }},
+        {Wizard::PressureIndicator,
+         [](StenrowContext& ctx, CreateView& main, QWidget* parent) {
+             return MakePressurePage(ctx, main, parent, "Indicator");
+         }},
+        {Wizard::PressureTransmitter,
+         [](StenrowContext& ctx, CreateView& main, QWidget* parent) {
+             return MakePressurePage(ctx, main, parent, "Transmitter");
+         }},
     };
     return table;
 }

@@ -25,6 +25,7 @@ TEST(ShiftFormulaTestRef, RewritesOnlyTheReferencesThatMove) {
         {"N=T1", +1, 5, "N=T1"},           // in front of the insert
         {"X-T5", +1, 5, "X-T6"},           // the test in front of which the insert goes moves
         {"T4+T9*T12", +1, 9, "T4+T10*T13"},
+        {"X*6.3-T9*-1", +12, 1, "X*6.3-T21*-1"}, // twelve tests in front: appended after test 12
         {"N=T10/E15", -1, 3, "N=T9/E15"},
         {"N=T1", -1, 3, "N=T1"},
         {"X-T3", -1, 3, "X-T3"}, // the deleted test itself stays as written

@@ -38,7 +38,6 @@ public:
                                            "TOLERANCE(+VALUE)", "INPUT_METHOD", "PROMPT_BEFORE_TEST",
                                            "BEFORE_TEST_PROMPT", "PROCEED_ON_PASS", "PRINT_RESULTS"});
     }
-    int registryRows() { return countIn(registryFile(), "SELECT count(*) FROM INSTINFO"); }
 
     RcdWizard page;
 };

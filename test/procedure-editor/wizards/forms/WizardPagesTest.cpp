@@ -1,0 +1,281 @@
+// The oscilloscope, power supply and pressure pages as the user meets them: opened from the
+// chooser in the main window, filled through their controls, built, and the preview of the
+// pressure points.
+#include "procedure-editor/app/EditorWindows.h"
+#include "procedure-editor/wizards/forms/AutoPI.h"
+#include "procedure-editor/wizards/forms/AutoPSU.h"
+#include "procedure-editor/wizards/forms/AutoScope.h"
+#include "procedure-editor/wizards/forms/GraphForm.h"
+
+#include "QStringPrinter.h"
+#include "StenrowWindows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace wizard_pages_test {
+
+using common::MsgAnswer;
+using stenrow::Wizard;
+
+class WizardPagesTest : public stenrowtest::StenrowWindowsFixture {
+protected:
+    template <class Page> Page* openPage() {
+        const auto pages = menu()->MdiArea()->subWindowList();
+        return pages.isEmpty() ? nullptr : qobject_cast<Page*>(pages.back()->widget());
+    }
+    // Opens the page of chooser button `button` and returns it.
+    template <class Page> Page* fromChooser(int button) {
+        QTimer::singleShot(0, [button] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_TRUE(modal);
+            auto* b = modal->findChild<QPushButton*>(QStringLiteral("AutoBut_%1").arg(button));
+            ASSERT_TRUE(b);
+            b->click();
+        });
+        windows.ShowWizardChooser();
+        return openPage<Page>();
+    }
+    template <class W> static W* child(QWidget* page, const char* name) {
+        auto* w = page->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    static void choose(QWidget* page, const char* combo, const QString& text) {
+        auto* box = child<QComboBox>(page, combo);
+        const int at = box->findText(text);
+        if (at >= 0)
+            box->setCurrentIndex(at);
+        else
+            box->setEditText(text);
+    }
+    static void type(QWidget* page, const char* box, const QString& text) {
+        child<QLineEdit>(page, box)->setText(text);
+    }
+    static void header(QWidget* page) {
+        child<QComboBox>(page, "MANUTEXT")->setEditText("Maker");
+        type(page, "MODTEXT", "M1");
+        type(page, "VERTEXT", "1.00");
+    }
+    // Activates the page's window again, as a user coming back to it does.
+    void activateAgain(QWidget* page) {
+        auto* sub = menu()->MdiArea()->subWindowList().back();
+        menu()->MdiArea()->setActiveSubWindow(nullptr);
+        menu()->MdiArea()->setActiveSubWindow(sub);
+        QApplication::processEvents();
+        page->hide();
+        page->show();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(WizardPagesTest, EveryPageOpensFromTheChooserWithItsLayout) {
+    const struct {
+        int button;
+        const char* title;
+        const char* shot;
+    } cases[] = {{1, "Procedure Builder Wizard : Oscilloscope", "AutoScope.png"},
+                 {9, "Procedure Builder Wizard : Power Supply Unit", "AutoPSU.png"},
+                 {6, "Procedure Builder Wizard : Pressure Indicator", "AutoPI.png"},
+                 {7, "Procedure Builder: Pressure Transmitter", "AutoPT.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto* page = fromChooser<stenrow::WizardForm>(c.button);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->windowTitle(), c.title);
+        EXPECT_FALSE(commandsOn());
+        screenshot(menu(), QString(c.shot));
+        // Nothing a page shows is cut: each control gets at least the room it asks for.
+        for (auto* w : page->findChildren<QWidget*>()) {
+            // A combo's own editor is sized by the combo.
+            if (!w->isVisibleTo(page) || qobject_cast<QComboBox*>(w->parentWidget()))
+                continue;
+            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+            EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->objectName().toStdString();
+        }
+        if (c.button == 7) {
+            EXPECT_TRUE(child<QGroupBox>(page, "OPPanel")->isVisibleTo(page));
+            EXPECT_FALSE(child<QCheckBox>(page, "GenChk_1")->isVisibleTo(page));
+            EXPECT_EQ(child<QLabel>(page, "Step1Lab")->text(), "Transmitter Input Range");
+            EXPECT_EQ(page->Manufacturers()->currentText(), "Pressure Transmitter");
+        } else if (c.button == 6) {
+            EXPECT_FALSE(child<QGroupBox>(page, "OPPanel")->isVisibleTo(page));
+            EXPECT_TRUE(child<QCheckBox>(page, "GenChk_1")->isVisibleTo(page));
+            EXPECT_EQ(page->Manufacturers()->currentText(), "Pressure Indicator");
+        }
+        page->Exit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(commandsOn());
+    }
+}
+
+TEST_F(WizardPagesTest, TheScopeListsAreFilledOnceAndTheSpanChosenIsBuilt) {
+    windows.ShowWizard(Wizard::Scope);
+    auto* page = openPage<stenrow::AutoScope>();
+    ASSERT_TRUE(page);
+    auto* from = child<QComboBox>(page, "AMPFROMLIST");
+    EXPECT_EQ(from->count(), 19);
+    EXPECT_EQ(from->itemText(0), "");
+    EXPECT_EQ(from->currentText(), "");
+    EXPECT_EQ(child<QComboBox>(page, "MAINTIMTOLIST")->count(), 31);
+    EXPECT_EQ(child<QComboBox>(page, "CHANLIST")->count(), 9);
+    EXPECT_EQ(child<QComboBox>(page, "BANDLIST_2")->count(), 14);
+
+    header(page);
+    choose(page, "CHANLIST", "2");
+    choose(page, "AMPFROMLIST", "1V/Div");
+    choose(page, "AMPTOLIST", "200mV/Div");
+    choose(page, "AMPACCLIST", "2,5");
+    choose(page, "BANDLIST_0", "60MHz"); // typed, not in the list
+    child<QRadioButton>(page, "AmpChanOpt_1")->setChecked(true);
+    activateAgain(page);
+    EXPECT_EQ(from->count(), 19);
+    EXPECT_EQ(from->currentText(), "1V/Div");
+
+    dialogs.expectMessage("Auto create another procedure?", MsgAnswer::Yes);
+    const auto out = page->Build();
+    ASSERT_EQ(out.end, stenrow::wizards::BuildEnd::KeepPage) << out.build.reason.toStdString();
+    auto db = common::db::Database::open(procedures() + "/proc1.MDB");
+    QStringList titles;
+    for (const auto& row : db.query("SELECT TEST_TITLE FROM TEST_INFORMATION ORDER BY TEST_NUMBER").all())
+        titles << row.text("TEST_TITLE");
+    EXPECT_EQ(titles.mid(1, 5),
+              (QStringList{"CH:1 B/W test (main)", "CH:1 1V/Div", "CH:1 500mV/Div", "CH:1 200mV/Div", ""}));
+    EXPECT_EQ(child<QComboBox>(page, "AMPACCLIST")->currentText(), "2.5"); // as stored
+    EXPECT_EQ(from->count(), 19);
+    EXPECT_EQ(from->currentText(), "1V/Div");
+}
+
+TEST_F(WizardPagesTest, ThePowerSupplyPageShowsItsAccuracyBoxesAsStoredEvenWhenRefused) {
+    windows.ShowWizard(Wizard::PowerSupply);
+    auto* page = openPage<stenrow::AutoPSU>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(child<QLineEdit>(page, "ORAText")->text(), "100mR");
+    EXPECT_TRUE(child<QCheckBox>(page, "GenChk_0")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(page, "ReadOpt_0")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(page, "PSUOpt_0")->isChecked());
+    EXPECT_EQ(child<QComboBox>(page, "VTPCombo")->count(), 5);
+
+    header(page);
+    type(page, "VAText", "5");
+    type(page, "CAText", "0,5A");
+    dialogs.expectMessage("The following information is missing / incorrect");
+    EXPECT_EQ(page->Build().end, stenrow::wizards::BuildEnd::Invalid);
+    EXPECT_EQ(child<QLineEdit>(page, "VAText")->text(), "5mV");
+    EXPECT_EQ(child<QLineEdit>(page, "CAText")->text(), "500mA");
+
+    type(page, "VFSText", "12");
+    choose(page, "VTPCombo", "4");
+    type(page, "CFSText", "1");
+    choose(page, "CTPCombo", "0.5");
+    choose(page, "CDPCombo", "1");
+    child<QRadioButton>(page, "PSUOpt_1")->setChecked(true);
+    child<QRadioButton>(page, "ReadOpt_2")->setChecked(true);
+    dialogs.expectMessage("Auto create another procedure?", MsgAnswer::No);
+    ASSERT_EQ(page->Build().end, stenrow::wizards::BuildEnd::ClosePage);
+    auto db = common::db::Database::open(procedures() + "/proc1.MDB");
+    EXPECT_EQ(db.scalar("SELECT INSTRUMENT_DESCRIPTION FROM INSTRUMENT_INFORMATION").toString(),
+              "Dual Power Supply");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM TEST_INFORMATION WHERE TEST_TITLE = '0.5A'").toInt(), 2);
+    EXPECT_TRUE(commandsOn());
+}
+
+TEST_F(WizardPagesTest, ThePressurePreviewListsAndPlotsThePoints) {
+    windows.ShowWizard(Wizard::PressureIndicator);
+    auto* page = openPage<stenrow::AutoPI>();
+    ASSERT_TRUE(page);
+    auto* show = child<QPushButton>(page, "Command1");
+    EXPECT_FALSE(show->isEnabled());
+    type(page, "LowText", "0");
+    type(page, "HighText", "100");
+    choose(page, "UnitsCombo", "psi");
+    choose(page, "TPCombo", "5");
+    EXPECT_TRUE(show->isEnabled());
+    choose(page, "DPCombo", "2");
+    child<QRadioButton>(page, "TPOpt_1")->setChecked(true);
+
+    stenrow::GraphForm* seen = nullptr;
+    QStringList lines;
+    std::vector<double> plotted;
+    QTimer::singleShot(0, [&] {
+        seen = page->OpenPreview();
+        ASSERT_TRUE(seen);
+        for (int i = 0; i < seen->TPList()->count(); ++i)
+            lines << seen->TPList()->item(i)->text();
+        plotted = seen->Graph1()->values();
+        EXPECT_EQ(seen->Graph1()->title(), "Input : 0 to 100psi");
+        EXPECT_EQ(seen->Graph1()->axisTitle(), "psi");
+        EXPECT_TRUE(seen->TPList()->font().bold());
+        EXPECT_TRUE(seen->TPList()->font().fixedPitch() || QFontInfo(seen->TPList()->font()).fixedPitch());
+        screenshot(seen, QStringLiteral("GraphForm.png"));
+        child<QPushButton>(seen, "CloseBut")->click();
+    });
+    show->click();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(page->OpenPreview(), nullptr);
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_EQ(lines.front(), " 1     0.00 psi");
+    EXPECT_EQ(lines[4], " 5     100.00 psi");
+    EXPECT_EQ(plotted, (std::vector<double>{0, 25, 50, 75, 100, 75, 50, 25, 0}));
+
+    // The chart puts the first point bottom left and the highest at the top.
+    const QRectF plot(10, 10, 200, 100);
+    const QPolygonF at = stenrow::TestPointChart::placePoints(plot, plotted, 0, 100);
+    EXPECT_EQ(at.front(), QPointF(10, 110));
+    EXPECT_EQ(at[4], QPointF(110, 10));
+    EXPECT_EQ(at.back(), QPointF(210, 110));
+    EXPECT_EQ(stenrow::TestPointChart::placePoints(plot, {5}, 5, 5).front(), QPointF(110, 60));
+}
+
+TEST_F(WizardPagesTest, ATransmitterInAnotherLanguageTakesItsTextsAndThePreviewItsOwn) {
+    const QString file = programs() + "/Deutsch.mdb";
+    {
+        auto db = common::db::Database::create(file);
+        db.exec("CREATE TABLE [SRScreen 21] ([Language Type] TEXT(50), [PT Title] TEXT(80), [PT] TEXT(80), "
+                "[Rising Falling] TEXT(80))");
+        db.exec(
+            "INSERT INTO [SRScreen 21] VALUES ('Deutsch', 'Assistent: Drucktransmitter', 'Drucktransmitter', "
+            "'Steigend && fallend')");
+        db.exec("CREATE TABLE [SRScreen 18] ([Language Type] TEXT(50), [Show Testpoints] TEXT(80), "
+                "[Point] TEXT(80), [Close] TEXT(80))");
+        db.exec("INSERT INTO [SRScreen 18] VALUES ('Deutsch', 'Prüfpunkte', ' Punkt', '&Schließen')");
+        db.exec(
+            "CREATE TABLE [SRScreen 22] ([Language Type] TEXT(50), [PSU Title] TEXT(80), [Dual] TEXT(80))");
+        db.exec("INSERT INTO [SRScreen 22] VALUES ('Deutsch', 'Assistent: Netzgerät', 'Doppelt')");
+    }
+    ctx.LangName = "Deutsch";
+    ctx.LangDbFile = file;
+    windows.ShowWizard(Wizard::PressureTransmitter);
+    auto* page = openPage<stenrow::AutoPI>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->windowTitle(), "Assistent: Drucktransmitter");
+    EXPECT_EQ(page->Manufacturers()->currentText(), "Drucktransmitter");
+    EXPECT_EQ(child<QRadioButton>(page, "TPOpt_1")->text(), "Steigend && fallend");
+    EXPECT_EQ(child<QLabel>(page, "Step1Lab")->text(), "Transmitter Input Range"); // no key: English
+
+    stenrow::GraphForm preview(ctx);
+    EXPECT_EQ(preview.windowTitle(), "Prüfpunkte");
+    EXPECT_EQ(child<QLabel>(&preview, "PointPanel")->text(), " Punkt");
+    EXPECT_EQ(child<QLabel>(&preview, "ValuePanel")->text(), " Value");
+    EXPECT_EQ(child<QPushButton>(&preview, "CloseBut")->text(), "&Schließen");
+    page->Exit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    windows.ShowWizard(Wizard::PowerSupply);
+    auto* psu = openPage<stenrow::AutoPSU>();
+    ASSERT_TRUE(psu);
+    EXPECT_EQ(psu->windowTitle(), "Assistent: Netzgerät");
+    EXPECT_EQ(child<QRadioButton>(psu, "PSUOpt_1")->text(), "Doppelt");
+    screenshot(menu(), QStringLiteral("AutoPSU-Deutsch.png"));
+}
+
+} // namespace wizard_pages_test
