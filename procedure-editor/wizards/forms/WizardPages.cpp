@@ -1,5 +1,6 @@
 #include "procedure-editor/wizards/forms/WizardPages.h"
 
+#include "procedure-editor/wizards/forms/AutoLoop.h"
 #include "procedure-editor/wizards/forms/AutoRCD.h"
 
 #include <functional>
@@ -19,6 +20,8 @@ const std::vector<PageEntry>& pages() {
     static const std::vector<PageEntry> table{
         {Wizard::Rcd, [](StenrowContext& ctx, CreateView& main,
                          QWidget* parent) { return new AutoRCD(ctx, main, parent); }},
+        {Wizard::Loop, [](StenrowContext& ctx, CreateView& main,
+                          QWidget* parent) { return new AutoLoop(ctx, main, parent); }},
     };
     return table;
 }

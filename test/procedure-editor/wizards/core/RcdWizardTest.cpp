@@ -2,8 +2,8 @@
 
 #include "common/repositories/ProcedureRepository.h"
 #include "common/text/EngValue.h"
-#include "HeaderLab.h"
 #include "QStringPrinter.h"
+#include "WizardLab.h"
 
 #include <QDir>
 
@@ -13,28 +13,10 @@ using common::MsgAnswer;
 
 namespace {
 
-// The main window and the page as the build drives them.
-class RecordingView : public WizardView {
-public:
-    void SetStatusText(const QString& text) override { status << text; }
-    void SetProgress(int value) override { progress.push_back(value); }
-    std::optional<QString> ChooseAppendTarget() override {
-        ++searches;
-        return target;
-    }
-    void ClosePage() override { ++closed; }
-
-    QStringList status;
-    std::vector<int> progress;
-    std::optional<QString> target;
-    int searches = 0;
-    int closed = 0;
-};
-
-class RcdWizardTest : public stenrowtest::HeaderLab {
+class RcdWizardTest : public stenrowtest::WizardLab {
 public:
     void SetUp() override {
-        HeaderLab::SetUp();
+        WizardLab::SetUp();
         page.entries = {false, "Megger", "RCDT320", "1.00", true};
     }
     // The boxes of the small page most tests build: one of each kind of record.
@@ -50,8 +32,8 @@ public:
         dialogs.expectMessage("Auto create another procedure?", another);
         return RunWizardBuild(ctx, page, view, options);
     }
-    // Each record as one line of its fields.
-    QStringList records(int number) {
+    // Each record as one line of a fixed set of fields ("~" for Null).
+    QStringList columns(int number) {
         auto db = common::db::Database::open(procFile(number));
         QStringList out;
         const char* fields[] = {
@@ -68,23 +50,8 @@ public:
         }
         return out;
     }
-    // The prompt of title lines and the title of tests, in order.
-    QStringList outline(int number) {
-        auto db = common::db::Database::open(procFile(number));
-        QStringList out;
-        for (const auto& row : db.query("SELECT * FROM TEST_INFORMATION ORDER BY TEST_NUMBER").all()) {
-            const QString print = row.text("PRINT_RESULTS");
-            out << (print == "6"                   ? QStringLiteral("-")
-                    : print == "5" || print == "7" ? row.text("BEFORE_TEST_PROMPT")
-                                                   : row.text("TEST_TITLE"));
-        }
-        return out;
-    }
-    QStringList procedureFiles() const { return QDir(procedures()).entryList({"proc*"}, QDir::Files); }
-    int registryRows() { return countIn(registryFile(), "SELECT count(*) FROM INSTINFO"); }
 
     RcdWizard page;
-    RecordingView view;
 };
 
 TEST_F(RcdWizardTest, ANewBuildWritesEveryRecordTheHeaderAndTheRegistryRow) {
@@ -112,7 +79,7 @@ TEST_F(RcdWizardTest, ANewBuildWritesEveryRecordTheHeaderAndTheRegistryRow) {
         "15|9|2|30ms @ 150mA|30ms|30ms|150mA|2|~|~|5ms|5ms|3|1|Select 150mA range on RCD Tester|N|1",
         "16|9|2|200ms @ 30mA|200ms|200ms|30mA|2|~|~|5ms|5ms|3|1|Select 30mA range on RCD Tester|N|1",
     };
-    EXPECT_EQ(records(1), expected); // "" is stored as Null
+    EXPECT_EQ(columns(1), expected); // "" is stored as Null
 
     EXPECT_EQ(headerField(1, "INSTRUMENT_DESCRIPTION").toString(), "RCD Tester");
     EXPECT_EQ(headerField(1, "MANUFACTURER").toString(), "Megger");
@@ -221,7 +188,7 @@ TEST_F(RcdWizardTest, AppendedTestsFollowAPageBreakAfterTheLastTestAndLeaveTheHe
     view.target = "proc5";
     const auto out = build(MsgAnswer::Yes);
     ASSERT_EQ(out.end, BuildEnd::KeepPage) << out.build.reason.toStdString();
-    const QStringList got = records(5);
+    const QStringList got = columns(5);
     ASSERT_EQ(got.size(), 12 + 1 + 6);
     EXPECT_EQ(got[12], "13|6|~|~|~|~|~|~|~|~|~|~|~|~|~|~|7"); // the page break
     EXPECT_TRUE(got[13].startsWith("14|6|")) << got[13].toStdString();
@@ -235,7 +202,7 @@ TEST_F(RcdWizardTest, AppendedTestsFollowAPageBreakAfterTheLastTestAndLeaveTheHe
     view.target = "proc6";
     ASSERT_EQ(build().end, BuildEnd::ClosePage);
     EXPECT_EQ(outline(6).mid(0, 3), (QStringList{"", "-", "Trip Current @ 200ms"}));
-    EXPECT_EQ(records(6).front(), "1|6|~|~|~|~|~|~|~|~|~|~|~|~|~|~|7");
+    EXPECT_EQ(columns(6).front(), "1|6|~|~|~|~|~|~|~|~|~|~|~|~|~|~|7");
 }
 
 TEST_F(RcdWizardTest, AnAppendLeftWithoutATargetWritesNothing) {
@@ -247,7 +214,7 @@ TEST_F(RcdWizardTest, AnAppendLeftWithoutATargetWritesNothing) {
     EXPECT_EQ(out.end, BuildEnd::Cancelled);
     EXPECT_EQ(dialogs.last().text, "No procedure selected, auto builder test append cancelled.");
     EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Information);
-    EXPECT_TRUE(records(5).isEmpty());
+    EXPECT_TRUE(columns(5).isEmpty());
 }
 
 TEST_F(RcdWizardTest, ValidationListsTheHeaderThenThePageLinesAndWritesNothing) {
@@ -374,7 +341,7 @@ TEST_F(RcdWizardTest, AnAppendToAProcedureOpenElsewhereIsRefusedNamingIt) {
     ASSERT_TRUE(held);
     dialogs.expectMessage("PROC5");
     EXPECT_EQ(RunWizardBuild(ctx, page, view).end, BuildEnd::Failed);
-    EXPECT_TRUE(records(5).isEmpty());
+    EXPECT_TRUE(columns(5).isEmpty());
 }
 
 TEST_F(RcdWizardTest, YesToAnotherKeepsThePageAndTheNextBuildTakesTheNextNumber) {
@@ -383,7 +350,7 @@ TEST_F(RcdWizardTest, YesToAnotherKeepsThePageAndTheNextBuildTakesTheNextNumber)
     const auto second = build(MsgAnswer::No);
     ASSERT_EQ(second.end, BuildEnd::ClosePage);
     EXPECT_EQ(second.build.number, 2);
-    EXPECT_EQ(records(2), records(1));
+    EXPECT_EQ(columns(2), columns(1));
     EXPECT_EQ(registryRows(), 2);
 }
 
@@ -406,7 +373,7 @@ TEST_F(RcdWizardTest, AnotherLanguageTakesItsTextsAndEnglishForEveryKeyItLacks) 
     const QStringList got = outline(1);
     EXPECT_EQ(got.mid(0, 3), (QStringList{"-", "Courant de déclenchement", "30mA"}));
     EXPECT_EQ(got.mid(4, 2), (QStringList{"Trip Time", "200ms @ 30mA"})); // no key: English
-    EXPECT_TRUE(records(1)[2].contains("|Choisir 30mA sur le testeur|")) << records(1)[2].toStdString();
+    EXPECT_TRUE(columns(1)[2].contains("|Choisir 30mA sur le testeur|")) << columns(1)[2].toStdString();
     EXPECT_EQ(view.status.front(), "Searching for next available procedure..."); // no key
 }
 
