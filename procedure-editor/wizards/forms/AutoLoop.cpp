@@ -1,5 +1,8 @@
 #include "procedure-editor/wizards/forms/AutoLoop.h"
 
+#include "procedure-editor/wizards/core/PageBoxes.h"
+#include "procedure-editor/wizards/forms/PageWidgets.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -15,9 +18,7 @@ namespace stenrow {
 
 namespace {
 
-QString u8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using wizards::utf8;
 
 QComboBox* combo(QWidget* parent, const QString& name, std::span<const char* const> items) {
     auto* box = new QComboBox(parent);
@@ -25,16 +26,10 @@ QComboBox* combo(QWidget* parent, const QString& name, std::span<const char* con
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     for (const char* item : items)
-        box->addItem(u8(item));
+        box->addItem(utf8(item));
     box->setCurrentIndex(-1);
     box->setEditText(QString());
     return box;
-}
-
-QLabel* label(QWidget* parent, const char* text, const QString& name) {
-    auto* l = new QLabel(u8(text), parent);
-    l->setObjectName(name);
-    return l;
 }
 
 } // namespace
@@ -42,20 +37,22 @@ QLabel* label(QWidget* parent, const char* text, const QString& name) {
 AutoLoop::AutoLoop(StenrowContext& context, CreateView& main, QWidget* parent)
     : WizardForm(context, main, logic_, *wizards::wizardSlots(Wizard::Loop), parent) {
     using namespace wizards;
-    body()->addWidget(label(this,
-                            "Choose the resolution and the resistance points of each range. Choose the "
-                            "range of columns 2 and 3 first to enable them.",
-                            QStringLiteral("TipLab")));
+    body()->addWidget(
+        pageLabel(this,
+                  utf8("Choose the resolution and the resistance points of each range. Choose the "
+                       "range of columns 2 and 3 first to enable them."),
+                  QStringLiteral("TipLab")));
     auto* row = new QHBoxLayout;
     body()->addLayout(row, 1);
 
-    auto* tests = new QGroupBox(u8("Loop Resistance Tests"), this);
+    auto* tests = new QGroupBox(utf8("Loop Resistance Tests"), this);
     tests->setObjectName(QStringLiteral("LoopResFrame"));
     auto* columns = new QGridLayout(tests);
     columns->setVerticalSpacing(2);
-    columns->addWidget(label(tests, "Range", QStringLiteral("RangeLab")), 0, 0);
-    columns->addWidget(label(tests, "Resolution", QStringLiteral("ResLab")), 1, 0);
-    columns->addWidget(label(tests, "Resistance", QStringLiteral("ResistanceLab")), 2, 0, Qt::AlignTop);
+    columns->addWidget(pageLabel(tests, utf8("Range"), QStringLiteral("RangeLab")), 0, 0);
+    columns->addWidget(pageLabel(tests, utf8("Resolution"), QStringLiteral("ResLab")), 1, 0);
+    columns->addWidget(pageLabel(tests, utf8("Resistance"), QStringLiteral("ResistanceLab")), 2, 0,
+                       Qt::AlignTop);
     for (int c = 0; c < kLoopColumns; ++c) {
         const size_t ci = static_cast<size_t>(c);
         const int n = c + 1;
@@ -69,14 +66,14 @@ AutoLoop::AutoLoop(StenrowContext& context, CreateView& main, QWidget* parent)
         resolutions_[ci] = combo(area, QStringLiteral("Res%1Combo").arg(n), kLoopResolutions);
         areaLayout->addWidget(resolutions_[ci], 0, 0, 1, 2);
         for (int i = 0; i < kLoopPoints; ++i) {
-            auto* box = new QCheckBox(u8(kLoopPointValues[static_cast<size_t>(i)]) + u8(" Ω"), area);
+            auto* box = new QCheckBox(utf8(kLoopPointValues[static_cast<size_t>(i)]) + utf8(" Ω"), area);
             box->setObjectName(QStringLiteral("Range%1Check_%2").arg(n).arg(i));
             checks_[ci][static_cast<size_t>(i)] = box;
             areaLayout->addWidget(box, 1 + i % 6, i / 6);
         }
-        auto* all = new QPushButton(u8("Select All"), area);
+        auto* all = new QPushButton(utf8("Select All"), area);
         all->setObjectName(QStringLiteral("R%1SelAllBut").arg(n));
-        auto* none = new QPushButton(u8("Select None"), area);
+        auto* none = new QPushButton(utf8("Select None"), area);
         none->setObjectName(QStringLiteral("R%1SelNoneBut").arg(n));
         areaLayout->addWidget(all, 7, 0);
         areaLayout->addWidget(none, 7, 1);
@@ -84,10 +81,11 @@ AutoLoop::AutoLoop(StenrowContext& context, CreateView& main, QWidget* parent)
         connect(none, &QPushButton::clicked, this, [this, c] { SelectColumn(c, false); });
         stacks_[ci]->addWidget(area);
         if (c > 0) {
-            auto* cover = label(stacks_[ci],
-                                c == 1 ? "Select / Enter the range above to add tests for a second range"
-                                       : "Select / Enter the range above to add tests for a third range",
-                                QStringLiteral("Range%1Panel").arg(n));
+            auto* cover =
+                pageLabel(stacks_[ci],
+                          utf8(c == 1 ? "Select / Enter the range above to add tests for a second range"
+                                      : "Select / Enter the range above to add tests for a third range"),
+                          QStringLiteral("Range%1Panel").arg(n));
             cover->setWordWrap(true);
             cover->setAlignment(Qt::AlignCenter);
             cover->setFrameShape(QFrame::Panel);
@@ -96,11 +94,14 @@ AutoLoop::AutoLoop(StenrowContext& context, CreateView& main, QWidget* parent)
             connect(ranges_[ci], &QComboBox::currentIndexChanged, this, [this, c] { updateCover(c); });
         }
         columns->addWidget(stacks_[ci], 1, n, 2, 1);
+        // The resolution's row keeps to its combo, beside its label.
+        columns->setRowStretch(2, 1);
+        columns->setRowMinimumHeight(1, resolutions_[ci]->sizeHint().height());
     }
     row->addWidget(tests, 1);
 
     auto* side = new QVBoxLayout;
-    auto* spec = new QGroupBox(u8("Specifications"), this);
+    auto* spec = new QGroupBox(utf8("Specifications"), this);
     spec->setObjectName(QStringLiteral("SpecFrame"));
     auto* specGrid = new QGridLayout(spec);
     readingText_ = new QLineEdit(spec);
@@ -110,20 +111,20 @@ AutoLoop::AutoLoop(StenrowContext& context, CreateView& main, QWidget* parent)
     counts_ = new QComboBox(spec);
     counts_->setObjectName(QStringLiteral("CountsCombo"));
     for (const char* item : kLoopCounts)
-        counts_->addItem(u8(item));
-    specGrid->addWidget(label(spec, "% Reading", QStringLiteral("ReadLab")), 0, 0);
+        counts_->addItem(utf8(item));
+    specGrid->addWidget(pageLabel(spec, utf8("% Reading"), QStringLiteral("ReadLab")), 0, 0);
     specGrid->addWidget(readingText_, 0, 1);
-    specGrid->addWidget(label(spec, "% Range", QStringLiteral("RangeTextLab")), 1, 0);
+    specGrid->addWidget(pageLabel(spec, utf8("% Range"), QStringLiteral("RangeTextLab")), 1, 0);
     specGrid->addWidget(rangeText_, 1, 1);
-    specGrid->addWidget(label(spec, "± Counts", QStringLiteral("CountsLab")), 2, 0);
+    specGrid->addWidget(pageLabel(spec, utf8("± Counts"), QStringLiteral("CountsLab")), 2, 0);
     specGrid->addWidget(counts_, 2, 1);
     side->addWidget(spec);
-    auto* additional = new QGroupBox(u8("Additional Tests"), this);
+    auto* additional = new QGroupBox(utf8("Additional Tests"), this);
     additional->setObjectName(QStringLiteral("AddFrame"));
     auto* addLayout = new QVBoxLayout(additional);
     for (int i = 0; i < kLoopChecks; ++i) {
         addChecks_[static_cast<size_t>(i)] =
-            new QCheckBox(u8(kLoopCheckCaptions[static_cast<size_t>(i)]), additional);
+            new QCheckBox(utf8(kLoopCheckCaptions[static_cast<size_t>(i)]), additional);
         addChecks_[static_cast<size_t>(i)]->setObjectName(QStringLiteral("AddTestCheck_%1").arg(i));
     }
     for (const int i : {1, 0, 2}) // Indicator above Display above Controls
@@ -133,6 +134,7 @@ AutoLoop::AutoLoop(StenrowContext& context, CreateView& main, QWidget* parent)
     row->addLayout(side);
 
     showChoices();
+    KeepControlsWhole();
 }
 
 AutoLoop::~AutoLoop() = default;

@@ -1,6 +1,8 @@
 #include "procedure-editor/wizards/forms/WizardPages.h"
 
+#include "procedure-editor/wizards/forms/AutoCIT.h"
 #include "procedure-editor/wizards/forms/AutoLoop.h"
+#include "procedure-editor/wizards/forms/AutoPAT.h"
 #include "procedure-editor/wizards/forms/AutoRCD.h"
 
 #include <functional>
@@ -22,6 +24,10 @@ const std::vector<PageEntry>& pages() {
                          QWidget* parent) { return new AutoRCD(ctx, main, parent); }},
         {Wizard::Loop, [](StenrowContext& ctx, CreateView& main,
                           QWidget* parent) { return new AutoLoop(ctx, main, parent); }},
+        {Wizard::ContinuityInsulation, [](StenrowContext& ctx, CreateView& main,
+                                          QWidget* parent) { return new AutoCIT(ctx, main, parent); }},
+        {Wizard::Pat, [](StenrowContext& ctx, CreateView& main,
+                         QWidget* parent) { return new AutoPAT(ctx, main, parent); }},
     };
     return table;
 }
