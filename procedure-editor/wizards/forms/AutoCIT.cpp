@@ -107,7 +107,7 @@ AutoCIT::AutoCIT(StenrowContext& context, CreateView& main, QWidget* parent)
     auto* entry = new QHBoxLayout;
     custText_ = new QLineEdit(insulation);
     custText_->setObjectName(QStringLiteral("CustResText"));
-    custText_->setMaximumWidth(70);
+    custText_->setMaximumWidth(90);
     custBut_ = new QPushButton(utf8("Add >>"), insulation);
     custBut_->setObjectName(QStringLiteral("CustResBut"));
     connect(custBut_, &QPushButton::clicked, this,
