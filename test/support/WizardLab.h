@@ -62,6 +62,37 @@ public:
         }
         return out;
     }
+    // The lines of records() numbered on by `offset` ("3: ..." -> "7: ...").
+    static QStringList renumbered(const QStringList& lines, int offset) {
+        QStringList out;
+        for (const QString& line : lines) {
+            const qsizetype colon = line.indexOf(u':');
+            out << QString::number(line.left(colon).toInt() + offset) + line.mid(colon);
+        }
+        return out;
+    }
+    // `page` built new, then appended to procedure `target` of three tests: the appended records are
+    // the new procedure's, after the page break. Gives the new procedure's records.
+    QStringList expectAppendedAsNew(stenrow::wizards::WizardPage& page, int target = 50) {
+        const auto built = [&] {
+            dialogs.expectMessage("Auto create another procedure?", common::MsgAnswer::Yes);
+            return stenrow::wizards::RunWizardBuild(ctx, page, view);
+        };
+        page.entries.append = false;
+        const auto created = built();
+        EXPECT_EQ(created.end, stenrow::wizards::BuildEnd::KeepPage) << created.build.reason.toStdString();
+        const QStringList fresh = records(created.build.number);
+        addProcedureWithTests(target, 3);
+        page.entries.append = true;
+        view.target = QStringLiteral("proc%1").arg(target);
+        const auto appended = built();
+        EXPECT_EQ(appended.end, stenrow::wizards::BuildEnd::KeepPage) << appended.build.reason.toStdString();
+        const QStringList got = records(target);
+        EXPECT_EQ(got.value(3), QStringLiteral("4: TEST_TYPE=6, PRINT_RESULTS=7"));
+        EXPECT_EQ(got.mid(4), renumbered(fresh, 4));
+        EXPECT_EQ(headerField(target, "MODEL_NUMBER").toString(), "OLD");
+        return fresh;
+    }
     // A procedure `number` registered with `tests` tests of type "5".
     void addProcedureWithTests(int number, int tests) {
         addProcedure(number, {{"MODEL_NUMBER", "OLD"}, {"MANUFACTURER", "Other"}});

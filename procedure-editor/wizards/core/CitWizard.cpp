@@ -209,7 +209,9 @@ QStringList CitWizard::validate(const WizardTexts& texts) {
     if (custom && c.CustResList.isEmpty())
         lines << validationLine(utf8("Please add at least one custom Insulation Resistance value."));
     if (custom) {
-        for (const QString& point : c.CustResList) {
+        for (QString& point : c.CustResList) {
+            if (customOhms(point))
+                storeQuantity(point, utf8("R")); // stored with "." and without blanks
             if (!customOhms(point))
                 lines << validationLine(utf8("The custom Insulation Resistance value '") + point +
                                         utf8("' is not a resistance (\"15MR\")."));

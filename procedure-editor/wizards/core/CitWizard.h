@@ -71,8 +71,9 @@ public:
 
     const WizardSlots& pageSlots() const override;
     // The page's lines. The absolute boxes are stored in their unit ("0.1" -> "0.1R", "50mR"
-    // -> "0.05R", "2kR" in the insulation box stays); a custom point that is not a resistance,
-    // or that the workstation's relays cannot set, is named.
+    // -> "0.05R", "2kR" in the insulation box stays); a custom point is stored with "." and
+    // without blanks, and one that is not a resistance, or that the workstation's relays
+    // cannot set, is named.
     QStringList validate(const WizardTexts& texts) override;
     QStringList uncertaintyLines() const override;
     int countTests() const override;

@@ -115,6 +115,18 @@ TEST_F(CitWizardTest, ANewBuildOnTheCalibratorWritesEveryRecordAndTheHeader) {
               "Continuity & Insulation Tester");
 }
 
+TEST_F(CitWizardTest, AppendedTestsAreTheNewProceduresAfterAPageBreakInBothCalibrations) {
+    somePoints();
+    EXPECT_EQ(expectAppendedAsNew(page).size(), 24);
+    page.SetWorkstation(true);
+    page.SetCustom(true);
+    page.choices.CustResList = {"10kR", "1,5GR"};
+    const QStringList workstation = expectAppendedAsNew(page, 51);
+    EXPECT_EQ(page.choices.CustResList, (QStringList{"10kR", "1.5GR"})); // stored with "."
+    EXPECT_TRUE(workstation.filter("TEST_VALUE=1.5GR,").value(0).endsWith("@01 p1507328>CR"))
+        << workstation.join('\n').toStdString();
+}
+
 TEST_F(CitWizardTest, OnTheWorkstationEachTestCarriesTheCommandsThatSetItsRelays) {
     page.SetWorkstation(true);
     auto& c = page.choices;
@@ -174,8 +186,8 @@ TEST_F(CitWizardTest, CustomPointsFollowTheStandardOnesUnderEveryVoltage) {
     view.target = "proc3";
     ASSERT_EQ(build().end, BuildEnd::ClosePage);
     EXPECT_EQ(outline(3), (QStringList{"", "", "", "-", "50V Insulation Range", "50V Test V @ 1mA", "-",
-                                       "20MR", " 15MR ", "10kR", "-", "100V Insulation Range",
-                                       "100V Test V @ 1mA", "-", "20MR", " 15MR ", "10kR"}));
+                                       "20MR", "15MR", "10kR", "-", "100V Insulation Range",
+                                       "100V Test V @ 1mA", "-", "20MR", "15MR", "10kR"}));
     const QStringList got = records(3);
     EXPECT_TRUE(got[8].endsWith("Pre_Com=@01 p4194304>CR<CR><LF>@01 p5888>CR")) << got[8].toStdString();
     EXPECT_TRUE(got[9].contains("BEFORE_TEST_PROMPT=Select10kR range on tester,")) << got[9].toStdString();
@@ -187,7 +199,7 @@ TEST_F(CitWizardTest, CustomPointsFollowTheStandardOnesUnderEveryVoltage) {
     const auto second = build();
     ASSERT_EQ(second.end, BuildEnd::ClosePage);
     EXPECT_EQ(outline(second.build.number).mid(0, 5),
-              (QStringList{"-", "50V Insulation Range", "50V Test V @ 1mA", " 15MR ", "10kR"}));
+              (QStringList{"-", "50V Insulation Range", "50V Test V @ 1mA", "15MR", "10kR"}));
 }
 
 TEST(CitRelays, GetInsCommandSetsTheDecadesOfTheResistance) {

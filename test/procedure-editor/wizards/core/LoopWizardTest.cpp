@@ -80,6 +80,11 @@ TEST_F(LoopWizardTest, ANewBuildWritesEveryRecordTheHeaderAndTheRegistryRow) {
     EXPECT_TRUE(view.status.contains("FINISHED RUN"));
 }
 
+TEST_F(LoopWizardTest, AppendedTestsAreTheNewProceduresAfterAPageBreak) {
+    twoRanges();
+    EXPECT_EQ(expectAppendedAsNew(page).size(), 11);
+}
+
 TEST_F(LoopWizardTest, SectionsFollowTheRangesChosenWithABlankLineBetweenThem) {
     struct Case {
         const char* name;

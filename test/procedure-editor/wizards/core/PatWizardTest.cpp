@@ -133,6 +133,15 @@ TEST_F(PatWizardTest, ANewBuildWritesEveryRecordTheHeaderAndItsComments) {
     EXPECT_EQ(view.progress.front(), 5);
 }
 
+TEST_F(PatWizardTest, AppendedTestsAreTheNewProceduresAfterAPageBreak) {
+    accuracies();
+    page.choices.EBCChk[3] = true;
+    page.EarthBondCurrentsChanged();
+    const QStringList fresh = expectAppendedAsNew(page);
+    EXPECT_EQ(fresh.filter("TEST_TITLE=Linearity,").size(), 4);
+    EXPECT_TRUE(headerField(50, "COMM(1)").isNull()); // the appended-to header keeps its own
+}
+
 TEST_F(PatWizardTest, FlashAndEarthBondSectionsFollowTheBoxesTicked) {
     accuracies();
     auto& c = page.choices;
