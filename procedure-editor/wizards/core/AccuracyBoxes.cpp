@@ -1,91 +1,96 @@
 #include "procedure-editor/wizards/core/AccuracyBoxes.h"
 
-#include "common/text/EngValue.h"
+#include "procedure-editor/library/core/ValueScanning.h"
 #include "procedure-editor/wizards/core/TestWriters.h"
 
-#include <array>
 #include <QRegularExpression>
 
 namespace stenrow::wizards {
 
 namespace {
 
-// The prefixes an absolute term may carry, with their factors.
-struct BoxPrefix {
-    QChar letter;
-    double factor;
-};
-constexpr std::array<BoxPrefix, 5> kBoxPrefixes{
-    {{u'p', 1e-12}, {u'n', 1e-9}, {u'u', 1e-6}, {u'm', 1e-3}, {u'k', 1e3}}};
-
-std::optional<double> boxUnitFactor(const QString& given, const QString& base) {
-    if (given == base)
-        return 1.0;
-    if (given.size() != base.size() + 1 || !given.endsWith(base))
-        return std::nullopt;
-    for (const BoxPrefix& p : kBoxPrefixes)
-        if (given.front() == p.letter)
-            return p.factor;
-    return std::nullopt;
+// The base of a unit written with its prefix: "kR" -> "R", "R" -> "R", "mA" -> "A".
+QString baseOf(const QString& unit) {
+    return unit.size() > 1 && IsPrefixLetter(unit.front()) ? unit.mid(1) : unit;
 }
 
-// The base unit of a stored unit ("mV" gives "V"); "Ω" stands for "R".
-QString boxBaseUnit(const QString& unit) {
-    return unit.size() > 1 ? unit.mid(1) : unit;
+// A number as stored: "." as the decimal sign, no exponent, no trailing zeros ("0.00005", "5000").
+QString plainNumber(double value) {
+    QString text = QString::number(value, 'f', 12);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
 }
 
 } // namespace
 
-bool normalisePercentBox(QString& box) {
-    const QString t = box.trimmed();
-    if (t.isEmpty()) {
-        box.clear();
-        return true;
-    }
-    if (t.contains(QLatin1Char('+')) || t.contains(QLatin1Char('-')))
-        return false;
-    const auto number = typedNumber(t);
-    if (!number || *number < 0)
-        return false;
-    box = storedNumber(*number);
-    return true;
+std::optional<TypedQuantity> readQuantity(const QString& text, const QString& baseUnit, bool bareAllowed) {
+    // A number without sign (one decimal sign, either), then at most one unit word.
+    static const QRegularExpression form(QStringLiteral(R"(^\s*(\d+[.,]?\d*|[.,]\d+)\s*(\S*)\s*$)"));
+    const auto match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const auto number = typedNumber(match.captured(1));
+    if (!number)
+        return std::nullopt;
+    QString unit = match.captured(2);
+    unit.replace(QString::fromUtf8("\u03a9"), QStringLiteral("R"));
+    if (unit.isEmpty())
+        return bareAllowed ? std::optional<TypedQuantity>(TypedQuantity{*number, {}, true}) : std::nullopt;
+    if (!unit.endsWith(baseUnit))
+        return std::nullopt;
+    const QString prefix = unit.left(unit.size() - baseUnit.size());
+    if (prefix.size() > 1 || (prefix.size() == 1 && !IsPrefixLetter(prefix.front())))
+        return std::nullopt;
+    return TypedQuantity{*number, prefix, false};
 }
 
-bool normaliseAbsoluteBox(QString& box, const QString& unit) {
+bool storePercent(QString& box) {
     if (box.trimmed().isEmpty()) {
         box.clear();
         return true;
     }
-    static const QRegularExpression form(QStringLiteral(R"(^\s*(\d+[.,]?\d*|[.,]\d+)\s*(\S*)\s*$)"));
-    const auto match = form.match(box);
-    if (!match.hasMatch())
+    const auto number = typedNumber(box);
+    if (!number || *number < 0)
         return false;
-    const auto number = typedNumber(match.captured(1));
-    if (!number)
-        return false;
-    QString given = match.captured(2);
-    given.replace(QString::fromUtf8("Ω"), QStringLiteral("R"));
-    double value = *number;
-    if (!given.isEmpty()) {
-        const QString base = boxBaseUnit(unit);
-        const auto from = boxUnitFactor(given, base);
-        const auto to = boxUnitFactor(unit, base);
-        if (!from || !to)
-            return false;
-        // Rounded to the digits typed, so that 0.5V reads 500mV and not 499.99999999999994mV.
-        value = common::text::RoundHalfEven(value * *from / *to, 9);
+    box = plainNumber(*number);
+    return true;
+}
+
+bool storeAbsolute(QString& box, const QString& unit, AbsoluteForm form) {
+    if (box.trimmed().isEmpty()) {
+        box.clear();
+        return true;
     }
-    box = storedNumber(value) + unit;
+    const QString base = baseOf(unit);
+    const auto typed = readQuantity(box, base);
+    if (!typed)
+        return false;
+    const QString unitPrefix = unit.left(unit.size() - base.size());
+    double number = typed->number;
+    if (!typed->bare && typed->prefix != unitPrefix)
+        number = number * UnitPrefixFactor(typed->prefix) / UnitPrefixFactor(unitPrefix);
+    box = plainNumber(number) + (form == AbsoluteForm::WithUnit ? unit : QString());
+    return true;
+}
+
+bool storeQuantity(QString& box, const QString& baseUnit) {
+    const auto typed = readQuantity(box, baseUnit);
+    if (!typed || typed->number <= 0)
+        return false;
+    box = plainNumber(typed->number) + typed->prefix + baseUnit;
     return true;
 }
 
 std::optional<double> typedQuantity(const QString& text, const QString& unit) {
-    QString t = text.trimmed();
-    if (!unit.isEmpty() && t.endsWith(unit))
-        t.chop(unit.size());
-    if (t.contains(QLatin1Char('+')) || t.contains(QLatin1Char('-')))
+    const auto typed = readQuantity(text, unit);
+    if (!typed || !typed->prefix.isEmpty())
         return std::nullopt;
-    return typedNumber(t);
+    return typed->number;
 }
 
 } // namespace stenrow::wizards

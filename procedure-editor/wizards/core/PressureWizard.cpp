@@ -177,7 +177,7 @@ QStringList PressureWizard::validate(const WizardTexts& texts) {
         line(texts.translated({"LowHighUnits"})
                  ? piText("> ") + f + texts.text(piText("LowHighUnits"), {})
                  : piText("> ") + f + piText(" Low / High units must be entered."));
-    const bool percent = normalisePercentBox(c.PerRngText);
+    const bool percent = storePercent(c.PerRngText);
     if (!percent || !(common::text::ValComma(c.PerRngText) > 0))
         line(texts.text(piText("PercentageRangeMsg"), piText("> The percentage of range must be entered.")));
     if (c.IPCombo < 0 || c.IPCombo >= static_cast<int>(kPressureInputTypes.size()))

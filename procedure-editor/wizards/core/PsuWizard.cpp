@@ -116,11 +116,11 @@ QStringList PsuWizard::validate(const WizardTexts& texts) {
 
     // The boxes as stored; what cannot be stored is named.
     const auto percent = [&](QString& box, const char* what) {
-        if (!normalisePercentBox(box))
+        if (!storePercent(box))
             lines << validationLine(psuText("> The ") + psuText(what) + psuText(" must be a number."));
     };
     const auto absolute = [&](QString& box, const char* unit, const char* what) {
-        if (!normaliseAbsoluteBox(box, psuText(unit)))
+        if (!storeAbsolute(box, psuText(unit), AbsoluteForm::WithUnit))
             lines << validationLine(psuText("> The ") + psuText(what) + psuText(" must be a number of ") +
                                     psuText(unit) + QLatin1Char('.'));
     };

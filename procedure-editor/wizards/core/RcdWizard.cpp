@@ -1,9 +1,10 @@
 #include "procedure-editor/wizards/core/RcdWizard.h"
 
+#include "procedure-editor/wizards/core/AccuracyBoxes.h"
+#include "procedure-editor/wizards/core/PageBoxes.h"
+
 #include <algorithm>
 #include <span>
-
-#include <QRegularExpression>
 
 namespace stenrow::wizards {
 
@@ -28,49 +29,15 @@ template <size_t N> bool any(const std::array<bool, N>& boxes, size_t from = 0, 
     return false;
 }
 
-// A percentage box: empty, or a number (either decimal sign) rewritten with ".".
-bool normalisePercent(QString& box) {
-    if (box.trimmed().isEmpty()) {
-        box.clear();
-        return true;
-    }
-    const auto number = typedNumber(box);
-    if (!number || *number < 0)
-        return false;
-    box = storedNumber(*number);
-    return true;
-}
-
-// An absolute box: empty, or a number with or without `unit` rewritten as the number and
-// the unit ("5" and "5 mA" give "5mA"); another unit or no number is refused.
-bool normaliseAbsolute(QString& box, const QString& unit) {
-    if (box.trimmed().isEmpty()) {
-        box.clear();
-        return true;
-    }
-    static const QRegularExpression form(QStringLiteral(R"(^\s*(\+?(?:\d+[.,]?\d*|[.,]\d+))\s*(\S*)\s*$)"));
-    const auto match = form.match(box);
-    if (!match.hasMatch())
-        return false;
-    const QString given = match.captured(2);
-    if (!given.isEmpty() && given != unit)
-        return false;
-    const auto number = typedNumber(match.captured(1));
-    if (!number)
-        return false;
-    box = storedNumber(*number) + unit;
-    return true;
-}
-
 // The checks of one accuracy frame: the boxes read, and the lines of those that are not
 // numbers.
 void checkAccuracy(QStringList& lines, const QString& what, QString& reading, QString& range, QString& zero,
                    const QString& unit) {
-    if (!normalisePercent(reading))
+    if (!storePercent(reading))
         lines << validationLine(what + QStringLiteral(" % Of Reading must be a number."));
-    if (!normalisePercent(range))
+    if (!storePercent(range))
         lines << validationLine(what + QStringLiteral(" % Of Range must be a number."));
-    if (!normaliseAbsolute(zero, unit))
+    if (!storeAbsolute(zero, unit, AbsoluteForm::WithUnit))
         lines << validationLine(what + QStringLiteral(" ± Absolute must be a number of ") + unit +
                                 QLatin1Char('.'));
 }
@@ -107,7 +74,7 @@ QStringList RcdWizard::validate(const WizardTexts& texts) {
             texts.text(u8("TripTimeMsg2"), u8("Trip Time (% of reading) and/or (% of range) and/or "
                                               "(number of counts) must be entered.")));
     checkAccuracy(lines, u8("Trip Time"), c.TimeRead, c.TimeRng, c.TimeZero, u8("ms"));
-    if (!normaliseAbsolute(c.VoltAccText, u8("V")))
+    if (!storeAbsolute(c.VoltAccText, u8("V"), AbsoluteForm::WithUnit))
         lines << validationLine(u8("Mains Voltage accuracy must be a number of V."));
     return lines;
 }
@@ -191,11 +158,7 @@ void RcdWizard::CreateRCDTest(WizardRecords& records, const WizardTexts& texts, 
                               QString value) {
     using T = TestInformation;
     TestInformation& r = records.NewRecord(false);
-    const auto set = [&](common::repositories::Text T::*field, const QString& text, const char* name) {
-        if (!WizardRecords::SetField(r, field, text))
-            messages_ << QStringLiteral("Test %1: '%2' does not fit %3 and was left out.")
-                             .arg(common::repositories::text(r.TEST_NUMBER), text, u8(name));
-    };
+    RecordFields set(r, messages_);
     const RcdChoices& c = choices;
     set(&T::TEST_TITLE, value.contains(QLatin1Char('I')) ? u8("30mA @ ") + value : value, "TEST_TITLE");
     set(&T::TEST_TYPE, u8("9"), "TEST_TYPE");

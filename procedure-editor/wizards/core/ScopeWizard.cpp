@@ -106,7 +106,7 @@ void writeScopeCheck(WizardRecords& records, const WizardTexts& texts, const QSt
                               translated ? shown + scopeText(" O.K.?") : prompt, QString());
 }
 
-template <size_t N> bool anyTicked(const std::array<bool, N>& boxes, size_t from = 0) {
+template <size_t N> bool anyTickedFrom(const std::array<bool, N>& boxes, size_t from = 0) {
     for (size_t i = from; i < N; ++i)
         if (boxes[i])
             return true;
@@ -195,11 +195,11 @@ QStringList ScopeWizard::validate(const WizardTexts& texts) {
         if (!mhz || !(*mhz > 0))
             line(bandKeys[i], bandTexts[i]);
     }
-    if (!normalisePercentBox(c.AMPACCLIST))
+    if (!storePercent(c.AMPACCLIST))
         line("ErrMsg8", "Amplitude accuracy must be a number (percentage only).");
-    if (!normalisePercentBox(c.TIMACCLIST))
+    if (!storePercent(c.TIMACCLIST))
         line("ErrMsg9", "Timebase accuracy must be a number (percentage only).");
-    if (anyTicked(c.AMPCHK, 1) && scopeEntry(c.CHANLIST).isEmpty())
+    if (anyTickedFrom(c.AMPCHK, 1) && scopeEntry(c.CHANLIST).isEmpty())
         line("ErrMsg10", "Number of amplitude channels must be selected.");
     const QString amplitude[] = {scopeEntry(c.CHANLIST), scopeEntry(c.AMPFROMLIST), scopeEntry(c.AMPTOLIST),
                                  scopeEntry(c.AMPACCLIST)};

@@ -162,6 +162,7 @@ WizardBuildOutcome RunWizardBuild(StenrowContext& ctx, WizardPage& page, WizardV
             const QDate today = ctx.clock ? ctx.clock->now().date() : QDate::currentDate();
             h.IDENT_STORES_NUMBER = common::text::ShortDate(today);
             h.RESULT_OPT = QStringLiteral("3");
+            page.addHeaderFields(h, texts);
             if (entries.useUncertainties)
                 h.Uncert_State = uncertStateFor(ctx, page.uncertaintyLines());
             procedure.registry.description = page.kindText();

@@ -51,6 +51,9 @@ public:
     virtual void writeSections(WizardRecords& records, const WizardTexts& texts) = 0;
     // Messages of the page's own writer (a field it could not write), shown when it ends.
     virtual QStringList writerMessages() const { return {}; }
+    // The page's own fields of a new procedure's header, after the frame's.
+    virtual void addHeaderFields(common::repositories::InstrumentInformation& /*header*/,
+                                 const WizardTexts& /*texts*/) const {}
 };
 
 // The main window and the page's window as the build sees them.

@@ -135,6 +135,19 @@ const std::vector<WizardSlots>& table() {
         pc.noSelectionText = english("No procedure selected, auto builder test append cancelled.");
         pc.noSelectionTitle = english("Auto Procedure Builder : Append Tests");
         out.push_back(pc);
+        WizardSlots loop = marked(Wizard::Loop, "AutoLoop", "Procedure Builder Wizard : Loop Tester",
+                                  "SRScreen 1", "Loop Tester");
+        loop.headerLines = {keyed("The manufacturer name must be filled in.", "ManuMsg"),
+                            keyed("The model number must be filled in.", "ModMsg"),
+                            keyed("The version number must be filled in.", "VerMsg")};
+        loop.blankLineAfterHeaderLines = false;
+        loop.validationTitle = keyed("The following information is missing/incorrect", "MsgHead");
+        loop.searchLabel = english("Searching for next available procedure...");
+        loop.createLabel = english("Creating New Procedure...");
+        loop.noSelectionText = english("No procedure selected, auto builder test append cancelled.");
+        loop.noSelectionTitle = english("Auto Procedure Builder : Append Tests");
+        loop.generalTest = GeneralTestFields::Short; // the page writes its own shorter one
+        out.push_back(loop);
         return out;
     }();
     return rows;

@@ -2,6 +2,8 @@
 // The small controls the wizard pages are made of, named as the pages' logic and language
 // tables know them.
 
+#include "procedure-editor/wizards/core/PageBoxes.h"
+
 #include <array>
 #include <QString>
 #include <QStringList>
@@ -16,9 +18,7 @@ class QWidget;
 
 namespace stenrow::pagecontrols {
 
-inline QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using wizards::utf8;
 // The entries of a fixed list, with `leadingEmpty` after an empty first entry.
 template <size_t N> QStringList entries(const std::array<const char*, N>& list, bool leadingEmpty = false) {
     QStringList out;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -49,6 +50,7 @@ WizardForm::WizardForm(StenrowContext& context, CreateView& main, wizards::Wizar
     setObjectName(row.form);
     setWindowTitle(row.caption);
     setMinimumSize(9400 / common::kTwipsPerPixel, 6100 / common::kTwipsPerPixel);
+    designed_ = minimumSize();
 
     auto* outer = new QVBoxLayout(this);
     header_ = new QWidget(this);
@@ -167,6 +169,12 @@ wizards::WizardBuildOutcome WizardForm::Build(const BuildOptions& options) {
     if (!closed_)
         buildBut_->setEnabled(true);
     return outcome;
+}
+
+void WizardForm::KeepControlsWhole() {
+    // The frames shown or hidden lay themselves out first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    setMinimumSize(designed_.expandedTo(layout()->totalMinimumSize()));
 }
 
 void WizardForm::Exit() {

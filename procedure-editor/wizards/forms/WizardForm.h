@@ -70,6 +70,15 @@ protected:
     virtual void readChoices() {}
     virtual void showChoices() {}
     void closeEvent(QCloseEvent* event) override;
+    // A change made through the page's logic: the controls read, `change` run, the controls shown.
+    template <class F> void changeChoices(F&& change) {
+        readChoices();
+        change();
+        showChoices();
+    }
+    // The page never smaller than its designed size nor than the controls it shows need (a page
+    // that shows or hides frames calls it after each change).
+    void KeepControlsWhole();
 
     StenrowContext& ctx_;
 
@@ -77,6 +86,7 @@ private:
     CreateView& main_;
     wizards::WizardPage& page_;
     const wizards::WizardSlots& row_;
+    QSize designed_;
     bool loaded_ = false;
     bool closed_ = false;
     QComboBox* manuText_ = nullptr;

@@ -3,6 +3,9 @@
 #include "procedure-editor/wizards/forms/AutoMeter.h"
 #include "procedure-editor/wizards/forms/AutoPI.h"
 #include "procedure-editor/wizards/forms/AutoPSU.h"
+#include "procedure-editor/wizards/forms/AutoCIT.h"
+#include "procedure-editor/wizards/forms/AutoLoop.h"
+#include "procedure-editor/wizards/forms/AutoPAT.h"
 #include "procedure-editor/wizards/forms/AutoRCD.h"
 #include "procedure-editor/wizards/forms/AutoScope.h"
 
@@ -47,6 +50,12 @@ const std::vector<PageEntry>& pages() {
          [](StenrowContext& ctx, CreateView& main, QWidget* parent) {
              return MakePressurePage(ctx, main, parent, "Transmitter");
          }},
+        {Wizard::Loop, [](StenrowContext& ctx, CreateView& main,
+                          QWidget* parent) { return new AutoLoop(ctx, main, parent); }},
+        {Wizard::ContinuityInsulation, [](StenrowContext& ctx, CreateView& main,
+                                          QWidget* parent) { return new AutoCIT(ctx, main, parent); }},
+        {Wizard::Pat, [](StenrowContext& ctx, CreateView& main,
+                         QWidget* parent) { return new AutoPAT(ctx, main, parent); }},
     };
     return table;
 }

@@ -5,6 +5,8 @@
 #include "QStringPrinter.h"
 #include "WizardLab.h"
 
+#include <QDir>
+
 using namespace stenrow;
 using namespace stenrow::wizards;
 using common::MsgAnswer;
@@ -30,13 +32,12 @@ public:
         dialogs.expectMessage("Auto create another procedure?", another);
         return RunWizardBuild(ctx, page, view, options);
     }
-    // Each record as one line of its fields.
-    QStringList records(int number) {
-        return WizardLab::records(number, {"TEST_NUMBER", "TEST_TYPE", "TEST_FUNCTION", "TEST_TITLE",
-                                           "TEST_VALUE", "INST_RANGE", "METER_RANGE",
-                                           "NUMBER_OF_DECIMAL_PLACES", "%READING", "%FULL_SCALE", "INST_ZERO",
-                                           "TOLERANCE(+VALUE)", "INPUT_METHOD", "PROMPT_BEFORE_TEST",
-                                           "BEFORE_TEST_PROMPT", "PROCEED_ON_PASS", "PRINT_RESULTS"});
+    // Each record as one line of a fixed set of fields ("~" for Null).
+    QStringList columns(int number) {
+        return records(number, {"TEST_NUMBER", "TEST_TYPE", "TEST_FUNCTION", "TEST_TITLE", "TEST_VALUE",
+                                "INST_RANGE", "METER_RANGE", "NUMBER_OF_DECIMAL_PLACES", "%READING",
+                                "%FULL_SCALE", "INST_ZERO", "TOLERANCE(+VALUE)", "INPUT_METHOD",
+                                "PROMPT_BEFORE_TEST", "BEFORE_TEST_PROMPT", "PROCEED_ON_PASS", "PRINT_RESULTS"});
     }
 
     RcdWizard page;
@@ -67,7 +68,7 @@ TEST_F(RcdWizardTest, ANewBuildWritesEveryRecordTheHeaderAndTheRegistryRow) {
         "15|9|2|30ms @ 150mA|30ms|30ms|150mA|2|~|~|5ms|5ms|3|1|Select 150mA range on RCD Tester|N|1",
         "16|9|2|200ms @ 30mA|200ms|200ms|30mA|2|~|~|5ms|5ms|3|1|Select 30mA range on RCD Tester|N|1",
     };
-    EXPECT_EQ(records(1), expected); // "" is stored as Null
+    EXPECT_EQ(columns(1), expected); // "" is stored as Null
 
     EXPECT_EQ(headerField(1, "INSTRUMENT_DESCRIPTION").toString(), "RCD Tester");
     EXPECT_EQ(headerField(1, "MANUFACTURER").toString(), "Megger");
@@ -176,7 +177,7 @@ TEST_F(RcdWizardTest, AppendedTestsFollowAPageBreakAfterTheLastTestAndLeaveTheHe
     view.target = "proc5";
     const auto out = build(MsgAnswer::Yes);
     ASSERT_EQ(out.end, BuildEnd::KeepPage) << out.build.reason.toStdString();
-    const QStringList got = records(5);
+    const QStringList got = columns(5);
     ASSERT_EQ(got.size(), 12 + 1 + 6);
     EXPECT_EQ(got[12], "13|6|~|~|~|~|~|~|~|~|~|~|~|~|~|~|7"); // the page break
     EXPECT_TRUE(got[13].startsWith("14|6|")) << got[13].toStdString();
@@ -190,7 +191,7 @@ TEST_F(RcdWizardTest, AppendedTestsFollowAPageBreakAfterTheLastTestAndLeaveTheHe
     view.target = "proc6";
     ASSERT_EQ(build().end, BuildEnd::ClosePage);
     EXPECT_EQ(outline(6).mid(0, 3), (QStringList{"", "-", "Trip Current @ 200ms"}));
-    EXPECT_EQ(records(6).front(), "1|6|~|~|~|~|~|~|~|~|~|~|~|~|~|~|7");
+    EXPECT_EQ(columns(6).front(), "1|6|~|~|~|~|~|~|~|~|~|~|~|~|~|~|7");
 }
 
 TEST_F(RcdWizardTest, AnAppendLeftWithoutATargetWritesNothing) {
@@ -202,7 +203,7 @@ TEST_F(RcdWizardTest, AnAppendLeftWithoutATargetWritesNothing) {
     EXPECT_EQ(out.end, BuildEnd::Cancelled);
     EXPECT_EQ(dialogs.last().text, "No procedure selected, auto builder test append cancelled.");
     EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Information);
-    EXPECT_TRUE(records(5).isEmpty());
+    EXPECT_TRUE(columns(5).isEmpty());
 }
 
 TEST_F(RcdWizardTest, ValidationListsTheHeaderThenThePageLinesAndWritesNothing) {
@@ -329,7 +330,7 @@ TEST_F(RcdWizardTest, AnAppendToAProcedureOpenElsewhereIsRefusedNamingIt) {
     ASSERT_TRUE(held);
     dialogs.expectMessage("PROC5");
     EXPECT_EQ(RunWizardBuild(ctx, page, view).end, BuildEnd::Failed);
-    EXPECT_TRUE(records(5).isEmpty());
+    EXPECT_TRUE(columns(5).isEmpty());
 }
 
 TEST_F(RcdWizardTest, YesToAnotherKeepsThePageAndTheNextBuildTakesTheNextNumber) {
@@ -338,7 +339,7 @@ TEST_F(RcdWizardTest, YesToAnotherKeepsThePageAndTheNextBuildTakesTheNextNumber)
     const auto second = build(MsgAnswer::No);
     ASSERT_EQ(second.end, BuildEnd::ClosePage);
     EXPECT_EQ(second.build.number, 2);
-    EXPECT_EQ(records(2), records(1));
+    EXPECT_EQ(columns(2), columns(1));
     EXPECT_EQ(registryRows(), 2);
 }
 
@@ -361,7 +362,7 @@ TEST_F(RcdWizardTest, AnotherLanguageTakesItsTextsAndEnglishForEveryKeyItLacks) 
     const QStringList got = outline(1);
     EXPECT_EQ(got.mid(0, 3), (QStringList{"-", "Courant de déclenchement", "30mA"}));
     EXPECT_EQ(got.mid(4, 2), (QStringList{"Trip Time", "200ms @ 30mA"})); // no key: English
-    EXPECT_TRUE(records(1)[2].contains("|Choisir 30mA sur le testeur|")) << records(1)[2].toStdString();
+    EXPECT_TRUE(columns(1)[2].contains("|Choisir 30mA sur le testeur|")) << columns(1)[2].toStdString();
     EXPECT_EQ(view.status.front(), "Searching for next available procedure..."); // no key
 }
 

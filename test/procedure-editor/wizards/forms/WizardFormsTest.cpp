@@ -92,10 +92,11 @@ TEST_F(WizardFormsTest, TheChooserOpensTheRcdPageInTheMainWindowWithTheMenusLock
     EXPECT_FALSE(commandsOn());
     screenshot(page, QStringLiteral("AutoRCD.png"));
 
-    // A wizard without its page yet says so and opens nothing.
-    dialogs.expectMessage("This wizard is not available yet.");
-    windows.ShowWizard(Wizard::Loop);
-    EXPECT_EQ(menu()->MdiArea()->subWindowList().size(), 1);
+    // Every entry of the chooser has its page.
+    for (Wizard w : {Wizard::Meter, Wizard::Scope, Wizard::PowerSupply, Wizard::ContinuityInsulation, Wizard::Rcd,
+                     Wizard::Loop, Wizard::Pat, Wizard::ProcessControl, Wizard::PressureIndicator,
+                     Wizard::PressureTransmitter})
+        EXPECT_TRUE(HasWizardPage(w)) << static_cast<int>(w);
 
     page->findChild<QPushButton*>("EXITBUT")->click();
     EXPECT_TRUE(commandsOn());

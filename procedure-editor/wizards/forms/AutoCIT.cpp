@@ -1,0 +1,269 @@
+#include "procedure-editor/wizards/forms/AutoCIT.h"
+
+#include "procedure-editor/wizards/core/PageBoxes.h"
+#include "procedure-editor/wizards/core/WizardTexts.h"
+#include "procedure-editor/wizards/forms/PageWidgets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace stenrow {
+
+namespace {
+
+using wizards::utf8;
+
+} // namespace
+
+AutoCIT::AutoCIT(StenrowContext& context, CreateView& main, QWidget* parent)
+    : WizardForm(context, main, logic_, *wizards::wizardSlots(Wizard::ContinuityInsulation), parent) {
+    using namespace wizards;
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(4);
+    body()->addLayout(grid);
+
+    // The calibration, above the left column: a pair of its own, apart from New / Append.
+    auto* typeBox = new QWidget(this);
+    typeBox->setObjectName(QStringLiteral("CTypeFrame"));
+    auto* types = new QHBoxLayout(typeBox);
+    types->setContentsMargins(0, 0, 0, 0);
+    const char* typeCaptions[] = {"8500/7500", "QX415 Workstation"};
+    for (int i = 0; i < 2; ++i) {
+        cType_[static_cast<size_t>(i)] = new QRadioButton(utf8(typeCaptions[i]), typeBox);
+        cType_[static_cast<size_t>(i)]->setObjectName(QStringLiteral("CTypeOpt_%1").arg(i));
+        types->addWidget(cType_[static_cast<size_t>(i)]);
+        connect(cType_[static_cast<size_t>(i)], &QRadioButton::clicked, this,
+                [this, i] { changeChoices([this, i] { logic_.SetWorkstation(i == 1); }); });
+    }
+    types->addStretch();
+    grid->addWidget(typeBox, 0, 0);
+
+    // 1 Continuity resistance.
+    auto* continuity = pageFrame(this, utf8("1  Continuity Resistance"), utf8("ConResFrame"));
+    auto* conLayout = new QHBoxLayout(continuity);
+    auto* conBoxes = new QGridLayout;
+    conBoxes->setVerticalSpacing(1);
+    for (int i = 0; i < kCitContinuity; ++i) {
+        conRes_[static_cast<size_t>(i)] =
+            pageCheck(continuity, QString(), QStringLiteral("ConResChk_%1").arg(i));
+        conBoxes->addWidget(conRes_[static_cast<size_t>(i)], i % 4, i / 4);
+    }
+    conLayout->addLayout(conBoxes);
+    conLayout->addWidget(accuracyFrame(continuity, "Accuracy", "ConResAcc",
+                                       {{"% Reading", "ConResRead", &conResRead_},
+                                        {"± Absolute (R)", "ConResZero", &conResZero_}}),
+                         0, Qt::AlignTop);
+    grid->addWidget(continuity, 1, 0);
+
+    // 2 Continuity current.
+    auto* current = pageFrame(this, utf8("2  Continuity Current"), utf8("ContCurFrame"));
+    auto* curLayout = new QHBoxLayout(current);
+    contCur_ = new QComboBox(current);
+    contCur_->setObjectName(QStringLiteral("ContCurCombo"));
+    for (const char* item : kCitContinuityCurrents)
+        contCur_->addItem(utf8(item));
+    contCur_->setCurrentIndex(-1);
+    curLayout->addWidget(new QLabel(utf8("Test current @ 1R"), current));
+    curLayout->addWidget(contCur_);
+    curLayout->addStretch();
+    grid->addWidget(current, 2, 0);
+
+    // 6 General tests.
+    auto* general = pageFrame(this, utf8("6  General Tests"), utf8("GenFrame"));
+    auto* genLayout = new QGridLayout(general);
+    genLayout->setVerticalSpacing(1);
+    for (int i = 0; i < kCitChecks; ++i) {
+        gen_[static_cast<size_t>(i)] = pageCheck(general, utf8(kCitCheckCaptions[static_cast<size_t>(i)]),
+                                                 QStringLiteral("GenChk_%1").arg(i));
+        genLayout->addWidget(gen_[static_cast<size_t>(i)], i % 2, i / 2);
+    }
+    grid->addWidget(general, 3, 0);
+
+    // 3 Insulation resistance, checked at each test voltage.
+    auto* insulation = pageFrame(this, utf8("3  Insulation Resistance"), utf8("InsResFrame"));
+    auto* insLayout = new QGridLayout(insulation);
+    insLayout->setVerticalSpacing(1);
+    for (int i = 0; i <= kCitInsulation; ++i) {
+        const QString caption = i < kCitInsulation ? utf8(kCitInsulationCaptions[static_cast<size_t>(i)])
+                                                   : QStringLiteral("CUSTOM >");
+        insRes_[static_cast<size_t>(i)] =
+            pageCheck(insulation, caption, QStringLiteral("InsResChk_%1").arg(i));
+        insLayout->addWidget(insRes_[static_cast<size_t>(i)], i % 5, i / 5);
+    }
+    connect(insRes_[kCitInsulation], &QCheckBox::clicked, this,
+            [this](bool on) { changeChoices([this, on] { logic_.SetCustom(on); }); });
+    auto* custom = new QVBoxLayout;
+    auto* entry = new QHBoxLayout;
+    custText_ = new QLineEdit(insulation);
+    custText_->setObjectName(QStringLiteral("CustResText"));
+    custText_->setMaximumWidth(90);
+    custBut_ = new QPushButton(utf8("Add >>"), insulation);
+    custBut_->setObjectName(QStringLiteral("CustResBut"));
+    connect(custBut_, &QPushButton::clicked, this,
+            [this] { changeChoices([this] { logic_.AddCustomPoint(); }); });
+    entry->addWidget(custText_);
+    entry->addWidget(custBut_);
+    custList_ = new QListWidget(insulation);
+    custList_->setObjectName(QStringLiteral("CustResList"));
+    custList_->setMaximumHeight(90);
+    custom->addLayout(entry);
+    custom->addWidget(custList_);
+    insLayout->addLayout(custom, 0, 2, 5, 1);
+    insLayout->addWidget(accuracyFrame(insulation, "Accuracy", "InsResAcc",
+                                       {{"% Reading", "InsResRead", &insResRead_},
+                                        {"± Absolute (kR)", "InsResZero", &insResZero_}}),
+                         5, 0, 1, 2);
+    auto* note = pageLabel(insulation, utf8("Resistances will be checked at each voltage as set below"),
+                           QStringLiteral("ResCheckedLab"));
+    note->setWordWrap(true);
+    insLayout->addWidget(note, 5, 2);
+    grid->addWidget(insulation, 0, 1, 3, 1);
+
+    // 4 Insulation test voltages, 5 AC voltages.
+    const auto row = [this](const char* title, const char* name, std::span<const char* const> captions,
+                            std::span<QCheckBox*> boxes, const char* boxName) {
+        auto* g = pageFrame(this, utf8(title), utf8(name));
+        auto* layout = new QHBoxLayout(g);
+        layout->setContentsMargins(4, 2, 4, 2);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            boxes[i] = pageCheck(g, utf8(captions[i]), utf8(boxName) + QString::number(i));
+            layout->addWidget(boxes[i]);
+        }
+        return g;
+    };
+    auto* volts = new QVBoxLayout;
+    volts->addWidget(
+        row("4  Insulation Voltage @ 1mA", "InsTVFrame", kCitVoltageCaptions, insTV_, "InsTVChk_"));
+    volts->addWidget(row("5  AC Voltage", "ACVFrame", kCitAcVoltageCaptions, acv_, "ACVChk_"));
+    grid->addLayout(volts, 3, 1);
+
+    multiSec_ = new QLineEdit(this);
+    multiSec_->setObjectName(QStringLiteral("MultiSecText"));
+    multiSec_->hide();
+
+    qApp->installEventFilter(this);
+    showChoices();
+}
+
+AutoCIT::~AutoCIT() = default;
+
+std::vector<WizardForm::Caption> AutoCIT::pageCaptions() const {
+    return {{"", "Wizard"},
+            {"CustResBut", "Add"},
+            {"ConResAcc", "Accuracy"},
+            {"InsResAcc", "Accuracy"},
+            {"InsResChk_9", "Custom"},
+            {"GenChk_0", "Controls Display"},
+            {"GenChk_1", "Continuity"},
+            {"GenChk_2", "Bar Display"},
+            {"GenChk_3", "Battery Test"},
+            {"UNCERTCHK", "Use Uncertainty"},
+            {"ConResFrame", "Continuity Resistance"},
+            {"ContCurFrame", "Continuity Current"},
+            {"InsResFrame", "Insulation Resistance"},
+            {"InsTVFrame", "Insulation Voltage"},
+            {"ACVFrame", "AC Voltage"},
+            {"GenFrame", "General Tests"},
+            {"ResCheckedLab", "Resistances checked"},
+            {"ConResReadLab", "Percent Reading"},
+            {"InsResReadLab", "Percent Reading"},
+            {"ConResZeroLab", "Plusminus Absolute"},
+            {"InsResZeroLab", "Plusminus Absolute"}};
+}
+
+void AutoCIT::KeyPress(const QString& text) {
+    if (text != u"&")
+        return;
+    const auto texts = wizards::WizardTexts::load(ctx_, logic_.pageSlots().languageTable);
+    if (!ctx_.dialogs->askYesNo(QStringLiteral("Set ?"),
+                                texts.text(QStringLiteral("Set Decade Points"),
+                                           QStringLiteral("Set Workstation Decade Points?"))))
+        return;
+    changeChoices([this] { logic_.AddDecadePoints(); });
+}
+
+bool AutoCIT::eventFilter(QObject* watched, QEvent* event) {
+    // The page sees its keys before its controls, which still get them.
+    if (event->type() == QEvent::KeyRelease)
+        lastKey_ = nullptr;
+    if (event->type() == QEvent::KeyPress && event != lastKey_ && watched->isWidgetType() &&
+        (watched == this || isAncestorOf(static_cast<QWidget*>(watched)))) {
+        lastKey_ = event;
+        KeyPress(static_cast<QKeyEvent*>(event)->text());
+    }
+    return WizardForm::eventFilter(watched, event);
+}
+
+void AutoCIT::readChoices() {
+    auto& c = logic_.choices;
+    c.Workstation = cType_[1]->isChecked();
+    for (size_t i = 0; i < conRes_.size(); ++i)
+        c.ConResChk[i] = conRes_[i]->isChecked();
+    for (size_t i = 0; i < insRes_.size(); ++i)
+        c.InsResChk[i] = insRes_[i]->isChecked();
+    for (size_t i = 0; i < insTV_.size(); ++i)
+        c.InsTVChk[i] = insTV_[i]->isChecked();
+    for (size_t i = 0; i < acv_.size(); ++i)
+        c.ACVChk[i] = acv_[i]->isChecked();
+    for (size_t i = 0; i < gen_.size(); ++i)
+        c.GenChk[i] = gen_[i]->isChecked();
+    c.ConResRead = conResRead_->text();
+    c.ConResZero = conResZero_->text();
+    c.InsResRead = insResRead_->text();
+    c.InsResZero = insResZero_->text();
+    c.ContCurCombo = contCur_->currentText();
+    c.CustResText = custText_->text();
+    c.CustResList.clear();
+    for (int i = 0; i < custList_->count(); ++i)
+        c.CustResList << custList_->item(i)->text();
+    c.MultiSecText = multiSec_->text();
+}
+
+void AutoCIT::showChoices() {
+    const auto& c = logic_.choices;
+    cType_[c.Workstation ? 1 : 0]->setChecked(true);
+    for (size_t i = 0; i < conRes_.size(); ++i) {
+        const QString caption = logic_.ContinuityCaption(static_cast<int>(i));
+        conRes_[i]->setText(caption);
+        conRes_[i]->setVisible(!caption.isEmpty());
+        conRes_[i]->setChecked(c.ConResChk[i]);
+    }
+    const bool custom = c.InsResChk[wizards::kCitInsulation];
+    for (size_t i = 0; i < insRes_.size(); ++i) {
+        insRes_[i]->setChecked(c.InsResChk[i]);
+        if (i < wizards::kCitInsulation)
+            insRes_[i]->setEnabled(!custom);
+    }
+    custText_->setVisible(custom);
+    custBut_->setVisible(custom);
+    custList_->setVisible(custom);
+    for (size_t i = 0; i < insTV_.size(); ++i)
+        insTV_[i]->setChecked(c.InsTVChk[i]);
+    for (size_t i = 0; i < acv_.size(); ++i)
+        acv_[i]->setChecked(c.ACVChk[i]);
+    for (size_t i = 0; i < gen_.size(); ++i)
+        gen_[i]->setChecked(c.GenChk[i]);
+    conResRead_->setText(c.ConResRead);
+    conResZero_->setText(c.ConResZero);
+    insResRead_->setText(c.InsResRead);
+    insResZero_->setText(c.InsResZero);
+    contCur_->setCurrentIndex(c.ContCurCombo.isEmpty() ? -1 : contCur_->findText(c.ContCurCombo));
+    custText_->setText(c.CustResText);
+    custList_->clear();
+    custList_->addItems(c.CustResList);
+    multiSec_->setText(c.MultiSecText);
+    KeepControlsWhole();
+}
+
+} // namespace stenrow
