@@ -57,10 +57,7 @@ void GenFormLogic::setUpInstrument() {
     };
     const auto output = [&] {
         if (meter_)
-            common::guard(u"setOutput", [&] {
-                TakeDriverOutcome(run_, dialogs_,
-                                  meter_->setOutput(OutputRequestFor(run_, dialogs_, t.NominalText)));
-            });
+            common::guard(u"setOutput", [&] { SetDriverOutput(*meter_, run_, dialogs_, t.NominalText); });
     };
     switch (profile.screenPort) {
     case ScreenPort::Tester:
