@@ -215,6 +215,7 @@ void GenFormLogic::startActivation() {
                          ReadbackSettler::Style::UnitSourced);
     act_.passCount = act_.sampleCount = 0;
     view_.averageLines.clear();
+    act_.averagedTexts.clear();
     act_.settled = false;
     act_.startMs = clock_.monotonicMs();
 }
@@ -354,6 +355,7 @@ void GenFormLogic::averageSettled(const QString& r, TestKind kind) {
     if (testerOutputKind(kind)) {
         act_.averager = SampleAverager(1);
         act_.averager.add(r);
+        act_.averagedTexts.clear();
         return;
     }
     const double value = s.ReadingValue;
@@ -361,13 +363,15 @@ void GenFormLogic::averageSettled(const QString& r, TestKind kind) {
     act_.averager.add(r);
     s.ReadingValue = ValueOfText(act_.averager.mean(run_.ReadingPattern, value / s.ReadingUnitScale) +
                                  s.ScreenNominalUnit);
+    // Each sample is formatted once, as it comes; the lines are numbered again at each pass.
+    QString sample = r;
+    act_.averagedTexts << text::FormatLocal(sample, run_.ReadingPattern).trimmed();
+    while (act_.averagedTexts.size() > act_.averager.samples().size())
+        act_.averagedTexts.pop_front();
     view_.averageLines.clear();
-    const QStringList& kept = act_.averager.samples();
-    for (int i = 0; i < kept.size(); ++i) {
-        QString sample = kept[i];
-        view_.averageLines << QString::number(i + 1) + QStringLiteral(" : ") +
-                                  text::FormatLocal(sample, run_.ReadingPattern).trimmed() + s.ReadingUnit;
-    }
+    for (qsizetype i = 0; i < act_.averagedTexts.size(); ++i)
+        view_.averageLines << QString::number(i + 1) + QStringLiteral(" : ") + act_.averagedTexts[i] +
+                                  s.ReadingUnit;
 }
 
 void GenFormLogic::showReading(const QString& r, double rawValue, TestKind kind) {

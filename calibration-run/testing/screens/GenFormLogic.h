@@ -79,6 +79,8 @@ struct GenActivation {
     QString loadCurrentText;
     std::optional<ReadbackSettler> settler;
     SampleAverager averager{3};
+    // The averaged samples as the screen lists them (in the test's decimals), oldest first.
+    QStringList averagedTexts;
 };
 
 class GenFormLogic : public ScreenWords {

@@ -425,6 +425,13 @@ TEST_F(GenFormLogicTest, SettledReadingsAreListedAndGiveTheNoise) {
         EXPECT_EQ(noises, (std::vector<QString>{"", "0.00V", noises[2], c.noise}));
         EXPECT_EQ(marks, (std::vector<bool>{true, false, true, false}));
     }
+    // Past the samples averaged the oldest leaves the list and the others are numbered again.
+    run.CurrentTest.TestKind = "Falwick";
+    meter.readings = {"10.00", "10.02", "10.04", "10.06", "10.08", "10.10"};
+    auto& longer = load();
+    passes(6);
+    EXPECT_EQ(longer.view().averageLines, (QStringList{"1 : 10.0600V", "2 : 10.0800V", "3 : 10.1000V"}));
+
     // A fixed uncertainty has no noise box to fill.
     run.CurrentTest.TestKind = "Falwick";
     run.CurrentTest.UncertaintyText = "1mV";
