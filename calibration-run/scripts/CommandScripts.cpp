@@ -29,15 +29,6 @@ using scripts::Keyword;
 // Between the checks of a DELAY (its accuracy on the real clock).
 constexpr double kDelaySliceSeconds = 0.02;
 
-// Type codes of the maker's calibrators, reached through their command and acknowledge
-// exchange.
-bool isMakerCalibrator(const QString& typeCode) {
-    static const QStringList codes = {QStringLiteral("840"), QStringLiteral("844"), QStringLiteral("845"),
-                                      QStringLiteral("850"), QStringLiteral("860"), QStringLiteral("741"),
-                                      QStringLiteral("744"), QStringLiteral("745")};
-    return codes.contains(typeCode);
-}
-
 bool isGpibAddress(const QString& address) {
     const double value = scripts::numberValue(address);
     return value >= 1 && value <= 30;
@@ -408,7 +399,7 @@ void CommandScripts::RunTestCommands(bool before, const QString& testScript) {
         const QString part = before ? (hash < 0 ? text : text.left(hash)) : text.mid(hash + 1);
         common::guard(u"RunTestCommands: slot command", [&] {
             const auto port = comPortNumber(address);
-            if (isMakerCalibrator(run.RunStandardTypes[slot])) {
+            if (MakerCalibratorType(run.RunStandardTypes[slot])) {
                 if (!port)
                     return; // the maker's calibrators are reached only on a COM port
                 ports.serial().OpenComPort(*port);

@@ -32,6 +32,7 @@ SimGpibBus::SimGpibBus() : lib_(libraryPath()) {
     resolveInto(lib_, "gpibsim_add_rule", addRule_, ok);
     resolveInto(lib_, "gpibsim_set_default_reply", setDefault_, ok);
     resolveInto(lib_, "gpibsim_set_fault", setFault_, ok);
+    resolveInto(lib_, "gpibsim_set_fault_after_writes", setFaultAfterWrites_, ok);
     resolveInto(lib_, "gpibsim_set_board_fault", setBoardFault_, ok);
     resolveInto(lib_, "gpibsim_set_silent_reads", setSilentReads_, ok);
     resolveInto(lib_, "gpibsim_open_descriptors", openDescriptors_, ok);
@@ -67,6 +68,11 @@ void SimGpibBus::setDefaultReply(int address, const QByteArray& reply) {
 void SimGpibBus::setFault(int address, Fault fault) {
     if (loaded_)
         setFault_(address, static_cast<int>(fault));
+}
+
+void SimGpibBus::setFaultAfterWrites(int address, Fault fault, int writes) {
+    if (loaded_)
+        setFaultAfterWrites_(address, static_cast<int>(fault), writes);
 }
 
 void SimGpibBus::setBoardFault(bool on) {

@@ -29,6 +29,8 @@ public:
     void reply(int address, const QByteArray& request, const QByteArray& reply);
     void setDefaultReply(int address, const QByteArray& reply);
     void setFault(int address, Fault fault);
+    // The instrument takes `writes` more writes, then shows `fault` until it is set again.
+    void setFaultAfterWrites(int address, Fault fault, int writes);
     void setBoardFault(bool on);
     // The next `reads` reads of the instrument time out before its replies come.
     void setSilentReads(int address, int reads);
@@ -47,6 +49,7 @@ private:
     void (*addRule_)(int, const char*, long, const char*, long) = nullptr;
     void (*setDefault_)(int, const char*, long) = nullptr;
     void (*setFault_)(int, int) = nullptr;
+    void (*setFaultAfterWrites_)(int, int, int) = nullptr;
     void (*setBoardFault_)(int) = nullptr;
     void (*setSilentReads_)(int, int) = nullptr;
     int (*openDescriptors_)() = nullptr;

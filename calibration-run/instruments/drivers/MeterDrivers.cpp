@@ -59,8 +59,8 @@ void MeterDriver::send(const RangePlan& plan) {
             QString command = step.text;
             if (plan.link == MeterLink::Serial)
                 parts_.ports.serial().Rs232Send(command);
-            else
-                parts_.ports.gpib().GpibSend(plan.address, command);
+            else if (!parts_.ports.gpib().GpibSendInSequence(plan.address, command))
+                return;
             break;
         }
         }

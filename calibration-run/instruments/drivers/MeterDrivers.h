@@ -34,6 +34,8 @@ public:
     QString read() override { return takeReading().text; }
 
 private:
+    // Plays the plan's steps; a GPIB command the bus does not take is put to the operator
+    // as it happens, and Cancel gives up the steps still to come.
     void send(const RangePlan& plan);
 
     QString model_;

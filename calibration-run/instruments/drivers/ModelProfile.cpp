@@ -152,6 +152,17 @@ bool NoModel(const QString& modelCode) {
     return modelCode.left(3).compare(QLatin1String("Non"), Qt::CaseInsensitive) == 0;
 }
 
+bool DioCardModel(const QString& modelCode) {
+    return modelCode.startsWith(QLatin1String("505"));
+}
+
+bool MakerCalibratorType(const QString& typeCode) {
+    static const QStringList codes = {QStringLiteral("840"), QStringLiteral("844"), QStringLiteral("845"),
+                                      QStringLiteral("850"), QStringLiteral("860"), QStringLiteral("741"),
+                                      QStringLiteral("744"), QStringLiteral("745")};
+    return codes.contains(typeCode);
+}
+
 bool RolesUseDioCard(const StandardRoles& roles) {
     for (const QString* m : {&roles.CalibratorModel, &roles.MeterModel, &roles.OscCalModel})
         if (ProfileOf(*m).reach == Reach::DioCard)

@@ -120,6 +120,12 @@ const std::vector<ModelProfile>& ModelProfiles();
 bool DemoModel(const QString& modelCode);
 // No standard: the code begins with "Non" in any case (a test that overrides the role).
 bool NoModel(const QString& modelCode);
+// The instrument on the digital I/O card: the code begins with "505".
+bool DioCardModel(const QString& modelCode);
+// A standard type code of the traceability register (the model's first three characters)
+// that is one of the maker's calibrators, reached through their command and acknowledge
+// exchange on a COM port.
+bool MakerCalibratorType(const QString& typeCode);
 // Any of the calibrator, meter and oscilloscope calibrator roles is held by the
 // instrument on the digital I/O card.
 bool RolesUseDioCard(const StandardRoles& roles);

@@ -55,6 +55,24 @@ bool OtherCalibratorDriver::send(const QString& command) {
     return parts_.ports.gpib().lastSend().ok;
 }
 
+bool OtherCalibratorDriver::sendAll(const QStringList& commands) {
+    for (const QString& command : commands) {
+        if (serial()) {
+            send(command);
+            continue;
+        }
+        QString text = command;
+        if (!parts_.ports.gpib().GpibSendInSequence(QString::number(address()), text))
+            return false;
+    }
+    return true;
+}
+
+DriverOutcome OtherCalibratorDriver::givenUp(DriverOutcome outcome) {
+    outcome.dataInvalid = true;
+    return outcome;
+}
+
 SourceInput OtherCalibratorDriver::sourceInput(const OutputRequest& request) const {
     const CurrentTestData& t = parts_.test;
     SourceInput in;
@@ -84,9 +102,7 @@ DriverOutcome OtherCalibratorDriver::apply(const SourceCommand& command) {
         repaintBeforeHighVoltage();
         outcome.extraDelaySeconds = 5;
     }
-    for (const QString& c : command.commands)
-        send(c);
-    return outcome;
+    return sendAll(command.commands) ? outcome : givenUp(outcome);
 }
 
 DriverOutcome OtherCalibratorDriver::deviateAs(DeviationModel model, const DeviationRequest& request) {
@@ -98,7 +114,7 @@ DriverOutcome OtherCalibratorDriver::deviateAs(DeviationModel model, const Devia
                                           : DriverOutcome::notice(QStringLiteral("Runval"), command.message));
     if (command.command.isEmpty())
         return outcome;
-    send(command.command);
+    sendAll({command.command});
     if (serial())
         parts_.clock.pauseSeconds(0.3);
     return outcome;
@@ -158,9 +174,7 @@ DriverOutcome Fluke5x00Driver::output(const OutputRequest& request) {
         // was never set.
         if (!command.valid)
             return TestDataError();
-        for (const QString& c : command.commands)
-            send(c);
-        return {};
+        return sendAll(command.commands) ? DriverOutcome{} : givenUp({});
     }
     const int function = parts_.test.Function.trimmed().toInt();
     if (function >= 24 && function <= 27)
@@ -187,9 +201,7 @@ DriverOutcome Fluke5x00Driver::setPower(const OutputRequest& request) {
     outcome.dataInvalid = false;
     if (command.highVoltage)
         repaintBeforeHighVoltage();
-    for (const QString& c : command.commands)
-        send(c);
-    return outcome;
+    return sendAll(command.commands) ? outcome : givenUp(outcome);
 }
 
 DriverOutcome Fluke5x00Driver::deviate(const DeviationRequest& request) {
@@ -203,7 +215,7 @@ DriverOutcome Fluke5x00Driver::deviate(const DeviationRequest& request) {
         DeviationFor(DeviationModel::ScopeFluke5500, deviationInput(request), serial());
     if (command.command.isEmpty())
         return noticed({});
-    send(command.command);
+    sendAll({command.command});
     if (serial())
         parts_.clock.pauseSeconds(0.3);
     return noticed({});
@@ -216,16 +228,14 @@ DriverOutcome OscCal9803Driver::output(const OutputRequest& request) {
     parts_.state.CalibratorOutputValue = static_cast<float>(command.outputValue);
     if (!command.valid)
         return TestDataError();
-    for (const QString& c : command.commands)
-        send(c);
-    return {};
+    return sendAll(command.commands) ? DriverOutcome{} : givenUp({});
 }
 
 DriverOutcome OscCal9803Driver::deviate(const DeviationRequest& request) {
     // The scope deviation goes out whatever the test data flag says.
     const DeviationCommand command = DeviationFor(DeviationModel::Scope9803, deviationInput(request));
     if (!command.command.isEmpty())
-        send(command.command);
+        sendAll({command.command});
     return noticed({});
 }
 

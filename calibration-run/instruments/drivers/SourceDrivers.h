@@ -46,6 +46,14 @@ protected:
     DriverOutcome deviateAs(DeviationModel model, const DeviationRequest& request);
     // Sends one command over the calibrator's transport; false when it was not taken.
     bool send(const QString& command);
+    // Sends the commands of one output or deviation step in order. A GPIB command that the
+    // bus does not take is put to the operator as it happens (Retry or Cancel); false when
+    // the operator gave up the commands still to come, so the output stands as it was not
+    // set.
+    bool sendAll(const QStringList& commands);
+    // An outcome whose output was given up part way: the test's data are invalid, and the
+    // operator has already been told.
+    static DriverOutcome givenUp(DriverOutcome outcome);
     bool outputRefused() const { return refused_; }
 
 private:

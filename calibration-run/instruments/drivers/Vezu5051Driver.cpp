@@ -51,6 +51,7 @@ DriverOutcome Vezu5051Driver::initialise() {
 DriverOutcome Vezu5051Driver::setOutput(const OutputRequest& request) {
     dio::Vezu5051& u = unit();
     dio::Test5051 t = testFor(parts_.test, request.nominal);
+    t.ColdJunctionText = request.coldJunction.temperature;
     if (parts_.formula)
         t.evaluateFormula = [this](double& value, int& /*errorFlag*/) {
             value = parts_.formula(value, parts_.test.Formulation);
@@ -70,7 +71,7 @@ DriverOutcome Vezu5051Driver::setOutput(const OutputRequest& request) {
     }
     QString error;
     if (!u.Set5051OutputLevel(out.value, out.row, out.frequency, &error))
-        throw std::runtime_error(error.toStdString());
+        throw DriverFailure(error.toStdString(), outcome.notices);
     return outcome;
 }
 

@@ -21,7 +21,8 @@ public:
     DriverOutcome initialise() override;
     // SetOutput5051 for the current test, then its frequency or level; SetScope5051 in the
     // oscilloscope calibrator's role. The 5051's boxes (refused test data, a cold junction
-    // out of range) come back as notices; the 5051 keeps its own flag of refused data.
+    // out of range) come back as notices; the 5051 keeps its own flag of refused data. A level
+    // that cannot be set throws a DriverFailure that keeps the boxes met before it.
     DriverOutcome setOutput(const OutputRequest& request) override;
     // SetRange5051 and Read5051Meter in the meter's role; no reading elsewhere or without a
     // card. A meter setting the 5051 does not have comes back as the reading's box.

@@ -114,6 +114,31 @@ void GpibTransport::GpibSend(const QString& address, QString& command) {
     }
 }
 
+bool GpibTransport::GpibSendInSequence(const QString& address, QString& command) {
+    const QString asWritten = command;
+    for (;;) {
+        command = asWritten;
+        GpibSend(address, command);
+        const int error = lastSend_.error;
+        if (lastSend_.ok || error == MissingLibraryError || error == BadAddressError)
+            return true;
+        const auto answer = askOperator(
+            tell_,
+            {QStringLiteral("A Problem with GPIB Communication has been Detected"),
+             QStringLiteral("Problem : The instrument at GPIB address ") + address.trimmed() +
+                 QStringLiteral(" did not take a command.") + CR + CR + QStringLiteral("Error ") +
+                 QString::number(error) + QStringLiteral(" : ") + lastSend_.description + CR + CR +
+                 QStringLiteral("Solution :  > Ensure instrument is connected and switched on.") + CR +
+                 QStringLiteral("                 > Check instrument GPIB address is correctly set.") + CR +
+                 CR +
+                 QStringLiteral("Click Retry to send the command again or Cancel to give up the commands "
+                                "still to be sent."),
+             common::MsgIcon::Exclamation, common::MsgButtons::RetryCancel});
+        if (answer != common::MsgAnswer::Retry)
+            return false;
+    }
+}
+
 GpibResult GpibTransport::GpibRead(const QString& address) {
     int ud = -1;
     GpibResult result = openDevice(address, timeoutCode_, gpib::ReadStopsAtLf, &ud);

@@ -74,6 +74,12 @@ public:
 
     // Sends one command; `command` holds the expanded text afterwards.
     void GpibSend(const QString& address, QString& command);
+    // Sends one command of a sequence (an output's commands, a range's settings). A command
+    // that the bus does not take (no listener, a time-out) is put to the operator at once,
+    // through the question function: Retry sends it again, Cancel gives up the commands still
+    // to come. False when the operator gave them up. A missing driver library or an address
+    // that is no number is only reported, as by GpibSend: sending again could not help.
+    bool GpibSendInSequence(const QString& address, QString& command);
     // What the last GpibSend over the NI-488.2 board got (ok for the mailbox, whose
     // reader reports its own faults, and when no card is configured).
     const GpibResult& lastSend() const { return lastSend_; }

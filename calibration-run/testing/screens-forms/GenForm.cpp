@@ -83,7 +83,7 @@ GenForm::GenForm(GenFormLogic& logic, MulFormHost& host, common::DialogService& 
 
 void GenForm::showValues(const QString& prompt, const QString& plusLimit, const QString& uncertainty) {
     promptBox_->setText(QStringLiteral(" ") + prompt);
-    nomBox_->setText(logic_.nominalBoxText());
+    nomBox_->setText(logic_.view().nominalBox);
     loBox_->setText(plusLimit);
     hiBox_->setText(plusLimit);
     uncertainty_->showTest(uncertainty);
@@ -98,18 +98,18 @@ void GenForm::InitLang(const ScreenCaptions& words) {
 }
 
 void GenForm::showPass() {
-    readPanel_->setText(logic_.readPanelText());
-    sampPanel_->setText(logic_.sampleText());
+    readPanel_->setText(logic_.view().readPanel);
+    sampPanel_->setText(logic_.view().sampleText);
     sampPanel_->setStyleSheet(logic_.sampleDarkRed() ? QStringLiteral("color: #800000;") : QString());
-    readInc_->setVisible(logic_.readMarkShown());
+    readInc_->setVisible(logic_.view().readMark);
     showAverages();
-    uncertainty_->setNoise(logic_.settledNoise());
-    stabInfo_->setText(logic_.statusText().isEmpty() ? logic_.stabilisationText() : logic_.statusText());
-    if (logic_.checkConnections()) {
+    uncertainty_->setNoise(logic_.view().settledNoise);
+    stabInfo_->setText(logic_.view().status.isEmpty() ? logic_.view().stabilisation : logic_.view().status);
+    if (logic_.view().checkConnections) {
         stateLab_->setText(logic_.checkConnectionsText());
         stateLab_->setStyleSheet(
             QStringLiteral("background-color: #ffff00; font-size: 10pt; color: ") +
-            (logic_.checkConnectionsRed() ? QStringLiteral("#ff0000;") : QStringLiteral("#000080;")));
+            (logic_.view().checkRed ? QStringLiteral("#ff0000;") : QStringLiteral("#000080;")));
         stateLab_->show();
         hideAutoStep();
         setLiveLine(logic_.liveListLine());
@@ -131,7 +131,7 @@ void GenForm::showPass() {
 }
 
 void GenForm::showAverages() {
-    const QStringList& lines = logic_.averageLines();
+    const QStringList& lines = logic_.view().averageLines;
     averageList_->setVisible(!lines.isEmpty());
     if (lines.isEmpty())
         return;
@@ -170,7 +170,7 @@ void GenForm::RunExtProg() {
     logic_.RunExtProg();
     if (!self || logic_.closed())
         return;
-    nomBox_->setText(logic_.nominalBoxText());
+    nomBox_->setText(logic_.view().nominalBox);
     if (!logic_.running())
         startExit(); // otherwise the loop's return starts it
 }

@@ -53,6 +53,18 @@ void TakeDriverOutcome(RunContext& run, common::DialogService& dialogs, const Dr
         dialogs.show(outcome.title, outcome.message, outcome.icon);
 }
 
+void SetDriverOutput(StandardDriver& driver, RunContext& run, common::DialogService& dialogs,
+                     const QString& nominal) {
+    try {
+        TakeDriverOutcome(run, dialogs, driver.setOutput(OutputRequestFor(run, dialogs, nominal)));
+    } catch (const DriverFailure& failure) {
+        // What the driver met before it failed is shown first; the failure is reported as
+        // any other.
+        ShowDriverBoxes(dialogs, failure.notices);
+        throw;
+    }
+}
+
 void ShowDriverBoxes(common::DialogService& dialogs, const std::vector<DriverBox>& boxes) {
     for (const DriverBox& box : boxes)
         dialogs.show(box.title, box.message, box.icon);

@@ -20,6 +20,10 @@ OutputRequest OutputRequestFor(const RunContext& run, common::DialogService& dia
 DeviationRequest DeviationRequestFor(const RunContext& run);
 
 void TakeDriverOutcome(RunContext& run, common::DialogService& dialogs, const DriverOutcome& outcome);
+// Sets the driver's output for the nominal and takes the outcome. A driver that fails after it
+// met boxes (a DriverFailure) has them shown first; the failure goes on to the caller.
+void SetDriverOutput(StandardDriver& driver, RunContext& run, common::DialogService& dialogs,
+                     const QString& nominal);
 
 // Shows the boxes a driver handed back, in their order.
 void ShowDriverBoxes(common::DialogService& dialogs, const std::vector<DriverBox>& boxes);

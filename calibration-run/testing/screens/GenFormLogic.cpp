@@ -57,10 +57,7 @@ void GenFormLogic::setUpInstrument() {
     };
     const auto output = [&] {
         if (meter_)
-            common::guard(u"setOutput", [&] {
-                TakeDriverOutcome(run_, dialogs_,
-                                  meter_->setOutput(OutputRequestFor(run_, dialogs_, t.NominalText)));
-            });
+            common::guard(u"setOutput", [&] { SetDriverOutput(*meter_, run_, dialogs_, t.NominalText); });
     };
     switch (profile.screenPort) {
     case ScreenPort::Tester:
@@ -100,8 +97,8 @@ bool GenFormLogic::load(const GenFormRecord& record) {
     auto& t = run_.CurrentTest;
     auto& s = run_.Screen;
     run_.StopRequest = false;
-    prevPerSpec_ = 55555;
-    sampleCount_ = 0;
+    act_.prevPerSpec = 55555;
+    act_.sampleCount = 0;
     // A new test: the tester's state of the previous one is not shown.
     if (testerPanel_)
         testerPanel_->setSamplePanel({}, QColor(Qt::black));
@@ -117,7 +114,7 @@ bool GenFormLogic::load(const GenFormRecord& record) {
     LoadScreenTolerances(run_);
     budget_.load();
     LoadScreenNominal(run_);
-    nominalBox_ = ScreenValueText(run_, s.ScreenNominalValue, run_.ValuePattern);
+    view_.nominalBox = ScreenValueText(run_, s.ScreenNominalValue, run_.ValuePattern);
     if (record.preCom.contains(QLatin1String("nom"), Qt::CaseInsensitive) &&
         !run_.Scripts.ScriptNom.isEmpty()) {
         const double v = ValueOfText(run_.Scripts.ScriptNom);
@@ -126,7 +123,7 @@ bool GenFormLogic::load(const GenFormRecord& record) {
             s.ReadingValue = v;
             run_.Scripts.ScriptNom = ScreenValueText(run_, v, run_.ValuePattern);
             t.NominalText = run_.Scripts.ScriptNom;
-            nominalBox_ = t.NominalText;
+            view_.nominalBox = t.NominalText;
         }
     }
     showNominal(formula_.onNominal());
@@ -145,10 +142,10 @@ GenFormLogic::ReaderStart GenFormLogic::startReader() {
         return ReaderStart::Ready;
     if (!mailbox_->MailboxArmMeter(GpibMailbox::MeterLetter(t.ModelCode.trimmed()),
                                    run_.Roles.MeterAddress)) {
-        status_ = QStringLiteral("GPIB Timeout");
+        view_.status = QStringLiteral("GPIB Timeout");
         return ReaderStart::Timeout;
     }
-    status_.clear();
+    view_.status.clear();
     return ReaderStart::Ready;
 }
 
@@ -175,7 +172,7 @@ void GenFormLogic::notConfigured() {
             caption("NotConfig2", english), common::MsgIcon::Information);
     run_.Screen.ReadingValue = 0;
     run_.Screen.PerSpec = 1000;
-    hasReading_ = true; // the test fails when it is stored
+    view_.hasReading = true; // the test fails when it is stored
     verdict_ = QStringLiteral("F");
 }
 
@@ -197,7 +194,7 @@ GenFormLogic::LoopEnd GenFormLogic::runLoop(const std::function<void()>& shown) 
         if (closed_)
             return LoopEnd::Stopped;
         if (!run_.StopRequest)
-            readMark_ = !readMark_;
+            view_.readMark = !view_.readMark;
         if (shown)
             shown();
         if (step)
@@ -210,16 +207,17 @@ void GenFormLogic::startActivation() {
     auto& t = run_.CurrentTest;
     QString noPrefix;
     run_.Screen.NominalPrefixMultiplier = text::PrefixMultiplierOf(t.NominalUnit, noPrefix);
-    minSamples_ = std::max(0, MinSamplesOf(record_.minNoSamp));
-    t.MinSamples = minSamples_;
-    averager_ = SampleAverager(minSamples_ == 0 ? 1 : minSamples_);
-    settler_.emplace(record_.delayField, minSamples_,
-                     caption("Stabilising", QStringLiteral("Stabilising...")),
-                     ReadbackSettler::Style::UnitSourced);
-    passCount_ = sampleCount_ = 0;
-    averageLines_.clear();
-    settled_ = false;
-    startMs_ = clock_.monotonicMs();
+    act_.minSamples = std::max(0, MinSamplesOf(record_.minNoSamp));
+    t.MinSamples = act_.minSamples;
+    act_.averager = SampleAverager(act_.minSamples == 0 ? 1 : act_.minSamples);
+    act_.settler.emplace(record_.delayField, act_.minSamples,
+                         caption("Stabilising", QStringLiteral("Stabilising...")),
+                         ReadbackSettler::Style::UnitSourced);
+    act_.passCount = act_.sampleCount = 0;
+    view_.averageLines.clear();
+    act_.averagedTexts.clear();
+    act_.settled = false;
+    act_.startMs = clock_.monotonicMs();
 }
 
 bool GenFormLogic::readNow() {
@@ -251,11 +249,11 @@ std::optional<QString> GenFormLogic::takeReading() {
             t.TestKind = own;
             if (current.taken()) {
                 const double c = ValueOfText(current.text);
-                if (std::isfinite(c) && (!loadCurrent_ || c > *loadCurrent_)) {
-                    loadCurrent_ = c;
-                    loadCurrentText_ = current.text.trimmed();
+                if (std::isfinite(c) && (!act_.loadCurrent || c > *act_.loadCurrent)) {
+                    act_.loadCurrent = c;
+                    act_.loadCurrentText = current.text.trimmed();
                 }
-                t.Title = QStringLiteral("Voltage (") + loadCurrentText_ + QStringLiteral(" Load)");
+                t.Title = QStringLiteral("Voltage (") + act_.loadCurrentText + QStringLiteral(" Load)");
             }
         }
         r = meter_->takeReading(cancel);
@@ -265,16 +263,16 @@ std::optional<QString> GenFormLogic::takeReading() {
             clock_.waitWithEvents(wait, [this] { return closed_ || run_.StopRequest; });
     }
     if (!r.taken()) {
-        status_ = r.reason;
-        if (!r.stopped && !noReadingShown_) {
-            noReadingShown_ = true; // once per screen: the loop goes on trying
+        view_.status = r.reason;
+        if (!r.stopped && !act_.noReadingShown) {
+            act_.noReadingShown = true; // once per screen: the loop goes on trying
             dialogs_.show(QStringLiteral("No Reading"),
                           QStringLiteral("No reading from the ") + model + QStringLiteral(": ") + r.reason,
                           common::MsgIcon::Exclamation);
         }
         return std::nullopt;
     }
-    status_.clear();
+    view_.status.clear();
     return r.text;
 }
 
@@ -285,8 +283,8 @@ bool GenFormLogic::pass() {
     const std::optional<QString> got = takeReading();
     if (testerPanel_ && tripOrBond(kind)) {
         // The tester's own state (waiting for START, in progress, completed) stands there.
-        sampleText_ = testerPanel_->samplePanelText();
-        testerRed_ = testerPanel_->samplePanelColor() == kTesterWaiting;
+        view_.sampleText = testerPanel_->samplePanelText();
+        view_.testerRed = testerPanel_->samplePanelColor() == kTesterWaiting;
     }
     if (!got || closed_)
         return false;
@@ -297,7 +295,7 @@ bool GenFormLogic::pass() {
     run_.Screen.ReadingValue = *value;
     if (showOverload(*value, kind))
         return false;
-    checkConnections_ = false;
+    view_.checkConnections = false;
     formula_.onReading();
     const QString r = QString::number(run_.Screen.ReadingValue / run_.Screen.ReadingUnitScale, 'g', 15);
     averageSettled(r, kind);
@@ -310,7 +308,7 @@ std::optional<double> GenFormLogic::readingValue(const QString& reading, double&
     // A bare number is in the nominal's base unit.
     QString raw = reading.trimmed();
     if (!TypedNumber(raw)) {
-        status_ = QStringLiteral("Reading not understood: ") + raw;
+        view_.status = QStringLiteral("Reading not understood: ") + raw;
         return std::nullopt;
     }
     rawValue = text::ValComma(raw);
@@ -322,16 +320,16 @@ std::optional<double> GenFormLogic::readingValue(const QString& reading, double&
         return std::nullopt;
     if (ProfileOf(run_.CurrentTest.ModelCode.trimmed()).peakHold) {
         // Peak hold: the output never falls below its highest reading.
-        if (heldOutput_ && *heldOutput_ > value) {
-            value = *heldOutput_;
-            peakHold_ = true;
+        if (act_.heldOutput && *act_.heldOutput > value) {
+            value = *act_.heldOutput;
+            view_.peakHold = true;
         }
-        heldOutput_ = value;
+        act_.heldOutput = value;
     }
     if (record_.noise.trimmed() == QLatin1String("1")) {
-        if (peak_ && *peak_ > value)
-            value = *peak_;
-        peak_ = value;
+        if (act_.peak && *act_.peak > value)
+            value = *act_.peak;
+        act_.peak = value;
     }
     return value;
 }
@@ -342,35 +340,38 @@ bool GenFormLogic::showOverload(double value, TestKind kind) {
         return false;
     if (s.UpperTolerance > 0)
         s.PerSpec = PerSpecOf(value, s.ScreenNominalValue, s.UpperTolerance);
-    readPanel_ = s.PerSpec < 0 ? QStringLiteral(" UNDERRANGE") : QStringLiteral(" OVERRANGE");
-    liveReading_ = QStringLiteral("-");
-    checkConnections_ = !tripOrBond(kind) || sampleText_ == QLatin1String("Test Completed");
-    checkRed_ = !checkRed_;
+    view_.readPanel = s.PerSpec < 0 ? QStringLiteral(" UNDERRANGE") : QStringLiteral(" OVERRANGE");
+    view_.liveReading = QStringLiteral("-");
+    view_.checkConnections = !tripOrBond(kind) || view_.sampleText == QLatin1String("Test Completed");
+    view_.checkRed = !view_.checkRed;
     s.PointerPosition = s.PerSpec < 0 ? -1 : 7000;
     return true;
 }
 
 void GenFormLogic::averageSettled(const QString& r, TestKind kind) {
-    if (!settled_)
+    if (!act_.settled)
         return;
     auto& s = run_.Screen;
     if (testerOutputKind(kind)) {
-        averager_ = SampleAverager(1);
-        averager_.add(r);
+        act_.averager = SampleAverager(1);
+        act_.averager.add(r);
+        act_.averagedTexts.clear();
         return;
     }
     const double value = s.ReadingValue;
-    stabilisation_ = caption("Averaging", QStringLiteral("Averaging..."));
-    averager_.add(r);
-    s.ReadingValue =
-        ValueOfText(averager_.mean(run_.ReadingPattern, value / s.ReadingUnitScale) + s.ScreenNominalUnit);
-    averageLines_.clear();
-    const QStringList& kept = averager_.samples();
-    for (int i = 0; i < kept.size(); ++i) {
-        QString sample = kept[i];
-        averageLines_ << QString::number(i + 1) + QStringLiteral(" : ") +
-                             text::FormatLocal(sample, run_.ReadingPattern).trimmed() + s.ReadingUnit;
-    }
+    view_.stabilisation = caption("Averaging", QStringLiteral("Averaging..."));
+    act_.averager.add(r);
+    s.ReadingValue = ValueOfText(act_.averager.mean(run_.ReadingPattern, value / s.ReadingUnitScale) +
+                                 s.ScreenNominalUnit);
+    // Each sample is formatted once, as it comes; the lines are numbered again at each pass.
+    QString sample = r;
+    act_.averagedTexts << text::FormatLocal(sample, run_.ReadingPattern).trimmed();
+    while (act_.averagedTexts.size() > act_.averager.samples().size())
+        act_.averagedTexts.pop_front();
+    view_.averageLines.clear();
+    for (qsizetype i = 0; i < act_.averagedTexts.size(); ++i)
+        view_.averageLines << QString::number(i + 1) + QStringLiteral(" : ") + act_.averagedTexts[i] +
+                                  s.ReadingUnit;
 }
 
 void GenFormLogic::showReading(const QString& r, double rawValue, TestKind kind) {
@@ -388,37 +389,38 @@ void GenFormLogic::showReading(const QString& r, double rawValue, TestKind kind)
             tail = range.right(2) + QStringLiteral("]");
         else if (range == QLatin1String("11V"))
             tail = QStringLiteral("V]");
-        readPanel_ = QStringLiteral(" Reading : ") + readingText + run_.CurrentTest.NominalUnit +
-                     QStringLiteral(" [") + text::FormatLocal(rawText, run_.ReadingPattern).trimmed() + tail;
+        view_.readPanel = QStringLiteral(" Reading : ") + readingText + run_.CurrentTest.NominalUnit +
+                          QStringLiteral(" [") + text::FormatLocal(rawText, run_.ReadingPattern).trimmed() +
+                          tail;
     } else {
-        readPanel_ = QStringLiteral(" ") + readingText + s.ScreenNominalUnit;
+        view_.readPanel = QStringLiteral(" ") + readingText + s.ScreenNominalUnit;
     }
-    liveReading_ = r;
-    hasReading_ = true;
+    view_.liveReading = r;
+    view_.hasReading = true;
     verdict_ = JudgeCurrentReading(run_);
 }
 
 bool GenFormLogic::settleAndStep(TestKind kind) {
     const auto& t = run_.CurrentTest;
     const auto& s = run_.Screen;
-    const double previous = prevPerSpec_;
-    if (!settled_) {
-        ++passCount_;
-        const double seconds = static_cast<double>(clock_.monotonicMs() - startMs_) / 1000.0;
-        settled_ = settler_->pass(s.PerSpec, s.ReadingValue, seconds, stabilisation_);
+    const double previous = act_.prevPerSpec;
+    if (!act_.settled) {
+        ++act_.passCount;
+        const double seconds = static_cast<double>(clock_.monotonicMs() - act_.startMs) / 1000.0;
+        act_.settled = act_.settler->pass(s.PerSpec, s.ReadingValue, seconds, view_.stabilisation);
     }
-    prevPerSpec_ = s.PerSpec;
-    if (settled_ && !run_.StopRequest && budget_.shown() && !averager_.samples().isEmpty())
-        settledNoise_ = AutoCalcNoise();
-    if (!settled_)
+    act_.prevPerSpec = s.PerSpec;
+    if (act_.settled && !run_.StopRequest && budget_.shown() && !act_.averager.samples().isEmpty())
+        view_.settledNoise = AutoCalcNoise();
+    if (!act_.settled)
         return false;
-    ++sampleCount_;
+    ++act_.sampleCount;
     if (!tripOrBond(kind)) {
-        sampleText_ = QStringLiteral(" Samples : ") + QString::number(sampleCount_);
+        view_.sampleText = QStringLiteral(" Samples : ") + QString::number(act_.sampleCount);
         if (record_.noise.trimmed() == QLatin1String("1"))
-            sampleText_ += QStringLiteral(" (Peak)");
-        if (peakHold_)
-            sampleText_ +=
+            view_.sampleText += QStringLiteral(" (Peak)");
+        if (view_.peakHold)
+            view_.sampleText +=
                 QStringLiteral(" (") + caption("Peak Hold", QStringLiteral("Peak Hold")) + QLatin1Char(')');
     }
 
@@ -429,7 +431,7 @@ bool GenFormLogic::settleAndStep(TestKind kind) {
     const int limit = pop == QLatin1String("Y") ? -1 : pop.toInt();
     const bool steady = std::fabs(s.PerSpec - previous) < 25 || (t.IgnoreFail && pop == QLatin1String("Y"));
     const bool within = limit == -1 || std::fabs(s.PerSpec) < limit;
-    if (steady && sampleCount_ > minSamples_ && within) {
+    if (steady && act_.sampleCount > act_.minSamples && within) {
         RunExtAdj();
         return true;
     }
@@ -437,11 +439,11 @@ bool GenFormLogic::settleAndStep(TestKind kind) {
 }
 
 bool GenFormLogic::sampleDarkRed() const {
-    return peakHold_ || (testerRed_ && tripOrBond(run_.CurrentTest.kind()));
+    return view_.peakHold || (view_.testerRed && tripOrBond(run_.CurrentTest.kind()));
 }
 
 QString GenFormLogic::AutoCalcNoise() const {
-    return averager_.noise(run_.Screen.ReadingUnit, NoiseUnitLetter(run_.CurrentTest.NominalText));
+    return act_.averager.noise(run_.Screen.ReadingUnit, NoiseUnitLetter(run_.CurrentTest.NominalText));
 }
 
 double GenFormLogic::perSpec() const {
@@ -461,23 +463,23 @@ bool GenFormLogic::canAutoStep() const {
 }
 
 bool GenFormLogic::barsFlash() const {
-    return hasReading_ && !checkConnections_ && verdictLook().flash;
+    return view_.hasReading && !view_.checkConnections && verdictLook().flash;
 }
 
 QString GenFormLogic::liveListLine() const {
-    return CurrentLiveLine(run_, liveReading_);
+    return CurrentLiveLine(run_, view_.liveReading);
 }
 
 ScaleView GenFormLogic::scale() const {
     const auto& s = run_.Screen;
-    if (checkConnections_) {
+    if (view_.checkConnections) {
         // An overload hides the pointer and the bars; the arrow of its side stands alone.
         ScaleView v;
         v.leftArrow = s.PerSpec < 0;
         v.rightArrow = !v.leftArrow;
         return v;
     }
-    return ScreenScale(s.PointerPosition, s.UncertaintyHalfWidth, !hasReading_, GenFormScaleGeometry());
+    return ScreenScale(s.PointerPosition, s.UncertaintyHalfWidth, !view_.hasReading, GenFormScaleGeometry());
 }
 
 bool GenFormLogic::safetyWarningFirst() const {
@@ -544,8 +546,8 @@ void GenFormLogic::showNominal(const std::optional<ShownNominal>& shown) {
         return;
     // The test list's line of this screen's kinds starts again from the reading "0".
     if (shown->target == NominalTarget::GenFormNomBox)
-        liveReading_ = QStringLiteral("0");
-    nominalBox_ = shown->text;
+        view_.liveReading = QStringLiteral("0");
+    view_.nominalBox = shown->text;
 }
 
 void GenFormLogic::follow(const NextStep& next) {

@@ -37,6 +37,52 @@ struct GenFormRecord {
     QString meterRange; // "25mA", "135mV", "11V" for the pressure transmitter's raw reading
 };
 
+// What the unit-sourced screen shows after a pass, for its window to paint.
+struct GenFormView {
+    QString nominalBox;
+    QString readPanel;
+    QString sampleText;
+    QString stabilisation;
+    // The status of the last reading (why there was none); empty after a reading.
+    QString status;
+    QString liveReading;
+    // The settled readings being averaged, one line each ("1 : 10.001V"), the newest last;
+    // empty while the readings are not averaged.
+    QStringList averageLines;
+    // The noise the settled readings give for the noise box of a budget's uncertainty; empty
+    // until the readings have settled (the box keeps its choice).
+    QString settledNoise;
+    bool hasReading = false;
+    // "CHECK CONNECTIONS / OUTPUT" after an overload, with the colour alternating per pass.
+    bool checkConnections = false;
+    bool checkRed = false;
+    bool peakHold = false;
+    // Inverted by every pass of a running loop: the reading mark blinks while readings come.
+    bool readMark = false;
+    // The electrical test calibrator waits for its START button.
+    bool testerRed = false;
+};
+
+// The reading loop's state over one activation of the screen: the settling, the settled
+// samples averaged, and the held and peak values.
+struct GenActivation {
+    int minSamples = 3;
+    int sampleCount = 0;
+    int passCount = 0;
+    qint64 startMs = 0;
+    double prevPerSpec = 55555;
+    bool settled = false;
+    bool noReadingShown = false;
+    std::optional<double> peak;        // peak mode: the highest reading of the activation
+    std::optional<double> heldOutput;  // the electrical test calibrator's peak hold
+    std::optional<double> loadCurrent; // the highest load current of the activation
+    QString loadCurrentText;
+    std::optional<ReadbackSettler> settler;
+    SampleAverager averager{3};
+    // The averaged samples as the screen lists them (in the test's decimals), oldest first.
+    QStringList averagedTexts;
+};
+
 class GenFormLogic : public ScreenWords {
 public:
     // `meter` is the driver of the test's measuring instrument (none: only the demo meter
@@ -62,8 +108,6 @@ public:
     enum class ReaderStart { Ready, Timeout };
     ReaderStart startReader();
 
-    const QString& nominalBoxText() const { return nominalBox_; }
-
     // ---- the reading loop ----
     enum class LoopEnd { Stopped, AutoStep, AlreadyRunning, NotConfigured };
     // Seconds each pass sleeps with window events running before it reads.
@@ -77,33 +121,18 @@ public:
     bool closed() const { return closed_; }
 
     // What the window shows after a pass.
-    const QString& readPanelText() const { return readPanel_; }
-    const QString& sampleText() const { return sampleText_; }
-    const QString& stabilisationText() const { return stabilisation_; }
-    const QString& statusText() const { return status_; }
-    // "CHECK CONNECTIONS / OUTPUT" after an overload, with the colour alternating per pass.
-    bool checkConnections() const { return checkConnections_; }
+    const GenFormView& view() const { return view_; }
     QString checkConnectionsText() const;
-    bool checkConnectionsRed() const { return checkRed_; }
-    bool peakHoldShown() const { return peakHold_; }
     // The sample panel in dark red: peak hold, or the tester waiting for its START button.
     bool sampleDarkRed() const;
-    // Inverted by every pass of a running loop: the reading mark blinks while readings come.
-    bool readMarkShown() const { return readMark_; }
-    // The settled readings being averaged, one line each ("1 : 10.001V"), the newest last;
-    // empty while the readings are not averaged.
-    const QStringList& averageLines() const { return averageLines_; }
     // The noise of the settled readings for the uncertainty ("1.20mV"); empty without any.
     QString AutoCalcNoise() const;
-    // The noise the settled readings give for the noise box of a budget's uncertainty; empty
-    // until the readings have settled (the box keeps its choice).
-    const QString& settledNoise() const { return settledNoise_; }
     // The auto-step label's text by the run's auto-step.
     QString autoStepText() const;
     // False for a test that never steps on by itself (its Proceed_On_Pass is "N"), whose
     // screen shows no auto-step state.
     bool canAutoStep() const;
-    bool hasReading() const { return hasReading_; }
+    bool hasReading() const { return view_.hasReading; }
     // The judged reading as the testing phase stores it.
     JudgedResult result() const;
     double perSpec() const;
@@ -111,11 +140,11 @@ public:
     // The uncertainty bars flash: the judged reading is a probable pass or fail (never while
     // an overload hides them).
     bool barsFlash() const;
-    const QString& liveReadingText() const { return liveReading_; }
+    const QString& liveReadingText() const { return view_.liveReading; }
     QString liveListLine() const;
     ScaleView scale() const;
-    const QStringList& samples() const { return averager_.samples(); }
-    int sampleCount() const { return sampleCount_; }
+    const QStringList& samples() const { return act_.averager.samples(); }
+    int sampleCount() const { return act_.sampleCount; }
 
     // Enter: the safety warning of an insulation tester test comes first (shown by the
     // window), then the out-of-specification question.
@@ -167,34 +196,15 @@ private:
     StandardDriver* meter_;
     GpibMailbox* mailbox_;
     GenFormRecord record_;
-    QString nominalBox_, readPanel_, sampleText_, stabilisation_, status_, liveReading_;
+    GenFormView view_;
+    GenActivation act_;
     // The reading handed to the unit's programs: empty until the first adjustment exchange.
     QString extReadingText_;
-    QString pendingAction_, settledNoise_;
-    QStringList averageLines_;
+    QString pendingAction_;
     StatusSink* testerPanel_ = nullptr;
-    bool testerRed_ = false;
-    bool readMark_ = false;
     int jumpTest_ = 0;
     bool looping_ = false;
     bool closed_ = false;
-    bool hasReading_ = false;
-    bool checkConnections_ = false;
-    bool checkRed_ = false;
-    bool peakHold_ = false;
-    bool settled_ = false;
-    bool noReadingShown_ = false;
-    int minSamples_ = 3;
-    int sampleCount_ = 0;
-    int passCount_ = 0;
-    qint64 startMs_ = 0;
-    double prevPerSpec_ = 55555;
-    std::optional<double> peak_;        // peak mode: the highest reading of the activation
-    std::optional<double> heldOutput_;  // the electrical test calibrator's peak hold
-    std::optional<double> loadCurrent_; // the highest load current of the activation
-    QString loadCurrentText_;
-    std::optional<ReadbackSettler> settler_;
-    SampleAverager averager_{3};
     QString verdict_; // the letter of the last judging
     ScreenBudget budget_;
     ScreenFormula formula_;

@@ -143,7 +143,7 @@ bool MulFormLogic::rampHighVoltage() {
 }
 
 ScreenHooks::Watches5051 MulFormLogic::watches5051() const {
-    if (!run_.CurrentTest.ModelCode.startsWith(QLatin1String("505")))
+    if (!DioCardModel(run_.CurrentTest.ModelCode))
         return {};
     return hooks_.watches5051();
 }
@@ -171,10 +171,7 @@ bool MulFormLogic::load() {
                             "                Or Check the Instruments Setting for this test using Stenrow.")),
             common::MsgIcon::Information);
     } else if (!DemoModel(t.ModelCode) && calibrator_) {
-        common::guard(u"setOutput", [&] {
-            TakeDriverOutcome(run_, dialogs_,
-                              calibrator_->setOutput(OutputRequestFor(run_, dialogs_, t.NominalText)));
-        });
+        common::guard(u"setOutput", [&] { SetDriverOutput(*calibrator_, run_, dialogs_, t.NominalText); });
     }
     if (!rampHighVoltage())
         return false;

@@ -69,10 +69,8 @@ void ScopeFormLogic::load() {
 
     if (ScopeCalibratorSupported(t.ModelCode)) {
         if (calibrator_)
-            common::guard(u"setOutput", [&] {
-                TakeDriverOutcome(run_, dialogs_,
-                                  calibrator_->setOutput(OutputRequestFor(run_, dialogs_, t.NominalText)));
-            });
+            common::guard(u"setOutput",
+                          [&] { SetDriverOutput(*calibrator_, run_, dialogs_, t.NominalText); });
     } else {
         dialogs_.show(
             caption("CalibratorNotSetupMsgTitle", QStringLiteral("Oscilloscope Calibrator Not Set-up")),

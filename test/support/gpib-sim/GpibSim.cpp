@@ -40,6 +40,8 @@ struct Instrument {
     std::vector<std::string> pendingReplies;
     int fault = NoFault;
     int silentReads = 0; // reads still to time out before the instrument answers
+    int laterFault = NoFault;
+    int writesBeforeFault = -1; // writes still taken before `laterFault` comes on; -1: none
 };
 
 struct Descriptor {
@@ -131,11 +133,17 @@ int ibwrt(int ud, const void* data, long count) {
     if (d == b.descriptors.end())
         return finish(ERR, EARG, 0);
     const auto it = b.instruments.find(d->second.pad);
+    if (it != b.instruments.end() && it->second.writesBeforeFault == 0) {
+        it->second.fault = it->second.laterFault;
+        it->second.writesBeforeFault = -1;
+    }
     if (it == b.instruments.end() || it->second.fault == NoListener)
         return finish(ERR, ENOL, 0);
     Instrument& inst = it->second;
     if (inst.fault == WriteTimeout)
         return finish(ERR | TIMO, EABO, 0);
+    if (inst.writesBeforeFault > 0)
+        --inst.writesBeforeFault;
     for (const Rule& rule : inst.rules) {
         if (rule.request.empty() || rule.request == bytes) {
             inst.pendingReplies.push_back(rule.reply);
@@ -271,6 +279,15 @@ void gpibsim_set_fault(int pad, int fault) {
     Bus& b = bus();
     std::lock_guard lock(b.mutex);
     b.instruments[pad].fault = fault;
+}
+
+// The instrument takes `writes` more writes, then shows the fault (a cable pulled mid-sequence).
+void gpibsim_set_fault_after_writes(int pad, int fault, int writes) {
+    Bus& b = bus();
+    std::lock_guard lock(b.mutex);
+    Instrument& inst = b.instruments[pad];
+    inst.laterFault = fault;
+    inst.writesBeforeFault = writes;
 }
 
 // The next `reads` reads of the instrument time out, as a meter still measuring.

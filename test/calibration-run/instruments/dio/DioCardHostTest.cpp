@@ -4,6 +4,7 @@
 #include "calibration-run/instruments/drivers/Vezu5051Driver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/maths/Temperature.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "Fixture5051.h"
 
@@ -197,4 +198,47 @@ TEST(DioCardHost, EachRunStartsWithTheFineTrims) {
     EXPECT_FLOAT_EQ(h.host.unit()->state().DacOffset, 1000);
     EXPECT_FLOAT_EQ(h.host.unit()->state().DacGainTrim, 435010);
     EXPECT_TRUE(h.sound.calls().empty()); // both balanced within their steps
+}
+
+// A thermocouple output takes the run's cold junction. One out of range is said and taken as
+// 0 °C; when the level then cannot be set, the failure still carries that box, and the screen
+// shows it before the failure is reported.
+TEST(Vezu5051Driver, ALevelThatCannotBeSetKeepsTheColdJunctionBoxMetBeforeIt) {
+    SimHost h;
+    h.files.write();
+    ASSERT_TRUE(h.host.open(768, h.files.programs()));
+    h.parts.dio = &h.host;
+    runval::Vezu5051Driver calibrator(h.parts, runval::StandardRole::Calibrator);
+    calibrator.initialise();
+    runval::RunContext& run = h.run;
+    run.CurrentTest.Function = QStringLiteral("13");
+
+    // The cold junction reaches the compensation: 0 °C and 20 °C give different levels.
+    run.ColdJunctionTemp = QStringLiteral("0");
+    runval::SetDriverOutput(calibrator, run, h.dialogs, QStringLiteral("100°C"));
+    const float atZero = h.host.unit()->state().DacLevel;
+    run.ColdJunctionTemp = QStringLiteral("20");
+    runval::SetDriverOutput(calibrator, run, h.dialogs, QStringLiteral("100°C"));
+    EXPECT_LT(h.host.unit()->state().DacLevel, atZero) << "a warmer cold junction needs less voltage";
+    EXPECT_TRUE(h.dialogs.shown().empty());
+
+    // The millivolt row without a gain factor: the level cannot be set.
+    h.files.calFact[1][2] = QStringLiteral("0");
+    h.files.write();
+    runval::dio::Files5051(h.files.programs()).load(h.host.unit()->tables());
+    run.ColdJunctionTemp = QStringLiteral("99");
+    try {
+        calibrator.setOutput(runval::OutputRequestFor(run, h.dialogs, QStringLiteral("100°C")));
+        ADD_FAILURE() << "the level was set";
+    } catch (const runval::DriverFailure& failure) {
+        EXPECT_TRUE(QString::fromStdString(failure.what()).contains(QStringLiteral("no gain factor")));
+        ASSERT_EQ(failure.notices.size(), 1U);
+        EXPECT_EQ(failure.notices[0].title, runval::ColdJunctionRangeTitle());
+    }
+
+    h.dialogs.expectMessage(runval::ColdJunctionRangeTitle());
+    EXPECT_THROW(runval::SetDriverOutput(calibrator, run, h.dialogs, QStringLiteral("100°C")),
+                 runval::DriverFailure);
+    ASSERT_EQ(h.dialogs.shown().size(), 1U);
+    EXPECT_EQ(h.dialogs.last().text, runval::ColdJunctionRangeText());
 }

@@ -138,6 +138,17 @@ TEST(ModelProfileTest, DemoAndAbsentModelsAreKnownByTheirFirstThreeLettersInAnyC
     EXPECT_FALSE(NoModel(QStringLiteral("No")));
 }
 
+TEST(ModelProfileTest, TheCardsInstrumentAndTheMakersCalibratorTypesAreKnownByTheirCodes) {
+    for (const char* card : {"5051", "505", "5051A"})
+        EXPECT_TRUE(DioCardModel(QString::fromLatin1(card))) << card;
+    for (const char* other : {"50", "", " 5051", "5500"})
+        EXPECT_FALSE(DioCardModel(QString::fromLatin1(other))) << other;
+    for (const char* maker : {"840", "844", "845", "850", "860", "741", "744", "745"})
+        EXPECT_TRUE(MakerCalibratorType(QString::fromLatin1(maker))) << maker;
+    for (const char* other : {"8405", "84", "550", "", "746"})
+        EXPECT_FALSE(MakerCalibratorType(QString::fromLatin1(other))) << other;
+}
+
 TEST(ModelProfileTest, TheRolesUseTheCardWhenAnyOfTheFirstThreeHoldsItsInstrument) {
     StandardRoles roles;
     EXPECT_FALSE(RolesUseDioCard(roles));

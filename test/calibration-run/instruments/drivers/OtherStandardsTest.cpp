@@ -267,6 +267,53 @@ TEST_F(OtherStandards, TheDatronTakesItsCommandTwiceAndHighVoltageWaitsLonger) {
     EXPECT_FLOAT_EQ(run.CurrentTest.DelaySeconds, 5);
 }
 
+// A calibrator that stops listening part way through an output is asked about at once.
+// Retry sends the refused command again and the output stands; Cancel leaves the rest unsent,
+// the test's data invalid and its deviation steps silent.
+TEST_F(OtherStandards, AnOutputCommandTheBusRefusesIsAskedAboutAsItHappens) {
+    struct Case {
+        common::MsgAnswer answer;
+        const char* writes;
+        bool dataInvalid;
+    };
+    const Case cases[] = {
+        {common::MsgAnswer::Retry, "F0/R8/M 240/O1=|F0/R8/M 240/O1=|F0/R8/M 240/O1=", false},
+        {common::MsgAnswer::Cancel, "F0/R8/M 240/O1=|F0/R8/M 240/O1=", true},
+    };
+    for (const Case& c : cases) {
+        auto datron = driverOf(StandardRole::Calibrator, "4705");
+        bus.reset();
+        bus.addInstrument(metertest::kBusAddress);
+        bus.setFaultAfterWrites(metertest::kBusAddress, testsupport::SimGpibBus::NoListener, 1);
+        run.TestDataInvalid = false;
+        QString writtenWhenAsked;
+        dialogs.onMessage = [&](const testsupport::ShownPrompt&) {
+            writtenWhenAsked = writes();
+            bus.setFault(metertest::kBusAddress, testsupport::SimGpibBus::NoFault);
+        };
+        dialogs.expectMessage(QStringLiteral("A Problem with GPIB Communication has been Detected"),
+                              c.answer);
+        take(datron->setOutput(request(QStringLiteral("240V"))));
+        dialogs.onMessage = nullptr;
+        dialogs.verify();
+
+        EXPECT_EQ(writtenWhenAsked, QStringLiteral("F0/R8/M 240/O1=|F0/R8/M 240/O1="))
+            << "asked at the refused command";
+        EXPECT_EQ(writes(), QString::fromLatin1(c.writes));
+        EXPECT_EQ(run.TestDataInvalid, c.dataInvalid);
+        EXPECT_EQ(dialogs.shown().back().title,
+                  QStringLiteral("A Problem with GPIB Communication has been Detected"))
+            << "no second box after the operator's answer";
+
+        bus.reset();
+        bus.addInstrument(metertest::kBusAddress);
+        run.Screen.ScreenNominalValue = 240;
+        run.Screen.ReadingValue = 240.1;
+        take(datron->deviate(step()));
+        EXPECT_EQ(busWrites().isEmpty(), c.dataInvalid) << "a step only of an output that was set";
+    }
+}
+
 // The operator sees a high voltage on the test screen before the calibrator switches it on:
 // the screen is repainted before the first byte of the output goes out.
 TEST_F(OtherStandards, AVoltageAboveThirtyNineVoltsRepaintsTheScreenBeforeAnythingIsSent) {

@@ -12,6 +12,7 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace runval;
 using testsupport::SimGpibBus;
@@ -97,6 +98,80 @@ TEST_F(GpibTransportTest, SendFailuresAreReportedAndTheDescriptorIsReleased) {
         EXPECT_EQ(status.status, QString::fromLatin1(c.statusText)) << c.address << " fault " << c.fault;
         EXPECT_EQ(bus.openDescriptors(), 0);
     }
+}
+
+// A command of a sequence that the bus refuses is put to the operator before anything else
+// goes out; Retry sends the caller's command again (its markers expanded once), Cancel gives
+// the rest up. Problems that sending again cannot mend are not asked about.
+TEST_F(GpibTransportTest, ACommandRefusedMidSequenceIsAskedAboutAtOnce) {
+    struct Case {
+        const char* address;
+        SimGpibBus::Fault fault;
+        std::optional<common::MsgAnswer> answer; // none: no question expected
+        bool goesOn;
+        const char* error;
+    };
+    using A = common::MsgAnswer;
+    const Case cases[] = {
+        {"9", SimGpibBus::NoListener, A::Retry, true, "Error 2 : No Listeners on the GPIB"},
+        {"9", SimGpibBus::WriteTimeout, A::Retry, true, "Error 6 : I/O operation aborted (timeout)"},
+        {"9", SimGpibBus::NoListener, A::Cancel, false, "Error 2 : No Listeners on the GPIB"},
+        {"9", SimGpibBus::WriteTimeout, A::Cancel, false, "Error 6 : I/O operation aborted (timeout)"},
+        {"31", SimGpibBus::NoFault, std::nullopt, true, ""},
+    };
+    for (const Case& c : cases) {
+        bus.reset();
+        bus.addInstrument(9);
+        // The first command is taken; the cable is pulled before the second.
+        bus.setFaultAfterWrites(9, c.fault, 1);
+        size_t writesWhenAsked = 0;
+        QString statusWhenAsked;
+        dialogs.onMessage = [&](const testsupport::ShownPrompt&) {
+            writesWhenAsked = bus.writes(9).size();
+            statusWhenAsked = status.status;
+            bus.setFault(9, SimGpibBus::NoFault); // plugged back in
+        };
+        if (c.answer)
+            dialogs.expectMessage(QStringLiteral("A Problem with GPIB Communication has been Detected"),
+                                  *c.answer);
+        const size_t before = dialogs.shown().size();
+
+        bool goesOn = true;
+        QStringList sequence{QStringLiteral("RANGE 1>CR"), QStringLiteral("X>CR>CR"),
+                             QStringLiteral("OUT>CR")};
+        for (QString& command : sequence) {
+            goesOn = gpib.GpibSendInSequence(QString::fromLatin1(c.address), command);
+            if (!goesOn)
+                break;
+        }
+
+        EXPECT_EQ(goesOn, c.goesOn) << c.address << " fault " << c.fault;
+        EXPECT_EQ(bus.openDescriptors(), 0);
+        dialogs.verify();
+        if (!c.answer) {
+            EXPECT_EQ(dialogs.shown().size(), before) << "sending again could not help";
+            EXPECT_EQ(status.status, QStringLiteral("GPIB Setting Error (13)"));
+            continue;
+        }
+        const auto& asked = dialogs.last();
+        EXPECT_EQ(asked.buttons, common::MsgButtons::RetryCancel);
+        EXPECT_EQ(asked.icon, common::MsgIcon::Exclamation);
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("GPIB address 9 did not take a command")))
+            << describe(asked).toStdString();
+        EXPECT_TRUE(asked.text.contains(QString::fromLatin1(c.error))) << describe(asked).toStdString();
+        EXPECT_EQ(writesWhenAsked, 2u) << "asked at the refused command, before anything else went out";
+        EXPECT_EQ(statusWhenAsked,
+                  QStringLiteral("GPIB Setting Error (%1)").arg(c.fault == SimGpibBus::NoListener ? 2 : 6));
+        const std::vector<QByteArray> taken = bus.writes(9);
+        if (c.goesOn) {
+            EXPECT_EQ(taken, (std::vector<QByteArray>{"RANGE 1\r", "X\r>CR", "X\r>CR", "OUT\r"}));
+            EXPECT_EQ(status.status, QString()) << "the command taken on the retry clears the status line";
+        } else {
+            EXPECT_EQ(taken, (std::vector<QByteArray>{"RANGE 1\r", "X\r>CR"}))
+                << "nothing after the command given up";
+        }
+    }
+    dialogs.onMessage = nullptr;
 }
 
 TEST_F(GpibTransportTest, ReadReturnsTheTrimmedReplyOfAtMostThirtyCharacters) {

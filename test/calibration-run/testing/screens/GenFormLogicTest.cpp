@@ -128,7 +128,7 @@ protected:
 TEST_F(GenFormLogicTest, LoadingSetsTheMeterUpUnlessTheScriptDoesIt) {
     auto& l = load();
     EXPECT_EQ(meter.calls, (std::vector<QString>{"setRange DCV 10V"}));
-    EXPECT_EQ(l.nominalBoxText(), "10.000V");
+    EXPECT_EQ(l.view().nominalBox, "10.000V");
     EXPECT_EQ(run.Screen.UpperTolerance, 0.1);
 
     meter.calls.clear();
@@ -183,8 +183,8 @@ TEST_F(GenFormLogicTest, ReadingsAreJudgedAndAveragedOnceSettled) {
     int shown = 0;
     run.StopRequest = false;
     const auto end = l.runLoop([&] {
-        stab.push_back(l.stabilisationText());
-        panels.push_back(l.readPanelText());
+        stab.push_back(l.view().stabilisation);
+        panels.push_back(l.view().readPanel);
         if (++shown == 4)
             run.StopRequest = true;
     });
@@ -196,7 +196,7 @@ TEST_F(GenFormLogicTest, ReadingsAreJudgedAndAveragedOnceSettled) {
     EXPECT_EQ(l.samples(), (QStringList{"10.02", "10.04"}));
     EXPECT_NEAR(run.Screen.ReadingValue, 10.03, 1e-9);
     EXPECT_NEAR(run.Screen.PerSpec, 30, 1e-3);
-    EXPECT_EQ(l.sampleText(), " Samples : 3");
+    EXPECT_EQ(l.view().sampleText, " Samples : 3");
     EXPECT_EQ(l.result().letter, "P");
 }
 
@@ -206,13 +206,13 @@ TEST_F(GenFormLogicTest, NoReadingJudgesNothingAndKeepsTheNominal) {
     EXPECT_EQ(passes(3), 3);
     EXPECT_FALSE(l.hasReading()) << "nothing to store";
     EXPECT_EQ(run.Screen.ReadingValue, 10.0);
-    EXPECT_EQ(l.statusText(), "No reply");
+    EXPECT_EQ(l.view().status, "No reply");
     EXPECT_EQ(dialogs.shown().size(), 1u) << "said once, not at every pass";
 
     meter.readings = {"garbage"};
     EXPECT_FALSE(l.pass());
     EXPECT_FALSE(l.hasReading());
-    EXPECT_EQ(l.statusText(), "Reading not understood: garbage");
+    EXPECT_EQ(l.view().status, "Reading not understood: garbage");
 }
 
 // The driver hands its box of a missing reading back instead of showing it: the screen shows
@@ -262,19 +262,19 @@ TEST_F(GenFormLogicTest, OverloadsShowTheirSideAndCheckConnections) {
     meter.readings = {"1E20", "-1E20", "10.01"};
     auto& l = load();
     l.pass();
-    EXPECT_EQ(l.readPanelText(), " OVERRANGE");
-    EXPECT_TRUE(l.checkConnections());
+    EXPECT_EQ(l.view().readPanel, " OVERRANGE");
+    EXPECT_TRUE(l.view().checkConnections);
     EXPECT_TRUE(l.scale().rightArrow);
     EXPECT_FALSE(l.scale().pointerShown);
     EXPECT_FALSE(l.scale().barsShown);
-    const bool firstColour = l.checkConnectionsRed();
+    const bool firstColour = l.view().checkRed;
     l.pass();
-    EXPECT_EQ(l.readPanelText(), " UNDERRANGE");
+    EXPECT_EQ(l.view().readPanel, " UNDERRANGE");
     EXPECT_TRUE(l.scale().leftArrow);
-    EXPECT_NE(l.checkConnectionsRed(), firstColour) << "the warning alternates its colour";
+    EXPECT_NE(l.view().checkRed, firstColour) << "the warning alternates its colour";
     EXPECT_FALSE(l.hasReading()) << "an overload is never a sample";
     l.pass();
-    EXPECT_FALSE(l.checkConnections());
+    EXPECT_FALSE(l.view().checkConnections);
     EXPECT_EQ(l.liveReadingText(), "10.01");
     // 10 % of spec: 3480 + 10 x 16.9, the pointer 300 twips on.
     EXPECT_TRUE(l.scale().pointerShown);
@@ -345,10 +345,11 @@ TEST_F(GenFormLogicTest, PeakModeAndTheTestersPeakHoldKeepTheHighestReading) {
         record.noise = c.noise;
         meter.readings = {"10.05", "10.01"};
         auto& l = load();
-        l.runLoop(
-            [&] { run.StopRequest = l.sampleText().endsWith(c.sampleSuffix) && meter.readings.empty(); });
+        l.runLoop([&] {
+            run.StopRequest = l.view().sampleText.endsWith(c.sampleSuffix) && meter.readings.empty();
+        });
         EXPECT_NEAR(run.Screen.ReadingValue, 10.05, 1e-9) << c.model;
-        EXPECT_EQ(l.sampleText(), QString(" Samples : 2") + c.sampleSuffix) << c.model;
+        EXPECT_EQ(l.view().sampleText, QString(" Samples : 2") + c.sampleSuffix) << c.model;
     }
 }
 
@@ -414,23 +415,30 @@ TEST_F(GenFormLogicTest, SettledReadingsAreListedAndGiveTheNoise) {
         std::vector<QString> noises;
         run.StopRequest = false;
         l.runLoop([&] {
-            marks.push_back(l.readMarkShown());
-            noises.push_back(l.settledNoise());
+            marks.push_back(l.view().readMark);
+            noises.push_back(l.view().settledNoise);
             run.StopRequest = meter.readings.empty();
         });
         // Settled at once: the samples begin with the second reading.
-        EXPECT_EQ(l.averageLines(), c.lines);
+        EXPECT_EQ(l.view().averageLines, c.lines);
         EXPECT_EQ(l.AutoCalcNoise(), c.noise);
         EXPECT_EQ(noises, (std::vector<QString>{"", "0.00V", noises[2], c.noise}));
         EXPECT_EQ(marks, (std::vector<bool>{true, false, true, false}));
     }
+    // Past the samples averaged the oldest leaves the list and the others are numbered again.
+    run.CurrentTest.TestKind = "Falwick";
+    meter.readings = {"10.00", "10.02", "10.04", "10.06", "10.08", "10.10"};
+    auto& longer = load();
+    passes(6);
+    EXPECT_EQ(longer.view().averageLines, (QStringList{"1 : 10.0600V", "2 : 10.0800V", "3 : 10.1000V"}));
+
     // A fixed uncertainty has no noise box to fill.
     run.CurrentTest.TestKind = "Falwick";
     run.CurrentTest.UncertaintyText = "1mV";
     meter.readings = {"10.00", "10.02", "10.04"};
     auto& fixed = load();
     passes(3);
-    EXPECT_EQ(fixed.settledNoise(), "");
+    EXPECT_EQ(fixed.view().settledNoise, "");
 }
 
 // The tester's state stands in the samples panel of trip and bond tests, as its driver wrote
@@ -486,9 +494,9 @@ TEST_F(GenFormLogicTest, TheTestersStateStandsInTheSamplesPanel) {
         tester.panelColour = c.colour;
         tester.readings = {c.reading};
         logic->pass();
-        EXPECT_EQ(logic->sampleText(), c.shown);
+        EXPECT_EQ(logic->view().sampleText, c.shown);
         EXPECT_EQ(logic->sampleDarkRed(), c.red);
-        EXPECT_EQ(logic->checkConnections(), c.checkConnections);
+        EXPECT_EQ(logic->view().checkConnections, c.checkConnections);
     }
 }
 
@@ -566,13 +574,13 @@ TEST_F(GenFormReaderTest, ASilentReaderTimesOutInsteadOfHangingTheRun) {
     reader.setResponding(false);
     auto& l = load();
     EXPECT_EQ(l.startReader(), GenFormLogic::ReaderStart::Timeout);
-    EXPECT_EQ(l.statusText(), "GPIB Timeout");
+    EXPECT_EQ(l.view().status, "GPIB Timeout");
     EXPECT_GE(clock.monotonicMs(), 5000);
     EXPECT_LT(clock.monotonicMs(), 6000);
     reader.setResponding(true);
     reader.writeStatus("N");
     EXPECT_EQ(l.startReader(), GenFormLogic::ReaderStart::Ready) << "a retry once the reader answers";
-    EXPECT_TRUE(l.statusText().isEmpty());
+    EXPECT_TRUE(l.view().status.isEmpty());
 }
 
 TEST_F(GenFormReaderTest, MetersReadWithoutTheReaderAreNeverArmed) {

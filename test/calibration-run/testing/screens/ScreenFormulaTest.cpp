@@ -133,7 +133,7 @@ protected:
             t.ModelCode = "3458";
             gen = std::make_unique<runval::GenFormLogic>(run, dialogs, hooks, clock, &meter, nullptr);
             EXPECT_TRUE(gen->load(runval::GenFormRecord{preCom}));
-            return gen->nominalBoxText();
+            return gen->view().nominalBox;
         case Screen::ManualValue:
             t.TestKind = "Value";
             value = std::make_unique<runval::ValueFormLogic>(run, dialogs, hooks);
@@ -298,13 +298,13 @@ TEST_F(ScreenFormulaTest, TheUnitSourcedScreenHandsOverItsReadingAndShowsTheAnsw
 
     hooks.control.answer = "10.5";
     gen->RunExtProg();
-    EXPECT_EQ(gen->nominalBoxText(), "10.500V");
+    EXPECT_EQ(gen->view().nominalBox, "10.500V");
     EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10.5);
     EXPECT_EQ(t.NominalText, "10.500V");
 
     hooks.control.answer = "abc";
     gen->RunExtProg();
-    EXPECT_EQ(gen->nominalBoxText(), "10.500V") << "no number: the nominal stays";
+    EXPECT_EQ(gen->view().nominalBox, "10.500V") << "no number: the nominal stays";
     EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10.5);
 
     read(Screen::UnitSourced, "10.55");
