@@ -70,8 +70,8 @@ stenrow::TestScreen meterTest() {
     s.PERVALTEXT = QStringLiteral("0.5");
     s.PERFSTEXT = QStringLiteral("0.1");
     s.TotAccText = QStringLiteral("0.52");
-    s.DPText0 = QStringLiteral("3");
-    s.DPText1 = QStringLiteral("3");
+    s.DPText_0 = QStringLiteral("3");
+    s.DPText_1 = QStringLiteral("3");
     s.FORMTEXT = QStringLiteral("X-T1/2");
     return s;
 }
