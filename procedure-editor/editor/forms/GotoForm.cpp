@@ -121,6 +121,12 @@ void GotoForm::selectTest(int test) {
     list_->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
+void GotoForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The list has its size only now: the selected test goes to its middle again.
+    list_->scrollTo(list_->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
 void GotoForm::Jump() {
     const int test = selectedTest();
     if (test > 0)

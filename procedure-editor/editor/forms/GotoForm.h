@@ -56,6 +56,9 @@ public:
     void selectTest(int test);
     const TestListLines& lines() const { return *lines_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void InitLang();
 
