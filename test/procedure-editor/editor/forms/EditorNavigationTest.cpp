@@ -341,6 +341,45 @@ TEST_F(EditorNavigationTest, CopyPasteAndUndoOfWholeTests) {
     dialogs.verify();
 }
 
+TEST_F(EditorNavigationTest, AFailedWriteIsReportedAndTheEditorStillMoves) {
+    using common::repositories::ProcedureRepository;
+    make({validMeter(1), validMeter(2, "20mV")});
+    EditMainForm& f = open();
+    click("COPYBUT");
+    moveTo(2);
+
+    // The blank test after the last cannot be added: reported, the user stays on test 2.
+    ProcedureRepository::setProcedureWriteFaultHook(
+        [](common::repositories::ProcedureWriteStep, int) { return false; });
+    dialogs.expectMessage("Data access error");
+    click("NextBut");
+    ProcedureRepository::setProcedureWriteFaultHook({});
+    dialogs.verify();
+    EXPECT_EQ(storedCount(), 2);
+    EXPECT_EQ(f.Session().currentTestNumber(), 2);
+    EXPECT_EQ(nav().Navigator().value(), 2);
+    EXPECT_EQ(text("TESTHEADLAB_0"), "2");
+    EXPECT_FALSE(nav().Navigator().ScrollBusy());
+
+    // A paste whose write fails leaves the test as it was, on screen and stored.
+    ProcedureRepository::setTestWriteFaultHook([](common::repositories::TestWriteStep) { return false; });
+    dialogs.expectMessage("Paste Test", MsgAnswer::Yes).expectMessage("Data access error");
+    click("PASTEBUT");
+    ProcedureRepository::setTestWriteFaultHook({});
+    dialogs.verify();
+    EXPECT_EQ(stored(2, "TEST_VALUE"), "20mV");
+    EXPECT_EQ(text("TVALTEXT"), "20mV");
+
+    // The editor still moves, and adds the test once the file takes it.
+    click("PrevBut");
+    f.Tick();
+    EXPECT_EQ(f.Session().currentTestNumber(), 1);
+    moveTo(2);
+    click("NextBut");
+    EXPECT_EQ(storedCount(), 3);
+    EXPECT_EQ(f.Session().currentTestNumber(), 3);
+}
+
 TEST_F(EditorNavigationTest, TheTestListWindowJumpsAndPrintsAfterItsQuestion) {
     make({validMeter(1), validMeter(2), validMeter(3)});
     EditMainForm& f = open();
