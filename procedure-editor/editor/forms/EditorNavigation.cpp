@@ -416,7 +416,7 @@ void EditorNavigation::ShowAll() {
     // edits stay on screen.
     form_.CommitTest();
     cacheTestLine(navigator_.CurrentTestNumber());
-    if (testList_) {
+    if (testList_ && testList_->isVisible()) {
         testList_->selectTest(navigator_.CurrentTestNumber());
         testList_->raise();
         testList_->activateWindow();
@@ -433,10 +433,12 @@ void EditorNavigation::ShowAll() {
     setup.editorRow = &texts_.screen();
     setup.listRow = &listRow_;
     setup.texts = TestListTexts::from(&texts_.screen());
-    auto* window = new GotoForm(cache_, std::move(setup), *this, *ctx_.dialogs, form_.window());
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    testList_ = window;
-    common::gui::PresentOwnedWindow(window, form_.window());
+    // Built once for the editor; OK and Cancel hide it.
+    if (testList_)
+        testList_->Reload(cache_, std::move(setup));
+    else
+        testList_ = new GotoForm(cache_, std::move(setup), *this, *ctx_.dialogs, form_.window());
+    common::gui::PresentOwnedWindow(testList_, form_.window());
 }
 
 void EditorNavigation::JumpTo(int test) {

@@ -65,6 +65,7 @@ public:
     const TestListCache& Cache() const { return cache_; }
     const FieldMarks& Marks() const { return marks_; }
     const ValidationTexts& Texts() const { return texts_; }
+    // The test list window, once Show All has built it (hidden again by OK and Cancel).
     GotoForm* TestListWindow() const { return testList_.data(); }
 
     // NavigationHost, ClipboardHost and TestListHost.

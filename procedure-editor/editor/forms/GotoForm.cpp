@@ -95,6 +95,13 @@ GotoForm::GotoForm(const TestListCache& cache, GotoFormSetup setup, TestListHost
     selectTest(setup_.currentTest);
 }
 
+void GotoForm::Reload(const TestListCache& cache, GotoFormSetup setup) {
+    setup_ = std::move(setup);
+    lines_->reset(cache, setup_.texts);
+    InitLang();
+    selectTest(setup_.currentTest);
+}
+
 void GotoForm::InitLang() {
     const common::lang::LanguageTable* row = setup_.listRow;
     if (!row || !row->loaded())

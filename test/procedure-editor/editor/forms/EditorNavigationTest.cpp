@@ -49,7 +49,6 @@ public:
             QStringLiteral("background-color: rgb(255, 0, 0)"));
     }
     void setValue(const QString& value) { child<QComboBox>("TVALTEXT")->setEditText(value); }
-    void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
 TEST_F(EditorNavigationTest, TheCheckShowsOneBoxMarksTheFieldsAndDecidesAlone) {
@@ -275,7 +274,6 @@ TEST_F(EditorNavigationTest, ATestThatFailsItsCheckCannotBeLeftByAnyRoute) {
         EXPECT_TRUE(exits.empty());
         EXPECT_FALSE(child<QPushButton>("PASTEBUT")->isEnabled());
     }
-    settle();
     // Filled in again, it is left, and the marks go with it.
     setValue("5mV");
     click("NextBut");
@@ -407,9 +405,20 @@ TEST_F(EditorNavigationTest, TheTestListWindowJumpsAndPrintsAfterItsQuestion) {
 
     list->selectTest(3);
     list->Jump();
-    settle();
-    EXPECT_EQ(f.Navigation().TestListWindow(), nullptr);
+    EXPECT_FALSE(list->isVisible());
     f.Tick();
+    EXPECT_EQ(f.Session().currentTestNumber(), 3);
+
+    // Shown again, the same window lists the procedure as it is now, the new test on screen
+    // selected.
+    child<QLineEdit>("TITLTEXT")->setText("Third");
+    click("GOTOBUT");
+    EXPECT_EQ(f.Navigation().TestListWindow(), list);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->selectedTest(), 3);
+    EXPECT_TRUE(list->lines().data(list->lines().index(2)).toString().contains("Third"));
+    list->Cancel();
+    EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(f.Session().currentTestNumber(), 3);
     dialogs.verify();
 }
