@@ -127,16 +127,27 @@ void EditorNavigation::Loaded() {
                    ? common::lang::LanguageTable()
                    : common::lang::LanguageTable::load(ctx_.LangDbFile, ctx_.LangName,
                                                        QStringLiteral("SRScreen 19"));
-    const auto& tests = session().model().TEST_INFORMATION;
-    cache_.reset(static_cast<int>(tests.size()));
-    for (int n = 1; n <= static_cast<int>(tests.size()); ++n)
-        cache_.CacheTestLine(n, tests[static_cast<std::size_t>(n - 1)], QString());
+    fillCache();
     marks_ = ResetFieldColours();
     applyMarks();
     navigator_.Loaded(session().testCount());
     clipboard_.ProcedureLoaded();
     showCopyState();
     drawTestList(navigator_.value());
+    common::guard(u"EDITMAIN SaveUndoCopy", [&] { clipboard_.SaveUndoCopy(); });
+}
+
+void EditorNavigation::fillCache() {
+    const auto& tests = session().model().TEST_INFORMATION;
+    cache_.reset(static_cast<int>(tests.size()));
+    for (int n = 1; n <= static_cast<int>(tests.size()); ++n)
+        cache_.CacheTestLine(n, tests[static_cast<std::size_t>(n - 1)], QString());
+}
+
+void EditorNavigation::TestsChanged(int current) {
+    fillCache();
+    navigator_.SetTests(session().testCount(), current);
+    drawTestList(current);
     common::guard(u"EDITMAIN SaveUndoCopy", [&] { clipboard_.SaveUndoCopy(); });
 }
 

@@ -33,6 +33,11 @@ public:
     // the language texts read (once, for the editor's life).
     void Loaded();
 
+    // Another part of the editor (insert, delete) changed the procedure's tests in the
+    // session: the list is read again, the moves know the new count, `current` is the test
+    // on screen, and its undo copy is taken.
+    void TestsChanged(int current);
+
     // ValidateTest of the test on screen: its box, the marks, ClearUnusedFields. True when
     // the test passed (or the raw-edit mode let it pass).
     bool ValidateTest();
@@ -99,6 +104,8 @@ private:
     void applyMarks();
     void clearUnusedFields();
     void showCopyState();
+    // The list rows of every test of the session's procedure.
+    void fillCache();
     QString firstInstrumentRange() const;
 
     EditMainForm& form_;

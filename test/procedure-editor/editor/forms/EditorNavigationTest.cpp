@@ -218,6 +218,20 @@ TEST_F(EditorNavigationTest, NextOnTheLastTestAddsABlankTestAndTwoPressesInOneTi
     EXPECT_EQ(storedCount(), 4);
 }
 
+TEST_F(EditorNavigationTest, AnotherPartThatChangesTheTestsGivesTheListAndTheMovesTheNewCount) {
+    make({validMeter(1), validMeter(2)});
+    EditMainForm& f = open();
+    ASSERT_TRUE(f.Session().appendTest().ok());
+    f.Navigation().TestsChanged(1);
+    EXPECT_EQ(nav().Cache().count(), 3);
+    EXPECT_EQ(nav().Navigator().TestCount(), 3);
+    EXPECT_EQ(text("ITEM5_0"), ""); // test 3 is blank, no longer dashes
+    click("ITEM5_0");
+    f.Tick();
+    EXPECT_EQ(f.Session().currentTestNumber(), 3);
+    EXPECT_EQ(storedCount(), 3);
+}
+
 TEST_F(EditorNavigationTest, AClickOnAListLineMovesByItsDistanceFromTheMiddle) {
     make({validMeter(1), validMeter(2), validMeter(3), validMeter(4), validMeter(5)});
     open();
