@@ -1,22 +1,35 @@
-// The test editor's checks and its test list window, each beside the floor it is held
-// against:
+// The test editor's window, its checks and its test list window, each beside the floor it
+// is held against:
+//  - the editor showing test 1 of a 1,000-test procedure, against ProcedureRepository::load
+//    of the same file (the read the editor does once): within 2x, and under 0.5 s. The
+//    window's widgets are built once per editor and measured on their own;
+//  - a type change with its redisplay, against ShowTest of the same test unchanged: under
+//    50 ms;
 //  - ValidateTest of a meter test in a translated language, against one read of a language
 //    row from an open connection: a validation costs less than that read (the rows are read
 //    once, when the editor loads), and under 5 ms;
 //  - the test list window over 1,000 tests (built, shown, its visible lines drawn), against
 //    formatting the same 1,000 lines alone: within 3x, and under 100 ms. Both run over 1,000
 //    and 10,000 tests as well: the window makes only the lines it shows, so its time stays
-//    flat while formatting every line grows with the count.
+//    flat while formatting every line grows with the count. The editor builds the window
+//    once and shows it again over the procedure as it stands (BM_GotoFormShownAgain); the
+//    first opening, widgets built, is BM_GotoForm.
 #include "bench/support/BenchDialogs.h"
 #include "common/db/Database.h"
+#include "common/repositories/ProcedureRepository.h"
+#include "common/schema/Creators.h"
 #include "procedure-editor/editor/core/TestListLines.h"
 #include "procedure-editor/editor/core/TestValidation.h"
+#include "procedure-editor/editor/forms/EditMainForm.h"
 #include "procedure-editor/editor/forms/GotoForm.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <memory>
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
+#include <stdexcept>
 
 namespace {
 
@@ -70,8 +83,8 @@ stenrow::TestScreen meterTest() {
     s.PERVALTEXT = QStringLiteral("0.5");
     s.PERFSTEXT = QStringLiteral("0.1");
     s.TotAccText = QStringLiteral("0.52");
-    s.DPText0 = QStringLiteral("3");
-    s.DPText1 = QStringLiteral("3");
+    s.DPText_0 = QStringLiteral("3");
+    s.DPText_1 = QStringLiteral("3");
     s.FORMTEXT = QStringLiteral("X-T1/2");
     return s;
 }
@@ -141,15 +154,19 @@ struct Host : stenrow::TestListHost {
     void printProcedureSummary() override {}
 };
 
-void BM_GotoForm(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    const auto cache = listOf(count);
-    bench::BenchDialogs dialogs(common::MsgAnswer::No, true);
+// The test list window's inputs over `count` tests, the test in the middle on screen.
+struct ListWindow {
+    explicit ListWindow(int count) : cache(listOf(count)) { setup.currentTest = count / 2; }
+    stenrow::TestListCache cache;
+    bench::BenchDialogs dialogs{common::MsgAnswer::No, true};
     Host host;
     stenrow::GotoFormSetup setup;
-    setup.currentTest = count / 2;
+};
+
+void BM_GotoForm(benchmark::State& state) {
+    ListWindow w(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        stenrow::GotoForm form(cache, setup, host, dialogs);
+        stenrow::GotoForm form(w.cache, w.setup, w.host, w.dialogs);
         form.show();
         QApplication::processEvents();
         form.repaint();
@@ -157,5 +174,144 @@ void BM_GotoForm(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GotoForm)->Arg(kListTests)->Arg(10 * kListTests)->Unit(benchmark::kMillisecond);
+
+void BM_GotoFormShownAgain(benchmark::State& state) {
+    ListWindow w(static_cast<int>(state.range(0)));
+    stenrow::GotoForm form(w.cache, w.setup, w.host, w.dialogs);
+    for (auto _ : state) {
+        form.Reload(w.cache, w.setup);
+        form.show();
+        QApplication::processEvents();
+        form.repaint();
+        form.Cancel();
+    }
+}
+BENCHMARK(BM_GotoFormShownAgain)->Arg(kListTests)->Arg(10 * kListTests)->Unit(benchmark::kMillisecond);
+
+// A laboratory with one procedure of 1,000 meter tests (proc1) and its register of standards.
+struct EditorLab {
+    QTemporaryDir dir;
+    stenrow::StenrowContext ctx;
+    bench::BenchDialogs dialogs{common::MsgAnswer::Ok, true};
+    stenrow::CreateView view;
+    bool ok = false;
+
+    EditorLab() {
+        ctx.Paths.DataPath = dir.filePath(QStringLiteral("Programs"));
+        ctx.Paths.ResultsPath = dir.filePath(QStringLiteral("Certificates"));
+        ctx.Paths.ProcPath = dir.filePath(QStringLiteral("Procedures"));
+        for (const QString& folder : {ctx.Paths.DataPath, ctx.Paths.ResultsPath, ctx.Paths.ProcPath})
+            QDir().mkpath(folder);
+        ctx.dialogs = &dialogs;
+        ctx.CurrentProc = QStringLiteral("proc1");
+        ctx.CurrentMode = stenrow::Mode::Edit;
+        try {
+            if (!common::schema::CreateSetupFile(ctx.Paths.DataPath).ok ||
+                !common::schema::CreateResultsDatabase(ctx.Paths.ResultsPath).ok ||
+                !common::schema::CreateProcedureDB(ctx.Paths.ProcPath, 1).outcome.ok)
+                throw std::runtime_error("the laboratory could not be made");
+            auto db = common::schema::openProcedureDatabase(ctx.Paths.ProcPath, 1);
+            auto t = db.transaction();
+            common::schema::insertRow(db, QStringLiteral("INSTRUMENT_INFORMATION"),
+                                      {{QStringLiteral("MANUFACTURER"), QStringLiteral("FLUKE")},
+                                       {QStringLiteral("MODEL_NUMBER"), QStringLiteral("8846A")},
+                                       {QStringLiteral("INSTRUMENT_DESCRIPTION"), QStringLiteral("DMM")}});
+            for (int n = 1; n <= kListTests; ++n)
+                common::schema::insertRow(
+                    db, QStringLiteral("TEST_INFORMATION"),
+                    {{QStringLiteral("TEST_NUMBER"), n},
+                     {QStringLiteral("TEST_TYPE"), QStringLiteral("2")},
+                     {QStringLiteral("TEST_FUNCTION"), QStringLiteral("1")},
+                     {QStringLiteral("PRINT_RESULTS"), QStringLiteral("1")},
+                     {QStringLiteral("TEST_TITLE"), QStringLiteral("DC Volts %1").arg(n)},
+                     {QStringLiteral("TEST_VALUE"), QStringLiteral("%1mV").arg(n)},
+                     {QStringLiteral("INST_RANGE"), QStringLiteral("20V")},
+                     {QStringLiteral("%READING"), QStringLiteral("0.5")},
+                     {QStringLiteral("TOLERANCE(+VALUE)"), QStringLiteral("0.52")},
+                     {QStringLiteral("NUMBER_OF_DECIMAL_PLACES"), QStringLiteral("3")}});
+            t.commit();
+            ok = true;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "editor lab: %s\n", e.what());
+        }
+    }
+};
+
+// The laboratory, or nullptr with the benchmark skipped when it could not be made.
+EditorLab* editorLab(benchmark::State& state) {
+    static EditorLab lab;
+    if (lab.ok)
+        return &lab;
+    state.SkipWithError("no laboratory");
+    return nullptr;
+}
+
+void BM_LoadProcedure(benchmark::State& state) {
+    EditorLab* lab = editorLab(state);
+    if (!lab)
+        return;
+    for (auto _ : state) {
+        common::repositories::ProcedureRepository procedures(*lab->ctx.Databases, lab->ctx.ProcPath(),
+                                                             common::db::Database::Mode::ReadWrite);
+        auto model = procedures.load(lab->ctx.CurrentProc);
+        benchmark::DoNotOptimize(model.ok());
+    }
+}
+BENCHMARK(BM_LoadProcedure)->Unit(benchmark::kMillisecond);
+
+void BM_EditorShowsTestOne(benchmark::State& state) {
+    EditorLab* lab = editorLab(state);
+    if (!lab)
+        return;
+    stenrow::EditMainForm form(lab->ctx, lab->view, stenrow::TestEditorHandOver{});
+    for (auto _ : state) {
+        const auto outcome = form.LoadProcedure();
+        benchmark::DoNotOptimize(outcome);
+    }
+}
+BENCHMARK(BM_EditorShowsTestOne)->Unit(benchmark::kMillisecond);
+
+void BM_EditorWidgetsBuilt(benchmark::State& state) {
+    EditorLab* lab = editorLab(state);
+    if (!lab)
+        return;
+    for (auto _ : state) {
+        stenrow::EditMainForm form(lab->ctx, lab->view, stenrow::TestEditorHandOver{});
+        benchmark::DoNotOptimize(&form);
+    }
+}
+BENCHMARK(BM_EditorWidgetsBuilt)->Unit(benchmark::kMillisecond);
+
+// The editor loaded on the laboratory's procedure, test 1 shown; nullptr with the benchmark
+// skipped when there is no laboratory.
+std::unique_ptr<stenrow::EditMainForm> loadedEditor(benchmark::State& state) {
+    EditorLab* lab = editorLab(state);
+    if (!lab)
+        return nullptr;
+    auto form = std::make_unique<stenrow::EditMainForm>(lab->ctx, lab->view, stenrow::TestEditorHandOver{});
+    form->LoadProcedure();
+    return form;
+}
+
+void BM_ShowTestUnchanged(benchmark::State& state) {
+    const auto form = loadedEditor(state);
+    if (!form)
+        return;
+    for (auto _ : state)
+        form->ShowTest();
+}
+BENCHMARK(BM_ShowTestUnchanged)->Unit(benchmark::kMillisecond);
+
+void BM_TypeChange(benchmark::State& state) {
+    const auto form = loadedEditor(state);
+    if (!form)
+        return;
+    int position = 1; // meter, then measurement, and back
+    for (auto _ : state) {
+        position = position == 1 ? 2 : 1;
+        form->TypeChosen(position);
+    }
+}
+BENCHMARK(BM_TypeChange)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -100,6 +100,15 @@ public:
     // Writes SPARE(1) of the header row: "Y" when `autoUncerts`, else "N".
     common::repositories::Status writeAutoUncerts(bool autoUncerts);
 
+    // ---- whole tests, for the moves and the copy buffer (EditorSessionRows.cpp) ----
+    // Writes every field of `row` that the file has into the test on screen, in one
+    // transaction; the test on screen then is `row` with its own number. Nothing is written
+    // on a failure.
+    common::repositories::Status writeTest(const common::repositories::TestInformation& row);
+    // Appends a blank test (its number only) after the last one, in one transaction; the
+    // test count grows by one. The test on screen stays bound.
+    common::repositories::Status appendTest();
+
     StenrowContext& context() { return ctx_; }
     EditorNames names;
 

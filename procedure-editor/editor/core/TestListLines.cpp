@@ -60,6 +60,13 @@ QString TestListLine(const TestListCache& cache, int n, const TestListTexts& tex
 TestListLines::TestListLines(const TestListCache& cache, TestListTexts texts, QObject* parent)
     : QAbstractListModel(parent), cache_(cache), texts_(std::move(texts)) {}
 
+void TestListLines::reset(const TestListCache& cache, TestListTexts texts) {
+    beginResetModel();
+    cache_ = cache;
+    texts_ = std::move(texts);
+    endResetModel();
+}
+
 int TestListLines::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : cache_.count();
 }

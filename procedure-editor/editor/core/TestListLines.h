@@ -33,6 +33,8 @@ class TestListLines : public QAbstractListModel {
     Q_OBJECT
 public:
     TestListLines(const TestListCache& cache, TestListTexts texts, QObject* parent = nullptr);
+    // The procedure as it stands now, for a window shown again.
+    void reset(const TestListCache& cache, TestListTexts texts);
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 

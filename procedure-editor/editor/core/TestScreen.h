@@ -26,8 +26,8 @@ struct TestScreen {
     QString PERVALTEXT;     // %READING
     QString PERFSTEXT;      // %FULL_SCALE
     QString FREQTEXT;       // FREQUENCY
-    QString DPText0;        // NUMBER_OF_DECIMAL_PLACES
-    QString DPText1;        // Read_DP
+    QString DPText_0;        // NUMBER_OF_DECIMAL_PLACES
+    QString DPText_1;        // Read_DP
     QString QUESTEXT;       // the question of a pass / fail test
     QString POPLIMIT;       // PROCEED_ON_PASS
     QString GRATLIST;       // GRATICULE_HEIGHT

@@ -314,11 +314,11 @@ private:
         }
         // The decimals of the value, except for the PAT load test, which shows no value.
         if (!loadTest) {
-            if (blank(s.DPText0)) {
+            if (blank(s.DPText_0)) {
                 missing(26, QStringLiteral("* Number of D.P. (Test Value)"), err(2));
-                bad(F::DPText0);
+                bad(F::DPText_0);
             } else {
-                good(F::DPText0);
+                good(F::DPText_0);
             }
         }
         if (type_ != QLatin1String("3") && s.FREQTEXTVisible) {
@@ -366,11 +366,11 @@ private:
             bad(F::TVALTEXT);
         }
         if (!riseTimeYes) {
-            if (blank(s.DPText0)) {
+            if (blank(s.DPText_0)) {
                 missing(22, QStringLiteral("* Number of D.P. (Test Value)"), err(2));
-                bad(F::DPText0);
+                bad(F::DPText_0);
             } else {
-                good(F::DPText0);
+                good(F::DPText_0);
             }
         }
         if (fn_ == 1) {
@@ -749,18 +749,18 @@ private:
         }
         // The decimals of every test that has them: whole numbers 0 to 8.
         if (!typeIn({"5", "6"})) {
-            const bool value = !passesDecimalsCheck(s.DPText0);
+            const bool value = !passesDecimalsCheck(s.DPText_0);
             if (value)
                 error({{6, QStringLiteral("* Number of D.P. (Test Value) must be a number")},
                        {9, QStringLiteral("between 0 and 8")}},
                       err(25));
-            judge(value, F::DPText0);
-            const bool reading = !passesDecimalsCheck(s.DPText1);
+            judge(value, F::DPText_0);
+            const bool reading = !passesDecimalsCheck(s.DPText_1);
             if (reading)
                 error({{6, QStringLiteral("* Number of D.P. (Reading) must be a number")},
                        {9, QStringLiteral("between 0 and 8")}},
                       err(26));
-            judge(reading, F::DPText1);
+            judge(reading, F::DPText_1);
         }
     }
 

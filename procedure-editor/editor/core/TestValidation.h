@@ -26,8 +26,8 @@ enum class CheckedField {
     PERVALTEXT,
     PERFSTEXT,
     INSTZEROTEXT,
-    DPText0,
-    DPText1,
+    DPText_0,
+    DPText_1,
     FREQTEXT,
     POPLIMIT,
     DMMRNGLIST,
@@ -84,6 +84,8 @@ public:
     std::optional<QString> errMsg(int n) const;
     // A caption of the editor's language row.
     std::optional<QString> caption(const QString& key) const;
+    // The editor's language row ([SRScreen 4]); not loaded in English.
+    const common::lang::LanguageTable& screen() const { return screen_; }
 
 private:
     bool translated_ = false;

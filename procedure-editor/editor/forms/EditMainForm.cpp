@@ -3,6 +3,8 @@
 #include "common/gui/Twips.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/services/ErrorPolicy.h"
+#include "procedure-editor/editor/forms/EditorNavigation.h"
+#include "procedure-editor/editor/forms/TestListPanel.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -85,6 +87,7 @@ EditMainForm::EditMainForm(StenrowContext& ctx, CreateView& view, TestEditorHand
     setObjectName(QStringLiteral("EDITMAIN"));
     setWindowTitle(QStringLiteral("Stenrow"));
     build();
+    navigation_ = std::make_unique<EditorNavigation>(*this, ctx_, view_);
     blobFlash_ = new QTimer(this);
     blobFlash_->setObjectName(QStringLiteral("BLOBFLASH"));
     blobFlash_->setInterval(kTimerInterval);
@@ -121,22 +124,11 @@ void EditMainForm::build() {
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(4);
 
-    // The five-line test list's headers and marker (the lines are drawn by the list).
-    auto* listArea = named(new QWidget(this), QStringLiteral("TestListArea"));
-    auto* listLayout = new QHBoxLayout(listArea);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    blob_ = label(listArea, QStringLiteral("BLOBLAB"), QStringLiteral(">"));
-    blob_->setFixedWidth(16);
-    listLayout->addWidget(blob_);
-    const char* const headers[] = {"Test Title", "Test Value", "Accuracy", "Uncertainties"};
-    for (int i = 0; i < 4; ++i)
-        listLayout->addWidget(
-            label(listArea, QStringLiteral("ListHeader_%1").arg(i), QString::fromLatin1(headers[i])),
-            i == 0 ? 2 : 1);
-    layout->addWidget(listArea);
-    printLine_ = label(this, QStringLiteral("PLINE_2"), QString());
-    printLine_->hide();
-    layout->addWidget(printLine_);
+    // The five-line test list, its marker and the print line of the test on screen.
+    testList_ = new TestListPanel(this);
+    layout->addWidget(testList_);
+    blob_ = testList_->marker();
+    printLine_ = testList_->printLine(2);
 
     // The tab buttons.
     auto* tabRow = new QHBoxLayout;
@@ -786,6 +778,7 @@ LoadOutcome EditMainForm::LoadProcedure() {
     testNumber_->setText(QString::number(session_.currentTestNumber()));
     ShowTest();
     showingRecord_ = false;
+    navigation_->Loaded();
     if (ctx_.LangName == u"English" || !session_.names.translated)
         help_->setText(
             QStringLiteral("Use the 'C' button (right) to check the test settings for errors >>>"));
@@ -822,24 +815,10 @@ bool EditMainForm::Back() {
     if (commands_.ValidateTest && !commands_.ValidateTest())
         return false;
     view_.SetBusy(true);
-    // The test on screen: a failed commit keeps the editor open with the edits on screen,
-    // unless the user retries and it succeeds.
-    for (;;) {
-        const auto written = session_.commit();
-        if (written.ok())
-            break;
-        const auto& e = written.error();
-        const int number = e.kind == common::repositories::Failure::Refused ? 3163
-                           : e.fileMissing()                                ? 3024
-                                                                            : 3051;
-        QString reason = e.message;
-        if (!e.field.isEmpty() && !reason.contains(e.field))
-            reason = e.field + QStringLiteral(": ") + reason;
-        if (common::helpers::ShowEditorFileError(*ctx_.dialogs, number, reason) !=
-            common::helpers::FileErrorRetry) {
-            view_.SetBusy(false);
-            return false;
-        }
+    // A failed commit keeps the editor open with the edits on screen.
+    if (!CommitTest()) {
+        view_.SetBusy(false);
+        return false;
     }
     // SPARE(1) from the hidden Auto Uncerts box; Retry repeats, any other answer goes on.
     for (;;) {
@@ -854,6 +833,31 @@ bool EditMainForm::Back() {
     view_.SetBusy(false);
     finish(EditorExit::Back);
     return true;
+}
+
+bool EditMainForm::CommitTest() {
+    for (;;) {
+        const auto written = session_.commit();
+        if (written.ok())
+            return true;
+        const auto& e = written.error();
+        const int number = e.kind == common::repositories::Failure::Refused ? 3163
+                           : e.fileMissing()                                ? 3024
+                                                                            : 3051;
+        QString reason = e.message;
+        if (!e.field.isEmpty() && !reason.contains(e.field))
+            reason = e.field + QStringLiteral(": ") + reason;
+        if (common::helpers::ShowEditorFileError(*ctx_.dialogs, number, reason) !=
+            common::helpers::FileErrorRetry)
+            return false;
+    }
+}
+
+void EditMainForm::RefreshBoundControls() {
+    const bool wasShowing = showingRecord_;
+    showingRecord_ = true;
+    fillBoundControls();
+    showingRecord_ = wasShowing;
 }
 
 void EditMainForm::finish(EditorExit exit) {

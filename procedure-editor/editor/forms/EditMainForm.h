@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <QWidget>
 
 class QCheckBox;
@@ -24,6 +25,9 @@ class QRadioButton;
 class QTimer;
 
 namespace stenrow {
+
+class EditorNavigation;
+class TestListPanel;
 
 // How the editor closed.
 enum class EditorExit {
@@ -61,6 +65,12 @@ public:
     bool Back();
     // Shows the bound test on the controls (ShowTest).
     void ShowTest();
+    // Commits the test on screen; a value too long for its field or a failed write is
+    // reported through the editor's file-error box (Retry writes again). False when the
+    // test is not written: the user stays on it with the edits on screen.
+    bool CommitTest();
+    // The bound controls show the bound record again (after a check blanked fields).
+    void RefreshBoundControls();
 
     // The handlers of the lists and options, as the user's choice would run them.
     void TypeChosen(int position);
@@ -87,6 +97,8 @@ public:
 
     EditorSession& Session() { return session_; }
     EditorCommands& Commands() { return commands_; }
+    // The moves, checks, copy buffer and test list window, which fill Commands().
+    EditorNavigation& Navigation() { return *navigation_; }
     QTimer* Timer() const { return blobFlash_; }
     bool ShowingRecord() const { return showingRecord_; }
 
@@ -147,6 +159,8 @@ private:
     std::vector<QPushButton*> commandButtons_;
     QPushButton* outlined_ = nullptr;
 
+    std::unique_ptr<EditorNavigation> navigation_;
+    TestListPanel* testList_ = nullptr;
     QTimer* blobFlash_ = nullptr;
     QLabel* blob_ = nullptr;
     std::array<QPushButton*, 5> tabs_{};

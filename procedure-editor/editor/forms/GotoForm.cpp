@@ -95,6 +95,13 @@ GotoForm::GotoForm(const TestListCache& cache, GotoFormSetup setup, TestListHost
     selectTest(setup_.currentTest);
 }
 
+void GotoForm::Reload(const TestListCache& cache, GotoFormSetup setup) {
+    setup_ = std::move(setup);
+    lines_->reset(cache, setup_.texts);
+    InitLang();
+    selectTest(setup_.currentTest);
+}
+
 void GotoForm::InitLang() {
     const common::lang::LanguageTable* row = setup_.listRow;
     if (!row || !row->loaded())
@@ -119,6 +126,12 @@ void GotoForm::selectTest(int test) {
         return;
     list_->setCurrentIndex(index);
     list_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void GotoForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The list has its size only now: the selected test goes to its middle again.
+    list_->scrollTo(list_->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 void GotoForm::Jump() {

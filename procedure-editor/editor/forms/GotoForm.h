@@ -2,7 +2,8 @@
 // GOTOFORM, "Test List": every test of the open procedure as one fixed-width line, the test
 // on screen selected. OK (or a double click) moves the editor to the chosen test, Cancel
 // closes, Print Procedure prints the procedure's summary after a question. The window shows
-// the procedure as it stood when it opened; it has no close box.
+// the procedure as it stood when it opened; it has no close box. OK and Cancel hide it: the
+// editor builds it once and shows it again through Reload.
 //
 // Controls: TESTLIST (Courier New 9.75 over TestListLines), ListHeader_0 to ListHeader_4,
 // PrintBut, CanBut, OKBut.
@@ -45,6 +46,10 @@ public:
     GotoForm(const TestListCache& cache, GotoFormSetup setup, TestListHost& host,
              common::DialogService& dialogs, QWidget* parent = nullptr);
 
+    // The window shown again over the procedure as it stands now: its widgets are built once
+    // per editor, and only the lines it shows are made.
+    void Reload(const TestListCache& cache, GotoFormSetup setup);
+
     // OKBut and a double click on a line: the jump to the selected test.
     void Jump();
     // CanBut.
@@ -55,6 +60,9 @@ public:
     int selectedTest() const;
     void selectTest(int test);
     const TestListLines& lines() const { return *lines_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void InitLang();

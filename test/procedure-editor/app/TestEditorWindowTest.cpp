@@ -68,6 +68,9 @@ TEST_F(TestEditorWindowTest, NextOpensTheEditorAndBackGivesTheHeaderEditorBack) 
     EXPECT_GE(editor->height(), editor->sizeHint().height());
     screenshot(menu(), QStringLiteral("EDITMAIN-in-main-window.png"));
 
+    // The fixture's tests are bare general tests, which do not pass the check: the raw-edit
+    // mode lets Back write them as they stand.
+    editor->ToggleRawEdit();
     ASSERT_TRUE(editor->Back());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(windows.TestEditor(), nullptr);

@@ -10,6 +10,7 @@
 #include "common/gui/Centering.h"
 #include "common/gui/Twips.h"
 #include "RequiredTools.h"
+#include "WindowManagerTools.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -69,42 +70,10 @@ TEST(RunScreenPlacement, AScreenTooLargeForTheRoomAboveTheMiddleStaysOnTheDispla
 
 // ---- Under a window manager ----------------------------------------------------------------
 
-QString output(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(10000))
-        return {};
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-// The X windows listed in a property of window ids, in order ("0x..." each).
-QList<quint64> windowIds(const QString& xpropLine) {
-    QList<quint64> ids;
-    static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
-    for (auto it = hex.globalMatch(xpropLine.section(QLatin1Char('#'), 1)); it.hasNext();)
-        ids << it.next().captured().toULongLong(nullptr, 16);
-    return ids;
-}
-
-// Waits (events running) until `done` holds or a few seconds have gone.
-bool eventually(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
-
-// Lets the window manager finish what it does after a click or a closed window.
-void settle() {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using testsupport::eventually;
+using testsupport::output;
+using testsupport::settle;
+using testsupport::windowIds;
 
 class WindowManagerRunScreens : public DemoRunFixture {
 protected:

@@ -35,8 +35,8 @@ TestScreen meterTest() {
     s.PERVALTEXT = QStringLiteral("0.5");
     s.PERFSTEXT = QStringLiteral("0.1");
     s.TotAccText = QStringLiteral("0.52");
-    s.DPText0 = QStringLiteral("3");
-    s.DPText1 = QStringLiteral("3");
+    s.DPText_0 = QStringLiteral("3");
+    s.DPText_1 = QStringLiteral("3");
     return s;
 }
 
@@ -126,10 +126,10 @@ TEST(ValidateTest, MissingItemsOfEachRule) {
           line(9, "Please check the accuracy values")},
          {F::PERVALTEXT, F::PERFSTEXT, F::INSTZEROTEXT}},
         {"no decimals",
-         [](TestScreen& s) { s.DPText0.clear(); },
+         [](TestScreen& s) { s.DPText_0.clear(); },
          {line(26, "* Number of D.P. (Test Value)")},
          {},
-         {F::DPText0}},
+         {F::DPText_0}},
         {"no frequency of an AC test",
          [](TestScreen& s) {
              s.TTYPELAB = QStringLiteral("4");
@@ -153,7 +153,7 @@ TEST(ValidateTest, MissingItemsOfEachRule) {
          [](TestScreen& s) {
              s = TestScreen();
              s.TTYPELAB = QStringLiteral("6");
-             s.DPText0 = QStringLiteral("x");
+             s.DPText_0 = QStringLiteral("x");
          },
          {},
          {},
@@ -168,7 +168,7 @@ TEST(ValidateTest, MissingItemsOfEachRule) {
           line(22, "* Amplitude frequency"), line(22, "* Graticule height"), line(19, "* Waveform")},
          {line(6, "* Test value units must be in 'V/DIV'"),
           line(6, "* Test value must be a number with units")},
-         {F::TVALTEXT, F::DPText0, F::AMPFREQLIST, F::GRATLIST, F::WAVELIST}},
+         {F::TVALTEXT, F::DPText_0, F::AMPFREQLIST, F::GRATLIST, F::WAVELIST}},
     });
 }
 
@@ -297,7 +297,7 @@ TEST(ValidateTest, OscilloscopeRiseTimeDependsOnTheCalibratorInSlot03) {
             s.TTYPELAB = QStringLiteral("1");
             s.TFUNCLAB = QStringLiteral("3");
             s.TVALTEXT = QString::fromLatin1(value);
-            s.DPText0 = QStringLiteral("1");
+            s.DPText_0 = QStringLiteral("1");
             s.slot03Line = QString::fromLatin1(slot03);
         };
     };
@@ -319,36 +319,36 @@ TEST(ValidateTest, OscilloscopeRiseTimeDependsOnTheCalibratorInSlot03) {
 
 TEST(ValidateTest, NumbersDecimalsAccuracyFormulaAndOtherErrors) {
     check({
-        {"decimals 8", [](TestScreen& s) { s.DPText0 = QStringLiteral("8"); }, {}, {}, {}},
-        {"decimals 08", [](TestScreen& s) { s.DPText1 = QStringLiteral(" 08 "); }, {}, {}, {}},
+        {"decimals 8", [](TestScreen& s) { s.DPText_0 = QStringLiteral("8"); }, {}, {}, {}},
+        {"decimals 08", [](TestScreen& s) { s.DPText_1 = QStringLiteral(" 08 "); }, {}, {}, {}},
         {"decimals 9",
-         [](TestScreen& s) { s.DPText0 = QStringLiteral("9"); },
+         [](TestScreen& s) { s.DPText_0 = QStringLiteral("9"); },
          {},
          {line(6, "* Number of D.P. (Test Value) must be a number"), line(9, "between 0 and 8")},
-         {F::DPText0}},
+         {F::DPText_0}},
         {"decimals -1",
-         [](TestScreen& s) { s.DPText1 = QStringLiteral("-1"); },
+         [](TestScreen& s) { s.DPText_1 = QStringLiteral("-1"); },
          {},
          {line(6, "* Number of D.P. (Reading) must be a number")},
-         {F::DPText1}},
+         {F::DPText_1}},
         {"decimals +",
-         [](TestScreen& s) { s.DPText0 = QStringLiteral("+"); },
+         [](TestScreen& s) { s.DPText_0 = QStringLiteral("+"); },
          {},
          {line(6, "* Number of D.P. (Test Value) must be a number")},
-         {F::DPText0}},
+         {F::DPText_0}},
         {"decimals ,",
-         [](TestScreen& s) { s.DPText0 = QStringLiteral(","); },
+         [](TestScreen& s) { s.DPText_0 = QStringLiteral(","); },
          {},
          {line(6, "* Number of D.P. (Test Value) must be a number")},
-         {F::DPText0}},
+         {F::DPText_0}},
         {"decimals 2.5 of an insulation test",
          [](TestScreen& s) {
              s.TTYPELAB = QStringLiteral("4");
-             s.DPText0 = QStringLiteral("2.5");
+             s.DPText_0 = QStringLiteral("2.5");
          },
          {},
          {line(6, "* Number of D.P. (Test Value) must be a number")},
-         {F::DPText0}},
+         {F::DPText_0}},
         {"a % of value with units",
          [](TestScreen& s) { s.PERVALTEXT = QStringLiteral("0.5%"); },
          {},
@@ -479,7 +479,7 @@ TEST(ValidateTest, ScopeSettingsFrequenciesAndTheTestersUnits) {
         s.TTYPELAB = QStringLiteral("1");
         s.TFUNCLAB = QStringLiteral("1");
         s.TVALTEXT = QStringLiteral("10mV/DIV");
-        s.DPText0 = QStringLiteral("1");
+        s.DPText_0 = QStringLiteral("1");
         s.AMPFREQLIST = QStringLiteral("1000");
         s.GRATLIST = QStringLiteral("8");
         s.WAVELIST = QStringLiteral("Square");
@@ -589,7 +589,7 @@ TEST(ValidateTest, AMarkStaysWhileSomethingElseIsFound) {
     FieldMarks before;
     before.set(F::SPEECHPROMTEXT, stenrow::FieldMark::Bad);
     TestScreen s = meterTest();
-    s.DPText0.clear();
+    s.DPText_0.clear();
     EXPECT_TRUE(ValidateTest(s, before, {}).marks.bad(F::SPEECHPROMTEXT));
     TestScreen whole = meterTest();
     EXPECT_FALSE(ValidateTest(whole, before, {}).marks.bad(F::SPEECHPROMTEXT));
@@ -696,7 +696,7 @@ TEST_F(TranslatedValidation, LinesInTheLanguageAndEnglishWhereItHasNone) {
     s.INSTZEROTEXT.clear();
     s.INSTRNGLIST.clear();
     s.PERFSTEXT.clear();
-    s.DPText0.clear();
+    s.DPText_0.clear();
     const auto out = ValidateTest(s, FieldMarks(), context);
     EXPECT_EQ(out.MissingList, QStringLiteral("* Nombre de décimales\r"));
     EXPECT_EQ(out.ErrorContext, QStringLiteral("* Unités de la valeur 'A'\r"));

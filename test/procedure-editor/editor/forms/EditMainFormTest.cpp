@@ -3,9 +3,7 @@
 // Back.
 #include "procedure-editor/editor/forms/EditMainForm.h"
 
-#include "ProcedureBuilder.h"
-#include "ProcedureLibrary.h"
-#include "StenrowFixture.h"
+#include "EditorLab.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,74 +22,7 @@ using testsupport::FieldValues;
 
 namespace {
 
-QVariant null() {
-    return QVariant(QMetaType::fromType<QString>());
-}
-
-class EditMainFormTest : public stenrowtest::StenrowFixture {
-public:
-    void SetUp() override {
-        StenrowFixture::SetUp();
-        makeLab();
-        usePaths();
-        ctx.CurrentProc = QStringLiteral("proc41");
-        ctx.CurrentMode = Mode::Edit;
-        setStandard("01", "9100 Universal Calibrator");
-        setStandard("03", "9500 Oscilloscope Calibrator");
-    }
-    void setStandard(const QString& no, const QString& description) {
-        auto db = common::schema::openDatabase(programs(), common::schema::kSetupDatabaseFile);
-        db.query("UPDATE TRACEABILITY SET INST_DESCRIPTION = :d, Location = 'L' WHERE INST_NO = :n")
-            .bind("d", description)
-            .bind("n", no)
-            .exec();
-    }
-    void make(const std::vector<FieldValues>& tests) {
-        testsupport::makeProcedure(procedures(), 41,
-                                   {{"MANUFACTURER", "FLUKE"},
-                                    {"MODEL_NUMBER", "8846A"},
-                                    {"INSTRUMENT_DESCRIPTION", "DIGITAL MULTIMETER"}},
-                                   tests);
-    }
-    static FieldValues test(int number, const QString& type, const QVariant& function, const QVariant& print,
-                            FieldValues more = {}) {
-        FieldValues v{{"TEST_NUMBER", number},
-                      {"TEST_TYPE", type},
-                      {"TEST_FUNCTION", function},
-                      {"PRINT_RESULTS", print},
-                      {"TEST_TITLE", QStringLiteral("Test %1").arg(number)}};
-        v.insert(v.end(), more.begin(), more.end());
-        return v;
-    }
-    // The editor on the procedure, loaded.
-    EditMainForm& open(LoadOutcome expected = LoadOutcome::Loaded) {
-        form = std::make_unique<EditMainForm>(ctx, view, handOver);
-        form->onClosed = [this](EditorExit exit) { exits.push_back(exit); };
-        EXPECT_EQ(form->LoadProcedure(), expected);
-        return *form;
-    }
-    template <class W> W* child(const QString& name) {
-        auto* w = form->findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-    QString stored(int number, const QString& field) {
-        const auto values = testsupport::columnOf(procedures(), 41, "TEST_INFORMATION", field);
-        return values.size() >= static_cast<size_t>(number)
-                   ? values[static_cast<size_t>(number - 1)].toString()
-                   : QString("<none>");
-    }
-    // The control is not hidden itself (its panel may be: another tab is open).
-    bool visible(const QString& name) {
-        auto* w = form->findChild<QWidget*>(name);
-        return w && !w->isHidden();
-    }
-
-    testsupport::RecordingEditorView view;
-    TestEditorHandOver handOver;
-    std::unique_ptr<EditMainForm> form;
-    std::vector<EditorExit> exits;
-};
+class EditMainFormTest : public stenrowtest::EditorLab {};
 
 TEST_F(EditMainFormTest, LoadsAndShowsTestOne) {
     make(
@@ -286,7 +217,7 @@ TEST_F(EditMainFormTest, AnEarlyLoadFailureIsReportedAndClosesTheEditor) {
 }
 
 TEST_F(EditMainFormTest, BackCommitsTheTestAndWritesSpareOne) {
-    make({test(1, "2", "1", "1")});
+    make({validMeter(1)});
     EditMainForm& f = open();
     child<QLineEdit>("TITLTEXT")->setText("Edited title");
     ASSERT_TRUE(f.Back());
@@ -302,7 +233,7 @@ TEST_F(EditMainFormTest, BackCommitsTheTestAndWritesSpareOne) {
 }
 
 TEST_F(EditMainFormTest, AFailedCommitAtBackKeepsTheEditorOpenWithTheEdits) {
-    make({test(1, "2", "1", "1")});
+    make({validMeter(1)});
     EditMainForm& f = open();
     child<QLineEdit>("TITLTEXT")->setText("Keep me");
     common::repositories::ProcedureRepository::setTestWriteFaultHook(
@@ -361,6 +292,8 @@ TEST_F(EditMainFormTest, TypeChoicesAndTheScopeBusRefusal) {
     // A tester type names itself in the status bar.
     f.TypeChosen(8);
     EXPECT_EQ(view.statusTexts.last(), "RCD");
+    // The RCD test is still incomplete: the raw-edit mode lets Back write it as it stands.
+    f.ToggleRawEdit();
     ASSERT_TRUE(f.Back());
     EXPECT_EQ(stored(1, "TEST_TYPE"), "9");
 }
@@ -422,6 +355,7 @@ TEST_F(EditMainFormTest, StabilityCodesAndTheirLimit) {
     f.StabilityClicked(2);
     EXPECT_EQ(f.Session().bound().text(&TestInformation::DELAY_BEFORE_MEASUREMENT), "A");
     EXPECT_FALSE(visible("PreTestText"));
+    f.ToggleRawEdit(); // the test has no value yet: written as it stands
     ASSERT_TRUE(f.Back());
     EXPECT_EQ(stored(1, "DELAY_BEFORE_MEASUREMENT"), "A");
 }

@@ -1,0 +1,159 @@
+// The test editor in the program's main window under a real window manager: the check's box
+// and the test list window belong to the main window and stay in front of it, and the list's
+// lines are not cut. Runs through test/support/under-window-manager.sh (ctest does that for
+// suites named WindowManager*); STENROW_SCREENSHOT_DIR saves what the user sees.
+#include "EditorLab.h"
+
+#include "common/gui/QtDialogService.h"
+#include "procedure-editor/app/EditorWindows.h"
+#include "procedure-editor/editor/forms/EditorNavigation.h"
+#include "procedure-editor/library/core/ChosenProcedureOperations.h"
+#include "RequiredTools.h"
+#include "WindowManagerTools.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
+
+using namespace stenrow;
+using testsupport::eventually;
+using testsupport::output;
+using testsupport::settle;
+using testsupport::windowIds;
+
+namespace {
+
+class WindowManagerTestEditor : public stenrowtest::EditorLab {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display with a window manager (under-window-manager.sh)";
+        SUITE_SKIP_WITHOUT(QStandardPaths::findExecutable("xprop").isEmpty(), "xprop is not installed");
+        EditorLab::SetUp();
+        ASSERT_TRUE(common::schema::CreateProcRegistry(procedures()).ok);
+        makeUsers();
+        writeFile(programs() + QStringLiteral("/WS.dat"), "0");
+        loginAs(QStringLiteral("EDDY"));
+        windows.SetMainWindow([this] { return menu(); });
+        ASSERT_TRUE(startProgram(windows));
+    }
+    void TearDown() override { ctx.dialogs = &dialogs; }
+    static bool exposed(QWidget* w) { return w && w->windowHandle() && w->windowHandle()->isExposed(); }
+    static quint64 owner(QWidget* w) {
+        const QList<quint64> ids =
+            windowIds(output("xprop", {"-id", QString::number(w->winId()), "WM_TRANSIENT_FOR"}));
+        return ids.size() == 1 ? ids.first() : 0;
+    }
+    static bool above(QWidget* top, QWidget* below) {
+        const QList<quint64> order = windowIds(output("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}));
+        const auto t = order.indexOf(top->winId());
+        const auto b = order.indexOf(below->winId());
+        return t >= 0 && b >= 0 && t > b;
+    }
+    static void saveDisplay(const QString& name) {
+        const QString shots = qEnvironmentVariable("STENROW_SCREENSHOT_DIR");
+        if (shots.isEmpty())
+            return;
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QLatin1Char('/') + name));
+    }
+    // A procedure of 60 tests: meter tests with a section title every ten and a page break.
+    void makeSixtyTests() {
+        std::vector<testsupport::FieldValues> tests;
+        for (int n = 1; n <= 60; ++n) {
+            if (n % 10 == 1)
+                tests.push_back(test(n, "6", null(), "5",
+                                     {{"BEFORE_TEST_PROMPT", QStringLiteral("Section %1").arg(n / 10 + 1)}}));
+            else if (n == 30)
+                tests.push_back(test(n, "6", null(), "7"));
+            else
+                tests.push_back(validMeter(n, QStringLiteral("%1mV").arg(n * 10)));
+        }
+        make(tests);
+    }
+    EditMainForm* openInMainWindow() {
+        MenuForm* main = menu();
+        main->setGeometry(60, 40, 1400, 900);
+        main->show();
+        EXPECT_TRUE(eventually([&] { return exposed(main); }));
+        ctx.CurrentProc = QStringLiteral("proc41");
+        windows.OpenTestEditor(handOver);
+        EditMainForm* editor = windows.TestEditor();
+        EXPECT_NE(editor, nullptr);
+        EXPECT_TRUE(eventually([&] { return editor && editor->isVisible(); }));
+        settle();
+        return editor;
+    }
+
+    ChosenProcedureOperations operations;
+    EditorWindows windows{ctx, operations};
+    common::QtDialogService realDialogs;
+};
+
+TEST_F(WindowManagerTestEditor, TheCheckBoxAndTheTestListBelongToTheMainWindow) {
+    makeSixtyTests();
+    EditMainForm* editor = openInMainWindow();
+    ASSERT_NE(editor, nullptr);
+    MenuForm* main = menu();
+    editor->Navigation().JumpTo(2);
+    editor->Tick();
+    ASSERT_EQ(editor->Session().currentTestNumber(), 2);
+
+    // The check's box over the editor, owned by the main window.
+    editor->findChild<QComboBox*>(QStringLiteral("TVALTEXT"))->setEditText(QString());
+    ctx.dialogs = &realDialogs;
+    QString title;
+    quint64 boxOwner = 0;
+    bool boxAbove = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = nullptr;
+        eventually([&] {
+            box = QApplication::activeModalWidget();
+            return exposed(box);
+        });
+        if (!box)
+            return;
+        settle();
+        title = box->windowTitle();
+        boxOwner = owner(box);
+        boxAbove = above(box, main);
+        saveDisplay(QStringLiteral("EDITMAIN-validation-box.png"));
+        if (auto* message = qobject_cast<QMessageBox*>(box))
+            message->accept();
+        else
+            box->close();
+    });
+    EXPECT_FALSE(editor->Navigation().ValidateTest());
+    ctx.dialogs = &dialogs;
+    EXPECT_EQ(title, QStringLiteral("Missing Data And Data Error(s) Detected"));
+    EXPECT_EQ(boxOwner, main->winId());
+    EXPECT_TRUE(boxAbove);
+
+    // Show All: the list over the editor, owned by the main window, its lines whole.
+    editor->findChild<QComboBox*>(QStringLiteral("TVALTEXT"))->setEditText(QStringLiteral("20mV"));
+    editor->Navigation().ShowAll();
+    GotoForm* list = editor->Navigation().TestListWindow();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(eventually([&] { return exposed(list); }));
+    settle();
+    EXPECT_EQ(owner(list), main->winId());
+    EXPECT_TRUE(eventually([&] { return above(list, main); }));
+    EXPECT_EQ(list->selectedTest(), 2);
+    auto* view = list->findChild<QAbstractItemView*>(QStringLiteral("TESTLIST"));
+    ASSERT_NE(view, nullptr);
+    const QFontMetrics metrics(view->font());
+    for (int n : {2, 11, 30}) {
+        const QString line = list->lines().data(list->lines().index(n - 1)).toString();
+        EXPECT_LE(metrics.horizontalAdvance(line), view->viewport()->width())
+            << "line of test " << n << " is cut";
+    }
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(list->frameGeometry()));
+    saveDisplay(QStringLiteral("GOTOFORM-60-tests.png"));
+    list->Cancel();
+}
+
+} // namespace

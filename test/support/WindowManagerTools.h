@@ -1,0 +1,53 @@
+#pragma once
+// For the suites that run under a real window manager (WindowManager*, through
+// under-window-manager.sh): a helper program's output, the window ids of an X property,
+// and waits that keep the events running.
+#include <functional>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QList>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+inline QString output(const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(10000))
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// The X windows listed in a property of window ids, in order ("0x..." each).
+inline QList<quint64> windowIds(const QString& xpropLine) {
+    QList<quint64> ids;
+    static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto it = hex.globalMatch(xpropLine.section(QLatin1Char('#'), 1)); it.hasNext();)
+        ids << it.next().captured().toULongLong(nullptr, 16);
+    return ids;
+}
+
+// Waits (events running) until `done` holds or a few seconds have gone.
+inline bool eventually(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+// Lets the window manager finish what it does after a click or a closed window.
+inline void settle() {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace testsupport
