@@ -100,6 +100,11 @@ public:
     // Writes SPARE(1) of the header row: "Y" when `autoUncerts`, else "N".
     common::repositories::Status writeAutoUncerts(bool autoUncerts);
 
+    // ---- after an insert or delete (EditorSessionReload.cpp) ----
+    // Reads the procedure's tests again, as stored, and binds test `number` (the last test when
+    // there are fewer). False, with the stage and reason in failure(), when it cannot be read.
+    bool reloadTests(int number);
+
     StenrowContext& context() { return ctx_; }
     EditorNames names;
 

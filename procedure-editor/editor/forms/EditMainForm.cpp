@@ -1,5 +1,7 @@
 #include "procedure-editor/editor/forms/EditMainForm.h"
 
+#include "procedure-editor/editor/forms/EditorFieldWiring.h"
+
 #include "common/gui/Twips.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/services/ErrorPolicy.h"
@@ -85,6 +87,7 @@ EditMainForm::EditMainForm(StenrowContext& ctx, CreateView& view, TestEditorHand
     setObjectName(QStringLiteral("EDITMAIN"));
     setWindowTitle(QStringLiteral("Stenrow"));
     build();
+    fields_ = new EditorFieldWiring(*this, ctx_, view_);
     blobFlash_ = new QTimer(this);
     blobFlash_->setObjectName(QStringLiteral("BLOBFLASH"));
     blobFlash_->setInterval(kTimerInterval);
@@ -824,22 +827,9 @@ bool EditMainForm::Back() {
     view_.SetBusy(true);
     // The test on screen: a failed commit keeps the editor open with the edits on screen,
     // unless the user retries and it succeeds.
-    for (;;) {
-        const auto written = session_.commit();
-        if (written.ok())
-            break;
-        const auto& e = written.error();
-        const int number = e.kind == common::repositories::Failure::Refused ? 3163
-                           : e.fileMissing()                                ? 3024
-                                                                            : 3051;
-        QString reason = e.message;
-        if (!e.field.isEmpty() && !reason.contains(e.field))
-            reason = e.field + QStringLiteral(": ") + reason;
-        if (common::helpers::ShowEditorFileError(*ctx_.dialogs, number, reason) !=
-            common::helpers::FileErrorRetry) {
-            view_.SetBusy(false);
-            return false;
-        }
+    if (!CommitShownTest()) {
+        view_.SetBusy(false);
+        return false;
     }
     // SPARE(1) from the hidden Auto Uncerts box; Retry repeats, any other answer goes on.
     for (;;) {
@@ -854,6 +844,24 @@ bool EditMainForm::Back() {
     view_.SetBusy(false);
     finish(EditorExit::Back);
     return true;
+}
+
+bool EditMainForm::CommitShownTest() {
+    for (;;) {
+        const auto written = session_.commit();
+        if (written.ok())
+            return true;
+        const auto& e = written.error();
+        const int number = e.kind == common::repositories::Failure::Refused ? 3163
+                           : e.fileMissing()                                ? 3024
+                                                                            : 3051;
+        QString reason = e.message;
+        if (!e.field.isEmpty() && !reason.contains(e.field))
+            reason = e.field + QStringLiteral(": ") + reason;
+        if (common::helpers::ShowEditorFileError(*ctx_.dialogs, number, reason) !=
+            common::helpers::FileErrorRetry)
+            return false;
+    }
 }
 
 void EditMainForm::finish(EditorExit exit) {
@@ -976,6 +984,7 @@ void EditMainForm::ShowTest() {
     preTestText_->setText(d.stabilityNumber);
     StabilityClicked(static_cast<int>(d.stability));
     testNumber_->setText(QString::number(session_.currentTestNumber()));
+    fields_->TestShown();
     showingRecord_ = wasShowing;
 }
 

@@ -25,6 +25,8 @@ class QTimer;
 
 namespace stenrow {
 
+class EditorFieldWiring;
+
 // How the editor closed.
 enum class EditorExit {
     Back,       // Back: the test committed, the header editor takes over again
@@ -85,6 +87,12 @@ public:
     void ClearButOutLines();
     bool Outlined(const QPushButton* button) const;
 
+    // Commits the test on screen; a failure is reported through the editor's file-error box,
+    // and Retry tries again. False when it was given up (the edits stay on screen).
+    bool CommitShownTest();
+    // The field handlers, the Prompts and Instruments tabs, Insert and Delete.
+    EditorFieldWiring& Fields() { return *fields_; }
+
     EditorSession& Session() { return session_; }
     EditorCommands& Commands() { return commands_; }
     QTimer* Timer() const { return blobFlash_; }
@@ -137,6 +145,7 @@ private:
     TestEditorHandOver handOver_;
     EditorSession session_;
     EditorCommands commands_;
+    EditorFieldWiring* fields_ = nullptr; // a child of the window
     bool showingRecord_ = false;
     bool rawEdit_ = false;
     bool loadFailed_ = false;
