@@ -163,6 +163,10 @@ void EditorFieldWiring::buildPrompts() {
 void EditorFieldWiring::buildInstruments() {
     auto* panel = find<QWidget>("INTPANEL");
     auto* grid = qobject_cast<QGridLayout*>(panel->layout());
+    // Default and Custom stay side by side while the list of standards is hidden.
+    if (QLayoutItem* standard = grid->itemAtPosition(0, 1); standard && standard->layout())
+        if (auto* row = qobject_cast<QBoxLayout*>(standard->layout()))
+            row->addStretch(0);
     const auto listWithMark = [&](const char* listName, const char* markName, QComboBox*& list,
                                   QLabel*& mark) {
         auto* row = new QHBoxLayout;

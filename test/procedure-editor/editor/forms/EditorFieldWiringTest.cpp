@@ -12,12 +12,15 @@
 
 #include <algorithm>
 #include <map>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -280,6 +283,54 @@ TEST_F(EditorFieldWiringTest, APowerTestShowsItsCurrentAndTheFourWireBoxKeepsThe
     EXPECT_EQ(child<QComboBox>("TVALTEXT")->currentText(), "100R");
 }
 
+TEST_F(EditorFieldWiringTest,
+       FocusedFieldsShowTheirHelpLineAndTakeSymbolsAndTheSmallHandlersKeepFieldsInStep) {
+    make({meter(1, "Volts", {{"Read_DP", "1"}}),
+          {{"TEST_NUMBER", 2}, {"TEST_TYPE", "6"}, {"PRINT_RESULTS", "4"}, {"BEFORE_TEST_PROMPT", "Note"}},
+          meter(3, "Ask", {{"TEST_TYPE", "5"}, {"TEST_FUNCTION", QVariant()}})});
+    open();
+    const auto focus = [this](QWidget* w) {
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(w, &in);
+    };
+    const struct {
+        const char* control;
+        const char* help;
+    } lines[] = {{"TITLTEXT", "Enter a test title/description (maximum 20 characters)"},
+                 {"DPText_0", "Select the number of Test Value D.P. (min. = 0, max. = 8)"},
+                 {"PreComText", "Enter the 'Pre-Test' commands here"}};
+    for (const auto& l : lines) {
+        focus(child<QWidget>(l.control));
+        EXPECT_TRUE(child<QLabel>("HelpPanel")->text().startsWith(l.help)) << l.control;
+    }
+    // A symbol goes to the box last focused of value, range and zero.
+    focus(child<QLineEdit>("INSTZEROTEXT"));
+    form->Fields().SymbolChosen(QString(QChar(0x03A9)));
+    EXPECT_EQ(form->Session().bound().text(&common::repositories::TestInformation::INST_ZERO),
+              QString(QChar(0x03A9)));
+    // A double click on a decimals box gives the reading the value's decimals.
+    child<QComboBox>("DPText_0")->setEditText("3");
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(child<QComboBox>("DPText_1")->lineEdit(), &twice);
+    EXPECT_EQ(form->Session().bound().text(&common::repositories::TestInformation::Read_DP), "3");
+
+    // A comment line: the edit marker on and off, and the marker line follows the text.
+    showTest(2);
+    auto* comment = child<QLineEdit>("COMTITTEXT");
+    child<QCheckBox>("EditComCheck")->click();
+    EXPECT_EQ(comment->text(), "Note <Q>");
+    child<QCheckBox>("EditComCheck")->click();
+    EXPECT_EQ(comment->text(), "Note");
+    type(comment, "  Headline");
+    EXPECT_EQ(child<QLabel>("PLINE_2")->text(), "Headline");
+
+    // A pass / fail test's question and before-test prompt show one text.
+    showTest(3);
+    type(child<QLineEdit>("QUESTEXT"), "Is the lamp on?");
+    EXPECT_EQ(child<QLineEdit>("BEFPROMTEXT")->text(), "Is the lamp on?");
+}
+
 // ---------------------------------------------------------------- prompts
 
 class EditorPromptsTest : public EditorFieldWiringTest {
@@ -497,7 +548,19 @@ TEST_F(EditorFieldWiringTest, ASecondLanguageNamesTheListsAndCaptionsAndEnglishS
                                         {"SRScreen 4", "TEST", QString::fromUtf8("PRÜFUNG")},
                                         {"SRScreen 4", "Custom", "Eigener"},
                                         {"SRScreen 4", "HideCommandWin", "Befehle ausblenden"},
-                                        {"SRScreen 4", "InsertMsg", "Test einfügen"}});
+                                        {"SRScreen 4", "InsertMsg", "Test einfügen"},
+                                        {"SRScreen 4", "Prompts", "Aufforderungen"},
+                                        {"SRScreen 4", "Instruments", "Instrumente"},
+                                        {"SRScreen 4", "Back", "Zurück"},
+                                        {"SRScreen 4", "Show All", "Alle anzeigen"},
+                                        {"SRScreen 4", "Previous", "Vorheriger"},
+                                        {"SRScreen 4", "Next", "Nächster"},
+                                        {"SRScreen 4", "ImageVideo", "Bild / Video"},
+                                        {"SRScreen 4", "TextFile", "Textdatei"},
+                                        {"SRScreen 4", "ViewFolder", "Ordner anzeigen"},
+                                        {"SRScreen 4", "BTestPicText", "Datei vor der Prüfung"},
+                                        {"SRScreen 4", "CTestPicText", "Kalibrierdatei"},
+                                        {"SRScreen 4", "Auto Units", "Automatische Einheiten"}});
     ctx.LangName = "Deutsch";
     ctx.LangDbFile = database;
     open();
@@ -517,7 +580,11 @@ TEST_F(EditorFieldWiringTest, ASecondLanguageNamesTheListsAndCaptionsAndEnglishS
     EXPECT_FALSE(dialogs.last().text.contains("Volts"));
     click("IEEECUST");
     EXPECT_EQ(child<QRadioButton>("IEEECUST")->text(), "Eigener >");
+    EXPECT_EQ(child<QLabel>("BEFSCANTEXT_Lab")->text(), QString::fromUtf8("Datei vor der Prüfung"));
+    EXPECT_EQ(child<QPushButton>("CalVFBut")->text(), "Ordner anzeigen");
     screenshot(form.get(), "editor-deutsch.png");
+    form->TabClicked(1);
+    screenshot(form.get(), "editor-deutsch-prompts.png");
 
     // The database missing: English throughout.
     form.reset();
