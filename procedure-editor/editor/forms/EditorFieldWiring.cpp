@@ -278,8 +278,7 @@ void EditorFieldWiring::connectHandlers() {
             }));
     connect(find<QLineEdit>("PERVALTEXT"), &QLineEdit::textChanged, this, guarded("PERVALTEXT", [this] {
                 if (field(&TestInformation::TEST_TYPE).trimmed() == u"1") {
-                    if (form_.Commands().TestLineChanged)
-                        form_.Commands().TestLineChanged();
+                    lineChanged();
                 } else {
                     RecalcTotalAccuracy();
                 }
@@ -323,10 +322,12 @@ void EditorFieldWiring::connectHandlers() {
                 if (powerFunction(field(&TestInformation::TEST_FUNCTION).trimmed()))
                     RecalcPowerCurrent();
             }));
-    connect(totAcc_, &QLineEdit::textChanged, this, guarded("TotAccText", [this] {
-                if (form_.Commands().TestLineChanged)
-                    form_.Commands().TestLineChanged();
-            }));
+    // The current line of the test list shows the title, value and uncertainty as typed.
+    for (const char* name : {"TITLTEXT", "UNCERTEXT"})
+        connect(find<QLineEdit>(name), &QLineEdit::textChanged, this,
+                guarded(name, [this] { lineChanged(); }));
+    connect(value_, &QComboBox::currentTextChanged, this, guarded("TVALTEXT", [this] { lineChanged(); }));
+    connect(totAcc_, &QLineEdit::textChanged, this, guarded("TotAccText", [this] { lineChanged(); }));
 
     // The four-wire ending and the comment's edit marker.
     connect(fourWire_, &QCheckBox::clicked, this, always("FourWireChk", [this] { Check4Wire(); }));
@@ -340,8 +341,7 @@ void EditorFieldWiring::connectHandlers() {
                     return;
                 printLine_->setText(comTit_->text().remove(QRegularExpression(QStringLiteral("^\\s+"))));
                 printLine_->show();
-                if (form_.Commands().TestLineChanged)
-                    form_.Commands().TestLineChanged();
+                lineChanged();
             }));
     // The before-test prompt and a pass / fail test's question show one field.
     auto* prompt = find<QLineEdit>("BEFPROMTEXT");
@@ -386,6 +386,11 @@ void EditorFieldWiring::connectHandlers() {
 }
 
 // ---------------------------------------------------------------- state
+
+void EditorFieldWiring::lineChanged() {
+    if (form_.Commands().TestLineChanged)
+        form_.Commands().TestLineChanged();
+}
 
 bool EditorFieldWiring::showing() const {
     return form_.ShowingRecord();
@@ -579,8 +584,7 @@ void EditorFieldWiring::RecalcTotalAccuracy() {
         const QSignalBlocker block(totAcc_);
         totAcc_->setText(total.accuracy);
     }
-    if (form_.Commands().TestLineChanged)
-        form_.Commands().TestLineChanged();
+    lineChanged();
 }
 
 void EditorFieldWiring::RecalcPowerCurrent() {
@@ -592,6 +596,11 @@ void EditorFieldWiring::RecalcPowerCurrent() {
     const PowerCurrent current = CalcPowerI(terms, powerTexts_);
     powerCurrent_->setText(current.caption);
     powerErrors_ = current.errorLines;
+}
+
+QString EditorFieldWiring::WindowPower::CalcPowerI(TestScreen& /*screen*/) {
+    fields_.RecalcPowerCurrent();
+    return fields_.PowerErrorLines();
 }
 
 void EditorFieldWiring::Check4Wire() {

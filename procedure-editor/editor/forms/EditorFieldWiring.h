@@ -10,6 +10,7 @@
 #include "procedure-editor/editor/core/EditorLanguage.h"
 #include "procedure-editor/editor/core/EditorSession.h"
 #include "procedure-editor/editor/core/PromptFiles.h"
+#include "procedure-editor/editor/core/TestValidation.h"
 #include "procedure-editor/library/core/CreateSequence.h"
 #include "procedure-editor/library/core/StenrowContext.h"
 
@@ -70,6 +71,9 @@ public:
     void RecalcPowerCurrent();
     // The power current's lines for the validation's error list (empty within its band).
     const QString& PowerErrorLines() const { return powerErrors_; }
+    // The power calculation the validation runs for a power test: the current worked out
+    // from the window's boxes, its panel set, its lines returned.
+    PowerCalculation& Power() { return power_; }
     // Keeps a four-wire resistance's "R4" in step with the 4-Wire box.
     void Check4Wire();
     // The symbol menu's choice: appended to the test value, range or zero box last focused.
@@ -108,6 +112,8 @@ private:
     void applyCaptions();
     void trimOnEdit(QLineEdit* box);
     bool showing() const;
+    // The current line of the test list shows the test's texts again.
+    void lineChanged();
     QString field(BoundTest::Member member) const;
     void setField(BoundTest::Member member, const QString& value);
     QString testLabel() const;
@@ -121,7 +127,17 @@ private:
     void promptTyped(PromptKind kind);
     void customCaption();
 
+    class WindowPower : public PowerCalculation {
+    public:
+        explicit WindowPower(EditorFieldWiring& fields) : fields_(fields) {}
+        QString CalcPowerI(TestScreen& screen) override;
+
+    private:
+        EditorFieldWiring& fields_;
+    };
+
     EditMainForm& form_;
+    WindowPower power_{*this};
     StenrowContext& ctx_;
     CreateView& view_;
     TypeNames typeNames_;

@@ -273,6 +273,11 @@ TEST_F(EditorFieldWiringTest, APowerTestShowsItsCurrentAndTheFourWireBoxKeepsThe
     type(child<QComboBox>("TVALTEXT")->lineEdit(), "10kW");
     EXPECT_EQ(current->text(), "41.667A\r[Coil Required]");
     EXPECT_TRUE(form->Fields().PowerErrorLines().contains("Use clamp coil"));
+    // The validation's power calculation gives the same lines.
+    TestScreen screen;
+    EXPECT_EQ(form->Fields().Power().CalcPowerI(screen), form->Fields().PowerErrorLines());
+    child<QLineEdit>("SPEECHPROMTEXT")->setText("2");
+    EXPECT_EQ(form->Fields().Power().CalcPowerI(screen), "");
 
     showTest(2);
     auto* fourWire = child<QCheckBox>("FourWireChk");
@@ -303,6 +308,13 @@ TEST_F(EditorFieldWiringTest,
         focus(child<QWidget>(l.control));
         EXPECT_TRUE(child<QLabel>("HelpPanel")->text().startsWith(l.help)) << l.control;
     }
+    // Each keystroke in the title refreshes the test's line of the list.
+    int lineChanges = 0;
+    form->Commands().TestLineChanged = [&] { ++lineChanges; };
+    type(child<QLineEdit>("TITLTEXT"), "AB");
+    EXPECT_EQ(lineChanges, 3); // emptied, then two characters
+    form->Commands().TestLineChanged = {};
+
     // A symbol goes to the box last focused of value, range and zero.
     focus(child<QLineEdit>("INSTZEROTEXT"));
     form->Fields().SymbolChosen(QString(QChar(0x03A9)));
