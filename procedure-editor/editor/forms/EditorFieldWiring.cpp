@@ -359,6 +359,7 @@ void EditorFieldWiring::connectHandlers() {
     connect(ieeeCust_, &QRadioButton::clicked, this, always("IEEECUST", [this] { CustomStandardClicked(); }));
     connect(ieeeCustList_, &QComboBox::activated, this, always("IEEECustList", [this] {
                 ieeeCustList_->setToolTip(ieeeCustList_->currentText());
+                customCaption();
                 GetUncertLines();
             }));
     connect(labProc_, &QComboBox::activated, this, always("LabProcCombo", [this] { GetUncertLines(); }));
