@@ -1,9 +1,10 @@
 #include "procedure-editor/app/EditorWindows.h"
 
 #include "common/gui/Twips.h"
+#include "procedure-editor/editor/forms/EditMainForm.h"
+#include "procedure-editor/editor/forms/EditorFieldWiring.h"
 #include "procedure-editor/legacy-import/core/LegacyImport.h"
 #include "procedure-editor/legacy-import/forms/InputForm.h"
-#include "procedure-editor/editor/forms/EditMainForm.h"
 #include "procedure-editor/library/core/Accreditation.h"
 #include "procedure-editor/library/core/Packages.h"
 #include "procedure-editor/library/core/ProcedureSearch.h"
@@ -147,6 +148,10 @@ void EditorWindows::OpenTestEditor(const TestEditorHandOver& handOver) {
         header->parentWidget()->hide();
     auto* form = new EditMainForm(ctx_, *main, handOver);
     testEditor_ = form;
+    // The symbols button pops up the main window's symbol menu; its choice goes to the editor.
+    form->Fields().hooks.ShowSymbolMenu = [main](const QPoint& at) { main->SymMenu()->popup(at); };
+    QObject::connect(main, &MenuForm::symbolChosen, form,
+                     [form](const QString& symbol) { form->Fields().SymbolChosen(symbol); });
     QMdiArea* area = main->MdiArea();
     QMdiSubWindow* window =
         area->addSubWindow(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

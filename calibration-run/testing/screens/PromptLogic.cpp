@@ -5,6 +5,7 @@
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "common/files/FileLayer.h"
+#include "common/files/PromptNames.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/services/DialogService.h"
 #include "common/services/ProcessService.h"
@@ -54,7 +55,11 @@ PromptContent LoadPromptFile(const RunContext& run, const QString& name, common:
         safe.contains(QLatin1String("connection prompts"), Qt::CaseInsensitive)) {
         const QString full = files::fromStoredPath(safe);
         c.path = files::resolvePath(full).value_or(full);
+    } else if (const auto stored = files::promptFilePath(folder, safe, files::PromptKind::Calibration)) {
+        // A name the editor stores: in the prompt folder, or one subfolder of it ("video\start.avi").
+        c.path = *stored;
     } else {
+        // Any other name is kept inside the prompt folder as one file name.
         common::helpers::SafeFileName(safe);
         c.path = files::resolve(folder, safe).value_or(files::join(folder, safe));
     }

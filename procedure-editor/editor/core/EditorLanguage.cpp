@@ -1,6 +1,9 @@
 #include "procedure-editor/editor/core/EditorLanguage.h"
 
+#include "common/text/ControlChars.h"
+
 #include <QFileInfo>
+#include <QStringList>
 
 namespace stenrow {
 
@@ -220,6 +223,58 @@ QString TypeNames::english(int index) {
 
 std::span<const EditorCaptionKey> editorCaptionKeys() {
     return kCaptionKeys;
+}
+
+bool languageDatabaseInUse(const QString& languageName, const QString& languageDatabasePath) {
+    return !common::lang::isEnglish(languageName) && !languageDatabasePath.trimmed().isEmpty() &&
+           common::lang::locateLanguageDatabase(languageDatabasePath).has_value();
+}
+
+std::optional<FormulaHelp> formulaHelp(bool languageInUse, const common::lang::LanguageTable& srForm) {
+    const QChar br = common::CR;
+    const QString dashes(80, QLatin1Char('-'));
+    if (!languageInUse) {
+        const char* const lines[] = {
+            "Formula Key",
+            nullptr,
+            "X      : Current Test",
+            "Txx   : Test xx",
+            "Z       : Zero Ohms (from 8400 Series calibrator)",
+            "N=     : Set Nominal to [Txx]",
+            "",
+            "Exx  : External traceable value (as set in Bramik traceability list)",
+            "",
+            "Valid Operators :",
+            "+ - / *",
+            "",
+            "Examples",
+            nullptr,
+            "X - T34         : Subtract test 34 from current test",
+            "X - Z             : Subtract calibrator zero from current test",
+            "X * 0.75        : Multiply current test by 0.75",
+            "N=T1            : Set nominal to the result of Test 1",
+            "N=T1/2        : Set nominal to the result of Test 1 divided by 2",
+            "X=X/E15      : Divide reading by value stored in traceability location 15",
+            "N=T10/E15  : Set nominal to value of test 10 divided by value stored in",
+            "                       traceability location 15",
+        };
+        QStringList text;
+        for (const char* line : lines)
+            text << (line ? QString::fromLatin1(line) : dashes);
+        return FormulaHelp{QStringLiteral("Formula Help"), text.join(br)};
+    }
+    if (!srForm.loaded())
+        return std::nullopt;
+    const auto key = [&](const char* k) { return srForm.text(QString::fromLatin1(k), QString()); };
+    QString text = key("FormKey") + br + dashes + br;
+    for (const char* k : {"FormInfo1", "FormInfo2", "FormInfo3", "FormInfo4"})
+        text += key(k) + br;
+    text +=
+        br + key("ValidOp") + br + QStringLiteral("+ - / *") + br + br + key("Examples") + br + dashes + br;
+    for (const char* k : {"Exam1", "Exam2", "Exam3", "Exam4"})
+        text += key(k) + br;
+    text += key("Exam5");
+    return FormulaHelp{key("FormHelp"), text};
 }
 
 QString CommandBoxes::caption(const common::lang::LanguageTable& texts) const {

@@ -7,6 +7,7 @@
 #include "common/lang/LanguageTable.h"
 
 #include <array>
+#include <optional>
 #include <QString>
 #include <span>
 
@@ -48,6 +49,18 @@ struct EditorCaptionKey {
     const char* key;
 };
 std::span<const EditorCaptionKey> editorCaptionKeys();
+
+// True when the editor works in a language of a language database: the language is not
+// English and its database exists.
+bool languageDatabaseInUse(const QString& languageName, const QString& languageDatabasePath);
+
+// The formula help box: built in English when no language database is in use, else from
+// the language's row of "[SR Form]"; nullopt (nothing shown) when that row is missing.
+struct FormulaHelp {
+    QString title;
+    QString text; // lines ending in a carriage return, the last one without
+};
+std::optional<FormulaHelp> formulaHelp(bool languageInUse, const common::lang::LanguageTable& srForm);
 
 // The show/hide button of the command boxes: its state is a flag, never read back from its
 // caption, so that a translated caption works the same.

@@ -108,6 +108,10 @@ public:
     // Appends a blank test (its number only) after the last one, in one transaction; the
     // test count grows by one. The test on screen stays bound.
     common::repositories::Status appendTest();
+    // ---- after an insert or delete (EditorSessionReload.cpp) ----
+    // Reads the procedure's tests again, as stored, and binds test `number` (the last test when
+    // there are fewer). False, with the stage and reason in failure(), when it cannot be read.
+    bool reloadTests(int number);
 
     StenrowContext& context() { return ctx_; }
     EditorNames names;

@@ -7,6 +7,7 @@
 // field's 20 characters. Text prompts are edited in the desktop's text editor; pictures and
 // videos are picked with the file dialog.
 
+#include "common/files/PromptNames.h"
 #include "common/services/DialogService.h"
 #include "common/services/ProcessService.h"
 
@@ -15,21 +16,12 @@
 
 namespace stenrow {
 
-enum class PromptKind { BeforeTest, Calibration };
-
-// Characters the prompt name fields hold.
-inline constexpr int kPromptNameLength = 20;
-
-// The rule a prompt name breaks, as the box shows it; nullopt when it may be stored (an
-// empty name may).
-std::optional<QString> promptNameProblem(const QString& name, PromptKind kind);
-// The title of that box.
-QString promptNameProblemTitle();
-
-// The file a stored prompt name names in the prompt folder (a stored "\" read as a folder
-// separator; each part found without regard to case); nullopt when the name is empty or
-// breaks a rule.
-std::optional<QString> promptFilePath(const QString& promptFolder, const QString& name, PromptKind kind);
+// The naming rule is shared with the run, which finds the files by it.
+using common::files::kPromptNameLength;
+using common::files::promptFilePath;
+using common::files::PromptKind;
+using common::files::promptNameProblem;
+using common::files::promptNameProblemTitle;
 
 // The default text prompt of a test: "BP_Test_<n>.txt" before the test, "CP_Test_<n>.txt"
 // during the calibration.

@@ -79,6 +79,8 @@ std::optional<int> TestRowEdits::insertBefore(int current, const QString& label)
                       texts_.text(QStringLiteral("Are You Sure"), QStringLiteral("Are You Sure ?"));
     if (!dialogs_.askYesNo(title, question, common::MsgIcon::Exclamation))
         return std::nullopt;
+    if (progress_.commitPending && !progress_.commitPending())
+        return std::nullopt;
     if (progress_.setStatus)
         progress_.setStatus(QStringLiteral("Inserting Test..."));
     for (;;) {
@@ -111,6 +113,8 @@ std::optional<int> TestRowEdits::remove(int current, int testCount, const QStrin
         (english ? QStringLiteral("Proceed With Delete ?")
                  : texts_.text(QStringLiteral("Are You Sure"), QStringLiteral("Proceed With Delete ?")));
     if (!dialogs_.askYesNo(title, question, common::MsgIcon::Exclamation))
+        return std::nullopt;
+    if (progress_.commitPending && !progress_.commitPending())
         return std::nullopt;
     if (progress_.setStatus)
         progress_.setStatus(QStringLiteral("Deleting Test..."));

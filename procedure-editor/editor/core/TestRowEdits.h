@@ -18,6 +18,9 @@ namespace stenrow {
 struct TestEditProgressView {
     std::function<void(const QString& caption)> setStatus;
     std::function<void(int percent)> setProgress;
+    // Run after the user said Yes, before the operation: commits the test on screen. False
+    // stops the operation (the failure was reported), the procedure as it was.
+    std::function<bool()> commitPending;
 };
 
 class TestRowEdits {

@@ -1,5 +1,7 @@
 #include "procedure-editor/editor/forms/EditMainForm.h"
 
+#include "procedure-editor/editor/forms/EditorFieldWiring.h"
+
 #include "common/gui/Twips.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/services/ErrorPolicy.h"
@@ -88,6 +90,12 @@ EditMainForm::EditMainForm(StenrowContext& ctx, CreateView& view, TestEditorHand
     setWindowTitle(QStringLiteral("Stenrow"));
     build();
     navigation_ = std::make_unique<EditorNavigation>(*this, ctx_, view_);
+    fields_ = new EditorFieldWiring(*this, ctx_, view_);
+    // Insert and delete hand the new numbering to the moves and the copy buffer; a power
+    // test's check takes the current from the fields' calculation.
+    fields_->hooks.TestsChanged = [this](int, int current) { navigation_->TestsChanged(current); };
+    fields_->hooks.SaveUndoCopy = [this] { navigation_->Clipboard().SaveUndoCopy(); };
+    navigation_->SetPowerCalculation(&fields_->Power());
     blobFlash_ = new QTimer(this);
     blobFlash_->setObjectName(QStringLiteral("BLOBFLASH"));
     blobFlash_->setInterval(kTimerInterval);
@@ -980,6 +988,7 @@ void EditMainForm::ShowTest() {
     preTestText_->setText(d.stabilityNumber);
     StabilityClicked(static_cast<int>(d.stability));
     testNumber_->setText(QString::number(session_.currentTestNumber()));
+    fields_->TestShown();
     showingRecord_ = wasShowing;
 }
 

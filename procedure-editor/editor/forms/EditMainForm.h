@@ -28,6 +28,7 @@ namespace stenrow {
 
 class EditorNavigation;
 class TestListPanel;
+class EditorFieldWiring;
 
 // How the editor closed.
 enum class EditorExit {
@@ -95,6 +96,9 @@ public:
     void ClearButOutLines();
     bool Outlined(const QPushButton* button) const;
 
+    // The field handlers, the Prompts and Instruments tabs, Insert and Delete.
+    EditorFieldWiring& Fields() { return *fields_; }
+
     EditorSession& Session() { return session_; }
     EditorCommands& Commands() { return commands_; }
     // The moves, checks, copy buffer and test list window, which fill Commands().
@@ -149,6 +153,7 @@ private:
     TestEditorHandOver handOver_;
     EditorSession session_;
     EditorCommands commands_;
+    EditorFieldWiring* fields_ = nullptr; // a child of the window
     bool showingRecord_ = false;
     bool rawEdit_ = false;
     bool loadFailed_ = false;

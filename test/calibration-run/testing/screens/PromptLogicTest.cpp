@@ -84,6 +84,24 @@ TEST_F(PromptLogicTest, AStoredNameCannotReachOutsideThePromptFolder) {
     EXPECT_TRUE(content.path.startsWith(dir.file("Help/"))) << content.path.toStdString();
 }
 
+TEST_F(PromptLogicTest, APromptInOneSubfolderAsTheEditorStoresItIsFound) {
+    QDir(dir.path()).mkpath("Procedures/DM-100 [PROC1]/Prompt Files");
+    write("Procedures/DM-100 [PROC1]/Prompt Files/Video/Steps.TXT", "Set the range\r\n");
+    const auto content = runval::LoadPromptFile(run, "video\\steps.txt", dialogs, &processes);
+    EXPECT_FALSE(content.missing);
+    EXPECT_EQ(content.path, dir.file("Procedures/DM-100 [PROC1]/Prompt Files/Video/Steps.TXT"));
+    EXPECT_EQ(content.lines, QStringList{"Set the range"});
+
+    // A second level, or a climb out of the folder, stays one name inside the prompt folder.
+    write("Procedures/DM-100 [PROC1]/Prompt Files/a/b/deep.txt", "deep");
+    for (const char* name : {"a\\b\\deep.txt", "video\\..\\..\\secret.txt"}) {
+        dialogs.expectMessage("Error Opening Text Help File");
+        const auto refused = runval::LoadPromptFile(run, name, dialogs, &processes);
+        EXPECT_TRUE(refused.missing) << name;
+        EXPECT_EQ(QFileInfo(refused.path).path(), dir.file("Procedures/DM-100 [PROC1]/Prompt Files")) << name;
+    }
+}
+
 TEST_F(PromptLogicTest, AConnectionPromptPictureIsTakenFromItsFullPath) {
     write("Connection Prompts/DC Voltage.jpg", "JPEG");
     const auto content =
