@@ -153,6 +153,13 @@ void Connection::close() {
             core->finalize();
     cores.clear();
     statements.clear();
+    if (engineOnly) {
+        if (handle)
+            sqlite3_close_v2(handle);
+        handle = nullptr;
+        open = false;
+        return;
+    }
     if (name.isEmpty())
         return;
     handle = nullptr;
@@ -227,6 +234,16 @@ bool Database::isDatabaseFile(const QString& path) {
     return readHeader(path).check == HeaderCheck::Sqlite;
 }
 
+// A connection whose first statements failed is closed; the error names the file (a foreign
+// file and a lock held elsewhere keep their own words).
+[[noreturn]] static void failOpening(detail::Connection& c, const DbError& e) {
+    c.close();
+    if (e.kind() == DbError::Kind::NotSqlite || e.kind() == DbError::Kind::Busy)
+        throw e;
+    throw DbError(e.kind(),
+                  QStringLiteral("The database '%1' cannot be opened: %2").arg(c.path, e.message()));
+}
+
 static void openConnection(detail::Connection& c, bool walFile = false) {
     c.name = nextConnectionName();
     c.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.name);
@@ -271,16 +288,12 @@ static void openConnection(detail::Connection& c, bool walFile = false) {
         if (walFile && c.mode == Database::Mode::ReadWrite)
             c.execUtf8("PRAGMA journal_mode = DELETE");
     } catch (const DbError& e) {
-        c.close();
-        if (e.kind() == DbError::Kind::NotSqlite || e.kind() == DbError::Kind::Busy)
-            throw;
-        throw DbError(e.kind(),
-                      QStringLiteral("The database '%1' cannot be opened: %2").arg(c.path, e.message()));
+        failOpening(c, e);
     }
 }
 
-Database Database::open(const QString& path, Mode mode) {
-    const Header header = readHeader(path);
+// Throws the error of a file that cannot be opened as a database.
+static void checkHeader(const QString& path, const Header& header) {
     switch (header.check) {
     case HeaderCheck::Missing:
         throw DbError(DbError::Kind::Missing,
@@ -295,6 +308,51 @@ Database Database::open(const QString& path, Mode mode) {
     case HeaderCheck::Sqlite:
         break;
     }
+}
+
+// The connection of openToRead: read-only, on the engine's own handle, with the functions and
+// the schema check of openConnection. The settings a writer needs are left out.
+static void openEngineConnection(detail::Connection& c) {
+    c.engineOnly = true;
+    const QByteArray uri = uriFor(c.path, Database::Mode::ReadOnly).toUtf8();
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+        sqlite3_close_v2(handle);
+        throw DbError(DbError::Kind::Sql,
+                      QStringLiteral("The database '%1' cannot be opened: %2").arg(c.path, text));
+    }
+    c.handle = handle;
+    c.open = true;
+    sqlite3_extended_result_codes(c.handle, 1);
+    sqlite3_busy_timeout(c.handle, kDefaultBusyTimeoutMs);
+    detail::registerFunctions(c.handle);
+    try {
+        c.execUtf8("SELECT count(*) FROM sqlite_master");
+    } catch (const DbError& e) {
+        failOpening(c, e);
+    }
+}
+
+Database Database::openToRead(const QString& path) {
+    checkHeader(path, readHeader(path));
+    Database db;
+    db.d->path = path;
+    db.d->mode = Mode::ReadOnly;
+    try {
+        openEngineConnection(*db.d);
+    } catch (const DbError&) {
+        if (!QFileInfo::exists(path + QStringLiteral("-journal")) || !rollBackHotJournal(path))
+            throw;
+        openEngineConnection(*db.d);
+    }
+    return db;
+}
+
+Database Database::open(const QString& path, Mode mode) {
+    const Header header = readHeader(path);
+    checkHeader(path, header);
     Database db;
     db.d->path = path;
     db.d->mode = mode;

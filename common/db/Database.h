@@ -122,6 +122,11 @@ public:
     // A read-only open that meets the hot journal of a writer that crashed rolls it back
     // through a short read-write open, then reads on.
     static Database open(const QString& path, Mode mode = Mode::ReadWrite);
+    // Opens an existing database read-only to read a row or two and close it again, as a
+    // search over many files does: the checks, errors and hot-journal rollback of a read-only
+    // open(), on the engine's connection alone (none of Qt's). prepare() and the table
+    // checks work; query(), scalar() and connection() do not.
+    static Database openToRead(const QString& path);
     // Creates a new, empty database file. Throws when the file already exists.
     static Database create(const QString& path);
     // True when the file exists and starts with the SQLite header.

@@ -30,6 +30,9 @@ struct Connection {
     QSqlDatabase db;
     sqlite3* handle = nullptr;
     bool open = false;
+    // Opened on the engine alone (Database::openToRead): no Qt connection, the handle is ours
+    // to close.
+    bool engineOnly = false;
     int savepointCounter = 0;
     // The file opened (device and inode), to tell a file replaced or deleted since.
     bool identityKnown = false;

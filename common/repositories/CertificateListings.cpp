@@ -8,6 +8,11 @@ namespace common::repositories {
 
 namespace {
 
+// The room made before each row is read: more than a unit's or a certificate's row takes.
+constexpr qsizetype kListingRowRoom = 1024;
+// A first estimate of a certificate's row (its number, date and mark).
+constexpr qsizetype kCertificateRowBytes = 32;
+
 bool sameBytes(QByteArrayView a, QByteArrayView b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), static_cast<size_t>(a.size())) == 0;
 }
@@ -273,9 +278,11 @@ CertificateListings CertificateListings::joined(db::Statement& units, db::Statem
     if (!certificates.next())
         return {};
     CertificateListings out;
-    while (units.next())
+    while (units.next()) {
+        out.units_.makeRoom(kListingRowRoom);
         for (size_t k = 0; k < out.units_.fields; ++k)
             out.units_.endField(units.appendUtf8(static_cast<int>(k), out.units_.utf8));
+    }
     const UnitIndex index(out.units_);
     // Every certificate read, and the key of its unit's ID (a Null ID joins no unit); most
     // units have one certificate or a few.
@@ -285,8 +292,7 @@ CertificateListings CertificateListings::joined(db::Statement& units, db::Statem
     keys.hashes.reserve(expected);
     std::vector<int> read;
     read.reserve(expected);
-    out.certificates_.ends.reserve(expected * out.certificates_.fields);
-    out.certificates_.nulls.reserve(expected);
+    out.certificates_.reserveRows(expected, kCertificateRowBytes);
     out.unitOf_.reserve(expected);
     out.certificateOf_.reserve(expected);
     QByteArray id;
@@ -296,6 +302,7 @@ CertificateListings CertificateListings::joined(db::Statement& units, db::Statem
             continue;
         keys.add(id);
         read.push_back(static_cast<int>(out.certificates_.size()));
+        out.certificates_.makeRoom(kListingRowRoom);
         for (size_t k = 0; k < out.certificates_.fields; ++k)
             out.certificates_.endField(
                 certificates.appendUtf8(static_cast<int>(k) + 1, out.certificates_.utf8));

@@ -180,6 +180,11 @@ public:
     // number that more than one row carries.
     Status writeTestFields(const QString& procName, int testNumber, const TestChanges& changes);
     static void setTestWriteFaultHook(TestWriteFaultHook hook); // empty: no faults
+    // ---- Searches over every procedure's header (ProcedureHeaderScan.cpp) ----
+    // The header row as header() reads it, on a read-only connection of its own that is
+    // closed before it returns: a search of thousands of procedures never holds their files
+    // open, and pays for no more than the row it reads.
+    Result<std::optional<InstrumentInformation>> headerOnce(const QString& procName);
 
 private:
     // Writes one field (its name quoted for SQL, a constant of this class) of the first

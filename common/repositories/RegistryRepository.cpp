@@ -88,6 +88,7 @@ namespace {
 
 // The room made for each row read into a list: more than a registry row takes.
 constexpr qsizetype kRegistryRowRoom = 4096;
+constexpr qsizetype kRegistryRowBytes = 64;
 
 // The editor's search as SQL and its bound values.
 struct FindQuery {
@@ -161,17 +162,21 @@ Result<RegistryListings> RegistryRepository::findListings(const RegistryCriteria
                                                           RegistryOrder order) {
     const FindQuery query = findQuery(criteria, order);
     return guarded<RegistryListings>([&] {
-        auto st = connections_.open(folder_, schema::kRegistryFile, mode_).prepare(query.sql);
+        db::Database& db = connections_.open(folder_, schema::kRegistryFile, mode_);
+        auto st = db.prepare(query.sql);
         for (const auto& [parameter, value] : query.bound)
             st.bind(parameter, value);
         RegistryListings out;
         TextRows& rows = out.rows_;
+        {
+            auto count = db.prepare(QStringLiteral("SELECT count(*) FROM INSTINFO"));
+            if (count.next())
+                rows.reserveRows(static_cast<size_t>(count.integer(0)), kRegistryRowBytes);
+            count.reset();
+        }
         const int fields = static_cast<int>(rows.fields);
         while (st.next()) {
-            // The buffer doubles as it grows: appended to piece by piece, a QByteArray grows
-            // in small steps and copies itself each time.
-            if (rows.utf8.capacity() - rows.utf8.size() < kRegistryRowRoom)
-                rows.utf8.reserve(std::max(rows.utf8.capacity() * 2, rows.utf8.size() + kRegistryRowRoom));
+            rows.makeRoom(kRegistryRowRoom);
             for (int k = 0; k < fields; ++k)
                 rows.endField(st.appendUtf8(k, rows.utf8));
         }

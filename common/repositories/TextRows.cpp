@@ -16,6 +16,12 @@ Text TextRows::text(size_t row, size_t field) const {
     return value.isEmpty() ? QStringLiteral("") : QString::fromUtf8(value);
 }
 
+void TextRows::reserveRows(size_t rows, qsizetype rowBytes) {
+    ends.reserve(ends.size() + rows * fields);
+    nulls.reserve(nulls.size() + rows);
+    utf8.reserve(utf8.size() + static_cast<qsizetype>(rows) * rowBytes);
+}
+
 void TextRows::add(const Text& value) {
     if (value)
         utf8.append(value->toUtf8());

@@ -5,6 +5,7 @@
 
 #include "common/repositories/Records.h"
 
+#include <algorithm>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <vector>
@@ -36,6 +37,16 @@ struct TextRows {
         }
     }
     void add(const Text& value);
+    // Room for a row of about `rowBytes` bytes of text before its fields are appended: the
+    // buffer at least doubles whenever it grows, where a QByteArray appended to piece by
+    // piece grows in small steps and copies itself each time. Call it once per row.
+    void makeRoom(qsizetype rowBytes) {
+        if (utf8.capacity() - utf8.size() < rowBytes)
+            utf8.reserve(std::max(utf8.capacity() * 2, utf8.size() + rowBytes));
+    }
+    // Room for `rows` more rows of about `rowBytes` bytes each, when their count is known
+    // or can be estimated before they are read.
+    void reserveRows(size_t rows, qsizetype rowBytes);
 
 private:
     size_t field_ = 0;

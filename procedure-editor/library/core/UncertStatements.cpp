@@ -47,8 +47,7 @@ LineUse findLineUse(Connections& connections, const QString& procPath, int lineN
             checking(procName, static_cast<int>(out.procedures.size()), i, total);
         // Each file on a connection of its own, closed once read: a search of thousands of
         // procedures never holds thousands of files open.
-        Connections once;
-        auto header = common::repositories::ProcedureRepository(once, procPath).header(procName);
+        auto header = common::repositories::ProcedureRepository(connections, procPath).headerOnce(procName);
         ++out.checked;
         if (!header || !header->has_value())
             continue;

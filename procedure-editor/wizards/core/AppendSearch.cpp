@@ -16,13 +16,16 @@ QString appendTargetLine(const RegistryRecord& row) {
            fixedWidth(text(row.VERSION), 10);
 }
 
-AppendSearchResult runAppendSearch(StenrowContext& ctx, const SearchEntries& entries) {
+AppendSearchResult runAppendSearch(StenrowContext& ctx, const SearchEntries& entries,
+                                   const LanguageTable& lang) {
     AppendSearchResult out;
-    if (auto missing = missingEntries(entries)) {
-        // This search names the description "Instrument Type" and leaves a line after the heading.
-        missing->text.replace(QStringLiteral("\n") + criterionName(Criterion::Description),
-                              QStringLiteral("\nInstrument Type"));
-        missing->text.replace(QStringLiteral(":\n"), QStringLiteral(":\n\n"));
+    if (auto missing = missingEntries(entries, lang)) {
+        // This search leaves a line after the heading, and names the description "Instrument
+        // Type" where the language row gives it no word of its own.
+        if (!lang.value(criterionKey(Criterion::Description)))
+            missing->text.replace(QStringLiteral("\n") + criterionName(Criterion::Description),
+                                  QStringLiteral("\nInstrument Type"));
+        missing->text.insert(missing->text.indexOf(QLatin1Char('\n')), QLatin1Char('\n'));
         out.box = missing;
         out.icon = common::MsgIcon::Exclamation;
         return out;
@@ -40,7 +43,7 @@ AppendSearchResult runAppendSearch(StenrowContext& ctx, const SearchEntries& ent
             {appendTargetLine(row), number ? QStringLiteral("proc%1").arg(*number) : QString()});
     }
     if (out.targets.empty()) {
-        out.box = noMatchMessage(entries, ctx.CurrentMode);
+        out.box = noMatchMessage(entries, ctx.CurrentMode, lang);
         out.icon = common::MsgIcon::Information;
     }
     return out;

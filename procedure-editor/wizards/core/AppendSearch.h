@@ -27,8 +27,11 @@ struct AppendSearchResult {
     common::MsgIcon icon = common::MsgIcon::None;
 };
 
-// Runs the search of `entries` on the registry of ctx.ProcPath().
-AppendSearchResult runAppendSearch(StenrowContext& ctx, const SearchEntries& entries);
+// Runs the search of `entries` on the registry of ctx.ProcPath(). The boxes take their texts
+// from `lang`, the window's row of [SRScreen 14], when it is loaded (English for each key it
+// lacks).
+AppendSearchResult runAppendSearch(StenrowContext& ctx, const SearchEntries& entries,
+                                   const LanguageTable& lang = {});
 
 // The box of Accept without a chosen line.
 inline const QString kNoSelectionTitle = QStringLiteral("Error - No Items Selected");

@@ -1,8 +1,10 @@
 #include "procedure-editor/wizards/forms/AutoApp.h"
 
 #include "common/gui/Background.h"
+#include "common/gui/CaptionApplier.h"
 #include "common/gui/Twips.h"
 #include "common/settings/ListFiles.h"
+#include "procedure-editor/library/core/ScreenLanguage.h"
 #include "procedure-editor/wizards/core/AppendSearch.h"
 
 #include <QApplication>
@@ -139,10 +141,13 @@ void AutoApp::buildSearchFace() {
     }
     ticks->addWidget(namOpt_);
     ticks->addWidget(comOpt_);
-    ticks->addWidget(new QLabel(QStringLiteral("Select Accredited, Standard or both."), this));
+    auto* ticksTip = new QLabel(QStringLiteral("Select Accredited, Standard or both."), this);
+    ticksTip->setObjectName(QStringLiteral("Label2"));
+    ticks->addWidget(ticksTip);
     ticks->addStretch();
     findBut_ = new QPushButton(QStringLiteral("&Start Search"), this);
     findBut_->setObjectName(QStringLiteral("FINDBUT"));
+    findCaption_ = findBut_->text();
     auto* exitBut = new QPushButton(QStringLiteral("&Exit"), this);
     exitBut->setObjectName(QStringLiteral("EXITBUT"));
     ticks->addWidget(findBut_);
@@ -163,6 +168,7 @@ void AutoApp::buildResultsPanel() {
     resultsPanel_->setGeometry(rect());
     auto* layout = new QVBoxLayout(resultsPanel_);
     auto* title = new QLabel(QStringLiteral(" Procedure Search Results"), resultsPanel_);
+    title->setObjectName(QStringLiteral("SERRESTITLE"));
     layout->addWidget(title);
     const QFont fixed = fixedPitch(font());
     qList_ = new QListWidget(resultsPanel_);
@@ -183,8 +189,10 @@ void AutoApp::buildResultsPanel() {
                  {"Manufacturer", 38},
                  {"Model Number", 60},
                  {"Version Number", 72}};
+    int headIndex = 0;
     for (const auto& h : heads) {
         auto* label = new QLabel(QString::fromLatin1(h.text), headings);
+        label->setObjectName(QStringLiteral("HeadPanel_%1").arg(headIndex++));
         label->setFont(headingFont);
         label->move(qList_->frameWidth() + 2 + columns.horizontalAdvance(QString(h.column, QLatin1Char('0'))),
                     0);
@@ -216,12 +224,40 @@ void AutoApp::buildResultsPanel() {
 
 void AutoApp::Load() {
     common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
+    InitLang();
     const auto fill = [this](QListWidget* list, const char* file) {
         if (const auto items = common::settings::readListFile(ctx_.ResultsPath(), QString::fromLatin1(file)))
             list->addItems(*items);
     };
     fill(manuList_, "Manufacturers.txt");
     fill(typeList_, "Descriptions.txt");
+}
+
+void AutoApp::InitLang() {
+    lang_ = screenLanguage(ctx_, QStringLiteral("SRScreen 14"));
+    if (!lang_.loaded())
+        return;
+    std::vector<common::gui::CaptionBinding> bindings;
+    for (int i = 0; i < kCriterionCount; ++i) {
+        const CriterionFace& face = kFaces[static_cast<size_t>(i)];
+        const QString key = criterionKey(static_cast<Criterion>(i));
+        bindings.push_back({key, QLatin1String(face.button)});
+        bindings.push_back({key, QLatin1String(face.frame)});
+    }
+    const std::pair<const char*, const char*> captions[] = {
+        {"Standard", "COMOPT"},          {"Accreditation", "NAMOPT"},
+        {"Start Search", "FINDBUT"},     {"Exit", "EXITBUT"},
+        {"Exit", "SERRESEXITBUT"},       {"Re-Search", "SERRESCANBUT"},
+        {"Accept", "SERRESACCBUT"},      {"TipText", "TipText"},
+        {"SearchTip", "Label2"},         {"ProcSRes", "SERRESTITLE"},
+        {"Search By", "SearchByLab"},    {"Number", "HeadPanel_0"},
+        {"Description", "HeadPanel_1"},  {"Manufacturer", "HeadPanel_2"},
+        {"Model Number", "HeadPanel_3"}, {"Version Number", "HeadPanel_4"},
+    };
+    for (const auto& [key, control] : captions)
+        bindings.push_back({QLatin1String(key), QLatin1String(control)});
+    common::gui::applyCaptions(this, lang_, bindings);
+    findCaption_ = findBut_->text();
 }
 
 void AutoApp::ToggleCriterion(Criterion criterion) {
@@ -258,10 +294,11 @@ SearchEntries AutoApp::Entries() const {
 
 void AutoApp::StartSearch() {
     qList_->clear();
-    findBut_->setText(QStringLiteral("Searching..."));
+    findBut_->setText(lang_.text(QStringLiteral("Searching"), QStringLiteral("Searching")) +
+                      QStringLiteral("..."));
     findBut_->repaint();
-    const auto found = wizards::runAppendSearch(ctx_, Entries());
-    findBut_->setText(QStringLiteral("&Start Search"));
+    const auto found = wizards::runAppendSearch(ctx_, Entries(), lang_);
+    findBut_->setText(findCaption_);
     for (const auto& target : found.targets) {
         auto* item = new QListWidgetItem(target.line, qList_);
         item->setData(Qt::UserRole, target.procName);
@@ -272,7 +309,9 @@ void AutoApp::StartSearch() {
         ctx_.dialogs->show(found.box->title, found.box->text, found.icon);
         return;
     }
-    matchLab_->setText(QString::number(qList_->count()) + QStringLiteral(" Match(es) Found."));
+    const auto match = lang_.value(QStringLiteral("Match"));
+    matchLab_->setText(QString::number(qList_->count()) +
+                       (match ? QLatin1Char(' ') + *match : QStringLiteral(" Match(es) Found.")));
     resultsPanel_->setGeometry(rect());
     resultsPanel_->show();
     resultsPanel_->raise();

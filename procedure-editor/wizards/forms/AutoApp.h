@@ -29,8 +29,13 @@ public:
     AutoApp(StenrowContext& context, QWidget* parent = nullptr);
     ~AutoApp() override;
 
-    // Form_Load: the pick lists (made empty when missing), the background picture.
+    // Form_Load: the background picture, the language, the pick lists (made empty when
+    // missing).
     void Load();
+    // The captions of [SRScreen 14], the table this window shares with the library's search,
+    // in the laboratory's language; English for every key the row lacks, and throughout when
+    // the language is English or has no row.
+    void InitLang();
 
     void ToggleCriterion(Criterion criterion);
     bool CriterionSelected(Criterion criterion) const;
@@ -55,6 +60,8 @@ private:
     void enableResults(bool on);
 
     StenrowContext& ctx_;
+    common::lang::LanguageTable lang_;
+    QString findCaption_;
     std::optional<QString> chosen_;
     std::array<QPushButton*, kCriterionCount> criterionButtons_{};
     std::array<QGroupBox*, kCriterionCount> frames_{};

@@ -1,5 +1,6 @@
 // Two processes on one registry: a reader is never held up by a writer, and a writer
 // waiting on another's lock waits (busy timeout) instead of failing at once.
+#include "common/repositories/ProcedureRepository.h"
 #include "common/schema/Creators.h"
 #include "common/users/UserDatabase.h"
 
@@ -244,6 +245,35 @@ TEST(SchemaConcurrency, ReadersOpenADatabaseWhoseWriterCrashed) {
     EXPECT_EQ(list.state, users::UserList::State::HasUsers) << list.error.toStdString();
     EXPECT_EQ(list.names, QStringList{"Ann"});
     EXPECT_FALSE(QFileInfo::exists(dir.file("Qref.MDB-journal")));
+}
+
+// A search over the procedures' headers opens each file on the engine alone: a procedure whose
+// writer crashed mid-transaction is read as last committed, and the journal is rolled back.
+TEST(SchemaConcurrency, AHeaderSearchReadsAProcedureWhoseWriterCrashed) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(CreateProcedureDB(dir.path(), 4).outcome.ok);
+    {
+        auto procedure = openProcedureDatabase(dir.path(), 4);
+        insertRow(procedure, "INSTRUMENT_INFORMATION", {{"MANUFACTURER", "Maker"}, {"Uncert_State", "0012"}});
+    }
+    killWriterMidTransaction(dir.file("proc4.MDB"),
+                             "UPDATE INSTRUMENT_INFORMATION SET MANUFACTURER = 'half written', "
+                             "Uncert_State = '0099'; CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 "
+                             "UNION ALL SELECT i + 1 FROM n WHERE i < 5000) SELECT randomblob(200) FROM n;");
+    repositories::Connections unused;
+    repositories::ProcedureRepository procedures(unused, dir.path());
+    const auto header = procedures.headerOnce("PROC4");
+    ASSERT_TRUE(header) << header.error().message.toStdString();
+    ASSERT_TRUE(header->has_value());
+    EXPECT_EQ((*header)->MANUFACTURER, QString("Maker"));
+    EXPECT_EQ((*header)->Uncert_State, QString("0012"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("proc4.MDB-journal")));
+    EXPECT_EQ(unused.opened(), 0);
+
+    // A procedure without a file, and one without the header table, as header() answers them.
+    EXPECT_EQ(procedures.headerOnce("PROC5").error().kind, repositories::Failure::NotFound);
+    db::Database::create(dir.file("proc6.MDB"));
+    EXPECT_EQ(procedures.headerOnce("PROC6").error().missingTable, "INSTRUMENT_INFORMATION");
 }
 
 TEST(SchemaConcurrency, RegistrationsKilledAtRandomInstantsLeaveAReadableRegistry) {

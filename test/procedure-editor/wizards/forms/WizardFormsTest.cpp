@@ -6,6 +6,7 @@
 #include "procedure-editor/wizards/forms/AutoSelForm.h"
 #include "procedure-editor/wizards/forms/WizardPages.h"
 
+#include "LabFixture.h"
 #include "QStringPrinter.h"
 #include "StenrowLibrary.h"
 #include "StenrowWindows.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -245,6 +247,97 @@ TEST_F(AutoAppTest, ChecksItsCriteriaAndKeepsThemOnReSearch) {
     search.StartSearch();
     EXPECT_EQ(lines(search).size(), 1);
     EXPECT_TRUE(lines(search)[0].startsWith("10"));
+}
+
+// In the laboratory's language the append search takes its captions and texts from the row of
+// the table it shares with the library's search; a key the row lacks, or a language the
+// database has no row for, keeps the English text.
+TEST_F(AutoAppTest, InTheLaboratorysLanguageTheSearchUsesItsRow) {
+    const QString db = at(QStringLiteral("Languages/Deutsch.mdb"));
+    const QString t = QStringLiteral("SRScreen 14");
+    testsupport::writeLanguageDatabase(db, QStringLiteral("Deutsch"),
+                                       {{t, "Procedure Number", "Verfahrensnummer"},
+                                        {t, "model number", "Modell"}, // keys in any case
+                                        {t, "Accreditation", "DAkkS"},
+                                        {t, "Start Search", "&Suchen"},
+                                        {t, "Exit", "&Beenden"},
+                                        {t, "Accept", "&Annehmen"},
+                                        {t, "Re-Search", "Neu suchen"},
+                                        {t, "TipText", "Kriterien wählen"},
+                                        {t, "ProcSRes", "Suchergebnis"},
+                                        {t, "Number", "Nr."},
+                                        {t, "Match", "Treffer"},
+                                        {t, "SearchFailMsg", "Es fehlt :"},
+                                        {t, "SearchFailTitle", "Suche unvollständig"},
+                                        {t, "NoProcMsg", "Keine Verfahren gefunden."},
+                                        {t, "ProcSComp", "Suche beendet"}});
+    ctx.LangName = QStringLiteral("Deutsch");
+    ctx.LangDbFile = db;
+    stenrow::AutoApp search(ctx);
+    search.Load();
+    const auto text = [&](const char* name) {
+        if (auto* button = search.findChild<QAbstractButton*>(name))
+            return button->text();
+        if (auto* frame = search.findChild<QGroupBox*>(name))
+            return frame->title();
+        auto* label = search.findChild<QLabel*>(name);
+        return label ? label->text() : QStringLiteral("<no control %1>").arg(name);
+    };
+    const struct {
+        const char* control;
+        const char* shown;
+    } captions[] = {
+        {"NoBut", "Verfahrensnummer"},
+        {"NoFrame", "Verfahrensnummer"},
+        {"ModBut", "Modell"},
+        {"MODFRAME", "Modell"},
+        {"VerBut", "&Version Number"},
+        {"VerFrame", "Procedure Version"},
+        {"NAMOPT", "DAkkS"},
+        {"COMOPT", "Standard"},
+        {"FINDBUT", "&Suchen"},
+        {"EXITBUT", "&Beenden"},
+        {"SERRESEXITBUT", "&Beenden"},
+        {"SERRESACCBUT", "&Annehmen"},
+        {"SERRESCANBUT", "Neu suchen"},
+        {"TipText", "Kriterien wählen"},
+        {"SERRESTITLE", "Suchergebnis"},
+        {"HeadPanel_0", "Nr."},
+        {"HeadPanel_1", "Instrument Description"},
+        {"SearchByLab", "Search By"},
+    };
+    for (const auto& c : captions)
+        EXPECT_EQ(text(c.control), QString::fromUtf8(c.shown)) << c.control;
+    EXPECT_EQ(search.windowTitle(), "Select Procedure [Procedure Builder Wizard Append Mode]");
+
+    // The missing-entry box: the row's heading, a blank line, each criterion's word; the
+    // description, which the row has no word for, by this window's English name.
+    search.ToggleCriterion(stenrow::Criterion::Model);
+    search.ToggleCriterion(stenrow::Criterion::Description);
+    dialogs.expectMessage(QStringLiteral("Suche unvollständig"));
+    search.StartSearch();
+    EXPECT_EQ(dialogs.last().text, "Es fehlt :\n\nInstrument Type\nModell");
+
+    // No match; then a match, counted in the row's word, the search button back to its caption.
+    search.ToggleCriterion(stenrow::Criterion::Description);
+    search.SetEntry(stenrow::Criterion::Model, "XX");
+    dialogs.expectMessage(QStringLiteral("Suche beendet"));
+    search.StartSearch();
+    EXPECT_EQ(dialogs.last().text, "Keine Verfahren gefunden.");
+    search.SetEntry(stenrow::Criterion::Model, "KT");
+    search.StartSearch();
+    ASSERT_TRUE(search.ResultsShown());
+    EXPECT_EQ(search.findChild<QLabel*>("MATCHLAB")->text(), "1 Treffer");
+    EXPECT_EQ(text("FINDBUT"), "&Suchen");
+
+    // A language the database has no row for: English throughout.
+    ctx.LangName = QStringLiteral("Francais");
+    stenrow::AutoApp english(ctx);
+    english.Load();
+    EXPECT_EQ(english.findChild<QPushButton*>("NoBut")->text(), "&Procedure Number");
+    EXPECT_EQ(english.findChild<QPushButton*>("FINDBUT")->text(), "&Start Search");
+    english.StartSearch();
+    EXPECT_EQ(english.findChild<QLabel*>("MATCHLAB")->text(), "3 Match(es) Found.");
 }
 
 } // namespace wizard_forms_test
