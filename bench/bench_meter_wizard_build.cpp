@@ -3,17 +3,14 @@
 // in one transaction, the registry row), side by side with its floor: creating the procedure
 // database and inserting the same header and rows raw in one transaction with the SQLite C
 // API. Target: within 2x of the floor, and under 0.2 s.
-#include "common/repositories/Records.h"
-#include "common/schema/Creators.h"
 #include "procedure-editor/wizards/core/MeterWizard.h"
 
 #include "support/BenchDialogs.h"
 #include "support/EmptyLab.h"
+#include "support/RawProcedureFloor.h"
 
 #include <benchmark/benchmark.h>
-#include <QFile>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
 namespace {
 
@@ -80,59 +77,18 @@ BENCHMARK(BM_MeterWizardBuild)->Unit(benchmark::kMillisecond);
 
 // The same header and rows, bound by position with the C API in one transaction.
 void BM_MeterWizardBuild_RawFloor(benchmark::State& state) {
-    using common::repositories::RecordLayout;
-    using common::repositories::TestInformation;
     Lab& l = lab();
     stenrow::wizards::MeterWizard page;
     fillPage(page);
     stenrow::wizards::WizardRecords records(stenrow::wizards::GeneralTestFields::Short, true);
     records.SetUpProgress(page.countTests());
     page.writeSections(records, {});
-    const auto names = RecordLayout<TestInformation>::names();
-    const auto members = RecordLayout<TestInformation>::members();
-    QStringList columns, marks;
-    for (const auto& name : names) {
-        columns << QStringLiteral("\"%1\"").arg(name);
-        marks << QStringLiteral("?");
-    }
-    const QByteArray insert = QStringLiteral("INSERT INTO TEST_INFORMATION (%1) VALUES (%2)")
-                                  .arg(columns.join(u','), marks.join(u','))
-                                  .toUtf8();
-    const int number = 9000;
-    for (auto _ : state) {
-        const auto created = common::schema::CreateProcedureDB(l.tree.procedures, number);
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(created.outcome.path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_exec(
-            db,
+    for (auto _ : state)
+        bench::insertProcedureRaw(
+            state, l.tree.procedures, 9000,
             "INSERT INTO INSTRUMENT_INFORMATION (INSTRUMENT_DESCRIPTION, MANUFACTURER, MODEL_NUMBER, "
             "VERSION_NUMBER, RESULT_OPT) VALUES ('Multimeter', 'Maker', 'DMM1', '1.00', '3')",
-            nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, insert.constData(), -1, &st, nullptr);
-        for (const TestInformation& record : records.records()) {
-            for (size_t i = 0; i < members.size(); ++i) {
-                const auto& value = record.*members[i];
-                if (!value) {
-                    sqlite3_bind_null(st, static_cast<int>(i) + 1);
-                } else {
-                    const QByteArray bytes = value->toUtf8();
-                    sqlite3_bind_text(st, static_cast<int>(i) + 1, bytes.constData(),
-                                      static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-                }
-            }
-            if (sqlite3_step(st) != SQLITE_DONE)
-                state.SkipWithError(sqlite3_errmsg(db));
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        state.PauseTiming();
-        QFile::remove(created.outcome.path);
-        state.ResumeTiming();
-    }
+            records.records());
     state.counters["records"] = static_cast<double>(records.records().size());
 }
 BENCHMARK(BM_MeterWizardBuild_RawFloor)->Unit(benchmark::kMillisecond);

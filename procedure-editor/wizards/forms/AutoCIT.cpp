@@ -2,7 +2,7 @@
 
 #include "procedure-editor/wizards/core/PageBoxes.h"
 #include "procedure-editor/wizards/core/WizardTexts.h"
-#include "procedure-editor/wizards/forms/PageWidgets.h"
+#include "procedure-editor/wizards/forms/PageControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,24 +50,24 @@ AutoCIT::AutoCIT(StenrowContext& context, CreateView& main, QWidget* parent)
     grid->addWidget(typeBox, 0, 0);
 
     // 1 Continuity resistance.
-    auto* continuity = pageFrame(this, utf8("1  Continuity Resistance"), utf8("ConResFrame"));
+    auto* continuity = pagecontrols::frame(this, utf8("1  Continuity Resistance"), utf8("ConResFrame"));
     auto* conLayout = new QHBoxLayout(continuity);
     auto* conBoxes = new QGridLayout;
     conBoxes->setVerticalSpacing(1);
     for (int i = 0; i < kCitContinuity; ++i) {
         conRes_[static_cast<size_t>(i)] =
-            pageCheck(continuity, QString(), QStringLiteral("ConResChk_%1").arg(i));
+            pagecontrols::check(continuity, QString(), QStringLiteral("ConResChk_%1").arg(i));
         conBoxes->addWidget(conRes_[static_cast<size_t>(i)], i % 4, i / 4);
     }
     conLayout->addLayout(conBoxes);
-    conLayout->addWidget(accuracyFrame(continuity, "Accuracy", "ConResAcc",
+    conLayout->addWidget(pagecontrols::accuracyFrame(continuity, "Accuracy", "ConResAcc",
                                        {{"% Reading", "ConResRead", &conResRead_},
                                         {"± Absolute (R)", "ConResZero", &conResZero_}}),
                          0, Qt::AlignTop);
     grid->addWidget(continuity, 1, 0);
 
     // 2 Continuity current.
-    auto* current = pageFrame(this, utf8("2  Continuity Current"), utf8("ContCurFrame"));
+    auto* current = pagecontrols::frame(this, utf8("2  Continuity Current"), utf8("ContCurFrame"));
     auto* curLayout = new QHBoxLayout(current);
     contCur_ = new QComboBox(current);
     contCur_->setObjectName(QStringLiteral("ContCurCombo"));
@@ -80,25 +80,25 @@ AutoCIT::AutoCIT(StenrowContext& context, CreateView& main, QWidget* parent)
     grid->addWidget(current, 2, 0);
 
     // 6 General tests.
-    auto* general = pageFrame(this, utf8("6  General Tests"), utf8("GenFrame"));
+    auto* general = pagecontrols::frame(this, utf8("6  General Tests"), utf8("GenFrame"));
     auto* genLayout = new QGridLayout(general);
     genLayout->setVerticalSpacing(1);
     for (int i = 0; i < kCitChecks; ++i) {
-        gen_[static_cast<size_t>(i)] = pageCheck(general, utf8(kCitCheckCaptions[static_cast<size_t>(i)]),
+        gen_[static_cast<size_t>(i)] = pagecontrols::check(general, utf8(kCitCheckCaptions[static_cast<size_t>(i)]),
                                                  QStringLiteral("GenChk_%1").arg(i));
         genLayout->addWidget(gen_[static_cast<size_t>(i)], i % 2, i / 2);
     }
     grid->addWidget(general, 3, 0);
 
     // 3 Insulation resistance, checked at each test voltage.
-    auto* insulation = pageFrame(this, utf8("3  Insulation Resistance"), utf8("InsResFrame"));
+    auto* insulation = pagecontrols::frame(this, utf8("3  Insulation Resistance"), utf8("InsResFrame"));
     auto* insLayout = new QGridLayout(insulation);
     insLayout->setVerticalSpacing(1);
     for (int i = 0; i <= kCitInsulation; ++i) {
         const QString caption = i < kCitInsulation ? utf8(kCitInsulationCaptions[static_cast<size_t>(i)])
                                                    : QStringLiteral("CUSTOM >");
         insRes_[static_cast<size_t>(i)] =
-            pageCheck(insulation, caption, QStringLiteral("InsResChk_%1").arg(i));
+            pagecontrols::check(insulation, caption, QStringLiteral("InsResChk_%1").arg(i));
         insLayout->addWidget(insRes_[static_cast<size_t>(i)], i % 5, i / 5);
     }
     connect(insRes_[kCitInsulation], &QCheckBox::clicked, this,
@@ -120,11 +120,11 @@ AutoCIT::AutoCIT(StenrowContext& context, CreateView& main, QWidget* parent)
     custom->addLayout(entry);
     custom->addWidget(custList_);
     insLayout->addLayout(custom, 0, 2, 5, 1);
-    insLayout->addWidget(accuracyFrame(insulation, "Accuracy", "InsResAcc",
+    insLayout->addWidget(pagecontrols::accuracyFrame(insulation, "Accuracy", "InsResAcc",
                                        {{"% Reading", "InsResRead", &insResRead_},
                                         {"± Absolute (kR)", "InsResZero", &insResZero_}}),
                          5, 0, 1, 2);
-    auto* note = pageLabel(insulation, utf8("Resistances will be checked at each voltage as set below"),
+    auto* note = pagecontrols::label(insulation, utf8("Resistances will be checked at each voltage as set below"),
                            QStringLiteral("ResCheckedLab"));
     note->setWordWrap(true);
     insLayout->addWidget(note, 5, 2);
@@ -133,11 +133,11 @@ AutoCIT::AutoCIT(StenrowContext& context, CreateView& main, QWidget* parent)
     // 4 Insulation test voltages, 5 AC voltages.
     const auto row = [this](const char* title, const char* name, std::span<const char* const> captions,
                             std::span<QCheckBox*> boxes, const char* boxName) {
-        auto* g = pageFrame(this, utf8(title), utf8(name));
+        auto* g = pagecontrols::frame(this, utf8(title), utf8(name));
         auto* layout = new QHBoxLayout(g);
         layout->setContentsMargins(4, 2, 4, 2);
         for (size_t i = 0; i < boxes.size(); ++i) {
-            boxes[i] = pageCheck(g, utf8(captions[i]), utf8(boxName) + QString::number(i));
+            boxes[i] = pagecontrols::check(g, utf8(captions[i]), utf8(boxName) + QString::number(i));
             layout->addWidget(boxes[i]);
         }
         return g;

@@ -1,7 +1,7 @@
 #include "procedure-editor/wizards/forms/AutoLoop.h"
 
 #include "procedure-editor/wizards/core/PageBoxes.h"
-#include "procedure-editor/wizards/forms/PageWidgets.h"
+#include "procedure-editor/wizards/forms/PageControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +38,7 @@ AutoLoop::AutoLoop(StenrowContext& context, CreateView& main, QWidget* parent)
     : WizardForm(context, main, logic_, *wizards::wizardSlots(Wizard::Loop), parent) {
     using namespace wizards;
     body()->addWidget(
-        pageLabel(this,
+        pagecontrols::label(this,
                   utf8("Choose the resolution and the resistance points of each range. Choose the "
                        "range of columns 2 and 3 first to enable them."),
                   QStringLiteral("TipLab")));
@@ -49,9 +49,9 @@ AutoLoop::AutoLoop(StenrowContext& context, CreateView& main, QWidget* parent)
     tests->setObjectName(QStringLiteral("LoopResFrame"));
     auto* columns = new QGridLayout(tests);
     columns->setVerticalSpacing(2);
-    columns->addWidget(pageLabel(tests, utf8("Range"), QStringLiteral("RangeLab")), 0, 0);
-    columns->addWidget(pageLabel(tests, utf8("Resolution"), QStringLiteral("ResLab")), 1, 0);
-    columns->addWidget(pageLabel(tests, utf8("Resistance"), QStringLiteral("ResistanceLab")), 2, 0,
+    columns->addWidget(pagecontrols::label(tests, utf8("Range"), QStringLiteral("RangeLab")), 0, 0);
+    columns->addWidget(pagecontrols::label(tests, utf8("Resolution"), QStringLiteral("ResLab")), 1, 0);
+    columns->addWidget(pagecontrols::label(tests, utf8("Resistance"), QStringLiteral("ResistanceLab")), 2, 0,
                        Qt::AlignTop);
     for (int c = 0; c < kLoopColumns; ++c) {
         const size_t ci = static_cast<size_t>(c);
@@ -82,7 +82,7 @@ AutoLoop::AutoLoop(StenrowContext& context, CreateView& main, QWidget* parent)
         stacks_[ci]->addWidget(area);
         if (c > 0) {
             auto* cover =
-                pageLabel(stacks_[ci],
+                pagecontrols::label(stacks_[ci],
                           utf8(c == 1 ? "Select / Enter the range above to add tests for a second range"
                                       : "Select / Enter the range above to add tests for a third range"),
                           QStringLiteral("Range%1Panel").arg(n));
@@ -112,11 +112,11 @@ AutoLoop::AutoLoop(StenrowContext& context, CreateView& main, QWidget* parent)
     counts_->setObjectName(QStringLiteral("CountsCombo"));
     for (const char* item : kLoopCounts)
         counts_->addItem(utf8(item));
-    specGrid->addWidget(pageLabel(spec, utf8("% Reading"), QStringLiteral("ReadLab")), 0, 0);
+    specGrid->addWidget(pagecontrols::label(spec, utf8("% Reading"), QStringLiteral("ReadLab")), 0, 0);
     specGrid->addWidget(readingText_, 0, 1);
-    specGrid->addWidget(pageLabel(spec, utf8("% Range"), QStringLiteral("RangeTextLab")), 1, 0);
+    specGrid->addWidget(pagecontrols::label(spec, utf8("% Range"), QStringLiteral("RangeTextLab")), 1, 0);
     specGrid->addWidget(rangeText_, 1, 1);
-    specGrid->addWidget(pageLabel(spec, utf8("± Counts"), QStringLiteral("CountsLab")), 2, 0);
+    specGrid->addWidget(pagecontrols::label(spec, utf8("± Counts"), QStringLiteral("CountsLab")), 2, 0);
     specGrid->addWidget(counts_, 2, 1);
     side->addWidget(spec);
     auto* additional = new QGroupBox(utf8("Additional Tests"), this);

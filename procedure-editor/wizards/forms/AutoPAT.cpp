@@ -1,7 +1,7 @@
 #include "procedure-editor/wizards/forms/AutoPAT.h"
 
 #include "procedure-editor/wizards/core/PageBoxes.h"
-#include "procedure-editor/wizards/forms/PageWidgets.h"
+#include "procedure-editor/wizards/forms/PageControls.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,17 +34,17 @@ AutoPAT::AutoPAT(StenrowContext& context, CreateView& main, QWidget* parent)
     body()->addLayout(grid);
 
     // 1 Earth bond: currents with their linearity options, the resistance points, accuracies.
-    auto* earth = pageFrame(this, utf8("1  Earth Bond Function"), QStringLiteral("EarthFrame"));
+    auto* earth = pagecontrols::frame(this, utf8("1  Earth Bond Function"), QStringLiteral("EarthFrame"));
     auto* earthLayout = new QGridLayout(earth);
     earthLayout->setVerticalSpacing(2);
-    ebcFrame_ = pageFrame(earth, utf8("Current"), QStringLiteral("EBCFrame"));
+    ebcFrame_ = pagecontrols::frame(earth, utf8("Current"), QStringLiteral("EBCFrame"));
     auto* currents = new QGridLayout(ebcFrame_);
     currents->setVerticalSpacing(0);
     currents->setContentsMargins(4, 2, 4, 2);
     auto* options = new QButtonGroup(this);
     for (int i = 0; i < kPatCurrents; ++i) {
         const size_t ii = static_cast<size_t>(i);
-        ebc_[ii] = pageCheck(ebcFrame_, utf8(kPatCurrentCaptions[ii]), QStringLiteral("EBCChk_%1").arg(i));
+        ebc_[ii] = pagecontrols::check(ebcFrame_, utf8(kPatCurrentCaptions[ii]), QStringLiteral("EBCChk_%1").arg(i));
         linOpt_[ii] = new QRadioButton(ebcFrame_);
         linOpt_[ii]->setObjectName(QStringLiteral("LinOpt_%1").arg(i));
         options->addButton(linOpt_[ii], i);
@@ -56,24 +56,24 @@ AutoPAT::AutoPAT(StenrowContext& context, CreateView& main, QWidget* parent)
                 [this, i] { changeChoices([this, i] { logic_.ChooseLinearity(i); }); });
     }
     earthLayout->addWidget(ebcFrame_, 0, 0, 3, 1);
-    ebResFrame_ = pageFrame(earth, utf8("Resistance"), QStringLiteral("EBResFrame"));
+    ebResFrame_ = pagecontrols::frame(earth, utf8("Resistance"), QStringLiteral("EBResFrame"));
     auto* resistances = new QGridLayout(ebResFrame_);
     resistances->setVerticalSpacing(0);
     resistances->setContentsMargins(4, 2, 4, 2);
     for (int i = 0; i < kPatResistances; ++i) {
         const size_t ii = static_cast<size_t>(i);
         ebr_[ii] =
-            pageCheck(ebResFrame_, utf8(kPatResistanceCaptions[ii]), QStringLiteral("EBRChk_%1").arg(i));
-        rLab_[ii] = pageLabel(ebResFrame_, utf8("Ω"), QStringLiteral("RLab_%1").arg(i));
+            pagecontrols::check(ebResFrame_, utf8(kPatResistanceCaptions[ii]), QStringLiteral("EBRChk_%1").arg(i));
+        rLab_[ii] = pagecontrols::label(ebResFrame_, utf8("Ω"), QStringLiteral("RLab_%1").arg(i));
         resistances->addWidget(ebr_[ii], i, 0);
         resistances->addWidget(rLab_[ii], i, 1);
     }
     earthLayout->addWidget(ebResFrame_, 0, 1, 3, 1);
     earthLayout->addWidget(
-        accuracyFrame(earth, "Accuracy (Current)", "EBCAccFrame", {{"% Of Reading", "EBCRead", &ebcRead_}}),
+        pagecontrols::accuracyFrame(earth, "Accuracy (Current)", "EBCAccFrame", {{"% Of Reading", "EBCRead", &ebcRead_}}),
         0, 2);
     earthLayout->addWidget(
-        accuracyFrame(earth, "Accuracy (Resistance)", "EBRAccFrame",
+        pagecontrols::accuracyFrame(earth, "Accuracy (Resistance)", "EBRAccFrame",
                       {{"% Of Reading", "EBRRead", &ebrRead_}, {"± Ohms", "EBRZero", &ebrZero_}}),
         1, 2);
     auto* advanced = new QPushButton(utf8("&Advanced"), earth);
@@ -83,17 +83,17 @@ AutoPAT::AutoPAT(StenrowContext& context, CreateView& main, QWidget* parent)
     grid->addWidget(earth, 0, 0, 2, 1);
 
     // 2 Insulation resistance; a click on its "% Of Reading" caption toggles "Class 2".
-    auto* insulation = pageFrame(this, utf8("2  Insulation Resistance"), QStringLiteral("InsFrame"));
+    auto* insulation = pagecontrols::frame(this, utf8("2  Insulation Resistance"), QStringLiteral("InsFrame"));
     auto* insLayout = new QGridLayout(insulation);
     insLayout->setVerticalSpacing(0);
     for (int i = 0; i < kPatInsulation; ++i) {
         const size_t ii = static_cast<size_t>(i);
-        ins_[ii] = pageCheck(insulation, utf8(kPatInsulationCaptions[ii]) + utf8("Ω"),
+        ins_[ii] = pagecontrols::check(insulation, utf8(kPatInsulationCaptions[ii]) + utf8("Ω"),
                              QStringLiteral("InsResChk_%1").arg(i));
         insLayout->addWidget(ins_[ii], i / 3, i % 3);
     }
     insLayout->addWidget(
-        accuracyFrame(insulation, "Accuracy", "InsAccFrame",
+        pagecontrols::accuracyFrame(insulation, "Accuracy", "InsAccFrame",
                       {{"% Of Reading", "InsRead", &insRead_}, {"± k Ohms", "InsZero", &insZero_}}),
         2, 0, 1, 3);
     label21_ = insulation->findChild<QLabel*>(QStringLiteral("InsReadLab"));
@@ -101,42 +101,42 @@ AutoPAT::AutoPAT(StenrowContext& context, CreateView& main, QWidget* parent)
     grid->addWidget(insulation, 0, 1);
 
     // 3 Leakage current.
-    auto* leakage = pageFrame(this, utf8("3  Leakage Current"), QStringLiteral("LeakFrame"));
+    auto* leakage = pagecontrols::frame(this, utf8("3  Leakage Current"), QStringLiteral("LeakFrame"));
     auto* leakLayout = new QGridLayout(leakage);
     leakLayout->setVerticalSpacing(0);
     for (int i = 0; i < kPatLeakage; ++i) {
         const size_t ii = static_cast<size_t>(i);
-        lc_[ii] = pageCheck(leakage, utf8(kPatLeakageCaptions[ii]), QStringLiteral("LCChk_%1").arg(i));
+        lc_[ii] = pagecontrols::check(leakage, utf8(kPatLeakageCaptions[ii]), QStringLiteral("LCChk_%1").arg(i));
         leakLayout->addWidget(lc_[ii], 0, i);
     }
     leakLayout->addWidget(
-        accuracyFrame(leakage, "Accuracy", "LeakAccFrame",
+        pagecontrols::accuracyFrame(leakage, "Accuracy", "LeakAccFrame",
                       {{"% Of Reading", "LeakRead", &leakRead_}, {"± mA", "LeakZero", &leakZero_}}),
         1, 0, 1, 3);
     grid->addWidget(leakage, 1, 1);
 
     // 4 Flash tests.
-    auto* flash = pageFrame(this, utf8("4  Flash Tests"), QStringLiteral("FlashFrame"));
+    auto* flash = pagecontrols::frame(this, utf8("4  Flash Tests"), QStringLiteral("FlashFrame"));
     auto* flashLayout = new QGridLayout(flash);
-    fc1_ = pageCheck(flash, utf8("Class 1"), QStringLiteral("FC1Chk"));
-    fc2_ = pageCheck(flash, utf8("Class 2"), QStringLiteral("FC2Chk"));
+    fc1_ = pagecontrols::check(flash, utf8("Class 1"), QStringLiteral("FC1Chk"));
+    fc2_ = pagecontrols::check(flash, utf8("Class 2"), QStringLiteral("FC2Chk"));
     flashLayout->addWidget(fc1_, 0, 0);
     flashLayout->addWidget(fc2_, 1, 0);
     flashLayout->addWidget(
-        accuracyFrame(flash, "Accuracy (Current)", "FlashAccFrame",
+        pagecontrols::accuracyFrame(flash, "Accuracy (Current)", "FlashAccFrame",
                       {{"% Of Reading", "FlashRead", &flashRead_}, {"± mA", "FlashZero", &flashZero_}}),
         0, 1, 2, 1);
     flashLayout->addWidget(
-        accuracyFrame(flash, "Accuracy (Voltage)", "FVAccFrame", {{"% Of Reading", "FVREAD", &fvRead_}}), 0,
+        pagecontrols::accuracyFrame(flash, "Accuracy (Voltage)", "FVAccFrame", {{"% Of Reading", "FVREAD", &fvRead_}}), 0,
         2, 2, 1);
     grid->addWidget(flash, 2, 0);
 
     // 5 General tests.
-    auto* general = pageFrame(this, utf8("5  General Tests"), QStringLiteral("GenFrame"));
+    auto* general = pagecontrols::frame(this, utf8("5  General Tests"), QStringLiteral("GenFrame"));
     auto* genLayout = new QVBoxLayout(general);
     for (int i = 0; i < kPatGeneral; ++i) {
         const size_t ii = static_cast<size_t>(i);
-        gen_[ii] = pageCheck(general, utf8(kPatGeneralCaptions[ii]), QStringLiteral("GenChk_%1").arg(i));
+        gen_[ii] = pagecontrols::check(general, utf8(kPatGeneralCaptions[ii]), QStringLiteral("GenChk_%1").arg(i));
         genLayout->addWidget(gen_[ii]);
     }
     grid->addWidget(general, 2, 1);

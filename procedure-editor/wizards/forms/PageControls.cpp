@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +59,22 @@ QComboBox* list(QWidget* parent, const QString& name, const QStringList& items, 
     combo->addItems(items);
     combo->setCurrentIndex(-1);
     return combo;
+}
+
+QGroupBox* accuracyFrame(QWidget* parent, const char* title, const char* name,
+                         std::initializer_list<AccuracyEntry> entries) {
+    auto* box = frame(parent, QString::fromUtf8(title), QString::fromUtf8(name));
+    auto* grid = new QGridLayout(box);
+    grid->setVerticalSpacing(1);
+    grid->setContentsMargins(4, 2, 4, 2);
+    int column = 0;
+    for (const AccuracyEntry& e : entries) {
+        const QString entryName = QString::fromUtf8(e.name);
+        grid->addWidget(label(box, QString::fromUtf8(e.caption), entryName + QStringLiteral("Lab")), 0, column);
+        *e.entry = entry(box, entryName, 60);
+        grid->addWidget(*e.entry, 1, column++);
+    }
+    return box;
 }
 
 QString comboText(const QComboBox* combo) {

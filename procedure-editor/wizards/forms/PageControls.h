@@ -5,6 +5,7 @@
 #include "procedure-editor/wizards/core/PageBoxes.h"
 
 #include <array>
+#include <initializer_list>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,17 @@ QGroupBox* frame(QWidget* parent, const QString& title, const QString& name);
 // A drop-down list, or with `editable` a combo that also takes typed text; `items` in order,
 // nothing chosen.
 QComboBox* list(QWidget* parent, const QString& name, const QStringList& items, bool editable = false);
+
+// One entry of an accuracy frame: its caption above it (a label named `name` + "Lab") and
+// the entry, named `name`, stored in `*entry`.
+struct AccuracyEntry {
+    const char* caption;
+    const char* name;
+    QLineEdit** entry;
+};
+// A frame `title` named `name` with its entries side by side.
+QGroupBox* accuracyFrame(QWidget* parent, const char* title, const char* name,
+                         std::initializer_list<AccuracyEntry> entries);
 
 // The chosen or typed text of a combo, and choosing `text` (typed into an editable one when it
 // is not in the list; nothing chosen for an empty text).
