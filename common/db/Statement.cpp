@@ -185,6 +185,19 @@ Statement& Statement::bind(const QString& name, const QVariant& value) {
     return *this;
 }
 
+int Statement::parameter(const QString& name) const {
+    const QStringView bare = name.startsWith(QLatin1Char(':')) ? QStringView(name).mid(1) : QStringView(name);
+    return indexOfName(d->names, bare);
+}
+
+Statement& Statement::bindAt(int place, const QVariant& value) {
+    if (place < 0 || place >= d->names.size())
+        throw DbError(DbError::Kind::Unbound,
+                      QStringLiteral("The statement has no parameter at %1: %2").arg(place).arg(d->sql));
+    d->bound[static_cast<size_t>(place)] = detail::storedForm(value);
+    return *this;
+}
+
 Statement& Statement::exec() {
     if (!d->stmt || !d->conn->open)
         throw DbError(DbError::Kind::Sql, closedText(*d));

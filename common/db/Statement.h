@@ -43,6 +43,12 @@ public:
 
     // Binds :name (with or without the colon). Throws Unbound when the SQL has no such name.
     Statement& bind(const QString& name, const QVariant& value);
+    // The place of :name among the statement's parameters (any case; -1 when absent), for
+    // bindAt(): a writer binding many rows finds its names once.
+    int parameter(const QString& name) const;
+    // Binds the parameter at `place` (as parameter() gave it). Throws Unbound when the
+    // statement has no such place.
+    Statement& bindAt(int place, const QVariant& value);
     // Runs the statement from its start with the values bound (a statement that returns
     // rows stops before its first row). Throws Unbound when a :name has no value, and the
     // mapped DbError when the engine refuses it.

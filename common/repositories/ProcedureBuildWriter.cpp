@@ -67,9 +67,15 @@ public:
     // Inserts `record`; an integer field whose text is not a whole number is refused.
     std::optional<Error> insert(const R& record) {
         auto st = db_.prepare(sql_);
+        // The statement is prepared once per connection: its parameters' places are found
+        // by name once, and every row binds by place.
+        if (places_.empty())
+            for (const Bound& b : bound_)
+                places_.push_back(st.parameter(b.parameter));
         const auto members = RecordLayout<R>::members();
         const auto names = RecordLayout<R>::names();
-        for (const auto& [i, integer, parameter] : bound_) {
+        for (size_t k = 0; k < bound_.size(); ++k) {
+            const auto& [i, integer, parameter] = bound_[k];
             const Text& value = record.*members[i];
             QVariant bound(QMetaType::fromType<QString>());
             if (value && integer) {
@@ -83,7 +89,7 @@ public:
             } else if (value) {
                 bound = *value;
             }
-            st.bind(parameter, bound);
+            st.bindAt(places_[k], bound);
         }
         st.exec();
         return std::nullopt;
@@ -98,6 +104,7 @@ private:
         QString parameter; // its name in the statement
     };
     std::vector<Bound> bound_;
+    std::vector<int> places_; // of bound_'s parameters in the prepared statement
     std::vector<size_t> absent_;
 };
 

@@ -21,6 +21,20 @@ TEST_F(DbTest, StatementChecksItsParametersBothWays) {
     EXPECT_NO_THROW(st.exec());
 }
 
+TEST_F(DbTest, AParameterBoundByItsPlaceIsTheOneItsNameGives) {
+    auto st = db->prepare("SELECT * FROM Instruments WHERE MODEL = :model AND INST_NO = :no OR INST_NO = :no");
+    EXPECT_EQ(st.parameter(":no"), 1);
+    EXPECT_EQ(st.parameter("MODEL"), 0); // any case, with or without the colon
+    EXPECT_EQ(st.parameter("serial"), -1);
+    expectDbError(DbError::Kind::Unbound, [&] { st.bindAt(2, "x"); });
+    expectDbError(DbError::Kind::Unbound, [&] { st.bindAt(-1, "x"); });
+    st.bindAt(st.parameter("no"), "1");
+    auto missing = expectDbError(DbError::Kind::Unbound, [&] { st.exec(); });
+    EXPECT_TRUE(missing.message().contains(":model"));
+    st.bindAt(st.parameter("model"), QVariant());
+    EXPECT_NO_THROW(st.exec());
+}
+
 TEST_F(DbTest, StatementReadsByPositionAsQueryReads) {
     addInstrument("1", "Fluke 87V");
     addInstrument("2", QString());
