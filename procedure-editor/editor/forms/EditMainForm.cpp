@@ -5,6 +5,7 @@
 #include "common/gui/Twips.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/services/ErrorPolicy.h"
+#include "procedure-editor/editor/core/FieldRules.h"
 #include "procedure-editor/editor/forms/EditorNavigation.h"
 #include "procedure-editor/editor/forms/TestListPanel.h"
 
@@ -326,11 +327,8 @@ QWidget* EditMainForm::buildTestData() {
     connect(dual_, &QCheckBox::clicked, this, [this](bool on) {
         if (showingRecord_)
             return;
-        QString cal = field(&TestInformation::CAL_INSTRUMENT);
-        if (cal.isEmpty())
-            cal = QStringLiteral("N");
         setField(&TestInformation::CAL_INSTRUMENT,
-                 cal.left(1) + (on ? QStringLiteral("Y") : QStringLiteral("N")));
+                 dualUnitsField(field(&TestInformation::CAL_INSTRUMENT), on));
     });
     connect(peak_, &QCheckBox::clicked, this, [this](bool on) {
         if (!showingRecord_)

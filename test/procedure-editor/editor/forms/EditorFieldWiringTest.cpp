@@ -122,6 +122,24 @@ public:
     int undoCopies = 0;
 };
 
+// ---------------------------------------------------------------- dual units
+
+TEST_F(EditorFieldWiringTest, EnableDualUnitsSetsTheSecondFlagAndKeepsTheFirst) {
+    // A Null or one-character field takes "N" as its first flag; a longer one keeps its own.
+    make({meter(1, "Null"), meter(2, "Short", {{"CAL_INSTRUMENT", "X"}}),
+          meter(3, "Long", {{"CAL_INSTRUMENT", "YN"}})});
+    open();
+    for (int n = 1; n <= 3; ++n) {
+        showTest(n);
+        child<QCheckBox>("DualChk")->click();
+        ASSERT_TRUE(form->CommitTest());
+    }
+    EXPECT_EQ(column("CAL_INSTRUMENT"), (QStringList{"NY", "NY", "YY"}));
+    child<QCheckBox>("DualChk")->click();
+    ASSERT_TRUE(form->CommitTest());
+    EXPECT_EQ(column("CAL_INSTRUMENT").back(), "YN");
+}
+
 // ---------------------------------------------------------------- insert and delete
 
 TEST_F(EditorFieldWiringTest, InsertPutsABlankTestInFrontAndDeleteTakesItOutAgain) {
