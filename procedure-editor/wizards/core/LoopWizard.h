@@ -45,7 +45,7 @@ public:
 
     const WizardSlots& pageSlots() const override;
     // The page's lines; ranges and resolutions are rewritten with "." ("0,01R" -> "0.01R"),
-    // the specification as numbers with ".".
+    // the accuracy boxes as numbers with ".".
     QStringList validate(const WizardTexts& texts) override;
     QStringList uncertaintyLines() const override;
     int countTests() const override;

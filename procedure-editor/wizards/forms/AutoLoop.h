@@ -2,7 +2,7 @@
 // AutoLoop, "Procedure Builder Wizard : Loop Tester": three range columns (Range1Combo..
 // Range3Combo, Res1Combo..Res3Combo, Range1Check(0..10)..Range3Check(0..10), Select All and
 // Select None each), the covers Range2Panel and Range3Panel over columns 2 and 3 while their
-// range is empty, the specification (ReadingText, RangeText, CountsCombo) and the additional
+// range is empty, the accuracy (ReadingText, RangeText, CountsCombo) and the additional
 // tests AddTestCheck(0..2), over the loop tester page's logic.
 
 #include "procedure-editor/wizards/core/LoopWizard.h"
