@@ -6,6 +6,7 @@
 #include "common/schema/FormulaTestRefs.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace common::repositories {
 
@@ -47,6 +48,8 @@ public:
                 absent_.push_back(i);
                 continue;
             }
+            if (QLatin1String(names[i]) == QLatin1String("TEST_NUMBER"))
+                numberMember_ = i;
             bound_.push_back({i, found->type == db::FieldType::Integer, QStringLiteral("v%1").arg(i)});
             columns << QStringLiteral("\"%1\"").arg(found->name);
             values << QLatin1Char(':') + bound_.back().parameter;
@@ -64,8 +67,9 @@ public:
         return std::nullopt;
     }
 
-    // Inserts `record`; an integer field whose text is not a whole number is refused.
-    std::optional<Error> insert(const R& record) {
+    // Inserts `record`, with `number` in place of its TEST_NUMBER when given; an integer
+    // field whose text is not a whole number is refused.
+    std::optional<Error> insert(const R& record, const Text* number = nullptr) {
         auto st = db_.prepare(sql_);
         // The statement is prepared once per connection: its parameters' places are found
         // by name once, and every row binds by place.
@@ -76,7 +80,7 @@ public:
         const auto names = RecordLayout<R>::names();
         for (size_t k = 0; k < bound_.size(); ++k) {
             const auto& [i, integer, parameter] = bound_[k];
-            const Text& value = record.*members[i];
+            const Text& value = number && i == numberMember_ ? *number : record.*members[i];
             QVariant bound(QMetaType::fromType<QString>());
             if (value && integer) {
                 bool ok = false;
@@ -105,6 +109,7 @@ private:
     };
     std::vector<Bound> bound_;
     std::vector<int> places_; // of bound_'s parameters in the prepared statement
+    size_t numberMember_ = std::numeric_limits<size_t>::max(); // TEST_NUMBER's, if R has it
     std::vector<size_t> absent_;
 };
 
@@ -123,9 +128,8 @@ std::optional<Error> writeTests(RecordInsert<TestInformation>& insert,
                                 const std::function<void(int)>& written) {
     for (size_t i = 0; i < tests.size(); ++i) {
         faultPoint(ProcedureWriteStep::Test, static_cast<int>(i));
-        TestInformation row = tests[i];
-        row.TEST_NUMBER = numberOf(i, tests[i]);
-        if (auto failed = insert.insert(row))
+        const Text number = numberOf(i, tests[i]);
+        if (auto failed = insert.insert(tests[i], &number))
             return failed;
         if (written)
             written(static_cast<int>(i) + 1);

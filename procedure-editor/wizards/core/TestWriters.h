@@ -58,6 +58,8 @@ public:
                          const QString& value);
 
     const std::vector<TestInformation>& records() const { return records_; }
+    // The records, taken over by the caller; records() is empty afterwards.
+    std::vector<TestInformation> TakeRecords() { return std::move(records_); }
     // The progress mark to show once record `index` is stored; nullopt for none.
     std::optional<int> markOf(size_t index) const;
 

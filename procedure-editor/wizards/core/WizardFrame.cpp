@@ -148,27 +148,27 @@ WizardBuildOutcome RunWizardBuild(StenrowContext& ctx, WizardPage& page, WizardV
             options.progress.testWritten(written, total);
     };
 
-    // 4. Everything written in one go; Retry runs the whole write again.
+    // 4. Everything written in one go; Retry runs the whole write again. A new procedure
+    // takes the records over once, so that the write does not copy them.
+    NewProcedure procedure;
+    if (!entries.append) {
+        auto& h = procedure.header;
+        h.INSTRUMENT_DESCRIPTION = page.headerDescription(texts);
+        h.MANUFACTURER = entries.manufacturer.trimmed();
+        h.MODEL_NUMBER = entries.model.trimmed();
+        h.VERSION_NUMBER = entries.version.trimmed();
+        const QDate today = ctx.clock ? ctx.clock->now().date() : QDate::currentDate();
+        h.IDENT_STORES_NUMBER = common::text::ShortDate(today);
+        h.RESULT_OPT = QStringLiteral("3");
+        page.addHeaderFields(h, texts);
+        if (entries.useUncertainties)
+            h.Uncert_State = uncertStateFor(ctx, page.uncertaintyLines());
+        procedure.registry.description = page.kindText();
+        procedure.tests = records.TakeRecords();
+    }
     for (;;) {
-        if (entries.append) {
-            out.build = AppendToProcedure(ctx, *target, records.records(), build);
-        } else {
-            NewProcedure procedure;
-            auto& h = procedure.header;
-            h.INSTRUMENT_DESCRIPTION = page.headerDescription(texts);
-            h.MANUFACTURER = entries.manufacturer.trimmed();
-            h.MODEL_NUMBER = entries.model.trimmed();
-            h.VERSION_NUMBER = entries.version.trimmed();
-            const QDate today = ctx.clock ? ctx.clock->now().date() : QDate::currentDate();
-            h.IDENT_STORES_NUMBER = common::text::ShortDate(today);
-            h.RESULT_OPT = QStringLiteral("3");
-            page.addHeaderFields(h, texts);
-            if (entries.useUncertainties)
-                h.Uncert_State = uncertStateFor(ctx, page.uncertaintyLines());
-            procedure.registry.description = page.kindText();
-            procedure.tests = records.records();
-            out.build = BuildNewProcedure(ctx, procedure, build);
-        }
+        out.build = entries.append ? AppendToProcedure(ctx, *target, records.records(), build)
+                                   : BuildNewProcedure(ctx, procedure, build);
         if (out.build.ok)
             break;
         if (out.build.openElsewhere) {
