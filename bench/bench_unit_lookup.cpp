@@ -102,8 +102,9 @@ void BM_LookupByJob(benchmark::State& s) {
     lookup(s, runval::FindByJob);
 }
 // The floor of the lookup by system ID: the raw statement that reads the unit's row, run on
-// the same open connection. Target: the lookup within 1.5x of it.
-void BM_LookupBySystemIdRawStatement(benchmark::State& state) {
+// the same open connection, reading its first column or, with `wholeRow`, every column as
+// text, as the lookup reads the row into the unit's record. Target: the lookup within 1.5x.
+void rawStatement(benchmark::State& state, bool wholeRow) {
     if (!lab().ok) {
         state.SkipWithError("the results database could not be built");
         return;
@@ -117,30 +118,17 @@ void BM_LookupBySystemIdRawStatement(benchmark::State& state) {
         st.bind(QStringLiteral("id"), id(n % kUnits + 1));
         if (!st.next())
             state.SkipWithError("a unit was not found");
-        benchmark::DoNotOptimize(st.text(0));
-    }
-}
-BENCHMARK(BM_LookupBySystemIdRawStatement)->Unit(benchmark::kMillisecond);
-
-// The same statement with every column of the unit's row read as text, as the lookup reads
-// the row into the unit's record.
-void BM_LookupBySystemIdRawStatementWholeRow(benchmark::State& state) {
-    if (!lab().ok) {
-        state.SkipWithError("the results database could not be built");
-        return;
-    }
-    runval::RunContext run;
-    common::db::Database& db = run.Databases->open(lab().folder, common::schema::kResultsDatabaseFile);
-    int n = 0;
-    for (auto _ : state) {
-        n = n % kUnits + 7919;
-        auto st = db.prepare(QStringLiteral("SELECT * FROM Instruments WHERE Inst_ID = :id"));
-        st.bind(QStringLiteral("id"), id(n % kUnits + 1));
-        if (!st.next())
-            state.SkipWithError("a unit was not found");
-        for (int c = 0; c < st.columnCount(); ++c)
+        const int columns = wholeRow ? st.columnCount() : 1;
+        for (int c = 0; c < columns; ++c)
             benchmark::DoNotOptimize(st.text(c));
     }
+}
+void BM_LookupBySystemIdRawStatement(benchmark::State& state) {
+    rawStatement(state, false);
+}
+BENCHMARK(BM_LookupBySystemIdRawStatement)->Unit(benchmark::kMillisecond);
+void BM_LookupBySystemIdRawStatementWholeRow(benchmark::State& state) {
+    rawStatement(state, true);
 }
 BENCHMARK(BM_LookupBySystemIdRawStatementWholeRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupBySystemId)->Unit(benchmark::kMillisecond);
