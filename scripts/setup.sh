@@ -4,7 +4,9 @@
 set -euo pipefail
 
 # What the build, the tests and the programs use, and only that:
-#   build       compilers, CMake, Ninja, the compiler cache, Qt 6 and the libraries linked
+#   build       compilers (clang and its sanitizer run-time build the sanitizer build: it
+#               compiles the suite about three times faster than GCC at -O0), CMake, Ninja,
+#               the compiler cache, Qt 6 and the libraries linked
 #   tests       GoogleTest, Google Benchmark, poppler-utils (pdftotext, pdftoppm read the
 #               PDFs the programs print), sqlite3 (a second program holding a database lock),
 #               xvfb, openbox, x11-utils (xprop) and xdotool (windows tested under a real
@@ -13,7 +15,7 @@ set -euo pipefail
 #               labels), xdg-utils (xdg-open: documents, manuals, a text editor),
 #               fonts-liberation2 (the metric-compatible fonts the printed pages are laid out in)
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config python3 lld
+  build-essential clang libclang-rt-dev cmake ninja-build ccache pkg-config python3 lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-serialport-dev
   libsqlite3-dev libcrypt-dev libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils sqlite3 xvfb openbox x11-utils xdotool

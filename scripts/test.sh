@@ -27,8 +27,10 @@ else
   dir=build-asan
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" \
-    -DSUITE_SANITIZE=ON -DSUITE_BUILD_BENCH=OFF >/dev/null
+  # clang: at -O0 with the sanitizers it compiles the suite in about a third of GCC's time
+  # (build/ and the optimised builds stay with GCC, so both compilers check the code).
+  cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" -DSUITE_SANITIZE=ON -DSUITE_BUILD_BENCH=OFF >/dev/null
 fi
 cmake --build "$dir" --parallel "$jobs"
 ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300

@@ -1,9 +1,13 @@
 # Run by ctest before the tests (see suite_test in CMakeLists.txt): lists the test suites of
-# one test executable and adds one ctest test per suite, which runs every test of that
-# suite in one process (--gtest_filter=<suite>.*). One process per suite rather than per test
-# saves starting the executable (and, in the sanitizer build, its instrumented start-up) for
-# each of some two thousand tests; the tests of a suite share a fixture class and run in
-# order, as GoogleTest runs them anyway.
+# one test executable and adds a ctest test for a few neighbouring suites at a time, which
+# runs every test of them in one process (--gtest_filter=<suite>.*:<suite>.*). Starting the
+# executable (in the sanitizer build, its instrumented start-up) costs more than many a
+# small suite's tests, so small suites share a process: a group takes up to
+# SUITES_PER_PROCESS suites and is closed early once it holds TESTS_PER_PROCESS tests, so a
+# large suite does not hold up small ones behind it. The test is named after its suites
+# ("common:DbTest+Lookups"), so `ctest -R Lookups` still finds it; a single test runs with the
+# executable's --gtest_filter. The tests of one process run in order, as GoogleTest runs
+# them anyway; every executable also passes run whole, in one process.
 #   TEST_EXECUTABLE  the test executable
 #   TEST_PREFIX      prefix of the ctest names ("common:" ...), so suites of two
 #                    executables never share a name
@@ -25,22 +29,55 @@ if(NOT status EQUAL 0)
   add_test("${TEST_PREFIX}LIST_FAILED" "${TEST_EXECUTABLE}" --gtest_list_tests)
   return()
 endif()
+set(SUITES_PER_PROCESS 4)
+set(TESTS_PER_PROCESS 16)
+
+# Adds the open group as one test, and empties it.
+macro(add_suite_group)
+  if(group_suites)
+    list(JOIN group_suites "+" group_name)
+    list(JOIN group_filters ":" group_filter)
+    add_test("${TEST_PREFIX}${group_name}" "${TEST_EXECUTABLE}" "--gtest_filter=${group_filter}")
+    set_tests_properties("${TEST_PREFIX}${group_name}" PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      TIMEOUT "${TEST_TIMEOUT}")
+  endif()
+  set(group_suites "")
+  set(group_filters "")
+  set(group_tests 0)
+endmacro()
+
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
-foreach(line IN LISTS lines)
-  # A suite line starts in the first column: "Suite." or "Prefix/Suite.  # TypeParam = ...".
+set(group_suites "")
+set(group_filters "")
+set(group_tests 0)
+set(suite "")
+set(suite_tests 0)
+# The listing gives a suite line ("Suite." or "Prefix/Suite.  # TypeParam = ...") followed by
+# its tests, indented; a suite is placed once its tests are counted.
+foreach(line IN LISTS lines ITEMS "END_OF_LISTING.")
   if(line MATCHES "^([^ #][^ ]*)\\.")
-    set(suite "${CMAKE_MATCH_1}")
+    set(next_suite "${CMAKE_MATCH_1}")
     if(suite MATCHES "^WindowManager")
+      # On the virtual display, one suite a process: the display is the script's own.
       add_test("${TEST_PREFIX}${suite}" bash "${WINDOW_MANAGER}" "${TEST_EXECUTABLE}" "--gtest_filter=${suite}.*")
       # 77: the display or the window manager is missing outside scripts/test.sh.
       set_tests_properties("${TEST_PREFIX}${suite}" PROPERTIES
         TIMEOUT "${TEST_TIMEOUT}" SKIP_RETURN_CODE 77)
-    else()
-      add_test("${TEST_PREFIX}${suite}" "${TEST_EXECUTABLE}" "--gtest_filter=${suite}.*")
-      set_tests_properties("${TEST_PREFIX}${suite}" PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-        TIMEOUT "${TEST_TIMEOUT}")
+    elseif(suite)
+      list(APPEND group_suites "${suite}")
+      list(APPEND group_filters "${suite}.*")
+      math(EXPR group_tests "${group_tests} + ${suite_tests}")
+      list(LENGTH group_suites group_size)
+      if(group_size GREATER_EQUAL SUITES_PER_PROCESS OR group_tests GREATER_EQUAL TESTS_PER_PROCESS)
+        add_suite_group()
+      endif()
     endif()
+    set(suite "${next_suite}")
+    set(suite_tests 0)
+  elseif(line MATCHES "^  [^ ]")
+    math(EXPR suite_tests "${suite_tests} + 1")
   endif()
 endforeach()
+add_suite_group()

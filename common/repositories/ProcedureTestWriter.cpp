@@ -43,8 +43,9 @@ Status ProcedureRepository::writeTestFields(const QString& procName, int testNum
         QStringList assignments;
         for (size_t i = 0; i < changes.size(); ++i) {
             const auto& [name, value] = changes[i];
-            const auto known = std::find_if(fields.begin(), fields.end(), [&](const db::FieldInfo& f) {
-                return f.name.compare(name, Qt::CaseInsensitive) == 0;
+            const QString& wanted = name;
+            const auto known = std::find_if(fields.begin(), fields.end(), [&wanted](const db::FieldInfo& f) {
+                return f.name.compare(wanted, Qt::CaseInsensitive) == 0;
             });
             if (known == fields.end())
                 return Error::refused(name, QStringLiteral("The procedure has no field '%1'.").arg(name));

@@ -262,7 +262,7 @@ void MenuForm::buildPopups() {
     symMenu_ = new QMenu(this);
     symMenu_->setObjectName(QStringLiteral("SymMenu"));
     for (int i = 0; i < 7; ++i) {
-        const QString symbol(QChar(kSymbols[i]));
+        const QString symbol{QChar(kSymbols[i])};
         QAction* item = symMenu_->addAction(symbol);
         item->setObjectName(QStringLiteral("SymItem_%1").arg(i));
         connect(item, &QAction::triggered, this, [this, symbol] { emit symbolChosen(symbol); });

@@ -54,9 +54,10 @@ QWidget* registerWindow(BramikContext& context, MainForm& main, QWidget* parent)
                 {"EditPaste", &TracForm::PasteInstrument}};
             for (const auto& [name, command] : commands) {
                 if (QAction* action = main.Command(QString::fromLatin1(name)))
-                    QObject::connect(action, &QAction::triggered, form, [form, name, command] {
-                        common::guard(QString::fromLatin1(name), [&] { (form->*command)(); });
-                    });
+                    QObject::connect(
+                        action, &QAction::triggered, form, [form, name = name, command = command] {
+                            common::guard(QString::fromLatin1(name), [&] { (form->*command)(); });
+                        });
             }
         }
         main.SetRegisterCommandsVisible(shown);

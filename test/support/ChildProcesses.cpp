@@ -1,7 +1,9 @@
 #include "ChildProcesses.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -22,9 +24,22 @@ int positiveFromEnvironment(const char* name, int fallback) {
 
 pid_t startChild(const std::function<int()>& work) {
     const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(work());
-    return pid;
+    if (pid != 0)
+        return pid;
+    // The child is a copy of the test process: an exception must end it here, with a
+    // failing exit code the parent checks, never reach the test framework's copy, which
+    // would go on to run the remaining tests a second time.
+    int code = 125;
+    try {
+        code = work();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "child process %d: %s\n", static_cast<int>(::getpid()), e.what());
+    } catch (...) {
+        std::fprintf(stderr, "child process %d: an exception of unknown type\n",
+                     static_cast<int>(::getpid()));
+    }
+    std::fflush(stderr);
+    ::_exit(code);
 }
 
 int waitForChild(pid_t pid) {

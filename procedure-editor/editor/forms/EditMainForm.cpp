@@ -371,7 +371,7 @@ QWidget* EditMainForm::buildTestData() {
     for (auto [button, answer] : {std::pair{passYes_, PassAnswer::Yes}, std::pair{passNo_, PassAnswer::No},
                                   std::pair{passPass_, PassAnswer::Pass}}) {
         pl->addWidget(button);
-        connect(button, &QRadioButton::clicked, this, [this, answer, button] {
+        connect(button, &QRadioButton::clicked, this, [this, answer = answer, button = button] {
             common::guard(QStringLiteral("EDITMAIN %1").arg(button->objectName()),
                           [&] { PassAnswerClicked(answer); });
         });

@@ -143,7 +143,7 @@ void EditorFieldWiring::buildPrompts() {
             b->setObjectName(QString::fromLatin1(name));
             const QString guardName = QStringLiteral("EDITMAIN ") + QString::fromLatin1(name);
             connect(b, &QPushButton::clicked, this,
-                    [this, guardName, action] { common::guard(guardName, [&] { action(); }); });
+                    [guardName, action] { common::guard(guardName, [&] { action(); }); });
             buttons->addWidget(b);
             return b;
         };
@@ -347,7 +347,7 @@ void EditorFieldWiring::connectHandlers() {
     auto* prompt = find<QLineEdit>("BEFPROMTEXT");
     auto* question = find<QLineEdit>("QUESTEXT");
     for (auto [from, to] : {std::pair{prompt, question}, std::pair{question, prompt}})
-        connect(from, &QLineEdit::textChanged, this, [this, to](const QString& text) {
+        connect(from, &QLineEdit::textChanged, this, [this, to = to](const QString& text) {
             if (field(&TestInformation::TEST_TYPE).trimmed() != u"5" || to->text() == text)
                 return;
             const QSignalBlocker block(to);
@@ -365,11 +365,12 @@ void EditorFieldWiring::connectHandlers() {
     connect(labProc_, &QComboBox::activated, this, always("LabProcCombo", [this] { GetUncertLines(); }));
     for (auto [list, member] : {std::pair{labProc_, &TestInformation::LabProcUncert},
                                 std::pair{uncertLine_, &TestInformation::TraceUncertLine}})
-        connect(list, &QComboBox::currentTextChanged, this, [this, list, member](const QString& text) {
-            list->setToolTip(text);
-            if (!showing() && !writing_)
-                setField(member, text);
-        });
+        connect(list, &QComboBox::currentTextChanged, this,
+                [this, list = list, member = member](const QString& text) {
+                    list->setToolTip(text);
+                    if (!showing() && !writing_)
+                        setField(member, text);
+                });
 
     // The help line of the focused field, and the box a symbol goes to.
     for (const char* name : {"TITLTEXT", "PERVALTEXT", "PERFSTEXT", "INSTZEROTEXT", "COUNTEXT", "UNCERTEXT",

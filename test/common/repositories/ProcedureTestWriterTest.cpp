@@ -108,10 +108,21 @@ TEST_F(TestWriter, ALoadSeesEveryCommitOfAnotherProgramWhole) {
     const pid_t writerChild = testsupport::startChild([folder, rounds] {
         auto db = schema::openDatabase(folder, "proc7.MDB");
         for (int i = 0; i < rounds; ++i) {
-            auto t = db.transaction();
-            schema::insertRow(db, "TEST_INFORMATION", {{"TEST_NUMBER", 100 + i}, {"TEST_TITLE", "added"}});
-            db.exec(QStringLiteral("UPDATE INSTRUMENT_INFORMATION SET Notes = '%1'").arg(4 + i));
-            t.commit();
+            // On a loaded machine the loads back to back can outlast the busy timeout: an
+            // editor's user would try again, and so does this writer, a few times.
+            for (int attempt = 1;; ++attempt) {
+                try {
+                    auto t = db.transaction();
+                    schema::insertRow(db, "TEST_INFORMATION",
+                                      {{"TEST_NUMBER", 100 + i}, {"TEST_TITLE", "added"}});
+                    db.exec(QStringLiteral("UPDATE INSTRUMENT_INFORMATION SET Notes = '%1'").arg(4 + i));
+                    t.commit();
+                    break;
+                } catch (const common::db::DbError& e) {
+                    if (e.kind() != common::db::DbError::Kind::Busy || attempt == 5)
+                        throw;
+                }
+            }
             ::usleep(2000); // an editor commits between a user's actions, never back to back
         }
         return 0;

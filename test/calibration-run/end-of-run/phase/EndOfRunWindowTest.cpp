@@ -232,7 +232,7 @@ TEST_F(EndOfRunWindow, AbortChoices) {
     dialogs.expectMessage("This will discard the results - Are you sure ?", common::MsgAnswer::No);
     dialogs.expectMessage("This will discard the results - Are you sure ?", common::MsgAnswer::Yes);
     clickInModal("DiscBut");
-    QTimer::singleShot(400, [this] {
+    QTimer::singleShot(400, [] {
         if (QWidget* modal = QApplication::activeModalWidget())
             if (auto* b = modal->findChild<QPushButton*>("DiscBut"))
                 b->click();

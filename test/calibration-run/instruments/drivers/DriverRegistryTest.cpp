@@ -71,22 +71,29 @@ TEST_F(DriverRegistryTest, TheDoNothingDriverSendsNothing) {
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
+// The dynamic type of the driver chosen for a role (taken from a reference, so that typeid
+// reads the object and not the call).
+const std::type_info& driverType(StandardDrivers& drivers, StandardRole role) {
+    auto& chosen = drivers.driver(role);
+    return typeid(chosen);
+}
+
 TEST_F(DriverRegistryTest, TheLabsDriversFollowTheRolesWhenChosen) {
     StandardDrivers drivers(registry, parts);
-    EXPECT_EQ(typeid(drivers.driver(StandardRole::Meter)), typeid(NoDriver)) << "nothing before the roles";
+    EXPECT_EQ(driverType(drivers, StandardRole::Meter), typeid(NoDriver)) << "nothing before the roles";
 
     run.Roles.MeterModel = QStringLiteral("3458");
     run.Roles.CalibratorModel = QStringLiteral("8405");
     run.Roles.TesterModel = QStringLiteral("8500");
     drivers.choose();
-    EXPECT_EQ(typeid(drivers.driver(StandardRole::Meter)), typeid(Hp3458ADriver));
-    EXPECT_EQ(typeid(drivers.driver(StandardRole::Calibrator)), typeid(MultiProductCalibratorDriver));
-    EXPECT_EQ(typeid(drivers.driver(StandardRole::Tester)), typeid(ElectricalTestCalibratorDriver));
-    EXPECT_EQ(typeid(drivers.driver(StandardRole::OscCal)), typeid(NoDriver));
+    EXPECT_EQ(driverType(drivers, StandardRole::Meter), typeid(Hp3458ADriver));
+    EXPECT_EQ(driverType(drivers, StandardRole::Calibrator), typeid(MultiProductCalibratorDriver));
+    EXPECT_EQ(driverType(drivers, StandardRole::Tester), typeid(ElectricalTestCalibratorDriver));
+    EXPECT_EQ(driverType(drivers, StandardRole::OscCal), typeid(NoDriver));
 
     run.Roles.MeterModel = QStringLiteral("DEMO");
     drivers.choose();
-    EXPECT_EQ(typeid(drivers.driver(StandardRole::Meter)), typeid(NoDriver));
+    EXPECT_EQ(driverType(drivers, StandardRole::Meter), typeid(NoDriver));
 }
 
 TEST_F(DriverRegistryTest, AnAddedDriverReplacesTheModelsOwnInItsRoleOnly) {

@@ -60,12 +60,16 @@ public:
     }
     // A meter test (type 2, DC voltage) with a title, whole enough to pass the editor's check.
     static FieldValues meter(int number, const QString& title, FieldValues more = {}) {
-        FieldValues v{{"TEST_NUMBER", number}, {"TEST_TYPE", "2"},    {"TEST_FUNCTION", "1"},
-                      {"PRINT_RESULTS", "1"},  {"TEST_TITLE", title}, {"TEST_VALUE", "10V"},
-                      {"INPUT_METHOD", "0"},   {"AutoUnits", "1"},    {"%READING", "0.1"},
-                      {"NUMBER_OF_DECIMAL_PLACES", "3"}, {"TOLERANCE(+VALUE)", "0.01V"}};
+        FieldValues v{{"TEST_NUMBER", number},       {"TEST_TYPE", "2"},
+                      {"TEST_FUNCTION", "1"},        {"PRINT_RESULTS", "1"},
+                      {"TEST_TITLE", title},         {"TEST_VALUE", "10V"},
+                      {"INPUT_METHOD", "0"},         {"AutoUnits", "1"},
+                      {"%READING", "0.1"},           {"NUMBER_OF_DECIMAL_PLACES", "3"},
+                      {"TOLERANCE(+VALUE)", "0.01V"}};
         for (const auto& [name, value] : more) {
-            auto same = std::find_if(v.begin(), v.end(), [&](const auto& f) { return f.first == name; });
+            const auto& wanted = name;
+            auto same =
+                std::find_if(v.begin(), v.end(), [&wanted](const auto& f) { return f.first == wanted; });
             if (same != v.end())
                 same->second = value;
             else
@@ -313,7 +317,7 @@ TEST_F(EditorFieldWiringTest,
           {{"TEST_NUMBER", 2}, {"TEST_TYPE", "6"}, {"PRINT_RESULTS", "4"}, {"BEFORE_TEST_PROMPT", "Note"}},
           meter(3, "Ask", {{"TEST_TYPE", "5"}, {"TEST_FUNCTION", QVariant()}})});
     open();
-    const auto focus = [this](QWidget* w) {
+    const auto focus = [](QWidget* w) {
         QFocusEvent in(QEvent::FocusIn);
         QApplication::sendEvent(w, &in);
     };
