@@ -1,6 +1,7 @@
 #include "common/schema/Creators.h"
 #include "common/schema/StandardSlots.h"
 
+#include "common/db/Statement.h"
 #include "common/files/FileLayer.h"
 
 #include <algorithm>
@@ -146,12 +147,10 @@ int numberValue(const QVariant& value) {
 // The numbers held by the registry rows (0 for blank or non-numeric ones).
 std::set<int> registeredNumbers(db::Database& registry) {
     std::set<int> numbers;
-    for (const db::Row& row :
-         registry
-             .query(QStringLiteral("SELECT %1 FROM %2")
-                        .arg(quoteName(QStringLiteral("PROCEDURE")), quoteName(kRegistryTable)))
-             .all())
-        numbers.insert(numberValue(row.value(0)));
+    auto rows = registry.prepare(QStringLiteral("SELECT %1 FROM %2")
+                                     .arg(quoteName(QStringLiteral("PROCEDURE")), quoteName(kRegistryTable)));
+    while (rows.next())
+        numbers.insert(numberValue(rows.value(0)));
     return numbers;
 }
 
@@ -376,7 +375,8 @@ Allocation AllocateProcNumber(const QString& procPath, const QString& currentMod
     removeStaleProcedureCreations(procPath);
     std::set<int> numbers;
     try {
-        db::Database registry = db::Database::open(*registryPath, db::Database::Mode::ReadOnly);
+        // One read of one column: the engine's connection alone, without Qt's.
+        db::Database registry = db::Database::openToRead(*registryPath);
         numbers = registeredNumbers(registry);
     } catch (const db::DbError& e) {
         result.outcome = failure(*registryPath, e.message());

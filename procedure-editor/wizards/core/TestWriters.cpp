@@ -140,12 +140,16 @@ void WizardRecords::advance() {
 TestInformation& WizardRecords::NewRecord(bool counted) {
     if (counted)
         advance();
-    TestInformation record;
+    TestInformation& record = records_.emplace_back();
     record.TEST_NUMBER = QString::number(NextTestNumber++);
-    records_.push_back(std::move(record));
     marks_.push_back(pendingMark_);
     pendingMark_ = -1;
-    return records_.back();
+    return record;
+}
+
+void WizardRecords::Reserve(size_t count) {
+    records_.reserve(count);
+    marks_.reserve(count);
 }
 
 bool WizardRecords::SetField(TestInformation& record, Text TestInformation::*field, const QString& value) {

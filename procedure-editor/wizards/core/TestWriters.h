@@ -49,6 +49,10 @@ public:
     // The page break in front of appended tests (not counted in the progress).
     void PageBreak();
 
+    // Room for `count` records made before they are needed: a record is large, and every
+    // time the list outgrows its room all records made so far are moved.
+    void Reserve(size_t count);
+
     // A new record numbered NextTestNumber (which grows by one), for a page's own writer;
     // `counted`: it advances the progress first.
     TestInformation& NewRecord(bool counted);

@@ -20,6 +20,10 @@ constexpr int kManufacturerWidth = 20;
 constexpr int kModelWidth = 10;
 constexpr int kVersionWidth = 10;
 
+// Records beyond two per counted test that a build is given room for: the page break, the
+// closing record and a page's section titles.
+constexpr size_t kReservedExtraRecords = 16;
+
 QString appendingText(const WizardSlots& row, const WizardTexts& texts, const QString& targetFile) {
     const QString english = row.appendingLabel.english + targetFile + QStringLiteral("...");
     if (row.appendingLabel.key.isEmpty() || !texts.translated({row.appendingLabel.key.toUtf8().constData()}))
@@ -122,10 +126,15 @@ WizardBuildOutcome RunWizardBuild(StenrowContext& ctx, WizardPage& page, WizardV
     // 3. The records: a page break in front of appended tests, the progress accounting,
     // the page's sections and the closing record.
     WizardRecords records(row.generalTest, row.counted);
+    const int counted = row.counted ? page.countTests() : 0;
+    // Each counted test may bring a title or a blank line with it; the room is only
+    // reserved, and a page that writes more grows the list as usual.
+    if (counted > 0)
+        records.Reserve(2 * static_cast<size_t>(counted) + kReservedExtraRecords);
     if (entries.append)
         records.PageBreak();
     if (row.counted)
-        records.SetUpProgress(page.countTests());
+        records.SetUpProgress(counted);
     page.writeSections(records, texts);
     if (row.closingRecord)
         records.CreateTitleTest(texts.text(*row.closingRecord));
