@@ -1,8 +1,9 @@
 // Start-up of Stenrow up to its main window on the demo laboratory: the setup database, the
 // system uncertainty table, the registry, the language, options and side folders, the user
 // database, the splash second (on a virtual clock, not counted), the main window loaded,
-// shown and painted (offscreen) and the login (no users in the demo laboratory). Held
-// against opening the four databases it reads and showing a plain window.
+// shown and painted (offscreen) and the login (no users in the demo laboratory); closing the
+// program afterwards is not counted. Held against opening the four databases it reads and
+// showing a plain window.
 #include "bench/support/BenchDialogs.h"
 #include "bench/support/StartupFloor.h"
 #include "common/schema/DemoLab.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -37,17 +40,19 @@ void BM_StenrowStartupToMainWindow(benchmark::State& state) {
     bench::NoProcesses processes;
     bench::NoSounds sounds;
     for (auto _ : state) {
-        common::VirtualClock clock;
-        stenrow::StenrowContext context;
-        context.StartFolder = lab.tree.programs;
-        context.dialogs = &dialogs;
-        context.clock = &clock;
-        context.processes = &processes;
-        context.sounds = &sounds;
-        stenrow::StenrowHooks hooks;
-        stenrow::StenrowProgram program(context, hooks);
-        program.SetModalRunner([](QDialog&) {});
-        const bool started = program.Main();
+        // Held outside the loop's scope so that closing the program (its windows and
+        // connections) is not counted: start-up ends with the main window painted.
+        auto clock = std::make_unique<common::VirtualClock>();
+        auto context = std::make_unique<stenrow::StenrowContext>();
+        context->StartFolder = lab.tree.programs;
+        context->dialogs = &dialogs;
+        context->clock = clock.get();
+        context->processes = &processes;
+        context->sounds = &sounds;
+        auto hooks = std::make_unique<stenrow::StenrowHooks>();
+        auto program = std::make_unique<stenrow::StenrowProgram>(*context, *hooks);
+        program->SetModalRunner([](QDialog&) {});
+        const bool started = program->Main();
         // The main window painted, as the floor's plain window is.
         QApplication::processEvents();
         benchmark::DoNotOptimize(started);
@@ -55,6 +60,12 @@ void BM_StenrowStartupToMainWindow(benchmark::State& state) {
             state.SkipWithError("start-up did not reach the main window");
             return;
         }
+        state.PauseTiming();
+        program.reset();
+        hooks.reset();
+        context.reset();
+        clock.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_StenrowStartupToMainWindow)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace stenrow {
 
 namespace files = common::files;
@@ -58,21 +60,22 @@ TableUpgrade testUpgrade() {
     return {QStringLiteral("Test Table"), schema::testInformationUpgrades()};
 }
 
-// The missing groups of `tables` in the procedure file, the file opened once and every group
-// added in one transaction (a failing group is rolled back alone and reported; the others
-// go on). A file that cannot be opened or a commit that fails is reported for each table.
-UpkeepResult updateTables(const QString& procPath, const QString& fileName,
-                          const std::vector<TableUpgrade>& tables) {
+// The missing groups of `tables` in the database at `path` (`fileName` names it in the texts),
+// the file opened once and every group added in one transaction (a failing group is rolled
+// back alone and reported; the others go on). A file that cannot be opened or a commit that
+// fails is reported for each table. A compacted copy that is not yet in the procedure's
+// place keeps its journal in memory: it has no reader to protect, and its one commit then
+// syncs the file alone.
+UpkeepResult updateTablesAt(const QString& path, const QString& fileName,
+                            const std::vector<TableUpgrade>& tables, bool copyNotInPlace) {
     UpkeepResult result;
     const auto prefix = [&](const TableUpgrade& t) {
         return QStringLiteral("Error Updating %1 - %2 : ").arg(fileName, t.word);
     };
     try {
-        const auto path = files::resolve(procPath, fileName);
-        if (!path)
-            throw common::db::DbError(common::db::DbError::Kind::Missing,
-                                      QStringLiteral("The file \"%1\" does not exist.").arg(fileName));
-        auto db = common::db::Database::open(*path);
+        auto db = common::db::Database::open(path);
+        if (copyNotInPlace)
+            db.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
         auto tx = db.transaction();
         for (const TableUpgrade& t : tables)
             result.added << schema::addMissingFieldGroups(
@@ -89,6 +92,26 @@ UpkeepResult updateTables(const QString& procPath, const QString& fileName,
     }
     return result;
 }
+
+// The same for the procedure file `fileName` of the procedures folder, in place.
+UpkeepResult updateTables(const QString& procPath, const QString& fileName,
+                          const std::vector<TableUpgrade>& tables) {
+    const auto path = files::resolve(procPath, fileName);
+    if (!path) {
+        UpkeepResult missing;
+        const common::db::DbError e(common::db::DbError::Kind::Missing,
+                                    QStringLiteral("The file \"%1\" does not exist.").arg(fileName));
+        for (const TableUpgrade& t : tables)
+            missing.fail(errorNumberOf(e),
+                         updateError(QStringLiteral("Error Updating %1 - %2 : ").arg(fileName, t.word),
+                                     errorNumberOf(e), e.message()));
+        return missing;
+    }
+    return updateTablesAt(*path, fileName, tables, false);
+}
+
+// A step run on the compacted copy before it takes the procedure's place.
+using BeforeSwap = std::function<void(const QString& copy)>;
 
 QString inUseText(const QString& name) {
     return QStringLiteral("%1 is in use by another window or workstation - it was left unchanged.").arg(name);
@@ -112,7 +135,10 @@ std::optional<QString> procNameOfRegistryNumber(const QString& procedureField) {
     return QStringLiteral("PROC%1").arg(number);
 }
 
-UpkeepResult CompactProcedure(const ProcedureClaim& claim, const QString& procPath, CreateView& view) {
+namespace {
+
+UpkeepResult compactWith(const ProcedureClaim& claim, const QString& procPath, CreateView& view,
+                         const BeforeSwap& beforeSwap) {
     UpkeepResult result;
     const QString name = claim.procName();
     const QString label = QStringLiteral("Compacting %1...").arg(name);
@@ -151,6 +177,8 @@ UpkeepResult CompactProcedure(const ProcedureClaim& claim, const QString& procPa
         result.fail(kCannotOpen, error);
         return result;
     }
+    if (beforeSwap)
+        beforeSwap(newPath);
     // The file as it was keeps a second name; the ".MDB" is never missing meanwhile.
     const bool kept = files::removeFile(bakPath, &error) && files::linkAs(*mdb, bakPath, &error);
     if (!kept || !files::renameReplacing(newPath, *mdb, &error)) {
@@ -161,6 +189,12 @@ UpkeepResult CompactProcedure(const ProcedureClaim& claim, const QString& procPa
     view.SetStatusText(label + QStringLiteral("OK"));
     view.SetStatusText(QString());
     return result;
+}
+
+} // namespace
+
+UpkeepResult CompactProcedure(const ProcedureClaim& claim, const QString& procPath, CreateView& view) {
+    return compactWith(claim, procPath, view, {});
 }
 
 UpkeepResult UpdateInstTable(const QString& procPath, const QString& fileName) {
@@ -203,11 +237,22 @@ UpkeepResult compactAndUpdate(const QString& procPath, const QString& name, Crea
         refused.fail(kLocked, inUseText(name));
         return refused;
     }
-    UpkeepResult result = CompactProcedure(*claim, procPath, view);
-    view.SetStatusText(QStringLiteral("Updating ") + name);
-    // Both tables with one opening of the file and one commit.
-    const UpkeepResult step =
-        updateTables(procPath, name + QStringLiteral(".mdb"), {instUpgrade(), testUpgrade()});
+    // Both tables with one opening of the file and one commit, made in the compacted copy
+    // before it takes the procedure's place. Where no copy took its place (the compaction
+    // failed), the procedure is updated where it is.
+    const QString fileName = name + QStringLiteral(".mdb");
+    const std::vector<TableUpgrade> tables{instUpgrade(), testUpgrade()};
+    UpkeepResult step;
+    bool copyUpdated = false;
+    UpkeepResult result = compactWith(*claim, procPath, view, [&](const QString& copy) {
+        view.SetStatusText(QStringLiteral("Updating ") + name);
+        step = updateTablesAt(copy, fileName, tables, true);
+        copyUpdated = true;
+    });
+    if (!result.ok || !copyUpdated) {
+        view.SetStatusText(QStringLiteral("Updating ") + name);
+        step = updateTables(procPath, fileName, tables);
+    }
     result.added << step.added;
     for (const QString& e : step.errors)
         result.fail(step.errorNumber, e);

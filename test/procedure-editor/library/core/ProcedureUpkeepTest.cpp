@@ -34,7 +34,27 @@ public:
             schema::insertRow(db, schema::kTestInformationTable, {{"TEST_NUMBER", 1}, {"TEST_TITLE", "ACV"}});
         }
     }
+
+    // procN.MDB of the oldest layout with a header and `tests` tests, alone in the folder.
+    void makeOldestProcedure(int number, int tests) {
+        for (const char* ext : {".MDB", ".BAK", ".NEW"})
+            QFile::remove(proc(QStringLiteral("proc%1%2").arg(number).arg(QLatin1String(ext))));
+        makeOlderProcedure(number, QStringLiteral("ReportName"), QStringLiteral("Read_DP"), true);
+        auto db = common::db::Database::open(proc(schema::procedureFileName(number)));
+        auto t = db.transaction();
+        for (int i = 2; i <= tests; ++i)
+            schema::insertRow(db, schema::kTestInformationTable, {{"TEST_NUMBER", i}, {"TEST_TITLE", "DCV"}});
+        t.commit();
+    }
 };
+
+// Every row of `after` is the row of `before` with Null in the fields added after it.
+void expectRowsKept(const QStringList& before, const QStringList& after) {
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i)
+        EXPECT_TRUE(after[i] == before[i] || after[i].startsWith(before[i] + QStringLiteral("|<null>")))
+            << after[i].toStdString();
+}
 
 TEST_F(ProcedureUpkeep, MissingGroupsAreAddedByTheirProbeWithOrWithoutRowsAndNothingTheSecondTime) {
     const QStringList newInst = fieldNames(schema::instrumentInformationTable());
@@ -277,6 +297,65 @@ TEST_F(ProcedureUpkeep, ACompactionKilledAtAnyInstantLosesNoProcedure) {
         const auto next = stenrow::CompactProcedure(*claim, procPath, view);
         ASSERT_TRUE(next.ok) << "kill " << k << ": " << next.failure().toStdString();
         ASSERT_EQ(procedureRows(proc("proc7.MDB")), rows) << "kill " << k;
+    }
+}
+
+TEST_F(ProcedureUpkeep, AnUpdatedProcedureIsCompactedWithTheNewLayoutAndItsOldFileKeepsTheOldOne) {
+    makeOldestProcedure(5, 30);
+    const QString mdb = proc("proc5.MDB");
+    const auto rows = procedureRows(mdb);
+    const QStringList oldTest = fieldNames(mdb, schema::kTestInformationTable);
+
+    dialogs.expectMessage(QStringLiteral("Procedure proc5 updated."));
+    const auto result = stenrow::UpdateOneProcedure(ctx, view, 5);
+    ASSERT_TRUE(result.ok) << result.failure().toStdString();
+    EXPECT_TRUE(result.added.contains(QStringLiteral("ReportName")) &&
+                result.added.contains(QStringLiteral("Read_DP")));
+    EXPECT_EQ(fieldNames(mdb, schema::kInstrumentInformationTable),
+              fieldNames(schema::instrumentInformationTable()));
+    EXPECT_EQ(fieldNames(mdb, schema::kTestInformationTable), fieldNames(schema::testInformationTable()));
+    expectRowsKept(rows, procedureRows(mdb));
+    // The file as it was, untouched by the update, and no copy left behind.
+    EXPECT_EQ(fieldNames(proc("proc5.BAK"), schema::kTestInformationTable), oldTest);
+    EXPECT_EQ(procedureRows(proc("proc5.BAK")), rows);
+    EXPECT_FALSE(common::files::exists(procedures(), QStringLiteral("proc5.NEW")));
+    EXPECT_FALSE(common::files::exists(procedures(), QStringLiteral("proc5.NEW-journal")));
+
+    dialogs.expectMessage(QStringLiteral("Procedure proc5 updated."));
+    EXPECT_TRUE(stenrow::UpdateOneProcedure(ctx, view, 5).added.isEmpty());
+}
+
+TEST_F(ProcedureUpkeep, AnUpdateKilledAtAnyInstantLeavesTheOldOrTheNewLayoutWhole) {
+    const QString procPath = procedures();
+    const QString mdb = proc("proc6.MDB");
+    const QStringList newTest = fieldNames(schema::testInformationTable());
+    const int kills = testsupport::stressKills(30);
+    auto* random = QRandomGenerator::global();
+    for (int k = 0; k < kills; ++k) {
+        makeOldestProcedure(6, 300);
+        const auto rows = procedureRows(mdb);
+        const QStringList oldTest = fieldNames(mdb, schema::kTestInformationTable);
+        const pid_t child = testsupport::startChild([&] {
+            dialogs.expectMessage(QStringLiteral("Update Procedure"));
+            return stenrow::UpdateOneProcedure(ctx, view, 6).ok ? 0 : 1;
+        });
+        ASSERT_GT(child, 0);
+        ::usleep(random->bounded(500, 20000));
+        ::kill(child, SIGKILL);
+        testsupport::waitForChild(child);
+        if (QFileInfo::exists(mdb)) {
+            const QStringList fields = fieldNames(mdb, schema::kTestInformationTable);
+            EXPECT_TRUE(fields == oldTest || fields == newTest) << "just after kill " << k;
+            expectRowsKept(rows, procedureRows(mdb));
+        }
+
+        // The next run puts back whatever an interrupted one left and finishes the update.
+        dialogs.expectMessage(QStringLiteral("Procedure proc6 updated."));
+        const auto next = stenrow::UpdateOneProcedure(ctx, view, 6);
+        ASSERT_TRUE(next.ok) << "kill " << k << ": " << next.failure().toStdString();
+        ASSERT_EQ(fieldNames(mdb, schema::kTestInformationTable), newTest) << "kill " << k;
+        expectRowsKept(rows, procedureRows(mdb));
+        EXPECT_FALSE(common::files::exists(procPath, QStringLiteral("proc6.NEW")));
     }
 }
 
