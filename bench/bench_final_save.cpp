@@ -168,10 +168,13 @@ static void BM_SaveThousandTestRun(benchmark::State& state) {
     const bool writeOnly = state.range(1) == 1;
     int n = 0;
     for (auto _ : state) {
-        if (writeOnly)
-            state.PauseTiming();
+        // The run's results exist before the save: filling them is never timed (nor is it
+        // in the floor).
+        state.PauseTiming();
         fillRun(run, static_cast<int>(state.range(0)));
         run.Unit.CurCertNo = QStringLiteral("B%1").arg(++n, 6, 10, QLatin1Char('0'));
+        if (!writeOnly)
+            state.ResumeTiming();
         auto save = buildCertificateSave(run, sources);
         if (writeOnly)
             state.ResumeTiming();

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <QHash>
+#include <vector>
 
 namespace common::repositories {
 
@@ -99,8 +100,13 @@ public:
             for (const auto& v : values)
                 fields_ << v.field;
             statement_.emplace(db_.prepare(insertSql(table_, values)));
+            // Each value's parameter is found once per statement, not by name for every row.
+            places_.clear();
+            for (size_t i = 0; i < values.size(); ++i)
+                places_.push_back(statement_->parameter(parameter(i)));
         }
-        bindValues(*statement_, values);
+        for (size_t i = 0; i < values.size(); ++i)
+            statement_->bindAt(places_[i], values[i].value);
         statement_->exec();
     }
 
@@ -118,6 +124,7 @@ private:
     QString table_;
     QStringList fields_;
     std::optional<db::Statement> statement_;
+    std::vector<int> places_; // of the statement's parameters, in the order of the fields
 };
 
 FieldValues joined(FieldValues keys, const FieldValues& more) {

@@ -150,8 +150,7 @@ Result<ProcedureModel> ProcedureRepository::load(const QString& procName) {
                 // The number of tests, so that the records are made in place once (a hint:
                 // a test added between the two statements is still read).
                 auto count = db.prepare(QStringLiteral("SELECT count(*) FROM TEST_INFORMATION"));
-                if (count.next())
-                    model.TEST_INFORMATION.reserve(static_cast<size_t>(count.integer(0)));
+                detail::reserveFromCount(count, model.TEST_INFORMATION);
             }
             detail::readAll(tests, model.TEST_INFORMATION);
         }

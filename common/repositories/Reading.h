@@ -22,6 +22,16 @@ inline db::Statement prepareOn(db::Database& db, const QString& table, const QSt
     }
 }
 
+// Room in `out` for as many more rows as `count` gives (a statement whose first column is the
+// number of rows the reading will return), so that a long list's records are made in place
+// once instead of being moved at every growth. A hint only: a row added between the two
+// statements is still read.
+template <class R> void reserveFromCount(db::Statement& count, std::vector<R>& out) {
+    if (count.next() && count.integer(0) > 0)
+        out.reserve(out.size() + static_cast<size_t>(count.integer(0)));
+    count.reset();
+}
+
 // Every row of the statement (run when not yet run), appended to `out` in place.
 template <class R> void readAll(db::Statement& statement, std::vector<R>& out) {
     while (statement.next())

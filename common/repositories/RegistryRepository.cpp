@@ -269,9 +269,7 @@ Result<std::vector<RegistryRecord>> RegistryRepository::all() {
         {
             // The records are made in place once (a hint: a row added meanwhile is still read).
             auto count = db.prepare(QStringLiteral("SELECT count(*) FROM INSTINFO"));
-            if (count.next())
-                rows.reserve(static_cast<size_t>(count.integer(0)));
-            count.reset();
+            detail::reserveFromCount(count, rows);
         }
         auto st = db.prepare(QStringLiteral("SELECT * FROM INSTINFO ORDER BY Val(PROCEDURE), rowid"));
         detail::readAll(st, rows);
@@ -307,6 +305,8 @@ Result<std::vector<RegistryRecord>> RegistryRepository::rows() {
         auto st = detail::prepareOn(db, QString(schema::kRegistryTable),
                                     QStringLiteral("SELECT * FROM INSTINFO ORDER BY rowid"));
         std::vector<RegistryRecord> out;
+        auto count = db.prepare(QStringLiteral("SELECT count(*) FROM INSTINFO"));
+        detail::reserveFromCount(count, out);
         detail::readAll(st, out);
         return out;
     });

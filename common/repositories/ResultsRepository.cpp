@@ -391,11 +391,19 @@ Result<CalibrationRecord> ResultsRepository::lastCalibration(const QString& inst
 Result<std::vector<ResultRecord>> ResultsRepository::certificateResults(const QString& instId,
                                                                         const QString& certNo) {
     return guarded<std::vector<ResultRecord>>([&] {
-        auto st =
-            open().prepare(QStringLiteral("SELECT * FROM Results WHERE Inst_ID = :id AND Cert_No = :cert "
-                                          "ORDER BY COALESCE(Val(Test_No), 0), rowid"));
+        Database& db = open();
+        // The certificate's lines counted on the index of certificate numbers alone: an
+        // estimate of the room the list needs (another unit's lines under the same number
+        // only make it larger).
+        std::vector<ResultRecord> out;
+        auto count = db.prepare(QStringLiteral("SELECT count(*) FROM Results WHERE Cert_No = :cert"));
+        count.bind(QStringLiteral("cert"), certNo);
+        detail::reserveFromCount(count, out);
+        auto st = db.prepare(QStringLiteral("SELECT * FROM Results WHERE Inst_ID = :id AND Cert_No = :cert "
+                                            "ORDER BY COALESCE(Val(Test_No), 0), rowid"));
         st.bind(QStringLiteral("id"), instId).bind(QStringLiteral("cert"), certNo);
-        return detail::readAll<ResultRecord>(st);
+        detail::readAll(st, out);
+        return out;
     });
 }
 

@@ -194,7 +194,7 @@ void IdentCommands::repairAll() {
 
 void IdentCommands::RecallCert() {
     // Offered only while idle, when the options allow it and to users above operator.
-    if (!form_.idle() || !MenuStates::recallAllowed(identMenuInputs(ctx_)))
+    if (!form_.idle() || !MenuStates::recallAllowed(form_.menuInputs(IdentForm::UserList::NotNeeded)))
         return;
     closeWindows({WindowKind::IDEntry, WindowKind::PriorityForm});
     const QString answer =

@@ -50,18 +50,27 @@ QString IdentTexts::text(const QString& key, const QString& english) const {
     return row.loaded() ? row.text(key, english) : english;
 }
 
+bool identUsersToLogIn(const IdentFormContext& context) {
+    const RunContext& run = *context.run;
+    // As the login dialog decides: without a user or without the database there is no one to
+    // log in; an unreadable database keeps the command, whose dialog reports the fault.
+    using Users = common::users::UserList::State;
+    const Users users = common::users::readUserList(run.Paths.ResultsPath, userDatabase(run)).state;
+    return users != Users::Missing && users != Users::Empty;
+}
+
 MenuInputs identMenuInputs(const IdentFormContext& context) {
+    return identMenuInputs(context, identUsersToLogIn(context));
+}
+
+MenuInputs identMenuInputs(const IdentFormContext& context, bool usersToLogIn) {
     const RunContext& run = *context.run;
     MenuInputs in;
     in.OptRecallEnabled = run.Options.OptRecallEnabled;
     in.CurrentUserLevel = run.CurrentUserLevel;
     in.UncWriteModePresent = markerPresent(run, QStringLiteral("UncWriteMode.dat"));
     in.NoConPromptPresent = markerPresent(run, QStringLiteral("NoConPrompt.dat"));
-    // As the login dialog decides: without a user or without the database there is no one to
-    // log in; an unreadable database keeps the command, whose dialog reports the fault.
-    using Users = common::users::UserList::State;
-    const Users users = common::users::readUserList(run.Paths.ResultsPath, userDatabase(run)).state;
-    in.UserDatabasePresent = users != Users::Missing && users != Users::Empty;
+    in.UserDatabasePresent = usersToLogIn;
     const QString folder =
         context.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : context.programFolder;
     const QFileInfo zuriv(QDir(folder).filePath(IdentForm::ZurivProgram));
@@ -94,7 +103,7 @@ IdentForm::IdentForm(IdentFormContext context, QWidget* parent)
         run.RunKind = 0;
         run.ProcName.clear();
     });
-    common::guard(u"IdentForm load: menus", [&] { menus_->applyLoadState(identMenuInputs(ctx_)); });
+    common::guard(u"IdentForm load: menus", [&] { menus_->applyLoadState(menuInputs()); });
     common::guard(u"IdentForm load: calibrator port", [&] {
         if (!ctx_.ports)
             return;
@@ -205,11 +214,22 @@ QProgressBar* IdentForm::progBar() const {
 // ---- menu states ----
 
 void IdentForm::SetMenuState(const QString& word) {
-    common::guard(u"SetMenuState", [&] { menus_->applyState(word, identMenuInputs(ctx_)); });
+    common::guard(u"SetMenuState", [&] { menus_->applyState(word, menuInputs()); });
 }
 
 void IdentForm::ApplyUserLevel() {
-    common::guard(u"ApplyUserLevel", [&] { menus_->applyRecallRule(identMenuInputs(ctx_)); });
+    // Called after each login: the login dialog has just read the user list itself, so the
+    // next menu state reads it again rather than trusting the one read before.
+    usersToLogIn_.reset();
+    common::guard(u"ApplyUserLevel", [&] { menus_->applyRecallRule(menuInputs(UserList::NotNeeded)); });
+}
+
+MenuInputs IdentForm::menuInputs(UserList users) {
+    if (users == UserList::NotNeeded)
+        return identMenuInputs(ctx_, usersToLogIn_.value_or(true));
+    if (!usersToLogIn_)
+        usersToLogIn_ = identUsersToLogIn(ctx_);
+    return identMenuInputs(ctx_, *usersToLogIn_);
 }
 
 common::gui::LoginContext IdentForm::loginContext(common::users::UserSession& session) {

@@ -23,6 +23,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <QMainWindow>
 
 class QAction;
@@ -77,6 +78,12 @@ struct IdentTexts {
 // What decides the menus besides the run state: the run's options and user level, the marker
 // files of the data folder, the user database and Runval-Zuriv beside the program.
 MenuInputs identMenuInputs(const IdentFormContext& context);
+// The same with the user list's answer already known (`usersToLogIn`, as identUsersToLogIn
+// gives it).
+MenuInputs identMenuInputs(const IdentFormContext& context, bool usersToLogIn);
+// Whether the user database lists anyone to log in (the one read of the user list that the
+// menus need).
+bool identUsersToLogIn(const IdentFormContext& context);
 
 // The window itself: its parts are the menus and toolbar (IdentMenus), the status and
 // pictures (IdentStatus) and the run commands (IdentCommands).
@@ -132,6 +139,11 @@ public:
     SerialTransport& serialTransport();
     QMdiArea* mdiArea() const { return mdi_; }
 
+    // What decides the menus now. The user list is read once, when first needed, and again
+    // only after a login (ApplyUserLevel); a rule that does not look at it skips the read.
+    enum class UserList { Needed, NotNeeded };
+    MenuInputs menuInputs(UserList users = UserList::Needed);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -148,6 +160,7 @@ private:
     std::unique_ptr<IdentMenus> menus_;
     QMdiArea* mdi_ = nullptr;
     bool ending_ = false;
+    std::optional<bool> usersToLogIn_; // the user list's answer, until the next login
 };
 
 } // namespace runval

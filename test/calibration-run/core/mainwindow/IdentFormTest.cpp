@@ -283,6 +283,23 @@ TEST_F(IdentFormTest, WithoutUsersLoginIsNeverOfferedAndTheRunsButtonsWaitForARu
     }
 }
 
+// The menus read the user list once, not at every change of state; a login (whose dialog
+// reads the list itself) makes the next menu state read it again.
+TEST_F(IdentFormTest, TheUserListIsReadOnceUntilTheNextLogin) {
+    IdentForm& w = open();
+    ASSERT_TRUE(enabled(QStringLiteral("LoginMenu")));
+    ASSERT_TRUE(QFile::remove(QDir(run.Paths.ResultsPath).filePath(QStringLiteral("UserDB.MDB"))));
+    for (const char* word : {"ENTERCAL", "EXITCAL"})
+        w.SetMenuState(QString::fromLatin1(word));
+    EXPECT_TRUE(enabled(QStringLiteral("LoginMenu"))) << "the answer read at load is kept";
+
+    loginName = QStringLiteral("Sam");
+    loginLevel = QStringLiteral("ENGINEER");
+    w.command(QStringLiteral("LoginMenu"))->trigger();
+    w.SetMenuState(QStringLiteral("EXITCAL"));
+    EXPECT_FALSE(enabled(QStringLiteral("LoginMenu"))) << "read again after the login";
+}
+
 TEST_F(IdentFormTest, RecallIsClosedOnToolbarAndMenuWhenOptionsForbidIt) {
     run.Options.OptRecallEnabled = 0;
     IdentForm& w = open();
