@@ -61,6 +61,15 @@ TestListLines::TestListLines(const TestListCache& cache, TestListTexts texts, QO
     : QAbstractListModel(parent), cache_(cache), texts_(std::move(texts)) {}
 
 void TestListLines::reset(const TestListCache& cache, TestListTexts texts) {
+    // As many tests as before (the usual case: the tests were edited, none inserted or
+    // deleted): the lines change in place, so the view keeps its layout and repaints only
+    // what it shows, instead of laying every line out again.
+    if (cache.count() == cache_.count() && cache.count() > 0) {
+        cache_ = cache;
+        texts_ = std::move(texts);
+        emit dataChanged(index(0), index(cache_.count() - 1), {Qt::DisplayRole});
+        return;
+    }
     beginResetModel();
     cache_ = cache;
     texts_ = std::move(texts);

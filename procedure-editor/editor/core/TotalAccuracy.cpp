@@ -230,12 +230,14 @@ TotalAccuracy CalcTotalAccuracy(const AccuracyTerms& terms) {
     return out;
 }
 
-PowerCurrent CalcPowerI(const PowerTerms& terms, const common::lang::LanguageTable& language) {
+PowerCurrent CalcPowerI(const PowerTerms& terms, const common::lang::LanguageTable& language,
+                        bool languageInUse) {
     PowerCurrent out;
     const QString value = terms.testValue.trimmed();
     if (value.isEmpty() || ValComma(value) == 0 || terms.voltage.trimmed().isEmpty() ||
         ValComma(terms.voltage) <= 0 || terms.phase.trimmed().isEmpty())
         return out;
+    out.keepCaption = languageInUse && !language.loaded();
     const double volts = SplitValueUnits(terms.voltage).number;
     const double watts = SplitValueUnits(value).number;
     const double phase = ValComma(terms.phase);

@@ -66,10 +66,16 @@ struct PowerCurrent {
     // when the current is within its band.
     QString errorLines;
     double current = 0; // amperes, cut to three decimals; 0 when the terms are incomplete
+    // The panel keeps the caption it shows: a language is in use but its power texts could
+    // not be read.
+    bool keepCaption = false;
 };
 
-// `language`: the row of the editor's power texts ([SR ERR2]) in the user's language; a
-// table that is not loaded, or a key it lacks, gives the English text.
-PowerCurrent CalcPowerI(const PowerTerms& terms, const common::lang::LanguageTable& language = {});
+// `language`: the row of the editor's power texts ([SR ERR2]) in the user's language; a key
+// it lacks gives the English text. `languageInUse`: the user works in another language with
+// its database; when that row is not loaded the caption is kept as it is, while the error
+// lines still come in English, so that the check's verdict never hangs on a translation.
+PowerCurrent CalcPowerI(const PowerTerms& terms, const common::lang::LanguageTable& language = {},
+                        bool languageInUse = false);
 
 } // namespace stenrow

@@ -2,6 +2,7 @@
 
 #include "procedure-editor/editor/forms/EditorFieldWiring.h"
 
+#include "common/gui/Background.h"
 #include "common/gui/Twips.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/services/ErrorPolicy.h"
@@ -39,6 +40,7 @@ constexpr QChar kRawEditKey(0x00B6); // the pilcrow sign, character code 182
 constexpr int kTimerInterval = 500;
 const QString kRed = QStringLiteral("color: rgb(255, 0, 0);");
 const QString kBlack = QStringLiteral("color: rgb(0, 0, 0);");
+const QString kGrey = QStringLiteral("color: rgb(128, 128, 128);");
 const QString kOutline = QStringLiteral("QPushButton { border: 1px solid rgb(0, 0, 128); }");
 
 const char* const kTabNames[] = {"TypeFlipLab", "PromptFlipLab", "IEEEFlipLab", "AdvFlipLab", "PrintFlipLab"};
@@ -90,6 +92,8 @@ EditMainForm::EditMainForm(StenrowContext& ctx, CreateView& view, TestEditorHand
     setObjectName(QStringLiteral("EDITMAIN"));
     setWindowTitle(QStringLiteral("Stenrow"));
     build();
+    // The laboratory's picture, when it has one, behind the controls.
+    common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
     navigation_ = std::make_unique<EditorNavigation>(*this, ctx_, view_);
     fields_ = new EditorFieldWiring(*this, ctx_, view_);
     // Insert and delete hand the new numbering to the moves and the copy buffer; a power
@@ -334,6 +338,12 @@ QWidget* EditMainForm::buildTestData() {
         if (!showingRecord_)
             setField(&TestInformation::Noise, on ? QStringLiteral("1") : QStringLiteral("0"));
     });
+    // A checked box blinks on the timer; unchecked, its caption is black at once.
+    for (QCheckBox* blinking : {fourWire_, peak_})
+        connect(blinking, &QCheckBox::toggled, blinking, [blinking](bool on) {
+            if (!on)
+                blinking->setStyleSheet(QString());
+        });
     checks->addWidget(dual_);
     checks->addWidget(fourWire_);
     checks->addWidget(peak_);
@@ -365,6 +375,7 @@ QWidget* EditMainForm::buildTestData() {
     bindText(question_, &TestInformation::BEFORE_TEST_PROMPT);
     pl->addWidget(label(passPic_, QStringLiteral("QuestionLab"), QStringLiteral("Question")));
     pl->addWidget(question_, 1);
+    pl->addWidget(label(passPic_, QStringLiteral("ResultLab"), QStringLiteral("Result")));
     passYes_ = named(new QRadioButton(QStringLiteral("Yes"), passPic_), QStringLiteral("PASSYESOPT"));
     passNo_ = named(new QRadioButton(QStringLiteral("No"), passPic_), QStringLiteral("PASSNOOPT"));
     passPass_ = named(new QRadioButton(QStringLiteral("Pass"), passPic_), QStringLiteral("PASSPASSOPT"));
@@ -516,7 +527,9 @@ QWidget* EditMainForm::buildInstruments() {
                                 i < 8 ? QString() : QStringLiteral("Unit Under Test"));
             g->addWidget(gpibLab_[i], row, column);
         } else {
-            g->addWidget(label(p, QStringLiteral("IEEE10Lab"), QStringLiteral("Command")), row, column);
+            // The tenth command goes to the system's reference multimeter.
+            g->addWidget(label(p, QStringLiteral("GPIBLab_9"), QStringLiteral("Default System Multimeter")),
+                         row, column);
         }
         g->addWidget(ieee_[i], row, column + 1);
     }
@@ -655,6 +668,14 @@ QWidget* EditMainForm::buildPrint() {
     // The options lie below the panel's visible part: the list is what the user sees.
     options->hide();
     g->addWidget(options, 5, 0, 1, 2);
+    // The blank-line and page-break captions, translated with the others, which the print
+    // list, the list lines and the copy buffer show.
+    blankLineLab_ = label(p, QStringLiteral("BLLab"), QStringLiteral("BLANK LINE"));
+    pageBreakLab_ = label(p, QStringLiteral("PBLab"), QStringLiteral("PAGE BREAK"));
+    blankLineLab_->hide();
+    pageBreakLab_->hide();
+    g->addWidget(blankLineLab_, 6, 0);
+    g->addWidget(pageBreakLab_, 6, 1);
     for (QWidget* w :
          std::initializer_list<QWidget*>{comComLab_, comTit_, comTitTips_[0], comTitTips_[1], editCom_})
         w->hide();
@@ -809,8 +830,9 @@ void EditMainForm::Tick() {
         finish(EditorExit::LoadFailed);
         return;
     }
+    // The marker keeps its text and blinks between grey and black.
     blink_ = !blink_;
-    blob_->setText(blink_ ? QString() : (rawEdit_ ? QStringLiteral("D") : QStringLiteral(">")));
+    blob_->setStyleSheet(blink_ ? kGrey : kBlack);
     if (commands_.TimerTick)
         commands_.TimerTick();
 }
@@ -887,6 +909,8 @@ void EditMainForm::ShowTest() {
     DisplayInputs in;
     in.levelledScopeCalibrator = session_.levelledScopeCalibrator();
     in.names = session_.names;
+    in.blankLineCaption = blankLineLab_->text();
+    in.pageBreakCaption = pageBreakLab_->text();
     const TestDisplay d = showTest(session_.bound().record(), in);
 
     // Every option off, the lists rebuilt.
@@ -995,6 +1019,12 @@ void EditMainForm::ShowTest() {
 void EditMainForm::TypeChosen(int position) {
     const bool choice = !showingRecord_;
     const QString previous = field(&TestInformation::TEST_TYPE).trimmed();
+    if (choice && position >= 0 && position < kTypeListCount) {
+        // The old type's marks go, and the fields it used that the new one may not: both
+        // act on the type still stored.
+        navigation_->ResetFieldColours();
+        navigation_->ClearUnusedFields();
+    }
     if (choice && position >= 0) {
         if (position == 5) {
             setField(&TestInformation::TEST_FUNCTION, QString());
@@ -1461,7 +1491,7 @@ void EditMainForm::PrintOptionClicked(int index) {
         comment(true);
         comTit_->setFocus();
     } else {
-        const QString caption = index == 5 ? QStringLiteral("BLANK LINE") : QStringLiteral("PAGE BREAK");
+        const QString caption = (index == 5 ? blankLineLab_ : pageBreakLab_)->text();
         printLine_->setText(printLineMarker(caption, index == 5 ? 60 : 57));
         printLine_->show();
         comment(false);
@@ -1582,6 +1612,14 @@ void EditMainForm::ClearButOutLines() {
 
 bool EditMainForm::Outlined(const QPushButton* button) const {
     return button && button == outlined_;
+}
+
+QString EditMainForm::BlankLineCaption() const {
+    return blankLineLab_->text();
+}
+
+QString EditMainForm::PageBreakCaption() const {
+    return pageBreakLab_->text();
 }
 
 } // namespace stenrow

@@ -95,6 +95,9 @@ public:
     // The mouse-over outline of the command buttons.
     void ClearButOutLines();
     bool Outlined(const QPushButton* button) const;
+    // The captions of a blank line and a page break in the editor's language.
+    QString BlankLineCaption() const;
+    QString PageBreakCaption() const;
 
     // The field handlers, the Prompts and Instruments tabs, Insert and Delete.
     EditorFieldWiring& Fields() { return *fields_; }
@@ -248,7 +251,9 @@ private:
     std::array<QLabel*, 2> comTitTips_{};
     QCheckBox* editCom_ = nullptr;
     std::array<QRadioButton*, 7> printOptions_{};
-    QLabel* printLine_ = nullptr; // PLINE(2): the marker over the current list row
+    QLabel* printLine_ = nullptr;    // PLINE(2): the marker over the current list row
+    QLabel* blankLineLab_ = nullptr; // BLLab, hidden
+    QLabel* pageBreakLab_ = nullptr; // PBLab, hidden
 };
 
 } // namespace stenrow

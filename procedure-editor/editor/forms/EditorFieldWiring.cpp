@@ -51,6 +51,7 @@ constexpr Alias kAliases[] = {
     {"Label17", "Text3_Lab"},       {"Label14", "Text1_Lab"},       {"Label18", "Text4_Lab"},
     {"BEFSCANLAB", "BefPromFrame"}, {"Label10", "BEFSCANTEXT_Lab"}, {"Label11", "CALSCANTEXT_Lab"},
     {"Label12", "BEFPROMTEXT_Lab"}, {"Label13", "CALPROMTEXT_Lab"}, {"DataEntryFrame", "InputFrame"},
+    {"Label21", "ResultLab"},
 };
 
 // "DPTEXTLAB(0)" is the control DPTEXTLAB_0; an alias gives the window's own name.
@@ -167,9 +168,12 @@ void EditorFieldWiring::buildInstruments() {
     if (QLayoutItem* standard = grid->itemAtPosition(0, 1); standard && standard->layout())
         if (auto* row = qobject_cast<QBoxLayout*>(standard->layout()))
             row->addStretch(0);
-    const auto listWithMark = [&](const char* listName, const char* markName, QComboBox*& list,
-                                  QLabel*& mark) {
+    const auto listWithMark = [&](const char* linkName, const char* listName, const char* markName,
+                                  QComboBox*& list, QLabel*& mark) {
         auto* row = new QHBoxLayout;
+        auto* link = new QLabel(QStringLiteral("Link to >"), panel);
+        link->setObjectName(QString::fromLatin1(linkName));
+        row->addWidget(link);
         list = new QComboBox(panel);
         list->setObjectName(QString::fromLatin1(listName));
         list->setEditable(true);
@@ -185,12 +189,13 @@ void EditorFieldWiring::buildInstruments() {
     auto* templateLab = new QLabel(QStringLiteral("Uncertainty Template"), panel);
     templateLab->setObjectName(QStringLiteral("LabProcLab"));
     grid->addWidget(templateLab, 9, 0);
-    grid->addLayout(listWithMark("LabProcCombo", "LabProcPanel", labProc_, labProcPanel_), 9, 1);
+    grid->addLayout(listWithMark("Label27", "LabProcCombo", "LabProcPanel", labProc_, labProcPanel_), 9, 1);
     auto* lineLab = new QLabel(QStringLiteral("Uncertainty Line"), panel);
     lineLab->setObjectName(QStringLiteral("TraceUncertLab"));
     grid->addWidget(lineLab, 9, 2);
-    grid->addLayout(listWithMark("TraceUncertLineCombo", "TraceUncertPanel", uncertLine_, uncertLinePanel_),
-                    9, 3);
+    grid->addLayout(
+        listWithMark("Label28", "TraceUncertLineCombo", "TraceUncertPanel", uncertLine_, uncertLinePanel_), 9,
+        3);
 
     auto* commands = new QHBoxLayout;
     commandWindows_ = new QPushButton(QStringLiteral("Hide Command Windows"), panel);
@@ -435,6 +440,10 @@ bool EditorFieldWiring::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- language
 
+QString EditorFieldWiring::ControlNameOf(const QString& captionName) {
+    return objectNameOf(captionName);
+}
+
 void EditorFieldWiring::InitLang() {
     languageInUse_ = languageDatabaseInUse(ctx_.LangName, ctx_.LangDbFile);
     if (!languageInUse_)
@@ -493,8 +502,7 @@ void EditorFieldWiring::TestShown() {
 QString EditorFieldWiring::testLabel() const {
     return TestRowEdits::testLabel(field(&TestInformation::TEST_TYPE), field(&TestInformation::PRINT_RESULTS),
                                    comTit_->text(), field(&TestInformation::TEST_TITLE),
-                                   screen_.text(QStringLiteral("BLANK LINE"), QStringLiteral("BLANK LINE")),
-                                   screen_.text(QStringLiteral("PAGE BREAK"), QStringLiteral("PAGE BREAK")));
+                                   form_.BlankLineCaption(), form_.PageBreakCaption());
 }
 
 bool EditorFieldWiring::commitPending() {
@@ -595,8 +603,9 @@ void EditorFieldWiring::RecalcPowerCurrent() {
     terms.voltage = voltage_->currentText();
     terms.phase = phase_->currentText();
     terms.coilTurns = field(&TestInformation::BLASTER_TEXT);
-    const PowerCurrent current = CalcPowerI(terms, powerTexts_);
-    powerCurrent_->setText(current.caption);
+    const PowerCurrent current = CalcPowerI(terms, powerTexts_, languageInUse_);
+    if (!current.keepCaption)
+        powerCurrent_->setText(current.caption);
     powerErrors_ = current.errorLines;
 }
 

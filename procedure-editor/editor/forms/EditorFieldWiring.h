@@ -54,6 +54,10 @@ public:
 
     EditorFieldHooks hooks;
 
+    // The window's object name of a control as the caption table names it ("DPTEXTLAB(0)"
+    // is DPTEXTLAB_0; some labels have a name of their own).
+    static QString ControlNameOf(const QString& captionName);
+
     // As the window opens, before loading: the names and captions of the user's language
     // (English when no language database is in use). Also run by the constructor, with
     // LoadUncList.

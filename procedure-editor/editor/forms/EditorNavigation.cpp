@@ -128,8 +128,7 @@ void EditorNavigation::Loaded() {
                    : common::lang::LanguageTable::load(ctx_.LangDbFile, ctx_.LangName,
                                                        QStringLiteral("SRScreen 19"));
     fillCache();
-    marks_ = ResetFieldColours();
-    applyMarks();
+    ResetFieldColours();
     navigator_.Loaded(session().testCount());
     clipboard_.ProcedureLoaded();
     showCopyState();
@@ -210,9 +209,14 @@ void EditorNavigation::applyMarks() {
     }
 }
 
-void EditorNavigation::clearUnusedFields() {
+void EditorNavigation::ResetFieldColours() {
+    marks_ = stenrow::ResetFieldColours();
+    applyMarks();
+}
+
+void EditorNavigation::ClearUnusedFields() {
     TestInformation record = session().bound().record();
-    const auto cleared = ClearUnusedFields(record);
+    const auto cleared = stenrow::ClearUnusedFields(record);
     if (cleared.empty())
         return;
     for (const auto member : cleared)
@@ -233,7 +237,7 @@ bool EditorNavigation::ValidateTest() {
     applyMarks();
     if (outcome.report.box)
         ctx_.dialogs->message(*outcome.report.box);
-    clearUnusedFields();
+    ClearUnusedFields();
     return outcome.valid();
 }
 
@@ -301,8 +305,9 @@ void EditorNavigation::drawTestList(int value) {
     if (!list_)
         return;
     const BoundTest& bound = session().bound();
+    const ListLabels labels{form_.BlankLineCaption(), form_.PageBreakCaption()};
     list_->showLines(DrawTestList(cache_, value, bound.text(&TestInformation::TEST_TYPE),
-                                  bound.text(&TestInformation::TEST_FUNCTION)));
+                                  bound.text(&TestInformation::TEST_FUNCTION), labels));
 }
 
 void EditorNavigation::autoCharCheck() {
@@ -334,8 +339,7 @@ void EditorNavigation::loadTest(int number) {
     if (!session().bind(number))
         throw std::runtime_error("No current record.");
     // A test arrives unmarked: the marks were those of the test left.
-    marks_ = ResetFieldColours();
-    applyMarks();
+    ResetFieldColours();
 }
 
 void EditorNavigation::showTest() {

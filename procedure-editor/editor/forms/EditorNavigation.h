@@ -41,6 +41,11 @@ public:
     // ValidateTest of the test on screen: its box, the marks, ClearUnusedFields. True when
     // the test passed (or the raw-edit mode let it pass).
     bool ValidateTest();
+    // Every control of the checks unmarked (the type editor's choice runs it before the
+    // type changes).
+    void ResetFieldColours();
+    // Blanks the fields the stored type does not use, on the record and its controls.
+    void ClearUnusedFields();
 
     // The buttons.
     void Next();
@@ -102,7 +107,6 @@ private:
     // The screen's texts written back to their controls where a check changed them.
     void writeBack(const TestScreen& before, const TestScreen& after);
     void applyMarks();
-    void clearUnusedFields();
     void showCopyState();
     // The list rows of every test of the session's procedure.
     void fillCache();

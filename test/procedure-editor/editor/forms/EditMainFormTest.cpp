@@ -4,10 +4,12 @@
 #include "procedure-editor/editor/forms/EditMainForm.h"
 
 #include "EditorLab.h"
+#include "procedure-editor/editor/forms/EditorNavigation.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -400,16 +402,64 @@ TEST_F(EditMainFormTest, TheTimerBlinksTheMarkerAndServesTheLaterParts) {
     int ticks = 0;
     f.Commands().TimerTick = [&] { ++ticks; };
     auto* marker = child<QLabel>("BLOBLAB");
-    f.Tick();
-    EXPECT_EQ(marker->text(), "");
+    // The marker's colour blinks between grey and black; its text stays.
     f.Tick();
     EXPECT_EQ(marker->text(), ">");
+    EXPECT_TRUE(marker->styleSheet().contains("rgb(128, 128, 128)"));
+    f.Tick();
+    EXPECT_EQ(marker->text(), ">");
+    EXPECT_TRUE(marker->styleSheet().contains("rgb(0, 0, 0)"));
     f.ToggleRawEdit();
     f.Tick();
+    EXPECT_EQ(marker->text(), "D");
     f.Tick();
     EXPECT_EQ(marker->text(), "D");
     EXPECT_EQ(ticks, 4);
     EXPECT_TRUE(exits.empty());
+}
+
+// A type chosen unmarks the fields of the last check and blanks what the old type used and
+// the new one may not, before the new type is written.
+TEST_F(EditMainFormTest, ATypeChoiceUnmarksTheFieldsAndBlanksWhatTheOldTypeLeft) {
+    make({test(1, "1", "2", "1",
+               {{"TEST_TITLE", "Timebase"},
+                {"TEST_VALUE", "1ms"},
+                {"INST_ZERO", "5mV"},
+                {"%FULL_SCALE", "2"},
+                {"GRATICULE_HEIGHT", "6"}})});
+    EditMainForm& f = open();
+    // The check marks the fields it misses.
+    child<QLineEdit>("TITLTEXT")->setText(QString());
+    dialogs.expectMessage("Missing Data And Data Error(s) Detected");
+    EXPECT_FALSE(f.Navigation().ValidateTest());
+    dialogs.verify();
+    ASSERT_NE(f.Navigation().Marks(), ResetFieldColours());
+    // The scope function "2" left a zero and a range share that a meter would read.
+    child<QLineEdit>("INSTZEROTEXT")->setText("5mV");
+    f.TypeChosen(1);
+    EXPECT_EQ(f.Navigation().Marks(), ResetFieldColours());
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::TEST_TYPE), "2");
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::INST_ZERO), "");
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::PCT_FULL_SCALE), "");
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::GRATICULE_HEIGHT), "");
+    EXPECT_EQ(child<QLineEdit>("INSTZEROTEXT")->text(), "");
+    // The display pass that follows blanks nothing more.
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::TEST_VALUE), "1ms");
+}
+
+// The laboratory's background picture is behind the editor when the programs folder has
+// one; without it the window keeps its plain background.
+TEST_F(EditMainFormTest, TheBackgroundPictureIsUsedWhenThereIsOne) {
+    make({test(1, "2", "1", "1")});
+    {
+        EditMainForm& f = open();
+        EXPECT_TRUE(f.palette().brush(QPalette::Window).texture().isNull());
+    }
+    QImage background(30, 30, QImage::Format_RGB32);
+    background.fill(Qt::blue);
+    ASSERT_TRUE(background.save(programs() + "/Background.jpg", "JPG"));
+    EditMainForm& f = open();
+    EXPECT_FALSE(f.palette().brush(QPalette::Window).texture().isNull());
 }
 
 TEST_F(EditMainFormTest, TabsAndTheMouseOverOutline) {

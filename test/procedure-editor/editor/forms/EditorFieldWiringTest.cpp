@@ -5,7 +5,10 @@
 #include "common/repositories/ProcedureRepository.h"
 #include "common/schema/Creators.h"
 #include "LabFixture.h"
+#include "procedure-editor/editor/core/EditorLanguage.h"
+#include "procedure-editor/editor/core/TotalAccuracy.h"
 #include "procedure-editor/editor/forms/EditMainForm.h"
+#include "procedure-editor/editor/forms/EditorNavigation.h"
 #include "ProcedureBuilder.h"
 #include "ProcedureLibrary.h"
 #include "StenrowFixture.h"
@@ -307,8 +310,12 @@ TEST_F(EditorFieldWiringTest, APowerTestShowsItsCurrentAndTheFourWireBoxKeepsThe
     ASSERT_FALSE(fourWire->isHidden());
     fourWire->click();
     EXPECT_EQ(child<QComboBox>("TVALTEXT")->currentText(), "100R4");
+    // Checked, its caption blinks grey on the timer; unchecked, it is black at once.
+    form->Navigation().TimerTick();
+    EXPECT_TRUE(fourWire->styleSheet().contains("rgb(128, 128, 128)"));
     fourWire->click();
     EXPECT_EQ(child<QComboBox>("TVALTEXT")->currentText(), "100R");
+    EXPECT_EQ(fourWire->styleSheet(), "");
 }
 
 TEST_F(EditorFieldWiringTest,
@@ -627,6 +634,74 @@ TEST_F(EditorFieldWiringTest, ASecondLanguageNamesTheListsAndCaptionsAndEnglishS
     open();
     EXPECT_EQ(child<QComboBox>("TestTypeList")->itemText(1), "Meter");
     EXPECT_EQ(child<QPushButton>("INSERTBUT")->text(), "&Insert");
+}
+
+// Every control the caption table names is on the window, so that no translated caption is
+// dropped for want of its control.
+TEST_F(EditorFieldWiringTest, EveryControlTheCaptionTableNamesIsOnTheWindow) {
+    make({meter(1, "Volts")});
+    open();
+    for (const EditorCaptionKey& k : editorCaptionKeys())
+        EXPECT_NE(
+            form->findChild<QWidget*>(EditorFieldWiring::ControlNameOf(QString::fromLatin1(k.objectName))),
+            nullptr)
+            << k.objectName;
+}
+
+// The blank-line and page-break captions of the language reach the print list, the print
+// line over the test on screen and the five-line list; the result, link and multimeter
+// labels take theirs.
+TEST_F(EditorFieldWiringTest, TheTranslatedPrintLineCaptionsReachTheListsAndTheLabelsTakeTheirs) {
+    make({meter(1, "Volts"),
+          {{"TEST_NUMBER", 2}, {"TEST_TYPE", "6"}, {"PRINT_RESULTS", "6"}},
+          {{"TEST_NUMBER", 3}, {"TEST_TYPE", "6"}, {"PRINT_RESULTS", "7"}}});
+    const QString database = at("Languages/Deutsch.mdb");
+    testsupport::writeLanguageDatabase(database, "Deutsch",
+                                       {{"SRScreen 4", "BLANK LINE", "LEERZEILE"},
+                                        {"SRScreen 4", "PAGE BREAK", "SEITENWECHSEL"},
+                                        {"SRScreen 4", "Result", "Ergebnis"},
+                                        {"SRScreen 4", "Link To", "Verweis >"},
+                                        {"SRScreen 4", "Default System Multimeter", "System-Multimeter"}});
+    ctx.LangName = "Deutsch";
+    ctx.LangDbFile = database;
+    open();
+    EXPECT_EQ(child<QLabel>("ResultLab")->text(), "Ergebnis");
+    EXPECT_EQ(child<QLabel>("Label27")->text(), "Verweis >");
+    EXPECT_EQ(child<QLabel>("Label28")->text(), "Verweis >");
+    EXPECT_EQ(child<QLabel>("GPIBLab_9")->text(), "System-Multimeter");
+    // Test 1 on screen: tests 2 and 3 are the print lines below it.
+    EXPECT_TRUE(child<QLabel>("PLINE_3")->text().contains("LEERZEILE"));
+    EXPECT_TRUE(child<QLabel>("PLINE_4")->text().contains("SEITENWECHSEL"));
+
+    showTest(2);
+    auto* print = child<QComboBox>("PrintTypeList");
+    EXPECT_EQ(print->itemText(2), "LEERZEILE");
+    EXPECT_EQ(print->itemText(3), "SEITENWECHSEL");
+    auto* marker = child<QLabel>("PLINE_2");
+    EXPECT_TRUE(marker->text().contains("LEERZEILE"));
+    // The page-break option marks the line with the translated caption too.
+    child<QRadioButton>("PBREAKOPT")->click();
+    EXPECT_EQ(marker->text(), QString(57, '-') + "SEITENWECHSEL" + QString(57, '-'));
+    EXPECT_EQ(form->Session().bound().text(&common::repositories::TestInformation::PRINT_RESULTS), "7");
+}
+
+// In a language whose database has no power texts, the current's panel keeps its caption,
+// but the check still lists the current that is out of bounds, in English: its verdict does
+// not hang on a translation.
+TEST_F(EditorFieldWiringTest, APowerTestInALanguageWithoutItsPowerTextsStillListsTheError) {
+    make({meter(1, "Power", {{"TEST_FUNCTION", "24"}, {"TEST_VALUE", "1000W"}, {"Noise", "240V"}})});
+    const QString database = at("Languages/Deutsch.mdb");
+    testsupport::writeLanguageDatabase(database, "Deutsch", {{"SRScreen 4", "Test Title", "Titel"}});
+    ctx.LangName = "Deutsch";
+    ctx.LangDbFile = database;
+    open();
+    auto* current = child<QLabel>("PCLab");
+    child<QComboBox>("THERMOLIST")->setEditText("0");
+    type(child<QComboBox>("TVALTEXT")->lineEdit(), "1000kW");
+    current->setText("before");
+    child<QComboBox>("VoltageList")->setEditText("240V");
+    EXPECT_EQ(current->text(), "before");
+    EXPECT_EQ(form->Fields().PowerErrorLines(), "    * Power current required is above the 1000A maximum\r");
 }
 
 } // namespace

@@ -156,4 +156,44 @@ TEST_F(WindowManagerTestEditor, TheCheckBoxAndTheTestListBelongToTheMainWindow) 
     list->Cancel();
 }
 
+// The window manager gives the list a close button: closing it there is Cancel. The list
+// hides, the editor stays on its test although another line was chosen, and nothing is
+// written.
+TEST_F(WindowManagerTestEditor, TheListsCloseButtonActsAsCancel) {
+    SUITE_SKIP_WITHOUT(QStandardPaths::findExecutable("xdotool").isEmpty(), "xdotool is not installed");
+    makeSixtyTests();
+    EditMainForm* editor = openInMainWindow();
+    ASSERT_NE(editor, nullptr);
+    editor->Navigation().JumpTo(2);
+    editor->Tick();
+    ASSERT_EQ(editor->Session().currentTestNumber(), 2);
+    editor->Navigation().ShowAll();
+    GotoForm* list = editor->Navigation().TestListWindow();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(eventually([&] { return exposed(list); }));
+    settle();
+    list->selectTest(12);
+    const QString storedBefore = stored(2, "TEST_VALUE");
+    saveDisplay(QStringLiteral("GOTOFORM-close-button.png"));
+
+    // The close button is the last one at the right end of the title bar.
+    const QRect frame = list->frameGeometry();
+    const int titleHeight = list->geometry().top() - frame.top();
+    ASSERT_GT(titleHeight, 0) << "the window manager drew no title bar";
+    const QPoint close(frame.right() - titleHeight / 2, frame.top() + titleHeight / 2);
+    output("xdotool",
+           {"mousemove", "--sync", QString::number(close.x()), QString::number(close.y()), "click", "1"});
+    EXPECT_TRUE(eventually([&] { return list->isHidden(); }));
+    editor->Tick();
+    editor->Tick();
+    EXPECT_EQ(editor->Session().currentTestNumber(), 2);
+    EXPECT_EQ(stored(2, "TEST_VALUE"), storedBefore);
+    // The list is kept and opens again on the test on screen.
+    EXPECT_EQ(editor->Navigation().TestListWindow(), list);
+    editor->Navigation().ShowAll();
+    ASSERT_TRUE(eventually([&] { return exposed(list); }));
+    EXPECT_EQ(list->selectedTest(), 2);
+    list->Cancel();
+}
+
 } // namespace

@@ -165,6 +165,29 @@ TEST_F(GotoFormWindow, OpensOnTheTestOnScreenAndJumps) {
     EXPECT_EQ(jumps, (std::vector<int>{12, 40}));
 }
 
+// Shown again, the window shows the procedure as it stands now, whether the tests were only
+// edited (the same count) or one was added, and opens on the test now on screen.
+TEST_F(GotoFormWindow, ShownAgainItShowsTheProcedureAsItStandsNow) {
+    auto form = open(12);
+    const auto lineOf = [&](int n) { return form->lines().data(form->lines().index(n - 1)).toString(); };
+    TestListCache edited = sixtyTests();
+    edited.CacheTestLine(12, meter("Edited title", "7V", "0.5", ""), QString());
+    stenrow::GotoFormSetup setup;
+    setup.currentTest = 30;
+    form->Reload(edited, setup);
+    EXPECT_TRUE(lineOf(12).contains("Edited title")) << lineOf(12).toStdString();
+    EXPECT_EQ(form->selectedTest(), 30);
+
+    TestListCache grown = edited;
+    grown.grow(61);
+    grown.CacheTestLine(61, meter("Appended", "1V", "0.5", ""), QString());
+    setup.currentTest = 61;
+    form->Reload(grown, setup);
+    EXPECT_EQ(form->lines().rowCount(), 61);
+    EXPECT_TRUE(lineOf(61).contains("Appended"));
+    EXPECT_EQ(form->selectedTest(), 61);
+}
+
 TEST_F(GotoFormWindow, PrintsOnlyAfterYes) {
     auto form = open(3);
     auto* print = form->findChild<QPushButton*>(QStringLiteral("PrintBut"));
