@@ -109,7 +109,7 @@ void IdentFormHost::load() {
     endOfRun_ = std::make_unique<EndOfRunPhase>(run_, &services_.dialogs, form_.get());
     flow_ = std::make_unique<RunFlow>(run_, flow, form_.get(), *testing_);
     // Edit > Instrument Information during the tests reopens the set-up phase's entry screen.
-    testing_->setEntryScreenOpener([this] { flow_->reopenEntryScreen(); });
+    testing_->sideWindows().setEntryScreenOpener([this] { flow_->reopenEntryScreen(); });
     testing_->handOverTo(endOfRun_.get());
     endOfRun_->handBackTo(flow_.get());
     endOfRun_->repeatThrough(testing_.get());
@@ -123,7 +123,7 @@ void IdentFormHost::load() {
         });
     // The job sheet: from the run commands, and in repair mode from the repair list.
     endOfRun_->setProcessService(&services_.processes);
-    testing_->setJobSheetOpener([this] { endOfRun_->screens().ShowJobSheetFromMenu(); });
+    testing_->sideWindows().setJobSheetOpener([this] { endOfRun_->screens().ShowJobSheetFromMenu(); });
     flow_->unitLists().setRepairJobSheetOpener([this] { endOfRun_->screens().ShowRepairJobSheet(); });
 
     MenuCommands commands;

@@ -770,7 +770,8 @@ void TestingPhase::Screens::autoSave() {
 
 TestingPhase::TestingPhase(RunContext& run, const TestingServices& services, IdentForm* mainWindow)
     : run_(run), screens_(std::make_unique<Screens>(*this, services)), dialogs_(services.dialogs),
-      clock_(&services.clock), processes_(services.processes), mainWindow_(mainWindow) {
+      clock_(&services.clock), mainWindow_(mainWindow),
+      sideWindows_(run, services.dialogs, services.processes, mainWindow) {
     SequencerServices s;
     s.dialogs = &services.dialogs;
     s.clock = &services.clock;
@@ -868,16 +869,8 @@ bool TestingPhase::closeWindow(WindowKind window) {
     }
     if (window != WindowKind::PicForm)
         return false;
-    if (picForm_) {
-        picForm_->close();
-        picForm_->deleteLater();
-    }
-    picForm_.clear();
+    sideWindows_.closePicForm();
     return true;
-}
-
-PicForm* TestingPhase::picForm() const {
-    return picForm_;
 }
 
 void TestingPhase::leaveTests(bool statusWindow) {
@@ -928,73 +921,6 @@ void TestingPhase::ToggleNonPrinting() {
         screen->setWindowTitle(nonPrintingCaption(screen->windowTitle(), nonPrinting));
 }
 
-void TestingPhase::ToggleConnectionPrompts() {
-    if (!mainWindow_)
-        return;
-    const QString item = QStringLiteral("AutoConPromptMenu");
-    const bool prompts = !mainWindow_->checked(item);
-    mainWindow_->setChecked(item, prompts);
-    const QString& folder = run_.Paths.DataPath;
-    if (folder.isEmpty())
-        return;
-    const QString marker = QStringLiteral("NoConPrompt.dat");
-    // The mark stays as clicked when the marker cannot be written: the next start reads the
-    // marker as it is. Every spelling of the marker counts, as the main window reads it.
-    if (prompts) {
-        if (!common::files::setMarker(folder, marker, false))
-            mainWindow_->setStatusText(QStringLiteral("NoConPrompt.dat could not be removed"));
-    } else if (!common::files::markerPresent(folder, marker) &&
-               !common::files::setMarker(folder, marker, true)) {
-        mainWindow_->setStatusText(QStringLiteral("NoConPrompt.dat could not be written"));
-    }
-}
-
-PicForm& TestingPhase::openPicForm() {
-    if (!picForm_) {
-        picForm_ = new PicForm(run_, mainWindow_);
-        picForm_->setAttribute(Qt::WA_DeleteOnClose, false);
-    }
-    picForm_->show();
-    picForm_->raise();
-    return *picForm_;
-}
-
-void TestingPhase::ViewHelpPic() {
-    // The prompt file is found, read or started as the prompt screens do; a missing text or
-    // video file has given its box there.
-    const PromptContent prompt =
-        LoadPromptFile(run_, run_.CurrentTest.CalibrationPicture, dialogs_, processes_);
-    switch (prompt.kind) {
-    case PromptFileKind::Text:
-        if (!prompt.missing)
-            openPicForm().showHelpLines(prompt.lines);
-        return;
-    case PromptFileKind::Picture: {
-        PicForm& form = openPicForm();
-        form.picTxt()->setText(run_.CurrentTest.CalibrationPrompt);
-        form.picTxt()->repaint();
-        if (!form.showPicture(prompt.path)) {
-            QApplication::beep();
-            common::helpers::ShowFileError(dialogs_, prompt.missing ? 53 : 481,
-                                           QStringLiteral("Check 'Calibration Prompt' entry in procedure"));
-        }
-        return;
-    }
-    default:
-        return;
-    }
-}
-
-void TestingPhase::ViewUncertaintyTemplate() {
-    const QString& name = run_.TestTemplateName;
-    TemplateLookup found = findUncertaintyTemplate(run_.Paths.UncertaintyTemplatesFolder, name);
-    if (found.problem.isEmpty() && !(processes_ && processes_->openDocument(found.path)))
-        found.problem = templateNotDisplayed(name);
-    if (!found.problem.isEmpty())
-        dialogs_.show(QStringLiteral("Display Uncertainty Template"), templateProblemText(found.problem),
-                      common::MsgIcon::Information);
-}
-
 void TestingPhase::RunUutControlProgram() {
     screens_->runUutProgram(false);
 }
@@ -1003,19 +929,24 @@ void TestingPhase::RunUutAdjustmentProgram() {
     screens_->runUutProgram(true);
 }
 
+void TestingPhase::ToggleConnectionPrompts() {
+    sideWindows_.ToggleConnectionPrompts();
+}
+
+void TestingPhase::ViewHelpPic() {
+    sideWindows_.ViewHelpPic();
+}
+
+void TestingPhase::ViewUncertaintyTemplate() {
+    sideWindows_.ViewUncertaintyTemplate();
+}
+
 void TestingPhase::EditJob() {
-    if (showJobSheet_)
-        showJobSheet_();
-    if (mainWindow_)
-        mainWindow_->SetMenuState(MenuStates::EnterCal);
+    sideWindows_.EditJob();
 }
 
 void TestingPhase::EditInst() {
-    run_.EntryFormState = 3;
-    if (showEntryScreen_)
-        showEntryScreen_();
-    if (mainWindow_)
-        mainWindow_->SetMenuState(MenuStates::EnterCal);
+    sideWindows_.EditInst();
 }
 
 } // namespace runval

@@ -5,6 +5,7 @@
 // and the end of the run are handed on to the phase after it through AfterTesting.
 
 #include "calibration-run/core/menus/MenuCommands.h"
+#include "calibration-run/testing/phase/RunSideWindows.h"
 #include "calibration-run/testing/sequencer/SequencerHost.h"
 
 #include <functional>
@@ -140,10 +141,8 @@ public:
     // its adjustment program; other screens nothing.
     void RunUutControlProgram() override;
     void RunUutAdjustmentProgram() override;
-    void setJobSheetOpener(std::function<void()> show) { showJobSheet_ = std::move(show); }
-    void setEntryScreenOpener(std::function<void()> show) { showEntryScreen_ = std::move(show); }
-
-    PicForm* picForm() const;
+    // The prompt window, the template document, the job sheet and the entry screen.
+    RunSideWindows& sideWindows() { return sideWindows_; }
 
     // For the command scripts: close the current test's screen, repeat the test, or go to
     // the n-th test (from 1) of the section's list as choosing it there does.
@@ -158,7 +157,6 @@ private:
     // Stops the test and goes to the review; `statusWindow`: the status window closes in
     // place of the information window.
     void leaveTests(bool statusWindow);
-    PicForm& openPicForm();
 
     RunContext& run_;
     AfterTesting noNext_;
@@ -169,11 +167,8 @@ private:
     std::unique_ptr<TestSequencer> sequencer_;
     common::DialogService& dialogs_;
     common::Clock* clock_;
-    common::ProcessService* processes_;
     IdentForm* mainWindow_;
-    QPointer<PicForm> picForm_;
-    std::function<void()> showJobSheet_;
-    std::function<void()> showEntryScreen_;
+    RunSideWindows sideWindows_;
 };
 
 } // namespace runval

@@ -33,14 +33,6 @@ using common::text::LeadingNumberValue;
 
 using common::CR;
 
-// A number field read as a 16-bit integer; values outside the range give `fallback`.
-int shortValue(const QString& text, int fallback) {
-    const double v = LeadingNumberValue(text);
-    if (!std::isfinite(v) || v < -32768 || v > 32767)
-        return fallback;
-    return static_cast<int>(std::nearbyint(v));
-}
-
 bool scopeCalibratorIsSimple(const QString& model) {
     return ProfileOf(model.trimmed()).simpleScopeCalibrator;
 }
@@ -466,26 +458,13 @@ void TestSequencer::LoadCurrentTest() {
     --loadDepth_;
 }
 
-// The codes of a record that the steps of the loading read.
-struct TestSequencer::RecordCodes {
-    QString type; // upper case
-    std::optional<TestType> testType;
-    QString function;
-    TestKind kind = TestKind::None;
-};
-
-// The nominal as number and unit (0 and no unit for a yes/no or pass/fail nominal).
-struct TestSequencer::NominalValue {
-    double value = 0;
-    QString unit;
-};
-
 void TestSequencer::loadOnce() {
     // 1. Reset.
     resetCurrentTest();
     const ProcedureRecord* rec = records_.current();
     if (!rec)
         return; // past the end: no screen opens
+    TestRecordFields fields(run_, *s_.window);
     RecordCodes codes;
     codes.type = rec->code(TestField::TestType).toUpper();
     codes.testType = testTypeFromCode(codes.type);
@@ -497,24 +476,24 @@ void TestSequencer::loadOnce() {
     StandardChoiceResult choice;
     common::guard(u"ChooseStandardSlot", [&] { choice = ChooseStandardSlot(run_, *rec, s_.standards); });
     // 5. Meter function of a measurement test.
-    loadMeterFunction(codes);
+    fields.loadMeterFunction(codes);
     // 6. to 10. The nominal, passive standards, decimals and display patterns.
-    loadNominal(*rec, codes, choice);
+    fields.loadNominal(*rec, codes, choice);
     // 11. The test's settings.
-    loadSettings(*rec, codes);
+    fields.loadSettings(*rec, codes);
     // 12. Per-test commands of the standard slots.
     for (int i = 1; i <= 10; ++i)
         run_.RunStandards[static_cast<size_t>(i)] =
             (*rec)[static_cast<TestField>(static_cast<int>(TestField::IeeeToInst1) + i - 1)];
-    rebuildPatterns();
+    fields.rebuildPatterns();
     // 13. Limits.
-    loadLimits(*rec, codes);
+    fields.loadLimits(*rec, codes);
     // 14. Prompts, pictures, samples, external programs, noise.
-    loadPrompts(*rec);
+    fields.loadPrompts(*rec);
     // 15. Main-window items of the test.
     common::guard(u"showStepItems", [&] { showStepItems(*rec); });
     // 16. to 18. The nominal as number and unit; the safety and connection prompts.
-    const NominalValue nominal = loadNominalValue();
+    const NominalValue nominal = fields.loadNominalValue();
     addSafetyPrompt(codes.kind, nominal);
     addConnectionPrompt(nominal.value);
     // 19. Start.
@@ -560,196 +539,6 @@ void TestSequencer::loadTitleAndKind(const ProcedureRecord& rec, const RecordCod
         common::guard(u"EnterTestComment", [&] { EnterTestComment(); });
 }
 
-void TestSequencer::loadMeterFunction(const RecordCodes& codes) {
-    if (codes.kind != TestKind::Falwick)
-        return;
-    static const char* words[] = {"", "DCV", "DCI", "ACV", "ACI", "OHMS", "CAP", "IND", "", "FREQ"};
-    const int f = common::schema::functionNumber(codes.function).value_or(0);
-    if (f >= 1 && f <= 9 && f != 8)
-        run_.CurrentTest.MeterFunction = QString::fromLatin1(words[f]);
-}
-
-void TestSequencer::readDecimals(const ProcedureRecord& rec) {
-    if (!rec[TestField::DecimalPlaces].trimmed().isEmpty())
-        run_.CurrentTest.DecimalPlaces = std::clamp(shortValue(rec[TestField::DecimalPlaces], 0), 0, 8);
-}
-
-void TestSequencer::rebuildPatterns() {
-    const auto& t = run_.CurrentTest;
-    const DecimalFormats formats = SetDecimalFormats(t.DecimalPlaces, t.ReadDecimalPlaces);
-    run_.ValuePattern = formats.valuePattern;
-    run_.ReadingPattern = formats.readingPattern;
-}
-
-namespace {
-
-// A field copied into `member` unless it is empty.
-void setIfGiven(QString& member, const ProcedureRecord& rec, TestField f) {
-    if (!rec[f].isEmpty())
-        member = rec[f];
-}
-
-// The number part of a nominal text in the value pattern, its unit and suffix kept.
-QString nominalInPattern(const QString& nominal, const QString& valuePattern) {
-    int cut = static_cast<int>(nominal.size());
-    while (cut > 0) {
-        const QChar c = nominal.at(cut - 1);
-        if (c.unicode() >= 58 || c == QLatin1Char('%') || c == QLatin1Char('/') || c == QLatin1Char('.') ||
-            c == QLatin1Char('"'))
-            --cut;
-        else
-            break;
-    }
-    const QString suffix = nominal.mid(cut);
-    QString number = nominal.left(cut);
-    common::text::FormatLocal(number, valuePattern);
-    return (number + suffix).trimmed();
-}
-
-} // namespace
-
-void TestSequencer::loadNominal(const ProcedureRecord& rec, const RecordCodes& codes,
-                                const StandardChoiceResult& choice) {
-    auto& run = run_;
-    auto& t = run.CurrentTest;
-    // 6. Nominal.
-    setIfGiven(t.NominalText, rec, TestField::TestValue);
-
-    // 7. Passive standards.
-    QString standardValue = QStringLiteral("*");
-    common::guard(u"PassiveStandardValue", [&] { standardValue = PassiveStandardValue(run, rec, choice); });
-    if (standardValue != QLatin1String("*") && !standardValue.trimmed().isEmpty()) {
-        t.OriginalNominalText = t.NominalText;
-        t.NominalText = standardValue;
-    } else if (t.NominalText.endsWith(QLatin1String("R4"))) {
-        t.NominalText.chop(1);
-    }
-
-    // 8. Decimals, a nominal from the adjustment program, display patterns.
-    readDecimals(rec);
-    if (!run.PendingNominalText.isEmpty()) {
-        t.NominalText = run.PendingNominalText;
-        run.PendingNominalText.clear();
-    }
-    rebuildPatterns();
-
-    // 9. Oscilloscope nominal per division.
-    if (codes.kind == TestKind::Harnlode && t.NominalText.toUpper().endsWith(QLatin1String("/DIV")))
-        t.NominalText.chop(4);
-
-    // 10. Nominal in the display pattern.
-    if (LeadingNumberValue(codes.type) < 5 && codes.type != QLatin1String("5"))
-        common::guard(u"NominalText pattern",
-                      [&] { t.NominalText = nominalInPattern(t.NominalText, run.ValuePattern); });
-}
-
-void TestSequencer::loadSettings(const ProcedureRecord& rec, const RecordCodes& codes) {
-    auto& t = run_.CurrentTest;
-    if (const auto m = common::schema::inputMethodFromCode(rec[TestField::InputMethod].trimmed()))
-        t.InputMethod = common::schema::runMode(*m);
-    setIfGiven(t.FrequencyText, rec, TestField::Frequency);
-    if (!checked(RunMenuItem::ResetUncertainties))
-        setIfGiven(t.UncertaintyText, rec, TestField::Uncertainties);
-    if (!rec[TestField::Waveform].trimmed().isEmpty())
-        loadWaveform(shortValue(rec[TestField::Waveform], -1), codes);
-    setIfGiven(t.MeterRange, rec, TestField::MeterRange);
-    setIfGiven(t.GraticuleHeight, rec, TestField::GraticuleHeight);
-    setIfGiven(t.PlusLimitText, rec, TestField::TolerancePlus);
-    setIfGiven(t.InstRange, rec, TestField::InstRange);
-    t.CalInstrumentFlag = rec[TestField::CalInstrument].trimmed() == QLatin1String("Y");
-    setIfGiven(t.PercentReadingText, rec, TestField::PercentReading);
-    readDecimals(rec);
-    {
-        const QString delay = rec[TestField::DelayBeforeMeasurement].trimmed();
-        const double d = LeadingNumberValue(delay);
-        t.DelaySeconds = static_cast<float>(std::isfinite(d) ? std::clamp(d, 0.0, 65000.0) : 0.0);
-        t.DelayText = delay;
-    }
-    {
-        const QString& formula = rec[TestField::Formulation];
-        int lead = 0;
-        while (lead < formula.size() && formula.at(lead) == QLatin1Char(' '))
-            ++lead;
-        t.Formulation = formula.mid(lead);
-    }
-    {
-        const int turns = shortValue(rec[TestField::BlasterText], 0);
-        t.CoilTurns = turns > 0 ? turns : 1;
-    }
-}
-
-void TestSequencer::loadWaveform(int w, const RecordCodes& codes) {
-    auto& run = run_;
-    auto& t = run.CurrentTest;
-    if (codes.testType == TestType::Oscilloscope) {
-        if (scopeCalibratorIsSimple(run.Roles.OscCalModel)) {
-            if (w == 1) {
-                t.WaveformWord = QStringLiteral("DC+");
-                t.FrequencyText = QStringLiteral("0");
-            } else if (w == 2) {
-                t.WaveformWord = QStringLiteral("SQUARE");
-            }
-        } else if (w == 1 || w == 2) {
-            t.WaveformWord = w == 1 ? QStringLiteral("DC+") : QStringLiteral("DC-");
-            t.FrequencyText = QStringLiteral("0");
-        } else if (w == 3) {
-            t.WaveformWord = QStringLiteral("SQUARE");
-        } else if (w == 4) {
-            t.WaveformWord = QStringLiteral("TRAPEZOIDAL");
-        }
-    } else if (codes.testType == TestType::Pressure) {
-        if (w == 0)
-            t.WaveformWord = QStringLiteral("Gauge");
-        else if (w == 1)
-            t.WaveformWord = QStringLiteral("Absolute");
-        else if (w == 2)
-            t.WaveformWord = QStringLiteral("Differential");
-    }
-}
-
-void TestSequencer::loadLimits(const ProcedureRecord& rec, const RecordCodes& codes) {
-    auto& t = run_.CurrentTest;
-    t.MinusLimitText = t.PlusLimitText;
-    if (codes.kind == TestKind::Value && !rec[TestField::OutputTo5051].trimmed().isEmpty())
-        t.MinusLimitText = rec[TestField::OutputTo5051];
-    if (codes.kind != TestKind::Harnlode)
-        return;
-    common::guard(u"Harnlode nominal", [&] {
-        QString unit;
-        const double v = common::text::ParseEngValue(t.NominalText, unit);
-        const int f = common::schema::functionNumber(codes.function).value_or(0);
-        double limit = 0;
-        if (f == 1 || f == 2) {
-            const double base = f == 1 ? v * LeadingNumberValue(t.GraticuleHeight) : v;
-            limit = LeadingNumberValue(t.PercentReadingText) * base / 100.0;
-        } else if (f == 3 || f == 4) {
-            limit = v;
-        } else {
-            return;
-        }
-        t.PlusLimitText = common::text::FormatFixedDigits(limit, unit, 2);
-        t.MinusLimitText = t.PlusLimitText;
-    });
-}
-
-void TestSequencer::loadPrompts(const ProcedureRecord& rec) {
-    auto& t = run_.CurrentTest;
-    setIfGiven(t.BeforeTestPrompt, rec, TestField::BeforeTestPrompt);
-    setIfGiven(t.CalibrationPrompt, rec, TestField::CalibrationPrompt);
-    setIfGiven(t.CalibrationPicture, rec, TestField::CalibrationPicture);
-    setIfGiven(t.BeforeTestPicture, rec, TestField::BeforeTestPicture);
-    t.PromptBeforeTest = rec[TestField::PromptBeforeTest].trimmed();
-    if (!rec[TestField::ReadDp].trimmed().isEmpty()) {
-        t.ReadDecimalPlaces = std::clamp(shortValue(rec[TestField::ReadDp], -1), -1, 8);
-        rebuildPatterns();
-    }
-    t.MinSamples = std::max(0, shortValue(rec[TestField::MinNoSamp], 0));
-    setIfGiven(t.ExtConProg, rec, TestField::ExtConProg);
-    setIfGiven(t.ExtCalProg, rec, TestField::ExtCalProg);
-    t.ExtCalPerSpec = shortValue(rec[TestField::ExtCalPerSpec], 0);
-    t.NoiseText = rec[TestField::Noise].trimmed();
-}
-
 void TestSequencer::showStepItems(const ProcedureRecord& rec) {
     auto& run = run_;
     auto& t = run.CurrentTest;
@@ -772,21 +561,6 @@ void TestSequencer::showStepItems(const ProcedureRecord& rec) {
     const bool nonPrinting = run.RunResults.hasRow(run.TestNumber) &&
                              run.RunResults.row(run.TestNumber)[ResultRow::Prn_Type] == QLatin1String("3");
     window.setChecked(RunMenuItem::NonPrinting, nonPrinting);
-}
-
-TestSequencer::NominalValue TestSequencer::loadNominalValue() {
-    auto& t = run_.CurrentTest;
-    NominalValue nominal;
-    const QString n = t.NominalText.trimmed().toUpper();
-    if (n.isEmpty() || n == QLatin1String("YES") || n == QLatin1String("NO") || n == QLatin1String("PASS") ||
-        n == QLatin1String("FAIL"))
-        return nominal;
-    nominal.value = common::text::ParseEngValue(t.NominalText.trimmed(), nominal.unit);
-    if (!std::isfinite(nominal.value))
-        nominal.value = 0;
-    t.NominalNumber = nominal.value;
-    t.NominalUnit = nominal.unit;
-    return nominal;
 }
 
 // A safety prompt for high outputs. The unit is compared without its prefix, so that 50kV or

@@ -12,6 +12,7 @@
 #include "calibration-run/testing/sequencer/SequencerHost.h"
 #include "calibration-run/testing/sequencer/SequencerRun.h"
 #include "calibration-run/testing/sequencer/StandardChoice.h"
+#include "calibration-run/testing/sequencer/TestRecordFields.h"
 #include "common/schema/TestCodes.h"
 
 #include <QString>
@@ -97,23 +98,12 @@ private:
     void fillResultsTable();
     void readMarginalPass();
     QString configurationWarning(bool ownUncertainty) const;
-    struct RecordCodes;
-    struct NominalValue;
-    // The loading of the current record, in its steps.
+    // The loading of the current record, in its steps (the record's own fields are read by
+    // TestRecordFields).
     void loadOnce();
     void resetCurrentTest();
     void loadTitleAndKind(const ProcedureRecord& rec, const RecordCodes& codes);
-    void loadMeterFunction(const RecordCodes& codes);
-    void loadNominal(const ProcedureRecord& rec, const RecordCodes& codes,
-                     const StandardChoiceResult& choice);
-    void readDecimals(const ProcedureRecord& rec);
-    void rebuildPatterns();
-    void loadSettings(const ProcedureRecord& rec, const RecordCodes& codes);
-    void loadWaveform(int waveform, const RecordCodes& codes);
-    void loadLimits(const ProcedureRecord& rec, const RecordCodes& codes);
-    void loadPrompts(const ProcedureRecord& rec);
     void showStepItems(const ProcedureRecord& rec);
-    NominalValue loadNominalValue();
     void addSafetyPrompt(common::schema::TestKind kind, const NominalValue& nominal);
     void addConnectionPrompt(double nominal);
     void startTest(common::schema::TestKind kind);

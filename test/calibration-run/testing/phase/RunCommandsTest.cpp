@@ -115,7 +115,7 @@ TEST_F(RunCommandsTest, FinishAndAbortStopTheReadingsCloseTheScreensAndGoToTheRe
         ASSERT_TRUE(QDir().mkpath(QDir(lab.procedures()).filePath("../Help")));
         writeFile(QDir(lab.procedures()).filePath("../Help/steps.txt"), "a\n");
         phase().ViewHelpPic();
-        ASSERT_NE(phase().picForm(), nullptr);
+        ASSERT_NE(phase().sideWindows().picForm(), nullptr);
         const int reviews = after.reviews;
         if (abort)
             host->form()->toolbarButton(9)->click();
@@ -125,7 +125,7 @@ TEST_F(RunCommandsTest, FinishAndAbortStopTheReadingsCloseTheScreensAndGoToTheRe
         EXPECT_TRUE(run.StopReadings);
         EXPECT_TRUE(run.StopRequest);
         EXPECT_EQ(screen(), nullptr) << "the test screen is closed";
-        EXPECT_EQ(phase().picForm(), nullptr) << "the prompt window is closed";
+        EXPECT_EQ(phase().sideWindows().picForm(), nullptr) << "the prompt window is closed";
         EXPECT_EQ(after.reviews, reviews + 1);
         host->testing()->abandon();
         flush();
@@ -139,7 +139,7 @@ TEST_F(RunCommandsTest, PromptFilesComeFromTheHelpFolderWhenTheProcedureHasNone)
     writeFile(help + "/steps.txt", "  Connect the leads  \n\nSwitch on\n");
     run.CurrentTest.CalibrationPicture = "steps.txt";
     host->form()->toolbarButton(12)->click();
-    runval::PicForm* pic = phase().picForm();
+    runval::PicForm* pic = phase().sideWindows().picForm();
     ASSERT_NE(pic, nullptr);
     ASSERT_EQ(pic->helpList()->count(), 3);
     EXPECT_EQ(pic->helpList()->item(0)->text(), "Connect the leads");
@@ -204,8 +204,8 @@ TEST_F(RunCommandsTest, EditJobAndInstrumentReopenTheirScreensDuringTheRun) {
     startMeterRun();
     int jobs = 0;
     int entries = 0;
-    phase().setJobSheetOpener([&] { ++jobs; });
-    phase().setEntryScreenOpener([&] { ++entries; });
+    phase().sideWindows().setJobSheetOpener([&] { ++jobs; });
+    phase().sideWindows().setEntryScreenOpener([&] { ++entries; });
     host->form()->toolbarButton(6)->click();
     EXPECT_EQ(jobs, 1);
     host->form()->toolbarButton(7)->click();

@@ -1,0 +1,57 @@
+#pragma once
+// The fields of one procedure record read into the current test: the meter function, the
+// nominal with its passive standard and display patterns, the settings and waveform, the
+// limits and the prompts. The sequencer calls these as steps of loading a record; each
+// writes only the run's current test and its patterns.
+
+#include "calibration-run/testing/sequencer/ProcedureRecords.h"
+#include "calibration-run/testing/sequencer/SequencerHost.h"
+#include "calibration-run/testing/sequencer/SequencerRun.h"
+#include "calibration-run/testing/sequencer/StandardChoice.h"
+#include "common/schema/TestCodes.h"
+
+#include <optional>
+#include <QString>
+
+namespace runval {
+
+// The codes of a record that the steps of the loading read.
+struct RecordCodes {
+    QString type; // upper case
+    std::optional<common::schema::TestType> testType;
+    QString function;
+    common::schema::TestKind kind = common::schema::TestKind::None;
+};
+
+// The nominal as number and unit (0 and no unit for a yes/no or pass/fail nominal).
+struct NominalValue {
+    double value = 0;
+    QString unit;
+};
+
+class TestRecordFields {
+public:
+    // `window` gives the menu marks the settings follow (the reset-uncertainties mark).
+    TestRecordFields(SequencerRun& run, const RunWindow& window) : run_(run), window_(window) {}
+
+    void loadMeterFunction(const RecordCodes& codes);
+    // The nominal, its passive standard, the decimals and the display patterns.
+    void loadNominal(const ProcedureRecord& rec, const RecordCodes& codes,
+                     const StandardChoiceResult& choice);
+    void loadSettings(const ProcedureRecord& rec, const RecordCodes& codes);
+    void rebuildPatterns();
+    void loadLimits(const ProcedureRecord& rec, const RecordCodes& codes);
+    // Prompts, pictures, samples, external programs and noise.
+    void loadPrompts(const ProcedureRecord& rec);
+    // The nominal as number and unit, kept in the current test.
+    NominalValue loadNominalValue();
+
+private:
+    void readDecimals(const ProcedureRecord& rec);
+    void loadWaveform(int waveform, const RecordCodes& codes);
+
+    SequencerRun& run_;
+    const RunWindow& window_;
+};
+
+} // namespace runval
