@@ -78,18 +78,32 @@ bool asciiMismatch(const char* raw, const QByteArray& asciiPart) {
 // The entry of `folder` named `part` without regard to case (first in name order, names
 // compared as QDir sorts them by name). One pass over the folder: no list is built or sorted.
 // A folder that cannot be listed gives nothing, and `error` says why.
+// Opens `folder` for listing (the fault hook asked first); nullptr, with `error` saying why,
+// when it cannot be listed.
+DIR* openListing(const QString& folder, QString& error) {
+    const ListFaultHook hook = listHook().get();
+    if (hook && !hook(folder)) {
+        error = QStringLiteral("The folder \"%1\" cannot be listed: %2").arg(folder, qt_error_string(EACCES));
+        return nullptr;
+    }
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        error = QStringLiteral("The folder \"%1\" cannot be listed: %2").arg(folder, qt_error_string(errno));
+    return dir;
+}
+
+bool isDotEntry(const char* raw) {
+    return raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0'));
+}
+
+// The entry of `folder` named `part` without regard to case (first in name order, names
+// compared as QDir sorts them by name). One pass over the folder: no list is built or sorted.
+// A folder that cannot be listed gives nothing, and `error` says why.
 std::optional<QString> matchEntry(const QString& folder, const QString& part, QString& error) {
     const QString shown = folder.isEmpty() ? QStringLiteral(".") : folder;
-    const ListFaultHook hook = listHook().get();
-    if (hook && !hook(shown)) {
-        error = QStringLiteral("The folder \"%1\" cannot be listed: %2").arg(shown, qt_error_string(EACCES));
+    DIR* dir = openListing(shown, error);
+    if (!dir)
         return std::nullopt;
-    }
-    DIR* dir = ::opendir(QFile::encodeName(shown).constData());
-    if (!dir) {
-        error = QStringLiteral("The folder \"%1\" cannot be listed: %2").arg(shown, qt_error_string(errno));
-        return std::nullopt;
-    }
     // Most names are ASCII: those are told apart from an ASCII `part` without being decoded.
     const bool asciiName =
         std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c.unicode() < 0x80; });
@@ -97,7 +111,7 @@ std::optional<QString> matchEntry(const QString& folder, const QString& part, QS
     std::optional<QString> first;
     while (const dirent* entry = ::readdir(dir)) {
         const char* raw = entry->d_name;
-        if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0')))
+        if (isDotEntry(raw))
             continue;
         if (asciiName && asciiMismatch(raw, asciiPart))
             continue;
@@ -107,6 +121,16 @@ std::optional<QString> matchEntry(const QString& folder, const QString& part, QS
     }
     ::closedir(dir);
     return first;
+}
+
+// The key under which names equal without regard to case meet: each character folded as
+// QString::compare(Qt::CaseInsensitive) folds it.
+QString caseBlindKey(const QString& name) {
+    QString key;
+    key.reserve(name.size());
+    for (const char32_t c : name.toUcs4())
+        key.append(QChar::fromUcs4(QChar::toCaseFolded(c)));
+    return key;
 }
 
 bool entryExists(const QString& path) {
@@ -307,6 +331,57 @@ Lookup lookupPath(const QString& path) {
 
 Lookup lookup(const QString& folder, const QString& name) {
     return lookupPath(join(folder, name));
+}
+
+FolderListing::FolderListing(const QString& folder) {
+    const Lookup found = lookupPath(folder);
+    presence_ = found.presence;
+    error_ = found.error;
+    folder_ = found.presence == Presence::Found ? found.path : slashes(folder);
+    if (presence_ != Presence::Found)
+        return;
+    DIR* dir = openListing(folder_, error_);
+    if (!dir) {
+        presence_ = Presence::Unknown;
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isDotEntry(entry->d_name))
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        exact_.insert(name);
+        const QString key = caseBlindKey(name);
+        const auto it = folded_.find(key);
+        if (it == folded_.end())
+            folded_.insert(key, name);
+        else if (name.compare(*it) < 0)
+            *it = name;
+    }
+    ::closedir(dir);
+}
+
+Lookup FolderListing::find(const QString& name) const {
+    const bool onePart = !name.isEmpty() && !name.contains(QLatin1Char('/')) &&
+                         !name.contains(QLatin1Char('\\')) && name != QLatin1String(".") &&
+                         name != QLatin1String("..");
+    if (!onePart)
+        return lookup(folder_, name);
+    Lookup result;
+    if (presence_ != Presence::Found) {
+        result.presence = presence_;
+        result.error = error_;
+        return result;
+    }
+    QString found;
+    if (exact_.contains(name))
+        found = name;
+    else if (const auto it = folded_.constFind(caseBlindKey(name)); it != folded_.cend())
+        found = *it;
+    if (!found.isEmpty()) {
+        result.presence = Presence::Found;
+        result.path = joinParts(folder_, found);
+    }
+    return result;
 }
 
 void setListFaultHook(ListFaultHook hook) {

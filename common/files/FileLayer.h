@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +58,27 @@ struct Lookup {
 };
 Lookup lookup(const QString& folder, const QString& name);
 Lookup lookupPath(const QString& path);
+
+// One folder's names, listed once, found by resolve()'s rule: the exact name when it is
+// listed, otherwise the first listed name in name order that matches without regard to case.
+// For a search that looks up many names in the same folder, where a case-blind lookup of
+// each would list the whole folder each time. The folder itself is found as lookupPath()
+// finds it. A snapshot: files made or removed after the listing are not seen.
+class FolderListing {
+public:
+    explicit FolderListing(const QString& folder);
+    // `name` is one part (no separator); "." and "..", or a name with a separator, are
+    // looked up on disk as lookup() does. Unknown for every name when the folder could not
+    // be listed.
+    Lookup find(const QString& name) const;
+
+private:
+    QString folder_;
+    Presence presence_ = Presence::Missing; // of the folder
+    QString error_;
+    QSet<QString> exact_;            // every name, as listed
+    QHash<QString, QString> folded_; // case-folded name -> the first such name in name order
+};
 
 // Test seam: called with each folder before it is listed; returning false makes the listing
 // fail as a folder without read permission does.

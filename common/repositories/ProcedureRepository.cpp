@@ -99,14 +99,21 @@ std::optional<QString> ProcedureRepository::file(const QString& procName) const 
 }
 
 std::optional<QString> ProcedureRepository::fileIn(const QString& folder, const QString& procName) {
+    const auto name = detail::procedureFileName(procName);
+    if (!name)
+        return std::nullopt;
+    return files::resolve(files::fromStoredPath(folder), *name);
+}
+
+namespace detail {
+std::optional<QString> procedureFileName(const QString& procName) {
     const QString name = procName.trimmed();
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
         name.contains(QLatin1String("..")))
         return std::nullopt;
-    return files::resolve(files::fromStoredPath(folder), name + QStringLiteral(".mdb"));
+    return name + QStringLiteral(".mdb");
 }
 
-namespace {
 Error procedureFileMissing(const QString& procName) {
     Error e;
     e.kind = Failure::NotFound;
@@ -114,7 +121,9 @@ Error procedureFileMissing(const QString& procName) {
     e.message = QStringLiteral("File not found: %1.mdb").arg(procName);
     return e;
 }
-} // namespace
+} // namespace detail
+
+using detail::procedureFileMissing;
 
 Result<std::optional<InstrumentInformation>> ProcedureRepository::header(const QString& procName) {
     const auto path = file(procName);

@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+namespace common::files {
+class FolderListing;
+}
+
 namespace common::repositories {
 
 struct ProcedureModel {
@@ -185,6 +189,11 @@ public:
     // closed before it returns: a search of thousands of procedures never holds their files
     // open, and pays for no more than the row it reads.
     Result<std::optional<InstrumentInformation>> headerOnce(const QString& procName);
+    // As headerOnce(), the file found in `listing` (listFolder(), made once for a whole
+    // search) instead of by a case-blind listing of the folder for each procedure.
+    Result<std::optional<InstrumentInformation>> headerOnce(const QString& procName,
+                                                            const files::FolderListing& listing);
+    files::FolderListing listFolder() const;
 
 private:
     // Writes one field (its name quoted for SQL, a constant of this class) of the first

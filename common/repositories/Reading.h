@@ -10,6 +10,12 @@
 
 namespace common::repositories::detail {
 
+// A procedure's file name (ProcName + ".mdb", trimmed); nullopt for a name that is empty or
+// holds a path ("/", "\\", "..").
+std::optional<QString> procedureFileName(const QString& procName);
+// NotFound: the procedure has no file.
+Error procedureFileMissing(const QString& procName);
+
 // The statement of `sql` on `db`; a file that lacks `table` raises MissingTable (checked only
 // when the statement cannot be prepared, so the lookups pay nothing for it).
 inline db::Statement prepareOn(db::Database& db, const QString& table, const QString& sql) {

@@ -1,5 +1,6 @@
 #include "procedure-editor/library/core/UncertStatements.h"
 
+#include "common/files/FileLayer.h"
 #include "common/repositories/ProcedureRepository.h"
 #include "common/repositories/RegistryRepository.h"
 #include "common/schema/UncertaintySelection.h"
@@ -38,6 +39,9 @@ LineUse findLineUse(Connections& connections, const QString& procPath, int lineN
         return out;
     }
     const QString wanted = QString::number(lineNo);
+    // The folder is listed once: each procedure's file is found in that listing.
+    common::repositories::ProcedureRepository procedures(connections, procPath);
+    const common::files::FolderListing listing = procedures.listFolder();
     const int total = static_cast<int>(rows->size());
     for (int i = 0; i < total; ++i) {
         const auto& row = (*rows)[static_cast<size_t>(i)];
@@ -47,7 +51,7 @@ LineUse findLineUse(Connections& connections, const QString& procPath, int lineN
             checking(procName, static_cast<int>(out.procedures.size()), i, total);
         // Each file on a connection of its own, closed once read: a search of thousands of
         // procedures never holds thousands of files open.
-        auto header = common::repositories::ProcedureRepository(connections, procPath).headerOnce(procName);
+        auto header = procedures.headerOnce(procName, listing);
         ++out.checked;
         if (!header || !header->has_value())
             continue;

@@ -595,3 +595,64 @@ TEST(ListItemsTest, CommasAndLinesEndItemsQuotesKeepThem) {
         EXPECT_EQ(common::files::listItems(QString::fromLatin1(c.text)), c.items);
     }
 }
+
+namespace {
+
+// A listing made once answers every name as resolve() does, and lists its folder once.
+TEST(FolderListings, FindEveryNameAsResolveDoesListingTheFolderOnce) {
+    TempDir tmp;
+    for (const char* name : {"PROC1.MDB", "proc1.mdb", "Proc2.Mdb", "proc3.MDB", "PROC3.mdb", "proc30.mdb",
+                             "SCheck.dät", "\u017Fcheck.dat", "Qref.MDB"})
+        testsupport::writeBytes(tmp.file(QString::fromUtf8("Lab/Procedures/") + QString::fromUtf8(name)),
+                                "-");
+    QStringList listed;
+    setListFaultHook([&listed](const QString& folder) {
+        listed << folder;
+        return true;
+    });
+    // The folder asked for in another case is found as lookupPath() finds it.
+    const FolderListing listing(tmp.file("Lab/PROCEDURES"));
+    const QStringList listedByListing = listed;
+    std::vector<std::pair<QString, Lookup>> answers;
+    for (const char* name :
+         {"PROC1.MDB", "proc1.mdb", "pRoC1.mDb", "proc2.mdb", "PROC3.MDB", "proc3.mdb", "Proc3.Mdb",
+          "PROC30.MDB", "proc4.mdb", "proc3", "SCHECK.DÄT", "scheck.dat", "qref.mdb"})
+        answers.emplace_back(QString::fromUtf8(name), listing.find(QString::fromUtf8(name)));
+    const QStringList listedByFind = listed.mid(listedByListing.size());
+    setListFaultHook({});
+
+    EXPECT_EQ(listedByListing, (QStringList{tmp.file("Lab"), tmp.file("Lab/Procedures")}));
+    EXPECT_TRUE(listedByFind.isEmpty()) << listedByFind.join(", ").toStdString();
+    for (const auto& [name, found] : answers) {
+        const auto expected = resolve(tmp.file("Lab/Procedures"), name);
+        EXPECT_EQ(found.presence, expected ? Presence::Found : Presence::Missing) << name.toStdString();
+        EXPECT_EQ(found.path, expected.value_or(QString())) << name.toStdString();
+        EXPECT_TRUE(found.error.isEmpty()) << name.toStdString();
+    }
+    // Spot checks of the rule itself: the exact name first, then the first in name order.
+    EXPECT_EQ(listing.find("proc1.mdb").path, tmp.file("Lab/Procedures/proc1.mdb"));
+    EXPECT_EQ(listing.find("Proc3.Mdb").path, tmp.file("Lab/Procedures/PROC3.mdb"));
+    EXPECT_EQ(listing.find("proc4.mdb").presence, Presence::Missing);
+    // A name with more than one part is looked up on disk.
+    EXPECT_EQ(listing.find("../procedures/QREF.mdb").presence, Presence::Found);
+}
+
+TEST(FolderListings, AFolderMissingOrUnlistableAnswersForEveryName) {
+    TempDir tmp;
+    testsupport::writeBytes(tmp.file("Lab/Procedures/proc1.mdb"), "-");
+    const FolderListing absent(tmp.file("Lab/Nowhere"));
+    EXPECT_EQ(absent.find("proc1.mdb").presence, Presence::Missing);
+    EXPECT_TRUE(absent.find("proc1.mdb").error.isEmpty());
+
+    const QString unlistable = tmp.file("Lab/Procedures");
+    setListFaultHook([unlistable](const QString& folder) { return folder != unlistable; });
+    const FolderListing listing(unlistable);
+    setListFaultHook({});
+    for (const char* name : {"proc1.mdb", "PROC1.MDB", "proc2.mdb"}) {
+        const Lookup found = listing.find(name);
+        EXPECT_EQ(found.presence, Presence::Unknown) << name;
+        EXPECT_FALSE(found.error.isEmpty()) << name;
+    }
+}
+
+} // namespace

@@ -4,6 +4,9 @@
 #include "HeaderLab.h"
 #include "procedure-editor/library/core/ProcedureSummary.h"
 
+#include "common/files/FileLayer.h"
+
+#include <QFile>
 #include <QFileInfo>
 
 using namespace stenrow;
@@ -45,6 +48,48 @@ TEST_F(LineUseTest, ALineIsFoundThroughBothStoredFormsOnceEach) {
 
     EXPECT_TRUE(findLineUse(*ctx.Databases, procedures(), 25).procedures.isEmpty());
     EXPECT_TRUE(findLineUse(*ctx.Databases, at("nowhere"), 18).registryMissing);
+}
+
+// Each procedure's file is found in one listing of the folder, by the rule every lookup
+// follows: the exact name first, then the first name in name order that matches in any case.
+TEST_F(LineUseTest, FilesAreFoundInAnyCaseFromOneListingOfTheFolder) {
+    const QString withLine = "0018" + QString(36, '-');
+    const QString withoutLine = QString(40, '-');
+    const auto rename = [&](int number, const QString& to) {
+        ASSERT_TRUE(QFile::rename(procFile(number), procedures() + "/" + to)) << to.toStdString();
+    };
+    addProcedure(1, {{"Uncert_State", withLine}, {"MODEL_NUMBER", "M1"}}); // proc1.MDB: any case
+    addProcedure(2, {{"Uncert_State", withLine}, {"MODEL_NUMBER", "M2"}});
+    rename(2, "PROC2.mdb"); // the exact name, beside another spelling without the line
+    addProcedure(52, {{"Uncert_State", withoutLine}}, false);
+    rename(52, "proc2.MDB");
+    addProcedure(3, {{"Uncert_State", withLine}, {"MODEL_NUMBER", "M3"}});
+    rename(3, "Proc3.mdb"); // first in name order of two spellings, neither exact
+    addProcedure(53, {{"Uncert_State", withoutLine}}, false);
+    rename(53, "proc3.MDB");
+    addProcedure(4, {{"Uncert_State", withoutLine}, {"MODEL_NUMBER", "M4"}});
+    ASSERT_TRUE(common::schema::RegisterProcedure(procedures(), 9, "X", "Y", "Z", "1").ok); // no file
+
+    QStringList listed;
+    common::files::setListFaultHook([&listed](const QString& folder) {
+        listed << folder;
+        return true;
+    });
+    const LineUse use = findLineUse(*ctx.Databases, procedures(), 18);
+    common::files::setListFaultHook({});
+    EXPECT_EQ(use.procedures, QStringList({"1 : M1  ", "2 : M2  ", "3 : M3  "}));
+    EXPECT_EQ(use.checked, 5);
+    EXPECT_EQ(listed.count(procedures()), 1) << listed.join(", ").toStdString();
+
+    // A folder that cannot be listed: each file is still found when its name is exact.
+    rename(4, "PROC4.mdb");
+    addProcedure(5, {{"Uncert_State", withLine}, {"MODEL_NUMBER", "M5"}});
+    rename(5, "PROC5.mdb");
+    const QString folder = procedures();
+    common::files::setListFaultHook([folder](const QString& f) { return f != folder; });
+    const LineUse unlisted = findLineUse(*ctx.Databases, procedures(), 18);
+    common::files::setListFaultHook({});
+    EXPECT_EQ(unlisted.procedures, QStringList({"2 : M2  ", "5 : M5  "}));
 }
 
 TEST_F(LineUseTest, TheSearchAsksRunsTheUpgradeAndPrintsItsResultToPdf) {
