@@ -148,7 +148,8 @@ void GenForm::autoStepToggled() {
 }
 
 void GenForm::ProcessTest() {
-    if (leaving() || exitTime_.isActive() || !logic_.pendingAction().isEmpty() || logic_.jumpTest() > 0)
+    if (leaving() || exitTime_.isActive() || !logic_.programs().pendingAction().isEmpty() ||
+        logic_.programs().jumpTest() > 0)
         return; // one press runs it once
     if (logic_.safetyWarningFirst())
         dialogs_.show(logic_.safetyWarningTitle(), logic_.safetyWarningText(), common::MsgIcon::Exclamation);
@@ -158,16 +159,16 @@ void GenForm::ProcessTest() {
     }
     if (!confirmOutOfSpec(logic_.outOfSpecText()))
         return;
-    logic_.RunExtAdj();
+    logic_.programs().RunExtAdj();
     if (!logic_.running())
         startExit(); // otherwise the loop's return starts it
 }
 
 void GenForm::RunExtProg() {
-    if (leaving() || !logic_.pendingAction().isEmpty() || logic_.jumpTest() > 0)
+    if (leaving() || !logic_.programs().pendingAction().isEmpty() || logic_.programs().jumpTest() > 0)
         return;
     QPointer<GenForm> self(this);
-    logic_.RunExtProg();
+    logic_.programs().RunExtProg();
     if (!self || logic_.closed())
         return;
     nomBox_->setText(logic_.view().nominalBox);
@@ -176,34 +177,34 @@ void GenForm::RunExtProg() {
 }
 
 void GenForm::RunExtAdj() {
-    if (leaving() || !logic_.pendingAction().isEmpty() || logic_.jumpTest() > 0)
+    if (leaving() || !logic_.programs().pendingAction().isEmpty() || logic_.programs().jumpTest() > 0)
         return;
     QPointer<GenForm> self(this);
-    logic_.RunExtAdj();
+    logic_.programs().RunExtAdj();
     if (self && !logic_.closed() && !logic_.running())
         startExit(); // otherwise the loop's return starts it
 }
 
 void GenForm::startExit() {
-    if (logic_.jumpTest() > 0) {
+    if (logic_.programs().jumpTest() > 0) {
         QStringList lines;
-        host_.SelectListIndex(logic_.jumpTest() - 1, lines);
+        host_.SelectListIndex(logic_.programs().jumpTest() - 1, lines);
         return;
     }
-    if (!logic_.pendingAction().isEmpty())
+    if (!logic_.programs().pendingAction().isEmpty())
         exitTime_.start();
 }
 
 void GenForm::actionButton(const QString& code) {
-    if (leaving() || !logic_.pendingAction().isEmpty())
+    if (leaving() || !logic_.programs().pendingAction().isEmpty())
         return;
-    logic_.setPendingAction(code);
+    logic_.programs().setPendingAction(code);
     if (!logic_.running())
         exitTime_.start(); // otherwise the loop's return starts it
 }
 
 void GenForm::exitNow() {
-    const QString action = logic_.pendingAction();
+    const QString action = logic_.programs().pendingAction();
     if (!action.isEmpty())
         leave(action);
 }

@@ -43,7 +43,7 @@ bool testerOutputKind(TestKind k) {
 GenFormLogic::GenFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox)
     : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), meter_(meter), mailbox_(mailbox),
-      budget_(run, hooks, verdict_), formula_(run, dialogs) {}
+      budget_(run, hooks, verdict_), formula_(run, dialogs), programs_(run, hooks, view_, closed_) {}
 
 void GenFormLogic::setUpInstrument() {
     const auto& t = run_.CurrentTest;
@@ -126,7 +126,7 @@ bool GenFormLogic::load(const GenFormRecord& record) {
             view_.nominalBox = t.NominalText;
         }
     }
-    showNominal(formula_.onNominal());
+    view_.showNominal(formula_.onNominal());
     return true;
 }
 
@@ -432,7 +432,7 @@ bool GenFormLogic::settleAndStep(TestKind kind) {
     const bool steady = std::fabs(s.PerSpec - previous) < 25 || (t.IgnoreFail && pop == QLatin1String("Y"));
     const bool within = limit == -1 || std::fabs(s.PerSpec) < limit;
     if (steady && act_.sampleCount > act_.minSamples && within) {
-        RunExtAdj();
+        programs_.RunExtAdj();
         return true;
     }
     return false;
@@ -504,65 +504,13 @@ QString GenFormLogic::outOfSpecText() const {
     return outOfSpecQuestion(run_.Screen.PerSpec, "CurrentReadingMsg1", "CurrentReadingMsg2");
 }
 
-void GenFormLogic::RunExtAdj() {
-    auto& t = run_.CurrentTest;
-    const auto& s = run_.Screen;
-    run_.PendingNominalText.clear();
-    ScreenHooks::ExternalReading answer;
-    if (!t.ExtCalProg.trimmed().isEmpty() && std::fabs(s.PerSpec) > t.ExtCalPerSpec) {
-        // The program is handed the reading in the nominal's own unit ("10.05mV").
-        const double multiplier = s.NominalPrefixMultiplier == 0 ? 1 : s.NominalPrefixMultiplier;
-        extReadingText_ =
-            text::FormatNumber(s.ReadingValue / multiplier, QStringLiteral("############0.0########")) +
-            t.NominalUnit;
-        common::guard(u"RunExternalCalProgram",
-                      [&] { answer = hooks_.RunExternalCalProgram(t.MeterFunction, extReadingText_); });
-        // A nominal the program answers is the next test's.
-        if (!answer.answer.isEmpty())
-            run_.PendingNominalText = answer.answer;
-    }
-    follow(NextStepOf(answer));
-}
-
-void GenFormLogic::RunExtProg() {
-    auto& t = run_.CurrentTest;
-    if (t.ExtConProg.trimmed().isEmpty() || closed_)
-        return;
-    run_.PendingNominalText.clear();
-    ScreenHooks::ExternalReading answer;
-    common::guard(u"RunExternalControlProgram",
-                  [&] { answer = hooks_.RunExternalControlProgram(t.MeterFunction, extReadingText_); });
-    if (closed_)
-        return;
-    // A value the program answers is the nominal the unit was set to.
-    if (!answer.answer.isEmpty())
-        showNominal(ShowScreenNominal(run_, answer.answer));
-    if (const NextStep next = ControlStepOf(answer); next.kind != NextStep::Kind::Stay)
-        follow(next);
-}
-
-void GenFormLogic::showNominal(const std::optional<ShownNominal>& shown) {
+void GenFormView::showNominal(const std::optional<ShownNominal>& shown) {
     if (!shown)
         return;
     // The test list's line of this screen's kinds starts again from the reading "0".
     if (shown->target == NominalTarget::GenFormNomBox)
-        view_.liveReading = QStringLiteral("0");
-    view_.nominalBox = shown->text;
-}
-
-void GenFormLogic::follow(const NextStep& next) {
-    jumpTest_ = 0;
-    if (next.kind == NextStep::Kind::Jump) {
-        jumpTest_ = next.listIndex + 1;
-        run_.StopRequest = true; // the jump waits for the loop to return
-    } else if (const QString action = ActionLetterOf(next); !action.isEmpty()) {
-        setPendingAction(action);
-    }
-}
-
-void GenFormLogic::setPendingAction(const QString& action) {
-    run_.StopRequest = true;
-    pendingAction_ = action;
+        liveReading = QStringLiteral("0");
+    nominalBox = shown->text;
 }
 
 void GenFormLogic::close() {

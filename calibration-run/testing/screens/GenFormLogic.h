@@ -6,6 +6,7 @@
 // the settled readings, judges every reading and steps on by itself with auto-step. The
 // operator never types a reading here.
 
+#include "calibration-run/testing/screens/GenFormPrograms.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
@@ -61,6 +62,9 @@ struct GenFormView {
     bool readMark = false;
     // The electrical test calibrator waits for its START button.
     bool testerRed = false;
+
+    // A new nominal shown in the nominal box (ShowNominalValue); nothing without one.
+    void showNominal(const std::optional<ShownNominal>& shown);
 };
 
 // The reading loop's state over one activation of the screen: the settling, the settled
@@ -153,17 +157,9 @@ public:
     QString safetyWarningTitle() const;
     QString safetyWarningText() const;
     QString outOfSpecText() const;
-    // The external adjustment program when due, then the action: "E", "R", or a jump.
-    void RunExtAdj();
-    // One run of the test's external control program (none: nothing happens): a value it
-    // returns becomes the nominal; a repeat restarts the test, a test number goes there once
-    // the loop has returned.
-    void RunExtProg();
-    // The action the deferred exit hands on once the loop has returned ("E", "R", "F");
-    // empty for none. `jumpTest` is a test to go to instead (0: none).
-    const QString& pendingAction() const { return pendingAction_; }
-    int jumpTest() const { return jumpTest_; }
-    void setPendingAction(const QString& action);
+    // The unit's external programs and the action they hand on.
+    GenFormPrograms& programs() { return programs_; }
+    const GenFormPrograms& programs() const { return programs_; }
 
     // The test's uncertainty: fixed, or computed from its budget.
     ScreenBudget& budget() { return budget_; }
@@ -185,9 +181,6 @@ private:
     void showReading(const QString& reading, double rawValue, common::schema::TestKind kind);
     bool settleAndStep(common::schema::TestKind kind);
     void notConfigured();
-    void follow(const NextStep& next);
-    // A new nominal shown in the nominal box (ShowNominalValue); nothing without one.
-    void showNominal(const std::optional<ShownNominal>& shown);
 
     RunContext& run_;
     common::DialogService& dialogs_;
@@ -198,16 +191,13 @@ private:
     GenFormRecord record_;
     GenFormView view_;
     GenActivation act_;
-    // The reading handed to the unit's programs: empty until the first adjustment exchange.
-    QString extReadingText_;
-    QString pendingAction_;
     StatusSink* testerPanel_ = nullptr;
-    int jumpTest_ = 0;
     bool looping_ = false;
     bool closed_ = false;
     QString verdict_; // the letter of the last judging
     ScreenBudget budget_;
     ScreenFormula formula_;
+    GenFormPrograms programs_;
 };
 
 } // namespace runval

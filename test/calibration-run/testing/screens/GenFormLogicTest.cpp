@@ -381,14 +381,14 @@ TEST_F(GenFormLogicTest, AutoStepWaitsForMoreSettledReadingsThanMinNoSampThatAgr
     // Settled at once; the averages agree from the 4th sample on, which is past MinNoSamp.
     EXPECT_EQ(n, 4);
     EXPECT_EQ(l.sampleCount(), 4);
-    EXPECT_EQ(l.pendingAction(), "E");
+    EXPECT_EQ(l.programs().pendingAction(), "E");
     EXPECT_TRUE(run.StopRequest);
 
     run.CurrentTest.ProceedOnPass = "N";
     meter.readings = {"10.01", "10.01", "10.01", "10.01", "10.01"};
     auto& never = load();
     EXPECT_EQ(passes(5), 5) << "\"N\" never steps on";
-    EXPECT_TRUE(never.pendingAction().isEmpty());
+    EXPECT_TRUE(never.programs().pendingAction().isEmpty());
 }
 
 // The settled readings: listed while averaged (the newest last), their noise for a budget's

@@ -297,22 +297,22 @@ TEST_F(ScreenFormulaTest, TheUnitSourcedScreenHandsOverItsReadingAndShowsTheAnsw
     load(Screen::UnitSourced, "");
 
     hooks.control.answer = "10.5";
-    gen->RunExtProg();
+    gen->programs().RunExtProg();
     EXPECT_EQ(gen->view().nominalBox, "10.500V");
     EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10.5);
     EXPECT_EQ(t.NominalText, "10.500V");
 
     hooks.control.answer = "abc";
-    gen->RunExtProg();
+    gen->programs().RunExtProg();
     EXPECT_EQ(gen->view().nominalBox, "10.500V") << "no number: the nominal stays";
     EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10.5);
 
     read(Screen::UnitSourced, "10.55");
     hooks.adjustment.answer = "9.5V";
-    gen->RunExtAdj();
+    gen->programs().RunExtAdj();
     EXPECT_EQ(run.PendingNominalText, "9.5V");
     hooks.control.answer.clear();
-    gen->RunExtProg();
+    gen->programs().RunExtProg();
     EXPECT_EQ(hooks.handed, (QStringList{"control ", "control ", "adjust 10.55V", "control 10.55V"}));
 }
 
