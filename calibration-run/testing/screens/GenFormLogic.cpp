@@ -42,55 +42,9 @@ bool testerOutputKind(TestKind k) {
 
 GenFormLogic::GenFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), meter_(meter), mailbox_(mailbox),
-      budget_(run, hooks, verdict_), formula_(run, dialogs), programs_(run, hooks, view_, closed_) {}
-
-void GenFormLogic::setUpInstrument() {
-    const auto& t = run_.CurrentTest;
-    const auto& roles = run_.Roles;
-    const ModelProfile& profile = ProfileOf(t.ModelCode.trimmed());
-    if (!profile.readingScreen || profile.reach == Reach::Demo)
-        return;
-    // The instruments on a serial port are reached through the port opened here.
-    const auto open = [&](int port, bool linesOff) {
-        common::guard(u"OpenComPort", [&] { hooks_.OpenComPort(port, linesOff); });
-    };
-    const auto output = [&] {
-        if (meter_)
-            common::guard(u"setOutput", [&] { SetDriverOutput(*meter_, run_, dialogs_, t.NominalText); });
-    };
-    switch (profile.screenPort) {
-    case ScreenPort::Tester:
-        open(roles.TesterComPort, profile.portLinesOff);
-        break;
-    case ScreenPort::Dpi515:
-        open(roles.Dpi515ComPort, profile.portLinesOff);
-        break;
-    case ScreenPort::Calibrator:
-        open(roles.CalibratorComPort, profile.portLinesOff);
-        break;
-    case ScreenPort::Meter:
-        if (roles.MeterAddress < profile.serialBelowAddress)
-            open(roles.MeterAddress, profile.portLinesOff);
-        break;
-    case ScreenPort::None:
-        break;
-    }
-    // A tester or a pressure controller reads what it was set to (the controller's driver
-    // waits for the set point); the oscilloscope module reads as it stands.
-    if (profile.screenSetUp == ScreenSetUp::Output)
-        output();
-    if (profile.screenSetUp != ScreenSetUp::Range || !meter_)
-        return;
-    common::guard(u"setRange", [&] {
-        MeterSettings settings;
-        settings.function = t.MeterFunction;
-        settings.range = t.InstRange;
-        settings.digits = t.MeterDigits;
-        settings.procedure = run_.ProcName;
-        TakeDriverOutcome(run_, dialogs_, meter_->setRange(settings));
-    });
-}
+    : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), budget_(run, hooks, verdict_),
+      formula_(run, dialogs), programs_(run, hooks, view_, closed_),
+      instrument_(run, dialogs, hooks, clock, meter, mailbox, view_, closed_) {}
 
 bool GenFormLogic::load(const GenFormRecord& record) {
     record_ = record;
@@ -105,7 +59,7 @@ bool GenFormLogic::load(const GenFormRecord& record) {
 
     // The instrument's function and range, unless the before commands set it up themselves.
     if (!record.preCom.contains(QLatin1String("DOR")))
-        setUpInstrument();
+        instrument_.setUp();
     common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
     if (run_.StopRequest)
         return false;
@@ -128,25 +82,6 @@ bool GenFormLogic::load(const GenFormRecord& record) {
     }
     view_.showNominal(formula_.onNominal());
     return true;
-}
-
-GenFormLogic::ReaderStart GenFormLogic::startReader() {
-    const auto& t = run_.CurrentTest;
-    const ModelProfile& profile = ProfileOf(t.ModelCode.trimmed());
-    if (run_.Cards.IeeeCardType == 2 && meter_ && profile.primedFirstReading) {
-        const CancelToken cancel([this] { return closed_ || run_.StopRequest; });
-        // The reading is discarded; a missing one is still said.
-        common::guard(u"PrimeMeter", [&] { ShowReadingBox(dialogs_, meter_->takeReading(cancel)); });
-    }
-    if (run_.Cards.IeeeCardType != 1 || !mailbox_ || profile.readsWithoutReader(run_.Roles.MeterAddress))
-        return ReaderStart::Ready;
-    if (!mailbox_->MailboxArmMeter(GpibMailbox::MeterLetter(t.ModelCode.trimmed()),
-                                   run_.Roles.MeterAddress)) {
-        view_.status = QStringLiteral("GPIB Timeout");
-        return ReaderStart::Timeout;
-    }
-    view_.status.clear();
-    return ReaderStart::Ready;
 }
 
 void GenFormLogic::notConfigured() {
@@ -220,67 +155,11 @@ void GenFormLogic::startActivation() {
     act_.startMs = clock_.monotonicMs();
 }
 
-bool GenFormLogic::readNow() {
-    const QString model = run_.CurrentTest.ModelCode.trimmed();
-    if (run_.Cards.IeeeCardType != 1 || !mailbox_ ||
-        ProfileOf(model).readsWithoutReader(run_.Roles.MeterAddress))
-        return true;
-    return mailbox_->readStatus() == QLatin1String("R");
-}
-
-std::optional<QString> GenFormLogic::takeReading() {
-    auto& t = run_.CurrentTest;
-    const QString model = t.ModelCode.trimmed();
-    const ModelProfile& profile = ProfileOf(model);
-    Reading r;
-    if (profile.reach == Reach::Demo) {
-        r = ReadDemoMeter(run_.Screen.ScreenNominalValue, run_.Screen.UpperTolerance, clock_);
-    } else if (!meter_) {
-        r = Reading::none(QStringLiteral("The ") + model +
-                          QStringLiteral(" is not connected to the program."));
-    } else {
-        const CancelToken cancel([this] { return closed_ || run_.StopRequest; });
-        if (profile.readsLoadCurrent && (t.kind() == TestKind::PATC1VL || t.kind() == TestKind::PATC2VL)) {
-            // The load current first, read as a current test, then the voltage under load.
-            const QString own = t.TestKind;
-            t.TestKind = common::schema::kindWord(TestKind::PATC1C);
-            const Reading current = meter_->takeReading(cancel);
-            ShowReadingBox(dialogs_, current);
-            t.TestKind = own;
-            if (current.taken()) {
-                const double c = ValueOfText(current.text);
-                if (std::isfinite(c) && (!act_.loadCurrent || c > *act_.loadCurrent)) {
-                    act_.loadCurrent = c;
-                    act_.loadCurrentText = current.text.trimmed();
-                }
-                t.Title = QStringLiteral("Voltage (") + act_.loadCurrentText + QStringLiteral(" Load)");
-            }
-        }
-        r = meter_->takeReading(cancel);
-        ShowReadingBox(dialogs_, r);
-        // The instrument's own pace: the next reading waits, with window events running.
-        if (const double wait = profile.readingWaitSeconds; wait > 0)
-            clock_.waitWithEvents(wait, [this] { return closed_ || run_.StopRequest; });
-    }
-    if (!r.taken()) {
-        view_.status = r.reason;
-        if (!r.stopped && !act_.noReadingShown) {
-            act_.noReadingShown = true; // once per screen: the loop goes on trying
-            dialogs_.show(QStringLiteral("No Reading"),
-                          QStringLiteral("No reading from the ") + model + QStringLiteral(": ") + r.reason,
-                          common::MsgIcon::Exclamation);
-        }
-        return std::nullopt;
-    }
-    view_.status.clear();
-    return r.text;
-}
-
 bool GenFormLogic::pass() {
     const TestKind kind = run_.CurrentTest.kind();
-    if (!readNow())
+    if (!instrument_.readNow())
         return false;
-    const std::optional<QString> got = takeReading();
+    const std::optional<QString> got = instrument_.takeReading();
     if (testerPanel_ && tripOrBond(kind)) {
         // The tester's own state (waiting for START, in progress, completed) stands there.
         view_.sampleText = testerPanel_->samplePanelText();
@@ -517,8 +396,7 @@ void GenFormLogic::close() {
     if (closed_)
         return;
     closed_ = true;
-    if (mailbox_)
-        mailbox_->writeStatus(QStringLiteral("N"));
+    instrument_.idle();
 }
 
 JudgedResult GenFormLogic::result() const {

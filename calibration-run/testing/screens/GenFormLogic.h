@@ -6,6 +6,7 @@
 // the settled readings, judges every reading and steps on by itself with auto-step. The
 // operator never types a reading here.
 
+#include "calibration-run/testing/screens/GenFormInstrument.h"
 #include "calibration-run/testing/screens/GenFormPrograms.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
@@ -76,11 +77,8 @@ struct GenActivation {
     qint64 startMs = 0;
     double prevPerSpec = 55555;
     bool settled = false;
-    bool noReadingShown = false;
-    std::optional<double> peak;        // peak mode: the highest reading of the activation
-    std::optional<double> heldOutput;  // the electrical test calibrator's peak hold
-    std::optional<double> loadCurrent; // the highest load current of the activation
-    QString loadCurrentText;
+    std::optional<double> peak;       // peak mode: the highest reading of the activation
+    std::optional<double> heldOutput; // the electrical test calibrator's peak hold
     std::optional<ReadbackSettler> settler;
     SampleAverager averager{3};
     // The averaged samples as the screen lists them (in the test's decimals), oldest first.
@@ -105,12 +103,9 @@ public:
     // Sets the instrument up and runs the before commands. False when they were stopped.
     bool load(const GenFormRecord& record);
 
-    // Starts the external reader (interface card 1): waits, within the transports' time
-    // limit, for the reader to be idle, then gives it the meter's letter. Timeout leaves the
-    // choice to the operator (retry or leave the test). Ready without a reader. On the
-    // NI-488.2 board (card 2) a meter that needs it is primed with one discarded reading.
-    enum class ReaderStart { Ready, Timeout };
-    ReaderStart startReader();
+    // Starts the external reader; see GenFormInstrument::startReader.
+    using ReaderStart = GenFormInstrument::ReaderStart;
+    ReaderStart startReader() { return instrument_.startReader(); }
 
     // ---- the reading loop ----
     enum class LoopEnd { Stopped, AutoStep, AlreadyRunning, NotConfigured };
@@ -165,12 +160,8 @@ public:
     ScreenBudget& budget() { return budget_; }
 
 private:
-    // The instrument's set-up by its model: its port, then its range or output.
-    void setUpInstrument();
     // The loop's values at the start of an activation: sample count, settling rule, samples.
     void startActivation();
-    bool readNow();
-    std::optional<QString> takeReading();
     // The steps of a pass: the reading's value in base units (peak hold and peak mode
     // applied; none when it is not a number, with `rawValue` the number as read), the
     // overload panel (true when the reading is one), the settled average, the reading's
@@ -186,8 +177,6 @@ private:
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
     common::Clock& clock_;
-    StandardDriver* meter_;
-    GpibMailbox* mailbox_;
     GenFormRecord record_;
     GenFormView view_;
     GenActivation act_;
@@ -198,6 +187,7 @@ private:
     ScreenBudget budget_;
     ScreenFormula formula_;
     GenFormPrograms programs_;
+    GenFormInstrument instrument_;
 };
 
 } // namespace runval
