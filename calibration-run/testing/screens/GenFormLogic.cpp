@@ -26,10 +26,6 @@ namespace text = common::text;
 
 namespace {
 
-bool tripOrBond(TestKind k) {
-    return k == TestKind::TripCurrent || k == TestKind::BondCurrent;
-}
-
 // The colour the tester's driver gives the sample panel while it waits for START.
 const QColor kTesterWaiting(128, 0, 0);
 
@@ -43,7 +39,7 @@ bool testerOutputKind(TestKind k) {
 GenFormLogic::GenFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox)
     : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), budget_(run, hooks, verdict_),
-      formula_(run, dialogs), programs_(run, hooks, view_, closed_),
+      formula_(run, dialogs), programs_(run, hooks, view_, closed_), look_(run, view_, verdict_, *this),
       instrument_(run, dialogs, hooks, clock, meter, mailbox, view_, closed_) {}
 
 bool GenFormLogic::load(const GenFormRecord& record) {
@@ -85,7 +81,7 @@ bool GenFormLogic::load(const GenFormRecord& record) {
 }
 
 void GenFormLogic::notConfigured() {
-    const bool tester = tripOrBond(run_.CurrentTest.kind());
+    const bool tester = TripOrBondTest(run_.CurrentTest.kind());
     const QString what =
         tester ? QStringLiteral("An Electrical Test Calibrator") : QStringLiteral("A System Multimeter");
     const QString which =
@@ -160,7 +156,7 @@ bool GenFormLogic::pass() {
     if (!instrument_.readNow())
         return false;
     const std::optional<QString> got = instrument_.takeReading();
-    if (testerPanel_ && tripOrBond(kind)) {
+    if (testerPanel_ && TripOrBondTest(kind)) {
         // The tester's own state (waiting for START, in progress, completed) stands there.
         view_.sampleText = testerPanel_->samplePanelText();
         view_.testerRed = testerPanel_->samplePanelColor() == kTesterWaiting;
@@ -221,7 +217,7 @@ bool GenFormLogic::showOverload(double value, TestKind kind) {
         s.PerSpec = PerSpecOf(value, s.ScreenNominalValue, s.UpperTolerance);
     view_.readPanel = s.PerSpec < 0 ? QStringLiteral(" UNDERRANGE") : QStringLiteral(" OVERRANGE");
     view_.liveReading = QStringLiteral("-");
-    view_.checkConnections = !tripOrBond(kind) || view_.sampleText == QLatin1String("Test Completed");
+    view_.checkConnections = !TripOrBondTest(kind) || view_.sampleText == QLatin1String("Test Completed");
     view_.checkRed = !view_.checkRed;
     s.PointerPosition = s.PerSpec < 0 ? -1 : 7000;
     return true;
@@ -294,7 +290,7 @@ bool GenFormLogic::settleAndStep(TestKind kind) {
     if (!act_.settled)
         return false;
     ++act_.sampleCount;
-    if (!tripOrBond(kind)) {
+    if (!TripOrBondTest(kind)) {
         view_.sampleText = QStringLiteral(" Samples : ") + QString::number(act_.sampleCount);
         if (record_.noise.trimmed() == QLatin1String("1"))
             view_.sampleText += QStringLiteral(" (Peak)");
@@ -317,70 +313,12 @@ bool GenFormLogic::settleAndStep(TestKind kind) {
     return false;
 }
 
-bool GenFormLogic::sampleDarkRed() const {
-    return view_.peakHold || (view_.testerRed && tripOrBond(run_.CurrentTest.kind()));
-}
-
 QString GenFormLogic::AutoCalcNoise() const {
     return act_.averager.noise(run_.Screen.ReadingUnit, NoiseUnitLetter(run_.CurrentTest.NominalText));
 }
 
-double GenFormLogic::perSpec() const {
-    return run_.Screen.PerSpec;
-}
-
-VerdictLook GenFormLogic::verdictLook() const {
-    return LookOfVerdict(verdict_);
-}
-
-QString GenFormLogic::autoStepText() const {
-    return ScreenWords::autoStepText(run_.AutoStep);
-}
-
 bool GenFormLogic::canAutoStep() const {
     return run_.CurrentTest.ProceedOnPass.trimmed().toUpper() != QLatin1String("N");
-}
-
-bool GenFormLogic::barsFlash() const {
-    return view_.hasReading && !view_.checkConnections && verdictLook().flash;
-}
-
-QString GenFormLogic::liveListLine() const {
-    return CurrentLiveLine(run_, view_.liveReading);
-}
-
-ScaleView GenFormLogic::scale() const {
-    const auto& s = run_.Screen;
-    if (view_.checkConnections) {
-        // An overload hides the pointer and the bars; the arrow of its side stands alone.
-        ScaleView v;
-        v.leftArrow = s.PerSpec < 0;
-        v.rightArrow = !v.leftArrow;
-        return v;
-    }
-    return ScreenScale(s.PointerPosition, s.UncertaintyHalfWidth, !view_.hasReading, GenFormScaleGeometry());
-}
-
-bool GenFormLogic::safetyWarningFirst() const {
-    return run_.CurrentTest.kind() == TestKind::TestVolt;
-}
-
-QString GenFormLogic::safetyWarningTitle() const {
-    return caption("ReleaseButtonMsgTitle", QStringLiteral("Safety Warning"));
-}
-
-QString GenFormLogic::safetyWarningText() const {
-    return caption("ReleaseButtonMsg1",
-                   QStringLiteral("Please release the Insulation / Continuity tester TEST button.")) +
-           kScreenCr + kScreenCr + caption("ReleaseButtonMsg2", QStringLiteral("Click OK to continue."));
-}
-
-QString GenFormLogic::checkConnectionsText() const {
-    return caption("CheckConnections", QStringLiteral("CHECK CONNECTIONS / OUTPUT"));
-}
-
-QString GenFormLogic::outOfSpecText() const {
-    return outOfSpecQuestion(run_.Screen.PerSpec, "CurrentReadingMsg1", "CurrentReadingMsg2");
 }
 
 void GenFormView::showNominal(const std::optional<ShownNominal>& shown) {

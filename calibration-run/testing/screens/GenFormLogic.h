@@ -7,6 +7,7 @@
 // operator never types a reading here.
 
 #include "calibration-run/testing/screens/GenFormInstrument.h"
+#include "calibration-run/testing/screens/GenFormLook.h"
 #include "calibration-run/testing/screens/GenFormPrograms.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
@@ -121,37 +122,20 @@ public:
 
     // What the window shows after a pass.
     const GenFormView& view() const { return view_; }
-    QString checkConnectionsText() const;
-    // The sample panel in dark red: peak hold, or the tester waiting for its START button.
-    bool sampleDarkRed() const;
+    // What the window paints from it and the texts of Enter's questions.
+    const GenFormLook& look() const { return look_; }
     // The noise of the settled readings for the uncertainty ("1.20mV"); empty without any.
     QString AutoCalcNoise() const;
-    // The auto-step label's text by the run's auto-step.
-    QString autoStepText() const;
     // False for a test that never steps on by itself (its Proceed_On_Pass is "N"), whose
     // screen shows no auto-step state.
     bool canAutoStep() const;
     bool hasReading() const { return view_.hasReading; }
     // The judged reading as the testing phase stores it.
     JudgedResult result() const;
-    double perSpec() const;
-    VerdictLook verdictLook() const;
-    // The uncertainty bars flash: the judged reading is a probable pass or fail (never while
-    // an overload hides them).
-    bool barsFlash() const;
     const QString& liveReadingText() const { return view_.liveReading; }
-    QString liveListLine() const;
-    ScaleView scale() const;
     const QStringList& samples() const { return act_.averager.samples(); }
     int sampleCount() const { return act_.sampleCount; }
 
-    // Enter: the safety warning of an insulation tester test comes first (shown by the
-    // window), then the out-of-specification question.
-    bool safetyWarningFirst() const;
-    // The safety warning's title and text.
-    QString safetyWarningTitle() const;
-    QString safetyWarningText() const;
-    QString outOfSpecText() const;
     // The unit's external programs and the action they hand on.
     GenFormPrograms& programs() { return programs_; }
     const GenFormPrograms& programs() const { return programs_; }
@@ -187,6 +171,7 @@ private:
     ScreenBudget budget_;
     ScreenFormula formula_;
     GenFormPrograms programs_;
+    GenFormLook look_;
     GenFormInstrument instrument_;
 };
 
