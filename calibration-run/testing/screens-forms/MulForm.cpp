@@ -333,7 +333,7 @@ bool MulForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->text() == QLatin1String("%")) {
-            common::guard(u"MulForm manual command", [this] { logic_.sendManualCommand(); });
+            common::guard(u"MulForm manual command", [this] { logic_.calibrator().sendManualCommand(); });
             return true;
         }
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
@@ -439,7 +439,7 @@ void MulForm::showControls() {
 }
 
 void MulForm::start5051Watches() {
-    const ScreenHooks::Watches5051 watches = logic_.watches5051();
+    const ScreenHooks::Watches5051 watches = logic_.calibrator().watches5051();
     if (watches.operateError) {
         if (!opError_) {
             opError_ = new QTimer(this);
@@ -448,7 +448,7 @@ void MulForm::start5051Watches() {
             connect(opError_, &QTimer::timeout, this, [this] {
                 // A trip holds until the next test: the watch stops and the entry closes.
                 bool tripped = false;
-                common::guard(u"MulForm OpError", [&] { tripped = logic_.check5051Output(); });
+                common::guard(u"MulForm OpError", [&] { tripped = logic_.calibrator().check5051Output(); });
                 if (tripped) {
                     opError_->stop();
                     entBut_->setEnabled(false);
@@ -463,8 +463,9 @@ void MulForm::start5051Watches() {
             tenTimer_->setObjectName(QStringLiteral("TenTimer"));
             tenTimer_->setSingleShot(true);
             tenTimer_->setInterval(60000);
-            connect(tenTimer_, &QTimer::timeout, this,
-                    [this] { common::guard(u"MulForm TenTimer", [this] { logic_.zero5051Output(); }); });
+            connect(tenTimer_, &QTimer::timeout, this, [this] {
+                common::guard(u"MulForm TenTimer", [this] { logic_.calibrator().zero5051Output(); });
+            });
         }
         tenTimer_->start();
     }
@@ -574,7 +575,7 @@ void MulForm::ProcessTest() {
 
 void MulForm::keyPressEvent(QKeyEvent* event) {
     if (event->text() == QLatin1String("%")) {
-        common::guard(u"MulForm manual command", [this] { logic_.sendManualCommand(); });
+        common::guard(u"MulForm manual command", [this] { logic_.calibrator().sendManualCommand(); });
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

@@ -96,8 +96,8 @@ QString ActionLetterOf(const NextStep& next) {
 
 MulFormLogic::MulFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            StandardDriver* calibrator, common::Clock* clock)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(calibrator), budget_(run, hooks, verdict_),
-      formula_(run, dialogs), clock_(clock) {}
+    : run_(run), dialogs_(dialogs), hooks_(hooks), budget_(run, hooks, verdict_), formula_(run, dialogs),
+      clock_(clock), calibrator_(run, dialogs, hooks, calibrator, clock, *this, closed_) {}
 
 QString MulFormLogic::windowCaption() const {
     const bool pressure = run_.CurrentTest.kind() == TestKind::PresGauge;
@@ -118,36 +118,6 @@ bool MulFormLogic::leftOrClosed() const {
     return closed_ || run_.StopReadings;
 }
 
-bool MulFormLogic::rampHighVoltage() {
-    const auto& t = run_.CurrentTest;
-    if (!NeedsHighVoltageRamp(t.NominalText, t.ModelCode))
-        return true;
-    const LoopRunning running(ramping_);
-    if (!running.entered())
-        return true;
-    const double step = RampStepSeconds(run_.Roles.CalibratorModel);
-    const auto stopped = [this] { return leftOrClosed(); };
-    common::guard(u"ShowRampWindow", [&] {
-        hooks_.ShowRampWindow(caption("HV Ramping Up", QStringLiteral("High Voltage Ramping Up")));
-    });
-    for (int percent = 0; percent <= 100 && !stopped(); percent += 10) {
-        if (clock_)
-            clock_->waitWithEvents(step, stopped);
-        if (stopped())
-            break;
-        common::guard(u"SetRampProgress", [&] { hooks_.SetRampProgress(percent); });
-    }
-    // The window is the main window's: it is closed whether the ramp ran out or was cut short.
-    common::guard(u"CloseRampWindow", [&] { hooks_.CloseRampWindow(); });
-    return !stopped();
-}
-
-ScreenHooks::Watches5051 MulFormLogic::watches5051() const {
-    if (!DioCardModel(run_.CurrentTest.ModelCode))
-        return {};
-    return hooks_.watches5051();
-}
-
 bool MulFormLogic::load() {
     auto& t = run_.CurrentTest;
     auto& s = run_.Screen;
@@ -156,24 +126,8 @@ bool MulFormLogic::load() {
     s.ScopeDeviation = 0;
 
     // The calibrator's output.
-    if (NoModel(t.ModelCode)) {
-        dialogs_.show(
-            caption("NoSystemCalibratorMsgTitle",
-                    QStringLiteral("System Calibrator Not Configured / Overridden")),
-            caption("NoSystemCalibratorMsg",
-                    QStringLiteral("Runval is unable to perform this test correctly.") + kCR + kCR +
-                        QStringLiteral("Reason : A System Calibrator has not been configured on the system") +
-                        kCR +
-                        QStringLiteral("               Or this test has overridden the System Calibrator.") +
-                        kCR + kCR +
-                        QStringLiteral("Solution : Check Instrument Traceability Setup Using Bramik") + kCR +
-                        QStringLiteral(
-                            "                Or Check the Instruments Setting for this test using Stenrow.")),
-            common::MsgIcon::Information);
-    } else if (!DemoModel(t.ModelCode) && calibrator_) {
-        common::guard(u"setOutput", [&] { SetDriverOutput(*calibrator_, run_, dialogs_, t.NominalText); });
-    }
-    if (!rampHighVoltage())
+    calibrator_.setOutput();
+    if (!calibrator_.rampHighVoltage())
         return false;
 
     // The before commands; a stop there closes the screen.
@@ -270,10 +224,7 @@ void MulFormLogic::adjustStep(bool up, bool coarse) {
             s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
         s.PointerPosition = 3400 + s.PerSpec * DeviationStepFactor(before);
         appliedBox_ = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
-        if (calibrator_ && !DemoModel(t.ModelCode))
-            common::guard(u"deviate", [&] {
-                TakeDriverOutcome(run_, dialogs_, calibrator_->deviate(DeviationRequestFor(run_)));
-            });
+        calibrator_.deviate();
         setLiveReading(formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern));
     } else if (method_ == InputMethod::IncDec) {
         const double unitStep = std::pow(10.0, -t.DecimalPlaces) * s.ScreenUnitScale;
@@ -350,25 +301,6 @@ QString MulFormLogic::outOfSpecText() const {
 
 void MulFormLogic::requestStop() {
     run_.StopRequest = true;
-}
-
-// ---------------------------------------------------------------- manual serial command
-
-void MulFormLogic::sendManualCommand() {
-    const QString title = caption("EnterRS232Title", QStringLiteral("Send Manual RS232 Command"));
-    const auto answer = dialogs_.input(
-        common::InputRequest{title,
-                             caption("EnterRS232", QStringLiteral("Enter an RS232 Command, then click OK.") +
-                                                       kCR + QStringLiteral("(Click Cancel to abort).")),
-                             {},
-                             false});
-    if (!answer || answer->isEmpty())
-        return;
-    QString problem;
-    common::guard(u"SendSerialCommand", [&] { problem = hooks_.SendSerialCommand(*answer + kCR); });
-    if (!problem.isEmpty())
-        dialogs_.show(title, QStringLiteral("The command was not sent.") + kCR + kCR + problem,
-                      common::MsgIcon::Exclamation);
 }
 
 // ---------------------------------------------------------------- external programs

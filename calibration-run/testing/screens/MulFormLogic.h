@@ -5,6 +5,7 @@
 // builds the live line of the test list.
 
 #include "calibration-run/testing/screens/Judging.h"
+#include "calibration-run/testing/screens/MulFormCalibrator.h"
 #include "calibration-run/testing/screens/ReadbackLoop.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
@@ -94,20 +95,14 @@ public:
     // False when the screen is to close at once: the before commands were stopped, or the
     // screen was closed or the run left during the ramp.
     bool load();
-    // True while the high-voltage ramp runs (it lets window events run between its steps).
-    bool ramping() const { return ramping_; }
+    // The calibrator: its output, the ramp, the 5051's watches and the manual command.
+    MulFormCalibrator& calibrator() { return calibrator_; }
 
     // The window caption and the title line of the current test.
     QString windowCaption() const;
     QString titleText() const;
     // The test belongs to the after-adjustment section (the list shows both columns).
     bool afterAdjustmentSection() const;
-
-    // The 5051's watches for this test (none unless its standard is the 5051).
-    ScreenHooks::Watches5051 watches5051() const;
-    // One look at the 5051's output: true when it tripped (the output is then at rest).
-    bool check5051Output() { return hooks_.check5051Output(); }
-    void zero5051Output() { hooks_.zero5051Output(); }
 
     // Whether the test's uncertainty comes from its budget (no fixed one, not the demo
     // standards): the screen then shows the noise box and the Uncerts button.
@@ -152,11 +147,6 @@ public:
     QString outOfSpecText() const;
     // Enter, Fault and Restart end the running loops.
     void requestStop();
-
-    // ---- the manual serial command ("%") ----
-    // Asks for a command and sends it with a carriage return to the main window's serial
-    // port; a cancelled or empty answer sends nothing, a port that cannot take it says so.
-    void sendManualCommand();
 
     // ---- the unit's external programs ----
     // One run of the external control program: the reading goes into the entry and is
@@ -204,20 +194,15 @@ public:
 private:
     void judge();
     void setLiveReading(const QString& text);
-    // The ramp after a high voltage was set; false when it was cut short by a closed screen
-    // or a left run.
-    bool rampHighVoltage();
     bool leftOrClosed() const;
 
     RunContext& run_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
-    StandardDriver* calibrator_;
     QString verdict_; // the letter of the last judging
     ScreenBudget budget_;
     ScreenFormula formula_;
     common::Clock* clock_;
-    bool ramping_ = false;
     bool externalLooping_ = false;
     int readingCount_ = 1;
     InputMethod method_ = InputMethod::Keyboard;
@@ -228,6 +213,7 @@ private:
     bool closed_ = false;
     QString entryText_, stabilisation_, noise_;
     QStringList samples_;
+    MulFormCalibrator calibrator_;
 };
 
 // The stabilisation rule of the readback loop, from the delay field of the record.

@@ -161,7 +161,7 @@ TEST_F(MulFormLogicTest, OnlyAFiveOhFiveOneTestHasTheFiveOhFiveOneWatches) {
     for (const auto& [model, watched] :
          {std::pair{"5051", true}, std::pair{"8400", false}, std::pair{"DEMO", false}}) {
         run.CurrentTest.ModelCode = model;
-        const auto w = load("KB").watches5051();
+        const auto w = load("KB").calibrator().watches5051();
         EXPECT_EQ(w.operateError, watched) << model;
         EXPECT_EQ(w.minuteZero, watched) << model;
     }

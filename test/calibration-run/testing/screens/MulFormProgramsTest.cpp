@@ -161,7 +161,7 @@ TEST_F(MulFormProgramsTest, TheRampEndsWithinAnEventPumpOfAClosedScreenOrALeftRu
                     logic->close();
             });
         };
-        EXPECT_FALSE(logic->ramping());
+        EXPECT_FALSE(logic->calibrator().ramping());
         const qint64 before = clock.monotonicMs();
         EXPECT_FALSE(logic->load()) << "the screen is not shown";
         EXPECT_EQ(hooks.progress, (std::vector<int>{0, 10, 20, 30}));
@@ -169,7 +169,7 @@ TEST_F(MulFormProgramsTest, TheRampEndsWithinAnEventPumpOfAClosedScreenOrALeftRu
             << "the window closes; the before commands do not run";
         // Four whole steps of 0.5 s, then one event pump of the virtual clock (100 ms).
         EXPECT_LE(clock.monotonicMs() - before, 4 * 500 + 100);
-        EXPECT_FALSE(logic->ramping());
+        EXPECT_FALSE(logic->calibrator().ramping());
     }
 }
 
@@ -192,7 +192,7 @@ TEST_F(MulFormProgramsTest, TheManualSerialCommandIsSentWithItsCarriageReturn) {
         dialogs.expectInput("Enter an RS232 Command, then click OK.\r(Click Cancel to abort).", c.typed);
         if (c.box)
             dialogs.expectMessage("The command was not sent.\r\rThe serial port COM1 is not open.");
-        logic->sendManualCommand();
+        logic->calibrator().sendManualCommand();
         EXPECT_EQ(hooks.calls, c.sent ? QStringList{c.sent} : QStringList{});
         EXPECT_EQ(dialogs.pending(), 0u);
     }
@@ -452,7 +452,7 @@ TEST_F(MulFormProgramsTest, TextsComeFromTheLanguageRowBoundByItsName) {
     logic->RunExtProg(view);
     EXPECT_EQ(view.panels, QStringList{"L e s e n. . . [ 1 ]"});
     dialogs.expectInput("RS232-Befehl eingeben", std::nullopt);
-    logic->sendManualCommand();
+    logic->calibrator().sendManualCommand();
 
     // English: the texts of the program.
     run.TestSection = 1;
