@@ -346,13 +346,13 @@ bool MulForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MulForm::RunExtProg() {
-    if (logic_.externalRunning())
+    if (logic_.loops().externalRunning())
         return; // the reading loop runs the program already
     const auto keep = keep_;
     QPointer<MulForm> self(this);
     setCursor(Qt::BusyCursor);
     const auto view = loopView();
-    logic_.RunExtProg(*view);
+    logic_.loops().RunExtProg(*view);
     if (self)
         unsetCursor();
 }
@@ -362,7 +362,7 @@ void MulForm::RunExtAdj() {
         return;
     const auto keep = keep_;
     QPointer<MulForm> self(this);
-    const NextStep next = logic_.RunExtAdj();
+    const NextStep next = logic_.loops().RunExtAdj();
     if (self && !logic_.closed())
         follow(next);
 }
@@ -486,9 +486,9 @@ void MulForm::hideEntry() {
 void MulForm::showReadback() {
     {
         const QSignalBlocker block(manEnt_); // the loop has processed the reading already
-        manEnt_->setText(logic_.entryText());
+        manEnt_->setText(logic_.loops().entryText());
     }
-    stabInfo_->setText(logic_.stabilisationText());
+    stabInfo_->setText(logic_.loops().stabilisationText());
     entBut_->setEnabled(true);
     setCurrentLine(logic_.liveListLine());
     refresh();

@@ -395,21 +395,21 @@ TEST_F(ReadbackTest, AutoStepJudgesTheMeanOfTheFirstThreeSettledReadings) {
     const auto end = l.runReadback(clock, setup, [&] { ++passes; });
     EXPECT_EQ(end, MulFormLogic::ReadbackEnd::AutoStep);
     EXPECT_EQ(passes, 6) << "three passes to settle, three samples, then the step";
-    EXPECT_EQ(l.entryText(), "10.0020") << "the mean of 10.000, 10.002 and 10.004";
+    EXPECT_EQ(l.loops().entryText(), "10.0020") << "the mean of 10.000, 10.002 and 10.004";
     EXPECT_NEAR(run.Screen.PerSpec, 10, 1e-4);
-    EXPECT_EQ(l.stabilisationText(), "Averaging...");
-    EXPECT_EQ(l.averagedSamples(), (QStringList{"10.0020", "10.0040", "10.0060"}));
+    EXPECT_EQ(l.loops().stabilisationText(), "Averaging...");
+    EXPECT_EQ(l.loops().averagedSamples(), (QStringList{"10.0020", "10.0040", "10.0060"}));
     EXPECT_EQ(readback.scripts.front(), "READ?");
-    EXPECT_NEAR(clock.waitedSeconds(), 6 * MulFormLogic::kReadbackPassSeconds, 1e-9)
+    EXPECT_NEAR(clock.waitedSeconds(), 6 * runval::kReadbackPassSeconds, 1e-9)
         << "every pass sleeps with events running";
-    EXPECT_FALSE(l.readbackRunning());
+    EXPECT_FALSE(l.loops().readbackRunning());
 }
 
 TEST_F(ReadbackTest, WithoutAutoStepTheLoopReadsUntilStopped) {
     run.AutoStep = false;
     auto& l = loadWith({"10.000", "10.001", "10.002", "10.003", "10.004", "10.005"});
     EXPECT_EQ(l.runReadback(clock, setup, {}), MulFormLogic::ReadbackEnd::Stopped);
-    EXPECT_EQ(l.averagedSamples().size(), 3) << "the average slides over the last three";
+    EXPECT_EQ(l.loops().averagedSamples().size(), 3) << "the average slides over the last three";
     EXPECT_EQ(readback.next, 5);
 }
 
@@ -429,7 +429,7 @@ TEST_F(ReadbackTest, OverrangeReadingsAreShownNotProcessed) {
     run.AutoStep = false;
     auto& l = loadWith({"1E16", "1E16"});
     l.runReadback(clock, setup, {});
-    EXPECT_EQ(l.entryText(), "<OVERRANGE>");
+    EXPECT_EQ(l.loops().entryText(), "<OVERRANGE>");
     EXPECT_FALSE(l.hasReading());
     EXPECT_TRUE(l.liveListLine().contains("<OVERRANGE>"));
 }

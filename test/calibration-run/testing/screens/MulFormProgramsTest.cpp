@@ -227,7 +227,7 @@ TEST_F(MulFormProgramsTest, AnExternalReadingIsProcessedOrShownAsOverrange) {
         hooks.calls.clear();
         view = RecordingView();
         hooks.readings = {reading(c.answer, c.repeat, c.test)};
-        const ExternalRead r = l.RunExtProg(view);
+        const ExternalRead r = l.loops().RunExtProg(view);
         EXPECT_EQ(hooks.calls, QStringList{QString("control ") + c.word});
         EXPECT_EQ(view.panels, QStringList{"R e a d i n g. . . [ 1 ]"});
         EXPECT_EQ(r.read, c.read);
@@ -273,7 +273,7 @@ TEST_F(MulFormProgramsTest, TheAdjustmentProgramRunsWhenDueAndSaysWhatFollows) {
         hooks.calls.clear();
         hooks.adjustAnswer = c.answer;
         run.PendingNominalText = "9.5V";
-        const NextStep next = l.RunExtAdj();
+        const NextStep next = l.loops().RunExtAdj();
         EXPECT_EQ(hooks.calls, c.runs ? QStringList{"adjust 1"} : QStringList{});
         EXPECT_EQ(next.kind, c.next);
         EXPECT_EQ(next.listIndex, c.index);
@@ -390,7 +390,7 @@ TEST_F(MulFormProgramsTest, TheExternalLoopStopsRunsOnceAndCountsDownItsDelay) {
     view.onReading = [&](const ExternalRead&) { nested.push_back(again.runExternalLoop(3, view)); };
     EXPECT_EQ(again.runExternalLoop(3, view), MulFormLogic::ExternalEnd::Settled);
     EXPECT_EQ(nested, std::vector<MulFormLogic::ExternalEnd>(3, MulFormLogic::ExternalEnd::AlreadyRunning));
-    EXPECT_FALSE(again.externalRunning());
+    EXPECT_FALSE(again.loops().externalRunning());
 
     // With auto-step a delay counts down on the nominal box first, in whole seconds.
     run.AutoStep = true;
@@ -449,7 +449,7 @@ TEST_F(MulFormProgramsTest, TextsComeFromTheLanguageRowBoundByItsName) {
               "Die Ablesung beträgt " +
                   QString::number(static_cast<long long>(std::floor(run.Screen.PerSpec))) +
                   "% der Spezifikation :");
-    logic->RunExtProg(view);
+    logic->loops().RunExtProg(view);
     EXPECT_EQ(view.panels, QStringList{"L e s e n. . . [ 1 ]"});
     dialogs.expectInput("RS232-Befehl eingeben", std::nullopt);
     logic->calibrator().sendManualCommand();

@@ -326,11 +326,11 @@ TEST_F(ScreenFormulaTest, TheCalibratorScreenTakesTheProgramsReadingNotItsAnswer
     load(Screen::Calibrator, "");
     hooks.control = ScreenHooks::ExternalReading{"10.004V", false, 0, "11V"};
     runval::MulFormView view;
-    const runval::ExternalRead got = mul->RunExtProg(view);
+    const runval::ExternalRead got = mul->loops().RunExtProg(view);
     EXPECT_EQ(got.entry, "10.0040");
     EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10) << "the answer is no nominal here";
     run.Scripts.ExternalReadingText = "10.004V"; // as the exchange leaves it
-    mul->RunExtAdj();
+    mul->loops().RunExtAdj();
     EXPECT_EQ(hooks.handed, (QStringList{"control ", "adjust 10.004V"}));
     EXPECT_TRUE(run.PendingNominalText.isEmpty());
 }
