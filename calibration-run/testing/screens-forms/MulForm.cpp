@@ -294,7 +294,7 @@ void MulForm::showExternalReading(const ExternalRead& read) {
         manEnt_->setText(read.entry);
     }
     entBut_->setEnabled(true);
-    setLiveLine(logic_.liveListLine());
+    setLiveLine(logic_.look().liveListLine());
     refresh();
     // The entry shows green for half a second.
     manEnt_->setStyleSheet(colourSheet("black", "#00C000"));
@@ -385,18 +385,18 @@ void MulForm::follow(const NextStep& next) {
 
 void MulForm::showTest(const QString& caption, const QString& title, const QStringList& listLines,
                        int currentIndex) {
-    TestScreenBase::showTest(caption, title, listLines, currentIndex, logic_.afterAdjustmentSection());
+    TestScreenBase::showTest(caption, title, listLines, currentIndex, logic_.look().afterAdjustmentSection());
     showControls();
 }
 
 void MulForm::showTest(const QString& caption, const QString& title, TestListModel& runList,
                        int currentIndex) {
-    TestScreenBase::showTest(caption, title, runList, currentIndex, logic_.afterAdjustmentSection());
+    TestScreenBase::showTest(caption, title, runList, currentIndex, logic_.look().afterAdjustmentSection());
     showControls();
 }
 
 void MulForm::showControls() {
-    promptBox_->setText(logic_.promptText());
+    promptBox_->setText(logic_.look().promptText());
     setNominal(logic_.nominalBoxText());
     apvBox_->setText(logic_.appliedBoxText());
     const InputMethod m = logic_.method();
@@ -490,7 +490,7 @@ void MulForm::showReadback() {
     }
     stabInfo_->setText(logic_.loops().stabilisationText());
     entBut_->setEnabled(true);
-    setCurrentLine(logic_.liveListLine());
+    setCurrentLine(logic_.look().liveListLine());
     refresh();
 }
 
@@ -499,24 +499,24 @@ void MulForm::entryChanged(const QString& text) {
         return;
     logic_.processReading(text);
     entBut_->setEnabled(true);
-    setCurrentLine(logic_.liveListLine());
+    setCurrentLine(logic_.look().liveListLine());
     refresh();
 }
 
 void MulForm::adjustMoved(int value) {
     if (scrollGuard_)
         return;
-    const double p = logic_.scale().position;
+    const double p = logic_.look().scale().position;
     const bool up = logic_.method() == InputMethod::IncDec ? value > p : !(value < p);
     logic_.adjustStep(up, coarse_->isChecked());
-    setCurrentLine(logic_.liveListLine());
+    setCurrentLine(logic_.look().liveListLine());
     setNominal(logic_.nominalBoxText());
     apvBox_->setText(logic_.appliedBoxText());
     refresh();
 }
 
 void MulForm::refresh() {
-    const ScaleView v = logic_.scale();
+    const ScaleView v = logic_.look().scale();
     auto* scale = static_cast<MulFormScaleFrame*>(scale_);
     // Positions on the scale are the left edges of the pictures less the screen's offset.
     pointer_->setVisible(v.pointerShown);
@@ -536,8 +536,8 @@ void MulForm::refresh() {
     scrollGuard_ = false;
     if (logic_.hasReading() || logic_.method() == InputMethod::Dev ||
         logic_.method() == InputMethod::IncDec) {
-        perSpecPanel_->setText(logic_.deviationText());
-        const VerdictLook look = logic_.verdictLook();
+        perSpecPanel_->setText(logic_.look().deviationText());
+        const VerdictLook look = logic_.look().verdictLook();
         stateLab_->setText(look.caption);
         stateLab_->setStyleSheet(VerdictSheet(look.colour));
         stateLab_->show();
@@ -558,7 +558,7 @@ void MulForm::ProcessTest() {
     const auto keep = keep_;
     QPointer<MulForm> self(this);
     logic_.requestStop(); // a running loop ends
-    const QString question = logic_.outOfSpecText();
+    const QString question = logic_.look().outOfSpecText();
     if (!question.isEmpty()) {
         const int answer = host_.OutOfSpecPrompt(question);
         if (!self)

@@ -62,7 +62,8 @@ MulFormLogic::MulFormLogic(RunContext& run, common::DialogService& dialogs, Scre
     : run_(run), dialogs_(dialogs), hooks_(hooks), budget_(run, hooks, verdict_), formula_(run, dialogs),
       clock_(clock), calibrator_(run, dialogs, hooks, calibrator, clock, *this, closed_),
       loops_(run, hooks, clock, *this, closed_, boxes_,
-             [this](const QString& entry) { processReading(entry); }) {}
+             [this](const QString& entry) { processReading(entry); }),
+      look_(run, *this, verdict_, boxes_, method_) {}
 
 QString MulFormLogic::windowCaption() const {
     const bool pressure = run_.CurrentTest.kind() == TestKind::PresGauge;
@@ -73,10 +74,6 @@ QString MulFormLogic::windowCaption() const {
 
 QString MulFormLogic::titleText() const {
     return ScreenCaptions(run_, captions()).title();
-}
-
-bool MulFormLogic::afterAdjustmentSection() const {
-    return run_.TestSection == 3;
 }
 
 bool MulFormLogic::load() {
@@ -113,7 +110,7 @@ bool MulFormLogic::load() {
     const bool adjusted = method_ == InputMethod::Dev || method_ == InputMethod::IncDec;
     if (row)
         (*row)[ResultRow::APV_Swap] = method_ == InputMethod::Dev ? QStringLiteral("1") : QStringLiteral("0");
-    pointerHidden_ = method_ != InputMethod::Dev;
+    boxes_.pointerHidden = method_ != InputMethod::Dev;
 
     // Tolerances and the uncertainty bars.
     LoadScreenTolerances(run_);
@@ -127,21 +124,6 @@ bool MulFormLogic::load() {
         judge();
     }
     return true;
-}
-
-QString MulFormLogic::promptText() const {
-    switch (method_) {
-    case InputMethod::Dev:
-        return caption("Adjust output for meter reading of",
-                       QStringLiteral("Adjust output for meter reading of")) +
-               QLatin1Char(' ') + run_.CurrentTest.NominalText;
-    case InputMethod::IncDec:
-        return caption("Adjust flashing screen value to equal value on meter",
-                       QStringLiteral("Adjust flashing screen value to equal value on meter"));
-    default:
-        return caption("Enter value displayed on meter",
-                       QStringLiteral("Enter value displayed on meter (without units)."));
-    }
 }
 
 bool MulFormLogic::entryProcessed(const QString& entryText) {
@@ -163,7 +145,7 @@ void MulFormLogic::processReading(const QString& entryText) {
     if (std::fabs(s.UpperTolerance) > 0)
         s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
-    pointerHidden_ = false;
+    boxes_.pointerHidden = false;
     const QString listText = s.ReadingValue == 0
                                  ? QStringLiteral(" ") + entryText
                                  : QString::number(s.ReadingValue / s.ReadingUnitScale, 'g', 15);
@@ -234,29 +216,8 @@ void MulFormLogic::editUncertainty(const QString& textIn) {
     budget_.edit(textIn, hasReading_);
 }
 
-ScaleView MulFormLogic::scale() const {
-    return MulFormScale(run_.Screen.PointerPosition, run_.Screen.UncertaintyHalfWidth,
-                        pointerHidden_ || method_ == InputMethod::IncDec);
-}
-
-QString MulFormLogic::deviationText() const {
-    return DeviationText(run_.Screen.PerSpec);
-}
-
-const QString& MulFormLogic::verdict() const {
-    return verdict_;
-}
-
 void MulFormLogic::judge() {
     verdict_ = JudgeCurrentReading(run_);
-}
-
-QString MulFormLogic::liveListLine() const {
-    return CurrentLiveLine(run_, boxes_.liveReading);
-}
-
-QString MulFormLogic::outOfSpecText() const {
-    return outOfSpecQuestion(run_.Screen.PerSpec, "WithinSpecMsg1", "WithinSpecMsg2");
 }
 
 void MulFormLogic::requestStop() {

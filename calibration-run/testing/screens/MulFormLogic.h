@@ -6,6 +6,7 @@
 
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/MulFormCalibrator.h"
+#include "calibration-run/testing/screens/MulFormLook.h"
 #include "calibration-run/testing/screens/MulFormLoops.h"
 #include "calibration-run/testing/screens/ReadbackLoop.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
@@ -57,11 +58,11 @@ public:
     // The calibrator: its output, the ramp, the 5051's watches and the manual command.
     MulFormCalibrator& calibrator() { return calibrator_; }
 
+    // What the window shows of the screen's state.
+    const MulFormLook& look() const { return look_; }
     // The window caption and the title line of the current test.
     QString windowCaption() const;
     QString titleText() const;
-    // The test belongs to the after-adjustment section (the list shows both columns).
-    bool afterAdjustmentSection() const;
 
     // Whether the test's uncertainty comes from its budget (no fixed one, not the demo
     // standards): the screen then shows the noise box and the Uncerts button.
@@ -75,7 +76,6 @@ public:
     const QString& nominalBoxText() const { return boxes_.nominal; }
     const QString& appliedBoxText() const { return boxes_.applied; }
     const QString& numberBoxText() const { return boxes_.number; }
-    QString promptText() const;
 
     // Takes the entry box's text as the reading (a bare number is in the nominal's unit).
     void processReading(const QString& entryText);
@@ -93,17 +93,8 @@ public:
     // The judged reading as the testing phase stores it.
     JudgedResult result() const;
 
-    ScaleView scale() const;
-    QString deviationText() const;
-    const QString& verdict() const;
-    VerdictLook verdictLook() const { return LookOfVerdict(verdict()); }
-    // The current test's live line for the test list.
-    QString liveListLine() const;
     const QString& liveReadingText() const { return boxes_.liveReading; }
 
-    // The question when Enter is pressed on a reading out of specification; empty when the
-    // reading is within it.
-    QString outOfSpecText() const;
     // Enter, Fault and Restart end the running loops.
     void requestStop();
 
@@ -140,10 +131,10 @@ private:
     InputMethod method_ = InputMethod::Keyboard;
     MulFormBoxes boxes_;
     bool hasReading_ = false;
-    bool pointerHidden_ = true;
     bool closed_ = false;
     MulFormCalibrator calibrator_;
     MulFormLoops loops_;
+    MulFormLook look_;
 };
 
 // The stabilisation rule of the readback loop, from the delay field of the record.

@@ -62,9 +62,11 @@ public:
     virtual void showDelay(const QString& /*nominalText*/, bool /*done*/) {}
 };
 
-// The calibrator-sourced screen's boxes and the reading shown in the test list.
+// The calibrator-sourced screen's boxes, the reading shown in the test list and whether the
+// scale's pointer is hidden (until a reading, unless the calibrator is adjusted).
 struct MulFormBoxes {
     QString nominal, applied, number, liveReading;
+    bool pointerHidden = true;
 };
 
 class MulFormLoops {

@@ -442,10 +442,10 @@ TEST_F(MulFormProgramsTest, TextsComeFromTheLanguageRowBoundByItsName) {
     EXPECT_EQ(hooks.calls.front(), "ramp Hochspannung steigt");
     EXPECT_EQ(logic->windowCaption(), "Multimeter-Kalibrierung - Nach Justierung - Verfahren 12");
     EXPECT_EQ(logic->titleText(), "Prüfung 1 : DCV 10V : Vierleiter");
-    EXPECT_EQ(logic->promptText(), "Angezeigten Wert eingeben");
+    EXPECT_EQ(logic->look().promptText(), "Angezeigten Wert eingeben");
     EXPECT_EQ(logic->nominalBoxText(), "Awaiting Current...") << "a key without a text keeps the English one";
     logic->processReading("101.5");
-    EXPECT_EQ(logic->outOfSpecText(),
+    EXPECT_EQ(logic->look().outOfSpecText(),
               "Die Ablesung beträgt " +
                   QString::number(static_cast<long long>(std::floor(run.Screen.PerSpec))) +
                   "% der Spezifikation :");
@@ -462,7 +462,7 @@ TEST_F(MulFormProgramsTest, TextsComeFromTheLanguageRowBoundByItsName) {
     run.Screen.PerSpec = 0;
     EXPECT_EQ(logic->windowCaption(), "Pressure Gauge Calibration - As Found - Procedure 12");
     EXPECT_EQ(logic->titleText(), "Test 1 : DCV 10V");
-    EXPECT_EQ(logic->outOfSpecText(), "");
+    EXPECT_EQ(logic->look().outOfSpecText(), "");
 }
 
 } // namespace mulformprogramstest
