@@ -100,33 +100,33 @@ void GenForm::InitLang(const ScreenCaptions& words) {
 void GenForm::showPass() {
     readPanel_->setText(logic_.view().readPanel);
     sampPanel_->setText(logic_.view().sampleText);
-    sampPanel_->setStyleSheet(logic_.sampleDarkRed() ? QStringLiteral("color: #800000;") : QString());
+    sampPanel_->setStyleSheet(logic_.look().sampleDarkRed() ? QStringLiteral("color: #800000;") : QString());
     readInc_->setVisible(logic_.view().readMark);
     showAverages();
     uncertainty_->setNoise(logic_.view().settledNoise);
     stabInfo_->setText(logic_.view().status.isEmpty() ? logic_.view().stabilisation : logic_.view().status);
     if (logic_.view().checkConnections) {
-        stateLab_->setText(logic_.checkConnectionsText());
+        stateLab_->setText(logic_.look().checkConnectionsText());
         stateLab_->setStyleSheet(
             QStringLiteral("background-color: #ffff00; font-size: 10pt; color: ") +
             (logic_.view().checkRed ? QStringLiteral("#ff0000;") : QStringLiteral("#000080;")));
         stateLab_->show();
         hideAutoStep();
-        setLiveLine(logic_.liveListLine());
-        scale_->setView(logic_.scale());
-        scale_->flashBars(logic_.barsFlash());
+        setLiveLine(logic_.look().liveListLine());
+        scale_->setView(logic_.look().scale());
+        scale_->flashBars(logic_.look().barsFlash());
         return;
     }
     if (!logic_.hasReading())
         return;
-    perSpecPanel_->setText(DeviationText(logic_.perSpec()));
-    scale_->setView(logic_.scale());
-    scale_->flashBars(logic_.barsFlash());
-    const VerdictLook look = logic_.verdictLook();
+    perSpecPanel_->setText(DeviationText(logic_.look().perSpec()));
+    scale_->setView(logic_.look().scale());
+    scale_->flashBars(logic_.look().barsFlash());
+    const VerdictLook look = logic_.look().verdictLook();
     stateLab_->setText(look.caption);
     stateLab_->setStyleSheet(VerdictSheet(look.colour));
     stateLab_->show();
-    setLiveLine(logic_.liveListLine());
+    setLiveLine(logic_.look().liveListLine());
     autoStepToggled();
 }
 
@@ -142,32 +142,34 @@ void GenForm::showAverages() {
 
 void GenForm::autoStepToggled() {
     if (logic_.canAutoStep())
-        showAutoStep(logic_.autoStepText());
+        showAutoStep(logic_.look().autoStepText());
     else
         hideAutoStep();
 }
 
 void GenForm::ProcessTest() {
-    if (leaving() || exitTime_.isActive() || !logic_.pendingAction().isEmpty() || logic_.jumpTest() > 0)
+    if (leaving() || exitTime_.isActive() || !logic_.programs().pendingAction().isEmpty() ||
+        logic_.programs().jumpTest() > 0)
         return; // one press runs it once
-    if (logic_.safetyWarningFirst())
-        dialogs_.show(logic_.safetyWarningTitle(), logic_.safetyWarningText(), common::MsgIcon::Exclamation);
+    if (logic_.look().safetyWarningFirst())
+        dialogs_.show(logic_.look().safetyWarningTitle(), logic_.look().safetyWarningText(),
+                      common::MsgIcon::Exclamation);
     if (!logic_.hasReading()) {
         stabInfo_->setText(QStringLiteral("No reading yet: the result cannot be stored."));
         return;
     }
-    if (!confirmOutOfSpec(logic_.outOfSpecText()))
+    if (!confirmOutOfSpec(logic_.look().outOfSpecText()))
         return;
-    logic_.RunExtAdj();
+    logic_.programs().RunExtAdj();
     if (!logic_.running())
         startExit(); // otherwise the loop's return starts it
 }
 
 void GenForm::RunExtProg() {
-    if (leaving() || !logic_.pendingAction().isEmpty() || logic_.jumpTest() > 0)
+    if (leaving() || !logic_.programs().pendingAction().isEmpty() || logic_.programs().jumpTest() > 0)
         return;
     QPointer<GenForm> self(this);
-    logic_.RunExtProg();
+    logic_.programs().RunExtProg();
     if (!self || logic_.closed())
         return;
     nomBox_->setText(logic_.view().nominalBox);
@@ -176,34 +178,34 @@ void GenForm::RunExtProg() {
 }
 
 void GenForm::RunExtAdj() {
-    if (leaving() || !logic_.pendingAction().isEmpty() || logic_.jumpTest() > 0)
+    if (leaving() || !logic_.programs().pendingAction().isEmpty() || logic_.programs().jumpTest() > 0)
         return;
     QPointer<GenForm> self(this);
-    logic_.RunExtAdj();
+    logic_.programs().RunExtAdj();
     if (self && !logic_.closed() && !logic_.running())
         startExit(); // otherwise the loop's return starts it
 }
 
 void GenForm::startExit() {
-    if (logic_.jumpTest() > 0) {
+    if (logic_.programs().jumpTest() > 0) {
         QStringList lines;
-        host_.SelectListIndex(logic_.jumpTest() - 1, lines);
+        host_.SelectListIndex(logic_.programs().jumpTest() - 1, lines);
         return;
     }
-    if (!logic_.pendingAction().isEmpty())
+    if (!logic_.programs().pendingAction().isEmpty())
         exitTime_.start();
 }
 
 void GenForm::actionButton(const QString& code) {
-    if (leaving() || !logic_.pendingAction().isEmpty())
+    if (leaving() || !logic_.programs().pendingAction().isEmpty())
         return;
-    logic_.setPendingAction(code);
+    logic_.programs().setPendingAction(code);
     if (!logic_.running())
         exitTime_.start(); // otherwise the loop's return starts it
 }
 
 void GenForm::exitNow() {
-    const QString action = logic_.pendingAction();
+    const QString action = logic_.programs().pendingAction();
     if (!action.isEmpty())
         leave(action);
 }

@@ -294,7 +294,7 @@ void MulForm::showExternalReading(const ExternalRead& read) {
         manEnt_->setText(read.entry);
     }
     entBut_->setEnabled(true);
-    setLiveLine(logic_.liveListLine());
+    setLiveLine(logic_.look().liveListLine());
     refresh();
     // The entry shows green for half a second.
     manEnt_->setStyleSheet(colourSheet("black", "#00C000"));
@@ -333,7 +333,7 @@ bool MulForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->text() == QLatin1String("%")) {
-            common::guard(u"MulForm manual command", [this] { logic_.sendManualCommand(); });
+            common::guard(u"MulForm manual command", [this] { logic_.calibrator().sendManualCommand(); });
             return true;
         }
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
@@ -346,13 +346,13 @@ bool MulForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MulForm::RunExtProg() {
-    if (logic_.externalRunning())
+    if (logic_.loops().externalRunning())
         return; // the reading loop runs the program already
     const auto keep = keep_;
     QPointer<MulForm> self(this);
     setCursor(Qt::BusyCursor);
     const auto view = loopView();
-    logic_.RunExtProg(*view);
+    logic_.loops().RunExtProg(*view);
     if (self)
         unsetCursor();
 }
@@ -362,7 +362,7 @@ void MulForm::RunExtAdj() {
         return;
     const auto keep = keep_;
     QPointer<MulForm> self(this);
-    const NextStep next = logic_.RunExtAdj();
+    const NextStep next = logic_.loops().RunExtAdj();
     if (self && !logic_.closed())
         follow(next);
 }
@@ -385,18 +385,18 @@ void MulForm::follow(const NextStep& next) {
 
 void MulForm::showTest(const QString& caption, const QString& title, const QStringList& listLines,
                        int currentIndex) {
-    TestScreenBase::showTest(caption, title, listLines, currentIndex, logic_.afterAdjustmentSection());
+    TestScreenBase::showTest(caption, title, listLines, currentIndex, logic_.look().afterAdjustmentSection());
     showControls();
 }
 
 void MulForm::showTest(const QString& caption, const QString& title, TestListModel& runList,
                        int currentIndex) {
-    TestScreenBase::showTest(caption, title, runList, currentIndex, logic_.afterAdjustmentSection());
+    TestScreenBase::showTest(caption, title, runList, currentIndex, logic_.look().afterAdjustmentSection());
     showControls();
 }
 
 void MulForm::showControls() {
-    promptBox_->setText(logic_.promptText());
+    promptBox_->setText(logic_.look().promptText());
     setNominal(logic_.nominalBoxText());
     apvBox_->setText(logic_.appliedBoxText());
     const InputMethod m = logic_.method();
@@ -439,7 +439,7 @@ void MulForm::showControls() {
 }
 
 void MulForm::start5051Watches() {
-    const ScreenHooks::Watches5051 watches = logic_.watches5051();
+    const ScreenHooks::Watches5051 watches = logic_.calibrator().watches5051();
     if (watches.operateError) {
         if (!opError_) {
             opError_ = new QTimer(this);
@@ -448,7 +448,7 @@ void MulForm::start5051Watches() {
             connect(opError_, &QTimer::timeout, this, [this] {
                 // A trip holds until the next test: the watch stops and the entry closes.
                 bool tripped = false;
-                common::guard(u"MulForm OpError", [&] { tripped = logic_.check5051Output(); });
+                common::guard(u"MulForm OpError", [&] { tripped = logic_.calibrator().check5051Output(); });
                 if (tripped) {
                     opError_->stop();
                     entBut_->setEnabled(false);
@@ -463,8 +463,9 @@ void MulForm::start5051Watches() {
             tenTimer_->setObjectName(QStringLiteral("TenTimer"));
             tenTimer_->setSingleShot(true);
             tenTimer_->setInterval(60000);
-            connect(tenTimer_, &QTimer::timeout, this,
-                    [this] { common::guard(u"MulForm TenTimer", [this] { logic_.zero5051Output(); }); });
+            connect(tenTimer_, &QTimer::timeout, this, [this] {
+                common::guard(u"MulForm TenTimer", [this] { logic_.calibrator().zero5051Output(); });
+            });
         }
         tenTimer_->start();
     }
@@ -485,11 +486,11 @@ void MulForm::hideEntry() {
 void MulForm::showReadback() {
     {
         const QSignalBlocker block(manEnt_); // the loop has processed the reading already
-        manEnt_->setText(logic_.entryText());
+        manEnt_->setText(logic_.loops().entryText());
     }
-    stabInfo_->setText(logic_.stabilisationText());
+    stabInfo_->setText(logic_.loops().stabilisationText());
     entBut_->setEnabled(true);
-    setCurrentLine(logic_.liveListLine());
+    setCurrentLine(logic_.look().liveListLine());
     refresh();
 }
 
@@ -498,24 +499,24 @@ void MulForm::entryChanged(const QString& text) {
         return;
     logic_.processReading(text);
     entBut_->setEnabled(true);
-    setCurrentLine(logic_.liveListLine());
+    setCurrentLine(logic_.look().liveListLine());
     refresh();
 }
 
 void MulForm::adjustMoved(int value) {
     if (scrollGuard_)
         return;
-    const double p = logic_.scale().position;
+    const double p = logic_.look().scale().position;
     const bool up = logic_.method() == InputMethod::IncDec ? value > p : !(value < p);
     logic_.adjustStep(up, coarse_->isChecked());
-    setCurrentLine(logic_.liveListLine());
+    setCurrentLine(logic_.look().liveListLine());
     setNominal(logic_.nominalBoxText());
     apvBox_->setText(logic_.appliedBoxText());
     refresh();
 }
 
 void MulForm::refresh() {
-    const ScaleView v = logic_.scale();
+    const ScaleView v = logic_.look().scale();
     auto* scale = static_cast<MulFormScaleFrame*>(scale_);
     // Positions on the scale are the left edges of the pictures less the screen's offset.
     pointer_->setVisible(v.pointerShown);
@@ -535,8 +536,8 @@ void MulForm::refresh() {
     scrollGuard_ = false;
     if (logic_.hasReading() || logic_.method() == InputMethod::Dev ||
         logic_.method() == InputMethod::IncDec) {
-        perSpecPanel_->setText(logic_.deviationText());
-        const VerdictLook look = logic_.verdictLook();
+        perSpecPanel_->setText(logic_.look().deviationText());
+        const VerdictLook look = logic_.look().verdictLook();
         stateLab_->setText(look.caption);
         stateLab_->setStyleSheet(VerdictSheet(look.colour));
         stateLab_->show();
@@ -557,7 +558,7 @@ void MulForm::ProcessTest() {
     const auto keep = keep_;
     QPointer<MulForm> self(this);
     logic_.requestStop(); // a running loop ends
-    const QString question = logic_.outOfSpecText();
+    const QString question = logic_.look().outOfSpecText();
     if (!question.isEmpty()) {
         const int answer = host_.OutOfSpecPrompt(question);
         if (!self)
@@ -574,7 +575,7 @@ void MulForm::ProcessTest() {
 
 void MulForm::keyPressEvent(QKeyEvent* event) {
     if (event->text() == QLatin1String("%")) {
-        common::guard(u"MulForm manual command", [this] { logic_.sendManualCommand(); });
+        common::guard(u"MulForm manual command", [this] { logic_.calibrator().sendManualCommand(); });
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

@@ -26,10 +26,6 @@ namespace text = common::text;
 
 namespace {
 
-bool tripOrBond(TestKind k) {
-    return k == TestKind::TripCurrent || k == TestKind::BondCurrent;
-}
-
 // The colour the tester's driver gives the sample panel while it waits for START.
 const QColor kTesterWaiting(128, 0, 0);
 
@@ -42,55 +38,9 @@ bool testerOutputKind(TestKind k) {
 
 GenFormLogic::GenFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), meter_(meter), mailbox_(mailbox),
-      budget_(run, hooks, verdict_), formula_(run, dialogs) {}
-
-void GenFormLogic::setUpInstrument() {
-    const auto& t = run_.CurrentTest;
-    const auto& roles = run_.Roles;
-    const ModelProfile& profile = ProfileOf(t.ModelCode.trimmed());
-    if (!profile.readingScreen || profile.reach == Reach::Demo)
-        return;
-    // The instruments on a serial port are reached through the port opened here.
-    const auto open = [&](int port, bool linesOff) {
-        common::guard(u"OpenComPort", [&] { hooks_.OpenComPort(port, linesOff); });
-    };
-    const auto output = [&] {
-        if (meter_)
-            common::guard(u"setOutput", [&] { SetDriverOutput(*meter_, run_, dialogs_, t.NominalText); });
-    };
-    switch (profile.screenPort) {
-    case ScreenPort::Tester:
-        open(roles.TesterComPort, profile.portLinesOff);
-        break;
-    case ScreenPort::Dpi515:
-        open(roles.Dpi515ComPort, profile.portLinesOff);
-        break;
-    case ScreenPort::Calibrator:
-        open(roles.CalibratorComPort, profile.portLinesOff);
-        break;
-    case ScreenPort::Meter:
-        if (roles.MeterAddress < profile.serialBelowAddress)
-            open(roles.MeterAddress, profile.portLinesOff);
-        break;
-    case ScreenPort::None:
-        break;
-    }
-    // A tester or a pressure controller reads what it was set to (the controller's driver
-    // waits for the set point); the oscilloscope module reads as it stands.
-    if (profile.screenSetUp == ScreenSetUp::Output)
-        output();
-    if (profile.screenSetUp != ScreenSetUp::Range || !meter_)
-        return;
-    common::guard(u"setRange", [&] {
-        MeterSettings settings;
-        settings.function = t.MeterFunction;
-        settings.range = t.InstRange;
-        settings.digits = t.MeterDigits;
-        settings.procedure = run_.ProcName;
-        TakeDriverOutcome(run_, dialogs_, meter_->setRange(settings));
-    });
-}
+    : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), budget_(run, hooks, verdict_),
+      formula_(run, dialogs), programs_(run, hooks, view_, closed_), look_(run, view_, verdict_, *this),
+      instrument_(run, dialogs, hooks, clock, meter, mailbox, view_, closed_) {}
 
 bool GenFormLogic::load(const GenFormRecord& record) {
     record_ = record;
@@ -105,7 +55,7 @@ bool GenFormLogic::load(const GenFormRecord& record) {
 
     // The instrument's function and range, unless the before commands set it up themselves.
     if (!record.preCom.contains(QLatin1String("DOR")))
-        setUpInstrument();
+        instrument_.setUp();
     common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
     if (run_.StopRequest)
         return false;
@@ -126,31 +76,12 @@ bool GenFormLogic::load(const GenFormRecord& record) {
             view_.nominalBox = t.NominalText;
         }
     }
-    showNominal(formula_.onNominal());
+    view_.showNominal(formula_.onNominal());
     return true;
 }
 
-GenFormLogic::ReaderStart GenFormLogic::startReader() {
-    const auto& t = run_.CurrentTest;
-    const ModelProfile& profile = ProfileOf(t.ModelCode.trimmed());
-    if (run_.Cards.IeeeCardType == 2 && meter_ && profile.primedFirstReading) {
-        const CancelToken cancel([this] { return closed_ || run_.StopRequest; });
-        // The reading is discarded; a missing one is still said.
-        common::guard(u"PrimeMeter", [&] { ShowReadingBox(dialogs_, meter_->takeReading(cancel)); });
-    }
-    if (run_.Cards.IeeeCardType != 1 || !mailbox_ || profile.readsWithoutReader(run_.Roles.MeterAddress))
-        return ReaderStart::Ready;
-    if (!mailbox_->MailboxArmMeter(GpibMailbox::MeterLetter(t.ModelCode.trimmed()),
-                                   run_.Roles.MeterAddress)) {
-        view_.status = QStringLiteral("GPIB Timeout");
-        return ReaderStart::Timeout;
-    }
-    view_.status.clear();
-    return ReaderStart::Ready;
-}
-
 void GenFormLogic::notConfigured() {
-    const bool tester = tripOrBond(run_.CurrentTest.kind());
+    const bool tester = TripOrBondTest(run_.CurrentTest.kind());
     const QString what =
         tester ? QStringLiteral("An Electrical Test Calibrator") : QStringLiteral("A System Multimeter");
     const QString which =
@@ -220,68 +151,12 @@ void GenFormLogic::startActivation() {
     act_.startMs = clock_.monotonicMs();
 }
 
-bool GenFormLogic::readNow() {
-    const QString model = run_.CurrentTest.ModelCode.trimmed();
-    if (run_.Cards.IeeeCardType != 1 || !mailbox_ ||
-        ProfileOf(model).readsWithoutReader(run_.Roles.MeterAddress))
-        return true;
-    return mailbox_->readStatus() == QLatin1String("R");
-}
-
-std::optional<QString> GenFormLogic::takeReading() {
-    auto& t = run_.CurrentTest;
-    const QString model = t.ModelCode.trimmed();
-    const ModelProfile& profile = ProfileOf(model);
-    Reading r;
-    if (profile.reach == Reach::Demo) {
-        r = ReadDemoMeter(run_.Screen.ScreenNominalValue, run_.Screen.UpperTolerance, clock_);
-    } else if (!meter_) {
-        r = Reading::none(QStringLiteral("The ") + model +
-                          QStringLiteral(" is not connected to the program."));
-    } else {
-        const CancelToken cancel([this] { return closed_ || run_.StopRequest; });
-        if (profile.readsLoadCurrent && (t.kind() == TestKind::PATC1VL || t.kind() == TestKind::PATC2VL)) {
-            // The load current first, read as a current test, then the voltage under load.
-            const QString own = t.TestKind;
-            t.TestKind = common::schema::kindWord(TestKind::PATC1C);
-            const Reading current = meter_->takeReading(cancel);
-            ShowReadingBox(dialogs_, current);
-            t.TestKind = own;
-            if (current.taken()) {
-                const double c = ValueOfText(current.text);
-                if (std::isfinite(c) && (!act_.loadCurrent || c > *act_.loadCurrent)) {
-                    act_.loadCurrent = c;
-                    act_.loadCurrentText = current.text.trimmed();
-                }
-                t.Title = QStringLiteral("Voltage (") + act_.loadCurrentText + QStringLiteral(" Load)");
-            }
-        }
-        r = meter_->takeReading(cancel);
-        ShowReadingBox(dialogs_, r);
-        // The instrument's own pace: the next reading waits, with window events running.
-        if (const double wait = profile.readingWaitSeconds; wait > 0)
-            clock_.waitWithEvents(wait, [this] { return closed_ || run_.StopRequest; });
-    }
-    if (!r.taken()) {
-        view_.status = r.reason;
-        if (!r.stopped && !act_.noReadingShown) {
-            act_.noReadingShown = true; // once per screen: the loop goes on trying
-            dialogs_.show(QStringLiteral("No Reading"),
-                          QStringLiteral("No reading from the ") + model + QStringLiteral(": ") + r.reason,
-                          common::MsgIcon::Exclamation);
-        }
-        return std::nullopt;
-    }
-    view_.status.clear();
-    return r.text;
-}
-
 bool GenFormLogic::pass() {
     const TestKind kind = run_.CurrentTest.kind();
-    if (!readNow())
+    if (!instrument_.readNow())
         return false;
-    const std::optional<QString> got = takeReading();
-    if (testerPanel_ && tripOrBond(kind)) {
+    const std::optional<QString> got = instrument_.takeReading();
+    if (testerPanel_ && TripOrBondTest(kind)) {
         // The tester's own state (waiting for START, in progress, completed) stands there.
         view_.sampleText = testerPanel_->samplePanelText();
         view_.testerRed = testerPanel_->samplePanelColor() == kTesterWaiting;
@@ -342,7 +217,7 @@ bool GenFormLogic::showOverload(double value, TestKind kind) {
         s.PerSpec = PerSpecOf(value, s.ScreenNominalValue, s.UpperTolerance);
     view_.readPanel = s.PerSpec < 0 ? QStringLiteral(" UNDERRANGE") : QStringLiteral(" OVERRANGE");
     view_.liveReading = QStringLiteral("-");
-    view_.checkConnections = !tripOrBond(kind) || view_.sampleText == QLatin1String("Test Completed");
+    view_.checkConnections = !TripOrBondTest(kind) || view_.sampleText == QLatin1String("Test Completed");
     view_.checkRed = !view_.checkRed;
     s.PointerPosition = s.PerSpec < 0 ? -1 : 7000;
     return true;
@@ -415,7 +290,7 @@ bool GenFormLogic::settleAndStep(TestKind kind) {
     if (!act_.settled)
         return false;
     ++act_.sampleCount;
-    if (!tripOrBond(kind)) {
+    if (!TripOrBondTest(kind)) {
         view_.sampleText = QStringLiteral(" Samples : ") + QString::number(act_.sampleCount);
         if (record_.noise.trimmed() == QLatin1String("1"))
             view_.sampleText += QStringLiteral(" (Peak)");
@@ -432,145 +307,34 @@ bool GenFormLogic::settleAndStep(TestKind kind) {
     const bool steady = std::fabs(s.PerSpec - previous) < 25 || (t.IgnoreFail && pop == QLatin1String("Y"));
     const bool within = limit == -1 || std::fabs(s.PerSpec) < limit;
     if (steady && act_.sampleCount > act_.minSamples && within) {
-        RunExtAdj();
+        programs_.RunExtAdj();
         return true;
     }
     return false;
-}
-
-bool GenFormLogic::sampleDarkRed() const {
-    return view_.peakHold || (view_.testerRed && tripOrBond(run_.CurrentTest.kind()));
 }
 
 QString GenFormLogic::AutoCalcNoise() const {
     return act_.averager.noise(run_.Screen.ReadingUnit, NoiseUnitLetter(run_.CurrentTest.NominalText));
 }
 
-double GenFormLogic::perSpec() const {
-    return run_.Screen.PerSpec;
-}
-
-VerdictLook GenFormLogic::verdictLook() const {
-    return LookOfVerdict(verdict_);
-}
-
-QString GenFormLogic::autoStepText() const {
-    return ScreenWords::autoStepText(run_.AutoStep);
-}
-
 bool GenFormLogic::canAutoStep() const {
     return run_.CurrentTest.ProceedOnPass.trimmed().toUpper() != QLatin1String("N");
 }
 
-bool GenFormLogic::barsFlash() const {
-    return view_.hasReading && !view_.checkConnections && verdictLook().flash;
-}
-
-QString GenFormLogic::liveListLine() const {
-    return CurrentLiveLine(run_, view_.liveReading);
-}
-
-ScaleView GenFormLogic::scale() const {
-    const auto& s = run_.Screen;
-    if (view_.checkConnections) {
-        // An overload hides the pointer and the bars; the arrow of its side stands alone.
-        ScaleView v;
-        v.leftArrow = s.PerSpec < 0;
-        v.rightArrow = !v.leftArrow;
-        return v;
-    }
-    return ScreenScale(s.PointerPosition, s.UncertaintyHalfWidth, !view_.hasReading, GenFormScaleGeometry());
-}
-
-bool GenFormLogic::safetyWarningFirst() const {
-    return run_.CurrentTest.kind() == TestKind::TestVolt;
-}
-
-QString GenFormLogic::safetyWarningTitle() const {
-    return caption("ReleaseButtonMsgTitle", QStringLiteral("Safety Warning"));
-}
-
-QString GenFormLogic::safetyWarningText() const {
-    return caption("ReleaseButtonMsg1",
-                   QStringLiteral("Please release the Insulation / Continuity tester TEST button.")) +
-           kScreenCr + kScreenCr + caption("ReleaseButtonMsg2", QStringLiteral("Click OK to continue."));
-}
-
-QString GenFormLogic::checkConnectionsText() const {
-    return caption("CheckConnections", QStringLiteral("CHECK CONNECTIONS / OUTPUT"));
-}
-
-QString GenFormLogic::outOfSpecText() const {
-    return outOfSpecQuestion(run_.Screen.PerSpec, "CurrentReadingMsg1", "CurrentReadingMsg2");
-}
-
-void GenFormLogic::RunExtAdj() {
-    auto& t = run_.CurrentTest;
-    const auto& s = run_.Screen;
-    run_.PendingNominalText.clear();
-    ScreenHooks::ExternalReading answer;
-    if (!t.ExtCalProg.trimmed().isEmpty() && std::fabs(s.PerSpec) > t.ExtCalPerSpec) {
-        // The program is handed the reading in the nominal's own unit ("10.05mV").
-        const double multiplier = s.NominalPrefixMultiplier == 0 ? 1 : s.NominalPrefixMultiplier;
-        extReadingText_ =
-            text::FormatNumber(s.ReadingValue / multiplier, QStringLiteral("############0.0########")) +
-            t.NominalUnit;
-        common::guard(u"RunExternalCalProgram",
-                      [&] { answer = hooks_.RunExternalCalProgram(t.MeterFunction, extReadingText_); });
-        // A nominal the program answers is the next test's.
-        if (!answer.answer.isEmpty())
-            run_.PendingNominalText = answer.answer;
-    }
-    follow(NextStepOf(answer));
-}
-
-void GenFormLogic::RunExtProg() {
-    auto& t = run_.CurrentTest;
-    if (t.ExtConProg.trimmed().isEmpty() || closed_)
-        return;
-    run_.PendingNominalText.clear();
-    ScreenHooks::ExternalReading answer;
-    common::guard(u"RunExternalControlProgram",
-                  [&] { answer = hooks_.RunExternalControlProgram(t.MeterFunction, extReadingText_); });
-    if (closed_)
-        return;
-    // A value the program answers is the nominal the unit was set to.
-    if (!answer.answer.isEmpty())
-        showNominal(ShowScreenNominal(run_, answer.answer));
-    if (const NextStep next = ControlStepOf(answer); next.kind != NextStep::Kind::Stay)
-        follow(next);
-}
-
-void GenFormLogic::showNominal(const std::optional<ShownNominal>& shown) {
+void GenFormView::showNominal(const std::optional<ShownNominal>& shown) {
     if (!shown)
         return;
     // The test list's line of this screen's kinds starts again from the reading "0".
     if (shown->target == NominalTarget::GenFormNomBox)
-        view_.liveReading = QStringLiteral("0");
-    view_.nominalBox = shown->text;
-}
-
-void GenFormLogic::follow(const NextStep& next) {
-    jumpTest_ = 0;
-    if (next.kind == NextStep::Kind::Jump) {
-        jumpTest_ = next.listIndex + 1;
-        run_.StopRequest = true; // the jump waits for the loop to return
-    } else if (const QString action = ActionLetterOf(next); !action.isEmpty()) {
-        setPendingAction(action);
-    }
-}
-
-void GenFormLogic::setPendingAction(const QString& action) {
-    run_.StopRequest = true;
-    pendingAction_ = action;
+        liveReading = QStringLiteral("0");
+    nominalBox = shown->text;
 }
 
 void GenFormLogic::close() {
     if (closed_)
         return;
     closed_ = true;
-    if (mailbox_)
-        mailbox_->writeStatus(QStringLiteral("N"));
+    instrument_.idle();
 }
 
 JudgedResult GenFormLogic::result() const {

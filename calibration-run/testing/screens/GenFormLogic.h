@@ -6,6 +6,9 @@
 // the settled readings, judges every reading and steps on by itself with auto-step. The
 // operator never types a reading here.
 
+#include "calibration-run/testing/screens/GenFormInstrument.h"
+#include "calibration-run/testing/screens/GenFormLook.h"
+#include "calibration-run/testing/screens/GenFormPrograms.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
@@ -61,6 +64,9 @@ struct GenFormView {
     bool readMark = false;
     // The electrical test calibrator waits for its START button.
     bool testerRed = false;
+
+    // A new nominal shown in the nominal box (ShowNominalValue); nothing without one.
+    void showNominal(const std::optional<ShownNominal>& shown);
 };
 
 // The reading loop's state over one activation of the screen: the settling, the settled
@@ -72,11 +78,8 @@ struct GenActivation {
     qint64 startMs = 0;
     double prevPerSpec = 55555;
     bool settled = false;
-    bool noReadingShown = false;
-    std::optional<double> peak;        // peak mode: the highest reading of the activation
-    std::optional<double> heldOutput;  // the electrical test calibrator's peak hold
-    std::optional<double> loadCurrent; // the highest load current of the activation
-    QString loadCurrentText;
+    std::optional<double> peak;       // peak mode: the highest reading of the activation
+    std::optional<double> heldOutput; // the electrical test calibrator's peak hold
     std::optional<ReadbackSettler> settler;
     SampleAverager averager{3};
     // The averaged samples as the screen lists them (in the test's decimals), oldest first.
@@ -101,12 +104,9 @@ public:
     // Sets the instrument up and runs the before commands. False when they were stopped.
     bool load(const GenFormRecord& record);
 
-    // Starts the external reader (interface card 1): waits, within the transports' time
-    // limit, for the reader to be idle, then gives it the meter's letter. Timeout leaves the
-    // choice to the operator (retry or leave the test). Ready without a reader. On the
-    // NI-488.2 board (card 2) a meter that needs it is primed with one discarded reading.
-    enum class ReaderStart { Ready, Timeout };
-    ReaderStart startReader();
+    // Starts the external reader; see GenFormInstrument::startReader.
+    using ReaderStart = GenFormInstrument::ReaderStart;
+    ReaderStart startReader() { return instrument_.startReader(); }
 
     // ---- the reading loop ----
     enum class LoopEnd { Stopped, AutoStep, AlreadyRunning, NotConfigured };
@@ -122,59 +122,30 @@ public:
 
     // What the window shows after a pass.
     const GenFormView& view() const { return view_; }
-    QString checkConnectionsText() const;
-    // The sample panel in dark red: peak hold, or the tester waiting for its START button.
-    bool sampleDarkRed() const;
+    // What the window paints from it and the texts of Enter's questions.
+    const GenFormLook& look() const { return look_; }
     // The noise of the settled readings for the uncertainty ("1.20mV"); empty without any.
     QString AutoCalcNoise() const;
-    // The auto-step label's text by the run's auto-step.
-    QString autoStepText() const;
     // False for a test that never steps on by itself (its Proceed_On_Pass is "N"), whose
     // screen shows no auto-step state.
     bool canAutoStep() const;
     bool hasReading() const { return view_.hasReading; }
     // The judged reading as the testing phase stores it.
     JudgedResult result() const;
-    double perSpec() const;
-    VerdictLook verdictLook() const;
-    // The uncertainty bars flash: the judged reading is a probable pass or fail (never while
-    // an overload hides them).
-    bool barsFlash() const;
     const QString& liveReadingText() const { return view_.liveReading; }
-    QString liveListLine() const;
-    ScaleView scale() const;
     const QStringList& samples() const { return act_.averager.samples(); }
     int sampleCount() const { return act_.sampleCount; }
 
-    // Enter: the safety warning of an insulation tester test comes first (shown by the
-    // window), then the out-of-specification question.
-    bool safetyWarningFirst() const;
-    // The safety warning's title and text.
-    QString safetyWarningTitle() const;
-    QString safetyWarningText() const;
-    QString outOfSpecText() const;
-    // The external adjustment program when due, then the action: "E", "R", or a jump.
-    void RunExtAdj();
-    // One run of the test's external control program (none: nothing happens): a value it
-    // returns becomes the nominal; a repeat restarts the test, a test number goes there once
-    // the loop has returned.
-    void RunExtProg();
-    // The action the deferred exit hands on once the loop has returned ("E", "R", "F");
-    // empty for none. `jumpTest` is a test to go to instead (0: none).
-    const QString& pendingAction() const { return pendingAction_; }
-    int jumpTest() const { return jumpTest_; }
-    void setPendingAction(const QString& action);
+    // The unit's external programs and the action they hand on.
+    GenFormPrograms& programs() { return programs_; }
+    const GenFormPrograms& programs() const { return programs_; }
 
     // The test's uncertainty: fixed, or computed from its budget.
     ScreenBudget& budget() { return budget_; }
 
 private:
-    // The instrument's set-up by its model: its port, then its range or output.
-    void setUpInstrument();
     // The loop's values at the start of an activation: sample count, settling rule, samples.
     void startActivation();
-    bool readNow();
-    std::optional<QString> takeReading();
     // The steps of a pass: the reading's value in base units (peak hold and peak mode
     // applied; none when it is not a number, with `rawValue` the number as read), the
     // overload panel (true when the reading is one), the settled average, the reading's
@@ -185,29 +156,23 @@ private:
     void showReading(const QString& reading, double rawValue, common::schema::TestKind kind);
     bool settleAndStep(common::schema::TestKind kind);
     void notConfigured();
-    void follow(const NextStep& next);
-    // A new nominal shown in the nominal box (ShowNominalValue); nothing without one.
-    void showNominal(const std::optional<ShownNominal>& shown);
 
     RunContext& run_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
     common::Clock& clock_;
-    StandardDriver* meter_;
-    GpibMailbox* mailbox_;
     GenFormRecord record_;
     GenFormView view_;
     GenActivation act_;
-    // The reading handed to the unit's programs: empty until the first adjustment exchange.
-    QString extReadingText_;
-    QString pendingAction_;
     StatusSink* testerPanel_ = nullptr;
-    int jumpTest_ = 0;
     bool looping_ = false;
     bool closed_ = false;
     QString verdict_; // the letter of the last judging
     ScreenBudget budget_;
     ScreenFormula formula_;
+    GenFormPrograms programs_;
+    GenFormLook look_;
+    GenFormInstrument instrument_;
 };
 
 } // namespace runval

@@ -57,47 +57,13 @@ double RampStepSeconds(const QString& calibratorModel) {
     return ProfileOf(calibratorModel.trimmed()).rampStepSeconds;
 }
 
-QString ExternalFunctionWord(const QString& testFunction) {
-    static const char* const words[] = {"DCV", "DCI", "ACV", "ACI", "OHMS", "CAP", "IND", nullptr, "FREQ"};
-    bool number = false;
-    const int code = testFunction.trimmed().toInt(&number);
-    if (!number || code < 1 || code > 9 || !words[code - 1])
-        return {};
-    return QString::fromLatin1(words[code - 1]);
-}
-
-NextStep ControlStepOf(const ScreenHooks::ExternalReading& answer) {
-    if (answer.repeat)
-        return NextStep{NextStep::Kind::Repeat, -1};
-    if (answer.testNumber > 0)
-        return NextStep{NextStep::Kind::Jump, answer.testNumber - 1};
-    return NextStep{};
-}
-
-NextStep NextStepOf(const ScreenHooks::ExternalReading& answer) {
-    NextStep next = ControlStepOf(answer);
-    if (next.kind == NextStep::Kind::Stay)
-        next.kind = NextStep::Kind::Store;
-    return next;
-}
-
-QString ActionLetterOf(const NextStep& next) {
-    switch (next.kind) {
-    case NextStep::Kind::Store:
-        return QStringLiteral("E");
-    case NextStep::Kind::Repeat:
-        return QStringLiteral("R");
-    case NextStep::Kind::Jump:
-    case NextStep::Kind::Stay:
-        break;
-    }
-    return {};
-}
-
 MulFormLogic::MulFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            StandardDriver* calibrator, common::Clock* clock)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(calibrator), budget_(run, hooks, verdict_),
-      formula_(run, dialogs), clock_(clock) {}
+    : run_(run), dialogs_(dialogs), hooks_(hooks), budget_(run, hooks, verdict_), formula_(run, dialogs),
+      clock_(clock), calibrator_(run, dialogs, hooks, calibrator, clock, *this, closed_),
+      loops_(run, hooks, clock, *this, closed_, boxes_,
+             [this](const QString& entry) { processReading(entry); }),
+      look_(run, *this, verdict_, boxes_, method_) {}
 
 QString MulFormLogic::windowCaption() const {
     const bool pressure = run_.CurrentTest.kind() == TestKind::PresGauge;
@@ -110,44 +76,6 @@ QString MulFormLogic::titleText() const {
     return ScreenCaptions(run_, captions()).title();
 }
 
-bool MulFormLogic::afterAdjustmentSection() const {
-    return run_.TestSection == 3;
-}
-
-bool MulFormLogic::leftOrClosed() const {
-    return closed_ || run_.StopReadings;
-}
-
-bool MulFormLogic::rampHighVoltage() {
-    const auto& t = run_.CurrentTest;
-    if (!NeedsHighVoltageRamp(t.NominalText, t.ModelCode))
-        return true;
-    const LoopRunning running(ramping_);
-    if (!running.entered())
-        return true;
-    const double step = RampStepSeconds(run_.Roles.CalibratorModel);
-    const auto stopped = [this] { return leftOrClosed(); };
-    common::guard(u"ShowRampWindow", [&] {
-        hooks_.ShowRampWindow(caption("HV Ramping Up", QStringLiteral("High Voltage Ramping Up")));
-    });
-    for (int percent = 0; percent <= 100 && !stopped(); percent += 10) {
-        if (clock_)
-            clock_->waitWithEvents(step, stopped);
-        if (stopped())
-            break;
-        common::guard(u"SetRampProgress", [&] { hooks_.SetRampProgress(percent); });
-    }
-    // The window is the main window's: it is closed whether the ramp ran out or was cut short.
-    common::guard(u"CloseRampWindow", [&] { hooks_.CloseRampWindow(); });
-    return !stopped();
-}
-
-ScreenHooks::Watches5051 MulFormLogic::watches5051() const {
-    if (!DioCardModel(run_.CurrentTest.ModelCode))
-        return {};
-    return hooks_.watches5051();
-}
-
 bool MulFormLogic::load() {
     auto& t = run_.CurrentTest;
     auto& s = run_.Screen;
@@ -156,24 +84,8 @@ bool MulFormLogic::load() {
     s.ScopeDeviation = 0;
 
     // The calibrator's output.
-    if (NoModel(t.ModelCode)) {
-        dialogs_.show(
-            caption("NoSystemCalibratorMsgTitle",
-                    QStringLiteral("System Calibrator Not Configured / Overridden")),
-            caption("NoSystemCalibratorMsg",
-                    QStringLiteral("Runval is unable to perform this test correctly.") + kCR + kCR +
-                        QStringLiteral("Reason : A System Calibrator has not been configured on the system") +
-                        kCR +
-                        QStringLiteral("               Or this test has overridden the System Calibrator.") +
-                        kCR + kCR +
-                        QStringLiteral("Solution : Check Instrument Traceability Setup Using Bramik") + kCR +
-                        QStringLiteral(
-                            "                Or Check the Instruments Setting for this test using Stenrow.")),
-            common::MsgIcon::Information);
-    } else if (!DemoModel(t.ModelCode) && calibrator_) {
-        common::guard(u"setOutput", [&] { SetDriverOutput(*calibrator_, run_, dialogs_, t.NominalText); });
-    }
-    if (!rampHighVoltage())
+    calibrator_.setOutput();
+    if (!calibrator_.rampHighVoltage())
         return false;
 
     // The before commands; a stop there closes the screen.
@@ -184,13 +96,13 @@ bool MulFormLogic::load() {
 
     // The nominal as the screen shows it.
     LoadScreenNominal(run_);
-    appliedBox_ =
+    boxes_.applied =
         formatted(s.ScreenNominalValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
     if (currentKind(t.kind())) {
-        nominalBox_ = caption("Awaiting Current", QStringLiteral("Awaiting Current..."));
+        boxes_.nominal = caption("Awaiting Current", QStringLiteral("Awaiting Current..."));
     } else {
-        t.NominalText = appliedBox_;
-        nominalBox_ = appliedBox_;
+        t.NominalText = boxes_.applied;
+        boxes_.nominal = boxes_.applied;
     }
 
     ResultRow* row =
@@ -198,13 +110,13 @@ bool MulFormLogic::load() {
     const bool adjusted = method_ == InputMethod::Dev || method_ == InputMethod::IncDec;
     if (row)
         (*row)[ResultRow::APV_Swap] = method_ == InputMethod::Dev ? QStringLiteral("1") : QStringLiteral("0");
-    pointerHidden_ = method_ != InputMethod::Dev;
+    boxes_.pointerHidden = method_ != InputMethod::Dev;
 
     // Tolerances and the uncertainty bars.
     LoadScreenTolerances(run_);
     // A formula of the nominal replaces it.
     if (const auto shown = formula_.onNominal())
-        nominalBox_ = shown->text;
+        boxes_.nominal = shown->text;
     // A test without a fixed uncertainty gets its own from the budget.
     budget_.load();
     if (adjusted) {
@@ -212,21 +124,6 @@ bool MulFormLogic::load() {
         judge();
     }
     return true;
-}
-
-QString MulFormLogic::promptText() const {
-    switch (method_) {
-    case InputMethod::Dev:
-        return caption("Adjust output for meter reading of",
-                       QStringLiteral("Adjust output for meter reading of")) +
-               QLatin1Char(' ') + run_.CurrentTest.NominalText;
-    case InputMethod::IncDec:
-        return caption("Adjust flashing screen value to equal value on meter",
-                       QStringLiteral("Adjust flashing screen value to equal value on meter"));
-    default:
-        return caption("Enter value displayed on meter",
-                       QStringLiteral("Enter value displayed on meter (without units)."));
-    }
 }
 
 bool MulFormLogic::entryProcessed(const QString& entryText) {
@@ -248,13 +145,13 @@ void MulFormLogic::processReading(const QString& entryText) {
     if (std::fabs(s.UpperTolerance) > 0)
         s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
-    pointerHidden_ = false;
+    boxes_.pointerHidden = false;
     const QString listText = s.ReadingValue == 0
                                  ? QStringLiteral(" ") + entryText
                                  : QString::number(s.ReadingValue / s.ReadingUnitScale, 'g', 15);
-    setLiveReading(listText.trimmed());
+    boxes_.liveReading = listText.trimmed();
     if (!listText.trimmed().isEmpty())
-        numberBox_ = formatted(listText.trimmed().toDouble(), run_.ReadingPattern) + s.ReadingUnit;
+        boxes_.number = formatted(listText.trimmed().toDouble(), run_.ReadingPattern) + s.ReadingUnit;
     hasReading_ = true;
     judge();
 }
@@ -269,22 +166,22 @@ void MulFormLogic::adjustStep(bool up, bool coarse) {
         if (std::fabs(s.UpperTolerance) > 0)
             s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
         s.PointerPosition = 3400 + s.PerSpec * DeviationStepFactor(before);
-        appliedBox_ = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
-        if (calibrator_ && !DemoModel(t.ModelCode))
-            common::guard(u"deviate", [&] {
-                TakeDriverOutcome(run_, dialogs_, calibrator_->deviate(DeviationRequestFor(run_)));
-            });
-        setLiveReading(formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern));
+        boxes_.applied =
+            formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
+        calibrator_.deviate();
+        boxes_.liveReading = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern);
     } else if (method_ == InputMethod::IncDec) {
         const double unitStep = std::pow(10.0, -t.DecimalPlaces) * s.ScreenUnitScale;
         const double step = coarse ? 5 * unitStep : unitStep;
         s.ReadingValue += up ? step : -step;
-        nominalBox_ = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
-        numberBox_ = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ReadingPattern) + s.ScreenNominalUnit;
+        boxes_.nominal =
+            formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
+        boxes_.number =
+            formatted(s.ReadingValue / s.ScreenUnitScale, run_.ReadingPattern) + s.ScreenNominalUnit;
         if (s.UpperTolerance != 0)
             s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
         s.PointerPosition = 3400 + s.PerSpec * DeviationStepFactor(before);
-        setLiveReading(formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern));
+        boxes_.liveReading = formatted(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern);
     } else {
         return;
     }
@@ -297,9 +194,9 @@ void MulFormLogic::editApplied(const QString& textIn) {
     auto& t = run_.CurrentTest;
     if (method_ == InputMethod::Dev)
         return;
-    appliedBox_ = textIn;
+    boxes_.applied = textIn;
     t.NominalText = textIn;
-    nominalBox_ = textIn;
+    boxes_.nominal = textIn;
     QString unit;
     const double v = text::ParseEngValue(textIn, unit);
     t.NominalNumber = std::isfinite(v) ? v : 0;
@@ -319,236 +216,12 @@ void MulFormLogic::editUncertainty(const QString& textIn) {
     budget_.edit(textIn, hasReading_);
 }
 
-ScaleView MulFormLogic::scale() const {
-    return MulFormScale(run_.Screen.PointerPosition, run_.Screen.UncertaintyHalfWidth,
-                        pointerHidden_ || method_ == InputMethod::IncDec);
-}
-
-QString MulFormLogic::deviationText() const {
-    return DeviationText(run_.Screen.PerSpec);
-}
-
-const QString& MulFormLogic::verdict() const {
-    return verdict_;
-}
-
 void MulFormLogic::judge() {
     verdict_ = JudgeCurrentReading(run_);
 }
 
-void MulFormLogic::setLiveReading(const QString& textIn) {
-    liveReading_ = textIn;
-}
-
-QString MulFormLogic::liveListLine() const {
-    return CurrentLiveLine(run_, liveReading_);
-}
-
-QString MulFormLogic::outOfSpecText() const {
-    return outOfSpecQuestion(run_.Screen.PerSpec, "WithinSpecMsg1", "WithinSpecMsg2");
-}
-
 void MulFormLogic::requestStop() {
     run_.StopRequest = true;
-}
-
-// ---------------------------------------------------------------- manual serial command
-
-void MulFormLogic::sendManualCommand() {
-    const QString title = caption("EnterRS232Title", QStringLiteral("Send Manual RS232 Command"));
-    const auto answer = dialogs_.input(
-        common::InputRequest{title,
-                             caption("EnterRS232", QStringLiteral("Enter an RS232 Command, then click OK.") +
-                                                       kCR + QStringLiteral("(Click Cancel to abort).")),
-                             {},
-                             false});
-    if (!answer || answer->isEmpty())
-        return;
-    QString problem;
-    common::guard(u"SendSerialCommand", [&] { problem = hooks_.SendSerialCommand(*answer + kCR); });
-    if (!problem.isEmpty())
-        dialogs_.show(title, QStringLiteral("The command was not sent.") + kCR + kCR + problem,
-                      common::MsgIcon::Exclamation);
-}
-
-// ---------------------------------------------------------------- external programs
-
-bool MulFormLogic::hasExternalProgram() const {
-    return !run_.CurrentTest.ExtConProg.trimmed().isEmpty();
-}
-
-bool MulFormLogic::externalReads() const {
-    return run_.CurrentTest.ExtConProg.contains(QLatin1String("read"), Qt::CaseInsensitive);
-}
-
-ExternalRead MulFormLogic::RunExtProg(MulFormView& view) {
-    auto& s = run_.Screen;
-    ExternalRead r;
-    view.showReadingProgress(caption("ReadingVerb", QStringLiteral("R e a d i n g")) +
-                             QStringLiteral(". . . [ ") + QString::number(readingCount_) +
-                             QStringLiteral(" ]"));
-    // The program is handed an empty reading and leaves its own.
-    run_.Scripts.ExternalReadingText.clear();
-    ScreenHooks::ExternalReading answer;
-    common::guard(u"RunExternalControlProgram", [&] {
-        answer = hooks_.RunExternalControlProgram(ExternalFunctionWord(run_.CurrentTest.Function),
-                                                  run_.Scripts.ExternalReadingText);
-    });
-    if (closed_ || answer.reading.trimmed().isEmpty())
-        return r;
-    const double v = ValueOfText(answer.reading.trimmed()) / s.ScreenUnitScale;
-    r.read = true;
-    if (std::fabs(v) < 1e15) {
-        r.entry = formatted(v, run_.ReadingPattern);
-        processReading(r.entry);
-    } else {
-        r.entry = QStringLiteral("<OVERRANGE>");
-        setLiveReading(QStringLiteral("-"));
-        numberBox_ = r.entry;
-    }
-    entryText_ = r.entry;
-    if (const NextStep next = ControlStepOf(answer); next.kind != NextStep::Kind::Stay)
-        r.next = next;
-    view.showExternalReading(r);
-    return r;
-}
-
-NextStep MulFormLogic::RunExtAdj() {
-    auto& t = run_.CurrentTest;
-    run_.PendingNominalText.clear();
-    ScreenHooks::ExternalReading answer;
-    if (!t.ExtCalProg.trimmed().isEmpty() && std::fabs(run_.Screen.PerSpec) >= t.ExtCalPerSpec)
-        common::guard(u"RunExternalCalProgram", [&] {
-            answer = hooks_.RunExternalCalProgram(t.Function, run_.Scripts.ExternalReadingText);
-        });
-    return NextStepOf(answer);
-}
-
-MulFormLogic::ExternalEnd MulFormLogic::runExternalLoop(int minSamples, MulFormView& view) {
-    const LoopRunning running(externalLooping_);
-    if (!running.entered())
-        return ExternalEnd::AlreadyRunning;
-    auto& s = run_.Screen;
-    auto& t = run_.CurrentTest;
-    const auto stopped = [this] { return leftOrClosed() || run_.StopRequest; };
-    const QString proceed = t.ProceedOnPass.trimmed().toUpper();
-    const int autoStepLimit = proceed == QLatin1String("Y") ? 100 : static_cast<int>(proceed.toLongLong());
-
-    // The countdown before the first reading, when the run steps on by itself.
-    if (t.DelaySeconds > 0 && run_.AutoStep) {
-        QString shown;
-        const qint64 start = clock_ ? clock_->monotonicMs() : 0;
-        while (clock_ && !stopped()) {
-            const double left = t.DelaySeconds - static_cast<double>(clock_->monotonicMs() - start) / 1000.0;
-            if (left <= 0)
-                break;
-            const QString text =
-                QStringLiteral("Delay...") + QString::number(static_cast<long long>(left)) + QLatin1Char('s');
-            if (text != shown)
-                view.showDelay(shown = text, false);
-            clock_->waitWithEvents(std::min(left, 0.1), stopped);
-        }
-        if (stopped())
-            return ExternalEnd::Stopped;
-        view.showDelay(nominalBox_, true);
-    }
-
-    while (true) {
-        const double previous = s.PerSpec;
-        ++readingCount_;
-        RunExtProg(view);
-        if (stopped())
-            return ExternalEnd::Stopped;
-        if (clock_)
-            clock_->waitWithEvents(1.0, stopped);
-        if (stopped())
-            return ExternalEnd::Stopped;
-        const double d = std::fabs(s.PerSpec - previous);
-        view.setActionText(d >= 5 || readingCount_ < 3
-                               ? QStringLiteral("Settling [Diff=") +
-                                     QString::number(static_cast<long long>(d)) + QStringLiteral("%]")
-                               : QStringLiteral("Settled OK"));
-        if ((minSamples > 0 && minSamples < readingCount_) ||
-            (minSamples == 0 && d < 5 &&
-             !entryText_.contains(QLatin1String("OVERRANGE"), Qt::CaseInsensitive)))
-            break;
-    }
-    if (run_.AutoStep && proceed != QLatin1String("N") && !run_.StopReadings &&
-        (std::fabs(s.PerSpec) < autoStepLimit || autoStepLimit == -1 || t.IgnoreFail))
-        return ExternalEnd::AutoStep;
-    return ExternalEnd::Settled;
-}
-
-// ---------------------------------------------------------------- readback loop
-
-MulFormLogic::ReadbackEnd MulFormLogic::runReadback(common::Clock& clock, const ReadbackSetup& setup,
-                                                    const std::function<void()>& shown) {
-    const LoopRunning running(looping_);
-    if (!running.entered())
-        return ReadbackEnd::AlreadyRunning;
-
-    auto& s = run_.Screen;
-    auto& t = run_.CurrentTest;
-    auto& scripts = run_.Scripts;
-    const int minSamples = setup.minSamples;
-    const QString proceed = setup.proceedOnPass.trimmed().toUpper();
-    const int autoStepLimit = proceed == QLatin1String("Y") ? 100 : static_cast<int>(proceed.toLongLong());
-    ReadbackSettler settler(setup.delayField, minSamples,
-                            caption("Stabilising", QStringLiteral("Stabilising")) + QStringLiteral("..."));
-    SampleAverager averager(minSamples > 0 ? minSamples : 1);
-    bool settled = false;
-    int readingCount = 0;
-    run_.StopRequest = false;
-    const qint64 start = clock.monotonicMs();
-    ReadbackPasses passes;
-    passes.stopped = [this] { return closed_ || run_.StopRequest || run_.StopReadings; };
-    passes.noReading = [&scripts] { return scripts.ScriptMeas.isEmpty(); };
-    passes.shown = shown;
-    passes.stoppedAfterShown = passes.stopped;
-    passes.next = [&] {
-        const QString script = setup.readbackScript;
-        common::guard(u"RunCommandScript", [&] { hooks_.RunCommandScript(script); });
-    };
-    passes.pass = [&] {
-        QString meas = scripts.ScriptMeas.trimmed();
-        if (!meas.isEmpty() && meas.back().isDigit())
-            meas += text::StripPrefix(s.ScreenNominalUnit);
-        const double value = ValueOfText(meas);
-        scripts.ScriptMeas = formatted(value / s.ScreenUnitScale, run_.ReadingPattern);
-        if (!(std::fabs(text::LeadingNumberValue(scripts.ScriptMeas)) < 1e15)) {
-            setLiveReading(QStringLiteral("-"));
-            entryText_ = QStringLiteral("<OVERRANGE>");
-        } else {
-            entryText_ = settled ? averager.mean(run_.ReadingPattern, s.ReadingValue) : scripts.ScriptMeas;
-            processReading(entryText_);
-        }
-        if (!scripts.ScriptNom.isEmpty()) {
-            QString nom = scripts.ScriptNom.trimmed();
-            if (!nom.isEmpty() && nom.back().isDigit())
-                nom += text::StripPrefix(s.ScreenNominalUnit);
-            s.ScreenNominalValue = ValueOfText(nom);
-            appliedBox_ =
-                formatted(s.ScreenNominalValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
-            scripts.ScriptNom = appliedBox_;
-        }
-        if (!settled)
-            settled = settler.pass(s.PerSpec, s.ReadingValue,
-                                   static_cast<double>(clock.monotonicMs() - start) / 1000.0, stabilisation_);
-        if (settled) {
-            averager.add(scripts.ScriptMeas);
-            samples_ = averager.samples();
-            if (minSamples > 1)
-                stabilisation_ = caption("Averaging", QStringLiteral("Averaging")) + QStringLiteral("...");
-            noise_ = averager.noise(s.ReadingUnit, NoiseUnitLetter(t.NominalText));
-            ++readingCount;
-        }
-    };
-    passes.stepOn = [&] {
-        return settled && run_.AutoStep && proceed != QLatin1String("N") &&
-               (minSamples < readingCount || minSamples == 1) &&
-               (std::fabs(s.PerSpec) < autoStepLimit || autoStepLimit == -1 || t.IgnoreFail);
-    };
-    return RunReadbackLoop(clock, passes);
 }
 
 ReadbackSettler::ReadbackSettler(const QString& delayField, int minSamples, QString stabilising, Style style)

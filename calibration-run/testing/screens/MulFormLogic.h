@@ -5,6 +5,9 @@
 // builds the live line of the test list.
 
 #include "calibration-run/testing/screens/Judging.h"
+#include "calibration-run/testing/screens/MulFormCalibrator.h"
+#include "calibration-run/testing/screens/MulFormLook.h"
+#include "calibration-run/testing/screens/MulFormLoops.h"
 #include "calibration-run/testing/screens/ReadbackLoop.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
@@ -38,48 +41,6 @@ InputMethod InputMethodOf(const QString& text);
 bool NeedsHighVoltageRamp(const QString& nominalText, const QString& modelCode);
 // The wait before each of the ramp's eleven steps (0, 10 ... 100 %), by the calibrator model.
 double RampStepSeconds(const QString& calibratorModel);
-// The function word the unit's external control program is run with, by the test's
-// function code ("1" "DCV" ... "9" "FREQ"; others empty).
-QString ExternalFunctionWord(const QString& testFunction);
-
-// What the screen does after an external program or Enter.
-struct NextStep {
-    enum class Kind { Stay, Store, Repeat, Jump };
-    Kind kind = Kind::Stay;
-    int listIndex = -1; // Jump: the index in the test list (the test number less 1)
-};
-
-// What follows the external adjustment program's answer: its repeat flag repeats the test, a
-// test number above 0 goes to that test, anything else stores the result.
-NextStep NextStepOf(const ScreenHooks::ExternalReading& adjustmentAnswer);
-// The step an external control program's answer asks for: Repeat, Jump, or Stay when neither.
-NextStep ControlStepOf(const ScreenHooks::ExternalReading& answer);
-// The action letter a step hands on: "E" to store, "R" to repeat; empty for the others.
-QString ActionLetterOf(const NextStep& next);
-
-// One run of the unit's external control program.
-struct ExternalRead {
-    bool read = false; // a reading came back
-    QString entry;     // the entry box's text: the reading, or "<OVERRANGE>"
-    NextStep next;     // Repeat or Jump when the program asked for it, else Stay
-};
-
-// What the screen's loops show while they run; every routine does nothing by default.
-class MulFormView {
-public:
-    virtual ~MulFormView() = default;
-    // The deviation panel while the external program reads ("R e a d i n g . . . [ 2 ]").
-    virtual void showReadingProgress(const QString& /*panelText*/) {}
-    // A reading the external program delivered (already processed), and what follows it.
-    // The view carries out a repeat or a jump, which may close the screen.
-    virtual void showExternalReading(const ExternalRead& /*read*/) {}
-    // The main window's action line ("Settling [Diff=7%]", "Settled OK").
-    virtual void setActionText(const QString& /*text*/) {}
-    // The countdown before an automatic external reading: the nominal box's text
-    // ("Delay...12s"); `done` once it has run out.
-    virtual void showDelay(const QString& /*nominalText*/, bool /*done*/) {}
-};
-
 class MulFormLogic : public ScreenWords {
 public:
     // `calibrator` is the driver of the test's calibrator (none: nothing is driven); `clock`
@@ -94,20 +55,14 @@ public:
     // False when the screen is to close at once: the before commands were stopped, or the
     // screen was closed or the run left during the ramp.
     bool load();
-    // True while the high-voltage ramp runs (it lets window events run between its steps).
-    bool ramping() const { return ramping_; }
+    // The calibrator: its output, the ramp, the 5051's watches and the manual command.
+    MulFormCalibrator& calibrator() { return calibrator_; }
 
+    // What the window shows of the screen's state.
+    const MulFormLook& look() const { return look_; }
     // The window caption and the title line of the current test.
     QString windowCaption() const;
     QString titleText() const;
-    // The test belongs to the after-adjustment section (the list shows both columns).
-    bool afterAdjustmentSection() const;
-
-    // The 5051's watches for this test (none unless its standard is the 5051).
-    ScreenHooks::Watches5051 watches5051() const;
-    // One look at the 5051's output: true when it tripped (the output is then at rest).
-    bool check5051Output() { return hooks_.check5051Output(); }
-    void zero5051Output() { hooks_.zero5051Output(); }
 
     // Whether the test's uncertainty comes from its budget (no fixed one, not the demo
     // standards): the screen then shows the noise box and the Uncerts button.
@@ -118,10 +73,9 @@ public:
     QString recalculate(const QString& noise, bool showBreakdown);
 
     InputMethod method() const { return method_; }
-    const QString& nominalBoxText() const { return nominalBox_; }
-    const QString& appliedBoxText() const { return appliedBox_; }
-    const QString& numberBoxText() const { return numberBox_; }
-    QString promptText() const;
+    const QString& nominalBoxText() const { return boxes_.nominal; }
+    const QString& appliedBoxText() const { return boxes_.applied; }
+    const QString& numberBoxText() const { return boxes_.number; }
 
     // Takes the entry box's text as the reading (a bare number is in the nominal's unit).
     void processReading(const QString& entryText);
@@ -139,95 +93,48 @@ public:
     // The judged reading as the testing phase stores it.
     JudgedResult result() const;
 
-    ScaleView scale() const;
-    QString deviationText() const;
-    const QString& verdict() const;
-    VerdictLook verdictLook() const { return LookOfVerdict(verdict()); }
-    // The current test's live line for the test list.
-    QString liveListLine() const;
-    const QString& liveReadingText() const { return liveReading_; }
+    const QString& liveReadingText() const { return boxes_.liveReading; }
 
-    // The question when Enter is pressed on a reading out of specification; empty when the
-    // reading is within it.
-    QString outOfSpecText() const;
     // Enter, Fault and Restart end the running loops.
     void requestStop();
 
-    // ---- the manual serial command ("%") ----
-    // Asks for a command and sends it with a carriage return to the main window's serial
-    // port; a cancelled or empty answer sends nothing, a port that cannot take it says so.
-    void sendManualCommand();
-
-    // ---- the unit's external programs ----
-    // One run of the external control program: the reading goes into the entry and is
-    // processed (an overrange shows "<OVERRANGE>" and counts as "-"); the view shows it.
-    ExternalRead RunExtProg(MulFormView& view);
-    // The external adjustment program when due, then what the screen does: store the result,
-    // repeat the test, or go to the test the program named.
-    NextStep RunExtAdj();
-    // Whether the test's external control program reads the unit (it names "read"): then the
-    // screen's reading loop runs it; otherwise it runs once as the screen becomes active.
-    bool externalReads() const;
-    bool hasExternalProgram() const;
-    // The external reading loop: one reading a second until the readings settle (after
-    // `minSamples` readings, or with 0 on a difference below 5 %). Ends within one event
-    // pump of a stop request, a left run or a closed screen; never runs twice at once.
-    enum class ExternalEnd { Stopped, Settled, AutoStep, AlreadyRunning };
-    ExternalEnd runExternalLoop(int minSamples, MulFormView& view);
-    bool externalRunning() const { return externalLooping_; }
-
-    // ---- the readback loop ----
-    // What the before commands' readback part reads, pass by pass, until the reading
-    // settles; the settled readings are averaged. Each pass waits at least `kReadbackPassSeconds`
-    // with window events running, so the loop sleeps while a reading is awaited and a stop
-    // (Enter, Fault, Restart, a closed screen, a left run) ends it within that time.
+    // ---- the reading loops: the unit's external programs and the readback loop ----
+    MulFormLoops& loops() { return loops_; }
+    const MulFormLoops& loops() const { return loops_; }
+    // The testing phase starts the loops through the screen.
+    bool externalReads() const { return loops_.externalReads(); }
+    bool hasExternalProgram() const { return loops_.hasExternalProgram(); }
+    using ExternalEnd = MulFormLoops::ExternalEnd;
+    ExternalEnd runExternalLoop(int minSamples, MulFormView& view) {
+        return loops_.runExternalLoop(minSamples, view);
+    }
     using ReadbackEnd = runval::ReadbackEnd;
-    static constexpr double kReadbackPassSeconds = runval::kReadbackPassSeconds;
-    struct ReadbackSetup {
-        QString readbackScript; // the readback part of the before commands
-        QString delayField;     // the record's delay text: the stabilisation rule
-        int minSamples = 3;
-        QString proceedOnPass = QStringLiteral("N");
-    };
-    // `shown` runs after each pass so that the window shows the entry and the labels.
+    using ReadbackSetup = MulFormLoops::ReadbackSetup;
     ReadbackEnd runReadback(common::Clock& clock, const ReadbackSetup& setup,
-                            const std::function<void()>& shown);
-    bool readbackRunning() const { return looping_; }
+                            const std::function<void()>& shown) {
+        return loops_.runReadback(clock, setup, shown);
+    }
     // The screen closed: a running loop ends at its next check and touches nothing more.
     void close() { closed_ = true; }
     bool closed() const { return closed_; }
-    const QString& entryText() const { return entryText_; }
-    const QString& stabilisationText() const { return stabilisation_; }
-    const QString& noiseText() const { return noise_; }
-    const QStringList& averagedSamples() const { return samples_; }
 
 private:
     void judge();
-    void setLiveReading(const QString& text);
-    // The ramp after a high voltage was set; false when it was cut short by a closed screen
-    // or a left run.
-    bool rampHighVoltage();
-    bool leftOrClosed() const;
 
     RunContext& run_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
-    StandardDriver* calibrator_;
     QString verdict_; // the letter of the last judging
     ScreenBudget budget_;
     ScreenFormula formula_;
     common::Clock* clock_;
-    bool ramping_ = false;
-    bool externalLooping_ = false;
-    int readingCount_ = 1;
     InputMethod method_ = InputMethod::Keyboard;
-    QString nominalBox_, appliedBox_, numberBox_, liveReading_;
+    MulFormBoxes boxes_;
     bool hasReading_ = false;
-    bool pointerHidden_ = true;
-    bool looping_ = false;
     bool closed_ = false;
-    QString entryText_, stabilisation_, noise_;
-    QStringList samples_;
+    MulFormCalibrator calibrator_;
+    MulFormLoops loops_;
+    MulFormLook look_;
 };
 
 // The stabilisation rule of the readback loop, from the delay field of the record.

@@ -401,10 +401,11 @@ TEST_F(ScreenLanguageForms, RunningTextsInGerman) {
         logic.pass();
         form.showPass();
         EXPECT_EQ(stab->text(), "Stabilisierung[2]") << "a tester output is never averaged";
-        EXPECT_EQ(logic.checkConnectionsText(), "ANSCHLUESSE / AUSGANG PRUEFEN");
+        EXPECT_EQ(logic.look().checkConnectionsText(), "ANSCHLUESSE / AUSGANG PRUEFEN");
 
         run.Screen.PerSpec = 150.4;
-        EXPECT_EQ(logic.outOfSpecText(), "Der aktuelle Messwert betraegt 150% der Geraetespezifikation :");
+        EXPECT_EQ(logic.look().outOfSpecText(),
+                  "Der aktuelle Messwert betraegt 150% der Geraetespezifikation :");
         dialogs.expectMessage("Sicherheitswarnung");
         run.StopRequest = false;
         QTest::keyClick(&form, Qt::Key_Return);

@@ -264,22 +264,22 @@ TEST_F(GenFormLogicTest, OverloadsShowTheirSideAndCheckConnections) {
     l.pass();
     EXPECT_EQ(l.view().readPanel, " OVERRANGE");
     EXPECT_TRUE(l.view().checkConnections);
-    EXPECT_TRUE(l.scale().rightArrow);
-    EXPECT_FALSE(l.scale().pointerShown);
-    EXPECT_FALSE(l.scale().barsShown);
+    EXPECT_TRUE(l.look().scale().rightArrow);
+    EXPECT_FALSE(l.look().scale().pointerShown);
+    EXPECT_FALSE(l.look().scale().barsShown);
     const bool firstColour = l.view().checkRed;
     l.pass();
     EXPECT_EQ(l.view().readPanel, " UNDERRANGE");
-    EXPECT_TRUE(l.scale().leftArrow);
+    EXPECT_TRUE(l.look().scale().leftArrow);
     EXPECT_NE(l.view().checkRed, firstColour) << "the warning alternates its colour";
     EXPECT_FALSE(l.hasReading()) << "an overload is never a sample";
     l.pass();
     EXPECT_FALSE(l.view().checkConnections);
     EXPECT_EQ(l.liveReadingText(), "10.01");
     // 10 % of spec: 3480 + 10 x 16.9, the pointer 300 twips on.
-    EXPECT_TRUE(l.scale().pointerShown);
-    EXPECT_NEAR(l.scale().pointerLeft, 3949, 1e-9);
-    EXPECT_FALSE(l.scale().leftArrow || l.scale().rightArrow);
+    EXPECT_TRUE(l.look().scale().pointerShown);
+    EXPECT_NEAR(l.look().scale().pointerLeft, 3949, 1e-9);
+    EXPECT_FALSE(l.look().scale().leftArrow || l.look().scale().rightArrow);
 }
 
 // The bars flash while the judged reading is a probable pass or fail: within the uncertainty
@@ -289,7 +289,7 @@ TEST_F(GenFormLogicTest, TheBarsFlashWhileTheReadingIsAProbablePassOrFail) {
     run.CurrentTest.UncertaintyText = "5mV";
     record.minNoSamp = "1"; // each settled reading stands alone
     auto& l = load();
-    EXPECT_FALSE(l.barsFlash()) << "no reading yet";
+    EXPECT_FALSE(l.look().barsFlash()) << "no reading yet";
     const struct {
         const char* reading;
         const char* letter;
@@ -304,7 +304,7 @@ TEST_F(GenFormLogicTest, TheBarsFlashWhileTheReadingIsAProbablePassOrFail) {
         meter.readings = {c.reading};
         l.pass();
         EXPECT_EQ(l.result().letter, c.letter);
-        EXPECT_EQ(l.barsFlash(), c.flash);
+        EXPECT_EQ(l.look().barsFlash(), c.flash);
     }
 }
 
@@ -381,14 +381,14 @@ TEST_F(GenFormLogicTest, AutoStepWaitsForMoreSettledReadingsThanMinNoSampThatAgr
     // Settled at once; the averages agree from the 4th sample on, which is past MinNoSamp.
     EXPECT_EQ(n, 4);
     EXPECT_EQ(l.sampleCount(), 4);
-    EXPECT_EQ(l.pendingAction(), "E");
+    EXPECT_EQ(l.programs().pendingAction(), "E");
     EXPECT_TRUE(run.StopRequest);
 
     run.CurrentTest.ProceedOnPass = "N";
     meter.readings = {"10.01", "10.01", "10.01", "10.01", "10.01"};
     auto& never = load();
     EXPECT_EQ(passes(5), 5) << "\"N\" never steps on";
-    EXPECT_TRUE(never.pendingAction().isEmpty());
+    EXPECT_TRUE(never.programs().pendingAction().isEmpty());
 }
 
 // The settled readings: listed while averaged (the newest last), their noise for a budget's
@@ -495,7 +495,7 @@ TEST_F(GenFormLogicTest, TheTestersStateStandsInTheSamplesPanel) {
         tester.readings = {c.reading};
         logic->pass();
         EXPECT_EQ(logic->view().sampleText, c.shown);
-        EXPECT_EQ(logic->sampleDarkRed(), c.red);
+        EXPECT_EQ(logic->look().sampleDarkRed(), c.red);
         EXPECT_EQ(logic->view().checkConnections, c.checkConnections);
     }
 }
@@ -516,9 +516,9 @@ TEST_F(GenFormLogicTest, ALoopDoesNotStartTwiceAndAClosedScreenEndsIt) {
 
 TEST_F(GenFormLogicTest, AnInsulationTesterTestWarnsBeforeEnter) {
     run.CurrentTest.TestKind = "TestVolt";
-    EXPECT_TRUE(load().safetyWarningFirst());
+    EXPECT_TRUE(load().look().safetyWarningFirst());
     run.CurrentTest.TestKind = "Falwick";
-    EXPECT_FALSE(load().safetyWarningFirst());
+    EXPECT_FALSE(load().look().safetyWarningFirst());
 }
 
 // ---- the external reader: armed once it is idle, within the transports' time limit

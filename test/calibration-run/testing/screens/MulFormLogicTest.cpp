@@ -77,7 +77,7 @@ TEST_F(MulFormLogicTest, LoadingSetsTheOutputAndTheScreenValues) {
     EXPECT_DOUBLE_EQ(run.Screen.UpperTolerance, 0.02);
     EXPECT_EQ(run.RunResults.row(1)[runval::ResultRow::APV_Swap], "0");
     EXPECT_FALSE(l.hasReading());
-    EXPECT_EQ(l.promptText(), "Enter value displayed on meter (without units).");
+    EXPECT_EQ(l.look().promptText(), "Enter value displayed on meter (without units).");
 }
 
 // A calibrator that refuses the output tells why through the screen, in the driver's box,
@@ -161,7 +161,7 @@ TEST_F(MulFormLogicTest, OnlyAFiveOhFiveOneTestHasTheFiveOhFiveOneWatches) {
     for (const auto& [model, watched] :
          {std::pair{"5051", true}, std::pair{"8400", false}, std::pair{"DEMO", false}}) {
         run.CurrentTest.ModelCode = model;
-        const auto w = load("KB").watches5051();
+        const auto w = load("KB").calibrator().watches5051();
         EXPECT_EQ(w.operateError, watched) << model;
         EXPECT_EQ(w.minuteZero, watched) << model;
     }
@@ -189,17 +189,17 @@ TEST_F(MulFormLogicTest, TypedReadingsTakeTheNominalsUnitUnlessTheyHaveTheirOwn)
     l.processReading("10.01");
     EXPECT_DOUBLE_EQ(run.Screen.ReadingValue, 10.01);
     EXPECT_NEAR(run.Screen.PerSpec, 50, 1e-9);
-    EXPECT_EQ(l.verdict(), "P");
+    EXPECT_EQ(l.look().verdict(), "P");
     EXPECT_TRUE(l.hasReading());
     EXPECT_EQ(l.numberBoxText(), "10.0100V");
     l.processReading("10010mV");
     EXPECT_EQ(run.Screen.ReadingUnit, "mV");
     EXPECT_NEAR(run.Screen.ReadingValue, 10.01, 1e-6);
     l.processReading("10.02");
-    EXPECT_EQ(l.verdict(), "F") << "a reading on the limit is 100 % of specification";
+    EXPECT_EQ(l.look().verdict(), "F") << "a reading on the limit is 100 % of specification";
     l.processReading("10.03");
-    EXPECT_EQ(l.verdict(), "F");
-    EXPECT_EQ(l.outOfSpecText(), "The current reading is 150% of instrument specification :");
+    EXPECT_EQ(l.look().verdict(), "F");
+    EXPECT_EQ(l.look().outOfSpecText(), "The current reading is 150% of instrument specification :");
     run.CurrentTest.NominalText = "12mV";
     EXPECT_FALSE(MulFormLogic::entryProcessed("<<Enter Reading>>"));
     EXPECT_FALSE(MulFormLogic::entryProcessed("<overrange>"));
@@ -215,7 +215,7 @@ TEST_F(MulFormLogicTest, DeviationStepsMoveTheCalibrator) {
     };
     auto& l = load("Dev");
     EXPECT_EQ(run.RunResults.row(1)[runval::ResultRow::APV_Swap], "1");
-    EXPECT_EQ(l.promptText(), "Adjust output for meter reading of 10.000V");
+    EXPECT_EQ(l.look().promptText(), "Adjust output for meter reading of 10.000V");
     calibrator.calls.clear();
     const Step steps[] = {
         {true, false, 5, "10.001V"}, {true, true, 25, "10.005V"},  {false, false, 20, "10.004V"},
@@ -225,7 +225,7 @@ TEST_F(MulFormLogicTest, DeviationStepsMoveTheCalibrator) {
         l.adjustStep(s.up, s.coarse);
         EXPECT_NEAR(run.Screen.PerSpec, s.perSpec, 1e-6) << s.applied;
         EXPECT_EQ(l.appliedBoxText(), s.applied);
-        EXPECT_EQ(l.deviationText(), QString::number(std::abs(s.perSpec)) + "% of Spec.");
+        EXPECT_EQ(l.look().deviationText(), QString::number(std::abs(s.perSpec)) + "% of Spec.");
     }
     EXPECT_EQ(calibrator.calls, std::vector<QString>(5, "deviate"));
     // Five fine steps are a quarter of the tolerance.
@@ -245,7 +245,7 @@ TEST_F(MulFormLogicTest, IncDecStepsTheShownValueWithoutTheCalibrator) {
     l.adjustStep(false, true);
     EXPECT_EQ(l.nominalBoxText(), "9.996V");
     EXPECT_TRUE(calibrator.calls.empty());
-    EXPECT_FALSE(l.scale().pointerShown) << "the pointer stays hidden while stepping";
+    EXPECT_FALSE(l.look().scale().pointerShown) << "the pointer stays hidden while stepping";
 }
 
 TEST(MulFormScale, PointerBarsAndArrows) {
@@ -395,21 +395,21 @@ TEST_F(ReadbackTest, AutoStepJudgesTheMeanOfTheFirstThreeSettledReadings) {
     const auto end = l.runReadback(clock, setup, [&] { ++passes; });
     EXPECT_EQ(end, MulFormLogic::ReadbackEnd::AutoStep);
     EXPECT_EQ(passes, 6) << "three passes to settle, three samples, then the step";
-    EXPECT_EQ(l.entryText(), "10.0020") << "the mean of 10.000, 10.002 and 10.004";
+    EXPECT_EQ(l.loops().entryText(), "10.0020") << "the mean of 10.000, 10.002 and 10.004";
     EXPECT_NEAR(run.Screen.PerSpec, 10, 1e-4);
-    EXPECT_EQ(l.stabilisationText(), "Averaging...");
-    EXPECT_EQ(l.averagedSamples(), (QStringList{"10.0020", "10.0040", "10.0060"}));
+    EXPECT_EQ(l.loops().stabilisationText(), "Averaging...");
+    EXPECT_EQ(l.loops().averagedSamples(), (QStringList{"10.0020", "10.0040", "10.0060"}));
     EXPECT_EQ(readback.scripts.front(), "READ?");
-    EXPECT_NEAR(clock.waitedSeconds(), 6 * MulFormLogic::kReadbackPassSeconds, 1e-9)
+    EXPECT_NEAR(clock.waitedSeconds(), 6 * runval::kReadbackPassSeconds, 1e-9)
         << "every pass sleeps with events running";
-    EXPECT_FALSE(l.readbackRunning());
+    EXPECT_FALSE(l.loops().readbackRunning());
 }
 
 TEST_F(ReadbackTest, WithoutAutoStepTheLoopReadsUntilStopped) {
     run.AutoStep = false;
     auto& l = loadWith({"10.000", "10.001", "10.002", "10.003", "10.004", "10.005"});
     EXPECT_EQ(l.runReadback(clock, setup, {}), MulFormLogic::ReadbackEnd::Stopped);
-    EXPECT_EQ(l.averagedSamples().size(), 3) << "the average slides over the last three";
+    EXPECT_EQ(l.loops().averagedSamples().size(), 3) << "the average slides over the last three";
     EXPECT_EQ(readback.next, 5);
 }
 
@@ -429,9 +429,9 @@ TEST_F(ReadbackTest, OverrangeReadingsAreShownNotProcessed) {
     run.AutoStep = false;
     auto& l = loadWith({"1E16", "1E16"});
     l.runReadback(clock, setup, {});
-    EXPECT_EQ(l.entryText(), "<OVERRANGE>");
+    EXPECT_EQ(l.loops().entryText(), "<OVERRANGE>");
     EXPECT_FALSE(l.hasReading());
-    EXPECT_TRUE(l.liveListLine().contains("<OVERRANGE>"));
+    EXPECT_TRUE(l.look().liveListLine().contains("<OVERRANGE>"));
 }
 
 } // namespace mulformtest

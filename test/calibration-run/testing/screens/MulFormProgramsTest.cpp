@@ -161,7 +161,7 @@ TEST_F(MulFormProgramsTest, TheRampEndsWithinAnEventPumpOfAClosedScreenOrALeftRu
                     logic->close();
             });
         };
-        EXPECT_FALSE(logic->ramping());
+        EXPECT_FALSE(logic->calibrator().ramping());
         const qint64 before = clock.monotonicMs();
         EXPECT_FALSE(logic->load()) << "the screen is not shown";
         EXPECT_EQ(hooks.progress, (std::vector<int>{0, 10, 20, 30}));
@@ -169,7 +169,7 @@ TEST_F(MulFormProgramsTest, TheRampEndsWithinAnEventPumpOfAClosedScreenOrALeftRu
             << "the window closes; the before commands do not run";
         // Four whole steps of 0.5 s, then one event pump of the virtual clock (100 ms).
         EXPECT_LE(clock.monotonicMs() - before, 4 * 500 + 100);
-        EXPECT_FALSE(logic->ramping());
+        EXPECT_FALSE(logic->calibrator().ramping());
     }
 }
 
@@ -192,7 +192,7 @@ TEST_F(MulFormProgramsTest, TheManualSerialCommandIsSentWithItsCarriageReturn) {
         dialogs.expectInput("Enter an RS232 Command, then click OK.\r(Click Cancel to abort).", c.typed);
         if (c.box)
             dialogs.expectMessage("The command was not sent.\r\rThe serial port COM1 is not open.");
-        logic->sendManualCommand();
+        logic->calibrator().sendManualCommand();
         EXPECT_EQ(hooks.calls, c.sent ? QStringList{c.sent} : QStringList{});
         EXPECT_EQ(dialogs.pending(), 0u);
     }
@@ -227,7 +227,7 @@ TEST_F(MulFormProgramsTest, AnExternalReadingIsProcessedOrShownAsOverrange) {
         hooks.calls.clear();
         view = RecordingView();
         hooks.readings = {reading(c.answer, c.repeat, c.test)};
-        const ExternalRead r = l.RunExtProg(view);
+        const ExternalRead r = l.loops().RunExtProg(view);
         EXPECT_EQ(hooks.calls, QStringList{QString("control ") + c.word});
         EXPECT_EQ(view.panels, QStringList{"R e a d i n g. . . [ 1 ]"});
         EXPECT_EQ(r.read, c.read);
@@ -273,7 +273,7 @@ TEST_F(MulFormProgramsTest, TheAdjustmentProgramRunsWhenDueAndSaysWhatFollows) {
         hooks.calls.clear();
         hooks.adjustAnswer = c.answer;
         run.PendingNominalText = "9.5V";
-        const NextStep next = l.RunExtAdj();
+        const NextStep next = l.loops().RunExtAdj();
         EXPECT_EQ(hooks.calls, c.runs ? QStringList{"adjust 1"} : QStringList{});
         EXPECT_EQ(next.kind, c.next);
         EXPECT_EQ(next.listIndex, c.index);
@@ -390,7 +390,7 @@ TEST_F(MulFormProgramsTest, TheExternalLoopStopsRunsOnceAndCountsDownItsDelay) {
     view.onReading = [&](const ExternalRead&) { nested.push_back(again.runExternalLoop(3, view)); };
     EXPECT_EQ(again.runExternalLoop(3, view), MulFormLogic::ExternalEnd::Settled);
     EXPECT_EQ(nested, std::vector<MulFormLogic::ExternalEnd>(3, MulFormLogic::ExternalEnd::AlreadyRunning));
-    EXPECT_FALSE(again.externalRunning());
+    EXPECT_FALSE(again.loops().externalRunning());
 
     // With auto-step a delay counts down on the nominal box first, in whole seconds.
     run.AutoStep = true;
@@ -442,17 +442,17 @@ TEST_F(MulFormProgramsTest, TextsComeFromTheLanguageRowBoundByItsName) {
     EXPECT_EQ(hooks.calls.front(), "ramp Hochspannung steigt");
     EXPECT_EQ(logic->windowCaption(), "Multimeter-Kalibrierung - Nach Justierung - Verfahren 12");
     EXPECT_EQ(logic->titleText(), "Prüfung 1 : DCV 10V : Vierleiter");
-    EXPECT_EQ(logic->promptText(), "Angezeigten Wert eingeben");
+    EXPECT_EQ(logic->look().promptText(), "Angezeigten Wert eingeben");
     EXPECT_EQ(logic->nominalBoxText(), "Awaiting Current...") << "a key without a text keeps the English one";
     logic->processReading("101.5");
-    EXPECT_EQ(logic->outOfSpecText(),
+    EXPECT_EQ(logic->look().outOfSpecText(),
               "Die Ablesung beträgt " +
                   QString::number(static_cast<long long>(std::floor(run.Screen.PerSpec))) +
                   "% der Spezifikation :");
-    logic->RunExtProg(view);
+    logic->loops().RunExtProg(view);
     EXPECT_EQ(view.panels, QStringList{"L e s e n. . . [ 1 ]"});
     dialogs.expectInput("RS232-Befehl eingeben", std::nullopt);
-    logic->sendManualCommand();
+    logic->calibrator().sendManualCommand();
 
     // English: the texts of the program.
     run.TestSection = 1;
@@ -462,7 +462,7 @@ TEST_F(MulFormProgramsTest, TextsComeFromTheLanguageRowBoundByItsName) {
     run.Screen.PerSpec = 0;
     EXPECT_EQ(logic->windowCaption(), "Pressure Gauge Calibration - As Found - Procedure 12");
     EXPECT_EQ(logic->titleText(), "Test 1 : DCV 10V");
-    EXPECT_EQ(logic->outOfSpecText(), "");
+    EXPECT_EQ(logic->look().outOfSpecText(), "");
 }
 
 } // namespace mulformprogramstest

@@ -297,22 +297,22 @@ TEST_F(ScreenFormulaTest, TheUnitSourcedScreenHandsOverItsReadingAndShowsTheAnsw
     load(Screen::UnitSourced, "");
 
     hooks.control.answer = "10.5";
-    gen->RunExtProg();
+    gen->programs().RunExtProg();
     EXPECT_EQ(gen->view().nominalBox, "10.500V");
     EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10.5);
     EXPECT_EQ(t.NominalText, "10.500V");
 
     hooks.control.answer = "abc";
-    gen->RunExtProg();
+    gen->programs().RunExtProg();
     EXPECT_EQ(gen->view().nominalBox, "10.500V") << "no number: the nominal stays";
     EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10.5);
 
     read(Screen::UnitSourced, "10.55");
     hooks.adjustment.answer = "9.5V";
-    gen->RunExtAdj();
+    gen->programs().RunExtAdj();
     EXPECT_EQ(run.PendingNominalText, "9.5V");
     hooks.control.answer.clear();
-    gen->RunExtProg();
+    gen->programs().RunExtProg();
     EXPECT_EQ(hooks.handed, (QStringList{"control ", "control ", "adjust 10.55V", "control 10.55V"}));
 }
 
@@ -326,11 +326,11 @@ TEST_F(ScreenFormulaTest, TheCalibratorScreenTakesTheProgramsReadingNotItsAnswer
     load(Screen::Calibrator, "");
     hooks.control = ScreenHooks::ExternalReading{"10.004V", false, 0, "11V"};
     runval::MulFormView view;
-    const runval::ExternalRead got = mul->RunExtProg(view);
+    const runval::ExternalRead got = mul->loops().RunExtProg(view);
     EXPECT_EQ(got.entry, "10.0040");
     EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10) << "the answer is no nominal here";
     run.Scripts.ExternalReadingText = "10.004V"; // as the exchange leaves it
-    mul->RunExtAdj();
+    mul->loops().RunExtAdj();
     EXPECT_EQ(hooks.handed, (QStringList{"control ", "adjust 10.004V"}));
     EXPECT_TRUE(run.PendingNominalText.isEmpty());
 }

@@ -1,0 +1,63 @@
+#pragma once
+// The unit-sourced screen's measuring instrument: its set-up for the test (the port it is
+// reached through, then its range or output), the external reader it may be read through,
+// and one reading at the instrument's own pace.
+
+#include <QString>
+
+#include <optional>
+
+namespace common {
+class Clock;
+class DialogService;
+} // namespace common
+
+namespace runval {
+
+struct GenFormView;
+struct RunContext;
+class GpibMailbox;
+class ScreenHooks;
+class StandardDriver;
+
+class GenFormInstrument {
+public:
+    // `meter` is the driver of the test's measuring instrument (none: only the demo meter
+    // reads); `mailbox` the external reader's (none: no reader). `view` takes the status of
+    // the last reading; `closed` is the screen's closed flag, which ends a wait.
+    GenFormInstrument(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
+                      common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox, GenFormView& view,
+                      const bool& closed);
+
+    // The instrument's set-up by its model: its port, then its range or output.
+    void setUp();
+    // Starts the external reader (interface card 1): waits, within the transports' time
+    // limit, for the reader to be idle, then gives it the meter's letter. Timeout leaves the
+    // choice to the operator (retry or leave the test). Ready without a reader. On the
+    // NI-488.2 board (card 2) a meter that needs it is primed with one discarded reading.
+    enum class ReaderStart { Ready, Timeout };
+    ReaderStart startReader();
+    // Whether a reading is due: always, unless the external reader has not got one yet.
+    bool readNow();
+    // One reading as the instrument gives it; none (with the status shown) without one.
+    std::optional<QString> takeReading();
+    // The screen closed: the external reader is idle again.
+    void idle();
+
+private:
+    RunContext& run_;
+    common::DialogService& dialogs_;
+    ScreenHooks& hooks_;
+    common::Clock& clock_;
+    StandardDriver* meter_;
+    GpibMailbox* mailbox_;
+    GenFormView& view_;
+    const bool& closed_;
+    // The highest load current read over the screen's life, for the title of a test under load.
+    std::optional<double> loadCurrent_;
+    QString loadCurrentText_;
+    // A missing reading is said once per screen: the loop goes on trying.
+    bool noReadingShown_ = false;
+};
+
+} // namespace runval

@@ -1,0 +1,80 @@
+#include "calibration-run/testing/screens/GenFormLook.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/screens/GenFormLogic.h"
+#include "calibration-run/testing/screens/ScreenBasics.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
+#include "calibration-run/testing/screens/TestListLines.h"
+
+namespace runval {
+
+using common::schema::TestKind;
+
+bool TripOrBondTest(TestKind k) {
+    return k == TestKind::TripCurrent || k == TestKind::BondCurrent;
+}
+
+GenFormLook::GenFormLook(const RunContext& run, const GenFormView& view, const QString& verdict,
+                         const ScreenWords& words)
+    : run_(run), view_(view), verdict_(verdict), words_(words) {}
+
+bool GenFormLook::sampleDarkRed() const {
+    return view_.peakHold || (view_.testerRed && TripOrBondTest(run_.CurrentTest.kind()));
+}
+
+double GenFormLook::perSpec() const {
+    return run_.Screen.PerSpec;
+}
+
+VerdictLook GenFormLook::verdictLook() const {
+    return LookOfVerdict(verdict_);
+}
+
+QString GenFormLook::autoStepText() const {
+    return words_.autoStepText(run_.AutoStep);
+}
+
+bool GenFormLook::barsFlash() const {
+    return view_.hasReading && !view_.checkConnections && verdictLook().flash;
+}
+
+QString GenFormLook::liveListLine() const {
+    return CurrentLiveLine(run_, view_.liveReading);
+}
+
+ScaleView GenFormLook::scale() const {
+    const auto& s = run_.Screen;
+    if (view_.checkConnections) {
+        // An overload hides the pointer and the bars; the arrow of its side stands alone.
+        ScaleView v;
+        v.leftArrow = s.PerSpec < 0;
+        v.rightArrow = !v.leftArrow;
+        return v;
+    }
+    return ScreenScale(s.PointerPosition, s.UncertaintyHalfWidth, !view_.hasReading, GenFormScaleGeometry());
+}
+
+bool GenFormLook::safetyWarningFirst() const {
+    return run_.CurrentTest.kind() == TestKind::TestVolt;
+}
+
+QString GenFormLook::safetyWarningTitle() const {
+    return words_.caption("ReleaseButtonMsgTitle", QStringLiteral("Safety Warning"));
+}
+
+QString GenFormLook::safetyWarningText() const {
+    return words_.caption("ReleaseButtonMsg1",
+                          QStringLiteral("Please release the Insulation / Continuity tester TEST button.")) +
+           kScreenCr + kScreenCr +
+           words_.caption("ReleaseButtonMsg2", QStringLiteral("Click OK to continue."));
+}
+
+QString GenFormLook::checkConnectionsText() const {
+    return words_.caption("CheckConnections", QStringLiteral("CHECK CONNECTIONS / OUTPUT"));
+}
+
+QString GenFormLook::outOfSpecText() const {
+    return words_.outOfSpecQuestion(run_.Screen.PerSpec, "CurrentReadingMsg1", "CurrentReadingMsg2");
+}
+
+} // namespace runval

@@ -1,0 +1,99 @@
+#include "calibration-run/testing/screens/MulFormCalibrator.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/ModelProfile.h"
+#include "calibration-run/instruments/drivers/StandardDriver.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
+#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/ScreenBasics.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
+#include "common/services/Clock.h"
+#include "common/services/DialogService.h"
+#include "common/services/ErrorPolicy.h"
+
+namespace runval {
+
+MulFormCalibrator::MulFormCalibrator(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
+                                     StandardDriver* calibrator, common::Clock* clock,
+                                     const ScreenWords& words, const bool& closed)
+    : run_(run), dialogs_(dialogs), hooks_(hooks), driver_(calibrator), clock_(clock), words_(words),
+      closed_(closed) {}
+
+void MulFormCalibrator::setOutput() {
+    const auto& t = run_.CurrentTest;
+    if (NoModel(t.ModelCode)) {
+        dialogs_.show(
+            words_.caption("NoSystemCalibratorMsgTitle",
+                           QStringLiteral("System Calibrator Not Configured / Overridden")),
+            words_.caption(
+                "NoSystemCalibratorMsg",
+                QStringLiteral("Runval is unable to perform this test correctly.") + kScreenCr + kScreenCr +
+                    QStringLiteral("Reason : A System Calibrator has not been configured on the system") +
+                    kScreenCr +
+                    QStringLiteral("               Or this test has overridden the System Calibrator.") +
+                    kScreenCr + kScreenCr +
+                    QStringLiteral("Solution : Check Instrument Traceability Setup Using Bramik") +
+                    kScreenCr +
+                    QStringLiteral(
+                        "                Or Check the Instruments Setting for this test using Stenrow.")),
+            common::MsgIcon::Information);
+    } else if (!DemoModel(t.ModelCode) && driver_) {
+        common::guard(u"setOutput", [&] { SetDriverOutput(*driver_, run_, dialogs_, t.NominalText); });
+    }
+}
+
+bool MulFormCalibrator::rampHighVoltage() {
+    const auto& t = run_.CurrentTest;
+    if (!NeedsHighVoltageRamp(t.NominalText, t.ModelCode))
+        return true;
+    const LoopRunning running(ramping_);
+    if (!running.entered())
+        return true;
+    const double step = RampStepSeconds(run_.Roles.CalibratorModel);
+    const auto stopped = [this] { return closed_ || run_.StopReadings; };
+    common::guard(u"ShowRampWindow", [&] {
+        hooks_.ShowRampWindow(words_.caption("HV Ramping Up", QStringLiteral("High Voltage Ramping Up")));
+    });
+    for (int percent = 0; percent <= 100 && !stopped(); percent += 10) {
+        if (clock_)
+            clock_->waitWithEvents(step, stopped);
+        if (stopped())
+            break;
+        common::guard(u"SetRampProgress", [&] { hooks_.SetRampProgress(percent); });
+    }
+    // The window is the main window's: it is closed whether the ramp ran out or was cut short.
+    common::guard(u"CloseRampWindow", [&] { hooks_.CloseRampWindow(); });
+    return !stopped();
+}
+
+void MulFormCalibrator::deviate() {
+    if (driver_ && !DemoModel(run_.CurrentTest.ModelCode))
+        common::guard(u"deviate", [&] {
+            TakeDriverOutcome(run_, dialogs_, driver_->deviate(DeviationRequestFor(run_)));
+        });
+}
+
+ScreenHooks::Watches5051 MulFormCalibrator::watches5051() const {
+    if (!DioCardModel(run_.CurrentTest.ModelCode))
+        return {};
+    return hooks_.watches5051();
+}
+
+void MulFormCalibrator::sendManualCommand() {
+    const QString title = words_.caption("EnterRS232Title", QStringLiteral("Send Manual RS232 Command"));
+    const auto answer = dialogs_.input(common::InputRequest{
+        title,
+        words_.caption("EnterRS232", QStringLiteral("Enter an RS232 Command, then click OK.") + kScreenCr +
+                                         QStringLiteral("(Click Cancel to abort).")),
+        {},
+        false});
+    if (!answer || answer->isEmpty())
+        return;
+    QString problem;
+    common::guard(u"SendSerialCommand", [&] { problem = hooks_.SendSerialCommand(*answer + kScreenCr); });
+    if (!problem.isEmpty())
+        dialogs_.show(title, QStringLiteral("The command was not sent.") + kScreenCr + kScreenCr + problem,
+                      common::MsgIcon::Exclamation);
+}
+
+} // namespace runval

@@ -1,0 +1,51 @@
+#include "calibration-run/testing/screens/MulFormLook.h"
+
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/ScreenBasics.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
+#include "calibration-run/testing/screens/TestListLines.h"
+
+namespace runval {
+
+MulFormLook::MulFormLook(const RunContext& run, const ScreenWords& words, const QString& verdict,
+                         const MulFormBoxes& boxes, const InputMethod& method)
+    : run_(run), words_(words), verdict_(verdict), boxes_(boxes), method_(method) {}
+
+bool MulFormLook::afterAdjustmentSection() const {
+    return run_.TestSection == 3;
+}
+
+QString MulFormLook::promptText() const {
+    switch (method_) {
+    case InputMethod::Dev:
+        return words_.caption("Adjust output for meter reading of",
+                              QStringLiteral("Adjust output for meter reading of")) +
+               QLatin1Char(' ') + run_.CurrentTest.NominalText;
+    case InputMethod::IncDec:
+        return words_.caption("Adjust flashing screen value to equal value on meter",
+                              QStringLiteral("Adjust flashing screen value to equal value on meter"));
+    default:
+        return words_.caption("Enter value displayed on meter",
+                              QStringLiteral("Enter value displayed on meter (without units)."));
+    }
+}
+
+ScaleView MulFormLook::scale() const {
+    return MulFormScale(run_.Screen.PointerPosition, run_.Screen.UncertaintyHalfWidth,
+                        boxes_.pointerHidden || method_ == InputMethod::IncDec);
+}
+
+QString MulFormLook::deviationText() const {
+    return DeviationText(run_.Screen.PerSpec);
+}
+
+QString MulFormLook::liveListLine() const {
+    return CurrentLiveLine(run_, boxes_.liveReading);
+}
+
+QString MulFormLook::outOfSpecText() const {
+    return words_.outOfSpecQuestion(run_.Screen.PerSpec, "WithinSpecMsg1", "WithinSpecMsg2");
+}
+
+} // namespace runval
