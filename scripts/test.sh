@@ -29,6 +29,11 @@ else
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # clang: at -O0 with the sanitizers it compiles the suite in about a third of GCC's time
   # (build/ and the optimised builds stay with GCC, so both compilers check the code).
+  # CMake drops the options given with a compiler change: a folder configured for another
+  # compiler is configured anew.
+  if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' build-asan/CMakeCache.txt; then
+    rm -rf build-asan
+  fi
   cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" -DSUITE_SANITIZE=ON -DSUITE_BUILD_BENCH=OFF >/dev/null
 fi

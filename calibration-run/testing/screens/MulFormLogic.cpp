@@ -59,8 +59,8 @@ double RampStepSeconds(const QString& calibratorModel) {
 
 MulFormLogic::MulFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            StandardDriver* calibrator, common::Clock* clock)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), budget_(run, hooks, verdict_), formula_(run, dialogs),
-      clock_(clock), calibrator_(run, dialogs, hooks, calibrator, clock, *this, closed_),
+    : run_(run), hooks_(hooks), budget_(run, hooks, verdict_), formula_(run, dialogs),
+      calibrator_(run, dialogs, hooks, calibrator, clock, *this, closed_),
       loops_(run, hooks, clock, *this, closed_, boxes_,
              [this](const QString& entry) { processReading(entry); }),
       look_(run, *this, verdict_, boxes_, method_) {}

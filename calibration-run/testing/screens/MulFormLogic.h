@@ -122,12 +122,10 @@ private:
     void judge();
 
     RunContext& run_;
-    common::DialogService& dialogs_;
     ScreenHooks& hooks_;
     QString verdict_; // the letter of the last judging
     ScreenBudget budget_;
     ScreenFormula formula_;
-    common::Clock* clock_;
     InputMethod method_ = InputMethod::Keyboard;
     MulFormBoxes boxes_;
     bool hasReading_ = false;
