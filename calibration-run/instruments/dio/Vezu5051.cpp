@@ -35,6 +35,36 @@ QString numberText(double value) {
     return QString::number(value, 'g', 10);
 }
 
+// The voltage rows 1..5 by magnitude; AC on rows 8..12, negative high voltage on 6 and 7.
+int voltageRow5051(double value, double frequency) {
+    static const std::array<std::pair<double, int>, 5> rows{
+        {{0.205, 1}, {2.05, 2}, {20.5, 3}, {205, 4}, {1020, 5}}};
+    int row = rowBelow(std::fabs(value), rows);
+    if (row != 0) {
+        if (frequency != 0)
+            row += 7;
+        else if (value < 0 && (row == 4 || row == 5))
+            row += 2;
+    }
+    return row;
+}
+
+// The current rows 13..18 by magnitude; AC six rows on.
+int currentRow5051(double magnitude, double frequency) {
+    static const std::array<std::pair<double, int>, 6> rows{
+        {{0.000205, 13}, {0.00205, 14}, {0.0205, 15}, {0.205, 16}, {2.05, 17}, {20.5, 18}}};
+    const int row = rowBelow(magnitude, rows);
+    return row != 0 && frequency != 0 ? row + 6 : row;
+}
+
+// A passive standard's nominal as the test shows it: signed, in the test's value pattern.
+void formatPassiveNominal5051(Test5051& test) {
+    const QString unitText = common::text::UnitOf(test.NominalText);
+    QString number = test.NominalText.left(test.NominalText.size() - unitText.size()).trimmed();
+    common::text::FormatLocal(number, test.ValuePattern);
+    test.NominalText = (QStringLiteral("+") + number + unitText).trimmed();
+}
+
 } // namespace
 
 // The character of Uut5051Term that chooses a row's terminal set (1-based), 0 for none.
@@ -286,6 +316,39 @@ Output5051 Vezu5051::SetOutput5051(Test5051& test) {
     Output5051 out;
     const bool scopeKind = test.kind == TestKind::Harnlode;
     out.frequency = scopeKind ? 0 : test.Frequency;
+    const double value = nominal5051(test, scopeKind);
+    const QChar last = test.NominalUnit.isEmpty() ? QChar() : test.NominalUnit.back();
+    const Row5051 chosen = outputRow5051(test, last, value, out.frequency);
+    out.passive = chosen.passive;
+
+    const bool variableResistance =
+        test.CalInstrument && last == QLatin1Char('R') && test.Function.trimmed() != QLatin1String("21");
+    bool alternative = false;
+    if (!variableResistance && chosen.row != 0) {
+        if (chosen.passive)
+            formatPassiveNominal5051(test);
+        alternative = alternativeTerminals(chosen.row, test.Uut5051Term);
+    }
+
+    if (chosen.row == 0) {
+        refuseTestData();
+        return out;
+    }
+    if (state_.TestDataInvalid)
+        return out;
+    state_.Source5051Range = chosen.row;
+    writeRangeLatches(chosen.row, scopeKind, alternative, true);
+    if (chosen.variable && !DioSetRange(std::fabs(chosen.value), chosen.fullScale)) {
+        refuseTestData();
+        return out;
+    }
+    out.ok = true;
+    out.row = chosen.row;
+    out.value = chosen.value;
+    return out;
+}
+
+double Vezu5051::nominal5051(Test5051& test, bool scopeKind) {
     QString unit;
     double value = common::text::ParseEngValue(test.NominalText, unit);
     test.NominalNumber = value;
@@ -299,167 +362,147 @@ Output5051 Vezu5051::SetOutput5051(Test5051& test) {
     }
     if (test.CoilTurns != 0)
         value /= test.CoilTurns;
+    return value;
+}
 
-    const QChar last = unit.isEmpty() ? QChar() : unit.back();
+Vezu5051::Row5051 Vezu5051::outputRow5051(Test5051& test, QChar unit, double value, double frequency) {
+    Row5051 chosen;
+    chosen.value = value;
+    const double magnitude = std::fabs(value);
+    if (unit == QLatin1Char('V')) {
+        chosen.row = voltageRow5051(value, frequency);
+    } else if (unit == QLatin1Char('A')) {
+        chosen.row = currentRow5051(magnitude, frequency);
+    } else if (unit == QLatin1Char('R') || test.Function.trimmed() == QLatin1String("21")) {
+        chosen = resistanceRow5051(test, value);
+    } else if (unit == QLatin1Char('F')) {
+        chosen.passive = true;
+        chosen.row = capacitanceRow5051(test, magnitude);
+    } else if (unit == QLatin1Char('H')) {
+        chosen.passive = true;
+        // Option board 1 has no inductance: refused like any other value it cannot output.
+        if (tables_.OptionBoard5051 == 2)
+            chosen.row = inductanceRow5051(test, magnitude);
+    } else if (unit == QLatin1Char('C')) {
+        chosen.value = thermocoupleVolts5051(test, value);
+        chosen.row = 1;
+    } else if (unit == QLatin1Char('z')) {
+        chosen.row = 35;
+    }
+    return chosen;
+}
+
+void Vezu5051::showFixedStandard(Test5051& test, int factorRow, double scale, const char* suffix) const {
+    test.NominalText = numberText(tables_.calFact(factorRow, 1) * scale) + QLatin1String(suffix);
+}
+
+Vezu5051::Row5051 Vezu5051::resistanceRow5051(Test5051& test, double value) {
+    Row5051 chosen;
+    chosen.passive = true;
+    chosen.value = value;
     const double magnitude = std::fabs(value);
     const int function = test.Function.trimmed().toInt();
-    const bool board2 = tables_.OptionBoard5051 == 2;
-    bool variable = false;
-    int fullScale = 0;
-    int row = 0;
-    // The nominal text of a fixed standard: a factor column's true value in its unit.
-    const auto trueValue = [&](int factorRow, double scale, const char* suffix) {
-        test.NominalText = numberText(tables_.calFact(factorRow, 1) * scale) + QLatin1String(suffix);
-    };
-
-    if (last == QLatin1Char('V')) {
-        static const std::array<std::pair<double, int>, 5> rows{
-            {{0.205, 1}, {2.05, 2}, {20.5, 3}, {205, 4}, {1020, 5}}};
-        row = rowBelow(magnitude, rows);
-        if (row != 0) {
-            if (out.frequency != 0)
-                row += 7;
-            else if (value < 0 && (row == 4 || row == 5))
-                row += 2;
+    int& row = chosen.row;
+    if (tables_.OptionBoard5051 != 2) {
+        static const double values[] = {100, 1000, 10000, 100000, 1000000, 10000000};
+        for (int i = 0; i < 6; ++i)
+            if (magnitude == values[i])
+                row = 25 + i;
+        if (row == 25)
+            showFixedStandard(test, 25, 1000, "R");
+        else if (row >= 26 && row <= 28)
+            showFixedStandard(test, row, 1, "kR");
+        else if (row != 0)
+            showFixedStandard(test, row, 0.001, "MR");
+    } else if (test.CalInstrument || function >= 21) {
+        chosen.variable = true;
+        if (function >= 21) {
+            double temperature = value;
+            int error = 0;
+            double ohms = 0;
+            InterpolateTempTable(temperature, error, ohms);
+            if (error != 0)
+                state_.TestDataInvalid = true;
+            chosen.value = ohms;
         }
-    } else if (last == QLatin1Char('A')) {
-        static const std::array<std::pair<double, int>, 6> rows{
-            {{0.000205, 13}, {0.00205, 14}, {0.0205, 15}, {0.205, 16}, {2.05, 17}, {20.5, 18}}};
-        row = rowBelow(magnitude, rows);
-        if (row != 0 && out.frequency != 0)
-            row += 6;
-    } else if (last == QLatin1Char('R') || test.Function.trimmed() == QLatin1String("21")) {
-        out.passive = true;
-        if (!board2) {
-            static const double values[] = {100, 1000, 10000, 100000, 1000000, 10000000};
-            for (int i = 0; i < 6; ++i)
-                if (magnitude == values[i])
-                    row = 25 + i;
-            if (row == 25)
-                trueValue(25, 1000, "R");
-            else if (row >= 26 && row <= 28)
-                trueValue(row, 1, "kR");
-            else if (row != 0)
-                trueValue(row, 0.001, "MR");
-        } else if (test.CalInstrument || function >= 21) {
-            variable = true;
-            if (function >= 21) {
-                double temperature = value;
-                int error = 0;
-                double ohms = 0;
-                InterpolateTempTable(temperature, error, ohms);
-                if (error != 0)
-                    state_.TestDataInvalid = true;
-                value = ohms;
+        const double m = std::fabs(chosen.value);
+        static const double limits[] = {40.9, 409, 4090, 40900, 409000, 4090000, 40900000};
+        for (int i = 0; i < 7 && row == 0; ++i)
+            if (m <= limits[i]) {
+                row = 36 + i;
+                chosen.fullScale = 7 + i;
             }
-            const double m = std::fabs(value);
-            static const double limits[] = {40.9, 409, 4090, 40900, 409000, 4090000, 40900000};
-            for (int i = 0; i < 7 && row == 0; ++i)
-                if (m <= limits[i]) {
-                    row = 36 + i;
-                    fullScale = 7 + i;
-                }
-        } else {
-            static const double values[] = {10, 100, 1000, 10000, 100000, 1000000, 10000000};
-            for (int i = 0; i < 7; ++i)
-                if (magnitude == values[i])
-                    row = 36 + i;
-            if (row == 36 || row == 37)
-                trueValue(row + 29, 1000, "R");
-            else if (row >= 38 && row <= 40)
-                trueValue(row + 29, 1, "kR");
-            else if (row != 0)
-                trueValue(row + 29, 0.001, "MR");
-        }
-    } else if (last == QLatin1Char('F')) {
-        out.passive = true;
-        if (!board2) {
-            static const std::array<std::pair<double, int>, 4> rows{
-                {{1.01e-9, 31}, {1.01e-8, 32}, {1.01e-7, 33}, {1.01e-6, 34}}};
-            row = rowBelow(magnitude, rows);
-            if (row >= 31 && row <= 33)
-                trueValue(row, 1, "nF");
-            else if (row == 34)
-                trueValue(34, 0.001, "uF");
-        } else {
-            static const std::array<std::pair<double, int>, 8> rows{{{1.01e-10, 43},
-                                                                     {1.01e-9, 44},
-                                                                     {1.01e-8, 45},
-                                                                     {2.01e-8, 46},
-                                                                     {5.01e-8, 47},
-                                                                     {1.01e-7, 48},
-                                                                     {1.01e-6, 49},
-                                                                     {1.01e-5, 50}}};
-            row = rowBelow(magnitude, rows);
-            if (row == 43)
-                trueValue(72, 1000, "pF");
-            else if (row >= 44 && row <= 48)
-                trueValue(row + 29, 1, "nF");
-            else if (row != 0)
-                trueValue(row + 29, 0.001, "uF");
-        }
-    } else if (last == QLatin1Char('H')) {
-        out.passive = true;
-        // Option board 1 has no inductance: refused like any other value it cannot output.
-        if (board2) {
-            static const std::array<std::pair<double, int>, 11> rows{{{0.00101, 51},
-                                                                      {0.00191, 52},
-                                                                      {0.00501, 53},
-                                                                      {0.0101, 54},
-                                                                      {0.0191, 55},
-                                                                      {0.0501, 56},
-                                                                      {0.101, 57},
-                                                                      {0.191, 58},
-                                                                      {0.501, 59},
-                                                                      {1.01, 60},
-                                                                      {10.1, 61}}};
-            row = rowBelow(magnitude, rows);
-            if (row >= 51 && row <= 59)
-                trueValue(row + 29, 1, "mH");
-            else if (row != 0)
-                trueValue(row + 29, 0.001, "H");
-        }
-    } else if (last == QLatin1Char('C')) {
-        bool coldJunctionOutOfRange = false;
-        const QString millivolts =
-            ThermocoupleCompensation(test.Function, value, test.ColdJunctionText, coldJunctionOutOfRange);
-        if (coldJunctionOutOfRange)
-            box(ColdJunctionRangeTitle(), ColdJunctionRangeText());
-        value = common::text::ValComma(millivolts) / 1000;
-        row = 1;
-    } else if (last == QLatin1Char('z')) {
-        row = 35;
+    } else {
+        static const double values[] = {10, 100, 1000, 10000, 100000, 1000000, 10000000};
+        for (int i = 0; i < 7; ++i)
+            if (magnitude == values[i])
+                row = 36 + i;
+        if (row == 36 || row == 37)
+            showFixedStandard(test, row + 29, 1000, "R");
+        else if (row >= 38 && row <= 40)
+            showFixedStandard(test, row + 29, 1, "kR");
+        else if (row != 0)
+            showFixedStandard(test, row + 29, 0.001, "MR");
     }
+    return chosen;
+}
 
-    const bool variableResistance =
-        test.CalInstrument && last == QLatin1Char('R') && test.Function.trimmed() != QLatin1String("21");
-    bool alternative = false;
-    if (!variableResistance && row != 0) {
-        if (out.passive) {
-            const QString unitText = common::text::UnitOf(test.NominalText);
-            QString number = test.NominalText.left(test.NominalText.size() - unitText.size()).trimmed();
-            common::text::FormatLocal(number, test.ValuePattern);
-            test.NominalText = (QStringLiteral("+") + number + unitText).trimmed();
-        }
-        alternative = alternativeTerminals(row, test.Uut5051Term);
+int Vezu5051::capacitanceRow5051(Test5051& test, double magnitude) {
+    if (tables_.OptionBoard5051 != 2) {
+        static const std::array<std::pair<double, int>, 4> rows{
+            {{1.01e-9, 31}, {1.01e-8, 32}, {1.01e-7, 33}, {1.01e-6, 34}}};
+        const int row = rowBelow(magnitude, rows);
+        if (row >= 31 && row <= 33)
+            showFixedStandard(test, row, 1, "nF");
+        else if (row == 34)
+            showFixedStandard(test, 34, 0.001, "uF");
+        return row;
     }
+    static const std::array<std::pair<double, int>, 8> rows{{{1.01e-10, 43},
+                                                             {1.01e-9, 44},
+                                                             {1.01e-8, 45},
+                                                             {2.01e-8, 46},
+                                                             {5.01e-8, 47},
+                                                             {1.01e-7, 48},
+                                                             {1.01e-6, 49},
+                                                             {1.01e-5, 50}}};
+    const int row = rowBelow(magnitude, rows);
+    if (row == 43)
+        showFixedStandard(test, 72, 1000, "pF");
+    else if (row >= 44 && row <= 48)
+        showFixedStandard(test, row + 29, 1, "nF");
+    else if (row != 0)
+        showFixedStandard(test, row + 29, 0.001, "uF");
+    return row;
+}
 
-    if (row == 0) {
-        refuseTestData();
-        return out;
-    }
-    if (state_.TestDataInvalid)
-        return out;
-    state_.Source5051Range = row;
-    writeRangeLatches(row, scopeKind, alternative, true);
-    if (variable && !DioSetRange(std::fabs(value), fullScale)) {
-        refuseTestData();
-        return out;
-    }
-    out.ok = true;
-    out.row = row;
-    out.value = value;
-    return out;
+int Vezu5051::inductanceRow5051(Test5051& test, double magnitude) {
+    static const std::array<std::pair<double, int>, 11> rows{{{0.00101, 51},
+                                                              {0.00191, 52},
+                                                              {0.00501, 53},
+                                                              {0.0101, 54},
+                                                              {0.0191, 55},
+                                                              {0.0501, 56},
+                                                              {0.101, 57},
+                                                              {0.191, 58},
+                                                              {0.501, 59},
+                                                              {1.01, 60},
+                                                              {10.1, 61}}};
+    const int row = rowBelow(magnitude, rows);
+    if (row >= 51 && row <= 59)
+        showFixedStandard(test, row + 29, 1, "mH");
+    else if (row != 0)
+        showFixedStandard(test, row + 29, 0.001, "H");
+    return row;
+}
+
+double Vezu5051::thermocoupleVolts5051(const Test5051& test, double value) {
+    bool coldJunctionOutOfRange = false;
+    const QString millivolts =
+        ThermocoupleCompensation(test.Function, value, test.ColdJunctionText, coldJunctionOutOfRange);
+    if (coldJunctionOutOfRange)
+        box(ColdJunctionRangeTitle(), ColdJunctionRangeText());
+    return common::text::ValComma(millivolts) / 1000;
 }
 
 bool Vezu5051::DioSetRange(double value, int code) {

@@ -171,6 +171,26 @@ private:
     int unitSearch(int input, int start, int& count);
     void restoreAfterTrim();
     void writeRangeLatches(int row, bool scopeKind, bool alternative, bool clearScope);
+    // ---- the steps of SetOutput5051
+    // The row an output is set on and the value output there (the ohms of a resistance
+    // thermometer, the volts of a thermocouple); a variable resistance also its full scale.
+    struct Row5051 {
+        int row = 0; // 0: no row takes the value
+        bool passive = false;
+        bool variable = false;
+        int fullScale = 0;
+        double value = 0;
+    };
+    // The nominal after the test's formula and coil turns; sets the test's nominal number and
+    // unit, and TestDataInvalid when the formula fails.
+    double nominal5051(Test5051& test, bool scopeKind);
+    Row5051 outputRow5051(Test5051& test, QChar unit, double value, double frequency);
+    Row5051 resistanceRow5051(Test5051& test, double value);
+    int capacitanceRow5051(Test5051& test, double magnitude);
+    int inductanceRow5051(Test5051& test, double magnitude);
+    double thermocoupleVolts5051(const Test5051& test, double value);
+    // A fixed standard's nominal text: its factor row's true value, scaled to `suffix`.
+    void showFixedStandard(Test5051& test, int factorRow, double scale, const char* suffix) const;
     double acFactor(const std::array<FactorPoint, kFreqCalPoints + 1>& points, double frequency, int* record);
     double scopeFactor(double v) const;
     void writeScopeLevel(double v);

@@ -87,6 +87,75 @@ int EarthBondRange(const QString& nominal, const QStringList& data) {
     return 0;
 }
 
+namespace {
+
+// The figure a test kind sends (megohms of an insulation, milliamps or milliseconds of a
+// trip) and its range number (0 for none).
+struct ElectricalSetting {
+    double value = 0;
+    int range = 0;
+};
+
+ElectricalSetting electricalSetting(const ElectricalTestRequest& r) {
+    ElectricalSetting s;
+    QString unit;
+    s.value = r.kind == K::PATLoad ? 0 : common::text::ParseEngValue(r.nominal, unit);
+    switch (r.kind) {
+    case K::Ins:
+    case K::PATIns:
+        if (s.value > 0)
+            s.value /= 1000000.0;
+        break;
+    case K::TestVolt:
+        s.range = rangeFor(kTestVoltBounds, s.value, true, 0);
+        break;
+    case K::VoltMeasure:
+        s.range = rangeFor(kVoltMeasureBounds, s.value, true, 0);
+        break;
+    case K::BondRes:
+        s.range = r.calibrationData ? EarthBondRange(r.nominal, *r.calibrationData) : 0;
+        break;
+    case K::BondCurrent:
+        s.range = rangeFor(kBondCurrentBounds, s.value, false, 3);
+        break;
+    case K::PATLoad:
+        s.range = r.nominal == QLatin1String("S/C") ? 2 : r.nominal == QLatin1String("O/C") ? 3 : 1;
+        break;
+    case K::PATLeak:
+        s.range = rangeFor(kLeakageBounds, s.value, false, 3);
+        break;
+    case K::TripCurrent:
+    case K::TripTime:
+        s.value *= 1000;
+        break;
+    case K::LoopBond: {
+        QString loopUnit;
+        s.range = rangeFor(kLoopBounds, common::text::ParseEngValue(r.loopValue, loopUnit), false, 11);
+        break;
+    }
+    default:
+        break;
+    }
+    return s;
+}
+
+// A trip test's other setting from the meter range: the trip time of a trip-current test,
+// the trip current of a trip-time test; nothing when it is 0.
+void addSecondTripSetting(const ElectricalTestRequest& r, ElectricalTestPlan& plan) {
+    QString secondUnit;
+    const long long second = std::llround(1000 * common::text::ParseEngValue(r.meterRange, secondUnit));
+    if (second == 0)
+        return;
+    const bool current = r.kind == K::TripCurrent;
+    plan.caption += QStringLiteral("\r") + (current ? QStringLiteral("> Setting Trip Time to ") +
+                                                          QString::number(second) + QStringLiteral("ms...")
+                                                    : QStringLiteral("> Setting Trip Current to ") +
+                                                          QString::number(second) + QStringLiteral("mA..."));
+    plan.tokens << (current ? QStringLiteral("F86/S") : QStringLiteral("F85/S")) + QString::number(second);
+}
+
+} // namespace
+
 ElectricalTestPlan PlanElectricalTestOutput(const ElectricalTestRequest& r) {
     ElectricalTestPlan plan;
     const KindRow* row = nullptr;
@@ -98,57 +167,18 @@ ElectricalTestPlan PlanElectricalTestOutput(const ElectricalTestRequest& r) {
     plan.caption = row->caption ? QString::fromLatin1(row->caption) : kMainsCaption;
     plan.mode = QString::fromLatin1(row->mode);
 
-    QString unit;
-    double value = r.kind == K::PATLoad ? 0 : common::text::ParseEngValue(r.nominal, unit);
-    int rangeNumber = 0;
-    switch (r.kind) {
-    case K::Ins:
-    case K::PATIns:
-        if (value > 0)
-            value /= 1000000.0;
-        break;
-    case K::TestVolt:
-        rangeNumber = rangeFor(kTestVoltBounds, value, true, 0);
-        break;
-    case K::VoltMeasure:
-        rangeNumber = rangeFor(kVoltMeasureBounds, value, true, 0);
-        break;
-    case K::BondRes:
-        rangeNumber = r.calibrationData ? EarthBondRange(r.nominal, *r.calibrationData) : 0;
-        break;
-    case K::BondCurrent:
-        rangeNumber = rangeFor(kBondCurrentBounds, value, false, 3);
-        break;
-    case K::PATLoad:
-        rangeNumber = r.nominal == QLatin1String("S/C") ? 2 : r.nominal == QLatin1String("O/C") ? 3 : 1;
-        break;
-    case K::PATLeak:
-        rangeNumber = rangeFor(kLeakageBounds, value, false, 3);
-        break;
-    case K::TripCurrent:
-    case K::TripTime:
-        value *= 1000;
-        break;
-    case K::LoopBond: {
-        QString loopUnit;
-        rangeNumber = rangeFor(kLoopBounds, common::text::ParseEngValue(r.loopValue, loopUnit), false, 11);
-        break;
-    }
-    default:
-        break;
-    }
-
+    const ElectricalSetting setting = electricalSetting(r);
     QStringList& t = plan.tokens;
     t << plan.mode;
-    if (rangeNumber > 0)
-        t << QLatin1Char('R') + QString::number(rangeNumber);
+    if (setting.range > 0)
+        t << QLatin1Char('R') + QString::number(setting.range);
     switch (r.kind) {
     case K::Cont:
     case K::Ins:
     case K::PATIns:
     case K::TripCurrent:
     case K::TripTime:
-        t << QLatin1Char('S') + plainNumber(value);
+        t << QLatin1Char('S') + plainNumber(setting.value);
         break;
     case K::ContCurr:
         t << QStringLiteral("S1");
@@ -157,24 +187,14 @@ ElectricalTestPlan PlanElectricalTestOutput(const ElectricalTestRequest& r) {
         break;
     }
     if (r.kind == K::TripCurrent || r.kind == K::TripTime) {
-        QString secondUnit;
-        const long long second = std::llround(1000 * common::text::ParseEngValue(r.meterRange, secondUnit));
-        if (second != 0) {
-            const bool current = r.kind == K::TripCurrent;
-            plan.caption +=
-                QStringLiteral("\r") + (current ? QStringLiteral("> Setting Trip Time to ") +
-                                                      QString::number(second) + QStringLiteral("ms...")
-                                                : QStringLiteral("> Setting Trip Current to ") +
-                                                      QString::number(second) + QStringLiteral("mA..."));
-            t << (current ? QStringLiteral("F86/S") : QStringLiteral("F85/S")) + QString::number(second);
-        }
+        addSecondTripSetting(r, plan);
         t << QStringLiteral("F21");
     }
     if (r.kind == K::BondCurrent)
         t << QStringLiteral("F12");
     if (r.kind == K::LoopBond)
         t << QStringLiteral("P");
-    plan.outputValue = static_cast<float>(value);
+    plan.outputValue = static_cast<float>(setting.value);
     plan.keepStatusWindow = r.kind == K::LoopMains || r.kind == K::RCDMains || r.kind == K::VoltMeasure;
     return plan;
 }

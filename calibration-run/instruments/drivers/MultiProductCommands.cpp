@@ -66,6 +66,310 @@ void closeWithS0(QStringList& tokens, float firmware) {
         tokens << QStringLiteral("S0");
 }
 
+enum class MultiProductQuantity {
+    Invalid,
+    Voltage,
+    Current,
+    Resistance,
+    Capacitance,
+    Inductance,
+    Temperature,
+    Frequency,
+    Rpm
+};
+
+// What a nominal asks of the calibrator: its quantity, its range and the figure its output
+// sends after "O".
+struct MultiProductRange {
+    MultiProductQuantity quantity = MultiProductQuantity::Invalid;
+    QString range;
+    bool valid = true;
+    QString reason;
+    bool hasValue = false;
+    double sent = 0;
+    QString typeToken;   // the thermocouple's type
+    QString presetToken; // the frequency preset from firmware 5
+    bool repaintFirst = false;
+
+    void refuse(const QString& why = {}) {
+        valid = false;
+        reason = why;
+    }
+};
+
+MultiProductRange multiProductVoltage(double v, double frequency) {
+    MultiProductRange out;
+    out.quantity = MultiProductQuantity::Voltage;
+    const int row = rowFor(kVoltageBounds, std::fabs(v), false);
+    if (row < 0) {
+        out.refuse();
+    } else {
+        const int index = row + 1;
+        out.range = range(frequency == 0 ? index : index + 11);
+        out.hasValue = true;
+        out.sent = index == 1 ? 1000 * v : v;
+    }
+    out.repaintFirst = std::fabs(v) > 39;
+    return out;
+}
+
+MultiProductRange multiProductCurrent(double v, double frequency, float firmware) {
+    MultiProductRange out;
+    out.quantity = MultiProductQuantity::Current;
+    int row = rowFor(kCurrentBounds, std::fabs(v), false);
+    // 20.2 A to 30 A only on the 7400 family.
+    if (row < 0 && std::fabs(v) <= 30 && firmware >= 11)
+        row = 5;
+    if (row < 0) {
+        out.refuse();
+    } else {
+        const int index = row + 6;
+        out.range = range(frequency == 0 ? index : index + 11);
+        out.hasValue = true;
+        out.sent = kCurrentScale[static_cast<size_t>(row)] * v;
+    }
+    return out;
+}
+
+MultiProductRange multiProductResistance(double v, bool newRanges, const QString& originalNominal) {
+    MultiProductRange out;
+    out.quantity = MultiProductQuantity::Resistance;
+    const int row = rowFor(kResistanceBounds, v, true);
+    if (row < 0)
+        out.refuse();
+    else
+        out.range = range((newRanges ? kResistanceNew : kResistanceOld)[static_cast<size_t>(row)]);
+    if (newRanges && !originalNominal.isEmpty() && LeadingNumberValue(originalNominal) == 0) {
+        out.range = QStringLiteral("R23");
+        out.valid = true;
+    }
+    return out;
+}
+
+MultiProductRange multiProductCapacitance(double v, bool newRanges) {
+    MultiProductRange out;
+    out.quantity = MultiProductQuantity::Capacitance;
+    const int row = rowFor(kCapacitanceBounds, v, true);
+    if (row < 0)
+        out.refuse();
+    else
+        out.range = range((newRanges ? 34 : 32) + row);
+    return out;
+}
+
+MultiProductRange multiProductInductance(double v, bool newRanges) {
+    MultiProductRange out;
+    out.quantity = MultiProductQuantity::Inductance;
+    const int row = newRanges ? rowFor(kInductanceNew, v, false) : rowFor(kInductanceOld, v, false);
+    if (row >= 0)
+        out.range = range((newRanges ? 42 : 40) + row);
+    else if (newRanges && v < kInductanceNewTop)
+        out.range = QStringLiteral("R49");
+    else
+        out.refuse();
+    return out;
+}
+
+// A thermocouple (functions 13 to 20) or a resistance thermometer (21, 22).
+MultiProductRange multiProductTemperature(double v, int function) {
+    MultiProductRange out;
+    out.quantity = MultiProductQuantity::Temperature;
+    if (function >= 13 && function <= 20) {
+        const ThermocoupleRange& t = *thermocoupleRange(function);
+        out.range = QStringLiteral("R60");
+        out.typeToken = QString::fromLatin1(t.typeToken);
+        out.hasValue = true;
+        out.sent = v;
+        if (v < t.min || v > t.max)
+            out.refuse(thermocoupleLimitText(t));
+    } else if (function == 21 || function == 22) {
+        int row = rowFor(kRtdBounds, v, false);
+        if (row < 0 && v <= kRtdBounds.back())
+            row = static_cast<int>(kRtdBounds.size()) - 1;
+        if (row < 0)
+            out.refuse();
+        else
+            out.range = range(50 + row);
+    } else {
+        // No range of the calibrator simulates another function's temperature.
+        out.refuse();
+    }
+    return out;
+}
+
+MultiProductRange multiProductFrequency(double v, bool newRanges) {
+    MultiProductRange out;
+    out.quantity = MultiProductQuantity::Frequency;
+    if (newRanges) {
+        const int row = rowFor(kFrequencyPresets, v, false);
+        if (row < 0) {
+            out.refuse();
+        } else {
+            out.range = QStringLiteral("R58");
+            out.presetToken = QLatin1Char('H') + QString::number(row);
+        }
+    } else if (v < 40 || v > 40000) {
+        out.refuse(QStringLiteral("Valid frequency range is from 40Hz to 40000Hz."));
+    } else {
+        out.range = QStringLiteral("R13");
+        out.hasValue = true;
+        out.sent = 2;
+    }
+    return out;
+}
+
+MultiProductRange multiProductRpm(double v) {
+    MultiProductRange out;
+    out.quantity = MultiProductQuantity::Rpm;
+    out.range = QStringLiteral("R64");
+    out.hasValue = true;
+    out.sent = v;
+    if (v > 60000 || v < 60)
+        out.refuse(QStringLiteral("Valid RPM range is from 240 to 60000 RPM."));
+    return out;
+}
+
+// The range of a value by the last character of its unit.
+MultiProductRange multiProductRangeFor(const MultiProductRequest& r, QChar unit, double v, double frequency,
+                                       int function) {
+    const bool newRanges = r.firmware >= 5;
+    switch (unit.unicode()) {
+    case 'V':
+        return multiProductVoltage(v, frequency);
+    case 'A':
+        return multiProductCurrent(v, frequency, r.firmware);
+    case 'R':
+        return multiProductResistance(v, newRanges, r.originalNominal);
+    case 'F':
+        return multiProductCapacitance(v, newRanges);
+    case 'H':
+        return multiProductInductance(v, newRanges);
+    case 'C':
+        return multiProductTemperature(v, function);
+    case 'z':
+        return multiProductFrequency(v, newRanges);
+    case 'M':
+        return multiProductRpm(v);
+    default: {
+        MultiProductRange none;
+        none.refuse();
+        return none;
+    }
+    }
+}
+
+// "F" and the frequency of an AC voltage or current, sent before its value.
+QString multiProductFrequencyToken(const MultiProductRange& p, double frequency, int function) {
+    const bool alternating =
+        p.quantity == MultiProductQuantity::Voltage || p.quantity == MultiProductQuantity::Current;
+    return function != 23 && frequency > 0 && alternating ? QLatin1Char('F') + plainNumber(frequency)
+                                                          : QString();
+}
+
+// The commands of a valid output: out of scope or the other mode it was left in, the range
+// when it changes, then the output.
+QStringList multiProductTokens(const MultiProductRequest& r, const MultiProductRange& p, double v,
+                               double frequency, int function, const QString& frequencyToken) {
+    QStringList t;
+    if (scopeMode(r.lastRange))
+        t << QStringLiteral("A0");
+    else if (r.lastRange == QLatin1String("B1"))
+        t << QStringLiteral("B0");
+    const bool newRange = p.range != r.lastRange;
+    switch (p.quantity) {
+    case MultiProductQuantity::Voltage:
+    case MultiProductQuantity::Current:
+    case MultiProductQuantity::Temperature:
+    case MultiProductQuantity::Rpm:
+        if (newRange)
+            t << p.range;
+        if (!p.typeToken.isEmpty())
+            t << p.typeToken;
+        if (function == 23) {
+            t << (frequency > 0 ? QLatin1Char('O') : QLatin1Char('F')) + plainNumber(p.sent);
+        } else {
+            if (!frequencyToken.isEmpty())
+                t << frequencyToken;
+            if (function != 21 && function != 22)
+                t << QLatin1Char('O') + plainNumber(p.sent);
+        }
+        if (function >= 13 && function <= 20)
+            t << (r.autoColdJunction ? QStringLiteral("K1") : QStringLiteral("K0"));
+        break;
+    case MultiProductQuantity::Resistance:
+    case MultiProductQuantity::Capacitance:
+    case MultiProductQuantity::Inductance:
+    case MultiProductQuantity::Frequency:
+        if (p.quantity != MultiProductQuantity::Frequency)
+            t << (r.fourWire ? QStringLiteral("I1") : QStringLiteral("I0"));
+        if (newRange)
+            t << p.range;
+        if (p.quantity == MultiProductQuantity::Frequency) {
+            if (r.firmware >= 5)
+                t << p.presetToken;
+            else
+                t << QLatin1Char('F') + plainNumber(v) << QStringLiteral("O2");
+        }
+        break;
+    case MultiProductQuantity::Invalid:
+        break;
+    }
+    closeWithS0(t, r.firmware);
+    return t;
+}
+
+void refuseMultiProductPower(MultiProductPowerPlan& plan, const QString& reason) {
+    plan.valid = false;
+    plan.reason = reason;
+}
+
+// The current of a power (24) or power factor (25) test: the power over the voltage's
+// in-phase part, rounded to three decimals.
+double multiProductPowerCurrent(const MultiProductPowerRequest& r, double voltage) {
+    QString nominalUnit;
+    const double power = common::text::ParseEngValue(r.nominal, nominalUnit);
+    const double phase = LeadingNumberValue(r.phase) * std::numbers::pi / 180.0;
+    const double i = std::fabs(power / (voltage * std::cos(phase)));
+    return std::isfinite(i) ? common::text::RoundHalfAway(i, 3) : i;
+}
+
+// The "C" token of the current the calibrator sources: `i` through the coil's turns, or the
+// fifty-turn clamp coil above 20 A when none is configured and the operator agrees. A current
+// the calibrator cannot source refuses the plan.
+QString multiProductCurrentToken(MultiProductPowerPlan& plan, const MultiProductPowerRequest& r, double& i,
+                                 const ClampCoilQuestion& useFiftyTurnCoil) {
+    if (!std::isfinite(i) || std::fabs(i) > 1000) {
+        refuseMultiProductPower(plan,
+                                QStringLiteral("The required current setting is > 1000A - this is above the "
+                                               "maximum current setting."));
+        return {};
+    }
+    if (std::fabs(i) > 20 && r.coilTurns == 0) {
+        if (!useFiftyTurnCoil || !useFiftyTurnCoil()) {
+            refuseMultiProductPower(plan,
+                                    QStringLiteral("The required current setting is > 20A - a clamp coil has "
+                                                   "not been configured for use."));
+            return {};
+        }
+        plan.coilTurns = 50;
+        i /= 50;
+        return QLatin1Char('C') + plainNumber(i);
+    }
+    if (std::fabs(i) < 2) {
+        refuseMultiProductPower(plan,
+                                QStringLiteral("The required current setting is < 2A - this is below the "
+                                               "minimum current setting."));
+        return {};
+    }
+    if (r.coilTurns < 1)
+        return QLatin1Char('C') + plainNumber(i);
+    i /= r.coilTurns;
+    if (std::fabs(i) < 2 || std::fabs(i) > 1000)
+        refuseMultiProductPower(
+            plan, QStringLiteral("Please check the coil turn setting / power settings in the procedure."));
+    return QLatin1Char('C') + plainNumber(i);
+}
+
 } // namespace
 
 MultiProductPlan PlanMultiProductOutput(const MultiProductRequest& request) {
@@ -80,188 +384,18 @@ MultiProductPlan PlanMultiProductOutput(const MultiProductRequest& r, double sca
     const double frequency = LeadingNumberValue(r.frequency);
     const int function = static_cast<int>(LeadingNumberValue(r.function));
     const double v = scaled / (r.coilTurns > 0 ? r.coilTurns : 1);
-    const bool newRanges = r.firmware >= 5;
     const QChar last = plan.unit.isEmpty() ? QChar() : plan.unit.back();
 
-    enum class Quantity {
-        Invalid,
-        Voltage,
-        Current,
-        Resistance,
-        Capacitance,
-        Inductance,
-        Temperature,
-        Frequency,
-        Rpm
-    };
-    Quantity quantity = Quantity::Invalid;
-    bool hasValue = false;
-    double sent = 0;
-    QString typeToken;
-    QString presetToken;
-    const auto invalid = [&](const QString& reason = {}) {
-        plan.valid = false;
-        plan.reason = reason;
-    };
-
-    if (last == QLatin1Char('V')) {
-        quantity = Quantity::Voltage;
-        const int row = rowFor(kVoltageBounds, std::fabs(v), false);
-        if (row < 0) {
-            invalid();
-        } else {
-            const int index = row + 1;
-            plan.range = range(frequency == 0 ? index : index + 11);
-            hasValue = true;
-            sent = index == 1 ? 1000 * v : v;
-        }
-        plan.repaintFirst = std::fabs(v) > 39;
-    } else if (last == QLatin1Char('A')) {
-        quantity = Quantity::Current;
-        int row = rowFor(kCurrentBounds, std::fabs(v), false);
-        // 20.2 A to 30 A only on the 7400 family.
-        if (row < 0 && std::fabs(v) <= 30 && r.firmware >= 11)
-            row = 5;
-        if (row < 0) {
-            invalid();
-        } else {
-            const int index = row + 6;
-            plan.range = range(frequency == 0 ? index : index + 11);
-            hasValue = true;
-            sent = kCurrentScale[static_cast<size_t>(row)] * v;
-        }
-    } else if (last == QLatin1Char('R')) {
-        quantity = Quantity::Resistance;
-        const int row = rowFor(kResistanceBounds, v, true);
-        if (row < 0)
-            invalid();
-        else
-            plan.range = range((newRanges ? kResistanceNew : kResistanceOld)[static_cast<size_t>(row)]);
-        if (newRanges && !r.originalNominal.isEmpty() && LeadingNumberValue(r.originalNominal) == 0) {
-            plan.range = QStringLiteral("R23");
-            plan.valid = true;
-        }
-    } else if (last == QLatin1Char('F')) {
-        quantity = Quantity::Capacitance;
-        const int row = rowFor(kCapacitanceBounds, v, true);
-        if (row < 0)
-            invalid();
-        else
-            plan.range = range((newRanges ? 34 : 32) + row);
-    } else if (last == QLatin1Char('H')) {
-        quantity = Quantity::Inductance;
-        const int row = newRanges ? rowFor(kInductanceNew, v, false) : rowFor(kInductanceOld, v, false);
-        if (row >= 0)
-            plan.range = range((newRanges ? 42 : 40) + row);
-        else if (newRanges && v < kInductanceNewTop)
-            plan.range = QStringLiteral("R49");
-        else
-            invalid();
-    } else if (last == QLatin1Char('C')) {
-        quantity = Quantity::Temperature;
-        if (function >= 13 && function <= 20) {
-            const ThermocoupleRange& t = *thermocoupleRange(function);
-            plan.range = QStringLiteral("R60");
-            typeToken = QString::fromLatin1(t.typeToken);
-            hasValue = true;
-            sent = v;
-            if (v < t.min || v > t.max)
-                invalid(thermocoupleLimitText(t));
-        } else if (function == 21 || function == 22) {
-            int row = rowFor(kRtdBounds, v, false);
-            if (row < 0 && v <= kRtdBounds.back())
-                row = static_cast<int>(kRtdBounds.size()) - 1;
-            if (row < 0)
-                invalid();
-            else
-                plan.range = range(50 + row);
-        } else {
-            // No range of the calibrator simulates another function's temperature.
-            invalid();
-        }
-    } else if (last == QLatin1Char('z')) {
-        quantity = Quantity::Frequency;
-        if (newRanges) {
-            const int row = rowFor(kFrequencyPresets, v, false);
-            if (row < 0) {
-                invalid();
-            } else {
-                plan.range = QStringLiteral("R58");
-                presetToken = QLatin1Char('H') + QString::number(row);
-            }
-        } else if (v < 40 || v > 40000) {
-            invalid(QStringLiteral("Valid frequency range is from 40Hz to 40000Hz."));
-        } else {
-            plan.range = QStringLiteral("R13");
-            hasValue = true;
-            sent = 2;
-        }
-    } else if (last == QLatin1Char('M')) {
-        quantity = Quantity::Rpm;
-        plan.range = QStringLiteral("R64");
-        hasValue = true;
-        sent = v;
-        if (v > 60000 || v < 60)
-            invalid(QStringLiteral("Valid RPM range is from 240 to 60000 RPM."));
-    } else {
-        invalid();
-    }
-    if (quantity == Quantity::Invalid)
-        plan.valid = false;
-
-    plan.outputValue = hasValue ? static_cast<float>(sent) : 0.0f;
-    if (!plan.valid) {
-        plan.tokens.clear();
+    const MultiProductRange choice = multiProductRangeFor(r, last, v, frequency, function);
+    plan.range = choice.range;
+    plan.valid = choice.valid;
+    plan.reason = choice.reason;
+    plan.repaintFirst = choice.repaintFirst;
+    plan.outputValue = choice.hasValue ? static_cast<float>(choice.sent) : 0.0f;
+    if (!plan.valid)
         return plan;
-    }
-
-    QStringList& t = plan.tokens;
-    if (scopeMode(r.lastRange))
-        t << QStringLiteral("A0");
-    else if (r.lastRange == QLatin1String("B1"))
-        t << QStringLiteral("B0");
-    const bool newRange = plan.range != r.lastRange;
-    switch (quantity) {
-    case Quantity::Voltage:
-    case Quantity::Current:
-    case Quantity::Temperature:
-    case Quantity::Rpm:
-        if (newRange)
-            t << plan.range;
-        if (!typeToken.isEmpty())
-            t << typeToken;
-        if (function == 23) {
-            t << (frequency > 0 ? QLatin1Char('O') : QLatin1Char('F')) + plainNumber(sent);
-        } else {
-            if (frequency > 0 && (quantity == Quantity::Voltage || quantity == Quantity::Current)) {
-                plan.frequencyToken = QLatin1Char('F') + plainNumber(frequency);
-                t << plan.frequencyToken;
-            }
-            if (function != 21 && function != 22)
-                t << QLatin1Char('O') + plainNumber(sent);
-        }
-        if (function >= 13 && function <= 20)
-            t << (r.autoColdJunction ? QStringLiteral("K1") : QStringLiteral("K0"));
-        break;
-    case Quantity::Resistance:
-    case Quantity::Capacitance:
-    case Quantity::Inductance:
-    case Quantity::Frequency:
-        if (quantity != Quantity::Frequency)
-            t << (r.fourWire ? QStringLiteral("I1") : QStringLiteral("I0"));
-        if (newRange)
-            t << plan.range;
-        if (quantity == Quantity::Frequency) {
-            if (newRanges)
-                t << presetToken;
-            else
-                t << QLatin1Char('F') + plainNumber(v) << QStringLiteral("O2");
-        }
-        break;
-    case Quantity::Invalid:
-        break;
-    }
-    closeWithS0(t, r.firmware);
+    plan.frequencyToken = multiProductFrequencyToken(choice, frequency, function);
+    plan.tokens = multiProductTokens(r, choice, v, frequency, function, plan.frequencyToken);
     return plan;
 }
 
@@ -273,16 +407,13 @@ MultiProductPowerPlan PlanMultiProductPower(const MultiProductPowerRequest& r,
     const int function = static_cast<int>(LeadingNumberValue(r.function));
     QString unit;
     double u = static_cast<float>(common::text::ParseEngValue(r.voltage, unit));
-    const auto invalid = [&](const QString& reason) {
-        plan.valid = false;
-        plan.reason = reason;
-    };
 
     plan.repaintFirst = std::fabs(u) > 39;
     QString rangeToken;
     const int row = rowFor(kVoltageBounds, std::fabs(u), false);
     if (row < 0) {
-        invalid(QStringLiteral("Voltage setting is above maximum for a 8400/7400 Series calibrator"));
+        refuseMultiProductPower(
+            plan, QStringLiteral("Voltage setting is above maximum for a 8400/7400 Series calibrator"));
     } else {
         if (row == 0)
             u *= 1000;
@@ -290,43 +421,9 @@ MultiProductPowerPlan PlanMultiProductPower(const MultiProductPowerRequest& r,
     }
     plan.voltage = u;
 
-    double i = 5;
-    if (function == 24 || function == 25) {
-        QString nominalUnit;
-        const double power = common::text::ParseEngValue(r.nominal, nominalUnit);
-        const double phase = LeadingNumberValue(r.phase) * std::numbers::pi / 180.0;
-        i = std::fabs(power / (u * std::cos(phase)));
-        if (std::isfinite(i))
-            i = common::text::RoundHalfAway(i, 3);
-    }
-    QString currentToken;
-    if (plan.valid) {
-        if (!std::isfinite(i) || std::fabs(i) > 1000) {
-            invalid(
-                QStringLiteral("The required current setting is > 1000A - this is above the maximum current "
-                               "setting."));
-        } else if (std::fabs(i) > 20 && r.coilTurns == 0) {
-            if (useFiftyTurnCoil && useFiftyTurnCoil()) {
-                plan.coilTurns = 50;
-                i /= 50;
-                currentToken = QLatin1Char('C') + plainNumber(i);
-            } else {
-                invalid(QStringLiteral("The required current setting is > 20A - a clamp coil has not been "
-                                       "configured for use."));
-            }
-        } else if (std::fabs(i) < 2) {
-            invalid(QStringLiteral("The required current setting is < 2A - this is below the minimum current "
-                                   "setting."));
-        } else if (r.coilTurns < 1) {
-            currentToken = QLatin1Char('C') + plainNumber(i);
-        } else {
-            i /= r.coilTurns;
-            currentToken = QLatin1Char('C') + plainNumber(i);
-            if (std::fabs(i) < 2 || std::fabs(i) > 1000)
-                invalid(
-                    QStringLiteral("Please check the coil turn setting / power settings in the procedure."));
-        }
-    }
+    double i = function == 24 || function == 25 ? multiProductPowerCurrent(r, u) : 5;
+    const QString currentToken =
+        plan.valid ? multiProductCurrentToken(plan, r, i, useFiftyTurnCoil) : QString();
     plan.current = i;
 
     const QString phaseText = r.phase.trimmed();

@@ -10,6 +10,25 @@
 
 namespace runval {
 
+namespace {
+
+QSerialPort::Parity serialParityOf(QChar letter) {
+    switch (letter.unicode()) {
+    case 'E':
+        return QSerialPort::EvenParity;
+    case 'O':
+        return QSerialPort::OddParity;
+    case 'M':
+        return QSerialPort::MarkParity;
+    case 'S':
+        return QSerialPort::SpaceParity;
+    default:
+        return QSerialPort::NoParity;
+    }
+}
+
+} // namespace
+
 std::optional<SerialSettings> SerialSettings::parse(const QString& text, QString* error) {
     const QStringList fields = text.split(QLatin1Char(','));
     auto fail = [&](const QString& why) -> std::optional<SerialSettings> {
@@ -64,15 +83,18 @@ bool SerialControl::open(QString* error, bool* inUse) {
     const QString device = devicePath();
     if (device.isEmpty())
         return fail(QStringLiteral("COM%1 is not a serial port number").arg(commPort_));
-    QString settingsError;
-    const auto s = SerialSettings::parse(settings_, &settingsError);
-    if (!s)
-        return fail(settingsError);
+    QString why;
+    const auto s = SerialSettings::parse(settings_, &why);
+    if (!s || !openDevice(device, why, inUse) || !applySettings(*s, device, why))
+        return fail(why);
+    return true;
+}
 
+bool SerialControl::openDevice(const QString& device, QString& why, bool* inUse) {
     port_->setPortName(device);
     if (!port_->open(QIODevice::ReadWrite)) {
         const QSerialPort::SerialPortError code = port_->error();
-        QString why = port_->errorString();
+        why = port_->errorString();
         if (code == QSerialPort::DeviceNotFoundError) {
             why = QStringLiteral("Device %1 not found").arg(device);
         } else if (code == QSerialPort::PermissionError) {
@@ -83,7 +105,7 @@ bool SerialControl::open(QString* error, bool* inUse) {
                       .arg(device, port_->errorString());
         }
         port_->clearError();
-        return fail(why);
+        return false;
     }
 
     // Claim the device, so that a second opening (by this or another program of the suite,
@@ -93,43 +115,32 @@ bool SerialControl::open(QString* error, bool* inUse) {
         port_->close();
         if (inUse)
             *inUse = true;
-        return fail(QStringLiteral("Device %1 is in use by another program").arg(device));
+        why = QStringLiteral("Device %1 is in use by another program").arg(device);
+        return false;
     }
+    return true;
+}
 
-    bool applied = port_->setBaudRate(s->baud);
-    switch (s->parity.unicode()) {
-    case 'E':
-        applied = port_->setParity(QSerialPort::EvenParity) && applied;
-        break;
-    case 'O':
-        applied = port_->setParity(QSerialPort::OddParity) && applied;
-        break;
-    case 'M':
-        applied = port_->setParity(QSerialPort::MarkParity) && applied;
-        break;
-    case 'S':
-        applied = port_->setParity(QSerialPort::SpaceParity) && applied;
-        break;
-    default:
-        applied = port_->setParity(QSerialPort::NoParity) && applied;
-        break;
-    }
-    if (s->dataBits < 5) {
+bool SerialControl::applySettings(const SerialSettings& s, const QString& device, QString& why) {
+    bool applied = port_->setBaudRate(s.baud);
+    applied = port_->setParity(serialParityOf(s.parity)) && applied;
+    if (s.dataBits < 5) {
         port_->close();
-        return fail(QStringLiteral("%1 data bits are not supported by %2").arg(s->dataBits).arg(device));
+        why = QStringLiteral("%1 data bits are not supported by %2").arg(s.dataBits).arg(device);
+        return false;
     }
-    applied = port_->setDataBits(static_cast<QSerialPort::DataBits>(s->dataBits)) && applied;
-    const auto stop = s->stopBits == QLatin1String("2")     ? QSerialPort::TwoStop
-                      : s->stopBits == QLatin1String("1.5") ? QSerialPort::OneAndHalfStop
-                                                            : QSerialPort::OneStop;
+    applied = port_->setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits)) && applied;
+    const auto stop = s.stopBits == QLatin1String("2")     ? QSerialPort::TwoStop
+                      : s.stopBits == QLatin1String("1.5") ? QSerialPort::OneAndHalfStop
+                                                           : QSerialPort::OneStop;
     applied = port_->setStopBits(stop) && applied;
     applied = port_->setFlowControl(QSerialPort::NoFlowControl) && applied;
     if (!applied) {
-        const QString why = QStringLiteral("%1 does not take the settings %2 (%3)")
-                                .arg(device, settings_, port_->errorString());
+        why = QStringLiteral("%1 does not take the settings %2 (%3)")
+                  .arg(device, settings_, port_->errorString());
         port_->clearError();
         port_->close();
-        return fail(why);
+        return false;
     }
     return true;
 }

@@ -78,6 +78,11 @@ public:
     QString deviceFault() const;
 
 private:
+    // The steps of open(): the device opened and claimed, then its settings; false with the
+    // reason in `why` (the device closed again where it was opened).
+    bool openDevice(const QString& device, QString& why, bool* inUse);
+    bool applySettings(const SerialSettings& s, const QString& device, QString& why);
+
     common::Clock& clock_;
     ComPortMap ports_;
     std::unique_ptr<QSerialPort> port_;

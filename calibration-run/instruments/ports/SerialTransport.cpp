@@ -27,6 +27,24 @@ bool isOneOf(const QString& value, std::initializer_list<const char*> list) {
             return true;
     return false;
 }
+
+// The information window's line while a reply comes in.
+QString rs232ReadProgress(qint64 taken, bool view) {
+    QString label = taken == 0 ? kReading + QStringLiteral("Waiting For Response")
+                               : kReading + QString::number(taken) + QStringLiteral(" Bytes Read.");
+    if (view)
+        label += QStringLiteral(" [5s Delay]");
+    return label;
+}
+
+// Asked when a read has had nothing for 10 s: Retry waits on.
+common::MessageRequest rs232TimeoutQuestion(qint64 portNumber) {
+    return {QStringLiteral("Readback Timeout [10s]"),
+            QStringLiteral("No data received from COM ") + QString::number(portNumber) +
+                QStringLiteral(" for 10s") + CR +
+                QStringLiteral("Click Retry to wait for a reading or Cancel to abort read."),
+            common::MsgIcon::Exclamation, common::MsgButtons::RetryCancel};
+}
 } // namespace
 
 SerialTransport::SerialTransport(const PortSetup& setup, SerialControl& port, const OperatorQuestion& ask,
@@ -197,11 +215,7 @@ Rs232Reply SerialTransport::Rs232Read(const QString& command, const QString& ter
             complete = !reply.isEmpty() && reply.endsWith(terminator);
         }
 
-        QString label = taken == 0 ? kReading + QStringLiteral("Waiting For Response")
-                                   : kReading + QString::number(taken) + QStringLiteral(" Bytes Read.");
-        if (view)
-            label += QStringLiteral(" [5s Delay]");
-        status_.setInfoText(label);
+        status_.setInfoText(rs232ReadProgress(taken, view));
 
         const QByteArray chunk = port_.input();
         taken += chunk.size();
@@ -215,13 +229,7 @@ Rs232Reply SerialTransport::Rs232Read(const QString& command, const QString& ter
         }
 
         if (!complete && clock_.monotonicMs() - start > 10000) {
-            const auto answer = askOperator(
-                ask_, {QStringLiteral("Readback Timeout [10s]"),
-                       QStringLiteral("No data received from COM ") + QString::number(portNumber) +
-                           QStringLiteral(" for 10s") + CR +
-                           QStringLiteral("Click Retry to wait for a reading or Cancel to abort read."),
-                       common::MsgIcon::Exclamation, common::MsgButtons::RetryCancel});
-            if (answer != common::MsgAnswer::Retry)
+            if (askOperator(ask_, rs232TimeoutQuestion(portNumber)) != common::MsgAnswer::Retry)
                 break;
             start = clock_.monotonicMs();
         }

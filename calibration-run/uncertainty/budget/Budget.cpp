@@ -79,6 +79,15 @@ std::pair<int, QString> nonFiniteError(double value) {
                              : std::pair<int, QString>{6, QStringLiteral("Overflow")};
 }
 
+// Where a template figure comes from, for the box of a figure that cannot enter the budget.
+QString budgetTemplateField(const QString& templateName, int row, const QString& source, const char* field,
+                            const QString& value) {
+    return QStringLiteral("template '%1', row %2 (%3), field %4 = \"%5\"")
+        .arg(templateName)
+        .arg(row)
+        .arg(source, QLatin1String(field), value);
+}
+
 } // namespace
 
 UncertaintyCalculator::UncertaintyCalculator(common::repositories::Connections& databases,
@@ -261,62 +270,80 @@ Budget UncertaintyCalculator::CalcTestUncertainty(const TestInformation& test, d
                                                   const QString& noise) {
     Budget b;
     const QString type = text(test.TEST_TYPE).trimmed();
-    const QString function = text(test.TEST_FUNCTION).trimmed();
-    const QString testValue = text(test.TEST_VALUE);
-    b.unit = testUnit(testValue);
-    const QString& unit = b.unit;
-    PrefixRule rule;
+    b.unit = testUnit(text(test.TEST_VALUE));
+    const float reading = budgetType(type) ? static_cast<float>(std::fabs(nominal)) : 0.0f;
+    const std::optional<StandardLine> line = standardLineFor(test, reading, b);
+    if (!line || !budgetType(type) || text(test.TEST_FUNCTION).trimmed() == QLatin1String("8"))
+        return b;
 
+    const std::vector<UncertaintySource>* templ = chooseTemplate(test, line->templateName, b);
+    const FixedSensitivities sensitivities = fixedSensitivities(templ, b);
+    // One prefix rule for the whole budget: a figure too small for any prefix keeps the one
+    // chosen last.
+    PrefixRule rule;
+    addImported(b, *line, reading, sensitivities, rule);
+    addStability(b, *line, reading, sensitivities, rule);
+    const double resolution = addResolution(b, test, sensitivities, rule);
+    const double templateSum = templ ? addTemplateLines(b, *templ, nominal, rule) : 0;
+    addNoise(b, noise, resolution, sensitivities, rule);
+    combine(b, templateSum, rule);
+    return b;
+}
+
+std::optional<UncertaintyCalculator::StandardLine>
+UncertaintyCalculator::standardLineFor(const TestInformation& test, float reading, Budget& b) {
     const int slot = TestStandardNumber(test);
     if (slot == 0) {
         warn(QStringLiteral("Traceable Instrument Could Not Be Determined"),
              QStringLiteral("Could not determine index of traceable instrument -") + CR +
                  QStringLiteral("Please check 'Instrument' settings using Stenrow."),
              MsgIcon::Information);
-        return b;
+        return std::nullopt;
     }
-    std::optional<QString> standardTemplate;
+    StandardLine found;
     const auto standard = LookupTraceableInstrument(slot);
     if (standard) {
         b.standardDescription = standard->description;
-        standardTemplate = standard->templateName;
+        found.templateName = standard->templateName;
     }
     if (!b.standardDescription.isEmpty())
         LoadStandardUncertainties(b.standardDescription);
 
-    const float v = budgetType(type) ? static_cast<float>(std::fabs(nominal)) : 0.0f;
-    const int line = LocateUncertaintyLine(test, v, TestFrequency(test), b.standardDescription, b.errors);
+    const int line =
+        LocateUncertaintyLine(test, reading, TestFrequency(test), b.standardDescription, b.errors);
     if (line < 1)
-        return b;
+        return std::nullopt;
     const auto& lines = *files_[b.standardDescription];
-    const UncertaintyLine std_ =
-        static_cast<size_t>(line) <= lines.size() ? lines[line - 1] : UncertaintyLine{};
-    const QString index = text(std_.INDEX);
-    const QString lineName = b.standardDescription + QStringLiteral(" : Line ") + index +
-                             QStringLiteral(" [") + text(std_.DESCRIPTION) + QStringLiteral("]");
+    if (static_cast<size_t>(line) <= lines.size())
+        found.fields = lines[line - 1];
+    const QString index = text(found.fields.INDEX);
+    found.name = b.standardDescription + QStringLiteral(" : Line ") + index + QStringLiteral(" [") +
+                 text(found.fields.DESCRIPTION) + QStringLiteral("]");
     if (number(index) != line) {
         warn(QStringLiteral("Uncertainties Table Error"),
              QStringLiteral("A problem has been detected with the following uncertainty table :") + CR + CR +
-                 lineName + CR + CR + QStringLiteral("The auto-calculate index number (") +
+                 found.name + CR + CR + QStringLiteral("The auto-calculate index number (") +
                  QString::number(line) + QStringLiteral(") and uncertainties database line index number (") +
                  index + QStringLiteral(") do not match -") + CR +
                  QStringLiteral("the uncertainties table may have missing / deleted lines.") + CR + CR +
                  QStringLiteral(
                      "Auto uncertainties calculation will not be performed - please check uncertainties "
                      "table."));
-        return b;
+        return std::nullopt;
     }
-    const QString stdUnit = standardUnit(std_);
-    const QString labPct = text(std_.LAB_PCT), labZero = text(std_.LAB_ZERO);
-    const QString refPct = text(std_.REF_PCT), refZero = text(std_.REF_ZERO);
-    b.lineText = lineName + CR + QStringLiteral("Calibration = ") + labPct + QStringLiteral("%") +
+    found.unit = standardUnit(found.fields);
+    const QString labPct = text(found.fields.LAB_PCT), labZero = text(found.fields.LAB_ZERO);
+    const QString refPct = text(found.fields.REF_PCT), refZero = text(found.fields.REF_ZERO);
+    b.lineText = found.name + CR + QStringLiteral("Calibration = ") + labPct + QStringLiteral("%") +
                  (labZero.isEmpty() ? QString() : QStringLiteral(" \u00b1 ") + labZero) + CR +
                  QStringLiteral("Stability = ") + refPct + QStringLiteral("%") +
                  (refZero.isEmpty() ? QString() : QStringLiteral(" \u00b1 ") + refZero);
-    if (!budgetType(type) || function == QLatin1String("8"))
-        return b;
+    return found;
+}
 
-    // The template.
+const std::vector<UncertaintySource>*
+UncertaintyCalculator::chooseTemplate(const TestInformation& test,
+                                      const std::optional<QString>& standardTemplate, Budget& b) {
     if (standardTemplate && !standardTemplate->trimmed().isEmpty() &&
         *standardTemplate != QLatin1String("AUTO"))
         b.templateName = *standardTemplate;
@@ -339,256 +366,273 @@ Budget UncertaintyCalculator::CalcTestUncertainty(const TestInformation& test, d
     }
     if (b.caption.isEmpty())
         b.caption = QStringLiteral("M3003 Uncertainty Calculation");
+    return templ;
+}
+
+UncertaintyCalculator::FixedSensitivities
+UncertaintyCalculator::fixedSensitivities(const std::vector<UncertaintySource>* templ, Budget& b) {
     b.fixed[0].source = QStringLiteral("Imported Uncertainty");
     b.fixed[1].source = QStringLiteral("Stability of Reference");
     b.fixed[2].source = QStringLiteral("Resolution");
     b.fixed[3].source = QStringLiteral("Noise / Flicker");
-    // Where a figure comes from, for the box of a figure that cannot enter the budget.
-    const auto templateField = [&b](int row, const QString& source, const char* field, const QString& value) {
-        return QStringLiteral("template '%1', row %2 (%3), field %4 = \"%5\"")
-            .arg(b.templateName)
-            .arg(row)
-            .arg(source, QLatin1String(field), value);
-    };
-    const auto tableField = [&lineName](const char* field, const QString& value) {
-        return QStringLiteral("uncertainty table %1, field %2 = \"%3\"")
-            .arg(lineName, QLatin1String(field), value);
-    };
-    std::array<double, 4> ci{1, 1, 1, 1};
-    // A fixed row whose sensitivity cannot be used is left out of the budget.
-    std::array<bool, 4> refused{false, false, false, false};
+    FixedSensitivities s;
     for (int i = 0; i < 4; ++i) {
         b.fixed[i].ci = QStringLiteral("1.0");
-        if (templ && static_cast<size_t>(i) < templ->size()) {
-            b.fixed[i].ci = ciOf((*templ)[i]);
-            ci[i] = number(b.fixed[i].ci);
-            const QString where = templateField(i + 1, b.fixed[i].source, "Ci", b.fixed[i].ci);
-            if (!std::isfinite(ci[i])) {
-                const auto [n, text] = nonFiniteError(ci[i]);
-                refuse(b, n, text + QStringLiteral(" in ") + where);
-                refused[i] = true;
-            } else if (ci[i] == 0 && i < 2) {
-                // The percentage terms are read at the reading divided by the sensitivity.
-                refuse(b, 11, QStringLiteral("Division by zero in ") + where);
-                refused[i] = true;
-            }
+        if (!templ || static_cast<size_t>(i) >= templ->size())
+            continue;
+        b.fixed[i].ci = ciOf((*templ)[i]);
+        s.ci[i] = number(b.fixed[i].ci);
+        const QString where =
+            budgetTemplateField(b.templateName, i + 1, b.fixed[i].source, "Ci", b.fixed[i].ci);
+        if (!std::isfinite(s.ci[i])) {
+            const auto [n, what] = nonFiniteError(s.ci[i]);
+            refuse(b, n, what + QStringLiteral(" in ") + where);
+            s.refused[i] = true;
+        } else if (s.ci[i] == 0 && i < 2) {
+            // The percentage terms are read at the reading divided by the sensitivity.
+            refuse(b, 11, QStringLiteral("Division by zero in ") + where);
+            s.refused[i] = true;
         }
     }
-    // A fixed row whose figures came out infinite or not a number: its box, and the row left out.
-    const auto checkFixed = [&](int i, const std::vector<std::pair<const char*, QString>>& fields) {
-        BudgetRow& row = b.fixed[i];
-        if (fitsSingle(row.u))
-            return;
-        QString where;
-        for (const auto& [field, value] : fields)
-            if (!fitsSingle(engValue(value)) || !fitsSingle(number(value))) {
-                where = tableField(field, value);
-                break;
-            }
-        if (where.isEmpty())
-            where = templateField(i + 1, row.source, "Ci", row.ci);
-        const auto [n, text] = nonFiniteError(row.u);
-        refuse(b, n, text + QStringLiteral(" in ") + where);
-        row.u = 0;
-        row.limit = row.ui = kDash;
-        b.tips[i].clear();
-    };
+    return s;
+}
 
-    // Imported uncertainty.
-    {
-        BudgetRow& row = b.fixed[0];
-        row.divisor = QStringLiteral("2.0");
-        row.distribution = QStringLiteral("Normal");
-        const double pct = number(labPct), zero = number(labZero);
-        const double calPct = v != 0 && pct != 0 ? std::fabs(v / ci[0] / 100 * pct) : 0;
-        const double calZero = zero != 0 ? std::fabs(engValue(labZero)) : 0;
-        QString tip;
-        if (calPct != 0)
-            tip = QStringLiteral("Calibration % Reading = ") + displayForm(calPct, calPct, stdUnit, rule);
-        if (calZero != 0)
-            tip += QStringLiteral(" : Calibration Zero = ") + displayForm(calZero, calZero, stdUnit, rule);
-        b.tips[0] = tip;
-        row.limit = row.ui = kDash;
-        if (!refused[0] && (pct != 0 || zero != 0)) {
-            const float a = static_cast<float>(calPct), z = static_cast<float>(calZero);
-            const double limit = std::sqrt(static_cast<double>(a * a + z * z));
-            row.limit = orDash(limit, displayForm(limit, limit, stdUnit, rule));
-            row.u = limit * ci[0] / 2;
-            row.ui = orDash(row.u, displayForm(row.u, row.u, unit, rule));
+void UncertaintyCalculator::dropUnfitFixedRow(Budget& b, int i, const QString& lineName,
+                                              std::initializer_list<std::pair<const char*, QString>> fields) {
+    BudgetRow& row = b.fixed[i];
+    if (fitsSingle(row.u))
+        return;
+    QString where;
+    for (const auto& [field, value] : fields)
+        if (!fitsSingle(engValue(value)) || !fitsSingle(number(value))) {
+            where = QStringLiteral("uncertainty table %1, field %2 = \"%3\"")
+                        .arg(lineName, QLatin1String(field), value);
+            break;
         }
-        if (refused[0])
-            b.tips[0].clear();
-        checkFixed(0, {{"LAB_%", labPct}, {"LAB_ZERO", labZero}});
+    if (where.isEmpty())
+        where = budgetTemplateField(b.templateName, i + 1, row.source, "Ci", row.ci);
+    const auto [n, what] = nonFiniteError(row.u);
+    refuse(b, n, what + QStringLiteral(" in ") + where);
+    row.u = 0;
+    row.limit = row.ui = kDash;
+    b.tips[i].clear();
+}
+
+void UncertaintyCalculator::addImported(Budget& b, const StandardLine& line, float reading,
+                                        const FixedSensitivities& s, PrefixRule& rule) {
+    BudgetRow& row = b.fixed[0];
+    row.divisor = QStringLiteral("2.0");
+    row.distribution = QStringLiteral("Normal");
+    const QString labPct = text(line.fields.LAB_PCT), labZero = text(line.fields.LAB_ZERO);
+    const double pct = number(labPct), zero = number(labZero);
+    const double calPct = reading != 0 && pct != 0 ? std::fabs(reading / s.ci[0] / 100 * pct) : 0;
+    const double calZero = zero != 0 ? std::fabs(engValue(labZero)) : 0;
+    QString tip;
+    if (calPct != 0)
+        tip = QStringLiteral("Calibration % Reading = ") + displayForm(calPct, calPct, line.unit, rule);
+    if (calZero != 0)
+        tip += QStringLiteral(" : Calibration Zero = ") + displayForm(calZero, calZero, line.unit, rule);
+    b.tips[0] = tip;
+    row.limit = row.ui = kDash;
+    if (!s.refused[0] && (pct != 0 || zero != 0)) {
+        const float a = static_cast<float>(calPct), z = static_cast<float>(calZero);
+        const double limit = std::sqrt(static_cast<double>(a * a + z * z));
+        row.limit = orDash(limit, displayForm(limit, limit, line.unit, rule));
+        row.u = limit * s.ci[0] / 2;
+        row.ui = orDash(row.u, displayForm(row.u, row.u, b.unit, rule));
     }
-    // Stability of the reference.
-    {
-        BudgetRow& row = b.fixed[1];
-        row.divisor = kRoot3;
-        row.distribution = QStringLiteral("Rectangular");
-        const double pct = number(refPct);
-        const double stabPct = v != 0 && pct != 0 ? std::fabs(v / ci[1] / 100 * pct) : 0;
-        const double stabZero = refZero.trimmed().isEmpty() ? 0 : engValue(refZero);
-        row.limit = row.ui = kDash;
-        if (!refused[1] && (stabPct != 0 || stabZero != 0)) {
-            const double limit = std::fabs(stabPct) + stabZero;
-            if (limit != 0) {
-                const Prefix p = rule.choose(limit);
-                row.limit = displayForm(limit, p, stdUnit);
-                b.tips[1] = QStringLiteral("Stability % Reading = ") + displayForm(stabPct, p, stdUnit) +
-                            (stabZero != 0
-                                 ? QStringLiteral(" : Stability Zero = ") + displayForm(stabZero, p, stdUnit)
-                                 : QString());
-            }
-            row.u = limit * ci[1] / std::sqrt(3.0);
-            if (row.u != 0)
-                row.ui = displayForm(row.u, row.u, unit, rule);
+    if (s.refused[0])
+        b.tips[0].clear();
+    dropUnfitFixedRow(b, 0, line.name, {{"LAB_%", labPct}, {"LAB_ZERO", labZero}});
+}
+
+void UncertaintyCalculator::addStability(Budget& b, const StandardLine& line, float reading,
+                                         const FixedSensitivities& s, PrefixRule& rule) {
+    BudgetRow& row = b.fixed[1];
+    row.divisor = kRoot3;
+    row.distribution = QStringLiteral("Rectangular");
+    const QString refPct = text(line.fields.REF_PCT), refZero = text(line.fields.REF_ZERO);
+    const double pct = number(refPct);
+    const double stabPct = reading != 0 && pct != 0 ? std::fabs(reading / s.ci[1] / 100 * pct) : 0;
+    const double stabZero = refZero.trimmed().isEmpty() ? 0 : engValue(refZero);
+    row.limit = row.ui = kDash;
+    if (!s.refused[1] && (stabPct != 0 || stabZero != 0)) {
+        const double limit = std::fabs(stabPct) + stabZero;
+        if (limit != 0) {
+            const Prefix p = rule.choose(limit);
+            row.limit = displayForm(limit, p, line.unit);
+            b.tips[1] =
+                QStringLiteral("Stability % Reading = ") + displayForm(stabPct, p, line.unit) +
+                (stabZero != 0 ? QStringLiteral(" : Stability Zero = ") + displayForm(stabZero, p, line.unit)
+                               : QString());
         }
-        checkFixed(1, {{"REF_%", refPct}, {"REF_ZERO", refZero}});
+        row.u = limit * s.ci[1] / std::sqrt(3.0);
+        if (row.u != 0)
+            row.ui = displayForm(row.u, row.u, b.unit, rule);
     }
-    // Resolution of the unit under test.
-    double res = 0;
-    {
-        BudgetRow& row = b.fixed[2];
-        row.divisor = kRoot3;
-        row.distribution = QStringLiteral("Rectangular");
-        const QString part = unitPart(testValue);
-        const double readDp = test.Read_DP ? number(*test.Read_DP) : 0;
-        const int dp = static_cast<int>(readDp > 0 ? readDp : number(text(test.NUMBER_OF_DECIMAL_PLACES)));
-        const float r = std::pow(10.0f, static_cast<float>(-dp));
-        res = static_cast<double>(r) * engValue(QStringLiteral("1") + part);
-        b.tips[2] = QStringLiteral("Resolution = ") + QString::number(static_cast<double>(r), 'g', 7);
-        const QString resUnit = part.isEmpty() ? QString() : mapUnit(part.back());
-        row.limit = orDash(res, displayForm(res, res, resUnit, rule));
-        res *= refused[2] ? 0 : ci[2];
-        row.u = res / std::sqrt(3.0);
-        row.ui = orDash(res, displayForm(row.u, res, unit, rule));
-        checkFixed(2, {});
-        if (!std::isfinite(res))
-            res = 0;
-    }
-    // Template lines.
+    dropUnfitFixedRow(b, 1, line.name, {{"REF_%", refPct}, {"REF_ZERO", refZero}});
+}
+
+double UncertaintyCalculator::addResolution(Budget& b, const TestInformation& test,
+                                            const FixedSensitivities& s, PrefixRule& rule) {
+    BudgetRow& row = b.fixed[2];
+    row.divisor = kRoot3;
+    row.distribution = QStringLiteral("Rectangular");
+    const QString part = unitPart(text(test.TEST_VALUE));
+    const double readDp = test.Read_DP ? number(*test.Read_DP) : 0;
+    const int dp = static_cast<int>(readDp > 0 ? readDp : number(text(test.NUMBER_OF_DECIMAL_PLACES)));
+    const float r = std::pow(10.0f, static_cast<float>(-dp));
+    double res = static_cast<double>(r) * engValue(QStringLiteral("1") + part);
+    b.tips[2] = QStringLiteral("Resolution = ") + QString::number(static_cast<double>(r), 'g', 7);
+    const QString resUnit = part.isEmpty() ? QString() : mapUnit(part.back());
+    row.limit = orDash(res, displayForm(res, res, resUnit, rule));
+    res *= s.refused[2] ? 0 : s.ci[2];
+    row.u = res / std::sqrt(3.0);
+    row.ui = orDash(res, displayForm(row.u, res, b.unit, rule));
+    // The row's name and sensitivity say where a figure that cannot be used comes from.
+    dropUnfitFixedRow(b, 2, QString(), {});
+    return std::isfinite(res) ? res : 0;
+}
+
+double UncertaintyCalculator::addTemplateLines(Budget& b, const std::vector<UncertaintySource>& templ,
+                                               double nominal, PrefixRule& rule) {
     double sum = 0;
-    if (templ) {
-        int k = 0;
-        for (size_t i = 4; i < templ->size(); ++i) {
-            const UncertaintySource& src = (*templ)[i];
-            if (text(src.Description).isEmpty())
-                continue;
-            if (++k > 15) {
-                warn(QStringLiteral("Uncertainty Calculation Error"),
-                     QStringLiteral(
-                         "The following error occurred while calculating the uncertainty value : ") +
-                         CR + CR + QStringLiteral("Error 9 : Subscript out of range") + CR + CR +
-                         QStringLiteral("Click OK to Continue."));
-                continue;
-            }
-            BudgetRow row;
-            row.source = text(src.Description);
-            const QString value = text(src.Value);
-            row.ci = ciOf(src);
-            double limit = 0;
-            QString refUnit = unit;
-            if (value.contains(QLatin1String("*NOM"))) {
-                const QString before = value.left(value.indexOf(QLatin1String("*NOM")));
-                if (value.contains(QLatin1String("ppm")))
-                    limit = number(value.left(value.indexOf(QLatin1String("ppm")))) * nominal / 1e6;
-                else if (value.contains(QLatin1Char('%')))
-                    limit = number(value.left(value.indexOf(QLatin1Char('%')))) * nominal / 100;
-                else
-                    limit = number(before);
-                row.limit = displayForm(limit, limit, unit, rule);
-            } else if (value.contains(QLatin1String("EI")) || value.contains(QLatin1String("ES"))) {
-                const int mode = value.contains(QLatin1String("EI")) ? 1 : 2;
-                const QString ref = value.mid(2);
-                const qsizetype dash = ref.indexOf(QLatin1Char('-'));
-                const int refSlot = static_cast<int>(number(dash < 0 ? ref : ref.left(dash)));
-                const QString rangeLine = dash < 0 ? QStringLiteral("1") : ref.mid(dash + 1);
-                const auto other = LookupTraceableInstrument(refSlot);
-                std::optional<double> found;
-                if (other && !other->description.isEmpty())
-                    found = StandardLineUncertainty(other->description, row.ci, mode, rangeLine, nominal);
-                else
-                    warn(QStringLiteral("Reference Not Found"),
-                         QStringLiteral("No uncertainties found for reference ") + value + CR +
-                             QStringLiteral("on uncertainty range line ") + rangeLine,
-                         MsgIcon::Information);
-                if (!found) {
-                    row.missing = true;
-                    b.errors += QString(CR) + CR + QStringLiteral("> No uncertainties found for reference ") +
-                                value + QStringLiteral(" (") + row.source +
-                                QStringLiteral(") : counted as 0");
-                }
-                limit = found.value_or(0);
-                const QString otherValue = other ? other->value.trimmed() : QString();
-                if (!otherValue.isEmpty())
-                    refUnit = mapUnit(otherValue.back());
-                row.limit = displayForm(limit, limit, refUnit, rule);
-            } else {
-                limit = engValue(value);
-                row.limit = value.trimmed();
-            }
-            const Divisor d = divisorOf(text(src.Divisor));
-            row.divisor = d.shown;
-            row.distribution = d.distribution;
-            const double sensitivity = number(row.ci);
-            const double figures[] = {limit, sensitivity, d.value};
-            const char* fields[] = {"Value", "Ci", "Divisor"};
-            const QString texts[] = {value, row.ci, d.shown};
-            bool usable = true;
-            for (int f = 0; f < 3 && usable; ++f) {
-                if (fitsSingle(figures[f]))
-                    continue;
-                const auto [n, what] = nonFiniteError(figures[f]);
-                refuse(b, n,
-                       what + QStringLiteral(" in ") +
-                           templateField(static_cast<int>(i) + 1, row.source, fields[f], texts[f]));
-                usable = false;
-            }
-            limit = usable ? limit * sensitivity : 0;
-            row.u = usable && d.value != 0 ? limit / d.value : 0;
-            if (usable && !fitsSingle(row.u)) {
-                const auto [n, what] = nonFiniteError(row.u);
-                refuse(b, n,
-                       what + QStringLiteral(" in ") +
-                           templateField(static_cast<int>(i) + 1, row.source, "Value", value));
-                limit = row.u = 0;
-                usable = false;
-            }
-            if (!usable)
-                row.limit = kDash;
-            row.ui = usable ? displayForm(row.u, limit, unit, rule) : kDash;
-            const float u = static_cast<float>(row.u);
-            sum += static_cast<double>(u * u);
-            b.rows.push_back(row);
+    int k = 0;
+    for (size_t i = 4; i < templ.size(); ++i) {
+        const UncertaintySource& src = templ[i];
+        if (text(src.Description).isEmpty())
+            continue;
+        if (++k > 15) {
+            warn(QStringLiteral("Uncertainty Calculation Error"),
+                 QStringLiteral("The following error occurred while calculating the uncertainty value : ") +
+                     CR + CR + QStringLiteral("Error 9 : Subscript out of range") + CR + CR +
+                     QStringLiteral("Click OK to Continue."));
+            continue;
         }
+        BudgetRow row = templateLine(b, src, static_cast<int>(i) + 1, nominal, rule);
+        const float u = static_cast<float>(row.u);
+        sum += static_cast<double>(u * u);
+        b.rows.push_back(std::move(row));
     }
-    // Noise.
-    {
-        BudgetRow& row = b.fixed[3];
-        row.divisor = kRoot3;
-        row.distribution = QStringLiteral("Rectangular");
-        const Prefix p = rule.choose(res);
-        for (int m = 1; m <= 5; ++m)
-            b.noiseEntries << displayForm(m * res, p, unit);
-        row.limit = noise;
-        const QString n = noise.trimmed();
-        if (!n.isEmpty() && !unit.isEmpty() && n.back() == unit.back()) {
-            const double before = engValue(n);
-            const double scaled = before * (refused[3] ? 0 : ci[3]);
-            row.u = scaled / std::sqrt(3.0);
-            row.ui = displayForm(row.u, before, unit, rule);
-            if (!fitsSingle(row.u)) {
-                const auto [code, what] = nonFiniteError(row.u);
-                refuse(b, code,
-                       what + QStringLiteral(" in the noise / flicker value \"") + n + QStringLiteral("\""));
-                row.u = 0;
-                row.ui = kDash;
-            }
-        } else {
-            row.ui.clear();
-        }
+    return sum;
+}
+
+BudgetRow UncertaintyCalculator::templateLine(Budget& b, const UncertaintySource& src, int rowNumber,
+                                              double nominal, PrefixRule& rule) {
+    BudgetRow row;
+    row.source = text(src.Description);
+    const QString value = text(src.Value);
+    row.ci = ciOf(src);
+    double limit = templateLineLimit(b, row, value, nominal, rule);
+    const Divisor d = divisorOf(text(src.Divisor));
+    row.divisor = d.shown;
+    row.distribution = d.distribution;
+    const double sensitivity = number(row.ci);
+    const double figures[] = {limit, sensitivity, d.value};
+    const char* fields[] = {"Value", "Ci", "Divisor"};
+    const QString texts[] = {value, row.ci, d.shown};
+    bool usable = true;
+    for (int f = 0; f < 3 && usable; ++f) {
+        if (fitsSingle(figures[f]))
+            continue;
+        const auto [n, what] = nonFiniteError(figures[f]);
+        refuse(b, n,
+               what + QStringLiteral(" in ") +
+                   budgetTemplateField(b.templateName, rowNumber, row.source, fields[f], texts[f]));
+        usable = false;
     }
-    // Combination.
+    limit = usable ? limit * sensitivity : 0;
+    row.u = usable && d.value != 0 ? limit / d.value : 0;
+    if (usable && !fitsSingle(row.u)) {
+        const auto [n, what] = nonFiniteError(row.u);
+        refuse(b, n,
+               what + QStringLiteral(" in ") +
+                   budgetTemplateField(b.templateName, rowNumber, row.source, "Value", value));
+        limit = row.u = 0;
+        usable = false;
+    }
+    if (!usable)
+        row.limit = kDash;
+    row.ui = usable ? displayForm(row.u, limit, b.unit, rule) : kDash;
+    return row;
+}
+
+double UncertaintyCalculator::templateLineLimit(Budget& b, BudgetRow& row, const QString& value,
+                                                double nominal, PrefixRule& rule) {
+    if (value.contains(QLatin1String("*NOM"))) {
+        double limit = 0;
+        if (value.contains(QLatin1String("ppm")))
+            limit = number(value.left(value.indexOf(QLatin1String("ppm")))) * nominal / 1e6;
+        else if (value.contains(QLatin1Char('%')))
+            limit = number(value.left(value.indexOf(QLatin1Char('%')))) * nominal / 100;
+        else
+            limit = number(value.left(value.indexOf(QLatin1String("*NOM"))));
+        row.limit = displayForm(limit, limit, b.unit, rule);
+        return limit;
+    }
+    if (value.contains(QLatin1String("EI")) || value.contains(QLatin1String("ES")))
+        return referenceLimit(b, row, value, nominal, rule);
+    row.limit = value.trimmed();
+    return engValue(value);
+}
+
+double UncertaintyCalculator::referenceLimit(Budget& b, BudgetRow& row, const QString& value, double nominal,
+                                             PrefixRule& rule) {
+    const int mode = value.contains(QLatin1String("EI")) ? 1 : 2;
+    const QString ref = value.mid(2);
+    const qsizetype dash = ref.indexOf(QLatin1Char('-'));
+    const int refSlot = static_cast<int>(number(dash < 0 ? ref : ref.left(dash)));
+    const QString rangeLine = dash < 0 ? QStringLiteral("1") : ref.mid(dash + 1);
+    const auto other = LookupTraceableInstrument(refSlot);
+    std::optional<double> found;
+    if (other && !other->description.isEmpty())
+        found = StandardLineUncertainty(other->description, row.ci, mode, rangeLine, nominal);
+    else
+        warn(QStringLiteral("Reference Not Found"),
+             QStringLiteral("No uncertainties found for reference ") + value + CR +
+                 QStringLiteral("on uncertainty range line ") + rangeLine,
+             MsgIcon::Information);
+    if (!found) {
+        row.missing = true;
+        b.errors += QString(CR) + CR + QStringLiteral("> No uncertainties found for reference ") + value +
+                    QStringLiteral(" (") + row.source + QStringLiteral(") : counted as 0");
+    }
+    const double limit = found.value_or(0);
+    const QString otherValue = other ? other->value.trimmed() : QString();
+    const QString refUnit = otherValue.isEmpty() ? b.unit : mapUnit(otherValue.back());
+    row.limit = displayForm(limit, limit, refUnit, rule);
+    return limit;
+}
+
+void UncertaintyCalculator::addNoise(Budget& b, const QString& noise, double resolution,
+                                     const FixedSensitivities& s, PrefixRule& rule) {
+    BudgetRow& row = b.fixed[3];
+    row.divisor = kRoot3;
+    row.distribution = QStringLiteral("Rectangular");
+    const QString& unit = b.unit;
+    const Prefix p = rule.choose(resolution);
+    for (int m = 1; m <= 5; ++m)
+        b.noiseEntries << displayForm(m * resolution, p, unit);
+    row.limit = noise;
+    const QString n = noise.trimmed();
+    if (n.isEmpty() || unit.isEmpty() || n.back() != unit.back()) {
+        row.ui.clear();
+        return;
+    }
+    const double before = engValue(n);
+    const double scaled = before * (s.refused[3] ? 0 : s.ci[3]);
+    row.u = scaled / std::sqrt(3.0);
+    row.ui = displayForm(row.u, before, unit, rule);
+    if (!fitsSingle(row.u)) {
+        const auto [code, what] = nonFiniteError(row.u);
+        refuse(b, code, what + QStringLiteral(" in the noise / flicker value \"") + n + QStringLiteral("\""));
+        row.u = 0;
+        row.ui = kDash;
+    }
+}
+
+void UncertaintyCalculator::combine(Budget& b, double templateSum, PrefixRule& rule) {
+    double sum = templateSum;
     for (const BudgetRow& row : b.fixed) {
         const float u = static_cast<float>(row.u);
         sum += static_cast<double>(u * u);
@@ -605,15 +649,14 @@ Budget UncertaintyCalculator::CalcTestUncertainty(const TestInformation& test, d
                    QStringLiteral("': no uncertainty is given for this test"));
         b.combined = b.expanded = 0;
         b.caption += QStringLiteral(" - Errors Encountered");
-        return b;
+        return;
     }
-    b.combinedText = displayForm(b.combined, b.combined, unit, rule);
-    b.expandedText = FormatUncertainty(displayForm(b.expanded, b.expanded, unit, rule));
+    b.combinedText = displayForm(b.combined, b.combined, b.unit, rule);
+    b.expandedText = FormatUncertainty(displayForm(b.expanded, b.expanded, b.unit, rule));
     b.resultText = b.expandedText;
     b.hasResult = true;
     if (!b.errors.isEmpty())
         b.caption += QStringLiteral(" - Errors Encountered");
-    return b;
 }
 
 UncertaintyCalculator::NoiseList UncertaintyCalculator::FillNoiseCombo(const TestInformation& test) const {

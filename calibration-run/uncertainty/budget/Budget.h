@@ -13,6 +13,7 @@
 #include "common/services/DialogService.h"
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <QHash>
 #include <QString>
@@ -116,6 +117,56 @@ private:
     // The calculation-error box for a figure that cannot enter the budget (`description`
     // names where it comes from), and its line in the error list; the figure counts as 0.
     void refuse(Budget& b, int errorNumber, const QString& description);
+
+    // ---- the steps of a budget, in the order CalcTestUncertainty takes them ----
+    // The standard's line a budget is built on.
+    struct StandardLine {
+        common::repositories::UncertaintyLine fields;
+        QString name;                        // "<standard> : Line <index> [<description>]"
+        QString unit;                        // the standard's unit
+        std::optional<QString> templateName; // the standard's own template, when not Null
+    };
+    // The sensitivities of the four fixed rows from the template's first four lines; a row
+    // whose sensitivity cannot be used is refused and left out of the budget.
+    struct FixedSensitivities {
+        std::array<double, 4> ci{1, 1, 1, 1};
+        std::array<bool, 4> refused{false, false, false, false};
+    };
+    // The standard, its line for the test and the line's text; nullopt (box shown) when there
+    // is none or the line's index does not match its place.
+    std::optional<StandardLine> standardLineFor(const common::repositories::TestInformation& test,
+                                                float reading, Budget& b);
+    // The template's name and rows (nullptr when none or missing) and the window caption.
+    const std::vector<common::repositories::UncertaintySource>*
+    chooseTemplate(const common::repositories::TestInformation& test,
+                   const std::optional<QString>& standardTemplate, Budget& b);
+    FixedSensitivities fixedSensitivities(const std::vector<common::repositories::UncertaintySource>* templ,
+                                          Budget& b);
+    void addImported(Budget& b, const StandardLine& line, float reading, const FixedSensitivities& s,
+                     PrefixRule& rule);
+    void addStability(Budget& b, const StandardLine& line, float reading, const FixedSensitivities& s,
+                      PrefixRule& rule);
+    // Returns the resolution times its sensitivity (0 when not finite), the step of the noise.
+    double addResolution(Budget& b, const common::repositories::TestInformation& test,
+                         const FixedSensitivities& s, PrefixRule& rule);
+    // Adds up to fifteen template lines; returns the sum of their squares.
+    double addTemplateLines(Budget& b, const std::vector<common::repositories::UncertaintySource>& templ,
+                            double nominal, PrefixRule& rule);
+    BudgetRow templateLine(Budget& b, const common::repositories::UncertaintySource& src, int rowNumber,
+                           double nominal, PrefixRule& rule);
+    // A template line's limit in base units, and its shown form in row.limit: a part of the
+    // nominal ("*NOM"), another standard's uncertainty ("EI"/"ES") or a figure.
+    double templateLineLimit(Budget& b, BudgetRow& row, const QString& value, double nominal,
+                             PrefixRule& rule);
+    double referenceLimit(Budget& b, BudgetRow& row, const QString& value, double nominal, PrefixRule& rule);
+    void addNoise(Budget& b, const QString& noise, double resolution, const FixedSensitivities& s,
+                  PrefixRule& rule);
+    // The root sum of squares, its expansion and the result texts.
+    void combine(Budget& b, double templateSum, PrefixRule& rule);
+    // A fixed row whose figures came out infinite or not a number: its box, naming the first
+    // of `fields` (of the standard's line) that does not fit, and the row left out.
+    void dropUnfitFixedRow(Budget& b, int i, const QString& lineName,
+                           std::initializer_list<std::pair<const char*, QString>> fields);
 
     common::repositories::Connections& databases_;
     BudgetFolders folders_;

@@ -69,6 +69,28 @@ void UncCalcForm::build() {
     auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(2);
+    buildHeadings(grid);
+    int r = buildFixedRows(grid, 1);
+    r = buildTemplateRows(grid, r);
+    buildTotals(grid, r);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(2, 2);
+    grid->setColumnStretch(4, 2);
+    grid->setColumnStretch(6, 2);
+    layout->addLayout(grid);
+
+    lineLab_ = new QLabel(this);
+    lineLab_->setObjectName(QStringLiteral("UncertLineLab2"));
+    procLab_ = new QLabel(QStringLiteral(" UNCERTAINTY "), this);
+    procLab_->setObjectName(QStringLiteral("LProcLab"));
+    auto* info = new QHBoxLayout();
+    info->addWidget(lineLab_, 1);
+    info->addWidget(procLab_);
+    layout->addLayout(info);
+    layout->addLayout(buildButtons());
+}
+
+void UncCalcForm::buildHeadings(QGridLayout* grid) {
     const QStringList heads{QStringLiteral("Source of Uncertainty"),
                             QString(),
                             QStringLiteral("Limit Value"),
@@ -83,11 +105,13 @@ void UncCalcForm::build() {
         head->setFont(bold);
         grid->addWidget(head, 0, c);
     }
+}
+
+int UncCalcForm::buildFixedRows(QGridLayout* grid, int r) {
     const char* fixedNames[4][4] = {{"Import", "ImportLimitLab", "ImportCiLab", "ImportUiLab"},
                                     {"Cal", "CalLimitLab", "CalCiLab", "CalUiLab"},
                                     {"Res", "ResLimitLab", "ResCiLab", "ResUiLab"},
                                     {"Noise", "NoiseLimitLab", "NoiseCiLab", "NoiseUiLab"}};
-    int r = 1;
     for (int i = 0; i < 4; ++i, ++r) {
         RowLabels& row = fixed_[static_cast<size_t>(i)];
         row.source = cell(this, QStringLiteral("DefaultULab%1").arg(i));
@@ -124,6 +148,10 @@ void UncCalcForm::build() {
         grid->addWidget(row.ci, r, 5);
         grid->addWidget(row.ui, r, 6);
     }
+    return r;
+}
+
+int UncCalcForm::buildTemplateRows(QGridLayout* grid, int r) {
     for (int i = 0; i < 15; ++i, ++r) {
         RowLabels& row = rows_[static_cast<size_t>(i)];
         const int n = i + 1;
@@ -141,6 +169,10 @@ void UncCalcForm::build() {
         grid->addWidget(row.ci, r, 5);
         grid->addWidget(row.ui, r, 6);
     }
+    return r;
+}
+
+void UncCalcForm::buildTotals(QGridLayout* grid, int r) {
     auto* comHead = new QLabel(QStringLiteral("Combined Standard Uncertainty"), this);
     comHead->setObjectName(QStringLiteral("ComUncHead"));
     comUnc_ = cell(this, QStringLiteral("ComUncLab"));
@@ -157,22 +189,10 @@ void UncCalcForm::build() {
     expUnc_->setFont(bold);
     grid->addWidget(expHead, r, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("Normal (k=2)"), this), r, 4);
-    grid->addWidget(expUnc_, r++, 6);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(2, 2);
-    grid->setColumnStretch(4, 2);
-    grid->setColumnStretch(6, 2);
-    layout->addLayout(grid);
+    grid->addWidget(expUnc_, r, 6);
+}
 
-    lineLab_ = new QLabel(this);
-    lineLab_->setObjectName(QStringLiteral("UncertLineLab2"));
-    procLab_ = new QLabel(QStringLiteral(" UNCERTAINTY "), this);
-    procLab_->setObjectName(QStringLiteral("LProcLab"));
-    auto* info = new QHBoxLayout();
-    info->addWidget(lineLab_, 1);
-    info->addWidget(procLab_);
-    layout->addLayout(info);
-
+QHBoxLayout* UncCalcForm::buildButtons() {
     auto* buttons = new QHBoxLayout();
     const auto button = [&](const char* name, const char* text, void (UncCalcForm::*slot)()) {
         auto* b = new QPushButton(QString::fromLatin1(text), this);
@@ -194,7 +214,7 @@ void UncCalcForm::build() {
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(close);
-    layout->addLayout(buttons);
+    return buttons;
 }
 
 void UncCalcForm::InitLang() {

@@ -17,6 +17,8 @@
 #include <QDialog>
 
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -72,6 +74,12 @@ private:
         QLabel *source, *limit, *div, *prob, *ci, *ui;
     };
     void build();
+    // The parts of the window, top to bottom; the row builders return the next grid row.
+    void buildHeadings(QGridLayout* grid);
+    int buildFixedRows(QGridLayout* grid, int r);
+    int buildTemplateRows(QGridLayout* grid, int r);
+    void buildTotals(QGridLayout* grid, int r);
+    QHBoxLayout* buildButtons();
 
     UncCalcContext context_;
     std::function<void(const QString&)> recalculate_;

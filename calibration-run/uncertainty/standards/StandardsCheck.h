@@ -70,6 +70,11 @@ public:
     static QString dashes() { return QString(130, QLatin1Char('-')); }
 
 private:
+    // The confirmation window's caption, lists, statements and footer.
+    TraceUncView confirmationView(const common::repositories::InstrumentInformation* info,
+                                  const QStringList& incomplete, const QStringList& due,
+                                  const QStringList& all);
+
     RunContext& ctx_;
     common::DialogService& dialogs_;
     TraceUncPresenter& presenter_;

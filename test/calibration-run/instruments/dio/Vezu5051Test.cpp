@@ -245,6 +245,34 @@ TEST(Vezu5051, FixedStandardsTakeTheirTrueValueAsNominal) {
     EXPECT_EQ(test.NominalText, QStringLiteral("+100.0123R"));
 }
 
+TEST(Vezu5051, EachFixedStandardReadsItsOwnFactorRowInItsOwnUnit) {
+    // Board 1 reads the factor of the output row; board 2 the row 29 further on. The true
+    // value is written in the unit of its decade and the test's value pattern.
+    struct Case {
+        int board;
+        const char* nominal;
+        int factorRow;
+        const char* factor;
+        const char* shown;
+    } cases[] = {
+        {1, "1kR", 26, "1.0012", "+1.0012kR"},    {1, "1MR", 29, "1001.2", "+1.0012MR"},
+        {1, "1nF", 31, "1.0012", "+1.0012nF"},    {1, "1uF", 34, "1001.2", "+1.0012uF"},
+        {2, "10R", 65, "0.0100123", "+10.0123R"}, {2, "1kR", 67, "1.0012", "+1.0012kR"},
+        {2, "1MR", 70, "1001.2", "+1.0012MR"},    {2, "50pF", 72, "0.0501234", "+50.1234pF"},
+        {2, "5nF", 74, "5.0012", "+5.0012nF"},    {2, "0.5uF", 78, "500.1", "+0.5001uF"},
+        {2, "1mH", 80, "1.0012", "+1.0012mH"},    {2, "5H", 90, "5001.2", "+5.0012H"},
+    };
+    for (const auto& c : cases) {
+        Sim5051 s;
+        s.files.option = c.board == 2 ? QStringLiteral("OPTION1") : QStringLiteral("OPTION0");
+        s.files.calFact[static_cast<size_t>(c.factorRow)][1] = QString::fromLatin1(c.factor);
+        s.load();
+        auto test = testFor(QString::fromLatin1(c.nominal));
+        ASSERT_TRUE(s.unit->SetOutput5051(test).ok) << c.nominal;
+        EXPECT_EQ(test.NominalText, QString::fromLatin1(c.shown)) << c.board << " " << c.nominal;
+    }
+}
+
 TEST(Vezu5051, VariableResistanceSetsTheOptionBoardLevel) {
     Sim5051 s;
     s.files.calFact[38 + 29][2] = QStringLiteral("0");

@@ -322,6 +322,26 @@ TEST_F(StandardsCheckTest, TestStandardsRolesSharedRowsAndDuplicates) {
                            "03 : [LOCAL] : 9500 Scope Cal : SN03", "01 : [LOCAL] : 8400 Calibrator : SN01"}));
 }
 
+TEST_F(StandardsCheckTest, AnOscilloscopeTestUsesTheStandardThatSlotThreeNames) {
+    // Slot 3 holds the oscilloscope calibrator, or a calibrator with the oscilloscope option
+    // whose standard is then the calibrator's (slot 1); an empty slot 3 names none.
+    p.setGoodStandard("01", "8400 Calibrator");
+    const struct {
+        const char* slot3;
+        QStringList all;
+    } cases[] = {
+        {"9500 Scope Cal", {"03 : [LOCAL] : 9500 Scope Cal : SN03"}},
+        {"5500A Calibrator", {"01 : [LOCAL] : 8400 Calibrator : SN01"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        p.setGoodStandard("03", c.slot3);
+        const auto r = check(QString(), {{{"Test_Type", "1"}}, {{"Test_Type", "1"}}});
+        EXPECT_FALSE(r.stopRun) << c.slot3;
+        EXPECT_EQ(r.all, c.all) << c.slot3;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the demo laboratory
