@@ -3,13 +3,20 @@
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
+#include <array>
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGlyphRun>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScopeGuard>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace stenrow {
@@ -28,6 +35,118 @@ QFont listFont() {
     font.setFixedPitch(true);
     return font;
 }
+
+// Draws a line of the list as the item view's own drawing does (panel, text left and
+// centred in height, "..." where it does not fit, focus frame), but as one run of glyphs
+// from its baseline: the lines are single, plain and of one fixed-pitch font, so the line
+// layout, the size of the text and the elision the general drawing works out for every line
+// are not needed, nor the shaping of Latin-1 text, whose glyphs and advances the font gives
+// once. A line with other characters, or with one the font lacks, is drawn as text.
+class GotoFormLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        painter->save();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+        const QFontMetrics& metrics = opt.fontMetrics;
+        const Glyphs& glyphs = glyphsFor(opt.font);
+        QString text = opt.text;
+        // In a fixed-pitch font the width of a line follows from its length; elidedText
+        // measures it exactly when it may not fit.
+        const int width = glyphs.fixedPitch ? static_cast<int>(text.size()) * metrics.horizontalAdvance(u'0')
+                                            : metrics.horizontalAdvance(text);
+        if (width > textRect.width())
+            text = metrics.elidedText(text, opt.textElideMode, textRect.width());
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                : QPalette::Inactive;
+        painter->setPen(opt.palette.color(
+            group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(opt.font);
+        const QPoint baseline(textRect.left(),
+                              textRect.top() + (textRect.height() - metrics.height()) / 2 + metrics.ascent());
+        if (!drawLatin1(painter, glyphs, baseline, text))
+            painter->drawText(baseline, text);
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(opt);
+            focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, widget);
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.backgroundColor = opt.palette.color(
+                group, (opt.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+        painter->restore();
+    }
+
+private:
+    // The glyph and advance of each Latin-1 character in the list's font (glyph 0: none).
+    struct Glyphs {
+        QString fontKey;
+        bool fixedPitch = false;
+        QRawFont raw;
+        std::array<quint32, 256> index{};
+        std::array<qreal, 256> advance{};
+    };
+
+    const Glyphs& glyphsFor(const QFont& font) const {
+        const QString key = font.key();
+        if (glyphs_.fontKey == key && !key.isEmpty())
+            return glyphs_;
+        glyphs_ = Glyphs();
+        glyphs_.fontKey = key;
+        glyphs_.fixedPitch = QFontInfo(font).fixedPitch();
+        glyphs_.raw = QRawFont::fromFont(font, QFontDatabase::Latin);
+        if (!glyphs_.fixedPitch || !glyphs_.raw.isValid())
+            return glyphs_;
+        QString latin1(256 - 32, Qt::Uninitialized);
+        for (int c = 32; c < 256; ++c)
+            latin1[c - 32] = QChar(c);
+        const QList<quint32> indexes = glyphs_.raw.glyphIndexesForString(latin1);
+        if (indexes.size() != latin1.size())
+            return glyphs_;
+        const QList<QPointF> advances = glyphs_.raw.advancesForGlyphIndexes(indexes);
+        for (int c = 32; c < 256; ++c) {
+            glyphs_.index[static_cast<std::size_t>(c)] = indexes[c - 32];
+            glyphs_.advance[static_cast<std::size_t>(c)] = advances[c - 32].x();
+        }
+        return glyphs_;
+    }
+
+    // Draws `text` as one run of its Latin-1 glyphs; false, with nothing drawn, when the font
+    // is not fixed-pitch or the text holds a character outside Latin-1 or without a glyph.
+    static bool drawLatin1(QPainter* painter, const Glyphs& glyphs, QPoint baseline, const QString& text) {
+        if (!glyphs.fixedPitch || !glyphs.raw.isValid())
+            return false;
+        QList<quint32> indexes(text.size());
+        QList<QPointF> positions(text.size());
+        qreal x = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < 32 || c > 255 || glyphs.index[c] == 0)
+                return false;
+            indexes[i] = glyphs.index[c];
+            positions[i] = QPointF(x, 0);
+            x += glyphs.advance[c];
+        }
+        QGlyphRun run;
+        run.setRawFont(glyphs.raw);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        painter->drawGlyphRun(baseline, run);
+        return true;
+    }
+
+    mutable Glyphs glyphs_;
+};
 
 } // namespace
 
@@ -63,6 +182,7 @@ GotoForm::GotoForm(const TestListCache& cache, GotoFormSetup setup, TestListHost
     list_->setFont(font);
     list_->setModel(lines_);
     list_->setUniformItemSizes(true);
+    list_->setItemDelegate(new GotoFormLineDelegate(list_));
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(list_, &QListView::doubleClicked, this,

@@ -5,8 +5,11 @@
 #include "StenrowFixture.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QImage>
 #include <QListView>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <stdexcept>
 
@@ -186,6 +189,36 @@ TEST_F(GotoFormWindow, ShownAgainItShowsTheProcedureAsItStandsNow) {
     EXPECT_EQ(form->lines().rowCount(), 61);
     EXPECT_TRUE(lineOf(61).contains("Appended"));
     EXPECT_EQ(form->selectedTest(), 61);
+}
+
+// The window draws its lines its own quicker way; they must look exactly as the item view's
+// own drawing shows them: accented and non-Latin text, a line cut with "...", the selected
+// line.
+TEST_F(GotoFormWindow, LinesLookAsTheItemViewDrawsThem) {
+    auto form = open(12);
+    TestListCache cache = sixtyTests();
+    cache.CacheTestLine(10, meter("Tension continue \xe9\xfc", "10V", "0.5", "0.01%"), QString());
+    cache.CacheTestLine(11, formatLine("4", QString::fromUtf8("\xce\xa9 \xe6\xb8\xac\xe5\xae\x9a leads")),
+                        QString());
+    cache.CacheTestLine(13, formatLine("4", QString(60, u'c')), QString());
+    stenrow::GotoFormSetup setup;
+    setup.currentTest = 12;
+    form->Reload(cache, setup);
+    form->show();
+    QApplication::processEvents();
+    auto* list = form->findChild<QListView*>(QStringLiteral("TESTLIST"));
+    ASSERT_TRUE(list);
+    const QImage drawn = list->viewport()->grab().toImage();
+
+    list->setItemDelegate(new QStyledItemDelegate(list));
+    const QImage expected = list->viewport()->grab().toImage();
+    ASSERT_EQ(drawn.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            differing += drawn.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    screenshot(form.get(), QStringLiteral("GOTOFORM-lines.png"));
 }
 
 TEST_F(GotoFormWindow, PrintsOnlyAfterYes) {
