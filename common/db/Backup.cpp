@@ -77,7 +77,7 @@ bool backupDatabase(const QString& source, const QString& target, QString* error
     return true;
 }
 
-bool compactDatabase(const QString& source, const QString& target, QString* error) {
+bool compactDatabase(const QString& source, const QString& target, QString* error, CopySync sync) {
     if (!QFileInfo(source).isFile())
         return fail(error, QStringLiteral("The database \"%1\" does not exist.").arg(source));
     if (QFileInfo::exists(target))
@@ -93,8 +93,10 @@ bool compactDatabase(const QString& source, const QString& target, QString* erro
         // crashed is rolled back before the copy is read; a write-protected file opens for
         // reading only.
         sqlite3_busy_timeout(from.db, 10000);
-        // VACUUM INTO syncs the copy as the connection's synchronous setting says: FULL.
-        sqlite3_exec(from.db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        // VACUUM INTO syncs the copy as the connection's synchronous setting says.
+        sqlite3_exec(from.db,
+                     sync == CopySync::Synced ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF",
+                     nullptr, nullptr, nullptr);
         sqlite3_stmt* statement = nullptr;
         int rc = sqlite3_prepare_v2(from.db, "VACUUM INTO ?1", -1, &statement, nullptr);
         if (rc == SQLITE_OK) {

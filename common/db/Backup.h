@@ -18,8 +18,11 @@ namespace common::db {
 
 // Writes a compacted copy of the database `source` to `target` (which must not exist yet):
 // one consistent state of the source, read under its read lock while others may write it,
-// with the free pages left out; synced to the disk before it returns. False with `error`
-// saying why; a failed copy leaves nothing at `target`.
-bool compactDatabase(const QString& source, const QString& target, QString* error = nullptr);
+// with the free pages left out; synced to the disk before it returns, unless `sync` leaves
+// that to a caller that changes the copy further and syncs it before the copy is put to use.
+// False with `error` saying why; a failed copy leaves nothing at `target`.
+enum class CopySync { Synced, LeftToCaller };
+bool compactDatabase(const QString& source, const QString& target, QString* error = nullptr,
+                     CopySync sync = CopySync::Synced);
 
 } // namespace common::db

@@ -350,14 +350,12 @@ FolderListing::FolderListing(const QString& folder) {
             continue;
         const QString name = QFile::decodeName(entry->d_name);
         exact_.insert(name);
-        const QString key = caseBlindKey(name);
-        const auto it = folded_.find(key);
-        if (it == folded_.end())
-            folded_.insert(key, name);
-        else if (name.compare(*it) < 0)
-            *it = name;
+        folded_[caseBlindKey(name)].append(name);
     }
     ::closedir(dir);
+    for (QStringList& names : folded_)
+        if (names.size() > 1)
+            names.sort();
 }
 
 Lookup FolderListing::find(const QString& name) const {
@@ -375,13 +373,52 @@ Lookup FolderListing::find(const QString& name) const {
     QString found;
     if (exact_.contains(name))
         found = name;
-    else if (const auto it = folded_.constFind(caseBlindKey(name)); it != folded_.cend())
-        found = *it;
+    else if (const auto it = folded_.constFind(caseBlindKey(name)); it != folded_.cend() && !it->isEmpty())
+        found = it->constFirst();
     if (!found.isEmpty()) {
         result.presence = Presence::Found;
         result.path = joinParts(folder_, found);
     }
     return result;
+}
+
+QStringList FolderListing::spellings(const QString& name) const {
+    return folded_.value(caseBlindKey(name));
+}
+
+void FolderListing::noteAdded(const QString& name) {
+    if (exact_.contains(name))
+        return;
+    exact_.insert(name);
+    QStringList& names = folded_[caseBlindKey(name)];
+    names.insert(std::lower_bound(names.begin(), names.end(), name), name);
+}
+
+void FolderListing::noteRemoved(const QString& name) {
+    if (!exact_.remove(name))
+        return;
+    const auto it = folded_.find(caseBlindKey(name));
+    if (it == folded_.end())
+        return;
+    it->removeOne(name);
+    if (it->isEmpty())
+        folded_.erase(it);
+}
+
+bool removeListedFile(FolderListing& listing, const QString& name, QString* error) {
+    QStringList names = listing.spellings(name);
+    if (!names.contains(name))
+        names << name;
+    for (const QString& spelling : std::as_const(names)) {
+        const QString path = joinParts(listing.folder(), spelling);
+        if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) {
+            const int code = errno;
+            setError(error, QStringLiteral("Could not remove \"%1\": %2").arg(path, systemError(code)));
+            return false;
+        }
+        listing.noteRemoved(spelling);
+    }
+    return true;
 }
 
 void setListFaultHook(ListFaultHook hook) {
@@ -597,6 +634,15 @@ bool removeFile(const QString& path, QString* error) {
 
 bool syncFolder(const QString& folder) {
     return syncFolderNow(folder);
+}
+
+bool syncFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool renameReplacing(const QString& from, const QString& to, QString* error) {

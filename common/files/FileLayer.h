@@ -71,14 +71,29 @@ public:
     // looked up on disk as lookup() does. Unknown for every name when the folder could not
     // be listed.
     Lookup find(const QString& name) const;
+    // Every listed name that matches `name` without regard to case, in name order.
+    QStringList spellings(const QString& name) const;
+    // The folder as found (as given when it was not found).
+    const QString& folder() const { return folder_; }
+
+    // Keep the listing true to what its owner changed in the folder since: a file it gave
+    // the name `name`, or one it removed. Changes made by others are not seen.
+    void noteAdded(const QString& name);
+    void noteRemoved(const QString& name);
 
 private:
     QString folder_;
     Presence presence_ = Presence::Missing; // of the folder
     QString error_;
-    QSet<QString> exact_;            // every name, as listed
-    QHash<QString, QString> folded_; // case-folded name -> the first such name in name order
+    QSet<QString> exact_;                // every name, as listed
+    QHash<QString, QStringList> folded_; // case-folded name -> its spellings in name order
 };
+
+// Removes every listed spelling of `name` in the listing's folder, and the name as given,
+// and keeps the listing true. The folder is not synced: a caller that needs the removal
+// on the disk syncs it after its other changes there (a removal lost in a power cut leaves
+// the file, which the next removal takes). True when none of them is left.
+bool removeListedFile(FolderListing& listing, const QString& name, QString* error = nullptr);
 
 // Test seam: called with each folder before it is listed; returning false makes the listing
 // fail as a folder without read permission does.
@@ -140,6 +155,8 @@ bool renameReplacing(const QString& from, const QString& to, QString* error = nu
 bool linkAs(const QString& existing, const QString& newName, QString* error = nullptr);
 // Syncs a folder's entries to the disk (after a rename or removal in it).
 bool syncFolder(const QString& folder);
+// Syncs a file's data to the disk.
+bool syncFile(const QString& path);
 
 // ---- locks of files that several programs change ----
 

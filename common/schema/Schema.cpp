@@ -532,20 +532,32 @@ std::vector<FieldGroup> registryUpgrades() {
 QStringList addMissingFieldGroups(db::Database& db, const std::vector<FieldGroup>& groups,
                                   const UpgradeErrorHandler& onError) {
     QStringList added;
+    // Each table's declared fields are read once, and kept up to date as groups are added.
+    struct DeclaredFields {
+        QString stored;
+        std::vector<db::FieldInfo> fields;
+    };
+    QHash<QString, DeclaredFields> tables;
     for (const FieldGroup& group : groups) {
         try {
-            const QString stored = db.tableName(group.table);
-            if (stored.isEmpty())
-                throw db::DbError(db::DbError::Kind::Sql,
-                                  QStringLiteral("The table '%1' does not exist.").arg(group.table));
-            if (declares(db.fields(stored), group.probe()))
+            auto known = tables.find(group.table.toLower());
+            if (known == tables.end()) {
+                const QString stored = db.tableName(group.table);
+                if (stored.isEmpty())
+                    throw db::DbError(db::DbError::Kind::Sql,
+                                      QStringLiteral("The table '%1' does not exist.").arg(group.table));
+                known = tables.insert(group.table.toLower(), DeclaredFields{stored, db.fields(stored)});
+            }
+            if (declares(known->fields, group.probe()))
                 continue;
             auto tx = db.transaction();
             for (const FieldDef& f : group.fields)
-                db.addField(stored, f);
+                db.addField(known->stored, f);
             tx.commit();
-            for (const FieldDef& f : group.fields)
+            for (const FieldDef& f : group.fields) {
                 added << f.name;
+                known->fields.push_back(db::FieldInfo{f.name, f.type, f.width, false, f.allowZeroLength});
+            }
         } catch (const db::DbError& e) {
             if (!onError)
                 throw;

@@ -110,8 +110,9 @@ UpkeepResult updateTables(const QString& procPath, const QString& fileName,
     return updateTablesAt(*path, fileName, tables, false);
 }
 
-// A step run on the compacted copy before it takes the procedure's place.
-using BeforeSwap = std::function<void(const QString& copy)>;
+// A step run on the compacted copy before it takes the procedure's place; it leaves the
+// copy synced to the disk. False (with `error`) keeps the procedure as it was.
+using BeforeSwap = std::function<bool(const QString& copy, QString* error)>;
 
 QString inUseText(const QString& name) {
     return QStringLiteral("%1 is in use by another window or workstation - it was left unchanged.").arg(name);
@@ -137,52 +138,83 @@ std::optional<QString> procNameOfRegistryNumber(const QString& procedureField) {
 
 namespace {
 
-UpkeepResult compactWith(const ProcedureClaim& claim, const QString& procPath, CreateView& view,
+UpkeepResult compactWith(const ProcedureClaim& claim, files::FolderListing& listing, CreateView& view,
                          const BeforeSwap& beforeSwap) {
     UpkeepResult result;
     const QString name = claim.procName();
     const QString label = QStringLiteral("Compacting %1...").arg(name);
     view.SetStatusText(label);
 
-    const QString folder = files::resolvePath(procPath).value_or(procPath);
-    auto mdb = files::resolve(folder, name + QStringLiteral(".MDB"));
-    const auto bak = files::resolve(folder, name + QStringLiteral(".BAK"));
+    // The procedure's files are found in the listing of the run, which follows what the run
+    // renames. Files of a procedure are changed only under its claim, and this code names
+    // its ".NEW" and ".BAK" after the ".MDB" as found, so a copy or second name left since
+    // the listing by another run is met under the very name removed below.
+    const QString folder = listing.folder();
+    const files::Lookup mdbFound = listing.find(name + QStringLiteral(".MDB"));
+    const files::Lookup bakFound = listing.find(name + QStringLiteral(".BAK"));
+    for (const files::Lookup* unknown : {&mdbFound, &bakFound})
+        if (unknown->presence == files::Presence::Unknown) {
+            result.fail(kPathAccess, unknown->error);
+            return result;
+        }
+    std::optional<QString> mdb;
+    if (mdbFound.presence == files::Presence::Found)
+        mdb = mdbFound.path;
+    const bool hasBak = bakFound.presence == files::Presence::Found;
     QString error;
     if (!mdb) {
         // An earlier run that renamed the file away and stopped before the copy took its place.
-        if (!bak) {
+        if (!hasBak) {
             result.fail(kDatabaseNotFound,
                         QStringLiteral("The procedure file %1.MDB does not exist.").arg(name));
             return result;
         }
         const QString target = files::join(folder, name + QStringLiteral(".MDB"));
-        if (!files::renameReplacing(*bak, target, &error)) {
+        if (!files::renameReplacing(bakFound.path, target, &error)) {
             result.fail(kPathAccess, error);
             return result;
         }
+        listing.noteRemoved(QFileInfo(bakFound.path).fileName());
+        listing.noteAdded(QFileInfo(target).fileName());
         result.restored = true;
         mdb = target;
     }
     const QString base = QFileInfo(*mdb).completeBaseName();
-    const QString newPath = files::join(folder, base + QStringLiteral(".NEW"));
-    const QString bakPath =
-        bak && !result.restored ? *bak : files::join(folder, base + QStringLiteral(".BAK"));
+    const QString newName = base + QStringLiteral(".NEW");
+    const QString newPath = files::join(folder, newName);
+    const QString bakName =
+        hasBak && !result.restored ? QFileInfo(bakFound.path).fileName() : base + QStringLiteral(".BAK");
+    const QString bakPath = files::join(folder, bakName);
 
-    if (!files::removeFile(newPath, &error)) {
+    // A stale copy goes first; its removal need not reach the disk before the copy is made,
+    // as the next run removes one that a power cut brings back.
+    if (!files::removeListedFile(listing, newName, &error)) {
         result.fail(kPathAccess, error);
         return result;
     }
-    if (!common::db::compactDatabase(*mdb, newPath, &error)) {
-        files::removeFile(newPath);
+    // A step before the swap changes the copy and syncs it; without one the copy is synced
+    // as it is written.
+    const auto copySync = beforeSwap ? common::db::CopySync::LeftToCaller : common::db::CopySync::Synced;
+    if (!common::db::compactDatabase(*mdb, newPath, &error, copySync)) {
+        files::removeListedFile(listing, newName);
         result.fail(kCannotOpen, error);
         return result;
     }
-    if (beforeSwap)
-        beforeSwap(newPath);
-    // The file as it was keeps a second name; the ".MDB" is never missing meanwhile.
-    const bool kept = files::removeFile(bakPath, &error) && files::linkAs(*mdb, bakPath, &error);
+    if (beforeSwap && !beforeSwap(newPath, &error)) {
+        files::removeListedFile(listing, newName);
+        result.fail(kPathAccess, error);
+        return result;
+    }
+    // The file as it was keeps a second name; the ".MDB" is never missing meanwhile. The
+    // removal of an older ".BAK", the new second name and the swap reach the disk together,
+    // with the one folder sync of the rename: a power cut before it leaves the ".MDB" as it
+    // was, the copy having been synced before it could take its place.
+    const bool kept =
+        files::removeListedFile(listing, bakName, &error) && files::linkAs(*mdb, bakPath, &error);
+    if (kept)
+        listing.noteAdded(bakName);
     if (!kept || !files::renameReplacing(newPath, *mdb, &error)) {
-        files::removeFile(newPath);
+        files::removeListedFile(listing, newName);
         result.fail(kPathAccess, error);
         return result;
     }
@@ -194,7 +226,8 @@ UpkeepResult compactWith(const ProcedureClaim& claim, const QString& procPath, C
 } // namespace
 
 UpkeepResult CompactProcedure(const ProcedureClaim& claim, const QString& procPath, CreateView& view) {
-    return compactWith(claim, procPath, view, {});
+    files::FolderListing listing(procPath);
+    return compactWith(claim, listing, view, {});
 }
 
 UpkeepResult UpdateInstTable(const QString& procPath, const QString& fileName) {
@@ -230,7 +263,8 @@ UpkeepResult UpdateRegistrySchema(StenrowContext& context) {
 namespace {
 
 // Compaction and upgrade of one procedure under its claim.
-UpkeepResult compactAndUpdate(const QString& procPath, const QString& name, CreateView& view) {
+UpkeepResult compactAndUpdate(const QString& procPath, files::FolderListing& listing, const QString& name,
+                              CreateView& view) {
     const auto claim = ProcedureClaim::tryTake(procPath, name);
     if (!claim) {
         UpkeepResult refused;
@@ -244,10 +278,16 @@ UpkeepResult compactAndUpdate(const QString& procPath, const QString& name, Crea
     const std::vector<TableUpgrade> tables{instUpgrade(), testUpgrade()};
     UpkeepResult step;
     bool copyUpdated = false;
-    UpkeepResult result = compactWith(*claim, procPath, view, [&](const QString& copy) {
+    UpkeepResult result = compactWith(*claim, listing, view, [&](const QString& copy, QString* error) {
         view.SetStatusText(QStringLiteral("Updating ") + name);
         step = updateTablesAt(copy, fileName, tables, true);
+        // A commit that added fields synced the copy; one that added none wrote nothing.
+        if (step.added.isEmpty() && !files::syncFile(copy)) {
+            *error = QStringLiteral("The compacted copy of %1 could not be synced to the disk.").arg(name);
+            return false;
+        }
         copyUpdated = true;
+        return true;
     });
     if (!result.ok || !copyUpdated) {
         view.SetStatusText(QStringLiteral("Updating ") + name);
@@ -312,6 +352,9 @@ CompactAllReport CompactAllProcedures(StenrowContext& context, CreateView& view)
 
     UpkeepLog log(logPath);
     QStringList logErrors;
+    // The procedures folder is listed once for the run (the registry's rows name files that
+    // were in place before they were registered).
+    files::FolderListing listing(procPath);
     const int count = static_cast<int>(rows->size());
     for (int i = 0; i < count; ++i) {
         const QString field = common::repositories::text((*rows)[static_cast<size_t>(i)].PROCEDURE);
@@ -324,7 +367,7 @@ CompactAllReport CompactAllProcedures(StenrowContext& context, CreateView& view)
                         QStringLiteral("the registry row's number \"%1\" names no procedure file")
                             .arg(field.trimmed()));
         else if (!common::guard(u"CompMenu procedure",
-                                [&] { result = compactAndUpdate(procPath, *name, view); }))
+                                [&] { result = compactAndUpdate(procPath, listing, *name, view); }))
             // The guard has logged what a step threw; the other procedures go on.
             result.fail(kCannotOpen, QStringLiteral("an unexpected error (see the program's log)"));
         ++report.procedures;
@@ -383,7 +426,8 @@ UpkeepResult UpdateOneProcedure(StenrowContext& context, CreateView& view,
     }
     const QString name = QStringLiteral("proc%1").arg(*procedureNumber);
     view.SetBusy(true);
-    UpkeepResult result = compactAndUpdate(context.ProcPath(), name, view);
+    files::FolderListing listing(context.ProcPath());
+    UpkeepResult result = compactAndUpdate(context.ProcPath(), listing, name, view);
     view.SetBusy(false);
     view.SetStatusText(QString());
     if (result.ok)

@@ -637,6 +637,45 @@ TEST(FolderListings, FindEveryNameAsResolveDoesListingTheFolderOnce) {
     EXPECT_EQ(listing.find("../procedures/QREF.mdb").presence, Presence::Found);
 }
 
+// A run that lists the folder once and then renames and removes files in it: the listing
+// follows its owner's changes, and a removal takes every spelling, listed or not.
+TEST(FolderListings, FollowTheOwnersChangesAndRemoveEverySpelling) {
+    TempDir tmp;
+    for (const char* name : {"proc5.mdb", "PROC5.new", "proc5.NEW", "Proc5.New", "proc6.mdb"})
+        testsupport::writeBytes(tmp.file(QStringLiteral("Procs/") + QLatin1String(name)), "-");
+    FolderListing listing(tmp.file("Procs"));
+    EXPECT_EQ(listing.folder(), tmp.file("Procs"));
+    EXPECT_EQ(listing.spellings("PROC5.NEW"), (QStringList{"PROC5.new", "Proc5.New", "proc5.NEW"}));
+
+    // Made by another run after the listing, under the name this code gives it.
+    testsupport::writeBytes(tmp.file("Procs/proc5.new"), "-");
+    ASSERT_TRUE(removeListedFile(listing, "proc5.new"));
+    EXPECT_EQ(QDir(tmp.file("Procs")).entryList(QDir::Files), (QStringList{"proc5.mdb", "proc6.mdb"}));
+    EXPECT_EQ(listing.find("proc5.NEW").presence, Presence::Missing);
+    EXPECT_TRUE(listing.spellings("proc5.new").isEmpty());
+    // Nothing of the name at all is not a failure.
+    EXPECT_TRUE(removeListedFile(listing, "proc7.new"));
+
+    // Names the owner gave files: found by the rule, the first spelling in name order.
+    listing.noteAdded("proc5.BAK");
+    listing.noteAdded("PROC5.bak");
+    EXPECT_EQ(listing.find("proc5.bak").path, tmp.file("Procs/PROC5.bak"));
+    EXPECT_EQ(listing.find("proc5.BAK").path, tmp.file("Procs/proc5.BAK"));
+    listing.noteRemoved("PROC5.bak");
+    EXPECT_EQ(listing.find("proc5.bak").path, tmp.file("Procs/proc5.BAK"));
+    listing.noteRemoved("proc5.mdb");
+    EXPECT_EQ(listing.find("PROC5.MDB").presence, Presence::Missing);
+    EXPECT_EQ(listing.find("proc6.MDB").presence, Presence::Found);
+
+    // A folder of the name is not removed, and says why.
+    QDir().mkpath(tmp.file("Procs/proc8.new"));
+    FolderListing again(tmp.file("Procs"));
+    QString error;
+    EXPECT_FALSE(removeListedFile(again, "PROC8.NEW", &error));
+    EXPECT_TRUE(error.contains("proc8.new")) << error.toStdString();
+    EXPECT_EQ(again.find("proc8.new").presence, Presence::Found);
+}
+
 TEST(FolderListings, AFolderMissingOrUnlistableAnswersForEveryName) {
     TempDir tmp;
     testsupport::writeBytes(tmp.file("Lab/Procedures/proc1.mdb"), "-");

@@ -9,6 +9,7 @@
 #include "common/files/FileLayer.h"
 
 #include <csignal>
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <sys/wait.h>
@@ -242,6 +243,37 @@ TEST_F(ProcedureUpkeep, AllProceduresLogsEachOutcomeListsTheFailuresAndRewritesT
     dialogs.expectMessage(QStringLiteral("Compact & Update Procedures"), MsgAnswer::No);
     EXPECT_FALSE(stenrow::CompactAllProcedures(ctx, view).ran);
     EXPECT_TRUE(QFileInfo::exists(log));
+}
+
+// The all-procedures command lists the folder once: it must follow its own renames. Here
+// the procedure was renamed away by an older release (in another case), stale copies lie in
+// two spellings, and the registry names it twice, so the second visit meets what the first
+// one left.
+TEST_F(ProcedureUpkeep, AllProceduresFollowsItsOwnRenamesWhenTheRegistryNamesAProcedureTwice) {
+    testsupport::makeRegisteredProcedure(procedures(), 9);
+    {
+        auto registry = schema::openDatabase(procedures(), schema::kRegistryFile);
+        schema::insertRow(registry, schema::kRegistryTable, {{"PROCEDURE", "9"}, {"MODEL", "8846A"}});
+    }
+    makeOldestProcedure(9, 5);
+    const auto rows = procedureRows(proc("proc9.MDB"));
+    ASSERT_TRUE(QFile::rename(proc("proc9.MDB"), proc("PROC9.bak")));
+    writeFile(proc("proc9.new"), "left by a run that was stopped");
+    writeFile(proc("PROC9.NEW"), "and another");
+
+    dialogs.expectMessage(QStringLiteral("Compact & Update Procedures"), MsgAnswer::Yes)
+        .expectMessage(QStringLiteral("Procedure compact and update complete."));
+    const auto report = stenrow::CompactAllProcedures(ctx, view);
+    EXPECT_EQ(report.procedures, 2);
+    EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join('\n').toStdString();
+
+    QStringList left = QDir(procedures()).entryList({"proc9.*"}, QDir::Files);
+    left.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(left, (QStringList{"PROC9.BAK", "PROC9.MDB"}));
+    EXPECT_EQ(fieldNames(proc("PROC9.MDB"), schema::kTestInformationTable),
+              fieldNames(schema::testInformationTable()));
+    expectRowsKept(rows, procedureRows(proc("PROC9.MDB")));
+    expectRowsKept(rows, procedureRows(proc("PROC9.BAK")));
 }
 
 TEST_F(ProcedureUpkeep, AReaderWhileTheProcedureIsCompactedFindsItWholeEveryTime) {
