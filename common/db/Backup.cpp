@@ -1,12 +1,15 @@
 #include "common/db/Backup.h"
 
+#include "common/db/Database.h"
 #include "common/db/DbInternal.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace common::db {
 
@@ -31,49 +34,109 @@ struct Handle {
     }
 };
 
+// How the temporary copy is written.
+enum class CopyWrites {
+    Journaled,  // as any database: journaled and synced at its commit
+    Unjournaled // no journal, no sync: the caller syncs the whole file once
+};
+
+// The pages of `source` copied into `temporary` (made anew). False with `error` saying why;
+// a failed copy leaves no temporary file.
+bool copyPagesInto(const QString& source, const QString& temporary, CopyWrites writes, QString* error) {
+    QFile::remove(temporary);
+    Handle from;
+    Handle to;
+    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from.db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK)
+        return fail(error, QStringLiteral("The database \"%1\" could not be opened: %2")
+                               .arg(source, QString::fromUtf8(sqlite3_errmsg(from.db))));
+    sqlite3_busy_timeout(from.db, 10000);
+    if (sqlite3_open_v2(QFile::encodeName(temporary).constData(), &to.db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        return fail(error, QStringLiteral("The copy \"%1\" could not be created: %2")
+                               .arg(temporary, QString::fromUtf8(sqlite3_errmsg(to.db))));
+    if (writes == CopyWrites::Unjournaled)
+        sqlite3_exec(to.db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", from.db, "main");
+    if (!backup) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(to.db));
+        to.close();
+        QFile::remove(temporary);
+        return fail(error, QStringLiteral("The database \"%1\" could not be copied: %2").arg(source, why));
+    }
+    int rc = SQLITE_OK;
+    do {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(20);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        const QString why = QString::fromUtf8(sqlite3_errstr(rc));
+        to.close();
+        QFile::remove(temporary);
+        return fail(error, QStringLiteral("The database \"%1\" could not be copied: %2").arg(source, why));
+    }
+    return true;
+}
+
+// rename() replaces an earlier copy of the same name in one step.
+bool putInPlace(const QString& temporary, const QString& target, QString* error) {
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(temporary);
+        return fail(error, QStringLiteral("The copy could not be put in place as \"%1\".").arg(target));
+    }
+    return true;
+}
+
+// Flushes a file, or a folder's entries, to the disk.
+bool syncToDisk(const QString& path, int flags) {
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 } // namespace
 
 bool backupDatabase(const QString& source, const QString& target, QString* error) {
     if (!QFileInfo(source).isFile())
         return fail(error, QStringLiteral("The database \"%1\" does not exist.").arg(source));
     const QString temporary = target + QStringLiteral(".copying");
-    QFile::remove(temporary);
-    {
-        Handle from;
-        Handle to;
-        if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from.db, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK)
-            return fail(error, QStringLiteral("The database \"%1\" could not be opened: %2")
-                                   .arg(source, QString::fromUtf8(sqlite3_errmsg(from.db))));
-        sqlite3_busy_timeout(from.db, 10000);
-        if (sqlite3_open_v2(QFile::encodeName(temporary).constData(), &to.db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            return fail(error, QStringLiteral("The copy \"%1\" could not be created: %2")
-                                   .arg(temporary, QString::fromUtf8(sqlite3_errmsg(to.db))));
-        sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", from.db, "main");
-        if (!backup)
-            return fail(error, QStringLiteral("The database \"%1\" could not be copied: %2")
-                                   .arg(source, QString::fromUtf8(sqlite3_errmsg(to.db))));
-        int rc = SQLITE_OK;
-        do {
-            rc = sqlite3_backup_step(backup, -1);
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-                sqlite3_sleep(20);
-        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE) {
-            const QString why = QString::fromUtf8(sqlite3_errstr(rc));
-            to.close();
-            QFile::remove(temporary);
-            return fail(error,
-                        QStringLiteral("The database \"%1\" could not be copied: %2").arg(source, why));
-        }
+    if (!copyPagesInto(source, temporary, CopyWrites::Journaled, error))
+        return false;
+    return putInPlace(temporary, target, error);
+}
+
+bool backupDatabaseEdited(const QString& source, const QString& target, const CopyEdit& edit,
+                          QString* error) {
+    if (!QFileInfo(source).isFile())
+        return fail(error, QStringLiteral("The database \"%1\" does not exist.").arg(source));
+    const QString temporary = target + QStringLiteral(".copying");
+    if (!copyPagesInto(source, temporary, CopyWrites::Unjournaled, error))
+        return false;
+    QString why;
+    try {
+        Database copy = Database::open(temporary);
+        copy.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+        copy.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        if (edit)
+            edit(copy);
+        copy.close();
+    } catch (const DbError& e) {
+        why = e.message();
     }
-    // rename() replaces an earlier copy of the same name in one step.
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (why.isEmpty() && !syncToDisk(temporary, O_RDONLY))
+        why = QStringLiteral("the copy could not be written to the disk");
+    if (!why.isEmpty()) {
         QFile::remove(temporary);
-        return fail(error, QStringLiteral("The copy could not be put in place as \"%1\".").arg(target));
+        return fail(error, QStringLiteral("The database \"%1\" could not be copied: %2").arg(source, why));
     }
+    if (!putInPlace(temporary, target, error))
+        return false;
+    syncToDisk(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
     return true;
 }
 

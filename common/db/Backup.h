@@ -3,14 +3,28 @@
 // online backup reads the file page by page under its own read locks and starts again when
 // a writer changes it meanwhile, so the copy is one state of the database, never a mixture.
 
+#include <functional>
 #include <QString>
 
 namespace common::db {
+
+class Database;
 
 // Copies the database `source` to `target`: written to a temporary file beside `target`
 // and renamed over it when whole, so that a failed copy leaves nothing under that name.
 // False with `error` saying why.
 bool backupDatabase(const QString& source, const QString& target, QString* error = nullptr);
+
+// The copy's own changes, made while it still has its temporary name; throws DbError to
+// refuse the copy.
+using CopyEdit = std::function<void(Database& copy)>;
+// backupDatabase with `edit` run on the copy before it takes `target`'s name, so that a copy
+// whose change fails never appears there. The temporary copy is written and changed without
+// a journal (a copy cut short is thrown away whole, never rolled back), synced once before
+// the rename, and the folder synced after it: what the caller records of the copy next
+// outlives neither the copy nor its name.
+bool backupDatabaseEdited(const QString& source, const QString& target, const CopyEdit& edit,
+                          QString* error = nullptr);
 
 } // namespace common::db
 

@@ -194,6 +194,10 @@ public:
     Result<std::optional<InstrumentInformation>> headerOnce(const QString& procName,
                                                             const files::FolderListing& listing);
     files::FolderListing listFolder() const;
+    // ---- A copy of a procedure, before it takes its name (ProcedureCopy.cpp) ----
+    // Writes describe(old) over INSTRUMENT_DESCRIPTION of the first INSTRUMENT_INFORMATION
+    // row of the database `copy` when that row holds a description (not Null). Throws DbError.
+    static void redescribeCopy(db::Database& copy, const std::function<QString(const QString&)>& describe);
 
 private:
     // Writes one field (its name quoted for SQL, a constant of this class) of the first

@@ -1,6 +1,7 @@
 #include "procedure-editor/library/core/LibraryOperations.h"
 
 #include "common/db/Backup.h"
+#include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 #include "common/repositories/ProcedureRepository.h"
 #include "common/schema/Creators.h"
@@ -149,28 +150,21 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
                        QDir::toNativeSeparators(procedureFilePath(ctx.ProcPath(), ctx.CurrentProc))};
         } else if (faultAt(u"copy database")) {
             failure = {kPathFileAccess, QStringLiteral("the copy could not be written")};
-        } else if (QString error; !common::db::backupDatabase(*source, target, &error)) {
-            failure = {kPathFileAccess, error};
         } else {
-            copied = true;
+            // The copy's own description is written while the copy has its temporary name:
+            // a copy whose description fails never appears.
+            const auto describeCopy = [](common::db::Database& copy) {
+                if (faultAt(u"copy description"))
+                    throw common::db::DbError(common::db::DbError::Kind::Sql,
+                                              QStringLiteral("the copy's description could not be written"));
+                repos::ProcedureRepository::redescribeCopy(copy, copyDescription);
+            };
+            QString error;
+            copied = common::db::backupDatabaseEdited(*source, target, describeCopy, &error);
+            if (!copied)
+                failure = {kPathFileAccess, error};
         }
-        // The copy's own description, then its registry row: a failure removes the copy.
-        if (copied) {
-            repos::Connections local;
-            repos::ProcedureRepository copy(local, ctx.ProcPath(), common::db::Database::Mode::ReadWrite);
-            const auto old = copy.instrumentDescription(copyName);
-            if (faultAt(u"copy description")) {
-                failure = {kPathFileAccess, QStringLiteral("the copy's description could not be written")};
-                copied = false;
-            } else if (old && *old) {
-                if (const auto written = copy.writeInstrumentDescription(copyName, copyDescription(**old));
-                    !written) {
-                    failure = {kPathFileAccess, written.error().message};
-                    copied = false;
-                }
-            }
-            local.closeAll();
-        }
+        // Then its registry row: a failure removes the copy.
         if (copied) {
             common::schema::Outcome registered;
             if (faultAt(u"register copy"))

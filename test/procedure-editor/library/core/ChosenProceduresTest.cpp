@@ -12,8 +12,14 @@
 #include "StenrowFixture.h"
 #include "StenrowLibrary.h"
 
+#include "common/db/Database.h"
+
+#include <csignal>
 #include <gtest/gtest.h>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
+#include <unistd.h>
 
 namespace chosen_procedures_test {
 
@@ -598,6 +604,63 @@ TEST_F(LibraryTest, TwoCopiesAtOnceGetTwoNumbersEachRowDescribingItsFile) {
         EXPECT_EQ(files.instrumentDescription(QString::fromLatin1(copy)).value(),
                   QStringLiteral("Copy of Oscilloscope"))
             << copy;
+}
+
+// A copy killed at any instant leaves no registry row without its whole file: each row added
+// names a file that opens whole with the copy's description, any file left without a row is
+// whole too (the next allocation sets it aside), and the next copy finds no half-made copy.
+TEST_F(LibraryTest, CopiesKilledAtRandomInstantsLeaveOnlyWholeCopies) {
+    const RegistryRecord source = registered(2);
+    const QString procPath = procedures();
+    const auto copyInChild = [&]() {
+        CountingDialogs boxes;
+        common::VirtualClock childClock;
+        StenrowContext child;
+        child.Paths.ProcPath = procPath;
+        child.dialogs = &boxes;
+        child.clock = &childClock;
+        CreateView quiet;
+        for (;;)
+            if (CopyProcedure(child, quiet, source) != OperationEnd::Done)
+                return 1;
+    };
+    const auto whole = [](const QString& path) {
+        auto db = common::db::Database::open(path, common::db::Database::Mode::ReadOnly);
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"))
+            << path.toStdString();
+    };
+    const int kills = testsupport::stressKills(5);
+    for (int round = 0; round < kills; ++round) {
+        const pid_t child = testsupport::startChild(copyInChild);
+        ASSERT_GT(child, 0);
+        ::usleep(static_cast<useconds_t>(QRandomGenerator::global()->bounded(2000, 150000)));
+        ::kill(child, SIGKILL);
+        testsupport::waitForChild(child);
+
+        common::repositories::Connections connections;
+        common::repositories::ProcedureRepository files(connections, procPath);
+        for (const QString& number : stenrowtest::registeredNumbers(procPath)) {
+            if (number == QLatin1String("1") || number == QLatin1String("2") || number == QLatin1String("4"))
+                continue;
+            const auto description = files.instrumentDescription(QStringLiteral("proc") + number);
+            ASSERT_TRUE(description.ok()) << "round " << round << ", proc" << number.toStdString();
+            EXPECT_EQ(*description, QStringLiteral("Copy of Oscilloscope")) << number.toStdString();
+        }
+        connections.closeAll();
+        static const QRegularExpression procedureFile(QStringLiteral("^proc\\d+\\.MDB$"));
+        for (const QString& name : stenrowtest::folderEntries(procPath))
+            if (procedureFile.match(name).hasMatch())
+                whole(procPath + QLatin1Char('/') + name);
+    }
+    // The next copy goes through and leaves no half-made copy behind.
+    CountingDialogs boxes;
+    ctx.dialogs = &boxes;
+    CreateView quiet;
+    int copiedTo = 0;
+    ASSERT_EQ(CopyProcedure(ctx, quiet, source, &copiedTo), OperationEnd::Done);
+    EXPECT_EQ(boxes.boxes, 0);
+    for (const QString& name : stenrowtest::folderEntries(procPath))
+        EXPECT_FALSE(name.endsWith(QLatin1String(".copying"))) << name.toStdString();
 }
 
 } // namespace chosen_procedures_test
