@@ -10,6 +10,7 @@
 
 #include <array>
 #include <optional>
+#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
