@@ -199,7 +199,7 @@ void BM_ReadbackStopReaction(benchmark::State& state) {
             stopped = std::chrono::steady_clock::now();
             r.run.StopRequest = true;
         });
-        r.logic->runReadback(r.clock, {QString(), QStringLiteral("3N"), 3, QStringLiteral("N")}, {});
+        r.logic->loops().runReadback(r.clock, {QString(), QStringLiteral("3N"), 3, QStringLiteral("N")}, {});
         const auto ended = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(ended - stopped).count());
     }
@@ -214,7 +214,7 @@ void BM_ReadbackWaitingCpu(benchmark::State& state) {
         QTimer::singleShot(500, [&] { r.run.StopRequest = true; });
         const std::clock_t c0 = std::clock();
         const auto w0 = std::chrono::steady_clock::now();
-        r.logic->runReadback(r.clock, {QString(), QString(), 3, QStringLiteral("N")}, {});
+        r.logic->loops().runReadback(r.clock, {QString(), QString(), 3, QStringLiteral("N")}, {});
         cpu += static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
     }
@@ -249,7 +249,7 @@ void BM_RampAndExternalLoopStopReaction(benchmark::State& state) {
             r.run.CurrentTest.NominalText = QStringLiteral("10V");
             logic.load();
             runval::MulFormView view;
-            logic.runExternalLoop(3, view);
+            logic.loops().runExternalLoop(3, view);
         }
         const auto ended = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(ended - stopped).count());

@@ -3,6 +3,7 @@
 // RepairSheet (repair mode). The window is kept for the run: Next and Back hide it and
 // tell the caller through JobFormHooks; repair mode ends with OK or Cancel.
 
+#include "calibration-run/job-forms/JobFormParts.h"
 #include "calibration-run/job-forms/StockForm.h"
 #include "calibration-run/job/JobSheet.h"
 #include "calibration-run/job/RepairSheet.h"
@@ -12,14 +13,7 @@
 #include <memory>
 #include <QWidget>
 
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
-class QTabWidget;
 
 namespace common {
 class DialogService;
@@ -70,6 +64,11 @@ public:
 
 private:
     void build();
+    // The connections of the panels' controls to the sheet and the repair list.
+    void wireServiceLines();
+    void wireServiceButtons();
+    void wireComments();
+    void wireRepair();
     void present(const QString& nextCaption, bool backVisible);
     void activate();
     void showLine(int n);
@@ -91,38 +90,11 @@ private:
     bool filling_ = false;
     std::function<void(StockForm&)> runStockDialog_;
 
-    QFrame* servPanel_ = nullptr;
-    QTabWidget* tabs_ = nullptr;
-    QWidget* commFrame_ = nullptr;
-    QFrame* repairPanel_ = nullptr;
-    std::array<QComboBox*, kJobLines + 1> quantity_{};
-    std::array<QComboBox*, kJobLines + 1> description_{};
-    std::array<QLineEdit*, kJobLines + 1> price_{};
-    std::array<QPushButton*, kJobLines + 1> add_{};
-    std::array<QPushButton*, kJobLines + 1> clear_{};
-    QLineEdit* partsCost_ = nullptr;
-    QLineEdit* repairCost_ = nullptr;
-    QLineEdit* calCost_ = nullptr;
-    QLineEdit* repairTime_ = nullptr;
-    QLineEdit* testTime_ = nullptr;
-    QComboBox* engineer_ = nullptr;
-    std::array<QComboBox*, 2> jobComments_{};
-    std::array<QComboBox*, 2> commentLines_{};
-    QPlainTextEdit* report_ = nullptr;
+    JobServiceControls service_;
+    JobCommentControls comments_;
+    JobRepairControls repairPanel_;
     QPushButton* next_ = nullptr;
     QPushButton* back_ = nullptr;
-    // Repair panel.
-    QLabel* descLab_ = nullptr;
-    QLabel* modLab_ = nullptr;
-    QLabel* serLab_ = nullptr;
-    QLabel* jobLab_ = nullptr;
-    QLabel* statusLab_ = nullptr;
-    QLineEdit* engText_ = nullptr;
-    std::array<QLineEdit*, 2> custText_{};
-    std::array<QLineEdit*, 2> repJobCom_{};
-    QListWidget* partsList_ = nullptr;
-    QComboBox* partCombo_ = nullptr;
-    QLabel* editPartLab_ = nullptr;
 };
 
 } // namespace runval

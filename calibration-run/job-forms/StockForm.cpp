@@ -30,6 +30,19 @@ StockForm::StockForm(StockPicker& picker, QWidget* parent) : QDialog(parent), pi
     setModal(true);
     resize(760, 440);
     auto* column = new QVBoxLayout(this);
+    buildFilters(column);
+    buildGrid(column);
+    const auto [select, cancel] = buildFrameAndButtons(column);
+    connectActions(select, cancel);
+
+    filling_ = true;
+    types_->setCurrentIndex(picker_.type());
+    filling_ = false;
+    showCategories();
+    types_->setFocus();
+}
+
+void StockForm::buildFilters(QVBoxLayout* column) {
     auto* filters = new QGridLayout;
     column->addLayout(filters);
     types_ = new QComboBox(this);
@@ -49,7 +62,9 @@ StockForm::StockForm(StockPicker& picker, QWidget* parent) : QDialog(parent), pi
     filters->addWidget(categoryLabel, 1, 0);
     filters->addWidget(categories_, 1, 1);
     filters->setColumnStretch(1, 1);
+}
 
+void StockForm::buildGrid(QVBoxLayout* column) {
     grid_ = new QTableWidget(0, 5, this);
     grid_->setObjectName(QStringLiteral("ActGrid"));
     grid_->setHorizontalHeaderLabels({QStringLiteral("Stock Code"), QStringLiteral("Description"),
@@ -63,7 +78,9 @@ StockForm::StockForm(StockPicker& picker, QWidget* parent) : QDialog(parent), pi
     grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     grid_->setWordWrap(false);
     column->addWidget(grid_, 1);
+}
 
+std::pair<QPushButton*, QPushButton*> StockForm::buildFrameAndButtons(QVBoxLayout* column) {
     auto* bottom = new QHBoxLayout;
     column->addLayout(bottom);
     frame_ = new QGroupBox(QStringLiteral("Certificate Type"), this);
@@ -87,7 +104,10 @@ StockForm::StockForm(StockPicker& picker, QWidget* parent) : QDialog(parent), pi
     cancel->setObjectName(QStringLiteral("CloseBut"));
     bottom->addWidget(select);
     bottom->addWidget(cancel);
+    return {select, cancel};
+}
 
+void StockForm::connectActions(QPushButton* select, QPushButton* cancel) {
     connect(types_, &QComboBox::currentIndexChanged, this, [this](int entry) {
         if (filling_ || entry < 0)
             return;
@@ -121,12 +141,6 @@ StockForm::StockForm(StockPicker& picker, QWidget* parent) : QDialog(parent), pi
         picker_.cancel();
         reject();
     });
-
-    filling_ = true;
-    types_->setCurrentIndex(picker_.type());
-    filling_ = false;
-    showCategories();
-    types_->setFocus();
 }
 
 void StockForm::InitLang(const QString& languageDatabasePath, const QString& languageName) {

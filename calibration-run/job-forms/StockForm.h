@@ -7,10 +7,14 @@
 
 #include <QDialog>
 
+#include <utility>
+
 class QComboBox;
 class QGroupBox;
+class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace runval {
 
@@ -26,6 +30,12 @@ public:
     StockPicker& picker() { return picker_; }
 
 private:
+    // The constructor's steps: the type and category boxes, the items, the certificate-type
+    // frame with Select and Cancel (returned), the actions.
+    void buildFilters(QVBoxLayout* column);
+    void buildGrid(QVBoxLayout* column);
+    std::pair<QPushButton*, QPushButton*> buildFrameAndButtons(QVBoxLayout* column);
+    void connectActions(QPushButton* select, QPushButton* cancel);
     void showCategories();
     void showItems();
     void showFrame();

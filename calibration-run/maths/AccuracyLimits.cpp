@@ -7,6 +7,7 @@
 #include <iterator>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <utility>
 
 namespace runval {
 
@@ -155,6 +156,43 @@ AccuracyInputs AccuracyInputs::fromRecord(const QSqlRecord& record, const QStrin
     return in;
 }
 
+namespace {
+
+// The total limit `T` as shown: the output prefix (8), one decimal with a trailing ".0"
+// dropped (9), and the nominal's unit without its own prefix (11). Empty when the number
+// shows no digit above zero (10).
+QString accuracyLimitText(double T, QStringView nominalUnit) {
+    // 8. Output prefix.
+    const char* prefix = "";
+    double divisor = 1;
+    for (const auto& p : kOutputPrefixes) {
+        if (T >= p.threshold) {
+            prefix = p.letter;
+            divisor = p.threshold;
+            break;
+        }
+    }
+
+    // 9. One decimal, a trailing ".0" dropped.
+    QString number = QString::number(T / divisor, 'g', 15);
+    FormatLocal(number, QStringLiteral("0000000000.0"));
+    if (number.endsWith(QLatin1String(".0")) || number.endsWith(QLatin1String(",0")))
+        number.chop(2);
+
+    // 10. Nothing to show.
+    if (std::none_of(number.cbegin(), number.cend(),
+                     [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); }))
+        return {};
+
+    // 11. The nominal's unit without its own prefix.
+    QStringView unit = nominalUnit;
+    if (!unit.isEmpty() && QStringView(u"TGMkmunpf").contains(unit.front()))
+        unit = unit.mid(1);
+    return number + QLatin1String(prefix) + unit.toString();
+}
+
+} // namespace
+
 AccuracyLimit CalcAccuracyLimits(const AccuracyInputs& in, common::DialogService& dialogs) {
     Steps steps(in, dialogs);
     AccuracyLimit out;
@@ -224,33 +262,9 @@ AccuracyLimit CalcAccuracyLimits(const AccuracyInputs& in, common::DialogService
     if (!std::isfinite(T))
         T = 0;
 
-    // 8. Output prefix.
-    const char* prefix = "";
-    double divisor = 1;
-    for (const auto& p : kOutputPrefixes) {
-        if (T >= p.threshold) {
-            prefix = p.letter;
-            divisor = p.threshold;
-            break;
-        }
-    }
-
-    // 9. One decimal, a trailing ".0" dropped.
-    QString number = QString::number(T / divisor, 'g', 15);
-    FormatLocal(number, QStringLiteral("0000000000.0"));
-    if (number.endsWith(QLatin1String(".0")) || number.endsWith(QLatin1String(",0")))
-        number.chop(2);
-
-    // 10. Nothing to show.
-    if (std::none_of(number.cbegin(), number.cend(),
-                     [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); }))
-        return out;
-
-    // 11. The nominal's unit without its own prefix.
-    QStringView unit = nominal.unit;
-    if (!unit.isEmpty() && QStringView(u"TGMkmunpf").contains(unit.front()))
-        unit = unit.mid(1);
-    out.text = number + QLatin1String(prefix) + unit.toString();
+    // 8 to 11: the text, when it shows anything.
+    if (QString text = accuracyLimitText(T, nominal.unit); !text.isEmpty())
+        out.text = std::move(text);
     return out;
 }
 

@@ -116,6 +116,27 @@ ExternalProgramResult CommandScripts::RunExternalCalProgram(const QString& funct
     return exchange(ExternalProgramKind::Adjustment, functionCode, readingText, perSpec, previous);
 }
 
+namespace {
+// What the run tells the unit's external program about the current test.
+ExtControlRequest externalProgramRequest(const RunContext& run, const QString& functionCode,
+                                         const QString& readingText, double perSpec) {
+    ExtControlRequest request;
+    request.functionCode = functionCode;
+    request.nominalText = run.CurrentTest.NominalText;
+    request.instRange = run.CurrentTest.InstRange;
+    request.plusLimitText = run.CurrentTest.PlusLimitText;
+    request.uncertaintyText = run.CurrentTest.UncertaintyText;
+    request.readingText = readingText;
+    request.perSpec = perSpec;
+    request.asFound = run.TestSection == 1;
+    request.testNumber = run.TestNumber;
+    request.procName = run.ProcName;
+    request.uutAddress = run.RunStandardAddresses[9].trimmed();
+    request.serialNumber = run.Unit.CurSerialNo;
+    return request;
+}
+} // namespace
+
 ExternalProgramResult CommandScripts::exchange(ExternalProgramKind kind, const QString& functionCode,
                                                const QString& readingText, double perSpec,
                                                const ExternalProgramResult& previous) {
@@ -154,19 +175,7 @@ ExternalProgramResult CommandScripts::exchange(ExternalProgramKind kind, const Q
         return result;
     };
 
-    ExtControlRequest request;
-    request.functionCode = functionCode;
-    request.nominalText = run.CurrentTest.NominalText;
-    request.instRange = run.CurrentTest.InstRange;
-    request.plusLimitText = run.CurrentTest.PlusLimitText;
-    request.uncertaintyText = run.CurrentTest.UncertaintyText;
-    request.readingText = readingText;
-    request.perSpec = perSpec;
-    request.asFound = run.TestSection == 1;
-    request.testNumber = run.TestNumber;
-    request.procName = run.ProcName;
-    request.uutAddress = run.RunStandardAddresses[9].trimmed();
-    request.serialNumber = run.Unit.CurSerialNo;
+    const ExtControlRequest request = externalProgramRequest(run, functionCode, readingText, perSpec);
     const QByteArray record = extctrl::fill(run.Scripts.ExtControlRecord, request, kind);
     run.Scripts.ExtControlRecord = record;
     const QString file = common::files::resolveForWrite(dataPath, extctrl::FileName);

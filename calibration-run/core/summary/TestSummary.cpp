@@ -100,24 +100,9 @@ void bodyType(common::canvas::PageCanvas& canvas) {
     canvas.setItalic(false);
 }
 
-} // namespace
-
-QString TestSummaryTexts::text(const QString& key) const {
-    if (!english())
-        return row_.value(key).value_or(QString());
-    const auto it = englishTexts().find(key);
-    return it == englishTexts().end() ? QString() : it->second;
-}
-
-void drawTestSummary(common::canvas::PageCanvas& canvas, const TestSummaryInput& input,
-                     const TestSummaryTexts& texts, const std::function<void(int)>& progress) {
-    auto step = [&progress](int value) {
-        if (progress)
-            progress(value);
-    };
-    step(5);
-    int page = 1;
-    pageTitle(canvas, texts.text(QStringLiteral("Print2")), texts.text(QStringLiteral("Print3")), page);
+// The run's header: the unit, its procedure, the date and the quality code.
+void summaryHeader(common::canvas::PageCanvas& canvas, const TestSummaryInput& input,
+                   const TestSummaryTexts& texts) {
     canvas.setFont(kArial, 9.75);
     const struct {
         double y;
@@ -145,6 +130,54 @@ void drawTestSummary(common::canvas::PageCanvas& canvas, const TestSummaryInput&
                 : QString();
         headerRow(50, texts.text(QStringLiteral("Print11")), quality);
     }
+}
+
+// A test's values on its line at `y` by its status: limit, applied values and readings of
+// both passes with their per cent and uncertainty, or why there are none.
+void summaryValues(common::canvas::PageCanvas& canvas, const ResultRow& row, double y) {
+    const QString& status = row[ResultRow::Test_Status];
+    if (status == QLatin1String("1") || status == QLatin1String("2")) {
+        const bool swapped = row[ResultRow::APV_Swap] != QLatin1String("0");
+        auto pair = [&](int applied, int reading) {
+            return swapped ? std::pair(row[reading], row[applied]) : std::pair(row[applied], row[reading]);
+        };
+        const auto [appliedB, readingB] = pair(ResultRow::Applied_Value_B, ResultRow::Result_Value_B);
+        const auto [appliedA, readingA] = pair(ResultRow::Applied_Value_A, ResultRow::Result_Value_A);
+        printValue(canvas, QPointF(47, y), row[ResultRow::HI_Lim]);
+        printValue(canvas, QPointF(64, y), appliedB);
+        printValue(canvas, QPointF(86, y), readingB);
+        canvas.text(QPointF(110, y), row[ResultRow::Per_Spec_B]);
+        printValue(canvas, QPointF(125, y), appliedA);
+        printValue(canvas, QPointF(152, y), readingA);
+        canvas.text(QPointF(176, y), row[ResultRow::Per_Spec_A]);
+        const QString& uncertB = row[ResultRow::Uncert_B];
+        canvas.text(QPointF(187, y), uncertB.isEmpty() ? row[ResultRow::Uncert_A] : uncertB);
+    } else if (status == QLatin1String("0")) {
+        canvas.text(QPointF(65, y), kNotTested);
+    } else if (status == QLatin1String("4")) {
+        canvas.text(QPointF(65, y), kProcedureError);
+    }
+}
+
+} // namespace
+
+QString TestSummaryTexts::text(const QString& key) const {
+    if (!english())
+        return row_.value(key).value_or(QString());
+    const auto it = englishTexts().find(key);
+    return it == englishTexts().end() ? QString() : it->second;
+}
+
+void drawTestSummary(common::canvas::PageCanvas& canvas, const TestSummaryInput& input,
+                     const TestSummaryTexts& texts, const std::function<void(int)>& progress) {
+    auto step = [&progress](int value) {
+        if (progress)
+            progress(value);
+    };
+    step(5);
+    int page = 1;
+    pageTitle(canvas, texts.text(QStringLiteral("Print2")), texts.text(QStringLiteral("Print3")), page);
+    summaryHeader(canvas, input, texts);
     step(15);
     rule(canvas, 57);
     headings(canvas, texts, 58, 62);
@@ -176,30 +209,8 @@ void drawTestSummary(common::canvas::PageCanvas& canvas, const TestSummaryInput&
         canvas.setItalic(false);
         const bool section =
             title == QLatin1String("Adjustment Tests") || title == QLatin1String("Mains Tests");
-        if (!section) {
-            if (status == QLatin1String("1") || status == QLatin1String("2")) {
-                const bool swapped = row[ResultRow::APV_Swap] != QLatin1String("0");
-                auto pair = [&](int applied, int reading) {
-                    return swapped ? std::pair(row[reading], row[applied])
-                                   : std::pair(row[applied], row[reading]);
-                };
-                const auto [appliedB, readingB] = pair(ResultRow::Applied_Value_B, ResultRow::Result_Value_B);
-                const auto [appliedA, readingA] = pair(ResultRow::Applied_Value_A, ResultRow::Result_Value_A);
-                printValue(canvas, QPointF(47, y), row[ResultRow::HI_Lim]);
-                printValue(canvas, QPointF(64, y), appliedB);
-                printValue(canvas, QPointF(86, y), readingB);
-                canvas.text(QPointF(110, y), row[ResultRow::Per_Spec_B]);
-                printValue(canvas, QPointF(125, y), appliedA);
-                printValue(canvas, QPointF(152, y), readingA);
-                canvas.text(QPointF(176, y), row[ResultRow::Per_Spec_A]);
-                const QString& uncertB = row[ResultRow::Uncert_B];
-                canvas.text(QPointF(187, y), uncertB.isEmpty() ? row[ResultRow::Uncert_A] : uncertB);
-            } else if (status == QLatin1String("0")) {
-                canvas.text(QPointF(65, y), kNotTested);
-            } else if (status == QLatin1String("4")) {
-                canvas.text(QPointF(65, y), kProcedureError);
-            }
-        }
+        if (!section)
+            summaryValues(canvas, row, y);
         y += 4;
     }
     rule(canvas, y + 4);

@@ -66,6 +66,39 @@ EndForm::EndForm(ReviewLogic& logic, common::DialogService& dialogs, EndOfRunNav
     outer->addLayout(column, 1);
     if (uncertainties_)
         outer->addWidget(makeUncertaintyPanel());
+    addTitleAndCounts(column);
+
+    // The list first: the heads take their widths from its characters.
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("TestList"));
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setFamilies({QStringLiteral("Courier New"), fixed.family()});
+    fixed.setPointSizeF(8.25);
+    fixed.setBold(true);
+    list_->setFont(fixed);
+    column->addLayout(makeHeads(fixed, after));
+    column->addWidget(list_, 1);
+    asFoundPanel_ =
+        new QLabel(QStringLiteral("(Tick checkbox to display 'As Found' data"), list_->viewport());
+    asFoundPanel_->setObjectName(QStringLiteral("AsFoundPanel"));
+    asFoundPanel_->setAutoFillBackground(true);
+    asFoundPanel_->setWordWrap(true);
+    asFoundPanel_->setAlignment(Qt::AlignCenter);
+    asFoundPanel_->setVisible(after);
+    placeAsFoundPanel();
+    QPushButton* ok = addViewRow(column);
+
+    connect(list_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { lineChosen(list_->row(item)); });
+    connect(asFound_, &QCheckBox::toggled, this, [this](bool ticked) { asFoundPanel_->setVisible(!ticked); });
+    for (QWidget* control : {static_cast<QWidget*>(list_), static_cast<QWidget*>(views_)})
+        control->installEventFilter(this);
+    showList();
+    ok->setFocus();
+    busy_ = false;
+}
+
+void EndForm::addTitleAndCounts(QVBoxLayout* column) {
     auto* title = reviewLabel(this, "Label2", logic_.sectionTitle());
     QFont titleFont(QStringLiteral("Arial"), 18, QFont::Bold);
     titleFont.setItalic(true);
@@ -83,16 +116,9 @@ EndForm::EndForm(ReviewLogic& logic, common::DialogService& dialogs, EndOfRunNav
     counts->addWidget(reviewLabel(this, "MargPanel", logic_.marginalText()));
     counts->addWidget(reviewLabel(this, "NotComPanel", logic_.incompleteText()));
     column->addLayout(counts);
+}
 
-    // The list first: the heads take their widths from its characters.
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("TestList"));
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setFamilies({QStringLiteral("Courier New"), fixed.family()});
-    fixed.setPointSizeF(8.25);
-    fixed.setBold(true);
-    list_->setFont(fixed);
-
+QGridLayout* EndForm::makeHeads(const QFont& fixed, bool after) {
     // Column heads, each over the characters of its column of a line: number, title, test
     // value, reading, then per cent and uncertainty of each pass (with the blanks before
     // them); the group of the pass on show in dark red.
@@ -154,17 +180,10 @@ EndForm::EndForm(ReviewLogic& logic, common::DialogService& dialogs, EndOfRunNav
         p.setColor(QPalette::WindowText, kDarkRed);
         head[i]->setPalette(p);
     }
-    column->addLayout(heads);
-    column->addWidget(list_, 1);
-    asFoundPanel_ =
-        new QLabel(QStringLiteral("(Tick checkbox to display 'As Found' data"), list_->viewport());
-    asFoundPanel_->setObjectName(QStringLiteral("AsFoundPanel"));
-    asFoundPanel_->setAutoFillBackground(true);
-    asFoundPanel_->setWordWrap(true);
-    asFoundPanel_->setAlignment(Qt::AlignCenter);
-    asFoundPanel_->setVisible(after);
-    placeAsFoundPanel();
+    return heads;
+}
 
+QPushButton* EndForm::addViewRow(QVBoxLayout* column) {
     auto* viewRow = new QHBoxLayout;
     viewRow->addWidget(reviewLabel(
         this, "Label1", logic_.legend().isEmpty() ? QStringLiteral("Current View") : logic_.legend()));
@@ -186,20 +205,13 @@ EndForm::EndForm(ReviewLogic& logic, common::DialogService& dialogs, EndOfRunNav
     column->addLayout(viewRow);
 
     connect(views_, &QComboBox::activated, this, [this] { refill(); });
-    connect(list_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { lineChosen(list_->row(item)); });
-    connect(asFound_, &QCheckBox::toggled, this, [this](bool ticked) { asFoundPanel_->setVisible(!ticked); });
     connect(help, &QToolButton::clicked, this, [this] { showFilterHelp(); });
     connect(prev, &QPushButton::clicked, this, [this] { back(); });
     connect(ok, &QPushButton::clicked, this, [this] {
         if (logic_.next())
             navigator_.reviewNext();
     });
-    for (QWidget* control : {static_cast<QWidget*>(list_), static_cast<QWidget*>(views_)})
-        control->installEventFilter(this);
-    showList();
-    ok->setFocus();
-    busy_ = false;
+    return ok;
 }
 
 bool EndForm::recoveryKey(QEvent* event) {

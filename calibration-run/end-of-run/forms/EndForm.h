@@ -11,6 +11,9 @@
 #include <QWidget>
 
 class QCheckBox;
+class QFont;
+class QGridLayout;
+class QVBoxLayout;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -37,6 +40,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The constructor's parts: the section title and the counts, the column heads over the
+    // list (in the list's font), the view row with Back and Next (Next returned).
+    void addTitleAndCounts(QVBoxLayout* column);
+    QGridLayout* makeHeads(const QFont& fixed, bool after);
+    QPushButton* addViewRow(QVBoxLayout* column);
     bool recoveryKey(QEvent* event);
     void showList();
     void lineChosen(int row);

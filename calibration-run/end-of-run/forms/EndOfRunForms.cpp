@@ -274,6 +274,26 @@ SetCertForm::SetCertForm(CertificateNumberLogic& logic, EndOfRunNavigator& navig
             fillSummary();
     });
 
+    addSavePanel(layout);
+    layout->addStretch();
+
+    auto* buttons = new QHBoxLayout;
+    auto* back = button(this, "PrevBut", QStringLiteral("<< &Back"));
+    auto* finish = button(this, "FinBut", QStringLiteral("&Finish"));
+    buttons->addStretch();
+    buttons->addWidget(back);
+    buttons->addWidget(finish);
+    layout->addLayout(buttons);
+    connect(back, &QPushButton::clicked, this, [this] { navigator_.certificateBack(); });
+    connect(finish, &QPushButton::clicked, this, [this] {
+        summary_->hide();
+        modify_->hide();
+        navigator_.certificateFinish();
+    });
+    box_->setFocus();
+}
+
+void SetCertForm::addSavePanel(QVBoxLayout* layout) {
     panel_ = new QFrame(this);
     panel_->setObjectName(QStringLiteral("SavePanel"));
     panel_->setFrameShape(QFrame::StyledPanel);
@@ -293,22 +313,6 @@ SetCertForm::SetCertForm(CertificateNumberLogic& logic, EndOfRunNavigator& navig
     panelLayout->addWidget(progress_, 2, 0, 1, 2);
     panel_->hide();
     layout->addWidget(panel_);
-    layout->addStretch();
-
-    auto* buttons = new QHBoxLayout;
-    auto* back = button(this, "PrevBut", QStringLiteral("<< &Back"));
-    auto* finish = button(this, "FinBut", QStringLiteral("&Finish"));
-    buttons->addStretch();
-    buttons->addWidget(back);
-    buttons->addWidget(finish);
-    layout->addLayout(buttons);
-    connect(back, &QPushButton::clicked, this, [this] { navigator_.certificateBack(); });
-    connect(finish, &QPushButton::clicked, this, [this] {
-        summary_->hide();
-        modify_->hide();
-        navigator_.certificateFinish();
-    });
-    box_->setFocus();
 }
 
 QString SetCertForm::number() const {

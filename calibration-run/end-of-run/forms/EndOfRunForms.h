@@ -22,6 +22,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QFrame;
+class QVBoxLayout;
 
 namespace runval {
 
@@ -108,6 +109,8 @@ protected:
 
 private:
     void fillSummary();
+    // The hidden panel of the save's two steps and its progress bar.
+    void addSavePanel(QVBoxLayout* layout);
     CertificateNumberLogic& logic_;
     EndOfRunNavigator& navigator_;
     QLineEdit* box_ = nullptr;

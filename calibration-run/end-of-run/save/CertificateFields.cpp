@@ -178,52 +178,13 @@ void spreadFormatLine(ResultRow& row) {
     row[ResultRow::LO_Lim] = line.mid(72, 8);
 }
 
-CertificateSave buildCertificateSave(RunContext& run, const SaveSources& sources) {
-    CertificateSave save;
-    save.kind = run.RunKind == 0   ? CertificateSave::Kind::NewUnit
-                : run.RunKind == 1 ? CertificateSave::Kind::KnownUnit
-                                   : CertificateSave::Kind::AddToCertificate;
-    save.instId = run.Unit.CurInstId;
-    save.certNo = run.Unit.CurCertNo;
+namespace {
+
+// The run's entries: certificate, customer reference, interval, environment (with the
+// set-up's uncertainties), dates, engineer and job.
+void addCertificateEntryFields(FieldValues& c, const RunContext& run,
+                               const common::repositories::InitializeRecord& setup) {
     const auto& f = run.CustFields;
-
-    if (save.kind == CertificateSave::Kind::NewUnit) {
-        const auto add = [&](const char* field, const QString& value) {
-            addWhenNotEmpty(save.newUnit, QLatin1String(field), value.trimmed());
-        };
-        add("Manufacturer", run.Unit.CurManufacturer);
-        add("Model_no", run.Unit.CurModelNo);
-        add("Description", run.Unit.CurDescription);
-        add("Stores_Code", run.Unit.CurStoresNo);
-    }
-    // The unit's row as the run leaves it.
-    save.unitFields = {
-        {QStringLiteral("Serial_no"), orNull(run.Unit.CurSerialNo)},
-        {QStringLiteral("Cust_Name"), orNull(f[1])},
-        {QStringLiteral("Cust_Add1"), f[2]},
-        {QStringLiteral("Cust_Add2"), f[3]},
-        {QStringLiteral("Cust_Add3"), f[4]},
-        {QStringLiteral("Cust_Add4"), f[5]},
-        {QStringLiteral("Status"), orNull(run.Unit.InstStatusCode)},
-        {QStringLiteral("Procedure"), orNull(run.ProcName.mid(4))},
-    };
-
-    const common::repositories::InstrumentInformation* info =
-        run.ProcDb && run.ProcDb->INSTRUMENT_INFORMATION ? &*run.ProcDb->INSTRUMENT_INFORMATION : nullptr;
-    const auto procField =
-        [&](common::repositories::Text common::repositories::InstrumentInformation::*member,
-            const char* fallback) {
-            return info && (info->*member) ? *(info->*member) : QString::fromLatin1(fallback);
-        };
-    const auto& setup = sources.setup;
-
-    bool complete = true;
-    for (int i = 1; i <= run.RunResults.rowCount() && i <= run.TestCount; ++i) {
-        if (run.RunResults.row(i)[ResultRow::Test_Status] == TestStatus::NotRun)
-            complete = false;
-    }
-
-    FieldValues& c = save.calibration;
     const auto trimmedOrNull = [&](const char* field, int n) {
         c.push_back({QLatin1String(field), orNull(f[static_cast<size_t>(n)].trimmed())});
     };
@@ -242,6 +203,113 @@ CertificateSave buildCertificateSave(RunContext& run, const SaveSources& sources
     trimmedOrNull("Cal_Date", 14);
     trimmedOrNull("Cal_By", 15);
     trimmedOrNull("Job_no", 16);
+}
+
+// The laboratory's own fields from the set-up: title, number, address, signatories, system.
+void addCertificateLabFields(FieldValues& c, const common::repositories::InitializeRecord& setup) {
+    addWhenNotEmpty(c, QStringLiteral("Cert_Title"), text(setup.CERT_TITLE));
+    addWhenNotEmpty(c, QStringLiteral("Lab_Number"), text(setup.LAB_NO));
+    const std::array<const common::repositories::Text*, 5> lab{&setup.LAB_ADDRESS1, &setup.LAB_ADDRESS2,
+                                                               &setup.LAB_ADDRESS3, &setup.LAB_ADDRESS4,
+                                                               &setup.LAB_ADDRESS5};
+    const std::array<const common::repositories::Text*, 5> sig{&setup.SIG1, &setup.SIG2, &setup.SIG3,
+                                                               &setup.SIG4, &setup.SIG5};
+    for (int n = 1; n <= 5; ++n)
+        addWhenNotEmpty(c, QStringLiteral("Lab_Add_%1").arg(n), text(*lab[static_cast<size_t>(n - 1)]));
+    for (int n = 1; n <= 5; ++n)
+        addWhenNotEmpty(c, QStringLiteral("Signatory_%1").arg(n), text(*sig[static_cast<size_t>(n - 1)]));
+    addWhenNotEmpty(c, QStringLiteral("Sys_No"), text(setup.SYSTEM_NO));
+}
+
+void addCertificateStandards(FieldValues& c, const StandardsList& standards) {
+    // Standards calibrated under one certificate are listed once; the next standard takes
+    // the next number.
+    int duplicates = 0;
+    for (size_t v = 0; v < standards.size(); ++v) {
+        const StandardEntry& s = standards[v];
+        bool duplicate = false;
+        for (size_t e = 0; e < v; ++e)
+            duplicate = duplicate || standards[e].certNo == s.certNo;
+        if (duplicate) {
+            ++duplicates;
+            continue;
+        }
+        const QString k = QString::number(static_cast<int>(v) + 1 - duplicates);
+        addWhenNotEmpty(c, QStringLiteral("Inst_Desc_") + k, s.description);
+        addWhenNotEmpty(c, QStringLiteral("Serial_") + k, s.serial);
+        addWhenNotEmpty(c, QStringLiteral("Cert_No_") + k, s.certNo);
+        addWhenNotEmpty(c, QStringLiteral("Cal_Date_") + k, s.calDate);
+        addWhenNotEmpty(c, QStringLiteral("Cal_Period_") + k, s.calPeriod);
+    }
+}
+
+// The results table's lines as stored, format lines spread over their value columns first.
+void addCertificateResults(CertificateSave& save, RunContext& run) {
+    static const std::vector<TestInformation> noTests;
+    const auto& tests = run.ProcDb ? run.ProcDb->TEST_INFORMATION : noTests;
+    const int lines = std::min(run.TestCount, run.RunResults.rowCount());
+    for (int i = 1; i <= lines; ++i) {
+        if (run.RunResults.row(i)[ResultRow::Test_Status] == TestStatus::FormatLine)
+            spreadFormatLine(run.RunResults.row(i));
+    }
+    save.results.reserve(static_cast<size_t>(std::max(lines, 0)));
+    for (int i = 1; i <= lines; ++i)
+        save.results.push_back(resultRow(run, tests, i, storedPrintType(run.RunResults, tests, i, lines)));
+}
+
+// The unit's row as the run leaves it.
+FieldValues certificateUnitFields(const RunContext& run) {
+    const auto& f = run.CustFields;
+    return {
+        {QStringLiteral("Serial_no"), orNull(run.Unit.CurSerialNo)},
+        {QStringLiteral("Cust_Name"), orNull(f[1])},
+        {QStringLiteral("Cust_Add1"), f[2]},
+        {QStringLiteral("Cust_Add2"), f[3]},
+        {QStringLiteral("Cust_Add3"), f[4]},
+        {QStringLiteral("Cust_Add4"), f[5]},
+        {QStringLiteral("Status"), orNull(run.Unit.InstStatusCode)},
+        {QStringLiteral("Procedure"), orNull(run.ProcName.mid(4))},
+    };
+}
+
+} // namespace
+
+CertificateSave buildCertificateSave(RunContext& run, const SaveSources& sources) {
+    CertificateSave save;
+    save.kind = run.RunKind == 0   ? CertificateSave::Kind::NewUnit
+                : run.RunKind == 1 ? CertificateSave::Kind::KnownUnit
+                                   : CertificateSave::Kind::AddToCertificate;
+    save.instId = run.Unit.CurInstId;
+    save.certNo = run.Unit.CurCertNo;
+
+    if (save.kind == CertificateSave::Kind::NewUnit) {
+        const auto add = [&](const char* field, const QString& value) {
+            addWhenNotEmpty(save.newUnit, QLatin1String(field), value.trimmed());
+        };
+        add("Manufacturer", run.Unit.CurManufacturer);
+        add("Model_no", run.Unit.CurModelNo);
+        add("Description", run.Unit.CurDescription);
+        add("Stores_Code", run.Unit.CurStoresNo);
+    }
+    save.unitFields = certificateUnitFields(run);
+
+    const common::repositories::InstrumentInformation* info =
+        run.ProcDb && run.ProcDb->INSTRUMENT_INFORMATION ? &*run.ProcDb->INSTRUMENT_INFORMATION : nullptr;
+    const auto procField =
+        [&](common::repositories::Text common::repositories::InstrumentInformation::*member,
+            const char* fallback) {
+            return info && (info->*member) ? *(info->*member) : QString::fromLatin1(fallback);
+        };
+    const auto& setup = sources.setup;
+
+    bool complete = true;
+    for (int i = 1; i <= run.RunResults.rowCount() && i <= run.TestCount; ++i) {
+        if (run.RunResults.row(i)[ResultRow::Test_Status] == TestStatus::NotRun)
+            complete = false;
+    }
+
+    FieldValues& c = save.calibration;
+    addCertificateEntryFields(c, run, setup);
     c.push_back({QStringLiteral("Proc_no"), orNull(rightTrimmed(run.ProcName))});
     QString version = rightTrimmed(run.Unit.CurProcVersion);
     if (!version.isEmpty() && info &&
@@ -265,39 +333,10 @@ CertificateSave buildCertificateSave(RunContext& run, const SaveSources& sources
     c.push_back({QStringLiteral("Test_Val_Title"), procField(&II::TEST_VAL_TITLE, "Applied Value")});
     c.push_back({QStringLiteral("Reading_Title"), procField(&II::READING_TITLE, "Reading")});
     c.push_back({QStringLiteral("Result_Opt"), procField(&II::RESULT_OPT, "3")});
-    addWhenNotEmpty(c, QStringLiteral("Cert_Title"), text(setup.CERT_TITLE));
-    addWhenNotEmpty(c, QStringLiteral("Lab_Number"), text(setup.LAB_NO));
-    const std::array<const common::repositories::Text*, 5> lab{&setup.LAB_ADDRESS1, &setup.LAB_ADDRESS2,
-                                                               &setup.LAB_ADDRESS3, &setup.LAB_ADDRESS4,
-                                                               &setup.LAB_ADDRESS5};
-    const std::array<const common::repositories::Text*, 5> sig{&setup.SIG1, &setup.SIG2, &setup.SIG3,
-                                                               &setup.SIG4, &setup.SIG5};
-    for (int n = 1; n <= 5; ++n)
-        addWhenNotEmpty(c, QStringLiteral("Lab_Add_%1").arg(n), text(*lab[static_cast<size_t>(n - 1)]));
-    for (int n = 1; n <= 5; ++n)
-        addWhenNotEmpty(c, QStringLiteral("Signatory_%1").arg(n), text(*sig[static_cast<size_t>(n - 1)]));
-    addWhenNotEmpty(c, QStringLiteral("Sys_No"), text(setup.SYSTEM_NO));
+    addCertificateLabFields(c, setup);
     c.push_back({QStringLiteral("Marg_Pass"), run.MarginalPass});
     addWhenNotEmpty(c, QStringLiteral("Calibration_Required"), run.CertificateType.trimmed());
-    // Standards calibrated under one certificate are listed once; the next standard takes
-    // the next number.
-    int duplicates = 0;
-    for (size_t v = 0; v < sources.standards.size(); ++v) {
-        const StandardEntry& s = sources.standards[v];
-        bool duplicate = false;
-        for (size_t e = 0; e < v; ++e)
-            duplicate = duplicate || sources.standards[e].certNo == s.certNo;
-        if (duplicate) {
-            ++duplicates;
-            continue;
-        }
-        const QString k = QString::number(static_cast<int>(v) + 1 - duplicates);
-        addWhenNotEmpty(c, QStringLiteral("Inst_Desc_") + k, s.description);
-        addWhenNotEmpty(c, QStringLiteral("Serial_") + k, s.serial);
-        addWhenNotEmpty(c, QStringLiteral("Cert_No_") + k, s.certNo);
-        addWhenNotEmpty(c, QStringLiteral("Cal_Date_") + k, s.calDate);
-        addWhenNotEmpty(c, QStringLiteral("Cal_Period_") + k, s.calPeriod);
-    }
+    addCertificateStandards(c, sources.standards);
     addWhenNotEmpty(c, QStringLiteral("Test_Time"), run.RunTestTime);
 
     for (int n = 0; n < 2; ++n)
@@ -305,16 +344,7 @@ CertificateSave buildCertificateSave(RunContext& run, const SaveSources& sources
                                      orNull(rightTrimmed(sources.jobComments[static_cast<size_t>(n)]))});
     save.reportName = run.Unit.CurReportName;
 
-    static const std::vector<TestInformation> noTests;
-    const auto& tests = run.ProcDb ? run.ProcDb->TEST_INFORMATION : noTests;
-    const int lines = std::min(run.TestCount, run.RunResults.rowCount());
-    for (int i = 1; i <= lines; ++i) {
-        if (run.RunResults.row(i)[ResultRow::Test_Status] == TestStatus::FormatLine)
-            spreadFormatLine(run.RunResults.row(i));
-    }
-    save.results.reserve(static_cast<size_t>(std::max(lines, 0)));
-    for (int i = 1; i <= lines; ++i)
-        save.results.push_back(resultRow(run, tests, i, storedPrintType(run.RunResults, tests, i, lines)));
+    addCertificateResults(save, run);
     return save;
 }
 

@@ -121,6 +121,32 @@ SaveOutcome CalibrationSave::SaveCalibration(const QString& numberBox, bool boxE
     return outcome;
 }
 
+std::optional<SaveOutcome> CalibrationSave::checkTypedNumber(common::repositories::ResultsRepository& results,
+                                                             const QString& number) {
+    if (number.isEmpty()) {
+        numberRefused(QStringLiteral("Certificate Number Not Entered"),
+                      QStringLiteral("A certificate number must be entered."));
+        return SaveOutcome::NumberRefused;
+    }
+    const auto exists = results.certNoExists(number);
+    if (!exists) {
+        hooks_.setBusy(false);
+        hooks_.hidePanel();
+        dialogs_.show(kSaveErrorTitle,
+                      QStringLiteral("The following error was encountered while saving :") + kCR +
+                          exists.error().message,
+                      common::MsgIcon::Exclamation);
+        return SaveOutcome::NotSaved;
+    }
+    if (exists.value()) {
+        numberRefused(
+            QStringLiteral("Certificate Number Exists"),
+            QStringLiteral("This certificate number already exists, please enter a different number."));
+        return SaveOutcome::NumberRefused;
+    }
+    return std::nullopt;
+}
+
 SaveOutcome CalibrationSave::save(const QString& numberBox, bool boxEnabled) {
     using common::repositories::ResultsRepository;
     hooks_.setBusy(true);
@@ -128,29 +154,9 @@ SaveOutcome CalibrationSave::save(const QString& numberBox, bool boxEnabled) {
     ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
     const QString number =
         boxEnabled ? numberBox.trimmed().toUpper() : run_.Unit.CurCertNo.trimmed().toUpper();
-    if (boxEnabled) {
-        if (number.isEmpty()) {
-            numberRefused(QStringLiteral("Certificate Number Not Entered"),
-                          QStringLiteral("A certificate number must be entered."));
-            return SaveOutcome::NumberRefused;
-        }
-        const auto exists = results.certNoExists(number);
-        if (!exists) {
-            hooks_.setBusy(false);
-            hooks_.hidePanel();
-            dialogs_.show(kSaveErrorTitle,
-                          QStringLiteral("The following error was encountered while saving :") + kCR +
-                              exists.error().message,
-                          common::MsgIcon::Exclamation);
-            return SaveOutcome::NotSaved;
-        }
-        if (exists.value()) {
-            numberRefused(
-                QStringLiteral("Certificate Number Exists"),
-                QStringLiteral("This certificate number already exists, please enter a different number."));
-            return SaveOutcome::NumberRefused;
-        }
-    }
+    if (boxEnabled)
+        if (const auto refused = checkTypedNumber(results, number))
+            return *refused;
     hooks_.numberAccepted();
     const QString previousNumber = run_.Unit.CurCertNo;
     run_.Unit.CurCertNo = number;
@@ -212,6 +218,11 @@ SaveOutcome CalibrationSave::save(const QString& numberBox, bool boxEnabled) {
         }
         return fail(saved.error().message);
     }
+    finishAfterCommit();
+    return SaveOutcome::Saved;
+}
+
+void CalibrationSave::finishAfterCommit() {
     hooks_.setProgress(100);
     updateFilesAfterCommit();
     hooks_.setMenuState(MenuStates::ExitCal);
@@ -221,7 +232,6 @@ SaveOutcome CalibrationSave::save(const QString& numberBox, bool boxEnabled) {
         hooks_.printCertificate(printPresets(run_.Options, run_.Unit.CurInstId, run_.Unit.CurCertNo));
     forgetRun(run_);
     hooks_.runEnded();
-    return SaveOutcome::Saved;
 }
 
 void CalibrationSave::updateFilesAfterCommit() {

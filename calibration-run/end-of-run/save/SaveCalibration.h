@@ -11,9 +11,14 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace common {
 class DialogService;
+namespace repositories {
+class ResultsRepository;
 }
+} // namespace common
 
 namespace runval {
 
@@ -88,10 +93,17 @@ public:
 
 private:
     SaveOutcome save(const QString& numberBox, bool boxEnabled);
+    // A typed certificate number that is empty or taken (or that cannot be checked): the
+    // outcome, with the box shown; none when the number may be used.
+    std::optional<SaveOutcome> checkTypedNumber(common::repositories::ResultsRepository& results,
+                                                const QString& number);
     bool numberRefused(const QString& title, const QString& text);
     // After the commit: the numbering files, LastCalData.Txt and the procedure stamp. A
     // failure is reported; the certificate stays saved.
     void updateFilesAfterCommit();
+    // The saved run's end: the files above, the menus, the print dialog when asked, the run
+    // forgotten.
+    void finishAfterCommit();
 
     RunContext& run_;
     common::DialogService& dialogs_;

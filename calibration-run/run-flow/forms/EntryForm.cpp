@@ -29,6 +29,34 @@ void setItems(QComboBox* box, const QStringList& items) {
     if (box->isEditable())
         box->setEditText(text);
 }
+
+// A titled frame of the screen with its grid: labels, controls, units.
+std::pair<QGroupBox*, QGridLayout*> entryFrame(QWidget* parent, const char* name, const QString& title) {
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(6, 2, 6, 4);
+    grid->setVerticalSpacing(2);
+    grid->setColumnStretch(1, 1);
+    return std::pair{box, grid};
+}
+
+// A row of a frame: the label (named after its control, with "Lab" appended), the control
+// and, when given, its unit. Returns the row.
+int entryRow(QWidget* parent, QGridLayout* grid, const QString& label, QWidget* w, const QString& unit = {}) {
+    const int row = grid->rowCount();
+    auto* l = new QLabel(label, parent);
+    l->setObjectName(w->objectName() + QStringLiteral("Lab"));
+    grid->addWidget(l, row, 0);
+    grid->addWidget(w, row, 1);
+    if (!unit.isEmpty()) {
+        auto* u = new QLabel(unit, parent);
+        u->setObjectName(w->objectName() + QStringLiteral("Unit"));
+        grid->addWidget(u, row, 2);
+    }
+    return row;
+}
+
 } // namespace
 
 QLineEdit* EntryForm::edit(const char* name, int maxLength) {
@@ -56,6 +84,12 @@ EntryForm::EntryForm(EntryLogic& logic, QWidget* parent) : QWidget(parent), logi
     const EntryTexts& texts = logic_.texts();
     setWindowTitle(logic_.caption);
     setFixedSize(9400 / kTwipsPerPixel, 6100 / kTwipsPerPixel);
+    createControls(texts);
+    layOut(texts);
+    connectActions();
+}
+
+void EntryForm::createControls(const EntryTexts& texts) {
     ident_ = edit("IdentBox", 0);
     ident_->setEnabled(false);
     ref_ = edit("Refbox", 20);
@@ -103,61 +137,48 @@ EntryForm::EntryForm(EntryLogic& logic, QWidget* parent) : QWidget(parent), logi
         e->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     for (QLineEdit* e : custAdd_)
         e->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
 
+QVBoxLayout* EntryForm::leftColumn(const EntryTexts& texts) {
     using L = EntryTexts::Label;
-    const auto frame = [this](const char* name, const QString& title) {
-        auto* box = new QGroupBox(title, this);
-        box->setObjectName(QString::fromLatin1(name));
-        auto* grid = new QGridLayout(box);
-        grid->setContentsMargins(6, 2, 6, 4);
-        grid->setVerticalSpacing(2);
-        grid->setColumnStretch(1, 1);
-        return std::pair{box, grid};
-    };
-    // A row of a frame: the label (named after its control, with "Lab" appended), the control
-    // and, when given, its unit.
-    const auto put = [this](QGridLayout* grid, const QString& label, QWidget* w, const QString& unit = {}) {
-        const int row = grid->rowCount();
-        auto* l = new QLabel(label, this);
-        l->setObjectName(w->objectName() + QStringLiteral("Lab"));
-        grid->addWidget(l, row, 0);
-        grid->addWidget(w, row, 1);
-        if (!unit.isEmpty()) {
-            auto* u = new QLabel(unit, this);
-            u->setObjectName(w->objectName() + QStringLiteral("Unit"));
-            grid->addWidget(u, row, 2);
-        }
-        return row;
-    };
+    auto [instrument, instrumentGrid] = entryFrame(this, "InstFrame", texts.instrumentInformation);
+    entryRow(this, instrumentGrid, texts.label(L::SystemId), ident_);
+    entryRow(this, instrumentGrid, texts.label(L::Manufacturer), manuf_);
+    entryRow(this, instrumentGrid, texts.label(L::ModelNumber), model_);
+    entryRow(this, instrumentGrid, texts.label(L::SerialNumber), serial_);
+    entryRow(this, instrumentGrid, texts.label(L::CustomerReference), ref_);
+    entryRow(this, instrumentGrid, texts.label(L::CalInterval), interval_, texts.label(L::Weeks));
 
-    auto [instrument, instrumentGrid] = frame("InstFrame", texts.instrumentInformation);
-    put(instrumentGrid, texts.label(L::SystemId), ident_);
-    put(instrumentGrid, texts.label(L::Manufacturer), manuf_);
-    put(instrumentGrid, texts.label(L::ModelNumber), model_);
-    put(instrumentGrid, texts.label(L::SerialNumber), serial_);
-    put(instrumentGrid, texts.label(L::CustomerReference), ref_);
-    put(instrumentGrid, texts.label(L::CalInterval), interval_, texts.label(L::Weeks));
+    auto [calibration, calibrationGrid] = entryFrame(this, "CalFrame", texts.calibrationInformation);
+    entryRow(this, calibrationGrid, texts.label(L::DateOfReceipt), rdate_);
+    entryRow(this, calibrationGrid, texts.label(L::DateOfCalibration), cdate_);
+    entryRow(this, calibrationGrid, texts.label(L::JobNumber), job_);
+    entryRow(this, calibrationGrid, texts.label(L::TestedBy), calBy_);
 
-    auto [calibration, calibrationGrid] = frame("CalFrame", texts.calibrationInformation);
-    put(calibrationGrid, texts.label(L::DateOfReceipt), rdate_);
-    put(calibrationGrid, texts.label(L::DateOfCalibration), cdate_);
-    put(calibrationGrid, texts.label(L::JobNumber), job_);
-    put(calibrationGrid, texts.label(L::TestedBy), calBy_);
+    auto* left = new QVBoxLayout;
+    left->addWidget(instrument);
+    left->addWidget(calibration);
+    left->addStretch();
+    return left;
+}
 
-    auto [environment, environmentGrid] = frame("EnvFrame", texts.environmentalInformation);
+QVBoxLayout* EntryForm::rightColumn(const EntryTexts& texts) {
+    using L = EntryTexts::Label;
+    auto [environment, environmentGrid] = entryFrame(this, "EnvFrame", texts.environmentalInformation);
     const int temperatureRow =
-        put(environmentGrid, texts.label(L::RoomTemperature), roomTemp_, QString::fromUtf8("°C"));
-    const int humidityRow = put(environmentGrid, texts.label(L::Humidity), hum_, QStringLiteral("%RH"));
-    put(environmentGrid, texts.label(L::MainsVoltage), mainsV_, QStringLiteral("Volts"));
-    put(environmentGrid, texts.label(L::MainsFrequency), mainsF_, QStringLiteral("Hz"));
+        entryRow(this, environmentGrid, texts.label(L::RoomTemperature), roomTemp_, QString::fromUtf8("°C"));
+    const int humidityRow =
+        entryRow(this, environmentGrid, texts.label(L::Humidity), hum_, QStringLiteral("%RH"));
+    entryRow(this, environmentGrid, texts.label(L::MainsVoltage), mainsV_, QStringLiteral("Volts"));
+    entryRow(this, environmentGrid, texts.label(L::MainsFrequency), mainsF_, QStringLiteral("Hz"));
     environmentGrid->addWidget(envBut_[0], temperatureRow, 3);
     environmentGrid->addWidget(envBut_[1], humidityRow, 3);
 
-    auto [certificate, certificateGrid] = frame("CertTypeFrame", texts.certificateType);
+    auto [certificate, certificateGrid] = entryFrame(this, "CertTypeFrame", texts.certificateType);
     certificateGrid->addWidget(certType_, 0, 0, 1, 2);
 
-    auto [customer, customerGrid] = frame("CustFrame", texts.customerInformation);
-    put(customerGrid, texts.label(L::CustomerName), custName_);
+    auto [customer, customerGrid] = entryFrame(this, "CustFrame", texts.customerInformation);
+    entryRow(this, customerGrid, texts.label(L::CustomerName), custName_);
     // One label beside the four address lines.
     auto* addressLabel = new QLabel(texts.label(L::CustomerAddress), this);
     addressLabel->setObjectName(QStringLiteral("CustAddLab"));
@@ -173,18 +194,18 @@ EntryForm::EntryForm(EntryLogic& logic, QWidget* parent) : QWidget(parent), logi
     contactRow->addWidget(addCust_);
     customerGrid->addLayout(contactRow, firstAddressRow + 4, 0, 1, 2);
 
-    auto* columns = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(instrument);
-    left->addWidget(calibration);
-    left->addStretch();
     auto* right = new QVBoxLayout;
     right->addWidget(environment);
     right->addWidget(certificate);
     right->addWidget(customer);
     right->addStretch();
-    columns->addLayout(left, 1);
-    columns->addLayout(right, 1);
+    return right;
+}
+
+void EntryForm::layOut(const EntryTexts& texts) {
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(leftColumn(texts), 1);
+    columns->addLayout(rightColumn(texts), 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exit_);
@@ -198,7 +219,9 @@ EntryForm::EntryForm(EntryLogic& logic, QWidget* parent) : QWidget(parent), logi
     page->setSpacing(2);
     page->addLayout(columns, 1);
     page->addLayout(buttons);
+}
 
+void EntryForm::connectActions() {
     // A failing step is skipped; the screen stays usable.
     connect(cont_, &QPushButton::clicked, this,
             [this] { common::guard(u"EntryForm ContBut", [this] { onNext(); }); });

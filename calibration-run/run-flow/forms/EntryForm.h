@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace runval {
 
@@ -32,6 +33,13 @@ protected:
 private:
     QLineEdit* edit(const char* name, int maxLength);
     QComboBox* combo(const char* name, bool editable, int maxLength);
+    // The constructor's steps: the controls, the two columns of frames and the buttons under
+    // them, the actions.
+    void createControls(const EntryTexts& texts);
+    QVBoxLayout* leftColumn(const EntryTexts& texts);
+    QVBoxLayout* rightColumn(const EntryTexts& texts);
+    void layOut(const EntryTexts& texts);
+    void connectActions();
     void onNext();
 
     EntryLogic& logic_;

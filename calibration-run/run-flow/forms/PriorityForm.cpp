@@ -79,6 +79,14 @@ PriorityForm::PriorityForm(Hooks& hooks, common::DialogService& dialogs, const P
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setHorizontalSpacing(4);
+    grid->addWidget(buildHeaders(fixed), 0, 1);
+    buildLists(grid, fixed);
+    grid->addLayout(buildBottomRow(), 3, 0, 1, 2);
+    grid->setRowStretch(1, 1);
+    grid->setRowStretch(2, 1);
+}
+
+QWidget* PriorityForm::buildHeaders(const QFont& fixed) {
     // The headers stand over the line's columns of 19, 29, 6, 13 and 16 characters; the job
     // number's header takes what is left of the list's width.
     auto* headers = new QWidget(this);
@@ -107,8 +115,10 @@ PriorityForm::PriorityForm(Hooks& hooks, common::DialogService& dialogs, const P
         }
         headerRow->addWidget(header, i == 5 ? 1 : 0);
     }
-    grid->addWidget(headers, 0, 1);
+    return headers;
+}
 
+void PriorityForm::buildLists(QGridLayout* grid, const QFont& fixed) {
     overdue_ = new QListView(this);
     overdue_->setObjectName(QStringLiteral("PInstList"));
     overdueLines_ = new LinesModel(true, this);
@@ -139,7 +149,9 @@ PriorityForm::PriorityForm(Hooks& hooks, common::DialogService& dialogs, const P
     grid->addWidget(overdue_, 1, 1);
     grid->addWidget(dueLabel, 2, 0);
     grid->addWidget(due_, 2, 1);
+}
 
+QHBoxLayout* PriorityForm::buildBottomRow() {
     auto* bottom = new QHBoxLayout;
     imagePanel_ = new QWidget(this);
     imagePanel_->setObjectName(QStringLiteral("ImagePanel"));
@@ -165,9 +177,7 @@ PriorityForm::PriorityForm(Hooks& hooks, common::DialogService& dialogs, const P
     button("RefBut", texts_.refresh,
            [this] { common::guard(u"PriorityForm RefBut", [this] { hooks_.refresh(); }); });
     button("CanBut", texts_.cancel, [this] { close(); });
-    grid->addLayout(bottom, 3, 0, 1, 2);
-    grid->setRowStretch(1, 1);
-    grid->setRowStretch(2, 1);
+    return bottom;
 }
 
 void PriorityForm::showLists(PriorityLists lists) {

@@ -7,6 +7,9 @@
 
 #include <QWidget>
 
+class QFont;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QListView;
 class QModelIndex;
@@ -51,6 +54,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The constructor's steps: the column headers over the lists, the two lists with their
+    // side labels, the photograph with the buttons.
+    QWidget* buildHeaders(const QFont& fixed);
+    void buildLists(QGridLayout* grid, const QFont& fixed);
+    QHBoxLayout* buildBottomRow();
     QString selectedLine() const;
     void lineClicked(const QModelIndex& line);
     void enlargePhoto(bool large);

@@ -107,6 +107,17 @@ SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, Proced
     resize(9400 / 15, 6100 / 15);
 
     auto* layout = new QVBoxLayout(this);
+    buildList(layout, texts);
+    QLabel* typeLabel = buildTypeRow(layout);
+    const Buttons buttons = buildButtons(layout, texts);
+    // The keys start on the lines: arrows choose, Enter accepts.
+    list_->setFocus(Qt::OtherFocusReason);
+    showMode(typeLabel, buttons);
+    connectButtons(buttons);
+}
+
+void SelProcForm::buildList(QVBoxLayout* layout, const SelProcTexts& texts) {
+    const bool instruments = listsInstruments_;
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("QList"));
     // The lines are columns of characters: a fixed-pitch font, whatever the desktop offers
@@ -141,7 +152,9 @@ SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, Proced
     }
 
     layout->addWidget(list_);
+}
 
+QLabel* SelProcForm::buildTypeRow(QVBoxLayout* layout) {
     auto* typeRow = new QHBoxLayout();
     auto* label = new QLabel(QStringLiteral("Procedure Type :"), this);
     label->setObjectName(QStringLiteral("Label1"));
@@ -150,24 +163,30 @@ SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, Proced
     typeRow->addWidget(label);
     typeRow->addWidget(typeCombo_);
     layout->addLayout(typeRow);
+    return label;
+}
 
-    auto* buttons = new QHBoxLayout();
-    auto* cancel = button(this, QStringLiteral("SERRESCANBUT"), texts.cancel);
-    auto* tech = button(this, QStringLiteral("ViewTechBut"), texts.viewTech);
-    auto* search = button(this, QStringLiteral("SearchBut"), texts.search);
-    auto* prev = button(this, QStringLiteral("PrevBut"), texts.back);
-    auto* ok = button(this, QStringLiteral("SERRESACCBUT"), texts.next);
-    for (auto* b : {cancel, tech, search, prev, ok}) {
-        buttons->addWidget(b);
+SelProcForm::Buttons SelProcForm::buildButtons(QVBoxLayout* layout, const SelProcTexts& texts) {
+    auto* row = new QHBoxLayout();
+    Buttons b;
+    b.cancel = button(this, QStringLiteral("SERRESCANBUT"), texts.cancel);
+    b.tech = button(this, QStringLiteral("ViewTechBut"), texts.viewTech);
+    b.search = button(this, QStringLiteral("SearchBut"), texts.search);
+    b.prev = button(this, QStringLiteral("PrevBut"), texts.back);
+    b.ok = button(this, QStringLiteral("SERRESACCBUT"), texts.next);
+    for (auto* each : {b.cancel, b.tech, b.search, b.prev, b.ok}) {
+        row->addWidget(each);
         // Enter never presses a button just because it holds the focus.
-        b->setAutoDefault(false);
+        each->setAutoDefault(false);
     }
-    ok->setDefault(true);
-    layout->addLayout(buttons);
-    // The keys start on the lines: arrows choose, Enter accepts.
-    list_->setFocus(Qt::OtherFocusReason);
+    b.ok->setDefault(true);
+    layout->addLayout(row);
+    return b;
+}
 
+void SelProcForm::showMode(QLabel* label, const Buttons& b) {
     // The face of the window by the mode that opened it.
+    const SelProcTexts& texts = choice_.texts();
     const QString mode = ctx_.EntryMode;
     const bool units = SelProcTexts::listsInstruments(mode, false);
     if (units) {
@@ -181,14 +200,16 @@ SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, Proced
     }
     if (units || mode == QLatin1String("ProcSearch") || ctx_.AddAfterAdjMode) {
         if (mode != QLatin1String("ProcSearch")) {
-            search->hide();
-            tech->hide();
-            ok->setText(QStringLiteral("&OK"));
+            b.search->hide();
+            b.tech->hide();
+            b.ok->setText(QStringLiteral("&OK"));
         }
-        prev->hide();
+        b.prev->hide();
     }
+}
 
-    connect(ok, &QPushButton::clicked, this, [this] {
+void SelProcForm::connectButtons(const Buttons& b) {
+    connect(b.ok, &QPushButton::clicked, this, [this] {
         common::guard(
             u"SELPROC SERRESACCBUT", [this] { okClicked(); }, generalErrorBox(dialogs_));
     });
@@ -196,19 +217,20 @@ SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, Proced
         common::guard(
             u"SELPROC QList", [this] { okClicked(); }, generalErrorBox(dialogs_));
     });
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    connect(b.cancel, &QPushButton::clicked, this, [this] {
         common::guard(
             u"SELPROC SERRESCANBUT", [this] { cancelClicked(); }, generalErrorBox(dialogs_));
     });
-    connect(prev, &QPushButton::clicked, this, [this] {
+    connect(b.prev, &QPushButton::clicked, this, [this] {
         ctx_.EntryFormState = 0;
         common::guard(
             u"SELPROC PrevBut", [this] { hooks_.back(); }, generalErrorBox(dialogs_));
         close();
     });
+    QPushButton* search = b.search;
     connect(search, &QPushButton::clicked, this,
             [this, search] { hooks_.searchMenu(search->mapToGlobal(QPoint(0, search->height()))); });
-    connect(tech, &QPushButton::clicked, this, [this] {
+    connect(b.tech, &QPushButton::clicked, this, [this] {
         common::guard(
             u"SELPROC ViewTechBut", [this] { viewTechClicked(); }, generalErrorBox(dialogs_));
     });

@@ -14,6 +14,7 @@ class QListWidget;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QKeyEvent;
 
 namespace runval {
@@ -72,6 +73,21 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The window's buttons, left to right.
+    struct Buttons {
+        QPushButton* cancel = nullptr;
+        QPushButton* tech = nullptr;
+        QPushButton* search = nullptr;
+        QPushButton* prev = nullptr;
+        QPushButton* ok = nullptr;
+    };
+    // The constructor's steps: the lines with their headings, the procedure type row (its
+    // label returned), the buttons, the face by the opening mode, the buttons' actions.
+    void buildList(QVBoxLayout* layout, const SelProcTexts& texts);
+    QLabel* buildTypeRow(QVBoxLayout* layout);
+    Buttons buildButtons(QVBoxLayout* layout, const SelProcTexts& texts);
+    void showMode(QLabel* typeLabel, const Buttons& buttons);
+    void connectButtons(const Buttons& buttons);
     void typeChanged(int index);
     // The text of the line shown selected; empty when none is.
     QString selectedLine() const;

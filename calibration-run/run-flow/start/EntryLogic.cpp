@@ -175,8 +175,24 @@ void EntryLogic::activate() {
     }
     intervalList = {QStringLiteral("13"), QStringLiteral("26"), QStringLiteral("52"), QStringLiteral("104")};
     calByList = hooks_.loadSignatories();
+    loadLastRunEntries();
+    const bool envLocked = lockEnvironment();
+    loadCustomerItems();
+    const int state = run_.EntryFormState;
+    fillEntryFields();
+    // The lock's warning promised 20 °C: the entries filled from a certificate or restored
+    // above do not take that back.
+    if (envLocked)
+        f_.RoomTempCombo = QStringLiteral("20");
+    if (state == 0 && run_.RunKind == 2)
+        serialEnabled = true;
+    // A run whose type is not chosen yet shows none, so that the operator chooses it.
+    f_.CertTypeCombo = run_.CertificateType.isEmpty() ? -1 : certificateTypeIndex(run_.CertificateType);
+    if (!run_.CurrentUserName.isEmpty() && run_.RunKind != 2 && f_.CalByBox.isEmpty())
+        f_.CalByBox = run_.CurrentUserName;
+}
 
-    // The last run's data.
+void EntryLogic::loadLastRunEntries() {
     const QString lastContext = QStringLiteral("while loading the last calibration data.");
     try {
         if (run_.Paths.ResultsPath.trimmed().isEmpty())
@@ -201,7 +217,9 @@ void EntryLogic::activate() {
         *envBoxes[i] = value;
     }
     customerItems = {lastCalValue(LastCalLayout::CustomerName), QString()};
+}
 
+bool EntryLogic::lockEnvironment() {
     const bool envLocked = common::settings::LockEnvOn(run_.Paths.DataPath);
     if (envLocked) {
         if (f_.RoomTempCombo != QLatin1String("20")) {
@@ -213,8 +231,10 @@ void EntryLogic::activate() {
         }
         envEnabled = false;
     }
+    return envLocked;
+}
 
-    // The customer list.
+void EntryLogic::loadCustomerItems() {
     QString error;
     customers_ = CustomerList(run_.Paths.ResultsPath);
     const bool loaded = customers_.load(&error);
@@ -229,7 +249,9 @@ void EntryLogic::activate() {
     customerItems << names;
     if (!loaded)
         fail(QStringLiteral("while loading the customer list."), error);
+}
 
+void EntryLogic::fillEntryFields() {
     f_.IdentBox = QLatin1Char(' ') + run_.Unit.CurInstId;
     const int state = run_.EntryFormState;
     const bool showLast = run_.Options.OptShowLastCal == 1;
@@ -285,16 +307,6 @@ void EntryLogic::activate() {
             f_.RdateBox.clear();
         }
     }
-    // The lock's warning promised 20 °C: the entries filled from a certificate or restored
-    // above do not take that back.
-    if (envLocked)
-        f_.RoomTempCombo = QStringLiteral("20");
-    if (state == 0 && run_.RunKind == 2)
-        serialEnabled = true;
-    // A run whose type is not chosen yet shows none, so that the operator chooses it.
-    f_.CertTypeCombo = run_.CertificateType.isEmpty() ? -1 : certificateTypeIndex(run_.CertificateType);
-    if (!run_.CurrentUserName.isEmpty() && run_.RunKind != 2 && f_.CalByBox.isEmpty())
-        f_.CalByBox = run_.CurrentUserName;
 }
 
 int EntryLogic::CheckDate(const QString& text, int errorCode) const {

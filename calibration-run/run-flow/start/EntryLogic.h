@@ -10,6 +10,7 @@
 
 #include <array>
 #include <optional>
+#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -218,6 +219,13 @@ public:
     QString lastCalPath() const;
 
 private:
+    // The steps of activate(): the last run's entries (the environment and the customer),
+    // the environment lock (true when on), the customer list, the fields by how the screen
+    // was opened.
+    void loadLastRunEntries();
+    bool lockEnvironment();
+    void loadCustomerItems();
+    void fillEntryFields();
     void storeFields();
     void fail(const QString& context, const QString& description);
 

@@ -296,13 +296,9 @@ LookupOutcome IdEntryLogic::LocateItem(const QString& mode, const QString& key) 
     return outcome;
 }
 
-void IdEntryLogic::afterAdjustmentPath() {
-    const auto box = typedKeyBox();
-    if (!box)
-        return;
-    const QString typed = text(*box);
+LookupOutcome IdEntryLogic::findAfterAdjustmentUnit(Box box, const QString& typed) {
     LookupOutcome outcome = LookupOutcome::NotFound;
-    switch (*box) {
+    switch (box) {
     case Box::SystemId:
         run_.Unit.CurInstId = typed;
         outcome = resdbase_.LoadInstrumentDetails(typed);
@@ -312,7 +308,7 @@ void IdEntryLogic::afterAdjustmentPath() {
         break;
     case Box::SerialNumber:
     case Box::JobNumber: {
-        const bool serial = *box == Box::SerialNumber;
+        const bool serial = box == Box::SerialNumber;
         run_.EntryMode = serial ? QStringLiteral("SerialSearch") : QStringLiteral("JobSearch");
         outcome = resdbase_.FindInstrument(typed, serial ? FindBySerial : FindByJob);
         if (outcome == LookupOutcome::SeveralMatches) {
@@ -322,25 +318,35 @@ void IdEntryLogic::afterAdjustmentPath() {
         break;
     }
     }
+    return outcome;
+}
+
+void IdEntryLogic::sayAfterAdjustmentUnitNotFound(Box box) {
+    Box named = box;
+    for (Box b : {Box::SystemId, Box::SerialNumber, Box::CertificateNumber})
+        if (visible(b)) {
+            named = b;
+            break;
+        }
+    static const std::array<QString, BoxCount> english = {
+        QStringLiteral("Could not find System ID '"), QStringLiteral("Could not find Serial Number '"),
+        QStringLiteral("Could not find Certificate Number '"), QStringLiteral("Could not find Job Number '")};
+    const QString message = texts_.english
+                                ? english[static_cast<size_t>(named)] + text(named) + QStringLiteral("'.")
+                                : notFoundText(named, text(named));
+    dialogs_.show(texts_.caption, message, common::MsgIcon::Information);
+}
+
+void IdEntryLogic::afterAdjustmentPath() {
+    const auto box = typedKeyBox();
+    if (!box)
+        return;
+    const QString typed = text(*box);
+    const LookupOutcome outcome = findAfterAdjustmentUnit(*box, typed);
     if (outcome != LookupOutcome::Found) {
         run_.RunKind = 0;
-        if (outcome == LookupOutcome::NotFound) {
-            Box named = *box;
-            for (Box b : {Box::SystemId, Box::SerialNumber, Box::CertificateNumber})
-                if (visible(b)) {
-                    named = b;
-                    break;
-                }
-            static const std::array<QString, BoxCount> english = {
-                QStringLiteral("Could not find System ID '"),
-                QStringLiteral("Could not find Serial Number '"),
-                QStringLiteral("Could not find Certificate Number '"),
-                QStringLiteral("Could not find Job Number '")};
-            const QString message =
-                texts_.english ? english[static_cast<size_t>(named)] + text(named) + QStringLiteral("'.")
-                               : notFoundText(named, text(named));
-            dialogs_.show(texts_.caption, message, common::MsgIcon::Information);
-        }
+        if (outcome == LookupOutcome::NotFound)
+            sayAfterAdjustmentUnitNotFound(*box);
         return;
     }
     resdbase_.LoadInstrumentProcedure(run_.Unit.CurInstId);

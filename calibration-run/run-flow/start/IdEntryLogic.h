@@ -114,6 +114,10 @@ public:
 private:
     void normalPath();
     void afterAdjustmentPath();
+    // The after-adjustment path's look-up by the typed key, and its message when nothing
+    // was found.
+    LookupOutcome findAfterAdjustmentUnit(Box box, const QString& typed);
+    void sayAfterAdjustmentUnitNotFound(Box box);
     void handOver();
     void close();
     std::optional<Box> firstNonEmpty() const;

@@ -401,13 +401,13 @@ void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
     form_->InitLang();
     const auto sections = sectionsOf(run);
     form_->setLimitTexts(run.CurrentTest.PlusLimitText, run.CurrentTest.UncertaintyText);
-    form_->showTest(logic_->windowCaption(), logic_->titleText(), runList(sections),
+    form_->showTest(logic_->look().windowCaption(), logic_->look().titleText(), runList(sections),
                     sections.indexOf(run.TestNumber));
     showUutProgramItems(true);
     present(form_);
     if (!run.Scripts.ScriptMeas.isEmpty())
         form_->hideEntry(); // the before commands read the unit
-    if (logic_->hasExternalProgram() || !run.Scripts.ScriptMeas.isEmpty())
+    if (logic_->loops().hasExternalProgram() || !run.Scripts.ScriptMeas.isEmpty())
         QTimer::singleShot(0, form_.data(), [this] { activateMulForm(); });
 }
 
@@ -438,8 +438,8 @@ void TestingPhase::Screens::activateMulForm() {
     QPointer<MulForm> form = form_;
     if (!logic || !form || logic->closed())
         return;
-    if (logic->hasExternalProgram()) {
-        if (!logic->externalReads()) {
+    if (logic->loops().hasExternalProgram()) {
+        if (!logic->loops().externalReads()) {
             form->RunExtProg();
         } else {
             form->showAutoInput();
@@ -447,9 +447,9 @@ void TestingPhase::Screens::activateMulForm() {
             if (const ProcedureRecord* rec = phase_.sequencer_->records().current())
                 minSamples = MinSamplesOf((*rec)[TestField::MinNoSamp]);
             const auto view = form->loopView();
-            const auto end = logic->runExternalLoop(minSamples, *view);
+            const auto end = logic->loops().runExternalLoop(minSamples, *view);
             // The screen may have gone while the loop let events run: only a live one steps on.
-            if (end == MulFormLogic::ExternalEnd::AutoStep && form && !logic->closed())
+            if (end == MulFormLoops::ExternalEnd::AutoStep && form && !logic->closed())
                 form->RunExtAdj();
         }
     }
@@ -499,7 +499,7 @@ void TestingPhase::Screens::showGenForm() {
     if (!logic->load(record))
         return;
     // The reader must be idle before it is armed; the operator may wait again or leave.
-    while (logic->startReader() == GenFormLogic::ReaderStart::Timeout) {
+    while (logic->instrument().startReader() == GenFormInstrument::ReaderStart::Timeout) {
         const auto answer = dialogs_.show(
             QStringLiteral("GPIB Timeout"),
             QStringLiteral("The GPIB reader program did not answer within ") +
@@ -665,7 +665,7 @@ void TestingPhase::Screens::startReadback() {
     QPointer<MulForm> form = form_;
     if (!logic || !form)
         return;
-    MulFormLogic::ReadbackSetup setup;
+    MulFormLoops::ReadbackSetup setup;
     if (const ProcedureRecord* rec = phase_.sequencer_->records().current()) {
         const QString& pre = (*rec)[TestField::PreCom];
         const int marker = static_cast<int>(pre.indexOf(QLatin1String(">READBACK")));
@@ -674,12 +674,12 @@ void TestingPhase::Screens::startReadback() {
         setup.minSamples = MinSamplesOf((*rec)[TestField::MinNoSamp]);
     }
     setup.proceedOnPass = phase_.run_.CurrentTest.ProceedOnPass;
-    const auto end = logic->runReadback(*phase_.clock_, setup, [form] {
+    const auto end = logic->loops().runReadback(*phase_.clock_, setup, [form] {
         if (form)
             form->showReadback();
     });
     // The screen may have gone while the loop pumped events: only a live one steps on.
-    if (end == MulFormLogic::ReadbackEnd::AutoStep && form && !logic->closed())
+    if (end == ReadbackEnd::AutoStep && form && !logic->closed())
         form->ProcessTest();
 }
 

@@ -84,6 +84,10 @@ ValueForm::ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogSer
     faultBut_->setEnabled(false);
     repBut_->setEnabled(false);
     entBut_->setEnabled(false);
+    connectControls();
+}
+
+void ValueForm::connectControls() {
     connect(manEnt_, &QLineEdit::returnPressed, this, &ValueForm::ProcessTest);
     connect(manEnt_, &QLineEdit::textChanged, this,
             [this](const QString& t) { entBut_->setEnabled(!t.trimmed().isEmpty() || logic_.hasReading()); });

@@ -51,6 +51,8 @@ protected:
     void autoStepToggled() override;
 
 private:
+    // The controls' actions, connected once they are all made.
+    void connectControls();
     void refresh();
     void askForReading();
     void follow(const NextStep& next);

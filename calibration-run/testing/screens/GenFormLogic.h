@@ -104,9 +104,8 @@ public:
     // Sets the instrument up and runs the before commands. False when they were stopped.
     bool load(const GenFormRecord& record);
 
-    // Starts the external reader; see GenFormInstrument::startReader.
-    using ReaderStart = GenFormInstrument::ReaderStart;
-    ReaderStart startReader() { return instrument_.startReader(); }
+    // The test's measuring instrument: the phase starts its external reader after load().
+    GenFormInstrument& instrument() { return instrument_; }
 
     // ---- the reading loop ----
     enum class LoopEnd { Stopped, AutoStep, AlreadyRunning, NotConfigured };
@@ -132,13 +131,11 @@ public:
     bool hasReading() const { return view_.hasReading; }
     // The judged reading as the testing phase stores it.
     JudgedResult result() const;
-    const QString& liveReadingText() const { return view_.liveReading; }
-    const QStringList& samples() const { return act_.averager.samples(); }
-    int sampleCount() const { return act_.sampleCount; }
+    // The reading loop's state over this activation (its settled samples and their count).
+    const GenActivation& activation() const { return act_; }
 
     // The unit's external programs and the action they hand on.
     GenFormPrograms& programs() { return programs_; }
-    const GenFormPrograms& programs() const { return programs_; }
 
     // The test's uncertainty: fixed, or computed from its budget.
     ScreenBudget& budget() { return budget_; }

@@ -65,17 +65,6 @@ MulFormLogic::MulFormLogic(RunContext& run, common::DialogService& dialogs, Scre
              [this](const QString& entry) { processReading(entry); }),
       look_(run, *this, verdict_, boxes_, method_) {}
 
-QString MulFormLogic::windowCaption() const {
-    const bool pressure = run_.CurrentTest.kind() == TestKind::PresGauge;
-    return ScreenCaptions(run_, captions())
-        .caption("Multimeter Calibration", pressure ? QStringLiteral("Pressure Gauge Calibration")
-                                                    : QStringLiteral("Multimeter Calibration"));
-}
-
-QString MulFormLogic::titleText() const {
-    return ScreenCaptions(run_, captions()).title();
-}
-
 bool MulFormLogic::load() {
     auto& t = run_.CurrentTest;
     auto& s = run_.Screen;

@@ -58,11 +58,8 @@ public:
     // The calibrator: its output, the ramp, the 5051's watches and the manual command.
     MulFormCalibrator& calibrator() { return calibrator_; }
 
-    // What the window shows of the screen's state.
+    // What the window shows of the screen's state, its caption and title line included.
     const MulFormLook& look() const { return look_; }
-    // The window caption and the title line of the current test.
-    QString windowCaption() const;
-    QString titleText() const;
 
     // Whether the test's uncertainty comes from its budget (no fixed one, not the demo
     // standards): the screen then shows the noise box and the Uncerts button.
@@ -101,19 +98,6 @@ public:
     // ---- the reading loops: the unit's external programs and the readback loop ----
     MulFormLoops& loops() { return loops_; }
     const MulFormLoops& loops() const { return loops_; }
-    // The testing phase starts the loops through the screen.
-    bool externalReads() const { return loops_.externalReads(); }
-    bool hasExternalProgram() const { return loops_.hasExternalProgram(); }
-    using ExternalEnd = MulFormLoops::ExternalEnd;
-    ExternalEnd runExternalLoop(int minSamples, MulFormView& view) {
-        return loops_.runExternalLoop(minSamples, view);
-    }
-    using ReadbackEnd = runval::ReadbackEnd;
-    using ReadbackSetup = MulFormLoops::ReadbackSetup;
-    ReadbackEnd runReadback(common::Clock& clock, const ReadbackSetup& setup,
-                            const std::function<void()>& shown) {
-        return loops_.runReadback(clock, setup, shown);
-    }
     // The screen closed: a running loop ends at its next check and touches nothing more.
     void close() { closed_ = true; }
     bool closed() const { return closed_; }

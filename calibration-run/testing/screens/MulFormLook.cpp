@@ -12,6 +12,17 @@ MulFormLook::MulFormLook(const RunContext& run, const ScreenWords& words, const 
                          const MulFormBoxes& boxes, const InputMethod& method)
     : run_(run), words_(words), verdict_(verdict), boxes_(boxes), method_(method) {}
 
+QString MulFormLook::windowCaption() const {
+    const bool pressure = run_.CurrentTest.kind() == common::schema::TestKind::PresGauge;
+    return ScreenCaptions(run_, words_.captions())
+        .caption("Multimeter Calibration", pressure ? QStringLiteral("Pressure Gauge Calibration")
+                                                    : QStringLiteral("Multimeter Calibration"));
+}
+
+QString MulFormLook::titleText() const {
+    return ScreenCaptions(run_, words_.captions()).title();
+}
+
 bool MulFormLook::afterAdjustmentSection() const {
     return run_.TestSection == 3;
 }

@@ -22,6 +22,9 @@ public:
     MulFormLook(const RunContext& run, const ScreenWords& words, const QString& verdict,
                 const MulFormBoxes& boxes, const InputMethod& method);
 
+    // The window caption and the title line of the current test.
+    QString windowCaption() const;
+    QString titleText() const;
     // The test belongs to the after-adjustment section (the list shows both columns).
     bool afterAdjustmentSection() const;
     QString promptText() const;

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 
 using namespace runval;
 using Box = IdEntryLogic::Box;
@@ -521,6 +523,19 @@ TEST_F(EntryWindow, NoProcedureFoundAndDeclinedKeepsTheScreen) {
     EXPECT_EQ(run.EntryFormState, 0);
     EXPECT_FALSE(logic->closed);
     EXPECT_EQ(child<QLineEdit>("Serialbox")->text(), "TYPED-1");
+}
+
+// Under a display: RUNVAL_ENTRY_SCREENSHOT=/tmp/entry.png saves a picture of the screen.
+TEST_F(EntryWindow, Screenshot) {
+    const QString target = qEnvironmentVariable("RUNVAL_ENTRY_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP() << "set RUNVAL_ENTRY_SCREENSHOT to save a picture";
+    child<QComboBox>("CintervalBox")->setEditText("52");
+    form->move(20, 20);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTest::qWait(300);
+    EXPECT_TRUE(form->screen()->grabWindow(0).save(target));
 }
 
 } // namespace

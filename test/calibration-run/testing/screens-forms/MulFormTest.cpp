@@ -78,7 +78,7 @@ protected:
         form->keepLogic(logic);
         form->InitLang();
         form->setLimitTexts(run.CurrentTest.PlusLimitText, run.CurrentTest.UncertaintyText);
-        form->showTest(logic->windowCaption(), logic->titleText(), list, 0);
+        form->showTest(logic->look().windowCaption(), logic->look().titleText(), list, 0);
         form->show();
         return *form;
     }
@@ -233,7 +233,7 @@ TEST_F(MulFormTest, AWindowClosedDuringTheReadingLoopIsNotTouched) {
         logic->close();
         form.reset();
     });
-    EXPECT_EQ(logic->runExternalLoop(3, *view), runval::MulFormLogic::ExternalEnd::Stopped);
+    EXPECT_EQ(logic->loops().runExternalLoop(3, *view), runval::MulFormLoops::ExternalEnd::Stopped);
     EXPECT_EQ(hooks.controlRuns, 1);
     // The view outlives its window and does nothing.
     view->showReadingProgress("R e a d i n g");

@@ -193,7 +193,7 @@ TEST_F(GenFormLogicTest, ReadingsAreJudgedAndAveragedOnceSettled) {
                                           "Averaging..."}));
     EXPECT_EQ(panels.front(), " 9.9900V");
     // Settled from the second pass: the samples 10.02 and 10.04 average to 10.03.
-    EXPECT_EQ(l.samples(), (QStringList{"10.02", "10.04"}));
+    EXPECT_EQ(l.activation().averager.samples(), (QStringList{"10.02", "10.04"}));
     EXPECT_NEAR(run.Screen.ReadingValue, 10.03, 1e-9);
     EXPECT_NEAR(run.Screen.PerSpec, 30, 1e-3);
     EXPECT_EQ(l.view().sampleText, " Samples : 3");
@@ -275,7 +275,7 @@ TEST_F(GenFormLogicTest, OverloadsShowTheirSideAndCheckConnections) {
     EXPECT_FALSE(l.hasReading()) << "an overload is never a sample";
     l.pass();
     EXPECT_FALSE(l.view().checkConnections);
-    EXPECT_EQ(l.liveReadingText(), "10.01");
+    EXPECT_EQ(l.view().liveReading, "10.01");
     // 10 % of spec: 3480 + 10 x 16.9, the pointer 300 twips on.
     EXPECT_TRUE(l.look().scale().pointerShown);
     EXPECT_NEAR(l.look().scale().pointerLeft, 3949, 1e-9);
@@ -324,7 +324,7 @@ TEST_F(GenFormLogicTest, EachInstrumentIsReadAtItsOwnPaceAndPrimedOnTheBoard) {
         run.Cards.IeeeCardType = 2;
         meter.readings = {"99", "10.01"};
         auto& l = load();
-        EXPECT_EQ(l.startReader(), GenFormLogic::ReaderStart::Ready);
+        EXPECT_EQ(l.instrument().startReader(), GenFormInstrument::ReaderStart::Ready);
         EXPECT_EQ(meter.readings.size(), c.primed ? 1u : 2u);
         meter.readings = {"10.01"};
         const qint64 before = clock.monotonicMs();
@@ -380,7 +380,7 @@ TEST_F(GenFormLogicTest, AutoStepWaitsForMoreSettledReadingsThanMinNoSampThatAgr
     EXPECT_EQ(end, GenFormLogic::LoopEnd::AutoStep);
     // Settled at once; the averages agree from the 4th sample on, which is past MinNoSamp.
     EXPECT_EQ(n, 4);
-    EXPECT_EQ(l.sampleCount(), 4);
+    EXPECT_EQ(l.activation().sampleCount, 4);
     EXPECT_EQ(l.programs().pendingAction(), "E");
     EXPECT_TRUE(run.StopRequest);
 
@@ -539,7 +539,7 @@ protected:
 TEST_F(GenFormReaderTest, ANormalReaderIsArmedAndReadWhenItHasAReading) {
     reader.writeStatus("N");
     auto& l = load();
-    EXPECT_EQ(l.startReader(), GenFormLogic::ReaderStart::Ready);
+    EXPECT_EQ(l.instrument().startReader(), GenFormInstrument::ReaderStart::Ready);
     EXPECT_EQ(reader.status(), "H");
     EXPECT_EQ(reader.outData().left(10), "22        ");
     meter.readings = {"10.01"};
@@ -564,7 +564,7 @@ TEST_F(GenFormReaderTest, ASlowReaderIsWaitedFor) {
     });
     wakes.start();
     auto& l = load();
-    EXPECT_EQ(l.startReader(), GenFormLogic::ReaderStart::Ready);
+    EXPECT_EQ(l.instrument().startReader(), GenFormInstrument::ReaderStart::Ready);
     EXPECT_EQ(reader.status(), "H");
     EXPECT_LT(clock.monotonicMs(), 5000);
 }
@@ -573,13 +573,13 @@ TEST_F(GenFormReaderTest, ASilentReaderTimesOutInsteadOfHangingTheRun) {
     reader.writeStatus("S");
     reader.setResponding(false);
     auto& l = load();
-    EXPECT_EQ(l.startReader(), GenFormLogic::ReaderStart::Timeout);
+    EXPECT_EQ(l.instrument().startReader(), GenFormInstrument::ReaderStart::Timeout);
     EXPECT_EQ(l.view().status, "GPIB Timeout");
     EXPECT_GE(clock.monotonicMs(), 5000);
     EXPECT_LT(clock.monotonicMs(), 6000);
     reader.setResponding(true);
     reader.writeStatus("N");
-    EXPECT_EQ(l.startReader(), GenFormLogic::ReaderStart::Ready) << "a retry once the reader answers";
+    EXPECT_EQ(l.instrument().startReader(), GenFormInstrument::ReaderStart::Ready) << "a retry once the reader answers";
     EXPECT_TRUE(l.view().status.isEmpty());
 }
 
@@ -588,7 +588,7 @@ TEST_F(GenFormReaderTest, MetersReadWithoutTheReaderAreNeverArmed) {
     run.Roles.MeterAddress = 2; // RS232
     reader.writeStatus("S");
     reader.setResponding(false);
-    EXPECT_EQ(load().startReader(), GenFormLogic::ReaderStart::Ready);
+    EXPECT_EQ(load().instrument().startReader(), GenFormInstrument::ReaderStart::Ready);
     EXPECT_EQ(clock.monotonicMs(), 0);
     EXPECT_EQ(reader.status(), "S");
 }

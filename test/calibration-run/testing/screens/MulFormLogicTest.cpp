@@ -386,14 +386,14 @@ protected:
         return *logic;
     }
     ReadbackHooks readback{run};
-    MulFormLogic::ReadbackSetup setup{"READ?", "3N", 3, "Y"};
+    MulFormLoops::ReadbackSetup setup{"READ?", "3N", 3, "Y"};
 };
 
 TEST_F(ReadbackTest, AutoStepJudgesTheMeanOfTheFirstThreeSettledReadings) {
     auto& l = loadWith({"9.990", "9.995", "10.000", "10.002", "10.004", "10.006", "10.100", "10.100"});
     int passes = 0;
-    const auto end = l.runReadback(clock, setup, [&] { ++passes; });
-    EXPECT_EQ(end, MulFormLogic::ReadbackEnd::AutoStep);
+    const auto end = l.loops().runReadback(clock, setup, [&] { ++passes; });
+    EXPECT_EQ(end, ReadbackEnd::AutoStep);
     EXPECT_EQ(passes, 6) << "three passes to settle, three samples, then the step";
     EXPECT_EQ(l.loops().entryText(), "10.0020") << "the mean of 10.000, 10.002 and 10.004";
     EXPECT_NEAR(run.Screen.PerSpec, 10, 1e-4);
@@ -408,27 +408,27 @@ TEST_F(ReadbackTest, AutoStepJudgesTheMeanOfTheFirstThreeSettledReadings) {
 TEST_F(ReadbackTest, WithoutAutoStepTheLoopReadsUntilStopped) {
     run.AutoStep = false;
     auto& l = loadWith({"10.000", "10.001", "10.002", "10.003", "10.004", "10.005"});
-    EXPECT_EQ(l.runReadback(clock, setup, {}), MulFormLogic::ReadbackEnd::Stopped);
+    EXPECT_EQ(l.loops().runReadback(clock, setup, {}), ReadbackEnd::Stopped);
     EXPECT_EQ(l.loops().averagedSamples().size(), 3) << "the average slides over the last three";
     EXPECT_EQ(readback.next, 5);
 }
 
 TEST_F(ReadbackTest, ARunningLoopIsNotStartedTwiceAndEndsWhenTheScreenCloses) {
     auto& l = loadWith({"10.000", "10.000", "10.000", "10.000", "10.000", "10.000"});
-    std::vector<MulFormLogic::ReadbackEnd> nested;
-    const auto end = l.runReadback(clock, setup, [&] {
-        nested.push_back(l.runReadback(clock, setup, {}));
+    std::vector<ReadbackEnd> nested;
+    const auto end = l.loops().runReadback(clock, setup, [&] {
+        nested.push_back(l.loops().runReadback(clock, setup, {}));
         l.close();
     });
-    EXPECT_EQ(end, MulFormLogic::ReadbackEnd::Stopped);
-    EXPECT_EQ(nested, std::vector<MulFormLogic::ReadbackEnd>{MulFormLogic::ReadbackEnd::AlreadyRunning});
+    EXPECT_EQ(end, ReadbackEnd::Stopped);
+    EXPECT_EQ(nested, std::vector<ReadbackEnd>{ReadbackEnd::AlreadyRunning});
     EXPECT_TRUE(readback.scripts.empty()) << "a closed screen's loop runs no further script";
 }
 
 TEST_F(ReadbackTest, OverrangeReadingsAreShownNotProcessed) {
     run.AutoStep = false;
     auto& l = loadWith({"1E16", "1E16"});
-    l.runReadback(clock, setup, {});
+    l.loops().runReadback(clock, setup, {});
     EXPECT_EQ(l.loops().entryText(), "<OVERRANGE>");
     EXPECT_FALSE(l.hasReading());
     EXPECT_TRUE(l.look().liveListLine().contains("<OVERRANGE>"));

@@ -290,7 +290,7 @@ TEST_F(MulFormProgramsTest, TheExternalLoopReadsEachSecondUntilTheReadingsSettle
         std::vector<const char*> readings;
         bool autoStep;
         const char* proceed;
-        MulFormLogic::ExternalEnd end;
+        MulFormLoops::ExternalEnd end;
         int programRuns;
         QStringList actions;
     } cases[] = {
@@ -300,7 +300,7 @@ TEST_F(MulFormProgramsTest, TheExternalLoopReadsEachSecondUntilTheReadingsSettle
          {"10.0101", "10.0040", "10.0045"},
          false,
          "Y",
-         MulFormLogic::ExternalEnd::Settled,
+         MulFormLoops::ExternalEnd::Settled,
          3,
          {"Settling [Diff=50%]", "Settling [Diff=30%]", "Settled OK"}},
         {"none asked: the first difference below 5 %",
@@ -308,7 +308,7 @@ TEST_F(MulFormProgramsTest, TheExternalLoopReadsEachSecondUntilTheReadingsSettle
          {"10.0101", "10.0040", "10.0045", "10.0046"},
          false,
          "Y",
-         MulFormLogic::ExternalEnd::Settled,
+         MulFormLoops::ExternalEnd::Settled,
          3,
          {"Settling [Diff=50%]", "Settling [Diff=30%]", "Settled OK"}},
         {"auto-step within the limit",
@@ -316,7 +316,7 @@ TEST_F(MulFormProgramsTest, TheExternalLoopReadsEachSecondUntilTheReadingsSettle
          {"10.0101"},
          true,
          "Y",
-         MulFormLogic::ExternalEnd::AutoStep,
+         MulFormLoops::ExternalEnd::AutoStep,
          1,
          {"Settling [Diff=50%]"}},
         {"auto-step beyond the limit",
@@ -324,7 +324,7 @@ TEST_F(MulFormProgramsTest, TheExternalLoopReadsEachSecondUntilTheReadingsSettle
          {"10.0101"},
          true,
          "40",
-         MulFormLogic::ExternalEnd::Settled,
+         MulFormLoops::ExternalEnd::Settled,
          1,
          {"Settling [Diff=50%]"}},
         {"always",
@@ -332,10 +332,10 @@ TEST_F(MulFormProgramsTest, TheExternalLoopReadsEachSecondUntilTheReadingsSettle
          {"10.0305"},
          true,
          "-1",
-         MulFormLogic::ExternalEnd::AutoStep,
+         MulFormLoops::ExternalEnd::AutoStep,
          1,
          {"Settling [Diff=152%]"}},
-        {"never", 1, {"10.0001"}, true, "N", MulFormLogic::ExternalEnd::Settled, 1, {"Settling [Diff=0%]"}},
+        {"never", 1, {"10.0001"}, true, "N", MulFormLoops::ExternalEnd::Settled, 1, {"Settling [Diff=0%]"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,7 +343,7 @@ TEST_F(MulFormProgramsTest, TheExternalLoopReadsEachSecondUntilTheReadingsSettle
         run.CurrentTest.ProceedOnPass = c.proceed;
         run.AutoStep = c.autoStep;
         auto& l = load();
-        ASSERT_TRUE(l.externalReads());
+        ASSERT_TRUE(l.loops().externalReads());
         run.Screen.PerSpec = 0;
         hooks.calls.clear();
         view = RecordingView();
@@ -351,7 +351,7 @@ TEST_F(MulFormProgramsTest, TheExternalLoopReadsEachSecondUntilTheReadingsSettle
         for (const char* r : c.readings)
             hooks.readings.push_back(reading(r));
         const double waited = clock.waitedSeconds();
-        EXPECT_EQ(l.runExternalLoop(c.minSamples, view), c.end);
+        EXPECT_EQ(l.loops().runExternalLoop(c.minSamples, view), c.end);
         EXPECT_EQ(hooks.calls.count("control DCV"), c.programRuns);
         EXPECT_EQ(view.actions, c.actions);
         EXPECT_DOUBLE_EQ(clock.waitedSeconds() - waited, c.programRuns) << "one second after each reading";
@@ -376,7 +376,7 @@ TEST_F(MulFormProgramsTest, TheExternalLoopStopsRunsOnceAndCountsDownItsDelay) {
         hooks.readings = {reading("10.01"), reading("10.01")};
         view.onReading = [&](const ExternalRead&) { QTimer::singleShot(0, stop); };
         const qint64 start = clock.monotonicMs();
-        EXPECT_EQ(l.runExternalLoop(3, view), MulFormLogic::ExternalEnd::Stopped);
+        EXPECT_EQ(l.loops().runExternalLoop(3, view), MulFormLoops::ExternalEnd::Stopped);
         EXPECT_EQ(hooks.calls.count("control DCV"), 1);
         EXPECT_LE(clock.monotonicMs() - start, 100);
     }
@@ -386,10 +386,10 @@ TEST_F(MulFormProgramsTest, TheExternalLoopStopsRunsOnceAndCountsDownItsDelay) {
     run.StopRequest = false;
     auto& again = load();
     hooks.readings = {reading("10.01"), reading("10.01"), reading("10.01")};
-    std::vector<MulFormLogic::ExternalEnd> nested;
-    view.onReading = [&](const ExternalRead&) { nested.push_back(again.runExternalLoop(3, view)); };
-    EXPECT_EQ(again.runExternalLoop(3, view), MulFormLogic::ExternalEnd::Settled);
-    EXPECT_EQ(nested, std::vector<MulFormLogic::ExternalEnd>(3, MulFormLogic::ExternalEnd::AlreadyRunning));
+    std::vector<MulFormLoops::ExternalEnd> nested;
+    view.onReading = [&](const ExternalRead&) { nested.push_back(again.loops().runExternalLoop(3, view)); };
+    EXPECT_EQ(again.loops().runExternalLoop(3, view), MulFormLoops::ExternalEnd::Settled);
+    EXPECT_EQ(nested, std::vector<MulFormLoops::ExternalEnd>(3, MulFormLoops::ExternalEnd::AlreadyRunning));
     EXPECT_FALSE(again.loops().externalRunning());
 
     // With auto-step a delay counts down on the nominal box first, in whole seconds.
@@ -399,7 +399,7 @@ TEST_F(MulFormProgramsTest, TheExternalLoopStopsRunsOnceAndCountsDownItsDelay) {
     auto& delayed = load();
     view = RecordingView();
     hooks.readings = {reading("10.01")};
-    EXPECT_EQ(delayed.runExternalLoop(1, view), MulFormLogic::ExternalEnd::Settled);
+    EXPECT_EQ(delayed.loops().runExternalLoop(1, view), MulFormLoops::ExternalEnd::Settled);
     EXPECT_EQ(view.delays, (QStringList{"Delay...2s", "Delay...1s", "Delay...0s", "done 10.000V"}));
 }
 
@@ -440,8 +440,8 @@ TEST_F(MulFormProgramsTest, TextsComeFromTheLanguageRowBoundByItsName) {
     logic->setCaptions(table);
     ASSERT_TRUE(logic->load());
     EXPECT_EQ(hooks.calls.front(), "ramp Hochspannung steigt");
-    EXPECT_EQ(logic->windowCaption(), "Multimeter-Kalibrierung - Nach Justierung - Verfahren 12");
-    EXPECT_EQ(logic->titleText(), "Prüfung 1 : DCV 10V : Vierleiter");
+    EXPECT_EQ(logic->look().windowCaption(), "Multimeter-Kalibrierung - Nach Justierung - Verfahren 12");
+    EXPECT_EQ(logic->look().titleText(), "Prüfung 1 : DCV 10V : Vierleiter");
     EXPECT_EQ(logic->look().promptText(), "Angezeigten Wert eingeben");
     EXPECT_EQ(logic->nominalBoxText(), "Awaiting Current...") << "a key without a text keeps the English one";
     logic->processReading("101.5");
@@ -460,8 +460,8 @@ TEST_F(MulFormProgramsTest, TextsComeFromTheLanguageRowBoundByItsName) {
     run.CurrentTest.FourWire = false;
     load();
     run.Screen.PerSpec = 0;
-    EXPECT_EQ(logic->windowCaption(), "Pressure Gauge Calibration - As Found - Procedure 12");
-    EXPECT_EQ(logic->titleText(), "Test 1 : DCV 10V");
+    EXPECT_EQ(logic->look().windowCaption(), "Pressure Gauge Calibration - As Found - Procedure 12");
+    EXPECT_EQ(logic->look().titleText(), "Test 1 : DCV 10V");
     EXPECT_EQ(logic->look().outOfSpecText(), "");
 }
 

@@ -228,7 +228,7 @@ TEST_F(ScreenFormulaTest, ANominalFormulaReplacesTheNominalAsEachScreenLoads) {
                 EXPECT_EQ(value->appliedBoxText(), box);
             }
             if (screen == Screen::UnitSourced) {
-                EXPECT_EQ(gen->liveReadingText(), c.shown ? "0" : "")
+                EXPECT_EQ(gen->view().liveReading, c.shown ? "0" : "")
                     << "the list line starts again from the reading 0";
             }
         }
