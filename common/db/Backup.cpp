@@ -2,14 +2,13 @@
 
 #include "common/db/Database.h"
 #include "common/db/DbInternal.h"
+#include "common/files/FileLayer.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace common::db {
 
@@ -89,16 +88,6 @@ bool putInPlace(const QString& temporary, const QString& target, QString* error)
     return true;
 }
 
-// Flushes a file, or a folder's entries, to the disk.
-bool syncToDisk(const QString& path, int flags) {
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
 } // namespace
 
 bool backupDatabase(const QString& source, const QString& target, QString* error) {
@@ -128,7 +117,7 @@ bool backupDatabaseEdited(const QString& source, const QString& target, const Co
     } catch (const DbError& e) {
         why = e.message();
     }
-    if (why.isEmpty() && !syncToDisk(temporary, O_RDONLY))
+    if (why.isEmpty() && !files::syncFile(temporary))
         why = QStringLiteral("the copy could not be written to the disk");
     if (!why.isEmpty()) {
         QFile::remove(temporary);
@@ -136,7 +125,7 @@ bool backupDatabaseEdited(const QString& source, const QString& target, const Co
     }
     if (!putInPlace(temporary, target, error))
         return false;
-    syncToDisk(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
+    files::syncFolder(QFileInfo(target).absolutePath());
     return true;
 }
 

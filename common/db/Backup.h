@@ -26,10 +26,6 @@ using CopyEdit = std::function<void(Database& copy)>;
 bool backupDatabaseEdited(const QString& source, const QString& target, const CopyEdit& edit,
                           QString* error = nullptr);
 
-} // namespace common::db
-
-namespace common::db {
-
 // Writes a compacted copy of the database `source` to `target` (which must not exist yet):
 // one consistent state of the source, read under its read lock while others may write it,
 // with the free pages left out; synced to the disk before it returns, unless `sync` leaves
