@@ -177,7 +177,7 @@ Result<bool> ResultsRepository::certNoExists(const QString& certNo) {
     });
 }
 
-Result<PriorityUnits> ResultsRepository::priorityUnits(const QStringList& statuses,
+Result<PriorityUnitRows> ResultsRepository::priorityUnits(const QStringList& statuses,
                                                        const std::optional<QString>& customerPattern) {
     QString where;
     std::vector<std::pair<QString, QString>> bound;
@@ -202,11 +202,11 @@ Result<PriorityUnits> ResultsRepository::priorityUnits(const QStringList& status
                        "DESC LIMIT 1) "
                        "WHERE i.") +
         where + QStringLiteral(" AND c.Rec_Date IS NOT NULL AND c.Rec_Date <> '' ORDER BY i.rowid");
-    return guarded<PriorityUnits>([&] {
+    return guarded<PriorityUnitRows>([&] {
         auto st = open().prepare(sql);
         for (const auto& [parameter, value] : bound)
             st.bind(parameter, value);
-        PriorityUnits out;
+        PriorityUnitRows out;
         out.read(st);
         return out;
     });

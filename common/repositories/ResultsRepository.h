@@ -115,10 +115,10 @@ struct PriorityUnit {
 // The units of a priority list in their order, kept as the file's UTF-8 in one buffer; each
 // PriorityUnit is made when it is asked for, so that a list of a million units holds its
 // texts once instead of seven strings a unit.
-class PriorityUnits {
+class PriorityUnitRows {
 public:
-    PriorityUnits() = default;
-    explicit PriorityUnits(const std::vector<PriorityUnit>& units);
+    PriorityUnitRows() = default;
+    explicit PriorityUnitRows(const std::vector<PriorityUnit>& units);
 
     size_t size() const { return texts_.size(); }
     bool empty() const { return texts_.size() == 0; }
@@ -134,7 +134,7 @@ public:
     public:
         using value_type = PriorityUnit;
         using difference_type = std::ptrdiff_t;
-        Iterator(const PriorityUnits& units, size_t i) : units_(&units), i_(i) {}
+        Iterator(const PriorityUnitRows& units, size_t i) : units_(&units), i_(i) {}
         PriorityUnit operator*() const { return (*units_)[i_]; }
         Iterator& operator++() {
             ++i_;
@@ -143,7 +143,7 @@ public:
         bool operator==(const Iterator& other) const { return i_ == other.i_; }
 
     private:
-        const PriorityUnits* units_;
+        const PriorityUnitRows* units_;
         size_t i_;
     };
     Iterator begin() const { return Iterator(*this, 0); }
@@ -249,8 +249,8 @@ public:
     // The units whose Status is one of `statuses` (and whose Cust_Name matches the typed
     // pattern, when one is given), each with its latest job, in stored order. Units without
     // a job, or whose latest job has no date of receipt, are left out. One joined query.
-    Result<PriorityUnits> priorityUnits(const QStringList& statuses,
-                                        const std::optional<QString>& customerPattern = std::nullopt);
+    Result<PriorityUnitRows> priorityUnits(const QStringList& statuses,
+                                           const std::optional<QString>& customerPattern = std::nullopt);
     // The units with at least one Calibrations row, by Inst_ID, each with the Job_no of its
     // latest row (highest Cal_Ref); `incompleteOnly`: only units whose Status is "J". One
     // joined query.

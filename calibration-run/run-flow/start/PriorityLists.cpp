@@ -248,7 +248,7 @@ QStringList PriorityLists::dueLines() const {
     return out;
 }
 
-PriorityLists buildPriorityLists(common::repositories::PriorityUnits listed, const QDate& today) {
+PriorityLists buildPriorityLists(common::repositories::PriorityUnitRows listed, const QDate& today) {
     // The screen inserts each line in turn: an overdue one below the last line overdue by
     // more days (so above those overdue by as many), a due one above the first line due in
     // more days (so below those due in as many). Sorting gives the same order at once: due
@@ -261,8 +261,8 @@ PriorityLists buildPriorityLists(common::repositories::PriorityUnits listed, con
     std::vector<Entry> overdue;
     std::vector<Entry> due;
     PriorityLists lists;
-    lists.units = std::make_shared<const common::repositories::PriorityUnits>(std::move(listed));
-    const common::repositories::PriorityUnits& units = *lists.units;
+    lists.units = std::make_shared<const common::repositories::PriorityUnitRows>(std::move(listed));
+    const common::repositories::PriorityUnitRows& units = *lists.units;
     // Units received on one day share their date text: it is read once. The keys are views
     // of the units' own bytes, which the lists keep.
     QHash<QByteArrayView, QDate> dates;
@@ -296,7 +296,7 @@ PriorityLists buildPriorityLists(common::repositories::PriorityUnits listed, con
 
 PriorityLists buildPriorityLists(const std::vector<common::repositories::PriorityUnit>& units,
                                  const QDate& today) {
-    return buildPriorityLists(common::repositories::PriorityUnits(units), today);
+    return buildPriorityLists(common::repositories::PriorityUnitRows(units), today);
 }
 
 } // namespace runval

@@ -10,14 +10,14 @@ enum PriorityField : size_t { kInstId, kStatus, kCustName, kModelNo, kSerialNo, 
 constexpr qsizetype kPriorityRowRoom = 512;
 } // namespace
 
-PriorityUnits::PriorityUnits(const std::vector<PriorityUnit>& units) {
+PriorityUnitRows::PriorityUnitRows(const std::vector<PriorityUnit>& units) {
     texts_.reserveRows(units.size(), 64);
     durations_.reserve(units.size());
     for (const PriorityUnit& unit : units)
         append(unit);
 }
 
-PriorityUnit PriorityUnits::operator[](size_t i) const {
+PriorityUnit PriorityUnitRows::operator[](size_t i) const {
     PriorityUnit unit;
     unit.Inst_ID = instId(i);
     unit.Status = texts_.text(i, kStatus);
@@ -30,20 +30,20 @@ PriorityUnit PriorityUnits::operator[](size_t i) const {
     return unit;
 }
 
-QString PriorityUnits::instId(size_t i) const {
+QString PriorityUnitRows::instId(size_t i) const {
     // A plain text: a Null reads as empty, as Statement::text gives it.
     return texts_.text(i, kInstId).value_or(QString());
 }
 
-QByteArrayView PriorityUnits::recDateBytes(size_t i) const {
+QByteArrayView PriorityUnitRows::recDateBytes(size_t i) const {
     return texts_.bytes(i, kRecDate);
 }
 
-std::optional<int> PriorityUnits::calDuration(size_t i) const {
+std::optional<int> PriorityUnitRows::calDuration(size_t i) const {
     return durations_[i];
 }
 
-void PriorityUnits::append(const PriorityUnit& unit) {
+void PriorityUnitRows::append(const PriorityUnit& unit) {
     texts_.add(unit.Inst_ID.isNull() ? Text() : Text(unit.Inst_ID));
     texts_.add(unit.Status);
     texts_.add(unit.Cust_Name);
@@ -54,7 +54,7 @@ void PriorityUnits::append(const PriorityUnit& unit) {
     durations_.push_back(unit.Cal_Duration);
 }
 
-void PriorityUnits::read(db::Statement& statement) {
+void PriorityUnitRows::read(db::Statement& statement) {
     // The statement's columns in the order of the kept fields (Cal_Duration, column 6, apart).
     static constexpr int kColumns[] = {0, 1, 2, 3, 4, 5, 7};
     while (statement.next()) {
