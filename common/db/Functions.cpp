@@ -377,9 +377,12 @@ void appendNocaseKey(QByteArrayView text, QByteArray& out) {
     bool ascii = true;
     for (int i = 0; i < size && ascii; ++i)
         ascii = bytes[i] < 0x80;
-    if (ascii) { // most keys: ASCII letters folded
+    if (ascii) { // most keys: ASCII letters folded, written in place
+        const qsizetype at = out.size();
+        out.resize(at + size);
+        char* key = out.data() + at;
         for (int i = 0; i < size; ++i)
-            out.append(static_cast<char>(detail::folded(bytes[i])));
+            key[i] = static_cast<char>(detail::folded(bytes[i]));
         return;
     }
     // The folded code points: as ASCII when every one is (a letter such as the Kelvin sign

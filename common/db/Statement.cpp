@@ -3,6 +3,7 @@
 #include "common/db/DbInternal.h"
 
 #include <array>
+#include <cstring>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -370,7 +371,12 @@ bool Statement::appendUtf8(int column, QByteArray& out) const {
         return false;
     if (type == SQLITE_TEXT) {
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-        out.append(bytes, sqlite3_column_bytes(s, column));
+        const int size = sqlite3_column_bytes(s, column);
+        // Written in place: QByteArray::append goes the general way of insert.
+        const qsizetype at = out.size();
+        out.resize(at + size);
+        if (size > 0)
+            std::memcpy(out.data() + at, bytes, static_cast<size_t>(size));
     } else {
         out.append(textOf(s, column, type, d->yesNo[static_cast<size_t>(column)]).toUtf8());
     }

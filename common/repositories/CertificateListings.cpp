@@ -57,101 +57,92 @@ constexpr std::array<Source, 7> kSources{
 
 // ---------------------------------------------------------------- the units by their IDs
 
-// The NOCASE keys of many IDs, one after another in one buffer, each with its hash.
-struct CertificateListings::Keys {
-    QByteArray bytes;
-    std::vector<qsizetype> ends;
-    std::vector<quint64> hashes;
-
-    size_t size() const { return ends.size(); }
-    QByteArrayView at(size_t k) const {
-        const qsizetype begin = k == 0 ? 0 : ends[k - 1];
-        return QByteArrayView(bytes.constData() + begin, ends[k] - begin);
-    }
-    void add(QByteArrayView id) {
-        const qsizetype begin = bytes.size();
-        db::appendNocaseKey(id, bytes);
-        ends.push_back(bytes.size());
-        hashes.push_back(qHash(QByteArrayView(bytes.constData() + begin, bytes.size() - begin)));
-    }
-};
-
 // An open-addressing table of the units by the NOCASE key of their Inst_ID; units whose IDs
-// are alike follow one another in a chain, in the order read. A key of up to kInline bytes
-// (most IDs) is kept in its slot, so that a look-up reads one slot; the slots a run of
-// look-ups needs are fetched ahead of them, a table of 100,000 units being larger than the
-// processor's nearer caches.
+// are alike follow one another in a chain, in the order read. A slot holds a unit and a tag
+// of its key's hash, eight bytes, and a unit's key is made again from its ID only when a tag
+// matches: a table of a million units takes 16 MB. The slots a run of look-ups needs are
+// fetched ahead of them, the table being larger than the processor's nearer caches.
 class CertificateListings::UnitIndex {
 public:
     static constexpr size_t kAhead = 16; // look-ups whose slots are fetched ahead
 
-    explicit UnitIndex(const Texts& units) : nextAlike_(units.size(), -1) {
+    explicit UnitIndex(const Texts& units) : units_(units), nextAlike_(units.size(), -1) {
         size_t capacity = size_t{1} << bits_;
         while (capacity < 2 * units.size()) {
             capacity *= 2;
             ++bits_;
         }
         slots_.resize(capacity);
-        Keys keys;
-        std::vector<int> named; // the units with an ID (a Null ID equals nothing)
+        // Every key's hash first, so that each insertion's slot can be fetched ahead.
+        std::vector<quint64> hashes(units.size());
+        QByteArray key;
         for (size_t unit = 0; unit < units.size(); ++unit)
-            if (!units.isNull(unit, 0)) {
-                keys.add(units.bytes(unit, 0));
-                named.push_back(static_cast<int>(unit));
-            }
-        for (size_t k = 0; k < named.size(); ++k) {
-            if (k + kAhead < named.size())
-                prefetch(keys.hashes[k + kAhead]);
-            insert(named[k], keys.at(k), keys.hashes[k]);
+            if (!units.isNull(unit, 0)) // a Null ID equals nothing
+                hashes[unit] = hashOf(keyOf(static_cast<int>(unit), key));
+        for (size_t unit = 0; unit < units.size(); ++unit) {
+            if (unit + kAhead < units.size())
+                prefetch(hashes[unit + kAhead]);
+            if (!units.isNull(unit, 0))
+                insert(static_cast<int>(unit), hashes[unit]);
         }
     }
 
+    static quint64 hashOf(QByteArrayView key) { return qHash(key); }
     void prefetch(quint64 hash) const { __builtin_prefetch(&slots_[slotOf(hash)]); }
     // The first unit whose ID has `key`; -1 when none.
     int find(QByteArrayView key, quint64 hash) const {
+        const quint32 tag = tagOf(hash);
         for (size_t s = slotOf(hash);; s = (s + 1) & (slots_.size() - 1)) {
             const Slot& slot = slots_[s];
-            if (slot.unit < 0 || keyOf(slot) == key)
+            if (slot.unit < 0 || (slot.tag == tag && hasKey(slot.unit, key)))
                 return slot.unit;
         }
     }
     int nextAlike(int unit) const { return nextAlike_[static_cast<size_t>(unit)]; }
 
 private:
-    static constexpr qsizetype kInline = 22; // a slot of 32 bytes
     struct Slot {
         qint32 unit = -1;
-        quint8 size = 0;      // of an inline key
-        bool inlined = false; // else the key is at `longKey` in longKeys_
-        char key[kInline] = {};
-        qint32 longKey = -1;
+        quint32 tag = 0;
     };
 
-    // Qt's hash spread over the table's bits (its low bits alone repeat for IDs alike).
+    // Qt's hash spread over the table's bits (its low bits alone repeat for IDs alike), and
+    // its high half as the tag.
     size_t slotOf(quint64 hash) const {
         return static_cast<size_t>((hash * 0x9E3779B97F4A7C15ULL) >> (64 - bits_));
     }
-    QByteArrayView keyOf(const Slot& slot) const {
-        if (slot.inlined)
-            return QByteArrayView(slot.key, slot.size);
-        return longKeys_[static_cast<size_t>(slot.longKey)];
+    static quint32 tagOf(quint64 hash) {
+        return static_cast<quint32>(hash >> 32) ^ static_cast<quint32>(hash);
     }
-    void insert(int unit, QByteArrayView key, quint64 hash) {
+    // The NOCASE key of the unit's ID, made in `out`.
+    QByteArrayView keyOf(int unit, QByteArray& out) const {
+        out.resize(0);
+        db::appendNocaseKey(units_.bytes(static_cast<size_t>(unit), 0), out);
+        return out;
+    }
+    // The unit's ID has the NOCASE key `key`: an ASCII ID is compared letter by letter with
+    // it (its key is the ID with ASCII letters folded), another through its key.
+    bool hasKey(int unit, QByteArrayView key) const {
+        const QByteArrayView id = units_.bytes(static_cast<size_t>(unit), 0);
+        if (!isAscii(id))
+            return keyOf(unit, scratch_) == key;
+        if (id.size() != key.size())
+            return false;
+        for (qsizetype k = 0; k < id.size(); ++k)
+            if (asciiLower(id[k]) != key[k])
+                return false;
+        return true;
+    }
+    void insert(int unit, quint64 hash) {
+        const quint32 tag = tagOf(hash);
         for (size_t s = slotOf(hash);; s = (s + 1) & (slots_.size() - 1)) {
             Slot& slot = slots_[s];
             if (slot.unit < 0) {
                 slot.unit = unit;
-                if (key.size() <= kInline) {
-                    slot.inlined = true;
-                    slot.size = static_cast<quint8>(key.size());
-                    std::memcpy(slot.key, key.data(), static_cast<size_t>(key.size()));
-                } else {
-                    slot.longKey = static_cast<qint32>(longKeys_.size());
-                    longKeys_.push_back(key.toByteArray());
-                }
+                slot.tag = tag;
                 return;
             }
-            if (keyOf(slot) == key) {
+            if (slot.tag == tag && keyOf(slot.unit, scratch_) == keyOf(unit, other_)) {
                 int last = slot.unit;
                 while (nextAlike_[static_cast<size_t>(last)] >= 0)
                     last = nextAlike_[static_cast<size_t>(last)];
@@ -161,10 +152,12 @@ private:
         }
     }
 
+    const Texts& units_;
     int bits_ = 4;
     std::vector<Slot> slots_; // 2^bits_ of them, at most half taken
-    std::vector<QByteArray> longKeys_;
     std::vector<int> nextAlike_;
+    mutable QByteArray scratch_; // keys made for a comparison
+    QByteArray other_;
 };
 
 // ---------------------------------------------------------------- CertificateListings
@@ -284,39 +277,49 @@ CertificateListings CertificateListings::joined(db::Statement& units, db::Statem
             out.units_.endField(units.appendUtf8(static_cast<int>(k), out.units_.utf8));
     }
     const UnitIndex index(out.units_);
-    // Every certificate read, and the key of its unit's ID (a Null ID joins no unit); most
-    // units have one certificate or a few.
+    // Most units have one certificate or a few.
     const size_t expected = out.units_.size();
-    Keys keys;
-    keys.ends.reserve(expected);
-    keys.hashes.reserve(expected);
-    std::vector<int> read;
-    read.reserve(expected);
     out.certificates_.reserveRows(expected, kCertificateRowBytes);
     out.unitOf_.reserve(expected);
     out.certificateOf_.reserve(expected);
+    // Each certificate is matched to its units kAhead certificates after it is read, its
+    // slot fetched meanwhile; a certificate with a Null ID joins no unit and is not kept.
+    struct Pending {
+        QByteArray key;
+        quint64 hash = 0;
+        int certificate = -1;
+    };
+    std::array<Pending, UnitIndex::kAhead> pending;
+    size_t read = 0;
+    size_t firstOfCertificate = 0;
+    const auto match = [&](const Pending& p) {
+        for (int unit = index.find(p.key, p.hash); unit >= 0; unit = index.nextAlike(unit)) {
+            out.unitOf_.push_back(unit);
+            out.certificateOf_.push_back(p.certificate);
+            out.keepOnce(firstOfCertificate);
+        }
+    };
     QByteArray id;
     do {
         id.resize(0);
         if (!certificates.appendUtf8(0, id))
             continue;
-        keys.add(id);
-        read.push_back(static_cast<int>(out.certificates_.size()));
+        Pending& next = pending[read % UnitIndex::kAhead];
+        if (read >= UnitIndex::kAhead)
+            match(next); // the certificate read kAhead before this one
+        next.key.resize(0);
+        db::appendNocaseKey(id, next.key);
+        next.hash = UnitIndex::hashOf(next.key);
+        next.certificate = static_cast<int>(out.certificates_.size());
+        index.prefetch(next.hash);
         out.certificates_.makeRoom(kListingRowRoom);
         for (size_t k = 0; k < out.certificates_.fields; ++k)
             out.certificates_.endField(
                 certificates.appendUtf8(static_cast<int>(k) + 1, out.certificates_.utf8));
+        ++read;
     } while (certificates.next());
-    size_t firstOfCertificate = 0;
-    for (size_t r = 0; r < read.size(); ++r) {
-        if (r + UnitIndex::kAhead < read.size())
-            index.prefetch(keys.hashes[r + UnitIndex::kAhead]);
-        for (int unit = index.find(keys.at(r), keys.hashes[r]); unit >= 0; unit = index.nextAlike(unit)) {
-            out.unitOf_.push_back(unit);
-            out.certificateOf_.push_back(read[r]);
-            out.keepOnce(firstOfCertificate);
-        }
-    }
+    for (size_t k = read > UnitIndex::kAhead ? read - UnitIndex::kAhead : 0; k < read; ++k)
+        match(pending[k % UnitIndex::kAhead]);
     return out;
 }
 

@@ -177,8 +177,8 @@ Result<bool> ResultsRepository::certNoExists(const QString& certNo) {
     });
 }
 
-Result<std::vector<PriorityUnit>>
-ResultsRepository::priorityUnits(const QStringList& statuses, const std::optional<QString>& customerPattern) {
+Result<PriorityUnitRows> ResultsRepository::priorityUnits(const QStringList& statuses,
+                                                       const std::optional<QString>& customerPattern) {
     QString where;
     std::vector<std::pair<QString, QString>> bound;
     for (const QString& status : statuses) {
@@ -202,23 +202,12 @@ ResultsRepository::priorityUnits(const QStringList& statuses, const std::optiona
                        "DESC LIMIT 1) "
                        "WHERE i.") +
         where + QStringLiteral(" AND c.Rec_Date IS NOT NULL AND c.Rec_Date <> '' ORDER BY i.rowid");
-    return guarded<std::vector<PriorityUnit>>([&] {
+    return guarded<PriorityUnitRows>([&] {
         auto st = open().prepare(sql);
         for (const auto& [parameter, value] : bound)
             st.bind(parameter, value);
-        std::vector<PriorityUnit> out;
-        while (st.next()) {
-            PriorityUnit& u = out.emplace_back();
-            u.Inst_ID = st.text(0);
-            u.Status = st.optionalText(1);
-            u.Cust_Name = st.optionalText(2);
-            u.Model_no = st.optionalText(3);
-            u.Serial_no = st.optionalText(4);
-            u.Rec_Date = st.optionalText(5);
-            if (!st.isNull(6))
-                u.Cal_Duration = static_cast<int>(st.integer(6));
-            u.Job_no = st.optionalText(7);
-        }
+        PriorityUnitRows out;
+        out.read(st);
         return out;
     });
 }

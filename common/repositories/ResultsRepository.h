@@ -80,7 +80,6 @@ public:
 private:
     using Texts = TextRows;
 
-    struct Keys;
     class UnitIndex; // the units by their IDs
 
     // Where listing field `field` (CertificateListing's order) of row `i` is kept.
@@ -111,6 +110,54 @@ struct PriorityUnit {
     Text Rec_Date; // of the latest job
     std::optional<int> Cal_Duration;
     Text Job_no;
+};
+
+// The units of a priority list in their order, kept as the file's UTF-8 in one buffer; each
+// PriorityUnit is made when it is asked for, so that a list of a million units holds its
+// texts once instead of seven strings a unit.
+class PriorityUnitRows {
+public:
+    PriorityUnitRows() = default;
+    explicit PriorityUnitRows(const std::vector<PriorityUnit>& units);
+
+    size_t size() const { return texts_.size(); }
+    bool empty() const { return texts_.size() == 0; }
+    PriorityUnit operator[](size_t i) const;
+    PriorityUnit front() const { return (*this)[0]; }
+    PriorityUnit back() const { return (*this)[size() - 1]; }
+    // A unit's fields read alone, without making the others.
+    QString instId(size_t i) const;
+    QByteArrayView recDateBytes(size_t i) const; // empty for Null
+    std::optional<int> calDuration(size_t i) const;
+
+    class Iterator {
+    public:
+        using value_type = PriorityUnit;
+        using difference_type = std::ptrdiff_t;
+        Iterator(const PriorityUnitRows& units, size_t i) : units_(&units), i_(i) {}
+        PriorityUnit operator*() const { return (*units_)[i_]; }
+        Iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return i_ == other.i_; }
+
+    private:
+        const PriorityUnitRows* units_;
+        size_t i_;
+    };
+    Iterator begin() const { return Iterator(*this, 0); }
+    Iterator end() const { return Iterator(*this, size()); }
+
+    void append(const PriorityUnit& unit);
+    // The rows of `statement` (Inst_ID, Status, Cust_Name, Model_no, Serial_no, Rec_Date,
+    // Cal_Duration, Job_no), appended as they are read.
+    void read(db::Statement& statement);
+
+private:
+    // Inst_ID, Status, Cust_Name, Model_no, Serial_no, Rec_Date, Job_no
+    TextRows texts_{7};
+    std::vector<std::optional<int>> durations_;
 };
 
 // One field the final save sets: a text, a number or a bool (Yes/No), or Null (a null
@@ -202,8 +249,8 @@ public:
     // The units whose Status is one of `statuses` (and whose Cust_Name matches the typed
     // pattern, when one is given), each with its latest job, in stored order. Units without
     // a job, or whose latest job has no date of receipt, are left out. One joined query.
-    Result<std::vector<PriorityUnit>>
-    priorityUnits(const QStringList& statuses, const std::optional<QString>& customerPattern = std::nullopt);
+    Result<PriorityUnitRows> priorityUnits(const QStringList& statuses,
+                                           const std::optional<QString>& customerPattern = std::nullopt);
     // The units with at least one Calibrations row, by Inst_ID, each with the Job_no of its
     // latest row (highest Cal_Ref); `incompleteOnly`: only units whose Status is "J". One
     // joined query.

@@ -2,10 +2,21 @@
 
 namespace common::repositories {
 
+qsizetype TextRows::fieldLength(size_t k) const {
+    if (lengths_[k] != kLongField)
+        return lengths_[k];
+    const auto found =
+        std::lower_bound(longLengths_.begin(), longLengths_.end(), k,
+                         [](const std::pair<size_t, qsizetype>& a, size_t b) { return a.first < b; });
+    return found->second;
+}
+
 QByteArrayView TextRows::bytes(size_t row, size_t field) const {
-    const size_t k = row * fields + field;
-    const qsizetype begin = k == 0 ? 0 : ends[k - 1];
-    return QByteArrayView(utf8.constData() + begin, ends[k] - begin);
+    const size_t first = row * fields;
+    qsizetype begin = starts_[row];
+    for (size_t k = first; k < first + field; ++k)
+        begin += fieldLength(k);
+    return QByteArrayView(utf8.constData() + begin, fieldLength(first + field));
 }
 
 Text TextRows::text(size_t row, size_t field) const {
@@ -17,8 +28,9 @@ Text TextRows::text(size_t row, size_t field) const {
 }
 
 void TextRows::reserveRows(size_t rows, qsizetype rowBytes) {
-    ends.reserve(ends.size() + rows * fields);
-    nulls.reserve(nulls.size() + rows);
+    starts_.reserve(starts_.size() + rows);
+    lengths_.reserve(lengths_.size() + rows * fields);
+    nulls_.reserve(nulls_.size() + rows);
     utf8.reserve(utf8.size() + static_cast<qsizetype>(rows) * rowBytes);
 }
 

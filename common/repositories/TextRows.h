@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <QByteArray>
 #include <QByteArrayView>
+#include <utility>
 #include <vector>
 
 namespace common::repositories {
@@ -16,11 +17,9 @@ struct TextRows {
     explicit TextRows(size_t fieldCount) : fields(fieldCount) {}
     size_t fields;
     QByteArray utf8;
-    std::vector<qsizetype> ends; // where each field ends in utf8, `fields` per row
-    std::vector<quint8> nulls;   // per row, one bit per Null field (at most 8 fields)
 
-    size_t size() const { return nulls.size(); }
-    bool isNull(size_t row, size_t field) const { return (nulls[row] >> field) & 1U; }
+    size_t size() const { return nulls_.size(); }
+    bool isNull(size_t row, size_t field) const { return (nulls_[row] >> field) & 1U; }
     QByteArrayView bytes(size_t row, size_t field) const;
     // The field as the file's reader gives it: nullopt for Null, "" (not null) for empty.
     Text text(size_t row, size_t field) const;
@@ -29,9 +28,18 @@ struct TextRows {
     void endField(bool present) {
         if (!present)
             pending_ |= static_cast<quint8>(1U << field_);
-        ends.push_back(utf8.size());
+        if (field_ == 0)
+            starts_.push_back(end_);
+        const qsizetype length = utf8.size() - end_;
+        if (length < kLongField) {
+            lengths_.push_back(static_cast<quint16>(length));
+        } else {
+            lengths_.push_back(kLongField);
+            longLengths_.push_back({lengths_.size() - 1, length});
+        }
+        end_ = utf8.size();
         if (++field_ == fields) {
-            nulls.push_back(pending_);
+            nulls_.push_back(pending_);
             field_ = 0;
             pending_ = 0;
         }
@@ -49,6 +57,17 @@ struct TextRows {
     void reserveRows(size_t rows, qsizetype rowBytes);
 
 private:
+    // A row is found by where it starts in utf8 and its fields by their lengths, two bytes
+    // each: a list of a million rows keeps a few bytes a row beside its texts. A field of
+    // kLongField bytes or more is marked so and its length kept apart.
+    static constexpr quint16 kLongField = 0xFFFF;
+    qsizetype fieldLength(size_t k) const;
+
+    std::vector<qsizetype> starts_;                         // per row
+    std::vector<quint16> lengths_;                          // `fields` per row
+    std::vector<std::pair<size_t, qsizetype>> longLengths_; // by their place in lengths_
+    std::vector<quint8> nulls_; // per row, one bit per Null field (at most 8 fields)
+    qsizetype end_ = 0;         // where the last field ended
     size_t field_ = 0;
     quint8 pending_ = 0;
 };

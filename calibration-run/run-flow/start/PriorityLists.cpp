@@ -248,7 +248,7 @@ QStringList PriorityLists::dueLines() const {
     return out;
 }
 
-PriorityLists buildPriorityLists(std::vector<common::repositories::PriorityUnit> listed, const QDate& today) {
+PriorityLists buildPriorityLists(common::repositories::PriorityUnitRows listed, const QDate& today) {
     // The screen inserts each line in turn: an overdue one below the last line overdue by
     // more days (so above those overdue by as many), a due one above the first line due in
     // more days (so below those due in as many). Sorting gives the same order at once: due
@@ -261,21 +261,22 @@ PriorityLists buildPriorityLists(std::vector<common::repositories::PriorityUnit>
     std::vector<Entry> overdue;
     std::vector<Entry> due;
     PriorityLists lists;
-    lists.units = std::make_shared<const std::vector<common::repositories::PriorityUnit>>(std::move(listed));
-    const std::vector<common::repositories::PriorityUnit>& units = *lists.units;
-    // Units received on one day share their date text: it is read once.
-    QHash<QString, QDate> dates;
+    lists.units = std::make_shared<const common::repositories::PriorityUnitRows>(std::move(listed));
+    const common::repositories::PriorityUnitRows& units = *lists.units;
+    // Units received on one day share their date text: it is read once. The keys are views
+    // of the units' own bytes, which the lists keep.
+    QHash<QByteArrayView, QDate> dates;
     for (size_t k = 0; k < units.size(); ++k) {
-        const auto& unit = units[k];
-        const QString received = unit.Rec_Date.value_or(QString()).trimmed();
+        const QByteArrayView received = units.recDateBytes(k);
         auto known = dates.constFind(received);
         if (known == dates.cend())
-            known = dates.insert(received, common::text::ParseShortDate(received));
+            known =
+                dates.insert(received, common::text::ParseShortDate(QString::fromUtf8(received).trimmed()));
         std::optional<int> days;
         if (known->isValid())
-            days = static_cast<int>(today.daysTo(known->addDays(unit.Cal_Duration.value_or(0))));
+            days = static_cast<int>(today.daysTo(known->addDays(units.calDuration(k).value_or(0))));
         if (!days) {
-            lists.unreadableDates << unit.Inst_ID.trimmed();
+            lists.unreadableDates << units.instId(k).trimmed();
             continue;
         }
         (*days < 0 ? overdue : due).push_back({shownDays(*days), {k, *days}});
@@ -291,6 +292,11 @@ PriorityLists buildPriorityLists(std::vector<common::repositories::PriorityUnit>
     for (const Entry& e : due)
         lists.due.push_back(e.line);
     return lists;
+}
+
+PriorityLists buildPriorityLists(const std::vector<common::repositories::PriorityUnit>& units,
+                                 const QDate& today) {
+    return buildPriorityLists(common::repositories::PriorityUnitRows(units), today);
 }
 
 } // namespace runval

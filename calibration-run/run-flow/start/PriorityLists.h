@@ -65,7 +65,7 @@ struct PriorityLists {
         size_t unit = 0; // in `units`
         int dueDays = 0;
     };
-    std::shared_ptr<const std::vector<common::repositories::PriorityUnit>> units;
+    std::shared_ptr<const common::repositories::PriorityUnitRows> units;
     std::vector<Line> overdue;   // most overdue first
     std::vector<Line> due;       // soonest first
     QStringList unreadableDates; // system IDs whose date of receipt could not be read
@@ -79,6 +79,8 @@ struct PriorityLists {
 
 // Sorts the units into the two lists in the order the screen shows them: an overdue line goes
 // above the lines overdue by as many days, a due line below those due in as many days.
-PriorityLists buildPriorityLists(std::vector<common::repositories::PriorityUnit> units, const QDate& today);
+PriorityLists buildPriorityLists(common::repositories::PriorityUnitRows units, const QDate& today);
+PriorityLists buildPriorityLists(const std::vector<common::repositories::PriorityUnit>& units,
+                                 const QDate& today);
 
 } // namespace runval

@@ -1,0 +1,289 @@
+// The long lists as a laboratory grows to 10,000, 100,000 and 1,000,000 units (one certificate
+// each, bench/support/GrowthLab.h), each beside its floor in the same run. Targets:
+//   certificate search with the list drawn, and the priority list shown: 100k -> 1M within 11x,
+//   and within 1.5x of the same queries run raw at 1M;
+//   peak memory of a program with the 1M list open within 2x of the list's text.
+// Times are processor time (the databases are read from the page cache). The memory figures
+// come from a child process per list (this program run again for one benchmark), which
+// reports its peak resident size; `base_MB` is the same child with the windows but no list.
+#include "bench/support/BenchDialogs.h"
+#include "bench/support/GrowthLab.h"
+#include "calibration-run/run-flow/forms/PriorityForm.h"
+#include "calibration-run/run-flow/start/PriorityLists.h"
+#include "certificate-print/forms/CertListForm.h"
+#include "certificate-print/forms/CertSearchForm.h"
+#include "certificate-print/search/CertificateSearch.h"
+#include "common/repositories/Connections.h"
+#include "common/repositories/ResultsRepository.h"
+#include "common/services/ProcessService.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <optional>
+#include <QCoreApplication>
+#include <QListView>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace common;
+
+void growthSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+}
+
+QString labOf(benchmark::State& state, int units) {
+    const QString folder = bench::growthLab(units);
+    if (folder.isEmpty())
+        state.SkipWithError("no lab");
+    return folder;
+}
+
+// A list's floor: its statements run in turn on an open connection of the lab of
+// state.range(0) units, every column of every row read as text; each gives one row a unit.
+void runRawFloor(benchmark::State& state, std::initializer_list<const char*> sqls) {
+    const int units = static_cast<int>(state.range(0));
+    const QString folder = labOf(state, units);
+    if (folder.isEmpty())
+        return;
+    db::Database db = db::Database::open(folder + QLatin1Char('/') + schema::kResultsDatabaseFile,
+                                         db::Database::Mode::ReadOnly);
+    sqlite3* handle = bench::rawHandle(db);
+    std::vector<sqlite3_stmt*> statements;
+    for (const char* sql : sqls) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr);
+        if (!statement)
+            state.SkipWithError(sqlite3_errmsg(handle));
+        statements.push_back(statement);
+    }
+    const bool prepared = std::find(statements.begin(), statements.end(), nullptr) == statements.end();
+    if (prepared)
+        for (auto _ : state) {
+            size_t bytes = 0;
+            for (sqlite3_stmt* statement : statements)
+                if (bench::readEveryColumnAsText(statement, bytes) != size_t(units)) {
+                    state.SkipWithError("wrong row count");
+                    break;
+                }
+            benchmark::DoNotOptimize(bytes);
+        }
+    for (sqlite3_stmt* statement : statements)
+        sqlite3_finalize(statement);
+}
+
+// ---------------------------------------------------------------- the certificate search
+
+class CertificateListOwner : public tolmere::CertSearchForm::Hooks {
+public:
+    explicit CertificateListOwner(tolmere::CertListForm& list) : list_(list) {}
+    void showList(const tolmere::CertificateList& certificates, const QString& captionSuffix) override {
+        list_.show(certificates, captionSuffix);
+    }
+
+private:
+    tolmere::CertListForm& list_;
+};
+
+// The certificate utility's search window with its list window, over one lab.
+struct CertificateWindows {
+    repositories::Connections connections;
+    repositories::ResultsRepository repo;
+    bench::BenchDialogs dialogs{common::MsgAnswer::Ok, true};
+    tolmere::CertListForm list{dialogs, nullptr};
+    CertificateListOwner owner{list};
+    tolmere::CertSearchForm search{repo, dialogs, &owner};
+
+    explicit CertificateWindows(const QString& folder)
+        : repo(connections, folder, db::Database::Mode::ReadOnly) {
+        list.resize(900, 500);
+    }
+    // Find over every certificate, and the list's visible lines drawn; false when the list
+    // does not hold `expected` lines.
+    bool find(int expected) {
+        search.findClicked();
+        benchmark::DoNotOptimize(list.list()->viewport()->grab());
+        return dialogs.boxes == 0 && list.count() == expected;
+    }
+};
+
+void BM_CertificateSearchShown(benchmark::State& state) {
+    const int units = static_cast<int>(state.range(0));
+    const QString folder = labOf(state, units);
+    if (folder.isEmpty())
+        return;
+    CertificateWindows windows(folder);
+    for (auto _ : state)
+        if (!windows.find(units)) {
+            state.SkipWithError("search failed");
+            return;
+        }
+}
+BENCHMARK(BM_CertificateSearchShown)->Apply(growthSizes);
+
+// The floor: the search's two statements (every unit's list fields, every numbered
+// certificate in the list's order).
+void BM_CertificateSearchRawFloor(benchmark::State& state) {
+    runRawFloor(state,
+                {"SELECT c.Inst_ID, c.Cert_No, c.Cal_Date, c.NAMAS FROM Calibrations c WHERE c.Cert_No "
+                 "IS NOT NULL AND c.Cert_No <> '' ORDER BY c.Cert_No DESC, c.Inst_ID, c.Cal_Ref",
+                 "SELECT i.Inst_ID, i.Model_no, i.Serial_no, i.Cust_Name FROM Instruments i"});
+}
+BENCHMARK(BM_CertificateSearchRawFloor)->Apply(growthSizes);
+
+// ---------------------------------------------------------------- the priority list
+
+class NoPriorityHooks final : public runval::PriorityForm::Hooks {};
+
+struct PriorityWindow {
+    repositories::Connections connections;
+    repositories::ResultsRepository repo;
+    bench::BenchDialogs dialogs;
+    NoPriorityHooks hooks;
+    runval::PriorityForm form{hooks, dialogs, runval::PriorityTexts(), QString()};
+
+    explicit PriorityWindow(const QString& folder) : repo(connections, folder, db::Database::Mode::ReadOnly) {
+        form.resize(900, 600);
+    }
+    // The active jobs listed, sorted and shown, their visible lines drawn; false unless every
+    // unit is listed.
+    bool show(int expected) {
+        auto units = repo.priorityUnits(runval::priorityStatuses(runval::PriorityKind::ActiveJobs));
+        if (!units.ok() || units.value().size() != size_t(expected))
+            return false;
+        form.showLists(runval::buildPriorityLists(std::move(units).value(), bench::kGrowthToday));
+        benchmark::DoNotOptimize(form.grab());
+        return form.dueList()->model()->rowCount() + form.overdueList()->model()->rowCount() == expected;
+    }
+};
+
+void BM_PriorityListShown(benchmark::State& state) {
+    const int units = static_cast<int>(state.range(0));
+    const QString folder = labOf(state, units);
+    if (folder.isEmpty())
+        return;
+    PriorityWindow window(folder);
+    for (auto _ : state)
+        if (!window.show(units)) {
+            state.SkipWithError("list failed");
+            return;
+        }
+}
+BENCHMARK(BM_PriorityListShown)->Apply(growthSizes);
+
+// The floor: the list's query (each active unit with its latest job).
+void BM_PriorityListRawFloor(benchmark::State& state) {
+    runRawFloor(state, {"SELECT i.Inst_ID, i.Status, i.Cust_Name, i.Model_no, i.Serial_no, c.Rec_Date, "
+                        "c.Cal_Duration, c.Job_no FROM Instruments i INNER JOIN Calibrations c ON c.rowid = "
+                        "(SELECT l.rowid FROM Calibrations l WHERE l.Inst_ID = i.Inst_ID ORDER BY l.Cal_Ref "
+                        "DESC LIMIT 1) WHERE i.Status IN ('E', 'I') AND c.Rec_Date IS NOT NULL AND "
+                        "c.Rec_Date <> '' ORDER BY i.rowid"});
+}
+BENCHMARK(BM_PriorityListRawFloor)->Apply(growthSizes);
+
+// ---------------------------------------------------------------- peak memory
+
+enum class ListKind { None = 0, Certificates = 1, Priority = 2 };
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Run only as the child of BM_PeakMemory (BENCH_PEAK_CHILD names the lab): opens one list, then prints
+// its peak resident size and the list's text in bytes and ends the process.
+void BM_PeakMemoryChild(benchmark::State& state) {
+    if (qEnvironmentVariableIsEmpty("BENCH_PEAK_CHILD")) {
+        state.SkipWithError("run by BM_PeakMemory");
+        return;
+    }
+    for (auto _ : state) {
+    }
+    const auto kind = static_cast<ListKind>(state.range(0));
+    const int units = static_cast<int>(state.range(1));
+    const QString folder = qEnvironmentVariable("BENCH_PEAK_CHILD");
+    long peak = 0;
+    size_t text = 0;
+    if (kind == ListKind::Priority) {
+        PriorityWindow window(folder);
+        window.form.show();
+        if (units && !window.show(units))
+            std::_Exit(2);
+        peak = peakKilobytes();
+        for (QListView* list : {window.form.overdueList(), window.form.dueList()})
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                text += static_cast<size_t>(list->model()->index(row, 0).data().toString().toUtf8().size());
+    } else {
+        CertificateWindows windows(folder);
+        windows.list.QWidget::show();
+        if (units && !windows.find(units))
+            std::_Exit(2);
+        peak = peakKilobytes();
+        const auto* model = windows.list.list()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            text += static_cast<size_t>(model->index(row, 0).data().toString().toUtf8().size());
+    }
+    std::printf("peak_kb=%ld text_bytes=%zu\n", peak, text);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+BENCHMARK(BM_PeakMemoryChild)
+    ->Args({1, 0})
+    ->Args({1, 1000000})
+    ->Args({2, 0})
+    ->Args({2, 1000000})
+    ->Iterations(1);
+
+struct ChildFigures {
+    double peakMB = 0;
+    double textMB = 0;
+};
+
+std::optional<ChildFigures> runChild(const QString& folder, ListKind kind, int units) {
+    qputenv("BENCH_PEAK_CHILD", folder.toUtf8());
+    common::SystemProcessService processes;
+    const auto out = processes.runForOutput(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--benchmark_filter=^BM_PeakMemoryChild/%1/%2/").arg(int(kind)).arg(units)}, 600000);
+    qunsetenv("BENCH_PEAK_CHILD");
+    const auto match = QRegularExpression(QStringLiteral("peak_kb=(\\d+) text_bytes=(\\d+)"))
+                           .match(QString::fromUtf8(out.standardOutput));
+    if (!out.succeeded() || !match.hasMatch())
+        return std::nullopt;
+    return ChildFigures{match.captured(1).toDouble() / 1024, match.captured(2).toDouble() / (1024 * 1024)};
+}
+
+// The peak of a program with the whole list open against the list's text (`ratio`, target at
+// most 2), and the same windows without a list (`base_MB`).
+void BM_PeakMemory(benchmark::State& state) {
+    const auto kind = static_cast<ListKind>(state.range(0));
+    const int units = static_cast<int>(state.range(1));
+    const QString folder = labOf(state, units);
+    if (folder.isEmpty())
+        return;
+    for (auto _ : state) {
+        const auto open = runChild(folder, kind, units);
+        const auto base = runChild(folder, kind, 0);
+        if (!open || !base) {
+            state.SkipWithError("the child failed");
+            return;
+        }
+        state.counters["peak_MB"] = open->peakMB;
+        state.counters["text_MB"] = open->textMB;
+        state.counters["base_MB"] = base->peakMB;
+        state.counters["ratio"] = open->textMB > 0 ? open->peakMB / open->textMB : 0;
+    }
+}
+BENCHMARK(BM_PeakMemory)
+    ->Args({1, 1000000})
+    ->Args({2, 1000000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,55 @@
+#include "common/repositories/TextRows.h"
+
+#include <gtest/gtest.h>
+
+using common::repositories::Text;
+using common::repositories::TextRows;
+
+// Rows of three fields with Nulls, empty texts, non-ASCII letters and fields longer than
+// any row of a list holds, read back field by field after every row is added.
+TEST(TextRows, EveryFieldReadsBackAsItWasAdded) {
+    const QString longText(70000, QLatin1Char('x'));
+    const QString longerText(140001, QChar(0x00E9)); // two bytes each in UTF-8
+    const std::vector<std::vector<Text>> rows{
+        {QStringLiteral("U1"), std::nullopt, QStringLiteral("")},
+        {QStringLiteral(""), QStringLiteral("Größe"), std::nullopt},
+        {longText, QStringLiteral("after a long field"), longerText},
+        {std::nullopt, std::nullopt, std::nullopt},
+        {QStringLiteral("last"), longText, QStringLiteral("end")},
+    };
+    TextRows texts(3);
+    texts.reserveRows(2, 16);
+    for (const auto& row : rows) {
+        texts.makeRoom(64);
+        for (const Text& value : row)
+            texts.add(value);
+    }
+    ASSERT_EQ(texts.size(), rows.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t f = 0; f < 3; ++f) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " field " << f);
+            const Text& added = rows[r][f];
+            EXPECT_EQ(texts.isNull(r, f), !added.has_value());
+            EXPECT_EQ(texts.text(r, f), added);
+            EXPECT_EQ(texts.bytes(r, f), added ? added->toUtf8() : QByteArray());
+        }
+}
+
+// Fields appended straight to the buffer, as a statement's reader does.
+TEST(TextRows, FieldsAppendedToTheBufferEndWhereTheirBytesEnd) {
+    TextRows texts(2);
+    texts.utf8.append("abc");
+    texts.endField(true);
+    texts.endField(false);
+    texts.utf8.append("de");
+    texts.endField(true);
+    texts.utf8.append("");
+    texts.endField(true);
+    ASSERT_EQ(texts.size(), 2U);
+    EXPECT_EQ(texts.bytes(0, 0), QByteArrayView("abc"));
+    EXPECT_TRUE(texts.isNull(0, 1));
+    EXPECT_EQ(texts.bytes(0, 1), QByteArrayView());
+    EXPECT_EQ(texts.bytes(1, 0), QByteArrayView("de"));
+    EXPECT_EQ(texts.text(1, 1), Text(QStringLiteral("")));
+    EXPECT_FALSE(texts.text(1, 1)->isNull());
+}
