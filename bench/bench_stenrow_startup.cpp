@@ -73,7 +73,7 @@ BENCHMARK(BM_StenrowStartupToMainWindow)->Unit(benchmark::kMillisecond);
 // The floor: the four databases start-up reads (setup, system uncertainties, registry,
 // users) opened with plain SQLite calls, each schema read once, and a plain main window
 // shown. Start-up to the main window should stay within twice this.
-void BM_StenrowFourDatabasesAndAPlainWindow(benchmark::State& state) {
+void RunStenrowFloor(benchmark::State& state, bool maximised) {
     static BenchLab lab;
     bench::RunStartupFloor(state, lab.ok,
                            {
@@ -82,8 +82,19 @@ void BM_StenrowFourDatabasesAndAPlainWindow(benchmark::State& state) {
                                QDir(lab.tree.procedures).filePath(common::schema::kRegistryFile),
                                QDir(lab.tree.certificates).filePath(common::schema::kUserDatabaseFile),
                            },
-                           QStringLiteral("Stenrow"));
+                           QStringLiteral("Stenrow"), maximised);
+}
+
+void BM_StenrowFourDatabasesAndAPlainWindow(benchmark::State& state) {
+    RunStenrowFloor(state, false);
 }
 BENCHMARK(BM_StenrowFourDatabasesAndAPlainWindow)->Unit(benchmark::kMillisecond);
+
+// For comparison only (the floor above stays the measure): the same, with the plain window
+// maximised as Stenrow's main window is, so that both paint a window of the screen's size.
+void BM_StenrowFourDatabasesAndAMaximisedWindow(benchmark::State& state) {
+    RunStenrowFloor(state, true);
+}
+BENCHMARK(BM_StenrowFourDatabasesAndAMaximisedWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -44,8 +44,9 @@ struct DemoLab {
 };
 
 // One pass of the floor: each file opened read-only and its schema counted, then a plain
-// window with the caption shown, painted and closed.
-inline void OpenDatabasesAndShowAPlainWindow(const QStringList& files, const QString& caption) {
+// window with the caption shown (maximised when asked), painted and closed.
+inline void OpenDatabasesAndShowAPlainWindow(const QStringList& files, const QString& caption,
+                                             bool maximised = false) {
     for (const QString& file : files) {
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
@@ -60,7 +61,10 @@ inline void OpenDatabasesAndShowAPlainWindow(const QStringList& files, const QSt
     }
     QMainWindow window;
     window.setWindowTitle(caption);
-    window.show();
+    if (maximised)
+        window.showMaximized();
+    else
+        window.show();
     QApplication::processEvents();
     window.close();
 }
@@ -68,13 +72,13 @@ inline void OpenDatabasesAndShowAPlainWindow(const QStringList& files, const QSt
 // The floor benchmark: `files` opened and a plain window with `caption` shown per iteration;
 // skipped when the benchmark's laboratory could not be built.
 inline void RunStartupFloor(benchmark::State& state, bool labBuilt, const QStringList& files,
-                            const QString& caption) {
+                            const QString& caption, bool maximised = false) {
     if (!labBuilt) {
         state.SkipWithError("the demo laboratory could not be built");
         return;
     }
     for (auto _ : state)
-        OpenDatabasesAndShowAPlainWindow(files, caption);
+        OpenDatabasesAndShowAPlainWindow(files, caption, maximised);
 }
 
 } // namespace bench
