@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPixmapCache>
 #include <QProgressBar>
 #include <QStyle>
@@ -161,7 +162,13 @@ void MainForm::buildToolbar() {
     bar->addWidget(spacer);
     action_ = new QLabel(bar);
     action_->setObjectName(QStringLiteral("ActionLab"));
-    action_->setStyleSheet(QStringLiteral("color: grey;"));
+    // Grey text (#808080) through the palette: a style sheet would give the label a style of
+    // its own to parse and polish at every start. The label draws in its foreground role, which
+    // a toolbar's background would otherwise make ButtonText.
+    action_->setForegroundRole(QPalette::WindowText);
+    QPalette grey = action_->palette();
+    grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    action_->setPalette(grey);
     action_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bar->addWidget(action_);
     progress_ = new QProgressBar(bar);

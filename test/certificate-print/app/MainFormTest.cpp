@@ -239,6 +239,29 @@ TEST_F(TolmereWindow, ToolbarFollowsTheWindows) {
     EXPECT_FALSE(window->searchForm()->isVisible());
 }
 
+// The toolbar's action line is drawn in grey (#808080), not in the window's black.
+TEST_F(TolmereWindow, TheToolbarActionLineIsGrey) {
+    QLabel* line = nullptr;
+    for (QLabel* label : window->findChildren<QLabel*>("ActionLab"))
+        if (qobject_cast<QToolBar*>(label->parentWidget()))
+            line = label;
+    ASSERT_NE(line, nullptr);
+    line->setText("IIIIIIII ||||||||");
+    line->resize(line->sizeHint());
+    QImage drawn(line->size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    line->render(&drawn);
+    int darkest = 255;
+    QRgb ink = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (qGray(drawn.pixel(x, y)) < darkest) {
+                darkest = qGray(drawn.pixel(x, y));
+                ink = drawn.pixel(x, y);
+            }
+    EXPECT_EQ(QColor(ink), QColor(0x80, 0x80, 0x80)) << QColor(ink).name().toStdString();
+}
+
 TEST_F(TolmereWindow, ClosingAsksFirst) {
     dialogs.expectMessage("Exit Application", MsgAnswer::No);
     EXPECT_FALSE(window->close());
