@@ -582,20 +582,30 @@ public:
     int boxes = 0;
 };
 
+// One copy made as another program would make it, in a child process of its own: the copy's
+// end, with the boxes it showed counted in `boxes`.
+OperationEnd copyAsAnotherProgram(const QString& procPath, const RegistryRecord& source, int* copiedTo,
+                                  int* boxes) {
+    CountingDialogs dialogs;
+    common::VirtualClock childClock;
+    StenrowContext child;
+    child.Paths.ProcPath = procPath;
+    child.dialogs = &dialogs;
+    child.clock = &childClock;
+    CreateView quiet;
+    const OperationEnd end = CopyProcedure(child, quiet, source, copiedTo);
+    *boxes = dialogs.boxes;
+    return end;
+}
+
 TEST_F(LibraryTest, TwoCopiesAtOnceGetTwoNumbersEachRowDescribingItsFile) {
     const RegistryRecord source = registered(2);
     const QString procPath = procedures();
     ASSERT_TRUE(testsupport::runInChildren(2, [&](int) {
-        CountingDialogs boxes;
-        common::VirtualClock childClock;
-        StenrowContext child;
-        child.Paths.ProcPath = procPath;
-        child.dialogs = &boxes;
-        child.clock = &childClock;
-        CreateView quiet;
         int copiedTo = 0;
-        const OperationEnd end = CopyProcedure(child, quiet, source, &copiedTo);
-        return end == OperationEnd::Done && boxes.boxes == 0 && (copiedTo == 3 || copiedTo == 5) ? 0 : 1;
+        int boxes = 0;
+        const OperationEnd end = copyAsAnotherProgram(procPath, source, &copiedTo, &boxes);
+        return end == OperationEnd::Done && boxes == 0 && (copiedTo == 3 || copiedTo == 5) ? 0 : 1;
     }));
     EXPECT_EQ(stenrowtest::registeredNumbers(procedures()), (std::vector<QString>{"1", "2", "3", "4", "5"}));
     common::repositories::Connections connections;
@@ -613,15 +623,10 @@ TEST_F(LibraryTest, CopiesKilledAtRandomInstantsLeaveOnlyWholeCopies) {
     const RegistryRecord source = registered(2);
     const QString procPath = procedures();
     const auto copyInChild = [&]() {
-        CountingDialogs boxes;
-        common::VirtualClock childClock;
-        StenrowContext child;
-        child.Paths.ProcPath = procPath;
-        child.dialogs = &boxes;
-        child.clock = &childClock;
-        CreateView quiet;
+        int copiedTo = 0;
+        int boxes = 0;
         for (;;)
-            if (CopyProcedure(child, quiet, source) != OperationEnd::Done)
+            if (copyAsAnotherProgram(procPath, source, &copiedTo, &boxes) != OperationEnd::Done)
                 return 1;
     };
     const auto whole = [](const QString& path) {
