@@ -65,6 +65,25 @@ void IdentFormHost::load() {
     context.ports = services_.ports;
     context.endProgram = endProgram_;
     form_ = std::make_unique<IdentForm>(std::move(context));
+    const RunFlowServices flow = flowServices();
+    const TestingServices testing = testingServices();
+    testing_ = std::make_unique<TestingPhase>(run_, testing, form_.get());
+    endOfRun_ = std::make_unique<EndOfRunPhase>(run_, &services_.dialogs, form_.get());
+    flow_ = std::make_unique<RunFlow>(run_, flow, form_.get(), *testing_);
+    connectPhases();
+
+    MenuCommands commands;
+    commands.start = flow_.get();
+    commands.procedureSearch = &flow_->procedures();
+    commands.instrumentLists = &flow_->unitLists();
+    commands.run = testing_.get();
+    commands.endOfRun = endOfRun_.get();
+    commands.program = this;
+    form_->setCommands(commands);
+}
+
+// The set-up phase's services; the 5051's sensors and start-of-run trim when the card is there.
+RunFlowServices IdentFormHost::flowServices() {
     RunFlowServices flow{services_.dialogs, services_.clock, &services_.sounds};
     flow.processes = &services_.processes;
     flow.askAddress = services_.askUutAddress;
@@ -86,6 +105,11 @@ void IdentFormHost::load() {
                 bar->setValue(0);
         };
     }
+    return flow;
+}
+
+// The testing phase's services; with ports, the scripts' screens and the screens' hooks.
+TestingServices IdentFormHost::testingServices() {
     TestingServices testing{services_.dialogs, services_.clock};
     testing.drivers = services_.drivers;
     // The prompt screens' video player and 5051 flash, and the unit-sourced screen's reader.
@@ -105,9 +129,11 @@ void IdentFormHost::load() {
         screenHooks_->setWindowParent(form_.get());
         testing.screenHooks = screenHooks_.get();
     }
-    testing_ = std::make_unique<TestingPhase>(run_, testing, form_.get());
-    endOfRun_ = std::make_unique<EndOfRunPhase>(run_, &services_.dialogs, form_.get());
-    flow_ = std::make_unique<RunFlow>(run_, flow, form_.get(), *testing_);
+    return testing;
+}
+
+// The phases hand the run to each other and open each other's windows.
+void IdentFormHost::connectPhases() {
     // Edit > Instrument Information during the tests reopens the set-up phase's entry screen.
     testing_->sideWindows().setEntryScreenOpener([this] { flow_->reopenEntryScreen(); });
     testing_->handOverTo(endOfRun_.get());
@@ -125,15 +151,6 @@ void IdentFormHost::load() {
     endOfRun_->setProcessService(&services_.processes);
     testing_->sideWindows().setJobSheetOpener([this] { endOfRun_->screens().ShowJobSheetFromMenu(); });
     flow_->unitLists().setRepairJobSheetOpener([this] { endOfRun_->screens().ShowRepairJobSheet(); });
-
-    MenuCommands commands;
-    commands.start = flow_.get();
-    commands.procedureSearch = &flow_->procedures();
-    commands.instrumentLists = &flow_->unitLists();
-    commands.run = testing_.get();
-    commands.endOfRun = endOfRun_.get();
-    commands.program = this;
-    form_->setCommands(commands);
 }
 
 StatusSink& IdentFormHost::statusSink() {

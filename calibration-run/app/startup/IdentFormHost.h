@@ -29,6 +29,8 @@ class RunFlow;
 class TestingPhase;
 class TraceUncPresenter;
 struct RunContext;
+struct RunFlowServices;
+struct TestingServices;
 
 namespace dio {
 class DioCardHost;
@@ -80,6 +82,10 @@ public:
     EndOfRunPhase* endOfRun() const { return endOfRun_.get(); }
 
 private:
+    RunFlowServices flowServices();
+    TestingServices testingServices();
+    void connectPhases();
+
     RunContext& run_;
     IdentFormHostServices services_;
     std::function<void()> endProgram_;

@@ -265,10 +265,20 @@ Startup::Result Startup::run() {
 }
 
 Startup::Result Startup::runSteps() {
+    if (!readSettingsSteps() || !openDatabaseSteps() || !instrumentSteps())
+        return Result::EndProgram;
+    return handOverSteps();
+}
+
+settings::LabPaths Startup::labPaths() const {
+    const ProgramPaths& paths = run_.Paths;
+    return settings::LabPaths{paths.DataPath, paths.ResultsPath, paths.ProcPath};
+}
+
+// Steps 1 to 14: the version, the setup database and the settings files. False when the
+// setup database is missing, which ends the program.
+bool Startup::readSettingsSteps() {
     ProgramPaths& paths = run_.Paths;
-    const auto labPaths = [&paths] {
-        return settings::LabPaths{paths.DataPath, paths.ResultsPath, paths.ProcPath};
-    };
 
     // 1, 2. Version; nothing to recover yet. (Qt's random generator seeds itself.)
     generalStep([&] { paths.VersionText = versionText(); });
@@ -281,7 +291,7 @@ Startup::Result Startup::runSteps() {
                                        QStringLiteral("Setup file not found") + CR +
                                            QStringLiteral("Please run Bramik."));
         state_.EndedAtStep = 3;
-        return Result::EndProgram;
+        return false;
     }
 
     // 4 to 14: each error is shown and start-up goes on.
@@ -317,10 +327,17 @@ Startup::Result Startup::runSteps() {
     });
     generalStep([&] { checkLanguage(); });
     setupRow_.reset(); // 14
+    return true;
+}
+
+// Steps 15 to 19: the results database, the procedure registry, the interface cards, the
+// options and the roles. False when one that must open does not.
+bool Startup::openDatabaseSteps() {
+    ProgramPaths& paths = run_.Paths;
 
     // 15, 16. The results database and the procedure registry must open.
     if (!openResultsDatabase())
-        return Result::EndProgram;
+        return false;
     if (!fatalFileStep(16, QStringLiteral("Can't find procedure files - Run Bramik"), [&] {
             if (paths.ProcPath.isEmpty())
                 throw common::db::DbError(common::db::DbError::Kind::Missing,
@@ -331,11 +348,11 @@ Startup::Result Startup::runSteps() {
                 throw opened.error().toDbError();
             log(QStringLiteral("Procedures found O.K.") + kLineEnd);
         }))
-        return Result::EndProgram;
+        return false;
 
     // 17. Interface cards and the standards' rows.
     if (!fatalFileStep(17, QStringLiteral("setup file not found."), [&] { readInterfaceCards(); }))
-        return Result::EndProgram;
+        return false;
 
     // 18. Program options and the reports folders.
     generalStep([&] { readOptions(); });
@@ -343,9 +360,16 @@ Startup::Result Startup::runSteps() {
     // 19. The seven roles.
     if (!fatalFileStep(19, QStringLiteral("setup file not found."),
                        [&] { ReadSystemInstruments(traceabilityRows_, run_.Roles); }))
-        return Result::EndProgram;
+        return false;
     traceabilityRows_.clear();
-    services_.ports.configure(paths.DataPath, run_.Cards.IeeeCardType);
+    return true;
+}
+
+// Steps 20 to 23: the ports, the external reader, the main window loaded for the standards'
+// routines, the GPIB interface and the standards. False when the GPIB interface ends the
+// program.
+bool Startup::instrumentSteps() {
+    services_.ports.configure(run_.Paths.DataPath, run_.Cards.IeeeCardType);
     openDioCard();
 
     // 20, 21. The external reader; the main window, loaded for the standards' routines.
@@ -354,8 +378,15 @@ Startup::Result Startup::runSteps() {
 
     // 22, 23. The GPIB interface and the standards.
     if (!startGpib())
-        return Result::EndProgram;
+        return false;
     initialiseStandards();
+    return true;
+}
+
+// Steps 24 to 31: the user database, the work folders, the default report, then the main
+// window, the start screen and the login.
+Startup::Result Startup::handOverSteps() {
+    ProgramPaths& paths = run_.Paths;
 
     // 24 to 26. User database, work folders, default report.
     gpibStep([&] { ensureUserDatabase(); });

@@ -10,6 +10,7 @@
 // run() return EndProgram after its box; the caller then ends the program.
 
 #include "calibration-run/app/startup/SystemInstruments.h"
+#include "common/settings/LabPaths.h"
 
 #include <memory>
 #include <QPointer>
@@ -90,6 +91,11 @@ public:
 
 private:
     Result runSteps();
+    bool readSettingsSteps();
+    bool openDatabaseSteps();
+    bool instrumentSteps();
+    Result handOverSteps();
+    common::settings::LabPaths labPaths() const;
     void log(const QString& text);
     void logIeeeNotInitialised();
     void beep();

@@ -79,6 +79,12 @@ ScopeForm::ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogSer
     faultBut_->setEnabled(false);
     repBut_->setEnabled(false);
     entBut_->setEnabled(false);
+    connectControls();
+    addCalHelpButton();
+}
+
+// Manual entry, the buttons, the adjustment bar and the applied value typed in.
+void ScopeForm::connectControls() {
     connect(manEnt_, &QLineEdit::returnPressed, this, &ScopeForm::manualEntry);
     connect(entBut_, &QPushButton::clicked, this, &ScopeForm::ProcessTest);
     connect(faultBut_, &QPushButton::clicked, this, [this] { leave(QStringLiteral("F")); });
@@ -101,7 +107,6 @@ ScopeForm::ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogSer
             refresh();
         }
     });
-    addCalHelpButton();
 }
 
 void ScopeForm::InitLang(const ScreenCaptions& words) {
