@@ -19,38 +19,60 @@ fi
 work=$(mktemp -d)
 server=
 manager=
-finish() {
+stop_display() {
   [[ -n "$manager" ]] && kill "$manager" 2>/dev/null
   [[ -n "$server" ]] && kill "$server" 2>/dev/null
   wait 2>/dev/null
+  manager=
+  server=
+}
+finish() {
+  stop_display
   rm -rf "$work"
 }
 trap finish EXIT
 
-# The server picks a free display and writes its number to file descriptor 3.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-server=$!
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.1
-done
-if [[ ! -s "$work/display" ]]; then
-  echo "under-window-manager: the virtual display did not start" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
+# Waits up to 20 s for a command to succeed.
+wait_for() {
+  for _ in $(seq 200); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+answers() { xprop -root >/dev/null 2>&1; }
+manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-manager=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.1
+# Starts the server and the window manager; on a loaded machine either can fail to come up
+# in time (the server picks a free display and writes its number to file descriptor 3).
+start_display() {
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  server=$!
+  if ! wait_for test -s "$work/display"; then
+    failure="the virtual display did not start"
+    return 1
+  fi
+  export DISPLAY=":$(head -n1 "$work/display")"
+  if ! wait_for answers; then
+    failure="the virtual display $DISPLAY does not answer"
+    return 1
+  fi
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  manager=$!
+  if ! wait_for manager_running; then
+    failure="the window manager did not start"
+    return 1
+  fi
+}
+
+failure=
+for attempt in 1 2 3; do
+  start_display && break
+  echo "under-window-manager: attempt $attempt: $failure" >&2
+  cat "$work/xvfb.log" "$work/openbox.log" >&2 2>/dev/null
+  stop_display
+  ((attempt == 3)) && exit 1
 done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-  echo "under-window-manager: the window manager did not start" >&2
-  cat "$work/openbox.log" >&2
-  exit 1
-fi
 
 QT_QPA_PLATFORM=xcb "$@"
