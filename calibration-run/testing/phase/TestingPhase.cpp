@@ -161,12 +161,12 @@ public:
     // goes on.
     void TestAction(const QString& code) override {
         closeScreen();
-        const TestStep step = phase_.sequencer_->BeginAction(code);
+        const TestStep step = phase_.walk_.sequencer().BeginAction(code);
         if (step.store == TestStep::Store::Result)
             common::guard(u"StoreTestResult", [&] { storeTestResult(step.row, currentResult()); });
         else if (step.store == TestStep::Store::Fault)
             common::guard(u"StoreFaultResult", [&] { storeFaultResult(step.row); });
-        phase_.sequencer_->FinishAction(step);
+        phase_.walk_.sequencer().FinishAction(step);
     }
     bool SelectListIndex(int index, QStringList& lines) override;
     int OutOfSpecPrompt(const QString& text) override;
@@ -182,8 +182,8 @@ public:
     void toggleAutoStep() override {
         RunContext& run = phase_.run_;
         run.AutoStep = !run.AutoStep;
-        if (phase_.window_)
-            phase_.window_->setChecked(RunMenuItem::AutoStep, run.AutoStep);
+        if (RunWindow* window = phase_.walk_.window())
+            window->setChecked(RunMenuItem::AutoStep, run.AutoStep);
     }
     void popUpHelpMenu() override {
         if (IdentForm* main = phase_.mainWindow_)
@@ -381,13 +381,13 @@ void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
                           QStringLiteral(" test, whose screen this version of the program does not have.") +
                           QStringLiteral("\r\rIt is left as not run and the next test follows."),
                       common::MsgIcon::Information);
-        phase_.sequencer_->TestAction(QStringLiteral("P"));
+        phase_.walk_.sequencer().TestAction(QStringLiteral("P"));
         return;
     }
     // Loading lets window events run (the ramp, the before commands): the logic is held here
     // until it returns, and a screen closed or replaced meanwhile is not shown.
     const auto logic =
-        std::make_shared<MulFormLogic>(run, dialogs_, *hooks_, calibratorDriver(), phase_.clock_);
+        std::make_shared<MulFormLogic>(run, dialogs_, *hooks_, calibratorDriver(), &services_.clock);
     logic->setCaptions(mulFormCaptions());
     logic_ = logic;
     if (!logic->load() || logic->closed() || logic_ != logic) {
@@ -444,7 +444,7 @@ void TestingPhase::Screens::activateMulForm() {
         } else {
             form->showAutoInput();
             int minSamples = 3;
-            if (const ProcedureRecord* rec = phase_.sequencer_->records().current())
+            if (const ProcedureRecord* rec = phase_.walk_.sequencer().records().current())
                 minSamples = MinSamplesOf((*rec)[TestField::MinNoSamp]);
             const auto view = form->loopView();
             const auto end = logic->loops().runExternalLoop(minSamples, *view);
@@ -484,12 +484,12 @@ void TestingPhase::Screens::showGenForm() {
     RunContext& run = phase_.run_;
     StandardDriver* meter = measuringDriver(run.CurrentTest.ModelCode.trimmed());
     auto logic =
-        std::make_shared<GenFormLogic>(run, dialogs_, *hooks_, *phase_.clock_, meter, services_.mailbox);
+        std::make_shared<GenFormLogic>(run, dialogs_, *hooks_, services_.clock, meter, services_.mailbox);
     const ScreenCaptions words(run, screen_tables::kGenForm);
     logic->setCaptions(words.table());
-    logic->setTesterPanel(phase_.mainWindow_ ? &phase_.mainWindow_->status() : nullptr);
+    logic->instrument().setTesterPanel(phase_.mainWindow_ ? &phase_.mainWindow_->status() : nullptr);
     GenFormRecord record;
-    if (const ProcedureRecord* rec = phase_.sequencer_->records().current()) {
+    if (const ProcedureRecord* rec = phase_.walk_.sequencer().records().current()) {
         record.preCom = (*rec)[TestField::PreCom];
         record.delayField = (*rec)[TestField::DelayBeforeMeasurement];
         record.minNoSamp = (*rec)[TestField::MinNoSamp];
@@ -509,7 +509,7 @@ void TestingPhase::Screens::showGenForm() {
             common::MsgIcon::Exclamation, common::MsgButtons::RetryCancel);
         if (answer != common::MsgAnswer::Retry) {
             logic->close();
-            phase_.sequencer_->TestAction(QStringLiteral("P"));
+            phase_.walk_.sequencer().TestAction(QStringLiteral("P"));
             return;
         }
     }
@@ -552,7 +552,7 @@ void TestingPhase::Screens::showValueForm() {
     const ScreenCaptions words(run, screen_tables::kValueForm);
     logic->setCaptions(words.table());
     QString preCom;
-    if (const ProcedureRecord* rec = phase_.sequencer_->records().current())
+    if (const ProcedureRecord* rec = phase_.walk_.sequencer().records().current())
         preCom = (*rec)[TestField::PreCom];
     if (!logic->load(preCom))
         return;
@@ -571,7 +571,7 @@ void TestingPhase::Screens::showValueForm() {
     if (readback)
         form->hideEntry();
     int minSamples = 0;
-    if (const ProcedureRecord* rec = phase_.sequencer_->records().current())
+    if (const ProcedureRecord* rec = phase_.walk_.sequencer().records().current())
         minSamples = (*rec)[TestField::MinNoSamp].trimmed().toInt();
     QTimer::singleShot(0, form, [this, logic, minSamples, readback] {
         QPointer<ValueForm> live = qobject_cast<ValueForm*>(other_.data());
@@ -582,7 +582,7 @@ void TestingPhase::Screens::showValueForm() {
         live->runControlProgramOnOpen();
         if (!readback || !live || live->leaving() || logic->closed())
             return;
-        const auto end = logic->runReadback(*phase_.clock_, minSamples, [live] {
+        const auto end = logic->runReadback(services_.clock, minSamples, [live] {
             if (live)
                 live->showReadback();
         });
@@ -666,7 +666,7 @@ void TestingPhase::Screens::startReadback() {
     if (!logic || !form)
         return;
     MulFormLoops::ReadbackSetup setup;
-    if (const ProcedureRecord* rec = phase_.sequencer_->records().current()) {
+    if (const ProcedureRecord* rec = phase_.walk_.sequencer().records().current()) {
         const QString& pre = (*rec)[TestField::PreCom];
         const int marker = static_cast<int>(pre.indexOf(QLatin1String(">READBACK")));
         setup.readbackScript = marker >= 0 ? pre.mid(marker + 9 + 2) : pre;
@@ -674,7 +674,7 @@ void TestingPhase::Screens::startReadback() {
         setup.minSamples = MinSamplesOf((*rec)[TestField::MinNoSamp]);
     }
     setup.proceedOnPass = phase_.run_.CurrentTest.ProceedOnPass;
-    const auto end = logic->loops().runReadback(*phase_.clock_, setup, [form] {
+    const auto end = logic->loops().runReadback(services_.clock, setup, [form] {
         if (form)
             form->showReadback();
     });
@@ -693,7 +693,7 @@ bool TestingPhase::Screens::SelectListIndex(int index, QStringList& lines) {
     const ListPick pick = CheckListPick(run.RunResults, picked, sections);
     if (pick == ListPick::CommentLine) {
         run.TestNumber = picked;
-        common::guard(u"EnterTestComment", [&] { phase_.sequencer_->EnterTestComment(); });
+        common::guard(u"EnterTestComment", [&] { phase_.walk_.sequencer().EnterTestComment(); });
         run.TestNumber = previous;
         lines = TestListLines(run.RunResults, sections);
         return false;
@@ -713,10 +713,10 @@ bool TestingPhase::Screens::SelectListIndex(int index, QStringList& lines) {
     run.StopRequest = true;
     closeScreen();
     run.TestNumber = picked;
-    phase_.sequencer_->SeekCurrentTest();
-    phase_.sequencer_->SkipCalibrationTests();
-    phase_.sequencer_->PromptForSection();
-    phase_.sequencer_->LoadCurrentTest();
+    phase_.walk_.sequencer().SeekCurrentTest();
+    phase_.walk_.sequencer().SkipCalibrationTests();
+    phase_.walk_.sequencer().PromptForSection();
+    phase_.walk_.sequencer().LoadCurrentTest();
     return true;
 }
 
@@ -754,7 +754,7 @@ int TestingPhase::Screens::OutOfSpecPrompt(const QString& text) {
 
 void TestingPhase::Screens::autoSave() {
     RunContext& run = phase_.run_;
-    RunWindow* window = phase_.window_.get();
+    RunWindow* window = phase_.walk_.window();
     if (window)
         window->setActionText(QStringLiteral("Autosaving..."));
     const auto error = recovery_.write(run.Paths.DataPath, run.Unit.CurInstId, run.RunResults, run.TestCount);
@@ -769,21 +769,9 @@ void TestingPhase::Screens::autoSave() {
 }
 
 TestingPhase::TestingPhase(RunContext& run, const TestingServices& services, IdentForm* mainWindow)
-    : run_(run), screens_(std::make_unique<Screens>(*this, services)), dialogs_(services.dialogs),
-      clock_(&services.clock), mainWindow_(mainWindow),
-      sideWindows_(run, services.dialogs, services.processes, mainWindow) {
-    SequencerServices s;
-    s.dialogs = &services.dialogs;
-    s.clock = &services.clock;
-    if (mainWindow) {
-        window_ = std::make_unique<IdentFormRunWindow>(*mainWindow);
-        s.window = window_.get();
-    }
-    s.screens = screens_.get();
-    standards_ = std::make_unique<RegisterStandardServices>(run_);
-    s.standards = standards_.get();
-    sequencer_ = std::make_unique<TestSequencer>(run_, s);
-}
+    : run_(run), screens_(std::make_unique<Screens>(*this, services)),
+      walk_(run, services.dialogs, services.clock, mainWindow, *screens_), dialogs_(services.dialogs),
+      mainWindow_(mainWindow), sideWindows_(run, services.dialogs, services.processes, mainWindow) {}
 
 TestingPhase::~TestingPhase() = default;
 
@@ -794,23 +782,23 @@ void TestingPhase::handOverTo(AfterTesting* next) {
 void TestingPhase::prepare() {
     if (!run_.ProcDb)
         return;
-    sequencer_->setRecords(ProcedureRecords::fromOpened(*run_.ProcDb));
-    sequencer_->PrepareProcedure();
+    walk_.sequencer().setRecords(ProcedureRecords::fromOpened(*run_.ProcDb));
+    walk_.sequencer().PrepareProcedure();
 }
 
 void TestingPhase::PositionRunStart() {
-    sequencer_->PositionRunStart();
+    walk_.sequencer().PositionRunStart();
 }
 
 void TestingPhase::LoadCurrentTest() {
-    sequencer_->LoadCurrentTest();
+    walk_.sequencer().LoadCurrentTest();
 }
 
 void TestingPhase::start() {
     if (!run_.ProcDb)
         return;
-    sequencer_->PositionRunStart();
-    sequencer_->LoadCurrentTest();
+    walk_.sequencer().PositionRunStart();
+    walk_.sequencer().LoadCurrentTest();
 }
 
 void TestingPhase::abandon() {
@@ -887,7 +875,7 @@ void TestingPhase::leaveTests(bool statusWindow) {
         else
             mainWindow_->closeInfoWindow();
     }
-    sequencer_->TestAction(QStringLiteral("L"));
+    walk_.sequencer().TestAction(QStringLiteral("L"));
 }
 
 void TestingPhase::ShowTestList() {
@@ -906,7 +894,7 @@ void TestingPhase::ToggleNonPrinting() {
     mainWindow_->setChecked(item, nonPrinting);
     QString printType = QStringLiteral("3");
     if (!nonPrinting) {
-        const ProcedureRecord* record = sequencer_->records().current();
+        const ProcedureRecord* record = walk_.sequencer().records().current();
         printType = printTypeRestored(record ? (*record)[TestField::PrintResults] : QString());
     }
     if (run_.RunResults.hasRow(run_.TestNumber))

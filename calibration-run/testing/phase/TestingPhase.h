@@ -5,6 +5,7 @@
 // and the end of the run are handed on to the phase after it through AfterTesting.
 
 #include "calibration-run/core/menus/MenuCommands.h"
+#include "calibration-run/testing/phase/PhaseSequencer.h"
 #include "calibration-run/testing/phase/RunSideWindows.h"
 #include "calibration-run/testing/sequencer/SequencerHost.h"
 
@@ -24,9 +25,7 @@ namespace runval {
 
 struct RunContext;
 class IdentForm;
-class IdentFormRunWindow;
 class PicForm;
-class RegisterStandardServices;
 class TestSequencer;
 
 // Where the testing phase hands the run on: the end of the run.
@@ -108,7 +107,7 @@ public:
     // The open test screen's window (none when no screen is open).
     QWidget* testScreen() const;
 
-    TestSequencer& sequencer() { return *sequencer_; }
+    TestSequencer& sequencer() { return walk_.sequencer(); }
 
     // RunCommands. The test screens' windows and the prompt window PicForm are this phase's.
     bool closeWindow(WindowKind window) override;
@@ -162,11 +161,8 @@ private:
     AfterTesting noNext_;
     AfterTesting* next_ = &noNext_;
     std::unique_ptr<Screens> screens_;
-    std::unique_ptr<IdentFormRunWindow> window_;
-    std::unique_ptr<RegisterStandardServices> standards_;
-    std::unique_ptr<TestSequencer> sequencer_;
+    PhaseSequencer walk_;
     common::DialogService& dialogs_;
-    common::Clock* clock_;
     IdentForm* mainWindow_;
     RunSideWindows sideWindows_;
 };

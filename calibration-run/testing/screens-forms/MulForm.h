@@ -3,6 +3,7 @@
 // unit's reading, the adjust bar, the deviation scale, the verdict and the section's test
 // list. The logic is MulFormLogic; the window only wires its controls to it.
 
+#include "calibration-run/testing/screens-forms/MulFormParts.h"
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
 
@@ -10,14 +11,7 @@
 
 #include <memory>
 
-class QComboBox;
 class QTimer;
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QScrollBar;
 
 namespace runval {
 
@@ -74,52 +68,24 @@ protected:
 private:
     // The controls of the loaded test, after the list is shown.
     void showControls();
-    // The screen's own controls, made in this order (the nominal's shadow lies over it).
-    void createIndicators();
-    void createScale();
-    void createEntries();
-    void layOut();
+    // Tab goes from the entry through the values and the list to the buttons.
+    void orderTabs();
     void connectControls();
     void follow(const NextStep& next);
     void setNominal(const QString& text);
     void flashNominal();
-    void start5051Watches();
     void entryChanged(const QString& text);
     void adjustMoved(int value);
     void refresh();
 
     MulFormLogic& logic_;
     std::shared_ptr<MulFormLogic> keep_;
-    QLabel* nomBox_;
-    QLabel* shadowLab_;
-    QLabel* leftUnc_;
-    QLabel* rightUnc_;
-    QLabel* leftArrow_;
-    QLabel* rightArrow_;
-    QWidget* scale_;
-    QLabel* loBox_;
-    QLabel* hiBox_;
-    QLabel* perSpecPanel_;
-    QLabel* stateLab_;
-    QLabel* pointer_;
-    QLabel* stabInfo_;
-    QLabel* manInputLab_;
-    QLabel* manInputLab2_;
-    QLineEdit* manEnt_;
-    QLineEdit* apvBox_;
-    QLineEdit* uncertBox_;
-    QLabel* noiseLabel_ = nullptr;
-    QComboBox* noiseCombo_ = nullptr;
-    QPushButton* uncertBut_ = nullptr;
-    QScrollBar* adjust_;
-    QRadioButton* fine_;
-    QRadioButton* coarse_;
+    MulFormParts parts_;
     bool scrollGuard_ = false;
     bool nominalInverted_ = false;
     QTimer* idFlash_;             // the flashing value of "IncDec"
     UncertaintyFlash* barsFlash_; // the flashing uncertainty bars of a probable result
-    QTimer* opError_ = nullptr;   // the 5051's operate-error watch
-    QTimer* tenTimer_ = nullptr;  // the 5051's one-minute zero
+    MulForm5051Watches watches_;
 };
 
 } // namespace runval

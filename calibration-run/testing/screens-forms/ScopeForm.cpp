@@ -94,7 +94,7 @@ void ScopeForm::connectControls() {
             return;
         logic_.adjustStep(value >= lastScroll_, coarse_->isChecked());
         apvBox_->setText(logic_.appliedBoxText());
-        setLiveLine(logic_.liveListLine());
+        setLiveLine(logic_.reading().liveListLine());
         refresh();
     });
     connect(apvBox_, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -103,7 +103,7 @@ void ScopeForm::connectControls() {
         nomBox_->setText(logic_.nominalBoxText());
         entBut_->setEnabled(false); // the next reading is judged against the new nominal
         if (logic_.hasReading()) {
-            setLiveLine(logic_.liveListLine());
+            setLiveLine(logic_.reading().liveListLine());
             refresh();
         }
     });
@@ -162,7 +162,7 @@ void ScopeForm::manualEntry() {
         return;
     }
     entBut_->setEnabled(true);
-    setLiveLine(logic_.liveListLine());
+    setLiveLine(logic_.reading().liveListLine());
     refresh();
 }
 
@@ -176,15 +176,15 @@ void ScopeForm::ProcessTest() {
 }
 
 void ScopeForm::refresh() {
-    scale_->setView(logic_.scale());
+    scale_->setView(logic_.reading().scale());
     // The bar's thumb follows the pointer.
     scrollGuard_ = true;
-    adjust_->setValue(logic_.scale().scroll);
+    adjust_->setValue(logic_.reading().scale().scroll);
     lastScroll_ = adjust_->value();
     scrollGuard_ = false;
-    scale_->flashBars(logic_.barsFlash());
-    perSpecPanel_->setText(DeviationText(logic_.perSpec()));
-    const VerdictLook look = logic_.verdictLook();
+    scale_->flashBars(logic_.reading().barsFlash());
+    perSpecPanel_->setText(DeviationText(logic_.reading().perSpec()));
+    const VerdictLook look = logic_.reading().verdictLook();
     stateLab_->setText(look.caption);
     stateLab_->setStyleSheet(VerdictSheet(look.colour));
     stateLab_->show();

@@ -95,15 +95,15 @@ void ValueForm::connectControls() {
     connect(adjust_, &QScrollBar::valueChanged, this, [this](int value) {
         if (scrollGuard_)
             return;
-        logic_.adjustStep(!(value < logic_.scale().position), coarse_->isChecked());
-        nomBox_->setText(logic_.nominalBoxText());
-        setLiveLine(logic_.liveListLine());
+        logic_.adjustStep(!(value < logic_.reading().scale().position), coarse_->isChecked());
+        nomBox_->setText(logic_.boxes().nominal);
+        setLiveLine(logic_.reading().liveListLine());
         refresh();
     });
     connect(apvBox_, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (!logic_.editApplied(t))
             return;
-        nomBox_->setText(logic_.nominalBoxText());
+        nomBox_->setText(logic_.boxes().nominal);
         refresh();
     });
     connect(faultBut_, &QPushButton::clicked, this, [this] { leave(QStringLiteral("F")); });
@@ -126,10 +126,10 @@ void ValueForm::InitLang(const ScreenCaptions& words) {
 
 void ValueForm::showValues(const QString& setText, int delayMs) {
     promptBox_->setText(setText.trimmed().isEmpty() ? enterPrompt_ : setText);
-    nomBox_->setText(logic_.nominalBoxText());
-    loBox_->setText(logic_.loBoxText());
-    hiBox_->setText(logic_.hiBoxText());
-    const auto side = logic_.zeroSide();
+    nomBox_->setText(logic_.boxes().nominal);
+    loBox_->setText(logic_.boxes().lo);
+    hiBox_->setText(logic_.boxes().hi);
+    const auto side = logic_.boxes().zeroSide;
     zeroNeg_->setVisible(side != ValueFormLogic::ZeroSide::None);
     zeroNeg_->setAlignment(side == ValueFormLogic::ZeroSide::High ? Qt::AlignRight : Qt::AlignLeft);
     QTimer::singleShot(delayMs < 1 ? 1 : delayMs, this, [this] {
@@ -137,7 +137,7 @@ void ValueForm::showValues(const QString& setText, int delayMs) {
         repBut_->setEnabled(true);
     });
     uncertainty_->showTest(logic_.budget().text());
-    apvBox_->setText(logic_.appliedBoxText());
+    apvBox_->setText(logic_.boxes().applied);
     const bool adjusted = logic_.adjusted();
     adjust_->setVisible(adjusted);
     fine_->setVisible(adjusted);
@@ -161,10 +161,10 @@ void ValueForm::hideEntry() {
 void ValueForm::showReadback() {
     {
         const QSignalBlocker block(manEnt_);
-        manEnt_->setText(logic_.entryText());
+        manEnt_->setText(logic_.boxes().entry);
     }
     entBut_->setEnabled(logic_.hasReading());
-    setLiveLine(logic_.liveListLine());
+    setLiveLine(logic_.reading().liveListLine());
     refresh();
     showAutoStep(logic_.autoStepText());
 }
@@ -193,13 +193,13 @@ void ValueForm::ProcessTest() {
         manEnt_->setFocus();
         return;
     case ValueFormLogic::Entry::Overrange:
-        setLiveLine(logic_.liveListLine());
+        setLiveLine(logic_.reading().liveListLine());
         manEnt_->setText(QStringLiteral("<OVERRANGE>"));
         return;
     case ValueFormLogic::Entry::Taken:
         break;
     }
-    setLiveLine(logic_.liveListLine());
+    setLiveLine(logic_.reading().liveListLine());
     refresh();
     QPointer<ValueForm> self(this);
     if (!confirmOutOfSpec(logic_.outOfSpecText()) || !self)
@@ -250,7 +250,7 @@ void ValueForm::RunExtProg() {
         manEnt_->setStyleSheet(QStringLiteral("background-color: #00c000;"));
         QTimer::singleShot(500, manEnt_, [entry = manEnt_] { entry->setStyleSheet(QString()); });
         entBut_->setEnabled(logic_.hasReading());
-        setLiveLine(logic_.liveListLine());
+        setLiveLine(logic_.reading().liveListLine());
         refresh();
     }
     follow(r.next);
@@ -266,15 +266,15 @@ void ValueForm::follow(const NextStep& next) {
 }
 
 void ValueForm::refresh() {
-    scale_->setView(logic_.scale());
+    scale_->setView(logic_.reading().scale());
     scrollGuard_ = true;
-    adjust_->setValue(logic_.scale().scroll);
+    adjust_->setValue(logic_.reading().scale().scroll);
     scrollGuard_ = false;
-    scale_->flashBars(logic_.barsFlash());
+    scale_->flashBars(logic_.reading().barsFlash());
     if (!logic_.hasReading())
         return;
     perSpecPanel_->setText(logic_.deviationText());
-    const VerdictLook look = logic_.verdictLook();
+    const VerdictLook look = logic_.reading().verdictLook();
     stateLab_->setText(look.caption);
     stateLab_->setStyleSheet(VerdictSheet(look.colour));
     stateLab_->show();

@@ -6,6 +6,7 @@
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibMailbox.h"
+#include "calibration-run/instruments/ports/StatusSink.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/GenFormLogic.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
@@ -19,6 +20,11 @@
 namespace runval {
 
 using common::schema::TestKind;
+
+namespace {
+// The colour the tester's driver gives the sample panel while it waits for START.
+const QColor kGenTesterWaiting(128, 0, 0);
+} // namespace
 
 GenFormInstrument::GenFormInstrument(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                                      common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox,
@@ -151,6 +157,18 @@ std::optional<QString> GenFormInstrument::takeReading() {
 void GenFormInstrument::idle() {
     if (mailbox_)
         mailbox_->writeStatus(QStringLiteral("N"));
+}
+
+void GenFormInstrument::clearTesterPanel() {
+    if (testerPanel_)
+        testerPanel_->setSamplePanel({}, QColor(Qt::black));
+}
+
+void GenFormInstrument::showTesterState() {
+    if (!testerPanel_)
+        return;
+    view_.sampleText = testerPanel_->samplePanelText();
+    view_.testerRed = testerPanel_->samplePanelColor() == kGenTesterWaiting;
 }
 
 } // namespace runval

@@ -19,6 +19,7 @@ struct RunContext;
 class GpibMailbox;
 class ScreenHooks;
 class StandardDriver;
+class StatusSink;
 
 class GenFormInstrument {
 public:
@@ -44,6 +45,15 @@ public:
     // The screen closed: the external reader is idle again.
     void idle();
 
+    // The electrical test calibrator's state: its driver writes the sample panel there, and a
+    // trip or bond test shows it instead of the sample count. Set before the screen loads;
+    // none: nothing is shown.
+    void setTesterPanel(StatusSink* panel) { testerPanel_ = panel; }
+    // A new test: the tester's state of the previous one is not shown.
+    void clearTesterPanel();
+    // The tester's own state (waiting for START, in progress, completed) in the sample text.
+    void showTesterState();
+
 private:
     RunContext& run_;
     common::DialogService& dialogs_;
@@ -51,6 +61,7 @@ private:
     common::Clock& clock_;
     StandardDriver* meter_;
     GpibMailbox* mailbox_;
+    StatusSink* testerPanel_ = nullptr;
     GenFormView& view_;
     const bool& closed_;
     // The highest load current read over the screen's life, for the title of a test under load.

@@ -6,7 +6,6 @@
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibMailbox.h"
-#include "calibration-run/instruments/ports/StatusSink.h"
 #include "calibration-run/maths/DisplayPatterns.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
@@ -25,9 +24,6 @@ using common::schema::TestKind;
 namespace text = common::text;
 
 namespace {
-
-// The colour the tester's driver gives the sample panel while it waits for START.
-const QColor kTesterWaiting(128, 0, 0);
 
 bool testerOutputKind(TestKind k) {
     return k == TestKind::TestVolt || k == TestKind::BondCurrent || k == TestKind::ContCurr ||
@@ -49,9 +45,7 @@ bool GenFormLogic::load(const GenFormRecord& record) {
     run_.StopRequest = false;
     act_.prevPerSpec = 55555;
     act_.sampleCount = 0;
-    // A new test: the tester's state of the previous one is not shown.
-    if (testerPanel_)
-        testerPanel_->setSamplePanel({}, QColor(Qt::black));
+    instrument_.clearTesterPanel();
 
     // The instrument's function and range, unless the before commands set it up themselves.
     if (!record.preCom.contains(QLatin1String("DOR")))
@@ -156,11 +150,8 @@ bool GenFormLogic::pass() {
     if (!instrument_.readNow())
         return false;
     const std::optional<QString> got = instrument_.takeReading();
-    if (testerPanel_ && TripOrBondTest(kind)) {
-        // The tester's own state (waiting for START, in progress, completed) stands there.
-        view_.sampleText = testerPanel_->samplePanelText();
-        view_.testerRed = testerPanel_->samplePanelColor() == kTesterWaiting;
-    }
+    if (TripOrBondTest(kind))
+        instrument_.showTesterState();
     if (!got || closed_)
         return false;
     double rawValue = 0;

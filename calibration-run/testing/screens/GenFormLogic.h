@@ -29,7 +29,6 @@ struct RunContext;
 class GpibMailbox;
 class ScreenHooks;
 class StandardDriver;
-class StatusSink;
 
 // The fields of the test's record the screen reads besides the current test.
 struct GenFormRecord {
@@ -96,11 +95,6 @@ public:
     // The screen's texts in the laboratory's language are its ScreenWords (table
     // `screen_tables::kGenForm`), set before load(); without them every text is English.
 
-    // The electrical test calibrator's state: its driver writes the sample panel there, and a
-    // trip or bond test shows it instead of the sample count. Set before load(), which empties
-    // it for the new test; none: nothing is shown.
-    void setTesterPanel(StatusSink* panel) { testerPanel_ = panel; }
-
     // Sets the instrument up and runs the before commands. False when they were stopped.
     bool load(const GenFormRecord& record);
 
@@ -161,7 +155,6 @@ private:
     GenFormRecord record_;
     GenFormView view_;
     GenActivation act_;
-    StatusSink* testerPanel_ = nullptr;
     bool looping_ = false;
     bool closed_ = false;
     QString verdict_; // the letter of the last judging

@@ -38,7 +38,8 @@ bool ScopeCalibratorSupported(const QString& modelCode) {
 
 ScopeFormLogic::ScopeFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                                StandardDriver* oscCalibrator)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(oscCalibrator), budget_(run, hooks, verdict_),
+    : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(oscCalibrator),
+      reading_(run, ScopeFormScaleGeometry()), budget_(run, hooks, reading_.verdict()),
       formula_(run, dialogs) {}
 
 void ScopeFormLogic::load() {
@@ -155,14 +156,14 @@ bool ScopeFormLogic::manualEntry(const QString& typed) {
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
     if (function_ == 3)
         s.PerSpec = bandwidthPerSpec(s.ReadingValue, t.NominalNumber);
-    liveReading_ = listText.trimmed();
+    QString live = listText.trimmed();
     if (function_ != 3 && typed.trimmed().back().unicode() > '9') {
         // A reading typed with its unit is listed as a number in the screen's unit, which the
         // list line adds itself.
-        liveReading_ = ScreenValueText(run_, value, run_.ReadingPattern);
-        liveReading_.chop(s.ScreenNominalUnit.size());
+        live = ScreenValueText(run_, value, run_.ReadingPattern);
+        live.chop(s.ScreenNominalUnit.size());
     }
-    hasReading_ = true;
+    reading_.take(live);
     judge();
     return true;
 }
@@ -192,7 +193,7 @@ bool ScopeFormLogic::editApplied(const QString& typed) {
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
     if (function_ == 3)
         s.PerSpec = bandwidthPerSpec(s.ReadingValue, value);
-    if (hasReading_)
+    if (reading_.hasReading())
         judge();
     return true;
 }
@@ -220,9 +221,9 @@ void ScopeFormLogic::adjustStep(bool up, bool coarse) {
     }
     if (function_ != 4)
         appliedBox_ = ScreenValueText(run_, s.ReadingValue, run_.ValuePattern);
-    liveReading_ = ScreenValueText(run_, s.ReadingValue, run_.ValuePattern);
-    liveReading_.chop(run_.Screen.ScreenNominalUnit.size());
-    hasReading_ = true;
+    QString live = ScreenValueText(run_, s.ReadingValue, run_.ValuePattern);
+    live.chop(run_.Screen.ScreenNominalUnit.size());
+    reading_.take(live);
     if (calibrator_)
         common::guard(u"deviate", [&] {
             TakeDriverOutcome(run_, dialogs_, calibrator_->deviate(DeviationRequestFor(run_)));
@@ -238,24 +239,8 @@ bool ScopeFormLogic::entryShown() const {
     return !dev_ || function_ == 3;
 }
 
-bool ScopeFormLogic::barsFlash() const {
-    return hasReading_ && verdictLook().flash;
-}
-
-QString ScopeFormLogic::liveListLine() const {
-    return CurrentLiveLine(run_, liveReading_);
-}
-
 bool ScopeFormLogic::failColour() const {
     return std::fabs(run_.Screen.PerSpec) >= 100;
-}
-
-double ScopeFormLogic::perSpec() const {
-    return run_.Screen.PerSpec;
-}
-
-VerdictLook ScopeFormLogic::verdictLook() const {
-    return LookOfVerdict(verdict_);
 }
 
 QString ScopeFormLogic::outOfSpecText() const {
@@ -277,16 +262,7 @@ void ScopeFormLogic::finish() {
 }
 
 void ScopeFormLogic::judge() {
-    verdict_ = JudgeCurrentReading(run_);
-}
-
-ScaleView ScopeFormLogic::scale() const {
-    return ScreenScale(run_.Screen.PointerPosition, run_.Screen.UncertaintyHalfWidth, !hasReading_,
-                       ScopeFormScaleGeometry());
-}
-
-JudgedResult ScopeFormLogic::result() const {
-    return JudgedResultOf(run_.Screen, run_.CurrentTest, verdict_);
+    reading_.judged(JudgeCurrentReading(run_));
 }
 
 } // namespace runval

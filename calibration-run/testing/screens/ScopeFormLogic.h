@@ -9,7 +9,7 @@
 #include "calibration-run/testing/screens/ScreenBudget.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenFormula.h"
-#include "calibration-run/testing/screens/ScreenScale.h"
+#include "calibration-run/testing/screens/ScreenReading.h"
 #include "common/lang/LanguageTable.h"
 
 #include <QString>
@@ -74,20 +74,15 @@ public:
     // above the nominal and fails what lies below it.
     bool bandwidthScale() const { return function_ == 3 || function_ == 4; }
     bool entryShown() const;
-    bool hasReading() const { return hasReading_; }
-    // The judged reading as the testing phase stores it.
-    JudgedResult result() const;
+    // The reading typed or stepped and its judgement, its scale and its line in the test list.
+    const ScreenReading& reading() const { return reading_; }
+    // What the testing phase asks of every screen.
+    bool hasReading() const { return reading_.hasReading(); }
+    JudgedResult result() const { return reading_.result(); }
     // The screen closed (nothing runs on its own here).
     void close() {}
-    const QString& liveReadingText() const { return liveReading_; }
-    QString liveListLine() const;
+    // The screen turns red for a reading at or beyond its limits.
     bool failColour() const;
-    double perSpec() const;
-    // The deviation scale of the current reading.
-    ScaleView scale() const;
-    VerdictLook verdictLook() const;
-    // The uncertainty bars flash: the judged reading is a probable pass or fail.
-    bool barsFlash() const;
     // The question for Enter; empty within specification.
     QString outOfSpecText() const;
     // Enter accepted: the final per-cent of the adjusted output (in "Dev") and, for functions
@@ -106,9 +101,8 @@ private:
     StandardDriver* calibrator_;
     int function_ = 1;
     bool dev_ = false;
-    bool hasReading_ = false;
-    QString nominalBox_, limitBox_, appliedBox_, liveReading_;
-    QString verdict_; // the letter of the last judging
+    QString nominalBox_, limitBox_, appliedBox_;
+    ScreenReading reading_;
     ScreenBudget budget_;
     ScreenFormula formula_;
 };

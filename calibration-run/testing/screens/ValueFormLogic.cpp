@@ -27,7 +27,8 @@ double AsymmetricPerSpec(double reading, double nominal, double upper, double lo
 }
 
 ValueFormLogic::ValueFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), budget_(run, hooks, verdict_), formula_(run, dialogs) {}
+    : run_(run), dialogs_(dialogs), hooks_(hooks), reading_(run, ValueFormScaleGeometry()),
+      budget_(run, hooks, reading_.verdict()), formula_(run, dialogs) {}
 
 bool ValueFormLogic::load(const QString& preCom) {
     auto& t = run_.CurrentTest;
@@ -42,29 +43,29 @@ bool ValueFormLogic::load(const QString& preCom) {
         return false;
 
     LoadScreenNominal(run_);
-    nominalBox_ = ScreenValueText(run_, s.ScreenNominalValue, run_.ValuePattern);
+    boxes_.nominal = ScreenValueText(run_, s.ScreenNominalValue, run_.ValuePattern);
     // The nominal the before commands read.
     if (preCom.contains(QLatin1String("nom"), Qt::CaseInsensitive))
         showNominal(run_.Scripts.ScriptNom);
     LoadScreenTolerances(run_);
     showNominal(formula_.onNominal());
     budget_.load();
-    loBox_ = t.MinusLimitText;
-    hiBox_ = t.PlusLimitText;
+    boxes_.lo = t.MinusLimitText;
+    boxes_.hi = t.PlusLimitText;
     if (s.LowerTolerance == 0) {
-        zeroSide_ = ZeroSide::Low;
-        loBox_ = QStringLiteral("FAIL");
+        boxes_.zeroSide = ZeroSide::Low;
+        boxes_.lo = QStringLiteral("FAIL");
     } else if (s.UpperTolerance == 0) {
-        zeroSide_ = ZeroSide::High;
-        hiBox_ = QStringLiteral("FAIL");
+        boxes_.zeroSide = ZeroSide::High;
+        boxes_.hi = QStringLiteral("FAIL");
     }
     s.PerSpec = 0;
-    appliedBox_ = nominalBox_;
+    boxes_.applied = boxes_.nominal;
     if (adjusted()) {
         // The stepped value starts at the nominal, judged as it stands.
-        hasReading_ = true;
-        liveReading_ = ScreenValueText(run_, s.ReadingValue, run_.ValuePattern);
-        liveReading_.chop(s.ScreenNominalUnit.size());
+        QString live = ScreenValueText(run_, s.ReadingValue, run_.ValuePattern);
+        live.chop(s.ScreenNominalUnit.size());
+        reading_.take(live);
         judge();
     }
     return true;
@@ -81,12 +82,12 @@ void ValueFormLogic::adjustStep(bool up, bool coarse) {
     s.ReadingValue += up ? step : -step;
     s.PerSpec = AsymmetricPerSpec(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance, s.LowerTolerance);
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
-    nominalBox_ = ScreenValueText(run_, s.ReadingValue, run_.ValuePattern);
-    liveReading_ = nominalBox_;
-    liveReading_.chop(s.ScreenNominalUnit.size());
+    boxes_.nominal = ScreenValueText(run_, s.ReadingValue, run_.ValuePattern);
+    QString live = boxes_.nominal;
+    live.chop(s.ScreenNominalUnit.size());
     s.ReadingUnit = s.ScreenNominalUnit;
     s.ReadingUnitScale = s.ScreenUnitScale;
-    hasReading_ = true;
+    reading_.take(live);
     judge();
 }
 
@@ -106,8 +107,8 @@ bool ValueFormLogic::editApplied(const QString& typed) {
     s.ScreenUnitScale = scale == 0 ? 1 : scale;
     run_.Scripts.ScriptNom = ScreenValueText(run_, value, run_.ValuePattern);
     run_.CurrentTest.NominalText = run_.Scripts.ScriptNom;
-    nominalBox_ = run_.Scripts.ScriptNom;
-    appliedBox_ = typed;
+    boxes_.nominal = run_.Scripts.ScriptNom;
+    boxes_.applied = typed;
     s.ReadingValue = value;
     if (s.UpperTolerance > 0)
         s.PerSpec = 0;
@@ -129,7 +130,7 @@ ValueFormLogic::Entry ValueFormLogic::processReading(const QString& entryText) {
     if (!std::isfinite(value))
         return Entry::NotANumber;
     if (std::fabs(value) >= kOverloadReading) {
-        liveReading_ = QStringLiteral("-");
+        reading_.showLive(QStringLiteral("-"));
         return Entry::Overrange;
     }
     s.ReadingUnit = text::UnitOf(t);
@@ -140,31 +141,14 @@ ValueFormLogic::Entry ValueFormLogic::processReading(const QString& entryText) {
         s.ReadingUnitScale = 1;
     s.PerSpec = AsymmetricPerSpec(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance, s.LowerTolerance);
     s.PointerPosition = 3500 + s.PerSpec * 16.9;
-    liveReading_ =
-        s.ReadingValue == 0 ? typed : QString::number(s.ReadingValue / s.ReadingUnitScale, 'g', 15);
-    hasReading_ = true;
+    reading_.take(s.ReadingValue == 0 ? typed
+                                      : QString::number(s.ReadingValue / s.ReadingUnitScale, 'g', 15));
     judge();
     return Entry::Taken;
 }
 
-double ValueFormLogic::perSpec() const {
-    return run_.Screen.PerSpec;
-}
-
-VerdictLook ValueFormLogic::verdictLook() const {
-    return LookOfVerdict(verdict_);
-}
-
 QString ValueFormLogic::autoStepText() const {
     return ScreenWords::autoStepText(run_.AutoStep);
-}
-
-bool ValueFormLogic::barsFlash() const {
-    return hasReading_ && verdictLook().flash;
-}
-
-QString ValueFormLogic::liveListLine() const {
-    return CurrentLiveLine(run_, liveReading_);
 }
 
 QString ValueFormLogic::outOfSpecText() const {
@@ -183,7 +167,7 @@ NextStep ValueFormLogic::RunExtAdj(bool entryEmpty) {
     if (!answer.answer.isEmpty())
         run_.PendingNominalText = answer.answer;
     const NextStep next = NextStepOf(answer);
-    if (next.kind == NextStep::Kind::Store && !hasReading_)
+    if (next.kind == NextStep::Kind::Store && !reading_.hasReading())
         return NextStep{}; // nothing to store yet: the reading is still to be entered
     return next;
 }
@@ -227,9 +211,9 @@ ExternalRead ValueFormLogic::RunExtProg() {
         } else if (std::isfinite(v)) {
             r.read = true;
             r.entry = QStringLiteral("<OVERRANGE>");
-            liveReading_ = QStringLiteral("-");
+            reading_.showLive(QStringLiteral("-"));
         }
-        entryText_ = r.entry;
+        boxes_.entry = r.entry;
     }
     if (const NextStep next = ControlStepOf(answer); next.kind != NextStep::Kind::Stay) {
         r.next = next;
@@ -245,7 +229,7 @@ ExternalRead ValueFormLogic::RunExtProg() {
 bool ValueFormLogic::autoStepAfterControlProgram() const {
     const auto& t = run_.CurrentTest;
     const QString pop = t.ProceedOnPass.trimmed().toUpper();
-    if (!run_.AutoStep || pop == QLatin1String("N") || run_.StopRequest || !hasReading_ || closed_)
+    if (!run_.AutoStep || pop == QLatin1String("N") || run_.StopRequest || !reading_.hasReading() || closed_)
         return false;
     const int limit = pop == QLatin1String("Y") ? -1 : pop.toInt();
     return limit == -1 || std::fabs(run_.Screen.PerSpec) < limit || t.IgnoreFail;
@@ -273,11 +257,11 @@ void ValueFormLogic::judge() {
     const auto& s = run_.Screen;
     const double r = s.ReadingValue, c = s.ScreenNominalValue;
     if (r < c)
-        verdict_ = JudgeCurrentReading(run_, r, s.LowerTolerance);
+        reading_.judged(JudgeCurrentReading(run_, r, s.LowerTolerance));
     else if (s.UpperTolerance != 0)
-        verdict_ = JudgeCurrentReading(run_, r, s.UpperTolerance);
+        reading_.judged(JudgeCurrentReading(run_, r, s.UpperTolerance));
     else
-        verdict_ = JudgeCurrentReading(run_, c - (r - c), 0);
+        reading_.judged(JudgeCurrentReading(run_, c - (r - c), 0));
 }
 
 ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, int minSamples,
@@ -312,21 +296,21 @@ ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, in
                 meas += text::StripPrefix(s.ScreenNominalUnit);
             const double v = text::LeadingNumberValue(text::EngValueText(meas));
             if (std::isfinite(v) && std::fabs(v) >= kOverloadReading)
-                entryText_ = QStringLiteral("<OVERRANGE>");
+                boxes_.entry = QStringLiteral("<OVERRANGE>");
             else if (std::isfinite(v)) {
                 QString shownValue = QString::number(v / s.ScreenUnitScale, 'g', 15);
-                entryText_ = text::FormatLocal(shownValue, run_.ReadingPattern).trimmed();
-                processReading(entryText_);
+                boxes_.entry = text::FormatLocal(shownValue, run_.ReadingPattern).trimmed();
+                processReading(boxes_.entry);
             }
             // A nominal the readback script read from a standard.
             if (!run_.Scripts.ScriptNom.isEmpty())
                 showNominal(run_.Scripts.ScriptNom);
         } else {
-            entryText_.clear();
+            boxes_.entry.clear();
         }
     };
     passes.stepOn = [&] {
-        if (!(taken && hasReading_ && run_.AutoStep && autoStepAllowed))
+        if (!(taken && reading_.hasReading() && run_.AutoStep && autoStepAllowed))
             return false;
         const bool settled = std::fabs(s.PerSpec - prevPerSpec) < 25 || t.IgnoreFail;
         const bool within = t.IgnoreFail || limit == -1 || std::fabs(s.PerSpec) < limit;
@@ -343,18 +327,9 @@ void ValueFormLogic::showNominal(const QString& nominalText) {
 void ValueFormLogic::showNominal(const std::optional<ShownNominal>& shown) {
     // This screen shows a new nominal in its nominal box and its applied-value box.
     if (shown) {
-        nominalBox_ = shown->text;
-        appliedBox_ = shown->text;
+        boxes_.nominal = shown->text;
+        boxes_.applied = shown->text;
     }
-}
-
-ScaleView ValueFormLogic::scale() const {
-    return ScreenScale(run_.Screen.PointerPosition, run_.Screen.UncertaintyHalfWidth, !hasReading_,
-                       ValueFormScaleGeometry());
-}
-
-JudgedResult ValueFormLogic::result() const {
-    return JudgedResultOf(run_.Screen, run_.CurrentTest, verdict_);
 }
 
 } // namespace runval

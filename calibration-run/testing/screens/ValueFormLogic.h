@@ -9,7 +9,7 @@
 #include "calibration-run/testing/screens/ScreenBudget.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenFormula.h"
-#include "calibration-run/testing/screens/ScreenScale.h"
+#include "calibration-run/testing/screens/ScreenReading.h"
 
 #include <QString>
 
@@ -30,6 +30,21 @@ class ScreenHooks;
 // 999 (above) or -999 (below) for readings on that side; a reading equal to the nominal is 0.
 double AsymmetricPerSpec(double reading, double nominal, double upper, double lower);
 
+// The manual value screen's boxes as its logic leaves them for the window.
+struct ValueFormBoxes {
+    // Where the one-sided tolerance mark stands: none, on the low side or on the high side.
+    enum class ZeroSide { None, Low, High };
+    QString nominal;
+    // The limit boxes: the - limit text and the + limit text, or "FAIL" for a zero side.
+    QString lo, hi;
+    ZeroSide zeroSide = ZeroSide::None;
+    // The value applied: the nominal, a nominal the commands or programs gave, or the value
+    // the operator typed there.
+    QString applied;
+    // The entry box's text as the readback loop or the control program left it.
+    QString entry;
+};
+
 class ValueFormLogic : public ScreenWords {
 public:
     // The screen's texts in the laboratory's language are its ScreenWords (table
@@ -41,31 +56,21 @@ public:
     // closes at once.
     bool load(const QString& preCom = QString());
 
-    const QString& nominalBoxText() const { return nominalBox_; }
-    // The limit boxes: the - limit text and the + limit text, or "FAIL" for a zero side.
-    const QString& loBoxText() const { return loBox_; }
-    const QString& hiBoxText() const { return hiBox_; }
-    // Where the one-sided tolerance mark stands: none, on the low side or on the high side.
-    enum class ZeroSide { None, Low, High };
-    ZeroSide zeroSide() const { return zeroSide_; }
+    // The nominal, limit, applied-value and entry boxes.
+    const ValueFormBoxes& boxes() const { return boxes_; }
+    using ZeroSide = ValueFormBoxes::ZeroSide;
 
     // A typed or delivered reading. Refused (nothing judged, nothing kept) when it is empty or
     // does not begin with a number; `Overrange` for the drivers' overload value.
     enum class Entry { Taken, Empty, NotANumber, Overrange };
     Entry processReading(const QString& entryText);
-    bool hasReading() const { return hasReading_; }
-    // The judged reading as the testing phase stores it.
-    JudgedResult result() const;
-    double perSpec() const;
+    // The reading and its judgement, its scale and its line in the test list.
+    const ScreenReading& reading() const { return reading_; }
+    // What the testing phase asks of every screen.
+    bool hasReading() const { return reading_.hasReading(); }
+    JudgedResult result() const { return reading_.result(); }
     // "12% Of Spec." or ">999% Of Spec." (this screen writes "Of" with a capital).
     QString deviationText() const;
-    // The deviation scale of the current reading.
-    ScaleView scale() const;
-    VerdictLook verdictLook() const;
-    // The uncertainty bars flash: the judged reading is a probable pass or fail.
-    bool barsFlash() const;
-    const QString& liveReadingText() const { return liveReading_; }
-    QString liveListLine() const;
     QString outOfSpecText() const;
     // The external adjustment program when due (the reading out by more than the test's
     // per-cent, or no reading typed), then what the screen does: store the result, repeat the
@@ -102,7 +107,6 @@ public:
     // The operator typed the value actually applied: it becomes the screen's nominal and the
     // reading (a text that is not a number changes nothing and returns false).
     bool editApplied(const QString& text);
-    const QString& appliedBoxText() const { return appliedBox_; }
 
     // ---- the readback loop: the before commands deliver reading after reading ----
     using ReadbackEnd = runval::ReadbackEnd;
@@ -112,7 +116,6 @@ public:
     bool readbackRunning() const { return looping_; }
     // The auto-step label's text by the run's auto-step (shown while the readback loop runs).
     QString autoStepText() const;
-    const QString& entryText() const { return entryText_; }
     void close() { closed_ = true; }
     bool closed() const { return closed_; }
 
@@ -128,12 +131,10 @@ private:
     RunContext& run_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
-    QString nominalBox_, loBox_, hiBox_, liveReading_, entryText_, appliedBox_;
-    ZeroSide zeroSide_ = ZeroSide::None;
-    bool hasReading_ = false;
+    ValueFormBoxes boxes_;
     bool looping_ = false;
     bool closed_ = false;
-    QString verdict_; // the letter of the last judging
+    ScreenReading reading_;
     ScreenBudget budget_;
     ScreenFormula formula_;
 };

@@ -487,7 +487,7 @@ TEST_F(GenFormLogicTest, TheTestersStateStandsInTheSamplesPanel) {
         run.CurrentTest.PlusLimitText = "1mA";
         panel.setSamplePanel("left from the last test", Qt::black);
         logic = std::make_unique<GenFormLogic>(run, dialogs, hooks, clock, &tester, mailbox);
-        logic->setTesterPanel(&panel);
+        logic->instrument().setTesterPanel(&panel);
         ASSERT_TRUE(logic->load(record));
         EXPECT_EQ(panel.sampleText, "") << "a new test starts with an empty panel";
         tester.panelText = c.panel;

@@ -76,8 +76,8 @@ protected:
 
 TEST_F(ValueFormLogicTest, ReadingsAreJudgedAgainstTheTwoLimits) {
     auto& l = load("0.1V", "0.2V");
-    EXPECT_EQ(l.nominalBoxText(), "10.000V");
-    EXPECT_EQ(l.zeroSide(), ValueFormLogic::ZeroSide::None);
+    EXPECT_EQ(l.boxes().nominal, "10.000V");
+    EXPECT_EQ(l.boxes().zeroSide, ValueFormLogic::ZeroSide::None);
     EXPECT_EQ(l.processReading("9.9"), ValueFormLogic::Entry::Taken);
     EXPECT_NEAR(run.Screen.PerSpec, -50, 1e-3);
     EXPECT_EQ(l.result().letter, "P");
@@ -89,16 +89,16 @@ TEST_F(ValueFormLogicTest, ReadingsAreJudgedAgainstTheTwoLimits) {
 
 TEST_F(ValueFormLogicTest, AOneSidedToleranceMarksItsZeroSideAndFailsThere) {
     auto& low = load("0.1V", "0V");
-    EXPECT_EQ(low.loBoxText(), "FAIL");
-    EXPECT_EQ(low.hiBoxText(), "0.1V");
-    EXPECT_EQ(low.zeroSide(), ValueFormLogic::ZeroSide::Low);
+    EXPECT_EQ(low.boxes().lo, "FAIL");
+    EXPECT_EQ(low.boxes().hi, "0.1V");
+    EXPECT_EQ(low.boxes().zeroSide, ValueFormLogic::ZeroSide::Low);
     low.processReading("9.9999");
     EXPECT_EQ(run.Screen.PerSpec, -999);
     EXPECT_EQ(low.result().letter, "F") << "a fail on the zero side";
 
     auto& high = load("0V", "0.2V");
-    EXPECT_EQ(high.hiBoxText(), "FAIL");
-    EXPECT_EQ(high.zeroSide(), ValueFormLogic::ZeroSide::High);
+    EXPECT_EQ(high.boxes().hi, "FAIL");
+    EXPECT_EQ(high.boxes().zeroSide, ValueFormLogic::ZeroSide::High);
     high.processReading("10");
     EXPECT_EQ(run.Screen.PerSpec, 0);
 }
@@ -125,10 +125,10 @@ TEST_F(ValueFormLogicTest, TheBarsFlashWithinTheUncertaintyOfEachSidesLimit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.reading) + " +" + c.plus + " -" + c.minus);
         auto& l = load(c.plus, c.minus);
-        EXPECT_FALSE(l.barsFlash()) << "no reading yet";
+        EXPECT_FALSE(l.reading().barsFlash()) << "no reading yet";
         ASSERT_EQ(l.processReading(c.reading), ValueFormLogic::Entry::Taken);
         EXPECT_EQ(l.result().letter, c.letter);
-        EXPECT_EQ(l.barsFlash(), c.flash);
+        EXPECT_EQ(l.reading().barsFlash(), c.flash);
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(ValueFormLogicTest, TheAdjustBarStepsTheValueByItsLastDecimal) {
     for (const auto& c : steps) {
         SCOPED_TRACE(c.shown);
         l.adjustStep(c.up, c.coarse);
-        EXPECT_EQ(l.nominalBoxText(), c.shown);
+        EXPECT_EQ(l.boxes().nominal, c.shown);
         EXPECT_NEAR(run.Screen.PerSpec, c.perSpec, 1e-3);
         EXPECT_NEAR(run.Screen.PointerPosition, 3400 + c.perSpec * 16.9, 1e-2);
         EXPECT_EQ(l.result().letter, "P");
@@ -164,7 +164,7 @@ TEST_F(ValueFormLogicTest, TheAdjustBarStepsTheValueByItsLastDecimal) {
     EXPECT_EQ(run.Screen.ScreenNominalValue, 10.5);
     EXPECT_EQ(run.Screen.ReadingValue, 10.5);
     EXPECT_EQ(run.Screen.PerSpec, 0);
-    EXPECT_EQ(l.nominalBoxText(), "10.500V");
+    EXPECT_EQ(l.boxes().nominal, "10.500V");
     EXPECT_EQ(run.CurrentTest.NominalText, "10.500V");
 }
 
@@ -226,7 +226,7 @@ TEST_F(ValueFormLogicTest, TheReadbackLoopStepsOnOnceTheReadingsSettle) {
     ASSERT_TRUE(l.load());
     common::VirtualClock clock;
     QStringList shown;
-    const auto end = l.runReadback(clock, 3, [&] { shown << l.entryText(); });
+    const auto end = l.runReadback(clock, 3, [&] { shown << l.boxes().entry; });
     EXPECT_EQ(end, ValueFormLogic::ReadbackEnd::AutoStep);
     // 9.95 -> 10.05 moves 100 % of spec; 10.05 -> 10.06 moves 10 % on the third reading: it steps.
     EXPECT_EQ(shown, (QStringList{"9.950", "10.050", "10.060"}));
@@ -314,10 +314,10 @@ TEST_F(ValueFormLogicTest, TheControlProgramsReadingIsTakenAsIfTyped) {
         EXPECT_EQ(r.entry, c.entry);
         EXPECT_EQ(l.hasReading(), c.judged) << "an overload or no answer is never judged";
         if (c.judged) {
-            EXPECT_NEAR(l.perSpec(), c.perSpec, 1e-3);
+            EXPECT_NEAR(l.reading().perSpec(), c.perSpec, 1e-3);
         }
         EXPECT_EQ(r.next.kind, c.next);
-        EXPECT_EQ(l.nominalBoxText(), c.nominal);
+        EXPECT_EQ(l.boxes().nominal, c.nominal);
         if (c.next == runval::NextStep::Kind::Jump) {
             EXPECT_EQ(r.next.listIndex, 2);
         }
@@ -459,7 +459,7 @@ TEST_F(ScopeFormLogicTest, TypedRiseTimesAreJudgedAsBandwidths) {
     auto& l = load("3", "KB", "100MHz");
     ASSERT_TRUE(l.manualEntry("1.75"));
     EXPECT_EQ(run.Screen.PerSpec, 0) << "twice the nominal bandwidth or more: never below 0";
-    EXPECT_EQ(l.liveReadingText(), "466.667");
+    EXPECT_EQ(l.reading().liveReadingText(), "466.667");
 }
 
 // Amplitude typed (10 mV/div over 8 divisions, +/- 2 mV): what the oscilloscope shows is judged
@@ -481,8 +481,9 @@ TEST_F(ScopeFormLogicTest, ATypedAmplitudeIsJudgedAgainstTheFullScreenAndListedO
         ASSERT_TRUE(l.manualEntry(c.typed));
         EXPECT_NEAR(run.Screen.PerSpec, c.perSpec, 1e-3);
         EXPECT_EQ(l.result().letter, c.letter);
-        EXPECT_EQ(l.liveReadingText(), c.listed);
-        EXPECT_FALSE(l.liveListLine().contains(QStringLiteral("mVmV"))) << l.liveListLine().toStdString();
+        EXPECT_EQ(l.reading().liveReadingText(), c.listed);
+        EXPECT_FALSE(l.reading().liveListLine().contains(QStringLiteral("mVmV")))
+            << l.reading().liveListLine().toStdString();
     }
 }
 
@@ -545,7 +546,7 @@ TEST_F(ScopeFormLogicTest, TheLevelledSweepStartsAQuarterDownAndStepsByOneOrTenP
 TEST_F(ScopeFormLogicTest, TheBarsFlashWhileTheTypedReadingIsAProbablePassOrFail) {
     run.CurrentTest.UncertaintyText = "0.5us";
     auto& l = load("2", "KB", "1ms", "9803", "2us");
-    EXPECT_FALSE(l.barsFlash()) << "no reading yet";
+    EXPECT_FALSE(l.reading().barsFlash()) << "no reading yet";
     const struct {
         const char* typed;
         const char* letter;
@@ -557,7 +558,7 @@ TEST_F(ScopeFormLogicTest, TheBarsFlashWhileTheTypedReadingIsAProbablePassOrFail
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(l.manualEntry(c.typed));
         EXPECT_EQ(l.result().letter, c.letter);
-        EXPECT_EQ(l.barsFlash(), c.flash);
+        EXPECT_EQ(l.reading().barsFlash(), c.flash);
     }
 }
 

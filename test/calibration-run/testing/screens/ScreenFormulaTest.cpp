@@ -138,7 +138,7 @@ protected:
             t.TestKind = "Value";
             value = std::make_unique<runval::ValueFormLogic>(run, dialogs, hooks);
             EXPECT_TRUE(value->load(preCom));
-            return value->nominalBoxText();
+            return value->boxes().nominal;
         case Screen::Scope:
             t.TestKind = "Harnlode";
             t.Function = "2";
@@ -225,7 +225,7 @@ TEST_F(ScreenFormulaTest, ANominalFormulaReplacesTheNominalAsEachScreenLoads) {
                 EXPECT_EQ(run.CurrentTest.NominalText, c.shown);
             }
             if (screen == Screen::ManualValue) {
-                EXPECT_EQ(value->appliedBoxText(), box);
+                EXPECT_EQ(value->boxes().applied, box);
             }
             if (screen == Screen::UnitSourced) {
                 EXPECT_EQ(gen->view().liveReading, c.shown ? "0" : "")
@@ -353,7 +353,7 @@ TEST_F(ScreenFormulaTest, TheManualValueScreenShowsTheNominalItsCommandsRead) {
         SCOPED_TRACE(c.preCom);
         hooks.nominalRead = c.read;
         EXPECT_EQ(load(Screen::ManualValue, "", c.preCom), c.shown);
-        EXPECT_EQ(value->appliedBoxText(), c.shown);
+        EXPECT_EQ(value->boxes().applied, c.shown);
     }
     // A nominal read and then a formula of it.
     hooks.nominalRead = "10.25";
@@ -365,7 +365,7 @@ TEST_F(ScreenFormulaTest, TheManualValueScreenShowsTheNominalItsCommandsRead) {
     EXPECT_EQ(load(Screen::ManualValue, "", "MEAS=READ"), "10.000V");
     run.Scripts.ScriptMeas = "10.25";
     value->runReadback(clock, 0, {});
-    EXPECT_EQ(value->nominalBoxText(), "10.200V");
+    EXPECT_EQ(value->boxes().nominal, "10.200V");
     EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10.2);
     hooks.nominalRead.clear();
 
