@@ -43,10 +43,16 @@ public:
         sent << command;
         return {};
     }
+    Watches5051 watches5051() override { return watches; }
+    // The output trips at the `tripAt`-th look (0: never).
+    bool check5051Output() override { return ++outputChecks == tripAt; }
     std::deque<ExternalReading> readings;
     QString adjustAnswer;
     QStringList sent;
     int controlRuns = 0;
+    Watches5051 watches;
+    int tripAt = 0;
+    int outputChecks = 0;
 };
 
 class WindowHost : public runval::MulFormHost {
@@ -171,6 +177,30 @@ TEST_F(MulFormTest, TheSteppedValueFlashesOverItsShadow) {
     open();
     EXPECT_FALSE(child<QTimer>("IDFlash")->isActive());
     EXPECT_FALSE(child<QLabel>("ShadowLab")->isVisible());
+}
+
+// The 5051's operate-error watch looks at its output until it trips: Next closes and the watch
+// stops until the next test. A test on another calibrator starts no watch.
+TEST_F(MulFormTest, ATripOfThe5051ClosesNextAndEndsItsWatch) {
+    hooks.watches = {true, true};
+    hooks.tripAt = 3;
+    open();
+    EXPECT_EQ(form->findChild<QTimer*>("OpError"), nullptr) << "the demo calibrator is watched by nothing";
+    EXPECT_EQ(form->findChild<QTimer*>("TenTimer"), nullptr);
+
+    run.CurrentTest.ModelCode = "5051";
+    run.CurrentTest.InputMethod = "Dev"; // Next is open from the start
+    open();
+    auto* next = child<QPushButton>("EntBut");
+    ASSERT_TRUE(next->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!next->isEnabled(), 2000);
+    EXPECT_EQ(hooks.outputChecks, 3);
+    auto* watch = child<QTimer>("OpError");
+    EXPECT_FALSE(watch->isActive());
+    QTest::qWait(100);
+    EXPECT_EQ(hooks.outputChecks, 3) << "no look after the trip";
+    auto* zero = child<QTimer>("TenTimer");
+    EXPECT_TRUE(zero->isActive() && zero->isSingleShot());
 }
 
 TEST_F(MulFormTest, PercentSendsASerialCommandFromAnyControl) {
