@@ -29,9 +29,10 @@ LoginForm::LoginForm(LoginContext context, QWidget* parent) : QDialog(parent), c
     setModal(true);
     // Fixed border, title only: no system menu or close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    buildControls();
+    // The controls are built by prepare(), once the user list says the dialog is shown:
+    // a laboratory without users never pays for them.
     texts_ = LoginTexts::fromLanguage(lang::LanguageTable());
-    applyTexts();
+    setWindowTitle(texts_.Caption);
     setFixedSize(kWidth, kHeight);
 }
 
@@ -125,6 +126,8 @@ void LoginForm::InitLang() {
 
 void LoginForm::applyTexts() {
     setWindowTitle(texts_.Caption);
+    if (!userCombo_)
+        return;
     canBut_->setText(texts_.CancelCaption);
     okBut_->setText(texts_.OkCaption);
     maskCheck_->setText(texts_.MaskCaption);
@@ -147,12 +150,17 @@ bool LoginForm::prepare() {
     placeOnScreen();
     InitLang();
     logic_ = std::make_unique<LoginFormLogic>(ctx_, texts_);
+    ctx_.userList.reset(); // a later prepare() reads the list afresh
     bool show = false;
     common::guard(
         u"LoginForm load", [&] { show = logic_->open(); }, errorBox());
     if (!show) {
         finished_ = true;
         return false;
+    }
+    if (!userCombo_) {
+        buildControls();
+        applyTexts();
     }
     render();
     return true;
@@ -170,7 +178,7 @@ LoginOutcome LoginForm::outcome() const {
 }
 
 void LoginForm::render() {
-    if (!logic_)
+    if (!logic_ || !userCombo_)
         return;
     rendering_ = true;
     userCombo_->clear();
@@ -200,7 +208,7 @@ void LoginForm::onChoice(int index) {
 }
 
 void LoginForm::onOk() {
-    if (!logic_ || finished_ || !okBut_->isEnabled())
+    if (!logic_ || finished_ || !okBut_ || !okBut_->isEnabled())
         return;
     if (!logic_->ok(passText_->text()))
         return; // the dialog stays open with the typed text
@@ -216,7 +224,8 @@ void LoginForm::onCancel() {
         return;
     }
     if (logic_->cancel()) {
-        passText_->clear();
+        if (passText_)
+            passText_->clear();
         finish(QDialog::Rejected);
     }
 }

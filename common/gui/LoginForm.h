@@ -31,8 +31,9 @@ public:
 
     // Captions and message texts in the configured language (table Login).
     void InitLang();
-    // Loads the dialog: places it, InitLang, reads the users. True when it is to be shown;
-    // otherwise outcome() says why not. Tests call this and then show() the form.
+    // Loads the dialog: places it, InitLang, reads the users. True when it is to be shown
+    // (its controls are built then, and only then); otherwise outcome() says why not. Tests
+    // call this and then show() the form.
     bool prepare();
     // prepare(), then the modal dialog when there are users. Returns the outcome.
     LoginOutcome run();

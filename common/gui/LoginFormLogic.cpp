@@ -86,7 +86,9 @@ LoginFormLogic::LoginFormLogic(LoginContext context, LoginTexts texts)
 
 bool LoginFormLogic::open() {
     users::UserSession& s = *ctx_.session;
-    const users::UserList list = users::readUserList(ctx_.ResultsPath, ctx_.userDatabase);
+    const users::UserList list =
+        ctx_.userList ? *ctx_.userList : users::readUserList(ctx_.ResultsPath, ctx_.userDatabase);
+    ctx_.userList.reset();
     switch (list.state) {
     case users::UserList::State::Missing:
         // No user database: the laboratory has no users yet, everyone is administrator.

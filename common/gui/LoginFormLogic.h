@@ -76,6 +76,9 @@ struct LoginContext {
     LoginOptions options;
     // The connection the user list is read through; empty: one opened for each read.
     users::UserDatabaseSource userDatabase;
+    // The user list as the program has just read it (a database that was found); none: open()
+    // reads it. Used by the first open() only.
+    std::optional<users::UserList> userList;
 };
 
 enum class LoginOutcome {

@@ -177,7 +177,13 @@ void IdentFormHost::ShowStartScreen() {
 common::gui::LoginOutcome IdentFormHost::showLogin() {
     load();
     common::users::UserSession session{run_.CurrentUserName, run_.CurrentUserLevel};
-    const common::gui::LoginContext login = form_->loginContext(session);
+    common::gui::LoginContext login = form_->loginContext(session);
+    // The list the menus read while the window loaded, moments ago, spares the dialog a second
+    // read. A database that was missing then is read again: start-up has created it since.
+    using Users = common::users::UserList::State;
+    if (const auto& users = form_->userListAsRead();
+        users && (users->state == Users::Empty || users->state == Users::HasUsers))
+        login.userList = *users;
     common::gui::LoginOutcome outcome = common::gui::LoginOutcome::NoUsers;
     {
         common::gui::LoginForm dialog(login, form_.get());

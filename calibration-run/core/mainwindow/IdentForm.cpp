@@ -50,13 +50,20 @@ QString IdentTexts::text(const QString& key, const QString& english) const {
     return row.loaded() ? row.text(key, english) : english;
 }
 
-bool identUsersToLogIn(const IdentFormContext& context) {
+common::users::UserList identUserList(const IdentFormContext& context) {
     const RunContext& run = *context.run;
+    return common::users::readUserList(run.Paths.ResultsPath, userDatabase(run));
+}
+
+bool identUsersToLogIn(const common::users::UserList& users) {
     // As the login dialog decides: without a user or without the database there is no one to
     // log in; an unreadable database keeps the command, whose dialog reports the fault.
     using Users = common::users::UserList::State;
-    const Users users = common::users::readUserList(run.Paths.ResultsPath, userDatabase(run)).state;
-    return users != Users::Missing && users != Users::Empty;
+    return users.state != Users::Missing && users.state != Users::Empty;
+}
+
+bool identUsersToLogIn(const IdentFormContext& context) {
+    return identUsersToLogIn(identUserList(context));
 }
 
 MenuInputs identMenuInputs(const IdentFormContext& context) {
@@ -220,16 +227,16 @@ void IdentForm::SetMenuState(const QString& word) {
 void IdentForm::ApplyUserLevel() {
     // Called after each login: the login dialog has just read the user list itself, so the
     // next menu state reads it again rather than trusting the one read before.
-    usersToLogIn_.reset();
+    users_.reset();
     common::guard(u"ApplyUserLevel", [&] { menus_->applyRecallRule(menuInputs(UserList::NotNeeded)); });
 }
 
 MenuInputs IdentForm::menuInputs(UserList users) {
     if (users == UserList::NotNeeded)
-        return identMenuInputs(ctx_, usersToLogIn_.value_or(true));
-    if (!usersToLogIn_)
-        usersToLogIn_ = identUsersToLogIn(ctx_);
-    return identMenuInputs(ctx_, *usersToLogIn_);
+        return identMenuInputs(ctx_, users_ ? identUsersToLogIn(*users_) : true);
+    if (!users_)
+        users_ = identUserList(ctx_);
+    return identMenuInputs(ctx_, identUsersToLogIn(*users_));
 }
 
 common::gui::LoginContext IdentForm::loginContext(common::users::UserSession& session) {

@@ -84,6 +84,9 @@ MenuInputs identMenuInputs(const IdentFormContext& context, bool usersToLogIn);
 // Whether the user database lists anyone to log in (the one read of the user list that the
 // menus need).
 bool identUsersToLogIn(const IdentFormContext& context);
+// The user list as the menus read it, and its answer.
+common::users::UserList identUserList(const IdentFormContext& context);
+bool identUsersToLogIn(const common::users::UserList& users);
 
 // The window itself: its parts are the menus and toolbar (IdentMenus), the status and
 // pictures (IdentStatus) and the run commands (IdentCommands).
@@ -106,6 +109,8 @@ public:
     // The login dialog's context for this window: the run's folders and language, the
     // "LoginMenu" command, the run program's options; `session` receives the user.
     common::gui::LoginContext loginContext(common::users::UserSession& session);
+    // The user list the menus last read (none before the first read and after a login).
+    const std::optional<common::users::UserList>& userListAsRead() const { return users_; }
     // After a login or a change of options: recall follows the user's level.
     void ApplyUserLevel();
     // Places the progress bar, status text and port pictures for the window's width.
@@ -160,7 +165,7 @@ private:
     std::unique_ptr<IdentMenus> menus_;
     QMdiArea* mdi_ = nullptr;
     bool ending_ = false;
-    std::optional<bool> usersToLogIn_; // the user list's answer, until the next login
+    std::optional<common::users::UserList> users_; // the user list as read, until the next login
 };
 
 } // namespace runval

@@ -213,6 +213,33 @@ TEST_F(LoginLogic, BramikFocusesThePasswordOfAUserWhoHasOne) {
     EXPECT_FALSE(logic.wantsPasswordFocus());
 }
 
+TEST_F(LoginLogic, AListHandedOverIsShownWithoutAReadAndOnlyOnce) {
+    createUsers(); // ALICE, BOB and CAROL in the database
+    common::users::UserList handed;
+    handed.state = common::users::UserList::State::HasUsers;
+    handed.path = certificates() + QStringLiteral("/UserDB.MDB");
+    handed.names = {QStringLiteral("DAVE")};
+    LoginContext c = context();
+    c.userList = handed;
+    LoginFormLogic logic(c, LoginTexts::fromLanguage(lang::LanguageTable()));
+    ASSERT_TRUE(logic.open());
+    EXPECT_EQ(logic.entries(), QStringList{QStringLiteral("DAVE")});
+    ASSERT_TRUE(logic.open()) << "a second opening reads the database";
+    EXPECT_EQ(logic.entries(),
+              (QStringList{QStringLiteral("ALICE"), QStringLiteral("BOB"), QStringLiteral("CAROL")}));
+
+    // An empty list handed over: no dialog, Runval's level left as it was.
+    session.CurrentUserLevel = QStringLiteral("OPERATOR");
+    handed.state = common::users::UserList::State::Empty;
+    handed.names.clear();
+    c.userList = handed;
+    LoginFormLogic none(c, LoginTexts::fromLanguage(lang::LanguageTable()));
+    EXPECT_FALSE(none.open());
+    EXPECT_EQ(none.outcome(), LoginOutcome::NoUsers);
+    EXPECT_EQ(session.CurrentUserLevel, QStringLiteral("OPERATOR"));
+    EXPECT_FALSE(loginMenu->isEnabled());
+}
+
 TEST(LoginCaption, ReplacesTheBracketedUserPart) {
     struct Case {
         const char* before;

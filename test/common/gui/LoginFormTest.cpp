@@ -182,6 +182,7 @@ TEST_F(LoginWindow, EscapeIsCancelAndNoUsersMeansNoDialog) {
     c.ResultsPath = empty.path();
     LoginForm none(c, mainWindow.get());
     EXPECT_EQ(none.run(), LoginOutcome::NoUsers) << "returns without a modal loop";
+    EXPECT_TRUE(none.findChildren<QWidget*>().isEmpty()) << "no controls are built for a dialog never shown";
     EXPECT_EQ(session.CurrentUserLevel, QStringLiteral("ADMINISTRATOR"));
     EXPECT_FALSE(loginMenu->isEnabled());
 }

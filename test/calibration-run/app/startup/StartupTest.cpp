@@ -562,4 +562,23 @@ TEST(StartupWithMainWindowTest, TheDemoLabEndsWithTheMainWindowShownAsRunval) {
     host.window()->hide();
 }
 
+// The login reuses the user list the main window read while loading, unless the database was
+// missing then: start-up creates it before the login, which must see it as the empty table it
+// now is (Runval leaves the level of an empty table as it was; a missing one grants all).
+TEST(StartupWithMainWindowTest, TheLoginSeesTheUserDatabaseStartUpCreated) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    for (const QString& name : spellings(h.lab.certificates(), "UserDB.mdb"))
+        QFile::remove(h.lab.certificates() + "/" + name);
+    h.run.CurrentUserLevel = QStringLiteral("OPERATOR");
+    runval::IdentFormHostServices services{h.dialogs, h.clock, h.processes, h.sounds};
+    services.ports = &h.programPorts();
+    runval::IdentFormHost host(h.run, services);
+    Startup startup(h.run, h.services(), host, h.standardDrivers(), h.lab.programs());
+    ASSERT_EQ(startup.run(), Startup::Result::Ready);
+    EXPECT_EQ(spellings(h.lab.certificates(), "UserDB.mdb").size(), 1);
+    EXPECT_EQ(h.run.CurrentUserLevel, QStringLiteral("OPERATOR"));
+    host.window()->hide();
+}
+
 } // namespace
