@@ -163,17 +163,32 @@ struct ListWindow {
     stenrow::GotoFormSetup setup;
 };
 
+// One first opening: the window built, shown and painted; `paintAgain` paints it once more.
+void openGotoFormOnce(ListWindow& w, bool paintAgain) {
+    stenrow::GotoForm form(w.cache, w.setup, w.host, w.dialogs);
+    form.show();
+    QApplication::processEvents();
+    if (paintAgain)
+        form.repaint();
+    form.close();
+}
+
 void BM_GotoForm(benchmark::State& state) {
     ListWindow w(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        stenrow::GotoForm form(w.cache, w.setup, w.host, w.dialogs);
-        form.show();
-        QApplication::processEvents();
-        form.repaint();
-        form.close();
-    }
+    for (auto _ : state)
+        openGotoFormOnce(w, true);
 }
 BENCHMARK(BM_GotoForm)->Arg(kListTests)->Arg(10 * kListTests)->Unit(benchmark::kMillisecond);
+
+// The first opening as the user waits for it: built, shown and painted once. BM_GotoForm
+// paints the window a second time after that (repaint()), which no user waits for; the two
+// side by side say what that second paint costs.
+void BM_GotoFormPaintedOnce(benchmark::State& state) {
+    ListWindow w(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        openGotoFormOnce(w, false);
+}
+BENCHMARK(BM_GotoFormPaintedOnce)->Arg(kListTests)->Unit(benchmark::kMillisecond);
 
 void BM_GotoFormShownAgain(benchmark::State& state) {
     ListWindow w(static_cast<int>(state.range(0)));

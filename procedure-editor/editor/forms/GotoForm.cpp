@@ -165,13 +165,20 @@ GotoForm::GotoForm(const TestListCache& cache, GotoFormSetup setup, TestListHost
     const char* const captions[] = {" No.     ", " Test Title", " Test Value", "  Accuracy", "  Uncertainty"};
     // Each heading stands over its column of the 66-character line.
     const int columns[] = {6, 22, 16, 12};
-    const QFontMetrics metrics(font);
+    // In a fixed-pitch font a column of n characters is n advances of one of them, which
+    // spares shaping a string of zeros per heading; the rounding is the string's own.
+    const QFontMetricsF metrics(font);
+    const bool fixedPitch = QFontInfo(font).fixedPitch();
+    const auto columnWidth = [&](int characters) {
+        return fixedPitch ? qRound(characters * metrics.horizontalAdvance(u'0'))
+                          : QFontMetrics(font).horizontalAdvance(QString(characters, u'0'));
+    };
     for (int i = 0; i < 5; ++i) {
         headers_[i] = new QLabel(QString::fromLatin1(captions[i]), this);
         headers_[i]->setObjectName(QStringLiteral("ListHeader_%1").arg(i));
         headers_[i]->setFont(font);
         if (i < 4) // the last heading takes what its caption needs
-            headers_[i]->setFixedWidth(metrics.horizontalAdvance(QString(columns[i], u'0')));
+            headers_[i]->setFixedWidth(columnWidth(columns[i]));
         headerRow->addWidget(headers_[i]);
     }
     headerRow->addStretch(1);
@@ -245,7 +252,10 @@ void GotoForm::selectTest(int test) {
     if (!index.isValid())
         return;
     list_->setCurrentIndex(index);
-    list_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    // A hidden list has no size yet: laying its lines out now would be done again when it is
+    // shown, and showEvent centres the selected test then.
+    if (list_->isVisible())
+        list_->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void GotoForm::showEvent(QShowEvent* event) {

@@ -4,9 +4,11 @@
 #include "ScriptedDialogs.h"
 #include "StenrowFixture.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -189,6 +191,45 @@ TEST_F(GotoFormWindow, ShownAgainItShowsTheProcedureAsItStandsNow) {
     EXPECT_EQ(form->lines().rowCount(), 61);
     EXPECT_TRUE(lineOf(61).contains("Appended"));
     EXPECT_EQ(form->selectedTest(), 61);
+}
+
+// The selected test stands in the middle of the list whenever the window is seen: at the
+// first showing, after a pick on the shown window, and shown again over another test. Each
+// heading is as wide as its column of the fixed-width lines.
+TEST_F(GotoFormWindow, SelectedTestIsCentredAndHeadingsFitTheirColumns) {
+    auto form = open(40);
+    auto* list = form->findChild<QListView*>(QStringLiteral("TESTLIST"));
+    ASSERT_TRUE(list);
+    const auto expectCentred = [&](int test, const char* when) {
+        ASSERT_EQ(form->selectedTest(), test) << when;
+        const QRect line = list->visualRect(list->currentIndex());
+        const QRect view = list->viewport()->rect();
+        EXPECT_TRUE(view.contains(line)) << when;
+        EXPECT_LE(std::abs(line.center().y() - view.center().y()), line.height()) << when;
+    };
+    form->show();
+    QApplication::processEvents();
+    expectCentred(40, "first shown");
+
+    form->selectTest(20);
+    QApplication::processEvents();
+    expectCentred(20, "picked on the shown window");
+
+    form->Cancel();
+    stenrow::GotoFormSetup setup;
+    setup.currentTest = 50;
+    form->Reload(sixtyTests(), setup);
+    form->show();
+    QApplication::processEvents();
+    expectCentred(50, "shown again");
+
+    const QFontMetrics metrics(list->font());
+    const int columns[] = {6, 22, 16, 12};
+    for (int i = 0; i < 4; ++i) {
+        auto* heading = form->findChild<QLabel*>(QStringLiteral("ListHeader_%1").arg(i));
+        ASSERT_TRUE(heading);
+        EXPECT_EQ(heading->width(), metrics.horizontalAdvance(QString(columns[i], u'0'))) << i;
+    }
 }
 
 // The window draws its lines its own quicker way; they must look exactly as the item view's
