@@ -99,8 +99,8 @@ bool backupDatabase(const QString& source, const QString& target, QString* error
     return putInPlace(temporary, target, error);
 }
 
-bool backupDatabaseEdited(const QString& source, const QString& target, const CopyEdit& edit,
-                          QString* error) {
+bool backupDatabaseEdited(const QString& source, const QString& target, const CopyEdit& edit, QString* error,
+                          NameSync nameSync) {
     if (!QFileInfo(source).isFile())
         return fail(error, QStringLiteral("The database \"%1\" does not exist.").arg(source));
     const QString temporary = target + QStringLiteral(".copying");
@@ -125,7 +125,8 @@ bool backupDatabaseEdited(const QString& source, const QString& target, const Co
     }
     if (!putInPlace(temporary, target, error))
         return false;
-    files::syncFolder(QFileInfo(target).absolutePath());
+    if (nameSync == NameSync::Synced)
+        files::syncFolder(QFileInfo(target).absolutePath());
     return true;
 }
 

@@ -18,13 +18,20 @@ bool backupDatabase(const QString& source, const QString& target, QString* error
 // The copy's own changes, made while it still has its temporary name; throws DbError to
 // refuse the copy.
 using CopyEdit = std::function<void(Database& copy)>;
+// Who makes the copy's new name durable.
+enum class NameSync {
+    Synced,      // the folder is synced after the rename
+    LeftToCaller // the caller's next durable write in the same folder syncs it: a commit to a
+                 // rollback-journal database there, whose new journal the engine makes
+                 // durable by syncing the folder before the database itself changes
+};
 // backupDatabase with `edit` run on the copy before it takes `target`'s name, so that a copy
 // whose change fails never appears there. The temporary copy is written and changed without
-// a journal (a copy cut short is thrown away whole, never rolled back), synced once before
-// the rename, and the folder synced after it: what the caller records of the copy next
-// outlives neither the copy nor its name.
+// a journal (a copy cut short is thrown away whole, never rolled back) and synced once
+// before the rename; then the folder is synced (or left to the caller, see NameSync): what
+// the caller records of the copy next outlives neither the copy nor its name.
 bool backupDatabaseEdited(const QString& source, const QString& target, const CopyEdit& edit,
-                          QString* error = nullptr);
+                          QString* error = nullptr, NameSync nameSync = NameSync::Synced);
 
 // Writes a compacted copy of the database `source` to `target` (which must not exist yet):
 // one consistent state of the source, read under its read lock while others may write it,

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <QDir>
@@ -154,18 +155,50 @@ std::set<int> registeredNumbers(db::Database& registry) {
     return numbers;
 }
 
-// Removes what killed creations of procedures left, whatever their number: a number whose
-// creation was killed is registered or given up and never created again, so the sweep of
-// one creation (which looks at its own name only) would never reach them.
-void removeStaleProcedureCreations(const QString& procPath) {
+// What one listing of the procedures folder tells an allocation: the name prefixes of what
+// killed creations of procedures left, whatever their number (a number whose creation was
+// killed is registered or given up and never created again, so the sweep of one creation,
+// which looks at its own name only, would never reach them), and how the allocated number's
+// file is there: under its own name, or only in another case.
+struct ProceduresFolderScan {
+    std::set<QString> creationPrefixes;
+    bool numberFileAsNamed = false;
+    bool numberFileOtherCase = false;
+};
+
+ProceduresFolderScan scanProceduresFolder(const QString& folder, const QString& numberFile) {
     static const QRegularExpression creating(QStringLiteral("^(\\.proc\\d+\\.mdb\\.creating-)"),
                                              QRegularExpression::CaseInsensitiveOption);
-    std::set<QString> prefixes;
-    for (const QString& name : QDir(procPath).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (const auto match = creating.match(name); match.hasMatch())
-            prefixes.insert(match.captured(1));
-    for (const QString& prefix : prefixes)
-        files::removeStaleTemporaries(procPath, prefix);
+    ProceduresFolderScan scan;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return scan;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0')))
+            continue;
+        const QString name = QFile::decodeName(raw);
+        if (name == numberFile)
+            scan.numberFileAsNamed = true;
+        else if (name.compare(numberFile, Qt::CaseInsensitive) == 0)
+            scan.numberFileOtherCase = true;
+        else if (raw[0] == '.')
+            if (const auto match = creating.match(name); match.hasMatch())
+                scan.creationPrefixes.insert(match.captured(1));
+    }
+    ::closedir(dir);
+    return scan;
+}
+
+// The allocated number's file as the folder holds it (the file layer's rule where it is
+// there in another case only), or nullopt.
+std::optional<QString> numberFileIn(const QString& folder, const QString& numberFile,
+                                    const ProceduresFolderScan& scan) {
+    if (scan.numberFileAsNamed)
+        return files::join(folder, numberFile);
+    if (scan.numberFileOtherCase)
+        return files::resolve(folder, numberFile);
+    return std::nullopt;
 }
 
 } // namespace
@@ -372,7 +405,6 @@ Allocation AllocateProcNumber(const QString& procPath, const QString& currentMod
     if (!locked)
         return result;
     const QString* registryPath = &locked->path;
-    removeStaleProcedureCreations(procPath);
     std::set<int> numbers;
     try {
         // One read of one column: the engine's connection alone, without Qt's.
@@ -408,9 +440,15 @@ Allocation AllocateProcNumber(const QString& procPath, const QString& currentMod
             delete held;
         });
 
-    // An unregistered procedure file on that number is set aside, never reused: no row
-    // holds its number and no live allocation claims it.
-    if (const auto unregistered = files::resolve(procPath, procedureFileName(n))) {
+    // One listing of the folder: what killed creations left goes, and an unregistered
+    // procedure file on the number is set aside, never reused: no row holds its number and
+    // no live allocation claims it.
+    // The folder as found: the registry's own.
+    const QString folder = QFileInfo(*registryPath).path();
+    const ProceduresFolderScan scan = scanProceduresFolder(folder, procedureFileName(n));
+    for (const QString& prefix : scan.creationPrefixes)
+        files::removeStaleTemporaries(folder, prefix);
+    if (const auto unregistered = numberFileIn(folder, procedureFileName(n), scan)) {
         result.statusTexts << QStringLiteral("Caution! Unregistered procedure(s) detected.");
         const QString base = procedureName(n) + QStringLiteral(".nr");
         QString target = files::join(procPath, base);
@@ -459,12 +497,11 @@ Outcome RegisterProcedure(const QString& procPath, int number, const QString& mo
                    {QStringLiteral("Stock Code"), stockCode ? QVariant(*stockCode) : QVariant()},
                    {QStringLiteral("IDNUMBER"), idNumber.isEmpty() ? QVariant() : QVariant(idNumber)}});
         int holders = 0;
-        for (const db::Row& row :
-             registry
-                 .query(QStringLiteral("SELECT %1 FROM %2")
-                            .arg(quoteName(QStringLiteral("PROCEDURE")), quoteName(kRegistryTable)))
-                 .all())
-            if (numberValue(row.value(0)) == number)
+        auto rows =
+            registry.prepare(QStringLiteral("SELECT %1 FROM %2")
+                                 .arg(quoteName(QStringLiteral("PROCEDURE")), quoteName(kRegistryTable)));
+        while (rows.next())
+            if (numberValue(rows.value(0)) == number)
                 ++holders;
         if (holders > 1)
             return failure(*registryPath,

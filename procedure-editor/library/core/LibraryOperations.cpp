@@ -159,8 +159,11 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
                                               QStringLiteral("the copy's description could not be written"));
                 repos::ProcedureRepository::redescribeCopy(copy, copyDescription);
             };
+            // The copy's new name becomes durable with the registry's commit below, in the
+            // same folder, before its row can: no folder sync of its own.
             QString error;
-            copied = common::db::backupDatabaseEdited(*source, target, describeCopy, &error);
+            copied = common::db::backupDatabaseEdited(*source, target, describeCopy, &error,
+                                                      common::db::NameSync::LeftToCaller);
             if (!copied)
                 failure = {kPathFileAccess, error};
         }
@@ -185,8 +188,10 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
             return OperationEnd::StopAll;
     }
 
-    copyPromptFiles(view, promptFolderFor(ctx.ProcPath(), model, ctx.CurrentProc),
-                    promptFolderFor(ctx.ProcPath(), model, copyName));
+    // Both prompt folders from one listing of the procedures folder.
+    const files::FolderListing procedures(ctx.ProcPath());
+    copyPromptFiles(view, promptFolderFor(procedures, model, ctx.CurrentProc),
+                    promptFolderFor(procedures, model, copyName));
     ctx.CurrentProc = copyName;
     if (copiedTo)
         *copiedTo = allocation.number;

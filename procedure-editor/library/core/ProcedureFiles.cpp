@@ -17,6 +17,15 @@ QString promptFolderFor(const QString& procPath, const QString& model, const QSt
     return files::resolveForWrite(own, QStringLiteral("Prompt Files"));
 }
 
+QString promptFolderFor(const files::FolderListing& procedures, const QString& model,
+                        const QString& procName) {
+    const QString name = procedureFolderName(model, procName);
+    const files::Lookup own = procedures.find(name);
+    if (own.presence == files::Presence::Found)
+        return files::resolveForWrite(own.path, QStringLiteral("Prompt Files"));
+    return files::join(files::join(procedures.folder(), name), QStringLiteral("Prompt Files"));
+}
+
 QString procedureFilePath(const QString& procPath, const QString& procName) {
     return files::resolveForWrite(procPath, procName.trimmed() + QStringLiteral(".MDB"));
 }

@@ -16,6 +16,10 @@ QString procedureFolderName(const QString& model, const QString& procName);
 // The procedure's prompt folder: "<procPath>/<model> [PROCn]/Prompt Files", each part found
 // without regard to case when it exists; the path to create when it does not.
 QString promptFolderFor(const QString& procPath, const QString& model, const QString& procName);
+// As above, the procedure's own folder found in a listing of the procedures folder already
+// made (for a caller that looks up several procedures' folders at once).
+QString promptFolderFor(const common::files::FolderListing& procedures, const QString& model,
+                        const QString& procName);
 
 // The path of a procedure's database ("proc12" -> "<procPath>/proc12.MDB"), found without
 // regard to case; the path to create when it does not exist.

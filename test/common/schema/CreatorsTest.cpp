@@ -265,6 +265,38 @@ TEST_F(SchemaRegistry, AnUnregisteredFileOnTheNumberIsSetAside) {
     EXPECT_FALSE(QFileInfo::exists(dir.file("PROC3.mdb")));
 }
 
+TEST_F(SchemaRegistry, TheFileSetAsideIsTheNumbersOwnSpellingFirst) {
+    addRows({"1", "2"});
+    const struct {
+        QStringList present;
+        QString setAside;
+        QStringList left;
+    } cases[] = {
+        {{"proc3.MDB"}, "proc3.MDB", {}},
+        {{"PROC3.mdb"}, "PROC3.mdb", {}},
+        {{"PROC3.mdb", "proc3.MDB"}, "proc3.MDB", {"PROC3.mdb"}},
+        {{"proc30.MDB", ".proc3.MDB.lock.x"}, "", {"proc30.MDB", ".proc3.MDB.lock.x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.present.join(',').toStdString());
+        for (const QString& name : c.present)
+            testsupport::writeBytes(dir.file(name), name.toUtf8());
+        const Allocation a = AllocateProcNumber(dir.path());
+        ASSERT_TRUE(a.outcome.ok) << a.outcome.message.toStdString();
+        EXPECT_EQ(a.number, 3);
+        if (c.setAside.isEmpty()) {
+            EXPECT_TRUE(a.setAsideTo.isEmpty());
+        } else {
+            EXPECT_EQ(a.setAsideTo, dir.file("proc3.nr"));
+            EXPECT_EQ(testsupport::readBytes(dir.file("proc3.nr")), c.setAside.toUtf8());
+        }
+        for (const QString& name : c.left)
+            EXPECT_TRUE(QFileInfo::exists(dir.file(name))) << name.toStdString();
+        for (const QString& name : c.present + QStringList{"proc3.nr"})
+            QFile::remove(dir.file(name));
+    }
+}
+
 TEST_F(SchemaRegistry, ANumberInUseIsNeverRegisteredTwice) {
     addRows({"1", "03"});
     for (int number : {1, 3}) {

@@ -16,6 +16,8 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
@@ -430,6 +432,27 @@ TEST_F(LibraryTest, CopyTakesTheLowestFreeNumberWithRowFileAndPromptFolder) {
     EXPECT_TRUE(
         QFile::exists(promptFolderFor(procedures(), QStringLiteral("TDS/210"), QStringLiteral("proc2")) +
                       QStringLiteral("/pic1.bmp")));
+}
+
+// Folders written by hand or left by a deleted procedure keep their own spelling: the copy
+// reads the original's pictures from it and fills the folder already there for its number.
+TEST_F(LibraryTest, CopyFindsBothPromptFoldersWithoutRegardToCase) {
+    const QString original =
+        promptFolderFor(procedures(), QStringLiteral("TDS/210"), QStringLiteral("proc2"));
+    const QString ownFolder = QFileInfo(QFileInfo(original).absolutePath()).fileName();
+    ASSERT_TRUE(QDir(procedures()).rename(ownFolder, ownFolder.toLower()));
+    const QString leftover =
+        procedures() + QLatin1Char('/') +
+        procedureFolderName(QStringLiteral("TDS/210"), QStringLiteral("proc3")).toLower();
+    ASSERT_TRUE(QDir().mkpath(leftover + QStringLiteral("/prompt files")));
+
+    dialogs.expectMessage(confirmationCaption(Mode::Copy, false), MsgAnswer::Yes);
+    EXPECT_EQ(run(Mode::Copy, {lineOf(2)}, false), AcceptEnd::CloseSearch);
+    EXPECT_EQ(ctx.CurrentProc, QStringLiteral("proc3"));
+    EXPECT_TRUE(QFile::exists(leftover + QStringLiteral("/prompt files/pic1.bmp")));
+    QStringList folders = QDir(procedures()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    folders.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(folders, (QStringList{ownFolder.toLower(), QFileInfo(leftover).fileName()}));
 }
 
 TEST_F(LibraryTest, AFailedCopyStepLeavesTheLibraryAsItWas) {
