@@ -366,12 +366,16 @@ bool Statement::appendUtf8(int column, QByteArray& out) const {
     if (!d->onRow || column < 0 || column >= d->columnNames.size())
         return false;
     sqlite3_stmt* s = d->stmt;
-    const int type = sqlite3_column_type(s, column);
+    // The column's value is taken once and its type, text and length read from it: each
+    // sqlite3_column_* call looks the column up again. The value is read on this thread only,
+    // before the statement steps on.
+    sqlite3_value* value = sqlite3_column_value(s, column);
+    const int type = sqlite3_value_type(value);
     if (type == SQLITE_NULL)
         return false;
     if (type == SQLITE_TEXT) {
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-        const int size = sqlite3_column_bytes(s, column);
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const int size = sqlite3_value_bytes(value);
         // Written in place: QByteArray::append goes the general way of insert.
         const qsizetype at = out.size();
         out.resize(at + size);

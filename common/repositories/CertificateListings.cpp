@@ -64,7 +64,11 @@ constexpr std::array<Source, 7> kSources{
 // fetched ahead of them, the table being larger than the processor's nearer caches.
 class CertificateListings::UnitIndex {
 public:
-    static constexpr size_t kAhead = 16; // look-ups whose slots are fetched ahead
+    // A look-up is made kAhead certificates after its key is read: its slot is fetched when
+    // the key is read, the unit that slot names kStage certificates later, and that unit's ID
+    // kStage after that, so that the look-up finds all it reads at hand.
+    static constexpr size_t kStage = 4;
+    static constexpr size_t kAhead = 3 * kStage;
 
     explicit UnitIndex(const Texts& units) : units_(units), nextAlike_(units.size(), -1) {
         size_t capacity = size_t{1} << bits_;
@@ -89,6 +93,16 @@ public:
 
     static quint64 hashOf(QByteArrayView key) { return qHash(key); }
     void prefetch(quint64 hash) const { __builtin_prefetch(&slots_[slotOf(hash)]); }
+    // The unit a look-up of `hash` compares first (its slot already fetched), unchecked; -1
+    // when none: its ID can then be fetched ahead of the look-up.
+    int likely(quint64 hash) const {
+        const quint32 tag = tagOf(hash);
+        for (size_t s = slotOf(hash);; s = (s + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[s];
+            if (slot.unit < 0 || slot.tag == tag)
+                return slot.unit;
+        }
+    }
     // The first unit whose ID has `key`; -1 when none.
     int find(QByteArrayView key, quint64 hash) const {
         const quint32 tag = tagOf(hash);
@@ -288,6 +302,7 @@ CertificateListings CertificateListings::joined(db::Statement& units, db::Statem
         QByteArray key;
         quint64 hash = 0;
         int certificate = -1;
+        int likelyUnit = -1;
     };
     std::array<Pending, UnitIndex::kAhead> pending;
     size_t read = 0;
@@ -307,6 +322,17 @@ CertificateListings CertificateListings::joined(db::Statement& units, db::Statem
         Pending& next = pending[read % UnitIndex::kAhead];
         if (read >= UnitIndex::kAhead)
             match(next); // the certificate read kAhead before this one
+        if (read >= 2 * UnitIndex::kStage) {
+            const Pending& p = pending[(read - 2 * UnitIndex::kStage) % UnitIndex::kAhead];
+            if (p.likelyUnit >= 0)
+                out.units_.prefetchField(static_cast<size_t>(p.likelyUnit), 0);
+        }
+        if (read >= UnitIndex::kStage) {
+            Pending& p = pending[(read - UnitIndex::kStage) % UnitIndex::kAhead];
+            p.likelyUnit = index.likely(p.hash);
+            if (p.likelyUnit >= 0)
+                out.units_.prefetchRow(static_cast<size_t>(p.likelyUnit));
+        }
         next.key.resize(0);
         db::appendNocaseKey(id, next.key);
         next.hash = UnitIndex::hashOf(next.key);

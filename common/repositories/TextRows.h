@@ -56,6 +56,14 @@ struct TextRows {
     // or can be estimated before they are read.
     void reserveRows(size_t rows, qsizetype rowBytes);
 
+    // Fetching ahead, for a reader that visits rows out of order: first where the row is kept,
+    // then (once that has arrived) the bytes of one of its fields.
+    void prefetchRow(size_t row) const {
+        __builtin_prefetch(starts_.data() + row);
+        __builtin_prefetch(lengths_.data() + row * fields);
+    }
+    void prefetchField(size_t row, size_t field) const { __builtin_prefetch(bytes(row, field).data()); }
+
 private:
     // A row is found by where it starts in utf8 and its fields by their lengths, two bytes
     // each: a list of a million rows keeps a few bytes a row beside its texts. A field of

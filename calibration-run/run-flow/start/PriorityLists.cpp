@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <QHash>
 
 namespace runval {
@@ -162,6 +163,50 @@ int shownDays(int days) {
     return static_cast<int>(shown);
 }
 
+// The lines of one list with the days each shows, put in the screen's order by counting the
+// lines of each day: the days shown have at most five digits, so a list of any length is
+// ordered in one pass over it and one over the days, where a sort would compare its lines
+// over and over.
+class PriorityDayBuckets {
+public:
+    enum class Order { FewestFirstFirstListedFirst, MostFirstLastListedFirst };
+
+    void add(int shown, PriorityLists::Line line) {
+        days_.push_back(shown);
+        lines_.push_back(line);
+        lowest_ = std::min(lowest_, shown);
+        highest_ = std::max(highest_, shown);
+    }
+
+    std::vector<PriorityLists::Line> sorted(Order order) const {
+        std::vector<PriorityLists::Line> out(lines_.size());
+        if (lines_.empty())
+            return out;
+        const bool most = order == Order::MostFirstLastListedFirst;
+        // Where each day's lines start in `out`, the days in the list's order.
+        std::vector<size_t> start(static_cast<size_t>(highest_ - lowest_) + 2, 0);
+        const auto bucket = [&](int shown) {
+            return static_cast<size_t>(most ? highest_ - shown : shown - lowest_);
+        };
+        for (const int shown : days_)
+            ++start[bucket(shown) + 1];
+        for (size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        // Ties keep the listing order, or its reverse for the overdue lines.
+        for (size_t k = 0; k < lines_.size(); ++k) {
+            const size_t i = most ? lines_.size() - 1 - k : k;
+            out[start[bucket(days_[i])]++] = lines_[i];
+        }
+        return out;
+    }
+
+private:
+    std::vector<int> days_;
+    std::vector<PriorityLists::Line> lines_;
+    int lowest_ = std::numeric_limits<int>::max();
+    int highest_ = std::numeric_limits<int>::min();
+};
+
 } // namespace
 
 // Columns: 1-10 date of receipt; 11-12 " ["; 13-19 due days ("n]" padded) or "OD" and the
@@ -254,12 +299,8 @@ PriorityLists buildPriorityLists(common::repositories::PriorityUnitRows listed, 
     // more days (so below those due in as many). Sorting gives the same order at once: due
     // lines by their days, ties in listing order; overdue lines by their days, most first,
     // ties in the reverse of the listing order. The days are those the line shows.
-    struct Entry {
-        int days;
-        PriorityLists::Line line;
-    };
-    std::vector<Entry> overdue;
-    std::vector<Entry> due;
+    PriorityDayBuckets overdue;
+    PriorityDayBuckets due;
     PriorityLists lists;
     lists.units = std::make_shared<const common::repositories::PriorityUnitRows>(std::move(listed));
     const common::repositories::PriorityUnitRows& units = *lists.units;
@@ -279,18 +320,10 @@ PriorityLists buildPriorityLists(common::repositories::PriorityUnitRows listed, 
             lists.unreadableDates << units.instId(k).trimmed();
             continue;
         }
-        (*days < 0 ? overdue : due).push_back({shownDays(*days), {k, *days}});
+        (*days < 0 ? overdue : due).add(shownDays(*days), {k, *days});
     }
-    std::reverse(overdue.begin(), overdue.end());
-    std::stable_sort(overdue.begin(), overdue.end(),
-                     [](const Entry& a, const Entry& b) { return a.days > b.days; });
-    std::stable_sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) { return a.days < b.days; });
-    lists.overdue.reserve(overdue.size());
-    for (const Entry& e : overdue)
-        lists.overdue.push_back(e.line);
-    lists.due.reserve(due.size());
-    for (const Entry& e : due)
-        lists.due.push_back(e.line);
+    lists.overdue = overdue.sorted(PriorityDayBuckets::Order::MostFirstLastListedFirst);
+    lists.due = due.sorted(PriorityDayBuckets::Order::FewestFirstFirstListedFirst);
     return lists;
 }
 

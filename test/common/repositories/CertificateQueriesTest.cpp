@@ -325,6 +325,64 @@ TEST_F(CertificateQueries, UnitsAndCertificatesMatchAsOneJoinOfBothTablesMatches
     EXPECT_EQ(ids, (QStringList{"U5", "U4", accented20, QString::fromUtf8("K9"), QString::fromUtf8("Éa1")}));
 }
 
+// A list long enough that each certificate's unit is looked up well after it is read, as in
+// a laboratory's file: IDs spelled in other letter cases, units with several certificates or
+// none, certificates of units that are gone, rows stored twice alike, Null and empty fields.
+TEST_F(CertificateQueries, ALongListMatchesAsOneJoinOfBothTablesMatchesIt) {
+    {
+        auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+        db.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        db.exec(QStringLiteral("BEGIN"));
+        for (int n = 0; n < 400; ++n) {
+            const QString id =
+                QStringLiteral("Unit-%1%2").arg(n).arg(n % 3 == 0 ? QStringLiteral("x") : QString());
+            const QVariant customer =
+                n % 7 == 0 ? QVariant() : QVariant(QStringLiteral("Customer %1").arg(n % 11));
+            schema::insertRow(
+                db, "Instruments",
+                {{"Inst_ID", id},
+                 {"Model_no", QStringLiteral("M-%1").arg(n % 13)},
+                 {"Serial_no", n % 5 == 0 ? QVariant(QString()) : QVariant(QStringLiteral("S%1").arg(n))},
+                 {"Cust_Name", customer}});
+            // None, one, two or three certificates, their IDs in other letter cases; some
+            // numbers shared by several units, one row in seven stored twice.
+            for (int ref = 1; ref <= n % 4; ++ref) {
+                const QString spelled = ref % 2 ? id.toUpper() : id.toLower();
+                const QString number = QStringLiteral("N%1").arg((n * 7 + ref) % 150);
+                const QVariant namas = n % 9 == 0 ? QVariant() : QVariant(QString(ref % 2 ? "Y" : "N"));
+                const int copies = n % 7 == 1 ? 2 : 1;
+                for (int copy = 0; copy < copies; ++copy)
+                    schema::insertRow(db, "Calibrations",
+                                      {{"Inst_ID", spelled},
+                                       {"Cal_Ref", ref + 10 * copy},
+                                       {"Cert_No", number},
+                                       {"NAMAS", namas},
+                                       {"Cal_Date", QStringLiteral("0%1/02/2024").arg(1 + ref)}});
+            }
+            if (n % 50 == 0)
+                schema::insertRow(
+                    db, "Calibrations",
+                    {{"Inst_ID", QStringLiteral("Gone-%1").arg(n)}, {"Cal_Ref", 1}, {"Cert_No", "N1"}});
+        }
+        db.exec(QStringLiteral("COMMIT"));
+    }
+    CertificateSearch accreditedOnly;
+    accreditedOnly.standard = false;
+    CertificateSearch byCustomer;
+    byCustomer.customer = QStringLiteral("customer 1*");
+    const std::pair<const char*, CertificateSearch> cases[] = {
+        {"everything", {}}, {"accredited only", accreditedOnly}, {"by customer", byCustomer}};
+    auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+    for (const auto& [name, search] : cases) {
+        SCOPED_TRACE(name);
+        const auto rows = repo().searchCertificates(search);
+        ASSERT_TRUE(rows.ok()) << rows.error().message.toStdString();
+        const auto expected = listedByOneJoin(db, search);
+        ASSERT_GT(expected.size(), 50u);
+        EXPECT_EQ(described(*rows), described(expected));
+    }
+}
+
 TEST(CertificateListingsTest, KeepEveryFieldAsGivenNullToldFromEmpty) {
     const std::vector<CertificateListing> rows{
         {"U1", "1201", "01/02/2024", "87V", "SN1", "Acme", "Y"},

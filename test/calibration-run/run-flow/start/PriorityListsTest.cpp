@@ -1,6 +1,10 @@
 #include "calibration-run/run-flow/start/PriorityLists.h"
 
+#include "common/text/EngValue.h"
+
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 using common::repositories::PriorityUnit;
 using namespace runval;
@@ -104,6 +108,60 @@ TEST(PriorityLists, OverdueFirstByMostDaysDueBySoonestTiesAsTheScreenPutsThem) {
     EXPECT_EQ(overdue, (QStringList{"C12", "B12", "A5"}));
     EXPECT_EQ(due, (QStringList{"D0", "E3", "F3"}));
     EXPECT_EQ(lists.unreadableDates, QStringList{"X"});
+}
+
+// The lists as the screen builds them, one line inserted at a time: an overdue line below
+// the last line showing more overdue days, a due line above the first showing more due days.
+TEST(PriorityLists, ManyLinesStandAsInsertingThemOneByOneLeavesThem) {
+    const QDate today(2026, 3, 20);
+    std::mt19937 random(56);
+    std::vector<PriorityUnit> units;
+    for (int n = 0; n < 3000; ++n) {
+        PriorityUnit u = unitOf(QStringLiteral("U%1").arg(n));
+        u.Rec_Date = common::text::ShortDate(today.addDays(-static_cast<int>(random() % 90)));
+        // Mostly a few weeks; some so long or so far back that the line shows only the first
+        // five digits of the days, which then order it.
+        const int kind = static_cast<int>(random() % 10);
+        if (kind == 0)
+            u.Cal_Duration = static_cast<int>(100000 + random() % 2000000);
+        else if (kind == 1)
+            u.Cal_Duration = -static_cast<int>(100000 + random() % 2000000);
+        else if (kind == 2)
+            u.Cal_Duration = std::nullopt;
+        else
+            u.Cal_Duration = static_cast<int>(random() % 60);
+        units.push_back(u);
+    }
+    const auto shown = [](int days) { return priorityLineDays(priorityLine(unitOf("U"), days)); };
+    std::vector<PriorityLists::Line> overdue, due;
+    for (size_t k = 0; k < units.size(); ++k) {
+        const auto days = priorityDueDays(*units[k].Rec_Date, units[k].Cal_Duration, today);
+        ASSERT_TRUE(days);
+        const PriorityLists::Line line{k, *days};
+        if (*days < 0) {
+            auto at = overdue.begin();
+            while (at != overdue.end() && shown(at->dueDays) > shown(*days))
+                ++at;
+            overdue.insert(at, line);
+        } else {
+            auto at = due.begin();
+            while (at != due.end() && shown(at->dueDays) <= shown(*days))
+                ++at;
+            due.insert(at, line);
+        }
+    }
+    const PriorityLists lists = buildPriorityLists(units, today);
+    const auto same = [](const std::vector<PriorityLists::Line>& a,
+                         const std::vector<PriorityLists::Line>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+            return x.unit == y.unit && x.dueDays == y.dueDays;
+        });
+    };
+    ASSERT_FALSE(overdue.empty());
+    ASSERT_FALSE(due.empty());
+    EXPECT_TRUE(same(lists.overdue, overdue));
+    EXPECT_TRUE(same(lists.due, due));
+    EXPECT_TRUE(lists.unreadableDates.isEmpty());
 }
 
 TEST(PriorityLists, DueDaysKindsCategoriesAndLegend) {
