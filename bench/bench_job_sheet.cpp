@@ -19,13 +19,13 @@ static void BM_JobSheetTotalsPerKeystroke(benchmark::State& state) {
     bench::BenchDialogs dialogs;
     JobSheet sheet(run, dialogs, nullptr);
     for (int n = 1; n <= kJobLines; ++n) {
-        sheet.setQuantity(n, QString::number(n % 10 + 1));
-        sheet.setPrice(n, QStringLiteral("%1.25").arg(n * 3));
+        sheet.lines().setQuantity(n, QString::number(n % 10 + 1));
+        sheet.lines().setPrice(n, QStringLiteral("%1.25").arg(n * 3));
     }
     int keystroke = 0;
     for (auto _ : state) {
-        sheet.setQuantity(1 + keystroke % kJobPartsLines, QString::number(1 + keystroke % 9));
-        benchmark::DoNotOptimize(sheet.partsCost());
+        sheet.lines().setQuantity(1 + keystroke % kJobPartsLines, QString::number(1 + keystroke % 9));
+        benchmark::DoNotOptimize(sheet.lines().partsCost());
         ++keystroke;
     }
 }

@@ -90,7 +90,7 @@ void JobForm::wireServiceLines() {
         connect(service_.quantity[at], &QComboBox::currentTextChanged, this, [this, n](const QString& text) {
             if (filling_)
                 return;
-            const bool changed = sheet_.setQuantity(n, text.trimmed());
+            const bool changed = sheet_.lines().setQuantity(n, text.trimmed());
             showLine(n);
             if (changed)
                 showTotals();
@@ -99,15 +99,15 @@ void JobForm::wireServiceLines() {
                 [this, n](const QString& text) {
                     if (filling_)
                         return;
-                    sheet_.setDescription(n, text);
+                    sheet_.lines().setDescription(n, text);
                     showLine(n);
                     showTotals();
                 });
         QLineEdit* price = service_.price[at];
         connect(price, &QLineEdit::editingFinished, this, [this, n, price] {
-            if (filling_ || price->text() == sheet_.line(n).price)
+            if (filling_ || price->text() == sheet_.lines().line(n).price)
                 return;
-            sheet_.setPrice(n, price->text().trimmed());
+            sheet_.lines().setPrice(n, price->text().trimmed());
             showLine(n);
             showTotals();
         });
@@ -118,15 +118,16 @@ void JobForm::wireServiceLines() {
 
 void JobForm::wireServiceButtons() {
     for (int k = 0; k < 2; ++k)
-        connect(service_.jobCommentLists[static_cast<size_t>(k)], &QPushButton::clicked, this,
-                [this, k] { sheet_.openListFile(QStringLiteral("Job Comment Line %1").arg(k + 1)); });
+        connect(service_.jobCommentLists[static_cast<size_t>(k)], &QPushButton::clicked, this, [this, k] {
+            sheet_.documents().openListFile(QStringLiteral("Job Comment Line %1").arg(k + 1));
+        });
     connect(service_.quote, &QPushButton::clicked, this, [this] {
         pullTexts();
         sheet_.save();
         sheet_.openQuote();
     });
     connect(service_.partsList, &QPushButton::clicked, this,
-            [this] { sheet_.openListFile(QStringLiteral("Parts")); });
+            [this] { sheet_.documents().openListFile(QStringLiteral("Parts")); });
 }
 
 void JobForm::wireComments() {
@@ -136,14 +137,15 @@ void JobForm::wireComments() {
                     if (!filling_)
                         sheet_.setCommentLine(k, text);
                 });
-        connect(comments_.lists[static_cast<size_t>(k)], &QPushButton::clicked, this,
-                [this, k] { sheet_.openListFile(QStringLiteral("Job Comment Line %1").arg(k + 1)); });
+        connect(comments_.lists[static_cast<size_t>(k)], &QPushButton::clicked, this, [this, k] {
+            sheet_.documents().openListFile(QStringLiteral("Job Comment Line %1").arg(k + 1));
+        });
     }
 }
 
 void JobForm::wireRepair() {
     JobRepairControls& c = repairPanel_;
-    connect(c.partCodes, &QPushButton::clicked, this, [this] { sheet_.openPartsCodeList(); });
+    connect(c.partCodes, &QPushButton::clicked, this, [this] { sheet_.documents().openPartsCodeList(); });
     connect(c.parts, &QListWidget::currentRowChanged, this, [this](int r) {
         if (filling_ || r < 0)
             return;
@@ -269,16 +271,16 @@ void JobForm::refresh() {
 void JobForm::showTotals() {
     const bool was = filling_;
     filling_ = true;
-    service_.partsCost->setText(sheet_.partsCost());
-    service_.repairCost->setText(sheet_.repairCost());
-    service_.calCost->setText(sheet_.calCost());
+    service_.partsCost->setText(sheet_.lines().partsCost());
+    service_.repairCost->setText(sheet_.lines().repairCost());
+    service_.calCost->setText(sheet_.lines().calCost());
     filling_ = was;
 }
 
 void JobForm::showLine(int n) {
     const bool was = filling_;
     filling_ = true;
-    const JobLine& l = sheet_.line(n);
+    const JobLine& l = sheet_.lines().line(n);
     service_.quantity[static_cast<size_t>(n)]->setEditText(l.quantity);
     service_.description[static_cast<size_t>(n)]->setEditText(l.description);
     service_.price[static_cast<size_t>(n)]->setText(l.price);
@@ -315,7 +317,7 @@ void JobForm::pullTexts() {
     // Prices typed but not yet left.
     for (int n = 1; n <= kJobLines; ++n) {
         const QString typed = service_.price[static_cast<size_t>(n)]->text();
-        if (typed != sheet_.line(n).price && !sheet_.setPrice(n, typed.trimmed()))
+        if (typed != sheet_.lines().line(n).price && !sheet_.lines().setPrice(n, typed.trimmed()))
             showLine(n);
     }
     sheet_.repairTime = service_.repairTime->text();
@@ -389,7 +391,7 @@ void JobForm::addLine(int n) {
         return;
     StockForm form(picker, this);
     form.InitLang(run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
-    form.chooseType(static_cast<int>(JobSheet::stockTypeFor(n)) - 1);
+    form.chooseType(static_cast<int>(JobLines::stockTypeFor(n)) - 1);
     if (runStockDialog_)
         runStockDialog_(form);
     else

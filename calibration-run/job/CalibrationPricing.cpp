@@ -114,7 +114,7 @@ PricingOutcome CalibrationPricing::price() {
     JobSheet job(run_, dialogs_, nullptr);
     job.activate();
     const bool jobOpen = job.mode() == JobSheet::Mode::Run;
-    QString calCost = jobOpen ? job.calCost() : QString();
+    QString calCost = jobOpen ? job.lines().calCost() : QString();
     QString description, category, nominal;
     if (!code.isEmpty()) {
         const auto item = stock.item(code);

@@ -7,12 +7,11 @@
 // already carries a certificate) it keeps only the two comment lines that the final save
 // stores with the new certificate.
 
-#include "common/repositories/ResultsRepository.h"
-#include "common/repositories/StockRepository.h"
+#include "calibration-run/job/JobDocuments.h"
+#include "calibration-run/job/JobLines.h"
 #include "common/settings/ListFiles.h"
 
 #include <array>
-#include <optional>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -26,50 +25,15 @@ namespace runval {
 
 struct RunContext;
 
-inline constexpr int kJobLines = 15;      // lines 1..15
-inline constexpr int kJobPartsLines = 10; // lines 1..10
-inline constexpr int kJobCalibrationLine = 11;
-inline constexpr int kJobRepairLine = 12;
-inline constexpr int kJobDescriptionLength = 30;
-inline constexpr int kJobPriceLength = 10;
-inline constexpr int kJobTimeLength = 10;
-inline constexpr int kJobCommentLength = 80;
-
-// The six fields of a line in the details row: "PCount_3" for the quantity of parts line 3,
-// "SCost_1" for the unit price of line 11. `kind`: Count, Desc, Cost, Code, Cat or Nom.
-QString jobLineField(int line, const QString& kind);
-
-// A total as stored: "####0.00", or ten "#" when that text is longer than ten characters.
-QString formatJobTotal(double value);
-// The number in a quantity or price box: empty text counts 0; nullopt when the text is not a
-// number (the decimal sign "." or the locale's).
-std::optional<double> jobNumber(const QString& text, const QLocale& locale = QLocale());
 // The currency sign of the price labels: from the locale's currency text of 0, trimmed, its
 // first character, or its last when the first is "0"; a blank for a locale without a symbol.
 QChar currencySign(const QLocale& locale = QLocale());
 
 using common::settings::readListFile;
 
-// The quotes folder of a lab: the certificates folder + "/Quotes" when its path contains
-// "quillane", else the reports folder + "Quotes" when it contains "runval" (any letter
-// case); "" when neither.
-QString quotesFolder(const QString& resultsPath, const QString& reportsFolder);
-// "Quote " + the job number + ".doc", or without one "Quote " + unit ID + "-" + Cal_Ref +
-// ".doc"; every character a file name cannot hold becomes "_".
-QString quoteFileName(const QString& jobNo, const QString& instId, int calRef);
-
 // The job sheet's box for an error it goes on after: "The following error occurred :",
 // two line breaks and the text, titled "Error Detected".
 void showErrorDetected(common::DialogService& dialogs, const QString& text);
-
-struct JobLine {
-    QString quantity, description, price;
-    QString code, category, nominal; // set only from the stock catalogue; not shown
-};
-
-// Which price a stock item gives a line: the calibration line follows the picker's
-// certificate type, every other line takes the accredited (selling) price.
-enum class PriceBasis { None, Accredited, Standard };
 
 class JobSheet {
 public:
@@ -94,18 +58,9 @@ public:
     int calRef() const { return calRef_; }
     bool hasDetailsRow() const { return detailsRow_; }
 
-    const JobLine& line(int n) const { return lines_[static_cast<size_t>(n - 1)]; }
-    // Line rules. A quantity or price that is not a number is refused with a box naming it;
-    // the line and the totals stay as they were (false).
-    bool setQuantity(int n, const QString& text);
-    void setDescription(int n, const QString& text);
-    bool setPrice(int n, const QString& text);
-
-    // Recomputes Parts_Cost (lines 1..10), Repair_cost (line 12) and Cal_Cost (line 11).
-    void CalcTotalCost();
-    const QString& partsCost() const { return partsCost_; }
-    const QString& repairCost() const { return repairCost_; }
-    const QString& calCost() const { return calCost_; }
+    // The priced lines and their totals.
+    JobLines& lines() { return lines_; }
+    const JobLines& lines() const { return lines_; }
 
     // The job row's texts and the engineer's report.
     QString repairTime, testTime, engineer, report;
@@ -117,37 +72,28 @@ public:
     // Stores the job row and the details row (made when missing). False with the box shown.
     bool save();
 
-    // Fills line `n` from a picked stock item; false (box shown) when its code is empty.
+    // Fills line `n` from a picked stock item and stores the sheet; false (box shown) when
+    // its code is empty or the store failed.
     bool addFromStock(int n, const common::repositories::StockItem& item, PriceBasis basis);
-    // Empties line `n` after asking; false when declined.
+    // Empties line `n` after asking and stores the sheet; false when declined.
     bool clearLine(int n);
-    // The type group the picker opens on for line `n`.
-    static common::repositories::StockType stockTypeFor(int n);
 
-    // The quote document of the job: copied from "Quote Template.doc" when missing and
-    // opened with the desktop's program. False with the box shown.
+    // The quote document of this job (see JobDocuments::openQuote), and the lists it opens.
     bool openQuote();
-    // Opens list `name` + ".txt" of the certificates folder in the text editor (made empty
-    // when missing). False with the box shown.
-    bool openListFile(const QString& name);
-    // Opens "Parts Code List.txt" of the programs folder in the text editor.
-    bool openPartsCodeList();
+    JobDocuments& documents() { return documents_; }
 
 private:
-    void bindLines(const common::repositories::FieldTexts& details);
     void showError(const QString& text);
-    bool editFile(const QString& folder, const QString& fileName, const QString& title, const QString& text);
 
     RunContext& run_;
     common::DialogService& dialogs_;
-    common::ProcessService* processes_;
+    JobDocuments documents_;
     Mode mode_ = Mode::CommentsOnly;
     QString instId_;
     int calRef_ = 0;
     QString jobNo_;
     bool detailsRow_ = false;
-    std::array<JobLine, kJobLines> lines_{};
-    QString partsCost_, repairCost_, calCost_;
+    JobLines lines_;
     QStringList parts_;
     std::array<QStringList, 2> jobCommentItems_{};
     std::array<QString, 2> commentLines_{};

@@ -1,6 +1,8 @@
 // The 5051's own calibration step: a step text chooses a row and a value, a reference reads
 // the output, and the matching factor of CALFACT.DAT or FREQCAL.DAT is adjusted from it.
-#include "calibration-run/instruments/dio/Vezu5051.h"
+#include "calibration-run/instruments/dio/CalStep5051.h"
+
+#include "calibration-run/instruments/dio/Wiring5051.h"
 
 #include "common/services/Clock.h"
 #include "common/text/EngValue.h"
@@ -65,18 +67,21 @@ const TrueValueRow* trueValueRow(int outputRow) {
     return nullptr;
 }
 
-bool finite(double v) {
+bool calStepFinite(double v) {
     return std::isfinite(v);
 }
 
 } // namespace
 
-void Vezu5051::clearCalStep() {
+CalStep5051::CalStep5051(Vezu5051& unit, common::Clock& clock)
+    : unit_(unit), clock_(clock), state_(unit.state()), tables_(unit.tables()), files_(unit.files()) {}
+
+void CalStep5051::clearCalStep() {
     state_.Cal5051Code.clear();
     state_.Cal5051AdjustState = 0;
 }
 
-void Vezu5051::Parse5051CalSpec(const QString& text, QString* nominalText) {
+void CalStep5051::Parse5051CalSpec(const QString& text, QString* nominalText) {
     QString rest = text;
     const auto take = [&](QString& field) {
         const int slash = rest.indexOf(QLatin1Char('/'));
@@ -119,13 +124,13 @@ void Vezu5051::Parse5051CalSpec(const QString& text, QString* nominalText) {
     state_.Cal5051Scale = scaleOfRow(row);
 }
 
-void Vezu5051::Load5051Latches(const QString& uut5051Term) {
+void CalStep5051::Load5051Latches(const QString& uut5051Term) {
     const int row = state_.Cal5051Range;
-    const bool alternative = alternativeTerminals(row, uut5051Term);
-    writeRangeLatches(row, false, alternative, false);
+    const bool alternative = wiring5051::alternativeTerminals(row, uut5051Term);
+    wiring5051::writeRangeLatches(unit_.card(), tables_, row, false, alternative, false);
 }
 
-bool Vezu5051::Set5051LevelFromTest(QString* error) {
+bool CalStep5051::Set5051LevelFromTest(QString* error) {
     const int row = state_.Cal5051Range;
     const double zero = tables_.calFact(row, 1) / 1000000 * state_.Cal5051Scale;
     const double value = state_.Cal5051Value;
@@ -147,7 +152,7 @@ bool Vezu5051::Set5051LevelFromTest(QString* error) {
             return false;
         }
         int point = 0;
-        state_.FreqFactor = static_cast<float>(acFactor(*points, state_.Cal5051Frequency, &point));
+        state_.FreqFactor = static_cast<float>(acFactor5051(*points, state_.Cal5051Frequency, &point));
         state_.FreqCalRecord = Files5051::freqCalFirstRecord(row) + point - 1 + 1;
         state_.FreqCalPoint = static_cast<float>((*points)[point].x);
         level *= double(state_.FreqFactor) * state_.FreqFactorMultiplier;
@@ -155,23 +160,23 @@ bool Vezu5051::Set5051LevelFromTest(QString* error) {
     if (row >= 13 && row <= 18)
         level = -level;
     state_.DacLevel = state_.CalibratorOutputValue = static_cast<float>(250000 * level);
-    card_.DioWrite16Bits(static_cast<int>(std::nearbyint(state_.Cal5051Frequency)));
+    unit_.card().DioWrite16Bits(static_cast<int>(std::nearbyint(state_.Cal5051Frequency)));
     if (state_.Cal5051AdjustState == 0 && ((row >= 4 && row <= 7) || row == 11 || row == 12)) {
         for (int k = 1; k <= 19; ++k) {
-            DioDacWrite(k * double(state_.DacLevel) / 20, false);
-            pause(0.05);
+            unit_.DioDacWrite(k * double(state_.DacLevel) / 20, false);
+            clock_.pauseSeconds(0.05);
         }
     }
-    DioDacWrite(state_.DacLevel, false);
+    unit_.DioDacWrite(state_.DacLevel, false);
     return true;
 }
 
-void Vezu5051::storeFirstPoint(double reading) {
+void CalStep5051::storeFirstPoint(double reading) {
     state_.Cal5051FirstReading = static_cast<float>(reading * state_.Cal5051Scale);
     state_.Cal5051FirstValue = state_.Cal5051Value;
 }
 
-bool Vezu5051::Adjust5051Factor(double reading) {
+bool CalStep5051::Adjust5051Factor(double reading) {
     const int row = state_.Cal5051Range;
     const double m = reading * state_.Cal5051Scale;
     const double v = state_.Cal5051Value;
@@ -180,7 +185,7 @@ bool Vezu5051::Adjust5051Factor(double reading) {
         return false; // no step is active
     // A changed factor is kept only when it is a finite number.
     const auto setFactor = [&](int column, double value) {
-        if (!finite(value))
+        if (!calStepFinite(value))
             return false;
         tables_.setCalFact(row, column, value);
         state_.Cal5051AdjustState = 1;
@@ -192,7 +197,7 @@ bool Vezu5051::Adjust5051Factor(double reading) {
             changed = setFactor(1, tables_.calFact(row, 1) - 1000000 * m / state_.Cal5051Scale);
     } else if (code == QLatin1String("D") || code == QLatin1String("E") || code == QLatin1String("G")) {
         const double r = v != 0 ? m / v - 1 : std::nan("");
-        if (finite(r) && std::fabs(r) < 0.1) {
+        if (calStepFinite(r) && std::fabs(r) < 0.1) {
             if (code == QLatin1String("D")) {
                 changed = setFactor(2, tables_.calFact(row, 2) + r);
             } else if (code == QLatin1String("E")) {
@@ -206,7 +211,7 @@ bool Vezu5051::Adjust5051Factor(double reading) {
     } else if (code == QLatin1String("C")) {
         const double q = v != 0 ? state_.Cal5051FirstValue / v : std::nan("");
         const double ratio = v != 0 ? m / v : std::nan("");
-        if (finite(q) && q != 1 && ratio > 0.8 && ratio < 1.2 && state_.Cal5051Scale != 0) {
+        if (calStepFinite(q) && q != 1 && ratio > 0.8 && ratio < 1.2 && state_.Cal5051Scale != 0) {
             double z = (state_.Cal5051FirstReading - q * m) / (q - 1);
             if (row == 6 || row == 7)
                 z = -z;
@@ -228,14 +233,14 @@ bool Vezu5051::Adjust5051Factor(double reading) {
     return changed;
 }
 
-bool Vezu5051::Write5051Factors(QString* error) {
+bool CalStep5051::Write5051Factors(QString* error) {
     const int row = state_.Cal5051Range;
     switch (state_.Cal5051AdjustState) {
     case 1:
         return files_.writeCalFact(tables_, row, error);
     case 2: {
         const double factor = double(state_.FreqFactor) * state_.FreqFactorMultiplier;
-        if (!finite(factor)) {
+        if (!calStepFinite(factor)) {
             if (error)
                 *error = QStringLiteral("The adjusted AC factor is not a number; nothing was written.");
             return false;

@@ -3,6 +3,7 @@
 #include "common/files/FileLayer.h"
 #include "common/text/EngValue.h"
 
+#include <algorithm>
 #include <cstring>
 #include <QtEndian>
 
@@ -80,6 +81,11 @@ double factorAt(const FactorPoint* points, int count, double x, bool extendAbove
     if (b.x == a.x)
         return b.factor;
     return a.factor + (b.factor - a.factor) * (x - a.x) / (b.x - a.x);
+}
+
+double acFactor5051(const std::array<FactorPoint, kFreqCalPoints + 1>& points, double frequency,
+                    int* record) {
+    return factorAt(points.data(), kFreqCalPoints, std::max(frequency, 60.0), true, record);
 }
 
 double Tables5051::calFact(int row, int column) const {

@@ -40,6 +40,9 @@ struct FactorPoint {
 // the first point the first factor holds; above the last, the last two points are extended
 // when `extendAbove`, else the last factor holds. `index` receives the point used.
 double factorAt(const FactorPoint* points, int count, double x, bool extendAbove, int* index = nullptr);
+// The AC correction factor of a row's FREQCAL.DAT points at `frequency` (60 Hz at least).
+double acFactor5051(const std::array<FactorPoint, kFreqCalPoints + 1>& points, double frequency,
+                    int* record = nullptr);
 
 struct Tables5051 {
     int OptionBoard5051 = 2;

@@ -1,5 +1,6 @@
 // The 5051 as reference meter and as oscilloscope calibrator.
 #include "calibration-run/instruments/dio/Vezu5051.h"
+#include "calibration-run/instruments/dio/Wiring5051.h"
 
 #include "common/services/Clock.h"
 #include "common/text/EngValue.h"
@@ -72,70 +73,11 @@ MeterScale meterScale(int row) {
     }
 }
 
-bool oneOf(const QString& text, std::initializer_list<const char*> texts) {
-    for (const char* t : texts)
-        if (text == QLatin1String(t))
-            return true;
-    return false;
-}
-
 } // namespace
-
-int Vezu5051::meterRowFor(const QString& function, const QString& rangeText, bool* valid) {
-    const QString range = rangeText.trimmed();
-    int row = 0;
-    int fallback = 5;
-    const auto voltage = [&](int base) {
-        if (oneOf(range, {"2V", "1V", "0.1V", "0.2V", "100mV", "200mV"}))
-            return base;
-        if (oneOf(range, {"20V", "10V", "3V"}))
-            return base + 1;
-        if (oneOf(range, {"200V", "100V", "30V"}))
-            return base + 2;
-        if (oneOf(range, {"1000V", "300V"}))
-            return base + 3;
-        return 0;
-    };
-    const auto current = [&](int base) {
-        if (oneOf(range, {"200uA", "100uA"}))
-            return base;
-        if (oneOf(range, {"2mA", "1mA"}))
-            return base + 1;
-        if (oneOf(range, {"20mA", "10mA"}))
-            return base + 2;
-        if (oneOf(range, {"200mA", "100mA"}))
-            return base + 3;
-        if (oneOf(range, {"2A", "1A"}))
-            return base + 4;
-        return 0;
-    };
-    if (function == QLatin1String("DCV")) {
-        row = voltage(2);
-    } else if (function == QLatin1String("ACV")) {
-        row = voltage(9);
-        fallback = 12;
-    } else if (function == QLatin1String("DCI")) {
-        row = current(13);
-        fallback = 17;
-    } else if (function == QLatin1String("ACI")) {
-        row = current(19);
-        fallback = 23;
-    } else if (function == QLatin1String("OHMS")) {
-        fallback = 30;
-        static const char* const pairs[6][2] = {{"200R", "100R"},   {"2kR", "1kR"}, {"20kR", "10kR"},
-                                                {"200kR", "100kR"}, {"2MR", "1MR"}, {"20MR", "10MR"}};
-        for (int i = 0; i < 6; ++i)
-            if (range == QLatin1String(pairs[i][0]) || range == QLatin1String(pairs[i][1]))
-                row = 25 + i;
-    }
-    if (valid)
-        *valid = row != 0;
-    return row != 0 ? row : fallback;
-}
 
 void Vezu5051::SetRange5051(const Test5051& test) {
     bool valid = false;
-    const int row = meterRowFor(test.MeterFunction, test.MeterRange, &valid);
+    const int row = wiring5051::meterRowFor(test.MeterFunction, test.MeterRange, &valid);
     state_.Source5051Range = row;
     const bool ohms = test.MeterFunction == QLatin1String("OHMS");
     const int latchRow = ohms ? 2 : row;
@@ -211,49 +153,6 @@ QString Vezu5051::Read5051Meter() {
     return result >= 0 ? QLatin1Char(' ') + text : text;
 }
 
-int Vezu5051::scopeAmpByte(int latch, int column) {
-    static const int latch12[4] = {160, 163, 165, 169};
-    if (column < 1 || column > 8)
-        return 0;
-    switch (latch) {
-    case 12:
-        return latch12[(column - 1) % 4];
-    case 15:
-        return column <= 4 ? 128 : 0;
-    default:
-        return 0;
-    }
-}
-
-int Vezu5051::scopeTimeByte(int latch, int row) {
-    static const int latch15[24] = {162, 161, 160, 158, 157, 156, 154, 153, 152, 150, 149, 148,
-                                    146, 145, 144, 142, 141, 140, 138, 137, 136, 134, 133, 132};
-    row = std::clamp(row, 1, 27);
-    switch (latch) {
-    case 12:
-        return row <= 21 ? 17 : row <= 24 ? 24 : 81;
-    case 13:
-        return 208;
-    case 14:
-        return row <= 24 ? 7 : row == 25 ? 135 : row == 26 ? 71 : 39;
-    case 15:
-        return row <= 24 ? latch15[row - 1] : 160;
-    default:
-        return 0;
-    }
-}
-
-int Vezu5051::timeMarkerRow(double seconds, int previousRow) {
-    static const double limits[27] = {1.1e-8,  2.1e-8, 5.1e-8, 1.1e-7, 2.1e-7, 5.1e-7,  1.1e-6,
-                                      2.1e-6,  5.1e-6, 1.1e-5, 2.1e-5, 5.1e-5, 0.00011, 0.00021,
-                                      0.00051, 0.0011, 0.0021, 0.0051, 0.011,  0.021,   0.051,
-                                      0.11,    0.21,   0.51,   1.1,    2.1,    5.1};
-    for (int i = 0; i < 27; ++i)
-        if (seconds < limits[i])
-            return 27 - i;
-    return previousRow;
-}
-
 double Vezu5051::scopeFactor(double v) const {
     return factorAt(tables_.ScopeFactTable.data(), kScopePoints5051, v, false);
 }
@@ -302,14 +201,15 @@ void Vezu5051::SetScope5051(Test5051& test) {
         }
         card_.writeLatch(10, 8);
         for (int latch = 12; latch <= 15; ++latch)
-            card_.writeLatch(latch, scopeAmpByte(latch, column));
+            card_.writeLatch(latch, wiring5051::scopeAmpByte(latch, column));
     } else if (function == QLatin1String("2") || function == QLatin1String("3")) {
-        const int row =
-            function == QLatin1String("3") ? 24 : timeMarkerRow(test.NominalNumber, state_.ScopeRow5051);
+        const int row = function == QLatin1String("3")
+                            ? 24
+                            : wiring5051::timeMarkerRow(test.NominalNumber, state_.ScopeRow5051);
         state_.ScopeRow5051 = row;
         card_.writeLatch(10, 8);
         for (int latch = 12; latch <= 15; ++latch)
-            card_.writeLatch(latch, scopeTimeByte(latch, row));
+            card_.writeLatch(latch, wiring5051::scopeTimeByte(latch, row));
         const int count = row == 25 ? 1600 : 2000;
         card_.writeLatch(13, count % 256);
         card_.writeLatch(14, count / 256);

@@ -1,5 +1,7 @@
 #include "calibration-run/instruments/dio/Vezu5051.h"
 
+#include "calibration-run/instruments/dio/OutputRows5051.h"
+#include "calibration-run/instruments/dio/Wiring5051.h"
 #include "calibration-run/maths/Temperature.h"
 #include "common/services/Clock.h"
 #include "common/services/SoundService.h"
@@ -14,47 +16,12 @@ namespace {
 
 using common::schema::TestKind;
 
-constexpr int kZeroInput = 227;
-constexpr int kGainInput = 226;
-constexpr int kNormalInput = 231;
-constexpr double kGainReference = 433869.29151999997;
-
 bool highVoltageRow(int row) {
     return (row >= 4 && row <= 7) || row == 11 || row == 12;
 }
 
-// The first row whose limit the magnitude stays below, or 0.
-template <std::size_t N> int rowBelow(double magnitude, const std::array<std::pair<double, int>, N>& rows) {
-    for (const auto& [limit, row] : rows)
-        if (magnitude < limit)
-            return row;
-    return 0;
-}
-
 QString numberText(double value) {
     return QString::number(value, 'g', 10);
-}
-
-// The voltage rows 1..5 by magnitude; AC on rows 8..12, negative high voltage on 6 and 7.
-int voltageRow5051(double value, double frequency) {
-    static const std::array<std::pair<double, int>, 5> rows{
-        {{0.205, 1}, {2.05, 2}, {20.5, 3}, {205, 4}, {1020, 5}}};
-    int row = rowBelow(std::fabs(value), rows);
-    if (row != 0) {
-        if (frequency != 0)
-            row += 7;
-        else if (value < 0 && (row == 4 || row == 5))
-            row += 2;
-    }
-    return row;
-}
-
-// The current rows 13..18 by magnitude; AC six rows on.
-int currentRow5051(double magnitude, double frequency) {
-    static const std::array<std::pair<double, int>, 6> rows{
-        {{0.000205, 13}, {0.00205, 14}, {0.0205, 15}, {0.205, 16}, {2.05, 17}, {20.5, 18}}};
-    const int row = rowBelow(magnitude, rows);
-    return row != 0 && frequency != 0 ? row + 6 : row;
 }
 
 // A passive standard's nominal as the test shows it: signed, in the test's value pattern.
@@ -66,28 +33,6 @@ void formatPassiveNominal5051(Test5051& test) {
 }
 
 } // namespace
-
-// The character of Uut5051Term that chooses a row's terminal set (1-based), 0 for none.
-int Vezu5051::terminalGroup(int row) {
-    if (row >= 1 && row <= 7)
-        return 1;
-    if (row >= 8 && row <= 12)
-        return 3;
-    if (row >= 13 && row <= 17)
-        return 2;
-    if (row >= 19 && row <= 23)
-        return 4;
-    if ((row >= 25 && row <= 29) || (row >= 36 && row <= 42))
-        return 5;
-    if (row >= 30 && row <= 33)
-        return 6;
-    return 0;
-}
-
-bool Vezu5051::alternativeTerminals(int row, const QString& term) {
-    const int group = terminalGroup(row);
-    return group > 0 && term.size() >= group && term.at(group - 1) == QLatin1Char('A');
-}
 
 Vezu5051::Vezu5051(DioCard& card, Files5051 files, common::Clock& clock, common::SoundService& sound)
     : card_(card), files_(std::move(files)), clock_(clock), sound_(sound) {}
@@ -107,45 +52,6 @@ void Vezu5051::pause(double seconds) {
 QString Vezu5051::initCaption(const QString& initialisingLabel, int base) {
     return initialisingLabel + QStringLiteral(" 5051 [DIO Address ") + QLatin1Char(' ') +
            QString::number(base) + QLatin1Char(']');
-}
-
-double Vezu5051::dacScale(int row) {
-    switch (row) {
-    case 1:
-    case 8:
-    case 16:
-    case 22:
-        return 2500000;
-    case 2:
-    case 9:
-    case 17:
-    case 23:
-        return 250000;
-    case 3:
-    case 10:
-    case 18:
-    case 24:
-        return 25000;
-    case 4:
-    case 6:
-    case 11:
-        return 2500;
-    case 5:
-    case 7:
-    case 12:
-        return 250;
-    case 13:
-    case 19:
-        return 2500000000.0;
-    case 14:
-    case 20:
-        return 250000000;
-    case 15:
-    case 21:
-        return 25000000;
-    default:
-        return 0;
-    }
 }
 
 Load5051Result Vezu5051::Init5051(const std::function<void(int)>& progress) {
@@ -168,9 +74,12 @@ Load5051Result Vezu5051::Init5051(const std::function<void(int)>& progress) {
     state_.DacOffset = 0;
     state_.DacGain = 1;
     report(20);
-    DioZeroSearch();
+    DacTrim5051 trim = trimmer();
+    state_.DacOffset = trim.zeroSearch();
     report(40);
-    DioGainSearch();
+    const DacGain5051 gain = trim.gainSearch(state_.DacOffset);
+    state_.DacGainTrim = gain.trim;
+    state_.DacGain = gain.gain;
     report(60);
     DioZeroFineSearch();
     report(80);
@@ -188,109 +97,22 @@ Load5051Result Vezu5051::Init5051(const std::function<void(int)>& progress) {
 }
 
 void Vezu5051::DioDacWrite(double value, bool raw) {
-    double count = raw ? value : value * state_.DacGain + state_.DacOffset;
-    if (!std::isfinite(count) || std::fabs(count) > 600000)
-        count = 0;
-    const auto whole = static_cast<long>(std::nearbyint(count)); // halves to even
-    const auto bits = static_cast<unsigned long>(whole) & 0x1FFFFFUL;
-    card_.writeA(32);
-    card_.writeB(5);
-    for (int k = 1; k <= 21; ++k) {
-        const int bit = static_cast<int>((bits >> (21 - k)) & 1UL);
-        const int s = 4 * bit + 1 + (k >= 11 ? 2 : 0);
-        card_.writeA(32 + s - 1, false);
-        card_.writeA(32 + s, false);
-        card_.writeA(32 + s - 1, false);
-        if (k == 10)
-            card_.writeA(32 + 2 + 4 * bit, false);
-    }
-    for (int v : {32, 33, 32, 160})
-        card_.writeA(v);
-    card_.writeB(16);
+    wiring5051::writeDacCount(card_, raw ? value : value * state_.DacGain + state_.DacOffset);
 }
 
-void Vezu5051::selectInput(int input) {
-    card_.pulseLatch(2, input);
-    card_.pulseLatch(6,
-                     tables_.Latch5051Table[std::clamp(state_.Source5051Range, 1, kOutputRows5051)][6] & 159);
-}
-
-void Vezu5051::restoreAfterTrim() {
-    card_.pulseLatch(2, kNormalInput);
-    card_.pulseLatch(6, tables_.Latch5051Table[std::clamp(state_.Source5051Range, 1, kOutputRows5051)][6]);
-}
-
-int Vezu5051::halvingSearch(int input, int start, int step, int halvings) {
-    selectInput(input);
-    int count = start;
-    DioDacWrite(count, true);
-    pause(0.3);
-    bool up = card_.comparator();
-    for (int i = 0; i < halvings; ++i) {
-        count += up ? step : -step;
-        step /= 2;
-        DioDacWrite(count, true);
-        pause(0.1);
-        up = card_.comparator();
-    }
-    return count;
-}
-
-int Vezu5051::unitSearch(int input, int start, int& count) {
-    selectInput(input);
-    count = start;
-    DioDacWrite(count, true);
-    pause(0.2);
-    bool up = card_.comparator();
-    int steps = 0;
-    while (up && steps < 40) {
-        ++count;
-        ++steps;
-        DioDacWrite(count, true);
-        pause(0.05);
-        up = card_.comparator();
-    }
-    return up ? 40 : steps;
-}
-
-void Vezu5051::DioZeroSearch() {
-    state_.DacOffset = static_cast<float>(halvingSearch(kZeroInput, 0, 16384, 14));
-    restoreAfterTrim();
-}
-
-void Vezu5051::DioGainSearch() {
-    const int count = halvingSearch(kGainInput, 428000, 32768, 17);
-    state_.DacGainTrim = static_cast<float>(count);
-    state_.DacGain = static_cast<float>((count - state_.DacOffset) / kGainReference);
-    DioDacWrite(0, true);
-    restoreAfterTrim();
+DacTrim5051 Vezu5051::trimmer() {
+    return DacTrim5051(card_, clock_, sound_,
+                       tables_.Latch5051Table[std::clamp(state_.Source5051Range, 1, kOutputRows5051)][6]);
 }
 
 void Vezu5051::DioZeroFineSearch() {
-    int count = 0;
-    const int steps = unitSearch(kZeroInput, static_cast<int>(std::nearbyint(state_.DacOffset)) - 20, count);
-    if (steps >= 3 && steps <= 38) {
-        state_.DacOffset = static_cast<float>(count);
-        restoreAfterTrim();
-        return;
-    }
-    sound_.beep();
-    DioZeroSearch();
+    state_.DacOffset = trimmer().zeroFineSearch(state_.DacOffset);
 }
 
 void Vezu5051::DioGainFineSearch() {
-    int count = 0;
-    const int steps =
-        unitSearch(kGainInput, static_cast<int>(std::nearbyint(state_.DacGainTrim)) - 20, count);
-    if (steps >= 3 && steps <= 38) {
-        state_.DacGainTrim = static_cast<float>(count);
-        state_.DacGain = static_cast<float>((count - state_.DacOffset) / kGainReference);
-        DioDacWrite(0, true);
-        restoreAfterTrim();
-        return;
-    }
-    sound_.beep();
-    DioGainSearch();
+    const DacGain5051 gain = trimmer().gainFineSearch(state_.DacOffset, state_.DacGainTrim);
+    state_.DacGainTrim = gain.trim;
+    state_.DacGain = gain.gain;
 }
 
 void Vezu5051::refuseTestData() {
@@ -299,35 +121,25 @@ void Vezu5051::refuseTestData() {
         QStringLiteral("WARNING - Invalid Test Data - Unable to set output on calibrator."));
 }
 
-void Vezu5051::writeRangeLatches(int row, bool scopeKind, bool alternative, bool clearScope) {
-    for (int i = 0; i <= 13; ++i) {
-        if (i == 5)
-            continue;
-        int byte = row >= 1 && row <= kOutputRows5051 ? tables_.Latch5051Table[row][i] : 0;
-        if (clearScope && scopeKind && i >= 8)
-            byte = 0;
-        if (alternative && (i == 8 || i == 10))
-            byte = (byte | 32) & ~64;
-        card_.writeLatch(i, byte, true);
-    }
-}
-
 Output5051 Vezu5051::SetOutput5051(Test5051& test) {
     Output5051 out;
     const bool scopeKind = test.kind == TestKind::Harnlode;
     out.frequency = scopeKind ? 0 : test.Frequency;
-    const double value = nominal5051(test, scopeKind);
-    const QChar last = test.NominalUnit.isEmpty() ? QChar() : test.NominalUnit.back();
-    const Row5051 chosen = outputRow5051(test, last, value, out.frequency);
+    const OutputRow5051 chosen = OutputRows5051(tables_).choose(test, scopeKind, out.frequency);
+    if (chosen.dataInvalid)
+        state_.TestDataInvalid = true;
+    if (chosen.coldJunctionOutOfRange)
+        box(ColdJunctionRangeTitle(), ColdJunctionRangeText());
     out.passive = chosen.passive;
 
+    const QChar last = test.NominalUnit.isEmpty() ? QChar() : test.NominalUnit.back();
     const bool variableResistance =
         test.CalInstrument && last == QLatin1Char('R') && test.Function.trimmed() != QLatin1String("21");
     bool alternative = false;
     if (!variableResistance && chosen.row != 0) {
         if (chosen.passive)
             formatPassiveNominal5051(test);
-        alternative = alternativeTerminals(chosen.row, test.Uut5051Term);
+        alternative = wiring5051::alternativeTerminals(chosen.row, test.Uut5051Term);
     }
 
     if (chosen.row == 0) {
@@ -337,7 +149,7 @@ Output5051 Vezu5051::SetOutput5051(Test5051& test) {
     if (state_.TestDataInvalid)
         return out;
     state_.Source5051Range = chosen.row;
-    writeRangeLatches(chosen.row, scopeKind, alternative, true);
+    wiring5051::writeRangeLatches(card_, tables_, chosen.row, scopeKind, alternative, true);
     if (chosen.variable && !DioSetRange(std::fabs(chosen.value), chosen.fullScale)) {
         refuseTestData();
         return out;
@@ -346,163 +158,6 @@ Output5051 Vezu5051::SetOutput5051(Test5051& test) {
     out.row = chosen.row;
     out.value = chosen.value;
     return out;
-}
-
-double Vezu5051::nominal5051(Test5051& test, bool scopeKind) {
-    QString unit;
-    double value = common::text::ParseEngValue(test.NominalText, unit);
-    test.NominalNumber = value;
-    test.NominalUnit = unit;
-    if (!test.Formulation.trimmed().isEmpty() && !test.Formulation.contains(QStringLiteral("N=")) &&
-        !scopeKind && test.evaluateFormula) {
-        int error = 0;
-        test.evaluateFormula(value, error);
-        if (error != 0)
-            state_.TestDataInvalid = true;
-    }
-    if (test.CoilTurns != 0)
-        value /= test.CoilTurns;
-    return value;
-}
-
-Vezu5051::Row5051 Vezu5051::outputRow5051(Test5051& test, QChar unit, double value, double frequency) {
-    Row5051 chosen;
-    chosen.value = value;
-    const double magnitude = std::fabs(value);
-    if (unit == QLatin1Char('V')) {
-        chosen.row = voltageRow5051(value, frequency);
-    } else if (unit == QLatin1Char('A')) {
-        chosen.row = currentRow5051(magnitude, frequency);
-    } else if (unit == QLatin1Char('R') || test.Function.trimmed() == QLatin1String("21")) {
-        chosen = resistanceRow5051(test, value);
-    } else if (unit == QLatin1Char('F')) {
-        chosen.passive = true;
-        chosen.row = capacitanceRow5051(test, magnitude);
-    } else if (unit == QLatin1Char('H')) {
-        chosen.passive = true;
-        // Option board 1 has no inductance: refused like any other value it cannot output.
-        if (tables_.OptionBoard5051 == 2)
-            chosen.row = inductanceRow5051(test, magnitude);
-    } else if (unit == QLatin1Char('C')) {
-        chosen.value = thermocoupleVolts5051(test, value);
-        chosen.row = 1;
-    } else if (unit == QLatin1Char('z')) {
-        chosen.row = 35;
-    }
-    return chosen;
-}
-
-void Vezu5051::showFixedStandard(Test5051& test, int factorRow, double scale, const char* suffix) const {
-    test.NominalText = numberText(tables_.calFact(factorRow, 1) * scale) + QLatin1String(suffix);
-}
-
-Vezu5051::Row5051 Vezu5051::resistanceRow5051(Test5051& test, double value) {
-    Row5051 chosen;
-    chosen.passive = true;
-    chosen.value = value;
-    const double magnitude = std::fabs(value);
-    const int function = test.Function.trimmed().toInt();
-    int& row = chosen.row;
-    if (tables_.OptionBoard5051 != 2) {
-        static const double values[] = {100, 1000, 10000, 100000, 1000000, 10000000};
-        for (int i = 0; i < 6; ++i)
-            if (magnitude == values[i])
-                row = 25 + i;
-        if (row == 25)
-            showFixedStandard(test, 25, 1000, "R");
-        else if (row >= 26 && row <= 28)
-            showFixedStandard(test, row, 1, "kR");
-        else if (row != 0)
-            showFixedStandard(test, row, 0.001, "MR");
-    } else if (test.CalInstrument || function >= 21) {
-        chosen.variable = true;
-        if (function >= 21) {
-            double temperature = value;
-            int error = 0;
-            double ohms = 0;
-            InterpolateTempTable(temperature, error, ohms);
-            if (error != 0)
-                state_.TestDataInvalid = true;
-            chosen.value = ohms;
-        }
-        const double m = std::fabs(chosen.value);
-        static const double limits[] = {40.9, 409, 4090, 40900, 409000, 4090000, 40900000};
-        for (int i = 0; i < 7 && row == 0; ++i)
-            if (m <= limits[i]) {
-                row = 36 + i;
-                chosen.fullScale = 7 + i;
-            }
-    } else {
-        static const double values[] = {10, 100, 1000, 10000, 100000, 1000000, 10000000};
-        for (int i = 0; i < 7; ++i)
-            if (magnitude == values[i])
-                row = 36 + i;
-        if (row == 36 || row == 37)
-            showFixedStandard(test, row + 29, 1000, "R");
-        else if (row >= 38 && row <= 40)
-            showFixedStandard(test, row + 29, 1, "kR");
-        else if (row != 0)
-            showFixedStandard(test, row + 29, 0.001, "MR");
-    }
-    return chosen;
-}
-
-int Vezu5051::capacitanceRow5051(Test5051& test, double magnitude) {
-    if (tables_.OptionBoard5051 != 2) {
-        static const std::array<std::pair<double, int>, 4> rows{
-            {{1.01e-9, 31}, {1.01e-8, 32}, {1.01e-7, 33}, {1.01e-6, 34}}};
-        const int row = rowBelow(magnitude, rows);
-        if (row >= 31 && row <= 33)
-            showFixedStandard(test, row, 1, "nF");
-        else if (row == 34)
-            showFixedStandard(test, 34, 0.001, "uF");
-        return row;
-    }
-    static const std::array<std::pair<double, int>, 8> rows{{{1.01e-10, 43},
-                                                             {1.01e-9, 44},
-                                                             {1.01e-8, 45},
-                                                             {2.01e-8, 46},
-                                                             {5.01e-8, 47},
-                                                             {1.01e-7, 48},
-                                                             {1.01e-6, 49},
-                                                             {1.01e-5, 50}}};
-    const int row = rowBelow(magnitude, rows);
-    if (row == 43)
-        showFixedStandard(test, 72, 1000, "pF");
-    else if (row >= 44 && row <= 48)
-        showFixedStandard(test, row + 29, 1, "nF");
-    else if (row != 0)
-        showFixedStandard(test, row + 29, 0.001, "uF");
-    return row;
-}
-
-int Vezu5051::inductanceRow5051(Test5051& test, double magnitude) {
-    static const std::array<std::pair<double, int>, 11> rows{{{0.00101, 51},
-                                                              {0.00191, 52},
-                                                              {0.00501, 53},
-                                                              {0.0101, 54},
-                                                              {0.0191, 55},
-                                                              {0.0501, 56},
-                                                              {0.101, 57},
-                                                              {0.191, 58},
-                                                              {0.501, 59},
-                                                              {1.01, 60},
-                                                              {10.1, 61}}};
-    const int row = rowBelow(magnitude, rows);
-    if (row >= 51 && row <= 59)
-        showFixedStandard(test, row + 29, 1, "mH");
-    else if (row != 0)
-        showFixedStandard(test, row + 29, 0.001, "H");
-    return row;
-}
-
-double Vezu5051::thermocoupleVolts5051(const Test5051& test, double value) {
-    bool coldJunctionOutOfRange = false;
-    const QString millivolts =
-        ThermocoupleCompensation(test.Function, value, test.ColdJunctionText, coldJunctionOutOfRange);
-    if (coldJunctionOutOfRange)
-        box(ColdJunctionRangeTitle(), ColdJunctionRangeText());
-    return common::text::ValComma(millivolts) / 1000;
 }
 
 bool Vezu5051::DioSetRange(double value, int code) {
@@ -518,11 +173,6 @@ bool Vezu5051::DioSetRange(double value, int code) {
     const double percent = (100 * value / fullScales[code - 7] - offset) / gain;
     card_.DioSetOutput(percent);
     return true;
-}
-
-double Vezu5051::acFactor(const std::array<FactorPoint, kFreqCalPoints + 1>& points, double frequency,
-                          int* record) {
-    return factorAt(points.data(), kFreqCalPoints, std::max(frequency, 60.0), true, record);
 }
 
 bool Vezu5051::Set5051OutputLevel(double value, int row, double frequency, QString* error) {
@@ -541,12 +191,12 @@ bool Vezu5051::Set5051OutputLevel(double value, int row, double frequency, QStri
         const auto points = files_.readFreqCal(row, &why);
         if (!points)
             return fail(why);
-        state_.FreqFactor = static_cast<float>(acFactor(*points, frequency, nullptr));
+        state_.FreqFactor = static_cast<float>(acFactor5051(*points, frequency, nullptr));
         level *= state_.FreqFactor;
     }
     if (row >= 13 && row <= 18)
         level = -level;
-    state_.DacLevel = state_.CalibratorOutputValue = static_cast<float>(dacScale(row) * level);
+    state_.DacLevel = state_.CalibratorOutputValue = static_cast<float>(wiring5051::dacScale(row) * level);
     card_.DioWrite16Bits(frequency < 20 ? 60 : static_cast<int>(std::nearbyint(frequency)));
     if (highVoltageRow(row)) {
         pause(0.6);
@@ -674,7 +324,7 @@ void Vezu5051::OperateTrip5051(const QString& uut5051Term, bool allLatches) {
     card_.writeLatch(1, tables_.Latch5051Table[row][1] & 223);
     card_.writeLatch(6, tables_.Latch5051Table[row][6] | 1);
     pause(0.3);
-    const bool alternative = alternativeTerminals(row, uut5051Term);
+    const bool alternative = wiring5051::alternativeTerminals(row, uut5051Term);
     for (int i = 0; i <= (allLatches ? 13 : 10); ++i) {
         if (i == 5)
             continue;

@@ -1,8 +1,11 @@
 #pragma once
-// The 5051 calibration system on the digital I/O card: source (ranges, DAC, trims, level,
-// frequency), reference meter, oscilloscope calibrator and its own calibration step. It
-// keeps the 5051's state between calls; the driver of the 5051 role hands it the test.
+// The 5051 calibration system on the digital I/O card: source (ranges, DAC, level,
+// frequency), reference meter and oscilloscope calibrator. It keeps the 5051's state between
+// calls; the driver of the 5051 role hands it the test. Its parts: the wiring tables
+// (Wiring5051), the row a nominal takes (OutputRows5051), the DAC trims (DacTrim5051) and
+// its own calibration step (CalStep5051).
 
+#include "calibration-run/instruments/dio/DacTrim5051.h"
 #include "calibration-run/instruments/dio/DioCard.h"
 #include "calibration-run/instruments/dio/Files5051.h"
 #include "common/schema/TestCodes.h"
@@ -102,8 +105,7 @@ public:
     // Writes the DAC: `raw` writes the count as given, otherwise the value corrected by gain
     // and offset. Counts beyond 600000 in magnitude are written as 0.
     void DioDacWrite(double value, bool raw);
-    void DioZeroSearch();
-    void DioGainSearch();
+    // The unit searches of the DAC trims from the present counts, as at the start of a run.
     void DioZeroFineSearch();
     void DioGainFineSearch();
     // Chooses the row for a test's nominal, writes the range latches and, for a variable
@@ -141,57 +143,8 @@ public:
     void Deviate5051(const Test5051& test, double percent, double nominalValue, double appliedValue,
                      double readingValue);
 
-    // ---- the 5051's own calibration step
-    void Parse5051CalSpec(const QString& text, QString* nominalText = nullptr);
-    void Load5051Latches(const QString& uut5051Term);
-    bool Set5051LevelFromTest(QString* error = nullptr);
-    // Adjusts the factor of the step's code from its reading; false when the reading is
-    // refused (out of its band, a zero divisor or a result that is not finite).
-    bool Adjust5051Factor(double reading);
-    // The "F" key: the first point of a two-point zero.
-    void storeFirstPoint(double reading);
-    bool Write5051Factors(QString* error = nullptr);
-    void clearCalStep();
-
-    // Tables of the oscilloscope option and the reading scale, for tests and the driver.
-    static int scopeAmpByte(int latch, int column);
-    static int scopeTimeByte(int latch, int row);
-    static int timeMarkerRow(double seconds, int previousRow);
-    static int meterRowFor(const QString& function, const QString& range, bool* valid);
-    static double dacScale(int row);
-    // The character of Uut5051Term (1-based) that chooses a row's terminal set, 0 for none;
-    // "A" there selects the alternative set.
-    static int terminalGroup(int row);
-    static bool alternativeTerminals(int row, const QString& uut5051Term);
-
 private:
-    void selectInput(int input);
-    int halvingSearch(int input, int start, int step, int halvings);
-    // Steps taken before the balance (the comparator read 0), or 40 without one.
-    int unitSearch(int input, int start, int& count);
-    void restoreAfterTrim();
-    void writeRangeLatches(int row, bool scopeKind, bool alternative, bool clearScope);
-    // ---- the steps of SetOutput5051
-    // The row an output is set on and the value output there (the ohms of a resistance
-    // thermometer, the volts of a thermocouple); a variable resistance also its full scale.
-    struct Row5051 {
-        int row = 0; // 0: no row takes the value
-        bool passive = false;
-        bool variable = false;
-        int fullScale = 0;
-        double value = 0;
-    };
-    // The nominal after the test's formula and coil turns; sets the test's nominal number and
-    // unit, and TestDataInvalid when the formula fails.
-    double nominal5051(Test5051& test, bool scopeKind);
-    Row5051 outputRow5051(Test5051& test, QChar unit, double value, double frequency);
-    Row5051 resistanceRow5051(Test5051& test, double value);
-    int capacitanceRow5051(Test5051& test, double magnitude);
-    int inductanceRow5051(Test5051& test, double magnitude);
-    double thermocoupleVolts5051(const Test5051& test, double value);
-    // A fixed standard's nominal text: its factor row's true value, scaled to `suffix`.
-    void showFixedStandard(Test5051& test, int factorRow, double scale, const char* suffix) const;
-    double acFactor(const std::array<FactorPoint, kFreqCalPoints + 1>& points, double frequency, int* record);
+    DacTrim5051 trimmer();
     double scopeFactor(double v) const;
     void writeScopeLevel(double v);
     void pause(double seconds);

@@ -82,7 +82,7 @@ EntryForm::EntryForm(EntryLogic& logic, QWidget* parent) : QWidget(parent), logi
     setObjectName(QStringLiteral("EntryForm"));
     logic_.InitLang();
     const EntryTexts& texts = logic_.texts();
-    setWindowTitle(logic_.caption);
+    setWindowTitle(logic_.view().caption);
     setFixedSize(9400 / kTwipsPerPixel, 6100 / kTwipsPerPixel);
     createControls(texts);
     layOut(texts);
@@ -249,7 +249,7 @@ void EntryForm::connectActions() {
     connect(certType_, &QComboBox::activated, this, [this](int index) {
         common::guard(u"EntryForm CertTypeCombo", [this, index] {
             logic_.chooseCertificateType(index);
-            setWindowTitle(logic_.caption);
+            setWindowTitle(logic_.view().caption);
         });
     });
     connect(custName_, &QComboBox::activated, this, [this](int index) {
@@ -264,7 +264,7 @@ void EntryForm::connectActions() {
             pull();
             logic_.addContact();
             refresh();
-            contactNote_->setText(logic_.contactNote);
+            contactNote_->setText(logic_.customers().contactNote);
         });
     });
 }
@@ -281,13 +281,13 @@ void EntryForm::loadAndActivate() {
 void EntryForm::refresh() {
     refreshing_ = true;
     const EntryFields& f = logic_.fields();
-    setWindowTitle(logic_.caption);
-    setItems(interval_, logic_.intervalList);
-    setItems(calBy_, logic_.calByList);
-    setItems(custName_, logic_.customerItems);
+    setWindowTitle(logic_.view().caption);
+    setItems(interval_, logic_.view().intervalList);
+    setItems(calBy_, logic_.view().calByList);
+    setItems(custName_, logic_.customers().items);
     QComboBox* env[4] = {roomTemp_, hum_, mainsV_, mainsF_};
     for (size_t i = 0; i < 4; ++i)
-        setItems(env[i], logic_.envLists[i]);
+        setItems(env[i], logic_.view().envLists[i]);
     if (certType_->count() == 0)
         certType_->addItems(certificateTypeNames());
     ident_->setText(f.IdentBox);
@@ -309,15 +309,15 @@ void EntryForm::refresh() {
         custAdd_[k]->setText(f.CustAdd[k]);
     certType_->setCurrentIndex(f.CertTypeCombo);
     for (QWidget* w : env)
-        w->setEnabled(logic_.envEnabled);
-    serial_->setEnabled(logic_.serialEnabled);
-    manuf_->setEnabled(logic_.manufEnabled);
+        w->setEnabled(logic_.view().envEnabled);
+    serial_->setEnabled(logic_.view().serialEnabled);
+    manuf_->setEnabled(logic_.view().manufEnabled);
     for (auto* b : envBut_)
-        b->setVisible(logic_.sensorButtonsVisible);
-    prev_->setVisible(logic_.backVisible);
-    exit_->setEnabled(logic_.cancelEnabled);
-    cont_->setText(logic_.nextCaption);
-    certType_->setEnabled(logic_.certTypeEnabled);
+        b->setVisible(logic_.view().sensorButtonsVisible);
+    prev_->setVisible(logic_.view().backVisible);
+    exit_->setEnabled(logic_.view().cancelEnabled);
+    cont_->setText(logic_.view().nextCaption);
+    certType_->setEnabled(logic_.view().certTypeEnabled);
     refreshing_ = false;
 }
 
@@ -352,7 +352,7 @@ void EntryForm::onNext() {
         return;
     }
     refresh();
-    if (logic_.closed) {
+    if (logic_.view().closed) {
         logic_.unload();
         close();
     }

@@ -68,7 +68,7 @@ IdEntryForm::IdEntryForm(IdEntryLogic& logic, QWidget* parent) : QWidget(parent)
 }
 
 void IdEntryForm::applyLayout(IdEntryLogic::Box box, bool cancelVisible) {
-    logic_.setLayout(box);
+    logic_.boxes().setLayout(box);
     cancel_->setVisible(cancelVisible);
     refresh();
     boxes_[static_cast<size_t>(box)]->setFocus();
@@ -90,7 +90,7 @@ bool IdEntryForm::eventFilter(QObject* watched, QEvent* event) {
 
 void IdEntryForm::pull() {
     for (int i = 0; i < IdEntryLogic::BoxCount; ++i)
-        logic_.text(static_cast<IdEntryLogic::Box>(i)) = boxes_[static_cast<size_t>(i)]->text();
+        logic_.boxes().text(static_cast<IdEntryLogic::Box>(i)) = boxes_[static_cast<size_t>(i)]->text();
 }
 
 void IdEntryForm::refresh() {
@@ -102,14 +102,14 @@ void IdEntryForm::refresh() {
         instruct->setText(logic_.texts().instruction);
     for (int i = 0; i < IdEntryLogic::BoxCount; ++i) {
         const auto box = static_cast<IdEntryLogic::Box>(i);
-        boxes_[static_cast<size_t>(i)]->setText(logic_.text(box));
-        boxes_[static_cast<size_t>(i)]->setVisible(logic_.visible(box));
-        labels_[static_cast<size_t>(i)]->setVisible(logic_.visible(box));
+        boxes_[static_cast<size_t>(i)]->setText(logic_.boxes().text(box));
+        boxes_[static_cast<size_t>(i)]->setVisible(logic_.boxes().visible(box));
+        labels_[static_cast<size_t>(i)]->setVisible(logic_.boxes().visible(box));
         labels_[static_cast<size_t>(i)]->setText(logic_.texts().labels[static_cast<size_t>(i)]);
     }
-    instData_->setText(logic_.instDataText());
-    instData_->setVisible(logic_.instDataVisible());
-    showAll_->setVisible(logic_.showAllVisible());
+    instData_->setText(logic_.boxes().instDataText());
+    instData_->setVisible(logic_.boxes().instDataVisible());
+    showAll_->setVisible(logic_.boxes().showAllVisible());
 }
 
 void IdEntryForm::next() {

@@ -275,7 +275,7 @@ void LookupSteps::showEntryForm() {
     // The keys the lookup used; Back shows them again.
     if (IdEntryLogic* lookup = start_->idEntry() ? start_->logic() : nullptr)
         for (size_t i = 0; i < lookupKeys_.size(); ++i)
-            lookupKeys_[i] = lookup->text(static_cast<IdEntryLogic::Box>(i));
+            lookupKeys_[i] = lookup->boxes().text(static_cast<IdEntryLogic::Box>(i));
     closeEntryForm();
 
     auto logic = std::make_shared<EntryLogic>(basics_.run, basics_.services.dialogs, *entryHooks_);
@@ -339,8 +339,8 @@ void LookupSteps::entryBackToIdEntry() {
     if (!lookup || !screen)
         return;
     for (int i = 0; i < IdEntryLogic::BoxCount; ++i)
-        lookup->text(static_cast<Box>(i)).clear();
-    lookup->text(box) = key;
+        lookup->boxes().text(static_cast<Box>(i)).clear();
+    lookup->boxes().text(box) = key;
     lookup->reopen();
     screen->refresh();
 }
@@ -348,9 +348,9 @@ void LookupSteps::entryBackToIdEntry() {
 void LookupSteps::recalledEntryForm(bool typeFixed) {
     showEntryForm();
     if (EntryLogic* logic = entryLogic()) {
-        logic->backVisible = false;
-        logic->nextCaption = QStringLiteral("&OK");
-        logic->certTypeEnabled = !typeFixed;
+        logic->view().backVisible = false;
+        logic->view().nextCaption = QStringLiteral("&OK");
+        logic->view().certTypeEnabled = !typeFixed;
         entryForm_->refresh();
     }
 }

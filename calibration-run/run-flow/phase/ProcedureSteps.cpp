@@ -127,18 +127,18 @@ void ProcedureSteps::instrumentChosen(const InstrumentLineChoice& choice) {
     if (!lookup)
         return;
     using Box = EntryBox;
-    lookup->text(Box::SystemId) = choice.systemId;
-    lookup->text(Box::SerialNumber) = choice.serial;
+    lookup->boxes().text(Box::SystemId) = choice.systemId;
+    lookup->boxes().text(Box::SerialNumber) = choice.serial;
     if (choice.clearCertificate)
-        lookup->text(Box::CertificateNumber).clear();
+        lookup->boxes().text(Box::CertificateNumber).clear();
     if (choice.instrumentData)
-        lookup->instDataText() = *choice.instrumentData;
+        lookup->boxes().instDataText() = *choice.instrumentData;
     flow_.lookup().idEntry()->refresh();
 }
 
 void ProcedureSteps::clearLookupSerial() {
     if (IdEntryLogic* lookup = flow_.lookup().lookupLogic()) {
-        lookup->text(EntryBox::SerialNumber).clear();
+        lookup->boxes().text(EntryBox::SerialNumber).clear();
         flow_.lookup().idEntry()->refresh();
     }
 }

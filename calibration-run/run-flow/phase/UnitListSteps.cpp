@@ -238,7 +238,7 @@ void UnitListSteps::RecoverCalibration(const QString& instrumentId) {
         LookupSteps& lookupSteps = flow_.lookup();
         lookupSteps.ShowIdEntry(EntryBox::SystemId, false, QString());
         if (IdEntryLogic* lookup = lookupSteps.lookupLogic()) {
-            lookup->text(EntryBox::SystemId) = instrumentId;
+            lookup->boxes().text(EntryBox::SystemId) = instrumentId;
             lookupSteps.idEntry()->refresh();
             lookupSteps.idEntry()->next();
         }

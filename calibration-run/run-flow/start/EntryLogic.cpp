@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/run-flow/start/CertificateTypes.h"
+#include "calibration-run/run-flow/start/EntryChecks.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 #include "common/lang/LanguageTable.h"
@@ -123,8 +124,8 @@ void EntryLogic::InitLang() {
 
 void EntryLogic::InitLang(const QString& languageDatabasePath, const QString& languageName) {
     texts_.InitLang(languageDatabasePath, languageName);
-    nextCaption = texts_.next;
-    caption = texts_.calibrationInformation;
+    view_.nextCaption = texts_.next;
+    view_.caption = texts_.calibrationInformation;
 }
 
 EntryLogic::EntryLogic(RunContext& run, common::DialogService& dialogs)
@@ -133,14 +134,6 @@ EntryLogic::EntryLogic(RunContext& run, common::DialogService& dialogs)
 EntryLogic::EntryLogic(RunContext& run, common::DialogService& dialogs, EntryHooks& hooks)
     : run_(run), dialogs_(dialogs), hooks_(hooks), today_(QDate::currentDate()),
       customers_(run.Paths.ResultsPath) {}
-
-QString EntryLogic::lastCalPath() const {
-    return common::files::resolveForWrite(run_.Paths.ResultsPath, QStringLiteral("LastCalData.Txt"));
-}
-
-QString EntryLogic::lastCalValue(LastCalField field) const {
-    return trimRight(lastCal_.mid(field.first - 1, field.width));
-}
 
 void EntryLogic::fail(const QString& context, const QString& description) {
     dialogs_.show(QStringLiteral("A problem has been detected"),
@@ -152,16 +145,14 @@ void EntryLogic::fail(const QString& context, const QString& description) {
 void EntryLogic::load() {
     const bool has5051 = RolesUseDioCard(run_.Roles);
     if (run_.EntryFormState == 0 && has5051 && sensors_) {
-        autoEnvReading_ = true;
         readSensor(0, true);
-        if (sensorButtonsVisible)
+        if (view_.sensorButtonsVisible)
             readSensor(1, true);
-        autoEnvReading_ = false;
     } else if (!has5051 || !sensors_) {
-        sensorButtonsVisible = false;
+        view_.sensorButtonsVisible = false;
     }
     if (run_.EntryMode == QLatin1String("ProcSearch") || run_.ProcedureKnown) {
-        backVisible = false;
+        view_.backVisible = false;
         run_.Unit.CurManufacturer = run_.PresetManufacturer;
         run_.Unit.CurModelNo = run_.PresetModel;
     }
@@ -169,15 +160,18 @@ void EntryLogic::load() {
 
 void EntryLogic::activate() {
     if (run_.EntryFormState == 1) {
-        cancelEnabled = false;
-        nextCaption = QStringLiteral("&OK");
-        backVisible = false;
+        view_.cancelEnabled = false;
+        view_.nextCaption = QStringLiteral("&OK");
+        view_.backVisible = false;
     }
-    intervalList = {QStringLiteral("13"), QStringLiteral("26"), QStringLiteral("52"), QStringLiteral("104")};
-    calByList = hooks_.loadSignatories();
+    view_.intervalList = {QStringLiteral("13"), QStringLiteral("26"), QStringLiteral("52"),
+                          QStringLiteral("104")};
+    view_.calByList = hooks_.loadSignatories();
     loadLastRunEntries();
     const bool envLocked = lockEnvironment();
-    loadCustomerItems();
+    QString customerError;
+    if (!customers_.load(run_.Paths.ResultsPath, lastRun_, &customerError))
+        fail(QStringLiteral("while loading the customer list."), customerError);
     const int state = run_.EntryFormState;
     fillEntryFields();
     // The lock's warning promised 20 °C: the entries filled from a certificate or restored
@@ -185,7 +179,7 @@ void EntryLogic::activate() {
     if (envLocked)
         f_.RoomTempCombo = QStringLiteral("20");
     if (state == 0 && run_.RunKind == 2)
-        serialEnabled = true;
+        view_.serialEnabled = true;
     // A run whose type is not chosen yet shows none, so that the operator chooses it.
     f_.CertTypeCombo = run_.CertificateType.isEmpty() ? -1 : certificateTypeIndex(run_.CertificateType);
     if (!run_.CurrentUserName.isEmpty() && run_.RunKind != 2 && f_.CalByBox.isEmpty())
@@ -193,30 +187,16 @@ void EntryLogic::activate() {
 }
 
 void EntryLogic::loadLastRunEntries() {
-    const QString lastContext = QStringLiteral("while loading the last calibration data.");
-    try {
-        if (run_.Paths.ResultsPath.trimmed().isEmpty())
-            throw std::runtime_error("The certificates folder is not set.");
-        const QString path = lastCalPath();
-        if (!common::files::exists(run_.Paths.ResultsPath, QStringLiteral("LastCalData.Txt"))) {
-            QString error;
-            if (!common::files::writeAtomically(path, QByteArray(), &error))
-                throw std::runtime_error(error.toStdString());
-        }
-        lastCal_ = common::files::RecordFile(path, LastCalLayout::RecordLength).read(1);
-    } catch (const std::exception& e) {
-        lastCal_ = QString(LastCalLayout::RecordLength, QLatin1Char(' '));
-        fail(lastContext, QString::fromUtf8(e.what()));
-    }
+    if (const auto error = lastRun_.load(run_.Paths.ResultsPath))
+        fail(QStringLiteral("while loading the last calibration data."), *error);
     const LastCalField envFields[4] = {LastCalLayout::RoomTemp, LastCalLayout::Humidity,
                                        LastCalLayout::MainsV, LastCalLayout::MainsF};
     QString* envBoxes[4] = {&f_.RoomTempCombo, &f_.HumCombo, &f_.MainsVCombo, &f_.MainsFCombo};
     for (int i = 0; i < 4; ++i) {
-        const QString value = lastCalValue(envFields[i]);
-        envLists[static_cast<size_t>(i)] = {QString(), value};
+        const QString value = lastRun_.value(envFields[i]);
+        view_.envLists[static_cast<size_t>(i)] = {QString(), value};
         *envBoxes[i] = value;
     }
-    customerItems = {lastCalValue(LastCalLayout::CustomerName), QString()};
 }
 
 bool EntryLogic::lockEnvironment() {
@@ -229,26 +209,9 @@ bool EntryLogic::lockEnvironment() {
                           common::MsgIcon::Exclamation);
             f_.RoomTempCombo = QStringLiteral("20");
         }
-        envEnabled = false;
+        view_.envEnabled = false;
     }
     return envLocked;
-}
-
-void EntryLogic::loadCustomerItems() {
-    QString error;
-    customers_ = CustomerList(run_.Paths.ResultsPath);
-    const bool loaded = customers_.load(&error);
-    if (!customers_.records().empty())
-        customerItems.insert(1, kCustomerSeparator);
-    QStringList names;
-    for (const auto& r : customers_.records())
-        names << r.name();
-    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-    customerItems << names;
-    if (!loaded)
-        fail(QStringLiteral("while loading the customer list."), error);
 }
 
 void EntryLogic::fillEntryFields() {
@@ -265,7 +228,7 @@ void EntryLogic::fillEntryFields() {
             if (showLast) {
                 const auto fill = [this](QString& box, LastCalField field) {
                     if (box.isEmpty())
-                        box = lastCalValue(field).trimmed();
+                        box = lastRun_.value(field).trimmed();
                 };
                 fill(f_.ManufBox, LastCalLayout::Manufacturer);
                 fill(f_.ModelBox, LastCalLayout::Model);
@@ -275,26 +238,26 @@ void EntryLogic::fillEntryFields() {
                 f_.CalByBox.clear();
             }
         }
-        serialEnabled = false;
-        manufEnabled = false;
+        view_.serialEnabled = false;
+        view_.manufEnabled = false;
     } else {
         f_.ManufBox = run_.ProcedureKnown ? run_.PresetManufacturer : run_.Unit.CurManufacturer;
         f_.ModelBox = run_.ProcedureKnown ? run_.PresetModel : run_.Unit.CurModelNo;
         if (restored) {
             RestoreEntryFields();
             if (run_.RunKind != 0) {
-                serialEnabled = false;
-                manufEnabled = false;
+                view_.serialEnabled = false;
+                view_.manufEnabled = false;
             }
         } else {
             f_.CdateBox = common::text::ShortDate(today_, locale_);
             if (showLast) {
                 if (run_.Unit.CurManufacturer.isEmpty())
-                    f_.ManufBox = lastCalValue(LastCalLayout::Manufacturer).trimmed();
+                    f_.ManufBox = lastRun_.value(LastCalLayout::Manufacturer).trimmed();
                 if (run_.Unit.CurModelNo.isEmpty())
-                    f_.ModelBox = lastCalValue(LastCalLayout::Model).trimmed();
-                f_.CalByBox = lastCalValue(LastCalLayout::TestedBy).trimmed();
-                f_.CintervalBox = lastCalValue(LastCalLayout::Interval).trimmed();
+                    f_.ModelBox = lastRun_.value(LastCalLayout::Model).trimmed();
+                f_.CalByBox = lastRun_.value(LastCalLayout::TestedBy).trimmed();
+                f_.CintervalBox = lastRun_.value(LastCalLayout::Interval).trimmed();
             } else {
                 f_.CintervalBox.clear();
                 f_.Refbox.clear();
@@ -309,52 +272,8 @@ void EntryLogic::fillEntryFields() {
     }
 }
 
-int EntryLogic::CheckDate(const QString& text, int errorCode) const {
-    QString t = text.trimmed();
-    if (common::text::ParseShortDate(t, locale_).isValid())
-        return 0;
-    t.replace(QLatin1Char('.'), QLatin1Char('/'));
-    return common::text::ParseShortDate(t, locale_).isValid() ? 0 : errorCode;
-}
-
 ValidationResult EntryLogic::validate() const {
-    ValidationResult r;
-    const auto add = [&r](const QString& line, const char* focus, bool beep, bool cr = true) {
-        r.message += line;
-        if (cr)
-            r.message += CR;
-        if (beep)
-            ++r.beeps;
-        if (r.focus.isEmpty())
-            r.focus = QString::fromLatin1(focus);
-    };
-    QString serial = f_.Serialbox;
-    while (serial.startsWith(QLatin1Char(' ')))
-        serial.remove(0, 1);
-    if (serial.isEmpty())
-        add(texts_.serialMsg, "Serialbox", true);
-    const double interval = common::db::val(f_.CintervalBox);
-    if (interval < 1 || interval > 999)
-        add(texts_.calIntervalMsg, "CintervalBox", true);
-    const QString cal = f_.CdateBox.trimmed();
-    const QString rec = f_.RdateBox.trimmed();
-    const bool calOk = CheckDate(cal, 4) == 0;
-    const bool recOk = !rec.isEmpty() && CheckDate(rec, 5) == 0;
-    if (!calOk)
-        add(texts_.dateCalMsg, "CdateBox", true);
-    if (!rec.isEmpty() && !recOk)
-        add(texts_.dateRecMsg, "RdateBox", true);
-    if (calOk && recOk) {
-        const auto read = [this](QString t) {
-            t.replace(QLatin1Char('.'), QLatin1Char('/'));
-            return common::text::ParseShortDate(t, locale_);
-        };
-        if (read(rec).daysTo(read(cal)) < 0)
-            add(texts_.dateCalRecMsg, "CdateBox", false);
-    }
-    if (f_.CertTypeCombo < 0 || f_.CertTypeCombo > 4)
-        add(texts_.certTypeMsg, "CertTypeCombo", false, !texts_.english); // English: no CR
-    return r;
+    return EntryChecks(texts_, locale_).validate(f_);
 }
 
 void EntryLogic::storeFields() {
@@ -464,7 +383,7 @@ void EntryLogic::next() {
         // 3, reopened during the run: the entries are stored and the run goes on.
         break;
     }
-    closed = true;
+    view_.closed = true;
     run_.EntryFormState = 1;
 }
 
@@ -479,11 +398,11 @@ void EntryLogic::back() {
     } else {
         hooks_.showStartScreen();
     }
-    closed = true;
+    view_.closed = true;
 }
 
 void EntryLogic::cancel() {
-    closed = true;
+    view_.closed = true;
     if (run_.EntryFormState == 3) {
         // Reopened during the run: the run goes on with its entries as they were, and the
         // review's later reopening of this screen is pass 1 again.
@@ -509,7 +428,7 @@ void EntryLogic::readSensor(int index, bool automatic) {
     const double value = common::text::RoundHalfAway(volts, 2);
     const double result = value * (temperature ? 20.0 : 40.0);
     if (automatic && result < 2) {
-        sensorButtonsVisible = false;
+        view_.sensorButtonsVisible = false;
     } else if (result > 1 && result <= (temperature ? 50.0 : 100.0)) {
         (temperature ? f_.RoomTempCombo : f_.HumCombo) = QString::number(static_cast<float>(result));
     } else {
@@ -526,45 +445,15 @@ void EntryLogic::chooseCertificateType(int index) {
     run_.CertificateType = certificateTypeLetter(index);
     const auto& names = certificateKinds();
     if (index >= 0 && index < static_cast<int>(names.size()))
-        caption = captionWithCalType(caption, names[static_cast<size_t>(index)].name);
+        view_.caption = captionWithCalType(view_.caption, names[static_cast<size_t>(index)].name);
 }
 
 void EntryLogic::chooseCustomer(int index) {
-    if (index < 0 || index >= customerItems.size())
-        return;
-    const QString chosen = customerItems[index];
-    if (index <= 2) {
-        const QString lastName = lastCalValue(LastCalLayout::CustomerName).trimmed();
-        if (!chosen.isEmpty() && chosen == lastName) {
-            f_.CustNameCombo = chosen;
-            for (size_t k = 0; k < 4; ++k)
-                f_.CustAdd[k] = lastCalValue(LastCalLayout::Address[k]).trimmed();
-        } else {
-            f_.CustNameCombo.clear();
-            for (auto& a : f_.CustAdd)
-                a.clear();
-        }
-        return;
-    }
-    if (const auto record = customers_.firstNamed(chosen))
-        for (size_t k = 0; k < 4; ++k)
-            f_.CustAdd[k] = record->fields[3 + k].trimmed();
-    f_.CustNameCombo = chosen.left(40);
+    customers_.choose(index, lastRun_, f_.CustNameCombo, f_.CustAdd);
 }
 
 void EntryLogic::addContact() {
-    const QString name = f_.CustNameCombo;
-    const auto result = customers_.store(name, f_.CustAdd, dialogs_);
-    contactNote.clear();
-    if (result == CustomerList::StoreResult::Added) {
-        if (customerItems.size() < 3)
-            customerItems << kCustomerSeparator;
-        customerItems << name;
-        f_.CustNameCombo = name;
-        contactNote = QStringLiteral("Added to the customer list.");
-    } else if (result == CustomerList::StoreResult::Updated) {
-        contactNote = QStringLiteral("Updated in the customer list.");
-    }
+    customers_.addContact(f_.CustNameCombo, f_.CustAdd, dialogs_);
 }
 
 void EntryLogic::unload() {
@@ -630,7 +519,7 @@ void EntryLogic::LoadExistingCertificate(QString& number) {
                                             LastCalLayout::MainsV, LastCalLayout::MainsF};
         for (size_t i = 0; i < 4; ++i) {
             const QString typed = run_.CustFields[9 + i].trimmed();
-            *env[i] = typed.isEmpty() ? lastCalValue(lastFields[i]).trimmed() : typed;
+            *env[i] = typed.isEmpty() ? lastRun_.value(lastFields[i]).trimmed() : typed;
         }
     } else {
         const Text* stored[4] = {&cal.Temp, &cal.Humidity, &cal.MVolt, &cal.MFreq};

@@ -4,7 +4,8 @@
 // run (LastCalData.Txt), the LockEnv.dat rule, the checks of Next and the customer list.
 // The form EntryForm shows this state and passes its events here.
 
-#include "calibration-run/run-flow/start/CustomerList.h"
+#include "calibration-run/run-flow/start/EntryCustomers.h"
+#include "calibration-run/run-flow/start/LastRunRecord.h"
 
 #include "common/settings/LastCalData.h"
 
@@ -146,6 +147,19 @@ struct EntryTexts {
     QString procedureNotFoundText(int certificateTypeIndex, const QString& model) const;
 };
 
+// What the entry form shows besides the entries: its lists, which controls are enabled or
+// visible, its captions, and whether the screen has closed.
+struct EntryView {
+    QStringList intervalList, calByList;
+    std::array<QStringList, 4> envLists; // room temperature, humidity, mains voltage, mains frequency
+    bool envEnabled = true, serialEnabled = true, manufEnabled = true;
+    bool sensorButtonsVisible = true, backVisible = true, cancelEnabled = true;
+    bool certTypeEnabled = true; // a recalled certificate's As Found section keeps its type
+    QString nextCaption = QStringLiteral("&Next >>");
+    QString caption = QStringLiteral("Calibration Information");
+    bool closed = false;
+};
+
 struct ValidationResult {
     QString message; // empty: the entries are accepted
     int beeps = 0;
@@ -170,18 +184,8 @@ public:
     void setLocale(const QLocale& locale) { locale_ = locale; }
     void setToday(const QDate& today) { today_ = today; }
 
-    // Lists and enabled states the form shows.
-    QStringList intervalList, calByList, customerItems;
-    // What the last Add Contact did, for the line beside the button; empty when it stored
-    // nothing.
-    QString contactNote;
-    std::array<QStringList, 4> envLists; // room temperature, humidity, mains voltage, mains frequency
-    bool envEnabled = true, serialEnabled = true, manufEnabled = true;
-    bool sensorButtonsVisible = true, backVisible = true, cancelEnabled = true;
-    bool certTypeEnabled = true; // a recalled certificate's As Found section keeps its type
-    QString nextCaption = QStringLiteral("&Next >>");
-    QString caption = QStringLiteral("Calibration Information");
-    bool closed = false;
+    EntryView& view() { return view_; }
+    const EntryView& view() const { return view_; }
 
     // Fills the screen from the unit's certificate `number` (EntryMode "Recall") or from its
     // last Calibrations row, whose number then replaces `number` when it has one; the
@@ -193,6 +197,7 @@ public:
     void load();
     // Activate: lists, last run's data, LockEnv.dat, customer list, defaults by pass.
     void activate();
+    // The checks of Next on the entries as they stand (EntryChecks).
     ValidationResult validate() const;
     // Next: the checks (box on failure), then the run globals and the hand-over.
     void next();
@@ -208,15 +213,10 @@ public:
     void addContact();
     void unload();
 
-    // 0 when the text is a date of the locale, else `errorCode`.
-    int CheckDate(const QString& text, int errorCode) const;
     void RestoreEntryFields();
     void FillCustomerAddress();
 
-    CustomerList& customers() { return customers_; }
-    const QString& lastCalRecord() const { return lastCal_; }
-    QString lastCalValue(LastCalField field) const;
-    QString lastCalPath() const;
+    EntryCustomers& customers() { return customers_; }
 
 private:
     // The steps of activate(): the last run's entries (the environment and the customer),
@@ -224,7 +224,6 @@ private:
     // was opened.
     void loadLastRunEntries();
     bool lockEnvironment();
-    void loadCustomerItems();
     void fillEntryFields();
     void storeFields();
     void fail(const QString& context, const QString& description);
@@ -237,9 +236,9 @@ private:
     QLocale locale_;
     QDate today_;
     EntryFields f_;
-    CustomerList customers_;
-    QString lastCal_;
-    bool autoEnvReading_ = false;
+    EntryView view_;
+    EntryCustomers customers_;
+    LastRunRecord lastRun_;
     EntryTexts texts_;
 };
 

@@ -68,62 +68,18 @@ void IdEntryLogic::InitLang(const QString& languageDatabasePath, const QString& 
         texts_.labels[i] = lang.text(QString::fromLatin1(keys[i]), texts_.labels[i]);
 }
 
-void IdEntryLogic::setLayout(Box box) {
-    visible_.fill(false);
-    visible_[static_cast<size_t>(box)] = true;
-    instDataVisible_ = box == Box::SerialNumber;
-    showAllVisible_ = box == Box::SystemId || box == Box::SerialNumber;
-}
-
-QString IdEntryLogic::checkTypedKey(Box box, const QString& text) {
-    static const std::array<QString, BoxCount> names = {
-        QStringLiteral("system ID"), QStringLiteral("serial number"), QStringLiteral("certificate number"),
-        QStringLiteral("job number")};
-    const QString& name = names[static_cast<size_t>(box)];
-    const int limit = maxKeyLength(box);
-    if (text.size() > limit)
-        return QStringLiteral("The %1 '%2' is too long: it may have at most %3 characters.")
-            .arg(name, text)
-            .arg(limit);
-    for (QChar c : text)
-        if (c.category() == QChar::Other_Control)
-            return QStringLiteral("The %1 may not hold control characters.").arg(name);
-    // A system ID names the unit's recovery file and readings log.
-    const QString forbidden = box == Box::SystemId ? QStringLiteral("\\/:*?\"<>|") : QStringLiteral("*?\"");
-    const bool unusableName = box == Box::SystemId && !common::files::usableAsFileName(text);
-    for (QChar c : text)
-        if (unusableName || forbidden.contains(c))
-            return QStringLiteral("The %1 '%2' may not hold any of the characters %3")
-                .arg(name, text, forbidden);
-    return {};
-}
-
-std::optional<IdEntryLogic::Box> IdEntryLogic::firstNonEmpty() const {
-    for (int i = 0; i < BoxCount; ++i)
-        if (!boxes_[static_cast<size_t>(i)].isEmpty())
-            return static_cast<Box>(i);
-    return std::nullopt;
-}
-
-std::optional<IdEntryLogic::Box> IdEntryLogic::firstVisible() const {
-    for (int i = 0; i < BoxCount; ++i)
-        if (visible_[static_cast<size_t>(i)])
-            return static_cast<Box>(i);
-    return std::nullopt;
-}
-
 QString IdEntryLogic::notFoundText(Box box, const QString& typed) const {
     return texts_.notFoundPrefix + QLatin1Char(' ') + label(box) + QStringLiteral(" '") + typed +
            QStringLiteral("'.");
 }
 
 std::optional<IdEntryLogic::Box> IdEntryLogic::typedKeyBox() {
-    const auto box = firstNonEmpty();
+    const auto box = boxes_.firstNonEmpty();
     if (!box) {
         showEmptyEntry();
         return std::nullopt;
     }
-    if (const QString problem = checkTypedKey(*box, text(*box)); !problem.isEmpty()) {
+    if (const QString problem = IdEntryBoxes::checkTypedKey(*box, boxes_.text(*box)); !problem.isEmpty()) {
         dialogs_.show(texts_.caption, problem, common::MsgIcon::Exclamation);
         return std::nullopt;
     }
@@ -131,7 +87,7 @@ std::optional<IdEntryLogic::Box> IdEntryLogic::typedKeyBox() {
 }
 
 void IdEntryLogic::showEmptyEntry() {
-    const Box box = firstVisible().value_or(Box::SystemId);
+    const Box box = boxes_.firstVisible().value_or(Box::SystemId);
     dialogs_.show(texts_.caption, texts_.emptyPrefix + QLatin1Char(' ') + label(box),
                   common::MsgIcon::Question);
 }
@@ -185,7 +141,7 @@ void IdEntryLogic::normalPath() {
     const auto box = typedKeyBox();
     if (!box)
         return;
-    const QString typed = text(*box);
+    const QString typed = boxes_.text(*box);
     switch (*box) {
     case Box::SystemId: {
         run_.EntryMode = QStringLiteral("IdentNo");
@@ -201,7 +157,7 @@ void IdEntryLogic::normalPath() {
         if (!dialogs_.askYesNo(texts_.caption, question))
             return;
         run_.EntryMode = QStringLiteral("NewIdent");
-        text(Box::SystemId) = typed;
+        boxes_.text(Box::SystemId) = typed;
         if (LocateItem(QStringLiteral("NewIdent"), typed) == LookupOutcome::Found)
             return; // the ID exists after all: the operator types another one
         run_.Unit.CurManufacturer.clear();
@@ -253,14 +209,14 @@ LookupOutcome IdEntryLogic::LocateItem(const QString& mode, const QString& key) 
         if (outcome == LookupOutcome::Refused)
             close();
         else if (outcome == LookupOutcome::NotFound)
-            text(Box::SystemId).clear();
+            boxes_.text(Box::SystemId).clear();
     } else if (mode == QLatin1String("CertSearch")) {
         outcome = resdbase_.FindInstrument(key, FindByCertificate);
     } else if (mode == QLatin1String("SerialSearch") || mode == QLatin1String("JobSearch")) {
         const bool serial = mode == QLatin1String("SerialSearch");
         outcome = resdbase_.FindInstrument(key, serial ? FindBySerial : FindByJob);
         if (outcome == LookupOutcome::SeveralMatches) {
-            text(serial ? Box::SerialNumber : Box::JobNumber) = kNotFoundMarker;
+            boxes_.text(serial ? Box::SerialNumber : Box::JobNumber) = kNotFoundMarker;
             hooks_.showMatchList(resdbase_.matchCaption(), resdbase_.matchLines());
         }
     } else if (!newIdent) {
@@ -276,11 +232,11 @@ LookupOutcome IdEntryLogic::LocateItem(const QString& mode, const QString& key) 
     if (!newIdent) {
         // Not found: the box is emptied; several matches keep their "*" while the list is open.
         if (mode == QLatin1String("CertSearch"))
-            text(Box::CertificateNumber).clear();
+            boxes_.text(Box::CertificateNumber).clear();
         else if (mode == QLatin1String("SerialSearch") && outcome == LookupOutcome::NotFound)
-            text(Box::SerialNumber).clear();
+            boxes_.text(Box::SerialNumber).clear();
         else if (mode == QLatin1String("JobSearch") && outcome == LookupOutcome::NotFound)
-            text(Box::JobNumber).clear();
+            boxes_.text(Box::JobNumber).clear();
     } else {
         run_.Unit.CurInstId = key;
         outcome = resdbase_.LoadInstrumentDetails(run_.Unit.CurInstId);
@@ -288,7 +244,7 @@ LookupOutcome IdEntryLogic::LocateItem(const QString& mode, const QString& key) 
             dialogs_.show(texts_.caption,
                           QStringLiteral("System ID Already Exists - Please enter another number."),
                           common::MsgIcon::Exclamation);
-            text(Box::SystemId).clear();
+            boxes_.text(Box::SystemId).clear();
         }
         run_.Unit.CurCertCount = 0;
     }
@@ -312,7 +268,7 @@ LookupOutcome IdEntryLogic::findAfterAdjustmentUnit(Box box, const QString& type
         run_.EntryMode = serial ? QStringLiteral("SerialSearch") : QStringLiteral("JobSearch");
         outcome = resdbase_.FindInstrument(typed, serial ? FindBySerial : FindByJob);
         if (outcome == LookupOutcome::SeveralMatches) {
-            text(serial ? Box::SerialNumber : Box::JobNumber) = kNotFoundMarker;
+            boxes_.text(serial ? Box::SerialNumber : Box::JobNumber) = kNotFoundMarker;
             hooks_.showMatchList(resdbase_.matchCaption(), resdbase_.matchLines());
         }
         break;
@@ -324,16 +280,16 @@ LookupOutcome IdEntryLogic::findAfterAdjustmentUnit(Box box, const QString& type
 void IdEntryLogic::sayAfterAdjustmentUnitNotFound(Box box) {
     Box named = box;
     for (Box b : {Box::SystemId, Box::SerialNumber, Box::CertificateNumber})
-        if (visible(b)) {
+        if (boxes_.visible(b)) {
             named = b;
             break;
         }
     static const std::array<QString, BoxCount> english = {
         QStringLiteral("Could not find System ID '"), QStringLiteral("Could not find Serial Number '"),
         QStringLiteral("Could not find Certificate Number '"), QStringLiteral("Could not find Job Number '")};
-    const QString message = texts_.english
-                                ? english[static_cast<size_t>(named)] + text(named) + QStringLiteral("'.")
-                                : notFoundText(named, text(named));
+    const QString message =
+        texts_.english ? english[static_cast<size_t>(named)] + boxes_.text(named) + QStringLiteral("'.")
+                       : notFoundText(named, boxes_.text(named));
     dialogs_.show(texts_.caption, message, common::MsgIcon::Information);
 }
 
@@ -341,7 +297,7 @@ void IdEntryLogic::afterAdjustmentPath() {
     const auto box = typedKeyBox();
     if (!box)
         return;
-    const QString typed = text(*box);
+    const QString typed = boxes_.text(*box);
     const LookupOutcome outcome = findAfterAdjustmentUnit(*box, typed);
     if (outcome != LookupOutcome::Found) {
         run_.RunKind = 0;
@@ -381,8 +337,8 @@ void IdEntryLogic::afterAdjustmentPath() {
             CR + QStringLiteral("(Last certificate number = '") + run_.Unit.CurCertNo + QStringLiteral("')");
         dialogs_.show(texts_.caption, texts_.english ? english : texts_.existAfterMsg.value_or(english),
                       common::MsgIcon::Information);
-        text(Box::SystemId).clear();
-        instData_.clear();
+        boxes_.text(Box::SystemId).clear();
+        boxes_.instDataText().clear();
         return;
     }
     hooks_.setMenuState(QStringLiteral("ENTERCAL"));

@@ -5,6 +5,7 @@
 
 #include "calibration-run/core/menus/MenuCommands.h"
 #include "calibration-run/results/instruments/ResDbase.h"
+#include "calibration-run/run-flow/start/IdEntryBoxes.h"
 
 #include <array>
 #include <optional>
@@ -69,27 +70,20 @@ struct IdEntryTexts {
 class IdEntryLogic {
 public:
     using Box = EntryBox;
-    static constexpr int BoxCount = 4;
+    static constexpr int BoxCount = IdEntryBoxes::BoxCount;
 
     // `hooks` outlives the logic.
     IdEntryLogic(RunContext& run, common::DialogService& dialogs, StartFlowHooks& hooks);
     ~IdEntryLogic();
 
-    // The layout of one box: only that box (and its label) visible; InstDataLab and
-    // ShowAllBut as the start screen's table says.
-    void setLayout(Box box);
     IdEntryTexts& texts() { return texts_; }
     // Captions and messages from [RVScreen 23] of the language database; English keeps the
     // defaults.
     void InitLang(const QString& languageDatabasePath, const QString& languageName);
 
-    QString& text(Box box) { return boxes_[static_cast<size_t>(box)]; }
-    const QString& text(Box box) const { return boxes_[static_cast<size_t>(box)]; }
-    bool visible(Box box) const { return visible_[static_cast<size_t>(box)]; }
-    void setVisible(Box box, bool on) { visible_[static_cast<size_t>(box)] = on; }
-    bool instDataVisible() const { return instDataVisible_; }
-    bool showAllVisible() const { return showAllVisible_; }
-    QString& instDataText() { return instData_; }
+    // The search boxes and their layout.
+    IdEntryBoxes& boxes() { return boxes_; }
+    const IdEntryBoxes& boxes() const { return boxes_; }
     // True once the screen has handed over or refused: the form closes itself.
     bool closed() const { return closed_; }
     void reopen() { closed_ = false; }
@@ -104,10 +98,6 @@ public:
     // Show All Instruments.
     void ShowAll();
 
-    // The check of a typed key: empty when acceptable, else the message to show.
-    static QString checkTypedKey(Box box, const QString& text);
-    static constexpr int maxKeyLength(Box box) { return box == Box::JobNumber ? 10 : 20; }
-
     ResDbase& resdbase() { return resdbase_; }
     AutoSystemId& autoIds() { return *autoIds_; }
 
@@ -120,8 +110,6 @@ private:
     void sayAfterAdjustmentUnitNotFound(Box box);
     void handOver();
     void close();
-    std::optional<Box> firstNonEmpty() const;
-    std::optional<Box> firstVisible() const;
     QString notFoundText(Box box, const QString& typed) const;
     void showEmptyEntry();
     // The box that decides the lookup, once its key has passed the checks; nullopt when
@@ -135,11 +123,7 @@ private:
     ResDbase resdbase_;
     std::unique_ptr<AutoSystemId> autoIds_;
     IdEntryTexts texts_;
-    std::array<QString, BoxCount> boxes_;
-    std::array<bool, BoxCount> visible_{true, false, false, false};
-    bool instDataVisible_ = false;
-    bool showAllVisible_ = true;
-    QString instData_;
+    IdEntryBoxes boxes_;
     bool closed_ = false;
 };
 

@@ -289,7 +289,7 @@ TEST_F(JobFormTest, CaptionsAndTypeEntriesInTheLaboratorysLanguage) {
               (QStringList{QStringLiteral("ERSATZTEIL"), QStringLiteral("KALIBRIERUNG"),
                            QStringLiteral("REPARATUR"), QStringLiteral("DIENSTE"), QStringLiteral("ALLES")}));
     // Cancelled: the line stays empty.
-    EXPECT_EQ(german.sheet().line(12).code, QString());
+    EXPECT_EQ(german.sheet().lines().line(12).code, QString());
 }
 
 } // namespace

@@ -53,12 +53,12 @@ TEST(JobSheetRules, LineFieldsAndStockTypesByLine) {
     EXPECT_EQ(jobLineField(10, QStringLiteral("Cost")), QStringLiteral("PCost_10"));
     EXPECT_EQ(jobLineField(11, QStringLiteral("Cost")), QStringLiteral("SCost_1"));
     EXPECT_EQ(jobLineField(15, QStringLiteral("Nom")), QStringLiteral("SNom_5"));
-    EXPECT_EQ(JobSheet::stockTypeFor(1), StockType::SparePart);
-    EXPECT_EQ(JobSheet::stockTypeFor(10), StockType::SparePart);
-    EXPECT_EQ(JobSheet::stockTypeFor(11), StockType::Calibration);
-    EXPECT_EQ(JobSheet::stockTypeFor(12), StockType::Repair);
-    EXPECT_EQ(JobSheet::stockTypeFor(13), StockType::AllServices);
-    EXPECT_EQ(JobSheet::stockTypeFor(15), StockType::AllServices);
+    EXPECT_EQ(JobLines::stockTypeFor(1), StockType::SparePart);
+    EXPECT_EQ(JobLines::stockTypeFor(10), StockType::SparePart);
+    EXPECT_EQ(JobLines::stockTypeFor(11), StockType::Calibration);
+    EXPECT_EQ(JobLines::stockTypeFor(12), StockType::Repair);
+    EXPECT_EQ(JobLines::stockTypeFor(13), StockType::AllServices);
+    EXPECT_EQ(JobLines::stockTypeFor(15), StockType::AllServices);
 }
 
 TEST(JobSheetRules, CurrencySignOfTheLocale) {
@@ -146,8 +146,8 @@ TEST_F(JobTest, DetailsOfTheJobItselfNeverAnEarlierCertificatesRow) {
     EXPECT_FALSE(sheet.hasDetailsRow());
     EXPECT_EQ(sheet.report, QString());
     sheet.report = QStringLiteral("Report of job 2");
-    ASSERT_TRUE(sheet.setQuantity(1, QStringLiteral("2")));
-    sheet.setDescription(1, QStringLiteral("Fuse 1 A"));
+    ASSERT_TRUE(sheet.lines().setQuantity(1, QStringLiteral("2")));
+    sheet.lines().setDescription(1, QStringLiteral("Fuse 1 A"));
     ASSERT_TRUE(sheet.save());
     EXPECT_EQ(results("SELECT JobMemo FROM [Additional Data] WHERE Cal_Ref = 1").toString(),
               QStringLiteral("Report of job 1"));
@@ -160,7 +160,7 @@ TEST_F(JobTest, DetailsOfTheJobItselfNeverAnEarlierCertificatesRow) {
     JobSheet again(run, dialogs, &processes);
     again.activate();
     EXPECT_TRUE(again.hasDetailsRow());
-    EXPECT_EQ(again.line(1).quantity, QStringLiteral("2"));
+    EXPECT_EQ(again.lines().line(1).quantity, QStringLiteral("2"));
     EXPECT_EQ(again.report, QStringLiteral("Report of job 2"));
 }
 
@@ -168,35 +168,35 @@ TEST_F(JobTest, LineRulesAndTotals) {
     addJob(QStringLiteral("P0000002"), 1, QStringLiteral("J2"));
     JobSheet sheet(run, dialogs, &processes);
     sheet.activate();
-    ASSERT_TRUE(sheet.setQuantity(1, QStringLiteral("2")));
-    ASSERT_TRUE(sheet.setPrice(1, QStringLiteral("10.5")));
-    ASSERT_TRUE(sheet.setQuantity(2, QStringLiteral("3")));
-    ASSERT_TRUE(sheet.setPrice(2, QStringLiteral("1.25")));
-    ASSERT_TRUE(sheet.setQuantity(11, QStringLiteral("1")));
-    ASSERT_TRUE(sheet.setPrice(11, QStringLiteral("125")));
-    ASSERT_TRUE(sheet.setQuantity(12, QStringLiteral("2")));
-    ASSERT_TRUE(sheet.setPrice(12, QStringLiteral("60")));
-    ASSERT_TRUE(sheet.setQuantity(13, QStringLiteral("1")));
-    ASSERT_TRUE(sheet.setPrice(13, QStringLiteral("999"))); // further services enter no total
-    EXPECT_EQ(sheet.partsCost(), QStringLiteral("24.75"));
-    EXPECT_EQ(sheet.calCost(), QStringLiteral("125.00"));
-    EXPECT_EQ(sheet.repairCost(), QStringLiteral("120.00"));
+    ASSERT_TRUE(sheet.lines().setQuantity(1, QStringLiteral("2")));
+    ASSERT_TRUE(sheet.lines().setPrice(1, QStringLiteral("10.5")));
+    ASSERT_TRUE(sheet.lines().setQuantity(2, QStringLiteral("3")));
+    ASSERT_TRUE(sheet.lines().setPrice(2, QStringLiteral("1.25")));
+    ASSERT_TRUE(sheet.lines().setQuantity(11, QStringLiteral("1")));
+    ASSERT_TRUE(sheet.lines().setPrice(11, QStringLiteral("125")));
+    ASSERT_TRUE(sheet.lines().setQuantity(12, QStringLiteral("2")));
+    ASSERT_TRUE(sheet.lines().setPrice(12, QStringLiteral("60")));
+    ASSERT_TRUE(sheet.lines().setQuantity(13, QStringLiteral("1")));
+    ASSERT_TRUE(sheet.lines().setPrice(13, QStringLiteral("999"))); // further services enter no total
+    EXPECT_EQ(sheet.lines().partsCost(), QStringLiteral("24.75"));
+    EXPECT_EQ(sheet.lines().calCost(), QStringLiteral("125.00"));
+    EXPECT_EQ(sheet.lines().repairCost(), QStringLiteral("120.00"));
 
     // A description on a line without quantity sets it to 1; one cut to 30 characters.
-    sheet.setDescription(3, QString(45, QLatin1Char('d')));
-    EXPECT_EQ(sheet.line(3).quantity, QStringLiteral("1"));
-    EXPECT_EQ(sheet.line(3).description.size(), 30);
+    sheet.lines().setDescription(3, QString(45, QLatin1Char('d')));
+    EXPECT_EQ(sheet.lines().line(3).quantity, QStringLiteral("1"));
+    EXPECT_EQ(sheet.lines().line(3).description.size(), 30);
     // A negative quantity changes nothing; zero empties description and price.
-    ASSERT_TRUE(sheet.setQuantity(1, QStringLiteral("-1")));
-    EXPECT_EQ(sheet.line(1).quantity, QStringLiteral("2"));
-    ASSERT_TRUE(sheet.setQuantity(2, QStringLiteral("0")));
-    EXPECT_EQ(sheet.line(2).price, QString());
-    EXPECT_EQ(sheet.partsCost(), QStringLiteral("21.00"));
+    ASSERT_TRUE(sheet.lines().setQuantity(1, QStringLiteral("-1")));
+    EXPECT_EQ(sheet.lines().line(1).quantity, QStringLiteral("2"));
+    ASSERT_TRUE(sheet.lines().setQuantity(2, QStringLiteral("0")));
+    EXPECT_EQ(sheet.lines().line(2).price, QString());
+    EXPECT_EQ(sheet.lines().partsCost(), QStringLiteral("21.00"));
 
     // Overflow of the parts total.
-    ASSERT_TRUE(sheet.setQuantity(4, QStringLiteral("10")));
-    ASSERT_TRUE(sheet.setPrice(4, QStringLiteral("9999999")));
-    EXPECT_EQ(sheet.partsCost(), QStringLiteral("##########"));
+    ASSERT_TRUE(sheet.lines().setQuantity(4, QStringLiteral("10")));
+    ASSERT_TRUE(sheet.lines().setPrice(4, QStringLiteral("9999999")));
+    EXPECT_EQ(sheet.lines().partsCost(), QStringLiteral("##########"));
     ASSERT_TRUE(sheet.save());
     EXPECT_EQ(results("SELECT Parts_Cost FROM Calibrations WHERE Inst_ID = 'P0000002'").toString(),
               QStringLiteral("##########"));
@@ -208,16 +208,16 @@ TEST_F(JobTest, ANonNumericQuantityOrPriceIsRefusedAndTheTotalsStay) {
     addJob(QStringLiteral("P0000002"), 1, QStringLiteral("J2"));
     JobSheet sheet(run, dialogs, &processes);
     sheet.activate();
-    ASSERT_TRUE(sheet.setQuantity(1, QStringLiteral("2")));
-    ASSERT_TRUE(sheet.setPrice(1, QStringLiteral("10")));
+    ASSERT_TRUE(sheet.lines().setQuantity(1, QStringLiteral("2")));
+    ASSERT_TRUE(sheet.lines().setPrice(1, QStringLiteral("10")));
     dialogs.expectMessage(QStringLiteral("Quantity Not Valid"));
-    EXPECT_FALSE(sheet.setQuantity(1, QStringLiteral("two")));
+    EXPECT_FALSE(sheet.lines().setQuantity(1, QStringLiteral("two")));
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("'two'")));
     dialogs.expectMessage(QStringLiteral("Price Not Valid"));
-    EXPECT_FALSE(sheet.setPrice(1, QStringLiteral("1O.5")));
-    EXPECT_EQ(sheet.line(1).quantity, QStringLiteral("2"));
-    EXPECT_EQ(sheet.line(1).price, QStringLiteral("10"));
-    EXPECT_EQ(sheet.partsCost(), QStringLiteral("20.00"));
+    EXPECT_FALSE(sheet.lines().setPrice(1, QStringLiteral("1O.5")));
+    EXPECT_EQ(sheet.lines().line(1).quantity, QStringLiteral("2"));
+    EXPECT_EQ(sheet.lines().line(1).price, QStringLiteral("10"));
+    EXPECT_EQ(sheet.lines().partsCost(), QStringLiteral("20.00"));
 }
 
 TEST_F(JobTest, StockAddFillsTheLineAndClearEmptiesIt) {
@@ -237,7 +237,7 @@ TEST_F(JobTest, StockAddFillsTheLineAndClearEmptiesIt) {
     cal.sellPrice = 125;
     cal.sellPriceStd = 95;
     ASSERT_TRUE(sheet.addFromStock(11, cal, PriceBasis::Standard));
-    EXPECT_EQ(sheet.line(11).price, QStringLiteral("95.00"));
+    EXPECT_EQ(sheet.lines().line(11).price, QStringLiteral("95.00"));
     StockItem old = cal;
     old.newerKind = false;
     old.sellPrice.reset();
@@ -245,20 +245,20 @@ TEST_F(JobTest, StockAddFillsTheLineAndClearEmptiesIt) {
     old.cost = 80;
     old.stdCalCost = 60;
     ASSERT_TRUE(sheet.addFromStock(12, old, PriceBasis::None)); // older catalogue: Cost
-    EXPECT_EQ(sheet.line(12).price, QStringLiteral("80.00"));
+    EXPECT_EQ(sheet.lines().line(12).price, QStringLiteral("80.00"));
     ASSERT_TRUE(sheet.addFromStock(13, cal, PriceBasis::None));
     ASSERT_TRUE(sheet.addFromStock(14, old, PriceBasis::None));
-    EXPECT_EQ(sheet.line(14).price, QStringLiteral("80.00"));
+    EXPECT_EQ(sheet.lines().line(14).price, QStringLiteral("80.00"));
     StockItem unpriced = cal;
     unpriced.sellPrice.reset();
     ASSERT_TRUE(sheet.addFromStock(15, unpriced, PriceBasis::Accredited)); // null price: empty
-    EXPECT_EQ(sheet.line(15).price, QString());
+    EXPECT_EQ(sheet.lines().line(15).price, QString());
     EXPECT_EQ(results("SELECT PCount_2 || '|' || PCode_2 || '|' || PDesc_2 || '|' || PCost_2 || '|' || "
                       "PCat_2 || '|' || "
                       "PNom_2 FROM [Additional Data]")
                   .toString(),
               QStringLiteral("1|F1A|Fuse 1 A fast with a descripti|0.75|Spare Parts - Fuses|5000"));
-    EXPECT_EQ(sheet.partsCost(), QStringLiteral("0.75"));
+    EXPECT_EQ(sheet.lines().partsCost(), QStringLiteral("0.75"));
 
     StockItem incomplete;
     dialogs.expectMessage(QStringLiteral("Stock Item Incomplete"));
@@ -271,7 +271,7 @@ TEST_F(JobTest, StockAddFillsTheLineAndClearEmptiesIt) {
     EXPECT_TRUE(
         results("SELECT PCode_2 IS NULL AND PCount_2 IS NULL AND PNom_2 IS NULL FROM [Additional Data]")
             .toBool());
-    EXPECT_EQ(sheet.partsCost(), QStringLiteral("0.00"));
+    EXPECT_EQ(sheet.lines().partsCost(), QStringLiteral("0.00"));
 }
 
 TEST_F(JobTest, QuoteFromTheTemplateOnceAndKeptInsideItsFolder) {
@@ -313,24 +313,24 @@ TEST_F(JobTest, ListsAndCommentsOnlyLines) {
     EXPECT_EQ(sheet.mode(), JobSheet::Mode::CommentsOnly);
     sheet.setCommentLine(0, QString(90, QLatin1Char('c')));
     EXPECT_EQ(sheet.commentLines()[0].size(), 80);
-    ASSERT_TRUE(sheet.openListFile(QStringLiteral("Parts")));
+    ASSERT_TRUE(sheet.documents().openListFile(QStringLiteral("Parts")));
     EXPECT_EQ(processes.last().kind, testsupport::ProcessCall::Kind::EditText);
     EXPECT_EQ(QFileInfo(processes.last().program).fileName(), QStringLiteral("Parts.txt"));
-    ASSERT_TRUE(sheet.openPartsCodeList());
+    ASSERT_TRUE(sheet.documents().openPartsCodeList());
     EXPECT_EQ(QFileInfo(processes.last().program).absolutePath(),
               QFileInfo(lab.programs()).absoluteFilePath());
     processes.setSucceeds(false);
     dialogs.expectMessage(QStringLiteral("Could not load the Job Comment Line 1 list"));
-    EXPECT_FALSE(sheet.openListFile(QStringLiteral("Job Comment Line 1")));
+    EXPECT_FALSE(sheet.documents().openListFile(QStringLiteral("Job Comment Line 1")));
 
     // Without a text editor the box says so and names what was tried, not a missing file.
     processes.setSucceeds(true);
     processes.setEditorAvailable(false);
     processes.clear();
     for (const auto& [open, file] : std::vector<std::pair<std::function<bool()>, QString>>{
-             {[&] { return sheet.openListFile(QStringLiteral("Job Comment Line 2")); },
+             {[&] { return sheet.documents().openListFile(QStringLiteral("Job Comment Line 2")); },
               "Job Comment Line 2.txt"},
-             {[&] { return sheet.openPartsCodeList(); }, "Parts Code List.txt"}}) {
+             {[&] { return sheet.documents().openPartsCodeList(); }, "Parts Code List.txt"}}) {
         dialogs.expectMessage(QStringLiteral("No text editor was found to open the file '") + file + "'.");
         EXPECT_FALSE(open());
         EXPECT_TRUE(dialogs.last().text.contains("Tried: gnome-text-editor, gedit, kate, mousepad, xed and "

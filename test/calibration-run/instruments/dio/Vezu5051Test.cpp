@@ -1,4 +1,6 @@
+#include "calibration-run/instruments/dio/CalStep5051.h"
 #include "calibration-run/instruments/dio/Files5051.h"
+#include "calibration-run/instruments/dio/Wiring5051.h"
 #include "Fixture5051.h"
 #include "TestFiles.h"
 
@@ -235,6 +237,21 @@ TEST(Vezu5051, DataTheFiveOhFiveOneCannotOutputAreRefusedWithNothingWritten) {
     }
 }
 
+// A formula that fails leaves a row that could take the value, but nothing may be set on it:
+// the data are invalid and no latch is written. No box: the formula's own error was shown.
+TEST(Vezu5051, AFailedFormulaRefusesTheOutputWithoutWritingOrABox) {
+    Sim5051 s;
+    s.load();
+    auto test = testFor(QStringLiteral("1V"));
+    test.Formulation = QStringLiteral("X*2");
+    test.evaluateFormula = [](double&, int& errorFlag) { errorFlag = 1; };
+    const auto out = s.unit->SetOutput5051(test);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(s.unit->state().TestDataInvalid);
+    EXPECT_TRUE(s.sim.writes.empty());
+    EXPECT_TRUE(s.unit->takeBoxes().empty());
+}
+
 TEST(Vezu5051, FixedStandardsTakeTheirTrueValueAsNominal) {
     Sim5051 s;
     s.files.option = QStringLiteral("OPTION0");
@@ -462,8 +479,8 @@ TEST(Vezu5051, MeterRangesChooseRowsAndRefuseUnknownTexts) {
                  {"FREQ", "1kHz", 5, false}, {"DCV", " 10V ", 3, true}};
     for (const auto& c : cases) {
         bool valid = false;
-        EXPECT_EQ(runval::dio::Vezu5051::meterRowFor(QString::fromLatin1(c.function),
-                                                     QString::fromLatin1(c.range), &valid),
+        EXPECT_EQ(runval::dio::wiring5051::meterRowFor(QString::fromLatin1(c.function),
+                                                       QString::fromLatin1(c.range), &valid),
                   c.row)
             << c.function << " " << c.range;
         EXPECT_EQ(valid, c.valid) << c.function << " " << c.range;
@@ -534,7 +551,7 @@ TEST(Vezu5051, TimeMarkersAndAmplitudesUseTheirTables) {
         int row;
     } rows[] = {{5e-9, 27}, {1e-6, 21}, {1e-3, 12}, {1.0, 3}, {5.0, 1}, {10.0, 1}};
     for (const auto& c : rows)
-        EXPECT_EQ(runval::dio::Vezu5051::timeMarkerRow(c.seconds, 1), c.row) << c.seconds;
+        EXPECT_EQ(runval::dio::wiring5051::timeMarkerRow(c.seconds, 1), c.row) << c.seconds;
 
     // 0.05 V: multiplier 100 and column 4; with a frequency column 8.
     for (const auto& [frequency, column] : {std::pair{0.0, 4}, std::pair{1000.0, 8}}) {
@@ -552,7 +569,8 @@ TEST(Vezu5051, TimeMarkersAndAmplitudesUseTheirTables) {
         ASSERT_GE(written.size(), 4U);
         const std::vector<std::pair<int, int>> tail(written.end() - 4, written.end());
         for (int latch = 12; latch <= 15; ++latch)
-            EXPECT_EQ(tail[latch - 12], std::pair(latch, runval::dio::Vezu5051::scopeAmpByte(latch, column)))
+            EXPECT_EQ(tail[latch - 12],
+                      std::pair(latch, runval::dio::wiring5051::scopeAmpByte(latch, column)))
                 << frequency;
     }
 }
@@ -598,9 +616,10 @@ TEST(Vezu5051, CalibrationStepsAdjustOnlyWithinTheirBands) {
     for (const auto& c : cases) {
         Sim5051 s;
         s.load();
-        s.unit->Parse5051CalSpec(QString::fromLatin1(c.step));
+        runval::dio::CalStep5051 step(*s.unit, s.clock);
+        step.Parse5051CalSpec(QString::fromLatin1(c.step));
         EXPECT_EQ(s.unit->state().Cal5051Range, 2);
-        EXPECT_EQ(s.unit->Adjust5051Factor(c.reading), c.changed) << c.step << " " << c.reading;
+        EXPECT_EQ(step.Adjust5051Factor(c.reading), c.changed) << c.step << " " << c.reading;
         EXPECT_NEAR(s.unit->tables().calFact(2, c.column), c.expected, 1e-6) << c.step << " " << c.reading;
         EXPECT_EQ(s.unit->state().Cal5051AdjustState, c.changed ? 1 : 0) << c.step;
     }
@@ -610,13 +629,14 @@ TEST(Vezu5051, TrueValueStepStoresTheReadingAndRewritesOnlyItsRecord) {
     Sim5051 s;
     s.files.option = QStringLiteral("OPTION0");
     s.load();
+    runval::dio::CalStep5051 step(*s.unit, s.clock);
     const QString path = s.files.folder() + QStringLiteral("/CALFACT.DAT");
     const QByteArray before = testsupport::readBytes(path);
     QString nominal;
-    s.unit->Parse5051CalSpec(QStringLiteral("10000/27/5/0/H"), &nominal);
-    EXPECT_TRUE(s.unit->Adjust5051Factor(10001.23456));
+    step.Parse5051CalSpec(QStringLiteral("10000/27/5/0/H"), &nominal);
+    EXPECT_TRUE(step.Adjust5051Factor(10001.23456));
     EXPECT_EQ(s.unit->tables().CalFactTable[27][1], QStringLiteral("10.00123"));
-    ASSERT_TRUE(s.unit->Write5051Factors());
+    ASSERT_TRUE(step.Write5051Factors());
     const QByteArray after = testsupport::readBytes(path);
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(after.left(26 * 80), before.left(26 * 80));
@@ -630,14 +650,15 @@ TEST(Vezu5051, AcFactorStepWritesItsCorrectionPointWithoutTheRamp) {
     s.files.calFact[11] = {QString(), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
                            QString()};
     s.load();
-    s.unit->Parse5051CalSpec(QStringLiteral("1/11/1/1000/G"));
-    ASSERT_TRUE(s.unit->Set5051LevelFromTest());
+    runval::dio::CalStep5051 step(*s.unit, s.clock);
+    step.Parse5051CalSpec(QStringLiteral("1/11/1/1000/G"));
+    ASSERT_TRUE(step.Set5051LevelFromTest());
     EXPECT_EQ(s.sim.dacWrites.size(), 20U); // the first output ramps
     s.sim.clear();
-    EXPECT_TRUE(s.unit->Adjust5051Factor(1.01 / 0.01)); // scale 0.01: m = 1.01
+    EXPECT_TRUE(step.Adjust5051Factor(1.01 / 0.01)); // scale 0.01: m = 1.01
     EXPECT_EQ(s.unit->state().Cal5051AdjustState, 2);
     EXPECT_EQ(s.sim.dacWrites.size(), 1U); // adjusted: no ramp
-    ASSERT_TRUE(s.unit->Write5051Factors());
+    ASSERT_TRUE(step.Write5051Factors());
     Files5051 files(s.files.programs());
     const auto points = files.readFreqCal(11);
     ASSERT_TRUE(points);
@@ -650,13 +671,14 @@ TEST(Vezu5051, MalformedStepTextsAdjustNothingAndWriteNothing) {
     for (const char* text : {"abc", "", "1.9/", "x/y/z/w/Q", "1.9/2/1/0/", "1.9/99/1/0/D"}) {
         Sim5051 s;
         s.load();
+        runval::dio::CalStep5051 step(*s.unit, s.clock);
         const QString path = s.files.folder() + QStringLiteral("/CALFACT.DAT");
         const QByteArray before = testsupport::readBytes(path);
         const auto factors = s.unit->tables().CalFactTable;
-        s.unit->Parse5051CalSpec(QString::fromLatin1(text));
-        EXPECT_FALSE(s.unit->Adjust5051Factor(1.0)) << text;
+        step.Parse5051CalSpec(QString::fromLatin1(text));
+        EXPECT_FALSE(step.Adjust5051Factor(1.0)) << text;
         EXPECT_EQ(s.unit->tables().CalFactTable, factors) << text;
-        EXPECT_TRUE(s.unit->Write5051Factors()) << text;
+        EXPECT_TRUE(step.Write5051Factors()) << text;
         EXPECT_EQ(testsupport::readBytes(path), before) << text;
         EXPECT_TRUE(s.sim.dacWrites.empty()) << text; // no row to output
     }

@@ -116,7 +116,7 @@ TEST_F(StartFixture, EachLookupKindFindsTheUnitAndFillsTheRun) {
         run.AutoIdUsed = true; // left from an earlier run: a new lookup clears it
         entryShown = 0;
         IdEntryLogic logic(run, dialogs, hooks);
-        logic.text(c.box) = c.key;
+        logic.boxes().text(c.box) = c.key;
         logic.FindInst();
         EXPECT_EQ(entryShown, 1) << c.mode.toStdString();
         EXPECT_TRUE(logic.closed());
@@ -132,7 +132,7 @@ TEST_F(StartFixture, EachLookupKindFindsTheUnitAndFillsTheRun) {
 
 TEST_F(StartFixture, UnknownSerialRegistersANewUnitWithoutAsking) {
     IdEntryLogic logic(run, dialogs, hooks);
-    logic.text(Box::SerialNumber) = "NEW-SER";
+    logic.boxes().text(Box::SerialNumber) = "NEW-SER";
     logic.FindInst();
     EXPECT_EQ(entryShown, 1);
     EXPECT_EQ(run.Unit.CurInstId, "P0000004");
@@ -144,7 +144,7 @@ TEST_F(StartFixture, UnknownSerialRegistersANewUnitWithoutAsking) {
 TEST_F(StartFixture, UnknownSystemIdAsksBeforeCreatingIt) {
     dialogs.expectMessage("Do you want to create this new System ID?", common::MsgAnswer::Yes);
     IdEntryLogic logic(run, dialogs, hooks);
-    logic.text(Box::SystemId) = "LAB-7";
+    logic.boxes().text(Box::SystemId) = "LAB-7";
     logic.FindInst();
     EXPECT_EQ(dialogs.last().text,
               "Cannot find instrument with System ID 'LAB-7'.\r\rDo you want to create this new System ID?");
@@ -160,7 +160,7 @@ TEST_F(StartFixture, StatusRefusalAndSentinels) {
     exec("UPDATE Instruments SET Status = 'J' WHERE Inst_ID = 'P0000001'");
     dialogs.expectMessage("Calibration in Progress For Instrument P0000001");
     IdEntryLogic logic(run, dialogs, hooks);
-    logic.text(Box::SystemId) = "P0000001";
+    logic.boxes().text(Box::SystemId) = "P0000001";
     logic.FindInst();
     EXPECT_EQ(run.Unit.CurManufacturer, "INPROGRESS");
     EXPECT_EQ(entryShown, 0);
@@ -169,9 +169,9 @@ TEST_F(StartFixture, StatusRefusalAndSentinels) {
     // A serial shared by two units leaves "*" and the choice to the list.
     exec("UPDATE Instruments SET Serial_no = 'TWIN' WHERE Inst_ID IN ('P0000002', 'P0000003')");
     IdEntryLogic second(run, dialogs, hooks);
-    second.text(Box::SerialNumber) = "TWIN";
+    second.boxes().text(Box::SerialNumber) = "TWIN";
     second.FindInst();
-    EXPECT_EQ(second.text(Box::SerialNumber), "*");
+    EXPECT_EQ(second.boxes().text(Box::SerialNumber), "*");
     EXPECT_EQ(run.Unit.CurManufacturer, "*");
     EXPECT_EQ(matchLines.size(), 2);
     EXPECT_EQ(entryShown, 0);
@@ -210,14 +210,14 @@ TEST_F(StartFixture, LocateItemReturnsTheOutcomeTheScreenActsOn) {
         if (!c.message.isEmpty())
             dialogs.expectMessage(c.message);
         IdEntryLogic logic(run, dialogs, hooks);
-        logic.text(c.box) = c.key;
+        logic.boxes().text(c.box) = c.key;
         EXPECT_EQ(logic.LocateItem(c.mode, c.key), c.outcome);
-        EXPECT_EQ(logic.text(c.box), c.boxAfter);
+        EXPECT_EQ(logic.boxes().text(c.box), c.boxAfter);
         EXPECT_EQ(run.RunKind, c.runKind);
     }
     // The found unit with the marker-like manufacturer goes on to the entry screen.
     IdEntryLogic logic(run, dialogs, hooks);
-    logic.text(Box::SystemId) = "P0000003";
+    logic.boxes().text(Box::SystemId) = "P0000003";
     logic.FindInst();
     EXPECT_EQ(entryShown, 1);
     EXPECT_EQ(run.Unit.CurManufacturer, "*");
@@ -255,7 +255,7 @@ TEST_F(StartFixture, BadKeysAreRefusedAndNothingIsWritten) {
     for (const Case& c : cases) {
         dialogs.expectMessage(c.fragment);
         IdEntryLogic logic(run, dialogs, hooks);
-        logic.text(c.box) = c.key;
+        logic.boxes().text(c.box) = c.key;
         logic.FindInst();
         EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Exclamation);
     }
@@ -265,7 +265,7 @@ TEST_F(StartFixture, BadKeysAreRefusedAndNothingIsWritten) {
     // All boxes empty: the first visible box is named.
     dialogs.expectMessage("Please enter a Serial Number");
     IdEntryLogic empty(run, dialogs, hooks);
-    empty.setLayout(Box::SerialNumber);
+    empty.boxes().setLayout(Box::SerialNumber);
     empty.FindInst();
 }
 
@@ -274,7 +274,7 @@ TEST_F(StartFixture, ADatabaseErrorStopsTheLookupWithoutRegistering) {
     lab.removeFile("Certificates/ZynResDB.MDB");
     dialogs.expectMessage("The following error was encountered :");
     IdEntryLogic logic(run, dialogs, hooks);
-    logic.text(Box::SerialNumber) = "DM100-0001";
+    logic.boxes().text(Box::SerialNumber) = "DM100-0001";
     logic.FindInst();
     EXPECT_EQ(entryShown, 0);
     EXPECT_FALSE(run.AutoIdUsed);
@@ -348,7 +348,7 @@ TEST_F(EntryFixture, ValidationMessagesAndFocus) {
     entry.next();
     EXPECT_TRUE(
         dialogs.last().text.startsWith("Please correct the following :\r\rA serial number is required."));
-    EXPECT_FALSE(entry.closed);
+    EXPECT_FALSE(entry.view().closed);
 }
 
 TEST_F(EntryFixture, LockEnvForcesTwentyDegrees) {
@@ -363,15 +363,15 @@ TEST_F(EntryFixture, LockEnvForcesTwentyDegrees) {
               QString::fromUtf8("Environmental Temperature is set to 23°C\r\rClick OK to change "
                                 "this to 20°C"));
     EXPECT_EQ(entry.fields().RoomTempCombo, "20");
-    EXPECT_FALSE(entry.envEnabled);
+    EXPECT_FALSE(entry.view().envEnabled);
     EXPECT_EQ(entry.fields().CdateBox, "14/03/2026");
-    EXPECT_EQ(entry.customerItems.front(), "Last Customer");
+    EXPECT_EQ(entry.customers().items.front(), "Last Customer");
     // With 20 already: no warning, still locked.
     record.replace(458, 5, QByteArray("20   "));
     lab.writeFile("Certificates/LastCalData.Txt", record);
     EntryLogic again(run, dialogs);
     again.activate();
-    EXPECT_FALSE(again.envEnabled);
+    EXPECT_FALSE(again.view().envEnabled);
 
     // A known unit: the 23 °C of its last certificate, filled after the warning, does not
     // take the promised 20 back.
@@ -389,7 +389,7 @@ TEST_F(EntryFixture, LockEnvForcesTwentyDegrees) {
     dialogs.expectMessage("Environmental Temperature Warning");
     known.activate();
     EXPECT_EQ(known.fields().RoomTempCombo, "20");
-    EXPECT_FALSE(known.envEnabled);
+    EXPECT_FALSE(known.view().envEnabled);
 }
 
 TEST_F(EntryFixture, CustomerListPickAddAndUpdate) {
@@ -397,9 +397,9 @@ TEST_F(EntryFixture, CustomerListPickAddAndUpdate) {
                   "\"\",\"Bob\",\"Zeta Ltd\",\"1 Road\",\"Town\",\"\",\"\",\"01\",\"02\"\r\n"
                   "\"\",\"\",\"alpha co\",\"A1\",\"A2\",\"A3\",\"A4\",\"\",\"\"\r\n");
     entry.activate();
-    ASSERT_EQ(entry.customerItems.size(), 5);
-    EXPECT_EQ(entry.customerItems[1], kCustomerSeparator);
-    EXPECT_EQ(entry.customerItems[3], "alpha co"); // sorted without regard to case
+    ASSERT_EQ(entry.customers().items.size(), 5);
+    EXPECT_EQ(entry.customers().items[1], kCustomerSeparator);
+    EXPECT_EQ(entry.customers().items[3], "alpha co"); // sorted without regard to case
     entry.chooseCustomer(4);
     EXPECT_EQ(entry.fields().CustAdd[0], "1 Road");
     EXPECT_EQ(entry.fields().CustNameCombo, "Zeta Ltd");
@@ -521,7 +521,7 @@ TEST_F(EntryWindow, NoProcedureFoundAndDeclinedKeepsTheScreen) {
               "want to search for another procedure?");
     EXPECT_EQ(listClosed, 1);
     EXPECT_EQ(run.EntryFormState, 0);
-    EXPECT_FALSE(logic->closed);
+    EXPECT_FALSE(logic->view().closed);
     EXPECT_EQ(child<QLineEdit>("Serialbox")->text(), "TYPED-1");
 }
 
@@ -551,8 +551,8 @@ TEST_F(StartFixture, AfterAdjustmentLookupUsesTheLatestCertificate) {
 
     const auto lookup = [&](const QString& cert) {
         IdEntryLogic logic(run, dialogs, hooks);
-        logic.setLayout(Box::CertificateNumber);
-        logic.text(Box::CertificateNumber) = cert;
+        logic.boxes().setLayout(Box::CertificateNumber);
+        logic.boxes().text(Box::CertificateNumber) = cert;
         logic.FindInst();
     };
     dialogs.expectMessage("Could not find Certificate Number 'NOPE'.");
@@ -607,7 +607,7 @@ TEST_F(EntryFixture, SensorReadings) {
     // No sensor fitted: the automatic read hides both buttons without a message.
     sensors.temperature = 0.05;
     entry.load();
-    EXPECT_FALSE(entry.sensorButtonsVisible);
+    EXPECT_FALSE(entry.view().sensorButtonsVisible);
 
     sensors.temperature = 1.2; // 24 °C
     sensors.humidity = 2.6;    // 104 %RH: out of range
@@ -615,7 +615,7 @@ TEST_F(EntryFixture, SensorReadings) {
     second.setSensors(&sensors);
     dialogs.expectMessage("Humidity sensor error - Please check connections");
     second.load();
-    EXPECT_TRUE(second.sensorButtonsVisible);
+    EXPECT_TRUE(second.view().sensorButtonsVisible);
     EXPECT_EQ(second.fields().RoomTempCombo, "24");
     EXPECT_EQ(dialogs.last().title, "Sensor error");
     EXPECT_GE(sensors.zeroed, 3);
@@ -632,27 +632,27 @@ TEST_F(EntryFixture, CustomerChoiceEdgeCases) {
                                               "\"\",\"\",\"" +
                                                   longName + "\",\"long\",\"\",\"\",\"\",\"\",\"\"\r\n");
     entry.activate();
-    ASSERT_EQ(entry.customerItems.size(), 6); // last run, separator, empty, three names
-    entry.chooseCustomer(0);                  // the last run's customer: its own address
+    ASSERT_EQ(entry.customers().items.size(), 6); // last run, separator, empty, three names
+    entry.chooseCustomer(0);                      // the last run's customer: its own address
     EXPECT_EQ(entry.fields().CustAdd[0], "From last run");
     entry.chooseCustomer(1); // the separator empties the entries
     EXPECT_EQ(entry.fields().CustNameCombo, "");
     EXPECT_EQ(entry.fields().CustAdd[0], "");
-    const int twin = static_cast<int>(entry.customerItems.indexOf("Twin", 3));
+    const int twin = static_cast<int>(entry.customers().items.indexOf("Twin", 3));
     entry.chooseCustomer(twin); // the first record of a shared name
     EXPECT_EQ(entry.fields().CustAdd[0], "first");
-    entry.chooseCustomer(static_cast<int>(entry.customerItems.indexOf(QString::fromLatin1(longName))));
+    entry.chooseCustomer(static_cast<int>(entry.customers().items.indexOf(QString::fromLatin1(longName))));
     EXPECT_EQ(entry.fields().CustNameCombo.size(), 40);
 
     // A name that differs only in case is a new customer; the same name asks about the last one.
     entry.fields().CustNameCombo = "twin";
     entry.addContact();
-    EXPECT_EQ(entry.customers().CustomerCount(), 4);
+    EXPECT_EQ(entry.customers().list().CustomerCount(), 4);
     dialogs.expectMessage("Existing Customer Details Found", common::MsgAnswer::No);
     entry.fields().CustNameCombo = "Twin";
     entry.addContact();
     EXPECT_TRUE(dialogs.last().text.contains("Company Add 1 : second"));
-    EXPECT_EQ(entry.customers().CustomerCount(), 4);
+    EXPECT_EQ(entry.customers().list().CustomerCount(), 4);
 }
 
 } // namespace

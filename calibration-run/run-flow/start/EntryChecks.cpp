@@ -1,0 +1,59 @@
+#include "calibration-run/run-flow/start/EntryChecks.h"
+
+#include "common/db/Database.h"
+#include "common/text/ControlChars.h"
+#include "common/text/EngValue.h"
+
+namespace runval {
+
+EntryChecks::EntryChecks(const EntryTexts& texts, const QLocale& locale) : texts_(texts), locale_(locale) {}
+
+int EntryChecks::CheckDate(const QString& text, int errorCode) const {
+    QString t = text.trimmed();
+    if (common::text::ParseShortDate(t, locale_).isValid())
+        return 0;
+    t.replace(QLatin1Char('.'), QLatin1Char('/'));
+    return common::text::ParseShortDate(t, locale_).isValid() ? 0 : errorCode;
+}
+
+ValidationResult EntryChecks::validate(const EntryFields& f) const {
+    ValidationResult r;
+    const auto add = [&r](const QString& line, const char* focus, bool beep, bool cr = true) {
+        r.message += line;
+        if (cr)
+            r.message += common::CR;
+        if (beep)
+            ++r.beeps;
+        if (r.focus.isEmpty())
+            r.focus = QString::fromLatin1(focus);
+    };
+    QString serial = f.Serialbox;
+    while (serial.startsWith(QLatin1Char(' ')))
+        serial.remove(0, 1);
+    if (serial.isEmpty())
+        add(texts_.serialMsg, "Serialbox", true);
+    const double interval = common::db::val(f.CintervalBox);
+    if (interval < 1 || interval > 999)
+        add(texts_.calIntervalMsg, "CintervalBox", true);
+    const QString cal = f.CdateBox.trimmed();
+    const QString rec = f.RdateBox.trimmed();
+    const bool calOk = CheckDate(cal, 4) == 0;
+    const bool recOk = !rec.isEmpty() && CheckDate(rec, 5) == 0;
+    if (!calOk)
+        add(texts_.dateCalMsg, "CdateBox", true);
+    if (!rec.isEmpty() && !recOk)
+        add(texts_.dateRecMsg, "RdateBox", true);
+    if (calOk && recOk) {
+        const auto read = [this](QString t) {
+            t.replace(QLatin1Char('.'), QLatin1Char('/'));
+            return common::text::ParseShortDate(t, locale_);
+        };
+        if (read(rec).daysTo(read(cal)) < 0)
+            add(texts_.dateCalRecMsg, "CdateBox", false);
+    }
+    if (f.CertTypeCombo < 0 || f.CertTypeCombo > 4)
+        add(texts_.certTypeMsg, "CertTypeCombo", false, !texts_.english); // English: no CR
+    return r;
+}
+
+} // namespace runval

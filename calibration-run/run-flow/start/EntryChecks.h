@@ -1,0 +1,26 @@
+#pragma once
+// The checks of the entry screen's Next: a serial number, a calibration interval of 1 to 999
+// weeks, dates of the locale with the calibration not before the receipt, and a certificate
+// type. Each refusal adds its line to one message, with the beeps and the control that gets
+// the focus.
+
+#include "calibration-run/run-flow/start/EntryLogic.h"
+
+#include <QLocale>
+
+namespace runval {
+
+class EntryChecks {
+public:
+    EntryChecks(const EntryTexts& texts, const QLocale& locale);
+
+    ValidationResult validate(const EntryFields& f) const;
+    // 0 when the text is a date of the locale ("." read as "/"), else `errorCode`.
+    int CheckDate(const QString& text, int errorCode) const;
+
+private:
+    const EntryTexts& texts_;
+    const QLocale& locale_;
+};
+
+} // namespace runval
