@@ -40,37 +40,16 @@ namespace {
 using common::CR;
 const QString kLineEnd = QStringLiteral("\n");
 const QString kSetupFile = QStringLiteral("ZynInit.MDB");
-constexpr int kUnexpectedError = 51; // "Internal error"
 
 using common::MsgButtons;
 using common::MsgIcon;
 namespace files = common::files;
 namespace settings = common::settings;
 
-StartupError describeException(const std::exception& e) {
-    return StartupError{kUnexpectedError, QString::fromLocal8Bit(e.what())};
-}
-
-// Runs `step` and turns whatever it throws into a StartupError.
-template <typename F> std::optional<StartupError> attempt(F&& step) {
-    try {
-        step();
-        return std::nullopt;
-    } catch (const StartupError& e) {
-        return e;
-    } catch (const common::db::DbError& e) {
-        return describeDbError(e);
-    } catch (const std::exception& e) {
-        return describeException(e);
-    } catch (...) {
-        return StartupError{kUnexpectedError, QStringLiteral("Internal error")};
-    }
-}
-
 // Runs a step that start-up goes on past when it fails; its error is reported under the
 // step's name.
 template <typename F> void goOnPast(QStringView name, F&& step) {
-    if (const auto error = attempt(std::forward<F>(step)))
+    if (const auto error = StartupSteps::attempt(step))
         common::reportError(name, error->description);
 }
 
@@ -168,99 +147,27 @@ int IeeeCardValue(const QString& text) {
 
 Startup::Startup(RunContext& run, const StartupServices& services, MainWindowHost& mainWindow,
                  StandardDrivers& drivers, QString startFolder)
-    : run_(run), services_(services), host_(mainWindow), drivers_(drivers) {
+    : run_(run), services_(services), host_(mainWindow), drivers_(drivers), progress_(run, services.clock),
+      steps_(services.dialogs, services.sounds, progress_, state_) {
     state_.StartFolder = std::move(startFolder);
 }
 
-Startup::~Startup() {
-    closeSplash();
-}
+Startup::~Startup() = default;
 
 QString Startup::versionText() {
     return QStringLiteral("Runval V3.26.3 : ") + QLocale().toString(QDate(2008, 6, 30), QLocale::ShortFormat);
 }
 
-ProtForm* Startup::splash() const {
-    return splash_.data();
-}
-
-QStringList Startup::splashLines() const {
-    QStringList lines = log_.split(kLineEnd);
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-void Startup::log(const QString& text) {
-    log_ += text;
-    if (splash_)
-        splash_->appendLog(text);
-}
-
-void Startup::logIeeeNotInitialised() {
-    if (!log_.contains(IeeeNotInitialised))
-        log(IeeeNotInitialised + kLineEnd);
-}
-
-void Startup::beep() {
-    // A beep that cannot sound does not stop the start-up.
-    common::guard(u"Startup beep", [&] { services_.sounds.beep(); });
-}
-
-void Startup::showGeneralError(const StartupError& error) {
-    services_.dialogs.show(QStringLiteral("Runval Error Encountered"),
-                           QStringLiteral("The following error has been encountered :") + CR + CR +
-                               QStringLiteral("Error ") + QString::number(error.number) +
-                               QStringLiteral(" : ") + error.description + CR + CR +
-                               QStringLiteral("Click OK to Continue"),
-                           MsgIcon::Exclamation);
-}
-
-template <typename F> bool Startup::generalStep(F&& step) {
-    const auto error = attempt(std::forward<F>(step));
-    if (error)
-        showGeneralError(*error);
-    return !error;
-}
-
-template <typename F> bool Startup::gpibStep(F&& step) {
-    const auto error = attempt(std::forward<F>(step));
-    if (error) {
-        if (state_.GpibStarted)
-            showGeneralError(*error);
-        else
-            logIeeeNotInitialised();
-    }
-    return !error;
-}
-
-template <typename F> bool Startup::fatalFileStep(int stepNumber, const QString& context, F&& step) {
-    const auto error = attempt(std::forward<F>(step));
-    if (!error)
-        return true;
-    beep();
-    common::helpers::ShowFileError(services_.dialogs, error->number, context, error->description);
-    state_.EndedAtStep = stepNumber;
-    return false;
-}
-
-void Startup::closeSplash() {
-    if (splash_) {
-        splash_->close();
-        delete splash_.data();
-    }
-}
-
 Startup::Result Startup::run() {
     Result result = Result::EndProgram;
-    const auto error = attempt([&] { result = runSteps(); });
+    const auto error = StartupSteps::attempt([&] { result = runSteps(); });
     if (error) {
         // A fault outside every step's own handling: said, and the program ends.
-        common::guard(u"Startup general error box", [&] { showGeneralError(*error); });
+        common::guard(u"Startup general error box", [&] { steps_.showGeneralError(*error); });
         result = Result::EndProgram;
     }
     if (result == Result::EndProgram)
-        closeSplash();
+        progress_.close();
     return result;
 }
 
@@ -281,12 +188,12 @@ bool Startup::readSettingsSteps() {
     ProgramPaths& paths = run_.Paths;
 
     // 1, 2. Version; nothing to recover yet. (Qt's random generator seeds itself.)
-    generalStep([&] { paths.VersionText = versionText(); });
+    steps_.general([&] { paths.VersionText = versionText(); });
     run_.Unit.RecoverInstId.clear();
 
     // 3. The setup database in the start folder.
     if (!files::resolve(state_.StartFolder, kSetupFile)) {
-        beep();
+        steps_.beep();
         common::helpers::ShowFileError(services_.dialogs, startuperror::FileNotFound,
                                        QStringLiteral("Setup file not found") + CR +
                                            QStringLiteral("Please run Bramik."));
@@ -295,25 +202,19 @@ bool Startup::readSettingsSteps() {
     }
 
     // 4 to 14: each error is shown and start-up goes on.
-    generalStep([&] { readSetupDatabase(); });
-    generalStep(
+    steps_.general([&] { readSetupDatabase(); });
+    steps_.general(
         [&] { paths.LanguageName = settings::LoadLanguageSetting(paths.DataPath, services_.dialogs); });
-    generalStep([&] { enterLanguagesFolder(); });
-    generalStep([&] { paths.LanguageDatabasePath = labPaths().LanguageDatabasePath(paths.LanguageName); });
-    generalStep([&] { paths.PhotoFolder = settings::ReadPhotoFolder(labPaths()); });
-    generalStep([&] { paths.DistributorName = settings::LoadDistributorName(paths.DataPath); });
-    generalStep([&] {
-        splash_ = new ProtForm(run_);
-        splash_->setBusy(true);
-        splash_->show();
-        // Once, so that the window is mapped and can paint its log from here on.
-        services_.clock.processEvents();
-        splash_->repaint();
+    steps_.general([&] { enterLanguagesFolder(); });
+    steps_.general([&] { paths.LanguageDatabasePath = labPaths().LanguageDatabasePath(paths.LanguageName); });
+    steps_.general([&] { paths.PhotoFolder = settings::ReadPhotoFolder(labPaths()); });
+    steps_.general([&] { paths.DistributorName = settings::LoadDistributorName(paths.DataPath); });
+    steps_.general([&] {
         // The lines of steps already done, painted at once.
-        log(QStringLiteral("Reading setup file...") + QStringLiteral("O.K.") + kLineEnd +
-            QStringLiteral("Programs found O.K.") + kLineEnd);
+        progress_.open(QStringLiteral("Reading setup file...") + QStringLiteral("O.K.") + kLineEnd +
+                       QStringLiteral("Programs found O.K.") + kLineEnd);
     });
-    generalStep([&] {
+    steps_.general([&] {
         if (!setupRow_)
             throw StartupError{startuperror::NoCurrentRecord, QStringLiteral("No current record.")};
         if (const auto& results = setupRow_->row.RESULTS_PATH)
@@ -321,11 +222,11 @@ bool Startup::readSettingsSteps() {
         if (const auto& proc = setupRow_->row.PROC_PATH)
             paths.ProcPath = settings::LabPaths::storedFolder(*proc);
     });
-    generalStep([&] {
+    steps_.general([&] {
         paths.StockDbPath = settings::ReadStockDbPath(labPaths());
         paths.ScanFolder = settings::ReadScanFolder(labPaths());
     });
-    generalStep([&] { checkLanguage(); });
+    steps_.general([&] { checkLanguage(); });
     setupRow_.reset(); // 14
     return true;
 }
@@ -338,7 +239,7 @@ bool Startup::openDatabaseSteps() {
     // 15, 16. The results database and the procedure registry must open.
     if (!openResultsDatabase())
         return false;
-    if (!fatalFileStep(16, QStringLiteral("Can't find procedure files - Run Bramik"), [&] {
+    if (!steps_.fatalFile(16, QStringLiteral("Can't find procedure files - Run Bramik"), [&] {
             if (paths.ProcPath.isEmpty())
                 throw common::db::DbError(common::db::DbError::Kind::Missing,
                                           QStringLiteral("File not found"));
@@ -346,20 +247,20 @@ bool Startup::openDatabaseSteps() {
                     common::repositories::RegistryRepository(*run_.Databases, paths.ProcPath).check();
                 !opened)
                 throw opened.error().toDbError();
-            log(QStringLiteral("Procedures found O.K.") + kLineEnd);
+            progress_.log(QStringLiteral("Procedures found O.K.") + kLineEnd);
         }))
         return false;
 
     // 17. Interface cards and the standards' rows.
-    if (!fatalFileStep(17, QStringLiteral("setup file not found."), [&] { readInterfaceCards(); }))
+    if (!steps_.fatalFile(17, QStringLiteral("setup file not found."), [&] { readInterfaceCards(); }))
         return false;
 
     // 18. Program options and the reports folders.
-    generalStep([&] { readOptions(); });
+    steps_.general([&] { readOptions(); });
 
     // 19. The seven roles.
-    if (!fatalFileStep(19, QStringLiteral("setup file not found."),
-                       [&] { ReadSystemInstruments(traceabilityRows_, run_.Roles); }))
+    if (!steps_.fatalFile(19, QStringLiteral("setup file not found."),
+                          [&] { ReadSystemInstruments(traceabilityRows_, run_.Roles); }))
         return false;
     traceabilityRows_.clear();
     return true;
@@ -373,8 +274,8 @@ bool Startup::instrumentSteps() {
     openDioCard();
 
     // 20, 21. The external reader; the main window, loaded for the standards' routines.
-    gpibStep([&] { startReader(); });
-    gpibStep([&] { host_.load(); });
+    steps_.gpib([&] { startReader(); });
+    steps_.gpib([&] { host_.load(); });
 
     // 22, 23. The GPIB interface and the standards.
     if (!startGpib())
@@ -389,23 +290,21 @@ Startup::Result Startup::handOverSteps() {
     ProgramPaths& paths = run_.Paths;
 
     // 24 to 26. User database, work folders, default report.
-    gpibStep([&] { ensureUserDatabase(); });
+    steps_.gpib([&] { ensureUserDatabase(); });
     setUpWorkFolders();
     goOnPast(u"Startup default report",
              [&] { paths.DefaultReportName = settings::ReadDefaultReportName(labPaths()); });
 
     // 27. Hand over to the main window.
     goOnPast(u"Startup main window", [&] {
-        log(QStringLiteral("Ready."));
-        if (splash_) {
-            splash_->setBusy(false);
-            splash_->raise();
-        }
+        progress_.log(QStringLiteral("Ready."));
+        progress_.setBusy(false);
+        progress_.raise();
         common::helpers::PauseSeconds(services_.clock, SplashSeconds);
-        closeSplash();
+        progress_.close();
         host_.showWithCaption(ProgramCaption);
     });
-    closeSplash();
+    progress_.close();
 
     // 28 to 31.
     goOnPast(u"Startup ShowStartScreen", [&] { host_.ShowStartScreen(); });
@@ -454,12 +353,13 @@ void Startup::checkLanguage() {
         return;
     const bool found = !paths.LanguageDatabasePath.isEmpty() &&
                        common::lang::locateLanguageDatabase(paths.LanguageDatabasePath);
-    log(paths.LanguageName +
-        (found ? QStringLiteral(" Language Set O.K.") : QStringLiteral(" Language not found")) + kLineEnd);
+    progress_.log(paths.LanguageName +
+                  (found ? QStringLiteral(" Language Set O.K.") : QStringLiteral(" Language not found")) +
+                  kLineEnd);
 }
 
 bool Startup::openResultsDatabase() {
-    const auto error = attempt([&] {
+    const auto error = StartupSteps::attempt([&] {
         if (run_.Paths.ResultsPath.isEmpty())
             throw common::db::DbError(common::db::DbError::Kind::Missing, QStringLiteral("File not found"));
         common::repositories::ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
@@ -470,11 +370,11 @@ bool Startup::openResultsDatabase() {
         if (const auto indexed = results.addMissingIndexes(); !indexed)
             qWarning("The search indexes of %s were not added: %s", qUtf8Printable(run_.Paths.ResultsPath),
                      qUtf8Printable(indexed.error().message));
-        log(QStringLiteral("Certificates found O.K.") + kLineEnd);
+        progress_.log(QStringLiteral("Certificates found O.K.") + kLineEnd);
     });
     if (!error)
         return true;
-    beep();
+    steps_.beep();
     const QString title = QStringLiteral("Certificate Database Not Found");
     if (error->number == startuperror::DatabaseNotFound) {
         services_.dialogs.show(title, QStringLiteral("Certificate database not found - Please run Bramik."),
@@ -519,11 +419,11 @@ void Startup::readInterfaceCards() {
 }
 
 void Startup::readOptions() {
-    log(QStringLiteral("Reading Options file..."));
+    progress_.log(QStringLiteral("Reading Options file..."));
     run_.Options = settings::ReadProgramOptions(run_.Paths.DataPath);
     const settings::LabPaths paths{run_.Paths.DataPath, run_.Paths.ResultsPath, run_.Paths.ProcPath};
     run_.Paths.ReportsFolder = settings::MakeReportFolders(paths, run_.Paths.DataPath);
-    log(QStringLiteral("OK") + kLineEnd);
+    progress_.log(QStringLiteral("OK") + kLineEnd);
 }
 
 void Startup::startReader() {
@@ -545,19 +445,18 @@ bool Startup::startGpib() {
     if (state_.GpibStartSkipped)
         return true;
 
-    if (splash_)
-        splash_->setBusy(true);
+    progress_.setBusy(true);
     GpibTransport& transport = services_.ports.gpib();
     switch (run_.Cards.IeeeCardType) {
     case 1:
-        gpibStep([&] {
+        steps_.gpib([&] {
             QString command;
             transport.GpibSend(QStringLiteral("ABORT"), command);
         });
         break;
     case 2: {
         GpibResult clear;
-        const auto error = attempt([&] { clear = transport.InterfaceClear(); });
+        const auto error = StartupSteps::attempt([&] { clear = transport.InterfaceClear(); });
         if (error)
             clear = GpibResult{false, error->number, error->description};
         if (!clear.ok) {
@@ -586,9 +485,8 @@ bool Startup::startGpib() {
     default:
         break;
     }
-    gpibStep([&] { common::helpers::PauseSeconds(services_.clock, GpibSettlingSeconds); });
-    if (splash_)
-        splash_->setBusy(false);
+    steps_.gpib([&] { common::helpers::PauseSeconds(services_.clock, GpibSettlingSeconds); });
+    progress_.setBusy(false);
     return true;
 }
 
@@ -608,13 +506,13 @@ void Startup::openDioCard() {
 
 void Startup::initialiseStandards() {
     std::vector<InitialisationCall> plan;
-    gpibStep([&] {
+    steps_.gpib([&] {
         drivers_.choose();
         plan = InitialisationPlan(run_.Roles, drivers_.registry());
     });
     for (const InitialisationCall& call : plan) {
         state_.RoutinesCalled << call.routine;
-        gpibStep([&] {
+        steps_.gpib([&] {
             try {
                 ShowDriverBoxes(services_.dialogs, drivers_.driver(call.role).initialise().boxes());
             } catch (const DriverFailure& failure) {
@@ -658,7 +556,7 @@ void Startup::setUpWorkFolders() {
             *targets[i] = target;
         };
         if (i == 0)
-            gpibStep(setUp);
+            steps_.gpib(setUp);
         else
             goOnPast(u"Startup work folder", setUp);
     }

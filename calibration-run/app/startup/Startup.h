@@ -9,11 +9,12 @@
 // Everything it finds goes into the RunContext. A failure that ends the program makes
 // run() return EndProgram after its box; the caller then ends the program.
 
+#include "calibration-run/app/startup/StartupProgress.h"
+#include "calibration-run/app/startup/StartupSteps.h"
 #include "calibration-run/app/startup/SystemInstruments.h"
 #include "common/settings/LabPaths.h"
 
 #include <memory>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -36,7 +37,6 @@ class DioCardHost;
 
 class MainWindowHost;
 class Ports;
-class ProtForm;
 class StandardDrivers;
 struct RunContext;
 
@@ -79,11 +79,8 @@ public:
     // Runs every step in order. Never throws.
     Result run();
 
-    // The splash window's progress log as written (lines end with "\n").
-    const QString& splashLog() const { return log_; }
-    QStringList splashLines() const;
-    // The splash window while it is open (null before step 10 and after step 27).
-    ProtForm* splash() const;
+    // The splash window (open from step 10 to step 27) and its progress log.
+    const StartupProgress& progress() const { return progress_; }
     const StartupState& state() const { return state_; }
 
     // The version text: "Runval V3.26.3 : " and the release date as a short date.
@@ -96,17 +93,6 @@ private:
     bool instrumentSteps();
     Result handOverSteps();
     common::settings::LabPaths labPaths() const;
-    void log(const QString& text);
-    void logIeeeNotInitialised();
-    void beep();
-    void showGeneralError(const StartupError& error);
-    // Runs a step; on an error shows the general error box and returns false.
-    template <typename F> bool generalStep(F&& step);
-    // Runs a step; on an error shows the general error box after a successful interface
-    // clear, else logs the "IEEE Driver not initialised" line once.
-    template <typename F> bool gpibStep(F&& step);
-    // Runs a step; on an error beeps and shows the file-error box with `context`.
-    template <typename F> bool fatalFileStep(int stepNumber, const QString& context, F&& step);
 
     void readSetupDatabase();    // step 4
     void enterLanguagesFolder(); // step 6
@@ -120,15 +106,14 @@ private:
     void initialiseStandards();  // step 23
     void ensureUserDatabase();   // step 24
     void setUpWorkFolders();     // step 25
-    void closeSplash();
 
     RunContext& run_;
     StartupServices services_;
     MainWindowHost& host_;
     StandardDrivers& drivers_;
     StartupState state_;
-    QString log_;
-    QPointer<ProtForm> splash_;
+    StartupProgress progress_;
+    StartupSteps steps_;
 
     struct SetupRow;
     std::unique_ptr<SetupRow> setupRow_;            // INITIALIZE of the start folder's setup database

@@ -78,7 +78,7 @@ TEST_F(NewLabHandover, RunvalStartsOnALaboratoryMadeByBramik) {
     HandoverHost host;
     runval::Startup startup(run, runval::StartupServices{dialogs, clock, processes, sounds, ports}, host,
                             drivers, programs());
-    ASSERT_EQ(startup.run(), runval::Startup::Result::Ready) << startup.splashLog().toStdString();
+    ASSERT_EQ(startup.run(), runval::Startup::Result::Ready) << startup.progress().text().toStdString();
     EXPECT_EQ(startup.state().EndedAtStep, 0);
     EXPECT_EQ(run.Roles.CalibratorModel, "DEMO");
     EXPECT_EQ(run.Roles.MeterModel, "DEMO");

@@ -46,11 +46,11 @@ TEST(StartupTest, TheDemoLabStartsWithTheSplashLogAndHandsOverToTheMainWindow) {
     ASSERT_TRUE(h.lab.ok()) << h.lab.error().toStdString();
     ASSERT_EQ(h.start(), Startup::Result::Ready);
 
-    EXPECT_EQ(h.startup->splashLines(),
+    EXPECT_EQ(h.startup->progress().lines(),
               QStringList({"Reading setup file...O.K.", "Programs found O.K.", "Certificates found O.K.",
                            "Procedures found O.K.", "Reading Options file...OK", "Ready."}));
     EXPECT_EQ(h.host.calls, QStringList({"load", "show Runval", "ShowStartScreen", "login"}));
-    EXPECT_EQ(h.startup->splash(), nullptr); // closed before the main window is shown
+    EXPECT_EQ(h.startup->progress().window(), nullptr); // closed before the main window is shown
     EXPECT_TRUE(h.dialogs.shown().empty());
 
     const ProgramPaths& p = h.run.Paths;
@@ -87,7 +87,7 @@ TEST(StartupTest, TheSplashWindowShowsTheLogWhileItIsOpen) {
         explicit Spy(StartupHarness& h) : h_(h) {}
         void load() override {
             RecordingHost::load();
-            if (ProtForm* splash = h_.startup->splash()) {
+            if (ProtForm* splash = h_.startup->progress().window()) {
                 text = splash->findChild<QLabel*>("StatusLab")->text();
                 visible = splash->isVisible();
             }
@@ -169,12 +169,13 @@ TEST(StartupTest, EachFailureShowsItsBoxAndEndsTheProgram) {
         EXPECT_TRUE(h.beeped());
         EXPECT_EQ(h.startup->state().EndedAtStep, c.step);
         EXPECT_TRUE(h.host.calls.isEmpty()); // the main window was never loaded
-        EXPECT_EQ(h.startup->splash(), nullptr);
+        EXPECT_EQ(h.startup->progress().window(), nullptr);
         if (c.step == 3) {
-            EXPECT_TRUE(h.startup->splashLog().isEmpty());
+            EXPECT_TRUE(h.startup->progress().text().isEmpty());
         }
         if (c.step == 19) {
-            EXPECT_TRUE(h.startup->splashLog().contains("Reading Options file...OK")); // after the options
+            EXPECT_TRUE(
+                h.startup->progress().text().contains("Reading Options file...OK")); // after the options
         }
     }
 }
@@ -241,7 +242,7 @@ TEST(StartupTest, ACertificatesFolderOfAnotherNameGetsNoWorkFoldersAndNoError) {
     h.lab.setInitialize("RESULTS_PATH", results);
     ASSERT_EQ(h.start(), Startup::Result::Ready);
     EXPECT_TRUE(h.dialogs.shown().empty());
-    EXPECT_FALSE(h.startup->splashLog().contains(Startup::IeeeNotInitialised));
+    EXPECT_FALSE(h.startup->progress().text().contains(Startup::IeeeNotInitialised));
     EXPECT_TRUE(h.run.Paths.UncertaintiesFolder.isEmpty());
     EXPECT_EQ(h.run.Paths.ResultsPath, results);
 }
@@ -258,7 +259,7 @@ TEST(StartupTest, CardTypeOneWritesTheIdleLetterAndStartsTheReaderWithoutAGpibSt
     EXPECT_TRUE(h.processes.last().program.endsWith("/IEEEREAD.exe"));
     EXPECT_TRUE(h.startup->state().ReaderStarted);
     EXPECT_DOUBLE_EQ(h.clock.waitedSeconds(), Startup::SplashSeconds); // no 3.5 s pause
-    EXPECT_FALSE(h.startup->splashLog().contains(Startup::IeeeNotInitialised));
+    EXPECT_FALSE(h.startup->progress().text().contains(Startup::IeeeNotInitialised));
 }
 
 TEST(StartupTest, CardTypeOneWithoutTheReaderProgramSaysTheDriverIsNotInitialised) {
@@ -268,7 +269,7 @@ TEST(StartupTest, CardTypeOneWithoutTheReaderProgramSaysTheDriverIsNotInitialise
     ASSERT_EQ(h.start(), Startup::Result::Ready);
     EXPECT_EQ(fileBytes(h.lab.programs() + "/SampStat.dat"), "N");
     EXPECT_TRUE(h.processes.calls().empty());
-    EXPECT_TRUE(h.startup->splashLines().contains(Startup::IeeeNotInitialised));
+    EXPECT_TRUE(h.startup->progress().lines().contains(Startup::IeeeNotInitialised));
 }
 
 TEST(StartupTest, CardTypeOneWithAnInstrumentSendsAbortThroughTheMailboxAndWaits) {
@@ -439,7 +440,7 @@ TEST(StartupTest, RoutineFailuresWithoutACardLogOneLineAndWithACardShowTheGenera
         EXPECT_EQ(h.run.Roles.TesterComPort, 5);
         EXPECT_EQ(h.startup->state().RoutinesCalled,
                   QStringList({"Init982x", "DetectElectricalTestCalibrator"}));
-        EXPECT_EQ(h.startup->splashLines().count(Startup::IeeeNotInitialised), 1);
+        EXPECT_EQ(h.startup->progress().lines().count(Startup::IeeeNotInitialised), 1);
         EXPECT_TRUE(h.dialogs.shown().empty());
     }
     // After a successful interface clear, a failure shows the general error box.
@@ -458,7 +459,7 @@ TEST(StartupTest, RoutineFailuresWithoutACardLogOneLineAndWithACardShowTheGenera
         EXPECT_EQ(h.dialogs.last().text, QStringLiteral("The following error has been encountered :") + CR +
                                              CR + "Error 6 : Overflow" + CR + CR + "Click OK to Continue");
         EXPECT_EQ(h.dialogs.last().icon, MsgIcon::Exclamation);
-        EXPECT_FALSE(h.startup->splashLog().contains(Startup::IeeeNotInitialised));
+        EXPECT_FALSE(h.startup->progress().text().contains(Startup::IeeeNotInitialised));
     }
 }
 
@@ -514,7 +515,7 @@ TEST(StartupTest, ALanguageIsReportedInTheLogFoundOrNot) {
         ASSERT_TRUE(h.lab.ok());
         h.lab.setLanguage("French");
         ASSERT_EQ(h.start(), Startup::Result::Ready);
-        EXPECT_TRUE(h.startup->splashLines().contains("French Language not found"));
+        EXPECT_TRUE(h.startup->progress().lines().contains("French Language not found"));
         EXPECT_EQ(h.run.Paths.LanguageName, "French");
     }
     {
@@ -523,7 +524,7 @@ TEST(StartupTest, ALanguageIsReportedInTheLogFoundOrNot) {
         h.lab.setLanguage("French");
         h.lab.makeLanguage("French", {{"RVScreen 18", "OK", "D'accord"}});
         ASSERT_EQ(h.start(), Startup::Result::Ready);
-        EXPECT_EQ(h.startup->splashLines().at(2),
+        EXPECT_EQ(h.startup->progress().lines().at(2),
                   "French Language Set O.K."); // before the databases are checked
         EXPECT_EQ(h.run.Paths.LanguageDatabasePath, h.lab.languages() + "/French.mdb");
     }
@@ -558,7 +559,7 @@ TEST(StartupWithMainWindowTest, TheDemoLabEndsWithTheMainWindowShownAsRunval) {
     EXPECT_EQ(&host.statusSink(), static_cast<StatusSink*>(&host.form()->status()));
     EXPECT_EQ(&h.programPorts().status().target(), static_cast<StatusSink*>(&host.form()->status()))
         << "the ports report on the main window";
-    EXPECT_EQ(startup.splash(), nullptr);
+    EXPECT_EQ(startup.progress().window(), nullptr);
     host.window()->hide();
 }
 

@@ -1,0 +1,67 @@
+#include "calibration-run/app/startup/StartupProgress.h"
+
+#include "calibration-run/core/windows/ProtForm.h"
+#include "common/services/Clock.h"
+
+namespace runval {
+
+namespace {
+const QString kProgressLineEnd = QStringLiteral("\n");
+}
+
+StartupProgress::StartupProgress(RunContext& run, common::Clock& clock) : run_(run), clock_(clock) {}
+
+StartupProgress::~StartupProgress() {
+    close();
+}
+
+void StartupProgress::open(const QString& text) {
+    window_ = new ProtForm(run_);
+    window_->setBusy(true);
+    window_->show();
+    // Once, so that the window is mapped and can paint its log from here on.
+    clock_.processEvents();
+    window_->repaint();
+    log(text);
+}
+
+void StartupProgress::close() {
+    if (window_) {
+        window_->close();
+        delete window_.data();
+    }
+}
+
+void StartupProgress::log(const QString& text) {
+    log_ += text;
+    if (window_)
+        window_->appendLog(text);
+}
+
+void StartupProgress::logOnce(const QString& line) {
+    if (!log_.contains(line))
+        log(line + kProgressLineEnd);
+}
+
+void StartupProgress::setBusy(bool busy) {
+    if (window_)
+        window_->setBusy(busy);
+}
+
+void StartupProgress::raise() {
+    if (window_)
+        window_->raise();
+}
+
+ProtForm* StartupProgress::window() const {
+    return window_.data();
+}
+
+QStringList StartupProgress::lines() const {
+    QStringList lines = log_.split(kProgressLineEnd);
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace runval
