@@ -3,6 +3,7 @@
 #include "common/db/Backup.h"
 #include "common/files/FileLayer.h"
 #include "common/repositories/RegistryRepository.h"
+#include "common/schema/FieldGroupUpgrade.h"
 #include "common/schema/Schema.h"
 #include "common/services/ErrorPolicy.h"
 
@@ -47,17 +48,19 @@ QString updateError(const QString& prefix, int number, const QString& why) {
     return QStringLiteral("%1%2 (%3)").arg(prefix).arg(number).arg(why);
 }
 
-// The field groups of one table, and the word its failures name it by.
+// The field groups of one table, and the word its failures name it by. A run keeps them for
+// all its procedures: a private copy of a stored schema met before is brought up to date as
+// the first one was (FieldGroupUpgrade).
 struct TableUpgrade {
     QString word; // "Inst Table", "Test Table"
-    std::vector<schema::FieldGroup> groups;
+    schema::FieldGroupUpgrade upgrade;
 };
 
 TableUpgrade instUpgrade() {
-    return {QStringLiteral("Inst Table"), schema::instrumentInformationUpgrades()};
+    return {QStringLiteral("Inst Table"), schema::FieldGroupUpgrade(schema::instrumentInformationUpgrades())};
 }
 TableUpgrade testUpgrade() {
-    return {QStringLiteral("Test Table"), schema::testInformationUpgrades()};
+    return {QStringLiteral("Test Table"), schema::FieldGroupUpgrade(schema::testInformationUpgrades())};
 }
 
 // The missing groups of `tables` in the database at `path` (`fileName` names it in the texts),
@@ -65,9 +68,9 @@ TableUpgrade testUpgrade() {
 // back alone and reported; the others go on). A file that cannot be opened or a commit that
 // fails is reported for each table. A compacted copy that is not yet in the procedure's
 // place keeps its journal in memory: it has no reader to protect, and its one commit then
-// syncs the file alone.
-UpkeepResult updateTablesAt(const QString& path, const QString& fileName,
-                            const std::vector<TableUpgrade>& tables, bool copyNotInPlace) {
+// syncs the file alone, and its tables may be brought up to date by their kept schema rows.
+UpkeepResult updateTablesAt(const QString& path, const QString& fileName, std::vector<TableUpgrade>& tables,
+                            bool copyNotInPlace) {
     UpkeepResult result;
     const auto prefix = [&](const TableUpgrade& t) {
         return QStringLiteral("Error Updating %1 - %2 : ").arg(fileName, t.word);
@@ -77,13 +80,15 @@ UpkeepResult updateTablesAt(const QString& path, const QString& fileName,
         if (copyNotInPlace)
             db.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
         auto tx = db.transaction();
-        for (const TableUpgrade& t : tables)
-            result.added << schema::addMissingFieldGroups(
-                db, t.groups, [&](const schema::FieldGroup& group, const common::db::DbError& e) {
-                    result.fail(errorNumberOf(e),
-                                updateError(prefix(t), errorNumberOf(e),
-                                            group.probe() + QStringLiteral(": ") + e.message()));
-                });
+        for (TableUpgrade& t : tables) {
+            const auto onError = [&](const schema::FieldGroup& group, const common::db::DbError& e) {
+                result.fail(errorNumberOf(e),
+                            updateError(prefix(t), errorNumberOf(e),
+                                        group.probe() + QStringLiteral(": ") + e.message()));
+            };
+            result.added << (copyNotInPlace ? t.upgrade.apply(db, onError)
+                                            : schema::addMissingFieldGroups(db, t.upgrade.groups(), onError));
+        }
         tx.commit();
     } catch (const common::db::DbError& e) {
         result.added.clear(); // nothing of this file was stored
@@ -95,7 +100,7 @@ UpkeepResult updateTablesAt(const QString& path, const QString& fileName,
 
 // The same for the procedure file `fileName` of the procedures folder, in place.
 UpkeepResult updateTables(const QString& procPath, const QString& fileName,
-                          const std::vector<TableUpgrade>& tables) {
+                          std::vector<TableUpgrade>& tables) {
     const auto path = files::resolve(procPath, fileName);
     if (!path) {
         UpkeepResult missing;
@@ -231,11 +236,15 @@ UpkeepResult CompactProcedure(const ProcedureClaim& claim, const QString& procPa
 }
 
 UpkeepResult UpdateInstTable(const QString& procPath, const QString& fileName) {
-    return updateTables(procPath, fileName, {instUpgrade()});
+    std::vector<TableUpgrade> tables;
+    tables.push_back(instUpgrade());
+    return updateTables(procPath, fileName, tables);
 }
 
 UpkeepResult UpdateTestTable(const QString& procPath, const QString& fileName) {
-    return updateTables(procPath, fileName, {testUpgrade()});
+    std::vector<TableUpgrade> tables;
+    tables.push_back(testUpgrade());
+    return updateTables(procPath, fileName, tables);
 }
 
 UpkeepResult UpgradeRegistry(const QString& procPath) {
@@ -262,8 +271,19 @@ UpkeepResult UpdateRegistrySchema(StenrowContext& context) {
 
 namespace {
 
+// What a run keeps from one procedure to the next: the listing of the procedures folder and
+// the table upgrades.
+struct UpkeepRun {
+    explicit UpkeepRun(const QString& procPath) : listing(procPath) {
+        tables.push_back(instUpgrade());
+        tables.push_back(testUpgrade());
+    }
+    files::FolderListing listing;
+    std::vector<TableUpgrade> tables;
+};
+
 // Compaction and upgrade of one procedure under its claim.
-UpkeepResult compactAndUpdate(const QString& procPath, files::FolderListing& listing, const QString& name,
+UpkeepResult compactAndUpdate(const QString& procPath, UpkeepRun& run, const QString& name,
                               CreateView& view) {
     const auto claim = ProcedureClaim::tryTake(procPath, name);
     if (!claim) {
@@ -275,12 +295,11 @@ UpkeepResult compactAndUpdate(const QString& procPath, files::FolderListing& lis
     // before it takes the procedure's place. Where no copy took its place (the compaction
     // failed), the procedure is updated where it is.
     const QString fileName = name + QStringLiteral(".mdb");
-    const std::vector<TableUpgrade> tables{instUpgrade(), testUpgrade()};
     UpkeepResult step;
     bool copyUpdated = false;
-    UpkeepResult result = compactWith(*claim, listing, view, [&](const QString& copy, QString* error) {
+    UpkeepResult result = compactWith(*claim, run.listing, view, [&](const QString& copy, QString* error) {
         view.SetStatusText(QStringLiteral("Updating ") + name);
-        step = updateTablesAt(copy, fileName, tables, true);
+        step = updateTablesAt(copy, fileName, run.tables, true);
         // A commit that added fields synced the copy; one that added none wrote nothing.
         if (step.added.isEmpty() && !files::syncFile(copy)) {
             *error = QStringLiteral("The compacted copy of %1 could not be synced to the disk.").arg(name);
@@ -291,7 +310,7 @@ UpkeepResult compactAndUpdate(const QString& procPath, files::FolderListing& lis
     });
     if (!result.ok || !copyUpdated) {
         view.SetStatusText(QStringLiteral("Updating ") + name);
-        step = updateTables(procPath, fileName, tables);
+        step = updateTables(procPath, fileName, run.tables);
     }
     result.added << step.added;
     for (const QString& e : step.errors)
@@ -354,7 +373,7 @@ CompactAllReport CompactAllProcedures(StenrowContext& context, CreateView& view)
     QStringList logErrors;
     // The procedures folder is listed once for the run (the registry's rows name files that
     // were in place before they were registered).
-    files::FolderListing listing(procPath);
+    UpkeepRun run(procPath);
     const int count = static_cast<int>(rows->size());
     for (int i = 0; i < count; ++i) {
         const QString field = common::repositories::text((*rows)[static_cast<size_t>(i)].PROCEDURE);
@@ -367,7 +386,7 @@ CompactAllReport CompactAllProcedures(StenrowContext& context, CreateView& view)
                         QStringLiteral("the registry row's number \"%1\" names no procedure file")
                             .arg(field.trimmed()));
         else if (!common::guard(u"CompMenu procedure",
-                                [&] { result = compactAndUpdate(procPath, listing, *name, view); }))
+                                [&] { result = compactAndUpdate(procPath, run, *name, view); }))
             // The guard has logged what a step threw; the other procedures go on.
             result.fail(kCannotOpen, QStringLiteral("an unexpected error (see the program's log)"));
         ++report.procedures;
@@ -426,8 +445,8 @@ UpkeepResult UpdateOneProcedure(StenrowContext& context, CreateView& view,
     }
     const QString name = QStringLiteral("proc%1").arg(*procedureNumber);
     view.SetBusy(true);
-    files::FolderListing listing(context.ProcPath());
-    UpkeepResult result = compactAndUpdate(context.ProcPath(), listing, name, view);
+    UpkeepRun run(context.ProcPath());
+    UpkeepResult result = compactAndUpdate(context.ProcPath(), run, name, view);
     view.SetBusy(false);
     view.SetStatusText(QString());
     if (result.ok)

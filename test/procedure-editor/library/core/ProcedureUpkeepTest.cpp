@@ -9,6 +9,7 @@
 #include "common/files/FileLayer.h"
 
 #include <csignal>
+#include <map>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -243,6 +244,42 @@ TEST_F(ProcedureUpkeep, AllProceduresLogsEachOutcomeListsTheFailuresAndRewritesT
     dialogs.expectMessage(QStringLiteral("Compact & Update Procedures"), MsgAnswer::No);
     EXPECT_FALSE(stenrow::CompactAllProcedures(ctx, view).ran);
     EXPECT_TRUE(QFileInfo::exists(log));
+}
+
+// A run meets procedures of two older layouts in turn: each layout's first procedure teaches
+// the run, the later ones are brought up to date from what it learnt, and every procedure ends
+// in the current layout with its rows, its ".BAK" in the layout it had.
+TEST_F(ProcedureUpkeep, AllProceduresBringsEveryOlderLayoutUpToDateWithItsRows) {
+    const QStringList newInst = fieldNames(schema::instrumentInformationTable());
+    const QStringList newTest = fieldNames(schema::testInformationTable());
+    std::map<int, QStringList> rows;
+    std::map<int, QStringList> oldTest;
+    for (int n = 1; n <= 6; ++n) {
+        const bool oldest = n % 2 == 1;
+        makeOlderProcedure(n, QStringLiteral("ReportName"),
+                           oldest ? QStringLiteral("Read_DP") : QStringLiteral("Pre_Com"), n != 4);
+        const auto registered =
+            schema::RegisterProcedure(procedures(), n, QStringLiteral("OLD1"), QStringLiteral("MAKER"),
+                                      QStringLiteral("DMM"), QStringLiteral("1"));
+        ASSERT_TRUE(registered.ok) << registered.message.toStdString();
+        rows[n] = procedureRows(proc(schema::procedureFileName(n)));
+        oldTest[n] = fieldNames(proc(schema::procedureFileName(n)), schema::kTestInformationTable);
+    }
+    dialogs.expectMessage(QStringLiteral("Compact & Update Procedures"), MsgAnswer::Yes)
+        .expectMessage(QStringLiteral("Procedure compact and update complete."));
+    const auto report = stenrow::CompactAllProcedures(ctx, view);
+    EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join('\n').toStdString();
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        const QString mdb = proc(schema::procedureFileName(n));
+        EXPECT_EQ(fieldNames(mdb, schema::kInstrumentInformationTable), newInst);
+        EXPECT_EQ(fieldNames(mdb, schema::kTestInformationTable), newTest);
+        expectRowsKept(rows[n], procedureRows(mdb));
+        EXPECT_EQ(fieldNames(proc(QStringLiteral("proc%1.BAK").arg(n)), schema::kTestInformationTable),
+                  oldTest[n]);
+        auto db = common::db::Database::open(mdb, common::db::Database::Mode::ReadOnly);
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
 }
 
 // The all-procedures command lists the folder once: it must follow its own renames. Here

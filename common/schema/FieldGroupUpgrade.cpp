@@ -1,0 +1,181 @@
+#include "common/schema/FieldGroupUpgrade.h"
+
+#include "common/db/Statement.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace common::schema {
+
+namespace {
+
+using SchemaRow = FieldGroupUpgrade::SchemaRow;
+
+std::vector<SchemaRow> storedSchemaRows(db::Database& db) {
+    std::vector<SchemaRow> rows;
+    db::Statement q = db.prepare(QStringLiteral(
+        "SELECT rowid, type, name, tbl_name, rootpage, sql FROM sqlite_master ORDER BY rowid"));
+    while (q.next())
+        rows.push_back(SchemaRow{q.integer(0), q.text(1), q.text(2), q.text(3), q.text(5), q.integer(4)});
+    return rows;
+}
+
+qint64 schemaVersionOf(db::Database& db) {
+    return db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+}
+
+// The schema format number of the file's header (offset 44); 0 when it cannot be read. ADD
+// COLUMN raises a format below 3 to 3, which the kept rows would not.
+quint32 schemaFormatOfFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(44))
+        return 0;
+    const QByteArray bytes = file.read(4);
+    return bytes.size() == 4 ? qFromBigEndian<quint32>(bytes.constData()) : 0;
+}
+
+// What the field by field path did to `before`, as rows to write; nullopt when it did more
+// than change the text of rows in place and add rows without a page (a new table or index, a
+// removed row, a moved page).
+std::optional<FieldGroupUpgrade::Learned> learnedFrom(std::vector<SchemaRow> before,
+                                                      const std::vector<SchemaRow>& after) {
+    FieldGroupUpgrade::Learned learned;
+    size_t i = 0;
+    for (const SchemaRow& old : before) {
+        if (i >= after.size())
+            return std::nullopt;
+        const SchemaRow& now = after[i++];
+        if (now.rowid != old.rowid || now.type != old.type || now.name != old.name ||
+            now.table != old.table || now.rootPage != old.rootPage)
+            return std::nullopt;
+        if (now.sql != old.sql) {
+            if (old.type != QLatin1String("table"))
+                return std::nullopt;
+            learned.changed.push_back(now);
+        }
+    }
+    for (; i < after.size(); ++i) {
+        if (after[i].rootPage != 0 || after[i].rowid <= (before.empty() ? 0 : before.back().rowid))
+            return std::nullopt;
+        learned.added.push_back(after[i]);
+    }
+    learned.before = std::move(before);
+    return learned;
+}
+
+// Schema writing is a setting of the connection, not of the transaction: it is turned off
+// (and the schema read again) whatever happens.
+class SchemaWriting {
+public:
+    explicit SchemaWriting(db::Database& db) : db_(db) {
+        db_.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+    }
+    SchemaWriting(const SchemaWriting&) = delete;
+    SchemaWriting& operator=(const SchemaWriting&) = delete;
+    ~SchemaWriting() {
+        if (on_)
+            try {
+                end();
+            } catch (const db::DbError&) {
+                // Setting the flag does not touch the file: it fails only on a closed
+                // connection, which then has nothing left to turn off.
+                return;
+            }
+    }
+    // Off, and the schema of the connection read again from the rows written.
+    void end() {
+        on_ = false;
+        db_.exec(QStringLiteral("PRAGMA writable_schema = RESET"));
+    }
+
+private:
+    db::Database& db_;
+    bool on_ = true;
+};
+
+} // namespace
+
+FieldGroupUpgrade::FieldGroupUpgrade(std::vector<FieldGroup> groups) : groups_(std::move(groups)) {}
+
+QStringList FieldGroupUpgrade::apply(db::Database& db, const UpgradeErrorHandler& onError) {
+    std::vector<SchemaRow> before;
+    qint64 version = 0;
+    try {
+        before = storedSchemaRows(db);
+        version = schemaVersionOf(db);
+    } catch (const db::DbError&) {
+        // Unreadable here: the field by field path reports it as it always has.
+        before.clear();
+    }
+    if (!before.empty() && schemaFormatOfFile(db.path()) >= 3)
+        for (const Learned& learned : learned_)
+            if (learned.before == before) {
+                if (applyLearned(db, learned)) {
+                    ++filesEdited_;
+                    return learned.fields;
+                }
+                break;
+            }
+
+    bool failed = false;
+    const QStringList added =
+        addMissingFieldGroups(db, groups_, [&](const FieldGroup& group, const db::DbError& e) {
+            failed = true;
+            if (!onError)
+                throw e;
+            onError(group, e);
+        });
+    if (failed || added.isEmpty() || before.empty())
+        return added;
+    // Kept only when every group went in and the result reads back (a later failure of the
+    // caller's transaction does not matter: the rows depend on the schema alone).
+    try {
+        auto learned = learnedFrom(std::move(before), storedSchemaRows(db));
+        if (learned) {
+            learned->versionSteps = schemaVersionOf(db) - version;
+            learned->fields = added;
+            if (learned->versionSteps > 0)
+                learned_.push_back(std::move(*learned));
+        }
+    } catch (const db::DbError&) {
+        // Not kept: the next file of this schema goes field by field too.
+        return added;
+    }
+    return added;
+}
+
+bool FieldGroupUpgrade::applyLearned(db::Database& db, const Learned& learned) const {
+    try {
+        auto tx = db.transaction();
+        {
+            SchemaWriting writing(db);
+            db::Statement change = db.prepare(QStringLiteral(
+                "UPDATE sqlite_master SET sql = :sql WHERE rowid = :rowid AND type = 'table'"));
+            for (const SchemaRow& row : learned.changed)
+                change.bind(QStringLiteral("sql"), row.sql).bind(QStringLiteral("rowid"), row.rowid).exec();
+            db::Statement add = db.prepare(
+                QStringLiteral("INSERT INTO sqlite_master (rowid, type, name, tbl_name, rootpage, sql) "
+                               "VALUES (:rowid, :type, :name, :tbl_name, 0, :sql)"));
+            for (const SchemaRow& row : learned.added)
+                add.bind(QStringLiteral("rowid"), row.rowid)
+                    .bind(QStringLiteral("type"), row.type)
+                    .bind(QStringLiteral("name"), row.name)
+                    .bind(QStringLiteral("tbl_name"), row.table)
+                    .bind(QStringLiteral("sql"), row.sql)
+                    .exec();
+            const qint64 version = schemaVersionOf(db);
+            db.exec(QStringLiteral("PRAGMA schema_version = %1").arg(version + learned.versionSteps));
+            writing.end();
+        }
+        // The schema read again from the rows written, the rows checked as ADD COLUMN checks them.
+        if (db.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
+            return false;
+        tx.commit();
+        return true;
+    } catch (const db::DbError&) {
+        // Rolled back with the transaction; the field by field path tells why.
+        return false;
+    }
+}
+
+} // namespace common::schema
