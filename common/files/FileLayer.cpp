@@ -333,6 +333,22 @@ Lookup lookup(const QString& folder, const QString& name) {
     return lookupPath(join(folder, name));
 }
 
+bool forEachEntryName(const QString& folder, const std::function<void(const char* name)>& visit,
+                      QString* error) {
+    QString why;
+    DIR* dir = openListing(folder, why);
+    if (!dir) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    while (const dirent* entry = ::readdir(dir))
+        if (!isDotEntry(entry->d_name))
+            visit(entry->d_name);
+    ::closedir(dir);
+    return true;
+}
+
 FolderListing::FolderListing(const QString& folder) {
     const Lookup found = lookupPath(folder);
     presence_ = found.presence;
@@ -340,19 +356,18 @@ FolderListing::FolderListing(const QString& folder) {
     folder_ = found.presence == Presence::Found ? found.path : slashes(folder);
     if (presence_ != Presence::Found)
         return;
-    DIR* dir = openListing(folder_, error_);
-    if (!dir) {
+    const bool listed = forEachEntryName(
+        folder_,
+        [this](const char* raw) {
+            const QString name = QFile::decodeName(raw);
+            exact_.insert(name);
+            folded_[caseBlindKey(name)].append(name);
+        },
+        &error_);
+    if (!listed) {
         presence_ = Presence::Unknown;
         return;
     }
-    while (const dirent* entry = ::readdir(dir)) {
-        if (isDotEntry(entry->d_name))
-            continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        exact_.insert(name);
-        folded_[caseBlindKey(name)].append(name);
-    }
-    ::closedir(dir);
     for (QStringList& names : folded_)
         if (names.size() > 1)
             names.sort();

@@ -59,6 +59,12 @@ struct Lookup {
 Lookup lookup(const QString& folder, const QString& name);
 Lookup lookupPath(const QString& path);
 
+// Calls `visit` with the name of each entry of `folder` as the system stores it (bytes, not
+// "." or ".."), in the order the system lists them: for a caller that looks for a pattern
+// rather than a name. False, with `error` saying why, when the folder cannot be listed.
+bool forEachEntryName(const QString& folder, const std::function<void(const char* name)>& visit,
+                      QString* error = nullptr);
+
 // One folder's names, listed once, found by resolve()'s rule: the exact name when it is
 // listed, otherwise the first listed name in name order that matches without regard to case.
 // For a search that looks up many names in the same folder, where a case-blind lookup of

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <QDir>
@@ -170,13 +169,8 @@ ProceduresFolderScan scanProceduresFolder(const QString& folder, const QString& 
     static const QRegularExpression creating(QStringLiteral("^(\\.proc\\d+\\.mdb\\.creating-)"),
                                              QRegularExpression::CaseInsensitiveOption);
     ProceduresFolderScan scan;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return scan;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* raw = entry->d_name;
-        if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0')))
-            continue;
+    // A folder that cannot be listed shows nothing to sweep or set aside.
+    files::forEachEntryName(folder, [&](const char* raw) {
         const QString name = QFile::decodeName(raw);
         if (name == numberFile)
             scan.numberFileAsNamed = true;
@@ -185,8 +179,7 @@ ProceduresFolderScan scanProceduresFolder(const QString& folder, const QString& 
         else if (raw[0] == '.')
             if (const auto match = creating.match(name); match.hasMatch())
                 scan.creationPrefixes.insert(match.captured(1));
-    }
-    ::closedir(dir);
+    });
     return scan;
 }
 
