@@ -244,6 +244,18 @@ bool Database::isDatabaseFile(const QString& path) {
                   QStringLiteral("The database '%1' cannot be opened: %2").arg(c.path, e.message()));
 }
 
+// Reads the file's schema, as the first statement on a connection does: a damaged or foreign
+// file, or one another program holds locked past the busy timeout, fails here. Only prepared,
+// never run: running it would take and drop the file's shared lock once more for nothing.
+static void readSchema(detail::Connection& c) {
+    static const char* const kSchemaRead = "SELECT count(*) FROM sqlite_master";
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(c.handle, kSchemaRead, -1, &statement, nullptr);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_OK)
+        throw detail::lastError(c, QString::fromLatin1(kSchemaRead));
+}
+
 static void openConnection(detail::Connection& c, bool walFile = false) {
     c.name = nextConnectionName();
     c.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.name);
@@ -275,13 +287,14 @@ static void openConnection(detail::Connection& c, bool walFile = false) {
     sqlite3_busy_timeout(c.handle, kDefaultBusyTimeoutMs);
     detail::registerFunctions(c.handle);
     try {
-        // One call: reading the schema tells a damaged or foreign file at once, then the
-        // connection's settings. A file in write-ahead-log mode is put back to a rollback
-        // journal, which every program of the suite uses (a new connection's mode is DELETE).
-        // 16 MiB of page cache, taken only as pages are read: a search over the results
-        // database's list indexes stays in memory instead of re-reading pages it just dropped.
-        static const char* const kSettings = "SELECT count(*) FROM sqlite_master;"
-                                             "PRAGMA synchronous = FULL;"
+        // Reading the schema tells a damaged or foreign file at once; then the connection's
+        // settings, which read nothing more. A file in write-ahead-log mode is put back to a
+        // rollback journal, which every program of the suite uses (a new connection's mode is
+        // DELETE). 16 MiB of page cache, taken only as pages are read: a search over the
+        // results database's list indexes stays in memory instead of re-reading pages it just
+        // dropped.
+        readSchema(c);
+        static const char* const kSettings = "PRAGMA synchronous = FULL;"
                                              "PRAGMA foreign_keys = ON;"
                                              "PRAGMA cache_size = -16384";
         c.execUtf8(kSettings);
@@ -329,7 +342,7 @@ static void openEngineConnection(detail::Connection& c) {
     sqlite3_busy_timeout(c.handle, kDefaultBusyTimeoutMs);
     detail::registerFunctions(c.handle);
     try {
-        c.execUtf8("SELECT count(*) FROM sqlite_master");
+        readSchema(c);
     } catch (const DbError& e) {
         failOpening(c, e);
     }
@@ -441,6 +454,12 @@ Transaction Database::transaction() {
     if (!d)
         throw DbError(DbError::Kind::Sql, QStringLiteral("The database is closed."));
     return Transaction(d);
+}
+
+ReadTransaction Database::readTransaction() {
+    if (!d)
+        throw DbError(DbError::Kind::Sql, QStringLiteral("The database is closed."));
+    return ReadTransaction(d);
 }
 
 // ---------------------------------------------------------------- Row
@@ -670,6 +689,35 @@ void Transaction::rollback() {
     } else {
         conn_->execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(savepoint_));
     }
+}
+
+// ---------------------------------------------------------------- ReadTransaction
+
+ReadTransaction::ReadTransaction(std::shared_ptr<detail::Connection> connection) {
+    connection->ensureOpen();
+    if (!sqlite3_get_autocommit(connection->handle))
+        return; // the transaction open already holds the lock; its owner ends it
+    // Deferred: the shared lock is taken by the first read and kept until the end.
+    connection->execUtf8("BEGIN DEFERRED");
+    conn_ = std::move(connection);
+}
+
+ReadTransaction::ReadTransaction(ReadTransaction&& other) noexcept : conn_(std::move(other.conn_)) {}
+
+ReadTransaction::~ReadTransaction() {
+    end();
+}
+
+void ReadTransaction::end() {
+    const std::shared_ptr<detail::Connection> conn = std::move(conn_);
+    conn_.reset();
+    if (!conn || !conn->open || !conn->handle || sqlite3_get_autocommit(conn->handle))
+        return;
+    if (sqlite3_exec(conn->handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return;
+    // The lock must not outlive the reads: what cannot be committed is rolled back.
+    common::reportError(u"ReadTransaction", QString::fromUtf8(sqlite3_errmsg(conn->handle)));
+    sqlite3_exec(conn->handle, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 } // namespace common::db

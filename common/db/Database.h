@@ -107,6 +107,7 @@ struct FieldInfo {
 };
 
 class Query;
+class ReadTransaction;
 class Statement;
 class Transaction;
 namespace detail {
@@ -169,6 +170,10 @@ public:
 
     // Begins a write transaction (BEGIN IMMEDIATE); inside another one, a savepoint.
     Transaction transaction();
+    // Holds one shared lock over several reads (BEGIN DEFERRED): the statements of a reader
+    // see one state of the file and the engine locks and checks it once, not per statement.
+    // Inside another transaction it does nothing.
+    ReadTransaction readTransaction();
 
     // True when the file this connection opened is no longer at its path: deleted,
     // renamed, or replaced by another file (device and inode differ). A connection kept
@@ -255,6 +260,27 @@ private:
     std::shared_ptr<detail::Connection> conn_;
     QString savepoint_; // empty: the outermost transaction
     bool done_ = false;
+};
+
+// Ends the read transaction it began when it goes (or at end()): the lock is given back at
+// once, so that a connection kept for the program's life never blocks a writer between
+// reads. Meant for reads only; a write made inside is committed with it.
+class ReadTransaction {
+public:
+    ReadTransaction(ReadTransaction&& other) noexcept;
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(ReadTransaction&&) = delete;
+    ~ReadTransaction();
+    // Ends it now; idempotent.
+    void end();
+    // False when it found a transaction open already and left it to its owner.
+    bool began() const { return conn_ != nullptr; }
+
+private:
+    friend class Database;
+    explicit ReadTransaction(std::shared_ptr<detail::Connection> connection);
+    std::shared_ptr<detail::Connection> conn_;
 };
 
 // A typed search pattern of the Access engine (*, ?, #, [a-z], [!a-z]) as an SQL condition

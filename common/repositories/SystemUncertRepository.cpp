@@ -14,6 +14,8 @@ Result<SysUncertTable> SystemUncertRepository::table() {
     return guarded<SysUncertTable>([&]() -> Result<SysUncertTable> {
         db::Database& db =
             connections_.open(folder_, schema::kSystemUncertsFile, db::Database::Mode::ReadOnly);
+        // The table's check and its rows under one lock.
+        const db::ReadTransaction reading = db.readTransaction();
         if (!db.hasTable(schema::kUncertaintiesTable))
             throw detail::MissingTable{schema::kUncertaintiesTable};
         auto st =

@@ -125,7 +125,9 @@ std::optional<UserRecord> UserDatabase::find(const QString& name) {
 files::Lookup UserDatabase::lookUp(const QString& resultsPath) {
     if (resultsPath.isEmpty())
         return {};
-    return files::lookup(files::fromStoredPath(resultsPath), kUserDatabaseName);
+    // Looked for first in the spelling the suite makes it in, which one look finds; any
+    // other spelling of the name through the folder's listing.
+    return files::lookup(files::fromStoredPath(resultsPath), QString(schema::kUserDatabaseFile));
 }
 
 UserList readUserList(const QString& resultsPath, const UserDatabaseSource& source) {
@@ -145,6 +147,8 @@ UserList readUserList(const QString& resultsPath, const UserDatabaseSource& sour
     list.path = found.path;
     try {
         const auto read = [&list](db::Database& db) {
+            // The table, its fields and the names under one lock.
+            const db::ReadTransaction reading = db.readTransaction();
             const QString table = loginTable(db);
             qlonglong rows = 0;
             list.names = namesIn(db, table, &rows);

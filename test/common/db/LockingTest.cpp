@@ -79,3 +79,49 @@ TEST_F(DbTest, AnotherProgramHoldingTheWriteLockIsWaitedFor) {
     EXPECT_EQ(column(QStringLiteral("SELECT INST_NO FROM Instruments ORDER BY ID")),
               QStringList({"cli", "ours"}));
 }
+
+TEST_F(DbTest, AReadTransactionHoldsOneStateAndGivesItsLockBackAtItsEnd) {
+    addInstrument(QStringLiteral("1"));
+    Database reader = Database::open(db->path(), Database::Mode::ReadOnly);
+    db->setBusyTimeout(200);
+    const auto count = [&reader] {
+        return reader.scalar(QStringLiteral("SELECT count(*) FROM Instruments")).toInt();
+    };
+    {
+        ReadTransaction reading = reader.readTransaction();
+        EXPECT_TRUE(reading.began());
+        EXPECT_EQ(count(), 1);
+        // The reader's lock keeps a writer from committing while it reads.
+        expectDbError(DbError::Kind::Busy, [&] { addInstrument(QStringLiteral("2")); });
+        EXPECT_EQ(count(), 1);
+        reading.end();
+        reading.end();
+        addInstrument(QStringLiteral("3"));
+        EXPECT_EQ(count(), 2);
+        // Going out of scope after end() leaves the connection as it is.
+    }
+    {
+        const ReadTransaction reading = reader.readTransaction();
+        EXPECT_EQ(count(), 2);
+    }
+    // Given back when the scope ends, on an error too.
+    expectDbError(DbError::Kind::Sql, [&] {
+        const ReadTransaction reading = reader.readTransaction();
+        reader.scalar(QStringLiteral("SELECT nothing FROM Instruments"));
+    });
+    addInstrument(QStringLiteral("4"));
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_F(DbTest, AReadTransactionInsideAWriteLeavesTheWriteToItsOwner) {
+    Transaction writing = db->transaction();
+    addInstrument(QStringLiteral("1"));
+    {
+        const ReadTransaction reading = db->readTransaction();
+        EXPECT_FALSE(reading.began());
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Instruments")).toInt(), 1);
+    }
+    // Still the writer's: rolling back undoes the row.
+    writing.rollback();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Instruments")).toInt(), 0);
+}
