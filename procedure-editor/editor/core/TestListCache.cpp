@@ -2,6 +2,9 @@
 
 #include "common/services/ErrorPolicy.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace stenrow {
 
 namespace repo = common::repositories;
@@ -73,7 +76,13 @@ void TestListCache::CacheTestLine(int n, const repo::TestInformation& test, cons
     if (n < 1)
         return;
     grow(n);
-    rows_[static_cast<std::size_t>(n - 1)] = lineOf(n, test, instrumentRange);
+    rows_[n - 1] = lineOf(n, test, instrumentRange);
+}
+
+const TestListRow& TestListCache::row(int n) const {
+    if (!has(n))
+        throw std::out_of_range("no row " + std::to_string(n) + " in the test list");
+    return rows_.at(n - 1);
 }
 
 bool TestListCache::opensOptionalSection(int n) const {

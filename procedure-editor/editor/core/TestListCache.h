@@ -10,6 +10,7 @@
 
 #include <array>
 #include <exception>
+#include <QList>
 #include <QString>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct TestListRow {
     QString comment;       // 6: BEFORE_TEST_PROMPT (the text of a comment or title line)
 };
 
+// Copies share their rows until one of them changes (implicit sharing): the test list window
+// keeps the procedure as it stood when it opened without copying every row.
 class TestListCache {
 public:
     // Rows 1 to `count`, each with its number only.
@@ -34,8 +37,8 @@ public:
     void grow(int count);
     int count() const { return static_cast<int>(rows_.size()); }
     bool has(int n) const { return n >= 1 && n <= count(); }
-    // Row n (1 to count()).
-    const TestListRow& row(int n) const { return rows_.at(static_cast<std::size_t>(n - 1)); }
+    // Row n (1 to count()); throws std::out_of_range for any other n.
+    const TestListRow& row(int n) const;
     // CacheTestLine: row n from the test's record; `instrumentRange` is the first entry of
     // the instrument range list (empty while the procedure loads).
     void CacheTestLine(int n, const common::repositories::TestInformation& test,
@@ -47,7 +50,7 @@ public:
                               const QString& instrumentRange);
 
 private:
-    std::vector<TestListRow> rows_;
+    QList<TestListRow> rows_;
 };
 
 // One of the five list lines (ITEM1..ITEM5 with their cells, and the print-line panel).

@@ -53,7 +53,11 @@ public:
         const QWidget* widget = opt.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         painter->save();
-        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+        // A line neither selected, current nor under the mouse, without a background of its
+        // own, has no panel to draw.
+        if ((opt.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver)) ||
+            opt.backgroundBrush.style() != Qt::NoBrush)
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
         const QFontMetrics& metrics = opt.fontMetrics;
@@ -90,19 +94,21 @@ public:
 private:
     // The glyph and advance of each Latin-1 character in the list's font (glyph 0: none).
     struct Glyphs {
-        QString fontKey;
+        bool made = false;
+        QFont font;
         bool fixedPitch = false;
         QRawFont raw;
         std::array<quint32, 256> index{};
         std::array<qreal, 256> advance{};
     };
 
+    // Made once per font: every line asks, and comparing fonts is far cheaper than naming one.
     const Glyphs& glyphsFor(const QFont& font) const {
-        const QString key = font.key();
-        if (glyphs_.fontKey == key && !key.isEmpty())
+        if (glyphs_.made && glyphs_.font == font)
             return glyphs_;
         glyphs_ = Glyphs();
-        glyphs_.fontKey = key;
+        glyphs_.made = true;
+        glyphs_.font = font;
         glyphs_.fixedPitch = QFontInfo(font).fixedPitch();
         glyphs_.raw = QRawFont::fromFont(font, QFontDatabase::Latin);
         if (!glyphs_.fixedPitch || !glyphs_.raw.isValid())

@@ -62,6 +62,29 @@ TestListCache procedure(const std::vector<TestInformation>& tests) {
     return cache;
 }
 
+// The test list window keeps a copy of the rows as they stood when it opened; the copy shares
+// them until either side changes, and a change on one side never shows on the other.
+TEST(TestListCache, ACopyKeepsItsRowsWhileTheEditorChangesItsOwn) {
+    TestListCache editor;
+    editor.reset(3);
+    editor.CacheTestLine(2, test("2", "DC Volts", "1V", "0.5"), QStringLiteral("20V"));
+    const TestListCache window = editor;
+
+    editor.CacheTestLine(2, test("2", "Edited", "2V", "0.5"), QStringLiteral("20V"));
+    editor.grow(5);
+    EXPECT_EQ(window.count(), 3);
+    EXPECT_EQ(window.row(2).title, QStringLiteral("DC Volts"));
+    EXPECT_EQ(editor.row(2).title, QStringLiteral("Edited"));
+
+    TestListCache again = window;
+    again.reset(1);
+    EXPECT_EQ(window.count(), 3);
+    EXPECT_EQ(window.row(2).value, QStringLiteral("1V"));
+
+    EXPECT_THROW((void)window.row(0), std::out_of_range);
+    EXPECT_THROW((void)window.row(4), std::out_of_range);
+}
+
 TEST(DrawTestList, LinesAroundTheChosenTest) {
     TestInformation comment = test("6", "", "", "", "4");
     comment.BEFORE_TEST_PROMPT = QStringLiteral("Connect the leads");
