@@ -10,7 +10,8 @@ namespace common::files {
 // under the name as written is found; one made under another spelling, or one removed, is
 // seen once the listings are forgotten. They are forgotten when the last one ends and
 // whenever the file layer writes, renames or removes something (the folder may have
-// changed); forget() does so for a caller that waited on something else, such as a user.
+// changed); forget() does so for a caller that waited on something else, such as a user,
+// or that made a file or folder in another way (a database created, a folder made).
 // Nested ones share the outer one's listings.
 class KeptListings {
 public:

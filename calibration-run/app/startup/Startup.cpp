@@ -532,6 +532,10 @@ void Startup::initialiseStandards() {
 
 void Startup::ensureUserDatabase() {
     const common::users::UserDatabaseSetup setup = common::users::ensureUserDatabase(run_.Paths.ResultsPath);
+    // Made outside the file layer, under a spelling the menus and the login look for in
+    // another case: the certificates folder is listed again.
+    if (setup.created)
+        files::KeptListings::forget();
     if (!setup.ok)
         throw StartupError{75, setup.error};
 }
