@@ -1,5 +1,7 @@
 #include "common/files/FileLayer.h"
 
+#include "common/files/KeptListings.h"
+
 #include "common/services/Clock.h"
 
 #include <QDateTime>
@@ -7,12 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -96,11 +100,41 @@ bool isDotEntry(const char* raw) {
     return raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0'));
 }
 
+bool entryExists(const QString& path);
+
+// The listings kept on this thread while a KeptListings lives there.
+struct KeptListingState {
+    int depth = 0;
+    std::map<QString, FolderListing> listings; // by the folder as the look-up walked it
+};
+
+KeptListingState& keptListingState() {
+    thread_local KeptListingState state;
+    return state;
+}
+
+// As matchEntry(), from the folder's kept listing (taken now when there is none yet).
+std::optional<QString> keptMatch(KeptListingState& kept, const QString& folder, const QString& part,
+                                 QString& error) {
+    auto it = kept.listings.find(folder);
+    if (it == kept.listings.end())
+        it = kept.listings.try_emplace(folder, folder).first;
+    const Lookup found = it->second.find(part);
+    if (found.presence == Presence::Unknown)
+        error = found.error;
+    if (found.presence != Presence::Found)
+        return std::nullopt;
+    return found.path.mid(found.path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 // The entry of `folder` named `part` without regard to case (first in name order, names
 // compared as QDir sorts them by name). One pass over the folder: no list is built or sorted.
 // A folder that cannot be listed gives nothing, and `error` says why.
 std::optional<QString> matchEntry(const QString& folder, const QString& part, QString& error) {
     const QString shown = folder.isEmpty() ? QStringLiteral(".") : folder;
+    // A folder that is gone is left to the listing below, which says why it cannot be listed.
+    if (KeptListingState& kept = keptListingState(); kept.depth > 0 && entryExists(shown))
+        return keptMatch(kept, shown, part, error);
     DIR* dir = openListing(shown, error);
     if (!dir)
         return std::nullopt;
@@ -298,6 +332,8 @@ std::optional<QString> resolvePath(const QString& path) {
 }
 
 QString resolvePathForWrite(const QString& path) {
+    // The caller is about to make what is missing here.
+    const auto forgetAfter = qScopeGuard([] { KeptListings::forget(); });
     const QString converted = slashes(path);
     if (converted.isEmpty() || entryExists(converted))
         return converted;
@@ -421,6 +457,7 @@ void FolderListing::noteRemoved(const QString& name) {
 }
 
 bool removeListedFile(FolderListing& listing, const QString& name, QString* error) {
+    const auto forgetAfter = qScopeGuard([] { KeptListings::forget(); });
     QStringList names = listing.spellings(name);
     if (!names.contains(name))
         names << name;
@@ -434,6 +471,20 @@ bool removeListedFile(FolderListing& listing, const QString& name, QString* erro
         listing.noteRemoved(spelling);
     }
     return true;
+}
+
+KeptListings::KeptListings() {
+    ++keptListingState().depth;
+}
+
+KeptListings::~KeptListings() {
+    KeptListingState& kept = keptListingState();
+    if (--kept.depth == 0)
+        kept.listings.clear();
+}
+
+void KeptListings::forget() {
+    keptListingState().listings.clear();
 }
 
 void setListFaultHook(ListFaultHook hook) {
@@ -507,6 +558,7 @@ void setWriteFaultHook(WriteFaultHook hook) {
 }
 
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+    const auto forgetAfter = qScopeGuard([] { KeptListings::forget(); });
     const QFileInfo info(path);
     const QString name = info.fileName();
     if (name.isEmpty()) {
@@ -608,6 +660,7 @@ void removeStaleTemporaries(const QString& folder, const QString& prefix) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             ::unlink(native.constData());
             ::unlink(QFile::encodeName(entry.absoluteFilePath() + QStringLiteral("-journal")).constData());
+            KeptListings::forget();
         }
         ::close(fd);
     }
@@ -637,8 +690,11 @@ bool removeFile(const QString& path, QString* error) {
             setError(error, QStringLiteral("\"%1\" is a folder").arg(*found));
             return false;
         }
-        if (::unlink(QFile::encodeName(*found).constData()) != 0) {
-            setError(error, QStringLiteral("Could not remove \"%1\": %2").arg(*found, systemError(errno)));
+        const bool unlinked = ::unlink(QFile::encodeName(*found).constData()) == 0;
+        const int code = errno;
+        KeptListings::forget(); // the next round looks at the folder as it is now
+        if (!unlinked) {
+            setError(error, QStringLiteral("Could not remove \"%1\": %2").arg(*found, systemError(code)));
             return false;
         }
         syncFolderNow(info.absolutePath());
@@ -661,6 +717,7 @@ bool syncFile(const QString& path) {
 }
 
 bool renameReplacing(const QString& from, const QString& to, QString* error) {
+    const auto forgetAfter = qScopeGuard([] { KeptListings::forget(); });
     if (!stepAllowed(WriteStep::Rename) ||
         ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         setError(error, QStringLiteral("Could not rename \"%1\" to \"%2\": %3")
@@ -677,6 +734,7 @@ bool renameReplacing(const QString& from, const QString& to, QString* error) {
 }
 
 bool linkAs(const QString& existing, const QString& newName, QString* error) {
+    const auto forgetAfter = qScopeGuard([] { KeptListings::forget(); });
     errno = 0;
     if (!stepAllowed(WriteStep::Open) ||
         ::link(QFile::encodeName(existing).constData(), QFile::encodeName(newName).constData()) != 0) {

@@ -15,6 +15,7 @@
 #include "calibration-run/testing/phase/ScriptWindows.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 #include "calibration-run/uncertainty/forms/TraceForm.h"
+#include "common/files/KeptListings.h"
 #include "common/gui/LoginForm.h"
 #include "common/services/Clock.h"
 
@@ -189,6 +190,10 @@ common::gui::LoginOutcome IdentFormHost::showLogin() {
         common::gui::LoginForm dialog(login, form_.get());
         outcome = dialog.run();
     }
+    // A dialog that was shown waited on its user, long enough for files to have changed: what
+    // follows looks at the folders again.
+    if (outcome != common::gui::LoginOutcome::NoUsers)
+        common::files::KeptListings::forget();
     run_.CurrentUserName = session.CurrentUserName;
     run_.CurrentUserLevel = session.CurrentUserLevel;
     form_->ApplyUserLevel();

@@ -10,6 +10,7 @@
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
+#include "common/files/KeptListings.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/lang/LanguageTable.h"
 #include "common/repositories/RegistryRepository.h"
@@ -159,6 +160,10 @@ QString Startup::versionText() {
 }
 
 Startup::Result Startup::run() {
+    // The programs and certificates folders are searched again and again for names that are
+    // absent (markers, settings files): each is listed once for the whole start-up. The login
+    // forgets the listings once it has waited on its user.
+    const files::KeptListings listings;
     Result result = Result::EndProgram;
     const auto error = StartupSteps::attempt([&] { result = runSteps(); });
     if (error) {
@@ -527,6 +532,10 @@ void Startup::initialiseStandards() {
 
 void Startup::ensureUserDatabase() {
     const common::users::UserDatabaseSetup setup = common::users::ensureUserDatabase(run_.Paths.ResultsPath);
+    // Made outside the file layer, under a spelling the menus and the login look for in
+    // another case: the certificates folder is listed again.
+    if (setup.created)
+        files::KeptListings::forget();
     if (!setup.ok)
         throw StartupError{75, setup.error};
 }

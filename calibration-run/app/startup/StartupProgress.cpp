@@ -19,9 +19,11 @@ void StartupProgress::open(const QString& text) {
     window_ = new ProtForm(run_);
     window_->setBusy(true);
     window_->show();
-    // Once, so that the window is mapped and can paint its log from here on.
+    // Once, so that the window is mapped and can paint its log from here on. A platform
+    // that maps it at once has painted it by now; on another it is painted here.
     clock_.processEvents();
-    window_->repaint();
+    if (!window_->painted())
+        window_->repaint();
     log(text);
 }
 

@@ -5,6 +5,7 @@
 #include "calibration-run/core/mainwindow/ToolbarPictures.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "common/files/FileLayer.h"
+#include "common/files/KeptListings.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/repositories/Connections.h"
 #include "common/services/DialogService.h"
@@ -72,6 +73,8 @@ MenuInputs identMenuInputs(const IdentFormContext& context) {
 
 MenuInputs identMenuInputs(const IdentFormContext& context, bool usersToLogIn) {
     const RunContext& run = *context.run;
+    // Both markers are usually absent: the programs folder is listed once for the two.
+    const common::files::KeptListings listings;
     MenuInputs in;
     in.OptRecallEnabled = run.Options.OptRecallEnabled;
     in.CurrentUserLevel = run.CurrentUserLevel;
@@ -100,6 +103,17 @@ IdentForm::IdentForm(IdentFormContext context, QWidget* parent)
 
     menus_->buildMenus();
     buildCentral();
+    // The picture store is built when first asked for, after the captions: it takes the
+    // captions of its own labels then.
+    status_->setPictureStoreDressing([this](QWidget* store) {
+        if (!texts_.row.loaded())
+            return;
+        std::vector<common::gui::CaptionBinding> own;
+        for (const common::gui::CaptionBinding& binding : identCaptionBindings())
+            if (!binding.objectName.isEmpty() && store->findChild<QObject*>(binding.objectName))
+                own.push_back(binding);
+        common::gui::applyCaptions(store, texts_.row, own);
+    });
 
     // Load: a fresh run, the menus as loaded, the serial port of the calibrator, captions.
     // The window's commands go on after an error, as a laboratory expects.

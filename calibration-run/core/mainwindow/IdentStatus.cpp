@@ -65,13 +65,22 @@ void IdentStatus::buildFoot(QWidget* central, QVBoxLayout* column) {
     infoPanel_->setFont(bold);
     infoPanel_->hide();
     column->addWidget(infoPanel_);
+    central_ = central;
+}
 
-    buildPictureStore(central);
+QWidget* IdentStatus::pictureStore() {
+    if (!pictureStore_ && central_) {
+        buildPictureStore(central_);
+        if (dressStore_)
+            dressStore_(pictureStore_);
+    }
+    return pictureStore_;
 }
 
 void IdentStatus::buildPictureStore(QWidget* central) {
     // The picture store and the hidden caption labels read by other screens.
     auto* iconLib = new QWidget(central);
+    pictureStore_ = iconLib;
     iconLib->setObjectName(QStringLiteral("IconLib"));
     iconLib->hide();
     for (int i = 0; i < MenuStates::ButtonCount; ++i) {
@@ -112,14 +121,14 @@ int IdentStatus::portPictureOf(const QObject* watched) const {
     return -1;
 }
 
-QString IdentStatus::initialisingText() const {
-    return initLab_->text();
+QString IdentStatus::initialisingText() {
+    return pictureStore() ? initLab_->text() : QString();
 }
-QString IdentStatus::noInstrumentsText() const {
-    return noInstLab_->text();
+QString IdentStatus::noInstrumentsText() {
+    return pictureStore() ? noInstLab_->text() : QString();
 }
-QString IdentStatus::customerNameText() const {
-    return custNameLab_->text();
+QString IdentStatus::customerNameText() {
+    return pictureStore() ? custNameLab_->text() : QString();
 }
 
 void IdentStatus::setStatusText(const QString& text) {

@@ -2,10 +2,12 @@
 // The main window's status and pictures: the status text (ActionLab), the progress bar
 // (ProgBar), the serial port pictures (ComOImg, ComCImg), the notice panel (InfoPanel), the
 // notice window and the hidden picture store (IconLib) with the caption labels that other
-// screens read. It is the ports' status sink while the window lives.
+// screens read, built when it is first asked for. It is the ports' status sink while the
+// window lives.
 
 #include "calibration-run/instruments/ports/StatusSink.h"
 
+#include <functional>
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -34,8 +36,15 @@ public:
     // The status text, progress bar and port pictures on `toolBar`; `portClicks` watches the
     // pictures.
     void buildToolbarPart(QWidget* toolBar, QObject* portClicks);
-    // The notice panel at the foot of `column` and the picture store under `central`.
+    // The notice panel at the foot of `column`; the picture store goes under `central` when
+    // it is first asked for.
     void buildFoot(QWidget* central, QVBoxLayout* column);
+    // The hidden picture store, built now if it was not yet and then handed to `dress` (the
+    // window's captions in the set language).
+    QWidget* pictureStore();
+    void setPictureStoreDressing(std::function<void(QWidget* store)> dress) {
+        dressStore_ = std::move(dress);
+    }
     // Places the progress bar, status text and port pictures for the window's width and the
     // screen's, both in pixels.
     void place(int windowWidth, int screenWidth);
@@ -44,9 +53,9 @@ public:
 
     QProgressBar* progBar() const { return progBar_; }
     // The caption labels of the picture store, in the set language.
-    QString initialisingText() const;
-    QString noInstrumentsText() const;
-    QString customerNameText() const;
+    QString initialisingText();
+    QString noInstrumentsText();
+    QString customerNameText();
 
     void setStatusText(const QString& text) override;
     QString statusText() const override;
@@ -67,6 +76,9 @@ private:
     void buildPictureStore(QWidget* central);
 
     QMainWindow& window_;
+    QPointer<QWidget> central_;
+    QPointer<QWidget> pictureStore_;
+    std::function<void(QWidget* store)> dressStore_;
     QProgressBar* progBar_ = nullptr;
     QLabel* actionLab_ = nullptr;
     QLabel* comOImg_ = nullptr;

@@ -111,6 +111,11 @@ void ProtForm::InitLang() {
     common::gui::applyCaptions(this, table, {{QStringLiteral("OK"), QStringLiteral("OKBut")}});
 }
 
+void ProtForm::paintEvent(QPaintEvent* event) {
+    painted_ = true;
+    QDialog::paintEvent(event);
+}
+
 void ProtForm::appendLog(const QString& text) {
     log_ += text;
     statusLab_->setText(log_);

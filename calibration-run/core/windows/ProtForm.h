@@ -45,6 +45,11 @@ public:
     QPushButton* okBut() const { return okBut_; }
     // True when the distributor's own logo (DLogo.bmp) replaced the maker's.
     bool distributorLogoShown() const { return distributorLogo_; }
+    // True once the window has been painted.
+    bool painted() const { return painted_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildControls();
@@ -53,6 +58,7 @@ private:
     const RunContext& run_;
     QString log_;
     bool distributorLogo_ = false;
+    bool painted_ = false;
 
     QLabel* image4_ = nullptr;
     QFrame* shape1_ = nullptr;

@@ -1,4 +1,5 @@
 #include "common/files/FileLayer.h"
+#include "common/files/KeptListings.h"
 #include "common/services/Clock.h"
 #include "TestFiles.h"
 
@@ -692,6 +693,89 @@ TEST(FolderListings, AFolderMissingOrUnlistableAnswersForEveryName) {
         EXPECT_EQ(found.presence, Presence::Unknown) << name;
         EXPECT_FALSE(found.error.isEmpty()) << name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Records the folders listed while it lives.
+struct ListingRecorder {
+    QStringList listed;
+    ListingRecorder() {
+        setListFaultHook([this](const QString& folder) {
+            listed << folder;
+            return true;
+        });
+    }
+    ~ListingRecorder() { setListFaultHook({}); }
+};
+
+// A burst of look-ups under kept listings answers each name as resolve() does on its own,
+// and lists each folder once however many names are missing there.
+TEST(KeptListingsTest, EachFolderIsListedOnceAndAnswersAsResolveDoes) {
+    TempDir tmp;
+    for (const char* name : {"ZynInit.MDB", "DSET.DAT", "options.dat", "Options.DAT", "Languages/French.mdb"})
+        testsupport::writeBytes(tmp.file(QStringLiteral("Lab/Programs/") + QLatin1String(name)), "-");
+    const QString programs = tmp.file("Lab/Programs");
+    const QStringList names{"ZynInit.MDB",          "zyninit.mdb",     "DSet.dat",
+                            "OPTIONS.DAT",          "NoConPrompt.dat", "UncWriteMode.dat",
+                            "languages/FRENCH.MDB", "Nowhere/x.dat"};
+    QList<std::optional<QString>> alone;
+    for (const QString& name : names)
+        alone.push_back(resolve(programs, name));
+
+    ListingRecorder recorder;
+    {
+        const KeptListings kept;
+        for (int round = 0; round < 3; ++round) {
+            const KeptListings nested; // shares the outer one's listings
+            for (qsizetype i = 0; i < names.size(); ++i)
+                EXPECT_EQ(resolve(programs, names[i]), alone[i]) << names[i].toStdString();
+        }
+        EXPECT_EQ(lookup(programs, "NOCONPROMPT.DAT").presence, Presence::Missing);
+    }
+    recorder.listed.sort();
+    EXPECT_EQ(recorder.listed, (QStringList{programs, programs + "/Languages"}));
+
+    // Once the last one has ended, a look-up lists the folder again.
+    recorder.listed.clear();
+    EXPECT_FALSE(markerPresent(programs, "NoConPrompt.dat"));
+    EXPECT_EQ(recorder.listed, QStringList{programs});
+}
+
+// What the file layer writes, renames or removes while listings are kept is seen at once, in
+// any spelling; a removal of every spelling ends. What others make is seen under the name
+// as written, and in another spelling once the listings are forgotten.
+TEST(KeptListingsTest, ChangesAreSeenAsTheyHappen) {
+    TempDir tmp;
+    const QString folder = tmp.path();
+    testsupport::writeBytes(tmp.file("lockenv.dat"), "-");
+    testsupport::writeBytes(tmp.file("LOCKENV.DAT"), "-");
+    const KeptListings kept;
+    EXPECT_FALSE(markerPresent(folder, "UncWriteMode.dat"));
+
+    ASSERT_TRUE(setMarker(folder, "uncwritemode.DAT", true));
+    EXPECT_TRUE(markerPresent(folder, "UncWriteMode.dat"));
+    ASSERT_TRUE(setMarker(folder, "UncWriteMode.dat", false));
+    EXPECT_FALSE(markerPresent(folder, "uncwritemode.dat"));
+
+    EXPECT_TRUE(markerPresent(folder, "LockEnv.dat"));
+    QString error;
+    EXPECT_TRUE(removeFile(join(folder, "LockEnv.dat"), &error)) << error.toStdString();
+    EXPECT_FALSE(markerPresent(folder, "LockEnv.dat"));
+    EXPECT_TRUE(testsupport::entriesOf(folder).isEmpty());
+
+    ASSERT_TRUE(writeAtomically(join(folder, "DSet.dat"), "Maker"));
+    ASSERT_TRUE(renameReplacing(join(folder, "DSet.dat"), join(folder, "dset.DAT")));
+    EXPECT_EQ(resolve(folder, "DSET.DAT"), join(folder, "dset.DAT"));
+
+    EXPECT_FALSE(markerPresent(folder, "PlaySounds.dat"));
+    testsupport::writeBytes(tmp.file("NoConPrompt.dat"), "");
+    testsupport::writeBytes(tmp.file("playsounds.dat"), "");
+    EXPECT_TRUE(markerPresent(folder, "NoConPrompt.dat"));
+    KeptListings::forget();
+    EXPECT_TRUE(markerPresent(folder, "PlaySounds.dat"));
 }
 
 } // namespace

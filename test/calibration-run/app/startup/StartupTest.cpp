@@ -5,14 +5,17 @@
 
 #include "calibration-run/app/startup/IdentFormHost.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
+#include "calibration-run/core/menus/MenuStates.h"
 #include "calibration-run/core/windows/ProtForm.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "common/files/FileLayer.h"
 #include "common/gui/LoginFormLogic.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
 #include "common/users/UserDatabase.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -579,6 +582,38 @@ TEST(StartupWithMainWindowTest, TheLoginSeesTheUserDatabaseStartUpCreated) {
     ASSERT_EQ(startup.run(), Startup::Result::Ready);
     EXPECT_EQ(spellings(h.lab.certificates(), "UserDB.mdb").size(), 1);
     EXPECT_EQ(h.run.CurrentUserLevel, QStringLiteral("OPERATOR"));
+    host.window()->hide();
+}
+
+// A start looks for many absent names in the programs and certificates folders (markers,
+// settings files, a user database spelt otherwise): no folder is listed twice. Once it is
+// over, the menus look at the folder again and see a marker made since, in any spelling.
+TEST(StartupWithMainWindowTest, AStartListsNoFolderTwiceAndTheMenusThenSeeTheFolderAsItIs) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    runval::IdentFormHostServices services{h.dialogs, h.clock, h.processes, h.sounds};
+    services.ports = &h.programPorts();
+    runval::IdentFormHost host(h.run, services);
+    Startup startup(h.run, h.services(), host, h.standardDrivers(), h.lab.programs());
+    QStringList listed;
+    common::files::setListFaultHook([&listed](const QString& folder) {
+        listed << folder;
+        return true;
+    });
+    const Startup::Result result = startup.run();
+    common::files::setListFaultHook({});
+    ASSERT_EQ(result, Startup::Result::Ready);
+    EXPECT_EQ(listed.count(h.lab.programs()), 1) << listed.join(", ").toStdString();
+    EXPECT_EQ(listed.removeDuplicates(), 0) << listed.join(", ").toStdString();
+
+    QAction* reset = host.form()->command(QStringLiteral("ControlResetUncert"));
+    host.form()->SetMenuState(MenuStates::EnterCal);
+    EXPECT_FALSE(reset->isVisible());
+    QFile marker(h.lab.programs() + QStringLiteral("/uncwritemode.DAT"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    host.form()->SetMenuState(MenuStates::EnterCal);
+    EXPECT_TRUE(reset->isVisible());
     host.window()->hide();
 }
 

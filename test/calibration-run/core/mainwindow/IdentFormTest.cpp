@@ -186,9 +186,20 @@ TEST_F(IdentFormTest, LoadsWithEveryNamedControl) {
         else
             EXPECT_NE(w.findChild<QObject*>(name), nullptr) << name.toStdString();
     }
-    for (const char* name : {"ToolBar", "ActionLab", "ProgBar", "ComOImg", "ComCImg", "InfoPanel", "IconLib",
-                             "InitLab", "NoInstLab", "CustNameLab", "Icon_Enabled_13", "Icon_Disabled_0"})
+    for (const char* name : {"ToolBar", "ActionLab", "ProgBar", "ComOImg", "ComCImg", "InfoPanel"})
         EXPECT_NE(w.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    // The hidden picture store is built when it is first asked for, whole and hidden.
+    EXPECT_EQ(w.findChild<QWidget*>(QStringLiteral("IconLib")), nullptr);
+    EXPECT_EQ(w.status().initialisingText(), QStringLiteral("Initialising"));
+    QWidget* store = w.status().pictureStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->objectName(), QStringLiteral("IconLib"));
+    EXPECT_FALSE(store->isVisibleTo(&w));
+    for (const char* name :
+         {"InitLab", "NoInstLab", "CustNameLab", "Icon_Enabled_0", "Icon_Enabled_13", "Icon_Disabled_0"})
+        EXPECT_NE(w.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(w.status().pictureStore(), store);
+    EXPECT_EQ(w.findChildren<QWidget*>(QStringLiteral("IconLib")).size(), 1);
     EXPECT_FALSE(w.findChild<QLabel*>(QStringLiteral("ComOImg"))->isVisibleTo(&w));
     EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("ComCImg"))->isVisibleTo(&w));
     EXPECT_FALSE(w.findChild<QLabel*>(QStringLiteral("InfoPanel"))->isVisibleTo(&w));
