@@ -3,6 +3,7 @@
 #include "certificate-print/labels/SystemLabelPrinters.h"
 #include "certificate-print/printjob/PrintFiles.h"
 
+#include "certificate-print/app/BandedToolBar.h"
 #include "certificate-print/app/StartForm.h"
 #include "certificate-print/certificate/CertificateMessages.h"
 #include "certificate-print/forms/LabPrintForm.h"
@@ -126,7 +127,8 @@ void MainForm::buildMenus() {
 }
 
 void MainForm::buildToolbar() {
-    QToolBar* bar = addToolBar(QStringLiteral("Toolbar"));
+    QToolBar* bar = new BandedToolBar(QStringLiteral("Toolbar"), this);
+    addToolBar(bar);
     bar->setObjectName(QStringLiteral("ToolbarPanel"));
     bar->setMovable(false);
     const struct {

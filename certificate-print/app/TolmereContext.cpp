@@ -16,10 +16,17 @@ using common::MsgIcon;
 
 bool startTolmere(TolmereContext& ctx) {
     common::DialogService& dialogs = *ctx.dialogs;
-    ctx.CustomerMode = common::files::exists(ctx.StartFolder, QStringLiteral("CCD.dat"));
-    ctx.DistributorName = common::settings::LoadDistributorName(ctx.StartFolder);
+    // The start folder's three names found in one listing of it.
+    const common::files::FolderListing start(ctx.StartFolder);
+    const auto present = [&start](const QString& name) {
+        return start.find(name).presence == common::files::Presence::Found;
+    };
+    ctx.CustomerMode = present(QStringLiteral("CCD.dat"));
+    ctx.DistributorName = present(common::settings::DistributorFile)
+                              ? common::settings::LoadDistributorName(ctx.StartFolder)
+                              : QString(common::settings::DefaultDistributor);
     ctx.StartupLog = QStringLiteral("Looking for setup file...");
-    if (!common::files::exists(ctx.StartFolder, common::schema::kSetupDatabaseFile)) {
+    if (!present(common::schema::kSetupDatabaseFile)) {
         dialogs.show(QString(), QStringLiteral("Initialisation file not found -") + common::CR +
                                     QStringLiteral("Cannot find 'ZynInit.MDB'.") + common::CR +
                                     QStringLiteral("Run Bramik to create initialisation datafile"));

@@ -78,6 +78,19 @@ TEST_F(TolmereStartUp, ReadsTheDistributorAndTheReportFileOption) {
     }
 }
 
+// The start folder's customer marker, distributor file and setup database are found
+// without regard to case, as each program of the tree writes its own spelling.
+TEST_F(TolmereStartUp, FindsTheStartFoldersFilesInAnySpelling) {
+    writeProgramsFile("ccd.DAT", "");
+    writeProgramsFile("dset.DAT", "Calibra Ltd\r\n");
+    QDir programs(lab.programs());
+    ASSERT_TRUE(programs.rename("ZynInit.MDB", "ZYNINIT.mdb"));
+    ASSERT_TRUE(startTolmere(context));
+    EXPECT_TRUE(context.CustomerMode);
+    EXPECT_EQ(context.DistributorName, "Calibra Ltd");
+    EXPECT_EQ(QDir(context.paths.ResultsPath).canonicalPath(), QDir(lab.certificates()).canonicalPath());
+}
+
 TEST_F(TolmereStartUp, ADamagedResultsDatabaseIsSaidAtStartUp) {
     const QString path = lab.certificates() + "/ZynResDB.MDB";
     for (const bool wholeFile : {true, false}) {
