@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <utility>
 
 namespace common::db {
 
@@ -39,12 +40,14 @@ enum class CopyWrites {
     Unjournaled // no journal, no sync: the caller syncs the whole file once
 };
 
-// The pages of `source` copied into `temporary` (made anew). False with `error` saying why;
-// a failed copy leaves no temporary file.
-bool copyPagesInto(const QString& source, const QString& temporary, CopyWrites writes, QString* error) {
+// The pages of `source` copied into `temporary` (made anew) through the connection `to`,
+// which is left open on the copy for its caller. False with `error` saying why; a failed
+// copy leaves no temporary file and `to` closed.
+bool copyPagesInto(const QString& source, const QString& temporary, CopyWrites writes, Handle& to,
+                   QString* error) {
     QFile::remove(temporary);
+    to.close();
     Handle from;
-    Handle to;
     if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from.db, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK)
         return fail(error, QStringLiteral("The database \"%1\" could not be opened: %2")
@@ -94,8 +97,10 @@ bool backupDatabase(const QString& source, const QString& target, QString* error
     if (!QFileInfo(source).isFile())
         return fail(error, QStringLiteral("The database \"%1\" does not exist.").arg(source));
     const QString temporary = target + QStringLiteral(".copying");
-    if (!copyPagesInto(source, temporary, CopyWrites::Journaled, error))
+    Handle copy;
+    if (!copyPagesInto(source, temporary, CopyWrites::Journaled, copy, error))
         return false;
+    copy.close();
     return putInPlace(temporary, target, error);
 }
 
@@ -104,13 +109,14 @@ bool backupDatabaseEdited(const QString& source, const QString& target, const Co
     if (!QFileInfo(source).isFile())
         return fail(error, QStringLiteral("The database \"%1\" does not exist.").arg(source));
     const QString temporary = target + QStringLiteral(".copying");
-    if (!copyPagesInto(source, temporary, CopyWrites::Unjournaled, error))
+    Handle written;
+    if (!copyPagesInto(source, temporary, CopyWrites::Unjournaled, written, error))
         return false;
     QString why;
     try {
-        Database copy = Database::open(temporary);
-        copy.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
-        copy.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        // The edit runs on the connection that wrote the copy, still without journal or sync,
+        // its pages still in its cache.
+        Database copy = adoptEngineConnection(std::exchange(written.db, nullptr), temporary);
         if (edit)
             edit(copy);
         copy.close();

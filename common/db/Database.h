@@ -17,6 +17,7 @@
 #include <vector>
 
 class QSqlDatabase;
+struct sqlite3;
 
 namespace common::db {
 
@@ -190,6 +191,7 @@ private:
     std::shared_ptr<detail::Connection> d;
     friend class Query;
     friend class Transaction;
+    friend Database adoptEngineConnection(sqlite3* handle, const QString& path);
 };
 
 // One row of a result, its fields found in any case.
@@ -306,5 +308,19 @@ QString toString(FieldType type);
 // two texts have the same key exactly when NOCASE finds them equal (letters folded alike),
 // so that rows of two statements can be matched in a hash table as "a = b" would match them.
 void appendNocaseKey(QByteArrayView text, QByteArray& out);
+
+} // namespace common::db
+
+namespace common::db {
+
+// ---- a database on an engine connection its caller opened ----
+// The layer's Database over an SQLite connection the caller already has open on `path` (a
+// copy just written through it), so that the file is not opened a second time. The
+// connection gets what every connection of this layer has (the case-blind collation, Val(),
+// REGEXP, extended error codes, foreign keys) and keeps its own journal, sync and busy
+// settings. The Database takes the handle over and closes it when it closes, also when
+// this throws. prepare(), exec() and the table checks work; query(), scalar() and
+// connection() do not (no Qt connection).
+Database adoptEngineConnection(sqlite3* handle, const QString& path);
 
 } // namespace common::db
