@@ -310,13 +310,18 @@ static void checkHeader(const QString& path, const Header& header) {
     }
 }
 
-// The connection of openToRead: read-only, on the engine's own handle, with the functions and
-// the schema check of openConnection. The settings a writer needs are left out.
-static void openEngineConnection(detail::Connection& c) {
+// The connection of openToRead and openPrivateCopy, on the engine's own handle, with the
+// functions and the schema check of openConnection. A read-only one leaves out the settings
+// a writer needs; a read-write one gets them (a file in write-ahead-log mode put back to a
+// rollback journal as openConnection does).
+static void openEngineConnection(detail::Connection& c, bool walFile = false) {
     c.engineOnly = true;
-    const QByteArray uri = uriFor(c.path, Database::Mode::ReadOnly).toUtf8();
+    const bool readOnly = c.mode == Database::Mode::ReadOnly;
+    const QByteArray uri = uriFor(c.path, c.mode).toUtf8();
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const int rc =
+        sqlite3_open_v2(uri.constData(), &handle,
+                        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
         sqlite3_close_v2(handle);
@@ -329,7 +334,12 @@ static void openEngineConnection(detail::Connection& c) {
     sqlite3_busy_timeout(c.handle, kDefaultBusyTimeoutMs);
     detail::registerFunctions(c.handle);
     try {
-        c.execUtf8("SELECT count(*) FROM sqlite_master");
+        c.execUtf8(readOnly ? "SELECT count(*) FROM sqlite_master"
+                            : "SELECT count(*) FROM sqlite_master;"
+                              "PRAGMA synchronous = FULL;"
+                              "PRAGMA foreign_keys = ON");
+        if (walFile && !readOnly)
+            c.execUtf8("PRAGMA journal_mode = DELETE");
     } catch (const DbError& e) {
         failOpening(c, e);
     }
@@ -347,6 +357,16 @@ Database Database::openToRead(const QString& path) {
             throw;
         openEngineConnection(*db.d);
     }
+    return db;
+}
+
+Database Database::openPrivateCopy(const QString& path) {
+    const Header header = readHeader(path);
+    checkHeader(path, header);
+    Database db;
+    db.d->path = path;
+    db.d->mode = Mode::ReadWrite;
+    openEngineConnection(*db.d, header.wal);
     return db;
 }
 
