@@ -323,13 +323,18 @@ static void checkHeader(const QString& path, const Header& header) {
     }
 }
 
-// The connection of openToRead: read-only, on the engine's own handle, with the functions and
-// the schema check of openConnection. The settings a writer needs are left out.
-static void openEngineConnection(detail::Connection& c) {
+// The connection of openToRead and openPrivateCopy, on the engine's own handle, with the
+// functions and the schema check of openConnection. A read-only one leaves out the settings
+// a writer needs; a read-write one gets them (a file in write-ahead-log mode put back to a
+// rollback journal as openConnection does).
+static void openEngineConnection(detail::Connection& c, bool walFile = false) {
     c.engineOnly = true;
-    const QByteArray uri = uriFor(c.path, Database::Mode::ReadOnly).toUtf8();
+    const bool readOnly = c.mode == Database::Mode::ReadOnly;
+    const QByteArray uri = uriFor(c.path, c.mode).toUtf8();
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const int rc =
+        sqlite3_open_v2(uri.constData(), &handle,
+                        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
         sqlite3_close_v2(handle);
@@ -343,6 +348,11 @@ static void openEngineConnection(detail::Connection& c) {
     detail::registerFunctions(c.handle);
     try {
         readSchema(c);
+        if (!readOnly)
+            c.execUtf8("PRAGMA synchronous = FULL;"
+                       "PRAGMA foreign_keys = ON");
+        if (walFile && !readOnly)
+            c.execUtf8("PRAGMA journal_mode = DELETE");
     } catch (const DbError& e) {
         failOpening(c, e);
     }
@@ -360,6 +370,16 @@ Database Database::openToRead(const QString& path) {
             throw;
         openEngineConnection(*db.d);
     }
+    return db;
+}
+
+Database Database::openPrivateCopy(const QString& path) {
+    const Header header = readHeader(path);
+    checkHeader(path, header);
+    Database db;
+    db.d->path = path;
+    db.d->mode = Mode::ReadWrite;
+    openEngineConnection(*db.d, header.wal);
     return db;
 }
 

@@ -129,6 +129,12 @@ public:
     // open(), on the engine's connection alone (none of Qt's). prepare() and the table
     // checks work; query(), scalar() and connection() do not.
     static Database openToRead(const QString& path);
+    // Opens, read-write, a database file that no other program has open: a copy still under a
+    // name of its own, changed before it is put to use. The checks and errors of open(), a
+    // writer's settings, on the engine's connection alone as openToRead. prepare(), exec(),
+    // transaction() and the table reads and changes work; query(), scalar() and connection()
+    // do not.
+    static Database openPrivateCopy(const QString& path);
     // Creates a new, empty database file. Throws when the file already exists.
     static Database create(const QString& path);
     // True when the file exists and starts with the SQLite header.

@@ -427,23 +427,25 @@ std::vector<FieldInfo> Database::fields(const QString& table) const {
     const QString stored = tableName(table);
     if (stored.isEmpty())
         return out;
+    // Prepared statements, so that a connection on the engine alone reads them too.
     auto* self = const_cast<Database*>(this);
-    Query triggers = self->query(
+    Statement triggers = self->prepare(
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = :table"));
     triggers.bind(QStringLiteral("table"), stored);
     QSet<QString> triggerNames;
-    for (const Row& r : triggers.all())
-        triggerNames.insert(r.value(0).toString().toLower());
+    while (triggers.next())
+        triggerNames.insert(triggers.text(0).toLower());
 
-    Query q = self->query(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(:table) "
-                                         "ORDER BY cid"));
+    Statement q =
+        self->prepare(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(:table) "
+                                     "ORDER BY cid"));
     q.bind(QStringLiteral("table"), stored);
-    for (const Row& r : q.all()) {
+    while (q.next()) {
         FieldInfo f;
-        f.name = r.value(0).toString();
-        const bool pk = r.value(3).toInt() > 0;
-        f.type = typeFromDeclaration(r.value(1).toString(), pk, f.width);
-        f.required = r.value(2).toInt() != 0;
+        f.name = q.text(0);
+        const bool pk = q.integer(3) > 0;
+        f.type = typeFromDeclaration(q.text(1), pk, f.width);
+        f.required = q.integer(2) != 0;
         if (f.type == FieldType::Text || f.type == FieldType::Memo)
             f.allowZeroLength =
                 !triggerNames.contains(detail::zeroLengthTriggerName(stored, f.name, false).toLower());

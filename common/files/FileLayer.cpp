@@ -704,7 +704,7 @@ bool removeFile(const QString& path, QString* error) {
 }
 
 bool syncFolder(const QString& folder) {
-    return syncFolderNow(folder);
+    return stepAllowed(WriteStep::SyncFolder) && syncFolderNow(folder);
 }
 
 bool syncFile(const QString& path) {
@@ -716,7 +716,7 @@ bool syncFile(const QString& path) {
     return ok;
 }
 
-bool renameReplacing(const QString& from, const QString& to, QString* error) {
+bool renameReplacing(const QString& from, const QString& to, QString* error, FolderSync sync) {
     const auto forgetAfter = qScopeGuard([] { KeptListings::forget(); });
     if (!stepAllowed(WriteStep::Rename) ||
         ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
@@ -724,7 +724,7 @@ bool renameReplacing(const QString& from, const QString& to, QString* error) {
                             .arg(from, to, systemError(errno ? errno : EIO)));
         return false;
     }
-    if (!stepAllowed(WriteStep::SyncFolder) || !syncFolderNow(QFileInfo(to).absolutePath())) {
+    if (sync == FolderSync::Now && !syncFolder(QFileInfo(to).absolutePath())) {
         setError(
             error,
             QStringLiteral("\"%1\" was renamed, but the folder could not be synced to the disk").arg(to));

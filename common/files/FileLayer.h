@@ -152,14 +152,21 @@ std::optional<QByteArray> readAll(const QString& path);
 // folder. True when no such file is left.
 bool removeFile(const QString& path, QString* error = nullptr);
 
+// Who makes a rename durable: renameReplacing syncs the folder at once, or leaves it to a
+// caller that renames many files in one folder and syncs it once after them (syncFolder).
+// Until then a process killed at any instant leaves the new name (the system keeps it); a
+// power cut may bring back the old one.
+enum class FolderSync { Now, LeftToCaller };
 // Renames `from` to `to` in one step, replacing a file `to` (rename(2): a reader opens the
-// old file or the new one, never neither), and syncs the folder. The write fault hook's
-// Rename and SyncFolder steps apply.
-bool renameReplacing(const QString& from, const QString& to, QString* error = nullptr);
+// old file or the new one, never neither), and syncs the folder as `sync` says. The write
+// fault hook's Rename and SyncFolder steps apply.
+bool renameReplacing(const QString& from, const QString& to, QString* error = nullptr,
+                     FolderSync sync = FolderSync::Now);
 // Gives the file `existing` a second name `newName` (a hard link in the same folder), which
 // must not exist. The write fault hook's Open step applies.
 bool linkAs(const QString& existing, const QString& newName, QString* error = nullptr);
-// Syncs a folder's entries to the disk (after a rename or removal in it).
+// Syncs a folder's entries to the disk (after a rename or removal in it). The write fault
+// hook's SyncFolder step applies.
 bool syncFolder(const QString& folder);
 // Syncs a file's data to the disk.
 bool syncFile(const QString& path);

@@ -20,8 +20,17 @@ std::vector<SchemaRow> storedSchemaRows(db::Database& db) {
     return rows;
 }
 
+// Read through prepared statements, so that a connection on the engine alone
+// (Database::openPrivateCopy) serves too.
 qint64 schemaVersionOf(db::Database& db) {
-    return db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    db::Statement q = db.prepare(QStringLiteral("PRAGMA schema_version"));
+    return q.next() ? q.integer(0) : 0;
+}
+
+// The first line of `PRAGMA quick_check`: "ok" when every check passed.
+QString quickCheckOf(db::Database& db) {
+    db::Statement q = db.prepare(QStringLiteral("PRAGMA quick_check"));
+    return q.next() ? q.text(0) : QString();
 }
 
 // The schema format number of the file's header (offset 44); 0 when it cannot be read. ADD
@@ -168,7 +177,7 @@ bool FieldGroupUpgrade::applyLearned(db::Database& db, const Learned& learned) c
             writing.end();
         }
         // The schema read again from the rows written, the rows checked as ADD COLUMN checks them.
-        if (db.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
+        if (quickCheckOf(db) != QLatin1String("ok"))
             return false;
         tx.commit();
         return true;

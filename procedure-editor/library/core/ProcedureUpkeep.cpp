@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
 
 namespace stenrow {
@@ -48,68 +49,85 @@ QString updateError(const QString& prefix, int number, const QString& why) {
     return QStringLiteral("%1%2 (%3)").arg(prefix).arg(number).arg(why);
 }
 
-// The field groups of one table, and the word its failures name it by. A run keeps them for
-// all its procedures: a private copy of a stored schema met before is brought up to date as
-// the first one was (FieldGroupUpgrade).
+// The field groups of the tables an upkeep step brings up to date. A run keeps them for all
+// its procedures: a private copy of a stored schema met before is brought up to date as the
+// first one was, both tables at once (FieldGroupUpgrade).
 struct TableUpgrade {
-    QString word; // "Inst Table", "Test Table"
+    explicit TableUpgrade(std::vector<schema::FieldGroup> groups) : upgrade(std::move(groups)) {
+        for (const schema::FieldGroup& group : upgrade.groups())
+            if (!words.contains(wordOf(group.table)))
+                words << wordOf(group.table);
+    }
+    // The word a table's failures name it by.
+    static QString wordOf(const QString& table) {
+        return table.compare(schema::kInstrumentInformationTable, Qt::CaseInsensitive) == 0
+                   ? QStringLiteral("Inst Table")
+                   : QStringLiteral("Test Table");
+    }
     schema::FieldGroupUpgrade upgrade;
+    QStringList words; // of the tables, in the order of their groups
 };
 
 TableUpgrade instUpgrade() {
-    return {QStringLiteral("Inst Table"), schema::FieldGroupUpgrade(schema::instrumentInformationUpgrades())};
+    return TableUpgrade(schema::instrumentInformationUpgrades());
 }
 TableUpgrade testUpgrade() {
-    return {QStringLiteral("Test Table"), schema::FieldGroupUpgrade(schema::testInformationUpgrades())};
+    return TableUpgrade(schema::testInformationUpgrades());
+}
+TableUpgrade bothTablesUpgrade() {
+    std::vector<schema::FieldGroup> groups = schema::instrumentInformationUpgrades();
+    for (schema::FieldGroup& group : schema::testInformationUpgrades())
+        groups.push_back(std::move(group));
+    return TableUpgrade(std::move(groups));
+}
+
+QString updatePrefix(const QString& fileName, const QString& word) {
+    return QStringLiteral("Error Updating %1 - %2 : ").arg(fileName, word);
 }
 
 // The missing groups of `tables` in the database at `path` (`fileName` names it in the texts),
 // the file opened once and every group added in one transaction (a failing group is rolled
 // back alone and reported; the others go on). A file that cannot be opened or a commit that
 // fails is reported for each table. A compacted copy that is not yet in the procedure's
-// place keeps its journal in memory: it has no reader to protect, and its one commit then
-// syncs the file alone, and its tables may be brought up to date by their kept schema rows.
-UpkeepResult updateTablesAt(const QString& path, const QString& fileName, std::vector<TableUpgrade>& tables,
+// place is opened on the engine alone and keeps its journal in memory: it has no reader to
+// protect, its one commit then syncs the file alone, and its tables may be brought up to date
+// by their kept schema rows.
+UpkeepResult updateTablesAt(const QString& path, const QString& fileName, TableUpgrade& tables,
                             bool copyNotInPlace) {
     UpkeepResult result;
-    const auto prefix = [&](const TableUpgrade& t) {
-        return QStringLiteral("Error Updating %1 - %2 : ").arg(fileName, t.word);
-    };
     try {
-        auto db = common::db::Database::open(path);
+        auto db =
+            copyNotInPlace ? common::db::Database::openPrivateCopy(path) : common::db::Database::open(path);
         if (copyNotInPlace)
             db.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
         auto tx = db.transaction();
-        for (TableUpgrade& t : tables) {
-            const auto onError = [&](const schema::FieldGroup& group, const common::db::DbError& e) {
-                result.fail(errorNumberOf(e),
-                            updateError(prefix(t), errorNumberOf(e),
-                                        group.probe() + QStringLiteral(": ") + e.message()));
-            };
-            result.added << (copyNotInPlace ? t.upgrade.apply(db, onError)
-                                            : schema::addMissingFieldGroups(db, t.upgrade.groups(), onError));
-        }
+        const auto onError = [&](const schema::FieldGroup& group, const common::db::DbError& e) {
+            result.fail(errorNumberOf(e),
+                        updateError(updatePrefix(fileName, TableUpgrade::wordOf(group.table)),
+                                    errorNumberOf(e), group.probe() + QStringLiteral(": ") + e.message()));
+        };
+        result.added = copyNotInPlace ? tables.upgrade.apply(db, onError)
+                                      : schema::addMissingFieldGroups(db, tables.upgrade.groups(), onError);
         tx.commit();
     } catch (const common::db::DbError& e) {
         result.added.clear(); // nothing of this file was stored
-        for (const TableUpgrade& t : tables)
-            result.fail(errorNumberOf(e), updateError(prefix(t), errorNumberOf(e), e.message()));
+        for (const QString& word : std::as_const(tables.words))
+            result.fail(errorNumberOf(e),
+                        updateError(updatePrefix(fileName, word), errorNumberOf(e), e.message()));
     }
     return result;
 }
 
 // The same for the procedure file `fileName` of the procedures folder, in place.
-UpkeepResult updateTables(const QString& procPath, const QString& fileName,
-                          std::vector<TableUpgrade>& tables) {
+UpkeepResult updateTables(const QString& procPath, const QString& fileName, TableUpgrade& tables) {
     const auto path = files::resolve(procPath, fileName);
     if (!path) {
         UpkeepResult missing;
         const common::db::DbError e(common::db::DbError::Kind::Missing,
                                     QStringLiteral("The file \"%1\" does not exist.").arg(fileName));
-        for (const TableUpgrade& t : tables)
+        for (const QString& word : std::as_const(tables.words))
             missing.fail(errorNumberOf(e),
-                         updateError(QStringLiteral("Error Updating %1 - %2 : ").arg(fileName, t.word),
-                                     errorNumberOf(e), e.message()));
+                         updateError(updatePrefix(fileName, word), errorNumberOf(e), e.message()));
         return missing;
     }
     return updateTablesAt(*path, fileName, tables, false);
@@ -143,8 +161,10 @@ std::optional<QString> procNameOfRegistryNumber(const QString& procedureField) {
 
 namespace {
 
+// `swapSync` says who syncs the folder after the copy takes the procedure's place (the
+// run that compacts many procedures syncs it once after several, see UpkeepRun).
 UpkeepResult compactWith(const ProcedureClaim& claim, files::FolderListing& listing, CreateView& view,
-                         const BeforeSwap& beforeSwap) {
+                         const BeforeSwap& beforeSwap, files::FolderSync swapSync = files::FolderSync::Now) {
     UpkeepResult result;
     const QString name = claim.procName();
     const QString label = QStringLiteral("Compacting %1...").arg(name);
@@ -212,13 +232,14 @@ UpkeepResult compactWith(const ProcedureClaim& claim, files::FolderListing& list
     }
     // The file as it was keeps a second name; the ".MDB" is never missing meanwhile. The
     // removal of an older ".BAK", the new second name and the swap reach the disk together,
-    // with the one folder sync of the rename: a power cut before it leaves the ".MDB" as it
-    // was, the copy having been synced before it could take its place.
+    // with the one folder sync after the rename: a power cut before it leaves the ".MDB" as
+    // it was (or the copy in its place, the copy having been synced before it could take
+    // it), and a ".NEW" that the next run removes.
     const bool kept =
         files::removeListedFile(listing, bakName, &error) && files::linkAs(*mdb, bakPath, &error);
     if (kept)
         listing.noteAdded(bakName);
-    if (!kept || !files::renameReplacing(newPath, *mdb, &error)) {
+    if (!kept || !files::renameReplacing(newPath, *mdb, &error, swapSync)) {
         files::removeListedFile(listing, newName);
         result.fail(kPathAccess, error);
         return result;
@@ -236,14 +257,12 @@ UpkeepResult CompactProcedure(const ProcedureClaim& claim, const QString& procPa
 }
 
 UpkeepResult UpdateInstTable(const QString& procPath, const QString& fileName) {
-    std::vector<TableUpgrade> tables;
-    tables.push_back(instUpgrade());
+    TableUpgrade tables = instUpgrade();
     return updateTables(procPath, fileName, tables);
 }
 
 UpkeepResult UpdateTestTable(const QString& procPath, const QString& fileName) {
-    std::vector<TableUpgrade> tables;
-    tables.push_back(testUpgrade());
+    TableUpgrade tables = testUpgrade();
     return updateTables(procPath, fileName, tables);
 }
 
@@ -271,21 +290,62 @@ UpkeepResult UpdateRegistrySchema(StenrowContext& context) {
 
 namespace {
 
-// What a run keeps from one procedure to the next: the listing of the procedures folder and
-// the table upgrades.
-struct UpkeepRun {
-    explicit UpkeepRun(const QString& procPath) : listing(procPath) {
-        tables.push_back(instUpgrade());
-        tables.push_back(testUpgrade());
-    }
+// What a run keeps from one procedure to the next: the listing of the procedures folder, the
+// table upgrades, and the swaps whose folder sync is still to come.
+//
+// A run over many procedures syncs the folder once after several swaps (syncSwaps) instead
+// of after each: every copy is synced before it takes its procedure's place, so a process
+// killed at any instant leaves each procedure whole under its name, old or new, and a power
+// cut before the folder sync at most brings back the old ".MDB" (and a ".NEW" that the next
+// run removes). The claims of those procedures are held until the sync, so that nobody
+// changes a procedure whose new name is not yet on the disk.
+class UpkeepRun {
+public:
+    UpkeepRun(const QString& procPath, files::FolderSync swapSync)
+        : listing(procPath), tables(bothTablesUpgrade()), swapSync_(swapSync) {}
+    UpkeepRun(const UpkeepRun&) = delete;
+    UpkeepRun& operator=(const UpkeepRun&) = delete;
+    ~UpkeepRun() { syncSwaps(); }
+
     files::FolderListing listing;
-    std::vector<TableUpgrade> tables;
+    TableUpgrade tables;
+
+    files::FolderSync swapSync() const { return swapSync_; }
+    // A procedure swapped without the folder sync: its claim is kept until syncSwaps.
+    void keepUntilSynced(ProcedureClaim claim) { unsynced_.push_back(std::move(claim)); }
+    bool holds(const QString& procName) const {
+        return std::any_of(unsynced_.begin(), unsynced_.end(), [&](const ProcedureClaim& c) {
+            return c.procName().compare(procName, Qt::CaseInsensitive) == 0;
+        });
+    }
+    // Syncs the folder after the swaps made since the last time and lets their claims go. A
+    // folder that could not be synced is noted in syncErrors: the procedures are in place,
+    // but a power cut could still bring back their old files.
+    void syncSwaps() {
+        if (unsynced_.empty())
+            return;
+        if (!files::syncFolder(listing.folder()))
+            syncErrors << QStringLiteral("The procedures folder \"%1\" could not be synced to the disk after "
+                                         "%2 procedures were compacted: a power cut could bring back their "
+                                         "old files.")
+                              .arg(listing.folder())
+                              .arg(unsynced_.size());
+        unsynced_.clear();
+    }
+    QStringList syncErrors;
+
+private:
+    files::FolderSync swapSync_;
+    std::vector<ProcedureClaim> unsynced_;
 };
 
 // Compaction and upgrade of one procedure under its claim.
 UpkeepResult compactAndUpdate(const QString& procPath, UpkeepRun& run, const QString& name,
                               CreateView& view) {
-    const auto claim = ProcedureClaim::tryTake(procPath, name);
+    // A procedure met twice in one run: the claim kept from its first swap goes first.
+    if (run.holds(name))
+        run.syncSwaps();
+    auto claim = ProcedureClaim::tryTake(procPath, name);
     if (!claim) {
         UpkeepResult refused;
         refused.fail(kLocked, inUseText(name));
@@ -297,17 +357,23 @@ UpkeepResult compactAndUpdate(const QString& procPath, UpkeepRun& run, const QSt
     const QString fileName = name + QStringLiteral(".mdb");
     UpkeepResult step;
     bool copyUpdated = false;
-    UpkeepResult result = compactWith(*claim, run.listing, view, [&](const QString& copy, QString* error) {
-        view.SetStatusText(QStringLiteral("Updating ") + name);
-        step = updateTablesAt(copy, fileName, run.tables, true);
-        // A commit that added fields synced the copy; one that added none wrote nothing.
-        if (step.added.isEmpty() && !files::syncFile(copy)) {
-            *error = QStringLiteral("The compacted copy of %1 could not be synced to the disk.").arg(name);
-            return false;
-        }
-        copyUpdated = true;
-        return true;
-    });
+    UpkeepResult result = compactWith(
+        *claim, run.listing, view,
+        [&](const QString& copy, QString* error) {
+            view.SetStatusText(QStringLiteral("Updating ") + name);
+            step = updateTablesAt(copy, fileName, run.tables, true);
+            // A commit that added fields synced the copy; one that added none wrote nothing.
+            if (step.added.isEmpty() && !files::syncFile(copy)) {
+                *error =
+                    QStringLiteral("The compacted copy of %1 could not be synced to the disk.").arg(name);
+                return false;
+            }
+            copyUpdated = true;
+            return true;
+        },
+        run.swapSync());
+    if (result.ok && run.swapSync() == files::FolderSync::LeftToCaller)
+        run.keepUntilSynced(std::move(*claim));
     if (!result.ok || !copyUpdated) {
         view.SetStatusText(QStringLiteral("Updating ") + name);
         step = updateTables(procPath, fileName, run.tables);
@@ -372,8 +438,9 @@ CompactAllReport CompactAllProcedures(StenrowContext& context, CreateView& view)
     UpkeepLog log(logPath);
     QStringList logErrors;
     // The procedures folder is listed once for the run (the registry's rows name files that
-    // were in place before they were registered).
-    UpkeepRun run(procPath);
+    // were in place before they were registered). Its sync after the swaps comes before each
+    // writing of the log, so that the log never says OK for a swap a power cut could undo.
+    UpkeepRun run(procPath, files::FolderSync::LeftToCaller);
     const int count = static_cast<int>(rows->size());
     for (int i = 0; i < count; ++i) {
         const QString field = common::repositories::text((*rows)[static_cast<size_t>(i)].PROCEDURE);
@@ -397,9 +464,16 @@ CompactAllReport CompactAllProcedures(StenrowContext& context, CreateView& view)
             report.failures << shown + QStringLiteral(" : ") + result.failure();
         }
         view.SetProgress(count > 0 ? (i + 1) * 100 / count : 100);
-        if ((i + 1) % kLogWriteEvery == 0 && !log.write(&error))
-            logErrors << error;
+        if ((i + 1) % kLogWriteEvery == 0) {
+            run.syncSwaps();
+            if (!log.write(&error))
+                logErrors << error;
+        }
     }
+    run.syncSwaps();
+    report.folderErrors = run.syncErrors;
+    for (const QString& e : std::as_const(report.folderErrors))
+        log.add(QStringLiteral("FAILED : ") + e);
     view.SetStatusText(QStringLiteral("Updating QRef"));
     const UpkeepResult registryResult = UpgradeRegistry(procPath);
     report.registryErrors = registryResult.errors;
@@ -411,7 +485,8 @@ CompactAllReport CompactAllProcedures(StenrowContext& context, CreateView& view)
     view.SetBusy(false);
 
     QString text = QStringLiteral("Procedure compact and update complete.");
-    const bool clean = report.failures.isEmpty() && report.registryErrors.isEmpty() && logErrors.isEmpty();
+    const bool clean = report.failures.isEmpty() && report.registryErrors.isEmpty() &&
+                       report.folderErrors.isEmpty() && logErrors.isEmpty();
     if (!report.failures.isEmpty()) {
         text +=
             QStringLiteral("\r\r%1 of %2 procedures could not be compacted or updated (left as they were):\r")
@@ -424,6 +499,8 @@ CompactAllReport CompactAllProcedures(StenrowContext& context, CreateView& view)
                         .arg(kConvertedProceduresLog);
     }
     for (const QString& e : std::as_const(report.registryErrors))
+        text += QStringLiteral("\r\r") + e;
+    for (const QString& e : std::as_const(report.folderErrors))
         text += QStringLiteral("\r\r") + e;
     if (!logErrors.isEmpty())
         text += QStringLiteral("\r\rThe log could not be written: ") + logErrors.constFirst();
@@ -445,7 +522,7 @@ UpkeepResult UpdateOneProcedure(StenrowContext& context, CreateView& view,
     }
     const QString name = QStringLiteral("proc%1").arg(*procedureNumber);
     view.SetBusy(true);
-    UpkeepRun run(context.ProcPath());
+    UpkeepRun run(context.ProcPath(), files::FolderSync::Now);
     UpkeepResult result = compactAndUpdate(context.ProcPath(), run, name, view);
     view.SetBusy(false);
     view.SetStatusText(QString());

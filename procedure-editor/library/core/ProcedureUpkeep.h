@@ -67,11 +67,13 @@ struct CompactAllReport {
     int procedures = 0;   // registry rows visited
     QStringList failures; // "PROC12 : <why>", one per procedure not compacted or updated
     QStringList registryErrors;
+    QStringList folderErrors; // the procedures folder could not be synced after the swaps
 };
 
 // MenuForm.CompMenu_Click: the question, then for every registry row the compaction and
 // upgrade of its procedure under its claim (a claimed procedure is left unchanged and
-// listed), then the registry's upgrade. The log "Converted Procedures.txt" is written anew
+// listed), then the registry's upgrade. The procedures folder is synced once after several
+// swaps, before the log records them. The log "Converted Procedures.txt" is written anew
 // (atomically, as the command goes on): "<name> - Converting..." and then "<name> - OK" or
 // "<name> - FAILED : <why>" per procedure. The closing box lists the failures.
 CompactAllReport CompactAllProcedures(StenrowContext& context, CreateView& view);

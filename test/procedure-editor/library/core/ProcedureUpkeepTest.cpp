@@ -246,6 +246,49 @@ TEST_F(ProcedureUpkeep, AllProceduresLogsEachOutcomeListsTheFailuresAndRewritesT
     EXPECT_TRUE(QFileInfo::exists(log));
 }
 
+// The run syncs the procedures folder once after several swaps. Until then it keeps the claim
+// of each procedure it swapped, so that nobody changes one whose new name is not yet on the
+// disk; a folder that cannot be synced is reported, the procedures staying compacted.
+TEST_F(ProcedureUpkeep, AllProceduresHoldsSwappedProceduresUntilTheFolderSyncAndReportsAFailedSync) {
+    for (int n : {1, 2, 3})
+        testsupport::makeRegisteredProcedure(procedures(), n);
+    const auto rows = procedureRows(proc("proc1.MDB"));
+
+    // Whether another window could claim proc1 as each compaction starts (proc1 is claimed
+    // by the run while it is compacted, and after that until the folder sync).
+    class ClaimingView : public testsupport::RecordingEditorView {
+    public:
+        explicit ClaimingView(QString procPath) : procPath_(std::move(procPath)) {}
+        void SetStatusText(const QString& text) override {
+            if (text.startsWith(QStringLiteral("Compacting")) && text.endsWith(QStringLiteral("...")))
+                proc1Free.push_back(
+                    stenrow::ProcedureClaim::tryTake(procPath_, QStringLiteral("proc1")).has_value());
+        }
+        std::vector<bool> proc1Free;
+
+    private:
+        QString procPath_;
+    };
+    ClaimingView claiming(procedures());
+    common::files::setWriteFaultHook(
+        [](common::files::WriteStep step) { return step != common::files::WriteStep::SyncFolder; });
+    dialogs.expectMessage(QStringLiteral("Compact & Update Procedures"), MsgAnswer::Yes)
+        .expectMessage(QStringLiteral("Compact & Update Procedures"));
+    const auto report = stenrow::CompactAllProcedures(ctx, claiming);
+    common::files::setWriteFaultHook({});
+
+    EXPECT_EQ(claiming.proc1Free, (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(stenrow::ProcedureClaim::tryTake(procedures(), QStringLiteral("proc1")));
+    EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join('\n').toStdString();
+    ASSERT_EQ(report.folderErrors.size(), 1);
+    EXPECT_TRUE(report.folderErrors[0].contains(QStringLiteral("could not be synced")));
+    EXPECT_TRUE(dialogs.last().text.contains(report.folderErrors[0]));
+    EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Exclamation);
+    for (const char* name : {"proc1.MDB", "proc1.BAK"})
+        EXPECT_EQ(procedureRows(proc(name)), rows) << name;
+    EXPECT_FALSE(common::files::exists(procedures(), QStringLiteral("proc1.NEW")));
+}
+
 // A run meets procedures of two older layouts in turn: each layout's first procedure teaches
 // the run, the later ones are brought up to date from what it learnt, and every procedure ends
 // in the current layout with its rows, its ".BAK" in the layout it had.
