@@ -1,6 +1,7 @@
 #include "common/db/Statement.h"
 #include "common/repositories/ResultsRepository.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -82,7 +83,6 @@ void appendCertificateUnitKey(QByteArrayView text, QByteArray& out) {
 
 struct CertificateListings::MatchTables {
     std::vector<CertificateUnitSlot> unitSlots;
-    std::vector<quint64> hashes; // of each unit's key
     std::vector<int> nextAlike;
     QByteArray scratch; // keys made for a comparison
     QByteArray other;
@@ -114,17 +114,23 @@ public:
         }
         t_.unitSlots.assign(capacity, CertificateUnitSlot{});
         t_.nextAlike.assign(units.size(), -1);
-        // Every key's hash first, so that each insertion's slot can be fetched ahead (a Null
-        // ID equals nothing: its hash is never read).
-        t_.hashes.resize(units.size());
-        for (size_t unit = 0; unit < units.size(); ++unit)
-            if (!units.isNull(unit, 0))
-                t_.hashes[unit] = hashOf(keyOf(static_cast<int>(unit), t_.scratch));
+        // Each key's hash made kAhead units before its insertion, and its slot fetched then
+        // (a Null ID equals nothing and is not inserted).
+        std::array<quint64, kAhead> ahead{};
+        const auto hashAhead = [&](size_t unit) {
+            if (units.isNull(unit, 0))
+                return;
+            ahead[unit % kAhead] = hashOf(keyOf(static_cast<int>(unit), t_.scratch));
+            prefetch(ahead[unit % kAhead]);
+        };
+        for (size_t unit = 0; unit < std::min(kAhead, units.size()); ++unit)
+            hashAhead(unit);
         for (size_t unit = 0; unit < units.size(); ++unit) {
-            if (unit + kAhead < units.size())
-                prefetch(t_.hashes[unit + kAhead]);
+            const quint64 hash = ahead[unit % kAhead];
             if (!units.isNull(unit, 0))
-                insert(static_cast<int>(unit), t_.hashes[unit]);
+                insert(static_cast<int>(unit), hash);
+            if (unit + kAhead < units.size())
+                hashAhead(unit + kAhead);
         }
     }
 
