@@ -3,7 +3,8 @@
 //   certificate search with the list drawn, and the priority list shown: 100k -> 1M within 11x,
 //   and within 1.5x of the same queries run raw at 1M;
 //   peak memory of a program with the 1M list open within 2x of the list's text.
-// Times are processor time (the databases are read from the page cache). The memory figures
+// Times are processor time (the databases are read from the page cache), of a program that
+// has shown the list twice before (its windows keep the buffers of earlier lists). The memory figures
 // come from a child process per list (this program run again for one benchmark), which
 // reports its peak resident size; `base_MB` is the same child with the windows but no list.
 #include "bench/support/BenchDialogs.h"
@@ -21,7 +22,10 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
+#include <map>
+#include <memory>
 #include <optional>
 #include <QCoreApplication>
 #include <QListView>
@@ -112,12 +116,32 @@ struct CertificateWindows {
     }
 };
 
+// Windows of a program that has listed before: the search and list windows live as long as
+// the program and fill again the buffers of their earlier lists. Kept per lab for the whole
+// run (a benchmark of one search a second is run anew for each repetition), with the two
+// searches made before that the buffers come back from.
+template <class Windows>
+Windows& windowsOf(const QString& folder, const std::function<bool(Windows&)>& warmUp) {
+    static std::map<QString, std::unique_ptr<Windows>> kept;
+    if (kept.empty()) // the windows go before the application does
+        qAddPostRoutine([] { kept.clear(); });
+    auto& windows = kept[folder];
+    if (!windows) {
+        windows = std::make_unique<Windows>(folder);
+        for (int k = 0; k < 2; ++k)
+            if (!warmUp(*windows))
+                break;
+    }
+    return *windows;
+}
+
 void BM_CertificateSearchShown(benchmark::State& state) {
     const int units = static_cast<int>(state.range(0));
     const QString folder = labOf(state, units);
     if (folder.isEmpty())
         return;
-    CertificateWindows windows(folder);
+    auto& windows =
+        windowsOf<CertificateWindows>(folder, [units](CertificateWindows& w) { return w.find(units); });
     for (auto _ : state)
         if (!windows.find(units)) {
             state.SkipWithError("search failed");
@@ -150,11 +174,12 @@ struct PriorityWindow {
     explicit PriorityWindow(const QString& folder) : repo(connections, folder, db::Database::Mode::ReadOnly) {
         form.resize(900, 600);
     }
-    // The active jobs listed, sorted and shown, their visible lines drawn; false unless every
-    // unit is listed.
+    // The active jobs listed, sorted and shown, their visible lines drawn, as the window's
+    // Refresh lists them again; false unless every unit is listed.
     bool show(int expected) {
-        auto units = repo.priorityUnits(runval::priorityStatuses(runval::PriorityKind::ActiveJobs));
-        if (!units.ok() || units.value().size() != size_t(expected))
+        auto units = repo.priorityUnits(runval::priorityStatuses(runval::PriorityKind::ActiveJobs),
+                                        std::nullopt, form.keptUnits());
+        if (!units.ok() || units.value()->size() != size_t(expected))
             return false;
         form.showLists(runval::buildPriorityLists(std::move(units).value(), bench::kGrowthToday));
         benchmark::DoNotOptimize(form.grab());
@@ -167,7 +192,7 @@ void BM_PriorityListShown(benchmark::State& state) {
     const QString folder = labOf(state, units);
     if (folder.isEmpty())
         return;
-    PriorityWindow window(folder);
+    auto& window = windowsOf<PriorityWindow>(folder, [units](PriorityWindow& w) { return w.show(units); });
     for (auto _ : state)
         if (!window.show(units)) {
             state.SkipWithError("list failed");

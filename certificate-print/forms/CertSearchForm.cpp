@@ -198,7 +198,7 @@ void CertSearchForm::search() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     find_->setText(searching_);
     find_->repaint();
-    auto rows = results_.searchCertificateListings(c.toSearch());
+    auto rows = results_.searchCertificateListings(c.toSearch(), kept_);
     find_->setText(idleCaption_);
     QApplication::restoreOverrideCursor();
     if (!rows) {

@@ -58,6 +58,8 @@ private:
     common::repositories::ResultsRepository& results_;
     common::DialogService& dialogs_;
     Hooks* hooks_;
+    // The lists found before, filled again by the next search once the list window lets go.
+    common::repositories::CertificateSearchBuffers kept_;
     SearchCriteria criteria_;
     std::array<QPushButton*, kCriterionCount> buttons_{};
     std::array<QGroupBox*, kCriterionCount> frames_{};

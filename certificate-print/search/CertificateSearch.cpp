@@ -100,19 +100,38 @@ QString certListLine(const CertificateListing& row, bool customerColumn) {
     return line + markedColumn(text(row.Model_no), 10) + column(text(row.Serial_no), 20);
 }
 
+namespace {
+
+bool everyCertificateNumbered(const CertificateListings& rows) {
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!rows.hasCertNo(i))
+            return false;
+    return true;
+}
+
+// The rows that have a certificate number, as they stand.
+CertificateListings numberedCertificates(const CertificateListings& rows) {
+    CertificateListings numbered;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows.hasCertNo(i))
+            numbered.append(rows, i);
+    return numbered;
+}
+
+} // namespace
+
 CertificateList::CertificateList(CertificateListings rows, bool customerColumn)
     : customerColumn_(customerColumn) {
-    bool everyNumbered = true;
-    for (size_t i = 0; i < rows.size() && everyNumbered; ++i)
-        everyNumbered = rows.hasCertNo(i);
-    if (!everyNumbered) {
-        CertificateListings numbered;
-        for (size_t i = 0; i < rows.size(); ++i)
-            if (rows.hasCertNo(i))
-                numbered.append(rows, i);
-        rows = std::move(numbered);
-    }
+    if (!everyCertificateNumbered(rows))
+        rows = numberedCertificates(rows);
     rows_ = std::make_shared<const CertificateListings>(std::move(rows));
+}
+
+CertificateList::CertificateList(std::shared_ptr<const CertificateListings> rows, bool customerColumn)
+    : customerColumn_(customerColumn) {
+    if (rows && !everyCertificateNumbered(*rows))
+        rows = std::make_shared<const CertificateListings>(numberedCertificates(*rows));
+    rows_ = std::move(rows);
 }
 
 CertificateList::CertificateList(const std::vector<CertificateListing>& rows, bool customerColumn)

@@ -67,6 +67,9 @@ class CertificateList {
 public:
     CertificateList() = default;
     CertificateList(common::repositories::CertificateListings rows, bool customerColumn);
+    // Rows shared with whoever read them (who may fill them again once no list holds them).
+    CertificateList(std::shared_ptr<const common::repositories::CertificateListings> rows,
+                    bool customerColumn);
     CertificateList(const std::vector<common::repositories::CertificateListing>& rows, bool customerColumn);
 
     size_t size() const { return rows_ ? rows_->size() : 0; }

@@ -1,6 +1,7 @@
 #include "common/db/Statement.h"
 #include "common/repositories/ResultsRepository.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -53,15 +54,50 @@ struct Source {
 constexpr std::array<Source, 7> kSources{
     {{true, 0}, {false, 0}, {false, 1}, {true, 1}, {true, 2}, {true, 3}, {false, 2}}};
 
+// ---------------------------------------------------------------- the units by their IDs
+
+// A slot of the table of units: a unit and a tag of its key's hash, eight bytes.
+struct CertificateUnitSlot {
+    qint32 unit = -1;
+    quint32 tag = 0;
+};
+
+// The NOCASE key of UTF-8 `text` appended to `out` as db::appendNocaseKey makes it, in one
+// pass over an ASCII text (most IDs): its letters folded as they are copied.
+void appendCertificateUnitKey(QByteArrayView text, QByteArray& out) {
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* key = out.data() + at;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out.resize(at);
+            db::appendNocaseKey(text, out);
+            return;
+        }
+        key[k] = asciiLower(c);
+    }
+}
+
 } // namespace
 
-// ---------------------------------------------------------------- the units by their IDs
+struct CertificateListings::MatchTables {
+    std::vector<CertificateUnitSlot> unitSlots;
+    std::vector<int> nextAlike;
+    QByteArray scratch; // keys made for a comparison
+    QByteArray other;
+};
+
+CertificateSearchBuffers::CertificateSearchBuffers()
+    : tables(std::make_unique<CertificateListings::MatchTables>()) {}
+CertificateSearchBuffers::~CertificateSearchBuffers() = default;
 
 // An open-addressing table of the units by the NOCASE key of their Inst_ID; units whose IDs
 // are alike follow one another in a chain, in the order read. A slot holds a unit and a tag
 // of its key's hash, eight bytes, and a unit's key is made again from its ID only when a tag
 // matches: a table of a million units takes 16 MB. The slots a run of look-ups needs are
-// fetched ahead of them, the table being larger than the processor's nearer caches.
+// fetched ahead of them, the table being larger than the processor's nearer caches. Its
+// tables are the caller's, filled again by each search.
 class CertificateListings::UnitIndex {
 public:
     // A look-up is made kAhead certificates after its key is read: its slot is fetched when
@@ -70,35 +106,42 @@ public:
     static constexpr size_t kStage = 4;
     static constexpr size_t kAhead = 3 * kStage;
 
-    explicit UnitIndex(const Texts& units) : units_(units), nextAlike_(units.size(), -1) {
+    UnitIndex(const Texts& units, MatchTables& tables) : units_(units), t_(tables) {
         size_t capacity = size_t{1} << bits_;
         while (capacity < 2 * units.size()) {
             capacity *= 2;
             ++bits_;
         }
-        slots_.resize(capacity);
-        // Every key's hash first, so that each insertion's slot can be fetched ahead.
-        std::vector<quint64> hashes(units.size());
-        QByteArray key;
-        for (size_t unit = 0; unit < units.size(); ++unit)
-            if (!units.isNull(unit, 0)) // a Null ID equals nothing
-                hashes[unit] = hashOf(keyOf(static_cast<int>(unit), key));
+        t_.unitSlots.assign(capacity, CertificateUnitSlot{});
+        t_.nextAlike.assign(units.size(), -1);
+        // Each key's hash made kAhead units before its insertion, and its slot fetched then
+        // (a Null ID equals nothing and is not inserted).
+        std::array<quint64, kAhead> ahead{};
+        const auto hashAhead = [&](size_t unit) {
+            if (units.isNull(unit, 0))
+                return;
+            ahead[unit % kAhead] = hashOf(keyOf(static_cast<int>(unit), t_.scratch));
+            prefetch(ahead[unit % kAhead]);
+        };
+        for (size_t unit = 0; unit < std::min(kAhead, units.size()); ++unit)
+            hashAhead(unit);
         for (size_t unit = 0; unit < units.size(); ++unit) {
-            if (unit + kAhead < units.size())
-                prefetch(hashes[unit + kAhead]);
+            const quint64 hash = ahead[unit % kAhead];
             if (!units.isNull(unit, 0))
-                insert(static_cast<int>(unit), hashes[unit]);
+                insert(static_cast<int>(unit), hash);
+            if (unit + kAhead < units.size())
+                hashAhead(unit + kAhead);
         }
     }
 
     static quint64 hashOf(QByteArrayView key) { return qHash(key); }
-    void prefetch(quint64 hash) const { __builtin_prefetch(&slots_[slotOf(hash)]); }
+    void prefetch(quint64 hash) const { __builtin_prefetch(&t_.unitSlots[slotOf(hash)]); }
     // The unit a look-up of `hash` compares first (its slot already fetched), unchecked; -1
     // when none: its ID can then be fetched ahead of the look-up.
     int likely(quint64 hash) const {
         const quint32 tag = tagOf(hash);
-        for (size_t s = slotOf(hash);; s = (s + 1) & (slots_.size() - 1)) {
-            const Slot& slot = slots_[s];
+        for (size_t s = slotOf(hash);; s = (s + 1) & (t_.unitSlots.size() - 1)) {
+            const CertificateUnitSlot& slot = t_.unitSlots[s];
             if (slot.unit < 0 || slot.tag == tag)
                 return slot.unit;
         }
@@ -106,20 +149,15 @@ public:
     // The first unit whose ID has `key`; -1 when none.
     int find(QByteArrayView key, quint64 hash) const {
         const quint32 tag = tagOf(hash);
-        for (size_t s = slotOf(hash);; s = (s + 1) & (slots_.size() - 1)) {
-            const Slot& slot = slots_[s];
+        for (size_t s = slotOf(hash);; s = (s + 1) & (t_.unitSlots.size() - 1)) {
+            const CertificateUnitSlot& slot = t_.unitSlots[s];
             if (slot.unit < 0 || (slot.tag == tag && hasKey(slot.unit, key)))
                 return slot.unit;
         }
     }
-    int nextAlike(int unit) const { return nextAlike_[static_cast<size_t>(unit)]; }
+    int nextAlike(int unit) const { return t_.nextAlike[static_cast<size_t>(unit)]; }
 
 private:
-    struct Slot {
-        qint32 unit = -1;
-        quint32 tag = 0;
-    };
-
     // Qt's hash spread over the table's bits (its low bits alone repeat for IDs alike), and
     // its high half as the tag.
     size_t slotOf(quint64 hash) const {
@@ -131,7 +169,7 @@ private:
     // The NOCASE key of the unit's ID, made in `out`.
     QByteArrayView keyOf(int unit, QByteArray& out) const {
         out.resize(0);
-        db::appendNocaseKey(units_.bytes(static_cast<size_t>(unit), 0), out);
+        appendCertificateUnitKey(units_.bytes(static_cast<size_t>(unit), 0), out);
         return out;
     }
     // The unit's ID has the NOCASE key `key`: an ASCII ID is compared letter by letter with
@@ -139,7 +177,7 @@ private:
     bool hasKey(int unit, QByteArrayView key) const {
         const QByteArrayView id = units_.bytes(static_cast<size_t>(unit), 0);
         if (!isAscii(id))
-            return keyOf(unit, scratch_) == key;
+            return keyOf(unit, t_.scratch) == key;
         if (id.size() != key.size())
             return false;
         for (qsizetype k = 0; k < id.size(); ++k)
@@ -149,29 +187,26 @@ private:
     }
     void insert(int unit, quint64 hash) {
         const quint32 tag = tagOf(hash);
-        for (size_t s = slotOf(hash);; s = (s + 1) & (slots_.size() - 1)) {
-            Slot& slot = slots_[s];
+        for (size_t s = slotOf(hash);; s = (s + 1) & (t_.unitSlots.size() - 1)) {
+            CertificateUnitSlot& slot = t_.unitSlots[s];
             if (slot.unit < 0) {
                 slot.unit = unit;
                 slot.tag = tag;
                 return;
             }
-            if (slot.tag == tag && keyOf(slot.unit, scratch_) == keyOf(unit, other_)) {
+            if (slot.tag == tag && keyOf(slot.unit, t_.scratch) == keyOf(unit, t_.other)) {
                 int last = slot.unit;
-                while (nextAlike_[static_cast<size_t>(last)] >= 0)
-                    last = nextAlike_[static_cast<size_t>(last)];
-                nextAlike_[static_cast<size_t>(last)] = unit;
+                while (t_.nextAlike[static_cast<size_t>(last)] >= 0)
+                    last = t_.nextAlike[static_cast<size_t>(last)];
+                t_.nextAlike[static_cast<size_t>(last)] = unit;
                 return;
             }
         }
     }
 
     const Texts& units_;
-    int bits_ = 4;
-    std::vector<Slot> slots_; // 2^bits_ of them, at most half taken
-    std::vector<int> nextAlike_;
-    mutable QByteArray scratch_; // keys made for a comparison
-    QByteArray other_;
+    MatchTables& t_;
+    int bits_ = 4; // 2^bits_ slots, at most half taken
 };
 
 // ---------------------------------------------------------------- CertificateListings
@@ -279,18 +314,33 @@ void CertificateListings::keepOnce(size_t& firstOfCertificate) {
         }
 }
 
+void CertificateListings::clear() {
+    units_.clear();
+    certificates_.clear();
+    unitOf_.clear();
+    certificateOf_.clear();
+}
+
 CertificateListings CertificateListings::joined(db::Statement& units, db::Statement& certificates) {
+    CertificateListings out;
+    MatchTables tables;
+    join(units, certificates, out, tables);
+    return out;
+}
+
+void CertificateListings::join(db::Statement& units, db::Statement& certificates, CertificateListings& out,
+                               MatchTables& tables) {
+    out.clear();
     // The certificates' statement runs first and holds the file's read lock while the units
     // are read: both are read from one state of the file, as one statement would be.
     if (!certificates.next())
-        return {};
-    CertificateListings out;
+        return;
     while (units.next()) {
         out.units_.makeRoom(kListingRowRoom);
         for (size_t k = 0; k < out.units_.fields; ++k)
             out.units_.endField(units.appendUtf8(static_cast<int>(k), out.units_.utf8));
     }
-    const UnitIndex index(out.units_);
+    const UnitIndex index(out.units_, tables);
     // Most units have one certificate or a few.
     const size_t expected = out.units_.size();
     out.certificates_.reserveRows(expected, kCertificateRowBytes);
@@ -334,7 +384,7 @@ CertificateListings CertificateListings::joined(db::Statement& units, db::Statem
                 out.units_.prefetchRow(static_cast<size_t>(p.likelyUnit));
         }
         next.key.resize(0);
-        db::appendNocaseKey(id, next.key);
+        appendCertificateUnitKey(id, next.key);
         next.hash = UnitIndex::hashOf(next.key);
         next.certificate = static_cast<int>(out.certificates_.size());
         index.prefetch(next.hash);
@@ -346,7 +396,6 @@ CertificateListings CertificateListings::joined(db::Statement& units, db::Statem
     } while (certificates.next());
     for (size_t k = read > UnitIndex::kAhead ? read - UnitIndex::kAhead : 0; k < read; ++k)
         match(pending[k % UnitIndex::kAhead]);
-    return out;
 }
 
 } // namespace common::repositories

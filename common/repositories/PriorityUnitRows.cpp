@@ -54,6 +54,11 @@ void PriorityUnitRows::append(const PriorityUnit& unit) {
     durations_.push_back(unit.Cal_Duration);
 }
 
+void PriorityUnitRows::clear() {
+    texts_.clear();
+    durations_.clear();
+}
+
 void PriorityUnitRows::read(db::Statement& statement) {
     // The statement's columns in the order of the kept fields (Cal_Duration, column 6, apart).
     static constexpr int kColumns[] = {0, 1, 2, 3, 4, 5, 7};

@@ -178,7 +178,20 @@ Result<bool> ResultsRepository::certNoExists(const QString& certNo) {
 }
 
 Result<PriorityUnitRows> ResultsRepository::priorityUnits(const QStringList& statuses,
-                                                       const std::optional<QString>& customerPattern) {
+                                                          const std::optional<QString>& customerPattern) {
+    ReusedRows<PriorityUnitRows> kept;
+    auto units = priorityUnits(statuses, customerPattern, kept);
+    if (!units)
+        return units.error();
+    // Only `kept` held them besides: moved out, not copied.
+    std::shared_ptr<const PriorityUnitRows> rows = std::move(units).value();
+    kept.release();
+    return std::move(*std::const_pointer_cast<PriorityUnitRows>(rows));
+}
+
+Result<std::shared_ptr<const PriorityUnitRows>>
+ResultsRepository::priorityUnits(const QStringList& statuses, const std::optional<QString>& customerPattern,
+                                 ReusedRows<PriorityUnitRows>& kept) {
     QString where;
     std::vector<std::pair<QString, QString>> bound;
     for (const QString& status : statuses) {
@@ -202,13 +215,13 @@ Result<PriorityUnitRows> ResultsRepository::priorityUnits(const QStringList& sta
                        "DESC LIMIT 1) "
                        "WHERE i.") +
         where + QStringLiteral(" AND c.Rec_Date IS NOT NULL AND c.Rec_Date <> '' ORDER BY i.rowid");
-    return guarded<PriorityUnitRows>([&] {
+    return guarded<std::shared_ptr<const PriorityUnitRows>>([&] {
         auto st = open().prepare(sql);
         for (const auto& [parameter, value] : bound)
             st.bind(parameter, value);
-        PriorityUnitRows out;
-        out.read(st);
-        return out;
+        std::shared_ptr<PriorityUnitRows> out = kept.take();
+        out->read(st);
+        return kept.handOut(std::move(out));
     });
 }
 
@@ -292,6 +305,19 @@ ResultsRepository::searchCertificates(const CertificateSearch& search) {
 }
 
 Result<CertificateListings> ResultsRepository::searchCertificateListings(const CertificateSearch& search) {
+    CertificateSearchBuffers kept;
+    auto rows = searchCertificateListings(search, kept);
+    if (!rows)
+        return rows.error();
+    // Only `kept` held them besides: moved out, not copied.
+    std::shared_ptr<const CertificateListings> listings = std::move(rows).value();
+    kept.listings.release();
+    return std::move(*std::const_pointer_cast<CertificateListings>(listings));
+}
+
+Result<std::shared_ptr<const CertificateListings>>
+ResultsRepository::searchCertificateListings(const CertificateSearch& search,
+                                             CertificateSearchBuffers& kept) {
     // The certificates and their units are read apart and matched by the units' IDs in memory:
     // one look-up of a unit per certificate in the file's index costs more than reading every
     // unit once. Each criterion is a condition on its own table.
@@ -328,7 +354,7 @@ Result<CertificateListings> ResultsRepository::searchCertificateListings(const C
     const QString certificateSql =
         QStringLiteral("SELECT c.Inst_ID, c.Cert_No, c.Cal_Date, c.NAMAS FROM Calibrations c") +
         certificates.where + QStringLiteral(" ORDER BY c.Cert_No DESC, c.Inst_ID, c.Cal_Ref");
-    return guarded<CertificateListings>([&] {
+    return guarded<std::shared_ptr<const CertificateListings>>([&] {
         const auto prepared = [&](const QString& sql, const Conditions& on) {
             auto st = open().prepare(sql);
             for (const auto& [parameter, value] : on.bound)
@@ -337,7 +363,9 @@ Result<CertificateListings> ResultsRepository::searchCertificateListings(const C
         };
         auto unitRows = prepared(unitSql, units);
         auto certificateRows = prepared(certificateSql, certificates);
-        return CertificateListings::joined(unitRows, certificateRows);
+        std::shared_ptr<CertificateListings> rows = kept.listings.take();
+        CertificateListings::join(unitRows, certificateRows, *rows, *kept.tables);
+        return kept.listings.handOut(std::move(rows));
     });
 }
 

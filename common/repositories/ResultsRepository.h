@@ -8,10 +8,12 @@
 #include "common/repositories/Connections.h"
 #include "common/repositories/Records.h"
 #include "common/repositories/Result.h"
+#include "common/repositories/ReusedRows.h"
 #include "common/repositories/TextRows.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <QByteArray>
 #include <QByteArrayView>
@@ -76,6 +78,13 @@ public:
     // A certificate stored twice alike is listed once, where its first row stands. Both are
     // read from one state of the file.
     static CertificateListings joined(db::Statement& units, db::Statement& certificates);
+    // The same rows read into `into` (emptied first, its room kept), the units matched in
+    // `tables`: both kept by a caller that searches again.
+    struct MatchTables;
+    static void join(db::Statement& units, db::Statement& certificates, CertificateListings& into,
+                     MatchTables& tables);
+    // No rows, the room kept for the next search.
+    void clear();
 
 private:
     using Texts = TextRows;
@@ -98,6 +107,19 @@ private:
     Texts certificates_{3};          // Cert_No, Cal_Date, NAMAS
     std::vector<int> unitOf_;        // the unit of each listing
     std::vector<int> certificateOf_; // and its certificate
+};
+
+// What a window that searches the certificates again keeps between its searches: the
+// listings it handed out (refilled once nothing shows them) and the tables their units were
+// matched by. A search of a million certificates then fills some 130 MB it already has.
+struct CertificateSearchBuffers {
+    CertificateSearchBuffers();
+    ~CertificateSearchBuffers();
+    CertificateSearchBuffers(const CertificateSearchBuffers&) = delete;
+    CertificateSearchBuffers& operator=(const CertificateSearchBuffers&) = delete;
+
+    ReusedRows<CertificateListings> listings;
+    std::unique_ptr<CertificateListings::MatchTables> tables;
 };
 
 // A unit waiting in the laboratory with its latest job (its last Calibrations row by Cal_Ref).
@@ -153,6 +175,8 @@ public:
     // The rows of `statement` (Inst_ID, Status, Cust_Name, Model_no, Serial_no, Rec_Date,
     // Cal_Duration, Job_no), appended as they are read.
     void read(db::Statement& statement);
+    // No units, the room kept for the next list.
+    void clear();
 
 private:
     // Inst_ID, Status, Cust_Name, Model_no, Serial_no, Rec_Date, Job_no
@@ -251,6 +275,10 @@ public:
     // a job, or whose latest job has no date of receipt, are left out. One joined query.
     Result<PriorityUnitRows> priorityUnits(const QStringList& statuses,
                                            const std::optional<QString>& customerPattern = std::nullopt);
+    // The same units, read into the buffers `kept` holds (a list that is listed again).
+    Result<std::shared_ptr<const PriorityUnitRows>>
+    priorityUnits(const QStringList& statuses, const std::optional<QString>& customerPattern,
+                  ReusedRows<PriorityUnitRows>& kept);
     // The units with at least one Calibrations row, by Inst_ID, each with the Job_no of its
     // latest row (highest Cal_Ref); `incompleteOnly`: only units whose Status is "J". One
     // joined query.
@@ -284,6 +312,9 @@ public:
     Result<std::vector<CertificateListing>> searchCertificates(const CertificateSearch& search);
     // The same rows, kept compactly (the certificate utility's list).
     Result<CertificateListings> searchCertificateListings(const CertificateSearch& search);
+    // The same rows, read into the buffers of `kept` (a window that searches again).
+    Result<std::shared_ptr<const CertificateListings>>
+    searchCertificateListings(const CertificateSearch& search, CertificateSearchBuffers& kept);
     // The certificate row of the unit with that number (the first by Cal_Ref). NotFound
     // "No current record." when none.
     Result<CalibrationRecord> certificate(const QString& instId, const QString& certNo);

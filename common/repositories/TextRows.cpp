@@ -34,6 +34,17 @@ void TextRows::reserveRows(size_t rows, qsizetype rowBytes) {
     utf8.reserve(utf8.size() + static_cast<qsizetype>(rows) * rowBytes);
 }
 
+void TextRows::clear() {
+    utf8.resize(0); // keeps its room, where QByteArray::clear frees it
+    starts_.clear();
+    lengths_.clear();
+    longLengths_.clear();
+    nulls_.clear();
+    end_ = 0;
+    field_ = 0;
+    pending_ = 0;
+}
+
 void TextRows::add(const Text& value) {
     if (value)
         utf8.append(value->toUtf8());

@@ -55,6 +55,8 @@ struct TextRows {
     // Room for `rows` more rows of about `rowBytes` bytes each, when their count is known
     // or can be estimated before they are read.
     void reserveRows(size_t rows, qsizetype rowBytes);
+    // No rows, the buffers kept for the rows read next.
+    void clear();
 
     // Fetching ahead, for a reader that visits rows out of order: first where the row is kept,
     // then (once that has arrived) the bytes of one of its fields.

@@ -39,6 +39,9 @@ public:
 
     // Fills both lists; the first overdue line is selected (with its photo).
     void showLists(PriorityLists lists);
+    // The units the lists were read into, refilled by the next listing once these lists
+    // let them go: the buffers of a long list live as long as its window.
+    common::repositories::ReusedRows<common::repositories::PriorityUnitRows>& keptUnits() { return kept_; }
     // The model's photo (<PhotoFolder>/<model>.bmp), or none.
     void FindPic(const QString& model);
     bool hasPicture() const;
@@ -74,6 +77,7 @@ private:
     LinesModel* dueLines_ = nullptr;
     QWidget* imagePanel_ = nullptr;
     QLabel* image_ = nullptr;
+    common::repositories::ReusedRows<common::repositories::PriorityUnitRows> kept_;
 };
 
 } // namespace runval

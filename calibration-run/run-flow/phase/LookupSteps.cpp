@@ -181,7 +181,10 @@ void LookupSteps::BuildPriorityLists(int listKind) {
     };
     status(QStringLiteral("Checking instruments..."));
     common::repositories::ResultsRepository results(*basics_.run.Databases, basics_.run.Paths.ResultsPath);
-    auto units = results.priorityUnits(priorityStatuses(kind), pattern);
+    // A list shown again is read into the buffers of the one it replaces.
+    common::repositories::ReusedRows<common::repositories::PriorityUnitRows> fresh;
+    auto units =
+        results.priorityUnits(priorityStatuses(kind), pattern, priority_ ? priority_->keptUnits() : fresh);
     status(QString());
     if (!units) {
         common::helpers::ShowDatabaseError(basics_.services.dialogs, units.error().toDbError());

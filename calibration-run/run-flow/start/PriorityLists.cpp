@@ -294,6 +294,12 @@ QStringList PriorityLists::dueLines() const {
 }
 
 PriorityLists buildPriorityLists(common::repositories::PriorityUnitRows listed, const QDate& today) {
+    return buildPriorityLists(
+        std::make_shared<const common::repositories::PriorityUnitRows>(std::move(listed)), today);
+}
+
+PriorityLists buildPriorityLists(std::shared_ptr<const common::repositories::PriorityUnitRows> listed,
+                                 const QDate& today) {
     // The screen inserts each line in turn: an overdue one below the last line overdue by
     // more days (so above those overdue by as many), a due one above the first line due in
     // more days (so below those due in as many). Sorting gives the same order at once: due
@@ -302,7 +308,7 @@ PriorityLists buildPriorityLists(common::repositories::PriorityUnitRows listed, 
     PriorityDayBuckets overdue;
     PriorityDayBuckets due;
     PriorityLists lists;
-    lists.units = std::make_shared<const common::repositories::PriorityUnitRows>(std::move(listed));
+    lists.units = std::move(listed);
     const common::repositories::PriorityUnitRows& units = *lists.units;
     // Units received on one day share their date text: it is read once. The keys are views
     // of the units' own bytes, which the lists keep.

@@ -80,6 +80,8 @@ struct PriorityLists {
 // Sorts the units into the two lists in the order the screen shows them: an overdue line goes
 // above the lines overdue by as many days, a due line below those due in as many days.
 PriorityLists buildPriorityLists(common::repositories::PriorityUnitRows units, const QDate& today);
+PriorityLists buildPriorityLists(std::shared_ptr<const common::repositories::PriorityUnitRows> units,
+                                 const QDate& today);
 PriorityLists buildPriorityLists(const std::vector<common::repositories::PriorityUnit>& units,
                                  const QDate& today);
 

@@ -383,6 +383,43 @@ TEST_F(CertificateQueries, ALongListMatchesAsOneJoinOfBothTablesMatchesIt) {
     }
 }
 
+// A window that searches again keeps its buffers: each search refills a list nothing holds any
+// more, never one still shown, and finds what a search of its own finds.
+TEST_F(CertificateQueries, SearchingAgainRefillsOnlyAListNoLongerHeld) {
+    CertificateSearch accreditedOnly;
+    accreditedOnly.standard = false;
+    CertificateSearch byModel;
+    byModel.modelNo = "87V";
+    const CertificateSearch searches[] = {{}, accreditedOnly, byModel, {}, accreditedOnly};
+    CertificateSearchBuffers kept;
+    ResultsRepository results = repo();
+    std::vector<std::shared_ptr<const CertificateListings>> shown; // as the list window holds them
+    std::vector<QStringList> shownWhenFound;
+    std::vector<const CertificateListings*> reused;
+    for (size_t k = 0; k < std::size(searches); ++k) {
+        SCOPED_TRACE(k);
+        // The list window lets go of all but the last list before the next search.
+        if (shown.size() > 1)
+            shown.erase(shown.begin());
+        const auto fresh = results.searchCertificates(searches[k]);
+        const auto rows = results.searchCertificateListings(searches[k], kept);
+        ASSERT_TRUE(rows.ok() && fresh.ok());
+        EXPECT_EQ(described((*rows)->all()), described(*fresh));
+        for (size_t s = 0; s < shown.size(); ++s)
+            EXPECT_NE(rows->get(), shown[s].get());
+        reused.push_back(rows->get());
+        shown.push_back(*rows);
+        shownWhenFound.push_back(described((*rows)->all()));
+        // A list still shown reads as it did when found.
+        for (size_t s = 0; s < shown.size(); ++s)
+            EXPECT_EQ(described(shown[s]->all()), shownWhenFound[shownWhenFound.size() - shown.size() + s]);
+    }
+    // The third search on fills the buffers of the one before last.
+    EXPECT_EQ(reused[2], reused[0]);
+    EXPECT_EQ(reused[3], reused[1]);
+    EXPECT_EQ(reused[4], reused[2]);
+}
+
 TEST(CertificateListingsTest, KeepEveryFieldAsGivenNullToldFromEmpty) {
     const std::vector<CertificateListing> rows{
         {"U1", "1201", "01/02/2024", "87V", "SN1", "Acme", "Y"},

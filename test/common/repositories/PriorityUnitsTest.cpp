@@ -62,6 +62,35 @@ TEST_F(PriorityUnits, EachUnitWithItsLatestJobInStoredOrder) {
     EXPECT_FALSE(units.value().back().Cal_Duration);
 }
 
+TEST_F(PriorityUnits, AListReadAgainIntoKeptRowsHoldsOnlyItsOwnUnits) {
+    unit("U1", "E", "Acme");
+    unit("U2", "I", "Beta");
+    unit("U3", "K", "Acme");
+    job("U1", 1, "01/02/2026", "J1", 5);
+    job("U2", 1, "02/02/2026", "J2");
+    job("U3", 1, "03/02/2026", "J3", 9);
+    const auto described = [](const repositories::PriorityUnitRows& units) {
+        QStringList out;
+        for (const PriorityUnit& u : units)
+            out << u.Inst_ID + "/" + u.Job_no.value_or("-") + "/" + u.Rec_Date.value_or("-") + "/" +
+                       QString::number(u.Cal_Duration.value_or(-1));
+        return out;
+    };
+    repositories::ResultsRepository repo(connections, dir.path());
+    repositories::ReusedRows<repositories::PriorityUnitRows> kept;
+    const std::pair<QStringList, std::optional<QString>> lists[] = {{{"E", "I", "K"}, std::nullopt},
+                                                                    {{"E", "I"}, std::nullopt},
+                                                                    {{"K"}, std::nullopt},
+                                                                    {{"E", "K"}, "Acme"}};
+    for (const auto& [statuses, pattern] : lists) {
+        SCOPED_TRACE(statuses.join(',').toStdString());
+        const auto fresh = repo.priorityUnits(statuses, pattern);
+        const auto again = repo.priorityUnits(statuses, pattern, kept); // nothing holds the last list
+        ASSERT_TRUE(fresh.ok() && again.ok());
+        EXPECT_EQ(described(**again), described(*fresh));
+    }
+}
+
 TEST_F(PriorityUnits, TheCustomerIsATypedPatternBoundAsAValue) {
     unit("U1", "E", "O'Brien Ltd");
     unit("U2", "E", "Acme");
