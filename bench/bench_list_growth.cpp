@@ -3,8 +3,9 @@
 //   certificate search with the list drawn, and the priority list shown: 100k -> 1M within 11x,
 //   and within 1.5x of the same queries run raw at 1M;
 //   peak memory of a program with the 1M list open within 2x of the list's text.
-// Times are processor time (the databases are read from the page cache), of a program that
-// has shown the list twice before (its windows keep the buffers of earlier lists). The memory figures
+// Times are processor time (the databases are read from the page cache): of the first list of
+// a window just opened, and ("Again") of a window that has listed twice before and fills the
+// buffers of its earlier lists again. The memory figures
 // come from a child process per list (this program run again for one benchmark), which
 // reports its peak resident size; `base_MB` is the same child with the windows but no list.
 #include "bench/support/BenchDialogs.h"
@@ -135,20 +136,59 @@ Windows& windowsOf(const QString& folder, const std::function<bool(Windows&)>& w
     return *windows;
 }
 
-void BM_CertificateSearchShown(benchmark::State& state) {
+// The first search of a window just opened: its buffers are new. Opening and closing the
+// windows are not counted.
+template <class Windows>
+void timeFirstListing(benchmark::State& state, const char* failure,
+                      const std::function<bool(Windows&, int)>& list) {
     const int units = static_cast<int>(state.range(0));
     const QString folder = labOf(state, units);
     if (folder.isEmpty())
         return;
-    auto& windows =
-        windowsOf<CertificateWindows>(folder, [units](CertificateWindows& w) { return w.find(units); });
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto windows = std::make_unique<Windows>(folder);
+        state.ResumeTiming();
+        const bool listed = list(*windows, units);
+        state.PauseTiming();
+        windows.reset();
+        state.ResumeTiming();
+        if (!listed) {
+            state.SkipWithError(failure);
+            return;
+        }
+    }
+}
+
+// A search of a window that has searched twice before, as a user searching again does.
+template <class Windows>
+void timeListingAgain(benchmark::State& state, const char* failure,
+                      const std::function<bool(Windows&, int)>& list) {
+    const int units = static_cast<int>(state.range(0));
+    const QString folder = labOf(state, units);
+    if (folder.isEmpty())
+        return;
+    auto& windows = windowsOf<Windows>(folder, [&list, units](Windows& w) { return list(w, units); });
     for (auto _ : state)
-        if (!windows.find(units)) {
-            state.SkipWithError("search failed");
+        if (!list(windows, units)) {
+            state.SkipWithError(failure);
             return;
         }
 }
+
+bool findAll(CertificateWindows& windows, int units) {
+    return windows.find(units);
+}
+
+void BM_CertificateSearchShown(benchmark::State& state) {
+    timeFirstListing<CertificateWindows>(state, "search failed", findAll);
+}
 BENCHMARK(BM_CertificateSearchShown)->Apply(growthSizes);
+
+void BM_CertificateSearchShownAgain(benchmark::State& state) {
+    timeListingAgain<CertificateWindows>(state, "search failed", findAll);
+}
+BENCHMARK(BM_CertificateSearchShownAgain)->Apply(growthSizes);
 
 // The floor: the search's two statements (every unit's list fields, every numbered
 // certificate in the list's order).
@@ -187,19 +227,19 @@ struct PriorityWindow {
     }
 };
 
+bool showAll(PriorityWindow& window, int units) {
+    return window.show(units);
+}
+
 void BM_PriorityListShown(benchmark::State& state) {
-    const int units = static_cast<int>(state.range(0));
-    const QString folder = labOf(state, units);
-    if (folder.isEmpty())
-        return;
-    auto& window = windowsOf<PriorityWindow>(folder, [units](PriorityWindow& w) { return w.show(units); });
-    for (auto _ : state)
-        if (!window.show(units)) {
-            state.SkipWithError("list failed");
-            return;
-        }
+    timeFirstListing<PriorityWindow>(state, "list failed", showAll);
 }
 BENCHMARK(BM_PriorityListShown)->Apply(growthSizes);
+
+void BM_PriorityListShownAgain(benchmark::State& state) {
+    timeListingAgain<PriorityWindow>(state, "list failed", showAll);
+}
+BENCHMARK(BM_PriorityListShownAgain)->Apply(growthSizes);
 
 // The floor: the list's query (each active unit with its latest job).
 void BM_PriorityListRawFloor(benchmark::State& state) {
