@@ -547,13 +547,18 @@ TEST(StartupTest, WarningsOptionShowsTheTraceabilityListAfterTheLogin) {
 
 namespace {
 
+// The main window's services over the harness's doubles and its ports.
+runval::IdentFormHostServices mainWindowServices(StartupHarness& h) {
+    runval::IdentFormHostServices services{h.dialogs, h.clock, h.processes, h.sounds};
+    services.ports = &h.programPorts();
+    return services;
+}
+
 // The real main window behind start-up.
 TEST(StartupWithMainWindowTest, TheDemoLabEndsWithTheMainWindowShownAsRunval) {
     StartupHarness h;
     ASSERT_TRUE(h.lab.ok());
-    runval::IdentFormHostServices services{h.dialogs, h.clock, h.processes, h.sounds};
-    services.ports = &h.programPorts();
-    runval::IdentFormHost host(h.run, services);
+    runval::IdentFormHost host(h.run, mainWindowServices(h));
     Startup startup(h.run, h.services(), host, h.standardDrivers(), h.lab.programs());
     ASSERT_EQ(startup.run(), Startup::Result::Ready);
     ASSERT_NE(host.form(), nullptr);
@@ -575,9 +580,7 @@ TEST(StartupWithMainWindowTest, TheLoginSeesTheUserDatabaseStartUpCreated) {
     for (const QString& name : spellings(h.lab.certificates(), "UserDB.mdb"))
         QFile::remove(h.lab.certificates() + "/" + name);
     h.run.CurrentUserLevel = QStringLiteral("OPERATOR");
-    runval::IdentFormHostServices services{h.dialogs, h.clock, h.processes, h.sounds};
-    services.ports = &h.programPorts();
-    runval::IdentFormHost host(h.run, services);
+    runval::IdentFormHost host(h.run, mainWindowServices(h));
     Startup startup(h.run, h.services(), host, h.standardDrivers(), h.lab.programs());
     ASSERT_EQ(startup.run(), Startup::Result::Ready);
     EXPECT_EQ(spellings(h.lab.certificates(), "UserDB.mdb").size(), 1);
@@ -591,9 +594,7 @@ TEST(StartupWithMainWindowTest, TheLoginSeesTheUserDatabaseStartUpCreated) {
 TEST(StartupWithMainWindowTest, AStartListsNoFolderTwiceAndTheMenusThenSeeTheFolderAsItIs) {
     StartupHarness h;
     ASSERT_TRUE(h.lab.ok());
-    runval::IdentFormHostServices services{h.dialogs, h.clock, h.processes, h.sounds};
-    services.ports = &h.programPorts();
-    runval::IdentFormHost host(h.run, services);
+    runval::IdentFormHost host(h.run, mainWindowServices(h));
     Startup startup(h.run, h.services(), host, h.standardDrivers(), h.lab.programs());
     QStringList listed;
     common::files::setListFaultHook([&listed](const QString& folder) {
