@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace common::repositories {
 
@@ -11,7 +13,9 @@ namespace {
 
 // The room made before each row is read: more than a unit's or a certificate's row takes.
 constexpr qsizetype kListingRowRoom = 1024;
-// A first estimate of a certificate's row (its number, date and mark).
+// First estimates of a unit's row (its ID, model, serial number and customer) and of a
+// certificate's (its number, date and mark).
+constexpr qsizetype kUnitRowBytes = 64;
 constexpr qsizetype kCertificateRowBytes = 32;
 
 bool sameBytes(QByteArrayView a, QByteArrayView b) {
@@ -62,29 +66,91 @@ struct CertificateUnitSlot {
     quint32 tag = 0;
 };
 
-// The NOCASE key of UTF-8 `text` appended to `out` as db::appendNocaseKey makes it, in one
-// pass over an ASCII text (most IDs): its letters folded as they are copied.
-void appendCertificateUnitKey(QByteArrayView text, QByteArray& out) {
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
-    char* key = out.data() + at;
-    for (qsizetype k = 0; k < text.size(); ++k) {
-        const char c = text[k];
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            out.resize(at);
-            db::appendNocaseKey(text, out);
-            return;
+// ---------------------------------------------------------------- unit IDs by their NOCASE keys
+// Most IDs are ASCII, whose NOCASE key is the ID with its letters A-Z lowered: such an ID is
+// hashed and compared eight bytes at a time as it stands, its key never made. Another ID
+// goes through its key (db::appendNocaseKey), hashed the same way, so that equal keys have
+// equal hashes whichever way they were reached.
+
+constexpr quint64 kEveryByte = 0x0101010101010101ULL;
+constexpr quint64 kHighBits = kEveryByte * 0x80;
+
+// Eight ASCII bytes with the letters A-Z lowered at once (no byte carries into the next,
+// each being under 0x80).
+quint64 loweredWord(quint64 word) {
+    const quint64 fromA = word + kEveryByte * (0x80 - 'A');
+    const quint64 pastZ = word + kEveryByte * (0x80 - 'Z' - 1);
+    return word | (((fromA & ~pastZ) & kHighBits) >> 2);
+}
+
+// The eight bytes of `text` from `at`, those past its end zero.
+quint64 wordOf(QByteArrayView text, qsizetype at) {
+    quint64 word = 0;
+    std::memcpy(&word, text.data() + at, static_cast<size_t>(std::min<qsizetype>(8, text.size() - at)));
+    return word;
+}
+
+// The hash of `text`, each word lowered first when `lower`; nullopt when `lower` and the
+// text is not ASCII.
+std::optional<quint64> hashOfWords(QByteArrayView text, bool lower) {
+    quint64 h = static_cast<quint64>(text.size()) * 0x9E3779B97F4A7C15ULL;
+    for (qsizetype at = 0; at < text.size(); at += 8) {
+        quint64 word = wordOf(text, at);
+        if (lower) {
+            if (word & kHighBits)
+                return std::nullopt;
+            word = loweredWord(word);
         }
-        key[k] = asciiLower(c);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 31;
     }
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    return h;
+}
+
+// The hash of the NOCASE key of unit ID `id` (`scratch` holds its key when it is not ASCII).
+quint64 hashOfUnitId(QByteArrayView id, QByteArray& scratch) {
+    if (const auto ascii = hashOfWords(id, true))
+        return *ascii;
+    scratch.resize(0);
+    db::appendNocaseKey(id, scratch);
+    return *hashOfWords(scratch, false);
+}
+
+// Unit IDs `a` and `b` have the same NOCASE key. Two ASCII IDs are compared as they stand;
+// where one is not ASCII, their keys are made in `scratch` and `other`. An ASCII word that
+// differs ends the comparison: every byte before it is one character of both, so their keys
+// differ at that character too.
+bool sameUnitKey(QByteArrayView a, QByteArrayView b, QByteArray& scratch, QByteArray& other) {
+    if (a.size() == b.size()) {
+        bool ascii = true;
+        for (qsizetype at = 0; at < a.size() && ascii; at += 8) {
+            const quint64 wordA = wordOf(a, at);
+            const quint64 wordB = wordOf(b, at);
+            ascii = ((wordA | wordB) & kHighBits) == 0;
+            if (ascii && loweredWord(wordA) != loweredWord(wordB))
+                return false;
+        }
+        if (ascii)
+            return true;
+    } else if (isAscii(a) && isAscii(b)) {
+        return false;
+    }
+    scratch.resize(0);
+    db::appendNocaseKey(a, scratch);
+    other.resize(0);
+    db::appendNocaseKey(b, other);
+    return scratch == other;
 }
 
 } // namespace
 
 struct CertificateListings::MatchTables {
     std::vector<CertificateUnitSlot> unitSlots;
-    std::vector<int> nextAlike;
-    QByteArray scratch; // keys made for a comparison
+    std::vector<int> nextAlike; // empty while no two IDs are alike
+    QByteArray scratch;         // keys made for a comparison
     QByteArray other;
 };
 
@@ -94,8 +160,8 @@ CertificateSearchBuffers::~CertificateSearchBuffers() = default;
 
 // An open-addressing table of the units by the NOCASE key of their Inst_ID; units whose IDs
 // are alike follow one another in a chain, in the order read. A slot holds a unit and a tag
-// of its key's hash, eight bytes, and a unit's key is made again from its ID only when a tag
-// matches: a table of a million units takes 16 MB. The slots a run of look-ups needs are
+// of its key's hash, eight bytes, and a unit's ID is compared only when a tag matches: a
+// table of a million units takes 16 MB. The slots a run of look-ups needs are
 // fetched ahead of them, the table being larger than the processor's nearer caches. Its
 // tables are the caller's, filled again by each search.
 class CertificateListings::UnitIndex {
@@ -112,15 +178,16 @@ public:
             capacity *= 2;
             ++bits_;
         }
+        reserveLarge(t_.unitSlots, capacity);
         t_.unitSlots.assign(capacity, CertificateUnitSlot{});
-        t_.nextAlike.assign(units.size(), -1);
+        t_.nextAlike.clear();
         // Each key's hash made kAhead units before its insertion, and its slot fetched then
         // (a Null ID equals nothing and is not inserted).
         std::array<quint64, kAhead> ahead{};
         const auto hashAhead = [&](size_t unit) {
             if (units.isNull(unit, 0))
                 return;
-            ahead[unit % kAhead] = hashOf(keyOf(static_cast<int>(unit), t_.scratch));
+            ahead[unit % kAhead] = hashOfUnitId(units.bytes(unit, 0), t_.scratch);
             prefetch(ahead[unit % kAhead]);
         };
         for (size_t unit = 0; unit < std::min(kAhead, units.size()); ++unit)
@@ -134,7 +201,6 @@ public:
         }
     }
 
-    static quint64 hashOf(QByteArrayView key) { return qHash(key); }
     void prefetch(quint64 hash) const { __builtin_prefetch(&t_.unitSlots[slotOf(hash)]); }
     // The unit a look-up of `hash` compares first (its slot already fetched), unchecked; -1
     // when none: its ID can then be fetched ahead of the look-up.
@@ -146,45 +212,28 @@ public:
                 return slot.unit;
         }
     }
-    // The first unit whose ID has `key`; -1 when none.
-    int find(QByteArrayView key, quint64 hash) const {
+    // The first unit whose ID has the NOCASE key of `id` (whose hash is `hash`); -1 when none.
+    int find(QByteArrayView id, quint64 hash) const {
         const quint32 tag = tagOf(hash);
         for (size_t s = slotOf(hash);; s = (s + 1) & (t_.unitSlots.size() - 1)) {
             const CertificateUnitSlot& slot = t_.unitSlots[s];
-            if (slot.unit < 0 || (slot.tag == tag && hasKey(slot.unit, key)))
+            if (slot.unit < 0 || (slot.tag == tag && sameUnitKey(idOf(slot.unit), id, t_.scratch, t_.other)))
                 return slot.unit;
         }
     }
-    int nextAlike(int unit) const { return t_.nextAlike[static_cast<size_t>(unit)]; }
+    int nextAlike(int unit) const {
+        return t_.nextAlike.empty() ? -1 : t_.nextAlike[static_cast<size_t>(unit)];
+    }
 
 private:
-    // Qt's hash spread over the table's bits (its low bits alone repeat for IDs alike), and
-    // its high half as the tag.
+    // The hash spread over the table's bits, and its two halves folded as the tag.
     size_t slotOf(quint64 hash) const {
         return static_cast<size_t>((hash * 0x9E3779B97F4A7C15ULL) >> (64 - bits_));
     }
     static quint32 tagOf(quint64 hash) {
         return static_cast<quint32>(hash >> 32) ^ static_cast<quint32>(hash);
     }
-    // The NOCASE key of the unit's ID, made in `out`.
-    QByteArrayView keyOf(int unit, QByteArray& out) const {
-        out.resize(0);
-        appendCertificateUnitKey(units_.bytes(static_cast<size_t>(unit), 0), out);
-        return out;
-    }
-    // The unit's ID has the NOCASE key `key`: an ASCII ID is compared letter by letter with
-    // it (its key is the ID with ASCII letters folded), another through its key.
-    bool hasKey(int unit, QByteArrayView key) const {
-        const QByteArrayView id = units_.bytes(static_cast<size_t>(unit), 0);
-        if (!isAscii(id))
-            return keyOf(unit, t_.scratch) == key;
-        if (id.size() != key.size())
-            return false;
-        for (qsizetype k = 0; k < id.size(); ++k)
-            if (asciiLower(id[k]) != key[k])
-                return false;
-        return true;
-    }
+    QByteArrayView idOf(int unit) const { return units_.bytes(static_cast<size_t>(unit), 0); }
     void insert(int unit, quint64 hash) {
         const quint32 tag = tagOf(hash);
         for (size_t s = slotOf(hash);; s = (s + 1) & (t_.unitSlots.size() - 1)) {
@@ -194,7 +243,11 @@ private:
                 slot.tag = tag;
                 return;
             }
-            if (slot.tag == tag && keyOf(slot.unit, t_.scratch) == keyOf(unit, t_.other)) {
+            if (slot.tag == tag && sameUnitKey(idOf(slot.unit), idOf(unit), t_.scratch, t_.other)) {
+                if (t_.nextAlike.empty()) { // the first IDs alike: the chains made now
+                    reserveLarge(t_.nextAlike, units_.size());
+                    t_.nextAlike.assign(units_.size(), -1);
+                }
                 int last = slot.unit;
                 while (t_.nextAlike[static_cast<size_t>(last)] >= 0)
                     last = t_.nextAlike[static_cast<size_t>(last)];
@@ -329,8 +382,9 @@ CertificateListings CertificateListings::joined(db::Statement& units, db::Statem
 }
 
 void CertificateListings::join(db::Statement& units, db::Statement& certificates, CertificateListings& out,
-                               MatchTables& tables) {
+                               MatchTables& tables, size_t unitsExpected) {
     out.clear();
+    out.units_.reserveRows(unitsExpected, kUnitRowBytes);
     // The certificates' statement runs first and holds the file's read lock while the units
     // are read: both are read from one state of the file, as one statement would be.
     if (!certificates.next())
@@ -344,12 +398,12 @@ void CertificateListings::join(db::Statement& units, db::Statement& certificates
     // Most units have one certificate or a few.
     const size_t expected = out.units_.size();
     out.certificates_.reserveRows(expected, kCertificateRowBytes);
-    out.unitOf_.reserve(expected);
-    out.certificateOf_.reserve(expected);
+    reserveLarge(out.unitOf_, expected);
+    reserveLarge(out.certificateOf_, expected);
     // Each certificate is matched to its units kAhead certificates after it is read, its
     // slot fetched meanwhile; a certificate with a Null ID joins no unit and is not kept.
     struct Pending {
-        QByteArray key;
+        QByteArray id;
         quint64 hash = 0;
         int certificate = -1;
         int likelyUnit = -1;
@@ -358,7 +412,7 @@ void CertificateListings::join(db::Statement& units, db::Statement& certificates
     size_t read = 0;
     size_t firstOfCertificate = 0;
     const auto match = [&](const Pending& p) {
-        for (int unit = index.find(p.key, p.hash); unit >= 0; unit = index.nextAlike(unit)) {
+        for (int unit = index.find(p.id, p.hash); unit >= 0; unit = index.nextAlike(unit)) {
             out.unitOf_.push_back(unit);
             out.certificateOf_.push_back(p.certificate);
             out.keepOnce(firstOfCertificate);
@@ -383,9 +437,8 @@ void CertificateListings::join(db::Statement& units, db::Statement& certificates
             if (p.likelyUnit >= 0)
                 out.units_.prefetchRow(static_cast<size_t>(p.likelyUnit));
         }
-        next.key.resize(0);
-        appendCertificateUnitKey(id, next.key);
-        next.hash = UnitIndex::hashOf(next.key);
+        next.hash = hashOfUnitId(id, tables.scratch);
+        std::swap(next.id, id); // the ID kept for the look-up, its old buffer read into next
         next.certificate = static_cast<int>(out.certificates_.size());
         index.prefetch(next.hash);
         out.certificates_.makeRoom(kListingRowRoom);

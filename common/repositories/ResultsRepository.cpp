@@ -315,6 +315,12 @@ Result<CertificateListings> ResultsRepository::searchCertificateListings(const C
     return std::move(*std::const_pointer_cast<CertificateListings>(listings));
 }
 
+namespace {
+// The most units a search makes room for before reading them; a larger file's are read into
+// room that grows as they come.
+constexpr qint64 kMostUnitsReserved = 4'000'000;
+} // namespace
+
 Result<std::shared_ptr<const CertificateListings>>
 ResultsRepository::searchCertificateListings(const CertificateSearch& search,
                                              CertificateSearchBuffers& kept) {
@@ -361,10 +367,20 @@ ResultsRepository::searchCertificateListings(const CertificateSearch& search,
                 st.bind(parameter, value);
             return st;
         };
+        // Room for the units is made once, before they are read: the highest rowid, found in
+        // one step down the table, counts them (or a few more where some were deleted).
+        size_t unitsExpected = 0;
+        {
+            auto highest = open().prepare(QStringLiteral("SELECT max(rowid) FROM Instruments"));
+            if (highest.next())
+                unitsExpected =
+                    static_cast<size_t>(std::clamp<qint64>(highest.integer(0), 0, kMostUnitsReserved));
+            highest.reset();
+        }
         auto unitRows = prepared(unitSql, units);
         auto certificateRows = prepared(certificateSql, certificates);
         std::shared_ptr<CertificateListings> rows = kept.listings.take();
-        CertificateListings::join(unitRows, certificateRows, *rows, *kept.tables);
+        CertificateListings::join(unitRows, certificateRows, *rows, *kept.tables, unitsExpected);
         return kept.listings.handOut(std::move(rows));
     });
 }

@@ -79,10 +79,11 @@ public:
     // read from one state of the file.
     static CertificateListings joined(db::Statement& units, db::Statement& certificates);
     // The same rows read into `into` (emptied first, its room kept), the units matched in
-    // `tables`: both kept by a caller that searches again.
+    // `tables`: both kept by a caller that searches again. Room is made at once for about
+    // `unitsExpected` units, when their number can be told before they are read.
     struct MatchTables;
     static void join(db::Statement& units, db::Statement& certificates, CertificateListings& into,
-                     MatchTables& tables);
+                     MatchTables& tables, size_t unitsExpected = 0);
     // No rows, the room kept for the next search.
     void clear();
 

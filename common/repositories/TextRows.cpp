@@ -1,5 +1,8 @@
 #include "common/repositories/TextRows.h"
 
+#include <cstdint>
+#include <sys/mman.h>
+
 namespace common::repositories {
 
 qsizetype TextRows::fieldLength(size_t k) const {
@@ -27,11 +30,27 @@ Text TextRows::text(size_t row, size_t field) const {
     return value.isEmpty() ? QStringLiteral("") : QString::fromUtf8(value);
 }
 
+void adviseHugePages(const void* data, size_t bytes) {
+    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+    const auto from = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t begin = (from + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (from + bytes) & ~(kHugePage - 1);
+    if (begin < end)
+        static_cast<void>(madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE));
+}
+
+void TextRows::reserveText(qsizetype bytes) {
+    if (utf8.capacity() >= bytes)
+        return;
+    utf8.reserve(bytes);
+    adviseHugePages(utf8.constData(), static_cast<size_t>(utf8.capacity()));
+}
+
 void TextRows::reserveRows(size_t rows, qsizetype rowBytes) {
-    starts_.reserve(starts_.size() + rows);
-    lengths_.reserve(lengths_.size() + rows * fields);
-    nulls_.reserve(nulls_.size() + rows);
-    utf8.reserve(utf8.size() + static_cast<qsizetype>(rows) * rowBytes);
+    reserveLarge(starts_, starts_.size() + rows);
+    reserveLarge(lengths_, lengths_.size() + rows * fields);
+    reserveLarge(nulls_, nulls_.size() + rows);
+    reserveText(utf8.size() + static_cast<qsizetype>(rows) * rowBytes);
 }
 
 void TextRows::clear() {

@@ -13,6 +13,20 @@
 
 namespace common::repositories {
 
+// Asks the kernel to back the whole 2 MB stretches of a large buffer not yet written with
+// huge pages: a list of a million rows then faults in a few hundred pages instead of some
+// thirty thousand, and its look-ups miss the address cache less. Advice only: where it is
+// refused the buffer works as before.
+void adviseHugePages(const void* data, size_t bytes);
+
+// Room for `count` items in `items`, a large new buffer advised as above before it is written.
+template <class T> void reserveLarge(std::vector<T>& items, size_t count) {
+    if (items.capacity() >= count)
+        return;
+    items.reserve(count);
+    adviseHugePages(items.data(), items.capacity() * sizeof(T));
+}
+
 struct TextRows {
     explicit TextRows(size_t fieldCount) : fields(fieldCount) {}
     size_t fields;
@@ -50,7 +64,7 @@ struct TextRows {
     // piece grows in small steps and copies itself each time. Call it once per row.
     void makeRoom(qsizetype rowBytes) {
         if (utf8.capacity() - utf8.size() < rowBytes)
-            utf8.reserve(std::max(utf8.capacity() * 2, utf8.size() + rowBytes));
+            reserveText(std::max(utf8.capacity() * 2, utf8.size() + rowBytes));
     }
     // Room for `rows` more rows of about `rowBytes` bytes each, when their count is known
     // or can be estimated before they are read.
@@ -72,6 +86,7 @@ private:
     // kLongField bytes or more is marked so and its length kept apart.
     static constexpr quint16 kLongField = 0xFFFF;
     qsizetype fieldLength(size_t k) const;
+    void reserveText(qsizetype bytes);
 
     std::vector<qsizetype> starts_;                         // per row
     std::vector<quint16> lengths_;                          // `fields` per row

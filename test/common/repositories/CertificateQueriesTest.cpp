@@ -383,6 +383,35 @@ TEST_F(CertificateQueries, ALongListMatchesAsOneJoinOfBothTablesMatchesIt) {
     }
 }
 
+// IDs are matched ignoring the case of letters only: the characters just outside A-Z and a-z
+// ("@[" and "`{") stay apart, in the first eight bytes of an ID and past them.
+TEST_F(CertificateQueries, UnitIDsMatchIgnoringTheCaseOfLettersOnly) {
+    unit("Ab@[x-12345678", "M1", "S1", "C1");
+    unit("Q-1234567@", "M2", "S2", "C2");
+    unit("Q-1234567[", "M3", "S3", "C3");
+    cert("aB@[X-12345678", 1, "3001", "Y", "01/02/2024");
+    cert("q-1234567@", 1, "3002", "Y", "01/02/2024");
+    cert("q-1234567[", 1, "3003", "Y", "01/02/2024");
+    {
+        // Spellings that differ in a character beside the letters: no unit has them.
+        auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+        db.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        schema::insertRow(db, "Calibrations",
+                          {{"Inst_ID", "Ab`{x-12345678"}, {"Cal_Ref", 2}, {"Cert_No", "3004"}});
+        schema::insertRow(db, "Calibrations",
+                          {{"Inst_ID", "q-1234567`"}, {"Cal_Ref", 2}, {"Cert_No", "3005"}});
+        schema::insertRow(db, "Calibrations",
+                          {{"Inst_ID", "q-1234567{"}, {"Cal_Ref", 2}, {"Cert_No", "3006"}});
+    }
+    CertificateSearch numbered;
+    numbered.certNo = "300*";
+    EXPECT_EQ(found(numbered), (QStringList{"Q-1234567[/3003", "Q-1234567@/3002", "Ab@[x-12345678/3001"}));
+    auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+    const auto rows = repo().searchCertificates(numbered);
+    ASSERT_TRUE(rows.ok());
+    EXPECT_EQ(described(*rows), described(listedByOneJoin(db, numbered)));
+}
+
 // A window that searches again keeps its buffers: each search refills a list nothing holds any
 // more, never one still shown, and finds what a search of its own finds.
 TEST_F(CertificateQueries, SearchingAgainRefillsOnlyAListNoLongerHeld) {
