@@ -1,6 +1,7 @@
 // Start-up of Runval on small lab trees: the splash log, each failure that ends the
 // program with its box, the GPIB start and the standards' initialisation, the user
 // database and the hand-over to the main window.
+#include "PaintCounter.h"
 #include "StartupHarness.h"
 
 #include "calibration-run/app/startup/IdentFormHost.h"
@@ -622,19 +623,6 @@ TEST(StartupWithMainWindowTest, AStartListsNoFolderTwiceAndTheMenusThenSeeTheFol
 
 // The splash window's progress log: lines that follow each other quickly are painted together,
 // a line after a slow step at once, and the whole log before the window is raised for its pause.
-// Counts the paint events a widget receives.
-class SplashLogPaints : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 TEST(StartupProgressTest, TheLogIsPaintedAfterASlowStepAndWholeBeforeThePause) {
     testsupport::LabFixture lab;
     ASSERT_TRUE(lab.ok());
@@ -650,7 +638,7 @@ TEST(StartupProgressTest, TheLogIsPaintedAfterASlowStepAndWholeBeforeThePause) {
     ASSERT_NE(progress.window(), nullptr);
     auto* log = progress.window()->findChild<QLabel*>(QStringLiteral("StatusLab"));
     ASSERT_NE(log, nullptr);
-    SplashLogPaints counter;
+    testsupport::PaintCounter counter;
     log->installEventFilter(&counter);
 
     // Straight after the opening's paint: kept for the next one.
