@@ -490,6 +490,7 @@ bool Startup::startGpib() {
     default:
         break;
     }
+    progress_.paintLog();
     steps_.gpib([&] { common::helpers::PauseSeconds(services_.clock, GpibSettlingSeconds); });
     progress_.setBusy(false);
     return true;

@@ -7,7 +7,10 @@ namespace runval {
 
 namespace {
 const QString kProgressLineEnd = QStringLiteral("\n");
-}
+// Lines logged within this time of the last paint of the log wait for the next one: a
+// start-up's steps follow each other faster than a reader could follow the lines.
+constexpr qint64 kLogPaintIntervalMs = 100;
+} // namespace
 
 StartupProgress::StartupProgress(RunContext& run, common::Clock& clock) : run_(run), clock_(clock) {}
 
@@ -24,7 +27,9 @@ void StartupProgress::open(const QString& text) {
     clock_.processEvents();
     if (!window_->painted())
         window_->repaint();
-    log(text);
+    window_->appendLog(text);
+    log_ += text;
+    logPaintedAtMs_ = clock_.monotonicMs();
 }
 
 void StartupProgress::close() {
@@ -36,8 +41,13 @@ void StartupProgress::close() {
 
 void StartupProgress::log(const QString& text) {
     log_ += text;
-    if (window_)
-        window_->appendLog(text);
+    if (!window_)
+        return;
+    window_->appendLogLater(text);
+    if (const qint64 now = clock_.monotonicMs(); now - logPaintedAtMs_ >= kLogPaintIntervalMs) {
+        window_->paintLog();
+        logPaintedAtMs_ = now;
+    }
 }
 
 void StartupProgress::logOnce(const QString& line) {
@@ -50,9 +60,18 @@ void StartupProgress::setBusy(bool busy) {
         window_->setBusy(busy);
 }
 
+void StartupProgress::paintLog() {
+    if (!window_)
+        return;
+    window_->paintLog();
+    logPaintedAtMs_ = clock_.monotonicMs();
+}
+
 void StartupProgress::raise() {
-    if (window_)
-        window_->raise();
+    if (!window_)
+        return;
+    window_->raise();
+    paintLog();
 }
 
 ProtForm* StartupProgress::window() const {

@@ -117,8 +117,20 @@ void ProtForm::paintEvent(QPaintEvent* event) {
 }
 
 void ProtForm::appendLog(const QString& text) {
+    appendLogLater(text);
+    paintLog();
+}
+
+void ProtForm::appendLogLater(const QString& text) {
     log_ += text;
     statusLab_->setText(log_);
+    logUnpainted_ = true;
+}
+
+void ProtForm::paintLog() {
+    if (!logUnpainted_)
+        return;
+    logUnpainted_ = false;
     statusLab_->repaint();
 }
 

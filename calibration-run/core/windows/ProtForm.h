@@ -31,6 +31,10 @@ public:
 
     // Appends text to the progress log and repaints it.
     void appendLog(const QString& text);
+    // Appends text to the progress log, painted with the window's next paint or paintLog().
+    void appendLogLater(const QString& text);
+    // Paints the progress log now, if it changed since it was last painted.
+    void paintLog();
     QString logText() const;
     bool logContains(const QString& text) const;
     // The hourglass pointer over the window (or the default one).
@@ -59,6 +63,7 @@ private:
     QString log_;
     bool distributorLogo_ = false;
     bool painted_ = false;
+    bool logUnpainted_ = false; // the log changed since statusLab_ was last repainted
 
     QLabel* image4_ = nullptr;
     QFrame* shape1_ = nullptr;

@@ -1,9 +1,11 @@
 // Start-up of Runval on small lab trees: the splash log, each failure that ends the
 // program with its box, the GPIB start and the standards' initialisation, the user
 // database and the hand-over to the main window.
+#include "PaintCounter.h"
 #include "StartupHarness.h"
 
 #include "calibration-run/app/startup/IdentFormHost.h"
+#include "calibration-run/app/startup/StartupProgress.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/menus/MenuStates.h"
 #include "calibration-run/core/windows/ProtForm.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 
@@ -616,6 +619,49 @@ TEST(StartupWithMainWindowTest, AStartListsNoFolderTwiceAndTheMenusThenSeeTheFol
     host.form()->SetMenuState(MenuStates::EnterCal);
     EXPECT_TRUE(reset->isVisible());
     host.window()->hide();
+}
+
+// The splash window's progress log: lines that follow each other quickly are painted together,
+// a line after a slow step at once, and the whole log before the window is raised for its pause.
+TEST(StartupProgressTest, TheLogIsPaintedAfterASlowStepAndWholeBeforeThePause) {
+    testsupport::LabFixture lab;
+    ASSERT_TRUE(lab.ok());
+    RunContext run;
+    run.Paths.DataPath = lab.programs();
+    run.Paths.ResultsPath = lab.certificates();
+    run.Paths.VersionText = Startup::versionText();
+    run.Paths.LanguageName = QStringLiteral("English");
+    common::VirtualClock clock;
+    StartupProgress progress(run, clock);
+
+    progress.open(QStringLiteral("Reading setup file...O.K.\n"));
+    ASSERT_NE(progress.window(), nullptr);
+    auto* log = progress.window()->findChild<QLabel*>(QStringLiteral("StatusLab"));
+    ASSERT_NE(log, nullptr);
+    testsupport::PaintCounter counter;
+    log->installEventFilter(&counter);
+
+    // Straight after the opening's paint: kept for the next one.
+    progress.log(QStringLiteral("Certificates found O.K.\n"));
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(log->text(), QStringLiteral("Reading setup file...O.K.\nCertificates found O.K.\n"));
+
+    // A step that took a while: the line shows at once.
+    clock.pauseSeconds(0.5);
+    progress.log(QStringLiteral("Procedures found O.K.\n"));
+    EXPECT_EQ(counter.paints, 1);
+
+    // The last line comes quickly, and is painted when the window is raised for its pause.
+    progress.log(QStringLiteral("Ready."));
+    EXPECT_EQ(counter.paints, 1);
+    progress.raise();
+    EXPECT_EQ(counter.paints, 2);
+    EXPECT_TRUE(log->text().endsWith(QStringLiteral("Procedures found O.K.\nReady.")));
+    EXPECT_EQ(progress.text(), progress.window()->logText());
+
+    // Nothing new since: raising again paints nothing more.
+    progress.paintLog();
+    EXPECT_EQ(counter.paints, 2);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "calibration-run/instruments/drivers/PressureController.h"
 #include "common/services/Clock.h"
 
+#include "PaintCounter.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "SimPressureController.h"
@@ -60,19 +61,6 @@ TEST(StatFormStatusWindow, ShowsTheDetectionAndGoesWithItsBusyPointer) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "a second close restores nothing more";
 }
 
-// Counts the paint events of a widget.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // The pressure controller's wait in STATFORM: the caption gives the direction, the bar
 // follows the pressure up to the set point and is painted at every reading while the wait
 // runs on the virtual clock, and the window goes with the busy pointer when the pressure
@@ -87,7 +75,7 @@ TEST(StatFormStatusWindow, ThePressureWaitShowsItsProgressAndKeepsPainting) {
     controller.setPoint = 2;
     Dpi515Controller dpi(controller, clock, status, run.Instruments);
 
-    PaintCounter painted;
+    testsupport::PaintCounter painted;
     QStringList captions;
     std::vector<int> bar;
     std::vector<int> paintsAtReading;
