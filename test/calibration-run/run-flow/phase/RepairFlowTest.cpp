@@ -5,6 +5,7 @@
 #include "calibration-run/run-flow/phase/RunFlowFixture.h"
 
 #include <gtest/gtest.h>
+#include <QLabel>
 #include <QListWidget>
 
 namespace {
