@@ -1,6 +1,7 @@
 #include "common/gui/SplashParts.h"
 
 #include "common/files/FileLayer.h"
+#include "common/services/Clock.h"
 
 #include <QFrame>
 #include <QImageReader>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QWindow>
 
 namespace common::gui {
 
@@ -102,6 +104,21 @@ bool showDistributorLogo(QLabel* label, const QString& folder, const QSize& boun
     label->setScaledContents(true);
     label->show();
     return true;
+}
+
+bool showOnScreen(QWidget& window, common::Clock& clock, double limitSeconds) {
+    window.show();
+    const auto onScreen = [&window] {
+        const QWindow* handle = window.windowHandle();
+        return handle != nullptr && handle->isExposed();
+    };
+    clock.processEvents();
+    // Exposure paints the window; it is only painted here when the window system never
+    // showed it within the limit.
+    if (onScreen() || clock.waitWithEvents(limitSeconds, onScreen))
+        return true;
+    window.repaint();
+    return false;
 }
 
 } // namespace common::gui

@@ -12,6 +12,10 @@ class QFrame;
 class QLabel;
 class QWidget;
 
+namespace common {
+class Clock;
+}
+
 namespace common::gui {
 
 // The splash windows' title colour.
@@ -46,5 +50,12 @@ QLabel* splashTitle(QWidget* parent, const QString& name, const QString& text, d
 // the label, at most `bound` in size. False (the label unchanged) when there is no such
 // picture or it cannot be read.
 bool showDistributorLogo(QLabel* label, const QString& folder, const QSize& bound);
+
+// Shows a window that a wait letting no events run will follow (a splash), and lets window
+// events run until the window system has put it on the screen, for at most `limitSeconds`
+// on the clock. A window painted before the window system has mapped it stays blank until
+// events run again; a platform that maps at once costs one event pump. A window still not
+// on the screen at the limit is painted where it stands. True when it was put on the screen.
+bool showOnScreen(QWidget& window, common::Clock& clock, double limitSeconds = 2.0);
 
 } // namespace common::gui

@@ -2,7 +2,7 @@
 
 #include "display-vadod/app/PassForm.h"
 
-#include <QApplication>
+#include "common/gui/SplashParts.h"
 
 namespace zuriv {
 
@@ -11,9 +11,8 @@ ZurivProgram::ZurivProgram(const ZurivContext& context) : context_(context), mod
 VadodForm& ZurivProgram::Main() {
     {
         PassForm splash(PassForm::Mode::Splash);
-        splash.show();
-        // Paint the splash before the wait, which lets no events run.
-        QApplication::processEvents();
+        // On the screen before the wait, which lets no events run.
+        common::gui::showOnScreen(splash, *context_.clock);
         VadodMod::PauseSeconds(*context_.clock, 2.0);
         splash.close();
     }

@@ -1,6 +1,7 @@
 #include "calibration-run/app/startup/StartupProgress.h"
 
 #include "calibration-run/core/windows/ProtForm.h"
+#include "common/gui/SplashParts.h"
 #include "common/services/Clock.h"
 
 namespace runval {
@@ -21,12 +22,9 @@ StartupProgress::~StartupProgress() {
 void StartupProgress::open(const QString& text) {
     window_ = new ProtForm(run_);
     window_->setBusy(true);
-    window_->show();
-    // Once, so that the window is mapped and can paint its log from here on. A platform
-    // that maps it at once has painted it by now; on another it is painted here.
-    clock_.processEvents();
-    if (!window_->painted())
-        window_->repaint();
+    // On the screen before anything is logged: the log is painted from here on without
+    // letting events run.
+    common::gui::showOnScreen(*window_, clock_);
     window_->appendLog(text);
     log_ += text;
     logPaintedAtMs_ = clock_.monotonicMs();

@@ -111,11 +111,6 @@ void ProtForm::InitLang() {
     common::gui::applyCaptions(this, table, {{QStringLiteral("OK"), QStringLiteral("OKBut")}});
 }
 
-void ProtForm::paintEvent(QPaintEvent* event) {
-    painted_ = true;
-    QDialog::paintEvent(event);
-}
-
 void ProtForm::appendLog(const QString& text) {
     appendLogLater(text);
     paintLog();

@@ -49,11 +49,6 @@ public:
     QPushButton* okBut() const { return okBut_; }
     // True when the distributor's own logo (DLogo.bmp) replaced the maker's.
     bool distributorLogoShown() const { return distributorLogo_; }
-    // True once the window has been painted.
-    bool painted() const { return painted_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildControls();
@@ -62,7 +57,6 @@ private:
     const RunContext& run_;
     QString log_;
     bool distributorLogo_ = false;
-    bool painted_ = false;
     bool logUnpainted_ = false; // the log changed since statusLab_ was last repainted
 
     QLabel* image4_ = nullptr;
