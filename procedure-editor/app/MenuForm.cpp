@@ -8,6 +8,7 @@
 #include "common/helpers/SharedHelpers.h"
 #include "common/lang/LanguageTable.h"
 #include "common/reports/ReportFiles.h"
+#include "procedure-editor/app/BandedProgressBar.h"
 #include "procedure-editor/app/PassForm.h"
 #include "procedure-editor/app/ToolPictures.h"
 #include "procedure-editor/app/WelcomeForm.h"
@@ -107,7 +108,6 @@ MenuForm::MenuForm(StenrowContext& context, StenrowHooks& hooks, QWidget* parent
 
     buildMenus();
     buildToolBar();
-    buildPopups();
 }
 
 MenuForm::~MenuForm() {
@@ -136,14 +136,28 @@ QMenu* MenuForm::addMenu(QMenu* parent, const char* name, const QString& caption
     return menu;
 }
 
-void MenuForm::buildMenus() {
-    QMenu* file = addMenu(nullptr, "FILEMENU", QStringLiteral("&File"));
-    addAction(file, "BASICCREATE", QStringLiteral("C&reate New Procedure"),
-              QKeySequence(Qt::CTRL | Qt::Key_N), [this] { CreateNew(); });
-    addAction(file, "BASICEDIT", QStringLiteral("E&dit An Existing Procedure"),
-              QKeySequence(Qt::CTRL | Qt::Key_E), [this] { SearchFor(Mode::Edit); });
-    file->addSeparator();
-    QMenu* wizards = addMenu(file, "FileAutoMenu", QStringLiteral("&Procedure Builder Wizard"));
+QAction* MenuForm::addSubMenuEntry(QMenu* parent, const char* name, const QString& caption) {
+    auto* entry = new QAction(caption, this);
+    entry->setObjectName(QString::fromLatin1(name));
+    parent->addAction(entry);
+    actions_[entry->objectName()] = entry;
+    return entry;
+}
+
+QMenu* MenuForm::fillSubMenu(const char* name) {
+    QAction* entry = Command(QString::fromLatin1(name));
+    auto* menu = new QMenu(entry->text(), this);
+    menu->setObjectName(entry->objectName());
+    entry->setMenu(menu);
+    return menu;
+}
+
+void MenuForm::ensureSubMenus() {
+    if (subMenusBuilt_)
+        return;
+    subMenusBuilt_ = true;
+
+    QMenu* wizards = fillSubMenu("FileAutoMenu");
     addAction(wizards, "AutoSelMenu", QStringLiteral("Select an instrument..."), {},
               [this] { hooks_.ShowWizardChooser(); });
     const struct {
@@ -168,12 +182,45 @@ void MenuForm::buildMenus() {
             common::guard(u"Procedure builder wizard", [&] { hooks_.ShowWizard(wizard); });
         });
     }
-    QMenu* conv = addMenu(file, "ConvMenu", QStringLiteral("Convert Procedure(s)"));
+
+    QMenu* conv = fillSubMenu("ConvMenu");
     addAction(conv, "ConvUKASMenu", QStringLiteral("UKAS -> Standard"), {},
               [this] { SearchFor(Mode::SConv); });
     addAction(conv, "ConvStdMenu", QStringLiteral("Standard -> UKAS"), {},
               [this] { SearchFor(Mode::UConv); });
-    conv->menuAction()->setVisible(false);
+
+    QMenu* custom = fillSubMenu("EditCustom");
+    addAction(custom, "EditManuList", QStringLiteral("Edit &Manufacturer List"), {},
+              [this] { EditCustomList(true); });
+    addAction(custom, "EditDescList", QStringLiteral("Edit &Instrument Description List"), {},
+              [this] { EditCustomList(false); });
+
+    QMenu* advanced = fillSubMenu("UtilAdvMenu");
+    addAction(advanced, "CompMenu", QStringLiteral("C&ompact && Update All Procedures"), {},
+              [this] { hooks_.CompactAllProcedures(); });
+    QAction* archive = addAction(advanced, "UtilAdvArch", QStringLiteral("Archive Procedure Before Editing"),
+                                 {}, [this] { ToggleArchive(); });
+    archive->setCheckable(true);
+    archive->setChecked(archiveTicked_);
+
+    // The captions of the language read at the load.
+    for (QMenu* menu : {wizards, conv, custom, advanced})
+        for (QAction* item : menu->actions())
+            if (const auto caption = captions_.find(item->objectName()); caption != captions_.end())
+                item->setText(caption->second);
+}
+
+void MenuForm::buildMenus() {
+    QMenu* file = addMenu(nullptr, "FILEMENU", QStringLiteral("&File"));
+    addAction(file, "BASICCREATE", QStringLiteral("C&reate New Procedure"),
+              QKeySequence(Qt::CTRL | Qt::Key_N), [this] { CreateNew(); });
+    addAction(file, "BASICEDIT", QStringLiteral("E&dit An Existing Procedure"),
+              QKeySequence(Qt::CTRL | Qt::Key_E), [this] { SearchFor(Mode::Edit); });
+    file->addSeparator();
+    // The four sub-menus are entries here; their menus are made the first time their menu
+    // opens or one of their commands is asked for (ensureSubMenus).
+    addSubMenuEntry(file, "FileAutoMenu", QStringLiteral("&Procedure Builder Wizard"));
+    addSubMenuEntry(file, "ConvMenu", QStringLiteral("Convert Procedure(s)"))->setVisible(false);
     file->addSeparator();
     addAction(file, "BASICPRINT", QStringLiteral("P&rint Procedure(s)"), QKeySequence(Qt::CTRL | Qt::Key_P),
               [this] { SearchFor(Mode::Print); });
@@ -195,11 +242,7 @@ void MenuForm::buildMenus() {
         SearchFor(Mode::GenWeb);
     })->setVisible(false);
     util->addSeparator();
-    QMenu* custom = addMenu(util, "EditCustom", QStringLiteral("Edit Custom Lists"));
-    addAction(custom, "EditManuList", QStringLiteral("Edit &Manufacturer List"), {},
-              [this] { EditCustomList(true); });
-    addAction(custom, "EditDescList", QStringLiteral("Edit &Instrument Description List"), {},
-              [this] { EditCustomList(false); });
+    addSubMenuEntry(util, "EditCustom", QStringLiteral("Edit Custom Lists"));
     util->addSeparator();
     addAction(util, "ProcCostMenu", QStringLiteral("&View / Edit Procedure Costings"), {},
               [this] { hooks_.ShowProcedureCostings(); });
@@ -207,12 +250,9 @@ void MenuForm::buildMenus() {
         hooks_.ShowConversionDialog();
     })->setVisible(false);
     util->addSeparator();
-    QMenu* advanced = addMenu(util, "UtilAdvMenu", QStringLiteral("&Advanced"));
-    addAction(advanced, "CompMenu", QStringLiteral("C&ompact && Update All Procedures"), {},
-              [this] { hooks_.CompactAllProcedures(); });
-    QAction* archive = addAction(advanced, "UtilAdvArch", QStringLiteral("Archive Procedure Before Editing"),
-                                 {}, [this] { ToggleArchive(); });
-    archive->setCheckable(true);
+    addSubMenuEntry(util, "UtilAdvMenu", QStringLiteral("&Advanced"));
+    for (QMenu* menu : {file, util})
+        connect(menu, &QMenu::aboutToShow, this, [this] { ensureSubMenus(); });
     // On the menu bar, so that an operator (who has no Utilities) can change the user.
     QAction* login = addAction(nullptr, "LoginMenu", QStringLiteral("User &Login"), {}, [this] {
         // A failing login leaves the user as it was.
@@ -244,7 +284,7 @@ void MenuForm::buildToolBar() {
     progLab_->setObjectName(QStringLiteral("ProgLab"));
     progLab_->setFont(QFont(QStringLiteral("Arial"), 8));
     progLab_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    progBar_ = new QProgressBar(toolBar_);
+    progBar_ = new BandedProgressBar(toolBar_);
     progBar_->setObjectName(QStringLiteral("ProgBar"));
     progBar_->setRange(0, 100);
     progBar_->setValue(0);
@@ -252,13 +292,15 @@ void MenuForm::buildToolBar() {
     layoutToolBar();
 }
 
-void MenuForm::buildPopups() {
-    reportMenu_ = new QMenu(this);
-    reportMenu_->setObjectName(QStringLiteral("ReportMenu"));
-    QAction* none = reportMenu_->addAction(QStringLiteral("<< None Available >>"));
-    none->setObjectName(QStringLiteral("ReportMenuItem_0"));
-    none->setEnabled(false);
+QMenu* MenuForm::ReportMenu() {
+    if (!reportMenu_)
+        LoadReportMenu();
+    return reportMenu_;
+}
 
+QMenu* MenuForm::SymMenu() {
+    if (symMenu_)
+        return symMenu_;
     symMenu_ = new QMenu(this);
     symMenu_->setObjectName(QStringLiteral("SymMenu"));
     for (int i = 0; i < 7; ++i) {
@@ -267,6 +309,7 @@ void MenuForm::buildPopups() {
         item->setObjectName(QStringLiteral("SymItem_%1").arg(i));
         connect(item, &QAction::triggered, this, [this, symbol] { emit symbolChosen(symbol); });
     }
+    return symMenu_;
 }
 
 int MenuForm::ProgressBarLeft(int screenWidth, int windowWidth, int designedLeft) {
@@ -317,8 +360,10 @@ void MenuForm::Load() {
     Button(10)->setEnabled(true);
     Command(QStringLiteral("GenWeb"))->setVisible(ctx_.WebExportMode);
     Command(QStringLiteral("ConvMenu"))->setVisible(ctx_.WebExportMode);
-    Command(QStringLiteral("UtilAdvArch"))->setChecked(ArchiveBeforeEditing(ctx_.CurrentFolder()));
-    LoadReportMenu();
+    archiveTicked_ = ArchiveBeforeEditing(ctx_.CurrentFolder());
+    if (subMenusBuilt_)
+        Command(QStringLiteral("UtilAdvArch"))->setChecked(archiveTicked_);
+    // The report pop-up lists its folder the first time it is asked for (ReportMenu()).
     InitLang();
     setWindowTitle(ProgramName());
     // Sized to the screen first: a window centred over it before the window manager has
@@ -373,11 +418,14 @@ void MenuForm::InitLang() {
         {QStringLiteral("Show Welcome"), QStringLiteral("WelMenu")},
         {QStringLiteral("About Stenrow"), QStringLiteral("HelpAboutMenu")},
     };
-    // Sub-menus are captioned through their menu entries.
+    // Sub-menus are captioned through their menu entries; the commands of a sub-menu not
+    // made yet take their captions when it is made.
     for (const auto& binding : bindings) {
-        if (const auto text = table.value(binding.key))
-            if (QAction* action = Command(binding.objectName))
-                action->setText(*text);
+        if (const auto text = table.value(binding.key)) {
+            captions_[binding.objectName] = *text;
+            if (const auto it = actions_.find(binding.objectName); it != actions_.end())
+                it->second->setText(*text);
+        }
     }
     createTexts_.question = table.text(QStringLiteral("Msg New Procedure"), createTexts_.question);
     createTexts_.caption = table.text(QStringLiteral("Msg new Procedure Title"), createTexts_.caption);
@@ -391,8 +439,13 @@ void MenuForm::InitLang() {
     }
 }
 
-QAction* MenuForm::Command(const QString& name) const {
-    const auto it = actions_.find(name);
+QAction* MenuForm::Command(const QString& name) {
+    auto it = actions_.find(name);
+    if (it == actions_.end() && !subMenusBuilt_) {
+        // A command of a sub-menu not made yet.
+        ensureSubMenus();
+        it = actions_.find(name);
+    }
     return it == actions_.end() ? nullptr : it->second;
 }
 
@@ -588,6 +641,13 @@ void MenuForm::ToggleArchive() {
 }
 
 void MenuForm::LoadReportMenu() {
+    if (!reportMenu_) {
+        reportMenu_ = new QMenu(this);
+        reportMenu_->setObjectName(QStringLiteral("ReportMenu"));
+        QAction* first = reportMenu_->addAction(QStringLiteral("<< None Available >>"));
+        first->setObjectName(QStringLiteral("ReportMenuItem_0"));
+        first->setEnabled(false);
+    }
     QAction* none = nullptr;
     const QList<QAction*> old = reportMenu_->actions();
     for (QAction* action : old) {

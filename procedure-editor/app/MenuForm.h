@@ -79,10 +79,12 @@ public:
     // The quit question; true when the program is to end.
     bool AskQuit();
 
-    QAction* Command(const QString& name) const;
+    // A command by its control name; the commands of a sub-menu not opened yet are made then.
+    QAction* Command(const QString& name);
     QToolButton* Button(int index) const;
-    QMenu* ReportMenu() const { return reportMenu_; }
-    QMenu* SymMenu() const { return symMenu_; }
+    // The pop-ups are made when first asked for; the report pop-up then lists its folder.
+    QMenu* ReportMenu();
+    QMenu* SymMenu();
     QLabel* ProgLab() const { return progLab_; }
     QProgressBar* ProgBar() const { return progBar_; }
     QMdiArea* MdiArea() const { return mdi_; }
@@ -114,7 +116,9 @@ protected:
 private:
     void buildMenus();
     void buildToolBar();
-    void buildPopups();
+    void ensureSubMenus();
+    QAction* addSubMenuEntry(QMenu* parent, const char* name, const QString& caption);
+    QMenu* fillSubMenu(const char* name);
     void layoutToolBar();
     void setToolButtonsEnabled(bool enabled);
     void runButton(int index);
@@ -143,6 +147,10 @@ private:
     QMenu* reportMenu_ = nullptr;
     QMenu* symMenu_ = nullptr;
     std::map<QString, QAction*> actions_;
+    // Captions of the language for commands of sub-menus made later (object name -> caption).
+    std::map<QString, QString> captions_;
+    bool subMenusBuilt_ = false;
+    bool archiveTicked_ = false; // AP.dat as the load found it
     std::vector<QToolButton*> buttons_;
 };
 

@@ -1,5 +1,6 @@
 #include "procedure-editor/app/StenrowProgram.h"
 
+#include "common/files/KeptListings.h"
 #include "common/services/ErrorPolicy.h"
 #include "procedure-editor/app/PassForm.h"
 #include "procedure-editor/library/core/EditorSettings.h"
@@ -8,6 +9,8 @@
 #include <QCursor>
 #include <QMenu>
 
+#include <optional>
+
 namespace stenrow {
 
 StenrowProgram::StenrowProgram(StenrowContext& context, StenrowHooks& hooks) : ctx_(context), hooks_(hooks) {}
@@ -15,6 +18,10 @@ StenrowProgram::StenrowProgram(StenrowContext& context, StenrowHooks& hooks) : c
 StenrowProgram::~StenrowProgram() = default;
 
 bool StenrowProgram::Main() {
+    // The programs folder and its neighbours are searched again and again for names that are
+    // absent (markers, settings files): each is listed once up to the login, which waits on
+    // its user and lists afresh.
+    auto listings = std::make_optional<common::files::KeptListings>();
     if (EditorStartup(ctx_).Prepare() == StartupResult::EndProgram)
         return false;
 
@@ -30,6 +37,7 @@ bool StenrowProgram::Main() {
     if (modalRunner_)
         main_->SetModalRunner(modalRunner_);
     main_->Load();
+    listings.reset();
     if (!main_->ShowLogin()) {
         main_->hide();
         return false;

@@ -1,6 +1,7 @@
 #include "procedure-editor/library/core/EditorStartup.h"
 
 #include "common/files/FileLayer.h"
+#include "common/files/KeptListings.h"
 #include "common/repositories/SetupRepository.h"
 #include "common/schema/Creators.h"
 #include "common/services/ErrorPolicy.h"
@@ -57,6 +58,8 @@ StartupResult EditorStartup::Prepare() {
     // A user database that cannot be made leaves the login without users to offer; the
     // login then reads the folder again.
     const common::users::UserDatabaseSetup users = common::users::ensureUserDatabase(ctx_.ResultsPath());
+    if (users.created)
+        common::files::KeptListings::forget();
     if (!users.ok)
         common::reportError(u"Stenrow start-up: user database", users.error);
     ctx_.DistributorName = common::settings::LoadDistributorName(ctx_.CurrentFolder());
@@ -98,6 +101,8 @@ void EditorStartup::prepareSystemUncerts() {
     if (!common::files::exists(ctx_.StartFolder, common::schema::kSystemUncertsFile)) {
         // A table that cannot be made leaves the uncertainties empty; nothing is shown.
         const auto made = common::schema::CreateSystemUncerts(ctx_.StartFolder);
+        // Made outside the file layer: a folder listed before is listed again.
+        common::files::KeptListings::forget();
         if (!made.ok && !made.alreadyExists)
             common::reportError(u"Stenrow start-up: Labunc.MDB", made.message);
     }
@@ -118,6 +123,7 @@ bool EditorStartup::prepareRegistry() {
             MsgIcon::Exclamation))
         return false;
     const common::schema::Outcome made = common::schema::CreateProcRegistry(ctx_.ProcPath());
+    common::files::KeptListings::forget();
     // Another workstation made it meanwhile: that one is used.
     if (made.ok || made.alreadyExists)
         return true;

@@ -3,6 +3,8 @@
 #include "QStringPrinter.h"
 #include "StenrowFixture.h"
 
+#include "common/files/FileLayer.h"
+#include "LabFixture.h"
 #include "procedure-editor/library/core/EditorSettings.h"
 
 #include <QAction>
@@ -74,6 +76,51 @@ TEST_F(MenuFormTest, AnOperatorLosesUtilitiesTheEditingCommandsAndTheToolButtons
     loginAs("OLGA");
     menu()->Command("LoginMenu")->trigger();
     operatorState("after a second operator login");
+}
+
+TEST_F(MenuFormTest, SubMenusAndPopUpsMadeOnFirstUseKeepTheLevelTheTickAndTheLanguage) {
+    // A second language, the archive marker, and a report that appears after the start.
+    writeFile(programs() + "/AP.dat", "");
+    common::files::RecordFile(programs() + "/LangSet.dat", 15).write(QStringLiteral("Deutsch"));
+    testsupport::writeLanguageDatabase(at("Languages/Deutsch.mdb"), "Deutsch",
+                                       {{"SRScreen 9", "Auto Procedure Builder", "Assistent"},
+                                        {"SRScreen 9", "Multimeter", QString::fromUtf8("Messgerät")},
+                                        {"SRScreen 9", "Archive Procedure", "Vorher archivieren"}});
+    start("OLGA");
+    writeFile(at("Reports/Procedures/Summary.rpt"), "report");
+
+    // The operator's level changes to an administrator's before any sub-menu was opened.
+    loginAs("ANNA", kAnnaPassword);
+    menu()->Command("LoginMenu")->trigger();
+    QMenu* file = menu()->findChild<QMenu*>("FILEMENU");
+    ASSERT_NE(file, nullptr);
+    file->popup(QPoint(0, 0));
+    file->hide();
+    QAction* wizards = menu()->Command("FileAutoMenu");
+    ASSERT_NE(wizards->menu(), nullptr);
+    EXPECT_TRUE(wizards->isEnabled());
+    EXPECT_EQ(wizards->text(), "Assistent");
+    EXPECT_EQ(wizards->menu()->actions().size(), 11);
+    EXPECT_EQ(menu()->Command("FileAutoMeterMenu")->text(), QString::fromUtf8("Messgerät"));
+    EXPECT_EQ(menu()->Command("FileAutoScopeMenu")->text(), "&Oscilloscope");
+    QAction* tick = menu()->Command("UtilAdvArch");
+    EXPECT_TRUE(tick->isChecked());
+    EXPECT_EQ(tick->text(), "Vorher archivieren");
+    EXPECT_FALSE(menu()->Command("ConvMenu")->isVisible());
+    menu()->Command("FileAutoRCDMenu")->trigger();
+    EXPECT_EQ(hooks.wizards, std::vector<stenrow::Wizard>{stenrow::Wizard::Rcd});
+
+    // An operator again: the entry follows the level, its sub-menu stays whole.
+    loginAs("OLGA");
+    menu()->Command("LoginMenu")->trigger();
+    EXPECT_FALSE(menu()->Command("FileAutoMenu")->isEnabled());
+    EXPECT_EQ(wizards->menu()->actions().size(), 11);
+
+    // The report pop-up lists its folder when it is first asked for.
+    const QList<QAction*> reports = menu()->ReportMenu()->actions();
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_FALSE(reports[0]->isVisible());
+    EXPECT_EQ(reports[1]->text(), "Summary.rpt");
 }
 
 TEST_F(MenuFormTest, AWorkingFormDisablesTheMenusAndTheButtonsUntilItCloses) {
