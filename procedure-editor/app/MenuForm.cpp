@@ -1,6 +1,7 @@
 #include "procedure-editor/app/MenuForm.h"
 
 #include "common/files/FileLayer.h"
+#include "common/gui/BandedProgressBar.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/LoginForm.h"
 #include "common/gui/Twips.h"
@@ -8,7 +9,6 @@
 #include "common/helpers/SharedHelpers.h"
 #include "common/lang/LanguageTable.h"
 #include "common/reports/ReportFiles.h"
-#include "procedure-editor/app/BandedProgressBar.h"
 #include "procedure-editor/app/PassForm.h"
 #include "procedure-editor/app/ToolPictures.h"
 #include "procedure-editor/app/WelcomeForm.h"
@@ -284,7 +284,7 @@ void MenuForm::buildToolBar() {
     progLab_->setObjectName(QStringLiteral("ProgLab"));
     progLab_->setFont(QFont(QStringLiteral("Arial"), 8));
     progLab_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    progBar_ = new BandedProgressBar(toolBar_);
+    progBar_ = new common::gui::BandedProgressBar(toolBar_);
     progBar_->setObjectName(QStringLiteral("ProgBar"));
     progBar_->setRange(0, 100);
     progBar_->setValue(0);

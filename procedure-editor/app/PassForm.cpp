@@ -108,11 +108,15 @@ void PassForm::PrepareAbout() {
 }
 
 void PassForm::ShowSplash() {
-    show();
-    repaint();
-    QApplication::processEvents();
-    if (ctx_.clock)
+    if (ctx_.clock) {
+        // On the screen before the pause, which lets no events run.
+        common::gui::showOnScreen(*this, *ctx_.clock);
         common::helpers::PauseSeconds(*ctx_.clock, 1);
+    } else {
+        show();
+        repaint();
+        QApplication::processEvents();
+    }
     close();
 }
 

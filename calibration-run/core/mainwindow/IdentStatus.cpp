@@ -3,6 +3,7 @@
 #include "calibration-run/core/mainwindow/IdentLayout.h"
 #include "calibration-run/core/mainwindow/ToolbarPictures.h"
 #include "calibration-run/core/menus/MenuStates.h"
+#include "common/gui/BandedProgressBar.h"
 #include "common/gui/InfoForm.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ void IdentStatus::buildToolbarPart(QWidget* toolBar, QObject* portClicks) {
                             toPixels(ToolbarDesign::ActionLabWidth),
                             toPixels(ToolbarDesign::ActionLabHeight));
 
-    progBar_ = new QProgressBar(toolBar);
+    progBar_ = new common::gui::BandedProgressBar(toolBar);
     progBar_->setObjectName(QStringLiteral("ProgBar"));
     progBar_->setRange(0, 100);
     progBar_->setValue(0);

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's progress bar, drawn by the style in narrow vertical bands.
+// A main window's progress bar, drawn by the style in narrow vertical bands.
 //
 // The style draws the bar's groove with half-transparent antialiased lines along its width.
 // Qt's raster engine draws such a line as one span per pixel and hands a batch of 96 spans or
@@ -11,7 +11,7 @@
 
 #include <QProgressBar>
 
-namespace stenrow {
+namespace common::gui {
 
 class BandedProgressBar : public QProgressBar {
     Q_OBJECT
@@ -22,4 +22,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-} // namespace stenrow
+} // namespace common::gui

@@ -1,11 +1,11 @@
-#include "procedure-editor/app/BandedProgressBar.h"
+#include "common/gui/BandedProgressBar.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QStyleOptionProgressBar>
 
-namespace stenrow {
+namespace common::gui {
 
 namespace {
 
@@ -43,4 +43,4 @@ void BandedProgressBar::paintEvent(QPaintEvent* event) {
     }
 }
 
-} // namespace stenrow
+} // namespace common::gui

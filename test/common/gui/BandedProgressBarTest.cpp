@@ -1,6 +1,6 @@
 // The main window's progress bar, drawn in bands, gives the very pixels Qt's own bar gives on
 // the same background, at every width and value, whole or repainted in part.
-#include "procedure-editor/app/BandedProgressBar.h"
+#include "common/gui/BandedProgressBar.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -33,7 +33,7 @@ TEST(BandedProgressBar, TheBarGivesTheSamePixelsAsQtsOwn) {
             QWidget plainParent;
             QWidget bandedParent;
             auto* plain = new QProgressBar(&plainParent);
-            auto* banded = new stenrow::BandedProgressBar(&bandedParent);
+            auto* banded = new common::gui::BandedProgressBar(&bandedParent);
             placeBar(plainParent, plain, width, value);
             placeBar(bandedParent, banded, width, value);
             EXPECT_TRUE(shown(plainParent) == shown(bandedParent));
