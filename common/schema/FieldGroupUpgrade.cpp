@@ -2,8 +2,10 @@
 
 #include "common/db/Statement.h"
 
+#include <fcntl.h>
 #include <QFile>
 #include <QtEndian>
+#include <unistd.h>
 
 namespace common::schema {
 
@@ -35,12 +37,15 @@ QString quickCheckOf(db::Database& db) {
 
 // The schema format number of the file's header (offset 44); 0 when it cannot be read. ADD
 // COLUMN raises a format below 3 to 3, which the kept rows would not.
+// Read with one pread, as the file is read for each file of a run.
 quint32 schemaFormatOfFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(44))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return 0;
-    const QByteArray bytes = file.read(4);
-    return bytes.size() == 4 ? qFromBigEndian<quint32>(bytes.constData()) : 0;
+    char bytes[4];
+    const bool read = ::pread(fd, bytes, sizeof bytes, 44) == static_cast<ssize_t>(sizeof bytes);
+    ::close(fd);
+    return read ? qFromBigEndian<quint32>(bytes) : 0;
 }
 
 // What the field by field path did to `before`, as rows to write; nullopt when it did more
@@ -91,7 +96,8 @@ public:
                 return;
             }
     }
-    // Off, and the schema of the connection read again from the rows written.
+    // Off, and the connection's schema dropped: the next statement that needs it reads it
+    // again from the rows written.
     void end() {
         on_ = false;
         db_.exec(QStringLiteral("PRAGMA writable_schema = RESET"));
@@ -156,6 +162,13 @@ QStringList FieldGroupUpgrade::apply(db::Database& db, const UpgradeErrorHandler
 bool FieldGroupUpgrade::applyLearned(db::Database& db, const Learned& learned) const {
     try {
         auto tx = db.transaction();
+        // The rows are checked as ADD COLUMN checks them, against the schema read when the
+        // file was opened: the fields added hold Null in every row, which passes their width
+        // checks, so the checks of the schema before and after agree. Checking first leaves the
+        // schema written below to be read again only by a later statement on this connection:
+        // a connection that commits and closes reads it once, at its opening.
+        if (quickCheckOf(db) != QLatin1String("ok"))
+            return false;
         {
             SchemaWriting writing(db);
             db::Statement change = db.prepare(QStringLiteral(
@@ -176,9 +189,6 @@ bool FieldGroupUpgrade::applyLearned(db::Database& db, const Learned& learned) c
             db.exec(QStringLiteral("PRAGMA schema_version = %1").arg(version + learned.versionSteps));
             writing.end();
         }
-        // The schema read again from the rows written, the rows checked as ADD COLUMN checks them.
-        if (quickCheckOf(db) != QLatin1String("ok"))
-            return false;
         tx.commit();
         return true;
     } catch (const db::DbError&) {

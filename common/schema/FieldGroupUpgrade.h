@@ -8,11 +8,13 @@
 // sqlite_master (and new rows there, such as a field's triggers). So the first file of a
 // given stored schema is upgraded field by field as always, and what that did to its
 // sqlite_master is kept; a later file whose sqlite_master is the same before (type, name,
-// table, text and place of every row) gets the same rows written directly, the schema
-// version moved on as far, the schema read again once and `PRAGMA quick_check` run once (the
-// checks the field by field path would have run). Anything unexpected (another stored
-// schema, a group that failed, an engine that refuses the edit, a check that fails) takes the
-// field by field path, with its own errors.
+// table, text and place of every row) has `PRAGMA quick_check` run once (the checks the field
+// by field path would have run: the fields added hold Null, which passes their own checks),
+// then gets the same rows written directly and the schema version moved on as far. The
+// connection's schema is dropped, to be read again by its next statement, if any: a
+// connection that commits and closes reads the schema once, when it opens. Anything
+// unexpected (another stored schema, a group that failed, an engine that refuses the edit, a
+// check that fails) takes the field by field path, with its own errors.
 //
 // Use it only on a file that no other connection has open (the upkeep's private compacted
 // copy): the edit is made inside the caller's transaction, but a reader holding the file

@@ -98,8 +98,6 @@ UpkeepResult updateTablesAt(const QString& path, const QString& fileName, TableU
     try {
         auto db =
             copyNotInPlace ? common::db::Database::openPrivateCopy(path) : common::db::Database::open(path);
-        if (copyNotInPlace)
-            db.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
         auto tx = db.transaction();
         const auto onError = [&](const schema::FieldGroup& group, const common::db::DbError& e) {
             result.fail(errorNumberOf(e),
