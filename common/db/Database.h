@@ -332,3 +332,17 @@ namespace common::db {
 Database adoptEngineConnection(sqlite3* handle, const QString& path);
 
 } // namespace common::db
+
+namespace common::db {
+
+// ---- a shared database written on the engine's connection alone ----
+// Opens, read-write, an existing database that other programs read and write at the same
+// time, for a short write such as one registry row: the file checks and errors, the
+// locking, busy wait (5 s), rollback journal, full syncs and foreign keys of open(), and
+// the layer's case-blind collation, Val() and REGEXP, on the engine's connection alone
+// (none of Qt's, whose open costs more than the write). A file in write-ahead-log mode is
+// put back to a rollback journal as open() does. prepare(), exec(), transaction() and the
+// table reads work; query(), scalar() and connection() do not.
+Database openSharedOnEngine(const QString& path);
+
+} // namespace common::db

@@ -385,7 +385,9 @@ bool forEachEntryName(const QString& folder, const std::function<void(const char
     return true;
 }
 
-FolderListing::FolderListing(const QString& folder) {
+FolderListing::FolderListing(const QString& folder) : FolderListing(folder, {}) {}
+
+FolderListing::FolderListing(const QString& folder, const std::function<void(const char* name)>& visit) {
     const Lookup found = lookupPath(folder);
     presence_ = found.presence;
     error_ = found.error;
@@ -394,10 +396,12 @@ FolderListing::FolderListing(const QString& folder) {
         return;
     const bool listed = forEachEntryName(
         folder_,
-        [this](const char* raw) {
+        [this, &visit](const char* raw) {
             const QString name = QFile::decodeName(raw);
             exact_.insert(name);
             folded_[caseBlindKey(name)].append(name);
+            if (visit)
+                visit(raw);
         },
         &error_);
     if (!listed) {

@@ -73,6 +73,10 @@ bool forEachEntryName(const QString& folder, const std::function<void(const char
 class FolderListing {
 public:
     explicit FolderListing(const QString& folder);
+    // The same listing, with `visit` called for each name as the system stores it (bytes,
+    // not "." or ".."), as forEachEntryName calls it: a caller that also looks for a pattern
+    // among the names lists the folder once.
+    FolderListing(const QString& folder, const std::function<void(const char* name)>& visit);
     // `name` is one part (no separator); "." and "..", or a name with a separator, are
     // looked up on disk as lookup() does. Unknown for every name when the folder could not
     // be listed.

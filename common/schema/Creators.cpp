@@ -154,44 +154,116 @@ std::set<int> registeredNumbers(db::Database& registry) {
     return numbers;
 }
 
-// What one listing of the procedures folder tells an allocation: the name prefixes of what
-// killed creations of procedures left, whatever their number (a number whose creation was
-// killed is registered or given up and never created again, so the sweep of one creation,
-// which looks at its own name only, would never reach them), and how the allocated number's
-// file is there: under its own name, or only in another case.
+// The procedures folder listed once for an allocation, with the name prefixes of what killed
+// creations of procedures left, whatever their number (a number whose creation was killed is
+// registered or given up and never created again, so the sweep of one creation, which looks
+// at its own name only, would never reach them).
 struct ProceduresFolderScan {
+    std::optional<files::FolderListing> listing;
     std::set<QString> creationPrefixes;
-    bool numberFileAsNamed = false;
-    bool numberFileOtherCase = false;
 };
 
-ProceduresFolderScan scanProceduresFolder(const QString& folder, const QString& numberFile) {
+void scanProceduresFolder(const QString& folder, ProceduresFolderScan& scan) {
     static const QRegularExpression creating(QStringLiteral("^(\\.proc\\d+\\.mdb\\.creating-)"),
                                              QRegularExpression::CaseInsensitiveOption);
-    ProceduresFolderScan scan;
     // A folder that cannot be listed shows nothing to sweep or set aside.
-    files::forEachEntryName(folder, [&](const char* raw) {
-        const QString name = QFile::decodeName(raw);
-        if (name == numberFile)
-            scan.numberFileAsNamed = true;
-        else if (name.compare(numberFile, Qt::CaseInsensitive) == 0)
-            scan.numberFileOtherCase = true;
-        else if (raw[0] == '.')
-            if (const auto match = creating.match(name); match.hasMatch())
-                scan.creationPrefixes.insert(match.captured(1));
+    scan.listing.emplace(folder, [&scan](const char* raw) {
+        if (raw[0] != '.')
+            return;
+        if (const auto match = creating.match(QFile::decodeName(raw)); match.hasMatch())
+            scan.creationPrefixes.insert(match.captured(1));
     });
-    return scan;
 }
 
-// The allocated number's file as the folder holds it (the file layer's rule where it is
-// there in another case only), or nullopt.
-std::optional<QString> numberFileIn(const QString& folder, const QString& numberFile,
-                                    const ProceduresFolderScan& scan) {
-    if (scan.numberFileAsNamed)
-        return files::join(folder, numberFile);
-    if (scan.numberFileOtherCase)
-        return files::resolve(folder, numberFile);
-    return std::nullopt;
+// The registry row of a procedure, on a prepared statement (the engine's connection of
+// openSharedOnEngine has no other).
+void addRegistryRow(db::Database& registry, int number, const RegistryEntry& entry) {
+    static const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8) VALUES "
+                       "(:procedure, :model, :manufacturer, :description, :version, :stock, :id)")
+            .arg(quoteName(kRegistryTable), quoteName(QStringLiteral("PROCEDURE")),
+                 quoteName(QStringLiteral("MODEL")), quoteName(QStringLiteral("MANUFACTURER")),
+                 quoteName(QStringLiteral("DESCRIPTION")), quoteName(QStringLiteral("VERSION")),
+                 quoteName(QStringLiteral("Stock Code")), quoteName(QStringLiteral("IDNUMBER")));
+    auto row = registry.prepare(insert);
+    row.bind(QStringLiteral("procedure"), QString::number(number))
+        .bind(QStringLiteral("model"), entry.model)
+        .bind(QStringLiteral("manufacturer"), entry.manufacturer)
+        .bind(QStringLiteral("description"), entry.description)
+        .bind(QStringLiteral("version"), entry.version)
+        .bind(QStringLiteral("stock"), entry.stockCode ? QVariant(*entry.stockCode) : QVariant())
+        .bind(QStringLiteral("id"), entry.idNumber.isEmpty() ? QVariant() : QVariant(entry.idNumber))
+        .exec();
+}
+
+// AllocateProcNumber's work once the registry's lock is held and its numbers are read: the
+// lowest number that no row holds and no other allocation has claimed, its claim, the sweep
+// of what killed creations left and the setting aside of an unregistered file on the number.
+// `scan` keeps the listing of the procedures folder made here.
+Allocation allocateFreeNumber(const QString& procPath, const QString& registryPath,
+                              const std::set<int>& numbers, const QString& currentMode,
+                              ProceduresFolderScan& scan) {
+    Allocation result;
+    const bool hadRows = !numbers.empty();
+    // A claim is the lock of the procedure file's name, held from here until the number is
+    // registered.
+    const int highest = highestRegistrableNumber();
+    int n = 1;
+    std::optional<files::FileLock> claim;
+    for (; n <= highest; ++n) {
+        if (numbers.count(n) != 0)
+            continue;
+        claim = files::FileLock::tryAcquire(files::join(procPath, procedureFileName(n)));
+        if (claim)
+            break;
+    }
+    if (!claim) {
+        result.outcome = failure(
+            registryPath,
+            QStringLiteral("The procedure registry is full: every procedure number from 1 to %1 is in use.")
+                .arg(highest));
+        return result;
+    }
+    result.claim =
+        std::shared_ptr<files::FileLock>(new files::FileLock(std::move(*claim)), [](files::FileLock* held) {
+            held->releaseAndRemove();
+            delete held;
+        });
+
+    // One listing of the folder (the registry's own, as found): what killed creations left
+    // goes, and an unregistered procedure file on the number is set aside, never reused: no
+    // row holds its number and no live allocation claims it.
+    const QString folder = QFileInfo(registryPath).path();
+    scanProceduresFolder(folder, scan);
+    for (const QString& prefix : scan.creationPrefixes)
+        files::removeStaleTemporaries(folder, prefix);
+    files::FolderListing& listing = *scan.listing;
+    if (const files::Lookup unregistered = listing.find(procedureFileName(n));
+        unregistered.presence == files::Presence::Found) {
+        result.statusTexts << QStringLiteral("Caution! Unregistered procedure(s) detected.");
+        const QString base = procedureName(n) + QStringLiteral(".nr");
+        QString target = files::join(procPath, base);
+        for (int k = 1; listing.find(QFileInfo(target).fileName()).presence == files::Presence::Found; ++k)
+            target = files::join(procPath, base + QString::number(k));
+        if (const int err = renameNoReplace(unregistered.path, target); err != 0) {
+            result.outcome = failure(unregistered.path, QString::fromLocal8Bit(std::strerror(err)));
+            result.claim.reset();
+            return result;
+        }
+        syncFolder(procPath);
+        listing.noteRemoved(QFileInfo(unregistered.path).fileName());
+        listing.noteAdded(QFileInfo(target).fileName());
+        result.setAsideTo = target;
+    }
+
+    const QString mode = currentMode.trimmed().toUpper();
+    if (hadRows && mode != QLatin1String("SAVE") && mode != QLatin1String("GENWEB") &&
+        mode != QLatin1String("LOAD"))
+        result.statusTexts << QStringLiteral("Procedure allocated : 'proc%1.mdb'.").arg(n);
+    result.number = n;
+    result.outcome.ok = true;
+    result.outcome.path = files::join(procPath, procedureFileName(n));
+    return result;
 }
 
 } // namespace
@@ -397,73 +469,17 @@ Allocation AllocateProcNumber(const QString& procPath, const QString& currentMod
     const auto locked = lockExistingRegistry(procPath, result.outcome);
     if (!locked)
         return result;
-    const QString* registryPath = &locked->path;
     std::set<int> numbers;
     try {
         // One read of one column: the engine's connection alone, without Qt's.
-        db::Database registry = db::Database::openToRead(*registryPath);
+        db::Database registry = db::Database::openToRead(locked->path);
         numbers = registeredNumbers(registry);
     } catch (const db::DbError& e) {
-        result.outcome = failure(*registryPath, e.message());
+        result.outcome = failure(locked->path, e.message());
         return result;
     }
-    const bool hadRows = !numbers.empty();
-    // The lowest number that no row holds and no other allocation has claimed. A claim is
-    // the lock of the procedure file's name, held from here until the number is registered.
-    const int highest = highestRegistrableNumber();
-    int n = 1;
-    std::optional<files::FileLock> claim;
-    for (; n <= highest; ++n) {
-        if (numbers.count(n) != 0)
-            continue;
-        claim = files::FileLock::tryAcquire(files::join(procPath, procedureFileName(n)));
-        if (claim)
-            break;
-    }
-    if (!claim) {
-        result.outcome = failure(
-            *registryPath,
-            QStringLiteral("The procedure registry is full: every procedure number from 1 to %1 is in use.")
-                .arg(highest));
-        return result;
-    }
-    result.claim =
-        std::shared_ptr<files::FileLock>(new files::FileLock(std::move(*claim)), [](files::FileLock* held) {
-            held->releaseAndRemove();
-            delete held;
-        });
-
-    // One listing of the folder: what killed creations left goes, and an unregistered
-    // procedure file on the number is set aside, never reused: no row holds its number and
-    // no live allocation claims it.
-    // The folder as found: the registry's own.
-    const QString folder = QFileInfo(*registryPath).path();
-    const ProceduresFolderScan scan = scanProceduresFolder(folder, procedureFileName(n));
-    for (const QString& prefix : scan.creationPrefixes)
-        files::removeStaleTemporaries(folder, prefix);
-    if (const auto unregistered = numberFileIn(folder, procedureFileName(n), scan)) {
-        result.statusTexts << QStringLiteral("Caution! Unregistered procedure(s) detected.");
-        const QString base = procedureName(n) + QStringLiteral(".nr");
-        QString target = files::join(procPath, base);
-        for (int k = 1; files::resolve(procPath, QFileInfo(target).fileName()); ++k)
-            target = files::join(procPath, base + QString::number(k));
-        if (const int err = renameNoReplace(*unregistered, target); err != 0) {
-            result.outcome = failure(*unregistered, QString::fromLocal8Bit(std::strerror(err)));
-            result.claim.reset();
-            return result;
-        }
-        syncFolder(procPath);
-        result.setAsideTo = target;
-    }
-
-    const QString mode = currentMode.trimmed().toUpper();
-    if (hadRows && mode != QLatin1String("SAVE") && mode != QLatin1String("GENWEB") &&
-        mode != QLatin1String("LOAD"))
-        result.statusTexts << QStringLiteral("Procedure allocated : 'proc%1.mdb'.").arg(n);
-    result.number = n;
-    result.outcome.ok = true;
-    result.outcome.path = files::join(procPath, procedureFileName(n));
-    return result;
+    ProceduresFolderScan scan;
+    return allocateFreeNumber(procPath, locked->path, numbers, currentMode, scan);
 }
 
 Outcome RegisterProcedure(const QString& procPath, int number, const QString& model,
@@ -477,18 +493,12 @@ Outcome RegisterProcedure(const QString& procPath, int number, const QString& mo
         return lockFailure;
     const QString* registryPath = &locked->path;
     try {
-        db::Database registry = db::Database::open(*registryPath);
+        db::Database registry = db::openSharedOnEngine(*registryPath);
         auto t = registry.transaction();
         // Insert first: the write lock then keeps every other writer out until the check
         // below has seen all rows, so one number is never registered twice.
-        insertRow(registry, kRegistryTable,
-                  {{QStringLiteral("PROCEDURE"), QString::number(number)},
-                   {QStringLiteral("MODEL"), model},
-                   {QStringLiteral("MANUFACTURER"), manufacturer},
-                   {QStringLiteral("DESCRIPTION"), description},
-                   {QStringLiteral("VERSION"), version},
-                   {QStringLiteral("Stock Code"), stockCode ? QVariant(*stockCode) : QVariant()},
-                   {QStringLiteral("IDNUMBER"), idNumber.isEmpty() ? QVariant() : QVariant(idNumber)}});
+        addRegistryRow(registry, number,
+                       RegistryEntry{model, manufacturer, description, version, stockCode, idNumber});
         int holders = 0;
         auto rows =
             registry.prepare(QStringLiteral("SELECT %1 FROM %2")
@@ -509,6 +519,46 @@ Outcome RegisterProcedure(const QString& procPath, int number, const QString& mo
     return out;
 }
 
+RegisteredProcedure AllocateAndRegisterProcedure(const QString& procPath, const QString& currentMode,
+                                                 const RegistryEntry& entry, const ProcedureMaker& make) {
+    RegisteredProcedure result;
+    Allocation& allocation = result.allocation;
+    const auto locked = lockExistingRegistry(procPath, allocation.outcome);
+    if (!locked)
+        return result;
+    const QString& registryPath = locked->path;
+    QString made; // the new file's path once `make` has run
+    try {
+        db::Database registry = db::openSharedOnEngine(registryPath);
+        // From the read of the numbers to the commit of the new row no other program writes
+        // the registry: the number read as free is still free when its row is added.
+        auto t = registry.transaction();
+        ProceduresFolderScan scan;
+        allocation =
+            allocateFreeNumber(procPath, registryPath, registeredNumbers(registry), currentMode, scan);
+        result.procedures = std::move(scan.listing);
+        if (!allocation.outcome.ok)
+            return result;
+        made = allocation.outcome.path;
+        if (Outcome outcome = make(allocation.number, made, *result.procedures); !outcome.ok) {
+            files::removeFile(made);
+            allocation.outcome = std::move(outcome);
+            allocation.claim.reset();
+            return result;
+        }
+        addRegistryRow(registry, allocation.number, entry);
+        t.commit();
+    } catch (const db::DbError& e) {
+        if (!made.isEmpty())
+            files::removeFile(made);
+        allocation.outcome = failure(registryPath, e.message());
+        allocation.claim.reset();
+        return result;
+    }
+    result.procedures->noteAdded(QFileInfo(made).fileName());
+    return result;
+}
+
 Unregistration UnregisterProcedure(const QString& procPath, const QString& procedure) {
     Unregistration result;
     const auto locked = lockExistingRegistry(procPath, result.outcome);
@@ -516,12 +566,12 @@ Unregistration UnregisterProcedure(const QString& procPath, const QString& proce
         return result;
     const QString* registryPath = &locked->path;
     try {
-        db::Database registry = db::Database::open(*registryPath);
+        db::Database registry = db::openSharedOnEngine(*registryPath);
         auto t = registry.transaction();
-        db::Query q =
-            registry.query(QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT rowid FROM %1 WHERE "
-                                          "TRIM(%2) = TRIM(:p) ORDER BY rowid LIMIT 1)")
-                               .arg(quoteName(kRegistryTable), quoteName(QStringLiteral("PROCEDURE"))));
+        auto q =
+            registry.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT rowid FROM %1 WHERE "
+                                            "TRIM(%2) = TRIM(:p) ORDER BY rowid LIMIT 1)")
+                                 .arg(quoteName(kRegistryTable), quoteName(QStringLiteral("PROCEDURE"))));
         q.bind(QStringLiteral("p"), procedure).exec();
         if (q.rowsAffected() == 0) {
             result.rowMissing = true;

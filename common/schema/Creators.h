@@ -123,6 +123,41 @@ Outcome RegisterProcedure(const QString& procPath, int number, const QString& mo
                           const std::optional<QString>& stockCode = std::nullopt,
                           const QString& idNumber = {});
 
+// What the registry row of a new procedure says (see RegisterProcedure).
+struct RegistryEntry {
+    QString model;
+    QString manufacturer;
+    QString description;
+    QString version;
+    std::optional<QString> stockCode; // Null when not given
+    QString idNumber;                 // Null when empty
+};
+
+// Makes the file of a newly allocated procedure whole at `path` (its name in the procedures
+// folder), with `procedures` the folder as listed under the allocation, for finding other
+// files there without listing it again. A failed outcome gives the number up; whatever it
+// left at `path` is removed.
+using ProcedureMaker =
+    std::function<Outcome(int number, const QString& path, const files::FolderListing& procedures)>;
+
+struct RegisteredProcedure {
+    // As AllocateProcNumber gives it; its outcome is that of the first step that failed (the
+    // allocation, `make`, the registration), and a failed one holds no claim.
+    Allocation allocation;
+    // The procedures folder as listed under the registry's lock, the new file noted in it:
+    // for the caller's own lookups there. Empty when the allocation failed before listing it.
+    std::optional<files::FolderListing> procedures;
+};
+
+// AllocateProcNumber, `make` and RegisterProcedure as one step for a procedure made at once
+// (a copy): the registry's lock is taken once, and its numbers are read and the new row added
+// in one write transaction, so that no other program registers in between. While `make`
+// runs, other programs read the registry but wait to write it. A failure at any step leaves
+// neither a row nor a file at the number; a process killed after `make` and before the
+// commit leaves an unregistered file, which the next allocation sets aside.
+RegisteredProcedure AllocateAndRegisterProcedure(const QString& procPath, const QString& currentMode,
+                                                 const RegistryEntry& entry, const ProcedureMaker& make);
+
 // What UnregisterProcedure did.
 struct Unregistration {
     Outcome outcome;

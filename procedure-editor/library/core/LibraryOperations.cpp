@@ -123,78 +123,82 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
         return askRetry(ctx, QStringLiteral("copying"), abortText, caption, failure);
     };
 
-    // The number, under its claim until the copy is registered. The mode word stays as it
-    // is: the allocation is told it works for a copy.
+    // The number, the copy and its registry row in one step under the registry's lock: a
+    // failed copy leaves neither a file nor a row. The mode word stays as it is: the
+    // allocation is told it works for a copy.
     view.SetStatusText(QStringLiteral("Searching for next available procedure number"));
-    common::schema::Allocation allocation;
+    common::schema::RegistryEntry entry;
+    entry.model = row.MODEL.value_or(QString());
+    entry.manufacturer = row.MANUFACTURER.value_or(QString());
+    entry.description = row.DESCRIPTION ? copyDescription(*row.DESCRIPTION) : QString();
+    entry.version = row.VERSION.value_or(QString());
+    entry.stockCode = row.Stock_Code;
+    std::optional<StepFailure> copyFailure; // set by a failed copy step
+    const auto makeCopy = [&](int number, const QString& target,
+                              const files::FolderListing& procedures) -> common::schema::Outcome {
+        view.SetStatusText(QStringLiteral("Copying  ") + ctx.CurrentProc + QStringLiteral("  to  ") +
+                           procNameOf(number));
+        common::schema::Outcome made;
+        const files::Lookup source = procedures.find(ctx.CurrentProc + QStringLiteral(".MDB"));
+        if (source.presence != files::Presence::Found) {
+            copyFailure = StepFailure{
+                kFileNotFound, QDir::toNativeSeparators(procedureFilePath(ctx.ProcPath(), ctx.CurrentProc))};
+            return made;
+        }
+        if (faultAt(u"copy database")) {
+            copyFailure = StepFailure{kPathFileAccess, QStringLiteral("the copy could not be written")};
+            return made;
+        }
+        // The copy's own description is written while the copy has its temporary name: a copy
+        // whose description fails never appears.
+        const auto describeCopy = [](common::db::Database& copy) {
+            if (faultAt(u"copy description"))
+                throw common::db::DbError(common::db::DbError::Kind::Sql,
+                                          QStringLiteral("the copy's description could not be written"));
+            repos::ProcedureRepository::redescribeCopy(copy, copyDescription);
+        };
+        // The copy's new name becomes durable with the registry's commit that follows, in the
+        // same folder, before its row can: no folder sync of its own.
+        QString error;
+        if (!common::db::backupDatabaseEdited(source.path, target, describeCopy, &error,
+                                              common::db::NameSync::LeftToCaller)) {
+            copyFailure = StepFailure{kPathFileAccess, error};
+            return made;
+        }
+        // The registration comes next; a fault injected there gives the number up as a
+        // failed registration does, the copy removed.
+        if (faultAt(u"register copy")) {
+            made.message = QStringLiteral("the registry could not be written");
+            return made;
+        }
+        made.ok = true;
+        return made;
+    };
+    std::optional<files::FolderListing> procedures;
+    int copyNumber = 0;
     for (;;) {
-        allocation = common::schema::AllocateProcNumber(ctx.ProcPath(), modeWord(Mode::Load));
-        if (allocation.outcome.ok)
+        copyFailure.reset();
+        common::schema::RegisteredProcedure copy = common::schema::AllocateAndRegisterProcedure(
+            ctx.ProcPath(), modeWord(Mode::Load), entry, makeCopy);
+        if (copy.allocation.outcome.ok) {
+            copyNumber = copy.allocation.number;
+            procedures = std::move(copy.procedures);
             break;
-        if (!retry(
-                {allocation.outcome.missing ? kFileNotFound : kPathFileAccess, allocation.outcome.message}))
+        }
+        const common::schema::Outcome& failed = copy.allocation.outcome;
+        if (!retry(copyFailure.value_or(
+                StepFailure{failed.missing ? kFileNotFound : kPathFileAccess, failed.message})))
             return OperationEnd::StopAll;
     }
-    const QString copyName = procNameOf(allocation.number);
-    view.SetStatusText(QStringLiteral("Copying  ") + ctx.CurrentProc + QStringLiteral("  to  ") + copyName);
+    const QString copyName = procNameOf(copyNumber);
+    const QString model = entry.model;
 
-    const QString description = row.DESCRIPTION ? copyDescription(*row.DESCRIPTION) : QString();
-    const QString model = row.MODEL.value_or(QString());
-    const QString target = files::join(ctx.ProcPath(), copyName + QStringLiteral(".MDB"));
-    for (;;) {
-        StepFailure failure;
-        bool copied = false;
-        const auto source = files::resolve(ctx.ProcPath(), ctx.CurrentProc + QStringLiteral(".MDB"));
-        if (!source) {
-            failure = {kFileNotFound,
-                       QDir::toNativeSeparators(procedureFilePath(ctx.ProcPath(), ctx.CurrentProc))};
-        } else if (faultAt(u"copy database")) {
-            failure = {kPathFileAccess, QStringLiteral("the copy could not be written")};
-        } else {
-            // The copy's own description is written while the copy has its temporary name:
-            // a copy whose description fails never appears.
-            const auto describeCopy = [](common::db::Database& copy) {
-                if (faultAt(u"copy description"))
-                    throw common::db::DbError(common::db::DbError::Kind::Sql,
-                                              QStringLiteral("the copy's description could not be written"));
-                repos::ProcedureRepository::redescribeCopy(copy, copyDescription);
-            };
-            // The copy's new name becomes durable with the registry's commit below, in the
-            // same folder, before its row can: no folder sync of its own.
-            QString error;
-            copied = common::db::backupDatabaseEdited(*source, target, describeCopy, &error,
-                                                      common::db::NameSync::LeftToCaller);
-            if (!copied)
-                failure = {kPathFileAccess, error};
-        }
-        // Then its registry row: a failure removes the copy.
-        if (copied) {
-            common::schema::Outcome registered;
-            if (faultAt(u"register copy"))
-                registered.message = QStringLiteral("the registry could not be written");
-            else
-                registered = common::schema::RegisterProcedure(
-                    ctx.ProcPath(), allocation.number, model, row.MANUFACTURER.value_or(QString()),
-                    description, row.VERSION.value_or(QString()), row.Stock_Code);
-            if (!registered.ok) {
-                failure = {registered.missing ? kFileNotFound : kPathFileAccess, registered.message};
-                copied = false;
-            }
-        }
-        if (copied)
-            break;
-        files::removeFile(target);
-        if (!retry(failure))
-            return OperationEnd::StopAll;
-    }
-
-    // Both prompt folders from one listing of the procedures folder.
-    const files::FolderListing procedures(ctx.ProcPath());
-    copyPromptFiles(view, promptFolderFor(procedures, model, ctx.CurrentProc),
-                    promptFolderFor(procedures, model, copyName));
+    // Both prompt folders from the listing the allocation made under the registry's lock.
+    copyPromptFiles(view, promptFolderFor(*procedures, model, ctx.CurrentProc),
+                    promptFolderFor(*procedures, model, copyName));
     ctx.CurrentProc = copyName;
     if (copiedTo)
-        *copiedTo = allocation.number;
+        *copiedTo = copyNumber;
     return OperationEnd::Done;
 }
 

@@ -168,6 +168,65 @@ TEST(SchemaConcurrency, TwoProcessesSavingProceduresNeverShareANumber) {
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.nr*"}, QDir::Files).isEmpty());
 }
 
+// The same save in one step, as a copy makes it: number, file and row under one hold of the
+// registry's lock.
+int saveProcedureInOneStep(const QString& procPath, const QString& tag) {
+    RegistryEntry entry;
+    entry.model = QStringLiteral("M");
+    entry.manufacturer = QStringLiteral("Maker");
+    entry.description = tag;
+    entry.version = QStringLiteral("1.0");
+    const RegisteredProcedure saved =
+        AllocateAndRegisterProcedure(procPath, QStringLiteral("LOAD"), entry,
+                                     [&](int number, const QString&, const files::FolderListing&) {
+                                         Outcome made = CreateProcedureDB(procPath, number).outcome;
+                                         if (made.ok) {
+                                             auto proc = openProcedureDatabase(procPath, number);
+                                             insertRow(proc, kInstrumentInformationTable,
+                                                       {{QStringLiteral("INSTRUMENT_DESCRIPTION"), tag}});
+                                         }
+                                         return made;
+                                     });
+    if (!saved.allocation.outcome.ok) {
+        std::fprintf(stderr, "save %s: %s\n", qPrintable(tag), qPrintable(saved.allocation.outcome.message));
+        return 5;
+    }
+    return 0;
+}
+
+TEST(SchemaConcurrency, TwoProgramsRegisteringAtOnceGetDistinctNumbersAndAWholeRegistry) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(CreateProcRegistry(dir.path()).ok);
+    const int iterations = testsupport::stressIterations(6);
+    // One program saves in one step, the other allocates and registers apart.
+    ASSERT_TRUE(testsupport::runInChildren(2, [&](int worker) {
+        for (int k = 0; k < iterations; ++k) {
+            const QString tag = QStringLiteral("w%1-%2").arg(worker).arg(k);
+            if (const int failed =
+                    worker == 0 ? saveProcedureInOneStep(dir.path(), tag) : saveProcedure(dir.path(), tag))
+                return failed;
+        }
+        return 0;
+    }));
+
+    auto registry = db::Database::open(dir.file("Qref.MDB"), db::Database::Mode::ReadOnly);
+    EXPECT_EQ(registry.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    const auto rows = registry.query("SELECT PROCEDURE, DESCRIPTION FROM INSTINFO").all();
+    ASSERT_EQ(static_cast<int>(rows.size()), 2 * iterations);
+    std::set<int> numbers;
+    for (const db::Row& row : rows) {
+        const int number = row.text("PROCEDURE").toInt();
+        EXPECT_TRUE(numbers.insert(number).second) << "number " << number << " registered twice";
+        auto proc = openProcedureDatabase(dir.path(), number, db::Database::Mode::ReadOnly);
+        EXPECT_EQ(proc.scalar("SELECT INSTRUMENT_DESCRIPTION FROM INSTRUMENT_INFORMATION").toString(),
+                  row.text("DESCRIPTION"))
+            << "row " << number;
+    }
+    // The numbers are the lowest ones, none lost, and nothing was set aside.
+    EXPECT_EQ(*numbers.rbegin(), 2 * iterations);
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.nr*"}, QDir::Files).isEmpty());
+}
+
 TEST(SchemaConcurrency, AClaimedNumberIsNeitherHandedOutAgainNorSetAside) {
     testsupport::TempDir dir;
     ASSERT_TRUE(CreateProcRegistry(dir.path()).ok);

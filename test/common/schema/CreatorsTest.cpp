@@ -329,6 +329,77 @@ TEST_F(SchemaRegistry, ANumberInUseIsNeverRegisteredTwice) {
     EXPECT_EQ(AllocateProcNumber(dir.path()).number, 4);
 }
 
+TEST_F(SchemaRegistry, ANumberMadeAndRegisteredInOneStepLeavesNothingWhenAStepFails) {
+    addRows({"1", "2", "4"});
+    testsupport::writeBytes(dir.file("proc3.MDB"), "unregistered");
+    RegistryEntry entry;
+    entry.model = "DM-1";
+    entry.manufacturer = "Maker";
+    entry.description = "Copy of Meter";
+    entry.version = "1.0";
+    entry.stockCode = "S-12";
+    const auto makeFile = [&](int number, const QString& path, const files::FolderListing& procedures) {
+        // The listing is the folder as it stands after the unregistered file was set aside.
+        EXPECT_EQ(procedures.find("proc3.MDB").presence, files::Presence::Missing);
+        EXPECT_EQ(procedures.find("PROC3.nr").presence, files::Presence::Found);
+        testsupport::writeBytes(path, "made");
+        Outcome made;
+        made.ok = number == 3;
+        return made;
+    };
+    const struct {
+        const char* step;
+        QString model;
+        bool makeFails;
+    } failures[] = {
+        {"the file cannot be made", "DM-1", true},
+        {"the row is refused (model too long)", "MODEL-TOO-LONG", false},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.step);
+        RegistryEntry refused = entry;
+        refused.model = f.model;
+        const RegisteredProcedure failed = AllocateAndRegisterProcedure(
+            dir.path(), "LOAD", refused,
+            [&](int number, const QString& path, const files::FolderListing& listing) {
+                Outcome made = makeFile(number, path, listing);
+                made.ok = made.ok && !f.makeFails;
+                return made;
+            });
+        EXPECT_FALSE(failed.allocation.outcome.ok);
+        EXPECT_FALSE(failed.allocation.claim);
+        EXPECT_EQ(rows(), 3);
+        EXPECT_FALSE(QFileInfo::exists(dir.file("proc3.MDB")));
+    }
+
+    const RegisteredProcedure made = AllocateAndRegisterProcedure(dir.path(), "LOAD", entry, makeFile);
+    ASSERT_TRUE(made.allocation.outcome.ok) << made.allocation.outcome.message.toStdString();
+    EXPECT_EQ(made.allocation.number, 3);
+    ASSERT_TRUE(made.procedures);
+    EXPECT_EQ(made.procedures->find("proc3.mdb").path, dir.file("proc3.MDB"));
+    EXPECT_EQ(testsupport::readBytes(dir.file("proc3.MDB")), QByteArray("made"));
+    auto db = db::Database::open(dir.file("Qref.MDB"));
+    EXPECT_EQ(db.scalar("PRAGMA integrity_check").toString(), "ok");
+    const auto row = db.query("SELECT * FROM INSTINFO WHERE PROCEDURE = :p").bind("p", "3").first();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text("MODEL"), "DM-1");
+    EXPECT_EQ(row->text("DESCRIPTION"), "Copy of Meter");
+    EXPECT_EQ(row->text("Stock Code"), "S-12");
+    EXPECT_TRUE(row->isNull("IDNUMBER"));
+    db.close();
+
+    // Without a registry nothing is made.
+    ASSERT_TRUE(QFile::remove(dir.file("Qref.MDB")));
+    bool called = false;
+    const RegisteredProcedure missing = AllocateAndRegisterProcedure(
+        dir.path(), "LOAD", entry, [&](int, const QString&, const files::FolderListing&) {
+            called = true;
+            return Outcome{};
+        });
+    EXPECT_TRUE(missing.allocation.outcome.missing);
+    EXPECT_FALSE(called);
+}
+
 TEST_F(SchemaRegistry, NoNumberPastThePROCEDUREFieldIsHandedOutAndAFullRegistryIsSaid) {
     {
         auto registry = db::Database::open(dir.file("Qref.MDB"));
