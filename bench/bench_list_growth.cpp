@@ -217,11 +217,13 @@ struct PriorityWindow {
     // The active jobs listed, sorted and shown, their visible lines drawn, as the window's
     // Refresh lists them again; false unless every unit is listed.
     bool show(int expected) {
+        auto lists = form.takeLists();
         auto units = repo.priorityUnits(runval::priorityStatuses(runval::PriorityKind::ActiveJobs),
                                         std::nullopt, form.keptUnits());
         if (!units.ok() || units.value()->size() != size_t(expected))
             return false;
-        form.showLists(runval::buildPriorityLists(std::move(units).value(), bench::kGrowthToday));
+        runval::buildPriorityLists(*lists, std::move(units).value(), bench::kGrowthToday);
+        form.showLists(std::move(lists));
         benchmark::DoNotOptimize(form.grab());
         return form.dueList()->model()->rowCount() + form.overdueList()->model()->rowCount() == expected;
     }

@@ -1,5 +1,7 @@
 #include "common/repositories/TextRows.h"
 
+#include <cstring>
+
 namespace common::repositories {
 
 qsizetype TextRows::fieldLength(size_t k) const {
@@ -31,7 +33,24 @@ void TextRows::reserveRows(size_t rows, qsizetype rowBytes) {
     starts_.reserve(starts_.size() + rows);
     lengths_.reserve(lengths_.size() + rows * fields);
     nulls_.reserve(nulls_.size() + rows);
-    utf8.reserve(utf8.size() + static_cast<qsizetype>(rows) * rowBytes);
+    const qsizetype bytes = utf8.size() + static_cast<qsizetype>(rows) * rowBytes;
+    if (bytes > utf8.capacity())
+        growText(bytes);
+}
+
+void TextRows::growText(qsizetype capacity) {
+    if (static_cast<size_t>(capacity) < kLargeBuffer) {
+        utf8.reserve(capacity);
+        return;
+    }
+    // Growing in place would copy the text into ordinary pages before any advice.
+    QByteArray grown;
+    grown.reserve(capacity);
+    adviseLargePages(grown.constData(), static_cast<size_t>(grown.capacity()));
+    grown.resize(utf8.size());
+    if (!utf8.isEmpty())
+        std::memcpy(grown.data(), utf8.constData(), static_cast<size_t>(utf8.size()));
+    utf8 = std::move(grown);
 }
 
 void TextRows::clear() {

@@ -3,6 +3,7 @@
 // rows read from a file makes a few buffers instead of a string per field, and each row's
 // texts are made only when they are asked for.
 
+#include "common/repositories/LargePages.h"
 #include "common/repositories/Records.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ struct TextRows {
     // piece grows in small steps and copies itself each time. Call it once per row.
     void makeRoom(qsizetype rowBytes) {
         if (utf8.capacity() - utf8.size() < rowBytes)
-            utf8.reserve(std::max(utf8.capacity() * 2, utf8.size() + rowBytes));
+            growText(std::max(utf8.capacity() * 2, utf8.size() + rowBytes));
     }
     // Room for `rows` more rows of about `rowBytes` bytes each, when their count is known
     // or can be estimated before they are read.
@@ -72,12 +73,16 @@ private:
     // kLongField bytes or more is marked so and its length kept apart.
     static constexpr quint16 kLongField = 0xFFFF;
     qsizetype fieldLength(size_t k) const;
+    // utf8 moved to a buffer of `capacity` bytes; a large one is put on large pages before
+    // the text is copied into it.
+    void growText(qsizetype capacity);
 
-    std::vector<qsizetype> starts_;                         // per row
-    std::vector<quint16> lengths_;                          // `fields` per row
+    template <class T> using Rows = std::vector<T, LargePageAllocator<T>>;
+    Rows<qsizetype> starts_;                                // per row
+    Rows<quint16> lengths_;                                 // `fields` per row
     std::vector<std::pair<size_t, qsizetype>> longLengths_; // by their place in lengths_
-    std::vector<quint8> nulls_; // per row, one bit per Null field (at most 8 fields)
-    qsizetype end_ = 0;         // where the last field ended
+    Rows<quint8> nulls_; // per row, one bit per Null field (at most 8 fields)
+    qsizetype end_ = 0;  // where the last field ended
     size_t field_ = 0;
     quint8 pending_ = 0;
 };
