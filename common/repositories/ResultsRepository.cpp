@@ -189,6 +189,19 @@ Result<PriorityUnitRows> ResultsRepository::priorityUnits(const QStringList& sta
     return std::move(*std::const_pointer_cast<PriorityUnitRows>(rows));
 }
 
+namespace {
+// No more units than rows in Instruments: the highest rowid bounds them (unless rowids were
+// set by hand), found at once where a count reads the whole table. Room for them all is made
+// before the list is read, so that its buffers are not grown and copied on the way; room
+// left unfilled takes address space only. An odd rowid far above the rows is capped.
+size_t priorityListBound(db::Database& db) {
+    constexpr qint64 kMostReserved = qint64(1) << 21;
+    auto highest = db.prepare(QStringLiteral("SELECT max(rowid) FROM Instruments"));
+    const qint64 bound = highest.next() ? highest.integer(0) : 0;
+    return static_cast<size_t>(std::clamp<qint64>(bound, 0, kMostReserved));
+}
+} // namespace
+
 Result<std::shared_ptr<const PriorityUnitRows>>
 ResultsRepository::priorityUnits(const QStringList& statuses, const std::optional<QString>& customerPattern,
                                  ReusedRows<PriorityUnitRows>& kept) {
@@ -216,10 +229,12 @@ ResultsRepository::priorityUnits(const QStringList& statuses, const std::optiona
                        "WHERE i.") +
         where + QStringLiteral(" AND c.Rec_Date IS NOT NULL AND c.Rec_Date <> '' ORDER BY i.rowid");
     return guarded<std::shared_ptr<const PriorityUnitRows>>([&] {
-        auto st = open().prepare(sql);
+        db::Database& db = open();
+        auto st = db.prepare(sql);
         for (const auto& [parameter, value] : bound)
             st.bind(parameter, value);
         std::shared_ptr<PriorityUnitRows> out = kept.take();
+        out->reserve(priorityListBound(db));
         out->read(st);
         return kept.handOut(std::move(out));
     });

@@ -17,6 +17,7 @@
 #include <optional>
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -151,7 +152,11 @@ public:
     // A unit's fields read alone, without making the others.
     QString instId(size_t i) const;
     QByteArrayView recDateBytes(size_t i) const; // empty for Null
-    std::optional<int> calDuration(size_t i) const;
+    std::optional<int> calDuration(size_t i) const { return durations_[i]; }
+    // The dates of receipt, each distinct text once (Null as empty), and which of them a
+    // unit's is: a list of a million units received on a few hundred days reads each once.
+    const std::vector<QByteArray>& recDates() const { return recDates_; }
+    quint32 recDateIndex(size_t i) const { return recDateOf_[i]; }
 
     class Iterator {
     public:
@@ -173,6 +178,8 @@ public:
     Iterator end() const { return Iterator(*this, size()); }
 
     void append(const PriorityUnit& unit);
+    // Room for `units` more units, when their number is known or bounded before they are read.
+    void reserve(size_t units);
     // The rows of `statement` (Inst_ID, Status, Cust_Name, Model_no, Serial_no, Rec_Date,
     // Cal_Duration, Job_no), appended as they are read.
     void read(db::Statement& statement);
@@ -181,8 +188,13 @@ public:
 
 private:
     // Inst_ID, Status, Cust_Name, Model_no, Serial_no, Rec_Date, Job_no
+    void noteRecDate(QByteArrayView text);
+
     TextRows texts_{7};
-    std::vector<std::optional<int>> durations_;
+    std::vector<std::optional<int>, LargePageAllocator<std::optional<int>>> durations_;
+    std::vector<quint32, LargePageAllocator<quint32>> recDateOf_;
+    std::vector<QByteArray> recDates_;
+    QHash<QByteArrayView, quint32> recDateIndexes_; // views of recDates_
 };
 
 // One field the final save sets: a text, a number or a bool (Yes/No), or Null (a null

@@ -1,7 +1,6 @@
 #include "common/repositories/TextRows.h"
 
-#include <cstdint>
-#include <sys/mman.h>
+#include <cstring>
 
 namespace common::repositories {
 
@@ -30,27 +29,28 @@ Text TextRows::text(size_t row, size_t field) const {
     return value.isEmpty() ? QStringLiteral("") : QString::fromUtf8(value);
 }
 
-void adviseHugePages(const void* data, size_t bytes) {
-    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-    const auto from = reinterpret_cast<uintptr_t>(data);
-    const uintptr_t begin = (from + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t end = (from + bytes) & ~(kHugePage - 1);
-    if (begin < end)
-        static_cast<void>(madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE));
-}
-
-void TextRows::reserveText(qsizetype bytes) {
-    if (utf8.capacity() >= bytes)
-        return;
-    utf8.reserve(bytes);
-    adviseHugePages(utf8.constData(), static_cast<size_t>(utf8.capacity()));
-}
-
 void TextRows::reserveRows(size_t rows, qsizetype rowBytes) {
-    reserveLarge(starts_, starts_.size() + rows);
-    reserveLarge(lengths_, lengths_.size() + rows * fields);
-    reserveLarge(nulls_, nulls_.size() + rows);
-    reserveText(utf8.size() + static_cast<qsizetype>(rows) * rowBytes);
+    starts_.reserve(starts_.size() + rows);
+    lengths_.reserve(lengths_.size() + rows * fields);
+    nulls_.reserve(nulls_.size() + rows);
+    const qsizetype bytes = utf8.size() + static_cast<qsizetype>(rows) * rowBytes;
+    if (bytes > utf8.capacity())
+        growText(bytes);
+}
+
+void TextRows::growText(qsizetype capacity) {
+    if (static_cast<size_t>(capacity) < kLargeBuffer) {
+        utf8.reserve(capacity);
+        return;
+    }
+    // Growing in place would copy the text into ordinary pages before any advice.
+    QByteArray grown;
+    grown.reserve(capacity);
+    adviseLargePages(grown.constData(), static_cast<size_t>(grown.capacity()));
+    grown.resize(utf8.size());
+    if (!utf8.isEmpty())
+        std::memcpy(grown.data(), utf8.constData(), static_cast<size_t>(utf8.size()));
+    utf8 = std::move(grown);
 }
 
 void TextRows::clear() {

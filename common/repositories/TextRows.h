@@ -3,6 +3,7 @@
 // rows read from a file makes a few buffers instead of a string per field, and each row's
 // texts are made only when they are asked for.
 
+#include "common/repositories/LargePages.h"
 #include "common/repositories/Records.h"
 
 #include <algorithm>
@@ -12,20 +13,6 @@
 #include <vector>
 
 namespace common::repositories {
-
-// Asks the kernel to back the whole 2 MB stretches of a large buffer not yet written with
-// huge pages: a list of a million rows then faults in a few hundred pages instead of some
-// thirty thousand, and its look-ups miss the address cache less. Advice only: where it is
-// refused the buffer works as before.
-void adviseHugePages(const void* data, size_t bytes);
-
-// Room for `count` items in `items`, a large new buffer advised as above before it is written.
-template <class T> void reserveLarge(std::vector<T>& items, size_t count) {
-    if (items.capacity() >= count)
-        return;
-    items.reserve(count);
-    adviseHugePages(items.data(), items.capacity() * sizeof(T));
-}
 
 struct TextRows {
     explicit TextRows(size_t fieldCount) : fields(fieldCount) {}
@@ -64,7 +51,7 @@ struct TextRows {
     // piece grows in small steps and copies itself each time. Call it once per row.
     void makeRoom(qsizetype rowBytes) {
         if (utf8.capacity() - utf8.size() < rowBytes)
-            reserveText(std::max(utf8.capacity() * 2, utf8.size() + rowBytes));
+            growText(std::max(utf8.capacity() * 2, utf8.size() + rowBytes));
     }
     // Room for `rows` more rows of about `rowBytes` bytes each, when their count is known
     // or can be estimated before they are read.
@@ -86,13 +73,16 @@ private:
     // kLongField bytes or more is marked so and its length kept apart.
     static constexpr quint16 kLongField = 0xFFFF;
     qsizetype fieldLength(size_t k) const;
-    void reserveText(qsizetype bytes);
+    // utf8 moved to a buffer of `capacity` bytes; a large one is put on large pages before
+    // the text is copied into it.
+    void growText(qsizetype capacity);
 
-    std::vector<qsizetype> starts_;                         // per row
-    std::vector<quint16> lengths_;                          // `fields` per row
+    template <class T> using Rows = std::vector<T, LargePageAllocator<T>>;
+    Rows<qsizetype> starts_;                                // per row
+    Rows<quint16> lengths_;                                 // `fields` per row
     std::vector<std::pair<size_t, qsizetype>> longLengths_; // by their place in lengths_
-    std::vector<quint8> nulls_; // per row, one bit per Null field (at most 8 fields)
-    qsizetype end_ = 0;         // where the last field ended
+    Rows<quint8> nulls_; // per row, one bit per Null field (at most 8 fields)
+    qsizetype end_ = 0;  // where the last field ended
     size_t field_ = 0;
     quint8 pending_ = 0;
 };

@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    const std::vector<PriorityLists::Line>& lines() const { return overdue_ ? lists_->overdue : lists_->due; }
+    const PriorityLists::Lines& lines() const { return overdue_ ? lists_->overdue : lists_->due; }
 
     bool overdue_;
     std::shared_ptr<const PriorityLists> lists_;
@@ -181,7 +181,11 @@ QHBoxLayout* PriorityForm::buildBottomRow() {
 }
 
 void PriorityForm::showLists(PriorityLists lists) {
-    const auto shown = std::make_shared<const PriorityLists>(std::move(lists));
+    showLists(std::make_shared<PriorityLists>(std::move(lists)));
+}
+
+void PriorityForm::showLists(std::shared_ptr<PriorityLists> lists) {
+    const std::shared_ptr<const PriorityLists> shown = keptLists_.handOut(std::move(lists));
     overdueLines_->setLists(shown);
     dueLines_->setLists(shown);
     if (overdueLines_->rowCount() > 0) {

@@ -39,8 +39,11 @@ public:
 
     // Fills both lists; the first overdue line is selected (with its photo).
     void showLists(PriorityLists lists);
-    // The units the lists were read into, refilled by the next listing once these lists
-    // let them go: the buffers of a long list live as long as its window.
+    void showLists(std::shared_ptr<PriorityLists> lists);
+    // The buffers of a long list live as long as its window. A list shown again takes its
+    // lists first (those of an earlier list, cleared, which lets their units go), then reads
+    // its units into keptUnits(), builds the lists and shows them.
+    std::shared_ptr<PriorityLists> takeLists() { return keptLists_.take(); }
     common::repositories::ReusedRows<common::repositories::PriorityUnitRows>& keptUnits() { return kept_; }
     // The model's photo (<PhotoFolder>/<model>.bmp), or none.
     void FindPic(const QString& model);
@@ -78,6 +81,7 @@ private:
     QWidget* imagePanel_ = nullptr;
     QLabel* image_ = nullptr;
     common::repositories::ReusedRows<common::repositories::PriorityUnitRows> kept_;
+    common::repositories::ReusedRows<PriorityLists> keptLists_;
 };
 
 } // namespace runval

@@ -181,8 +181,10 @@ void LookupSteps::BuildPriorityLists(int listKind) {
     };
     status(QStringLiteral("Checking instruments..."));
     common::repositories::ResultsRepository results(*basics_.run.Databases, basics_.run.Paths.ResultsPath);
-    // A list shown again is read into the buffers of the one it replaces.
+    // A list shown again is made in the buffers of the one before it.
     common::repositories::ReusedRows<common::repositories::PriorityUnitRows> fresh;
+    const std::shared_ptr<PriorityLists> lists =
+        priority_ ? priority_->takeLists() : std::make_shared<PriorityLists>();
     auto units =
         results.priorityUnits(priorityStatuses(kind), pattern, priority_ ? priority_->keptUnits() : fresh);
     status(QString());
@@ -191,15 +193,15 @@ void LookupSteps::BuildPriorityLists(int listKind) {
         closePriorityForm();
         return;
     }
-    PriorityLists lists = buildPriorityLists(std::move(units).value(), basics_.services.clock.now().date());
+    buildPriorityLists(*lists, std::move(units).value(), basics_.services.clock.now().date());
     // A date of receipt that is no date leaves its unit out, and says so.
-    for (const QString& instId : lists.unreadableDates)
+    for (const QString& instId : lists->unreadableDates)
         if (common::helpers::ShowFileError(
                 basics_.services.dialogs, 13, QString(),
                 QStringLiteral("The date of receipt of %1 is not a date.").arg(instId)) !=
             common::helpers::FileErrorSkip)
             break;
-    if (lists.empty()) {
+    if (lists->empty()) {
         closePriorityForm();
         if (basics_.mainWindow)
             basics_.mainWindow->raise();
@@ -220,7 +222,7 @@ void LookupSteps::BuildPriorityLists(int listKind) {
         priority_->setAttribute(Qt::WA_DeleteOnClose);
         basics_.place(priority_);
     }
-    priority_->showLists(std::move(lists));
+    priority_->showLists(lists);
     priority_->show();
     priority_->raise();
 }

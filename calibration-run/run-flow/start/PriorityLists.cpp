@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
-#include <QHash>
 
 namespace runval {
 
@@ -163,48 +162,47 @@ int shownDays(int days) {
     return static_cast<int>(shown);
 }
 
-// The lines of one list with the days each shows, put in the screen's order by counting the
-// lines of each day: the days shown have at most five digits, so a list of any length is
-// ordered in one pass over it and one over the days, where a sort would compare its lines
+// Where the lines of one list go in the screen's order, found by counting the lines of each
+// day they show: the days shown have at most five digits, so a list of any length is ordered
+// in two passes over its units and one over its days, where a sort would compare its lines
 // over and over.
-class PriorityDayBuckets {
+class PriorityDayCounts {
 public:
-    enum class Order { FewestFirstFirstListedFirst, MostFirstLastListedFirst };
+    // `mostFirst`: the most days first (the overdue list); else the fewest first.
+    explicit PriorityDayCounts(bool mostFirst) : mostFirst_(mostFirst) {}
 
-    void add(int shown, PriorityLists::Line line) {
-        days_.push_back(shown);
-        lines_.push_back(line);
+    // The first pass: the days of each line of the list.
+    void note(int shown) {
+        ++size_;
         lowest_ = std::min(lowest_, shown);
         highest_ = std::max(highest_, shown);
     }
+    size_t size() const { return size_; }
 
-    std::vector<PriorityLists::Line> sorted(Order order) const {
-        std::vector<PriorityLists::Line> out(lines_.size());
-        if (lines_.empty())
-            return out;
-        const bool most = order == Order::MostFirstLastListedFirst;
-        // Where each day's lines start in `out`, the days in the list's order.
-        std::vector<size_t> start(static_cast<size_t>(highest_ - lowest_) + 2, 0);
-        const auto bucket = [&](int shown) {
-            return static_cast<size_t>(most ? highest_ - shown : shown - lowest_);
-        };
-        for (const int shown : days_)
-            ++start[bucket(shown) + 1];
-        for (size_t b = 1; b < start.size(); ++b)
-            start[b] += start[b - 1];
-        // Ties keep the listing order, or its reverse for the overdue lines.
-        for (size_t k = 0; k < lines_.size(); ++k) {
-            const size_t i = most ? lines_.size() - 1 - k : k;
-            out[start[bucket(days_[i])]++] = lines_[i];
-        }
-        return out;
+    // The second pass: each line counted to its day; then the days' places in the list.
+    void startCounting() {
+        if (size_ > 0)
+            starts_.assign(static_cast<size_t>(highest_ - lowest_) + 2, 0);
     }
+    void count(int shown) { ++starts_[bucket(shown) + 1]; }
+    void endCounting() {
+        for (size_t b = 1; b < starts_.size(); ++b)
+            starts_[b] += starts_[b - 1];
+    }
+    // The third pass, over the lines in the order that ties keep: the place of the next line
+    // of the day.
+    size_t place(int shown) { return starts_[bucket(shown)]++; }
 
 private:
-    std::vector<int> days_;
-    std::vector<PriorityLists::Line> lines_;
+    size_t bucket(int shown) const {
+        return static_cast<size_t>(mostFirst_ ? highest_ - shown : shown - lowest_);
+    }
+
+    bool mostFirst_;
+    size_t size_ = 0;
     int lowest_ = std::numeric_limits<int>::max();
     int highest_ = std::numeric_limits<int>::min();
+    std::vector<size_t> starts_;
 };
 
 } // namespace
@@ -300,37 +298,69 @@ PriorityLists buildPriorityLists(common::repositories::PriorityUnitRows listed, 
 
 PriorityLists buildPriorityLists(std::shared_ptr<const common::repositories::PriorityUnitRows> listed,
                                  const QDate& today) {
+    PriorityLists lists;
+    buildPriorityLists(lists, std::move(listed), today);
+    return lists;
+}
+
+void PriorityLists::clear() {
+    units.reset();
+    overdue.clear();
+    due.clear();
+    unreadableDates.clear();
+}
+
+void buildPriorityLists(PriorityLists& lists,
+                        std::shared_ptr<const common::repositories::PriorityUnitRows> listed,
+                        const QDate& today) {
     // The screen inserts each line in turn: an overdue one below the last line overdue by
     // more days (so above those overdue by as many), a due one above the first line due in
-    // more days (so below those due in as many). Sorting gives the same order at once: due
+    // more days (so below those due in as many). Counting gives the same order at once: due
     // lines by their days, ties in listing order; overdue lines by their days, most first,
     // ties in the reverse of the listing order. The days are those the line shows.
-    PriorityDayBuckets overdue;
-    PriorityDayBuckets due;
-    PriorityLists lists;
+    lists.clear();
     lists.units = std::move(listed);
     const common::repositories::PriorityUnitRows& units = *lists.units;
-    // Units received on one day share their date text: it is read once. The keys are views
-    // of the units' own bytes, which the lists keep.
-    QHash<QByteArrayView, QDate> dates;
-    for (size_t k = 0; k < units.size(); ++k) {
-        const QByteArrayView received = units.recDateBytes(k);
-        auto known = dates.constFind(received);
-        if (known == dates.cend())
-            known =
-                dates.insert(received, common::text::ParseShortDate(QString::fromUtf8(received).trimmed()));
-        std::optional<int> days;
-        if (known->isValid())
-            days = static_cast<int>(today.daysTo(known->addDays(units.calDuration(k).value_or(0))));
-        if (!days) {
-            lists.unreadableDates << units.instId(k).trimmed();
-            continue;
-        }
-        (*days < 0 ? overdue : due).add(shownDays(*days), {k, *days});
+    // Each date of receipt is read once: its day, or none when it is no date.
+    std::vector<std::optional<qint64>> received;
+    received.reserve(units.recDates().size());
+    for (const QByteArray& text : units.recDates()) {
+        const QDate date = common::text::ParseShortDate(QString::fromUtf8(text).trimmed());
+        received.push_back(date.isValid() ? std::optional<qint64>(date.toJulianDay()) : std::nullopt);
     }
-    lists.overdue = overdue.sorted(PriorityDayBuckets::Order::MostFirstLastListedFirst);
-    lists.due = due.sorted(PriorityDayBuckets::Order::FewestFirstFirstListedFirst);
-    return lists;
+    // As today.daysTo(received.addDays(duration)): none for an unknown today.
+    const qint64 todayDay = today.isValid() ? today.toJulianDay() : 0;
+    const auto dueDays = [&](size_t k) -> std::optional<int> {
+        const std::optional<qint64>& day = received[units.recDateIndex(k)];
+        if (!day)
+            return std::nullopt;
+        if (!today.isValid())
+            return 0;
+        return static_cast<int>(*day + units.calDuration(k).value_or(0) - todayDay);
+    };
+    PriorityDayCounts overdue(true);
+    PriorityDayCounts due(false);
+    for (size_t k = 0; k < units.size(); ++k) {
+        if (const auto days = dueDays(k))
+            (*days < 0 ? overdue : due).note(shownDays(*days));
+        else
+            lists.unreadableDates << units.instId(k).trimmed();
+    }
+    overdue.startCounting();
+    due.startCounting();
+    for (size_t k = 0; k < units.size(); ++k)
+        if (const auto days = dueDays(k))
+            (*days < 0 ? overdue : due).count(shownDays(*days));
+    overdue.endCounting();
+    due.endCounting();
+    lists.overdue.resize(overdue.size());
+    lists.due.resize(due.size());
+    for (size_t k = 0; k < units.size(); ++k)
+        if (const auto days = dueDays(k); days && *days >= 0)
+            lists.due[due.place(shownDays(*days))] = {k, *days};
+    for (size_t k = units.size(); k-- > 0;)
+        if (const auto days = dueDays(k); days && *days < 0)
+            lists.overdue[overdue.place(shownDays(*days))] = {k, *days};
 }
 
 PriorityLists buildPriorityLists(const std::vector<common::repositories::PriorityUnit>& units,

@@ -65,12 +65,15 @@ struct PriorityLists {
         size_t unit = 0; // in `units`
         int dueDays = 0;
     };
+    using Lines = std::vector<Line, common::repositories::LargePageAllocator<Line>>;
     std::shared_ptr<const common::repositories::PriorityUnitRows> units;
-    std::vector<Line> overdue;   // most overdue first
-    std::vector<Line> due;       // soonest first
+    Lines overdue;               // most overdue first
+    Lines due;                   // soonest first
     QStringList unreadableDates; // system IDs whose date of receipt could not be read
 
     bool empty() const { return overdue.empty() && due.empty(); }
+    // No lines and no units, the room of the lines kept for the next lists.
+    void clear();
     QString text(const Line& line) const;
     // Every line of a list at once.
     QStringList overdueLines() const;
@@ -84,5 +87,9 @@ PriorityLists buildPriorityLists(std::shared_ptr<const common::repositories::Pri
                                  const QDate& today);
 PriorityLists buildPriorityLists(const std::vector<common::repositories::PriorityUnit>& units,
                                  const QDate& today);
+// The same, made in `lists` (cleared first), whose room a window keeps from one list to the next.
+void buildPriorityLists(PriorityLists& lists,
+                        std::shared_ptr<const common::repositories::PriorityUnitRows> units,
+                        const QDate& today);
 
 } // namespace runval

@@ -92,6 +92,33 @@ TEST_F(PriorityFlow, TheMainWindowClosesTheListByItsHandleAndRefreshListsActiveJ
     EXPECT_EQ(form(), nullptr);
 }
 
+// Each refresh fills the buffers of a list shown before it: the list shown is always whole
+// and only its own, longer or shorter than the one before.
+TEST_F(PriorityFlow, ListsShownAgainAndAgainAreEachWhole) {
+    for (int n = 0; n < 6; ++n)
+        unit(QStringLiteral("E%1").arg(n), "E", "34401A", QStringLiteral("0%1/03/2026").arg(n + 1), 7);
+    unit("K1", "K", "34401A", "01/03/2026", 30);
+    const struct {
+        int kind;
+        int overdue;
+        int due;
+        const char* first;
+    } lists[] = {{1, 6, 0, "E0"}, {3, 0, 1, "K1"}, {1, 6, 0, "E0"}, {3, 0, 1, "K1"}, {2, 6, 1, "E0"}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.kind);
+        flow().BuildPriorityLists(l.kind);
+        flush();
+        ASSERT_NE(form(), nullptr);
+        ASSERT_EQ(form()->overdueList()->model()->rowCount(), l.overdue);
+        ASSERT_EQ(form()->dueList()->model()->rowCount(), l.due);
+        const QListView* first = l.overdue > 0 ? form()->overdueList() : form()->dueList();
+        EXPECT_EQ(priorityLineInstId(line(first, 0)), QString::fromLatin1(l.first));
+        if (l.overdue > 0) {
+            EXPECT_EQ(priorityLineInstId(line(form()->overdueList(), l.overdue - 1)), QStringLiteral("E5"));
+        }
+    }
+}
+
 TEST_F(PriorityFlow, NoUnitsOfAKindGivesItsCategoriesAndNoScreen) {
     unit("U1", "E", "34401A", "01/03/2026", 7);
     dialogs.expectMessage("Instrument Calibration Priority List");

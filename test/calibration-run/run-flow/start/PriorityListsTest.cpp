@@ -151,8 +151,7 @@ TEST(PriorityLists, ManyLinesStandAsInsertingThemOneByOneLeavesThem) {
         }
     }
     const PriorityLists lists = buildPriorityLists(units, today);
-    const auto same = [](const std::vector<PriorityLists::Line>& a,
-                         const std::vector<PriorityLists::Line>& b) {
+    const auto same = [](const PriorityLists::Lines& a, const std::vector<PriorityLists::Line>& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
             return x.unit == y.unit && x.dueDays == y.dueDays;
         });
@@ -162,6 +161,42 @@ TEST(PriorityLists, ManyLinesStandAsInsertingThemOneByOneLeavesThem) {
     EXPECT_TRUE(same(lists.overdue, overdue));
     EXPECT_TRUE(same(lists.due, due));
     EXPECT_TRUE(lists.unreadableDates.isEmpty());
+}
+
+// Lists made again in the room of earlier ones (as a window refreshes them) hold only their
+// own lines, whether the earlier lists were longer or shorter.
+TEST(PriorityLists, ListsMadeInTheRoomOfEarlierOnesHoldOnlyTheirOwnLines) {
+    const QDate today(2026, 3, 20);
+    std::mt19937 random(7);
+    const auto unitsOf = [&](int count) {
+        std::vector<PriorityUnit> units;
+        for (int n = 0; n < count; ++n) {
+            PriorityUnit u = unitOf(QStringLiteral("U%1-%2").arg(count).arg(n));
+            u.Rec_Date = n % 17 == 5
+                             ? QStringLiteral("later")
+                             : common::text::ShortDate(today.addDays(-static_cast<int>(random() % 40)));
+            u.Cal_Duration = static_cast<int>(random() % 30);
+            units.push_back(u);
+        }
+        return units;
+    };
+    const auto described = [](const PriorityLists& lists) {
+        return lists.overdueLines().join('\n') + "|" + lists.dueLines().join('\n') + "|" +
+               lists.unreadableDates.join(',');
+    };
+    PriorityLists kept;
+    for (const int count : {500, 40, 0, 900, 3}) {
+        SCOPED_TRACE(count);
+        const std::vector<PriorityUnit> units = unitsOf(count);
+        const auto rows = std::make_shared<const common::repositories::PriorityUnitRows>(units);
+        buildPriorityLists(kept, rows, today);
+        EXPECT_EQ(kept.units, rows);
+        EXPECT_EQ(kept.overdue.size() + kept.due.size() + size_t(kept.unreadableDates.size()), size_t(count));
+        EXPECT_EQ(described(kept), described(buildPriorityLists(units, today)));
+    }
+    kept.clear();
+    EXPECT_TRUE(kept.empty());
+    EXPECT_FALSE(kept.units);
 }
 
 TEST(PriorityLists, DueDaysKindsCategoriesAndLegend) {
