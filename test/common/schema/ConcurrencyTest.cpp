@@ -136,21 +136,13 @@ int saveProcedure(const QString& procPath, const QString& tag) {
     return 0;
 }
 
-TEST(SchemaConcurrency, TwoProcessesSavingProceduresNeverShareANumber) {
-    testsupport::TempDir dir;
-    ASSERT_TRUE(CreateProcRegistry(dir.path()).ok);
-    const int iterations = testsupport::stressIterations(6);
-    ASSERT_TRUE(testsupport::runInChildren(2, [&](int worker) {
-        for (int k = 0; k < iterations; ++k)
-            if (const int failed = saveProcedure(dir.path(), QStringLiteral("w%1-%2").arg(worker).arg(k)))
-                return failed;
-        return 0;
-    }));
-
-    // Every row holds its own number and describes the file of that number.
+// The registry is whole and holds `expected` rows, each under a number of its own and
+// describing the file of that number by a description no other row has; their numbers.
+std::set<int> expectEachRowDescribesItsOwnFile(const testsupport::TempDir& dir, int expected) {
     auto registry = db::Database::open(dir.file("Qref.MDB"), db::Database::Mode::ReadOnly);
+    EXPECT_EQ(registry.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
     const auto rows = registry.query("SELECT PROCEDURE, DESCRIPTION FROM INSTINFO").all();
-    ASSERT_EQ(static_cast<int>(rows.size()), 2 * iterations);
+    EXPECT_EQ(static_cast<int>(rows.size()), expected);
     std::set<int> numbers;
     QStringList tags;
     for (const db::Row& row : rows) {
@@ -163,7 +155,23 @@ TEST(SchemaConcurrency, TwoProcessesSavingProceduresNeverShareANumber) {
         tags << row.text("DESCRIPTION");
     }
     tags.removeDuplicates();
-    EXPECT_EQ(static_cast<int>(tags.size()), 2 * iterations);
+    EXPECT_EQ(static_cast<int>(tags.size()), expected);
+    return numbers;
+}
+
+TEST(SchemaConcurrency, TwoProcessesSavingProceduresNeverShareANumber) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(CreateProcRegistry(dir.path()).ok);
+    const int iterations = testsupport::stressIterations(6);
+    ASSERT_TRUE(testsupport::runInChildren(2, [&](int worker) {
+        for (int k = 0; k < iterations; ++k)
+            if (const int failed = saveProcedure(dir.path(), QStringLiteral("w%1-%2").arg(worker).arg(k)))
+                return failed;
+        return 0;
+    }));
+
+    const std::set<int> numbers = expectEachRowDescribesItsOwnFile(dir, 2 * iterations);
+    EXPECT_EQ(static_cast<int>(numbers.size()), 2 * iterations);
     // Nothing was set aside: no allocation took a file that another one owned.
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.nr*"}, QDir::Files).isEmpty());
 }
@@ -209,20 +217,9 @@ TEST(SchemaConcurrency, TwoProgramsRegisteringAtOnceGetDistinctNumbersAndAWholeR
         return 0;
     }));
 
-    auto registry = db::Database::open(dir.file("Qref.MDB"), db::Database::Mode::ReadOnly);
-    EXPECT_EQ(registry.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
-    const auto rows = registry.query("SELECT PROCEDURE, DESCRIPTION FROM INSTINFO").all();
-    ASSERT_EQ(static_cast<int>(rows.size()), 2 * iterations);
-    std::set<int> numbers;
-    for (const db::Row& row : rows) {
-        const int number = row.text("PROCEDURE").toInt();
-        EXPECT_TRUE(numbers.insert(number).second) << "number " << number << " registered twice";
-        auto proc = openProcedureDatabase(dir.path(), number, db::Database::Mode::ReadOnly);
-        EXPECT_EQ(proc.scalar("SELECT INSTRUMENT_DESCRIPTION FROM INSTRUMENT_INFORMATION").toString(),
-                  row.text("DESCRIPTION"))
-            << "row " << number;
-    }
+    const std::set<int> numbers = expectEachRowDescribesItsOwnFile(dir, 2 * iterations);
     // The numbers are the lowest ones, none lost, and nothing was set aside.
+    ASSERT_EQ(static_cast<int>(numbers.size()), 2 * iterations);
     EXPECT_EQ(*numbers.rbegin(), 2 * iterations);
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.nr*"}, QDir::Files).isEmpty());
 }
