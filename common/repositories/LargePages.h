@@ -51,7 +51,7 @@ template <class T> struct LargePageAllocator {
         if (bytes >= kLargeBuffer)
             releaseLargePages(data, bytes);
         else
-            ::operator delete(data, bytes, std::align_val_t(alignof(T)));
+            ::operator delete(data, std::align_val_t(alignof(T)));
     }
     template <class U> bool operator==(const LargePageAllocator<U>&) const noexcept { return true; }
 };
