@@ -293,8 +293,14 @@ void MenuForm::buildToolBar() {
 }
 
 QMenu* MenuForm::ReportMenu() {
-    if (!reportMenu_)
-        LoadReportMenu();
+    if (!reportMenu_) {
+        reportMenu_ = new QMenu(this);
+        reportMenu_->setObjectName(QStringLiteral("ReportMenu"));
+        QAction* first = reportMenu_->addAction(QStringLiteral("<< None Available >>"));
+        first->setObjectName(QStringLiteral("ReportMenuItem_0"));
+        first->setEnabled(false);
+        fillReportMenu();
+    }
     return reportMenu_;
 }
 
@@ -363,7 +369,7 @@ void MenuForm::Load() {
     archiveTicked_ = ArchiveBeforeEditing(ctx_.CurrentFolder());
     if (subMenusBuilt_)
         Command(QStringLiteral("UtilAdvArch"))->setChecked(archiveTicked_);
-    // The report pop-up lists its folder the first time it is asked for (ReportMenu()).
+    LoadReportMenu();
     InitLang();
     setWindowTitle(ProgramName());
     // Sized to the screen first: a window centred over it before the window manager has
@@ -641,13 +647,23 @@ void MenuForm::ToggleArchive() {
 }
 
 void MenuForm::LoadReportMenu() {
-    if (!reportMenu_) {
-        reportMenu_ = new QMenu(this);
-        reportMenu_->setObjectName(QStringLiteral("ReportMenu"));
-        QAction* first = reportMenu_->addAction(QStringLiteral("<< None Available >>"));
-        first->setObjectName(QStringLiteral("ReportMenuItem_0"));
-        first->setEnabled(false);
+    reportFiles_.clear();
+    const QFileInfo folder(ctx_.ReportPath);
+    if (!ctx_.ReportPath.isEmpty() && folder.isDir()) {
+        if (!folder.isReadable() || !folder.isExecutable()) {
+            ctx_.dialogs->show(QStringLiteral("Problem Detected While Loading Reports"),
+                               QStringLiteral("The following problem was detected while loading reports : \n"
+                                              "Error 75 : Path/File access error\n\nClick OK to Continue."),
+                               MsgIcon::Exclamation);
+        } else {
+            reportFiles_ = common::reports::loadReports(ctx_.ReportPath);
+        }
     }
+    if (reportMenu_)
+        fillReportMenu();
+}
+
+void MenuForm::fillReportMenu() {
     QAction* none = nullptr;
     const QList<QAction*> old = reportMenu_->actions();
     for (QAction* action : old) {
@@ -658,20 +674,8 @@ void MenuForm::LoadReportMenu() {
         reportMenu_->removeAction(action);
         action->deleteLater();
     }
-    QStringList files;
-    const QFileInfo folder(ctx_.ReportPath);
-    if (!ctx_.ReportPath.isEmpty() && folder.isDir()) {
-        if (!folder.isReadable() || !folder.isExecutable()) {
-            ctx_.dialogs->show(QStringLiteral("Problem Detected While Loading Reports"),
-                               QStringLiteral("The following problem was detected while loading reports : \n"
-                                              "Error 75 : Path/File access error\n\nClick OK to Continue."),
-                               MsgIcon::Exclamation);
-        } else {
-            files = common::reports::loadReports(ctx_.ReportPath);
-        }
-    }
     int k = 0;
-    for (const QString& file : files) {
+    for (const QString& file : std::as_const(reportFiles_)) {
         QAction* item = reportMenu_->addAction(file);
         item->setObjectName(QStringLiteral("ReportMenuItem_%1").arg(++k));
         connect(item, &QAction::triggered, this, [this, file] {

@@ -72,7 +72,8 @@ public:
     // Utilities > Advanced > Archive Procedure Before Editing.
     void ToggleArchive();
 
-    // The report pop-up: the *.rpt files of ReportPath.
+    // The report pop-up: the *.rpt files of ReportPath, listed now (a folder that cannot be
+    // read is reported now); the pop-up's items are made from the list when it is shown.
     void LoadReportMenu();
     void ShowProcedureReport(const QString& reportPath);
 
@@ -82,7 +83,8 @@ public:
     // A command by its control name; the commands of a sub-menu not opened yet are made then.
     QAction* Command(const QString& name);
     QToolButton* Button(int index) const;
-    // The pop-ups are made when first asked for; the report pop-up then lists its folder.
+    // The pop-ups are made when first asked for; the report pop-up from the list LoadReportMenu
+    // read.
     QMenu* ReportMenu();
     QMenu* SymMenu();
     QLabel* ProgLab() const { return progLab_; }
@@ -120,6 +122,8 @@ private:
     QAction* addSubMenuEntry(QMenu* parent, const char* name, const QString& caption);
     QMenu* fillSubMenu(const char* name);
     void layoutToolBar();
+    // The report pop-up's items made again from reportFiles_.
+    void fillReportMenu();
     void setToolButtonsEnabled(bool enabled);
     void runButton(int index);
     void endProgram();
@@ -145,6 +149,7 @@ private:
     QProgressBar* progBar_ = nullptr;
     QLabel* progLab_ = nullptr;
     QMenu* reportMenu_ = nullptr;
+    QStringList reportFiles_; // as LoadReportMenu last listed them
     QMenu* symMenu_ = nullptr;
     std::map<QString, QAction*> actions_;
     // Captions of the language for commands of sub-menus made later (object name -> caption).

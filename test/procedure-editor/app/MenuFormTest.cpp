@@ -116,11 +116,15 @@ TEST_F(MenuFormTest, SubMenusAndPopUpsMadeOnFirstUseKeepTheLevelTheTickAndTheLan
     EXPECT_FALSE(menu()->Command("FileAutoMenu")->isEnabled());
     EXPECT_EQ(wizards->menu()->actions().size(), 11);
 
-    // The report pop-up lists its folder when it is first asked for.
-    const QList<QAction*> reports = menu()->ReportMenu()->actions();
-    ASSERT_EQ(reports.size(), 2);
-    EXPECT_FALSE(reports[0]->isVisible());
-    EXPECT_EQ(reports[1]->text(), "Summary.rpt");
+    // The report pop-up, made now, holds the folder as it was listed at start-up; listed
+    // again, it shows the report written since.
+    QMenu* reports = menu()->ReportMenu();
+    ASSERT_EQ(reports->actions().size(), 1);
+    EXPECT_TRUE(reports->actions()[0]->isVisible());
+    menu()->LoadReportMenu();
+    ASSERT_EQ(reports->actions().size(), 2);
+    EXPECT_FALSE(reports->actions()[0]->isVisible());
+    EXPECT_EQ(reports->actions()[1]->text(), "Summary.rpt");
 }
 
 TEST_F(MenuFormTest, AWorkingFormDisablesTheMenusAndTheButtonsUntilItCloses) {
