@@ -277,12 +277,7 @@ static void openConnection(detail::Connection& c, bool walFile = false) {
                       QStringLiteral("The database '%1' cannot be opened: no SQLite handle.").arg(c.path));
     }
     c.open = true;
-    struct stat st {};
-    c.identityKnown = ::stat(QFile::encodeName(c.path).constData(), &st) == 0;
-    if (c.identityKnown) {
-        c.fileDevice = st.st_dev;
-        c.fileInode = st.st_ino;
-    }
+    c.noteIdentity();
     sqlite3_extended_result_codes(c.handle, 1);
     sqlite3_busy_timeout(c.handle, kDefaultBusyTimeoutMs);
     detail::registerFunctions(c.handle);
@@ -393,6 +388,17 @@ Database Database::openPrivateCopy(const QString& path) {
     return db;
 }
 
+Database openSharedOnEngine(const QString& path) {
+    const Header header = readHeader(path);
+    checkHeader(path, header);
+    Database db;
+    db.d->path = path;
+    db.d->mode = Database::Mode::ReadWrite;
+    openEngineConnection(*db.d, header.wal);
+    db.d->noteIdentity();
+    return db;
+}
+
 Database Database::open(const QString& path, Mode mode) {
     const Header header = readHeader(path);
     checkHeader(path, header);
@@ -448,6 +454,15 @@ bool Database::isOpen() const {
 void Database::close() {
     if (d)
         d->close();
+}
+
+void detail::Connection::noteIdentity() {
+    struct stat st {};
+    identityKnown = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    if (identityKnown) {
+        fileDevice = st.st_dev;
+        fileInode = st.st_ino;
+    }
 }
 
 bool Database::fileReplaced() const {

@@ -200,6 +200,7 @@ private:
     friend class Query;
     friend class Transaction;
     friend Database adoptEngineConnection(sqlite3* handle, const QString& path);
+    friend Database openSharedOnEngine(const QString& path);
 };
 
 // One row of a result, its fields found in any case.

@@ -38,6 +38,8 @@ struct Connection {
     bool identityKnown = false;
     dev_t fileDevice = 0;
     ino_t fileInode = 0;
+    // Notes the identity of the file at `path` as it stands now.
+    void noteIdentity();
     // Statements prepared by Database::prepare(), by SQL text; every core made on this
     // connection, so that close() finalizes them before the handle goes.
     QHash<QString, std::shared_ptr<StatementCore>> statements;
