@@ -115,7 +115,8 @@ TEST(ResultSheets, ResultCellByResultOption) {
         row.Per_Spec_B = QString(c.percent);
         row.Result_B = QString(c.result);
         row.Test_Type = QString(c.testType);
-        row.Result_Value_A = row.Applied_Value_A = std::nullopt;
+        row.Result_Value_A.reset();
+        row.Applied_Value_A.reset();
         Sheets s({row}, false, QString(c.resultOpt));
         s.draw();
         QString printed;

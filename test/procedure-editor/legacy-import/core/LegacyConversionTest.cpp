@@ -24,7 +24,11 @@ Record record(const RecordLayout& layout, const FieldValues& values) {
 }
 
 std::string show(const Text& t) {
-    return t ? "\"" + t->toStdString() + "\"" : "not written";
+    if (!t)
+        return "not written";
+    std::string quoted(1, '"');
+    quoted.append(t->toStdString()).push_back('"');
+    return quoted;
 }
 
 // Expected fields of a row: member, value.
