@@ -103,25 +103,35 @@ quint64 hashOfUnitId(QByteArrayView id, QByteArray& scratch) {
     return *hashOfWords(scratch, false);
 }
 
-// Unit IDs `a` and `b` have the same NOCASE key. Two ASCII IDs are compared as they stand;
-// where one is not ASCII, their keys are made in `scratch` and `other`. An ASCII word that
-// differs ends the comparison: every byte before it is one character of both, so their keys
-// differ at that character too.
-bool sameUnitKey(QByteArrayView a, QByteArrayView b, QByteArray& scratch, QByteArray& other) {
-    if (a.size() == b.size()) {
-        bool ascii = true;
-        for (qsizetype at = 0; at < a.size() && ascii; at += 8) {
-            const quint64 wordA = wordOf(a, at);
-            const quint64 wordB = wordOf(b, at);
-            ascii = ((wordA | wordB) & kHighBits) == 0;
-            if (ascii && loweredWord(wordA) != loweredWord(wordB))
-                return false;
-        }
-        if (ascii)
-            return true;
-    } else if (isAscii(a) && isAscii(b)) {
-        return false;
+// Texts of one length compared eight bytes at a time, the letters A-Z of ASCII words alike
+// in either case: whether they are alike, or nullopt once a word that differs holds a byte
+// past ASCII (they are then compared the long way). An ASCII word that differs ends the
+// comparison: every byte before it is one character of both, so the texts differ at that
+// character however letters are folded. ASCII texts of other lengths are not alike.
+std::optional<bool> sameAsciiIgnoringCase(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size()) {
+        if (isAscii(a) && isAscii(b))
+            return false;
+        return std::nullopt;
     }
+    for (qsizetype at = 0; at < a.size(); at += 8) {
+        const quint64 wordA = wordOf(a, at);
+        const quint64 wordB = wordOf(b, at);
+        if (wordA == wordB)
+            continue;
+        if ((wordA | wordB) & kHighBits)
+            return std::nullopt;
+        if (loweredWord(wordA) != loweredWord(wordB))
+            return false;
+    }
+    return true;
+}
+
+// Unit IDs `a` and `b` have the same NOCASE key: as ASCII texts, or else by their keys, made
+// in `scratch` and `other`.
+bool sameUnitKey(QByteArrayView a, QByteArrayView b, QByteArray& scratch, QByteArray& other) {
+    if (const auto ascii = sameAsciiIgnoringCase(a, b))
+        return *ascii;
     scratch.resize(0);
     db::appendNocaseKey(a, scratch);
     other.resize(0);
@@ -129,28 +139,11 @@ bool sameUnitKey(QByteArrayView a, QByteArrayView b, QByteArray& scratch, QByteA
     return scratch == other;
 }
 
-// UTF-8 texts equal as QString::compare ignoring letter case finds them: the same bytes, or
-// ASCII letters of another case (QString folds nothing else on ASCII), or else as QStrings.
-// Texts of one length are compared eight bytes at a time; an ASCII word that differs with its
-// letters lowered ends the comparison (every byte before it is one character of both, so the
-// texts differ at that character).
+// UTF-8 texts equal as QString::compare ignoring letter case finds them: as ASCII texts
+// (QString folds nothing else on ASCII), or else as QStrings.
 bool sameIgnoringCase(QByteArrayView a, QByteArrayView b) {
-    if (a.size() == b.size()) {
-        bool ascii = true;
-        for (qsizetype at = 0; at < a.size() && ascii; at += 8) {
-            const quint64 wordA = wordOf(a, at);
-            const quint64 wordB = wordOf(b, at);
-            if (wordA == wordB)
-                continue;
-            ascii = ((wordA | wordB) & kHighBits) == 0;
-            if (ascii && loweredWord(wordA) != loweredWord(wordB))
-                return false;
-        }
-        if (ascii)
-            return true;
-    } else if (isAscii(a) && isAscii(b)) {
-        return false;
-    }
+    if (const auto ascii = sameAsciiIgnoringCase(a, b))
+        return *ascii;
     return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
 }
 
