@@ -139,6 +139,13 @@ Windows& windowsOf(const QString& folder, const std::function<bool(Windows&)>& w
     return *windows;
 }
 
+// Page faults of the process so far: memory it touched for the first time.
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // The first search of a window just opened: its buffers are new. Opening and closing the
 // windows are not counted.
 template <class Windows>
@@ -148,12 +155,15 @@ void timeFirstListing(benchmark::State& state, const char* failure,
     const QString folder = labOf(state, units);
     if (folder.isEmpty())
         return;
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto windows = std::make_unique<Windows>(folder);
+        const long before = minorFaults();
         state.ResumeTiming();
         const bool listed = list(*windows, units);
         state.PauseTiming();
+        faults += minorFaults() - before;
         windows.reset();
         state.ResumeTiming();
         if (!listed) {
@@ -161,6 +171,8 @@ void timeFirstListing(benchmark::State& state, const char* failure,
             return;
         }
     }
+    state.counters["faults"] =
+        benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 
 // A search of a window that has searched twice before, as a user searching again does.

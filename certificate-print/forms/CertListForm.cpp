@@ -38,6 +38,13 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : static_cast<int>(certificates_.size());
     }
+    // As the list model's own, without asking for the counts again: the view asks for the
+    // index of every line each time it lays the list out.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = QModelIndex()) const override {
+        if (row < 0 || column != 0 || parent.isValid() || static_cast<size_t>(row) >= certificates_.size())
+            return {};
+        return createIndex(row, column);
+    }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount() ||
             (role != Qt::DisplayRole && role != Qt::EditRole))

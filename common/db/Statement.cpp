@@ -2,6 +2,7 @@
 
 #include "common/db/DbInternal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <QDate>
@@ -385,6 +386,53 @@ bool Statement::appendUtf8(int column, QByteArray& out) const {
         out.append(textOf(s, column, type, d->yesNo[static_cast<size_t>(column)]).toUtf8());
     }
     return true;
+}
+
+quint32 Statement::appendUtf8Columns(int first, int count, QByteArray& out, qsizetype* lengths) const {
+    constexpr int kMost = 8;
+    Q_ASSERT(count >= 0 && count <= kMost);
+    count = std::clamp(count, 0, kMost);
+    quint32 nulls = 0;
+    const auto oneByOne = [&] {
+        for (int k = 0; k < count; ++k) {
+            const qsizetype before = out.size();
+            if (!appendUtf8(first + k, out))
+                nulls |= 1U << k;
+            lengths[k] = out.size() - before;
+        }
+        return nulls;
+    };
+    if (!d->onRow || first < 0 || first + count > d->columnNames.size())
+        return oneByOne();
+    // Each text's bytes found first (they stay where the statement keeps them until it steps
+    // on), then copied after one resize of `out`; a value that is not text is made text as
+    // appendUtf8 makes it.
+    std::array<const char*, kMost> bytes{};
+    qsizetype total = 0;
+    sqlite3_stmt* s = d->stmt;
+    for (int k = 0; k < count; ++k) {
+        sqlite3_value* value = sqlite3_column_value(s, first + k);
+        const int type = sqlite3_value_type(value);
+        if (type == SQLITE_NULL) {
+            nulls |= 1U << k;
+            lengths[k] = 0;
+        } else if (type == SQLITE_TEXT) {
+            bytes[static_cast<size_t>(k)] = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            lengths[k] = sqlite3_value_bytes(value);
+            total += lengths[k];
+        } else {
+            nulls = 0;
+            return oneByOne();
+        }
+    }
+    qsizetype at = out.size();
+    out.resize(at + total);
+    for (int k = 0; k < count; ++k) {
+        if (lengths[k] > 0)
+            std::memcpy(out.data() + at, bytes[static_cast<size_t>(k)], static_cast<size_t>(lengths[k]));
+        at += lengths[k];
+    }
+    return nulls;
 }
 
 qint64 Statement::integer(int column) const {

@@ -79,6 +79,10 @@ public:
     // bytes as the file holds them); false, with nothing appended, for Null or an absent
     // position.
     bool appendUtf8(int column, QByteArray& out) const;
+    // The same for columns [first, first + count) one after another, `out` grown once for them
+    // all: `lengths[k]` gets how many bytes column first + k added. Returns the columns that
+    // added nothing for Null or an absent position, bit k for column first + k (count <= 8).
+    quint32 appendUtf8Columns(int first, int count, QByteArray& out, qsizetype* lengths) const;
     qint64 integer(int column) const; // Null gives 0
     double real(int column) const;    // Null gives 0
     // As Query::value(): Null gives a null (valid) QVariant, Yes/No a bool.

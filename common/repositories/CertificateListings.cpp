@@ -18,35 +18,11 @@ constexpr qsizetype kListingRowRoom = 1024;
 constexpr qsizetype kUnitRowBytes = 64;
 constexpr qsizetype kCertificateRowBytes = 32;
 
-bool sameBytes(QByteArrayView a, QByteArrayView b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), static_cast<size_t>(a.size())) == 0;
-}
-
 bool isAscii(QByteArrayView text) {
     for (const char c : text)
         if (static_cast<unsigned char>(c) >= 0x80)
             return false;
     return true;
-}
-
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// UTF-8 texts equal as QString::compare ignoring letter case finds them: the same bytes, or
-// ASCII letters of another case (QString folds nothing else on ASCII), or else as QStrings.
-bool sameIgnoringCase(QByteArrayView a, QByteArrayView b) {
-    if (sameBytes(a, b))
-        return true;
-    if (isAscii(a) && isAscii(b)) {
-        if (a.size() != b.size())
-            return false;
-        for (qsizetype k = 0; k < a.size(); ++k)
-            if (asciiLower(a[k]) != asciiLower(b[k]))
-                return false;
-        return true;
-    }
-    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
 }
 
 // Where each field of a listing is kept: in the units (Inst_ID, Model_no, Serial_no,
@@ -86,7 +62,15 @@ quint64 loweredWord(quint64 word) {
 // The eight bytes of `text` from `at`, those past its end zero.
 quint64 wordOf(QByteArrayView text, qsizetype at) {
     quint64 word = 0;
-    std::memcpy(&word, text.data() + at, static_cast<size_t>(std::min<qsizetype>(8, text.size() - at)));
+    const qsizetype left = text.size() - at;
+    if (left >= 8) {
+        std::memcpy(&word, text.data() + at, 8);
+        return word;
+    }
+    // The last bytes one by one (little-endian, as the whole words are read): a copy of a
+    // length known only now is a call of its own.
+    for (qsizetype k = left - 1; k >= 0; --k)
+        word = (word << 8) | static_cast<unsigned char>(text[at + k]);
     return word;
 }
 
@@ -119,30 +103,48 @@ quint64 hashOfUnitId(QByteArrayView id, QByteArray& scratch) {
     return *hashOfWords(scratch, false);
 }
 
-// Unit IDs `a` and `b` have the same NOCASE key. Two ASCII IDs are compared as they stand;
-// where one is not ASCII, their keys are made in `scratch` and `other`. An ASCII word that
-// differs ends the comparison: every byte before it is one character of both, so their keys
-// differ at that character too.
-bool sameUnitKey(QByteArrayView a, QByteArrayView b, QByteArray& scratch, QByteArray& other) {
-    if (a.size() == b.size()) {
-        bool ascii = true;
-        for (qsizetype at = 0; at < a.size() && ascii; at += 8) {
-            const quint64 wordA = wordOf(a, at);
-            const quint64 wordB = wordOf(b, at);
-            ascii = ((wordA | wordB) & kHighBits) == 0;
-            if (ascii && loweredWord(wordA) != loweredWord(wordB))
-                return false;
-        }
-        if (ascii)
-            return true;
-    } else if (isAscii(a) && isAscii(b)) {
-        return false;
+// Texts of one length compared eight bytes at a time, the letters A-Z of ASCII words alike
+// in either case: whether they are alike, or nullopt once a word that differs holds a byte
+// past ASCII (they are then compared the long way). An ASCII word that differs ends the
+// comparison: every byte before it is one character of both, so the texts differ at that
+// character however letters are folded. ASCII texts of other lengths are not alike.
+std::optional<bool> sameAsciiIgnoringCase(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size()) {
+        if (isAscii(a) && isAscii(b))
+            return false;
+        return std::nullopt;
     }
+    for (qsizetype at = 0; at < a.size(); at += 8) {
+        const quint64 wordA = wordOf(a, at);
+        const quint64 wordB = wordOf(b, at);
+        if (wordA == wordB)
+            continue;
+        if ((wordA | wordB) & kHighBits)
+            return std::nullopt;
+        if (loweredWord(wordA) != loweredWord(wordB))
+            return false;
+    }
+    return true;
+}
+
+// Unit IDs `a` and `b` have the same NOCASE key: as ASCII texts, or else by their keys, made
+// in `scratch` and `other`.
+bool sameUnitKey(QByteArrayView a, QByteArrayView b, QByteArray& scratch, QByteArray& other) {
+    if (const auto ascii = sameAsciiIgnoringCase(a, b))
+        return *ascii;
     scratch.resize(0);
     db::appendNocaseKey(a, scratch);
     other.resize(0);
     db::appendNocaseKey(b, other);
     return scratch == other;
+}
+
+// UTF-8 texts equal as QString::compare ignoring letter case finds them: as ASCII texts
+// (QString folds nothing else on ASCII), or else as QStrings.
+bool sameIgnoringCase(QByteArrayView a, QByteArrayView b) {
+    if (const auto ascii = sameAsciiIgnoringCase(a, b))
+        return *ascii;
+    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -187,7 +189,7 @@ public:
         const auto hashAhead = [&](size_t unit) {
             if (units.isNull(unit, 0))
                 return;
-            ahead[unit % kAhead] = hashOfUnitId(units.bytes(unit, 0), t_.scratch);
+            ahead[unit % kAhead] = hashOfUnitId(units.firstBytes(unit), t_.scratch);
             prefetch(ahead[unit % kAhead]);
         };
         for (size_t unit = 0; unit < std::min(kAhead, units.size()); ++unit)
@@ -233,7 +235,7 @@ private:
     static quint32 tagOf(quint64 hash) {
         return static_cast<quint32>(hash >> 32) ^ static_cast<quint32>(hash);
     }
-    QByteArrayView idOf(int unit) const { return units_.bytes(static_cast<size_t>(unit), 0); }
+    QByteArrayView idOf(int unit) const { return units_.firstBytes(static_cast<size_t>(unit)); }
     void insert(int unit, quint64 hash) {
         const quint32 tag = tagOf(hash);
         for (size_t s = slotOf(hash);; s = (s + 1) & (t_.unitSlots.size() - 1)) {
@@ -356,7 +358,14 @@ void CertificateListings::keepOnce(size_t& firstOfCertificate) {
                 return false;
         return true;
     };
-    if (row == 0 || !sameField(row - 1, row, 1) || !sameField(row - 1, row, 0)) {
+    // Most rows are of another certificate than the row before, told by its number alone.
+    if (row == 0 || (certificateOf_[row - 1] != certificateOf_[row] &&
+                     !sameIgnoringCase(certificates_.firstBytes(static_cast<size_t>(certificateOf_[row - 1])),
+                                       certificates_.firstBytes(static_cast<size_t>(certificateOf_[row]))))) {
+        firstOfCertificate = row;
+        return;
+    }
+    if (!sameField(row - 1, row, 1) || !sameField(row - 1, row, 0)) {
         firstOfCertificate = row;
         return;
     }
@@ -389,10 +398,11 @@ void CertificateListings::join(db::Statement& units, db::Statement& certificates
     // are read: both are read from one state of the file, as one statement would be.
     if (!certificates.next())
         return;
+    std::array<qsizetype, 4> lengths{};
     while (units.next()) {
         out.units_.makeRoom(kListingRowRoom);
-        for (size_t k = 0; k < out.units_.fields; ++k)
-            out.units_.endField(units.appendUtf8(static_cast<int>(k), out.units_.utf8));
+        const quint32 nulls = units.appendUtf8Columns(0, 4, out.units_.utf8, lengths.data());
+        out.units_.endRow(lengths.data(), nulls);
     }
     const UnitIndex index(out.units_, tables);
     // Most units have one certificate or a few.
@@ -442,9 +452,8 @@ void CertificateListings::join(db::Statement& units, db::Statement& certificates
         next.certificate = static_cast<int>(out.certificates_.size());
         index.prefetch(next.hash);
         out.certificates_.makeRoom(kListingRowRoom);
-        for (size_t k = 0; k < out.certificates_.fields; ++k)
-            out.certificates_.endField(
-                certificates.appendUtf8(static_cast<int>(k) + 1, out.certificates_.utf8));
+        const quint32 nulls = certificates.appendUtf8Columns(1, 3, out.certificates_.utf8, lengths.data());
+        out.certificates_.endRow(lengths.data(), nulls);
         ++read;
     } while (certificates.next());
     for (size_t k = read > UnitIndex::kAhead ? read - UnitIndex::kAhead : 0; k < read; ++k)

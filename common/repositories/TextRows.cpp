@@ -4,21 +4,11 @@
 
 namespace common::repositories {
 
-qsizetype TextRows::fieldLength(size_t k) const {
-    if (lengths_[k] != kLongField)
-        return lengths_[k];
+qsizetype TextRows::longFieldLength(size_t k) const {
     const auto found =
         std::lower_bound(longLengths_.begin(), longLengths_.end(), k,
                          [](const std::pair<size_t, qsizetype>& a, size_t b) { return a.first < b; });
     return found->second;
-}
-
-QByteArrayView TextRows::bytes(size_t row, size_t field) const {
-    const size_t first = row * fields;
-    qsizetype begin = starts_[row];
-    for (size_t k = first; k < first + field; ++k)
-        begin += fieldLength(k);
-    return QByteArrayView(utf8.constData() + begin, fieldLength(first + field));
 }
 
 Text TextRows::text(size_t row, size_t field) const {

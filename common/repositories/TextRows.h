@@ -21,7 +21,17 @@ struct TextRows {
 
     size_t size() const { return nulls_.size(); }
     bool isNull(size_t row, size_t field) const { return (nulls_[row] >> field) & 1U; }
-    QByteArrayView bytes(size_t row, size_t field) const;
+    QByteArrayView bytes(size_t row, size_t field) const {
+        const size_t first = row * fields;
+        qsizetype begin = starts_[row];
+        for (size_t k = first; k < first + field; ++k)
+            begin += fieldLength(k);
+        return QByteArrayView(utf8.constData() + begin, fieldLength(first + field));
+    }
+    // bytes(row, 0), for readers that look rows up by their first field.
+    QByteArrayView firstBytes(size_t row) const {
+        return QByteArrayView(utf8.constData() + starts_[row], fieldLength(row * fields));
+    }
     // The field as the file's reader gives it: nullopt for Null, "" (not null) for empty.
     Text text(size_t row, size_t field) const;
     // The next field of the row being added (its bytes appended to utf8 first, none for
@@ -45,6 +55,22 @@ struct TextRows {
             pending_ = 0;
         }
     }
+    // A whole row at once, its fields' bytes appended to utf8 already: `lengths[k]` of field
+    // k, and bit k of `nulls` for a Null field k. Between rows only (no field of a row added
+    // one by one before it).
+    void endRow(const qsizetype* lengths, quint32 nulls) {
+        starts_.push_back(end_);
+        for (size_t k = 0; k < fields; ++k) {
+            if (lengths[k] < kLongField) {
+                lengths_.push_back(static_cast<quint16>(lengths[k]));
+            } else {
+                lengths_.push_back(kLongField);
+                longLengths_.push_back({lengths_.size() - 1, lengths[k]});
+            }
+        }
+        end_ = utf8.size();
+        nulls_.push_back(static_cast<quint8>(nulls));
+    }
     void add(const Text& value);
     // Room for a row of about `rowBytes` bytes of text before its fields are appended: the
     // buffer at least doubles whenever it grows, where a QByteArray appended to piece by
@@ -65,14 +91,19 @@ struct TextRows {
         __builtin_prefetch(starts_.data() + row);
         __builtin_prefetch(lengths_.data() + row * fields);
     }
-    void prefetchField(size_t row, size_t field) const { __builtin_prefetch(bytes(row, field).data()); }
+    void prefetchField(size_t row, size_t field) const {
+        __builtin_prefetch((field == 0 ? firstBytes(row) : bytes(row, field)).data());
+    }
 
 private:
     // A row is found by where it starts in utf8 and its fields by their lengths, two bytes
     // each: a list of a million rows keeps a few bytes a row beside its texts. A field of
     // kLongField bytes or more is marked so and its length kept apart.
     static constexpr quint16 kLongField = 0xFFFF;
-    qsizetype fieldLength(size_t k) const;
+    qsizetype fieldLength(size_t k) const {
+        return lengths_[k] != kLongField ? lengths_[k] : longFieldLength(k);
+    }
+    qsizetype longFieldLength(size_t k) const;
     // utf8 moved to a buffer of `capacity` bytes; a large one is put on large pages before
     // the text is copied into it.
     void growText(qsizetype capacity);

@@ -3,7 +3,9 @@
 #include "common/db/Statement.h"
 #include "DbFixture.h"
 
+#include <array>
 #include <QFile>
+#include <utility>
 
 using namespace dbtest;
 
@@ -22,7 +24,8 @@ TEST_F(DbTest, StatementChecksItsParametersBothWays) {
 }
 
 TEST_F(DbTest, AParameterBoundByItsPlaceIsTheOneItsNameGives) {
-    auto st = db->prepare("SELECT * FROM Instruments WHERE MODEL = :model AND INST_NO = :no OR INST_NO = :no");
+    auto st =
+        db->prepare("SELECT * FROM Instruments WHERE MODEL = :model AND INST_NO = :no OR INST_NO = :no");
     EXPECT_EQ(st.parameter(":no"), 1);
     EXPECT_EQ(st.parameter("MODEL"), 0); // any case, with or without the colon
     EXPECT_EQ(st.parameter("serial"), -1);
@@ -86,6 +89,32 @@ TEST_F(DbTest, StatementAppendsTheUtf8OfEachTextItReads) {
             QByteArray out("before|");
             EXPECT_EQ(st.appendUtf8(c, out), !st.isNull(c));
             EXPECT_EQ(out, "before|" + st.text(c).toUtf8());
+        }
+}
+
+// Several columns appended at once read as each appended in turn: texts, Null, a number and
+// a Yes/No value among them, and ranges that run past the last column.
+TEST_F(DbTest, StatementAppendsSeveralColumnsAsEachInTurn) {
+    addInstrument("", QString::fromUtf8("Ünïcode \U0001D400"));
+    addInstrument("7", QString());
+    db->exec("UPDATE Instruments SET Active = -1 WHERE INST_NO = '7'");
+    auto st = db->prepare("SELECT INST_NO, MODEL, SERIAL_NO, ID, Active FROM Instruments ORDER BY ID");
+    const std::pair<int, int> ranges[] = {{0, 3}, {1, 2}, {0, 5}, {2, 3}, {3, 4}, {4, 0}};
+    while (st.next())
+        for (const auto& [first, count] : ranges) {
+            SCOPED_TRACE(testing::Message()
+                         << "columns " << first << "+" << count << " of " << st.text(3).toStdString());
+            QByteArray together("before|");
+            std::array<qsizetype, 8> lengths{};
+            const quint32 nulls = st.appendUtf8Columns(first, count, together, lengths.data());
+            QByteArray inTurn("before|");
+            for (int k = 0; k < count; ++k) {
+                const qsizetype before = inTurn.size();
+                EXPECT_EQ(st.appendUtf8(first + k, inTurn), ((nulls >> k) & 1U) == 0) << k;
+                EXPECT_EQ(lengths[static_cast<size_t>(k)], inTurn.size() - before) << k;
+            }
+            EXPECT_EQ(nulls >> count, 0U);
+            EXPECT_EQ(together, inTurn);
         }
 }
 

@@ -412,6 +412,31 @@ TEST_F(CertificateQueries, UnitIDsMatchIgnoringTheCaseOfLettersOnly) {
     EXPECT_EQ(described(*rows), described(listedByOneJoin(db, numbered)));
 }
 
+// A certificate stored twice under numbers that differ only in letter case is listed once, as
+// one join keeps it, whether the numbers are ASCII, longer than eight bytes or accented; rows
+// that differ in another field, or numbers that differ past their eighth byte, stay apart.
+TEST_F(CertificateQueries, NumbersAlikeButForLetterCaseAreOneCertificate) {
+    unit("Q1", "M1", "S1", "C1");
+    unit("Q2", "M2", "S2", "C2");
+    cert("Q1", 1, "ab-1", "Y", "01/02/2024");
+    cert("Q1", 2, "AB-1", "Y", "01/02/2024");
+    cert("Q1", 3, "long-number-7", "Y", "01/02/2024");
+    cert("Q1", 4, "LONG-NUMBER-7", "Y", "01/02/2024");
+    cert("Q1", 5, "long-number-8", "Y", "01/02/2024");
+    cert("Q1", 6, QString::fromUtf8("ét-2"), "N", "01/02/2024");
+    cert("Q1", 7, QString::fromUtf8("ÉT-2"), "N", "01/02/2024");
+    cert("Q2", 1, "xy-3", "N", "01/02/2024");
+    cert("Q2", 2, "XY-3", "Y", "01/02/2024"); // another mark: a certificate of its own
+    CertificateSearch mine;
+    mine.instId = QStringLiteral("Q*");
+    auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+    const auto rows = repo().searchCertificates(mine);
+    ASSERT_TRUE(rows.ok()) << rows.error().message.toStdString();
+    const auto expected = listedByOneJoin(db, mine);
+    EXPECT_EQ(expected.size(), 6u);
+    EXPECT_EQ(described(*rows), described(expected));
+}
+
 // A window that searches again keeps its buffers: each search refills a list nothing holds any
 // more, never one still shown, and finds what a search of its own finds.
 TEST_F(CertificateQueries, SearchingAgainRefillsOnlyAListNoLongerHeld) {

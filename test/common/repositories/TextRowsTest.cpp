@@ -1,6 +1,8 @@
 #include "common/repositories/TextRows.h"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <vector>
 
 using common::repositories::Text;
 using common::repositories::TextRows;
@@ -52,4 +54,45 @@ TEST(TextRows, FieldsAppendedToTheBufferEndWhereTheirBytesEnd) {
     EXPECT_EQ(texts.bytes(1, 0), QByteArrayView("de"));
     EXPECT_EQ(texts.text(1, 1), Text(QStringLiteral("")));
     EXPECT_FALSE(texts.text(1, 1)->isNull());
+}
+
+// Whole rows ended at once read back as rows added field by field, before and after them:
+// Null told from empty, and a field longer than a length's two bytes.
+TEST(TextRows, RowsEndedWholeReadAsRowsAddedByField) {
+    const QByteArray longText(70000, 'y');
+    TextRows texts(3);
+    texts.add(QStringLiteral("a"));
+    texts.add(std::nullopt);
+    texts.add(QStringLiteral(""));
+    const std::vector<std::array<Text, 3>> whole{
+        {QStringLiteral("b"), QString::fromLatin1(longText), std::nullopt},
+        {std::nullopt, QStringLiteral(""), QStringLiteral("Größe")},
+    };
+    for (const auto& row : whole) {
+        std::array<qsizetype, 3> lengths{};
+        quint32 nulls = 0;
+        for (size_t k = 0; k < 3; ++k) {
+            const QByteArray bytes = row[k] ? row[k]->toUtf8() : QByteArray();
+            texts.utf8.append(bytes);
+            lengths[k] = bytes.size();
+            nulls |= row[k] ? 0U : 1U << k;
+        }
+        texts.endRow(lengths.data(), nulls);
+    }
+    texts.add(QStringLiteral("c"));
+    texts.add(QStringLiteral("d"));
+    texts.add(std::nullopt);
+    ASSERT_EQ(texts.size(), 4U);
+    const std::vector<std::array<Text, 3>> expected{{QStringLiteral("a"), std::nullopt, QStringLiteral("")},
+                                                    whole[0],
+                                                    whole[1],
+                                                    {QStringLiteral("c"), QStringLiteral("d"), std::nullopt}};
+    for (size_t r = 0; r < expected.size(); ++r)
+        for (size_t f = 0; f < 3; ++f) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " field " << f);
+            EXPECT_EQ(texts.text(r, f), expected[r][f]);
+            EXPECT_EQ(texts.isNull(r, f), !expected[r][f].has_value());
+        }
+    EXPECT_EQ(texts.firstBytes(2), QByteArrayView());
+    EXPECT_EQ(texts.firstBytes(3), QByteArrayView("c"));
 }
