@@ -84,7 +84,12 @@ QString certificateReportFolder(const QString& resultsPath, const QString& curre
 }
 
 QStringList loadReports(const QString& folder) {
-    return QDir(folder).entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Unsorted);
+    // The suffix compared directly: a name pattern is compiled into an expression at every
+    // listing, which costs more than listing the folder.
+    QStringList reports = QDir(folder).entryList(QDir::Files, QDir::Unsorted);
+    reports.removeIf(
+        [](const QString& name) { return !name.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive); });
+    return reports;
 }
 
 ReportSelection certificateSelection(const QString& instId, const QString& certNo) {

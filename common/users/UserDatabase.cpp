@@ -34,15 +34,36 @@ UserRecord toRecord(const db::Row& row) {
     return r;
 }
 
+// The user list in `ID` order, naming every field the login reads: a table that lacks one
+// cannot prepare it.
+QString listQuery(const QString& table) {
+    return QStringLiteral("SELECT UserName, ID, UserLevel, Password FROM %1 ORDER BY ID ASC")
+        .arg(quoted(table));
+}
+
+// True when the list's statement prepares (it is then kept for the list); false when the table
+// lacks a field, or the file cannot be read, which the caller finds out again.
+bool listPrepares(db::Database& db, const QString& table) {
+    try {
+        db.prepare(listQuery(table));
+        return true;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
 // The `User` table as stored, checked to hold every field the login reads. Throws
 // db::DbError (Sql) when the table or a field is missing.
 QString loginTable(db::Database& db) {
     const QString table = db.tableName(kUserTable);
     if (table.isEmpty())
         throw db::DbError(db::DbError::Kind::Sql, QStringLiteral("The user database has no table User."));
+    // The list's own statement checks every field at once; only a table that cannot prepare
+    // it is read field by field, to name the field it lacks.
+    if (listPrepares(db, table))
+        return table;
     // A table without a field the login reads grants nothing: a missing Password would
     // otherwise read as "no password".
-    // The names alone: read at every login and menu update.
     QStringList fields;
     auto names = db.prepare(QStringLiteral("SELECT name FROM pragma_table_info(:table)"));
     names.bind(QStringLiteral("table"), table);
@@ -54,6 +75,9 @@ QString loginTable(db::Database& db) {
             throw db::DbError(db::DbError::Kind::Sql,
                               QStringLiteral("The user database's table User has no field %1.").arg(needed));
     }
+    // Every field is there: what kept the list from preparing (a lock, a damaged file) is
+    // thrown now.
+    db.prepare(listQuery(table));
     return table;
 }
 
@@ -61,7 +85,7 @@ QString loginTable(db::Database& db) {
 // counts every row read, Null names too.
 QStringList namesIn(db::Database& db, const QString& table, qlonglong* rows = nullptr) {
     QStringList names;
-    auto q = db.prepare(QStringLiteral("SELECT UserName FROM %1 ORDER BY ID ASC").arg(quoted(table)));
+    auto q = db.prepare(listQuery(table));
     qlonglong count = 0;
     while (q.next()) {
         ++count;

@@ -15,6 +15,11 @@ common::files::RecordFile welcomeFile(const QString& folder) {
                              .value_or(common::files::join(folder, WelcomeSettingFile));
     return common::files::RecordFile(path, 1);
 }
+
+// The welcome setting found at `path` asks for the screen.
+bool tickedAt(const QString& path) {
+    return common::files::RecordFile(path, 1).read(1) == QLatin1String("1");
+}
 } // namespace
 
 int LoadOptionFlags(const QString& folder) {
@@ -28,13 +33,15 @@ int LoadOptionFlags(const QString& folder) {
 
 WelcomeSetting ReadWelcomeSetting(const QString& folder) {
     WelcomeSetting out;
-    if (!common::files::exists(folder, WelcomeSettingFile)) {
+    // Found once, then read where it was found.
+    const auto found = common::files::resolve(folder, WelcomeSettingFile);
+    if (!found) {
         // First start: the file says "do not show again", and the screen is shown this once.
         out.created = WriteWelcomeSetting(folder, false);
         out.show = true;
         return out;
     }
-    out.show = WelcomeSettingTicked(folder);
+    out.show = tickedAt(*found);
     return out;
 }
 
@@ -44,9 +51,8 @@ bool WriteWelcomeSetting(const QString& folder, bool show, QString* error) {
 }
 
 bool WelcomeSettingTicked(const QString& folder) {
-    if (!common::files::exists(folder, WelcomeSettingFile))
-        return false;
-    return welcomeFile(folder).read(1) == QLatin1String("1");
+    const auto found = common::files::resolve(folder, WelcomeSettingFile);
+    return found && tickedAt(*found);
 }
 
 bool ArchiveBeforeEditing(const QString& folder) {

@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 namespace stenrow {
 
 using common::MsgIcon;
@@ -20,18 +22,21 @@ namespace {
 constexpr int kInvalidArgument = 5;
 constexpr int kPathNotFound = 76;
 
-// The folder, created with its parents when missing. False when it cannot be made.
-bool ensureFolder(const QString& folder) {
-    if (folder.isEmpty())
-        return false;
-    if (common::files::resolvePath(folder))
-        return true;
-    return QDir().mkpath(common::files::resolvePathForWrite(folder));
-}
-
 // The existing spelling of a folder, else the folder as given.
 QString onDisk(const QString& folder) {
     return common::files::resolvePath(folder).value_or(folder);
+}
+
+// The folder's spelling on disk, the folder created with its parents when missing; nothing
+// when it cannot be made. An existing folder is looked up once.
+std::optional<QString> ensureFolder(const QString& folder) {
+    if (folder.isEmpty())
+        return std::nullopt;
+    if (auto found = common::files::resolvePath(folder))
+        return found;
+    if (!QDir().mkpath(common::files::resolvePathForWrite(folder)))
+        return std::nullopt;
+    return onDisk(folder);
 }
 
 } // namespace
@@ -150,24 +155,29 @@ void EditorStartup::prepareLanguage() {
 
 void EditorStartup::prepareFolders() {
     const QString reports = common::settings::MakeReportFolders(ctx_.Paths, ctx_.CurrentFolder());
-    ctx_.ReportPath =
-        reports.isEmpty() ? QString() : onDisk(ctx_.Paths.ProcedureReportsFolderFor(ctx_.CurrentFolder()));
-    if (ctx_.ReportPath.isEmpty() || !common::files::resolvePath(ctx_.ReportPath))
+    // The procedures' report folder as found on disk, looked up once.
+    const QString procedureReports =
+        reports.isEmpty() ? QString() : ctx_.Paths.ProcedureReportsFolderFor(ctx_.CurrentFolder());
+    const std::optional<QString> reportFolder =
+        procedureReports.isEmpty() ? std::nullopt : common::files::resolvePath(procedureReports);
+    ctx_.ReportPath = reportFolder.value_or(procedureReports);
+    if (!reportFolder)
         showStepError(kPathNotFound, QStringLiteral("Path not found"));
 
     const auto workFolder = [&](const QString& folder, QString& target) {
-        if (folder.isEmpty() || !ensureFolder(folder)) {
+        const std::optional<QString> made = ensureFolder(folder);
+        if (!made) {
             showStepError(kPathNotFound, QStringLiteral("Path not found"));
             target = folder;
             return;
         }
-        target = onDisk(folder);
+        target = *made;
     };
     workFolder(ctx_.Paths.UncertaintyTemplatesFolder(), ctx_.TemplatePath);
     workFolder(ctx_.Paths.UncertaintiesFolder(), ctx_.UncertPath);
     // The archive folder: a failure is passed over without a box.
     const QString archive = ctx_.Paths.ArchiveFolder();
-    ctx_.ArchivePath = ensureFolder(archive) ? onDisk(archive) : archive;
+    ctx_.ArchivePath = ensureFolder(archive).value_or(archive);
 }
 
 void EditorStartup::showStepError(int errorNumber, const QString& description) {

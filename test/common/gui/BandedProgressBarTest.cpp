@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QImage>
+#include <QPalette>
 #include <QWidget>
+
+#include <functional>
 
 namespace {
 
@@ -43,6 +46,58 @@ TEST(BandedProgressBar, TheBarGivesTheSamePixelsAsQtsOwn) {
                         banded->grab(part.translated(-10, -12)).toImage());
         }
     }
+}
+
+// A bar keeps its drawing while it looks the same: every change of its look shows at once
+// (as Qt's own bar shows it, where the bar's colours are the window's), and a bar put back as
+// it was shows its first pixels again.
+TEST(BandedProgressBar, EveryChangeOfTheBarsLookIsShown) {
+    QWidget plainParent;
+    QWidget bandedParent;
+    auto* plain = new QProgressBar(&plainParent);
+    auto* banded = new common::gui::BandedProgressBar(&bandedParent);
+    placeBar(plainParent, plain, 200, 0);
+    placeBar(bandedParent, banded, 200, 0);
+    const QImage first = shown(bandedParent);
+    QPalette reddened = plain->palette();
+    reddened.setColor(QPalette::Highlight, Qt::red);
+    reddened.setColor(QPalette::Window, QColor(0xd0, 0xe0, 0xf0));
+    const struct {
+        const char* change;
+        bool asQtsOwn; // the bar still stands on its own background, without text
+        std::function<void(QProgressBar*)> apply;
+    } changes[] = {
+        {"a value", true, [](QProgressBar* bar) { bar->setValue(37); }},
+        {"another value", true, [](QProgressBar* bar) { bar->setValue(100); }},
+        {"a width", true, [](QProgressBar* bar) { bar->resize(150, 14); }},
+        {"a range", true, [](QProgressBar* bar) { bar->setRange(0, 400); }},
+        {"disabled", true, [](QProgressBar* bar) { bar->setEnabled(false); }},
+        {"other colours", false, [reddened](QProgressBar* bar) { bar->setPalette(reddened); }},
+        {"its text", false, [](QProgressBar* bar) { bar->setTextVisible(true); }},
+        {"as it was", true,
+         [](QProgressBar* bar) {
+             bar->setPalette(QPalette());
+             bar->setEnabled(true);
+             bar->setTextVisible(false);
+             bar->setRange(0, 100);
+             bar->setValue(0);
+             bar->resize(200, 14);
+         }},
+    };
+    QImage before = first;
+    for (const auto& step : changes) {
+        SCOPED_TRACE(step.change);
+        step.apply(plain);
+        step.apply(banded);
+        QApplication::processEvents();
+        const QImage now = shown(bandedParent);
+        EXPECT_FALSE(now == before);
+        if (step.asQtsOwn) {
+            EXPECT_TRUE(shown(plainParent) == now);
+        }
+        before = now;
+    }
+    EXPECT_TRUE(before == first);
 }
 
 } // namespace

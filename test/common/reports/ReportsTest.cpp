@@ -12,6 +12,8 @@
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -233,6 +235,21 @@ TEST_F(DemoReports, StoredReportNameOfACertificate) {
     EXPECT_EQ(repo.certificateReportName("P0000001\" OR \"1\"=\"1", "C1002").value_or("?"), "");
     EXPECT_EQ(loadReports(certificateReportFolder(certificates(), "/elsewhere")),
               QStringList{"Standard Certificate.rpt"});
+}
+
+// A folder's reports are its files ending in .rpt in any case; folders, hidden files and
+// other names are not reports.
+TEST(ReportFolder, ListsTheFilesEndingInRptInAnyCase) {
+    testsupport::TempDir dir;
+    for (const char* name : {"a.rpt", "B.RPT", "Mixed.Rpt", "notes.txt", "c.rpt.bak", "rpt", ".hidden.rpt"}) {
+        QFile file(dir.file(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.rpt")));
+    QStringList found = loadReports(dir.path());
+    found.sort();
+    EXPECT_EQ(found, (QStringList{"B.RPT", "Mixed.Rpt", "a.rpt"}));
+    EXPECT_TRUE(loadReports(dir.file(QStringLiteral("absent"))).isEmpty());
 }
 
 TEST(ReportReader, MalformedFilesSayWhichLine) {

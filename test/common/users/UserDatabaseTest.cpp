@@ -222,6 +222,12 @@ TEST_F(UserDb, OnlyACertainlyMissingFileGrantsTheNoUsersRule) {
         EXPECT_EQ(list.error.isEmpty(), c.expected == UserList::State::Missing) << c.what;
         EXPECT_TRUE(list.names.isEmpty()) << c.what;
         EXPECT_EQ(chosen.state, UserLookup::State::Error) << c.what;
+        // A table short of a field says which one, for the list and for the chosen user.
+        if (QLatin1String(c.what) == QLatin1String("missing field")) {
+            EXPECT_TRUE(list.error.contains(QStringLiteral("field Password"))) << list.error.toStdString();
+            EXPECT_TRUE(chosen.error.contains(QStringLiteral("field Password")))
+                << chosen.error.toStdString();
+        }
     }
 }
 
