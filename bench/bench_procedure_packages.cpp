@@ -18,6 +18,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 namespace schema = common::schema;
@@ -83,14 +86,21 @@ struct UpkeepLab {
                                {QStringLiteral("MODEL"), QStringLiteral("8846A")}});
         t.commit();
     }
-    // The procedures folder as the pristine copy holds it.
+    // The procedures folder as the pristine copy holds it, on the disk: the removal of the last
+    // run's files and the copies are written out before the clock runs, so that neither side
+    // meets the other's writes (or its own) still under way in the file system.
     bool reset() const {
         QDir(procedures).removeRecursively();
         QDir().mkpath(procedures);
         for (const QString& name : QDir(pristine).entryList(QDir::Files))
             if (!QFile::copy(QDir(pristine).filePath(name), QDir(procedures).filePath(name)))
                 return false;
-        return true;
+        const int folder =
+            ::open(QFile::encodeName(procedures).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool settled = folder >= 0 && ::syncfs(folder) == 0;
+        if (folder >= 0)
+            ::close(folder);
+        return settled;
     }
 };
 

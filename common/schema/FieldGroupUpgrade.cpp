@@ -113,6 +113,11 @@ private:
 FieldGroupUpgrade::FieldGroupUpgrade(std::vector<FieldGroup> groups) : groups_(std::move(groups)) {}
 
 QStringList FieldGroupUpgrade::apply(db::Database& db, const UpgradeErrorHandler& onError) {
+    return apply(db, schemaFormatOfFile(db.path()), onError);
+}
+
+QStringList FieldGroupUpgrade::apply(db::Database& db, quint32 schemaFormat,
+                                     const UpgradeErrorHandler& onError) {
     std::vector<SchemaRow> before;
     qint64 version = 0;
     try {
@@ -122,7 +127,7 @@ QStringList FieldGroupUpgrade::apply(db::Database& db, const UpgradeErrorHandler
         // Unreadable here: the field by field path reports it as it always has.
         before.clear();
     }
-    if (!before.empty() && schemaFormatOfFile(db.path()) >= 3)
+    if (!before.empty() && schemaFormat >= 3)
         for (const Learned& learned : learned_)
             if (learned.before == before) {
                 if (applyLearned(db, learned)) {

@@ -35,6 +35,9 @@ public:
     // What addMissingFieldGroups(db, groups, onError) does, with the same result: the names
     // of the fields added, a failing group to `onError` (thrown without one).
     QStringList apply(db::Database& db, const UpgradeErrorHandler& onError = {});
+    // The same for a database whose header the caller has read: `schemaFormat` is its schema
+    // format number (offset 44), for a copy that is not in a file of its own yet.
+    QStringList apply(db::Database& db, quint32 schemaFormat, const UpgradeErrorHandler& onError = {});
 
     const std::vector<FieldGroup>& groups() const { return groups_; }
     // Files brought up to date by writing the kept sqlite_master rows (the rest went field by

@@ -1,6 +1,6 @@
 #include "procedure-editor/library/core/ProcedureUpkeep.h"
 
-#include "common/db/Backup.h"
+#include "common/db/CompactedCopy.h"
 #include "common/files/FileLayer.h"
 #include "common/repositories/RegistryRepository.h"
 #include "common/schema/FieldGroupUpgrade.h"
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace stenrow {
 
@@ -85,35 +86,51 @@ QString updatePrefix(const QString& fileName, const QString& word) {
     return QStringLiteral("Error Updating %1 - %2 : ").arg(fileName, word);
 }
 
-// The missing groups of `tables` in the database at `path` (`fileName` names it in the texts),
-// the file opened once and every group added in one transaction (a failing group is rolled
-// back alone and reported; the others go on). A file that cannot be opened or a commit that
-// fails is reported for each table. A compacted copy that is not yet in the procedure's
-// place is opened on the engine alone and keeps its journal in memory: it has no reader to
-// protect, its one commit then syncs the file alone, and its tables may be brought up to date
-// by their kept schema rows.
-UpkeepResult updateTablesAt(const QString& path, const QString& fileName, TableUpgrade& tables,
-                            bool copyNotInPlace) {
+// The missing groups of `tables` brought in by `upgrade` (given the error handler, it adds
+// them in one transaction of one connection and returns the fields added): a failing group is
+// rolled back alone and reported, the others go on; a file that cannot be opened or a commit
+// that fails is reported for each table (`fileName` names the file in the texts), and then
+// nothing of the file counts as added.
+template <typename Upgrade>
+UpkeepResult upgradeReporting(const QString& fileName, const TableUpgrade& tables, Upgrade&& upgrade) {
     UpkeepResult result;
     try {
-        auto db =
-            copyNotInPlace ? common::db::Database::openPrivateCopy(path) : common::db::Database::open(path);
-        auto tx = db.transaction();
-        const auto onError = [&](const schema::FieldGroup& group, const common::db::DbError& e) {
+        result.added = upgrade([&](const schema::FieldGroup& group, const common::db::DbError& e) {
             result.fail(errorNumberOf(e),
                         updateError(updatePrefix(fileName, TableUpgrade::wordOf(group.table)),
                                     errorNumberOf(e), group.probe() + QStringLiteral(": ") + e.message()));
-        };
-        result.added = copyNotInPlace ? tables.upgrade.apply(db, onError)
-                                      : schema::addMissingFieldGroups(db, tables.upgrade.groups(), onError);
-        tx.commit();
+        });
     } catch (const common::db::DbError& e) {
-        result.added.clear(); // nothing of this file was stored
+        result.added.clear();
         for (const QString& word : std::as_const(tables.words))
             result.fail(errorNumberOf(e),
                         updateError(updatePrefix(fileName, word), errorNumberOf(e), e.message()));
     }
     return result;
+}
+
+// The missing groups of `tables` in the database at `path`, the file opened once and every
+// group added in one transaction.
+UpkeepResult updateTablesAt(const QString& path, const QString& fileName, TableUpgrade& tables) {
+    return upgradeReporting(fileName, tables, [&](const schema::UpgradeErrorHandler& onError) {
+        auto db = common::db::Database::open(path);
+        auto tx = db.transaction();
+        QStringList added = schema::addMissingFieldGroups(db, tables.upgrade.groups(), onError);
+        tx.commit();
+        return added;
+    });
+}
+
+// The same in a compacted copy still in memory: it has no reader to protect, so its tables
+// may be brought up to date by their kept schema rows (FieldGroupUpgrade).
+UpkeepResult updateCopy(common::db::CompactedCopy& copy, const QString& fileName, TableUpgrade& tables) {
+    return upgradeReporting(fileName, tables, [&](const schema::UpgradeErrorHandler& onError) {
+        common::db::Database& db = copy.database();
+        auto tx = db.transaction();
+        QStringList added = tables.upgrade.apply(db, copy.schemaFormat(), onError);
+        tx.commit();
+        return added;
+    });
 }
 
 // The same for the procedure file `fileName` of the procedures folder, in place.
@@ -128,12 +145,26 @@ UpkeepResult updateTables(const QString& procPath, const QString& fileName, Tabl
                          updateError(updatePrefix(fileName, word), errorNumberOf(e), e.message()));
         return missing;
     }
-    return updateTablesAt(*path, fileName, tables, false);
+    return updateTablesAt(*path, fileName, tables);
 }
 
-// A step run on the compacted copy before it takes the procedure's place; it leaves the
-// copy synced to the disk. False (with `error`) keeps the procedure as it was.
-using BeforeSwap = std::function<bool(const QString& copy, QString* error)>;
+// The compacted copy of the procedure file `mdb`, made in memory, to be written as `copyPath`.
+// False with `error` when the file cannot be compacted.
+bool compactInMemory(std::optional<common::db::CompactedCopy>& copy, const QString& mdb,
+                     const QString& copyPath, QString* error) {
+    try {
+        copy.emplace(mdb, copyPath);
+        return true;
+    } catch (const common::db::DbError& e) {
+        *error = e.message();
+        return false;
+    }
+}
+
+// Writes the compacted copy of the procedure file `mdb` as the new file `copy`, synced to
+// the disk, before it takes the procedure's place. False (with `error` and its file-error
+// `number`) keeps the procedure as it was.
+using MakeCopy = std::function<bool(const QString& mdb, const QString& copy, QString* error, int* number)>;
 
 QString inUseText(const QString& name) {
     return QStringLiteral("%1 is in use by another window or workstation - it was left unchanged.").arg(name);
@@ -162,7 +193,7 @@ namespace {
 // `swapSync` says who syncs the folder after the copy takes the procedure's place (the
 // run that compacts many procedures syncs it once after several, see UpkeepRun).
 UpkeepResult compactWith(const ProcedureClaim& claim, files::FolderListing& listing, CreateView& view,
-                         const BeforeSwap& beforeSwap, files::FolderSync swapSync = files::FolderSync::Now) {
+                         const MakeCopy& makeCopy, files::FolderSync swapSync = files::FolderSync::Now) {
     UpkeepResult result;
     const QString name = claim.procName();
     const QString label = QStringLiteral("Compacting %1...").arg(name);
@@ -215,17 +246,11 @@ UpkeepResult compactWith(const ProcedureClaim& claim, files::FolderListing& list
         result.fail(kPathAccess, error);
         return result;
     }
-    // A step before the swap changes the copy and syncs it; without one the copy is synced
-    // as it is written.
-    const auto copySync = beforeSwap ? common::db::CopySync::LeftToCaller : common::db::CopySync::Synced;
-    if (!common::db::compactDatabase(*mdb, newPath, &error, copySync)) {
+    // The copy is synced as it is written.
+    int number = kCannotOpen;
+    if (!makeCopy(*mdb, newPath, &error, &number)) {
         files::removeListedFile(listing, newName);
-        result.fail(kCannotOpen, error);
-        return result;
-    }
-    if (beforeSwap && !beforeSwap(newPath, &error)) {
-        files::removeListedFile(listing, newName);
-        result.fail(kPathAccess, error);
+        result.fail(number, error);
         return result;
     }
     // The file as it was keeps a second name; the ".MDB" is never missing meanwhile. The
@@ -251,7 +276,11 @@ UpkeepResult compactWith(const ProcedureClaim& claim, files::FolderListing& list
 
 UpkeepResult CompactProcedure(const ProcedureClaim& claim, const QString& procPath, CreateView& view) {
     files::FolderListing listing(procPath);
-    return compactWith(claim, listing, view, {});
+    return compactWith(claim, listing, view,
+                       [](const QString& mdb, const QString& copyPath, QString* error, int*) {
+                           std::optional<common::db::CompactedCopy> copy;
+                           return compactInMemory(copy, mdb, copyPath, error) && copy->write(error);
+                       });
 }
 
 UpkeepResult UpdateInstTable(const QString& procPath, const QString& fileName) {
@@ -350,20 +379,24 @@ UpkeepResult compactAndUpdate(const QString& procPath, UpkeepRun& run, const QSt
         return refused;
     }
     // Both tables with one opening of the file and one commit, made in the compacted copy
-    // before it takes the procedure's place. Where no copy took its place (the compaction
-    // failed), the procedure is updated where it is.
+    // while it is still in memory, before it is written and takes the procedure's place.
+    // Where no copy took its place (the compaction failed), the procedure is updated where it
+    // is.
     const QString fileName = name + QStringLiteral(".mdb");
     UpkeepResult step;
     bool copyUpdated = false;
     UpkeepResult result = compactWith(
         *claim, run.listing, view,
-        [&](const QString& copy, QString* error) {
+        [&](const QString& mdb, const QString& copyPath, QString* error, int* number) {
+            std::optional<common::db::CompactedCopy> copy;
+            if (!compactInMemory(copy, mdb, copyPath, error)) {
+                *number = kCannotOpen;
+                return false;
+            }
             view.SetStatusText(QStringLiteral("Updating ") + name);
-            step = updateTablesAt(copy, fileName, run.tables, true);
-            // A commit that added fields synced the copy; one that added none wrote nothing.
-            if (step.added.isEmpty() && !files::syncFile(copy)) {
-                *error =
-                    QStringLiteral("The compacted copy of %1 could not be synced to the disk.").arg(name);
+            step = updateCopy(*copy, fileName, run.tables);
+            if (!copy->write(error)) {
+                *number = kCannotOpen;
                 return false;
             }
             copyUpdated = true;

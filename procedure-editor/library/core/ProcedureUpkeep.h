@@ -4,11 +4,11 @@
 // one procedure (the search form's hidden Update button) or every registered one (Utilities,
 // Advanced, Compact & Update All Procedures, with its log "Converted Procedures.txt").
 //
-// Compaction never leaves a moment without the procedure: the compacted copy is written as
-// "<name>.NEW", the file as it was gets the second name "<name>.BAK", and the copy is renamed
-// over "<name>.MDB" in one step. A reader (Runval) opens the old file or the new one; a
-// process killed at any instant leaves the ".MDB" whole, or (after a run of an older release
-// that renamed it away) a ".BAK" that the next compaction puts back.
+// Compaction never leaves a moment without the procedure: the compacted copy, made (and
+// brought up to date) in memory, is written whole as "<name>.NEW" and synced, the file as it was gets the
+// second name "<name>.BAK", and the copy is renamed over "<name>.MDB" in one step. A reader (Runval) opens
+// the old file or the new one; a process killed at any instant leaves the ".MDB" whole, or (after a run of an
+// older release that renamed it away) a ".BAK" that the next compaction puts back.
 
 #include "procedure-editor/library/core/CreateSequence.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
