@@ -150,8 +150,10 @@ bool compactDatabase(const QString& source, const QString& target, QString* erro
                                    .arg(source, QString::fromUtf8(sqlite3_errmsg(from.db))));
         // Opened for writing where the file allows it, so that a hot journal of a writer that
         // crashed is rolled back before the copy is read; a write-protected file opens for
-        // reading only.
+        // reading only. The layer's collation rebuilds the indexes in the order its connections
+        // read them.
         sqlite3_busy_timeout(from.db, 10000);
+        detail::registerFunctions(from.db);
         // VACUUM INTO syncs the copy as the connection's synchronous setting says.
         sqlite3_exec(from.db,
                      sync == CopySync::Synced ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF",

@@ -72,16 +72,22 @@ TEST_F(CompactedCopyTest, ACaseBlindIndexOfAccentedTextsStaysWholeInTheCopy) {
         for (int i = 0; i < 20; ++i)
             serials << QString::fromUtf8(serial) + QString::number(i);
     addSerials(serials);
+    const QString byEngine = dir.file(QStringLiteral("engine.NEW"));
+    QString error;
     {
         CompactedCopy copy(source(), target());
-        QString error;
         ASSERT_TRUE(copy.write(&error)) << error.toStdString();
     }
-    Database copy = Database::open(target());
-    EXPECT_EQ(copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT count(*) FROM Instruments WHERE SERIAL_NO = 'ÉA7'")).toInt(),
-              1);
-    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT count(*) FROM Instruments")).toInt(), serials.size());
+    ASSERT_TRUE(compactDatabase(source(), byEngine, &error)) << error.toStdString();
+    for (const QString& compacted : {target(), byEngine}) {
+        SCOPED_TRACE(compacted.toStdString());
+        Database copy = Database::open(compacted);
+        EXPECT_EQ(copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(
+            copy.scalar(QStringLiteral("SELECT count(*) FROM Instruments WHERE SERIAL_NO = 'ÉA7'")).toInt(),
+            1);
+        EXPECT_EQ(copy.scalar(QStringLiteral("SELECT count(*) FROM Instruments")).toInt(), serials.size());
+    }
 }
 
 TEST_F(CompactedCopyTest, AChangeInMemoryIsWrittenWithTheCopyAndAWriteNeverReplacesAFile) {
