@@ -57,8 +57,13 @@ bool copyPagesInto(const QString& source, const QString& temporary, CopyWrites w
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         return fail(error, QStringLiteral("The copy \"%1\" could not be created: %2")
                                .arg(temporary, QString::fromUtf8(sqlite3_errmsg(to.db))));
+    // The unjournaled copy is the writer's alone until it is renamed: its lock is taken once
+    // and kept until the connection closes, so that the edit after the copy neither locks
+    // the file again nor looks for a journal at each statement.
     if (writes == CopyWrites::Unjournaled)
-        sqlite3_exec(to.db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        sqlite3_exec(to.db,
+                     "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA locking_mode = EXCLUSIVE",
+                     nullptr, nullptr, nullptr);
     sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", from.db, "main");
     if (!backup) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(to.db));

@@ -507,6 +507,10 @@ ReadTransaction Database::readTransaction() {
     return ReadTransaction(d);
 }
 
+bool Database::inTransaction() const {
+    return d && d->open && d->handle && !sqlite3_get_autocommit(d->handle);
+}
+
 // ---------------------------------------------------------------- Row
 
 Row::Row(QStringList names, QVariantList values) : names_(std::move(names)), values_(std::move(values)) {}

@@ -183,6 +183,8 @@ public:
     // see one state of the file and the engine locks and checks it once, not per statement.
     // Inside another transaction it does nothing.
     ReadTransaction readTransaction();
+    // True while a transaction is open on the connection (its statements then commit with it).
+    bool inTransaction() const;
 
     // True when the file this connection opened is no longer at its path: deleted,
     // renamed, or replaced by another file (device and inode differ). A connection kept

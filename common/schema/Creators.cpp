@@ -520,7 +520,8 @@ Outcome RegisterProcedure(const QString& procPath, int number, const QString& mo
 }
 
 RegisteredProcedure AllocateAndRegisterProcedure(const QString& procPath, const QString& currentMode,
-                                                 const RegistryEntry& entry, const ProcedureMaker& make) {
+                                                 const RegistryEntry& entry, const ProcedureMaker& make,
+                                                 const KeptRegistry& kept) {
     RegisteredProcedure result;
     Allocation& allocation = result.allocation;
     const auto locked = lockExistingRegistry(procPath, allocation.outcome);
@@ -529,7 +530,13 @@ RegisteredProcedure AllocateAndRegisterProcedure(const QString& procPath, const 
     const QString& registryPath = locked->path;
     QString made; // the new file's path once `make` has run
     try {
-        db::Database registry = db::openSharedOnEngine(registryPath);
+        // A kept connection inside a transaction of its own would make this one a savepoint,
+        // committed only with the outer one: such a connection is not used.
+        std::optional<db::Database> own;
+        db::Database* used = kept ? &kept(registryPath) : nullptr;
+        if (!used || used->path() != registryPath || used->inTransaction())
+            used = &own.emplace(db::openSharedOnEngine(registryPath));
+        db::Database& registry = *used;
         // From the read of the numbers to the commit of the new row no other program writes
         // the registry: the number read as free is still free when its row is added.
         auto t = registry.transaction();

@@ -149,14 +149,24 @@ struct RegisteredProcedure {
     std::optional<files::FolderListing> procedures;
 };
 
+// The connection to the registry that a program keeps open for its life (one of its
+// Connections), given the registry's path as found under the registry's lock; throws
+// db::DbError when it cannot be had. The registry's schema and statements stay prepared on
+// it from one registration to the next.
+using KeptRegistry = std::function<db::Database&(const QString& registryPath)>;
+
 // AllocateProcNumber, `make` and RegisterProcedure as one step for a procedure made at once
 // (a copy): the registry's lock is taken once, and its numbers are read and the new row added
 // in one write transaction, so that no other program registers in between. While `make`
 // runs, other programs read the registry but wait to write it. A failure at any step leaves
 // neither a row nor a file at the number; a process killed after `make` and before the
 // commit leaves an unregistered file, which the next allocation sets aside.
+// The transaction runs on `kept` when given and that connection is of the registry found and
+// in no transaction of its own; otherwise on a connection opened for this step and closed
+// before it returns.
 RegisteredProcedure AllocateAndRegisterProcedure(const QString& procPath, const QString& currentMode,
-                                                 const RegistryEntry& entry, const ProcedureMaker& make);
+                                                 const RegistryEntry& entry, const ProcedureMaker& make,
+                                                 const KeptRegistry& kept = {});
 
 // What UnregisterProcedure did.
 struct Unregistration {

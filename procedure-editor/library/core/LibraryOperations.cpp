@@ -3,8 +3,10 @@
 #include "common/db/Backup.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
+#include "common/repositories/Connections.h"
 #include "common/repositories/ProcedureRepository.h"
 #include "common/schema/Creators.h"
+#include "common/schema/Schema.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
 #include "procedure-editor/library/core/ProcedureSearch.h"
 
@@ -174,12 +176,21 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
         made.ok = true;
         return made;
     };
+    // The row is written on the program's own registry connection, the one its registry
+    // windows keep: its schema and statements stay prepared from one copy to the next.
+    common::schema::KeptRegistry keptRegistry;
+    if (ctx.Databases)
+        keptRegistry = [&ctx](const QString& registryPath) -> common::db::Database& {
+            common::db::Database& registry = ctx.Databases->open(
+                ctx.ProcPath(), common::schema::kRegistryFile, common::db::Database::Mode::ReadWrite);
+            return registry.path() == registryPath ? registry : ctx.Databases->openPath(registryPath);
+        };
     std::optional<files::FolderListing> procedures;
     int copyNumber = 0;
     for (;;) {
         copyFailure.reset();
         common::schema::RegisteredProcedure copy = common::schema::AllocateAndRegisterProcedure(
-            ctx.ProcPath(), modeWord(Mode::Load), entry, makeCopy);
+            ctx.ProcPath(), modeWord(Mode::Load), entry, makeCopy, keptRegistry);
         if (copy.allocation.outcome.ok) {
             copyNumber = copy.allocation.number;
             procedures = std::move(copy.procedures);

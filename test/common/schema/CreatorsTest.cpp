@@ -10,6 +10,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <sqlite3.h>
 
 using namespace common;
 using namespace common::schema;
@@ -398,6 +401,73 @@ TEST_F(SchemaRegistry, ANumberMadeAndRegisteredInOneStepLeavesNothingWhenAStepFa
         });
     EXPECT_TRUE(missing.allocation.outcome.missing);
     EXPECT_FALSE(called);
+}
+
+// The one-step registration on the registry connection a program keeps: used while it is of
+// the registry found and in no transaction of its own; otherwise the row still lands,
+// committed, in the registry found, through a connection of the step's own.
+TEST_F(SchemaRegistry, ARegistrationUsesTheKeptConnectionOnlyWhenItCanCommitThere) {
+    addRows({"1"});
+    testsupport::TempDir elsewhere;
+    ASSERT_TRUE(CreateProcRegistry(elsewhere.path()).ok);
+    db::Database kept = db::Database::open(dir.file("Qref.MDB"));
+    db::Database otherRegistry = db::Database::open(elsewhere.file("Qref.MDB"));
+    const auto changesOn = [](db::Database& connection) {
+        return sqlite3_total_changes(
+            *static_cast<sqlite3* const*>(connection.connection().driver()->handle().constData()));
+    };
+    const auto makeFile = [](int, const QString& path, const files::FolderListing&) {
+        testsupport::writeBytes(path, "made");
+        Outcome made;
+        made.ok = true;
+        return made;
+    };
+    const auto numbersSeenElsewhere = [&] {
+        auto fresh = db::Database::open(dir.file("Qref.MDB"));
+        QStringList numbers;
+        for (const db::Row& row : fresh.query("SELECT PROCEDURE FROM INSTINFO ORDER BY rowid").all())
+            numbers << row.text("PROCEDURE");
+        return numbers;
+    };
+    RegistryEntry entry;
+    entry.model = "DM-1";
+
+    // Twice on the kept connection: the second step sees the first one's row.
+    QStringList asked;
+    const KeptRegistry keptRegistry = [&](const QString& path) -> db::Database& {
+        asked << path;
+        return kept;
+    };
+    for (const int expected : {2, 3}) {
+        const RegisteredProcedure made =
+            AllocateAndRegisterProcedure(dir.path(), "LOAD", entry, makeFile, keptRegistry);
+        ASSERT_TRUE(made.allocation.outcome.ok) << made.allocation.outcome.message.toStdString();
+        EXPECT_EQ(made.allocation.number, expected);
+    }
+    EXPECT_EQ(asked, (QStringList{dir.file("Qref.MDB"), dir.file("Qref.MDB")}));
+    EXPECT_EQ(changesOn(kept), 2);
+    EXPECT_FALSE(kept.inTransaction());
+    EXPECT_EQ(numbersSeenElsewhere(), (QStringList{"1", "2", "3"}));
+
+    // A connection of another registry is left alone.
+    const RegisteredProcedure beside = AllocateAndRegisterProcedure(
+        dir.path(), "LOAD", entry, makeFile, [&](const QString&) -> db::Database& { return otherRegistry; });
+    ASSERT_TRUE(beside.allocation.outcome.ok) << beside.allocation.outcome.message.toStdString();
+    EXPECT_EQ(changesOn(otherRegistry), 0);
+    EXPECT_EQ(otherRegistry.scalar("SELECT COUNT(*) FROM INSTINFO").toInt(), 0);
+
+    // Inside a transaction of its own the kept connection would only have made a savepoint,
+    // committed when that transaction ends: the row is committed at once instead.
+    {
+        const db::ReadTransaction open = kept.readTransaction();
+        ASSERT_TRUE(kept.inTransaction());
+        const RegisteredProcedure inside =
+            AllocateAndRegisterProcedure(dir.path(), "LOAD", entry, makeFile, keptRegistry);
+        ASSERT_TRUE(inside.allocation.outcome.ok) << inside.allocation.outcome.message.toStdString();
+        EXPECT_EQ(inside.allocation.number, 5);
+        EXPECT_EQ(numbersSeenElsewhere(), (QStringList{"1", "2", "3", "4", "5"}));
+    }
+    EXPECT_EQ(changesOn(kept), 2);
 }
 
 TEST_F(SchemaRegistry, NoNumberPastThePROCEDUREFieldIsHandedOutAndAFullRegistryIsSaid) {

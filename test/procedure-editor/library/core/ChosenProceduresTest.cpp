@@ -455,6 +455,26 @@ TEST_F(LibraryTest, CopyFindsBothPromptFoldersWithoutRegardToCase) {
     EXPECT_EQ(folders, (QStringList{ownFolder.toLower(), QFileInfo(leftover).fileName()}));
 }
 
+// Copies in a row write their rows on the program's own registry connection, opened once
+// and kept, as every other registry write of the program.
+TEST_F(LibraryTest, CopiesInARowKeepOneRegistryConnection) {
+    const int openedBefore = ctx.Databases->opened();
+    dialogs.expectMessage(confirmationCaption(Mode::Copy, false), MsgAnswer::Yes);
+    EXPECT_EQ(run(Mode::Copy, {lineOf(1), lineOf(2), lineOf(1)}, false), AcceptEnd::CloseSearch);
+    EXPECT_LE(ctx.Databases->opened() - openedBefore, 1);
+    EXPECT_EQ(stenrowtest::registeredNumbers(procedures()),
+              (std::vector<QString>{"1", "2", "3", "4", "5", "6"}));
+    common::repositories::Connections connections;
+    common::repositories::ProcedureRepository copies(connections, procedures());
+    const std::pair<const char*, const char*> described[] = {{"proc3", "Copy of Digital Multimeter"},
+                                                             {"proc5", "Copy of Oscilloscope"},
+                                                             {"proc6", "Copy of Digital Multimeter"}};
+    for (const auto& [proc, description] : described)
+        EXPECT_EQ(copies.instrumentDescription(QString::fromLatin1(proc)).value(),
+                  QString::fromLatin1(description))
+            << proc;
+}
+
 TEST_F(LibraryTest, AFailedCopyStepLeavesTheLibraryAsItWas) {
     const auto before = library();
     for (const char* step : {"copy database", "copy description", "register copy"}) {
