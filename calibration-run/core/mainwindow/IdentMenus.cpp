@@ -5,6 +5,7 @@
 #include "calibration-run/core/mainwindow/ToolbarPictures.h"
 #include "common/services/ErrorPolicy.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QCursor>
 #include <QFrame>
@@ -379,11 +380,9 @@ QMenu* IdentMenus::menu(const QString& name) {
     menus_[name] = made;
     if (const auto enabled = hiddenEnabled_.find(name); enabled != hiddenEnabled_.end())
         made->setEnabled(enabled->second);
-    for (const auto& [sub, other] : laterMenus_)
-        if (other.parent == name) {
-            makeSubmenusOnOpening(made, name);
-            break;
-        }
+    if (std::any_of(laterMenus_.begin(), laterMenus_.end(),
+                    [&name](const auto& other) { return other.second.parent == name; }))
+        makeSubmenusOnOpening(made, name);
     return made;
 }
 
