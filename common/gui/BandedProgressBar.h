@@ -7,13 +7,10 @@
 // paint, which costs far more than the drawing on a busy or single processor. Each band is
 // drawn into a small image of its own, over the window's plain background, and copied to the
 // bar: the pixels are Qt's own as long as the bar stands on that background (as on the main
-// window's tool bar). The whole bar is kept as drawn, per look, and copied while it looks
-// the same.
+// window's tool bar). The bands of the bars drawn last are kept, per look, and painted again
+// while a bar looks the same.
 
-#include <QImage>
 #include <QProgressBar>
-
-class QStyleOptionProgressBar;
 
 namespace common::gui {
 
@@ -24,10 +21,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    // The bar's part `dirty` (in the bar's coordinates) drawn band by band.
-    QImage drawnBands(const QStyleOptionProgressBar& option, const QRect& dirty, qreal ratio) const;
 };
 
 } // namespace common::gui

@@ -22,11 +22,12 @@ StartupProgress::~StartupProgress() {
 void StartupProgress::open(const QString& text) {
     window_ = new ProtForm(run_);
     window_->setBusy(true);
-    // On the screen before anything is logged: the log is painted from here on without
-    // letting events run.
-    common::gui::showOnScreen(*window_, clock_);
-    window_->appendLog(text);
+    // The first lines are in the window's first paint. The window is on the screen before
+    // anything more is logged: the log is painted from here on without letting events run.
+    window_->appendLogLater(text);
     log_ += text;
+    common::gui::showOnScreen(*window_, clock_);
+    window_->paintLog(); // only when showing the window left the log unpainted
     logPaintedAtMs_ = clock_.monotonicMs();
 }
 

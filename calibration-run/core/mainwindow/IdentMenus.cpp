@@ -5,13 +5,16 @@
 #include "calibration-run/core/mainwindow/ToolbarPictures.h"
 #include "common/services/ErrorPolicy.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QCursor>
 #include <QFrame>
+#include <QList>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QStringList>
 #include <QToolButton>
 
 namespace runval {
@@ -49,9 +52,10 @@ void IdentMenus::onTriggered(QAction* action, std::function<void()> fn) {
                      [action, fn = std::move(fn)] { common::guard(action->objectName(), fn); });
 }
 
-QAction* IdentMenus::addItem(QMenu* menu, const QString& name, const QString& caption,
+QAction* IdentMenus::addItem(const MenuPlace& menu, const QString& name, const QString& caption,
                              void (IdentCommands::*slot)()) {
-    auto* action = menu->addAction(caption);
+    auto* action = new QAction(caption, menu.menu ? static_cast<QObject*>(menu.menu) : &window_);
+    place(menu, action);
     action->setObjectName(name);
     actionsByName_[name] = action;
     if (slot)
@@ -59,25 +63,62 @@ QAction* IdentMenus::addItem(QMenu* menu, const QString& name, const QString& ca
     return action;
 }
 
-QMenu* IdentMenus::addMenu(QMenu* parent, const QString& name, const QString& caption) {
-    auto* sub = parent ? parent->addMenu(caption) : window_.menuBar()->addMenu(caption);
-    sub->setObjectName(name);
-    actionsByName_[name] = sub->menuAction();
-    menus_[name] = sub;
-    return sub;
+IdentMenus::MenuPlace IdentMenus::addMenu(const QString& name, const QString& caption) {
+    QMenu* menu = window_.menuBar()->addMenu(caption);
+    menu->setObjectName(name);
+    actionsByName_[name] = menu->menuAction();
+    menus_[name] = menu;
+    return {menu, name};
 }
 
-QAction* IdentMenus::addSeparator(QMenu* menu, const QString& name) {
-    auto* sep = menu->addSeparator();
+IdentMenus::MenuPlace IdentMenus::addLaterMenu(const MenuPlace& parent, const QString& name,
+                                               const QString& caption) {
+    // The entry stands for the menu until it is made; the menu then takes it as its own.
+    auto* entry = new QAction(caption, parent.menu ? static_cast<QObject*>(parent.menu) : &window_);
+    entry->setObjectName(name);
+    if (!parent.name.isEmpty())
+        place(parent, entry);
+    actionsByName_[name] = entry;
+    laterMenus_[name] = LaterMenu{parent.name, entry, {}};
+    if (parent.menu)
+        makeSubmenusOnOpening(parent.menu, parent.name);
+    return {nullptr, name};
+}
+
+QAction* IdentMenus::addSeparator(const MenuPlace& menu, const QString& name) {
+    auto* sep = new QAction(menu.menu ? static_cast<QObject*>(menu.menu) : &window_);
+    sep->setSeparator(true);
+    place(menu, sep);
     sep->setObjectName(name);
     actionsByName_[name] = sep;
     return sep;
 }
 
-void IdentMenus::addSearchGroup(QMenu* parent, const QString& group, const QString& caption,
+void IdentMenus::place(const MenuPlace& menu, QAction* action) {
+    if (menu.menu)
+        menu.menu->addAction(action);
+    else
+        laterMenus_.at(menu.name).items.push_back(action);
+}
+
+void IdentMenus::makeSubmenusOnOpening(QMenu* menu, const QString& name) {
+    if (makesSubmenus_.insert(name).second)
+        QObject::connect(menu, &QMenu::aboutToShow, &window_, [this, name] { makeSubmenus(name); });
+}
+
+void IdentMenus::makeSubmenus(const QString& parent) {
+    QStringList names;
+    for (const auto& [name, later] : laterMenus_)
+        if (later.parent == parent)
+            names << name;
+    for (const QString& name : names)
+        menu(name);
+}
+
+void IdentMenus::addSearchGroup(const MenuPlace& parent, const QString& group, const QString& caption,
                                 const QString& letter) {
     const QString base = QStringLiteral("FileCalSearch") + group;
-    QMenu* sub = addMenu(parent, base, caption);
+    const MenuPlace sub = addLaterMenu(parent, base, caption);
     const struct {
         const char* ending;
         const char* caption;
@@ -94,7 +135,7 @@ void IdentMenus::addSearchGroup(QMenu* parent, const QString& group, const QStri
 }
 
 void IdentMenus::buildMenus() {
-    QMenu* file = addMenu(nullptr, QStringLiteral("FileMenu"), QStringLiteral("&File"));
+    const MenuPlace file = addMenu(QStringLiteral("FileMenu"), QStringLiteral("&File"));
     buildCalibrateMenus(file);
     buildFileItems(file);
     buildEditAndSearchMenus();
@@ -102,9 +143,10 @@ void IdentMenus::buildMenus() {
     buildHelpMenus();
 }
 
-void IdentMenus::buildCalibrateMenus(QMenu* file) {
+void IdentMenus::buildCalibrateMenus(const MenuPlace& file) {
     using E = EntryBox;
-    QMenu* cal = addMenu(file, QStringLiteral("FileCal"), QStringLiteral("&Calibrate An Instrument"));
+    const MenuPlace cal =
+        addLaterMenu(file, QStringLiteral("FileCal"), QStringLiteral("&Calibrate An Instrument"));
     onTriggered(addItem(cal, QStringLiteral("FileCalID"), QStringLiteral("By &System ID")),
                 [this] { commands_.calibrateBy(E::SystemId); });
     onTriggered(addItem(cal, QStringLiteral("FileCalSerial"), QStringLiteral("By &Serial Number")),
@@ -115,8 +157,8 @@ void IdentMenus::buildCalibrateMenus(QMenu* file) {
                 [this] { commands_.calibrateBy(E::JobNumber); });
     addSeparator(file, QStringLiteral("Sep20"));
 
-    QMenu* prio = addMenu(file, QStringLiteral("FileCalPriority"),
-                          QStringLiteral("Instrument Calibration Priority Lists"));
+    const MenuPlace prio = addLaterMenu(file, QStringLiteral("FileCalPriority"),
+                                        QStringLiteral("Instrument Calibration Priority Lists"));
     onTriggered(addItem(prio, QStringLiteral("FileCalPriorityAll"),
                         QStringLiteral("List All Instruments (Active Jobs)")),
                 [this] { commands_.priorityList(1); });
@@ -135,8 +177,8 @@ void IdentMenus::buildCalibrateMenus(QMenu* file) {
                 [this] { commands_.priorityList(5); });
     addSeparator(file, QStringLiteral("Sep80"));
 
-    QMenu* proc = addMenu(file, QStringLiteral("FileCalProc"),
-                          QStringLiteral("Search For a Procedure (Calibrate Instrument)"));
+    const MenuPlace proc = addLaterMenu(file, QStringLiteral("FileCalProc"),
+                                        QStringLiteral("Search For a Procedure (Calibrate Instrument)"));
     addSearchGroup(proc, QStringLiteral("Standard"), QStringLiteral("Standard Calibration"),
                    QStringLiteral("A"));
     addSearchGroup(proc, QStringLiteral("NAMAS"), QStringLiteral("Accredited Calibration"),
@@ -146,7 +188,8 @@ void IdentMenus::buildCalibrateMenus(QMenu* file) {
     addSearchGroup(proc, QStringLiteral("TR"), QStringLiteral("Test Report"), QStringLiteral("E"));
     addSeparator(file, QStringLiteral("Sep17"));
 
-    QMenu* repair = addMenu(file, QStringLiteral("FileRepair"), QStringLiteral("&Repair An Instrument"));
+    const MenuPlace repair =
+        addLaterMenu(file, QStringLiteral("FileRepair"), QStringLiteral("&Repair An Instrument"));
     onTriggered(addItem(repair, QStringLiteral("FileRepSerial"), QStringLiteral("By &Serial Number")),
                 [this] { commands_.repairBy(1); });
     onTriggered(addItem(repair, QStringLiteral("FileRepJob"), QStringLiteral("By &Job Number")),
@@ -157,14 +200,15 @@ void IdentMenus::buildCalibrateMenus(QMenu* file) {
             &IdentCommands::repairAll);
     addSeparator(file, QStringLiteral("Sep7"));
 
-    QMenu* aft = addMenu(file, QStringLiteral("AftAdjMenu"), QStringLiteral("Add A&fter Adjustment Results"));
+    const MenuPlace aft =
+        addLaterMenu(file, QStringLiteral("AftAdjMenu"), QStringLiteral("Add A&fter Adjustment Results"));
     onTriggered(addItem(aft, QStringLiteral("AftAdjCertMenu"), QStringLiteral("By &Certificate Number")),
                 [this] { commands_.addAfterAdjustmentBy(E::CertificateNumber); });
     onTriggered(addItem(aft, QStringLiteral("AftAdjSerialMenu"), QStringLiteral("By &Serial Number")),
                 [this] { commands_.addAfterAdjustmentBy(E::SerialNumber); });
 }
 
-void IdentMenus::buildFileItems(QMenu* file) {
+void IdentMenus::buildFileItems(const MenuPlace& file) {
     addSeparator(file, QStringLiteral("Sep25"));
     addItem(file, QStringLiteral("FileExistCertMenu"), QStringLiteral("&Recall a Certificate"),
             &IdentCommands::RecallCert);
@@ -189,32 +233,29 @@ void IdentMenus::buildFileItems(QMenu* file) {
 }
 
 void IdentMenus::buildEditAndSearchMenus() {
-    QMenu* edit = addMenu(nullptr, QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
+    const MenuPlace edit = addMenu(QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
     addItem(edit, QStringLiteral("EditJobSheet"), QStringLiteral("&Job Information"),
             &IdentCommands::EditJob);
     addItem(edit, QStringLiteral("EditInstInfo"), QStringLiteral("&Instrument Information"),
             &IdentCommands::EditInst);
 
     // The procedure search pop-up: never in the menu bar.
-    procSearchMenu_ = new QMenu(QStringLiteral("Search For a Procedure"), &window_);
-    procSearchMenu_->setObjectName(QStringLiteral("ProcSearchMenu"));
-    menus_[QStringLiteral("ProcSearchMenu")] = procSearchMenu_;
-    actionsByName_[QStringLiteral("ProcSearchMenu")] = procSearchMenu_->menuAction();
-    onTriggered(
-        addItem(procSearchMenu_, QStringLiteral("ProcSearchManu"), QStringLiteral("By &Manufacturer")),
-        [this] { commands_.roles().procedureSearch->PromptProcSearchByManufacturer(); });
-    onTriggered(addItem(procSearchMenu_, QStringLiteral("ProcSearchType"),
+    const MenuPlace procSearchMenu =
+        addLaterMenu({}, QStringLiteral("ProcSearchMenu"), QStringLiteral("Search For a Procedure"));
+    onTriggered(addItem(procSearchMenu, QStringLiteral("ProcSearchManu"), QStringLiteral("By &Manufacturer")),
+                [this] { commands_.roles().procedureSearch->PromptProcSearchByManufacturer(); });
+    onTriggered(addItem(procSearchMenu, QStringLiteral("ProcSearchType"),
                         QStringLiteral("By &Instrument Description")),
                 [this] { commands_.roles().procedureSearch->PromptProcSearchByDescription(); });
     onTriggered(
-        addItem(procSearchMenu_, QStringLiteral("ProcSearchModel"), QStringLiteral("By M&odel Number")),
+        addItem(procSearchMenu, QStringLiteral("ProcSearchModel"), QStringLiteral("By M&odel Number")),
         [this] { commands_.roles().procedureSearch->PromptProcSearchByModel(); });
-    addItem(procSearchMenu_, QStringLiteral("ProcSearchAll"), QStringLiteral("&List All Procedures"),
+    addItem(procSearchMenu, QStringLiteral("ProcSearchAll"), QStringLiteral("&List All Procedures"),
             &IdentCommands::procSearchAll);
 }
 
 void IdentMenus::buildControlMenu() {
-    QMenu* control = addMenu(nullptr, QStringLiteral("ControlMenu"), QStringLiteral("C&ontrol"));
+    const MenuPlace control = addMenu(QStringLiteral("ControlMenu"), QStringLiteral("C&ontrol"));
     auto mark = [this, control](const QString& name, const QString& caption) {
         QAction* a = addItem(control, name, caption);
         a->setCheckable(true);
@@ -268,7 +309,7 @@ void IdentMenus::buildControlMenu() {
 }
 
 void IdentMenus::buildHelpMenus() {
-    QMenu* help = addMenu(nullptr, QStringLiteral("HelpMenu"), QStringLiteral("&Help"));
+    const MenuPlace help = addMenu(QStringLiteral("HelpMenu"), QStringLiteral("&Help"));
     onTriggered(
         addItem(help, QStringLiteral("HelpViewNotesMenu"), QStringLiteral("&View Technical Help File")),
         [this] { commands_.openTechnicalNotes(); });
@@ -283,7 +324,7 @@ void IdentMenus::buildHelpMenus() {
     actionsByName_[QStringLiteral("LoginMenu")] = loginAction;
     onTriggered(loginAction, [this] { commands_.login(); });
 
-    QMenu* aboutMenu = addMenu(nullptr, QStringLiteral("AboutMenu"), QStringLiteral("&About"));
+    const MenuPlace aboutMenu = addMenu(QStringLiteral("AboutMenu"), QStringLiteral("&About"));
     addItem(aboutMenu, QStringLiteral("HelpAboutMenu"), QStringLiteral("A&bout Runval"),
             &IdentCommands::about);
     addSeparator(aboutMenu, QStringLiteral("VadodSep"));
@@ -321,9 +362,28 @@ QAction* IdentMenus::command(const QString& name) const {
     return it == actionsByName_.end() ? nullptr : it->second;
 }
 
-QMenu* IdentMenus::menu(const QString& name) const {
-    const auto it = menus_.find(name);
-    return it == menus_.end() ? nullptr : it->second;
+QMenu* IdentMenus::menu(const QString& name) {
+    if (const auto it = menus_.find(name); it != menus_.end())
+        return it->second;
+    const auto it = laterMenus_.find(name);
+    if (it == laterMenus_.end())
+        return nullptr;
+    LaterMenu later = std::move(it->second);
+    laterMenus_.erase(it);
+    // Made as the parent's addMenu() makes it, with the entry as its action: the entry keeps
+    // its caption, state and place, and the menu's title is the entry's text.
+    QWidget* parent = later.parent.isEmpty() ? static_cast<QWidget*>(&window_) : menu(later.parent);
+    auto* made = new QMenu(parent);
+    made->setObjectName(name);
+    later.entry->setMenu(made);
+    made->addActions(QList<QAction*>(later.items.begin(), later.items.end()));
+    menus_[name] = made;
+    if (const auto enabled = hiddenEnabled_.find(name); enabled != hiddenEnabled_.end())
+        made->setEnabled(enabled->second);
+    if (std::any_of(laterMenus_.begin(), laterMenus_.end(),
+                    [&name](const auto& other) { return other.second.parent == name; }))
+        makeSubmenusOnOpening(made, name);
+    return made;
 }
 
 QToolButton* IdentMenus::toolbarButton(int index) const {
@@ -346,7 +406,7 @@ void IdentMenus::popup(QMenu* m) {
 }
 
 void IdentMenus::popupProcSearchMenu() {
-    popup(procSearchMenu_);
+    popup(menu(QStringLiteral("ProcSearchMenu")));
 }
 
 // ---- state ----

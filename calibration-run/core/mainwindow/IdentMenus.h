@@ -3,12 +3,19 @@
 // (ProcSearchMenu) and the 14 picture buttons "MenuBut_0".."MenuBut_13". Builds them with
 // their object names ("FileCal", "FileCalID", "Sep20"), finds them by name, and reads and
 // applies the state that MenuStates computes. What an item does is IdentCommands'.
+//
+// Every item, separator and submenu entry is made with the window. A submenu (those of the
+// File menu and the pop-up) is a window of its own, made when it is first opened, asked for
+// or popped up: its parent menu makes it before it opens, and it takes the entry's caption
+// and enabled state then.
 
 #include "calibration-run/core/menus/MenuStates.h"
 
 #include <functional>
 #include <map>
 #include <QString>
+#include <set>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -31,7 +38,8 @@ public:
 
     // The action of a menu item, a menu (its entry in the parent menu) or a separator.
     QAction* command(const QString& name) const;
-    QMenu* menu(const QString& name) const;
+    // The menu, made now if it was not yet.
+    QMenu* menu(const QString& name);
     QToolButton* toolbarButton(int index) const;
     bool checked(const QString& name) const;
     void setChecked(const QString& name, bool on);
@@ -52,16 +60,39 @@ public:
     bool idle() const { return idle_; }
 
 private:
-    void buildCalibrateMenus(QMenu* file);
-    void buildFileItems(QMenu* file);
+    // Where items go: a menu made now, or one made when it is first needed (`menu` null).
+    struct MenuPlace {
+        QMenu* menu = nullptr;
+        QString name;
+    };
+    // A submenu not made yet: its entry in the parent menu and its items, in order.
+    struct LaterMenu {
+        QString parent;
+        QAction* entry = nullptr;
+        std::vector<QAction*> items;
+    };
+
+    void buildCalibrateMenus(const MenuPlace& file);
+    void buildFileItems(const MenuPlace& file);
     void buildEditAndSearchMenus();
     void buildControlMenu();
     void buildHelpMenus();
-    QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
+    QAction* addItem(const MenuPlace& menu, const QString& name, const QString& caption,
                      void (IdentCommands::*slot)() = nullptr);
-    QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);
-    QAction* addSeparator(QMenu* menu, const QString& name);
-    void addSearchGroup(QMenu* parent, const QString& group, const QString& caption, const QString& letter);
+    // A menu of the menu bar (no parent), made now.
+    MenuPlace addMenu(const QString& name, const QString& caption);
+    // A submenu of `parent`, or a pop-up menu of the window (`parent` without a name): its
+    // entry now, the menu when first needed.
+    MenuPlace addLaterMenu(const MenuPlace& parent, const QString& name, const QString& caption);
+    QAction* addSeparator(const MenuPlace& menu, const QString& name);
+    void addSearchGroup(const MenuPlace& parent, const QString& group, const QString& caption,
+                        const QString& letter);
+    // Adds `action` to the menu, or keeps it for the menu made later.
+    void place(const MenuPlace& menu, QAction* action);
+    // Makes the submenus of `parent` not made yet (before it opens).
+    void makeSubmenus(const QString& parent);
+    // Makes the submenus of `menu` before it first opens, when it has any to make.
+    void makeSubmenusOnOpening(QMenu* menu, const QString& name);
     // Runs `fn` guarded, under the action's name, when `action` is triggered.
     void onTriggered(QAction* action, std::function<void()> fn);
 
@@ -70,7 +101,8 @@ private:
     std::map<QString, QAction*> actionsByName_;
     std::map<QString, QMenu*> menus_;
     std::map<QString, bool> hiddenEnabled_; // enabled state last set, read while an action is hidden
-    QMenu* procSearchMenu_ = nullptr;
+    std::map<QString, LaterMenu> laterMenus_;
+    std::set<QString> makesSubmenus_; // the menus whose opening makes their submenus
     QToolButton* buttons_[MenuStates::ButtonCount] = {};
     bool idle_ = true;
 };

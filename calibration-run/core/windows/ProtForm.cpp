@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QImageReader>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -90,6 +91,7 @@ void ProtForm::buildControls() {
     statusLab_->setWordWrap(true);
     statusLab_->setGeometry(20, 124, WidthPx - 40, 150);
     colourText(statusLab_, kSplashLogDarkRed);
+    statusLab_->installEventFilter(this);
 
     okBut_ = new QPushButton(QStringLiteral("OK"), this);
     okBut_->setObjectName(QStringLiteral("OKBut"));
@@ -123,10 +125,17 @@ void ProtForm::appendLogLater(const QString& text) {
 }
 
 void ProtForm::paintLog() {
-    if (!logUnpainted_)
-        return;
-    logUnpainted_ = false;
-    statusLab_->repaint();
+    if (logUnpainted_)
+        statusLab_->repaint();
+}
+
+// The log is painted once a paint of its label covers the whole label: the window's first
+// paint shows the lines logged before it, and paintLog() need not paint them again.
+bool ProtForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statusLab_ && event->type() == QEvent::Paint &&
+        QRegion(statusLab_->rect()).subtracted(static_cast<QPaintEvent*>(event)->region()).isEmpty())
+        logUnpainted_ = false;
+    return QDialog::eventFilter(watched, event);
 }
 
 QString ProtForm::logText() const {

@@ -33,7 +33,8 @@ public:
     void appendLog(const QString& text);
     // Appends text to the progress log, painted with the window's next paint or paintLog().
     void appendLogLater(const QString& text);
-    // Paints the progress log now, if it changed since it was last painted.
+    // Paints the progress log now, if it changed since it was last painted (by this call or
+    // by any paint of the window that covered the whole log, such as its first one).
     void paintLog();
     QString logText() const;
     bool logContains(const QString& text) const;
@@ -50,6 +51,9 @@ public:
     // True when the distributor's own logo (DLogo.bmp) replaced the maker's.
     bool distributorLogoShown() const { return distributorLogo_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildControls();
     void loadLogo();
@@ -57,7 +61,7 @@ private:
     const RunContext& run_;
     QString log_;
     bool distributorLogo_ = false;
-    bool logUnpainted_ = false; // the log changed since statusLab_ was last repainted
+    bool logUnpainted_ = false; // the log changed since statusLab_ was last painted whole
 
     QLabel* image4_ = nullptr;
     QFrame* shape1_ = nullptr;

@@ -2,13 +2,12 @@
 // the same background, at every width and value, whole or repainted in part.
 #include "common/gui/BandedProgressBar.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
 #include <QWidget>
-
-#include <functional>
 
 namespace {
 
@@ -98,6 +97,42 @@ TEST(BandedProgressBar, EveryChangeOfTheBarsLookIsShown) {
         before = now;
     }
     EXPECT_TRUE(before == first);
+}
+
+// The bands of a bar are kept and painted again while the bar looks the same: every change of
+// what it shows draws it anew, and a look seen before comes back as Qt draws it.
+TEST(BandedProgressBar, AKeptBarIsDrawnAnewWhenItsLookChanges) {
+    QWidget plainParent;
+    QWidget bandedParent;
+    auto* plain = new QProgressBar(&plainParent);
+    auto* banded = new common::gui::BandedProgressBar(&bandedParent);
+    placeBar(plainParent, plain, 150, 37);
+    placeBar(bandedParent, banded, 150, 37);
+    const struct {
+        const char* change;
+        std::function<void(QWidget&, QProgressBar&)> apply;
+    } changes[] = {
+        {"the same again", [](QWidget&, QProgressBar& bar) { bar.repaint(); }},
+        {"another value", [](QWidget&, QProgressBar& bar) { bar.setValue(38); }},
+        {"the first value back", [](QWidget&, QProgressBar& bar) { bar.setValue(37); }},
+        {"another range", [](QWidget&, QProgressBar& bar) { bar.setRange(0, 50); }},
+        {"disabled", [](QWidget&, QProgressBar& bar) { bar.setEnabled(false); }},
+        {"another background",
+         [](QWidget& parent, QProgressBar&) {
+             QPalette palette = parent.palette();
+             palette.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+             parent.setPalette(palette);
+         }},
+        {"wider", [](QWidget&, QProgressBar& bar) { bar.resize(190, 14); }},
+        {"its text shown", [](QWidget&, QProgressBar& bar) { bar.setTextVisible(true); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        c.apply(plainParent, *plain);
+        c.apply(bandedParent, *banded);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown(plainParent) == shown(bandedParent));
+    }
 }
 
 } // namespace

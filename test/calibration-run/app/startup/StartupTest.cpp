@@ -18,10 +18,12 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
+#include <QStringList>
 
 using namespace runval;
 using common::MsgAnswer;
@@ -619,6 +621,36 @@ TEST(StartupWithMainWindowTest, AStartListsNoFolderTwiceAndTheMenusThenSeeTheFol
     host.form()->SetMenuState(MenuStates::EnterCal);
     EXPECT_TRUE(reset->isVisible());
     host.window()->hide();
+}
+
+// The splash window's first paint shows the lines logged before it opened, and they are not
+// painted a second time.
+TEST(StartupProgressTest, TheFirstLinesArePaintedWithTheWindow) {
+    testsupport::LabFixture lab;
+    ASSERT_TRUE(lab.ok());
+    RunContext run;
+    run.Paths.DataPath = lab.programs();
+    run.Paths.VersionText = Startup::versionText();
+    run.Paths.LanguageName = QStringLiteral("English");
+    common::VirtualClock clock;
+    StartupProgress progress(run, clock);
+
+    // The log's text at each of its paints.
+    struct LogPaints : QObject {
+        QStringList texts;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("StatusLab"))
+                if (const auto* label = qobject_cast<QLabel*>(watched))
+                    texts << label->text();
+            return false;
+        }
+    } paints;
+    qApp->installEventFilter(&paints);
+    const QString first = QStringLiteral("Reading setup file...O.K.\nPrograms found O.K.\n");
+    progress.open(first);
+    qApp->removeEventFilter(&paints);
+    EXPECT_EQ(paints.texts, QStringList{first});
+    EXPECT_EQ(progress.window()->logText(), first);
 }
 
 // The splash window's progress log: lines that follow each other quickly are painted together,

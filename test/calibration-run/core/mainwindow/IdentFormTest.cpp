@@ -472,6 +472,64 @@ TEST_F(IdentFormTest, ToolbarButtonsPopUpTheirSubmenus) {
     EXPECT_FALSE(w.menu(QStringLiteral("FileCal"))->isVisible()) << "off during a run";
 }
 
+// A submenu is made when its menu first opens (or it is asked for or popped up): its entry
+// is its action, and it holds its items in order with the state its entry was given.
+TEST_F(IdentFormTest, SubmenusAreMadeWhenTheirMenuOpensWithTheirItemsAndState) {
+    IdentForm& w = open();
+    w.show();
+    // The procedure search pop-up, made when it first pops up.
+    QAction* popupEntry = w.command(QStringLiteral("ProcSearchMenu"));
+    w.menus().popupProcSearchMenu();
+    QMenu* popup = w.menu(QStringLiteral("ProcSearchMenu"));
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->menuAction(), popupEntry);
+    EXPECT_EQ(popup->actions().size(), 4);
+    popup->hide();
+
+    w.SetMenuState(MenuStates::EnterCal); // a run: the calibrate menus are off
+    const struct {
+        const char* menu;
+        const char* opener; // the menu whose opening makes it
+        QStringList items;
+    } cases[] = {
+        {"FileCal", "FileMenu", {"FileCalID", "FileCalSerial", "FileCalCert", "FileCalJob"}},
+        {"FileCalPriority",
+         "FileMenu",
+         {"FileCalPriorityAll", "FileCalPriorityCal", "FileCalPriorityQuo", "FileCalPriorityRep", "Sep18",
+          "FileCalPriorityCust"}},
+        {"FileCalProc",
+         "FileMenu",
+         {"FileCalSearchStandard", "FileCalSearchNAMAS", "FileCalSearchCofC", "FileCalSearchES",
+          "FileCalSearchTR"}},
+        {"FileCalSearchES",
+         "FileCalProc",
+         {"FileCalSearchESManu", "FileCalSearchESType", "FileCalSearchESModel", "FileCalSearchESAll"}},
+        {"FileRepair", "FileMenu", {"FileRepSerial", "FileRepJob", "FileRepSys", "FileRepAll"}},
+        {"AftAdjMenu", "FileMenu", {"AftAdjCertMenu", "AftAdjSerialMenu"}},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.menu);
+        SCOPED_TRACE(c.menu);
+        QAction* entry = w.command(name);
+        ASSERT_NE(entry, nullptr);
+        const bool enabled = entry->isEnabled();
+        QMenu* opener = w.menu(QString::fromLatin1(c.opener));
+        opener->popup(QPoint(0, 0));
+        ASSERT_NE(entry->menu(), nullptr) << "made before its menu showed";
+        opener->hide();
+        QMenu* made = w.menu(name);
+        EXPECT_EQ(entry->menu(), made);
+        EXPECT_EQ(made->menuAction(), entry);
+        EXPECT_EQ(made->title(), entry->text());
+        EXPECT_EQ(made->isEnabled(), enabled);
+        QStringList items;
+        for (const QAction* a : made->actions())
+            items << a->objectName();
+        EXPECT_EQ(items, c.items);
+    }
+    EXPECT_FALSE(w.menu(QStringLiteral("FileCal"))->isEnabled()) << "off during a run";
+}
+
 TEST_F(IdentFormTest, ConnectionPromptMarkFollowsTheMarkerFile) {
     EXPECT_TRUE(open().checked(QStringLiteral("AutoConPromptMenu")));
     QFile marker(QDir(run.Paths.DataPath).filePath(QStringLiteral("noconprompt.DAT")));
