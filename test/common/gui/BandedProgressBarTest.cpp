@@ -26,18 +26,30 @@ QImage shown(QWidget& parent, const QRect& part = QRect()) {
     return (part.isNull() ? parent.grab() : parent.grab(part)).toImage();
 }
 
+// Qt's own bar and the banded bar, each on a plain widget of its own, placed alike.
+struct BarPair {
+    QWidget plainParent;
+    QWidget bandedParent;
+    QProgressBar* plain = new QProgressBar(&plainParent);
+    common::gui::BandedProgressBar* banded = new common::gui::BandedProgressBar(&bandedParent);
+
+    BarPair(int width, int value) {
+        placeBar(plainParent, plain, width, value);
+        placeBar(bandedParent, banded, width, value);
+    }
+};
+
 TEST(BandedProgressBar, TheBarGivesTheSamePixelsAsQtsOwn) {
     // Narrower than one band, across band edges, and as wide as on a large screen; empty,
     // part-full and full.
     for (const int width : {40, 65, 81, 200, 333, 1024}) {
         for (const int value : {0, 37, 100}) {
             SCOPED_TRACE(testing::Message() << width << " wide at " << value);
-            QWidget plainParent;
-            QWidget bandedParent;
-            auto* plain = new QProgressBar(&plainParent);
-            auto* banded = new common::gui::BandedProgressBar(&bandedParent);
-            placeBar(plainParent, plain, width, value);
-            placeBar(bandedParent, banded, width, value);
+            BarPair bars(width, value);
+            QWidget& plainParent = bars.plainParent;
+            QWidget& bandedParent = bars.bandedParent;
+            QProgressBar* plain = bars.plain;
+            QProgressBar* banded = bars.banded;
             EXPECT_TRUE(shown(plainParent) == shown(bandedParent));
             // A part repainted on its own, as when the value moves.
             const QRect part(10 + width / 3, 12, width / 3 + 1, 14);
@@ -51,12 +63,11 @@ TEST(BandedProgressBar, TheBarGivesTheSamePixelsAsQtsOwn) {
 // (as Qt's own bar shows it, where the bar's colours are the window's), and a bar put back as
 // it was shows its first pixels again.
 TEST(BandedProgressBar, EveryChangeOfTheBarsLookIsShown) {
-    QWidget plainParent;
-    QWidget bandedParent;
-    auto* plain = new QProgressBar(&plainParent);
-    auto* banded = new common::gui::BandedProgressBar(&bandedParent);
-    placeBar(plainParent, plain, 200, 0);
-    placeBar(bandedParent, banded, 200, 0);
+    BarPair bars(200, 0);
+    QWidget& plainParent = bars.plainParent;
+    QWidget& bandedParent = bars.bandedParent;
+    QProgressBar* plain = bars.plain;
+    QProgressBar* banded = bars.banded;
     const QImage first = shown(bandedParent);
     QPalette reddened = plain->palette();
     reddened.setColor(QPalette::Highlight, Qt::red);
@@ -102,12 +113,11 @@ TEST(BandedProgressBar, EveryChangeOfTheBarsLookIsShown) {
 // The bands of a bar are kept and painted again while the bar looks the same: every change of
 // what it shows draws it anew, and a look seen before comes back as Qt draws it.
 TEST(BandedProgressBar, AKeptBarIsDrawnAnewWhenItsLookChanges) {
-    QWidget plainParent;
-    QWidget bandedParent;
-    auto* plain = new QProgressBar(&plainParent);
-    auto* banded = new common::gui::BandedProgressBar(&bandedParent);
-    placeBar(plainParent, plain, 150, 37);
-    placeBar(bandedParent, banded, 150, 37);
+    BarPair bars(150, 37);
+    QWidget& plainParent = bars.plainParent;
+    QWidget& bandedParent = bars.bandedParent;
+    QProgressBar* plain = bars.plain;
+    QProgressBar* banded = bars.banded;
     const struct {
         const char* change;
         std::function<void(QWidget&, QProgressBar&)> apply;
