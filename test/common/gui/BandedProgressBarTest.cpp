@@ -46,10 +46,7 @@ TEST(BandedProgressBar, TheBarGivesTheSamePixelsAsQtsOwn) {
         for (const int value : {0, 37, 100}) {
             SCOPED_TRACE(testing::Message() << width << " wide at " << value);
             BarPair bars(width, value);
-            QWidget& plainParent = bars.plainParent;
-            QWidget& bandedParent = bars.bandedParent;
-            QProgressBar* plain = bars.plain;
-            QProgressBar* banded = bars.banded;
+            auto& [plainParent, bandedParent, plain, banded] = bars;
             EXPECT_TRUE(shown(plainParent) == shown(bandedParent));
             // A part repainted on its own, as when the value moves.
             const QRect part(10 + width / 3, 12, width / 3 + 1, 14);
@@ -64,10 +61,7 @@ TEST(BandedProgressBar, TheBarGivesTheSamePixelsAsQtsOwn) {
 // it was shows its first pixels again.
 TEST(BandedProgressBar, EveryChangeOfTheBarsLookIsShown) {
     BarPair bars(200, 0);
-    QWidget& plainParent = bars.plainParent;
-    QWidget& bandedParent = bars.bandedParent;
-    QProgressBar* plain = bars.plain;
-    QProgressBar* banded = bars.banded;
+    auto& [plainParent, bandedParent, plain, banded] = bars;
     const QImage first = shown(bandedParent);
     QPalette reddened = plain->palette();
     reddened.setColor(QPalette::Highlight, Qt::red);
@@ -114,10 +108,7 @@ TEST(BandedProgressBar, EveryChangeOfTheBarsLookIsShown) {
 // what it shows draws it anew, and a look seen before comes back as Qt draws it.
 TEST(BandedProgressBar, AKeptBarIsDrawnAnewWhenItsLookChanges) {
     BarPair bars(150, 37);
-    QWidget& plainParent = bars.plainParent;
-    QWidget& bandedParent = bars.bandedParent;
-    QProgressBar* plain = bars.plain;
-    QProgressBar* banded = bars.banded;
+    auto& [plainParent, bandedParent, plain, banded] = bars;
     const struct {
         const char* change;
         std::function<void(QWidget&, QProgressBar&)> apply;
