@@ -318,12 +318,11 @@ static void checkHeader(const QString& path, const Header& header) {
     }
 }
 
-// The connection of openToRead and openPrivateCopy, on the engine's own handle, with the
+// The connection of openToRead and openSharedOnEngine, on the engine's own handle, with the
 // functions and the schema check of openConnection. A read-only one leaves out the settings
 // a writer needs; a read-write one gets them (a file in write-ahead-log mode put back to a
 // rollback journal as openConnection does).
-// `first` (settings that read nothing) runs before the schema is read.
-static void openEngineConnection(detail::Connection& c, bool walFile = false, const char* first = nullptr) {
+static void openEngineConnection(detail::Connection& c, bool walFile = false) {
     c.engineOnly = true;
     const bool readOnly = c.mode == Database::Mode::ReadOnly;
     const QByteArray uri = uriFor(c.path, c.mode).toUtf8();
@@ -343,8 +342,6 @@ static void openEngineConnection(detail::Connection& c, bool walFile = false, co
     sqlite3_busy_timeout(c.handle, kDefaultBusyTimeoutMs);
     detail::registerFunctions(c.handle);
     try {
-        if (first)
-            c.execUtf8(first);
         readSchema(c);
         if (!readOnly)
             c.execUtf8("PRAGMA synchronous = FULL;"
@@ -368,23 +365,6 @@ Database Database::openToRead(const QString& path) {
             throw;
         openEngineConnection(*db.d);
     }
-    return db;
-}
-
-Database Database::openPrivateCopy(const QString& path) {
-    const Header header = readHeader(path);
-    checkHeader(path, header);
-    Database db;
-    db.d->path = path;
-    db.d->mode = Mode::ReadWrite;
-    // No other connection to share the file with: the lock taken by the first read is kept
-    // until the connection closes (no lock taken and dropped, nor journal looked for, at each
-    // transaction), and a transaction's journal is kept in memory (a copy cut short is thrown
-    // away whole, never rolled back from its journal).
-    static const char* const kPrivate = "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = MEMORY";
-    openEngineConnection(*db.d, header.wal, header.wal ? nullptr : kPrivate);
-    if (header.wal) // put back to a rollback journal first, as every connection does
-        db.d->execUtf8(kPrivate);
     return db;
 }
 

@@ -129,14 +129,6 @@ public:
     // open(), on the engine's connection alone (none of Qt's). prepare() and the table
     // checks work; query(), scalar() and connection() do not.
     static Database openToRead(const QString& path);
-    // Opens, read-write, a database file that no other program has open: a copy still under a
-    // name of its own, changed before it is put to use. The checks and errors of open(), a
-    // writer's settings, on the engine's connection alone as openToRead; the file stays locked
-    // from the first read until the connection closes, and a transaction's journal is kept in
-    // memory (a copy whose change is cut short is thrown away whole). prepare(), exec(),
-    // transaction() and the table reads and changes work; query(), scalar() and connection()
-    // do not.
-    static Database openPrivateCopy(const QString& path);
     // Creates a new, empty database file. Throws when the file already exists.
     static Database create(const QString& path);
     // True when the file exists and starts with the SQLite header.

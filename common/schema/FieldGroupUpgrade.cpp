@@ -23,7 +23,7 @@ std::vector<SchemaRow> storedSchemaRows(db::Database& db) {
 }
 
 // Read through prepared statements, so that a connection on the engine alone
-// (Database::openPrivateCopy) serves too.
+// (adoptEngineConnection, the compacted copy in memory) serves too.
 qint64 schemaVersionOf(db::Database& db) {
     db::Statement q = db.prepare(QStringLiteral("PRAGMA schema_version"));
     return q.next() ? q.integer(0) : 0;
