@@ -130,10 +130,12 @@ std::optional<QString> keptMatch(KeptListingState& kept, const QString& folder, 
 // The entry of `folder` named `part` without regard to case (first in name order, names
 // compared as QDir sorts them by name). One pass over the folder: no list is built or sorted.
 // A folder that cannot be listed gives nothing, and `error` says why.
-std::optional<QString> matchEntry(const QString& folder, const QString& part, QString& error) {
+// `folderSeen` says the caller has just found the folder on disk.
+std::optional<QString> matchEntry(const QString& folder, const QString& part, QString& error,
+                                  bool folderSeen) {
     const QString shown = folder.isEmpty() ? QStringLiteral(".") : folder;
     // A folder that is gone is left to the listing below, which says why it cannot be listed.
-    if (KeptListingState& kept = keptListingState(); kept.depth > 0 && entryExists(shown))
+    if (KeptListingState& kept = keptListingState(); kept.depth > 0 && (folderSeen || entryExists(shown)))
         return keptMatch(kept, shown, part, error);
     DIR* dir = openListing(shown, error);
     if (!dir)
@@ -191,10 +193,13 @@ struct Walk {
     QString error;
 };
 
-Walk walk(const QString& rawPath) {
+// `pathAbsent` says the caller has just looked for the whole path and found nothing there
+// (no error but its absence): it is not looked for again.
+Walk walk(const QString& rawPath, bool pathAbsent = false) {
     const QString path = slashes(rawPath);
     Walk result;
     QString current = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    bool currentSeen = false; // `current` found on disk by this walk
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     qsizetype first = 0;
     // Most paths that come here differ only in their last part (a name in another case, or
@@ -207,22 +212,28 @@ Walk walk(const QString& rawPath) {
         const QString parent = joinParts(current, parts.mid(0, parts.size() - 1).join(QLatin1Char('/')));
         if (entryExists(parent)) {
             current = parent;
+            currentSeen = true;
             first = parts.size() - 1;
         }
     }
     for (qsizetype i = first; i < parts.size(); ++i) {
         const QString& part = parts[i];
         const QString exact = joinParts(current, part);
-        if (part == QLatin1String(".") || part == QLatin1String("..") || entryExists(exact, result.error)) {
+        const bool dots = part == QLatin1String(".") || part == QLatin1String("..");
+        const bool knownAbsent = pathAbsent && !dots && exact == path;
+        if (dots || (!knownAbsent && entryExists(exact, result.error))) {
             current = exact;
+            currentSeen = !dots;
             continue;
         }
-        const auto entry = result.error.isEmpty() ? matchEntry(current, part, result.error) : std::nullopt;
+        const auto entry =
+            result.error.isEmpty() ? matchEntry(current, part, result.error, currentSeen) : std::nullopt;
         if (!entry) {
             result.rest = parts.mid(i);
             break;
         }
         current = joinParts(current, *entry);
+        currentSeen = false;
     }
     result.found = current;
     return result;
@@ -323,9 +334,10 @@ std::optional<QString> resolvePath(const QString& path) {
     if (path.isEmpty())
         return std::nullopt;
     const QString converted = slashes(path);
-    if (entryExists(converted))
+    QString why;
+    if (entryExists(converted, why))
         return converted;
-    Walk w = walk(converted);
+    Walk w = walk(converted, why.isEmpty());
     if (!w.rest.isEmpty() || w.found.isEmpty())
         return std::nullopt;
     return w.found;
@@ -335,9 +347,10 @@ QString resolvePathForWrite(const QString& path) {
     // The caller is about to make what is missing here.
     const auto forgetAfter = qScopeGuard([] { KeptListings::forget(); });
     const QString converted = slashes(path);
-    if (converted.isEmpty() || entryExists(converted))
+    QString why;
+    if (converted.isEmpty() || entryExists(converted, why))
         return converted;
-    Walk w = walk(converted);
+    Walk w = walk(converted, why.isEmpty());
     QString result = w.found;
     for (const QString& part : w.rest)
         result = joinParts(result, part);
@@ -349,12 +362,13 @@ Lookup lookupPath(const QString& path) {
     if (path.isEmpty())
         return result;
     const QString converted = slashes(path);
-    if (entryExists(converted)) {
+    QString why;
+    if (entryExists(converted, why)) {
         result.presence = Presence::Found;
         result.path = converted;
         return result;
     }
-    const Walk w = walk(converted);
+    const Walk w = walk(converted, why.isEmpty());
     if (!w.error.isEmpty()) {
         result.presence = Presence::Unknown;
         result.error = w.error;
@@ -672,14 +686,41 @@ void removeStaleTemporaries(const QString& folder, const QString& prefix) {
 
 std::optional<QByteArray> readAll(const QString& path) {
     const auto found = resolvePath(path);
-    if (!found || QFileInfo(*found).isDir())
+    if (!found)
         return std::nullopt;
-    QFile file(*found);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read with the system's own calls: the settings files read at every start are a few
+    // bytes each, and one status of the open file tells both that it is no folder and how
+    // much it holds.
+    const int fd = ::open(QFile::encodeName(*found).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const auto closeAfter = qScopeGuard([fd] { ::close(fd); });
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
         return std::nullopt;
+    QByteArray data;
+    // One byte beyond the size seen, so that the read that finds the end is the same call.
+    qsizetype room = std::max<qsizetype>(static_cast<qsizetype>(st.st_size), 0) + 1;
+    data.resize(room);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == room) {
+            room = room * 2;
+            data.resize(room);
+        }
+        const ssize_t got = ::read(fd, data.data() + size, static_cast<size_t>(room - size));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        size += got;
+    }
+    if (size == 0)
+        return QByteArray();
+    data.truncate(size);
     return data;
 }
 
@@ -970,7 +1011,11 @@ int RecordFile::recordCount() const {
 
 bool markerPresent(const QString& folder, const QString& name) {
     const auto found = resolve(folder, name);
-    return found && !QFileInfo(*found).isDir();
+    if (!found)
+        return false;
+    // As the file's own status says, through a link: a folder of the name is no marker.
+    struct stat st {};
+    return ::stat(QFile::encodeName(*found).constData(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
 
 bool setMarker(const QString& folder, const QString& name, bool on, const QByteArray& content,

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -376,6 +377,11 @@ void MenuForm::Load() {
     // maximised it (the welcome screen after the login) is then centred over the screen.
     if (const QScreen* s = screen())
         setGeometry(s->availableGeometry());
+    // The layout settles before the window system has the window: the window is made with its
+    // minimum size instead of being told it as a change straight after.
+    ensurePolished();
+    if (QLayout* windowLayout = layout())
+        windowLayout->activate();
     showMaximized();
     layoutToolBar();
 }

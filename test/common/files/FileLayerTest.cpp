@@ -209,6 +209,33 @@ TEST(TextFiles, FirstLineEndsAtAnyLineEndAndMissingFileIsNullopt) {
     EXPECT_FALSE(readAll(tmp.file("folder.dat")).has_value());
 }
 
+TEST(TextFiles, ReadAllGivesEveryByteWhateverTheSizeAndFollowsLinks) {
+    TempDir tmp;
+    QByteArray large(70000, '\0');
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 % 251);
+    const struct Case {
+        const char* what;
+        QByteArray content;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"one byte", QByteArray("1")},
+        {"record with NULs", QByteArray("French") + QByteArray(9, '\0')},
+        {"larger than a read", large},
+    };
+    for (const Case& c : cases) {
+        testsupport::writeBytes(tmp.file("Data.dat"), c.content);
+        const auto read = readAll(tmp.file("DATA.DAT"));
+        ASSERT_TRUE(read.has_value()) << c.what;
+        EXPECT_EQ(*read, c.content) << c.what;
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(tmp.file("Data.dat")).constData(),
+                        QFile::encodeName(tmp.file("Link.dat")).constData()),
+              0);
+    EXPECT_EQ(readAll(tmp.file("Link.dat")), std::optional<QByteArray>(large));
+    EXPECT_FALSE(readAll(tmp.file("Missing.dat")).has_value());
+}
+
 TEST(RecordFiles, ShortMissingAndNulFilledFilesReadSafely) {
     TempDir tmp;
     struct Case {
@@ -380,6 +407,19 @@ TEST(Markers, PresenceInAnyCaseAndRemovalOfEverySpelling) {
 }
 
 namespace {
+
+TEST(Markers, ALinkIsTheMarkerUnlessItLeadsToAFolder) {
+    TempDir tmp;
+    QDir().mkdir(tmp.file("Folder"));
+    const auto link = [&tmp](const char* target, const char* name) {
+        return ::symlink(QFile::encodeName(tmp.file(target)).constData(),
+                         QFile::encodeName(tmp.file(name)).constData()) == 0;
+    };
+    ASSERT_TRUE(link("Folder", "ToFolder.dat"));
+    ASSERT_TRUE(link("Gone.dat", "Dangling.dat"));
+    EXPECT_FALSE(markerPresent(tmp.path(), "TOFOLDER.DAT"));
+    EXPECT_TRUE(markerPresent(tmp.path(), "Dangling.dat"));
+}
 
 TEST(FileLocks, OneHolderAtATimeForEverySpellingOfTheName) {
     TempDir tmp;
