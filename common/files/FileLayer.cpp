@@ -129,11 +129,13 @@ std::optional<QString> keptMatch(KeptListingState& kept, const QString& folder, 
 
 // The entry of `folder` named `part` without regard to case (first in name order, names
 // compared as QDir sorts them by name). One pass over the folder: no list is built or sorted.
-// A folder that cannot be listed gives nothing, and `error` says why.
-std::optional<QString> matchEntry(const QString& folder, const QString& part, QString& error) {
+// A folder that cannot be listed gives nothing, and `error` says why. `folderSeen`: the
+// caller has just found the folder there.
+std::optional<QString> matchEntry(const QString& folder, const QString& part, QString& error,
+                                  bool folderSeen) {
     const QString shown = folder.isEmpty() ? QStringLiteral(".") : folder;
     // A folder that is gone is left to the listing below, which says why it cannot be listed.
-    if (KeptListingState& kept = keptListingState(); kept.depth > 0 && entryExists(shown))
+    if (KeptListingState& kept = keptListingState(); kept.depth > 0 && (folderSeen || entryExists(shown)))
         return keptMatch(kept, shown, part, error);
     DIR* dir = openListing(shown, error);
     if (!dir)
@@ -172,6 +174,18 @@ bool entryExists(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// What one look at a path found: the entry, no entry (nothing by that name, or a part on the
+// way that is not a folder), or nothing the file system would tell.
+enum class EntryState { Present, Absent, Untold };
+
+EntryState entryState(const QString& path) {
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) == 0)
+        return EntryState::Present;
+    return errno == ENOENT || errno == ENOTDIR ? EntryState::Absent : EntryState::Untold;
+}
+
 // As entryExists(); `error` says why when the file system could not tell.
 bool entryExists(const QString& path, QString& error) {
     struct stat st {};
@@ -191,7 +205,9 @@ struct Walk {
     QString error;
 };
 
-Walk walk(const QString& rawPath) {
+// `absent`: the caller has just found no entry at the path as written; the walk does not look
+// at it again.
+Walk walk(const QString& rawPath, bool absent) {
     const QString path = slashes(rawPath);
     Walk result;
     QString current = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
@@ -203,26 +219,37 @@ Walk walk(const QString& rawPath) {
     const bool plainParts = std::none_of(parts.cbegin(), parts.cend(), [](const QString& part) {
         return part == QLatin1String(".") || part == QLatin1String("..");
     });
+    bool currentSeen = false; // `current` was just found there
     if (parts.size() > 1 && plainParts) {
         const QString parent = joinParts(current, parts.mid(0, parts.size() - 1).join(QLatin1Char('/')));
         if (entryExists(parent)) {
             current = parent;
             first = parts.size() - 1;
+            currentSeen = true;
         }
     }
     for (qsizetype i = first; i < parts.size(); ++i) {
         const QString& part = parts[i];
         const QString exact = joinParts(current, part);
-        if (part == QLatin1String(".") || part == QLatin1String("..") || entryExists(exact, result.error)) {
+        if (part == QLatin1String(".") || part == QLatin1String("..")) {
             current = exact;
+            currentSeen = false;
             continue;
         }
-        const auto entry = result.error.isEmpty() ? matchEntry(current, part, result.error) : std::nullopt;
+        const bool lookedAt = absent && i == parts.size() - 1 && exact == path;
+        if (!lookedAt && entryExists(exact, result.error)) {
+            current = exact;
+            currentSeen = true;
+            continue;
+        }
+        const auto entry =
+            result.error.isEmpty() ? matchEntry(current, part, result.error, currentSeen) : std::nullopt;
         if (!entry) {
             result.rest = parts.mid(i);
             break;
         }
         current = joinParts(current, *entry);
+        currentSeen = false;
     }
     result.found = current;
     return result;
@@ -323,9 +350,10 @@ std::optional<QString> resolvePath(const QString& path) {
     if (path.isEmpty())
         return std::nullopt;
     const QString converted = slashes(path);
-    if (entryExists(converted))
+    const EntryState state = entryState(converted);
+    if (state == EntryState::Present)
         return converted;
-    Walk w = walk(converted);
+    Walk w = walk(converted, state == EntryState::Absent);
     if (!w.rest.isEmpty() || w.found.isEmpty())
         return std::nullopt;
     return w.found;
@@ -335,9 +363,12 @@ QString resolvePathForWrite(const QString& path) {
     // The caller is about to make what is missing here.
     const auto forgetAfter = qScopeGuard([] { KeptListings::forget(); });
     const QString converted = slashes(path);
-    if (converted.isEmpty() || entryExists(converted))
+    if (converted.isEmpty())
         return converted;
-    Walk w = walk(converted);
+    const EntryState state = entryState(converted);
+    if (state == EntryState::Present)
+        return converted;
+    Walk w = walk(converted, state == EntryState::Absent);
     QString result = w.found;
     for (const QString& part : w.rest)
         result = joinParts(result, part);
@@ -349,12 +380,13 @@ Lookup lookupPath(const QString& path) {
     if (path.isEmpty())
         return result;
     const QString converted = slashes(path);
-    if (entryExists(converted)) {
+    const EntryState state = entryState(converted);
+    if (state == EntryState::Present) {
         result.presence = Presence::Found;
         result.path = converted;
         return result;
     }
-    const Walk w = walk(converted);
+    const Walk w = walk(converted, state == EntryState::Absent);
     if (!w.error.isEmpty()) {
         result.presence = Presence::Unknown;
         result.error = w.error;
@@ -672,15 +704,29 @@ void removeStaleTemporaries(const QString& folder, const QString& prefix) {
 
 std::optional<QByteArray> readAll(const QString& path) {
     const auto found = resolvePath(path);
-    if (!found || QFileInfo(*found).isDir())
+    if (!found)
         return std::nullopt;
-    QFile file(*found);
-    if (!file.open(QIODevice::ReadOnly))
+    // One open, one look at what was opened and the reads: the small files read here are
+    // read at every start of a program.
+    const int fd = ::open(QFile::encodeName(*found).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const auto closeAfter = qScopeGuard([fd] { ::close(fd); });
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
         return std::nullopt;
-    return data;
+    QByteArray data;
+    data.reserve(S_ISREG(st.st_mode) ? static_cast<qsizetype>(st.st_size) : 0);
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            return data;
+        if (got > 0)
+            data.append(buffer, static_cast<qsizetype>(got));
+        else if (errno != EINTR)
+            return std::nullopt;
+    }
 }
 
 bool removeFile(const QString& path, QString* error) {

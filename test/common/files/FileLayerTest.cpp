@@ -209,6 +209,22 @@ TEST(TextFiles, FirstLineEndsAtAnyLineEndAndMissingFileIsNullopt) {
     EXPECT_FALSE(readAll(tmp.file("folder.dat")).has_value());
 }
 
+TEST(TextFiles, ReadAllGivesTheWholeFileByAnySpellingOfItsName) {
+    TempDir tmp;
+    // Larger than one read, with bytes of every value.
+    QByteArray content;
+    for (int i = 0; i < 70000; ++i)
+        content.append(static_cast<char>(i * 7 % 256));
+    for (const QByteArray& bytes : {content, QByteArray(), QByteArray("x")}) {
+        testsupport::writeBytes(tmp.file("Photo.dat"), bytes);
+        EXPECT_EQ(readAll(tmp.file("PHOTO.DAT")), std::optional<QByteArray>(bytes)) << bytes.size();
+    }
+    if (::geteuid() != 0) { // the superuser reads any file
+        QFile::setPermissions(tmp.file("Photo.dat"), QFileDevice::WriteOwner);
+        EXPECT_FALSE(readAll(tmp.file("Photo.dat")).has_value());
+    }
+}
+
 TEST(RecordFiles, ShortMissingAndNulFilledFilesReadSafely) {
     TempDir tmp;
     struct Case {
