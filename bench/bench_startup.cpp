@@ -24,8 +24,29 @@
 #include <cstdio>
 #include <QApplication>
 #include <QTemporaryDir>
+#include <sys/resource.h>
 
 namespace {
+
+// What a start-up costs besides its instructions, per iteration: the page faults, the waits
+// that gave up the processor (voluntary switches) and the user and system time.
+class UsageCounters {
+public:
+    UsageCounters() { getrusage(RUSAGE_SELF, &before_); }
+    void report(benchmark::State& state) const {
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        const double n = state.iterations() > 0 ? double(state.iterations()) : 1.0;
+        const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+        state.counters["faults"] = double(after.ru_minflt - before_.ru_minflt) / n;
+        state.counters["waits"] = double(after.ru_nvcsw - before_.ru_nvcsw) / n;
+        state.counters["user_ms"] = (ms(after.ru_utime) - ms(before_.ru_utime)) / n;
+        state.counters["sys_ms"] = (ms(after.ru_stime) - ms(before_.ru_stime)) / n;
+    }
+
+private:
+    rusage before_{};
+};
 
 // The demo laboratory with 10,000 more units, built once.
 struct BenchLab : bench::DemoLab {
@@ -56,6 +77,7 @@ void BM_StartupToMainWindow(benchmark::State& state) {
     bench::NoSounds sounds;
     runval::GpibLibrary gpib(QStringList{QStringLiteral("/nonexistent/libgpib.so.0")});
     const runval::DriverRegistry registry = runval::DriverRegistry::standard();
+    const UsageCounters usage;
     for (auto _ : state) {
         runval::RunContext run;
         common::VirtualClock clock;
@@ -77,6 +99,7 @@ void BM_StartupToMainWindow(benchmark::State& state) {
             return;
         }
     }
+    usage.report(state);
 }
 BENCHMARK(BM_StartupToMainWindow)->Unit(benchmark::kMillisecond);
 
@@ -121,6 +144,7 @@ BENCHMARK(BM_StartupDatabaseWork)->Unit(benchmark::kMillisecond);
 // shown. Start-up to the main window should stay within twice this.
 void BM_FourDatabasesAndAPlainWindow(benchmark::State& state) {
     static BenchLab lab;
+    const UsageCounters usage;
     bench::RunStartupFloor(state, lab.ok,
                            {
                                QDir(lab.tree.programs).filePath(common::schema::kSetupDatabaseFile),
@@ -129,6 +153,7 @@ void BM_FourDatabasesAndAPlainWindow(benchmark::State& state) {
                                QDir(lab.tree.procedures).filePath(common::schema::kRegistryFile),
                            },
                            QStringLiteral("Runval"));
+    usage.report(state);
 }
 BENCHMARK(BM_FourDatabasesAndAPlainWindow)->Unit(benchmark::kMillisecond);
 

@@ -129,8 +129,8 @@ std::optional<QString> keptMatch(KeptListingState& kept, const QString& folder, 
 
 // The entry of `folder` named `part` without regard to case (first in name order, names
 // compared as QDir sorts them by name). One pass over the folder: no list is built or sorted.
-// A folder that cannot be listed gives nothing, and `error` says why.
-// `folderSeen` says the caller has just found the folder on disk.
+// A folder that cannot be listed gives nothing, and `error` says why. `folderSeen`: the
+// caller has just found the folder there.
 std::optional<QString> matchEntry(const QString& folder, const QString& part, QString& error,
                                   bool folderSeen) {
     const QString shown = folder.isEmpty() ? QStringLiteral(".") : folder;
@@ -174,6 +174,18 @@ bool entryExists(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// What one look at a path found: the entry, no entry (nothing by that name, or a part on the
+// way that is not a folder), or nothing the file system would tell.
+enum class EntryState { Present, Absent, Untold };
+
+EntryState entryState(const QString& path) {
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) == 0)
+        return EntryState::Present;
+    return errno == ENOENT || errno == ENOTDIR ? EntryState::Absent : EntryState::Untold;
+}
+
 // As entryExists(); `error` says why when the file system could not tell.
 bool entryExists(const QString& path, QString& error) {
     struct stat st {};
@@ -193,13 +205,12 @@ struct Walk {
     QString error;
 };
 
-// `pathAbsent` says the caller has just looked for the whole path and found nothing there
-// (no error but its absence): it is not looked for again.
-Walk walk(const QString& rawPath, bool pathAbsent = false) {
+// `absent`: the caller has just found no entry at the path as written; the walk does not look
+// at it again.
+Walk walk(const QString& rawPath, bool absent) {
     const QString path = slashes(rawPath);
     Walk result;
     QString current = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
-    bool currentSeen = false; // `current` found on disk by this walk
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     qsizetype first = 0;
     // Most paths that come here differ only in their last part (a name in another case, or
@@ -208,22 +219,27 @@ Walk walk(const QString& rawPath, bool pathAbsent = false) {
     const bool plainParts = std::none_of(parts.cbegin(), parts.cend(), [](const QString& part) {
         return part == QLatin1String(".") || part == QLatin1String("..");
     });
+    bool currentSeen = false; // `current` was just found there
     if (parts.size() > 1 && plainParts) {
         const QString parent = joinParts(current, parts.mid(0, parts.size() - 1).join(QLatin1Char('/')));
         if (entryExists(parent)) {
             current = parent;
-            currentSeen = true;
             first = parts.size() - 1;
+            currentSeen = true;
         }
     }
     for (qsizetype i = first; i < parts.size(); ++i) {
         const QString& part = parts[i];
         const QString exact = joinParts(current, part);
-        const bool dots = part == QLatin1String(".") || part == QLatin1String("..");
-        const bool knownAbsent = pathAbsent && !dots && exact == path;
-        if (dots || (!knownAbsent && entryExists(exact, result.error))) {
+        if (part == QLatin1String(".") || part == QLatin1String("..")) {
             current = exact;
-            currentSeen = !dots;
+            currentSeen = false;
+            continue;
+        }
+        const bool lookedAt = absent && i == parts.size() - 1 && exact == path;
+        if (!lookedAt && entryExists(exact, result.error)) {
+            current = exact;
+            currentSeen = true;
             continue;
         }
         const auto entry =
@@ -334,10 +350,10 @@ std::optional<QString> resolvePath(const QString& path) {
     if (path.isEmpty())
         return std::nullopt;
     const QString converted = slashes(path);
-    QString why;
-    if (entryExists(converted, why))
+    const EntryState state = entryState(converted);
+    if (state == EntryState::Present)
         return converted;
-    Walk w = walk(converted, why.isEmpty());
+    Walk w = walk(converted, state == EntryState::Absent);
     if (!w.rest.isEmpty() || w.found.isEmpty())
         return std::nullopt;
     return w.found;
@@ -347,10 +363,12 @@ QString resolvePathForWrite(const QString& path) {
     // The caller is about to make what is missing here.
     const auto forgetAfter = qScopeGuard([] { KeptListings::forget(); });
     const QString converted = slashes(path);
-    QString why;
-    if (converted.isEmpty() || entryExists(converted, why))
+    if (converted.isEmpty())
         return converted;
-    Walk w = walk(converted, why.isEmpty());
+    const EntryState state = entryState(converted);
+    if (state == EntryState::Present)
+        return converted;
+    Walk w = walk(converted, state == EntryState::Absent);
     QString result = w.found;
     for (const QString& part : w.rest)
         result = joinParts(result, part);
@@ -362,13 +380,13 @@ Lookup lookupPath(const QString& path) {
     if (path.isEmpty())
         return result;
     const QString converted = slashes(path);
-    QString why;
-    if (entryExists(converted, why)) {
+    const EntryState state = entryState(converted);
+    if (state == EntryState::Present) {
         result.presence = Presence::Found;
         result.path = converted;
         return result;
     }
-    const Walk w = walk(converted, why.isEmpty());
+    const Walk w = walk(converted, state == EntryState::Absent);
     if (!w.error.isEmpty()) {
         result.presence = Presence::Unknown;
         result.error = w.error;
@@ -688,9 +706,8 @@ std::optional<QByteArray> readAll(const QString& path) {
     const auto found = resolvePath(path);
     if (!found)
         return std::nullopt;
-    // Read with the system's own calls: the settings files read at every start are a few
-    // bytes each, and one status of the open file tells both that it is no folder and how
-    // much it holds.
+    // One open, one look at what was opened and the reads: the small files read here are
+    // read at every start of a program.
     const int fd = ::open(QFile::encodeName(*found).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -699,29 +716,17 @@ std::optional<QByteArray> readAll(const QString& path) {
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
         return std::nullopt;
     QByteArray data;
-    // One byte beyond the size seen, so that the read that finds the end is the same call.
-    qsizetype room = std::max<qsizetype>(static_cast<qsizetype>(st.st_size), 0) + 1;
-    data.resize(room);
-    qsizetype size = 0;
+    data.reserve(S_ISREG(st.st_mode) ? static_cast<qsizetype>(st.st_size) : 0);
+    char buffer[16384];
     for (;;) {
-        if (size == room) {
-            room = room * 2;
-            data.resize(room);
-        }
-        const ssize_t got = ::read(fd, data.data() + size, static_cast<size_t>(room - size));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got == 0)
-            break;
-        size += got;
+            return data;
+        if (got > 0)
+            data.append(buffer, static_cast<qsizetype>(got));
+        else if (errno != EINTR)
+            return std::nullopt;
     }
-    if (size == 0)
-        return QByteArray();
-    data.truncate(size);
-    return data;
 }
 
 bool removeFile(const QString& path, QString* error) {

@@ -427,15 +427,39 @@ MenuSnapshot IdentMenus::snapshot() const {
     return s;
 }
 
+namespace {
+
+// The first entry of `map` from `from` on whose name is not before `name`.
+template <typename Map>
+typename Map::iterator advanceToName(Map& map, typename Map::iterator from, const QString& name) {
+    while (from != map.end() && from->first < name)
+        ++from;
+    return from;
+}
+
+} // namespace
+
 void IdentMenus::apply(const MenuSnapshot& snapshot) {
+    // The snapshot, the menus, the actions and the kept enabled states are all ordered by
+    // name: one walk through each finds every name of the snapshot. A menu made meanwhile
+    // is met where it belongs (nothing is removed from these maps).
+    auto menu = menus_.begin();
+    auto action = actionsByName_.begin();
+    auto kept = hiddenEnabled_.begin();
     for (const auto& [name, state] : snapshot.items()) {
-        if (auto it = menus_.find(name); it != menus_.end())
-            it->second->setEnabled(state.enabled);
-        if (auto it = actionsByName_.find(name); it != actionsByName_.end()) {
+        menu = advanceToName(menus_, menu, name);
+        if (menu != menus_.end() && menu->first == name)
+            menu->second->setEnabled(state.enabled);
+        action = advanceToName(actionsByName_, action, name);
+        if (action != actionsByName_.end() && action->first == name) {
             // Visibility first: an action shown later takes the enabled state set here.
-            it->second->setVisible(state.visible);
-            it->second->setEnabled(state.enabled);
-            hiddenEnabled_[name] = state.enabled;
+            action->second->setVisible(state.visible);
+            action->second->setEnabled(state.enabled);
+            kept = advanceToName(hiddenEnabled_, kept, name);
+            if (kept != hiddenEnabled_.end() && kept->first == name)
+                kept->second = state.enabled;
+            else
+                kept = hiddenEnabled_.emplace_hint(kept, name, state.enabled);
             continue;
         }
         if (const qsizetype i = MenuStates::buttonNames().indexOf(name); i >= 0) {

@@ -22,7 +22,13 @@ struct CommandState {
 // separators and toolbar buttons).
 class MenuSnapshot {
 public:
-    void set(const QString& name, bool enabled, bool visible = true) { items_[name] = {enabled, visible}; }
+    void set(const QString& name, bool enabled, bool visible = true) {
+        // Names given in order (as the window gives its whole state) go in at the end at once.
+        if (items_.empty() || items_.rbegin()->first < name)
+            items_.emplace_hint(items_.end(), name, CommandState{enabled, visible});
+        else
+            items_[name] = {enabled, visible};
+    }
     void setEnabled(const QString& name, bool enabled) { items_[name].enabled = enabled; }
     void setVisible(const QString& name, bool visible) { items_[name].visible = visible; }
 

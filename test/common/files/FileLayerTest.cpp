@@ -234,6 +234,10 @@ TEST(TextFiles, ReadAllGivesEveryByteWhateverTheSizeAndFollowsLinks) {
               0);
     EXPECT_EQ(readAll(tmp.file("Link.dat")), std::optional<QByteArray>(large));
     EXPECT_FALSE(readAll(tmp.file("Missing.dat")).has_value());
+    if (::geteuid() != 0) { // the superuser reads any file
+        QFile::setPermissions(tmp.file("Data.dat"), QFileDevice::WriteOwner);
+        EXPECT_FALSE(readAll(tmp.file("Data.dat")).has_value());
+    }
 }
 
 TEST(RecordFiles, ShortMissingAndNulFilledFilesReadSafely) {
