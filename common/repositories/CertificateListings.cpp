@@ -150,9 +150,9 @@ bool sameIgnoringCase(QByteArrayView a, QByteArrayView b) {
 } // namespace
 
 struct CertificateListings::MatchTables {
-    std::vector<CertificateUnitSlot> unitSlots;
-    std::vector<int> nextAlike; // empty while no two IDs are alike
-    QByteArray scratch;         // keys made for a comparison
+    Rows<CertificateUnitSlot> unitSlots;
+    Rows<int> nextAlike; // empty while no two IDs are alike
+    QByteArray scratch;  // keys made for a comparison
     QByteArray other;
 };
 
@@ -180,7 +180,7 @@ public:
             capacity *= 2;
             ++bits_;
         }
-        reserveLarge(t_.unitSlots, capacity);
+        t_.unitSlots.reserve(capacity);
         t_.unitSlots.assign(capacity, CertificateUnitSlot{});
         t_.nextAlike.clear();
         // Each key's hash made kAhead units before its insertion, and its slot fetched then
@@ -247,7 +247,7 @@ private:
             }
             if (slot.tag == tag && sameUnitKey(idOf(slot.unit), idOf(unit), t_.scratch, t_.other)) {
                 if (t_.nextAlike.empty()) { // the first IDs alike: the chains made now
-                    reserveLarge(t_.nextAlike, units_.size());
+                    t_.nextAlike.reserve(units_.size());
                     t_.nextAlike.assign(units_.size(), -1);
                 }
                 int last = slot.unit;
@@ -408,8 +408,8 @@ void CertificateListings::join(db::Statement& units, db::Statement& certificates
     // Most units have one certificate or a few.
     const size_t expected = out.units_.size();
     out.certificates_.reserveRows(expected, kCertificateRowBytes);
-    reserveLarge(out.unitOf_, expected);
-    reserveLarge(out.certificateOf_, expected);
+    out.unitOf_.reserve(expected);
+    out.certificateOf_.reserve(expected);
     // Each certificate is matched to its units kAhead certificates after it is read, its
     // slot fetched meanwhile; a certificate with a Null ID joins no unit and is not kept.
     struct Pending {
