@@ -67,11 +67,25 @@ quint64 wordOf(QByteArrayView text, qsizetype at) {
         std::memcpy(&word, text.data() + at, 8);
         return word;
     }
-    // The last bytes one by one (little-endian, as the whole words are read): a copy of a
-    // length known only now is a call of its own.
-    for (qsizetype k = left - 1; k >= 0; --k)
-        word = (word << 8) | static_cast<unsigned char>(text[at + k]);
-    return word;
+    // The last bytes as two loads of four or two bytes that overlap in the middle (a copy of
+    // a length known only now is a call of its own), each put where its bytes stand
+    // (little-endian, as the whole words are read); the bytes both hold are alike.
+    const char* bytes = text.data() + at;
+    if (left >= 4) {
+        quint32 first = 0;
+        quint32 last = 0;
+        std::memcpy(&first, bytes, 4);
+        std::memcpy(&last, bytes + left - 4, 4);
+        return first | (static_cast<quint64>(last) << (8 * (left - 4)));
+    }
+    if (left >= 2) {
+        quint16 first = 0;
+        quint16 last = 0;
+        std::memcpy(&first, bytes, 2);
+        std::memcpy(&last, bytes + left - 2, 2);
+        return first | (static_cast<quint64>(last) << (8 * (left - 2)));
+    }
+    return left == 1 ? static_cast<unsigned char>(bytes[0]) : word;
 }
 
 // The hash of `text`, each word lowered first when `lower`; nullopt when `lower` and the
