@@ -18,8 +18,9 @@ inline constexpr size_t kLargePage = size_t(2) << 20;
 inline constexpr size_t kLargeBuffer = size_t(3) << 20;
 
 // Asks the system to back the whole large pages inside [data, data + bytes) with large pages
-// when they are first touched. Call it before the range is written to. Ranges shorter than
-// kLargeBuffer, and systems without the advice, are left as they are.
+// when they are first touched, and makes the ordinary pages before the first of them at once.
+// Call it before the range is written to. Ranges shorter than kLargeBuffer, and systems
+// without the advice, are left as they are.
 void adviseLargePages(const void* data, size_t bytes);
 
 // Memory of `bytes` (at least kLargeBuffer) on large pages of its own; throws std::bad_alloc.
