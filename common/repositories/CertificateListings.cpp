@@ -59,33 +59,29 @@ quint64 loweredWord(quint64 word) {
     return word | (((fromA & ~pastZ) & kHighBits) >> 2);
 }
 
+// `left` bytes (from sizeof(T) to twice as many) as two loads of T, the first from `bytes`
+// and the last ending where they end, each put where its bytes stand (little-endian, as the
+// whole words are read); the bytes both hold are alike. A copy of a length known only now
+// would be a call of its own.
+template <class T> quint64 overlappingLoads(const char* bytes, qsizetype left) {
+    T first = 0;
+    T last = 0;
+    std::memcpy(&first, bytes, sizeof(T));
+    std::memcpy(&last, bytes + left - qsizetype(sizeof(T)), sizeof(T));
+    return first | (static_cast<quint64>(last) << (8 * (left - qsizetype(sizeof(T)))));
+}
+
 // The eight bytes of `text` from `at`, those past its end zero.
 quint64 wordOf(QByteArrayView text, qsizetype at) {
-    quint64 word = 0;
     const qsizetype left = text.size() - at;
-    if (left >= 8) {
-        std::memcpy(&word, text.data() + at, 8);
-        return word;
-    }
-    // The last bytes as two loads of four or two bytes that overlap in the middle (a copy of
-    // a length known only now is a call of its own), each put where its bytes stand
-    // (little-endian, as the whole words are read); the bytes both hold are alike.
     const char* bytes = text.data() + at;
-    if (left >= 4) {
-        quint32 first = 0;
-        quint32 last = 0;
-        std::memcpy(&first, bytes, 4);
-        std::memcpy(&last, bytes + left - 4, 4);
-        return first | (static_cast<quint64>(last) << (8 * (left - 4)));
-    }
-    if (left >= 2) {
-        quint16 first = 0;
-        quint16 last = 0;
-        std::memcpy(&first, bytes, 2);
-        std::memcpy(&last, bytes + left - 2, 2);
-        return first | (static_cast<quint64>(last) << (8 * (left - 2)));
-    }
-    return left == 1 ? static_cast<unsigned char>(bytes[0]) : word;
+    if (left >= 8)
+        return overlappingLoads<quint64>(bytes, 8);
+    if (left >= 4)
+        return overlappingLoads<quint32>(bytes, left);
+    if (left >= 2)
+        return overlappingLoads<quint16>(bytes, left);
+    return left == 1 ? static_cast<unsigned char>(bytes[0]) : 0;
 }
 
 // The hash of `text`, each word lowered first when `lower`; nullopt when `lower` and the
