@@ -59,19 +59,29 @@ quint64 loweredWord(quint64 word) {
     return word | (((fromA & ~pastZ) & kHighBits) >> 2);
 }
 
+// `left` bytes (from sizeof(T) to twice as many) as two loads of T, the first from `bytes`
+// and the last ending where they end, each put where its bytes stand (little-endian, as the
+// whole words are read); the bytes both hold are alike. A copy of a length known only now
+// would be a call of its own.
+template <class T> quint64 overlappingLoads(const char* bytes, qsizetype left) {
+    T first = 0;
+    T last = 0;
+    std::memcpy(&first, bytes, sizeof(T));
+    std::memcpy(&last, bytes + left - qsizetype(sizeof(T)), sizeof(T));
+    return first | (static_cast<quint64>(last) << (8 * (left - qsizetype(sizeof(T)))));
+}
+
 // The eight bytes of `text` from `at`, those past its end zero.
 quint64 wordOf(QByteArrayView text, qsizetype at) {
-    quint64 word = 0;
     const qsizetype left = text.size() - at;
-    if (left >= 8) {
-        std::memcpy(&word, text.data() + at, 8);
-        return word;
-    }
-    // The last bytes one by one (little-endian, as the whole words are read): a copy of a
-    // length known only now is a call of its own.
-    for (qsizetype k = left - 1; k >= 0; --k)
-        word = (word << 8) | static_cast<unsigned char>(text[at + k]);
-    return word;
+    const char* bytes = text.data() + at;
+    if (left >= 8)
+        return overlappingLoads<quint64>(bytes, 8);
+    if (left >= 4)
+        return overlappingLoads<quint32>(bytes, left);
+    if (left >= 2)
+        return overlappingLoads<quint16>(bytes, left);
+    return left == 1 ? static_cast<unsigned char>(bytes[0]) : 0;
 }
 
 // The hash of `text`, each word lowered first when `lower`; nullopt when `lower` and the
@@ -150,9 +160,9 @@ bool sameIgnoringCase(QByteArrayView a, QByteArrayView b) {
 } // namespace
 
 struct CertificateListings::MatchTables {
-    std::vector<CertificateUnitSlot> unitSlots;
-    std::vector<int> nextAlike; // empty while no two IDs are alike
-    QByteArray scratch;         // keys made for a comparison
+    Rows<CertificateUnitSlot> unitSlots;
+    Rows<int> nextAlike; // empty while no two IDs are alike
+    QByteArray scratch;  // keys made for a comparison
     QByteArray other;
 };
 
@@ -180,7 +190,7 @@ public:
             capacity *= 2;
             ++bits_;
         }
-        reserveLarge(t_.unitSlots, capacity);
+        t_.unitSlots.reserve(capacity);
         t_.unitSlots.assign(capacity, CertificateUnitSlot{});
         t_.nextAlike.clear();
         // Each key's hash made kAhead units before its insertion, and its slot fetched then
@@ -247,7 +257,7 @@ private:
             }
             if (slot.tag == tag && sameUnitKey(idOf(slot.unit), idOf(unit), t_.scratch, t_.other)) {
                 if (t_.nextAlike.empty()) { // the first IDs alike: the chains made now
-                    reserveLarge(t_.nextAlike, units_.size());
+                    t_.nextAlike.reserve(units_.size());
                     t_.nextAlike.assign(units_.size(), -1);
                 }
                 int last = slot.unit;
@@ -408,8 +418,8 @@ void CertificateListings::join(db::Statement& units, db::Statement& certificates
     // Most units have one certificate or a few.
     const size_t expected = out.units_.size();
     out.certificates_.reserveRows(expected, kCertificateRowBytes);
-    reserveLarge(out.unitOf_, expected);
-    reserveLarge(out.certificateOf_, expected);
+    out.unitOf_.reserve(expected);
+    out.certificateOf_.reserve(expected);
     // Each certificate is matched to its units kAhead certificates after it is read, its
     // slot fetched meanwhile; a certificate with a Null ID joins no unit and is not kept.
     struct Pending {

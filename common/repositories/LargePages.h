@@ -12,27 +12,20 @@
 namespace common::repositories {
 
 // Buffers from this size up are given pages of their own (kLargePage aligned, rounded up to
-// whole large pages); below it they come from the ordinary heap.
+// whole large pages, at most a third more than asked); below it they come from the ordinary
+// heap. A million items of four bytes (just under 4 MB) are on large pages.
 inline constexpr size_t kLargePage = size_t(2) << 20;
-inline constexpr size_t kLargeBuffer = size_t(4) << 20;
+inline constexpr size_t kLargeBuffer = size_t(3) << 20;
 
 // Asks the system to back the whole large pages inside [data, data + bytes) with large pages
-// when they are first touched. Call it before the range is written to. Ranges shorter than
-// kLargeBuffer, and systems without the advice, are left as they are.
+// when they are first touched, and makes the ordinary pages before the first of them at once.
+// Call it before the range is written to. Ranges shorter than kLargeBuffer, and systems
+// without the advice, are left as they are.
 void adviseLargePages(const void* data, size_t bytes);
 
 // Memory of `bytes` (at least kLargeBuffer) on large pages of its own; throws std::bad_alloc.
 void* allocateLargePages(size_t bytes);
 void releaseLargePages(void* data, size_t bytes);
-
-// Room for `count` items in a vector of the ordinary allocator, a large new buffer advised as
-// above before it is written (a buffer that already holds items is copied first).
-template <class T> void reserveLarge(std::vector<T>& items, size_t count) {
-    if (items.capacity() >= count)
-        return;
-    items.reserve(count);
-    adviseLargePages(items.data(), items.capacity() * sizeof(T));
-}
 
 // A std::vector's allocator that puts buffers of kLargeBuffer and more on large pages.
 template <class T> struct LargePageAllocator {

@@ -105,10 +105,11 @@ private:
     void keepOnce(size_t& firstOfCertificate);
     void removeLast();
 
-    Texts units_{4};                 // Inst_ID, Model_no, Serial_no, Cust_Name
-    Texts certificates_{3};          // Cert_No, Cal_Date, NAMAS
-    std::vector<int> unitOf_;        // the unit of each listing
-    std::vector<int> certificateOf_; // and its certificate
+    template <class T> using Rows = std::vector<T, LargePageAllocator<T>>;
+    Texts units_{4};          // Inst_ID, Model_no, Serial_no, Cust_Name
+    Texts certificates_{3};   // Cert_No, Cal_Date, NAMAS
+    Rows<int> unitOf_;        // the unit of each listing
+    Rows<int> certificateOf_; // and its certificate
 };
 
 // What a window that searches the certificates again keeps between its searches: the

@@ -22,7 +22,6 @@ Text TextRows::text(size_t row, size_t field) const {
 void TextRows::reserveRows(size_t rows, qsizetype rowBytes) {
     starts_.reserve(starts_.size() + rows);
     lengths_.reserve(lengths_.size() + rows * fields);
-    nulls_.reserve(nulls_.size() + rows);
     const qsizetype bytes = utf8.size() + static_cast<qsizetype>(rows) * rowBytes;
     if (bytes > utf8.capacity())
         growText(bytes);
@@ -48,10 +47,9 @@ void TextRows::clear() {
     starts_.clear();
     lengths_.clear();
     longLengths_.clear();
-    nulls_.clear();
+    rows_ = 0;
     end_ = 0;
     field_ = 0;
-    pending_ = 0;
 }
 
 void TextRows::add(const Text& value) {

@@ -19,8 +19,8 @@ struct TextRows {
     size_t fields;
     QByteArray utf8;
 
-    size_t size() const { return nulls_.size(); }
-    bool isNull(size_t row, size_t field) const { return (nulls_[row] >> field) & 1U; }
+    size_t size() const { return rows_; }
+    bool isNull(size_t row, size_t field) const { return lengths_[row * fields + field] == kNullField; }
     QByteArrayView bytes(size_t row, size_t field) const {
         const size_t first = row * fields;
         qsizetype begin = starts_[row];
@@ -37,22 +37,13 @@ struct TextRows {
     // The next field of the row being added (its bytes appended to utf8 first, none for
     // Null); the last field ends the row.
     void endField(bool present) {
-        if (!present)
-            pending_ |= static_cast<quint8>(1U << field_);
         if (field_ == 0)
             starts_.push_back(end_);
-        const qsizetype length = utf8.size() - end_;
-        if (length < kLongField) {
-            lengths_.push_back(static_cast<quint16>(length));
-        } else {
-            lengths_.push_back(kLongField);
-            longLengths_.push_back({lengths_.size() - 1, length});
-        }
+        pushLength(present ? utf8.size() - end_ : kNull);
         end_ = utf8.size();
         if (++field_ == fields) {
-            nulls_.push_back(pending_);
+            ++rows_;
             field_ = 0;
-            pending_ = 0;
         }
     }
     // A whole row at once, its fields' bytes appended to utf8 already: `lengths[k]` of field
@@ -60,16 +51,10 @@ struct TextRows {
     // one by one before it).
     void endRow(const qsizetype* lengths, quint32 nulls) {
         starts_.push_back(end_);
-        for (size_t k = 0; k < fields; ++k) {
-            if (lengths[k] < kLongField) {
-                lengths_.push_back(static_cast<quint16>(lengths[k]));
-            } else {
-                lengths_.push_back(kLongField);
-                longLengths_.push_back({lengths_.size() - 1, lengths[k]});
-            }
-        }
+        for (size_t k = 0; k < fields; ++k)
+            pushLength(((nulls >> k) & 1U) ? kNull : lengths[k]);
         end_ = utf8.size();
-        nulls_.push_back(static_cast<quint8>(nulls));
+        ++rows_;
     }
     void add(const Text& value);
     // Room for a row of about `rowBytes` bytes of text before its fields are appended: the
@@ -97,11 +82,27 @@ struct TextRows {
 
 private:
     // A row is found by where it starts in utf8 and its fields by their lengths, two bytes
-    // each: a list of a million rows keeps a few bytes a row beside its texts. A field of
-    // kLongField bytes or more is marked so and its length kept apart.
+    // each: a list of a million rows keeps a few bytes a row beside its texts. A Null field
+    // is marked kNullField (no bytes); a field of kNullField bytes or more is marked
+    // kLongField and its length kept apart.
     static constexpr quint16 kLongField = 0xFFFF;
+    static constexpr quint16 kNullField = 0xFFFE;
+    static constexpr qsizetype kNull = -1; // pushLength's length of a Null field
     qsizetype fieldLength(size_t k) const {
-        return lengths_[k] != kLongField ? lengths_[k] : longFieldLength(k);
+        const quint16 length = lengths_[k];
+        if (length < kNullField)
+            return length;
+        return length == kNullField ? 0 : longFieldLength(k);
+    }
+    void pushLength(qsizetype length) {
+        if (length >= 0 && length < kNullField) {
+            lengths_.push_back(static_cast<quint16>(length));
+        } else if (length < 0) {
+            lengths_.push_back(kNullField);
+        } else {
+            lengths_.push_back(kLongField);
+            longLengths_.push_back({lengths_.size() - 1, length});
+        }
     }
     qsizetype longFieldLength(size_t k) const;
     // utf8 moved to a buffer of `capacity` bytes; a large one is put on large pages before
@@ -112,10 +113,9 @@ private:
     Rows<qsizetype> starts_;                                // per row
     Rows<quint16> lengths_;                                 // `fields` per row
     std::vector<std::pair<size_t, qsizetype>> longLengths_; // by their place in lengths_
-    Rows<quint8> nulls_; // per row, one bit per Null field (at most 8 fields)
-    qsizetype end_ = 0;  // where the last field ended
+    size_t rows_ = 0;                                       // rows ended
+    qsizetype end_ = 0;                                     // where the last field ended
     size_t field_ = 0;
-    quint8 pending_ = 0;
 };
 
 } // namespace common::repositories

@@ -383,6 +383,39 @@ TEST_F(CertificateQueries, ALongListMatchesAsOneJoinOfBothTablesMatchesIt) {
     }
 }
 
+// IDs and numbers of every length up to two words and a byte, each also spelled with one
+// character changed at every place: the bytes that end a text are read whole, none lost or
+// moved, so that a text matches only the texts alike but for the case of letters.
+TEST_F(CertificateQueries, TextsOfEveryLengthChangedAtAnyPlaceStayApart) {
+    const QString letters = QStringLiteral("kPzAmQwXbYnLcVoRd");
+    {
+        auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+        db.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        const auto certificate = [&](const QString& id, int ref, const QString& number) {
+            schema::insertRow(db, "Calibrations",
+                              {{"Inst_ID", id}, {"Cal_Ref", ref}, {"Cert_No", number}, {"NAMAS", "Y"}});
+        };
+        for (int length = 1; length <= letters.size(); ++length) {
+            const QString id = letters.left(length);
+            schema::insertRow(db, "Instruments", {{"Inst_ID", id}, {"Model_no", "M"}});
+            certificate(id.toUpper(), 1, id);
+            certificate(id, 2, id.toUpper()); // the same certificate again
+            for (int at = 0; at < length; ++at) {
+                QString changed = id;
+                changed[at] = QLatin1Char('7');
+                certificate(id, 3 + at, changed); // another number of the unit
+                certificate(changed, 1, id);      // a unit that is not there
+            }
+        }
+    }
+    auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+    const auto rows = repo().searchCertificates({});
+    ASSERT_TRUE(rows.ok()) << rows.error().message.toStdString();
+    const auto expected = listedByOneJoin(db, {});
+    ASSERT_EQ(expected.size(), size_t(5 + 17 + 17 * 18 / 2));
+    EXPECT_EQ(described(*rows), described(expected));
+}
+
 // IDs are matched ignoring the case of letters only: the characters just outside A-Z and a-z
 // ("@[" and "`{") stay apart, in the first eight bytes of an ID and past them.
 TEST_F(CertificateQueries, UnitIDsMatchIgnoringTheCaseOfLettersOnly) {
