@@ -22,12 +22,14 @@ void adviseLargePages(const void* data, size_t bytes) {
     // Only advice: where it is refused, the range keeps ordinary pages.
     if (end > begin)
         (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
     // The ordinary pages before the first large one, which a buffer filled from its start
     // touches first, are made at once rather than in a fault each (where the system can).
     static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto head = reinterpret_cast<uintptr_t>(data) & ~(page - 1);
     if (begin > head)
         (void)madvise(reinterpret_cast<void*>(head), begin - head, MADV_POPULATE_WRITE);
+#endif
 }
 
 void* allocateLargePages(size_t bytes) {
