@@ -5,6 +5,7 @@
 #include "common/db/CompactedCopy.h"
 #include "common/db/Backup.h"
 #include "DbFixture.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,10 +19,6 @@ protected:
     QString source() const { return dir.file(QStringLiteral("test.mdb")); }
     QString target() const { return dir.file(QStringLiteral("test.NEW")); }
 
-    QByteArray bytesOf(const QString& path) const {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     // Instruments with the given serial numbers, and as many again removed, leaving free pages.
     void addSerials(const QStringList& serials) {
         auto tx = db->transaction();
@@ -46,7 +43,7 @@ TEST_F(CompactedCopyTest, TheWrittenCopyIsTheFileVacuumIntoWritesAndTheSourceSta
     for (int i = 0; i < 300; ++i)
         serials << QStringLiteral("SN%1").arg(i * 7919 % 1000, 4, 10, QLatin1Char('0'));
     addSerials(serials);
-    const QByteArray before = bytesOf(source());
+    const QByteArray before = testsupport::readBytes(source());
 
     const QString byEngine = dir.file(QStringLiteral("engine.NEW"));
     QString error;
@@ -56,9 +53,9 @@ TEST_F(CompactedCopyTest, TheWrittenCopyIsTheFileVacuumIntoWritesAndTheSourceSta
         EXPECT_EQ(copy.schemaFormat(), 4u);
         ASSERT_TRUE(copy.write(&error)) << error.toStdString();
     }
-    EXPECT_EQ(bytesOf(target()), bytesOf(byEngine));
-    EXPECT_LT(bytesOf(target()).size(), before.size());
-    EXPECT_EQ(bytesOf(source()), before);
+    EXPECT_EQ(testsupport::readBytes(target()), testsupport::readBytes(byEngine));
+    EXPECT_LT(testsupport::readBytes(target()).size(), before.size());
+    EXPECT_EQ(testsupport::readBytes(source()), before);
     EXPECT_EQ(
         QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
         (QStringList{QStringLiteral("engine.NEW"), QStringLiteral("test.NEW"), QStringLiteral("test.mdb")}));
@@ -92,7 +89,7 @@ TEST_F(CompactedCopyTest, ACaseBlindIndexOfAccentedTextsStaysWholeInTheCopy) {
 
 TEST_F(CompactedCopyTest, AChangeInMemoryIsWrittenWithTheCopyAndAWriteNeverReplacesAFile) {
     addSerials({QStringLiteral("A1"), QStringLiteral("B2")});
-    const QByteArray before = bytesOf(source());
+    const QByteArray before = testsupport::readBytes(source());
     {
         CompactedCopy copy(source(), target());
         copy.database().exec(
@@ -101,12 +98,12 @@ TEST_F(CompactedCopyTest, AChangeInMemoryIsWrittenWithTheCopyAndAWriteNeverRepla
         ASSERT_TRUE(copy.write(&error)) << error.toStdString();
 
         // A second write meets the file the first one made: refused, that file kept.
-        const QByteArray written = bytesOf(target());
+        const QByteArray written = testsupport::readBytes(target());
         EXPECT_FALSE(copy.write(&error));
         EXPECT_TRUE(error.contains(target())) << error.toStdString();
-        EXPECT_EQ(bytesOf(target()), written);
+        EXPECT_EQ(testsupport::readBytes(target()), written);
     }
-    EXPECT_EQ(bytesOf(source()), before);
+    EXPECT_EQ(testsupport::readBytes(source()), before);
     Database copy = Database::open(target());
     EXPECT_EQ(copy.scalar(QStringLiteral("SELECT count(*) FROM Instruments")).toInt(), 3);
     EXPECT_EQ(copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
