@@ -5,6 +5,7 @@
 #include "certificate-print/app/StartForm.h"
 #include "certificate-print/app/TolmereContext.h"
 #include "common/gui/QtDialogService.h"
+#include "common/gui/WindowFit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    common::gui::InstallWindowFitting();
     QApplication::setApplicationName(programinfo::TolmereName());
     common::QtDialogService dialogs;
     common::SystemProcessService processes;

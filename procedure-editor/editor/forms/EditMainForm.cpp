@@ -1,5 +1,7 @@
 #include "procedure-editor/editor/forms/EditMainForm.h"
 
+#include "common/gui/WindowFit.h"
+
 #include "procedure-editor/editor/forms/EditorFieldWiring.h"
 
 #include "common/gui/Background.h"
@@ -194,7 +196,8 @@ void EditMainForm::build() {
         p->hide();
     }
     panelArea->setMinimumHeight(highest);
-    layout->addWidget(panelArea, 1);
+    // On a screen too small for the whole panel, the panel scrolls.
+    layout->addWidget(new common::gui::FittingScrollArea(panelArea, this), 1);
 
     // The command buttons.
     auto* buttons = new QHBoxLayout;
