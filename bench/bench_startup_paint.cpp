@@ -112,7 +112,8 @@ struct Program {
     const char* path;
     // Its deliberate pauses before the main window shows: the splash's seconds.
     double pauseSeconds;
-    // The databases it opens at its start, as folder and file of the laboratory.
+    // The databases it opens before its main window is painted, as folder and file of the
+    // laboratory (as the system's calls show them: Stenrow reads the registry only later).
     std::vector<std::pair<QString common::schema::LabTree::*, QLatin1String>> databases;
 };
 
@@ -135,7 +136,6 @@ const std::vector<Program>& programs() {
          1.0,
          {{&Tree::programs, schema::kSetupDatabaseFile},
           {&Tree::programs, schema::kSystemUncertsFile},
-          {&Tree::procedures, schema::kRegistryFile},
           {&Tree::certificates, schema::kUserDatabaseFile}}},
         // Bramik: its splash stands one second.
         {"Bramik",
