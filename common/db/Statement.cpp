@@ -405,9 +405,8 @@ void Statement::optionalTexts(std::span<const int> columns,
     auto [header, block] = QTypedArrayData<char16_t>::allocate(room);
     if (!header)
         qBadAlloc();
-    // As QString::fromUtf8 reads UTF-8: a leading byte-order mark kept, a bad sequence U+FFFD.
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    // As QString::fromUtf8 reads UTF-8: a leading byte-order mark left out, a bad sequence U+FFFD.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     char16_t* at = block;
     bool first = true;
     for (size_t k = 0; k < count; ++k) {
