@@ -25,12 +25,13 @@ int main(int argc, char** argv) {
     if (!tolmere::startTolmere(context))
         return 0;
     {
-        // The splash with the start-up log stands for two seconds.
+        // The splash with the start-up log stands for two seconds, to the millisecond: Qt
+        // times a wait of two seconds or more coarsely (up to 5 % either way) unless told.
         tolmere::StartForm splash(context);
         splash.setLog(context.StartupLog);
         splash.show();
         QEventLoop pause;
-        QTimer::singleShot(2000, &pause, &QEventLoop::quit);
+        QTimer::singleShot(2000, Qt::PreciseTimer, &pause, &QEventLoop::quit);
         pause.exec();
     }
     tolmere::MainForm window(context);
