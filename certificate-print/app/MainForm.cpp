@@ -268,13 +268,15 @@ void MainForm::editFooterText() {
 }
 
 void MainForm::editTextFile(const QString& fileName, const QString& failText, const QString& failTitle) {
+    const QString path = ctx_.paths.ResultsPath.isEmpty()
+                             ? fileName
+                             : common::files::resolveForWrite(ctx_.paths.ResultsPath, fileName);
     if (ctx_.processes && !ctx_.processes->textEditorAvailable()) {
-        ctx_.dialogs->show(failTitle, common::noTextEditorText(fileName), common::MsgIcon::Information);
+        ctx_.dialogs->show(failTitle, common::noTextEditorText(path), common::MsgIcon::Information);
         return;
     }
     bool started = false;
     if (ctx_.processes && !ctx_.paths.ResultsPath.isEmpty()) {
-        const QString path = common::files::resolveForWrite(ctx_.paths.ResultsPath, fileName);
         // Opening without truncating creates the file empty when it is missing.
         QFile file(path);
         if (file.open(QIODevice::ReadWrite)) {

@@ -3,19 +3,27 @@
 #include "certificate-print/app/MainForm.h"
 #include "../CertificateFixture.h"
 #include "certificate-print/app/TolmereContext.h"
+#include "common/settings/LabelPrinterSettings.h"
+#include "FakeDesktop.h"
 #include "RecordingProcessService.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
 
+#include <algorithm>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -299,14 +307,42 @@ TEST_F(TolmereWindow, TextFilesOpenInTheEditorWithoutWaiting) {
     EXPECT_EQ(processes.last().program, dir.file("Conformance.txt"));
 }
 
+// A bench whose desktop has no text editor, only the opener that fails on its own: the
+// toolbar's edit button says so, naming the file and how to open it, instead of starting the
+// opener and showing nothing. Once an editor is installed the same button opens the file.
+TEST_F(TolmereWindow, WithoutATextEditorTheEditButtonSaysWhichFileToOpen) {
+    testsupport::FakeDesktop desktop;
+    desktop.failingOpener();
+    desktop.defaultTextProgram("");
+    common::SystemProcessService system;
+    testsupport::RecordingProcessService processes;
+    processes.setEditorService(&system);
+    context.processes = &processes;
+    window->searchForm()->exitClicked();
+
+    dialogs.expectMessage("Could not load file 'Conformance.txt'");
+    window->menuButton(3)->click();
+    const QStringList lines = dialogs.last().text.split(QLatin1Char('\r'));
+    ASSERT_GE(lines.size(), 4) << dialogs.last().text.toStdString();
+    EXPECT_EQ(lines[0], "No text editor was found to open the file :");
+    EXPECT_EQ(lines[1], dir.file("Conformance.txt"));
+    EXPECT_TRUE(lines[3].startsWith("Open that file in any plain-text editor")) << lines[3].toStdString();
+    EXPECT_TRUE(processes.calls().empty());
+
+    desktop.recordingProgram("mousepad");
+    window->menuButton(3)->click();
+    ASSERT_EQ(processes.calls().size(), 1u);
+    EXPECT_EQ(processes.last().program, dir.file("Conformance.txt"));
+}
+
 TEST_F(TolmereWindow, ATextFileThatCannotBeEditedIsSaid) {
     testsupport::RecordingProcessService processes;
     context.processes = &processes;
     processes.setEditorAvailable(false);
     dialogs.expectMessage("Could not load file 'Conformance.txt'");
     window->editConformanceText();
-    EXPECT_TRUE(
-        dialogs.last().text.startsWith("No text editor was found to open the file 'Conformance.txt'."));
+    EXPECT_EQ(dialogs.last().text.section(QLatin1Char('\r'), 0, 1),
+              "No text editor was found to open the file :\r" + dir.file("Conformance.txt"));
     EXPECT_TRUE(processes.calls().empty());
     processes.setEditorAvailable(true);
 
