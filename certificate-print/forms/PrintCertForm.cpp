@@ -617,6 +617,7 @@ void PrintCertForm::print() {
         input.mergeNote.clear();
     }
     input.progress = setup_.progress;
+    input.creator = runProgram() ? QStringLiteral("Runval") : QStringLiteral("Tolmere");
     Hooks hooks(*this);
     printBut_->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -8,6 +8,7 @@
 #include "certificate-print/printjob/PrintFiles.h"
 #include "common/reports/ReportLayout.h"
 #include "LabFixture.h"
+#include "Poppler.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 
 using namespace tolmere;
@@ -151,6 +154,37 @@ TEST_F(PrintDialogTest, APdfCertificateThroughTheDialog) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files),
               QStringList{"Demo Instruments Digital multimeter DM-100 DM100-0001 R100.pdf"});
     EXPECT_EQ(results->certificate("P0000001", "R100")->Spare_1, QString("A. Signer"));
+}
+
+// A PDF certificate names its content and its program in the file's information, from either
+// program's dialog, so that a viewer or a document system shows more than the file name.
+TEST_F(PrintDialogTest, PdfCertificatesCarryTheirTitleAndCreator) {
+    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "PDF\r\n");
+    ASSERT_TRUE(
+        static_cast<bool>(results->recordSignatory("P0000001", "R100", "A. Signer"))); // nobody is asked
+    const QString pdf = lab.certificates() +
+                        "/Demo Customer Ltd PDF Certificates/Demo Instruments Digital multimeter DM-100 "
+                        "DM100-0001 R100.pdf";
+    for (const auto& [program, creator] : {std::pair{PrintDialogSetup::Program::Tolmere, "Tolmere"},
+                                           std::pair{PrintDialogSetup::Program::Runval, "Runval"}}) {
+        SCOPED_TRACE(creator);
+        QFile::remove(pdf);
+        auto form = dialog(program);
+        child<QCheckBox>(*form, "LABCHK")->setChecked(false);
+        if (program == PrintDialogSetup::Program::Tolmere)
+            dialogs.expectMessage(QStringLiteral("PDF Digital Signature")); // A. Signer has no picture
+        form->print();
+        ASSERT_TRUE(QFileInfo::exists(pdf));
+        const QString info = QString::fromUtf8(testsupport::runPopplerTool("pdfinfo", {pdf}));
+        EXPECT_TRUE(info.contains(QRegularExpression(
+            "^Title: +Certificate R100 - Demo Instruments Digital multimeter DM-100, serial "
+            "DM100-0001\n",
+            QRegularExpression::MultilineOption)))
+            << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("^Creator: +%1\n").arg(creator),
+                                                     QRegularExpression::MultilineOption)))
+            << info.toStdString();
+    }
 }
 
 TEST_F(PrintDialogTest, TheRunProgramsDialogTakesItsPresets) {
