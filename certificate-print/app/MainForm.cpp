@@ -369,6 +369,7 @@ void MainForm::print(const std::vector<CertificateEntry>& selected) {
     CalLabelContext labels = calLabelContext(writer, *ctx_.dialogs, ctx_.paths.DataPath,
                                              ctx_.LanguageDatabasePath(), ctx_.LanguageName);
     labelPrinters.attach(labels);
+    labels.notices = &labelNotices_;
     setup.printLabel = [&](const PrintItem& item, int /*copy*/) {
         for (const CertificateEntry& e : selected)
             if (e.instId == item.instId && e.certNo == item.certNo) {

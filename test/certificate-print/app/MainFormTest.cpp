@@ -233,6 +233,46 @@ TEST_F(TolmereWindow, ThePdfPrinterIsNamedAndWhereThePdfWentIsShown) {
     EXPECT_TRUE(shown.endsWith("87V SN1 1202.pdf")) << shown.toStdString();
 }
 
+// A bench whose label printer cannot be reached (its COM port leads to no device): the
+// labels are offered, the first that fails says so once, and neither the next certificate
+// of the job nor the next job of the session says it again.
+TEST_F(TolmereWindow, AnUnreachableLabelPrinterIsToldOncePerSession) {
+    context.paths.DataPath = dir.file("Programs");
+    ASSERT_TRUE(QDir().mkpath(context.paths.DataPath));
+    ASSERT_TRUE(testsupport::writeBytes(context.paths.DataPath + "/ComPorts.ini",
+                                        "COM4=" + dir.file("no-such-device").toUtf8() + "\r\n"));
+    common::settings::LabelPrinterSettings printer;
+    printer.LabelPrinterPort = "COM4";
+    ASSERT_TRUE(common::settings::WriteLabelPrinterSettings(context.paths.DataPath, printer));
+    // Without a system printer the dialog offers the PDF printer, whose certificates have their
+    // signatory: nobody is asked.
+    for (const char* cert : {"1201", "1202"})
+        ASSERT_TRUE(static_cast<bool>(repo().recordSignatory("U1", cert, "A. Signer")));
+    int jobs = 0;
+    window->setPrintDialogRunner([&](PrintCertForm& form) {
+        EXPECT_TRUE(form.findChild<QCheckBox*>("LABCHK")->isChecked());
+        form.findChild<QCheckBox*>("CERTCHK")->setChecked(false); // the labels alone
+        form.print();
+        ++jobs;
+    });
+    criterion(Criterion::SystemId, "U1");
+    search->findClicked();
+    ASSERT_EQ(window->listForm()->count(), 2);
+    window->listForm()->selectLine(0);
+    window->listForm()->selectLine(1, false);
+    dialogs.expectMessage("Error Printing Label");
+    window->printCertificates();
+    EXPECT_TRUE(dialogs.last().text.contains("The port COM4 (")) << dialogs.last().text.toStdString();
+    EXPECT_TRUE(dialogs.last().text.endsWith(
+        "Until the printer can be reached, its labels are not printed and this message is not shown again."));
+    window->printCertificates();
+    EXPECT_EQ(jobs, 2);
+    EXPECT_EQ(
+        std::count_if(dialogs.shown().begin(), dialogs.shown().end(),
+                      [](const testsupport::ShownPrompt& p) { return p.title == "Error Printing Label"; }),
+        1);
+}
+
 TEST_F(TolmereWindow, ToolbarFollowsTheWindows) {
     EXPECT_FALSE(window->menuButton(0)->isEnabled()); // the search is open
     EXPECT_FALSE(window->menuButton(1)->isEnabled());

@@ -7,6 +7,7 @@
 #include "certificate-print/forms/SystemPrinters.h"
 #include "certificate-print/printjob/PrintFiles.h"
 #include "common/reports/ReportLayout.h"
+#include "common/settings/LabelPrinterSettings.h"
 #include "LabFixture.h"
 #include "Poppler.h"
 #include "QStringPrinter.h"
@@ -184,6 +185,24 @@ TEST_F(PrintDialogTest, PdfCertificatesCarryTheirTitleAndCreator) {
         EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("^Creator: +%1\n").arg(creator),
                                                      QRegularExpression::MultilineOption)))
             << info.toStdString();
+    }
+}
+
+// The certificate utility ticks "Print Label(s)" only where the laboratory has set a label
+// printer up (LabPrintOpt.dat), so that a bench without one prints certificates without a
+// label's error; the run program takes its presets whatever the file says.
+TEST_F(PrintDialogTest, LabelsAreTickedWhereALabelPrinterIsSetUp) {
+    for (const bool setUp : {false, true}) {
+        SCOPED_TRACE(setUp ? "label printer set up" : "no label printer");
+        QFile::remove(lab.programs() + "/LabPrintOpt.dat");
+        if (setUp) {
+            ASSERT_TRUE(common::settings::WriteLabelPrinterSettings(lab.programs(), {}));
+        }
+        EXPECT_EQ(child<QCheckBox>(*dialog(PrintDialogSetup::Program::Tolmere), "LABCHK")->isChecked(),
+                  setUp);
+        auto run = dialog(PrintDialogSetup::Program::Runval);
+        run->applyPresets({true, true, 0, 1, false});
+        EXPECT_TRUE(child<QCheckBox>(*run, "LABCHK")->isChecked());
     }
 }
 
@@ -368,13 +387,15 @@ TEST_F(PrintDialogTest, TheRunProgramsReportThatCannotBeLaunchedIsTold) {
 namespace {
 
 // The certificate utility with report-file certificates on: the demo laboratory's report
-// folder, labels recorded.
+// folder, a label printer set up, labels recorded.
 class ReportCertificatesTest : public PrintDialogTest {
 public:
     QStringList labels;
 
     void SetUp() override {
         PrintDialogTest::SetUp();
+        // A laboratory with a label printer: the dialog offers the labels ticked.
+        ASSERT_TRUE(common::settings::WriteLabelPrinterSettings(lab.programs(), {}));
         lab.execResults(
             QStringLiteral("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Cal_Date, NAMAS) "
                            "VALUES ('P0000001', 2, 'R101', '06/03/2026', 'N')"));
