@@ -15,6 +15,7 @@
 #include "common/services/ErrorPolicy.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStyle>
 #include <QToolBar>
@@ -378,7 +380,14 @@ void MainForm::print(const std::vector<CertificateEntry>& selected) {
             }
     };
     PrintCertForm form(std::move(setup), this);
+    // The keys come back where they were (the list) once the dialog has closed, whatever the
+    // window system activates then.
+    const QPointer<QWidget> keysWere = QApplication::focusWidget();
     runPrintDialog_(form);
+    if (keysWere && keysWere->isVisible() && !QApplication::activeModalWidget()) {
+        activateWindow();
+        keysWere->setFocus(Qt::ActiveWindowFocusReason);
+    }
     // Where the PDF certificates went stays on the status line; otherwise it is emptied.
     action_->setText(pdfFiledText(form.outcome().pdfs));
 }

@@ -273,6 +273,75 @@ TEST_F(TolmereWindow, AnUnreachableLabelPrinterIsToldOncePerSession) {
         1);
 }
 
+// A certificate found and printed to PDF with the keyboard alone: a criterion by Tab and Space,
+// its number typed, Enter to search, the line chosen in the list, Alt+P, and in the print
+// dialog the advanced settings, the PDF printer and OK by their keys. After each window opens or
+// closes the focus is where the next key is meant to go.
+TEST_F(TolmereWindow, ACertificatePrintedToPdfWithTheKeyboardAlone) {
+    ASSERT_TRUE(static_cast<bool>(repo().recordSignatory("U1", "1202", "A. Signer"))); // nobody is asked
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto focus = [] { return QApplication::focusWidget(); };
+    const auto named = [](QWidget* w) {
+        return w ? std::string(w->metaObject()->className()) + " " + w->objectName().toStdString() : "none";
+    };
+    const auto tabTo = [&](QWidget* target) {
+        for (int i = 0; i < 40 && focus() != target; ++i)
+            QTest::keyClick(focus() ? focus() : QApplication::activeWindow(), Qt::Key_Tab);
+        return focus() == target;
+    };
+
+    // The search window is open: the keys are in it.
+    ASSERT_NE(focus(), nullptr);
+    EXPECT_TRUE(search->isAncestorOf(focus())) << named(focus());
+    auto* byNumber = search->findChild<QPushButton*>("SCatBut1");
+    ASSERT_TRUE(tabTo(byNumber)) << named(focus());
+    QTest::keyClick(byNumber, Qt::Key_Space);
+    EXPECT_EQ(focus(), search->textBox(Criterion::CertNumber));
+    QTest::keyClicks(focus(), "1202");
+    QTest::keyClick(focus(), Qt::Key_Return);
+
+    CertListForm* list = window->listForm();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    auto* lines = list->findChild<QListView*>("List1");
+    EXPECT_EQ(focus(), lines) << named(focus());
+    QTest::keyClick(lines, Qt::Key_Home);
+    QTest::keyClick(lines, Qt::Key_Space);
+
+    // The dialog runs modally as in the program; the keys go to it once it has the focus.
+    bool printed = false;
+    window->setPrintDialogRunner([&](PrintCertForm& form) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+            if (!form.isVisible() || !form.isActiveWindow() || !form.isAncestorOf(focus()))
+                return;
+            poll.stop();
+            QTest::keyClick(focus(), Qt::Key_A, Qt::AltModifier); // Advanced Settings
+            auto* printers = form.findChild<QComboBox*>("PrinterCombo");
+            // A mnemonic presses its button as a click does, after the button is drawn down.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return printers->isVisible(); }));
+            ASSERT_TRUE(tabTo(printers)) << named(focus());
+            QTest::keyClick(printers, Qt::Key_End); // the built-in PDF printer, last in the list
+            EXPECT_EQ(printers->currentText(), "PDF");
+            EXPECT_FALSE(form.findChild<QCheckBox*>("LABCHK")->isChecked()); // no label printer set up
+            dialogs.expectMessage("PDF Digital Signature");                  // A. Signer has no picture
+            QTest::keyClick(focus(), Qt::Key_O, Qt::AltModifier);
+            printed = true;
+        });
+        poll.start(10);
+        QTimer::singleShot(10000, &form, [&form] { form.reject(); }); // a walk that stalls ends
+        form.exec();
+        EXPECT_FALSE(poll.isActive()) << "the dialog never had the focus";
+    });
+    QTest::keyClick(lines, Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return printed && !QApplication::activeModalWidget(); }));
+    // Back in the list the dialog was opened from, once the main window is active again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focus() == lines; })) << named(focus());
+    EXPECT_EQ(QDir(dir.file("Acme PDF Certificates")).entryList(QDir::Files),
+              QStringList{"87V SN1 1202.pdf"});
+}
+
 TEST_F(TolmereWindow, ToolbarFollowsTheWindows) {
     EXPECT_FALSE(window->menuButton(0)->isEnabled()); // the search is open
     EXPECT_FALSE(window->menuButton(1)->isEnabled());
