@@ -16,6 +16,7 @@
 #include "common/services/ErrorPolicy.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QHBoxLayout>
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStyle>
 #include <QToolBar>
@@ -270,13 +272,15 @@ void MainForm::editFooterText() {
 }
 
 void MainForm::editTextFile(const QString& fileName, const QString& failText, const QString& failTitle) {
+    const QString path = ctx_.paths.ResultsPath.isEmpty()
+                             ? fileName
+                             : common::files::resolveForWrite(ctx_.paths.ResultsPath, fileName);
     if (ctx_.processes && !ctx_.processes->textEditorAvailable()) {
-        ctx_.dialogs->show(failTitle, common::noTextEditorText(fileName), common::MsgIcon::Information);
+        ctx_.dialogs->show(failTitle, common::noTextEditorText(path), common::MsgIcon::Information);
         return;
     }
     bool started = false;
     if (ctx_.processes && !ctx_.paths.ResultsPath.isEmpty()) {
-        const QString path = common::files::resolveForWrite(ctx_.paths.ResultsPath, fileName);
         // Opening without truncating creates the file empty when it is missing.
         QFile file(path);
         if (file.open(QIODevice::ReadWrite)) {
@@ -369,6 +373,7 @@ void MainForm::print(const std::vector<CertificateEntry>& selected) {
     CalLabelContext labels = calLabelContext(writer, *ctx_.dialogs, ctx_.paths.DataPath,
                                              ctx_.LanguageDatabasePath(), ctx_.LanguageName);
     labelPrinters.attach(labels);
+    labels.notices = &labelNotices_;
     setup.printLabel = [&](const PrintItem& item, int /*copy*/) {
         for (const CertificateEntry& e : selected)
             if (e.instId == item.instId && e.certNo == item.certNo) {
@@ -377,7 +382,14 @@ void MainForm::print(const std::vector<CertificateEntry>& selected) {
             }
     };
     PrintCertForm form(std::move(setup), this);
+    // The keys come back where they were (the list) once the dialog has closed, whatever the
+    // window system activates then.
+    const QPointer<QWidget> keysWere = QApplication::focusWidget();
     runPrintDialog_(form);
+    if (keysWere && keysWere->isVisible() && !QApplication::activeModalWidget()) {
+        activateWindow();
+        keysWere->setFocus(Qt::ActiveWindowFocusReason);
+    }
     // Where the PDF certificates went stays on the status line; otherwise it is emptied.
     action_->setText(pdfFiledText(form.outcome().pdfs));
 }

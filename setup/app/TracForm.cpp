@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -82,6 +83,37 @@ QComboBox* choiceBox(const char* name, QWidget* parent) {
     return box;
 }
 
+// The register list: a frame in the style's highlight colour inside its border while it has
+// the keyboard focus, drawn by the list itself so that every style shows where the keys go
+// (some styles mark only the current row, and only after a Tab).
+class RegisterList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QListWidget::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(viewport());
+        painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), kFocusFrameWidth));
+        painter.setBrush(Qt::NoBrush);
+        const int inset = kFocusFrameWidth / 2;
+        painter.drawRect(viewport()->rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QListWidget::focusInEvent(event);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QListWidget::focusOutEvent(event);
+        viewport()->update();
+    }
+
+private:
+    static constexpr int kFocusFrameWidth = 2;
+};
+
 // A caption with "&&" that shows one ampersand: a label with a buddy takes "&" as a mnemonic.
 QLabel* fieldLabel(const char* name, const QString& caption, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
@@ -97,7 +129,7 @@ TracForm::TracForm(BramikContext& context, QWidget* parent)
     setObjectName(QStringLiteral("TracForm"));
     setWindowTitle(QStringLiteral("Instrument Traceability"));
 
-    list_ = new QListWidget(this);
+    list_ = new RegisterList(this);
     list_->setObjectName(QStringLiteral("INSTLIST"));
     list_->setFont(registerFont());
     list_->setMinimumHeight(110);
@@ -359,6 +391,8 @@ void TracForm::Load() {
         list_->setCurrentRow(0);
     else
         panel_->setEnabled(false); // nothing to show or edit until a slot is added
+    // The keys go to the list when the window opens: the arrows choose a slot at once.
+    list_->setFocus(Qt::OtherFocusReason);
 
     if (!editor_.viewOnly()) {
         emit registerCommandsShown(true);

@@ -323,7 +323,7 @@ TEST_F(JobTest, ListsAndCommentsOnlyLines) {
     dialogs.expectMessage(QStringLiteral("Could not load the Job Comment Line 1 list"));
     EXPECT_FALSE(sheet.documents().openListFile(QStringLiteral("Job Comment Line 1")));
 
-    // Without a text editor the box says so and names what was tried, not a missing file.
+    // Without a text editor the box says so, which file to open and how, not a missing file.
     processes.setSucceeds(true);
     processes.setEditorAvailable(false);
     processes.clear();
@@ -331,10 +331,14 @@ TEST_F(JobTest, ListsAndCommentsOnlyLines) {
              {[&] { return sheet.documents().openListFile(QStringLiteral("Job Comment Line 2")); },
               "Job Comment Line 2.txt"},
              {[&] { return sheet.documents().openPartsCodeList(); }, "Parts Code List.txt"}}) {
-        dialogs.expectMessage(QStringLiteral("No text editor was found to open the file '") + file + "'.");
+        dialogs.expectMessage(QStringLiteral("No text editor was found to open the file :"));
         EXPECT_FALSE(open());
-        EXPECT_TRUE(dialogs.last().text.contains("Tried: gnome-text-editor, gedit, kate, mousepad, xed and "
-                                                 "xdg-open."));
+        const QStringList lines = dialogs.last().text.split(QLatin1Char('\r'));
+        ASSERT_GE(lines.size(), 4) << dialogs.last().text.toStdString();
+        EXPECT_EQ(QFileInfo(lines[1]).fileName(), file);
+        EXPECT_TRUE(QFileInfo(lines[1]).isAbsolute()) << lines[1].toStdString();
+        EXPECT_TRUE(lines[3].contains("any plain-text editor"));
+        EXPECT_TRUE(lines[3].contains("gnome-text-editor, gedit, kate"));
         EXPECT_FALSE(dialogs.last().text.contains("could not be loaded"));
     }
     EXPECT_TRUE(processes.calls().empty());
