@@ -153,17 +153,18 @@ void chooseWithKeys(QAbstractItemView* list, std::function<void(const QModelInde
         new KeyChoice(list, std::move(choose));
 }
 
-void selectCurrentLine(QAbstractItemView* list) {
+void selectCurrentLine(QAbstractItemView* list, std::function<bool()> when) {
     if (!list || !list->selectionModel())
         return;
     // Only a line made current where none was (the list filled, or given the focus): a line
     // the engineer leaves unselected with Ctrl and a click stays so.
     QObject::connect(list->selectionModel(), &QItemSelectionModel::currentChanged, list,
-                     [list](const QModelIndex&, const QModelIndex& previous) {
-                         if (!previous.isValid())
+                     [list, when](const QModelIndex&, const QModelIndex& previous) {
+                         if (!previous.isValid() && (!when || when()))
                              selectIfNoneSelected(list);
                      });
-    selectIfNoneSelected(list);
+    if (!when || when())
+        selectIfNoneSelected(list);
 }
 
 void tabOrderFromLayout(QWidget* screen) {

@@ -27,7 +27,8 @@ void chooseWithKeys(QAbstractItemView* list, std::function<void(const QModelInde
 // The line a list shows current is its selected line: when a line becomes current where
 // none was (the list took the focus, or was filled) and no line is selected, that line is
 // selected, so that the button that acts on the selection acts on what the engineer sees.
-void selectCurrentLine(QAbstractItemView* list);
+// `when`, if given, says whether the rule holds for what the list shows now.
+void selectCurrentLine(QAbstractItemView* list, std::function<bool()> when = {});
 
 // The screen's tab order follows its layouts: the controls of each layout in the order it
 // places them (a grid row by row, left to right), a frame's controls where the frame stands.
