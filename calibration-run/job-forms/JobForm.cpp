@@ -2,6 +2,7 @@
 
 #include "calibration-run/context/RunContext.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/lang/LanguageTable.h"
 #include "common/repositories/StockRepository.h"
@@ -72,6 +73,7 @@ void JobForm::build() {
     buttons->addWidget(back_);
     buttons->addWidget(next_);
     column->addLayout(buttons);
+    common::gui::useDialogKeys(this);
 
     wireServiceLines();
     wireServiceButtons();

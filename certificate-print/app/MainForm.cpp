@@ -11,6 +11,7 @@
 #include "certificate-print/forms/SystemPrinters.h"
 #include "common/files/FileLayer.h"
 #include "common/gui/Background.h"
+#include "common/gui/KeyboardRules.h"
 #include "common/gui/Twips.h"
 #include "common/gui/WindowFit.h"
 #include "common/services/ErrorPolicy.h"
@@ -75,6 +76,7 @@ MainForm::MainForm(TolmereContext& context, QWidget* parent)
       results_(std::make_unique<common::repositories::ResultsRepository>(
           ctx_.connections, ctx_.paths.ResultsPath, common::db::Database::Mode::ReadOnly)) {
     setObjectName(QStringLiteral("MainForm"));
+    common::gui::useKeyboardRules();
     QString caption = QStringLiteral("Tolmere");
     if (ctx_.CustomerMode)
         caption += QStringLiteral(" [Certificates For ") + ctx_.CustomerName + QStringLiteral("]");

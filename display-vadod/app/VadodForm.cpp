@@ -4,6 +4,7 @@
 #include "display-vadod/app/PassForm.h"
 #include "display-vadod/app/ProgramInfo.h"
 
+#include "common/gui/ScreenKeys.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <algorithm>
@@ -194,6 +195,7 @@ VadodForm::VadodForm(const VadodMod& mod, common::DialogService& dialogs, Printe
     saveBut->setObjectName(QStringLiteral("SaveBut"));
     saveBut->setToolTip(QStringLiteral("Save settings and exit"));
     saveBut->setDefault(true);
+    common::gui::useDialogKeys(this); // Escape: keyPressEvent
     buttons->addWidget(canBut);
     buttons->addStretch();
     buttons->addWidget(aboutBut);

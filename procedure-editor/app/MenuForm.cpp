@@ -3,6 +3,7 @@
 #include "common/files/FileLayer.h"
 #include "common/gui/BandedProgressBar.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/KeyboardRules.h"
 #include "common/gui/LoginForm.h"
 #include "common/gui/Twips.h"
 #include "common/gui/WindowCommands.h"
@@ -86,6 +87,7 @@ const char16_t kSymbols[] = {0x00B0, 0x00B9, 0x00B2, 0x00B3, 0x00BC, 0x00BD, 0x0
 MenuForm::MenuForm(StenrowContext& context, StenrowHooks& hooks, QWidget* parent)
     : QMainWindow(parent), ctx_(context), hooks_(hooks) {
     setObjectName(QStringLiteral("MenuForm"));
+    common::gui::useKeyboardRules();
     setWindowTitle(ProgramName());
     loginRunner_ = [this](const common::gui::LoginContext& login) {
         common::gui::LoginForm form(login, this);

@@ -4,6 +4,7 @@
 
 #include "common/files/FileLayer.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/KeyboardRules.h"
 #include "common/gui/LoginForm.h"
 #include "common/gui/Twips.h"
 #include "common/gui/WindowCommands.h"
@@ -82,6 +83,7 @@ const QStringList& SettingsWindowNames() {
 MainForm::MainForm(BramikContext& context, MainFormHooks hooks, QWidget* parent)
     : QMainWindow(parent), ctx_(context), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("MainForm"));
+    common::gui::useKeyboardRules();
     setWindowTitle(ProgramName());
     loginRunner_ = [this](const common::gui::LoginContext& login) {
         common::gui::LoginForm form(login, this);

@@ -7,6 +7,7 @@
 #include "common/files/FileLayer.h"
 #include "common/files/KeptListings.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/KeyboardRules.h"
 #include "common/repositories/Connections.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
@@ -95,6 +96,7 @@ IdentForm::IdentForm(IdentFormContext context, QWidget* parent)
     setCommands(ctx_.commands);
     Q_ASSERT(ctx_.run && ctx_.dialogs && ctx_.clock && ctx_.processes);
     setObjectName(QStringLiteral("IdentForm"));
+    common::gui::useKeyboardRules();
     setWindowTitle(kProgramName);
     setWindowIcon(programIcon());
 

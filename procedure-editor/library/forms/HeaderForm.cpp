@@ -3,6 +3,7 @@
 #include "common/files/FileLayer.h"
 #include "common/gui/Background.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/schema/UncertaintySelection.h"
@@ -335,6 +336,7 @@ void HeaderForm::buildMainFace() {
     exitBut_->setEnabled(!session_.creating());
     auto* okBut = button(face_, QStringLiteral("OKBUT"), QStringLiteral("&Next"));
     okBut->setDefault(true);
+    common::gui::useDialogKeys(this, exitBut_);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {importBut, defBut, printBut, viewBut})
         buttons->addWidget(b);

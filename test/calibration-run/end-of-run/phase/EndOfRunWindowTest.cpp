@@ -293,3 +293,19 @@ TEST_F(EndOfRunWindow, AbortChoices) {
 }
 
 } // namespace
+
+// The heads stand over the list's narrow columns in any font the desktop gives: each shows
+// its words whole (" % Spec" and "Uncert." over six characters).
+TEST_F(EndOfRunWindow, TheReviewsHeadsShowTheirWordsWhole) {
+    run.TestSection = 3; // every head shows
+    phase().ShowReview();
+    flush();
+    EndForm* review = phase().screens().endForm();
+    ASSERT_NE(review, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        auto* head = child<QLabel>(review, QStringLiteral("HeadPanel_%1").arg(i).toLatin1().constData());
+        SCOPED_TRACE(head->text().toStdString());
+        EXPECT_TRUE(head->isVisible());
+        EXPECT_LE(QFontMetrics(head->font()).horizontalAdvance(head->text()), head->contentsRect().width());
+    }
+}

@@ -49,6 +49,20 @@ protected:
         box->setText(reading);
     }
     const ResultRow& row(int r) { return run.RunResults.row(r); }
+    // The multimeter's tests typed, each within its tolerance, and its optional section
+    // declined: the walk reaches the review.
+    void walkMultimeterToTheReview() {
+        const std::pair<const char*, const char*> readings[] = {
+            {"Test 2 : DCV 1V", "1.0005"}, {"Test 3 : DCV 10V", "10.01"}, {"Test 6 : ACV 1V 1kHz", "1.001"}};
+        for (const auto& [test, reading] : readings) {
+            ASSERT_NE(screen(), nullptr) << test;
+            EXPECT_EQ(title(), test);
+            type(reading);
+            if (QLatin1String(test).startsWith(QLatin1String("Test 6")))
+                dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
+            click(screen(), "EntBut");
+        }
+    }
     QStringList recoveryLines() {
         const auto bytes =
             common::files::readAll(runval::RecoveryFilePath(run.Paths.DataPath, run.Unit.CurInstId));
@@ -181,16 +195,7 @@ TEST_F(DemoRunTest, TheOutOfSpecificationQuestionOffersWhatItSaysAndDefaultsToRe
 TEST_F(DemoRunTest, FromTheStartScreenToASavedCertificate) {
     recordEnd = false;
     startRun("P0000001", "1");
-    const std::pair<const char*, const char*> readings[] = {
-        {"Test 2 : DCV 1V", "1.0005"}, {"Test 3 : DCV 10V", "10.01"}, {"Test 6 : ACV 1V 1kHz", "1.001"}};
-    for (const auto& [test, reading] : readings) {
-        ASSERT_NE(screen(), nullptr) << test;
-        EXPECT_EQ(title(), test);
-        type(reading);
-        if (QLatin1String(test).startsWith(QLatin1String("Test 6")))
-            dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
-        click(screen(), "EntBut");
-    }
+    walkMultimeterToTheReview();
     EXPECT_EQ(screen(), nullptr);
 
     runval::EndOfRunPhase& end = *host->endOfRun();
@@ -222,6 +227,33 @@ TEST_F(DemoRunTest, FromTheStartScreenToASavedCertificate) {
                   .toString(),
               "1.0005V");
     EXPECT_TRUE(run.ProcName.isEmpty()) << "the run is over";
+}
+
+// In the review a test is chosen for a repeat with the keys as with a click: the arrows to its
+// line, then Enter or Space; the walk goes on from it back to the review.
+TEST_F(DemoRunTest, TheReviewsTestIsChosenForARepeatWithEnterOrSpace) {
+    recordEnd = false;
+    startRun("P0000001", "1");
+    walkMultimeterToTheReview();
+    runval::EndOfRunPhase& end = *host->endOfRun();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(QTest::toString(QKeySequence(key)));
+        ASSERT_NE(end.screens().endForm(), nullptr);
+        auto* lines = child<QListWidget>(end.screens().endForm(), "TestList");
+        lines->setFocus(Qt::TabFocusReason);
+        while (lines->currentRow() < 5)
+            QTest::keyClick(lines, Qt::Key_Down);
+        while (lines->currentRow() > 5)
+            QTest::keyClick(lines, Qt::Key_Up);
+        QTest::keyClick(lines, key);
+        flush();
+        ASSERT_NE(screen(), nullptr) << "the test chosen is run again";
+        EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");
+        type("1.002");
+        dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
+        click(screen(), "EntBut");
+        EXPECT_EQ(row(6)[ResultRow::Result_Value_B], "1.0020V");
+    }
 }
 
 // The judged reading travels with the step: a jump through the list stores the open
