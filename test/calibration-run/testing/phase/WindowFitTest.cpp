@@ -63,8 +63,7 @@ TEST_F(WindowFitRunval, AMultimeterRunFromItsSetUpToItsCertificateNumber) {
                 {"Res 100R", "100.05"},
                 {"Res 10kR", "10.002"}});
     runval::EndOfRunPhase& end = *host->endOfRun();
-    // The review's headings are judged with the review's own mend.
-    testsupport::savePicture(end.screens().endForm(), QStringLiteral("runval review"));
+    check(QStringLiteral("the review"), end.screens().endForm());
     click(end.screens().endForm(), "OKBut");
     check(QStringLiteral("the comments"), end.screens().saveForm());
     click(end.screens().saveForm(), "OKBut");
