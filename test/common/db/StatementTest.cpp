@@ -164,8 +164,9 @@ TEST_F(DbTest, RowTextsReadTogetherAreTheTextsReadOneByOne) {
         for (size_t k = 0; k < columns.size(); ++k) {
             SCOPED_TRACE(columns[k]);
             EXPECT_EQ(texts[k], st.optionalText(columns[k]));
-            if (texts[k])
+            if (texts[k]) {
                 EXPECT_EQ(texts[k]->utf16()[texts[k]->size()], 0); // ends in a zero, as QString data does
+            }
         }
     }
     EXPECT_EQ(rows, 2);
