@@ -3,6 +3,7 @@
 #include "common/helpers/SharedHelpers.h"
 #include "common/services/ErrorPolicy.h"
 #include "procedure-editor/editor/core/EditorControls.h"
+#include "procedure-editor/editor/core/TestEditorRules.h"
 #include "procedure-editor/editor/forms/EditorChecks.h"
 #include "procedure-editor/editor/forms/EditorHost.h"
 #include "procedure-editor/editor/forms/EditorWidgets.h"
@@ -138,6 +139,11 @@ void EditorMoves::loadTest(int number) {
 
 void EditorMoves::showTest() {
     host_.ShowTest();
+    // After a move the keyboard is in the first field of the test shown: the panels were
+    // hidden while the move waited for the timer, which took the focus away from them.
+    host_.Widgets().focusFirst(
+        QString::fromLatin1(kTabPanels[static_cast<size_t>(host_.Rules().activeTab())]),
+        QStringLiteral("TestTypeList"));
 }
 
 void EditorMoves::selectTestTab() {

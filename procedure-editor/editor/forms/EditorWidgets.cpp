@@ -705,6 +705,22 @@ void EditorWidgets::apply(const std::vector<ScreenChange>& changes,
     }
 }
 
+void EditorWidgets::focusFirst(const QString& panel, const QString& fallback) {
+    QWidget* area = widget(panel);
+    if (area && area->isVisibleTo(&window_)) {
+        for (QWidget* w = area->nextInFocusChain(); w != area && area->isAncestorOf(w);
+             w = w->nextInFocusChain()) {
+            if (w->isVisibleTo(&window_) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+                !w->focusProxy()) {
+                w->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    }
+    if (QWidget* w = widget(fallback))
+        w->setFocus(Qt::TabFocusReason);
+}
+
 void EditorWidgets::trim(const QString& name) {
     QWidget* w = widget(name);
     auto* edit = qobject_cast<QLineEdit*>(w);

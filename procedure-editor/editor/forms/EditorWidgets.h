@@ -65,6 +65,9 @@ public:
                const std::function<void(const ScreenChange&)>& other);
     // The typed text of a box without its blanks at either end, the cursor kept in place.
     void trim(const QString& name);
+    // The focus to the first control of `panel` that the keyboard reaches (in tab order), or,
+    // when the panel is hidden or shows none, to `fallback`.
+    void focusFirst(const QString& panel, const QString& fallback);
 
     // The mouse-over outline of the command buttons: one button at a time.
     void ClearButOutLines();
