@@ -206,6 +206,9 @@ LoadOutcome EditMainForm::LoadProcedure() {
     fields_->TestShown();
     rules_.setShowingRecord(false);
     navigation_->Loaded();
+    // The keyboard starts in the first field of test 1.
+    widgets_->focusFirst(QString::fromLatin1(kTabPanels[static_cast<size_t>(rules_.activeTab())]),
+                         QStringLiteral("TestTypeList"));
     return outcome;
 }
 
