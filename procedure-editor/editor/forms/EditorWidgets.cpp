@@ -3,6 +3,7 @@
 #include "procedure-editor/editor/core/EditorControls.h"
 #include "procedure-editor/editor/core/TestLayouts.h"
 #include "procedure-editor/editor/forms/TestListPanel.h"
+#include "procedure-editor/library/forms/FormControls.h"
 
 #include <algorithm>
 #include <QCheckBox>
@@ -46,61 +47,37 @@ struct Option {
     const char* caption;
 };
 
-template <class W> W* named(W* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
+// The box of a bound control takes its field's width.
+QLineEdit* box(FormControls& c, QWidget* parent, const QString& name) {
+    const BoundControl* bound = boundControl(name);
+    return c.edit(parent, name, bound ? bound->length : 0);
 }
 
-QLabel* label(QWidget* parent, const QString& name, const QString& text) {
-    return named(new QLabel(text, parent), name);
-}
-
-QLineEdit* box(QWidget* parent, const QString& name) {
-    auto* b = named(new QLineEdit(parent), name);
-    if (const BoundControl* bound = boundControl(name); bound && bound->length > 0)
-        b->setMaxLength(bound->length);
-    return b;
-}
-
-QComboBox* combo(QWidget* parent, const QString& name, bool editable = true) {
-    auto* c = named(new QComboBox(parent), name);
-    c->setEditable(editable);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
-QCheckBox* check(QWidget* parent, const char* name, const char* caption) {
-    return named(new QCheckBox(QString::fromLatin1(caption), parent), QString::fromLatin1(name));
-}
-
-template <std::size_t N> void options(QWidget* parent, QBoxLayout* row, const Option (&group)[N]) {
+template <std::size_t N>
+void options(FormControls& c, QWidget* parent, QBoxLayout* row, const Option (&group)[N]) {
     for (const Option& o : group)
-        row->addWidget(
-            named(new QRadioButton(QString::fromLatin1(o.caption), parent), QString::fromLatin1(o.name)));
+        row->addWidget(c.option(parent, QString::fromLatin1(o.name), QString::fromLatin1(o.caption)));
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    return named(new QPushButton(caption, parent), name);
-}
-
-QToolButton* tool(QWidget* parent, const char* name, const QString& text) {
-    auto* t = named(new QToolButton(parent), QString::fromLatin1(name));
+QToolButton* tool(FormControls& c, QWidget* parent, const char* name, const QString& text) {
+    auto* t = c.add(new QToolButton(parent), QString::fromLatin1(name));
     t->setText(text);
     return t;
 }
 
 // Captioned boxes, one a row of `grid` from `row`: the caption's name is the box's with "_Lab".
-void boxRows(QWidget* parent, QGridLayout* grid, int row, std::initializer_list<BoxRow> rows) {
+void boxRows(FormControls& c, QWidget* parent, QGridLayout* grid, int row,
+             std::initializer_list<BoxRow> rows) {
     for (const BoxRow& r : rows) {
-        grid->addWidget(named(new QLabel(QString::fromLatin1(r.caption), parent),
-                              QString::fromLatin1(r.name) + QStringLiteral("_Lab")),
+        grid->addWidget(c.label(parent, QString::fromLatin1(r.name) + QStringLiteral("_Lab"),
+                                QString::fromLatin1(r.caption)),
                         row, 0);
-        grid->addWidget(box(parent, QString::fromLatin1(r.name)), row++, 1);
+        grid->addWidget(box(c, parent, QString::fromLatin1(r.name)), row++, 1);
     }
 }
 
-QWidget* panel(QWidget* parent, const char* name, QGridLayout*& grid) {
-    auto* p = named(new QWidget(parent), QString::fromLatin1(name));
+QWidget* panel(FormControls& c, QWidget* parent, const char* name, QGridLayout*& grid) {
+    auto* p = c.add(new QWidget(parent), QString::fromLatin1(name));
     grid = new QGridLayout(p);
     grid->setContentsMargins(0, 0, 0, 0);
     return p;
@@ -108,124 +85,124 @@ QWidget* panel(QWidget* parent, const char* name, QGridLayout*& grid) {
 
 // ---- the panels ----
 
-QWidget* testData(QWidget* window) {
+QWidget* testData(FormControls& c, QWidget* window) {
     QGridLayout* g = nullptr;
-    QWidget* p = panel(window, "MULPANEL", g);
+    QWidget* p = panel(c, window, "MULPANEL", g);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     int row = 0;
-    g->addWidget(label(p, "TitleLab", QStringLiteral("Test Title")), row, 0);
-    g->addWidget(box(p, QStringLiteral("TITLTEXT")), row, 1);
-    g->addWidget(label(p, "ValueLab", QStringLiteral("Test Value")), row, 2);
-    g->addWidget(combo(p, "TVALTEXT"), row, 3);
+    g->addWidget(c.label(p, "TitleLab", QStringLiteral("Test Title")), row, 0);
+    g->addWidget(box(c, p, QStringLiteral("TITLTEXT")), row, 1);
+    g->addWidget(c.label(p, "ValueLab", QStringLiteral("Test Value")), row, 2);
+    g->addWidget(c.combo(p, "TVALTEXT"), row, 3);
     // The symbols button beside the test value.
-    auto* symbols = tool(p, "SymBut", QString(QChar(0x03A9)));
+    auto* symbols = tool(c, p, "SymBut", QString(QChar(0x03A9)));
     symbols->setToolTip(QStringLiteral("Click to select a symbol not available on the keyboard"));
     g->addWidget(symbols, row, 4);
     ++row;
     for (int i = 0; i < 2; ++i) {
-        g->addWidget(label(p, QStringLiteral("DPTEXTLAB_%1").arg(i),
-                           i == 0 ? QStringLiteral("Decimal Places") : QStringLiteral("Reading DP")),
+        g->addWidget(c.label(p, QStringLiteral("DPTEXTLAB_%1").arg(i),
+                             i == 0 ? QStringLiteral("Decimal Places") : QStringLiteral("Reading DP")),
                      row, i * 2);
-        g->addWidget(combo(p, QStringLiteral("DPText_%1").arg(i)), row, i * 2 + 1);
+        g->addWidget(c.combo(p, QStringLiteral("DPText_%1").arg(i)), row, i * 2 + 1);
     }
     ++row;
-    g->addWidget(label(p, "DMMLAB", QStringLiteral("DMM Range")), row, 0);
-    g->addWidget(combo(p, "DMMRNGLIST"), row, 1);
-    auto* voltage = combo(p, "VoltageList");
+    g->addWidget(c.label(p, "DMMLAB", QStringLiteral("DMM Range")), row, 0);
+    g->addWidget(c.combo(p, "DMMRNGLIST"), row, 1);
+    auto* voltage = c.combo(p, "VoltageList");
     voltage->addItems({QStringLiteral("110"), QStringLiteral("230"), QStringLiteral("240")});
     voltage->hide();
     g->addWidget(voltage, row, 1);
-    g->addWidget(label(p, "FREQLAB", QStringLiteral("Frequency")), row, 2);
-    g->addWidget(box(p, QStringLiteral("FREQTEXT")), row, 3);
+    g->addWidget(c.label(p, "FREQLAB", QStringLiteral("Frequency")), row, 2);
+    g->addWidget(box(c, p, QStringLiteral("FREQTEXT")), row, 3);
     ++row;
-    g->addWidget(label(p, "COUNTLAB", QStringLiteral("+ Counts")), row, 0);
-    g->addWidget(box(p, QStringLiteral("COUNTEXT")), row, 1);
-    g->addWidget(label(p, "POSSYM_3", QStringLiteral("Total Accuracy +")), row, 2);
-    g->addWidget(box(p, QStringLiteral("TotAccText")), row, 3);
+    g->addWidget(c.label(p, "COUNTLAB", QStringLiteral("+ Counts")), row, 0);
+    g->addWidget(box(c, p, QStringLiteral("COUNTEXT")), row, 1);
+    g->addWidget(c.label(p, "POSSYM_3", QStringLiteral("Total Accuracy +")), row, 2);
+    g->addWidget(box(c, p, QStringLiteral("TotAccText")), row, 3);
     ++row;
-    g->addWidget(label(p, "UNCERLAB", QStringLiteral("Uncertainty")), row, 0);
-    g->addWidget(box(p, QStringLiteral("UNCERTEXT")), row, 1);
-    g->addWidget(label(p, "THERMOLAB", QStringLiteral("Thermocouple Type")), row, 2);
-    g->addWidget(combo(p, "THERMOLIST"), row, 3);
+    g->addWidget(c.label(p, "UNCERLAB", QStringLiteral("Uncertainty")), row, 0);
+    g->addWidget(box(c, p, QStringLiteral("UNCERTEXT")), row, 1);
+    g->addWidget(c.label(p, "THERMOLAB", QStringLiteral("Thermocouple Type")), row, 2);
+    g->addWidget(c.combo(p, "THERMOLIST"), row, 3);
     ++row;
 
     // Checks and the result-input options.
     auto* checks = new QHBoxLayout;
-    checks->addWidget(check(p, "DualChk", "Enable Dual Units"));
-    checks->addWidget(check(p, "FourWireChk", "4-Wire"));
-    checks->addWidget(check(p, "PeakChk", "Peak"));
+    checks->addWidget(c.check(p, "DualChk", "Enable Dual Units"));
+    checks->addWidget(c.check(p, "FourWireChk", "4-Wire"));
+    checks->addWidget(c.check(p, "PeakChk", "Peak"));
     g->addLayout(checks, row++, 0, 1, 4);
-    auto* inputs = named(new QGroupBox(QStringLiteral("Result Input"), p), QStringLiteral("InputFrame"));
+    auto* inputs = c.add(new QGroupBox(QStringLiteral("Result Input"), p), QStringLiteral("InputFrame"));
     const Option inputOptions[] = {{kInputOptions[0], "Keyboard (manual)"},
                                    {kInputOptions[1], "Keyboard (deviate)"},
                                    {kInputOptions[2], "Deviate Calibrator"},
                                    {kInputOptions[3], "GPIB / RS232"}};
-    options(inputs, new QHBoxLayout(inputs), inputOptions);
+    options(c, inputs, new QHBoxLayout(inputs), inputOptions);
     g->addWidget(inputs, row++, 0, 1, 4);
 
     // The question area of pass/fail tests.
-    auto* question = named(new QWidget(p), QStringLiteral("PASSPIC"));
+    auto* question = c.add(new QWidget(p), QStringLiteral("PASSPIC"));
     auto* ql = new QHBoxLayout(question);
     ql->setContentsMargins(0, 0, 0, 0);
-    ql->addWidget(label(question, "QuestionLab", QStringLiteral("Question")));
-    ql->addWidget(box(question, QStringLiteral("QUESTEXT")), 1);
-    ql->addWidget(label(question, "ResultLab", QStringLiteral("Result")));
+    ql->addWidget(c.label(question, "QuestionLab", QStringLiteral("Question")));
+    ql->addWidget(box(c, question, QStringLiteral("QUESTEXT")), 1);
+    ql->addWidget(c.label(question, "ResultLab", QStringLiteral("Result")));
     const Option answers[] = {{kPassAnswers[0], "Yes"}, {kPassAnswers[1], "No"}, {kPassAnswers[2], "Pass"}};
-    options(question, ql, answers);
+    options(c, question, ql, answers);
     g->addWidget(question, row++, 0, 1, 4);
 
     // The oscilloscope row.
-    auto* scope = named(new QWidget(p), QStringLiteral("SCOPIC"));
+    auto* scope = c.add(new QWidget(p), QStringLiteral("SCOPIC"));
     auto* sl = new QHBoxLayout(scope);
     sl->setContentsMargins(0, 0, 0, 0);
-    sl->addWidget(label(scope, "WaveLab", QStringLiteral("Waveform")));
-    sl->addWidget(combo(scope, "WAVELIST", false));
-    sl->addWidget(label(scope, "AmpFreqLab", QStringLiteral("Frequency")));
-    sl->addWidget(combo(scope, "AMPFREQLIST"));
-    sl->addWidget(label(scope, "GratLab", QStringLiteral("Graticules")));
-    sl->addWidget(combo(scope, "GRATLIST"));
+    sl->addWidget(c.label(scope, "WaveLab", QStringLiteral("Waveform")));
+    sl->addWidget(c.combo(scope, "WAVELIST", false));
+    sl->addWidget(c.label(scope, "AmpFreqLab", QStringLiteral("Frequency")));
+    sl->addWidget(c.combo(scope, "AMPFREQLIST"));
+    sl->addWidget(c.label(scope, "GratLab", QStringLiteral("Graticules")));
+    sl->addWidget(c.combo(scope, "GRATLIST"));
     g->addWidget(scope, row++, 0, 1, 4);
 
     // The accuracy panel.
-    auto* accuracy = named(new QWidget(p), QStringLiteral("ACCPANEL"));
+    auto* accuracy = c.add(new QWidget(p), QStringLiteral("ACCPANEL"));
     auto* al = new QGridLayout(accuracy);
     al->setContentsMargins(0, 0, 0, 0);
-    al->addWidget(label(accuracy, "InstRangeLab", QStringLiteral("Instrument Range")), 0, 0);
-    al->addWidget(combo(accuracy, "INSTRNGLIST"), 0, 1);
-    auto* perReading = named(new QWidget(accuracy), QStringLiteral("PERVALGROUP"));
+    al->addWidget(c.label(accuracy, "InstRangeLab", QStringLiteral("Instrument Range")), 0, 0);
+    al->addWidget(c.combo(accuracy, "INSTRNGLIST"), 0, 1);
+    auto* perReading = c.add(new QWidget(accuracy), QStringLiteral("PERVALGROUP"));
     auto* prl = new QHBoxLayout(perReading);
     prl->setContentsMargins(0, 0, 0, 0);
-    prl->addWidget(label(perReading, "TOLLAB", QStringLiteral("Accuracy (+)")));
-    prl->addWidget(box(perReading, QStringLiteral("PERVALTEXT")));
-    prl->addWidget(label(perReading, "PERVALPERLAB", QStringLiteral("%")));
-    prl->addWidget(label(perReading, "PERVALINDLAB", QStringLiteral("% Of Reading")));
+    prl->addWidget(c.label(perReading, "TOLLAB", QStringLiteral("Accuracy (+)")));
+    prl->addWidget(box(c, perReading, QStringLiteral("PERVALTEXT")));
+    prl->addWidget(c.label(perReading, "PERVALPERLAB", QStringLiteral("%")));
+    prl->addWidget(c.label(perReading, "PERVALINDLAB", QStringLiteral("% Of Reading")));
     al->addWidget(perReading, 0, 2, 1, 2);
-    al->addWidget(label(accuracy, "PerFsLab", QStringLiteral("% Of Range")), 1, 0);
-    al->addWidget(box(accuracy, QStringLiteral("PERFSTEXT")), 1, 1);
-    al->addWidget(label(accuracy, "ZeroLab", QStringLiteral("Zero")), 1, 2);
-    al->addWidget(box(accuracy, QStringLiteral("INSTZEROTEXT")), 1, 3);
-    al->addWidget(label(accuracy, "NegAccLab", QStringLiteral("Accuracy (-)")), 2, 0);
-    al->addWidget(box(accuracy, QStringLiteral("NegAccText")), 2, 1);
-    auto* current = label(accuracy, "PCLab", QString());
+    al->addWidget(c.label(accuracy, "PerFsLab", QStringLiteral("% Of Range")), 1, 0);
+    al->addWidget(box(c, accuracy, QStringLiteral("PERFSTEXT")), 1, 1);
+    al->addWidget(c.label(accuracy, "ZeroLab", QStringLiteral("Zero")), 1, 2);
+    al->addWidget(box(c, accuracy, QStringLiteral("INSTZEROTEXT")), 1, 3);
+    al->addWidget(c.label(accuracy, "NegAccLab", QStringLiteral("Accuracy (-)")), 2, 0);
+    al->addWidget(box(c, accuracy, QStringLiteral("NegAccText")), 2, 1);
+    auto* current = c.label(accuracy, "PCLab", QString());
     current->hide();
     al->addWidget(current, 2, 2);
-    auto* readback = combo(accuracy, "ReadInstCombo", false);
+    auto* readback = c.combo(accuracy, "ReadInstCombo", false);
     readback->hide();
     al->addWidget(readback, 2, 3);
     g->addWidget(accuracy, row++, 0, 1, 4);
     return p;
 }
 
-QWidget* prompts(QWidget* window) {
+QWidget* prompts(FormControls& c, QWidget* window) {
     QGridLayout* g = nullptr;
-    QWidget* p = panel(window, "PROMPANEL", g);
-    auto* helpScreen = named(new QGroupBox(QStringLiteral("Show Help Screen Before Test"), p),
+    QWidget* p = panel(c, window, "PROMPANEL", g);
+    auto* helpScreen = c.add(new QGroupBox(QStringLiteral("Show Help Screen Before Test"), p),
                              QStringLiteral("BefPromFrame"));
     const Option yesNo[] = {{"BefPromYesOpt", "Yes"}, {"BefPromNoOpt", "No"}};
-    options(helpScreen, new QHBoxLayout(helpScreen), yesNo);
+    options(c, helpScreen, new QHBoxLayout(helpScreen), yesNo);
     g->addWidget(helpScreen, 0, 0, 1, 2);
-    boxRows(p, g, 1,
+    boxRows(c, p, g, 1,
             {{"BEFSCANTEXT", "Before Test File"},
              {"BEFPROMTEXT", "Before Test Prompt"},
              {"CALSCANTEXT", "Calibration File"},
@@ -240,9 +217,9 @@ QWidget* prompts(QWidget* window) {
     } files[] = {{1, "BefBrowse", "BefEdit", "BefVFBut"}, {3, "CalBrowse", "CalEdit", "CalVFBut"}};
     for (const auto& f : files) {
         auto* row = new QHBoxLayout;
-        row->addWidget(button(p, f.browse, QStringLiteral("Image / Video")));
-        row->addWidget(button(p, f.edit, QStringLiteral("&Text File")));
-        row->addWidget(button(p, f.folder, QStringLiteral("&View Folder")));
+        row->addWidget(c.button(p, f.browse, QStringLiteral("Image / Video")));
+        row->addWidget(c.button(p, f.edit, QStringLiteral("&Text File")));
+        row->addWidget(c.button(p, f.folder, QStringLiteral("&View Folder")));
         row->itemAt(2)->widget()->setToolTip(QStringLiteral("Display prompt files folder"));
         g->addLayout(row, f.row, 2);
     }
@@ -250,25 +227,25 @@ QWidget* prompts(QWidget* window) {
 }
 
 // A list with its "Link to >" caption before it and its "AUTO" mark after it.
-QHBoxLayout* linkedList(QWidget* p, const char* link, const char* list, const char* mark) {
+QHBoxLayout* linkedList(FormControls& c, QWidget* p, const char* link, const char* list, const char* mark) {
     auto* row = new QHBoxLayout;
-    row->addWidget(label(p, link, QStringLiteral("Link to >")));
-    row->addWidget(combo(p, list), 1);
-    auto* autoMark = label(p, mark, QStringLiteral("AUTO"));
+    row->addWidget(c.label(p, link, QStringLiteral("Link to >")));
+    row->addWidget(c.combo(p, list), 1);
+    auto* autoMark = c.label(p, mark, QStringLiteral("AUTO"));
     autoMark->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192);"));
     autoMark->hide();
     row->addWidget(autoMark);
     return row;
 }
 
-QWidget* instruments(QWidget* window) {
+QWidget* instruments(FormControls& c, QWidget* window) {
     QGridLayout* g = nullptr;
-    QWidget* p = panel(window, "INTPANEL", g);
-    g->addWidget(label(p, "RefInstLab", QStringLiteral("Reference Instrument")), 0, 0);
+    QWidget* p = panel(c, window, "INTPANEL", g);
+    g->addWidget(c.label(p, "RefInstLab", QStringLiteral("Reference Instrument")), 0, 0);
     auto* standard = new QHBoxLayout;
     const Option standards[] = {{"IEEEDEF", "&Default"}, {"IEEECUST", "&Custom"}};
-    options(p, standard, standards);
-    standard->addWidget(combo(p, "IEEECustList", false), 1);
+    options(c, p, standard, standards);
+    standard->addWidget(c.combo(p, "IEEECustList", false), 1);
     // Default and Custom stay side by side while the list of standards is hidden.
     standard->addStretch(0);
     g->addLayout(standard, 0, 1, 1, 3);
@@ -278,34 +255,34 @@ QWidget* instruments(QWidget* window) {
         const QString caption = i < 8    ? QString()
                                 : i == 8 ? QStringLiteral("Unit Under Test")
                                          : QStringLiteral("Default System Multimeter");
-        g->addWidget(named(new QLabel(caption, p), QStringLiteral("GPIBLab_%1").arg(i)), row, column);
-        g->addWidget(box(p, QStringLiteral("IEEE%1TEXT").arg(i + 1)), row, column + 1);
+        g->addWidget(c.add(new QLabel(caption, p), QStringLiteral("GPIBLab_%1").arg(i)), row, column);
+        g->addWidget(box(c, p, QStringLiteral("IEEE%1TEXT").arg(i + 1)), row, column + 1);
     }
     for (int i = 0; i < 2; ++i) {
-        g->addWidget(named(new QLabel(p), QStringLiteral("RS232%1LAB").arg(i + 1)), 6, i * 2);
-        g->addWidget(box(p, QStringLiteral("RS232%1TEXT").arg(i + 1)), 6, i * 2 + 1);
+        g->addWidget(c.add(new QLabel(p), QStringLiteral("RS232%1LAB").arg(i + 1)), 6, i * 2);
+        g->addWidget(box(c, p, QStringLiteral("RS232%1TEXT").arg(i + 1)), 6, i * 2 + 1);
     }
-    g->addWidget(label(p, "CalComLab", QStringLiteral("Calibrator")), 7, 0);
-    g->addWidget(box(p, QStringLiteral("CALCOMTEXT")), 7, 1);
+    g->addWidget(c.label(p, "CalComLab", QStringLiteral("Calibrator")), 7, 0);
+    g->addWidget(box(c, p, QStringLiteral("CALCOMTEXT")), 7, 1);
     const std::pair<const char*, const char*> commandBoxes[] = {{"PreComLab", "PreComText"},
                                                                 {"PostComLab", "PostComText"}};
     for (int i = 0; i < 2; ++i) {
-        auto* commands = named(new QPlainTextEdit(p), QString::fromLatin1(commandBoxes[i].second));
+        auto* commands = c.add(new QPlainTextEdit(p), QString::fromLatin1(commandBoxes[i].second));
         commands->setFixedHeight(40);
-        g->addWidget(label(p, QString::fromLatin1(commandBoxes[i].first),
-                           QString::fromLatin1(i == 0 ? "Pre-Test" : "Post-Test")),
+        g->addWidget(c.label(p, QString::fromLatin1(commandBoxes[i].first),
+                             QString::fromLatin1(i == 0 ? "Pre-Test" : "Post-Test")),
                      8, i * 2);
         g->addWidget(commands, 8, i * 2 + 1);
     }
-    g->addWidget(label(p, "LabProcLab", QStringLiteral("Uncertainty Template")), 9, 0);
-    g->addLayout(linkedList(p, "Label27", "LabProcCombo", "LabProcPanel"), 9, 1);
-    g->addWidget(label(p, "TraceUncertLab", QStringLiteral("Uncertainty Line")), 9, 2);
-    g->addLayout(linkedList(p, "Label28", "TraceUncertLineCombo", "TraceUncertPanel"), 9, 3);
+    g->addWidget(c.label(p, "LabProcLab", QStringLiteral("Uncertainty Template")), 9, 0);
+    g->addLayout(linkedList(c, p, "Label27", "LabProcCombo", "LabProcPanel"), 9, 1);
+    g->addWidget(c.label(p, "TraceUncertLab", QStringLiteral("Uncertainty Line")), 9, 2);
+    g->addLayout(linkedList(c, p, "Label28", "TraceUncertLineCombo", "TraceUncertPanel"), 9, 3);
     auto* commands = new QHBoxLayout;
-    commands->addWidget(button(p, "CWinBut", QStringLiteral("Hide Command Windows")));
-    commands->addWidget(tool(p, "Image2", QStringLiteral("?")));
+    commands->addWidget(c.button(p, "CWinBut", QStringLiteral("Hide Command Windows")));
+    commands->addWidget(tool(c, p, "Image2", QStringLiteral("?")));
     auto* commandHelp =
-        label(p, "Label15", QStringLiteral("Click here for help on entering instrument commands"));
+        c.label(p, "Label15", QStringLiteral("Click here for help on entering instrument commands"));
     commandHelp->setCursor(Qt::PointingHandCursor);
     commandHelp->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192);"));
     commands->addWidget(commandHelp, 1);
@@ -313,46 +290,46 @@ QWidget* instruments(QWidget* window) {
     return p;
 }
 
-QWidget* advanced(QWidget* window) {
+QWidget* advanced(FormControls& c, QWidget* window) {
     QGridLayout* g = nullptr;
-    QWidget* p = panel(window, "ADVPANEL", g);
-    auto* autostep = named(new QGroupBox(QStringLiteral("Autostep"), p), QStringLiteral("POPFrame"));
+    QWidget* p = panel(c, window, "ADVPANEL", g);
+    auto* autostep = c.add(new QGroupBox(QStringLiteral("Autostep"), p), QStringLiteral("POPFrame"));
     auto* al = new QHBoxLayout(autostep);
     const Option onOff[] = {{"POPYesOpt", "ON"}, {"POPNoOpt", "OFF"}};
-    options(autostep, al, onOff);
-    auto* limit = combo(autostep, "POPLIMIT");
+    options(c, autostep, al, onOff);
+    auto* limit = c.combo(autostep, "POPLIMIT");
     limit->addItems(autostepLimits());
     al->addWidget(limit);
-    al->addWidget(label(autostep, "POPSECLAB", QStringLiteral("%")));
+    al->addWidget(c.label(autostep, "POPSECLAB", QStringLiteral("%")));
     g->addWidget(autostep, 0, 0);
 
     auto* stability =
-        named(new QGroupBox(QStringLiteral("Pre-Test Stabilty"), p), QStringLiteral("PreTestFrame"));
+        c.add(new QGroupBox(QStringLiteral("Pre-Test Stabilty"), p), QStringLiteral("PreTestFrame"));
     auto* sl = new QHBoxLayout(stability);
     const Option stabilities[] = {{kStabilityOptions[0], "None"},
                                   {kStabilityOptions[1], "Seconds"},
                                   {kStabilityOptions[2], "Auto Stability"},
                                   {kStabilityOptions[3], "% Difference"},
                                   {kStabilityOptions[4], "No. of Samples"}};
-    options(stability, sl, stabilities);
-    auto* number = named(new QLineEdit(stability), QStringLiteral("PreTestText"));
+    options(c, stability, sl, stabilities);
+    auto* number = c.add(new QLineEdit(stability), QStringLiteral("PreTestText"));
     number->setMaxLength(3);
     number->setFixedWidth(40);
     sl->addWidget(number);
     g->addWidget(stability, 1, 0);
 
     auto* fl = new QHBoxLayout;
-    fl->addWidget(label(p, "FormLab", QStringLiteral("Formula")));
-    fl->addWidget(box(p, QStringLiteral("FORMTEXT")), 1);
-    auto* delay = box(p, QStringLiteral("MEASDELTEXT"));
+    fl->addWidget(c.label(p, "FormLab", QStringLiteral("Formula")));
+    fl->addWidget(box(c, p, QStringLiteral("FORMTEXT")), 1);
+    auto* delay = box(c, p, QStringLiteral("MEASDELTEXT"));
     delay->setFixedWidth(40);
     delay->hide();
     fl->addWidget(delay);
     g->addLayout(fl, 2, 0);
     // The formula key beside the formula.
-    g->addWidget(tool(p, "Image1", QStringLiteral("?")), 2, 1, Qt::AlignLeft);
+    g->addWidget(tool(c, p, "Image1", QStringLiteral("?")), 2, 1, Qt::AlignLeft);
     auto* more = new QGridLayout;
-    boxRows(p, more, 0,
+    boxRows(c, p, more, 0,
             {{"Text2", "Min. No. of Samples"},
              {"Text3", "External Control Program"},
              {"Text1", "External Calculation Program"},
@@ -361,31 +338,31 @@ QWidget* advanced(QWidget* window) {
     return p;
 }
 
-QWidget* print(QWidget* window) {
+QWidget* print(FormControls& c, QWidget* window) {
     QGridLayout* g = nullptr;
-    QWidget* p = panel(window, "PRNPANEL", g);
-    g->addWidget(label(p, "PrintTypeLab", QStringLiteral("Print Type")), 0, 0);
-    g->addWidget(combo(p, "PrintTypeList", false), 0, 1);
-    g->addWidget(label(p, "COMCOMLAB", QStringLiteral("Comment or Title")), 1, 0);
-    g->addWidget(box(p, QStringLiteral("COMTITTEXT")), 1, 1);
-    g->addWidget(label(p, "ComTitLab_1", QStringLiteral("A Title Line is Printed in BOLD")), 2, 1);
-    g->addWidget(label(p, "ComTitLab_0", QStringLiteral("A Comment Line is Printed in BOLD and ITALIC")), 3,
+    QWidget* p = panel(c, window, "PRNPANEL", g);
+    g->addWidget(c.label(p, "PrintTypeLab", QStringLiteral("Print Type")), 0, 0);
+    g->addWidget(c.combo(p, "PrintTypeList", false), 0, 1);
+    g->addWidget(c.label(p, "COMCOMLAB", QStringLiteral("Comment or Title")), 1, 0);
+    g->addWidget(box(c, p, QStringLiteral("COMTITTEXT")), 1, 1);
+    g->addWidget(c.label(p, "ComTitLab_1", QStringLiteral("A Title Line is Printed in BOLD")), 2, 1);
+    g->addWidget(c.label(p, "ComTitLab_0", QStringLiteral("A Comment Line is Printed in BOLD and ITALIC")), 3,
                  1);
-    g->addWidget(check(p, "EditComCheck", "Edit &During Calibration"), 4, 1);
-    auto* printOptions = named(new QWidget(p), QStringLiteral("PrintOptions"));
+    g->addWidget(c.check(p, "EditComCheck", "Edit &During Calibration"), 4, 1);
+    auto* printOptions = c.add(new QWidget(p), QStringLiteral("PrintOptions"));
     const Option codes[] = {
         {kPrintOptions[0], "Always print test"}, {kPrintOptions[1], "Print test only if failed"},
         {kPrintOptions[2], "Do not print test"}, {kPrintOptions[3], "Comment line"},
         {kPrintOptions[4], "Title line"},        {kPrintOptions[5], "Print Blank Line"},
         {kPrintOptions[6], "Page break"}};
-    options(printOptions, new QHBoxLayout(printOptions), codes);
+    options(c, printOptions, new QHBoxLayout(printOptions), codes);
     // The options lie below the panel's visible part: the list is what the user sees.
     printOptions->hide();
     g->addWidget(printOptions, 5, 0, 1, 2);
     // The blank-line and page-break captions, translated with the others, which the print
     // list, the list lines and the copy buffer show.
-    g->addWidget(label(p, "BLLab", QStringLiteral("BLANK LINE")), 6, 0);
-    g->addWidget(label(p, "PBLab", QStringLiteral("PAGE BREAK")), 6, 1);
+    g->addWidget(c.label(p, "BLLab", QStringLiteral("BLANK LINE")), 6, 0);
+    g->addWidget(c.label(p, "PBLab", QStringLiteral("PAGE BREAK")), 6, 1);
     for (const char* hidden :
          {"BLLab", "PBLab", "COMCOMLAB", "COMTITTEXT", "ComTitLab_0", "ComTitLab_1", "EditComCheck"})
         p->findChild<QWidget*>(QString::fromLatin1(hidden))->hide();
@@ -395,6 +372,7 @@ QWidget* print(QWidget* window) {
 } // namespace
 
 EditorWidgets::EditorWidgets(QWidget& window) : QObject(&window), window_(window) {
+    FormControls c;
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(4);
@@ -406,8 +384,8 @@ EditorWidgets::EditorWidgets(QWidget& window) : QObject(&window), window_(window
     // The tab buttons.
     auto* tabRow = new QHBoxLayout;
     for (int i = 0; i < kTabCount; ++i) {
-        auto* tab = button(&window, kTabNames[static_cast<size_t>(i)],
-                           QString::fromLatin1(kTabCaptions[static_cast<size_t>(i)]));
+        auto* tab = c.button(&window, kTabNames[static_cast<size_t>(i)],
+                             QString::fromLatin1(kTabCaptions[static_cast<size_t>(i)]));
         tab->setFlat(true);
         tabRow->addWidget(tab);
     }
@@ -415,23 +393,23 @@ EditorWidgets::EditorWidgets(QWidget& window) : QObject(&window), window_(window
     layout->addLayout(tabRow);
 
     // Type and function.
-    auto* typeRow = named(new QWidget(&window), QStringLiteral("TESTPANEL"));
+    auto* typeRow = c.add(new QWidget(&window), QStringLiteral("TESTPANEL"));
     auto* tp = new QHBoxLayout(typeRow);
     tp->setContentsMargins(0, 0, 0, 0);
-    tp->addWidget(label(typeRow, "TestTypeLab", QStringLiteral("Test Type")));
-    tp->addWidget(combo(typeRow, "TestTypeList", false), 1);
-    tp->addWidget(label(typeRow, "TestFuncLab", QStringLiteral("Function")));
-    tp->addWidget(combo(typeRow, "TestFuncList", false), 1);
+    tp->addWidget(c.label(typeRow, "TestTypeLab", QStringLiteral("Test Type")));
+    tp->addWidget(c.combo(typeRow, "TestTypeList", false), 1);
+    tp->addWidget(c.label(typeRow, "TestFuncLab", QStringLiteral("Function")));
+    tp->addWidget(c.combo(typeRow, "TestFuncList", false), 1);
     layout->addWidget(typeRow);
 
     // The tab panels lie one over another; their area is as high as the highest panel, so
     // that the window keeps its size from tab to tab.
-    auto* panelArea = named(new QWidget(&window), QStringLiteral("PanelArea"));
+    auto* panelArea = c.add(new QWidget(&window), QStringLiteral("PanelArea"));
     auto* panels = new QGridLayout(panelArea);
     panels->setContentsMargins(0, 0, 0, 0);
     int highest = 0;
-    for (QWidget* p : {testData(panelArea), prompts(panelArea), instruments(panelArea), advanced(panelArea),
-                       print(panelArea)}) {
+    for (QWidget* p : {testData(c, panelArea), prompts(c, panelArea), instruments(c, panelArea),
+                       advanced(c, panelArea), print(c, panelArea)}) {
         panels->addWidget(p, 0, 0, Qt::AlignTop);
         highest = std::max(highest, p->sizeHint().height());
         p->hide();
@@ -442,7 +420,7 @@ EditorWidgets::EditorWidgets(QWidget& window) : QObject(&window), window_(window
     // The command buttons.
     auto* buttons = new QHBoxLayout;
     for (const auto& [name, caption] : kCommandCaptions) {
-        auto* b = button(&window, name, QString::fromLatin1(caption));
+        auto* b = c.button(&window, name, QString::fromLatin1(caption));
         b->setMouseTracking(true);
         commandButtons_.push_back(b);
         buttons->addWidget(b);
@@ -453,23 +431,23 @@ EditorWidgets::EditorWidgets(QWidget& window) : QObject(&window), window_(window
 
     // The foot: test number, help line with the check button, test type, the two boxes.
     auto* foot = new QHBoxLayout;
-    foot->addWidget(label(&window, "TestNumberCaption", QStringLiteral(" Test Number ")));
-    auto* number = label(&window, "TESTHEADLAB_0", QString());
+    foot->addWidget(c.label(&window, "TestNumberCaption", QStringLiteral(" Test Number ")));
+    auto* number = c.label(&window, "TESTHEADLAB_0", QString());
     number->setMinimumWidth(40);
     foot->addWidget(number);
-    auto* help = label(&window, "HelpPanel", QString());
+    auto* help = c.label(&window, "HelpPanel", QString());
     help->setFrameShape(QFrame::Panel);
     help->setFrameShadow(QFrame::Sunken);
     foot->addWidget(help, 1);
-    auto* validate = button(&window, "ValidateBut", QStringLiteral("C"));
+    auto* validate = c.button(&window, "ValidateBut", QStringLiteral("C"));
     validate->setFixedWidth(28);
     foot->addWidget(validate);
-    foot->addWidget(label(&window, "TestTypeCaption", QStringLiteral(" Test Type :")));
-    auto* typeName = label(&window, "TESTHEADLAB_1", QString());
+    foot->addWidget(c.label(&window, "TestTypeCaption", QStringLiteral(" Test Type :")));
+    auto* typeName = c.label(&window, "TESTHEADLAB_1", QString());
     typeName->setMinimumWidth(120);
     foot->addWidget(typeName);
-    foot->addWidget(check(&window, "AutoUnit", "Auto Units"));
-    auto* autoCheck = check(&window, "AutoCheck", "Auto Uncerts");
+    foot->addWidget(c.check(&window, "AutoUnit", "Auto Units"));
+    auto* autoCheck = c.check(&window, "AutoCheck", "Auto Uncerts");
     autoCheck->hide();
     foot->addWidget(autoCheck);
     layout->addLayout(foot);

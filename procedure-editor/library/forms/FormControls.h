@@ -23,7 +23,7 @@ public:
     // A text box; `maxLength` 0 takes the box's own limit.
     QLineEdit* edit(QWidget* parent, const QString& name, int maxLength = 0);
     // A list that takes no typed entry into its items; editable: the user may type a text.
-    QComboBox* combo(QWidget* parent, const QString& name, bool editable, int maxLength = 0);
+    QComboBox* combo(QWidget* parent, const QString& name, bool editable = true, int maxLength = 0);
     QCheckBox* check(QWidget* parent, const QString& name, const QString& text);
     QRadioButton* option(QWidget* parent, const QString& name, const QString& text);
     // Any other control, named and kept.
