@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QPushButton>
+#include <QTimer>
 
 namespace stenrow {
 
@@ -349,6 +350,16 @@ void SelProcForm::showEvent(QShowEvent* event) {
     if (state_.loaded)
         Activate();
     QWidget::showEvent(event);
+    if (!state_.shown) {
+        // Opened, the search is the main window's active window with the keyboard on Start
+        // Search (or in the list of results already shown); once the command that opened it
+        // (a menu's, whose bar gives the keyboard back when it closes) has ended.
+        state_.shown = true;
+        QTimer::singleShot(0, this, [this] {
+            bringForward(this, ResultsShown() ? static_cast<QWidget*>(ShownList())
+                                              : search_->controls().get(QStringLiteral("FINDBUT")));
+        });
+    }
 }
 
 } // namespace stenrow

@@ -94,6 +94,7 @@ private:
     struct State {
         bool closing = false;
         bool loaded = false;
+        bool shown = false; // shown once: the keyboard was put in it
     } state_;
 };
 
