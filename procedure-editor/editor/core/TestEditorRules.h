@@ -1,9 +1,11 @@
 #pragma once
-// The test editor's rules, without a window: given the test on screen and what the user did
-// (a list chosen, an option or box clicked, a text typed, a tab opened, a control focused),
-// what the window sets, shows, enables and marks, and what is written into the test. The
-// window hands each event of its controls to one of these routines with an EditorScreen over
-// its controls and applies the screen's changes afterwards; it decides nothing itself.
+// The test editor's rules, without a window (what a test shows and its type and function in
+// TestEditorRules.cpp, the options and tabs in TestEditorOptions.cpp, the field handlers, the
+// reference standard and the calculations in TestEditorFields.cpp): given the test on screen and what the
+// user did (a list chosen, an option or box clicked, a text typed, a tab opened, a control focused), what the
+// window sets, shows, enables and marks, and what is written into the test. The window hands each event of
+// its controls to one of these routines with an EditorScreen over its controls and applies the screen's
+// changes afterwards; it decides nothing itself.
 //
 // "While a test is shown" (ShowingRecord) the handlers that stand for the user's edits do
 // nothing, so that filling the controls is not taken for editing; layout steps run in both
@@ -123,6 +125,9 @@ public:
     void check4Wire(EditorScreen& s);
 
 private:
+    // Watts and VA: the tests whose current the calibrator must deliver.
+    static bool powerTest(const QString& function);
+    static const QString& checkHelpLine();
     QString field(BoundTest::Member member) const;
     void set(BoundTest::Member member, const QString& value);
     QString testType() const;
