@@ -12,6 +12,7 @@
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/RunFormulaContext.h"
 #include "common/gui/QtDialogService.h"
+#include "common/gui/WindowFit.h"
 #include "common/services/Clock.h"
 #include "common/services/ProcessService.h"
 #include "common/services/SoundService.h"
@@ -22,6 +23,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    common::gui::InstallWindowFitting();
     QApplication::setApplicationName(QStringLiteral("Runval"));
     // The main window ends the program itself after a confirmed quit.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -12,6 +12,7 @@
 #include "common/files/FileLayer.h"
 #include "common/gui/Background.h"
 #include "common/gui/Twips.h"
+#include "common/gui/WindowFit.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <QAction>
@@ -39,7 +40,7 @@ namespace {
 // Size of the search and list windows, in pixels of the twips they were designed in.
 constexpr int kChildWidth = 9400 / common::kTwipsPerPixel;
 constexpr int kChildHeight = 6100 / common::kTwipsPerPixel;
-constexpr int kChildRaise = 500 / common::kTwipsPerPixel;
+constexpr int kChildRaiseTwips = 500;
 constexpr int kToolbarIconSize = 32;
 
 // A toolbar picture: the style's standard icon, decoded from its compressed picture once per
@@ -55,10 +56,10 @@ QIcon toolbarIcon(const QStyle& style, QStyle::StandardPixmap which) {
 }
 
 // The search and list windows stand centred across the main window, a little above its middle.
-void placeChild(QMdiArea* area, QMdiSubWindow* child) {
-    child->resize(kChildWidth, kChildHeight);
-    child->move(std::max(0, (area->width() - kChildWidth) / 2),
-                std::max(0, (area->height() - kChildHeight) / 2 - kChildRaise));
+// They keep their designed size where the area has room for it, and are never smaller than
+// their contents ask.
+void placeChild(QMdiArea* /*area*/, QMdiSubWindow* child) {
+    common::gui::PlaceInArea(child, kChildRaiseTwips, QSize(kChildWidth, kChildHeight));
 }
 
 LanguageTable tableOf(const TolmereContext& ctx, const char* table) {
@@ -247,11 +248,12 @@ void MainForm::configureLabelPrinter() {
     form->setAttribute(Qt::WA_DeleteOnClose);
     connect(form, &QObject::destroyed, this, [this] { enableToolbar(); });
     form->Load();
-    form->adjustSize();
+    common::gui::FitToRoom(form);
     // Centred across the main window, 500 twips below its middle.
     const QRect frame = geometry();
     form->move(frame.center().x() - form->width() / 2,
                frame.center().y() + 500 / common::kTwipsPerPixel - form->height() / 2);
+    common::gui::KeepInRoom(form);
     form->show();
 }
 

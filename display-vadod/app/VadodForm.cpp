@@ -1,5 +1,6 @@
 #include "display-vadod/app/VadodForm.h"
 
+#include "common/gui/WindowFit.h"
 #include "display-vadod/app/PassForm.h"
 #include "display-vadod/app/ProgramInfo.h"
 
@@ -232,7 +233,7 @@ void VadodForm::fitTexts() {
         height = std::max(height, panel->layout()->totalHeightForWidth(panelWidth));
     for (QFrame* panel : panels_)
         panel->setMinimumHeight(height);
-    adjustSize();
+    common::gui::FitToRoom(this);
 }
 
 void VadodForm::keyPressEvent(QKeyEvent* event) {

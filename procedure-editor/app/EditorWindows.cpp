@@ -1,6 +1,6 @@
 #include "procedure-editor/app/EditorWindows.h"
 
-#include "common/gui/Twips.h"
+#include "common/gui/WindowFit.h"
 #include "procedure-editor/editor/forms/EditMainForm.h"
 #include "procedure-editor/editor/forms/EditorFieldWiring.h"
 #include "procedure-editor/legacy-import/core/LegacyImport.h"
@@ -29,13 +29,10 @@ namespace stenrow {
 
 namespace {
 
-// Sizes a fixed child window and centres it across the main window's area, 500 twips above
-// its middle.
-void placeAboveMiddle(QMdiArea* area, QMdiSubWindow* window) {
-    window->adjustSize();
-    window->move(
-        std::max(0, (area->viewport()->width() - window->width()) / 2),
-        std::max(0, (area->viewport()->height() - window->height()) / 2 - 500 / common::kTwipsPerPixel));
+// Sizes a fixed child window within the main window's area and centres it across the area,
+// 500 twips above its middle.
+void placeAboveMiddle(QMdiArea* /*area*/, QMdiSubWindow* window) {
+    common::gui::PlaceInArea(window, 500);
 }
 
 } // namespace
@@ -120,11 +117,7 @@ void EditorWindows::ShowWizard(Wizard wizard) {
         window->deleteLater();
     };
     page->Load();
-    window->adjustSize();
-    // Centred across the main window's area and 500 twips above its middle.
-    window->move(
-        std::max(0, (area->viewport()->width() - window->width()) / 2),
-        std::max(0, (area->viewport()->height() - window->height()) / 2 - 500 / common::kTwipsPerPixel));
+    placeAboveMiddle(area, window);
     window->show();
 }
 
@@ -170,11 +163,7 @@ void EditorWindows::OpenTestEditor(const TestEditorHandOver& handOver) {
     // closes at once or at the timer's next tick.
     if (form->LoadProcedure() != LoadOutcome::Loaded)
         return;
-    form->layout()->activate();
-    window->adjustSize();
-    window->move(
-        std::max(0, (area->viewport()->width() - window->width()) / 2),
-        std::max(0, (area->viewport()->height() - window->height()) / 2 - 500 / common::kTwipsPerPixel));
+    placeAboveMiddle(area, window);
     window->show();
 }
 

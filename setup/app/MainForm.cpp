@@ -1,5 +1,7 @@
 #include "setup/app/MainForm.h"
 
+#include "common/gui/WindowFit.h"
+
 #include "common/files/FileLayer.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/LoginForm.h"
@@ -399,8 +401,11 @@ void MainForm::ShowSettingsWindow(const QString& name, bool keepSysSet) {
     window->setObjectName(name);
     QMdiSubWindow* sub = mdi_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // Sized from its contents within the area, where the area places it.
+    common::gui::FitToRoom(sub);
     window->show();
     sub->show();
+    common::gui::KeepInRoom(sub);
     mdi_->setActiveSubWindow(sub);
 }
 

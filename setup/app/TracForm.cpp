@@ -1,5 +1,7 @@
 #include "setup/app/TracForm.h"
 
+#include "common/gui/WindowFit.h"
+
 #include "common/files/FileLayer.h"
 #include "common/gui/Background.h"
 #include "common/gui/CaptionApplier.h"
@@ -49,17 +51,19 @@ QFont registerFont() {
     return font;
 }
 
-// A heading over the list; its buddy makes "&&" show as one ampersand.
+// A heading over the list, in the window's font; its buddy makes "&&" show as one ampersand.
 QLabel* columnHeading(const char* name, const QString& caption, int columns, QWidget* list) {
     auto* label = new QLabel(caption, list->parentWidget());
     label->setObjectName(QString::fromLatin1(name));
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Raised);
-    label->setFont(registerFont());
     label->setTextFormat(Qt::PlainText);
     label->setBuddy(list);
+    // As wide as its column of the list's fixed-pitch characters; its caption, in the window's
+    // own font, fits inside with its frame whatever the fonts.
     if (columns > 0)
-        label->setFixedWidth(columns * QFontMetrics(registerFont()).horizontalAdvance(QLatin1Char('X')));
+        label->setFixedWidth(
+            QFontMetrics(registerFont()).horizontalAdvance(QString(columns, QLatin1Char('X'))));
     return label;
 }
 
@@ -423,11 +427,11 @@ void TracForm::CheckUncertFile() {
         QMdiSubWindow* sub =
             area->addSubWindow(editor, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(editor->size() +
-                    QSize(2 * sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth), 30));
-        sub->move(std::max(0, (area->width() - sub->width()) / 2),
-                  std::max(0, (area->height() - sub->height()) / 2 - 500 / common::kTwipsPerPixel));
         editor->Load();
+        // Its designed size where the area has room, never smaller than its contents ask.
+        common::gui::PlaceInArea(
+            sub, 500,
+            editor->size() + QSize(2 * sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth), 30));
         sub->show();
         area->setActiveSubWindow(sub);
     } else {

@@ -8,6 +8,8 @@
 #include "common/settings/SettingsFiles.h"
 #include "common/text/ControlChars.h"
 
+#include <optional>
+
 namespace runval {
 
 using common::db::DbError;
@@ -132,17 +134,20 @@ LookupOutcome ResDbase::FindInstrument(const QString& key, int mode) {
     run_.Unit.CurManufacturer.clear();
     matchLines_.clear();
     auto repo = results();
+    // The unit's row: read by its ID, or the one row its serial number found.
+    std::optional<InstrumentRead> found;
     if (mode == FindByCertificate || mode == FindByJob) {
         const auto id = mode == FindByCertificate ? repo.instIdByCertificate(key) : repo.instIdByJob(key);
         if (!id && !rowMissing(id.error()))
             throw id.error().toDbError();
         run_.Unit.CurInstId = id ? id.value() : QString();
     } else if (mode == FindBySerial) {
-        const auto rows = valueOrThrow(repo.instrumentsBySerial(key));
+        auto rows = valueOrThrow(repo.instrumentsBySerial(key));
         if (rows.empty()) {
             run_.Unit.CurInstId.clear();
         } else if (rows.size() == 1) {
             run_.Unit.CurInstId = text(rows.front().Inst_ID);
+            found.emplace(std::move(rows.front()));
         } else {
             for (const InstrumentRecord& r : rows)
                 matchLines_ << matchLine(text(r.Inst_ID), text(r.Manufacturer), text(r.Model_no),
@@ -151,7 +156,7 @@ LookupOutcome ResDbase::FindInstrument(const QString& key, int mode) {
             return LookupOutcome::SeveralMatches;
         }
     }
-    const auto row = repo.instrument(run_.Unit.CurInstId);
+    const auto row = found ? std::move(*found) : repo.instrument(run_.Unit.CurInstId);
     if (!row && !rowMissing(row.error()))
         throw row.error().toDbError();
     if (row && refusedByStatus(row.value()))

@@ -1,5 +1,7 @@
 #include "procedure-editor/editor/forms/EditorWidgets.h"
 
+#include "common/gui/WindowFit.h"
+
 #include "procedure-editor/editor/core/EditorControls.h"
 #include "procedure-editor/editor/core/TestLayouts.h"
 #include "procedure-editor/editor/forms/TestListPanel.h"
@@ -415,7 +417,8 @@ EditorWidgets::EditorWidgets(QWidget& window) : QObject(&window), window_(window
         p->hide();
     }
     panelArea->setMinimumHeight(highest);
-    layout->addWidget(panelArea, 1);
+    // On a screen too small for the whole panel, the panel scrolls.
+    layout->addWidget(new common::gui::FittingScrollArea(panelArea, &window), 1);
 
     // The command buttons.
     auto* buttons = new QHBoxLayout;

@@ -7,6 +7,8 @@
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -239,27 +241,27 @@ TEST_F(TolmereWindow, ToolbarFollowsTheWindows) {
     EXPECT_FALSE(window->searchForm()->isVisible());
 }
 
-// The toolbar's action line is drawn in grey (#808080), not in the window's black.
+// The toolbar's action line is drawn in grey (#808080), not in the window's black: its pen is
+// that grey, and no pixel of its text is darker, whatever font draws it.
 TEST_F(TolmereWindow, TheToolbarActionLineIsGrey) {
     QLabel* line = nullptr;
     for (QLabel* label : window->findChildren<QLabel*>("ActionLab"))
         if (qobject_cast<QToolBar*>(label->parentWidget()))
             line = label;
     ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->palette().color(line->foregroundRole()), QColor(0x80, 0x80, 0x80));
     line->setText("IIIIIIII ||||||||");
     line->resize(line->sizeHint());
     QImage drawn(line->size(), QImage::Format_RGB32);
     drawn.fill(Qt::white);
     line->render(&drawn);
     int darkest = 255;
-    QRgb ink = 0;
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x)
-            if (qGray(drawn.pixel(x, y)) < darkest) {
-                darkest = qGray(drawn.pixel(x, y));
-                ink = drawn.pixel(x, y);
-            }
-    EXPECT_EQ(QColor(ink), QColor(0x80, 0x80, 0x80)) << QColor(ink).name().toStdString();
+            darkest = std::min(darkest, qGray(drawn.pixel(x, y)));
+    // Grey ink on white: the text is drawn, and nowhere darker than its grey.
+    EXPECT_GE(darkest, 0x80);
+    EXPECT_LT(darkest, 0xC0);
 }
 
 TEST_F(TolmereWindow, ClosingAsksFirst) {

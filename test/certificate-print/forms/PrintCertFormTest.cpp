@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
 
 using namespace tolmere;
 using namespace common::gui;
@@ -461,7 +462,9 @@ TEST_F(ReportCertificatesTest, Screenshot) {
     ASSERT_EQ(form->viewers().size(), 1u);
     CRForm* viewer = form->viewers().front();
     QApplication::processEvents();
-    EXPECT_TRUE(viewer->grab().save(folder + "/printcert-report-viewer.png"));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    EXPECT_TRUE(viewer->grab().save(folder + "/printcert-report-viewer.png"))
+        << viewer->width() << "x" << viewer->height();
     // The whole screen, as the user sees the viewer over the other windows.
     EXPECT_TRUE(QApplication::primaryScreen()->grabWindow(0).save(folder + "/printcert-report-screen.png"));
     viewer->close();

@@ -13,6 +13,7 @@
 #include "setup/app/MainForm.h"
 #include "setup/app/SysSet.h"
 
+#include "DemoLabBramik.h"
 #include "LabFixture.h"
 #include "PtyPeer.h"
 #include "ScriptedDialogs.h"
@@ -37,19 +38,9 @@ using common::settings::NumberKind;
 
 namespace {
 
-class SettingsWindowsOnDemoLab : public ::testing::Test {
+class SettingsWindowsOnDemoLab : public ::testing::Test, protected bramiktest::DemoLabBramik {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(lab.ok()) << lab.error().toStdString();
-        ctx.StartFolder = lab.programs();
-        ctx.DataPath = lab.programs();
-        ctx.ResultsPath = lab.certificates();
-        ctx.ProcPath = lab.procedures();
-        ctx.LanguagesFolder = lab.languages();
-        ctx.dialogs = &dialogs;
-        ctx.clock = &clock;
-        ctx.session.CurrentUserLevel = common::users::kAdministrator;
-    }
+    void SetUp() override { prepare(); }
     void TearDown() override { main.reset(); }
 
     // Opens a settings window through its menu entry.
@@ -104,10 +95,6 @@ protected:
         return row ? *row : common::repositories::InitializeRecord{};
     }
 
-    testsupport::LabFixture lab;
-    testsupport::ScriptedDialogs dialogs;
-    common::VirtualClock clock;
-    bramik::BramikContext ctx;
     std::unique_ptr<bramik::MainForm> main;
 };
 

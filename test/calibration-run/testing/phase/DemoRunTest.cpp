@@ -38,62 +38,6 @@ public:
     int ends = 0;
 };
 
-// The engineer at the test screens: each screen answered once, when it is ready. Next once
-// the meter's readings settled (unit-sourced screen), Yes to a question, and on the
-// calibrator-sourced and value screens the reading given for the test's title typed first.
-// `screens` keeps, per screen, its name and what it showed (the unit read, the expected
-// answer or the nominal).
-class OperatorHand {
-public:
-    using Readings = std::vector<std::pair<const char*, const char*>>; // test title -> typed reading
-    OperatorHand(std::function<QWidget*()> screen, Readings readings)
-        : screen_(std::move(screen)), readings_(std::move(readings)) {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
-        timer_.start();
-    }
-    void stop() { timer_.stop(); }
-    std::string seen() const { return screens.join(", ").toStdString(); }
-    QStringList screens;
-
-private:
-    void answer() {
-        QWidget* s = screen_();
-        if (!s || !s->isVisible() || s == answered_)
-            return;
-        const QString name = s->objectName();
-        QString shown;
-        if (name == "GenForm") {
-            if (!s->findChild<QLabel*>("SampPanel")->text().endsWith("Samples : 2"))
-                return;
-            shown = s->findChild<QLabel*>("ReadPanel")->text().trimmed().right(1);
-        } else if (name == "YNform") {
-            if (!s->findChild<QPushButton*>("LeftButton")->isEnabled())
-                return;
-            shown = s->findChild<QLabel*>("ExpResBox")->text();
-        } else if (name == "ValueForm" || name == "MulForm") {
-            shown = s->findChild<QLabel*>("NomBox")->text();
-            const QString title = s->findChild<QLabel*>("TitleBox")->text().section(" : ", 1);
-            QString reading;
-            for (const auto& [test, typed] : readings_)
-                if (title == QLatin1String(test))
-                    reading = QLatin1String(typed);
-            EXPECT_FALSE(reading.isEmpty()) << "no reading for " << title.toStdString();
-            s->findChild<QLineEdit*>("ManEnt")->setText(reading);
-        } else {
-            return;
-        }
-        answered_ = s;
-        screens << name + ":" + shown;
-        s->findChild<QPushButton*>(name == "YNform" ? "LeftButton" : "EntBut")->click();
-    }
-
-    std::function<QWidget*()> screen_;
-    Readings readings_;
-    QWidget* answered_ = nullptr;
-    QTimer timer_;
-};
-
 class DemoRunTest : public DemoRunFixture {
 protected:
     void startRun(const QString& unit, const QString& procedure) {
