@@ -118,16 +118,11 @@ void EditorFieldWiring::applyCaptions(const common::lang::LanguageTable& screen)
 
 void EditorFieldWiring::Clicked(const QString& control) {
     if (control == u"IEEEDEF") {
-        host_.Run([](TestEditorRules& rules, EditorScreen& s) { rules.defaultStandardClicked(s); });
-        GetUncertLines();
+        DefaultStandardClicked();
     } else if (control == u"IEEECUST") {
-        host_.Run([](TestEditorRules& rules, EditorScreen& s) { rules.customStandardClicked(s); });
-        GetUncertLines();
+        CustomStandardClicked();
     } else if (control == u"CWinBut") {
-        const bool shown = commandBoxes_.toggle();
-        host_.Widgets().widget(QStringLiteral("PreComText"))->setVisible(shown);
-        host_.Widgets().widget(QStringLiteral("PostComText"))->setVisible(shown);
-        host_.Widgets().get<QPushButton>(control)->setText(commandBoxes_.caption(screen_));
+        ToggleCommandBoxes();
     } else if (control == u"SymBut") {
         if (hooks.ShowSymbolMenu)
             hooks.ShowSymbolMenu(QCursor::pos());
@@ -140,6 +135,39 @@ void EditorFieldWiring::Focused(const QString& control) {
     // A symbol goes to the box of value, range and zero that had the focus last.
     if (control == u"TVALTEXT" || control == u"INSTRNGLIST" || control == u"INSTZEROTEXT")
         symbolTarget_ = control;
+}
+
+void EditorFieldWiring::DefaultStandardClicked() {
+    host_.Run([](TestEditorRules& rules, EditorScreen& s) { rules.defaultStandardClicked(s); });
+    GetUncertLines();
+}
+
+void EditorFieldWiring::CustomStandardClicked() {
+    host_.Run([](TestEditorRules& rules, EditorScreen& s) { rules.customStandardClicked(s); });
+    GetUncertLines();
+}
+
+void EditorFieldWiring::ToggleCommandBoxes() {
+    const bool shown = commandBoxes_.toggle();
+    host_.Widgets().widget(QStringLiteral("PreComText"))->setVisible(shown);
+    host_.Widgets().widget(QStringLiteral("PostComText"))->setVisible(shown);
+    host_.Widgets().get<QPushButton>(QStringLiteral("CWinBut"))->setText(commandBoxes_.caption(screen_));
+}
+
+void EditorFieldWiring::EditPrompt(PromptKind kind) {
+    prompts_->EditPrompt(kind);
+}
+
+void EditorFieldWiring::BrowsePrompt(PromptKind kind) {
+    prompts_->BrowsePrompt(kind);
+}
+
+void EditorFieldWiring::ViewPromptFolder() {
+    prompts_->ViewPromptFolder();
+}
+
+void EditorFieldWiring::ShowFormulaHelp() {
+    prompts_->ShowFormulaHelp();
 }
 
 void EditorFieldWiring::StandardChosen(int entry) {
@@ -241,7 +269,19 @@ void EditorFieldWiring::Delete() {
     });
 }
 
-// ---------------------------------------------------------------- power
+// ---------------------------------------------------------------- totals
+
+void EditorFieldWiring::RecalcTotalAccuracy() {
+    host_.Run([](TestEditorRules& rules, EditorScreen& s) { rules.totalAccuracy(s); });
+}
+
+void EditorFieldWiring::RecalcPowerCurrent() {
+    host_.Run([](TestEditorRules& rules, EditorScreen& s) { rules.powerCurrent(s); });
+}
+
+void EditorFieldWiring::Check4Wire() {
+    host_.Run([](TestEditorRules& rules, EditorScreen& s) { rules.check4Wire(s); });
+}
 
 const QString& EditorFieldWiring::PowerErrorLines() const {
     return host_.Rules().powerErrorLines();

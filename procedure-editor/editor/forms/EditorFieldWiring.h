@@ -7,6 +7,7 @@
 
 #include "common/lang/LanguageTable.h"
 #include "procedure-editor/editor/core/EditorLanguage.h"
+#include "procedure-editor/editor/core/PromptFiles.h"
 #include "procedure-editor/editor/core/TestValidation.h"
 #include "procedure-editor/library/core/StenrowContext.h"
 
@@ -60,6 +61,12 @@ public:
     void Insert();
     void Delete();
 
+    // The total accuracy (+) from the test's accuracy terms, written to TOLERANCE(+VALUE).
+    void RecalcTotalAccuracy();
+    // The current a power test needs, on its panel.
+    void RecalcPowerCurrent();
+    // Keeps a four-wire resistance's "R4" in step with the 4-Wire box.
+    void Check4Wire();
     // The power calculation the validation runs for a power test: the current worked out
     // from the window's boxes, its panel set, its lines returned.
     PowerCalculation& Power() { return power_; }
@@ -68,9 +75,20 @@ public:
     // The symbol menu's choice: appended to the test value, range or zero box last focused.
     void SymbolChosen(const QString& symbol);
 
-    // The Instruments tab: the standard's uncertainty lines and the templates.
+    // The Prompts tab and the help pictures.
+    void EditPrompt(PromptKind kind);
+    void BrowsePrompt(PromptKind kind);
+    void ViewPromptFolder();
+    void ShowFormulaHelp();
+
+    // The Instruments tab: the standard, its uncertainty lines, the templates, the command
+    // boxes.
+    void DefaultStandardClicked();
+    void CustomStandardClicked();
     void GetUncertLines();
     void LoadUncList();
+    void ToggleCommandBoxes();
+    bool CommandBoxesShown() const { return commandBoxes_.shown(); }
     // A control of the window clicked, focused, or a standard chosen: the parts of it that
     // reach beyond the window.
     void Clicked(const QString& control);

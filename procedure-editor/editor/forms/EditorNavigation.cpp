@@ -25,11 +25,11 @@ EditorNavigation::EditorNavigation(EditorHost& host, StenrowContext& ctx)
     c.Next = [this] { Next(); };
     c.Previous = [this] { Previous(); };
     c.ShowAll = [this] { ShowAll(); };
-    c.Copy = [this] { copies_->Copy(); };
-    c.Paste = [this] { copies_->Paste(); };
-    c.Undo = [this] { copies_->Undo(); };
+    c.Copy = [this] { Copy(); };
+    c.Paste = [this] { Paste(); };
+    c.Undo = [this] { Undo(); };
     c.TimerTick = [this] { TimerTick(); };
-    c.TestLineChanged = [this] { moves_->TestLineChanged(); };
+    c.TestLineChanged = [this] { TestLineChanged(); };
     PrintSummary = [this] {
         const auto target = chooseSummaryPrinter(ctx_);
         if (!target)
@@ -69,6 +69,38 @@ bool EditorNavigation::ValidateTest() {
 
 void EditorNavigation::ResetFieldColours() {
     checks_->ResetFieldColours();
+}
+
+void EditorNavigation::ClearUnusedFields() {
+    checks_->ClearUnusedFields();
+}
+
+TestScreen EditorNavigation::Screen() const {
+    return checks_->Screen();
+}
+
+void EditorNavigation::ListClick(int line) {
+    moves_->Navigator().ListClick(line);
+}
+
+void EditorNavigation::Copy() {
+    copies_->Copy();
+}
+
+void EditorNavigation::Paste() {
+    copies_->Paste();
+}
+
+void EditorNavigation::Undo() {
+    copies_->Undo();
+}
+
+void EditorNavigation::TestLineChanged() {
+    moves_->TestLineChanged();
+}
+
+const ValidationTexts& EditorNavigation::Texts() const {
+    return checks_->Texts();
 }
 
 void EditorNavigation::Next() {

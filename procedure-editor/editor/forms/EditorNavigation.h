@@ -43,14 +43,24 @@ public:
     bool ValidateTest();
     // Every control of the checks unmarked.
     void ResetFieldColours();
+    // Blanks the fields the stored type does not use, on the record and its controls.
+    void ClearUnusedFields();
+    // The test on screen as the checks read it, from the controls.
+    TestScreen Screen() const;
 
-    // The buttons.
+    // The buttons and the list.
     void Next();
     void Previous();
+    void ListClick(int line);
     void ShowAll();
+    void Copy();
+    void Paste();
+    void Undo();
     // Each BLOBFLASH tick: the Next caption and the 4-Wire and Peak captions blink, then the
     // move chosen since the last tick.
     void TimerTick();
+    // The test on screen's row of the list changed (type, print code): its line again.
+    void TestLineChanged();
 
     // The power test's current, worked out while a power test validates; none by default.
     void SetPowerCalculation(PowerCalculation* power);
@@ -62,6 +72,7 @@ public:
     TestClipboard& Clipboard();
     const TestListCache& Cache() const;
     const FieldMarks& Marks() const;
+    const ValidationTexts& Texts() const;
     // The test list window, once Show All has built it (hidden again by OK and Cancel).
     GotoForm* TestListWindow() const { return testList_.data(); }
 
