@@ -6,6 +6,7 @@
 // The editor window only wires its named controls to these tables.
 
 #include "common/schema/TestCodes.h"
+#include "procedure-editor/editor/core/EditorScreen.h"
 
 #include <array>
 #include <optional>
@@ -23,9 +24,6 @@ struct EditorNames {
     // names[index] when translated and not empty, else `english`.
     QString pick(int index, const QString& english) const;
 };
-
-// A group's state after a layout step: shown, hidden, or left as it was.
-enum class Show { Unchanged, Shown, Hidden };
 
 // ---- the type list ----
 inline constexpr int kTypeListCount = 11;

@@ -2,6 +2,7 @@
 
 #include "common/repositories/ProcedureRepository.h"
 #include "common/text/EngValue.h"
+#include "procedure-editor/library/core/ProcedureFiles.h"
 #include "QStringPrinter.h"
 #include "WizardLab.h"
 
