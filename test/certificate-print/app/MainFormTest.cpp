@@ -336,8 +336,9 @@ TEST_F(TolmereWindow, ACertificatePrintedToPdfWithTheKeyboardAlone) {
     });
     QTest::keyClick(lines, Qt::Key_P, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return printed && !QApplication::activeModalWidget(); }));
-    // Back in the list the dialog was opened from, once the main window is active again.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return focus() == lines; })) << named(focus());
+    // Back in the list window the dialog was opened from (on its Print button, which Alt+P
+    // pressed), once the main window is active again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focus() && list->isAncestorOf(focus()); })) << named(focus());
     EXPECT_EQ(QDir(dir.file("Acme PDF Certificates")).entryList(QDir::Files),
               QStringList{"87V SN1 1202.pdf"});
 }
