@@ -22,10 +22,13 @@ namespace common::gui {
 namespace {
 
 // One control answering an access key: `focus` takes the focus, `act` does what the key
-// does to it (press a button, choose a tab); either may be empty.
+// does to it (press a button, choose a tab); either may be empty. A push button alone with its
+// key is pressed where the focus is, and a tick or choice takes the focus, as Qt's own keys
+// do; shared keys move the focus.
 struct KeyTarget {
     QWidget* focus = nullptr;
     std::function<void()> act;
+    bool focusWhenAlone = true;
 };
 
 bool shown(const QWidget* w, const QWidget* child) {
@@ -43,10 +46,12 @@ std::vector<KeyTarget> targetsOf(QWidget* child, QChar letter) {
             continue;
         if (auto* button = qobject_cast<QAbstractButton*>(w); button && matches(button->text())) {
             QPointer<QAbstractButton> pressed(button);
-            targets.push_back({button->focusPolicy() != Qt::NoFocus ? button : nullptr, [pressed] {
+            targets.push_back({button->focusPolicy() != Qt::NoFocus ? button : nullptr,
+                               [pressed] {
                                    if (pressed)
                                        pressed->animateClick();
-                               }});
+                               },
+                               button->isCheckable()});
         } else if (auto* label = qobject_cast<QLabel*>(w);
                    label && label->buddy() && matches(label->text())) {
             targets.push_back({label->buddy(), {}});
@@ -126,7 +131,7 @@ private:
         if (!press)
             return true;
         if (targets.size() == 1) {
-            if (targets.front().focus)
+            if (targets.front().focus && targets.front().focusWhenAlone)
                 targets.front().focus->setFocus(Qt::ShortcutFocusReason);
             if (targets.front().act)
                 targets.front().act();

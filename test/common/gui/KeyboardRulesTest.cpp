@@ -88,10 +88,10 @@ TEST(KeyboardRules, AChildWindowsOwnAccessKeysWinOverTheMenus) {
     struct Case {
         Qt::Key key;
         const char* done;  // what the key did
-        const char* focus; // where the focus is then
+        const char* focus; // where the focus is then (a pressed button leaves it where it was)
         bool menuOpen;
     } cases[] = {
-        {Qt::Key_O, "OK", "&OK", false},                             // not "User L&ogin"
+        {Qt::Key_O, "OK", "QLineEdit", false},                       // not "User L&ogin"
         {Qt::Key_F, "As Found", "As &Found", false},                 // not "&File"
         {Qt::Key_A, "After Adjustment", "After &Adjustment", false}, // not "&About"
         {Qt::Key_V, "", "QMenuBar", true},                           // the child has no V: the menu
