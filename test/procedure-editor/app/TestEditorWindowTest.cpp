@@ -45,8 +45,7 @@ protected:
     }
     bool claimed() const { return !stenrow::ProcedureClaim::tryTake(procedures(), QStringLiteral("proc7")); }
 
-    stenrow::ChosenProcedureOperations operations;
-    stenrow::EditorWindows windows{ctx, operations};
+    stenrow::EditorWindows windows{ctx};
 };
 
 TEST_F(TestEditorWindowTest, NextOpensTheEditorAndBackGivesTheHeaderEditorBack) {
