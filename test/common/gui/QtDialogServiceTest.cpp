@@ -2,6 +2,7 @@
 #include "common/gui/QtDialogService.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
