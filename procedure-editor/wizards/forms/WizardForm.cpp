@@ -93,14 +93,6 @@ WizardForm::WizardForm(StenrowContext& context, CreateView& main, wizards::Wizar
     options->addStretch();
     connect(newOpt, &QRadioButton::toggled, this, [this](bool on) { SetAppend(!on); });
 
-    // The header row is read into the page's entries with the page's own controls.
-    auto& entries = page_.entries;
-    links_.choice({newOpt, appendOpt}, entries.append);
-    links_.combo(manuText_, entries.manufacturer);
-    links_.text(modText, entries.model);
-    links_.text(verText, entries.version);
-    links_.check(uncertChk, entries.useUncertainties);
-
     body_ = new QVBoxLayout;
     auto* buttons = new QHBoxLayout;
     buildBut_ = new QPushButton(QStringLiteral("&Build Procedure"), this);
@@ -162,12 +154,30 @@ void WizardForm::SetAppend(bool append) {
         appendOpt->setChecked(append);
 }
 
+void WizardForm::linkHeader() {
+    // The page (a member of the derived window) is whole only once the window is: its entries
+    // are linked at the first reading or showing, never while the frame is being made.
+    if (headerLinked_)
+        return;
+    headerLinked_ = true;
+    auto& entries = page_.entries;
+    links_.choice({findChild<QRadioButton*>(QStringLiteral("BuildOpt_0")),
+                   findChild<QRadioButton*>(QStringLiteral("BuildOpt_1"))},
+                  entries.append);
+    links_.combo(manuText_, entries.manufacturer);
+    links_.text(findChild<QLineEdit*>(QStringLiteral("MODTEXT")), entries.model);
+    links_.text(findChild<QLineEdit*>(QStringLiteral("VERTEXT")), entries.version);
+    links_.check(findChild<QCheckBox*>(QStringLiteral("UNCERTCHK")), entries.useUncertainties);
+}
+
 void WizardForm::readPage() {
+    linkHeader();
     links_.read();
     readChoices();
 }
 
 void WizardForm::showPage() {
+    linkHeader();
     links_.show();
     showChoices();
 }

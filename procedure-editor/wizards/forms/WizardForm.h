@@ -90,12 +90,16 @@ protected:
     pagecontrols::ChoiceLinks links_;
 
 private:
+    // The header row linked to the page's entries (links_).
+    void linkHeader();
+
     CreateView& main_;
     wizards::WizardPage& page_;
     const wizards::WizardSlots& row_;
     QSize designed_;
     bool loaded_ = false;
     bool closed_ = false;
+    bool headerLinked_ = false;
     QComboBox* manuText_ = nullptr;
     QWidget* header_ = nullptr;
     QPushButton* buildBut_ = nullptr;
