@@ -45,7 +45,7 @@ COMPARISONS = [
     re.compile(r"(?:==|!=)\s*\(?\s*(LIT\d+)"),
     re.compile(r"(LIT\d+)\s*\)?\s*(?:==|!=)"),
     re.compile(r"\b(?:compare|localeAwareCompare|contains|startsWith|endsWith|indexOf|lastIndexOf|count|"
-               r"strcmp|qstrcmp|strncmp|qstricmp|QString::compare)\s*\((?:[^()]*,\s*)?(LIT\d+)"),
+               r"strcmp|qstrcmp|strncmp|qstricmp|QString::compare)\s*\((?:[^()]*,)?\s*(LIT\d+)"),
 ]
 CASE_LABEL = re.compile(r"\bcase\s+([0-9]+)\s*:")
 ENCODING_PREFIX = re.compile(r"(?<![A-Za-z0-9_])(u8|u|U|L)$")

@@ -17,8 +17,12 @@ spec.loader.exec_module(check)
 failures = []
 
 
-def expect(found, what, lines):
+def expect(found, what, lines, kind=None):
+    """`found` must be empty (what False), or hold a problem of `kind` ("compares", "switch",
+    "model code"), so that the literal rule does not stand in for the comparison rule."""
     text = "\n".join(lines)
+    if what and kind:
+        found = [f for f in found if kind in f]
     if bool(found) != what:
         failures.append(("missed" if what else "wrongly flagged") + ":\n    " + text.replace("\n", "\n    ") +
                         ("\n  found: " + "; ".join(found) if found else ""))
@@ -32,30 +36,32 @@ for needed in ("7400", "8400", "8430", "9100", "5500", "34401", "DPI515", "DEMO"
 
 # Each form of comparison, planted in a program other than Runval: the check must fail.
 planted = [
-    'return m.contains(QLatin1String("7400"));',
-    'return line.contains(u"8430");',
-    'if (model == u"9100") return true;',
-    'if (QStringLiteral("5500") != model) return;',
-    'return name.compare(QLatin1String("8400"), Qt::CaseInsensitive) == 0;',
-    'return QString::compare(name, "8400") == 0;',
-    'return d.startsWith(QLatin1String("8400"));',
-    'return d.endsWith(u"34401"_s);',
-    'return d.left(4) == "5500";',
-    'return line.mid(9, 4) == QLatin1String("9100");',
-    'return d.indexOf(QStringLiteral("8400 Series")) >= 0;',
-    'if (description.left(3).compare("DEM", Qt::CaseInsensitive) == 0) {}',
-    'switch (model.toInt()) {\ncase 8405:\n    return true;\n}',
-    'const QString code = QStringLiteral("DPI515");',
-    'return s == QStringView(u"8400");',
+    ('return m.contains(QLatin1String("7400"));', "compares"),
+    ('return line.contains(u"8430");', "compares"),
+    ('return line.contains( "8430" );', "compares"),
+    ('if (model == u"9100") return true;', "compares"),
+    ('if (QStringLiteral("5500") != model) return;', "compares"),
+    ('return name.compare(QLatin1String("8400"), Qt::CaseInsensitive) == 0;', "compares"),
+    ('return QString::compare(name, "8400") == 0;', "compares"),
+    ('return d.startsWith(QLatin1String("8400"));', "compares"),
+    ('return d.endsWith(u"34401"_s);', "compares"),
+    ('return d.left(4) == "5500";', "compares"),
+    ('return line.mid(9, 4) == QLatin1String("9100");', "compares"),
+    ('return d.indexOf(QStringLiteral("8400 Series")) >= 0;', "compares"),
+    ('if (description.left(3).compare("DEM", Qt::CaseInsensitive) == 0) {}', "compares"),
+    ('switch (model.toInt()) {\ncase 8405:\n    return true;\n}', "switch"),
+    ('const QString code = QStringLiteral("DPI515");', "model code"),
+    ('return s == QStringView(u"8400");', "compares"),
 ]
 for program in ("procedure-editor/editor/core/X.cpp", "setup/core/X.cpp", "common/schema/X.cpp",
                 "certificate-print/X.cpp", "display-vadod/X.cpp"):
-    for line in planted:
-        expect(check.problems_in(program, line, codes, runval=False), True, [program, line])
+    for line, kind in planted:
+        expect(check.problems_in(program, line, codes, runval=False), True, [program, line], kind)
 
 # Runval also may not compare a code-like literal the table does not list, nor "None".
 for line in ('return unit == QLatin1String("5080PAT");', 'if (m == QStringLiteral("None")) {}'):
-    expect(check.problems_in("calibration-run/end-of-run/X.cpp", line, codes, runval=True), True, [line])
+    expect(check.problems_in("calibration-run/end-of-run/X.cpp", line, codes, runval=True), True, [line],
+           "compares")
 
 # What is no comparison of a model code passes: comments, other numbers, a question asked of
 # the table, a code inside a longer number, a description shown.
