@@ -30,9 +30,7 @@ int main(int argc, char** argv) {
     context.processes = &processes;
     context.sounds = &sounds;
 
-    // The windows of the later parts of the editor connect here as they come.
-    stenrow::ChosenProcedureOperations operations;
-    stenrow::EditorWindows hooks(context, operations);
+    stenrow::EditorWindows hooks(context);
     stenrow::StenrowProgram program(context, hooks);
     hooks.SetMainWindow([&program] { return program.menuForm(); });
     if (!program.Main())

@@ -37,8 +37,7 @@ void placeAboveMiddle(QMdiArea* /*area*/, QMdiSubWindow* window) {
 
 } // namespace
 
-EditorWindows::EditorWindows(StenrowContext& context, ChosenProcedureOperations& operations)
-    : ctx_(context), operations_(operations), library_(context) {
+EditorWindows::EditorWindows(StenrowContext& context) : ctx_(context), library_(context) {
     LibraryServices& services = library_.Services();
     services.PickStockCode = [this] { return pickStockCode(ctx_, menu()); };
     // Archive before editing: the package written while the header editor holds the claim.
@@ -104,11 +103,8 @@ void EditorWindows::ShowWizard(Wizard wizard) {
     if (!main)
         return;
     WizardForm* page = MakeWizardPage(wizard, ctx_, *main);
-    if (!page) {
-        ctx_.dialogs->show(QStringLiteral("Procedure Builder Wizard"),
-                           QStringLiteral("This wizard is not available yet."), common::MsgIcon::Information);
-        return;
-    }
+    if (!page)
+        return; // not a wizard of the menu
     QMdiArea* area = main->MdiArea();
     QMdiSubWindow* window =
         area->addSubWindow(page, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -212,10 +208,10 @@ OperationOutcome EditorWindows::EditHeader(StenrowContext& /*ctx*/, const Row& /
     return OperationOutcome::done();
 }
 
-OperationOutcome EditorWindows::ChooseReport(StenrowContext& ctx, const Row& row) {
+OperationOutcome EditorWindows::ChooseReport(StenrowContext& /*ctx*/, const Row& /*row*/) {
     MenuForm* main = menu();
     if (!main || !main->ReportMenu())
-        return operations_.ChooseReport(ctx, row);
+        return OperationOutcome::cancelled();
     // The chosen report runs for CurrentProc as the menu's own item does.
     return main->ReportMenu()->exec(QCursor::pos()) ? OperationOutcome::done()
                                                     : OperationOutcome::cancelled();
@@ -233,16 +229,15 @@ void EditorWindows::ShowProcedureCostings() {
     costings_ = new PriceForm(ctx_, *main, main);
 }
 
-void EditorWindows::AcceptStarts(StenrowContext& ctx, Mode mode, bool all) {
+void EditorWindows::AcceptStarts(StenrowContext& /*ctx*/, Mode /*mode*/, bool /*all*/) {
     summaryPrinterAsked_ = false;
     summaryPrinter_.reset();
-    operations_.AcceptStarts(ctx, mode, all);
 }
 
 OperationOutcome EditorWindows::PrintSummary(StenrowContext& ctx, const Row& /*row*/) {
     MenuForm* main = menu();
     if (!main)
-        return OperationOutcome::notAvailable(QStringLiteral("The printed procedure summary"));
+        return OperationOutcome::cancelled();
     if (!summaryPrinterAsked_) {
         summaryPrinterAsked_ = true;
         summaryPrinter_ = chooseSummaryPrinter(ctx);
@@ -269,7 +264,7 @@ OperationOutcome EditorWindows::PrintSummary(StenrowContext& ctx, const Row& /*r
 ExportFolderChoice EditorWindows::ChooseExportFolder(StenrowContext& ctx, Mode mode) {
     MenuForm* main = menu();
     if (!main)
-        return operations_.ChooseExportFolder(ctx, mode);
+        return {OperationOutcome::cancelled(), {}};
     // The package dialog, modal: OK gives the folder, Cancel gives the export up.
     ExportFolderChoice choice{OperationOutcome::cancelled(), {}};
     LSFORM form(ctx, *main, mode, main);
@@ -293,21 +288,22 @@ OperationOutcome packageOutcome(StenrowContext& ctx, const PackageOutcome& writt
 
 } // namespace
 
-OperationOutcome EditorWindows::SavePackage(StenrowContext& ctx, const Row& row, const QString& packageName,
-                                            const QString& model, const QString& folder) {
+OperationOutcome EditorWindows::SavePackage(StenrowContext& ctx, const Row& /*row*/,
+                                            const QString& packageName, const QString& model,
+                                            const QString& folder) {
     MenuForm* main = menu();
     if (!main)
-        return operations_.SavePackage(ctx, row, packageName, model, folder);
+        return OperationOutcome::cancelled();
     return packageOutcome(ctx,
                           SaveProcedure(ctx, *main, ctx.CurrentProc, packageName, model, folder, Mode::Save));
 }
 
 OperationOutcome EditorWindows::SaveWebPackage(StenrowContext& ctx, const Row& row,
                                                const QString& packageName, const QString& model,
-                                               int listIndex, const QString& folder) {
+                                               int /*listIndex*/, const QString& folder) {
     MenuForm* main = menu();
     if (!main)
-        return operations_.SaveWebPackage(ctx, row, packageName, model, listIndex, folder);
+        return OperationOutcome::cancelled();
     // The web version mark is best effort: a procedure whose mark cannot be written is still
     // packed as it stands.
     if (const auto number = procedureNumber(row))

@@ -199,10 +199,6 @@ AcceptEnd AcceptRun::run(const std::vector<ChosenLine>& lines, bool all) {
     if (isExport(mode) && ExportFolderPending) {
         ExportFolderChoice choice;
         common::guard(u"SELPROC LSFORM", [&] { choice = operations_.ChooseExportFolder(ctx_, mode); });
-        if (choice.outcome.kind == OperationOutcome::Kind::NotAvailable)
-            ctx_.dialogs->show(searchCaption(mode),
-                               choice.outcome.message + QStringLiteral(" is not available."),
-                               MsgIcon::Information);
         if (!choice.outcome.ok()) {
             list_.EnableResultList();
             return AcceptEnd::KeepOpen;
@@ -288,10 +284,6 @@ bool AcceptRun::runOperation(const QString& step, const std::function<OperationO
         case OperationOutcome::Kind::Done:
         case OperationOutcome::Kind::Cancelled:
             return true;
-        case OperationOutcome::Kind::NotAvailable:
-            ctx_.dialogs->show(searchCaption(ctx_.CurrentMode),
-                               outcome.message + QStringLiteral(" is not available."), MsgIcon::Information);
-            return false;
         case OperationOutcome::Kind::Failed:
             break;
         }

@@ -85,8 +85,7 @@ private:
     AcceptEnd edit(const std::vector<ChosenLine>& lines);
     AcceptEnd procedures(Mode mode, const std::vector<ChosenLine>& lines, bool all);
     AcceptEnd legacy(Mode mode, const std::vector<ChosenLine>& lines, bool all);
-    // Runs one operation until it is done or skipped; false when the user gave the click up
-    // (or the operation is not available).
+    // Runs one operation until it is done or skipped; false when the user gave the click up.
     bool runOperation(const QString& step, const std::function<OperationOutcome()>& operation);
     AcceptEnd giveUp();
     bool refuseWithoutNumber(const ChosenLine& line);

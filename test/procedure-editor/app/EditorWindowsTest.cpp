@@ -15,9 +15,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -26,6 +28,24 @@ namespace editor_windows_test {
 using stenrow::Mode;
 
 class EditorWindowsTest : public stenrowtest::StenrowWindowsFixture {};
+
+// Every service the library's windows call is connected by the program's windows: none is
+// left to do nothing.
+TEST_F(EditorWindowsTest, EveryLibraryServiceIsConnected) {
+    const stenrow::LibraryServices& services = windows.Library().Services();
+    EXPECT_TRUE(services.SaveProcedure);
+    EXPECT_TRUE(services.PickStockCode);
+    EXPECT_TRUE(services.UpdateRegistrySchema);
+    EXPECT_TRUE(services.PopupReportMenu);
+    EXPECT_TRUE(services.OpenTestEditor);
+    EXPECT_TRUE(services.PrintLines);
+    ASSERT_TRUE(services.Status);
+    ASSERT_TRUE(services.Progress);
+    services.Status(QStringLiteral("Checking proc1...[0] "));
+    services.Progress(40);
+    EXPECT_EQ(menu()->ProgLab()->text(), QStringLiteral("Checking proc1...[0] "));
+    EXPECT_EQ(menu()->ProgBar()->value(), 40);
+}
 
 TEST_F(EditorWindowsTest, OneSearchInTheMainWindowUntilItCloses) {
     stenrowtest::addProcedure(procedures(),

@@ -42,8 +42,7 @@ protected:
     }
     bool claimed() const { return !stenrow::ProcedureClaim::tryTake(procedures(), QStringLiteral("proc7")); }
 
-    stenrow::ChosenProcedureOperations operations;
-    stenrow::EditorWindows windows{ctx, operations};
+    stenrow::EditorWindows windows{ctx};
 };
 
 } // namespace stenrowtest

@@ -34,7 +34,7 @@ public:
     std::vector<int> progress;
 };
 
-class HeaderEditorDouble : public ChosenProcedureOperations {
+class HeaderEditorDouble : public stenrowtest::UnexpectedOperations {
 public:
     OperationOutcome EditHeader(StenrowContext& ctx, const Row& row) override {
         opened << ctx.CurrentProc + QLatin1Char(' ') + row.DESCRIPTION.value_or(QString());
