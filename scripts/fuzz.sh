@@ -32,9 +32,13 @@ work=build-fuzz/fuzz-corpus/$name
 findings=build-fuzz/fuzz-findings/$name
 mkdir -p "$work" "$findings"
 export QT_QPA_PLATFORM=offscreen
+# As in the test command: the system libraries' allocations kept to the end (fontconfig's)
+# are no finding; undefined behaviour ends the run.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
-build-fuzz/fuzz/"fuzz_$name" -max_total_time="$seconds" -timeout=60 -artifact_prefix="$findings/" \
-  "$work" "test/fuzz/corpus/$name" || status=$?
+build-fuzz/fuzz/"fuzz_$name" -max_total_time="$seconds" -timeout=60 -detect_leaks=0 \
+  -artifact_prefix="$findings/" "$work" "test/fuzz/corpus/$name" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "fuzz_$name found an input that breaks a check: see $findings/" >&2
 fi
