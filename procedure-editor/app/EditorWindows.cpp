@@ -278,10 +278,16 @@ ExportFolderChoice EditorWindows::ChooseExportFolder(StenrowContext& ctx, Mode m
 namespace {
 
 // A package that could not be written is named in its box, and the export goes on with the
-// next procedure, as the import does.
+// next procedure, as the import does. A package written is named in the outcome, with the
+// entries of its prompt folder that were left out, for the box that ends the export.
 OperationOutcome packageOutcome(StenrowContext& ctx, const PackageOutcome& written) {
-    if (written.ok)
-        return OperationOutcome::done();
+    if (written.ok) {
+        OperationOutcome done = OperationOutcome::done();
+        done.message = QDir::toNativeSeparators(written.packagePath);
+        for (const QString& left : written.notCopied)
+            done.message += QStringLiteral("\r    ") + left;
+        return done;
+    }
     ctx.dialogs->show(written.title, written.message, common::MsgIcon::Exclamation);
     return OperationOutcome::cancelled();
 }

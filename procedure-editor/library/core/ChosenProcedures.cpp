@@ -324,6 +324,7 @@ AcceptEnd AcceptRun::procedures(Mode mode, const std::vector<ChosenLine>& lines,
     main_.SetStatusText(statusText(mode, Language));
     const QString step =
         all ? QStringLiteral("SELPROC SERRESACCALLBUT") : QStringLiteral("SELPROC SERRESACCBUT");
+    QStringList written; // the packages an export wrote, as their outcomes name them
     for (size_t i = 0; i < lines.size(); ++i) {
         const ChosenLine& line = lines[i];
         if (!refuseWithoutNumber(line)) {
@@ -365,9 +366,13 @@ AcceptEnd AcceptRun::procedures(Mode mode, const std::vector<ChosenLine>& lines,
                     name +=
                         QStringLiteral(" [") + row.VERSION.value_or(QString()).trimmed() + QLatin1Char(']');
                 goOn = runOperation(step, [&] {
-                    return mode == Mode::Save
-                               ? operations_.SavePackage(ctx_, row, name, model, ExportFolder)
-                               : operations_.SaveWebPackage(ctx_, row, name, model, line.index, ExportFolder);
+                    OperationOutcome saved =
+                        mode == Mode::Save
+                            ? operations_.SavePackage(ctx_, row, name, model, ExportFolder)
+                            : operations_.SaveWebPackage(ctx_, row, name, model, line.index, ExportFolder);
+                    if (saved.ok() && !saved.message.isEmpty())
+                        written << saved.message;
+                    return saved;
                 });
                 break;
             }
@@ -386,6 +391,10 @@ AcceptEnd AcceptRun::procedures(Mode mode, const std::vector<ChosenLine>& lines,
             main_.SetProgress(*value);
     }
     main_.SetProgress(100);
+    if (isExport(mode) && !written.isEmpty())
+        ctx_.dialogs->show(QStringLiteral("Export Procedure(s)"),
+                           QStringLiteral("The export has written :\r") + written.join(QLatin1Char('\r')),
+                           MsgIcon::Information);
     if (mode == Mode::UConv || mode == Mode::SConv)
         ctx_.dialogs->show(QStringLiteral("Procedure Conversion"),
                            QStringLiteral("Procedure conversion completed."), MsgIcon::Information);

@@ -73,6 +73,8 @@ public:
               ChosenProcedureOperations& operations);
 
     // Accept (`all` false: `lines` are the chosen lines) or Accept All (`lines` are all of them).
+    // An export ends with a box naming the packages written: those whose Done outcome names
+    // its file in its message.
     AcceptEnd run(const std::vector<ChosenLine>& lines, bool all);
 
     // "SAVE", "GENWEB": true until the package dialog has given the export folder.

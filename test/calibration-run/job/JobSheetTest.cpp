@@ -133,6 +133,27 @@ TEST_F(JobTest, ModesByRunKindAndTheLastRow) {
     }
 }
 
+TEST_F(JobTest, AJobWhoseCalRefNoWholeNumberCanHoldKeepsTheSheetToItsComments) {
+    // The engine keeps no infinite or not-a-number value readable as one: huge values stand
+    // for every number no whole number can hold.
+    for (const char* calRef : {"1e30", "-1e30", "99999999999999999999"}) {
+        SCOPED_TRACE(calRef);
+        lab.execResults(QStringLiteral("DELETE FROM Calibrations WHERE Inst_ID = 'P0000002'"));
+        lab.execResults(
+            QStringLiteral(
+                "INSERT INTO Calibrations (Inst_ID, Cal_Ref, Job_no) VALUES ('P0000002', %1, 'J9')")
+                .arg(calRef));
+        JobSheet sheet(run, dialogs, &processes);
+        dialogs.expectMessage(QStringLiteral("Error Detected"));
+        sheet.activate();
+        EXPECT_TRUE(dialogs.last().text.contains(
+            QStringLiteral("The field Cal_Ref of the calibration record of unit P0000002 holds")))
+            << dialogs.last().text.toStdString();
+        EXPECT_EQ(sheet.mode(), JobSheet::Mode::CommentsOnly);
+        EXPECT_EQ(sheet.calRef(), 0);
+    }
+}
+
 TEST_F(JobTest, DetailsOfTheJobItselfNeverAnEarlierCertificatesRow) {
     // The unit's earlier certificate (Cal_Ref 1) keeps its details; the new job (Cal_Ref 2)
     // has none yet.

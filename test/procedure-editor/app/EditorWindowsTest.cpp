@@ -172,10 +172,16 @@ TEST_F(SearchExportTest, AcceptAsksTheFolderAndWritesThePackageOfEachChosenProce
         dialog.ShowFolder(target);
         dialog.Ok();
     });
-    dialogs.expectMessage(stenrow::confirmationCaption(Mode::Save, false), common::MsgAnswer::Yes);
+    dialogs.expectMessage(stenrow::confirmationCaption(Mode::Save, false), common::MsgAnswer::Yes)
+        .expectMessage(QStringLiteral("The export has written"));
     form.Accept(false);
     dialogs.verify();
     EXPECT_EQ(exported(), QStringList{QStringLiteral("TEK SCOPE TDS210 [1.0].MD_")});
+    // The box that ends the export says which file it wrote.
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Export Procedure(s)"));
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("The export has written :\r") +
+                  QDir::toNativeSeparators(target + QStringLiteral("/TEK SCOPE TDS210 [1.0].MD_")));
     EXPECT_EQ(windows.Search(), nullptr); // the export closes the search
     EXPECT_TRUE(commandsOn());
 }
@@ -186,7 +192,8 @@ TEST_F(SearchExportTest, WebExportOfAllMarksTheVersionsAndWritesWebPackages) {
         dialog.ShowFolder(target);
         dialog.Ok();
     });
-    dialogs.expectMessage(stenrow::confirmationCaption(Mode::GenWeb, true), common::MsgAnswer::Yes);
+    dialogs.expectMessage(stenrow::confirmationCaption(Mode::GenWeb, true), common::MsgAnswer::Yes)
+        .expectMessage(QStringLiteral("The export has written"));
     form.Accept(true);
     dialogs.verify();
     EXPECT_EQ(exported(), (QStringList{QStringLiteral("FLUKE DIGITAL MULTIMETER 8846A.WD_"),
@@ -208,10 +215,12 @@ TEST_F(SearchExportTest, AProcedureInUseIsNamedAndTheExportGoesOn) {
         dialog.Ok();
     });
     dialogs.expectMessage(stenrow::confirmationCaption(Mode::Save, true), common::MsgAnswer::Yes)
-        .expectMessage(QStringLiteral("Export Procedure(s)"));
+        .expectMessage(QStringLiteral("is in use by another window"))
+        .expectMessage(QStringLiteral("The export has written"));
     form.Accept(true);
     dialogs.verify();
     EXPECT_EQ(exported(), QStringList{QStringLiteral("TEK SCOPE TDS210.MD_")});
+    EXPECT_FALSE(dialogs.last().text.contains(QStringLiteral("8846A")));
 }
 
 // Accept in "EDIT" leaves the search behind the header editor; when the editor closes, the

@@ -554,7 +554,9 @@ TEST_F(LibraryTest, DeleteWithoutItsRowPutsTheFilesBack) {
 }
 
 TEST_F(LibraryTest, AFailedDeleteStepLeavesTheLibraryAsItWas) {
-    writeFile(procedures() + QStringLiteral("/proc1.MDB-journal"), "");
+    // A second file the delete sets aside with the database. (An empty journal would not do:
+    // a journal no writer holds is swept as a killed writer's.)
+    writeFile(procedures() + QStringLiteral("/proc1.LDB"), "");
     const auto before = library();
     for (const char* step : {"set aside", "unregister"}) {
         setLibraryFaultHook([step](QStringView at) { return at != QLatin1String(step); });
