@@ -3,8 +3,16 @@
 //   search and list fill  within 1.5x the raw read of the same rows on an open connection
 //                         (the sqlite3 C API, as the registry list of bench_repositories)
 //   copy of a procedure   within 2x a consistent copy (backupDatabase) of its file alone
+//   the search window     opened, searched with no criterion and its results painted, over
+//                         registries of 1,000 and 9,999 rows (the registry's numbers have four
+//                         digits): within 1.5x a window of its size with a list shown and
+//                         painted, the same rows read raw, the list given as many lines of the
+//                         same length and painted again; a second floor holds as many widgets
+//                         as the search window (plain labels, as many shown)
 #include "bench/support/BenchDialogs.h"
 #include "bench/support/BenchResults.h"
+#include "bench/support/CountedWindow.h"
+#include "bench/support/RawRows.h"
 #include "common/db/Backup.h"
 #include "common/db/Database.h"
 #include "common/repositories/Connections.h"
@@ -14,12 +22,18 @@
 #include "common/services/Clock.h"
 #include "procedure-editor/library/core/LibraryOperations.h"
 #include "procedure-editor/library/core/ProcedureSearch.h"
+#include "procedure-editor/library/forms/SelProcForm.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <QAbstractListModel>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QListView>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTemporaryDir>
@@ -33,6 +47,21 @@ constexpr int kProcedures = 9999;
 constexpr int kTests = 2000;
 // The lines a list of its height shows at once: the window makes no others until scrolled.
 constexpr size_t kShownLines = 30;
+
+// The registry rows of the labs: procedure `kProcedures + 1 - n` for n = 1 .. count.
+void insertRegistryRows(db::Database& db, int count) {
+    auto t = db.transaction();
+    for (int n = 1; n <= count; ++n)
+        schema::insertRow(
+            db, QStringLiteral("INSTINFO"),
+            {{QStringLiteral("PROCEDURE"), QString::number(count + 1 - n)},
+             {QStringLiteral("MANUFACTURER"), QStringLiteral("Maker %1").arg(n % 97)},
+             {QStringLiteral("MODEL"), QStringLiteral("M%1").arg(n)},
+             {QStringLiteral("DESCRIPTION"), QStringLiteral("Instrument of kind %1").arg(n)},
+             {QStringLiteral("VERSION"), n % 3 ? QStringLiteral("1.0") : QStringLiteral("1.0/N")},
+             {QStringLiteral("IDNUMBER"), QStringLiteral("01/02/2025")}});
+    t.commit();
+}
 
 struct Lab {
     QTemporaryDir dir;
@@ -54,17 +83,7 @@ struct Lab {
             throw db::DbError(db::DbError::Kind::Sql, QStringLiteral("the databases could not be created"));
         {
             auto db = schema::openDatabase(registryFolder, schema::kRegistryFile);
-            auto t = db.transaction();
-            for (int n = 1; n <= kProcedures; ++n)
-                schema::insertRow(
-                    db, QStringLiteral("INSTINFO"),
-                    {{QStringLiteral("PROCEDURE"), QString::number(kProcedures + 1 - n)},
-                     {QStringLiteral("MANUFACTURER"), QStringLiteral("Maker %1").arg(n % 97)},
-                     {QStringLiteral("MODEL"), QStringLiteral("M%1").arg(n)},
-                     {QStringLiteral("DESCRIPTION"), QStringLiteral("Instrument of kind %1").arg(n)},
-                     {QStringLiteral("VERSION"), n % 3 ? QStringLiteral("1.0") : QStringLiteral("1.0/N")},
-                     {QStringLiteral("IDNUMBER"), QStringLiteral("01/02/2025")}});
-            t.commit();
+            insertRegistryRows(db, kProcedures);
         }
         {
             auto db = schema::openProcedureDatabase(copyFolder, 1);
@@ -112,18 +131,9 @@ void BM_ProcedureSearch_Raw(benchmark::State& state) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(handle, kSearchSql, -1, &stmt, nullptr) != SQLITE_OK)
         return state.SkipWithError(sqlite3_errmsg(handle));
-    for (auto _ : state) {
-        size_t rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < 7; ++c)
-                if (sqlite3_column_type(stmt, c) != SQLITE_NULL)
-                    benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-            ++rows;
-        }
-        sqlite3_reset(stmt);
-        if (rows != static_cast<size_t>(kProcedures))
+    for (auto _ : state)
+        if (bench::stepRowsRaw(stmt, 7) != kProcedures)
             state.SkipWithError("rows missing");
-    }
     sqlite3_finalize(stmt);
 }
 BENCHMARK(BM_ProcedureSearch_Raw)->Unit(benchmark::kMillisecond);
@@ -156,6 +166,172 @@ void BM_ProcedureSearch_EveryLine(benchmark::State& state) {
     searchAndLines(state, kProcedures);
 }
 BENCHMARK(BM_ProcedureSearch_EveryLine)->Unit(benchmark::kMillisecond);
+
+// ---- the search window ----
+
+class NoOperations : public stenrow::ChosenProcedureOperations {
+public:
+    using Outcome = stenrow::OperationOutcome;
+    void AcceptStarts(stenrow::StenrowContext&, stenrow::Mode, bool) override {}
+    Outcome EditHeader(stenrow::StenrowContext&, const Row&) override { return Outcome::cancelled(); }
+    Outcome ChooseReport(stenrow::StenrowContext&, const Row&) override { return Outcome::cancelled(); }
+    Outcome PrintSummary(stenrow::StenrowContext&, const Row&) override { return Outcome::cancelled(); }
+    stenrow::ExportFolderChoice ChooseExportFolder(stenrow::StenrowContext&, stenrow::Mode) override {
+        return {Outcome::cancelled(), {}};
+    }
+    Outcome SavePackage(stenrow::StenrowContext&, const Row&, const QString&, const QString&,
+                        const QString&) override {
+        return Outcome::cancelled();
+    }
+    Outcome SaveWebPackage(stenrow::StenrowContext&, const Row&, const QString&, const QString&, int,
+                           const QString&) override {
+        return Outcome::cancelled();
+    }
+    Outcome ConvertAccreditation(stenrow::StenrowContext&, const Row&, bool) override {
+        return Outcome::cancelled();
+    }
+    Outcome ConvertLegacy(stenrow::StenrowContext&, stenrow::Mode, const stenrow::LegacyDataSet&) override {
+        return Outcome::cancelled();
+    }
+};
+
+// A procedures folder whose registry has `rows` rows, and the editor's context over it.
+struct WindowLab {
+    QTemporaryDir dir;
+    bench::BenchDialogs dialogs{MsgAnswer::Ok, true};
+    stenrow::StenrowContext ctx;
+    stenrow::CreateView view;
+    NoOperations operations;
+    bool ok = false;
+
+    explicit WindowLab(int rows) {
+        ok = bench::buildLab([&] {
+            ctx.Paths.ProcPath = dir.filePath(QStringLiteral("Procedures"));
+            ctx.Paths.ResultsPath = dir.filePath(QStringLiteral("Certificates"));
+            ctx.Paths.DataPath = dir.filePath(QStringLiteral("Programs"));
+            for (const QString& folder : {ctx.Paths.ProcPath, ctx.Paths.ResultsPath, ctx.Paths.DataPath})
+                QDir().mkpath(folder);
+            if (!schema::CreateProcRegistry(ctx.Paths.ProcPath))
+                throw db::DbError(db::DbError::Kind::Sql, QStringLiteral("no registry"));
+            auto db = schema::openDatabase(ctx.Paths.ProcPath, schema::kRegistryFile);
+            insertRegistryRows(db, rows);
+        });
+        ctx.dialogs = &dialogs;
+        ctx.CurrentMode = stenrow::Mode::Edit;
+    }
+};
+
+WindowLab* windowLab(benchmark::State& state, int rows) {
+    static std::map<int, std::unique_ptr<WindowLab>> labs;
+    auto& lab = labs[rows];
+    if (!lab)
+        lab = std::make_unique<WindowLab>(rows);
+    if (lab->ok)
+        return lab.get();
+    state.SkipWithError("no lab");
+    return nullptr;
+}
+
+// The search window as the user meets it: opened from the menu (built, loaded, shown and
+// painted), Start Search pressed with no criterion, the results face painted. Closing it is
+// not counted.
+void BM_SearchWindow(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    WindowLab* lab = windowLab(state, rows);
+    if (!lab)
+        return;
+    for (auto _ : state) {
+        auto form = std::make_unique<stenrow::SelProcForm>(lab->ctx, lab->view, lab->operations);
+        form->Load();
+        form->show();
+        form->Activate();
+        QApplication::processEvents();
+        form->StartSearch();
+        QApplication::processEvents();
+        if (!form->ResultsShown() || form->ShownList()->model()->rowCount() != rows)
+            return state.SkipWithError("the results are incomplete");
+        state.PauseTiming();
+        form.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SearchWindow)->Arg(1000)->Arg(kProcedures)->Unit(benchmark::kMillisecond);
+
+// The floor's list: as many lines as rows, each a line of the search's length.
+class PlainLines : public QAbstractListModel {
+public:
+    explicit PlainLines(int rows) : rows_(rows) {}
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : rows_;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rows_ || role != Qt::DisplayRole)
+            return {};
+        return line_;
+    }
+
+private:
+    int rows_;
+    QString line_ = QString(stenrow::kResultLineLength, QLatin1Char('x'));
+};
+
+// The floors of the search window: a window of its size shown and painted with an empty list;
+// the same rows read raw on an open connection as the search reads them; the list given as
+// many lines of the same length and painted. The window holds the list alone, or
+// (`sameWidgets`) as many widgets as the search window with its results, as many shown (the
+// list and plain labels in a grid).
+void searchWindowFloor(benchmark::State& state, bool sameWidgets) {
+    const int rows = static_cast<int>(state.range(0));
+    WindowLab* lab = windowLab(state, rows);
+    if (!lab)
+        return;
+    QSize size;
+    bench::WindowCounts counts;
+    {
+        stenrow::SelProcForm form(lab->ctx, lab->view, lab->operations);
+        form.Load();
+        form.show();
+        form.StartSearch();
+        QApplication::processEvents();
+        size = form.size();
+        if (sameWidgets)
+            counts = bench::countWindow(form);
+    }
+    db::Database db = db::Database::open(lab->ctx.Paths.ProcPath + QStringLiteral("/Qref.MDB"),
+                                         db::Database::Mode::ReadOnly);
+    const QVariant v = db.connection().driver()->handle();
+    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    for (auto _ : state) {
+        QListView* list = nullptr;
+        auto window = bench::plainWindowLike(counts, size, [&](QWidget& w) {
+            list = new QListView(&w);
+            list->setUniformItemSizes(true);
+            return list;
+        });
+        window->show();
+        QApplication::processEvents();
+        const int found = bench::readRowsRaw(handle, kSearchSql, 7);
+        if (found != rows)
+            return state.SkipWithError("rows missing");
+        PlainLines lines(found);
+        list->setModel(&lines);
+        QApplication::processEvents();
+        if (!bench::closeFloorWindow(state, window, counts))
+            return;
+    }
+    bench::reportCounts(state, counts);
+}
+
+void BM_SearchWindowFloor(benchmark::State& state) {
+    searchWindowFloor(state, false);
+}
+BENCHMARK(BM_SearchWindowFloor)->Arg(1000)->Arg(kProcedures)->Unit(benchmark::kMillisecond);
+
+void BM_SearchWindowFloorSameWidgets(benchmark::State& state) {
+    searchWindowFloor(state, true);
+}
+BENCHMARK(BM_SearchWindowFloorSameWidgets)->Arg(1000)->Arg(kProcedures)->Unit(benchmark::kMillisecond);
 
 // ---- copy ----
 

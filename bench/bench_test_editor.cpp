@@ -13,8 +13,17 @@
 //    and 10,000 tests as well: the window makes only the lines it shows, so its time stays
 //    flat while formatting every line grows with the count. The editor builds the window
 //    once and shows it again over the procedure as it stands (BM_GotoFormShownAgain); the
-//    first opening, widgets built, is BM_GotoForm.
+//    first opening, widgets built, is BM_GotoForm;
+//  - the editor opened on a procedure of 2,000 tests as the user waits for it (its widgets
+//    built, the procedure loaded, test 1 shown and the window painted), against the same rows
+//    read raw on an open connection and a plain window of the editor's size shown and
+//    painted: within 2x. A second floor shows a window of the editor's size with as many
+//    widgets as the editor (plain labels, as many shown), as bench_startup_paint's floor does
+//    for the main windows: it says what the editor's own work adds to Qt's cost of as many
+//    widgets.
 #include "bench/support/BenchDialogs.h"
+#include "bench/support/CountedWindow.h"
+#include "bench/support/RawRows.h"
 #include "common/db/Database.h"
 #include "common/repositories/ProcedureRepository.h"
 #include "common/schema/Creators.h"
@@ -28,12 +37,16 @@
 #include <memory>
 #include <QApplication>
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace {
 
 constexpr int kListTests = 1000;
+constexpr int kOpenedTests = 2000;
 
 // A language database with the editor's error tables and caption row for French.
 struct Languages {
@@ -203,7 +216,7 @@ void BM_GotoFormShownAgain(benchmark::State& state) {
 }
 BENCHMARK(BM_GotoFormShownAgain)->Arg(kListTests)->Arg(10 * kListTests)->Unit(benchmark::kMillisecond);
 
-// A laboratory with one procedure of 1,000 meter tests (proc1) and its register of standards.
+// A laboratory with one procedure of `tests` meter tests (proc1) and its register of standards.
 struct EditorLab {
     QTemporaryDir dir;
     stenrow::StenrowContext ctx;
@@ -211,7 +224,7 @@ struct EditorLab {
     stenrow::CreateView view;
     bool ok = false;
 
-    EditorLab() {
+    explicit EditorLab(int tests) {
         ctx.Paths.DataPath = dir.filePath(QStringLiteral("Programs"));
         ctx.Paths.ResultsPath = dir.filePath(QStringLiteral("Certificates"));
         ctx.Paths.ProcPath = dir.filePath(QStringLiteral("Procedures"));
@@ -231,7 +244,7 @@ struct EditorLab {
                                       {{QStringLiteral("MANUFACTURER"), QStringLiteral("FLUKE")},
                                        {QStringLiteral("MODEL_NUMBER"), QStringLiteral("8846A")},
                                        {QStringLiteral("INSTRUMENT_DESCRIPTION"), QStringLiteral("DMM")}});
-            for (int n = 1; n <= kListTests; ++n)
+            for (int n = 1; n <= tests; ++n)
                 common::schema::insertRow(
                     db, QStringLiteral("TEST_INFORMATION"),
                     {{QStringLiteral("TEST_NUMBER"), n},
@@ -252,11 +265,16 @@ struct EditorLab {
     }
 };
 
-// The laboratory, or nullptr with the benchmark skipped when it could not be made.
-EditorLab* editorLab(benchmark::State& state) {
-    static EditorLab lab;
-    if (lab.ok)
-        return &lab;
+// The laboratory of 1,000 tests (or of 2,000), or nullptr with the benchmark skipped when it
+// could not be made.
+EditorLab* editorLab(benchmark::State& state, int tests = kListTests) {
+    static EditorLab lab(kListTests);
+    static std::unique_ptr<EditorLab> opened;
+    if (tests != kListTests && !opened)
+        opened = std::make_unique<EditorLab>(tests);
+    EditorLab* chosen = tests == kListTests ? &lab : opened.get();
+    if (chosen->ok)
+        return chosen;
     state.SkipWithError("no laboratory");
     return nullptr;
 }
@@ -328,5 +346,69 @@ void BM_TypeChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TypeChange)->Unit(benchmark::kMillisecond);
+
+// The editor opened as the program opens it: built, the procedure loaded with test 1 on screen,
+// shown and painted. Closing it is not counted.
+void BM_EditorOpened2000Tests(benchmark::State& state) {
+    EditorLab* lab = editorLab(state, kOpenedTests);
+    if (!lab)
+        return;
+    for (auto _ : state) {
+        auto form =
+            std::make_unique<stenrow::EditMainForm>(lab->ctx, lab->view, stenrow::TestEditorHandOver{});
+        if (form->LoadProcedure() != stenrow::LoadOutcome::Loaded)
+            return state.SkipWithError("the procedure did not load");
+        form->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        form.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditorOpened2000Tests)->Unit(benchmark::kMillisecond);
+
+// The floors of the editor's opening: the same rows read raw, then a window of the editor's
+// size shown and painted: a plain window with nothing in it, or (`sameWidgets`) one with as
+// many widgets as the editor on test 1, as many shown (plain labels in a grid).
+void editorOpenedFloor(benchmark::State& state, bool sameWidgets) {
+    EditorLab* lab = editorLab(state, kOpenedTests);
+    if (!lab)
+        return;
+    QSize size;
+    bench::WindowCounts counts;
+    {
+        stenrow::EditMainForm form(lab->ctx, lab->view, stenrow::TestEditorHandOver{});
+        form.LoadProcedure();
+        size = form.size();
+        counts = bench::countWindow(form);
+    }
+    if (!sameWidgets)
+        counts = bench::WindowCounts{};
+    auto db = common::schema::openProcedureDatabase(lab->ctx.Paths.ProcPath, 1);
+    const QVariant v = db.connection().driver()->handle();
+    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    for (auto _ : state) {
+        if (bench::readRowsRaw(
+                handle, "SELECT * FROM TEST_INFORMATION ORDER BY TEST_NUMBER ASC, rowid ASC") != kOpenedTests)
+            return state.SkipWithError("rows missing");
+        auto window = bench::plainWindowLike(counts, size);
+        window->show();
+        QApplication::processEvents();
+        if (!bench::closeFloorWindow(state, window, counts))
+            return;
+    }
+    bench::reportCounts(state, counts);
+}
+
+void BM_EditorOpened2000TestsFloor(benchmark::State& state) {
+    editorOpenedFloor(state, false);
+}
+BENCHMARK(BM_EditorOpened2000TestsFloor)->Unit(benchmark::kMillisecond);
+
+void BM_EditorOpened2000TestsFloorSameWidgets(benchmark::State& state) {
+    editorOpenedFloor(state, true);
+}
+BENCHMARK(BM_EditorOpened2000TestsFloorSameWidgets)->Unit(benchmark::kMillisecond);
 
 } // namespace
