@@ -13,6 +13,8 @@ export SUITE_REQUIRE_TOOLS=1
 
 echo "== layer check"
 python3 scripts/check-layers.py
+echo "== unit cycle check"
+python3 scripts/check-unit-cycles.py
 echo "== model code check"
 python3 scripts/check-model-codes.py
 echo "== instrument box check"

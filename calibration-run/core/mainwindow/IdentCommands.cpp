@@ -1,7 +1,7 @@
 #include "calibration-run/core/mainwindow/IdentCommands.h"
 
 #include "calibration-run/context/RunContext.h"
-#include "calibration-run/core/mainwindow/IdentForm.h"
+#include "calibration-run/core/mainwindow/IdentWindow.h"
 #include "calibration-run/core/summary/TestSummary.h"
 #include "calibration-run/core/windows/TestSummaryPrint.h"
 #include "calibration-run/instruments/ports/Ports.h"
@@ -52,19 +52,19 @@ void IdentCommands::beep() {
 void IdentCommands::onToolbarButton(int index) {
     switch (index) {
     case 0:
-        form_.menus().popup(form_.menus().menu(QStringLiteral("FileCal")));
+        form_.popupMenu(QStringLiteral("FileCal"));
         break;
     case 1:
-        form_.menus().popup(form_.menus().menu(QStringLiteral("FileCalPriority")));
+        form_.popupMenu(QStringLiteral("FileCalPriority"));
         break;
     case 2:
-        form_.menus().popup(form_.menus().menu(QStringLiteral("FileCalProc")));
+        form_.popupMenu(QStringLiteral("FileCalProc"));
         break;
     case 3:
-        form_.menus().popup(form_.menus().menu(QStringLiteral("FileRepair")));
+        form_.popupMenu(QStringLiteral("FileRepair"));
         break;
     case 4:
-        form_.menus().popup(form_.menus().menu(QStringLiteral("AftAdjMenu")));
+        form_.popupMenu(QStringLiteral("AftAdjMenu"));
         break;
     case 5:
         RecallCert();
@@ -116,7 +116,7 @@ void IdentCommands::addAfterAdjustmentBy(EntryBox box) {
     closeWindows({WindowKind::PriorityForm, WindowKind::SELPROC});
     QString caption = QStringLiteral("Add After Adjustment Results");
     if (form_.texts().row.loaded())
-        caption = form_.menus().menu(QStringLiteral("AftAdjMenu"))->title();
+        caption = form_.menuTitle(QStringLiteral("AftAdjMenu"));
     roles_.start->ShowIdEntry(box, true, caption);
 }
 
@@ -194,7 +194,7 @@ void IdentCommands::repairAll() {
 
 void IdentCommands::RecallCert() {
     // Offered only while idle, when the options allow it and to users above operator.
-    if (!form_.idle() || !MenuStates::recallAllowed(form_.menuInputs(IdentForm::UserList::NotNeeded)))
+    if (!form_.idle() || !MenuStates::recallAllowed(form_.menuInputs(IdentWindow::UserList::NotNeeded)))
         return;
     closeWindows({WindowKind::IDEntry, WindowKind::PriorityForm});
     const QString answer =
@@ -231,7 +231,7 @@ void IdentCommands::saveAndExit() {
     using W = WindowKind;
     closeWindows({W::JobForm, W::STATFORM, W::EndForm, W::EndRun, W::PmtScrn, W::SaveForm, W::BefTestScrn,
                   W::PicForm, W::SetCert});
-    form_.show();
+    form_.widget()->show();
     form_.SetMenuState(MenuStates::ExitCal);
 }
 
@@ -279,7 +279,7 @@ void IdentCommands::login() {
         if (ctx_.showLogin) {
             ctx_.showLogin(login);
         } else {
-            common::gui::LoginForm dialog(login, &form_);
+            common::gui::LoginForm dialog(login, form_.widget());
             dialog.run();
         }
     });
@@ -296,7 +296,7 @@ void IdentCommands::about() {
 void IdentCommands::startZuriv() {
     const QString folder =
         ctx_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : ctx_.programFolder;
-    const QString program = QDir(folder).filePath(IdentForm::ZurivProgram);
+    const QString program = QDir(folder).filePath(IdentWindow::ZurivProgram);
     try {
         ctx_.processes->startDetached(program, {}, ctx_.run->Paths.DataPath);
     } catch (...) {
@@ -338,7 +338,7 @@ void IdentCommands::printTestSummary() {
     input.results = &run.RunResults;
     input.testCount = std::max(0, std::min(run.TestCount, run.RunResults.rowCount()));
     const TestSummaryTexts texts(form_.texts().row);
-    PrintTestSummary(run, input, texts, ctx_.summaryPrinter, *ctx_.dialogs, &form_);
+    PrintTestSummary(run, input, texts, ctx_.summaryPrinter, *ctx_.dialogs, form_.widget());
 }
 
 } // namespace runval

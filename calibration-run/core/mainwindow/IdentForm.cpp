@@ -196,6 +196,14 @@ void IdentForm::closeWindows(std::initializer_list<WindowKind> windows) {
     commands_->closeWindows(windows);
 }
 
+void IdentForm::popupMenu(const QString& name) {
+    menus_->popup(menus_->menu(name));
+}
+
+QString IdentForm::menuTitle(const QString& name) {
+    return menus_->menu(name)->title();
+}
+
 bool IdentForm::idle() const {
     return menus_->idle();
 }

@@ -8,11 +8,7 @@
 #include "calibration-run/run-flow/forms/IdEntryForm.h"
 #include "calibration-run/run-flow/forms/PriorityForm.h"
 #include "calibration-run/run-flow/forms/StartScreen.h"
-#include "calibration-run/run-flow/phase/OptionsSteps.h"
-#include "calibration-run/run-flow/phase/ProcedureSteps.h"
-#include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/phase/SetUpBasics.h"
-#include "calibration-run/run-flow/phase/UnitListSteps.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
@@ -39,7 +35,7 @@ using common::CR;
 // the after-adjustment start.
 class LookupSteps::Hooks : public StartFlowHooks {
 public:
-    Hooks(RunFlow& flow, LookupSteps& steps) : flow_(flow), steps_(steps) {}
+    Hooks(SetUpRoutes& routes, LookupSteps& steps) : routes_(routes), steps_(steps) {}
     void showEntryForm() override { steps_.showEntryForm(); }
     void buildPriorityLists(int kind) override { steps_.BuildPriorityLists(kind); }
     void closeIdEntry() override {
@@ -47,22 +43,22 @@ public:
         if (steps_.entryForm_ && steps_.entryForm_->isVisible())
             steps_.entryForm_->raise();
     }
-    void setMenuState(const QString& word) override { flow_.basics().setMenuState(word); }
-    void promptProcSearchByModel() override { flow_.procedures().PromptProcSearch(ProcSearchModel); }
+    void setMenuState(const QString& word) override { routes_.basics().setMenuState(word); }
+    void promptProcSearchByModel() override { routes_.PromptProcSearch(ProcSearchModel); }
     void showMatchList(const QString& caption, const QStringList& lines) override {
-        flow_.procedures().showInstrumentList(caption, lines);
+        routes_.showInstrumentList(caption, lines);
     }
-    bool openProcedure() override { return flow_.loader().OpenProcedure(); }
-    void loadProcedureInstrumentInfo() override { flow_.options().loadProcedureInstrumentInfo(); }
-    void prepareProcedure() override { flow_.testing().prepare(); }
-    void listInstrumentsForResume(int kind) override { flow_.unitLists().ListInstrumentsForResume(kind); }
+    bool openProcedure() override { return routes_.loader().OpenProcedure(); }
+    void loadProcedureInstrumentInfo() override { routes_.loadProcedureInstrumentInfo(); }
+    void prepareProcedure() override { routes_.basics().testing.prepare(); }
+    void listInstrumentsForResume(int kind) override { routes_.ListInstrumentsForResume(kind); }
     RecalledCounts recallResults() override {
-        const RecallOutcome r = flow_.unitLists().recallRunResults();
+        const RecallOutcome r = routes_.recallRunResults();
         return {r.mismatch, r.afterAdjustment, r.asFound, r.adjustment};
     }
 
 private:
-    RunFlow& flow_;
+    SetUpRoutes& routes_;
     LookupSteps& steps_;
 };
 
@@ -70,33 +66,33 @@ private:
 // the options or (after adjustment) the testing phase.
 class LookupSteps::EntryScreenHooks : public EntryHooks {
 public:
-    EntryScreenHooks(RunFlow& flow, LookupSteps& steps) : flow_(flow), steps_(steps) {}
+    EntryScreenHooks(SetUpRoutes& routes, LookupSteps& steps) : routes_(routes), steps_(steps) {}
     QStringList loadSignatories() override { return steps_.signatories(); }
-    void setMenuState(const QString& word) override { flow_.basics().setMenuState(word); }
+    void setMenuState(const QString& word) override { routes_.basics().setMenuState(word); }
     void showStartScreen() override { steps_.entryToStartScreen(); }
     void showIdEntry() override { steps_.entryBackToIdEntry(); }
     void buildPriorityLists() override { steps_.BuildPriorityLists(1); }
     void init5051() override {
-        if (flow_.basics().services.init5051)
-            flow_.basics().services.init5051();
+        if (routes_.basics().services.init5051)
+            routes_.basics().services.init5051();
     }
-    void popupProcSearchMenu() override { flow_.basics().popupSearchMenu(); }
+    void popupProcSearchMenu() override { routes_.basics().popupSearchMenu(); }
     void loadExistingCertificate(const QString& /*certNo*/) override {
         // The number is read and, outside a recall, replaced by the unit's last one.
         if (steps_.entryLogic_)
-            steps_.entryLogic_->LoadExistingCertificate(flow_.basics().run.Unit.CurCertNo);
+            steps_.entryLogic_->LoadExistingCertificate(routes_.basics().run.Unit.CurCertNo);
     }
-    int searchProcedures() override { return flow_.procedures().searchForEntryScreen(); }
+    int searchProcedures() override { return routes_.searchForEntryScreen(); }
     void setProcedureListCaption(const QString& caption) override {
-        flow_.procedures().setProcedureListCaption(caption);
+        routes_.setProcedureListCaption(caption);
     }
-    void closeProcedureList() override { flow_.procedures().closeProcedureList(); }
-    void showCalibrationOptions() override { flow_.options().showCalibrationOptions(); }
-    void startAfterAdjustment() override { flow_.testing().start(); }
-    void beep() override { flow_.basics().beep(); }
+    void closeProcedureList() override { routes_.closeProcedureList(); }
+    void showCalibrationOptions() override { routes_.showCalibrationOptions(); }
+    void startAfterAdjustment() override { routes_.basics().testing.start(); }
+    void beep() override { routes_.basics().beep(); }
 
 private:
-    RunFlow& flow_;
+    SetUpRoutes& routes_;
     LookupSteps& steps_;
 };
 
@@ -111,9 +107,9 @@ private:
     LookupSteps& steps_;
 };
 
-LookupSteps::LookupSteps(RunFlow& flow, SetUpBasics& basics) : flow_(flow), basics_(basics) {
-    lookupHooks_ = std::make_unique<Hooks>(flow_, *this);
-    entryHooks_ = std::make_unique<EntryScreenHooks>(flow_, *this);
+LookupSteps::LookupSteps(SetUpRoutes& routes, SetUpBasics& basics) : routes_(routes), basics_(basics) {
+    lookupHooks_ = std::make_unique<Hooks>(routes_, *this);
+    entryHooks_ = std::make_unique<EntryScreenHooks>(routes_, *this);
     start_ = std::make_unique<StartScreen>(basics_.run, basics_.services.dialogs, *lookupHooks_,
                                            basics_.screenParent());
     start_->setPlacement([this](QWidget* screen) { basics_.place(screen); });
@@ -242,7 +238,7 @@ QStringList LookupSteps::signatories() {
     // The entry screen asks for the list at the start of its activation: a failure gets the
     // screen's error box (no phase yet) and the screen goes on with an empty list.
     try {
-        return RunFlow::LoadSignatories(*basics_.run.Databases, basics_.run.Paths.DataPath);
+        return LoadSignatories(*basics_.run.Databases, basics_.run.Paths.DataPath);
     } catch (const common::db::DbError& e) {
         basics_.services.dialogs.show(QStringLiteral("A problem has been detected"),
                                       QStringLiteral("Runval has detected the following error :") + CR + CR +
@@ -348,6 +344,14 @@ void LookupSteps::entryBackToIdEntry() {
     lookup->boxes().text(box) = key;
     lookup->reopen();
     screen->refresh();
+}
+
+void LookupSteps::showEntryFormAgain() {
+    showEntryForm();
+    if (entryLogic_ && entryForm_) {
+        common::guard(u"RestoreEntryFields", [this] { entryLogic_->RestoreEntryFields(); });
+        entryForm_->refresh();
+    }
 }
 
 void LookupSteps::recalledEntryForm(bool typeFixed) {

@@ -7,11 +7,7 @@
 #include "calibration-run/run-flow/forms/CalOpt1.h"
 #include "calibration-run/run-flow/forms/ReLoadForm.h"
 #include "calibration-run/run-flow/options/CalOptions.h"
-#include "calibration-run/run-flow/phase/LookupSteps.h"
-#include "calibration-run/run-flow/phase/ProcedureSteps.h"
-#include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/phase/SetUpBasics.h"
-#include "calibration-run/run-flow/phase/UnitListSteps.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 #include "calibration-run/run-flow/start/AutoSystemId.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
@@ -28,48 +24,50 @@ namespace runval {
 // The options screens' calls into the rest of the set-up phase and into the testing phase.
 class OptionsSteps::OptionsHooks : public CalOptionsHooks {
 public:
-    OptionsHooks(RunFlow& flow, OptionsSteps& steps) : flow_(flow), steps_(steps) {}
+    OptionsHooks(SetUpRoutes& routes, OptionsSteps& steps) : routes_(routes), steps_(steps) {}
     void OpenProcedure() override { steps_.loader_->OpenProcedure(); }
     void LoadProcedureInstrumentInfo() override { steps_.loadProcedureInstrumentInfo(); }
     void LoadInstrumentStatus() override {
-        ResDbase(flow_.basics().run, flow_.basics().services.dialogs).LoadInstrumentStatus();
+        ResDbase(routes_.basics().run, routes_.basics().services.dialogs).LoadInstrumentStatus();
     }
     QString LastCustMemo() override {
-        return ResDbase(flow_.basics().run, flow_.basics().services.dialogs).LastCustMemo();
+        return ResDbase(routes_.basics().run, routes_.basics().services.dialogs).LastCustMemo();
     }
-    void PrepareProcedure() override { flow_.testing().prepare(); }
-    void PositionRunStart() override { flow_.testing().PositionRunStart(); }
-    void LoadCurrentTest() override { flow_.testing().LoadCurrentTest(); }
-    void LoadRecoveryFile(const QString& systemId) override { flow_.testing().LoadRecoveryFile(systemId); }
+    void PrepareProcedure() override { routes_.basics().testing.prepare(); }
+    void PositionRunStart() override { routes_.basics().testing.PositionRunStart(); }
+    void LoadCurrentTest() override { routes_.basics().testing.LoadCurrentTest(); }
+    void LoadRecoveryFile(const QString& systemId) override {
+        routes_.basics().testing.LoadRecoveryFile(systemId);
+    }
     RecallCounts RecallResults() override {
-        const RecallOutcome r = flow_.unitLists().recallRunResults();
+        const RecallOutcome r = routes_.recallRunResults();
         return {r.asFound, r.afterAdjustment, r.mismatch};
     }
     LookupOutcome LoadInstrumentDetails() override {
-        return ResDbase(flow_.basics().run, flow_.basics().services.dialogs)
-            .LoadInstrumentDetails(flow_.basics().run.Unit.CurInstId);
+        return ResDbase(routes_.basics().run, routes_.basics().services.dialogs)
+            .LoadInstrumentDetails(routes_.basics().run.Unit.CurInstId);
     }
-    void SetMenuState(const QString& word) override { flow_.basics().setMenuState(word); }
+    void SetMenuState(const QString& word) override { routes_.basics().setMenuState(word); }
     void ShowReLoadForm() override { steps_.showReLoadForm(); }
-    void ShowProcedureList() override { flow_.procedures().procedureListFromOptions(); }
+    void ShowProcedureList() override { routes_.procedureListFromOptions(); }
     void ShowMainWindow() override {
-        if (IdentForm* window = flow_.basics().mainWindow) {
+        if (IdentForm* window = routes_.basics().mainWindow) {
             window->raise();
             window->activateWindow();
         }
     }
-    void CloseProcedure() override { flow_.basics().run.ProcDb.reset(); }
-    void Beep() override { flow_.basics().beep(); }
+    void CloseProcedure() override { routes_.basics().run.ProcDb.reset(); }
+    void Beep() override { routes_.basics().beep(); }
 
 private:
-    RunFlow& flow_;
+    SetUpRoutes& routes_;
     OptionsSteps& steps_;
 };
 
-OptionsSteps::OptionsSteps(RunFlow& flow, SetUpBasics& basics) : flow_(flow), basics_(basics) {
+OptionsSteps::OptionsSteps(SetUpRoutes& routes, SetUpBasics& basics) : routes_(routes), basics_(basics) {
     loader_ = std::make_unique<ProcedureLoader>(basics_.run, basics_.services.dialogs,
                                                 [this] { return askUutAddress(); });
-    optionsHooks_ = std::make_unique<OptionsHooks>(flow_, *this);
+    optionsHooks_ = std::make_unique<OptionsHooks>(routes_, *this);
     calOptions_ = std::make_unique<CalOptionsLogic>(basics_.run, basics_.services.dialogs,
                                                     basics_.services.clock, *optionsHooks_);
 }
@@ -119,7 +117,7 @@ void OptionsSteps::entryScreenForChosenProcedure() {
     QTimer::singleShot(0, basics_.later.get(), [this] {
         basics_.run.PresetManufacturer = basics_.run.Unit.CurManufacturer;
         basics_.run.PresetModel = basics_.run.Unit.CurModelNo;
-        flow_.lookup().showEntryForm();
+        routes_.showEntryForm();
     });
 }
 
@@ -133,7 +131,7 @@ void OptionsSteps::showCalibrationOptions() {
     // A procedure that cannot be opened has been reported by the loader; the run stops here
     // instead of going on without tests.
     if (!basics_.run.ProcDb)
-        flow_.ExitCalibration();
+        routes_.ExitCalibration();
 }
 
 void OptionsSteps::showReLoadForm() {

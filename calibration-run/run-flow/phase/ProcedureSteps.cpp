@@ -1,10 +1,6 @@
 #include "calibration-run/run-flow/phase/ProcedureSteps.h"
 
-#include "calibration-run/run-flow/phase/LookupSteps.h"
-#include "calibration-run/run-flow/phase/OptionsSteps.h"
-#include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/phase/SetUpBasics.h"
-#include "calibration-run/run-flow/phase/UnitListSteps.h"
 
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
@@ -47,42 +43,42 @@ using common::CR;
 // a list of units, and what follows the choice of a procedure.
 class ProcedureSteps::ListHooks : public SelProcForm::Hooks, public ProcedureChoiceHooks {
 public:
-    ListHooks(RunFlow& flow, ProcedureSteps& steps) : flow_(flow), steps_(steps) {}
+    ListHooks(SetUpRoutes& routes, ProcedureSteps& steps) : routes_(routes), steps_(steps) {}
     void back() override { steps_.procedureListBack(); }
-    void searchMenu(const QPoint& /*at*/) override { flow_.basics().popupSearchMenu(); }
+    void searchMenu(const QPoint& /*at*/) override { routes_.basics().popupSearchMenu(); }
     void openTechnicalNotes(const QString& model) override {
-        if (flow_.basics().services.processes)
+        if (routes_.basics().services.processes)
             common::helpers::OpenTechnicalNotes(
-                *flow_.basics().services.processes, flow_.basics().services.dialogs,
-                flow_.basics().run.Paths.ProcPath, flow_.basics().run.Paths.DataPath, model);
+                *routes_.basics().services.processes, routes_.basics().services.dialogs,
+                routes_.basics().run.Paths.ProcPath, routes_.basics().run.Paths.DataPath, model);
     }
     void instrumentChosen(const InstrumentLineChoice& choice) override { steps_.instrumentChosen(choice); }
     void resumeCertificate(const QString& certNo) override {
-        if (IdentForm* window = flow_.basics().mainWindow)
+        if (IdentForm* window = routes_.basics().mainWindow)
             window->commands().LocateItem(QStringLiteral("ResumeCal"), certNo);
     }
     void clearSerialText() override { steps_.clearLookupSerial(); }
     void procedureListCancelled() override {
         // The entry screen closed on Next: the run set-up is given up as the entry screen's
         // own Cancel gives it up, back at the start screen for a new calibration.
-        flow_.basics().run.EntryFormState = 0;
-        flow_.lookup().entryToStartScreen();
+        routes_.basics().run.EntryFormState = 0;
+        routes_.entryToStartScreen();
     }
-    void repairChosen() override { flow_.unitLists().repairChosen(); }
+    void repairChosen() override { routes_.repairChosen(); }
 
-    bool checkStandards() override { return flow_.options().checkProcedureStandards(); }
-    void exitCalibration() override { flow_.ExitCalibration(); }
-    void showCalOptions() override { flow_.options().showCalibrationOptions(); }
-    void assignAutoSystemId() override { flow_.options().entryScreenForChosenProcedure(); }
+    bool checkStandards() override { return routes_.checkProcedureStandards(); }
+    void exitCalibration() override { routes_.ExitCalibration(); }
+    void showCalOptions() override { routes_.showCalibrationOptions(); }
+    void assignAutoSystemId() override { routes_.entryScreenForChosenProcedure(); }
 
 private:
-    RunFlow& flow_;
+    SetUpRoutes& routes_;
     ProcedureSteps& steps_;
 };
 
-ProcedureSteps::ProcedureSteps(RunFlow& flow, SetUpBasics& basics) : flow_(flow), basics_(basics) {
-    listHooks_ = std::make_unique<ListHooks>(flow_, *this);
-    choice_ = std::make_unique<ProcedureChoice>(basics_.run, basics_.services.dialogs, flow_.loader(),
+ProcedureSteps::ProcedureSteps(SetUpRoutes& routes, SetUpBasics& basics) : routes_(routes), basics_(basics) {
+    listHooks_ = std::make_unique<ListHooks>(routes_, *this);
+    choice_ = std::make_unique<ProcedureChoice>(basics_.run, basics_.services.dialogs, routes_.loader(),
                                                 listHooks_.get());
 }
 
@@ -123,7 +119,7 @@ void ProcedureSteps::showInstrumentList(const QString& caption, const QStringLis
 
 void ProcedureSteps::instrumentChosen(const InstrumentLineChoice& choice) {
     // The start screen shows the unit chosen; the operator goes on with its Next.
-    IdEntryLogic* lookup = flow_.lookup().lookupLogic();
+    IdEntryLogic* lookup = routes_.lookupLogic();
     if (!lookup)
         return;
     using Box = EntryBox;
@@ -133,13 +129,13 @@ void ProcedureSteps::instrumentChosen(const InstrumentLineChoice& choice) {
         lookup->boxes().text(Box::CertificateNumber).clear();
     if (choice.instrumentData)
         lookup->boxes().instDataText() = *choice.instrumentData;
-    flow_.lookup().idEntry()->refresh();
+    routes_.idEntry()->refresh();
 }
 
 void ProcedureSteps::clearLookupSerial() {
-    if (IdEntryLogic* lookup = flow_.lookup().lookupLogic()) {
+    if (IdEntryLogic* lookup = routes_.lookupLogic()) {
         lookup->boxes().text(EntryBox::SerialNumber).clear();
-        flow_.lookup().idEntry()->refresh();
+        routes_.idEntry()->refresh();
     }
 }
 
@@ -238,7 +234,7 @@ int ProcedureSteps::searchForEntryScreen() {
         basics_.run.ProcName.size() > 4)
         found = SearchProcedures(ProcSearchNumber, basics_.run.ProcName.mid(4));
     if (found == 0) {
-        const EntryLogic* entry = flow_.lookup().lastEntryLogic();
+        const EntryLogic* entry = routes_.lastEntryLogic();
         const QString model = entry ? entry->fields().ModelBox : basics_.run.Unit.CurModelNo;
         found = SearchProcedures(ProcSearchModel, model);
     }
@@ -251,12 +247,7 @@ int ProcedureSteps::searchForEntryScreen() {
 
 void ProcedureSteps::procedureListBack() {
     // The entry screen again, with the entries the operator made before Next.
-    LookupSteps& lookup = flow_.lookup();
-    lookup.showEntryForm();
-    if (lookup.lastEntryLogic() && lookup.entryForm()) {
-        common::guard(u"RestoreEntryFields", [&lookup] { lookup.lastEntryLogic()->RestoreEntryFields(); });
-        lookup.entryForm()->refresh();
-    }
+    routes_.showEntryFormAgain();
 }
 
 SelProcForm* ProcedureSteps::procedureList() const {

@@ -13,14 +13,14 @@ namespace runval {
 
 struct InstrumentLineChoice;
 class ProcedureChoice;
-class RunFlow;
+class SetUpRoutes;
 class SelProcForm;
 struct SelProcTexts;
 struct SetUpBasics;
 
 class ProcedureSteps : public ProcedureSearchCommands {
 public:
-    ProcedureSteps(RunFlow& flow, SetUpBasics& basics);
+    ProcedureSteps(SetUpRoutes& routes, SetUpBasics& basics);
     ~ProcedureSteps() override;
     ProcedureSteps(const ProcedureSteps&) = delete;
     ProcedureSteps& operator=(const ProcedureSteps&) = delete;
@@ -62,7 +62,7 @@ private:
     void instrumentChosen(const InstrumentLineChoice& choice);
     void clearLookupSerial();
 
-    RunFlow& flow_;
+    SetUpRoutes& routes_;
     SetUpBasics& basics_;
     std::unique_ptr<ListHooks> listHooks_;
     std::unique_ptr<ProcedureChoice> choice_;

@@ -15,18 +15,69 @@
 #include "calibration-run/run-flow/phase/ProcedureSteps.h"
 #include "calibration-run/run-flow/phase/UnitListSteps.h"
 #include "common/repositories/Connections.h"
-#include "common/repositories/SetupRepository.h"
 #include "common/services/ErrorPolicy.h"
 
 namespace runval {
 
+// Each call of one step on another, carried to the step that owns it.
+class RunFlow::Routes final : public SetUpRoutes {
+public:
+    explicit Routes(RunFlow& flow) : flow_(flow) {}
+    SetUpBasics& basics() override { return flow_.basics_; }
+
+    void ShowStartScreen() override { flow_.lookup_->ShowStartScreen(); }
+    void ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QString& caption) override {
+        flow_.lookup_->ShowIdEntry(box, addAfterAdjustment, caption);
+    }
+    void showEntryForm() override { flow_.lookup_->showEntryForm(); }
+    void showEntryFormAgain() override { flow_.lookup_->showEntryFormAgain(); }
+    void recalledEntryForm(bool typeFixed) override { flow_.lookup_->recalledEntryForm(typeFixed); }
+    void entryToStartScreen() override { flow_.lookup_->entryToStartScreen(); }
+    IdEntryForm* idEntry() const override { return flow_.lookup_->idEntry(); }
+    IdEntryLogic* lookupLogic() const override { return flow_.lookup_->lookupLogic(); }
+    EntryLogic* lastEntryLogic() const override { return flow_.lookup_->lastEntryLogic(); }
+
+    int SearchProcedures(int fieldCode, const QString& text) override {
+        return flow_.procedures_->SearchProcedures(fieldCode, text);
+    }
+    void PromptProcSearch(int fieldCode) override { flow_.procedures_->PromptProcSearch(fieldCode); }
+    SelProcForm& openProcedureList() override { return flow_.procedures_->openProcedureList(); }
+    void closeProcedureList() override { flow_.procedures_->closeProcedureList(); }
+    void showInstrumentList(const QString& caption, const QStringList& lines) override {
+        flow_.procedures_->showInstrumentList(caption, lines);
+    }
+    void setProcedureListCaption(const QString& caption) override {
+        flow_.procedures_->setProcedureListCaption(caption);
+    }
+    int searchForEntryScreen() override { return flow_.procedures_->searchForEntryScreen(); }
+    void procedureListFromOptions() override { flow_.procedures_->procedureListFromOptions(); }
+    const SelProcTexts& listTexts() const override { return flow_.procedures_->listTexts(); }
+
+    ProcedureLoader& loader() override { return flow_.options_->loader(); }
+    void loadProcedureInstrumentInfo() override { flow_.options_->loadProcedureInstrumentInfo(); }
+    bool checkProcedureStandards() override { return flow_.options_->checkProcedureStandards(); }
+    void showCalibrationOptions() override { flow_.options_->showCalibrationOptions(); }
+    void entryScreenForChosenProcedure() override { flow_.options_->entryScreenForChosenProcedure(); }
+
+    void ListInstrumentsForResume(int listKind) override {
+        flow_.unitLists_->ListInstrumentsForResume(listKind);
+    }
+    RecallOutcome recallRunResults() override { return flow_.unitLists_->recallRunResults(); }
+    void repairChosen() override { flow_.unitLists_->repairChosen(); }
+
+    void ExitCalibration() override { flow_.ExitCalibration(); }
+
+private:
+    RunFlow& flow_;
+};
+
 RunFlow::RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* mainWindow,
                  TestingPhase& testing)
-    : basics_(run, services, mainWindow, testing) {
-    options_ = std::make_unique<OptionsSteps>(*this, basics_);
-    procedures_ = std::make_unique<ProcedureSteps>(*this, basics_);
-    lookup_ = std::make_unique<LookupSteps>(*this, basics_);
-    unitLists_ = std::make_unique<UnitListSteps>(*this, basics_);
+    : basics_(run, services, mainWindow, testing), routes_(std::make_unique<Routes>(*this)) {
+    options_ = std::make_unique<OptionsSteps>(*routes_, basics_);
+    procedures_ = std::make_unique<ProcedureSteps>(*routes_, basics_);
+    lookup_ = std::make_unique<LookupSteps>(*routes_, basics_);
+    unitLists_ = std::make_unique<UnitListSteps>(*routes_, basics_);
 }
 
 RunFlow::~RunFlow() {
@@ -83,14 +134,7 @@ bool RunFlow::closeWindow(WindowKind window) {
 }
 
 QStringList RunFlow::LoadSignatories(common::repositories::Connections& databases, const QString& dataPath) {
-    const auto sigs = common::repositories::SetupRepository(databases, dataPath).signatories();
-    if (!sigs)
-        throw sigs.error().toDbError();
-    QStringList names;
-    for (const QString& name : sigs.value())
-        if (!name.trimmed().isEmpty())
-            names << name;
-    return names;
+    return runval::LoadSignatories(databases, dataPath);
 }
 
 QStringList RunFlow::LoadSignatories(const QString& dataPath) {

@@ -99,7 +99,10 @@ public:
     RecForm* recallForm() const;
 
 private:
+    class Routes;
+
     SetUpBasics basics_;
+    std::unique_ptr<Routes> routes_;
     std::unique_ptr<OptionsSteps> options_;
     std::unique_ptr<ProcedureSteps> procedures_;
     std::unique_ptr<LookupSteps> lookup_;

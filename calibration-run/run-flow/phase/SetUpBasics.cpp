@@ -5,6 +5,8 @@
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "common/gui/Background.h"
 #include "common/gui/Twips.h"
+#include "common/repositories/Connections.h"
+#include "common/repositories/SetupRepository.h"
 #include "common/services/SoundService.h"
 
 #include <algorithm>
@@ -59,6 +61,17 @@ void SetUpBasics::popupSearchMenu() const {
 void SetUpBasics::setMenuState(const QString& word) const {
     if (mainWindow)
         mainWindow->SetMenuState(word);
+}
+
+QStringList LoadSignatories(common::repositories::Connections& databases, const QString& dataPath) {
+    const auto sigs = common::repositories::SetupRepository(databases, dataPath).signatories();
+    if (!sigs)
+        throw sigs.error().toDbError();
+    QStringList names;
+    for (const QString& name : sigs.value())
+        if (!name.trimmed().isEmpty())
+            names << name;
+    return names;
 }
 
 } // namespace runval

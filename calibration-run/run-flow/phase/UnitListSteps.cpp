@@ -4,10 +4,6 @@
 #include "calibration-run/results/instruments/ResDbase.h"
 #include "calibration-run/run-flow/forms/IdEntryForm.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
-#include "calibration-run/run-flow/phase/LookupSteps.h"
-#include "calibration-run/run-flow/phase/OptionsSteps.h"
-#include "calibration-run/run-flow/phase/ProcedureSteps.h"
-#include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/phase/SetUpBasics.h"
 #include "calibration-run/run-flow/procedure/ProcedureChoice.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
@@ -37,17 +33,17 @@ using common::repositories::ResultsRepository;
 // RecForm's calls: the results again, the entry screen or the start screen.
 class UnitListSteps::RecallHooks : public RecallOptions::Hooks {
 public:
-    RecallHooks(RunFlow& flow, UnitListSteps& steps) : flow_(flow), steps_(steps) {}
+    RecallHooks(SetUpRoutes& routes, UnitListSteps& steps) : routes_(routes), steps_(steps) {}
     RecallOutcome recallResults() override { return steps_.recallRunResults(); }
-    void showEntryForm(bool typeFixed) override { flow_.lookup().recalledEntryForm(typeFixed); }
-    void showStartScreen() override { flow_.lookup().ShowStartScreen(); }
+    void showEntryForm(bool typeFixed) override { routes_.recalledEntryForm(typeFixed); }
+    void showStartScreen() override { routes_.ShowStartScreen(); }
 
 private:
-    RunFlow& flow_;
+    SetUpRoutes& routes_;
     UnitListSteps& steps_;
 };
 
-UnitListSteps::UnitListSteps(RunFlow& flow, SetUpBasics& basics) : flow_(flow), basics_(basics) {}
+UnitListSteps::UnitListSteps(SetUpRoutes& routes, SetUpBasics& basics) : routes_(routes), basics_(basics) {}
 
 UnitListSteps::~UnitListSteps() = default;
 
@@ -62,7 +58,7 @@ void UnitListSteps::repairChosen() {
 
 void UnitListSteps::ListInstrumentsForResume(int listKind) {
     const QString caption = resumeListCaption(listKind);
-    SelProcForm& list = flow_.procedures().openProcedureList();
+    SelProcForm& list = routes_.openProcedureList();
     list.showLines(caption, {});
     if (QWidget* head = list.findChild<QWidget*>(QStringLiteral("ProcHead")))
         head->hide();
@@ -99,12 +95,12 @@ void UnitListSteps::ListRepairInstruments(int searchKind, const QString& text) {
         return;
     }
     basics_.run.EntryMode = QStringLiteral("RepairSearch");
-    SelProcForm& list = flow_.procedures().openProcedureList();
+    SelProcForm& list = routes_.openProcedureList();
     const QStringList lines = repairListLines(units.value());
     list.showRepairFace();
-    list.showLines(listCaptionWithCount(flow_.procedures().listTexts().instrumentRepairCaption,
-                                        static_cast<int>(lines.size())),
-                   lines);
+    list.showLines(
+        listCaptionWithCount(routes_.listTexts().instrumentRepairCaption, static_cast<int>(lines.size())),
+        lines);
 }
 
 void UnitListSteps::LocateItem(const QString& mode, const QString& key) {
@@ -132,8 +128,8 @@ void UnitListSteps::LocateItem(const QString& mode, const QString& key) {
                        [&] { resdbase.LoadInstrumentProcedure(basics_.run.Unit.CurInstId); }))
         return;
     if (!basics_.run.ProcName.startsWith(QLatin1String("PROC"), Qt::CaseInsensitive)) {
-        flow_.procedures().SearchProcedures(0, QString());
-        flow_.procedures().setProcedureListCaption(
+        routes_.SearchProcedures(0, QString());
+        routes_.setProcedureListCaption(
             QStringLiteral("Instrument '") + basics_.run.Unit.CurInstId +
             QStringLiteral("' found - no procedure number stored, please select a procedure"));
         basics_.run.RunKind = 1;
@@ -150,12 +146,12 @@ RecallOutcome UnitListSteps::recallRunResults() {
 }
 
 bool UnitListSteps::RecallCalibrationResults() {
-    if (!flow_.loader().OpenProcedure()) {
+    if (!routes_.loader().OpenProcedure()) {
         basics_.services.dialogs.show(cannotRecallTitle(), procedureGoneText(basics_.run.ProcName),
                                       common::MsgIcon::Exclamation);
         return false;
     }
-    flow_.options().loadProcedureInstrumentInfo();
+    routes_.loadProcedureInstrumentInfo();
     bool refused = false;
     common::guard(
         u"RecallCalibrationResults",
@@ -197,7 +193,7 @@ void UnitListSteps::closeRecallForm() {
 void UnitListSteps::showRecallForm() {
     closeRecallForm();
     if (!recallHooks_)
-        recallHooks_ = std::make_unique<RecallHooks>(flow_, *this);
+        recallHooks_ = std::make_unique<RecallHooks>(routes_, *this);
     RecallTexts texts;
     texts.InitLang(basics_.run.Paths.LanguageDatabasePath, basics_.run.Paths.LanguageName);
     recallOptions_ =
@@ -235,12 +231,11 @@ void UnitListSteps::RecoverCalibration(const QString& instrumentId) {
     if (certificate.isEmpty()) {
         // No certificate yet: as if the ID were typed on the lookup screen.
         basics_.run.EntryFormState = 0;
-        LookupSteps& lookupSteps = flow_.lookup();
-        lookupSteps.ShowIdEntry(EntryBox::SystemId, false, QString());
-        if (IdEntryLogic* lookup = lookupSteps.lookupLogic()) {
+        routes_.ShowIdEntry(EntryBox::SystemId, false, QString());
+        if (IdEntryLogic* lookup = routes_.lookupLogic()) {
             lookup->boxes().text(EntryBox::SystemId) = instrumentId;
-            lookupSteps.idEntry()->refresh();
-            lookupSteps.idEntry()->next();
+            routes_.idEntry()->refresh();
+            routes_.idEntry()->next();
         }
         return;
     }

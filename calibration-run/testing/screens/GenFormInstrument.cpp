@@ -8,7 +8,7 @@
 #include "calibration-run/instruments/ports/GpibMailbox.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
-#include "calibration-run/testing/screens/GenFormLogic.h"
+#include "calibration-run/testing/screens/GenFormView.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/Clock.h"

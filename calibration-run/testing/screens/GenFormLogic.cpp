@@ -312,15 +312,6 @@ bool GenFormLogic::canAutoStep() const {
     return run_.CurrentTest.ProceedOnPass.trimmed().toUpper() != QLatin1String("N");
 }
 
-void GenFormView::showNominal(const std::optional<ShownNominal>& shown) {
-    if (!shown)
-        return;
-    // The test list's line of this screen's kinds starts again from the reading "0".
-    if (shown->target == NominalTarget::GenFormNomBox)
-        liveReading = QStringLiteral("0");
-    nominalBox = shown->text;
-}
-
 void GenFormLogic::close() {
     if (closed_)
         return;

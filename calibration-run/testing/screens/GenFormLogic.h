@@ -9,9 +9,11 @@
 #include "calibration-run/testing/screens/GenFormInstrument.h"
 #include "calibration-run/testing/screens/GenFormLook.h"
 #include "calibration-run/testing/screens/GenFormPrograms.h"
+#include "calibration-run/testing/screens/GenFormView.h"
 #include "calibration-run/testing/screens/Judging.h"
-#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/ReadbackLoop.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
 
 #include <QString>
 
@@ -37,35 +39,6 @@ struct GenFormRecord {
     QString minNoSamp;  // settled samples averaged ("A" or empty: 3)
     QString noise;      // "1": peak mode
     QString meterRange; // "25mA", "135mV", "11V" for the pressure transmitter's raw reading
-};
-
-// What the unit-sourced screen shows after a pass, for its window to paint.
-struct GenFormView {
-    QString nominalBox;
-    QString readPanel;
-    QString sampleText;
-    QString stabilisation;
-    // The status of the last reading (why there was none); empty after a reading.
-    QString status;
-    QString liveReading;
-    // The settled readings being averaged, one line each ("1 : 10.001V"), the newest last;
-    // empty while the readings are not averaged.
-    QStringList averageLines;
-    // The noise the settled readings give for the noise box of a budget's uncertainty; empty
-    // until the readings have settled (the box keeps its choice).
-    QString settledNoise;
-    bool hasReading = false;
-    // "CHECK CONNECTIONS / OUTPUT" after an overload, with the colour alternating per pass.
-    bool checkConnections = false;
-    bool checkRed = false;
-    bool peakHold = false;
-    // Inverted by every pass of a running loop: the reading mark blinks while readings come.
-    bool readMark = false;
-    // The electrical test calibrator waits for its START button.
-    bool testerRed = false;
-
-    // A new nominal shown in the nominal box (ShowNominalValue); nothing without one.
-    void showNominal(const std::optional<ShownNominal>& shown);
 };
 
 // The reading loop's state over one activation of the screen: the settling, the settled

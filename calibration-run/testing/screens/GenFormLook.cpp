@@ -1,7 +1,7 @@
 #include "calibration-run/testing/screens/GenFormLook.h"
 
 #include "calibration-run/context/RunContext.h"
-#include "calibration-run/testing/screens/GenFormLogic.h"
+#include "calibration-run/testing/screens/GenFormView.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/TestListLines.h"

@@ -1,7 +1,8 @@
 #include "calibration-run/testing/screens/GenFormPrograms.h"
 
 #include "calibration-run/context/RunContext.h"
-#include "calibration-run/testing/screens/GenFormLogic.h"
+#include "calibration-run/testing/screens/GenFormView.h"
+#include "calibration-run/testing/screens/MulFormLoops.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"

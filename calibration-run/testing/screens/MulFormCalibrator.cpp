@@ -4,7 +4,6 @@
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
-#include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "common/services/Clock.h"
@@ -94,6 +93,17 @@ void MulFormCalibrator::sendManualCommand() {
     if (!problem.isEmpty())
         dialogs_.show(title, QStringLiteral("The command was not sent.") + kScreenCr + kScreenCr + problem,
                       common::MsgIcon::Exclamation);
+}
+
+bool NeedsHighVoltageRamp(const QString& nominalText, const QString& modelCode) {
+    QString unit;
+    const double value = text::ParseEngValue(nominalText.trimmed(), unit);
+    return std::fabs(value) > 39 && text::UnitOf(nominalText.trimmed()).startsWith(QLatin1Char('V')) &&
+           ProfileOf(modelCode.trimmed()).rampsHighVoltage;
+}
+
+double RampStepSeconds(const QString& calibratorModel) {
+    return ProfileOf(calibratorModel.trimmed()).rampStepSeconds;
 }
 
 } // namespace runval

@@ -16,6 +16,11 @@ struct RunContext;
 class ScreenWords;
 class StandardDriver;
 
+// Whether setting the output ramps: a nominal above 39 in magnitude whose unit begins with
+// "V" (so "1kV" does not), on any calibrator but the 8500.
+bool NeedsHighVoltageRamp(const QString& nominalText, const QString& modelCode);
+// The wait before each of the ramp's eleven steps (0, 10 ... 100 %), by the calibrator model.
+double RampStepSeconds(const QString& calibratorModel);
 class MulFormCalibrator {
 public:
     // `calibrator` is the driver of the test's calibrator (none: nothing is driven); `clock`

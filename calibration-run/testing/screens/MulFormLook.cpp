@@ -1,7 +1,7 @@
 #include "calibration-run/testing/screens/MulFormLook.h"
 
 #include "calibration-run/context/RunContext.h"
-#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/MulFormBoxes.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/TestListLines.h"

@@ -1,7 +1,7 @@
 #include "calibration-run/testing/screens/MulFormLoops.h"
 
 #include "calibration-run/context/RunContext.h"
-#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/ReadbackLoop.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "common/services/Clock.h"
@@ -13,15 +13,6 @@
 namespace runval {
 
 namespace text = common::text;
-
-namespace {
-
-QString loopsFormatted(double value, const QString& pattern) {
-    QString t = QString::number(value, 'g', 15);
-    return text::FormatLocal(t, pattern).trimmed();
-}
-
-} // namespace
 
 QString ExternalFunctionWord(const QString& testFunction) {
     static const char* const words[] = {"DCV", "DCI", "ACV", "ACI", "OHMS", "CAP", "IND", nullptr, "FREQ"};
@@ -98,7 +89,7 @@ ExternalRead MulFormLoops::RunExtProg(MulFormView& view) {
     const double v = ValueOfText(answer.reading.trimmed()) / s.ScreenUnitScale;
     r.read = true;
     if (std::fabs(v) < 1e15) {
-        r.entry = loopsFormatted(v, run_.ReadingPattern);
+        r.entry = PatternText(v, run_.ReadingPattern);
         process_(r.entry);
     } else {
         r.entry = QStringLiteral("<OVERRANGE>");
@@ -214,7 +205,7 @@ ReadbackEnd MulFormLoops::runReadback(common::Clock& clock, const ReadbackSetup&
         if (!meas.isEmpty() && meas.back().isDigit())
             meas += text::StripPrefix(s.ScreenNominalUnit);
         const double value = ValueOfText(meas);
-        scripts.ScriptMeas = loopsFormatted(value / s.ScreenUnitScale, run_.ReadingPattern);
+        scripts.ScriptMeas = PatternText(value / s.ScreenUnitScale, run_.ReadingPattern);
         if (!(std::fabs(text::LeadingNumberValue(scripts.ScriptMeas)) < 1e15)) {
             boxes_.liveReading = QStringLiteral("-");
             entryText_ = QStringLiteral("<OVERRANGE>");
@@ -227,7 +218,7 @@ ReadbackEnd MulFormLoops::runReadback(common::Clock& clock, const ReadbackSetup&
             if (!nom.isEmpty() && nom.back().isDigit())
                 nom += text::StripPrefix(s.ScreenNominalUnit);
             s.ScreenNominalValue = ValueOfText(nom);
-            boxes_.applied = loopsFormatted(s.ScreenNominalValue / s.ScreenUnitScale, run_.ValuePattern) +
+            boxes_.applied = PatternText(s.ScreenNominalValue / s.ScreenUnitScale, run_.ValuePattern) +
                              s.ScreenNominalUnit;
             scripts.ScriptNom = boxes_.applied;
         }

@@ -3,6 +3,7 @@
 // once or over and over until its readings settle, the external adjustment program, and the
 // readback loop of the before commands. Each reading goes through the screen's entry.
 
+#include "calibration-run/testing/screens/MulFormBoxes.h"
 #include "calibration-run/testing/screens/ReadbackLoop.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 
@@ -60,13 +61,6 @@ public:
     // The countdown before an automatic external reading: the nominal box's text
     // ("Delay...12s"); `done` once it has run out.
     virtual void showDelay(const QString& /*nominalText*/, bool /*done*/) {}
-};
-
-// The calibrator-sourced screen's boxes, the reading shown in the test list and whether the
-// scale's pointer is hidden (until a reading, unless the calibrator is adjusted).
-struct MulFormBoxes {
-    QString nominal, applied, number, liveReading;
-    bool pointerHidden = true;
 };
 
 class MulFormLoops {

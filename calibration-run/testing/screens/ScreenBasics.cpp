@@ -27,6 +27,11 @@ void LoadScreenNominal(RunContext& run) {
     s.ReadingUnitScale = s.ScreenUnitScale;
 }
 
+QString PatternText(double value, const QString& pattern) {
+    QString t = QString::number(value, 'g', 15);
+    return text::FormatLocal(t, pattern).trimmed();
+}
+
 QString ScreenValueText(const RunContext& run, double value, const QString& pattern) {
     QString t = QString::number(value / run.Screen.ScreenUnitScale, 'g', 15);
     return text::FormatLocal(t, pattern).trimmed() + run.Screen.ScreenNominalUnit;

@@ -12,6 +12,8 @@ struct RunContext;
 // Sets the screen's nominal unit, value and unit scale from the current test's nominal text,
 // and the reading values to the same.
 void LoadScreenNominal(RunContext& run);
+// `value` with the display pattern, trimmed ("10.000").
+QString PatternText(double value, const QString& pattern);
 // `value` in the screen's unit with the pattern, trimmed, followed by the unit ("10.000V").
 QString ScreenValueText(const RunContext& run, double value, const QString& pattern);
 // The upper and lower tolerances and their unit from the limit texts (0 for a text without
