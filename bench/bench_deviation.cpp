@@ -30,7 +30,7 @@ struct DeviationSetup {
         run.Roles.CalibratorModel = QStringLiteral("5500");
         run.Roles.CalibratorAddress = 1;
         run.CurrentTest.NominalUnit = QStringLiteral("V");
-        run.Instruments.CalibratorOutputValue = 10;
+        instruments.CalibratorOutputValue = 10;
         run.Screen.ScreenNominalValue = 10;
         ports.serial().OpenComPort(1);
         driver = runval::DriverRegistry::standard().make(runval::StandardRole::Calibrator,
@@ -44,10 +44,11 @@ struct DeviationSetup {
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     runval::RunContext run;
-    runval::DriverParts parts{ports,           runval::QuestionsThrough(dialogs),
-                              clock,           run.Roles,
-                              run.Instruments, run.CurrentTest,
-                              nullptr,         &run.Paths};
+    runval::InstrumentState instruments;
+    runval::DriverParts parts{ports,        runval::QuestionsThrough(dialogs),
+                              clock,        run.Roles,
+                              &instruments, &run.CurrentTest,
+                              nullptr,      &run.Paths};
     std::unique_ptr<runval::StandardDriver> driver;
 };
 

@@ -44,8 +44,9 @@ struct GenRun {
     common::SystemClock clock;
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, &instruments, &run.CurrentTest};
     InstantMeter meter{parts, runval::StandardRole::Meter};
     std::unique_ptr<runval::GenFormLogic> logic;
     GenRun() {

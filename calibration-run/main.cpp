@@ -37,22 +37,10 @@ int main(int argc, char** argv) {
     const runval::DriverRegistry registry = runval::DriverRegistry::standard();
     // The maker's calibrators show their detection in STATFORM.
     runval::StatFormStatusWindow detectionStatus(run);
-    // The drivers scale a test's output by its formula over the run.
-    runval::RunFormulaContext formulas(run);
-    runval::DriverParts driverParts{ports,
-                                    runval::QuestionsThrough(dialogs),
-                                    clock,
-                                    run.Roles,
-                                    run.Instruments,
-                                    run.CurrentTest,
-                                    &dio,
-                                    &run.Paths,
-                                    &detectionStatus};
-    driverParts.formula = [&formulas, &dialogs](double value, const QString& formula) {
-        int errorFlag = 0;
-        runval::EvaluateTestFormula(value, formula, errorFlag, formulas, dialogs);
-        return value;
-    };
+    runval::DriverParts driverParts{ports, runval::QuestionsThrough(dialogs), clock, run.Roles};
+    driverParts.dio = &dio;
+    driverParts.paths = &run.Paths;
+    driverParts.statusWindow = &detectionStatus;
     // The test screen shows an output above 39 V before the calibrator switches it on.
     driverParts.repaintScreen = [] {
         for (QWidget* window : QApplication::topLevelWidgets())
@@ -60,6 +48,13 @@ int main(int argc, char** argv) {
                 window->repaint();
     };
     runval::StandardDrivers standards(registry, driverParts);
+    // The drivers work for the current test and scale its output by its formula over the run.
+    runval::RunFormulaContext formulas(run, &standards.state());
+    standards.bindTest(run.CurrentTest, [&formulas, &dialogs](double value, const QString& formula) {
+        int errorFlag = 0;
+        runval::EvaluateTestFormula(value, formula, errorFlag, formulas, dialogs);
+        return value;
+    });
 
     runval::IdentFormHostServices windowServices{dialogs, clock, processes, sounds};
     windowServices.ports = &ports;

@@ -7,6 +7,9 @@
 
 namespace runval {
 
+// The check a yes/no test asks of the calibrator: its continuity beeper or its diode test.
+enum class YesNoCheck { None, ContinuityBeeper, DiodeTest };
+
 // The current test as the loader fills it.
 struct CurrentTestData {
     QString Title = QStringLiteral(" ");
@@ -47,11 +50,25 @@ struct CurrentTestData {
     QString ModelCode = QStringLiteral("OTHER"); // model code of the standard in use
     bool FourWire = false;
     bool IgnoreFail = false;
-    int MeterDigits = 6; // resolution digits of the reference meter
+    int MeterDigits = 6;        // resolution digits of the reference meter
     QString PercentReadingText; // the test's per-cent-of-reading text (%Reading)
 
     // The kind that TestKind names (None for " " and any text that is no kind's word).
     common::schema::TestKind kind() const { return common::schema::testKindFromWord(TestKind); }
+    // The check a yes/no test asks of the calibrator, as its title names it: "continuity
+    // bleeper" or "continuity beeper", else "diode test" (in any case); None for any other
+    // test.
+    YesNoCheck yesNoCheck() const {
+        if (kind() != common::schema::TestKind::YesNo)
+            return YesNoCheck::None;
+        const QString title = Title.toLower();
+        if (title.contains(QLatin1String("continuity bleeper")) ||
+            title.contains(QLatin1String("continuity beeper")))
+            return YesNoCheck::ContinuityBeeper;
+        if (title.contains(QLatin1String("diode test")))
+            return YesNoCheck::DiodeTest;
+        return YesNoCheck::None;
+    }
 };
 
 // Live values of the test screens, read by the drivers and the uncertainty calculation.

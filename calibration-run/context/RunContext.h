@@ -5,11 +5,10 @@
 //
 // Member names are the names the rest of the program uses for each value. Each part has its
 // own header in this folder (paths, roles, unit, results table, current test, script
-// registers, instrument state); a layer that needs one part includes only that header and
+// registers); a layer that needs one part includes only that header and
 // takes a reference to the part, so that a change to another part does not rebuild it.
 
 #include "calibration-run/context/CurrentTest.h"
-#include "calibration-run/context/InstrumentState.h"
 #include "calibration-run/context/ProgramPaths.h"
 #include "calibration-run/context/RunResults.h"
 #include "calibration-run/context/ScriptRegisters.h"
@@ -36,7 +35,6 @@ struct RunContext {
     ProgramOptions Options;
     InterfaceCards Cards;
     StandardRoles Roles;
-    InstrumentState Instruments;
     QString CurrentUserName;
     QString CurrentUserLevel;
 

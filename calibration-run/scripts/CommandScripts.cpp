@@ -1,6 +1,7 @@
 #include "calibration-run/scripts/CommandScripts.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/drivers/MakerDrivers.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/ports/ComPortMap.h"
@@ -422,31 +423,11 @@ void CommandScripts::RunTestCommands(bool before, const QString& testScript) {
     if (!script.isEmpty())
         RunCommandScript(script);
 
-    if (run.CurrentTest.kind() != common::schema::TestKind::YesNo ||
-        !ProfileOf(run.Roles.CalibratorModel).yesNoSetUps)
+    const YesNoCheck check = run.CurrentTest.yesNoCheck();
+    if (check == YesNoCheck::None || !parts_.drivers)
         return;
-    const QString title = run.CurrentTest.Title.toLower();
-    QString setUp;
-    QString range;
-    if (title.contains(QLatin1String("continuity bleeper")) ||
-        title.contains(QLatin1String("continuity beeper"))) {
-        setUp = QStringLiteral("R23/I0/S0");
-        range = QStringLiteral("R23");
-    } else if (title.contains(QLatin1String("diode test"))) {
-        setUp = QStringLiteral("R2/O0.6/S0");
-        range = QStringLiteral("R2");
-    } else {
-        return;
-    }
-    common::guard(u"RunTestCommands: yes/no calibrator", [&] {
-        ports.serial().OpenComPort(run.Roles.CalibratorComPort);
-        if (before) {
-            makerCommand(ports, setUp);
-            run.Instruments.CalibratorRangeCode = range;
-        } else {
-            makerCommand(ports, QStringLiteral("S1"));
-        }
-    });
+    common::guard(u"RunTestCommands: yes/no calibrator",
+                  [&] { (void)parts_.drivers->prepareYesNoCheck(check, before); });
 }
 
 void CommandScripts::HideUutProgramMenus() {

@@ -5,6 +5,7 @@
 #include "calibration-run/core/windows/ProtForm.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/drivers/MakerDrivers.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/run-flow/phase/ProcedureSteps.h"
@@ -126,7 +127,7 @@ TestingServices IdentFormHost::testingServices() {
                               [this](int n) { testing_->jumpToTest(n); }});
         screenHooks_ = std::make_unique<RunScreenHooks>(
             RunScreenParts{run_, *services_.ports, services_.dialogs, services_.clock, services_.sounds,
-                           services_.processes, services_.dio, scriptScreens_.get()});
+                           services_.processes, services_.dio, scriptScreens_.get(), services_.drivers});
         screenHooks_->setWindowParent(form_.get());
         testing.screenHooks = screenHooks_.get();
     }
@@ -150,6 +151,8 @@ void IdentFormHost::connectPhases() {
         });
     // The job sheet: from the run commands, and in repair mode from the repair list.
     endOfRun_->setProcessService(&services_.processes);
+    if (services_.drivers)
+        endOfRun_->setInstruments(&services_.drivers->state());
     testing_->sideWindows().setJobSheetOpener([this] { endOfRun_->screens().ShowJobSheetFromMenu(); });
     flow_->unitLists().setRepairJobSheetOpener([this] { endOfRun_->screens().ShowRepairJobSheet(); });
 }

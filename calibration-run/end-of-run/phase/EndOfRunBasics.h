@@ -14,6 +14,7 @@ class ProcessService;
 
 namespace runval {
 
+struct InstrumentState;
 struct RunContext;
 class IdentForm;
 class TestingPhase;
@@ -37,6 +38,8 @@ struct EndOfRunBasics {
     EndOfRunHooks* setUp = nullptr;
     // Documents and lists of the job sheet open through it; none: not opened.
     common::ProcessService* processes = nullptr;
+    // What the laboratory's drivers found (the calibrator's firmware); none: nothing.
+    const InstrumentState* instruments = nullptr;
 };
 
 } // namespace runval

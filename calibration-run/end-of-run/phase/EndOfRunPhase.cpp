@@ -48,7 +48,7 @@ AbortForm::Choice EndOfRunPhase::ShowAbortDialog() {
         break;
     case AbortForm::DiscardResults:
         ExitCalibration();
-        returnCalibratorToLocal(basics_.run, saving_, QStringLiteral("l"));
+        returnCalibratorToLocal(basics_.run, basics_.instruments, saving_, QStringLiteral("l"));
         break;
     case AbortForm::ContinueTesting:
         break;

@@ -45,6 +45,9 @@ public:
     void repeatThrough(TestingPhase* testing) { basics_.testing = testing; }
     // Documents and lists of the job sheet open through it; none: not opened.
     void setProcessService(common::ProcessService* processes) { basics_.processes = processes; }
+    // What the laboratory's drivers found, which the save reads (the calibrator's firmware);
+    // none: nothing.
+    void setInstruments(const InstrumentState* found) { basics_.instruments = found; }
 
     // AfterTesting: the end of a section opens the review.
     void ShowReview() override;

@@ -258,7 +258,7 @@ void EndOfRunReview::certificateBack() {
 void EndOfRunReview::certificateFinish() {
     if (!setCertForm_ || !basics_.dialogs)
         return;
-    CalibrationSave save(basics_.run, *basics_.dialogs, save_);
+    CalibrationSave save(basics_.run, *basics_.dialogs, save_, basics_.instruments);
     save.SaveCalibration(setCertForm_->number(), setCertForm_->numberEnabled());
 }
 

@@ -3,6 +3,7 @@
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/menus/MenuStates.h"
+#include "calibration-run/instruments/drivers/InstrumentState.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
 #include "common/repositories/ProcedureRepository.h"
@@ -88,14 +89,16 @@ void LookupReportName(RunContext& run) {
     run.Unit.CurReportName = name->trimmed();
 }
 
-void returnCalibratorToLocal(const RunContext& run, SaveHooks& hooks, const QString& command) {
+void returnCalibratorToLocal(const RunContext& run, const InstrumentState* instruments, SaveHooks& hooks,
+                             const QString& command) {
     const std::optional<float> from = ProfileOf(run.Roles.CalibratorModel).localAfterSaveFromFirmware;
-    if (from && run.Instruments.CalibratorFirmware >= *from - 1e-4f)
+    if (from && instruments && instruments->CalibratorFirmware >= *from - 1e-4f)
         hooks.calibratorCommand(command);
 }
 
-CalibrationSave::CalibrationSave(RunContext& run, common::DialogService& dialogs, SaveHooks& hooks)
-    : run_(run), dialogs_(dialogs), hooks_(hooks) {}
+CalibrationSave::CalibrationSave(RunContext& run, common::DialogService& dialogs, SaveHooks& hooks,
+                                 const InstrumentState* instruments)
+    : run_(run), dialogs_(dialogs), hooks_(hooks), instruments_(instruments) {}
 
 SaveSources CalibrationSave::loadSources() {
     SaveSources sources;
@@ -117,7 +120,7 @@ bool CalibrationSave::numberRefused(const QString& title, const QString& text) {
 
 SaveOutcome CalibrationSave::SaveCalibration(const QString& numberBox, bool boxEnabled) {
     const SaveOutcome outcome = save(numberBox, boxEnabled);
-    returnCalibratorToLocal(run_, hooks_, QStringLiteral("S1/O0/R1/l"));
+    returnCalibratorToLocal(run_, instruments_, hooks_, QStringLiteral("S1/O0/R1/l"));
     return outcome;
 }
 

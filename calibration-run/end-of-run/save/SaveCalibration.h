@@ -22,6 +22,7 @@ class ResultsRepository;
 
 namespace runval {
 
+struct InstrumentState;
 struct RunContext;
 
 // What the print step is handed after a save: the run's certificate and the print dialog's
@@ -79,7 +80,10 @@ enum class SaveOutcome {
 
 class CalibrationSave {
 public:
-    CalibrationSave(RunContext& run, common::DialogService& dialogs, SaveHooks& hooks);
+    // `instruments`: what the laboratory's drivers found (the calibrator's firmware); none:
+    // nothing.
+    CalibrationSave(RunContext& run, common::DialogService& dialogs, SaveHooks& hooks,
+                    const InstrumentState* instruments = nullptr);
 
     // `numberBox`: the text of CertNoBox; `boxEnabled`: false for results added to an
     // existing certificate (RunKind 2), whose number is not checked.
@@ -108,6 +112,7 @@ private:
     RunContext& run_;
     common::DialogService& dialogs_;
     SaveHooks& hooks_;
+    const InstrumentState* instruments_;
     QDate today_ = QDate::currentDate();
 };
 
@@ -123,8 +128,10 @@ void forgetRun(RunContext& run);
 void LookupReportName(RunContext& run);
 
 // Hands the laboratory's calibrator back to local operation with `command` when it is a
-// model that needs it (an 8405 from firmware 11.3 on).
-void returnCalibratorToLocal(const RunContext& run, SaveHooks& hooks, const QString& command);
+// model that needs it (an 8405 from firmware 11.3 on, as its driver found it; `instruments`
+// none: no firmware is known and nothing is sent).
+void returnCalibratorToLocal(const RunContext& run, const InstrumentState* instruments, SaveHooks& hooks,
+                             const QString& command);
 
 inline const QString kSaveErrorTitle = QStringLiteral("An Error Occurred During Saving");
 

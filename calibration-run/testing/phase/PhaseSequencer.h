@@ -17,15 +17,17 @@ class IdentForm;
 class IdentFormRunWindow;
 class RegisterStandardServices;
 class RunWindow;
+class StandardDrivers;
 class TestScreens;
 class TestSequencer;
 
 class PhaseSequencer {
 public:
     // `mainWindow` (may be null) carries the sequencer's menu marks and action line;
-    // `screens` shows the tests.
+    // `screens` shows the tests; `drivers` (may be null) are told of each test loaded and
+    // give what they found.
     PhaseSequencer(RunContext& run, common::DialogService& dialogs, common::Clock& clock,
-                   IdentForm* mainWindow, TestScreens& screens);
+                   IdentForm* mainWindow, TestScreens& screens, StandardDrivers* drivers);
     ~PhaseSequencer();
     PhaseSequencer(const PhaseSequencer&) = delete;
     PhaseSequencer& operator=(const PhaseSequencer&) = delete;

@@ -3,6 +3,7 @@
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/uncertainty/budget/Budget.h"
 #include "calibration-run/uncertainty/forms/UncCalcForm.h"
@@ -11,9 +12,9 @@
 namespace runval {
 
 RunScreenHooks::RunScreenHooks(const RunScreenParts& parts)
-    : parts_(parts), formulas_(parts.run),
+    : parts_(parts), formulas_(parts.run, parts.drivers ? &parts.drivers->state() : nullptr),
       scripts_(ScriptParts{parts.run, parts.ports, parts.dialogs, parts.clock, parts.sounds, parts.processes,
-                           formulas_, parts.screens ? *parts.screens : noScreens_}) {}
+                           formulas_, parts.screens ? *parts.screens : noScreens_, parts.drivers}) {}
 
 RunScreenHooks::~RunScreenHooks() = default;
 
@@ -113,8 +114,10 @@ bool RunScreenHooks::check5051Output() {
     dio::Vezu5051* unit = parts_.dio ? parts_.dio->unit() : nullptr;
     if (!unit || !unit->outputTripped())
         return false;
-    parts_.run.Instruments.Output5051Ok = false;
-    unit->OperateTrip5051(parts_.run.Uut5051Term, parts_.run.Instruments.Model5051Variant != 1);
+    const int variant = parts_.drivers ? parts_.drivers->state().Model5051Variant : 1;
+    if (parts_.drivers)
+        parts_.drivers->output5051Tripped();
+    unit->OperateTrip5051(parts_.run.Uut5051Term, variant != 1);
     parts_.sounds.beep();
     return true;
 }
@@ -149,6 +152,10 @@ void RunScreenHooks::SetRampProgress(int percent) {
 
 void RunScreenHooks::CloseRampWindow() {
     parts_.ports.status().closeInfoWindow();
+}
+
+const InstrumentState* RunScreenHooks::instruments() const {
+    return parts_.drivers ? &parts_.drivers->state() : nullptr;
 }
 
 QString RunScreenHooks::SendSerialCommand(const QString& command) {

@@ -20,6 +20,7 @@ class DioCardHost;
 namespace uncertainty {
 class UncertaintyCalculator;
 }
+class StandardDrivers;
 
 struct RunScreenParts {
     RunContext& run;
@@ -31,6 +32,9 @@ struct RunScreenParts {
     dio::DioCardHost* dio = nullptr; // none: no 5051
     // The windows the scripts speak through; none: they show nothing.
     ScriptScreens* screens = nullptr;
+    // The laboratory's drivers (what they found, the yes/no checks, the 5051's output);
+    // none: no drivers.
+    StandardDrivers* drivers = nullptr;
 };
 
 class RunScreenHooks final : public ScreenHooks {
@@ -59,6 +63,7 @@ public:
     void CloseRampWindow() override;
     // The command goes to the serial control's open port.
     QString SendSerialCommand(const QString& command) override;
+    const InstrumentState* instruments() const override;
 
 private:
     // The current test's stored record; nullptr when no procedure is open.

@@ -142,8 +142,8 @@ public:
         // one that could not be made safe. Without them, the calibrator given.
         if (drivers_ && !calibrator_) {
             common::guard(u"SetStandardsSafe", [&] {
-                ShowDriverBoxes(dialogs_, runval::SetStandardsSafe(*drivers_, drivers_->parts(),
-                                                                   phase_.run_.Scripts.SavedComPort));
+                ShowDriverBoxes(dialogs_,
+                                runval::SetStandardsSafe(*drivers_, phase_.run_.Scripts.SavedComPort));
             });
             return;
         }
@@ -770,8 +770,9 @@ void TestingPhase::Screens::autoSave() {
 
 TestingPhase::TestingPhase(RunContext& run, const TestingServices& services, IdentForm* mainWindow)
     : run_(run), screens_(std::make_unique<Screens>(*this, services)),
-      walk_(run, services.dialogs, services.clock, mainWindow, *screens_), dialogs_(services.dialogs),
-      mainWindow_(mainWindow), sideWindows_(run, services.dialogs, services.processes, mainWindow) {}
+      walk_(run, services.dialogs, services.clock, mainWindow, *screens_, services.drivers),
+      dialogs_(services.dialogs), mainWindow_(mainWindow),
+      sideWindows_(run, services.dialogs, services.processes, mainWindow) {}
 
 TestingPhase::~TestingPhase() = default;
 

@@ -35,7 +35,8 @@ bool testerOutputKind(TestKind k) {
 GenFormLogic::GenFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox)
     : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), budget_(run, hooks, verdict_),
-      formula_(run, dialogs), programs_(run, hooks, view_, closed_), look_(run, view_, verdict_, *this),
+      formula_(run, dialogs, hooks), programs_(run, hooks, view_, closed_),
+      look_(run, view_, verdict_, *this),
       instrument_(run, dialogs, hooks, clock, meter, mailbox, view_, closed_) {}
 
 bool GenFormLogic::load(const GenFormRecord& record) {

@@ -32,7 +32,7 @@ bool currentKind(TestKind kind) {
 
 MulFormLogic::MulFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            StandardDriver* calibrator, common::Clock* clock)
-    : run_(run), hooks_(hooks), budget_(run, hooks, verdict_), formula_(run, dialogs),
+    : run_(run), hooks_(hooks), budget_(run, hooks, verdict_), formula_(run, dialogs, hooks),
       calibrator_(run, dialogs, hooks, calibrator, clock, *this, closed_),
       loops_(run, hooks, clock, *this, closed_, boxes_,
              [this](const QString& entry) { processReading(entry); }),

@@ -1,11 +1,13 @@
 #include "calibration-run/testing/screens/RunFormulaContext.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/InstrumentState.h"
 #include "calibration-run/uncertainty/standards/Standards.h"
 
 namespace runval {
 
-RunFormulaContext::RunFormulaContext(RunContext& run) : run_(run), cells_(run) {}
+RunFormulaContext::RunFormulaContext(RunContext& run, const InstrumentState* instruments)
+    : run_(run), instruments_(instruments), cells_(run) {}
 
 int RunFormulaContext::testCount() const {
     return run_.TestCount;
@@ -29,13 +31,13 @@ double RunFormulaContext::screenNominalValue() const {
     return run_.Screen.ScreenNominalValue;
 }
 QString RunFormulaContext::passiveStandard(int entry) const {
-    return run_.Instruments.PassiveStandards.value(entry);
+    return instruments_ ? instruments_->PassiveStandards.value(entry) : QString();
 }
 bool RunFormulaContext::currentTestFourWire() const {
     return run_.CurrentTest.FourWire;
 }
 double RunFormulaContext::calibratorFirmware() const {
-    return run_.Instruments.CalibratorFirmware;
+    return instruments_ ? instruments_->CalibratorFirmware : 0;
 }
 QString RunFormulaContext::standardValueText(int slot) {
     return StandardsRegister(run_).SelectStandard(slot, false);

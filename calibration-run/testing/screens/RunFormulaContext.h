@@ -1,16 +1,18 @@
 #pragma once
 // The test formula's view of the run: the results table, the screen values, the scripts'
-// CF register and the laboratory's standards.
+// CF register and the laboratory's standards with what their drivers found.
 
 #include "calibration-run/maths/TestFormula.h"
 
 namespace runval {
 
+struct InstrumentState;
 struct RunContext;
 
 class RunFormulaContext final : public FormulaContext {
 public:
-    explicit RunFormulaContext(RunContext& run);
+    // `instruments`: what the drivers found (firmware, passive standards); none: nothing.
+    RunFormulaContext(RunContext& run, const InstrumentState* instruments);
 
     int testCount() const override;
     int testNumber() const override;
@@ -37,6 +39,7 @@ private:
     };
 
     RunContext& run_;
+    const InstrumentState* instruments_;
     Cells cells_;
 };
 

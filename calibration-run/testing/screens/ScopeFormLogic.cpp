@@ -40,7 +40,7 @@ ScopeFormLogic::ScopeFormLogic(RunContext& run, common::DialogService& dialogs, 
                                StandardDriver* oscCalibrator)
     : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(oscCalibrator),
       reading_(run, ScopeFormScaleGeometry()), budget_(run, hooks, reading_.verdict()),
-      formula_(run, dialogs) {}
+      formula_(run, dialogs, hooks) {}
 
 void ScopeFormLogic::load() {
     auto& t = run_.CurrentTest;

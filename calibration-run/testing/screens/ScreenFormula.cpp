@@ -4,6 +4,7 @@
 #include "calibration-run/maths/TestFormula.h"
 #include "calibration-run/testing/screens/RunFormulaContext.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/DialogService.h"
 
 #include <QSet>
@@ -78,8 +79,8 @@ private:
     QSet<QString> shown_;
 };
 
-ScreenFormula::ScreenFormula(RunContext& run, common::DialogService& dialogs)
-    : run_(run), dialogs_(std::make_unique<OnceDialogs>(dialogs)) {}
+ScreenFormula::ScreenFormula(RunContext& run, common::DialogService& dialogs, const ScreenHooks& hooks)
+    : run_(run), hooks_(hooks), dialogs_(std::make_unique<OnceDialogs>(dialogs)) {}
 
 ScreenFormula::~ScreenFormula() = default;
 
@@ -89,7 +90,7 @@ void ScreenFormula::onReading() {
     if (!ReadingFormula(formulation) || !std::isfinite(reading))
         return;
     // READ in the formula is the reading itself.
-    RunFormulaContext context(run_);
+    RunFormulaContext context(run_, hooks_.instruments());
     int errorFlag = 0;
     double value = reading;
     EvaluateTestFormula(value, formulation, errorFlag, context, *dialogs_);
@@ -101,7 +102,7 @@ std::optional<ShownNominal> ScreenFormula::onNominal() {
     const QString formulation = run_.CurrentTest.Formulation;
     if (!NominalFormula(formulation))
         return std::nullopt;
-    RunFormulaContext context(run_);
+    RunFormulaContext context(run_, hooks_.instruments());
     int errorFlag = 0;
     double value = run_.Screen.ScreenNominalValue;
     // Its operands are read in capitals, as "n=t5" was meant.

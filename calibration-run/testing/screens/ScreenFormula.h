@@ -18,6 +18,7 @@ class DialogService;
 namespace runval {
 
 struct RunContext;
+class ScreenHooks;
 
 // Whether the formula names the nominal: it holds "N=" (in any letter case).
 bool NominalFormula(const QString& formulation);
@@ -39,7 +40,8 @@ std::optional<ShownNominal> ShowScreenNominal(RunContext& run, const QString& no
 // evaluates the formula; a division by zero leaves the value as it was.
 class ScreenFormula {
 public:
-    ScreenFormula(RunContext& run, common::DialogService& dialogs);
+    // `hooks` give what the drivers found, which the formula may read.
+    ScreenFormula(RunContext& run, common::DialogService& dialogs, const ScreenHooks& hooks);
     ~ScreenFormula();
     ScreenFormula(const ScreenFormula&) = delete;
     ScreenFormula& operator=(const ScreenFormula&) = delete;
@@ -54,6 +56,7 @@ public:
 private:
     class OnceDialogs;
     RunContext& run_;
+    const ScreenHooks& hooks_;
     std::unique_ptr<OnceDialogs> dialogs_;
 };
 

@@ -8,6 +8,8 @@
 
 namespace runval {
 
+struct InstrumentState;
+
 class ScreenHooks {
 public:
     virtual ~ScreenHooks() = default;
@@ -59,6 +61,9 @@ public:
     virtual void ShowRampWindow(const QString& /*text*/) {}
     virtual void SetRampProgress(int /*percent*/) {}
     virtual void CloseRampWindow() {}
+    // What the laboratory's drivers found (firmware, passive standards) for the test's
+    // formula; none without drivers.
+    virtual const InstrumentState* instruments() const { return nullptr; }
     // Sends a command the operator typed (its carriage return included) to the main window's
     // serial port. Empty when it was sent, else why it was not.
     virtual QString SendSerialCommand(const QString& /*command*/) {

@@ -28,7 +28,7 @@ double AsymmetricPerSpec(double reading, double nominal, double upper, double lo
 
 ValueFormLogic::ValueFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks)
     : run_(run), dialogs_(dialogs), hooks_(hooks), reading_(run, ValueFormScaleGeometry()),
-      budget_(run, hooks, reading_.verdict()), formula_(run, dialogs) {}
+      budget_(run, hooks, reading_.verdict()), formula_(run, dialogs, hooks) {}
 
 bool ValueFormLogic::load(const QString& preCom) {
     auto& t = run_.CurrentTest;

@@ -4,7 +4,6 @@
 // change to the unit, the procedure or the set-up fields of the run does not rebuild it.
 
 #include "calibration-run/context/CurrentTest.h"
-#include "calibration-run/context/InstrumentState.h"
 #include "calibration-run/context/ProgramPaths.h"
 #include "calibration-run/context/RunResults.h"
 #include "calibration-run/context/ScriptRegisters.h"
@@ -24,12 +23,12 @@ struct SequencerRun {
     requires(!std::is_same_v<std::remove_const_t<Run>, SequencerRun>)
         SequencerRun(Run& run) // NOLINT(google-explicit-constructor): a run context converts
         : Databases(*run.Databases), Paths(run.Paths), Options(run.Options), Roles(run.Roles),
-          EntryMode(run.EntryMode), CalSection(run.CalSection), Instruments(run.Instruments),
-          Scripts(run.Scripts), Screen(run.Screen), RunResults(run.RunResults), CurrentTest(run.CurrentTest),
-          AutoStep(run.AutoStep), RunStandards(run.RunStandards), TestCount(run.TestCount),
-          TestNumber(run.TestNumber), TestSection(run.TestSection), AsFoundEnd(run.AsFoundEnd),
-          AdjustmentStart(run.AdjustmentStart), AdjustmentEnd(run.AdjustmentEnd), MainsStart(run.MainsStart),
-          MainsEnd(run.MainsEnd), MarginalPass(run.MarginalPass), PreviousTestNumber(run.PreviousTestNumber),
+          EntryMode(run.EntryMode), CalSection(run.CalSection), Scripts(run.Scripts), Screen(run.Screen),
+          RunResults(run.RunResults), CurrentTest(run.CurrentTest), AutoStep(run.AutoStep),
+          RunStandards(run.RunStandards), TestCount(run.TestCount), TestNumber(run.TestNumber),
+          TestSection(run.TestSection), AsFoundEnd(run.AsFoundEnd), AdjustmentStart(run.AdjustmentStart),
+          AdjustmentEnd(run.AdjustmentEnd), MainsStart(run.MainsStart), MainsEnd(run.MainsEnd),
+          MarginalPass(run.MarginalPass), PreviousTestNumber(run.PreviousTestNumber),
           PendingNominalText(run.PendingNominalText), ValuePattern(run.ValuePattern),
           ReadingPattern(run.ReadingPattern), TestTemplateName(run.TestTemplateName),
           TestDataInvalid(run.TestDataInvalid), StopRequest(run.StopRequest), StopReadings(run.StopReadings) {
@@ -46,7 +45,6 @@ struct SequencerRun {
     const int& CalSection;
 
     // The run's parts.
-    InstrumentState& Instruments;
     ScriptRegisters& Scripts;
     ScreenValues& Screen;
     RunResultsTable& RunResults;

@@ -8,6 +8,7 @@
 
 namespace runval {
 
+struct InstrumentState;
 struct ProcedureRecord;
 struct SequencerRun;
 
@@ -54,8 +55,9 @@ QString BondPassiveStandard(const QString& nominalText, float firmware, const QS
                             double& nominalNumber, QString& nominalUnit);
 
 // Passive-standard step of the loader: when the record's type, slot and the role's model
-// allow it, the matching value text, else "*".
+// allow it, the matching value text of what the drivers found (`instruments`; none: nothing
+// matches), else "*".
 QString PassiveStandardValue(const SequencerRun& run, const ProcedureRecord& record,
-                             const StandardChoiceResult& choice);
+                             const StandardChoiceResult& choice, const InstrumentState* instruments);
 
 } // namespace runval

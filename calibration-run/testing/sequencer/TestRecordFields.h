@@ -15,6 +15,8 @@
 
 namespace runval {
 
+struct InstrumentState;
+
 // The codes of a record that the steps of the loading read.
 struct RecordCodes {
     QString type; // upper case
@@ -32,7 +34,9 @@ struct NominalValue {
 class TestRecordFields {
 public:
     // `window` gives the menu marks the settings follow (the reset-uncertainties mark).
-    TestRecordFields(SequencerRun& run, const RunWindow& window) : run_(run), window_(window) {}
+    // `instruments`: what the drivers found (passive standards); none: nothing.
+    TestRecordFields(SequencerRun& run, const RunWindow& window, const InstrumentState* instruments)
+        : run_(run), window_(window), instruments_(instruments) {}
 
     void loadMeterFunction(const RecordCodes& codes);
     // The nominal, its passive standard, the decimals and the display patterns.
@@ -52,6 +56,7 @@ private:
 
     SequencerRun& run_;
     const RunWindow& window_;
+    const InstrumentState* instruments_;
 };
 
 } // namespace runval

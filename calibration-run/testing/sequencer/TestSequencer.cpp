@@ -1,5 +1,7 @@
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
+
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/maths/DisplayPatterns.h"
 #include "common/db/Database.h"
@@ -464,7 +466,7 @@ void TestSequencer::loadOnce() {
     const ProcedureRecord* rec = records_.current();
     if (!rec)
         return; // past the end: no screen opens
-    TestRecordFields fields(run_, *s_.window);
+    TestRecordFields fields(run_, *s_.window, s_.instruments);
     RecordCodes codes;
     codes.type = rec->code(TestField::TestType).toUpper();
     codes.testType = testTypeFromCode(codes.type);
@@ -523,7 +525,8 @@ void TestSequencer::resetCurrentTest() {
     run.Scripts = ScriptRegisters{};
     run.Scripts.SavedComPort = savedPort;
     run.TestDataInvalid = false;
-    run.Instruments.Output5051Ok = true;
+    if (s_.drivers)
+        s_.drivers->testLoaded();
     common::guard(u"ClearTestWorkingValues", [&] { s_.screens->ClearTestWorkingValues(); });
 }
 

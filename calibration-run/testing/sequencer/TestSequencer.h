@@ -24,6 +24,9 @@ class DialogService;
 
 namespace runval {
 
+struct InstrumentState;
+class StandardDrivers;
+
 // An action letter as the sequencer decided it: what the phase stores for which row before
 // the walk goes on.
 struct TestStep {
@@ -39,6 +42,10 @@ struct SequencerServices {
     RunWindow* window = nullptr;              // none: menus read as unticked
     TestScreens* screens = nullptr;           // none: nothing is shown
     StandardServices* standards = nullptr;    // none: no standard register
+    // What the laboratory's drivers found (firmware, passive standards; none: nothing), and
+    // the drivers, told of each test loaded (none: no drivers).
+    const InstrumentState* instruments = nullptr;
+    StandardDrivers* drivers = nullptr;
 };
 
 // The kind of a record (None when its type or function has none); `scopeCalModel` is the

@@ -5,6 +5,7 @@
 // recorder of what the scripts ask of them.
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/scripts/CommandScripts.h"
@@ -98,7 +99,8 @@ protected:
     }
 
     runval::ScriptParts parts(common::ProcessService& processes) {
-        return runval::ScriptParts{run, ports, dialogs, clock, sounds, processes, formulas, screens};
+        return runval::ScriptParts{run,       ports,    dialogs, clock,   sounds,
+                                   processes, formulas, screens, &drivers};
     }
 
     testsupport::LabFixture lab{testsupport::LabFixture::Options{false, false}};
@@ -115,6 +117,12 @@ protected:
     testsupport::RecordingProcessService processes;
     mathstest::FakeRun formulas;
     RecordingScreens screens;
+    // The laboratory's drivers (chosen for the roles a test sets) and what they keep.
+    runval::InstrumentState instruments;
+    runval::DriverRegistry registry = runval::DriverRegistry::standard();
+    runval::StandardDrivers drivers{registry,
+                                    runval::DriverParts{ports, runval::QuestionsThrough(dialogs), clock,
+                                                        run.Roles, &instruments, &run.CurrentTest}};
     runval::CommandScripts scripts{parts(processes)};
 };
 

@@ -125,11 +125,12 @@ TEST_F(TestCommands, The8405SetsUpAndReleasesContinuityAndDiodeYesNoTests) {
         run.CurrentTest.Title = QString::fromLatin1(c.title);
         run.CurrentTest.TestKind = QString::fromLatin1(c.kind);
         run.Roles.CalibratorModel = QString::fromLatin1(c.model);
-        run.Instruments.CalibratorRangeCode = QStringLiteral("old");
+        drivers.choose();
+        instruments.CalibratorRangeCode = QStringLiteral("old");
         reset();
         scripts.RunTestCommands(true, {});
         EXPECT_EQ(serialReceived(peer, c.before.repeated(5)), c.before.repeated(5));
-        EXPECT_EQ(run.Instruments.CalibratorRangeCode, QString::fromLatin1(c.range));
+        EXPECT_EQ(instruments.CalibratorRangeCode, QString::fromLatin1(c.range));
         reset();
         scripts.RunTestCommands(false, {});
         EXPECT_EQ(serialReceived(peer, c.after.repeated(5)), c.after.repeated(5));

@@ -69,7 +69,7 @@ struct StartupHarness {
             drivers = std::make_unique<runval::StandardDrivers>(
                 registry,
                 runval::DriverParts{programPorts(), runval::QuestionsThrough(dialogs), clock, run.Roles,
-                                    run.Instruments, run.CurrentTest, dio.get(), &run.Paths});
+                                    &instruments, &run.CurrentTest, dio.get(), &run.Paths});
         return *drivers;
     }
     // Uses the simulated GPIB library for interface card type 2 (before the ports are made).
@@ -98,6 +98,7 @@ struct StartupHarness {
     std::unique_ptr<runval::Ports> ports;
     // The digital I/O card; a test that has one makes it before the start.
     std::unique_ptr<runval::dio::DioCardHost> dio;
+    runval::InstrumentState instruments; // what the drivers found
     std::unique_ptr<runval::StandardDrivers> drivers;
     std::unique_ptr<runval::Startup> startup;
 };

@@ -414,9 +414,9 @@ TEST(StartupTest, TheMultiProductCalibratorIsDetectedOnItsPortThroughTheInitiali
         << "the scope module is the calibrator's own";
     EXPECT_TRUE(calibrator.settle(h.programPorts().serialControl().bytesWritten()));
     EXPECT_EQ(calibrator.received(), QByteArray("T\rT\rW\rR1\rO0\r#Runval Control\r"));
-    EXPECT_TRUE(h.run.Instruments.CalibratorDetected);
-    EXPECT_FLOAT_EQ(h.run.Instruments.CalibratorFirmware, 11.2f);
-    EXPECT_EQ(h.run.Instruments.PassiveStandards.value(1), QStringLiteral("00012345678"));
+    EXPECT_TRUE(h.instruments.CalibratorDetected);
+    EXPECT_FLOAT_EQ(h.instruments.CalibratorFirmware, 11.2f);
+    EXPECT_EQ(h.instruments.PassiveStandards.value(1), QStringLiteral("00012345678"));
     EXPECT_TRUE(h.clock.settledEveryTime());
 }
 

@@ -238,7 +238,9 @@ TEST_F(EndOfRunWindow, AbortChoices) {
                 b->click();
     });
     run.Roles.CalibratorModel = "8405";
-    run.Instruments.CalibratorFirmware = 11.3f;
+    runval::InstrumentState instruments; // as the calibrator's driver found it
+    instruments.CalibratorFirmware = 11.3f;
+    phase().setInstruments(&instruments);
     QStringList sent;
     phase().saving().setCalibratorLink([&](const QString& command) {
         sent << command;

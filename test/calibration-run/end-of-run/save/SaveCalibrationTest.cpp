@@ -171,7 +171,7 @@ TEST_F(SaveTest, TheCalibratorIsHandedBackToLocalEvenAfterARefusal) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model + std::to_string(c.firmware));
         run.Roles.CalibratorModel = c.model;
-        run.Instruments.CalibratorFirmware = c.firmware;
+        instruments.CalibratorFirmware = c.firmware;
         hooks.calibratorCommands.clear();
         dialogs.expectMessage("Certificate Number Not Entered");
         EXPECT_EQ(save(""), SaveOutcome::NumberRefused);

@@ -6,6 +6,7 @@
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/end-of-run/save/SaveCalibration.h"
+#include "calibration-run/instruments/drivers/InstrumentState.h"
 #include "common/files/FileLayer.h"
 #include "common/repositories/ProcedureRepository.h"
 #include "common/schema/Schema.h"
@@ -119,7 +120,7 @@ protected:
     }
 
     SaveOutcome save(const QString& box, bool enabled = true) {
-        CalibrationSave s(run, dialogs, hooks);
+        CalibrationSave s(run, dialogs, hooks, &instruments);
         s.setToday(QDate(2026, 12, 14));
         return s.SaveCalibration(box, enabled);
     }
@@ -141,6 +142,7 @@ protected:
 
     testsupport::LabFixture lab;
     RunContext run;
+    runval::InstrumentState instruments; // what the laboratory's drivers found
     testsupport::ScriptedDialogs dialogs;
     RecordingSaveHooks hooks;
 };

@@ -34,8 +34,9 @@ struct SimHost {
     runval::RunContext run;
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, &instruments, &run.CurrentTest};
 };
 
 } // namespace

@@ -51,10 +51,11 @@ protected:
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     runval::DriverRegistry registry = runval::DriverRegistry::standard();
-    runval::DriverParts parts{ports,           runval::QuestionsThrough(dialogs),
-                              clock,           run.Roles,
-                              run.Instruments, run.CurrentTest,
-                              nullptr,         &run.Paths};
+    runval::InstrumentState instruments;
+    runval::DriverParts parts{ports,        runval::QuestionsThrough(dialogs),
+                              clock,        run.Roles,
+                              &instruments, &run.CurrentTest,
+                              nullptr,      &run.Paths};
 };
 
 } // namespace drivertest

@@ -132,7 +132,7 @@ TEST_F(MakerTransport, EachFamilyIsDetectedByteForByteWithOnlyItsOwnPauses) {
         // The rules of the last case would answer first.
         peer.clearRules();
         peer.clearReceived();
-        run.Instruments = InstrumentState{};
+        this->instruments = InstrumentState{};
         window = RecordingStatusWindow{};
         if (c.role == StandardRole::Tester)
             MakerScript::electricalTest(peer, version, calibrationData);
@@ -146,7 +146,7 @@ TEST_F(MakerTransport, EachFamilyIsDetectedByteForByteWithOnlyItsOwnPauses) {
         const int exchanges = static_cast<int>(c.sent.count('\r'));
         EXPECT_NEAR(took, kOpenAndClose + c.pauses + exchanges * kExchange, 0.05);
 
-        const InstrumentState& s = run.Instruments;
+        const InstrumentState& s = this->instruments;
         EXPECT_FLOAT_EQ(s.CalibratorFirmware, c.calibratorFirmware);
         EXPECT_FLOAT_EQ(s.ElecTestCalFirmware, c.testerFirmware);
         EXPECT_EQ(window.caption, QString::fromLatin1(c.caption));
@@ -179,8 +179,8 @@ TEST_F(MakerTransport, AnotherFamilyAnsweringIsNamedAndRetryDetectsTheRightOne) 
                           MsgAnswer::Retry);
     multiProduct().initialise();
     EXPECT_EQ(received(), QByteArray("T\rT\rT\rW\rR1\rO0\r#Runval Control\r"));
-    EXPECT_TRUE(run.Instruments.CalibratorDetected);
-    EXPECT_FLOAT_EQ(run.Instruments.CalibratorFirmware, 8);
+    EXPECT_TRUE(instruments.CalibratorDetected);
+    EXPECT_FLOAT_EQ(instruments.CalibratorFirmware, 8);
 }
 
 // The detection's question goes through the function the program gives; without one, the
@@ -189,8 +189,8 @@ TEST_F(MakerTransport, WithoutAQuestionFunctionAnUndetectedCalibratorIsGivenUpAs
     parts.ask = nullptr;
     multiProduct().initialise();
     EXPECT_EQ(received(), QByteArray("T\rT\r"));
-    EXPECT_FALSE(run.Instruments.CalibratorDetected);
-    EXPECT_FLOAT_EQ(run.Instruments.CalibratorFirmware, 0);
+    EXPECT_FALSE(instruments.CalibratorDetected);
+    EXPECT_FLOAT_EQ(instruments.CalibratorFirmware, 0);
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
@@ -202,8 +202,8 @@ TEST_F(MakerTransport, CancelLeavesFirmwareZeroAndTheCalibratorGetsNoTest) {
     EXPECT_NEAR(took, 0.2 + 2 * 2.1, 0.15) << "one attempt of 2 s for each \"T\"";
     EXPECT_EQ(dialogs.last().text.left(52),
               QStringLiteral("Runval has not detected a 8400/7400 Series Multi-Pro"));
-    EXPECT_FLOAT_EQ(run.Instruments.CalibratorFirmware, 0);
-    EXPECT_FALSE(run.Instruments.CalibratorDetected);
+    EXPECT_FLOAT_EQ(instruments.CalibratorFirmware, 0);
+    EXPECT_FALSE(instruments.CalibratorDetected);
     EXPECT_TRUE(ports.serialControl().portOpen()) << "a cancelled detection leaves the port open";
     EXPECT_FALSE(window.shown);
 
@@ -231,28 +231,28 @@ TEST_F(MakerTransport, DownloadsAreOfferedAgainAndADeclinedOneChangesNothing) {
     MakerScript::multiProduct(peer, "6.00", "R001   99999R002   88888*0\r\n");
     dialogs.expectMessage(QStringLiteral("Problem Receiving RCL Data"), MsgAnswer::Yes);
     multiProduct().initialise();
-    EXPECT_EQ(run.Instruments.PassiveStandards.value(1), QStringLiteral("  99999"));
-    EXPECT_EQ(run.Instruments.PassiveStandards.value(2), QStringLiteral("  88888"));
+    EXPECT_EQ(instruments.PassiveStandards.value(1), QStringLiteral("  99999"));
+    EXPECT_EQ(instruments.PassiveStandards.value(2), QStringLiteral("  88888"));
     EXPECT_TRUE(window.action.endsWith(QStringLiteral("OK.")));
 }
 
 TEST_F(MakerTransport, ADeclinedCalibrationDataDownloadKeepsTheTable) {
     peer.on("U\r", QByteArray("A001 12"));
     MakerScript::electricalTest(peer, "short*0\r\n");
-    run.Instruments.ElecTestCalData = QStringList(141, QStringLiteral("kept"));
+    instruments.ElecTestCalData = QStringList(141, QStringLiteral("kept"));
     dialogs.expectMessage(QStringLiteral("Problem Receiving Calibration Data"), MsgAnswer::No);
     tester().initialise();
-    EXPECT_TRUE(run.Instruments.ElecTestCalDetected);
-    EXPECT_FLOAT_EQ(run.Instruments.ElecTestCalFirmware, 0) << "a short \"V\" reply gives no firmware";
-    EXPECT_EQ(run.Instruments.ElecTestCalData.value(1), QStringLiteral("kept"));
+    EXPECT_TRUE(instruments.ElecTestCalDetected);
+    EXPECT_FLOAT_EQ(instruments.ElecTestCalFirmware, 0) << "a short \"V\" reply gives no firmware";
+    EXPECT_EQ(instruments.ElecTestCalData.value(1), QStringLiteral("kept"));
     EXPECT_FALSE(window.action.contains(QStringLiteral("OK.")));
 }
 
 TEST_F(MakerTransport, AGarbledFirmwareIsNoReadingAndNoTestIsSentOnIt) {
     MakerScript::multiProduct(peer, "V?.?");
     multiProduct().initialise();
-    EXPECT_FLOAT_EQ(run.Instruments.CalibratorFirmware, 0) << "never read as 0 and then as the 7400 family";
-    EXPECT_FALSE(run.Instruments.CalibratorDetected);
+    EXPECT_FLOAT_EQ(instruments.CalibratorFirmware, 0) << "never read as 0 and then as the 7400 family";
+    EXPECT_FALSE(instruments.CalibratorDetected);
     EXPECT_EQ(status.status, QStringLiteral("No firmware reading from the 8400/7400 Series on COM3"));
 }
 
@@ -266,7 +266,7 @@ void detected(InstrumentState& s, float firmware) {
 // command, for a DC test of function 1.
 MultiProductCalibratorDriver& MakerTransport::answeringDcCalibrator() {
     MakerScript::acknowledgeAll(peer);
-    detected(run.Instruments, 6);
+    detected(this->instruments, 6);
     run.CurrentTest.Function = QStringLiteral("1");
     run.CurrentTest.FrequencyText = QStringLiteral("0");
     return multiProduct();
@@ -278,8 +278,8 @@ TEST_F(MakerTransport, OutputsGoToTheCalibratorByteForByte) {
 
     take(calibrator.setOutput(request(QStringLiteral("150mV"))));
     EXPECT_EQ(received(), QByteArray("R1\rO150\rS0\r"));
-    EXPECT_EQ(run.Instruments.CalibratorRangeCode, QStringLiteral("R1"));
-    EXPECT_FLOAT_EQ(run.Instruments.CalibratorOutputValue, 150);
+    EXPECT_EQ(instruments.CalibratorRangeCode, QStringLiteral("R1"));
+    EXPECT_FLOAT_EQ(instruments.CalibratorOutputValue, 150);
     EXPECT_DOUBLE_EQ(test.NominalNumber, 0.15);
     EXPECT_EQ(test.NominalUnit, QStringLiteral("mV"));
     EXPECT_FALSE(run.TestDataInvalid);
@@ -310,7 +310,7 @@ TEST_F(MakerTransport, OutputsGoToTheCalibratorByteForByte) {
     take(calibrator.setOutput(request(test.NominalText)));
     EXPECT_EQ(received(), QByteArray("B1\rR15\rO50\rF50\rC0.8\rC0.8\rM0\rS0\r"));
     EXPECT_EQ(test.CoilTurns, 50);
-    EXPECT_EQ(run.Instruments.CalibratorRangeCode, QStringLiteral("B1"));
+    EXPECT_EQ(instruments.CalibratorRangeCode, QStringLiteral("B1"));
 
     // Scope on the oscilloscope role: out of the power mode first.
     peer.clearReceived();
@@ -318,7 +318,7 @@ TEST_F(MakerTransport, OutputsGoToTheCalibratorByteForByte) {
     run.Screen.ScreenNominalValue = 1e-3;
     take(driver(StandardRole::OscCal, "8400").setOutput(request({})));
     EXPECT_EQ(received(), QByteArray("B0\rR61\rH11\rS0\r"));
-    EXPECT_EQ(run.Instruments.CalibratorRangeCode, QStringLiteral("R61"));
+    EXPECT_EQ(instruments.CalibratorRangeCode, QStringLiteral("R61"));
 }
 
 // One scroll step of a deviation sends one command on the port the output opened, with no
@@ -359,7 +359,7 @@ TEST_F(MakerTransport, EachDeviationStepOfTheMultiProductCalibratorSendsOneComma
     peer.clearReceived();
     test.Function = QStringLiteral("13");
     test.NominalUnit = QStringLiteral("C");
-    run.Instruments.CalibratorOutputValue = 1000;
+    instruments.CalibratorOutputValue = 1000;
     run.Screen.ScreenNominalValue = 1000;
     run.Screen.ReadingValue = 1400;
     run.Screen.ScreenUnitScale = 1;
@@ -436,7 +436,7 @@ TEST_F(MakerTransport, ScopeDeviationStepsFollowTheFunctionAndTheFirmwaresBand) 
     };
     for (const ScopeStepCase& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " function " + c.function + " " + c.sent.toStdString());
-        detected(run.Instruments, c.firmware);
+        detected(this->instruments, c.firmware);
         run.CurrentTest.Function = QString::fromLatin1(c.function);
         run.Screen.ReadingValue = c.applied;
         run.Screen.ScopeDeviation = c.scopeStep;
@@ -452,7 +452,7 @@ TEST_F(MakerTransport, ScopeDeviationStepsFollowTheFunctionAndTheFirmwaresBand) 
 // refuses a negative share with a box, sending S0. Nothing is sent while the data are invalid.
 TEST_F(MakerTransport, TheTestersDeviationScalesOrTakesTheToleranceShare) {
     MakerScript::acknowledgeAll(peer);
-    detected(run.Instruments, 0);
+    detected(this->instruments, 0);
     openPort();
     run.CurrentTest.NominalUnit = QStringLiteral("R");
     ElectricalTestCalibratorDriver& calibrator = tester();
@@ -475,7 +475,7 @@ TEST_F(MakerTransport, TheTestersDeviationScalesOrTakesTheToleranceShare) {
     };
     for (const TesterStepCase& c : cases) {
         SCOPED_TRACE(c.sent.toStdString());
-        run.Instruments.CalibratorOutputValue = static_cast<float>(c.outputValue);
+        instruments.CalibratorOutputValue = static_cast<float>(c.outputValue);
         run.Screen.ScreenNominalValue = c.nominal;
         run.Screen.ReadingValue = c.applied;
         run.Screen.UpperTolerance = c.tolerance;
@@ -498,7 +498,7 @@ TEST_F(MakerTransport, AnUndetectedCalibratorGetsNoDeviationStep) {
     run.CurrentTest.Function = QStringLiteral("1");
     run.Screen.ScreenNominalValue = 10;
     run.Screen.ReadingValue = 10.05;
-    run.Instruments.CalibratorOutputValue = 10;
+    instruments.CalibratorOutputValue = 10;
     take(multiProduct().deviate(step()));
     take(tester().deviate(step()));
     EXPECT_EQ(received(), QByteArray());
@@ -506,7 +506,7 @@ TEST_F(MakerTransport, AnUndetectedCalibratorGetsNoDeviationStep) {
 
 TEST_F(MakerTransport, TheTesterIsSetForEachKindByteForByte) {
     MakerScript::acknowledgeAll(peer);
-    detected(run.Instruments, 0);
+    detected(this->instruments, 0);
     run.CurrentTest.TestKind = QStringLiteral("TripCurrent");
     run.CurrentTest.MeterRange = QStringLiteral("0.04");
     window.shown = true;
@@ -516,7 +516,7 @@ TEST_F(MakerTransport, TheTesterIsSetForEachKindByteForByte) {
     EXPECT_EQ(received(), QByteArray("F85\rS30\rF86/S40\rF21\r"));
     EXPECT_EQ(status.info,
               QStringLiteral("> Setting RCD Trip Current Mode...\r> Setting Trip Time to 40ms..."));
-    EXPECT_FLOAT_EQ(run.Instruments.CalibratorOutputValue, 30);
+    EXPECT_FLOAT_EQ(instruments.CalibratorOutputValue, 30);
     EXPECT_FALSE(window.shown) << "the status window goes";
 
     peer.clearReceived();
@@ -538,7 +538,7 @@ TEST_F(MakerTransport, ReadingsComeBackThroughTheDriversOrNoReadingNever0) {
     peer.clearRules();
     peer.on("T\r", QByteArray("10002305*0\r\n"));
     run.CurrentTest.TestKind = QStringLiteral("VoltMeasure");
-    run.Instruments.ElecTestCalFirmware = 8;
+    instruments.ElecTestCalFirmware = 8;
     EXPECT_EQ(tester().read(), QStringLiteral("230.5V"));
 
     peer.clearRules();
@@ -549,10 +549,10 @@ TEST_F(MakerTransport, ReadingsComeBackThroughTheDriversOrNoReadingNever0) {
 
 TEST_F(MakerTransport, OutOfRangeTestDataGetsTheBoxAndNothingIsSent) {
     MakerScript::acknowledgeAll(peer);
-    detected(run.Instruments, 6);
+    detected(this->instruments, 6);
     run.CurrentTest.Function = QStringLiteral("1");
     run.CurrentTest.FrequencyText = QStringLiteral("0");
-    run.Instruments.CalibratorRangeCode = QStringLiteral("R3");
+    instruments.CalibratorRangeCode = QStringLiteral("R3");
     for (const char* nominal : {"1100V", "5Q"}) {
         SCOPED_TRACE(nominal);
         run.TestDataInvalid = false;
@@ -560,14 +560,14 @@ TEST_F(MakerTransport, OutOfRangeTestDataGetsTheBoxAndNothingIsSent) {
         take(multiProduct().setOutput(request(QString::fromLatin1(nominal))));
         EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Output : ") + QString::fromLatin1(nominal)));
         EXPECT_TRUE(run.TestDataInvalid);
-        EXPECT_EQ(run.Instruments.CalibratorRangeCode, QStringLiteral("R3")) << "the last range stays";
+        EXPECT_EQ(instruments.CalibratorRangeCode, QStringLiteral("R3")) << "the last range stays";
         EXPECT_EQ(received(), QByteArray());
     }
 }
 
 TEST_F(MakerTransport, TheTestsFormulaScalesTheOutputOrTheOutputIsRefused) {
     MakerScript::acknowledgeAll(peer);
-    detected(run.Instruments, 6);
+    detected(this->instruments, 6);
     run.CurrentTest.Function = QStringLiteral("1");
     run.CurrentTest.FrequencyText = QStringLiteral("0");
     run.CurrentTest.Formulation = QStringLiteral("X*2");
@@ -597,7 +597,7 @@ TEST_F(MakerTransport, TheTestsFormulaScalesTheOutputOrTheOutputIsRefused) {
 }
 
 TEST_F(MakerTransport, APortThatCannotBeOpenedRefusesTheOutput) {
-    detected(run.Instruments, 6);
+    detected(this->instruments, 6);
     QFile map(dir.file(QStringLiteral("ComPorts.ini")));
     ASSERT_TRUE(map.open(QIODevice::Append));
     map.write("COM9=/nonexistent/ttyS9\n");
@@ -616,7 +616,7 @@ TEST_F(MakerTransport, APortThatCannotBeOpenedRefusesTheOutput) {
 
 TEST_F(MakerTransport, ACalibratorThatStopsAnsweringStopsTheSequenceWithABox) {
     peer.on("R1\r", PtyPeer::Answer{MakerScript::Ack, 0, 1, 0, 1});
-    detected(run.Instruments, 6);
+    detected(this->instruments, 6);
     run.CurrentTest.Function = QStringLiteral("1");
     run.CurrentTest.FrequencyText = QStringLiteral("0");
     dialogs.expectMessage(QStringLiteral("8400/7400 Series Calibrator Not Responding"));
@@ -627,7 +627,7 @@ TEST_F(MakerTransport, ACalibratorThatStopsAnsweringStopsTheSequenceWithABox) {
     EXPECT_EQ(status.status,
               QStringLiteral("No reply from the 8400/7400 Series Multi-Product Calibrator on COM3"));
     EXPECT_TRUE(run.TestDataInvalid);
-    EXPECT_EQ(run.Instruments.CalibratorRangeCode, QString()) << "the next output sends its range again";
+    EXPECT_EQ(instruments.CalibratorRangeCode, QString()) << "the next output sends its range again";
 }
 
 } // namespace

@@ -71,7 +71,7 @@ protected:
     void setTest(const char* function, const char* range, const char* functionCode = "") {
         run.CurrentTest.MeterFunction = QString::fromLatin1(function);
         run.CurrentTest.MeterRange = QString::fromLatin1(range);
-        run.Instruments.MeterFunctionCode = QString::fromLatin1(functionCode);
+        instruments.MeterFunctionCode = QString::fromLatin1(functionCode);
     }
 
     testsupport::SimGpibBus bus;
@@ -85,8 +85,9 @@ protected:
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     testsupport::SimMailboxReader reader{dir.path()};
     runval::DriverRegistry registry = runval::DriverRegistry::standard();
+    runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, &instruments, &run.CurrentTest};
 
 private:
     std::unique_ptr<runval::StandardDriver> driver_;

@@ -240,7 +240,7 @@ TEST_F(OtherStandards, OutputsGoToTheCalibratorsAddressAndRefusalsSendNothing) {
     run.CurrentTest.FrequencyText = QStringLiteral("400");
     take(fluke->setOutput(request(QStringLiteral("1.5A"))));
     EXPECT_EQ(writes(), QStringLiteral("CC 400 H, 1.5A, N\\r"));
-    EXPECT_FLOAT_EQ(run.Instruments.CalibratorOutputValue, 1.5F);
+    EXPECT_FLOAT_EQ(instruments.CalibratorOutputValue, 1.5F);
 
     bus.reset();
     bus.addInstrument(metertest::kBusAddress);
@@ -447,7 +447,7 @@ TEST_F(OtherStandards, The5500BelowAddressFiveTalksOverItsSerialPort) {
 TEST_F(OtherStandards, ThePressureControllersDeviationStepIsOneSetPointLine) {
     openPort();
     auto dpi = registry.make(StandardRole::Dpi515, QStringLiteral("DPI515"), parts);
-    run.Instruments.CalibratorOutputValue = 0.5F;
+    instruments.CalibratorOutputValue = 0.5F;
     run.Screen.ScreenUnitScale = 0.001;
     run.Screen.ScreenNominalValue = 0.5;
     run.Screen.ReadingValue = 0.505;
@@ -540,7 +540,7 @@ TEST_F(OtherStandards, SafeStateOfA9100At100VoltsRampsDownInElevenSteps) {
     drivers.choose();
     setTest("9100", "100V", 100, "V");
     const double before = clock.waitedSeconds();
-    ShowDriverBoxes(dialogs, SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort));
+    ShowDriverBoxes(dialogs, SetStandardsSafe(drivers, run.Scripts.SavedComPort));
     EXPECT_EQ(writes(), QStringLiteral("OUTP OFF\\r|VOLT 0\\r"));
     EXPECT_EQ(status.infoHistory.value(0), QStringLiteral("High Voltage Ramping Down"));
     EXPECT_EQ(status.infoProgress, (std::vector<int>{100, 100, 90, 80, 70, 60, 50, 40, 30, 20, 10, 0}));
@@ -555,7 +555,7 @@ TEST_F(OtherStandards, SafeStateByPrefixLeavesOtherModelsAlone) {
     drivers.choose();
     for (const char* code : {"DEMO", "None", "9803"}) {
         setTest(code, "100V", 100, "V");
-        ShowDriverBoxes(dialogs, SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort));
+        ShowDriverBoxes(dialogs, SetStandardsSafe(drivers, run.Scripts.SavedComPort));
     }
     EXPECT_TRUE(busWrites().isEmpty());
     EXPECT_TRUE(status.infoProgress.empty());
@@ -563,7 +563,7 @@ TEST_F(OtherStandards, SafeStateByPrefixLeavesOtherModelsAlone) {
     EXPECT_EQ(run.Scripts.SavedComPort, 0);
 
     setTest("4705", "10kR", 10000, "R");
-    ShowDriverBoxes(dialogs, SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort));
+    ShowDriverBoxes(dialogs, SetStandardsSafe(drivers, run.Scripts.SavedComPort));
     EXPECT_EQ(writes(), QStringLiteral("O0=|R2="));
 }
 
@@ -574,7 +574,7 @@ TEST_F(OtherStandards, AStandardThatDoesNotAnswerIsNamedAndStillGetsEveryCommand
     setTest("9822", "100V", 100, "V");
     bus.setFault(metertest::kBusAddress, testsupport::SimGpibBus::NoListener);
     dialogs.expectMessage(QStringLiteral("Standard Not Made Safe"));
-    const std::vector<DriverBox> boxes = SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort);
+    const std::vector<DriverBox> boxes = SetStandardsSafe(drivers, run.Scripts.SavedComPort);
     EXPECT_TRUE(dialogs.shown().empty()) << "the caller shows the box";
     ASSERT_EQ(boxes.size(), 1U);
     ShowDriverBoxes(dialogs, boxes);

@@ -4,6 +4,7 @@
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
@@ -29,6 +30,11 @@ struct HooksLab {
     testsupport::RecordingProcessService processes;
     GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    // The laboratory's drivers, whose state the test reads.
+    InstrumentState instruments;
+    DriverRegistry registry = DriverRegistry::standard();
+    StandardDrivers drivers{registry, DriverParts{ports, runval::QuestionsThrough(dialogs), clock, run.Roles,
+                                                  &instruments, &run.CurrentTest}};
 
     // A procedure of two tests, each with its before and after script.
     HooksLab() {
@@ -88,6 +94,7 @@ TEST(RunScreenHooks, AFiveOhFiveOneThatTripsIsMadeSafeOnce) {
     ASSERT_TRUE(card.open(768, lab.dir.path()));
     dio::Files5051(lab.dir.path()).load(card.unit()->tables());
     parts.dio = &card;
+    parts.drivers = &lab.drivers;
     RunScreenHooks hooks(parts);
 
     struct Case {
@@ -109,7 +116,7 @@ TEST(RunScreenHooks, AFiveOhFiveOneThatTripsIsMadeSafeOnce) {
     EXPECT_FALSE(hooks.check5051Output());
     card.unit()->state().Source5051Range = 11;
     EXPECT_TRUE(hooks.check5051Output());
-    EXPECT_FALSE(lab.run.Instruments.Output5051Ok);
+    EXPECT_FALSE(lab.instruments.Output5051Ok);
     ASSERT_FALSE(sim->dacWrites.empty());
     EXPECT_EQ(sim->dacWrites.front(), 0);     // the DAC to zero first
     EXPECT_EQ(lab.sounds.calls().size(), 1U); // one beep

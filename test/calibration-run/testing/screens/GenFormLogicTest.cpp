@@ -116,8 +116,9 @@ protected:
     common::VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, &instruments, &run.CurrentTest};
     ScriptedMeter meter{parts, run.CurrentTest};
     PortRecordingHooks hooks{meter.calls};
     runval::GpibMailbox* mailbox = nullptr;
@@ -579,7 +580,8 @@ TEST_F(GenFormReaderTest, ASilentReaderTimesOutInsteadOfHangingTheRun) {
     EXPECT_LT(clock.monotonicMs(), 6000);
     reader.setResponding(true);
     reader.writeStatus("N");
-    EXPECT_EQ(l.instrument().startReader(), GenFormInstrument::ReaderStart::Ready) << "a retry once the reader answers";
+    EXPECT_EQ(l.instrument().startReader(), GenFormInstrument::ReaderStart::Ready)
+        << "a retry once the reader answers";
     EXPECT_TRUE(l.view().status.isEmpty());
 }
 

@@ -423,8 +423,9 @@ protected:
     common::VirtualClock clock;
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, &instruments, &run.CurrentTest};
     testsupport::RecordingDriver cal{parts, runval::StandardRole::OscCal};
     std::unique_ptr<ScopeFormLogic> logic;
 };

@@ -60,8 +60,9 @@ protected:
     common::VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, &instruments, &run.CurrentTest};
     testsupport::RecordingDriver calibrator{parts, runval::StandardRole::Calibrator, true};
     StoppingHooks hooks{run};
     std::unique_ptr<MulFormLogic> logic;

@@ -463,15 +463,15 @@ TEST_P(PassiveTable, ChoosesTheMatchingStandard) {
     const PassiveCase& c = GetParam();
     run.Roles.CalibratorModel = c.calModel;
     run.Roles.TesterModel = c.testerModel;
-    run.Instruments.CalibratorFirmware = c.firmware;
-    run.Instruments.ElecTestCalFirmware = c.firmware;
+    instruments.CalibratorFirmware = c.firmware;
+    instruments.ElecTestCalFirmware = c.firmware;
     QStringList table;
     for (int i = 0; i <= 51; ++i)
         table << QString();
     if (c.entry > 0)
         table[c.entry] = c.entryText;
-    run.Instruments.PassiveStandards = table;
-    run.Instruments.ElecTestCalData = table;
+    instruments.PassiveStandards = table;
+    instruments.ElecTestCalData = table;
     run.CurrentTest.OriginalNominalText.clear();
     make({test("t", {{F::TestType, c.type},
                      {F::TestFunction, c.function},

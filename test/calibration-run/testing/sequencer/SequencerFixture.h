@@ -3,6 +3,7 @@
 // set of test screens that records what the walk opens, and a main window of check marks.
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/instruments/drivers/InstrumentState.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 #include "common/services/Clock.h"
 #include "QStringPrinter.h"
@@ -140,7 +141,7 @@ protected:
             procedure.append(r);
         procedure.setHeader(runval::ProcedureHeader{});
         seq = std::make_unique<runval::TestSequencer>(
-            run, runval::SequencerServices{&dialogs, &clock, &window, &screens, &standards});
+            run, runval::SequencerServices{&dialogs, &clock, &window, &screens, &standards, &instruments});
         seq->setRecords(std::move(procedure));
         return *seq;
     }
@@ -174,6 +175,8 @@ protected:
     }
 
     runval::RunContext run;
+
+    runval::InstrumentState instruments; // what the laboratory's drivers found
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
     CheckWindow window;
