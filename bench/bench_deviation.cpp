@@ -7,6 +7,7 @@
 #include "bench/support/BenchPty.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "calibration-run/instruments/drivers/MakerDeviation.h"
 #include "calibration-run/instruments/drivers/SourceCommands.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
@@ -31,7 +32,7 @@ struct DeviationSetup {
         run.Roles.CalibratorAddress = 1;
         run.CurrentTest.NominalUnit = QStringLiteral("V");
         instruments.CalibratorOutputValue = 10;
-        run.Screen.ScreenNominalValue = 10;
+        screen.ScreenNominalValue = 10;
         ports.serial().OpenComPort(1);
         driver = runval::DriverRegistry::standard().make(runval::StandardRole::Calibrator,
                                                          QStringLiteral("5500"), parts);
@@ -45,6 +46,7 @@ struct DeviationSetup {
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     runval::RunContext run;
     runval::InstrumentState instruments;
+    runval::ScreenValues screen; // the calibrator screen's values
     runval::DriverParts parts{ports,        runval::QuestionsThrough(dialogs),
                               clock,        run.Roles,
                               &instruments, &run.CurrentTest,
@@ -57,7 +59,7 @@ void BM_DeviationStepOnTheSerialLine(benchmark::State& state) {
     if (!s.ports.serialControl().portOpen())
         state.SkipWithError("port did not open");
     runval::DeviationRequest step;
-    step.nominal = s.run.Screen.ScreenNominalValue;
+    step.nominal = s.screen.ScreenNominalValue;
     step.applied = 10;
     for (auto _ : state) {
         step.applied += 0.0001;

@@ -182,6 +182,7 @@ struct LoopRun {
         t.TestKind = QStringLiteral("Dorvanex");
         t.NominalText = QStringLiteral("10V");
         t.PlusLimitText = QStringLiteral("0.02V");
+        t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
         t.ModelCode = QStringLiteral("DEMO");
         t.InputMethod = QStringLiteral("IEEE");
         logic = std::make_unique<runval::MulFormLogic>(run, dialogs, hooks, nullptr);

@@ -59,6 +59,7 @@ struct GenRun {
         t.TestKind = QStringLiteral("Falwick");
         t.NominalText = QStringLiteral("10V");
         t.PlusLimitText = QStringLiteral("0.02V");
+        t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
         t.ModelCode = QStringLiteral("3458");
         logic = std::make_unique<runval::GenFormLogic>(run, dialogs, hooks, clock, &meter, nullptr);
         runval::GenFormRecord record;

@@ -8,9 +8,7 @@
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
-#include "calibration-run/maths/TestFormula.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
-#include "calibration-run/testing/screens/RunFormulaContext.h"
 #include "common/gui/QtDialogService.h"
 #include "common/services/Clock.h"
 #include "common/services/ProcessService.h"
@@ -48,13 +46,8 @@ int main(int argc, char** argv) {
                 window->repaint();
     };
     runval::StandardDrivers standards(registry, driverParts);
-    // The drivers work for the current test and scale its output by its formula over the run.
-    runval::RunFormulaContext formulas(run, &standards.state());
-    standards.bindTest(run.CurrentTest, [&formulas, &dialogs](double value, const QString& formula) {
-        int errorFlag = 0;
-        runval::EvaluateTestFormula(value, formula, errorFlag, formulas, dialogs);
-        return value;
-    });
+    // The drivers work for the current test.
+    standards.bindTest(run.CurrentTest);
 
     runval::IdentFormHostServices windowServices{dialogs, clock, processes, sounds};
     windowServices.ports = &ports;

@@ -83,7 +83,6 @@ struct RunContext {
     int MarginalPass = 0;
     RunResultsTable RunResults;
     CurrentTestData CurrentTest;
-    ScreenValues Screen;
     ScriptRegisters Scripts;
     bool TestDataInvalid = false; // a driver refused the current test's settings
     int PreviousTestNumber = 0;   // the test number before the last action letter

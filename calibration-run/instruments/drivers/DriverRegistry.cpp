@@ -140,13 +140,11 @@ StandardDriver& StandardDrivers::driver(StandardRole role) {
     return *slot;
 }
 
-void StandardDrivers::bindTest(const CurrentTestData& test,
-                               std::function<double(double value, const QString& formula)> formula) {
+void StandardDrivers::bindTest(const CurrentTestData& test) {
     parts_.test = &test;
-    parts_.formula = std::move(formula);
     for (auto& [role, driver] : drivers_)
         if (driver)
-            driver->bindTest(test, parts_.formula);
+            driver->bindTest(test);
 }
 
 DriverOutcome StandardDrivers::prepareYesNoCheck(YesNoCheck check, bool before) {

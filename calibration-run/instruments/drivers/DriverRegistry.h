@@ -81,10 +81,9 @@ public:
 
     // What the drivers found and keep (firmware, passive standards, the 5051's variant).
     const InstrumentState& state() const { return *parts_.state; }
-    // The test the drivers work for and the evaluator of its formula (the testing phase's
-    // current test); until bound, the parts' (a blank test when they bring none).
-    void bindTest(const CurrentTestData& test,
-                  std::function<double(double value, const QString& formula)> formula);
+    // The test the drivers work for (the testing phase's current test); until bound, the
+    // parts' (a blank test when they bring none).
+    void bindTest(const CurrentTestData& test);
     // A test was loaded: the 5051's output counts as sound again.
     void testLoaded() { parts_.state->Output5051Ok = true; }
     // The 5051's operate-error input tripped its output during the test.

@@ -318,12 +318,12 @@ DriverOutcome MultiProductCalibratorDriver::SetMultiProductOutput(const OutputRe
     double value = common::text::ParseEngValue(nominal, unit);
     const QString formulation = test.Formulation.trimmed();
     if (!formulation.isEmpty() && !formulation.contains(QLatin1String("N="))) {
-        if (!parts_.formula)
+        if (!output.formula)
             return refusal(kMultiProductRefusalTitle,
                            MultiProductRefusalText(nominal, QStringLiteral("The test's formula ") +
                                                                 formulation +
                                                                 QStringLiteral(" cannot be applied here.")));
-        value = parts_.formula(value, formulation);
+        value = output.formula(value, formulation);
     }
     const MultiProductPlan plan = PlanMultiProductOutput(request, value);
     state.CalibratorOutputValue = plan.outputValue;

@@ -84,7 +84,7 @@ SourceInput OtherCalibratorDriver::sourceInput(const OutputRequest& request) con
     in.fourWire = t.FourWire;
     in.autoColdJunction = request.coldJunction.automatic;
     in.coldJunctionText = request.coldJunction.temperature;
-    in.formula = parts_.formula;
+    in.formula = request.formula;
     in.thermocouple = thermocoupleVoltage(request.coldJunction);
     return in;
 }

@@ -61,9 +61,6 @@ struct DriverParts {
     const ProgramPaths* paths = nullptr;
     // Start-up's status window; null: none is shown.
     StartupStatusWindow* statusWindow = nullptr;
-    // Evaluates a test's formula on a value (the test formula over the run); unset where
-    // nothing can evaluate one, and a driver then refuses an output that needs it.
-    std::function<double(double value, const QString& formula)> formula;
     // Repaints the open test screen, so that it shows an output above 39 V before the
     // calibrator switches it on; unset: the window events run instead.
     std::function<void()> repaintScreen;
@@ -92,6 +89,9 @@ struct OutputRequest {
     ColdJunction coldJunction;
     // The screen's nominal value (the multi-product calibrator's scope amplitude).
     double screenNominal = 0;
+    // Evaluates the test's formula on a value, over the run with the screen's values; unset
+    // where nothing can evaluate one, and a driver then refuses an output that needs it.
+    std::function<double(double value, const QString& formula)> formula;
     // Asks the operator through the screen; unset: every answer is no.
     DriverQuestion ask;
 };
@@ -180,10 +180,7 @@ protected:
 
 private:
     friend class StandardDrivers; // binds the test
-    void bindTest(const CurrentTestData& test, const std::function<double(double, const QString&)>& formula) {
-        parts_.test = &test;
-        parts_.formula = formula;
-    }
+    void bindTest(const CurrentTestData& test) { parts_.test = &test; }
 
     StandardRole role_;
     mutable std::vector<DriverBox> notices_;

@@ -52,9 +52,9 @@ DriverOutcome Vezu5051Driver::setOutput(const OutputRequest& request) {
     dio::Vezu5051& u = unit();
     dio::Test5051 t = testFor(test(), request.nominal);
     t.ColdJunctionText = request.coldJunction.temperature;
-    if (parts_.formula)
-        t.evaluateFormula = [this](double& value, int& /*errorFlag*/) {
-            value = parts_.formula(value, test().Formulation);
+    if (request.formula)
+        t.evaluateFormula = [this, &request](double& value, int& /*errorFlag*/) {
+            value = request.formula(value, test().Formulation);
         };
     if (role() == StandardRole::OscCal) {
         u.SetScope5051(t);

@@ -12,7 +12,7 @@
 namespace runval {
 
 RunScreenHooks::RunScreenHooks(const RunScreenParts& parts)
-    : parts_(parts), formulas_(parts.run, parts.drivers ? &parts.drivers->state() : nullptr),
+    : parts_(parts), formulas_(parts.run, parts.drivers ? &parts.drivers->state() : nullptr, nullptr),
       scripts_(ScriptParts{parts.run, parts.ports, parts.dialogs, parts.clock, parts.sounds, parts.processes,
                            formulas_, parts.screens ? *parts.screens : noScreens_, parts.drivers}) {}
 
@@ -26,14 +26,34 @@ const common::repositories::TestInformation* RunScreenHooks::currentRecord() con
     return &procedure->TEST_INFORMATION[static_cast<size_t>(n - 1)];
 }
 
-void RunScreenHooks::RunTestCommands(bool before) {
+namespace {
+
+// The scripts' formulas read the values of the screen that runs them, for as long as it does.
+class ScriptsFor {
+public:
+    ScriptsFor(RunFormulaContext& formulas, const ScreenValues& screen) : formulas_(formulas) {
+        formulas_.setScreen(&screen);
+    }
+    ~ScriptsFor() { formulas_.setScreen(nullptr); }
+    ScriptsFor(const ScriptsFor&) = delete;
+    ScriptsFor& operator=(const ScriptsFor&) = delete;
+
+private:
+    RunFormulaContext& formulas_;
+};
+
+} // namespace
+
+void RunScreenHooks::RunTestCommands(bool before, const ScreenValues& screen) {
     QString script;
     if (const auto* record = currentRecord())
         script = (before ? record->Pre_Com : record->Post_Com).value_or(QString());
+    const ScriptsFor scriptsFor(formulas_, screen);
     scripts_.RunTestCommands(before, script);
 }
 
-void RunScreenHooks::RunCommandScript(const QString& script) {
+void RunScreenHooks::RunCommandScript(const QString& script, const ScreenValues& screen) {
+    const ScriptsFor scriptsFor(formulas_, screen);
     scripts_.RunCommandScript(script);
 }
 
@@ -49,18 +69,17 @@ ScreenHooks::ExternalReading ReadingOf(const ExternalProgramResult& result, cons
 } // namespace
 
 ScreenHooks::ExternalReading RunScreenHooks::RunExternalControlProgram(const QString& functionWord,
-                                                                       const QString& readingText) {
+                                                                       const QString& readingText,
+                                                                       double perSpec) {
     // The reading of an earlier exchange is not this program's: a program that cannot be run
     // leaves the text it was handed.
     parts_.run.Scripts.ExternalReadingText = readingText;
-    return ReadingOf(scripts_.RunExternalControlProgram(functionWord, readingText, parts_.run.Screen.PerSpec),
-                     parts_.run);
+    return ReadingOf(scripts_.RunExternalControlProgram(functionWord, readingText, perSpec), parts_.run);
 }
 
-ScreenHooks::ExternalReading RunScreenHooks::RunExternalCalProgram(const QString& function,
-                                                                   const QString& readingText) {
-    return ReadingOf(scripts_.RunExternalCalProgram(function, readingText, parts_.run.Screen.PerSpec),
-                     parts_.run);
+ScreenHooks::ExternalReading
+RunScreenHooks::RunExternalCalProgram(const QString& function, const QString& readingText, double perSpec) {
+    return ReadingOf(scripts_.RunExternalCalProgram(function, readingText, perSpec), parts_.run);
 }
 
 uncertainty::UncertaintyCalculator& RunScreenHooks::calculator() {
@@ -79,11 +98,10 @@ uncertainty::UncertaintyCalculator& RunScreenHooks::calculator() {
     return *calculator_;
 }
 
-QString RunScreenHooks::CalcTestUncertainty(const QString& noise, bool showBreakdown) {
+QString RunScreenHooks::CalcTestUncertainty(const QString& noise, bool showBreakdown, double nominal) {
     const auto* record = currentRecord();
     if (!record)
         return {};
-    const double nominal = parts_.run.Screen.ScreenNominalValue;
     if (!showBreakdown)
         return calculator().CalcTestUncertainty(*record, nominal, noise).resultText;
     QString shown;

@@ -45,12 +45,13 @@ public:
     // The window the budget's window opens over.
     void setWindowParent(QWidget* parent) { parent_ = parent; }
 
-    void RunTestCommands(bool before) override;
-    void RunCommandScript(const QString& script) override;
-    ExternalReading RunExternalControlProgram(const QString& functionWord,
-                                              const QString& readingText) override;
-    ExternalReading RunExternalCalProgram(const QString& function, const QString& readingText) override;
-    QString CalcTestUncertainty(const QString& noise, bool showBreakdown) override;
+    void RunTestCommands(bool before, const ScreenValues& screen) override;
+    void RunCommandScript(const QString& script, const ScreenValues& screen) override;
+    ExternalReading RunExternalControlProgram(const QString& functionWord, const QString& readingText,
+                                              double perSpec) override;
+    ExternalReading RunExternalCalProgram(const QString& function, const QString& readingText,
+                                          double perSpec) override;
+    QString CalcTestUncertainty(const QString& noise, bool showBreakdown, double nominal) override;
     QStringList NoiseChoices(QString* selected) override;
     Watches5051 watches5051() override;
     bool check5051Output() override;

@@ -136,7 +136,10 @@ public:
     void ShowPicturePrompt(const QString& picture) override;
     void ShowTextPrompt(const QString& text) override;
     // A new test is loaded: the last screen's result is gone with the old one.
-    void ClearTestWorkingValues() override { closedResult_.reset(); }
+    void ClearTestWorkingValues() override {
+        closedResult_.reset();
+        lastValues_ = ScreenValues{};
+    }
     void SetStandardsSafe() override {
         // The laboratory's drivers: the test's own standard by its model code, a box naming
         // one that could not be made safe. Without them, the calibrator given.
@@ -171,7 +174,7 @@ public:
     bool SelectListIndex(int index, QStringList& lines) override;
     int OutOfSpecPrompt(const QString& text) override;
     void closeTestScreen() { closeScreen(); }
-    void runScript(const QString& script) { hooks_->RunCommandScript(script); }
+    void runScript(const QString& script) { hooks_->RunCommandScript(script, lastValues_); }
     void ShowAbortDialog() override {
         // The dialog is modal over the running screen; a reading loop ends at the stop the
         // save sets, and the screen closes unless testing goes on.
@@ -220,12 +223,11 @@ private:
             return otherResult_();
         if (closedResult_)
             return *closedResult_;
-        const RunContext& run = phase_.run_;
-        return JudgedResultOf(run.Screen, run.CurrentTest, QString());
+        return JudgedResultOf(lastValues_, phase_.run_.CurrentTest, QString());
     }
     StoreInputs storeInputs() {
         RunContext& run = phase_.run_;
-        return StoreInputs{run.CurrentTest,  run.Screen,       run.TestSection,   run.CalSection,
+        return StoreInputs{run.CurrentTest,  run.TestSection,  run.CalSection,
                            run.MarginalPass, run.ValuePattern, run.ReadingPattern};
     }
     void autoSave();
@@ -236,6 +238,11 @@ private:
     // `afterCommands`: a screen that ran its before commands runs its after commands as it
     // closes (the unit-sourced, manual value and yes/no screens).
     void closeScreen(bool afterCommands = true) {
+        // The closing screen's values stay for what follows it: its after commands, a store.
+        if (logic_)
+            lastValues_ = logic_->values();
+        else if (otherValues_)
+            lastValues_ = otherValues_();
         if (afterCommands && (logic_ || otherResult_))
             closedResult_ = currentResult(); // kept for the step that follows the close
         if (logic_)
@@ -251,7 +258,7 @@ private:
         const auto runAfterCommands = [this] {
             RunContext& run = phase_.run_;
             run.StopRequest = false;
-            common::guard(u"RunTestCommands", [&] { hooks_->RunTestCommands(false); });
+            common::guard(u"RunTestCommands", [&] { hooks_->RunTestCommands(false, lastValues_); });
             run.StopRequest = true;
         };
         if (mulForm && afterCommands) {
@@ -269,6 +276,7 @@ private:
         closeOther_ = nullptr;
         otherHasReading_ = nullptr;
         otherResult_ = nullptr;
+        otherValues_ = nullptr;
         otherLogic_.reset();
         if (std::exchange(otherAfterCommands_, false) && afterCommands)
             runAfterCommands();
@@ -308,7 +316,11 @@ private:
         };
         otherResult_ = [weak = std::weak_ptr<Logic>(logic), this] {
             auto l = weak.lock();
-            return l ? l->result() : JudgedResultOf(phase_.run_.Screen, phase_.run_.CurrentTest, QString());
+            return l ? l->result() : JudgedResultOf(lastValues_, phase_.run_.CurrentTest, QString());
+        };
+        otherValues_ = [weak = std::weak_ptr<Logic>(logic), this] {
+            auto l = weak.lock();
+            return l ? l->values() : lastValues_;
         };
     }
     void showGenForm();
@@ -347,7 +359,10 @@ private:
     std::function<void()> closeOther_;
     std::function<bool()> otherHasReading_;
     std::function<JudgedResult()> otherResult_;
+    std::function<ScreenValues()> otherValues_;
     std::optional<JudgedResult> closedResult_;
+    // The values of the screen that closed last (none since the test was loaded: blank).
+    ScreenValues lastValues_;
     bool otherAfterCommands_ = false;
     bool saveErrorShown_ = false;
     RecoveryWriter recovery_;

@@ -14,15 +14,22 @@ class DialogService;
 
 namespace runval {
 
+struct InstrumentState;
 struct RunContext;
+struct ScreenValues;
 
-OutputRequest OutputRequestFor(const RunContext& run, common::DialogService& dialogs, const QString& nominal);
-DeviationRequest DeviationRequestFor(const RunContext& run);
+// The request of the screen whose values are `screen`: its nominal, and the test's formula
+// over the run with those values and what the drivers found (`instruments`, none: nothing).
+OutputRequest OutputRequestFor(RunContext& run, const ScreenValues& screen,
+                               const InstrumentState* instruments, common::DialogService& dialogs,
+                               const QString& nominal);
+DeviationRequest DeviationRequestFor(const RunContext& run, const ScreenValues& screen);
 
 void TakeDriverOutcome(RunContext& run, common::DialogService& dialogs, const DriverOutcome& outcome);
 // Sets the driver's output for the nominal and takes the outcome. A driver that fails after it
 // met boxes (a DriverFailure) has them shown first; the failure goes on to the caller.
-void SetDriverOutput(StandardDriver& driver, RunContext& run, common::DialogService& dialogs,
+void SetDriverOutput(StandardDriver& driver, RunContext& run, const ScreenValues& screen,
+                     const InstrumentState* instruments, common::DialogService& dialogs,
                      const QString& nominal);
 
 // Shows the boxes a driver handed back, in their order.

@@ -11,6 +11,7 @@
 #include "calibration-run/testing/screens/GenFormView.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
@@ -26,11 +27,11 @@ namespace {
 const QColor kGenTesterWaiting(128, 0, 0);
 } // namespace
 
-GenFormInstrument::GenFormInstrument(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
-                                     common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox,
-                                     GenFormView& view, const bool& closed)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), meter_(meter), mailbox_(mailbox),
-      view_(view), closed_(closed) {}
+GenFormInstrument::GenFormInstrument(RunContext& run, ScreenValues& values, common::DialogService& dialogs,
+                                     ScreenHooks& hooks, common::Clock& clock, StandardDriver* meter,
+                                     GpibMailbox* mailbox, GenFormView& view, const bool& closed)
+    : run_(run), values_(values), dialogs_(dialogs), hooks_(hooks), clock_(clock), meter_(meter),
+      mailbox_(mailbox), view_(view), closed_(closed) {}
 
 void GenFormInstrument::setUp() {
     const auto& t = run_.CurrentTest;
@@ -44,7 +45,9 @@ void GenFormInstrument::setUp() {
     };
     const auto output = [&] {
         if (meter_)
-            common::guard(u"setOutput", [&] { SetDriverOutput(*meter_, run_, dialogs_, t.NominalText); });
+            common::guard(u"setOutput", [&] {
+                SetDriverOutput(*meter_, run_, values_, hooks_.instruments(), dialogs_, t.NominalText);
+            });
     };
     switch (profile.screenPort) {
     case ScreenPort::Tester:
@@ -112,7 +115,7 @@ std::optional<QString> GenFormInstrument::takeReading() {
     const ModelProfile& profile = ProfileOf(model);
     Reading r;
     if (profile.reach == Reach::Demo) {
-        r = ReadDemoMeter(run_.Screen.ScreenNominalValue, run_.Screen.UpperTolerance, clock_);
+        r = ReadDemoMeter(values_.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance, clock_);
     } else if (!meter_) {
         r = Reading::none(QStringLiteral("The ") + model +
                           QStringLiteral(" is not connected to the program."));

@@ -16,6 +16,7 @@ namespace runval {
 
 struct GenFormView;
 struct RunContext;
+struct ScreenValues;
 class GpibMailbox;
 class ScreenHooks;
 class StandardDriver;
@@ -26,9 +27,9 @@ public:
     // `meter` is the driver of the test's measuring instrument (none: only the demo meter
     // reads); `mailbox` the external reader's (none: no reader). `view` takes the status of
     // the last reading; `closed` is the screen's closed flag, which ends a wait.
-    GenFormInstrument(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
-                      common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox, GenFormView& view,
-                      const bool& closed);
+    GenFormInstrument(RunContext& run, ScreenValues& values, common::DialogService& dialogs,
+                      ScreenHooks& hooks, common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox,
+                      GenFormView& view, const bool& closed);
 
     // The instrument's set-up by its model: its port, then its range or output.
     void setUp();
@@ -56,6 +57,7 @@ public:
 
 private:
     RunContext& run_;
+    ScreenValues& values_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
     common::Clock& clock_;

@@ -14,6 +14,7 @@
 #include "calibration-run/testing/screens/ReadbackLoop.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 
 #include <QString>
 
@@ -98,6 +99,9 @@ public:
     bool hasReading() const { return view_.hasReading; }
     // The judged reading as the testing phase stores it.
     JudgedResult result() const;
+    // The screen's own values: its nominal, its reading and its per-cent.
+    const ScreenValues& values() const { return values_; }
+
     // The reading loop's state over this activation (its settled samples and their count).
     const GenActivation& activation() const { return act_; }
 
@@ -124,6 +128,7 @@ private:
     RunContext& run_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
+    ScreenValues values_;
     common::Clock& clock_;
     GenFormRecord record_;
     GenFormView view_;

@@ -12,6 +12,7 @@ namespace runval {
 
 struct GenFormView;
 struct RunContext;
+struct ScreenValues;
 class ScreenWords;
 
 // The electrical test calibrator's trip and bond tests, whose tester's own state stands in the
@@ -21,8 +22,8 @@ bool TripOrBondTest(common::schema::TestKind kind);
 class GenFormLook {
 public:
     // Reads the run, the screen's view, the letter of its last judging and its words.
-    GenFormLook(const RunContext& run, const GenFormView& view, const QString& verdict,
-                const ScreenWords& words);
+    GenFormLook(const RunContext& run, const ScreenValues& values, const GenFormView& view,
+                const QString& verdict, const ScreenWords& words);
 
     QString checkConnectionsText() const;
     // The sample panel in dark red: peak hold, or the tester waiting for its START button.
@@ -47,6 +48,7 @@ public:
 
 private:
     const RunContext& run_;
+    const ScreenValues& values_;
     const GenFormView& view_;
     const QString& verdict_;
     const ScreenWords& words_;

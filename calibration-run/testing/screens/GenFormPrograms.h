@@ -11,13 +11,15 @@ namespace runval {
 struct GenFormView;
 struct NextStep;
 struct RunContext;
+struct ScreenValues;
 class ScreenHooks;
 
 class GenFormPrograms {
 public:
     // `view` takes a nominal the control program answers; `closed` is the screen's closed
     // flag: a closed screen runs no program and takes no answer.
-    GenFormPrograms(RunContext& run, ScreenHooks& hooks, GenFormView& view, const bool& closed);
+    GenFormPrograms(RunContext& run, ScreenValues& values, ScreenHooks& hooks, GenFormView& view,
+                    const bool& closed);
 
     // The external adjustment program when due, then the action: "E", "R", or a jump.
     void RunExtAdj();
@@ -36,6 +38,7 @@ private:
     void follow(const NextStep& next);
 
     RunContext& run_;
+    ScreenValues& values_;
     ScreenHooks& hooks_;
     GenFormView& view_;
     const bool& closed_;

@@ -13,6 +13,7 @@ class DialogService;
 namespace runval {
 
 struct RunContext;
+struct ScreenValues;
 class ScreenWords;
 class StandardDriver;
 
@@ -26,9 +27,9 @@ public:
     // `calibrator` is the driver of the test's calibrator (none: nothing is driven); `clock`
     // times the high-voltage ramp (none: it does not wait). `words` gives the texts in the
     // laboratory's language; `closed` is the screen's closed flag, which cuts the ramp short.
-    MulFormCalibrator(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
-                      StandardDriver* calibrator, common::Clock* clock, const ScreenWords& words,
-                      const bool& closed);
+    MulFormCalibrator(RunContext& run, ScreenValues& values, common::DialogService& dialogs,
+                      ScreenHooks& hooks, StandardDriver* calibrator, common::Clock* clock,
+                      const ScreenWords& words, const bool& closed);
 
     // Sets the output to the current test's nominal; without a calibrator configured, says
     // that the test cannot be performed correctly.
@@ -54,6 +55,7 @@ public:
 
 private:
     RunContext& run_;
+    ScreenValues& values_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
     StandardDriver* driver_;

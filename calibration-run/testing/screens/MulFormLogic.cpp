@@ -32,15 +32,16 @@ bool currentKind(TestKind kind) {
 
 MulFormLogic::MulFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            StandardDriver* calibrator, common::Clock* clock)
-    : run_(run), hooks_(hooks), budget_(run, hooks, verdict_), formula_(run, dialogs, hooks),
-      calibrator_(run, dialogs, hooks, calibrator, clock, *this, closed_),
-      loops_(run, hooks, clock, *this, closed_, boxes_,
+    : run_(run), hooks_(hooks), budget_(run, values_, hooks, verdict_),
+      formula_(run, values_, dialogs, hooks),
+      calibrator_(run, values_, dialogs, hooks, calibrator, clock, *this, closed_),
+      loops_(run, values_, hooks, clock, *this, closed_, boxes_,
              [this](const QString& entry) { processReading(entry); }),
-      look_(run, *this, verdict_, boxes_, method_) {}
+      look_(run, values_, *this, verdict_, boxes_, method_) {}
 
 bool MulFormLogic::load() {
     auto& t = run_.CurrentTest;
-    auto& s = run_.Screen;
+    auto& s = values_;
     method_ = InputMethodOf(t.InputMethod);
     s.PointerPosition = 3400;
     s.ScopeDeviation = 0;
@@ -52,12 +53,12 @@ bool MulFormLogic::load() {
 
     // The before commands; a stop there closes the screen.
     run_.StopRequest = false;
-    common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
+    common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true, values_); });
     if (run_.StopRequest)
         return false;
 
     // The nominal as the screen shows it.
-    LoadScreenNominal(run_);
+    LoadScreenNominal(values_, run_.CurrentTest);
     boxes_.applied =
         PatternText(s.ScreenNominalValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
     if (currentKind(t.kind())) {
@@ -75,7 +76,7 @@ bool MulFormLogic::load() {
     boxes_.pointerHidden = method_ != InputMethod::Dev;
 
     // Tolerances and the uncertainty bars.
-    LoadScreenTolerances(run_);
+    LoadUncertaintyBars(values_, run_.CurrentTest);
     // A formula of the nominal replaces it.
     if (const auto shown = formula_.onNominal())
         boxes_.nominal = shown->text;
@@ -94,7 +95,7 @@ bool MulFormLogic::entryProcessed(const QString& entryText) {
 }
 
 void MulFormLogic::processReading(const QString& entryText) {
-    auto& s = run_.Screen;
+    auto& s = values_;
     QString t = entryText.trimmed().isEmpty() ? QStringLiteral("+0") : entryText.trimmed();
     if (t.back().unicode() <= '9')
         t += s.ScreenNominalUnit;
@@ -104,8 +105,8 @@ void MulFormLogic::processReading(const QString& entryText) {
     s.ReadingUnitScale = text::PrefixScale(s.ReadingUnit);
     if (s.ReadingUnitScale == 0)
         s.ReadingUnitScale = 1;
-    if (std::fabs(s.UpperTolerance) > 0)
-        s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
+    if (std::fabs(run_.CurrentTest.Limits.UpperTolerance) > 0)
+        s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance);
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
     boxes_.pointerHidden = false;
     const QString listText = s.ReadingValue == 0
@@ -119,14 +120,15 @@ void MulFormLogic::processReading(const QString& entryText) {
 }
 
 void MulFormLogic::adjustStep(bool up, bool coarse) {
-    auto& s = run_.Screen;
+    auto& s = values_;
     auto& t = run_.CurrentTest;
     const double before = s.PerSpec;
     if (method_ == InputMethod::Dev) {
-        const double step = s.UpperTolerance / (coarse ? 5 : 20);
+        const double step = run_.CurrentTest.Limits.UpperTolerance / (coarse ? 5 : 20);
         s.ReadingValue += up ? step : -step;
-        if (std::fabs(s.UpperTolerance) > 0)
-            s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
+        if (std::fabs(run_.CurrentTest.Limits.UpperTolerance) > 0)
+            s.PerSpec =
+                PerSpecOf(s.ReadingValue, s.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance);
         s.PointerPosition = 3400 + s.PerSpec * DeviationStepFactor(before);
         boxes_.applied =
             PatternText(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
@@ -140,8 +142,9 @@ void MulFormLogic::adjustStep(bool up, bool coarse) {
             PatternText(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
         boxes_.number =
             PatternText(s.ReadingValue / s.ScreenUnitScale, run_.ReadingPattern) + s.ScreenNominalUnit;
-        if (s.UpperTolerance != 0)
-            s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
+        if (run_.CurrentTest.Limits.UpperTolerance != 0)
+            s.PerSpec =
+                PerSpecOf(s.ReadingValue, s.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance);
         s.PointerPosition = 3400 + s.PerSpec * DeviationStepFactor(before);
         boxes_.liveReading = PatternText(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern);
     } else {
@@ -152,7 +155,7 @@ void MulFormLogic::adjustStep(bool up, bool coarse) {
 }
 
 void MulFormLogic::editApplied(const QString& textIn) {
-    auto& s = run_.Screen;
+    auto& s = values_;
     auto& t = run_.CurrentTest;
     if (method_ == InputMethod::Dev)
         return;
@@ -165,8 +168,8 @@ void MulFormLogic::editApplied(const QString& textIn) {
     t.NominalUnit = unit;
     QString noPrefix;
     s.NominalPrefixMultiplier = text::PrefixMultiplierOf(unit, noPrefix);
-    if (s.UpperTolerance != 0)
-        s.PerSpec = PerSpecOf(s.ReadingValue, t.NominalNumber, s.UpperTolerance);
+    if (run_.CurrentTest.Limits.UpperTolerance != 0)
+        s.PerSpec = PerSpecOf(s.ReadingValue, t.NominalNumber, run_.CurrentTest.Limits.UpperTolerance);
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
 }
 
@@ -179,7 +182,8 @@ void MulFormLogic::editUncertainty(const QString& textIn) {
 }
 
 void MulFormLogic::judge() {
-    verdict_ = JudgeCurrentReading(run_);
+    verdict_ = JudgeScreenReading(values_.ReadingValue, run_.CurrentTest.Limits.UpperTolerance, values_,
+                                  run_.CurrentTest, run_.MarginalPass);
 }
 
 void MulFormLogic::requestStop() {
@@ -187,7 +191,7 @@ void MulFormLogic::requestStop() {
 }
 
 JudgedResult MulFormLogic::result() const {
-    return JudgedResultOf(run_.Screen, run_.CurrentTest, verdict_);
+    return JudgedResultOf(values_, run_.CurrentTest, verdict_);
 }
 
 } // namespace runval

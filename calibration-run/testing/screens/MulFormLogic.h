@@ -15,6 +15,7 @@
 #include "calibration-run/testing/screens/ScreenFormula.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 #include "common/lang/LanguageTable.h"
 
@@ -82,6 +83,8 @@ public:
     bool hasReading() const { return hasReading_; }
     // The judged reading as the testing phase stores it.
     JudgedResult result() const;
+    // The screen's own values: its nominal, its reading and its per-cent.
+    const ScreenValues& values() const { return values_; }
 
     const QString& liveReadingText() const { return boxes_.liveReading; }
 
@@ -100,6 +103,7 @@ private:
 
     RunContext& run_;
     ScreenHooks& hooks_;
+    ScreenValues values_;
     QString verdict_; // the letter of the last judging
     ScreenBudget budget_;
     ScreenFormula formula_;

@@ -13,14 +13,15 @@ namespace runval {
 enum class InputMethod;
 struct MulFormBoxes;
 struct RunContext;
+struct ScreenValues;
 class ScreenWords;
 
 class MulFormLook {
 public:
     // Reads the run, the screen's words, the letter of its last judging, its boxes and its
     // input method.
-    MulFormLook(const RunContext& run, const ScreenWords& words, const QString& verdict,
-                const MulFormBoxes& boxes, const InputMethod& method);
+    MulFormLook(const RunContext& run, const ScreenValues& values, const ScreenWords& words,
+                const QString& verdict, const MulFormBoxes& boxes, const InputMethod& method);
 
     // The window caption and the title line of the current test.
     QString windowCaption() const;
@@ -40,6 +41,7 @@ public:
 
 private:
     const RunContext& run_;
+    const ScreenValues& values_;
     const ScreenWords& words_;
     const QString& verdict_;
     const MulFormBoxes& boxes_;

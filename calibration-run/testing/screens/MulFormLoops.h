@@ -19,6 +19,7 @@ class Clock;
 namespace runval {
 
 struct RunContext;
+struct ScreenValues;
 class ScreenWords;
 
 // The function word the unit's external control program is run with, by the test's
@@ -70,8 +71,8 @@ public:
     // `clock` times the external reading loop (none: it does not wait); `words` gives the
     // texts in the laboratory's language; `closed` is the screen's closed flag; `boxes` are
     // the screen's boxes the loops write; `process` takes a reading into the screen's entry.
-    MulFormLoops(RunContext& run, ScreenHooks& hooks, common::Clock* clock, const ScreenWords& words,
-                 const bool& closed, MulFormBoxes& boxes, ProcessReading process);
+    MulFormLoops(RunContext& run, ScreenValues& values, ScreenHooks& hooks, common::Clock* clock,
+                 const ScreenWords& words, const bool& closed, MulFormBoxes& boxes, ProcessReading process);
 
     // ---- the unit's external programs ----
     // One run of the external control program: the reading goes into the entry and is
@@ -115,6 +116,7 @@ private:
     bool leftOrClosed() const;
 
     RunContext& run_;
+    ScreenValues& values_;
     ScreenHooks& hooks_;
     common::Clock* clock_;
     const ScreenWords& words_;

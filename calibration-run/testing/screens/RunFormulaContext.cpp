@@ -2,12 +2,14 @@
 
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/drivers/InstrumentState.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "calibration-run/uncertainty/standards/Standards.h"
 
 namespace runval {
 
-RunFormulaContext::RunFormulaContext(RunContext& run, const InstrumentState* instruments)
-    : run_(run), instruments_(instruments), cells_(run) {}
+RunFormulaContext::RunFormulaContext(RunContext& run, const InstrumentState* instruments,
+                                     const ScreenValues* screen)
+    : run_(run), instruments_(instruments), screen_(screen), cells_(run) {}
 
 int RunFormulaContext::testCount() const {
     return run_.TestCount;
@@ -25,10 +27,10 @@ QString RunFormulaContext::scriptCf() const {
     return run_.Scripts.ScriptCf;
 }
 double RunFormulaContext::readingValue() const {
-    return run_.Screen.ReadingValue;
+    return screen_ ? screen_->ReadingValue : 0;
 }
 double RunFormulaContext::screenNominalValue() const {
-    return run_.Screen.ScreenNominalValue;
+    return screen_ ? screen_->ScreenNominalValue : 0;
 }
 QString RunFormulaContext::passiveStandard(int entry) const {
     return instruments_ ? instruments_->PassiveStandards.value(entry) : QString();

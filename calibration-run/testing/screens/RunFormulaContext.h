@@ -1,6 +1,7 @@
 #pragma once
-// The test formula's view of the run: the results table, the screen values, the scripts'
-// CF register and the laboratory's standards with what their drivers found.
+// The test formula's view of the run: the results table, the values of the screen it is
+// evaluated for, the scripts' CF register and the laboratory's standards with what their
+// drivers found.
 
 #include "calibration-run/maths/TestFormula.h"
 
@@ -8,11 +9,15 @@ namespace runval {
 
 struct InstrumentState;
 struct RunContext;
+struct ScreenValues;
 
 class RunFormulaContext final : public FormulaContext {
 public:
-    // `instruments`: what the drivers found (firmware, passive standards); none: nothing.
-    RunFormulaContext(RunContext& run, const InstrumentState* instruments);
+    // `instruments`: what the drivers found (firmware, passive standards); `screen`: the
+    // values of the screen the formula is evaluated for (READ, NOM). None: nothing (0).
+    RunFormulaContext(RunContext& run, const InstrumentState* instruments, const ScreenValues* screen);
+    // The screen a later evaluation is for (the scripts run for the screen that calls them).
+    void setScreen(const ScreenValues* screen) { screen_ = screen; }
 
     int testCount() const override;
     int testNumber() const override;
@@ -40,6 +45,7 @@ private:
 
     RunContext& run_;
     const InstrumentState* instruments_;
+    const ScreenValues* screen_;
     Cells cells_;
 };
 

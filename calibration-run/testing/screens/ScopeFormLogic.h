@@ -10,6 +10,7 @@
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenFormula.h"
 #include "calibration-run/testing/screens/ScreenReading.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "common/lang/LanguageTable.h"
 
 #include <QString>
@@ -79,6 +80,9 @@ public:
     // What the testing phase asks of every screen.
     bool hasReading() const { return reading_.hasReading(); }
     JudgedResult result() const { return reading_.result(); }
+    // The screen's own values: its nominal, its reading and its per-cent.
+    const ScreenValues& values() const { return values_; }
+
     // The screen closed (nothing runs on its own here).
     void close() {}
     // The screen turns red for a reading at or beyond its limits.
@@ -96,6 +100,7 @@ private:
     void judge();
 
     RunContext& run_;
+    ScreenValues values_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
     StandardDriver* calibrator_;

@@ -11,12 +11,14 @@ namespace runval {
 
 struct RunContext;
 class ScreenHooks;
+struct ScreenValues;
 
 class ScreenBudget {
 public:
-    // `verdict`: the screen's verdict letter, judged again here when the uncertainty changes.
-    ScreenBudget(RunContext& run, ScreenHooks& hooks, QString& verdict)
-        : run_(run), hooks_(hooks), verdict_(verdict) {}
+    // `values`: the screen's own (its nominal, reading and bars); `verdict`: the screen's
+    // verdict letter, judged again here when the uncertainty changes.
+    ScreenBudget(RunContext& run, ScreenValues& values, ScreenHooks& hooks, QString& verdict)
+        : run_(run), values_(values), hooks_(hooks), verdict_(verdict) {}
 
     // At loading, once the tolerances are known.
     void load();
@@ -34,6 +36,7 @@ public:
 
 private:
     RunContext& run_;
+    ScreenValues& values_;
     ScreenHooks& hooks_;
     QString& verdict_;
     bool shown_ = false;

@@ -19,6 +19,7 @@ namespace runval {
 
 struct RunContext;
 class ScreenHooks;
+struct ScreenValues;
 
 // Whether the formula names the nominal: it holds "N=" (in any letter case).
 bool NominalFormula(const QString& formulation);
@@ -33,15 +34,18 @@ struct ShownNominal {
     QString text;
     NominalTarget target = NominalTarget::None;
 };
-std::optional<ShownNominal> ShowScreenNominal(RunContext& run, const QString& nominalText);
+std::optional<ShownNominal> ShowScreenNominal(RunContext& run, ScreenValues& screen,
+                                              const QString& nominalText);
 
 // The current test's formula on one screen. Its warning boxes (a record that does not exist,
 // a previous test on the first one) are shown once per screen, however often a reading loop
 // evaluates the formula; a division by zero leaves the value as it was.
 class ScreenFormula {
 public:
-    // `hooks` give what the drivers found, which the formula may read.
-    ScreenFormula(RunContext& run, common::DialogService& dialogs, const ScreenHooks& hooks);
+    // `values`: the screen's own, which the formula reads and changes; `hooks` give what the
+    // drivers found, which the formula may read.
+    ScreenFormula(RunContext& run, ScreenValues& values, common::DialogService& dialogs,
+                  const ScreenHooks& hooks);
     ~ScreenFormula();
     ScreenFormula(const ScreenFormula&) = delete;
     ScreenFormula& operator=(const ScreenFormula&) = delete;
@@ -56,6 +60,7 @@ public:
 private:
     class OnceDialogs;
     RunContext& run_;
+    ScreenValues& values_;
     const ScreenHooks& hooks_;
     std::unique_ptr<OnceDialogs> dialogs_;
 };

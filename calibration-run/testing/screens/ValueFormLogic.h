@@ -10,6 +10,7 @@
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenFormula.h"
 #include "calibration-run/testing/screens/ScreenReading.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 
 #include <QString>
 
@@ -69,6 +70,9 @@ public:
     // What the testing phase asks of every screen.
     bool hasReading() const { return reading_.hasReading(); }
     JudgedResult result() const { return reading_.result(); }
+    // The screen's own values: its nominal, its reading and its per-cent.
+    const ScreenValues& values() const { return values_; }
+
     // "12% Of Spec." or ">999% Of Spec." (this screen writes "Of" with a capital).
     QString deviationText() const;
     QString outOfSpecText() const;
@@ -129,6 +133,7 @@ private:
     void showNominal(const std::optional<ShownNominal>& shown);
 
     RunContext& run_;
+    ScreenValues values_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
     ValueFormBoxes boxes_;

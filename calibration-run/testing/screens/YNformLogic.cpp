@@ -17,7 +17,7 @@ void YNformLogic::load() {
     if (load)
         t.NominalText = QStringLiteral("PASS");
     run_.StopRequest = false;
-    common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
+    common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true, values_); });
 }
 
 QString YNformLogic::leftCaption() const {

@@ -23,7 +23,7 @@ struct SequencerRun {
     requires(!std::is_same_v<std::remove_const_t<Run>, SequencerRun>)
         SequencerRun(Run& run) // NOLINT(google-explicit-constructor): a run context converts
         : Databases(*run.Databases), Paths(run.Paths), Options(run.Options), Roles(run.Roles),
-          EntryMode(run.EntryMode), CalSection(run.CalSection), Scripts(run.Scripts), Screen(run.Screen),
+          EntryMode(run.EntryMode), CalSection(run.CalSection), Scripts(run.Scripts),
           RunResults(run.RunResults), CurrentTest(run.CurrentTest), AutoStep(run.AutoStep),
           RunStandards(run.RunStandards), TestCount(run.TestCount), TestNumber(run.TestNumber),
           TestSection(run.TestSection), AsFoundEnd(run.AsFoundEnd), AdjustmentStart(run.AdjustmentStart),
@@ -46,7 +46,6 @@ struct SequencerRun {
 
     // The run's parts.
     ScriptRegisters& Scripts;
-    ScreenValues& Screen;
     RunResultsTable& RunResults;
     CurrentTestData& CurrentTest;
 

@@ -488,8 +488,9 @@ void TestSequencer::loadOnce() {
         run_.RunStandards[static_cast<size_t>(i)] =
             (*rec)[static_cast<TestField>(static_cast<int>(TestField::IeeeToInst1) + i - 1)];
     fields.rebuildPatterns();
-    // 13. Limits.
+    // 13. Limits, read as numbers once for the screens.
     fields.loadLimits(*rec, codes);
+    run_.CurrentTest.Limits = TestLimitsOf(run_.CurrentTest.PlusLimitText, run_.CurrentTest.MinusLimitText);
     // 14. Prompts, pictures, samples, external programs, noise.
     fields.loadPrompts(*rec);
     // 15. Main-window items of the test.
@@ -520,7 +521,6 @@ void TestSequencer::resetCurrentTest() {
     }
     run.StopRequest = false;
     run.StopReadings = false;
-    run.Screen = ScreenValues{};
     const int savedPort = run.Scripts.SavedComPort;
     run.Scripts = ScriptRegisters{};
     run.Scripts.SavedComPort = savedPort;

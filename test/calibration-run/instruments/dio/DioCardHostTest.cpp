@@ -6,6 +6,7 @@
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/maths/Temperature.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "Fixture5051.h"
 
 #include <gtest/gtest.h>
@@ -124,10 +125,13 @@ TEST(Vezu5051Driver, EveryRoleReachesTheOneFiveOhFiveOne) {
     EXPECT_EQ(h.host.unit()->state().Source5051Range, 1);
 
     // The test's formula scales the output: 100 V times two lands on the 205 V row.
-    parts.formula = [](double value, const QString& formula) { return formula == "X*2" ? value * 2 : value; };
     runval::Vezu5051Driver scaled(parts, runval::StandardRole::Calibrator);
     run.CurrentTest.Formulation = QStringLiteral("X*2");
-    scaled.setOutput({QStringLiteral("19V"), {}, {}});
+    runval::OutputRequest request{QStringLiteral("19V"), {}, {}};
+    request.formula = [](double value, const QString& formula) {
+        return formula == "X*2" ? value * 2 : value;
+    };
+    scaled.setOutput(request);
     EXPECT_EQ(h.host.unit()->state().Source5051Range, 4);
     run.CurrentTest.Formulation.clear();
 
@@ -216,10 +220,12 @@ TEST(Vezu5051Driver, ALevelThatCannotBeSetKeepsTheColdJunctionBoxMetBeforeIt) {
 
     // The cold junction reaches the compensation: 0 °C and 20 °C give different levels.
     run.ColdJunctionTemp = QStringLiteral("0");
-    runval::SetDriverOutput(calibrator, run, h.dialogs, QStringLiteral("100°C"));
+    runval::SetDriverOutput(calibrator, run, runval::ScreenValues{}, nullptr, h.dialogs,
+                            QStringLiteral("100°C"));
     const float atZero = h.host.unit()->state().DacLevel;
     run.ColdJunctionTemp = QStringLiteral("20");
-    runval::SetDriverOutput(calibrator, run, h.dialogs, QStringLiteral("100°C"));
+    runval::SetDriverOutput(calibrator, run, runval::ScreenValues{}, nullptr, h.dialogs,
+                            QStringLiteral("100°C"));
     EXPECT_LT(h.host.unit()->state().DacLevel, atZero) << "a warmer cold junction needs less voltage";
     EXPECT_TRUE(h.dialogs.shown().empty());
 
@@ -229,7 +235,8 @@ TEST(Vezu5051Driver, ALevelThatCannotBeSetKeepsTheColdJunctionBoxMetBeforeIt) {
     runval::dio::Files5051(h.files.programs()).load(h.host.unit()->tables());
     run.ColdJunctionTemp = QStringLiteral("99");
     try {
-        calibrator.setOutput(runval::OutputRequestFor(run, h.dialogs, QStringLiteral("100°C")));
+        calibrator.setOutput(runval::OutputRequestFor(run, runval::ScreenValues{}, nullptr, h.dialogs,
+                                                      QStringLiteral("100°C")));
         ADD_FAILURE() << "the level was set";
     } catch (const runval::DriverFailure& failure) {
         EXPECT_TRUE(QString::fromStdString(failure.what()).contains(QStringLiteral("no gain factor")));
@@ -238,7 +245,8 @@ TEST(Vezu5051Driver, ALevelThatCannotBeSetKeepsTheColdJunctionBoxMetBeforeIt) {
     }
 
     h.dialogs.expectMessage(runval::ColdJunctionRangeTitle());
-    EXPECT_THROW(runval::SetDriverOutput(calibrator, run, h.dialogs, QStringLiteral("100°C")),
+    EXPECT_THROW(runval::SetDriverOutput(calibrator, run, runval::ScreenValues{}, nullptr, h.dialogs,
+                                         QStringLiteral("100°C")),
                  runval::DriverFailure);
     ASSERT_EQ(h.dialogs.shown().size(), 1U);
     EXPECT_EQ(h.dialogs.last().text, runval::ColdJunctionRangeText());

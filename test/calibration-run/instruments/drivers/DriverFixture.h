@@ -7,6 +7,7 @@
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "common/services/Clock.h"
 
 #include "PtyPeer.h"
@@ -51,6 +52,7 @@ protected:
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     runval::DriverRegistry registry = runval::DriverRegistry::standard();
+    runval::ScreenValues screen; // the test screen's values a request is made of
     runval::InstrumentState instruments;
     runval::DriverParts parts{ports,        runval::QuestionsThrough(dialogs),
                               clock,        run.Roles,

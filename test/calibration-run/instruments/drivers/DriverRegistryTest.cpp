@@ -129,14 +129,14 @@ TEST_F(DriverRegistryTest, TheDriversKeepTheirStateAndWorkForTheBoundTest) {
         << "a blank test before";
     CurrentTestData first;
     first.Title = QStringLiteral("First");
-    drivers.bindTest(first, {});
+    drivers.bindTest(first);
     EXPECT_EQ(drivers.driver(StandardRole::Meter).setOutput({}).message, QStringLiteral("First"));
     first.Title = QStringLiteral("First, renamed");
     EXPECT_EQ(drivers.driver(StandardRole::Meter).setOutput({}).message, QStringLiteral("First, renamed"))
         << "the live test, not a copy";
     CurrentTestData second;
     second.Title = QStringLiteral("Second");
-    drivers.bindTest(second, {});
+    drivers.bindTest(second);
     drivers.choose();
     EXPECT_EQ(drivers.driver(StandardRole::Meter).setOutput({}).message, QStringLiteral("Second"));
     EXPECT_EQ(drivers.parts().test, &second);

@@ -62,8 +62,10 @@ protected:
         return dynamic_cast<ElectricalTestCalibratorDriver&>(driver(StandardRole::Tester, "8500"));
     }
     // What the test screen asks of a driver and does with what comes back.
-    OutputRequest request(const QString& nominal) { return OutputRequestFor(run, dialogs, nominal); }
-    DeviationRequest step() const { return DeviationRequestFor(run); }
+    OutputRequest request(const QString& nominal) {
+        return OutputRequestFor(run, screen, nullptr, dialogs, nominal);
+    }
+    DeviationRequest step() const { return DeviationRequestFor(run, screen); }
     void take(const DriverOutcome& outcome) { TakeDriverOutcome(run, dialogs, outcome); }
     // Seconds on the virtual clock while `action` runs.
     template <typename Action> double timed(Action action) {
@@ -315,7 +317,7 @@ TEST_F(MakerTransport, OutputsGoToTheCalibratorByteForByte) {
     // Scope on the oscilloscope role: out of the power mode first.
     peer.clearReceived();
     test.Function = QStringLiteral("2");
-    run.Screen.ScreenNominalValue = 1e-3;
+    screen.ScreenNominalValue = 1e-3;
     take(driver(StandardRole::OscCal, "8400").setOutput(request({})));
     EXPECT_EQ(received(), QByteArray("B0\rR61\rH11\rS0\r"));
     EXPECT_EQ(instruments.CalibratorRangeCode, QStringLiteral("R61"));
@@ -345,9 +347,9 @@ TEST_F(MakerTransport, EachDeviationStepOfTheMultiProductCalibratorSendsOneComma
     for (const StepCase& c : steps) {
         SCOPED_TRACE(c.sent.toStdString());
         peer.clearReceived();
-        run.Screen.ScreenNominalValue = c.nominal;
-        run.Screen.ReadingValue = c.applied;
-        run.Screen.ScreenUnitScale = c.unitScale;
+        screen.ScreenNominalValue = c.nominal;
+        screen.ReadingValue = c.applied;
+        screen.ScreenUnitScale = c.unitScale;
         run.TestDataInvalid = true; // the 8400/7400 deviates whatever a refusal left
         EXPECT_NEAR(timed([&] { take(calibrator.deviate(step())); }), kExchange, 1e-9)
             << "the port stays open";
@@ -360,9 +362,9 @@ TEST_F(MakerTransport, EachDeviationStepOfTheMultiProductCalibratorSendsOneComma
     test.Function = QStringLiteral("13");
     test.NominalUnit = QStringLiteral("C");
     instruments.CalibratorOutputValue = 1000;
-    run.Screen.ScreenNominalValue = 1000;
-    run.Screen.ReadingValue = 1400;
-    run.Screen.ScreenUnitScale = 1;
+    screen.ScreenNominalValue = 1000;
+    screen.ReadingValue = 1400;
+    screen.ScreenUnitScale = 1;
     dialogs.expectMessage(QStringLiteral("8400/7400 Series : Deviation Value Cannot Be Set"));
     take(calibrator.deviate(step()));
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Min = -140\u00b0C : Max = 1340\u00b0C")));
@@ -438,8 +440,8 @@ TEST_F(MakerTransport, ScopeDeviationStepsFollowTheFunctionAndTheFirmwaresBand) 
         SCOPED_TRACE(std::string(c.model) + " function " + c.function + " " + c.sent.toStdString());
         detected(this->instruments, c.firmware);
         run.CurrentTest.Function = QString::fromLatin1(c.function);
-        run.Screen.ReadingValue = c.applied;
-        run.Screen.ScopeDeviation = c.scopeStep;
+        screen.ReadingValue = c.applied;
+        screen.ScopeDeviation = c.scopeStep;
         run.TestDataInvalid = true;
         StandardDriver& scope = driver(StandardRole::OscCal, c.model);
         peer.clearReceived();
@@ -476,10 +478,10 @@ TEST_F(MakerTransport, TheTestersDeviationScalesOrTakesTheToleranceShare) {
     for (const TesterStepCase& c : cases) {
         SCOPED_TRACE(c.sent.toStdString());
         instruments.CalibratorOutputValue = static_cast<float>(c.outputValue);
-        run.Screen.ScreenNominalValue = c.nominal;
-        run.Screen.ReadingValue = c.applied;
-        run.Screen.UpperTolerance = c.tolerance;
-        run.Screen.PerSpec = c.specPercent;
+        screen.ScreenNominalValue = c.nominal;
+        screen.ReadingValue = c.applied;
+        run.CurrentTest.Limits.UpperTolerance = c.tolerance;
+        screen.PerSpec = c.specPercent;
         run.TestDataInvalid = c.invalid;
         if (*c.box)
             dialogs.expectMessage(QStringLiteral("8500 Output Deviation"));
@@ -496,8 +498,8 @@ TEST_F(MakerTransport, AnUndetectedCalibratorGetsNoDeviationStep) {
     MakerScript::acknowledgeAll(peer);
     openPort();
     run.CurrentTest.Function = QStringLiteral("1");
-    run.Screen.ScreenNominalValue = 10;
-    run.Screen.ReadingValue = 10.05;
+    screen.ScreenNominalValue = 10;
+    screen.ReadingValue = 10.05;
     instruments.CalibratorOutputValue = 10;
     take(multiProduct().deviate(step()));
     take(tester().deviate(step()));
@@ -574,16 +576,22 @@ TEST_F(MakerTransport, TheTestsFormulaScalesTheOutputOrTheOutputIsRefused) {
 
     // Nothing to evaluate it with: the unscaled value is never sent.
     dialogs.expectMessage(QStringLiteral("The test's formula X*2 cannot be applied here."));
-    take(multiProduct().setOutput(request(QStringLiteral("10V"))));
+    OutputRequest unevaluated = request(QStringLiteral("10V"));
+    unevaluated.formula = nullptr;
+    take(multiProduct().setOutput(unevaluated));
     EXPECT_TRUE(run.TestDataInvalid);
     EXPECT_EQ(received(), QByteArray());
 
     QStringList formulas;
-    parts.formula = [&formulas](double value, const QString& formula) {
-        formulas << formula;
-        return value * 2;
+    const auto withFormula = [&](const QString& nominal) {
+        OutputRequest r = request(nominal);
+        r.formula = [&formulas](double value, const QString& formula) {
+            formulas << formula;
+            return value * 2;
+        };
+        return r;
     };
-    take(multiProduct().setOutput(request(QStringLiteral("10V"))));
+    take(multiProduct().setOutput(withFormula(QStringLiteral("10V"))));
     EXPECT_EQ(received(), QByteArray("R3\rO20\rS0\r"));
     EXPECT_FALSE(run.TestDataInvalid);
     EXPECT_DOUBLE_EQ(run.CurrentTest.NominalNumber, 10) << "the nominal keeps its own value";
@@ -591,7 +599,7 @@ TEST_F(MakerTransport, TheTestsFormulaScalesTheOutputOrTheOutputIsRefused) {
     // A formula of the reading leaves the output alone.
     peer.clearReceived();
     run.CurrentTest.Formulation = QStringLiteral("N=X*2");
-    take(multiProduct().setOutput(request(QStringLiteral("10V"))));
+    take(multiProduct().setOutput(withFormula(QStringLiteral("10V"))));
     EXPECT_EQ(received(), QByteArray("O10\rS0\r"));
     EXPECT_EQ(formulas, QStringList{"X*2"});
 }

@@ -9,6 +9,7 @@
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "common/services/Clock.h"
 
 #include "PtyPeer.h"
@@ -85,6 +86,7 @@ protected:
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     testsupport::SimMailboxReader reader{dir.path()};
     runval::DriverRegistry registry = runval::DriverRegistry::standard();
+    runval::ScreenValues screen; // the test screen's values a request is made of
     runval::InstrumentState instruments;
     runval::DriverParts parts{
         ports, runval::QuestionsThrough(dialogs), clock, run.Roles, &instruments, &run.CurrentTest};

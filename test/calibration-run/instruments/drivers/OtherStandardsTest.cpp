@@ -56,8 +56,10 @@ protected:
     // What the test screen does with a driver's outcome.
     void take(const DriverOutcome& outcome) { TakeDriverOutcome(run, dialogs, outcome); }
     // What the test screen asks of a driver.
-    OutputRequest request(const QString& nominal) { return OutputRequestFor(run, dialogs, nominal); }
-    DeviationRequest step() const { return DeviationRequestFor(run); }
+    OutputRequest request(const QString& nominal) {
+        return OutputRequestFor(run, screen, nullptr, dialogs, nominal);
+    }
+    DeviationRequest step() const { return DeviationRequestFor(run, screen); }
     void setTest(const char* modelCode, const char* nominal, double number, const char* unit,
                  const char* frequency = "") {
         run.CurrentTest.ModelCode = QString::fromLatin1(modelCode);
@@ -254,8 +256,8 @@ TEST_F(OtherStandards, OutputsGoToTheCalibratorsAddressAndRefusalsSendNothing) {
     EXPECT_EQ(dialogs.last().icon, common::MsgIcon::None);
 
     // While the data are invalid a deviation step sends nothing either.
-    run.Screen.ScreenNominalValue = 2.5;
-    run.Screen.ReadingValue = 2.6;
+    screen.ScreenNominalValue = 2.5;
+    screen.ReadingValue = 2.6;
     take(fluke->deviate(step()));
     EXPECT_TRUE(busWrites().isEmpty());
 }
@@ -307,8 +309,8 @@ TEST_F(OtherStandards, AnOutputCommandTheBusRefusesIsAskedAboutAsItHappens) {
 
         bus.reset();
         bus.addInstrument(metertest::kBusAddress);
-        run.Screen.ScreenNominalValue = 240;
-        run.Screen.ReadingValue = 240.1;
+        screen.ScreenNominalValue = 240;
+        screen.ReadingValue = 240.1;
         take(datron->deviate(step()));
         EXPECT_EQ(busWrites().isEmpty(), c.dataInvalid) << "a step only of an output that was set";
     }
@@ -401,7 +403,7 @@ TEST_F(OtherStandards, TheScopeStepComesFromTheOscilloscopeScreen) {
     auto scope = driverOf(StandardRole::OscCal, "9803");
     setTest("9803", "1V", 1, "V");
     run.CurrentTest.Function = QStringLiteral("2");
-    run.Screen.ScopeDeviation = 12;
+    screen.ScopeDeviation = 12;
     take(scope->deviate(step()));
     EXPECT_EQ(writes(), QStringLiteral("P12.000000\\r"));
 }
@@ -424,8 +426,8 @@ TEST_F(OtherStandards, The5500BelowAddressFiveTalksOverItsSerialPort) {
         << peer.received().toStdString();
 
     peer.clearReceived();
-    run.Screen.ScreenNominalValue = 10;
-    run.Screen.ReadingValue = 10.01;
+    screen.ScreenNominalValue = 10;
+    screen.ReadingValue = 10.01;
     const double before = clock.waitedSeconds();
     take(fluke->deviate(step()));
     EXPECT_TRUE(peer.waitForReceived("OUT 10.010000000 V ; *CLS\n", 2000)) << peer.received().toStdString();
@@ -448,9 +450,9 @@ TEST_F(OtherStandards, ThePressureControllersDeviationStepIsOneSetPointLine) {
     openPort();
     auto dpi = registry.make(StandardRole::Dpi515, QStringLiteral("DPI515"), parts);
     instruments.CalibratorOutputValue = 0.5F;
-    run.Screen.ScreenUnitScale = 0.001;
-    run.Screen.ScreenNominalValue = 0.5;
-    run.Screen.ReadingValue = 0.505;
+    screen.ScreenUnitScale = 0.001;
+    screen.ScreenNominalValue = 0.5;
+    screen.ReadingValue = 0.505;
     run.TestDataInvalid = true;
     take(dpi->deviate(step()));
     EXPECT_TRUE(peer.waitForReceived(":SOUR 505.0\n", 2000)) << peer.received().toStdString();
@@ -478,15 +480,15 @@ TEST_F(OtherStandards, OneDeviationStepSendsOneCommand) {
     take(fluke->setOutput(request(QStringLiteral("1V"))));
     bus.reset();
     bus.addInstrument(metertest::kBusAddress);
-    run.Screen.ScreenNominalValue = 1;
-    run.Screen.ReadingValue = 1.001;
+    screen.ScreenNominalValue = 1;
+    screen.ReadingValue = 1.001;
     take(fluke->deviate(step()));
     EXPECT_EQ(writes(), QStringLiteral("1.001000V, N\\r"));
 
     // A zero nominal cannot be scaled: said once, nothing sent.
     bus.reset();
     bus.addInstrument(metertest::kBusAddress);
-    run.Screen.ScreenNominalValue = 0;
+    screen.ScreenNominalValue = 0;
     dialogs.expectMessage(QStringLiteral("Deviation not allowed with zero output."));
     take(fluke->deviate(step()));
     EXPECT_TRUE(busWrites().isEmpty());
@@ -504,8 +506,8 @@ TEST_F(OtherStandards, ARefusedScopeOutputOfThe5500HoldsItsDeviationsBack) {
     EXPECT_TRUE(busWrites().isEmpty());
     EXPECT_TRUE(run.TestDataInvalid);
 
-    run.Screen.ScreenNominalValue = 1e-9;
-    run.Screen.ScopeDeviation = 2;
+    screen.ScreenNominalValue = 1e-9;
+    screen.ScopeDeviation = 2;
     dialogs.expectMessage(QStringLiteral("Test Data Error"));
     take(scope->deviate(step()));
     EXPECT_TRUE(busWrites().isEmpty()) << "no step of an output that was not set";
@@ -519,7 +521,7 @@ TEST_F(OtherStandards, ARefusedScopeOutputOfThe5500HoldsItsDeviationsBack) {
     EXPECT_FALSE(run.TestDataInvalid);
     bus.reset();
     bus.addInstrument(metertest::kBusAddress);
-    run.Screen.ScreenNominalValue = 0.01;
+    screen.ScreenNominalValue = 0.01;
     take(scope->deviate(step()));
     EXPECT_FALSE(busWrites().isEmpty()) << "the step of an output that was set";
 }
@@ -529,7 +531,7 @@ TEST_F(OtherStandards, TheScopeStepOfThe9803IsSentWhateverTheDataFlag) {
     setTest("9803", "1V", 1, "V");
     run.CurrentTest.Function = QStringLiteral("1");
     run.TestDataInvalid = true;
-    run.Screen.ScopeDeviation = -1.5;
+    screen.ScopeDeviation = -1.5;
     take(scope->deviate(step()));
     EXPECT_EQ(writes(), QStringLiteral("P-1.500000\\r"));
 }

@@ -8,6 +8,7 @@
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "test/calibration-run/instruments/dio/Fixture5051.h"
 
 #include "RecordingProcessService.h"
@@ -62,20 +63,20 @@ TEST(RunScreenHooks, TheCurrentTestsOwnScriptsRunBeforeAndAfterIt) {
     HooksLab lab;
     RunScreenHooks hooks({lab.run, lab.ports, lab.dialogs, lab.clock, lab.sounds, lab.processes});
     lab.run.TestNumber = 2;
-    hooks.RunTestCommands(true);
-    hooks.RunTestCommands(false);
+    hooks.RunTestCommands(true, ScreenValues{});
+    hooks.RunTestCommands(false, ScreenValues{});
     lab.run.TestNumber = 1;
-    hooks.RunTestCommands(true);
+    hooks.RunTestCommands(true, ScreenValues{});
     EXPECT_EQ(lab.played(), (QStringList{"Before2.wav", "After2.wav", "Before1.wav"}));
 
     // No procedure open, or a test past its end: only the slot commands, no script.
     lab.sounds.clear();
     lab.run.TestNumber = 3;
-    hooks.RunTestCommands(true);
+    hooks.RunTestCommands(true, ScreenValues{});
     lab.run.ProcDb.reset();
-    hooks.RunTestCommands(true);
+    hooks.RunTestCommands(true, ScreenValues{});
     EXPECT_TRUE(lab.played().isEmpty());
-    EXPECT_EQ(hooks.CalcTestUncertainty(QString(), false), QString());
+    EXPECT_EQ(hooks.CalcTestUncertainty(QString(), false, 0), QString());
 }
 
 TEST(RunScreenHooks, AFiveOhFiveOneThatTripsIsMadeSafeOnce) {

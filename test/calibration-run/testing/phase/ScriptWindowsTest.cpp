@@ -31,7 +31,7 @@ TEST(ScriptWindows, AScriptsMessageAndCountdownShowInTheInformationWindow) {
     testsupport::RecordingProcessService processes;
     GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
-    RunFormulaContext formulas(run, nullptr);
+    RunFormulaContext formulas(run, nullptr, nullptr);
     WindowScriptScreens screens(status, nullptr, {});
     CommandScripts scripts({run, ports, dialogs, clock, sounds, processes, formulas, screens});
 

@@ -28,7 +28,7 @@ namespace mulformwindowtest {
 
 class WindowHooks : public runval::ScreenHooks {
 public:
-    ExternalReading RunExternalControlProgram(const QString&, const QString&) override {
+    ExternalReading RunExternalControlProgram(const QString&, const QString&, double /*perSpec*/) override {
         ++controlRuns;
         if (readings.empty())
             return {};
@@ -36,7 +36,7 @@ public:
         readings.pop_front();
         return r;
     }
-    ExternalReading RunExternalCalProgram(const QString&, const QString&) override {
+    ExternalReading RunExternalCalProgram(const QString&, const QString&, double /*perSpec*/) override {
         return calibratorscreen::AdjustmentAnswer(adjustAnswer);
     }
     QString SendSerialCommand(const QString& command) override {

@@ -44,7 +44,7 @@ public:
 // The budget: each computation answered with the next text, the noise choices fixed.
 class BudgetHooks : public runval::ScreenHooks {
 public:
-    QString CalcTestUncertainty(const QString& noise, bool showBreakdown) override {
+    QString CalcTestUncertainty(const QString& noise, bool showBreakdown, double /*nominal*/) override {
         calls.push_back({noise, showBreakdown});
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
@@ -120,13 +120,19 @@ protected:
         run.CurrentTest.TestKind = "Value";
         run.CurrentTest.NominalText = "10V";
         run.CurrentTest.PlusLimitText = "0.1V";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         run.CurrentTest.MinusLimitText = "0.1V";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     }
     // A unit-sourced test of `kind`, 10 V +/- 0.1 V, read by the demo meter.
     void demoSourceTest(const QString& kind, const QString& uncertainty) {
         run.CurrentTest.TestKind = kind;
         run.CurrentTest.NominalText = "10V";
         run.CurrentTest.PlusLimitText = "0.1V";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         run.CurrentTest.UncertaintyText = uncertainty;
         run.CurrentTest.ModelCode = "DEMO";
     }
@@ -185,6 +191,8 @@ TEST_F(ScreenLanguageForms, MeasuringScreensTakeTheRowsWords) {
     }
     run.CurrentTest.TestKind = "Value";
     run.CurrentTest.MinusLimitText = "0.1V";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     {
         runval::ValueFormLogic logic(run, dialogs, hooks);
         ASSERT_TRUE(logic.load());
@@ -403,8 +411,7 @@ TEST_F(ScreenLanguageForms, RunningTextsInGerman) {
         EXPECT_EQ(stab->text(), "Stabilisierung[2]") << "a tester output is never averaged";
         EXPECT_EQ(logic.look().checkConnectionsText(), "ANSCHLUESSE / AUSGANG PRUEFEN");
 
-        run.Screen.PerSpec = 150.4;
-        EXPECT_EQ(logic.look().outOfSpecText(),
+        EXPECT_EQ(logic.outOfSpecQuestion(150.4, "CurrentReadingMsg1", "CurrentReadingMsg2"),
                   "Der aktuelle Messwert betraegt 150% der Geraetespezifikation :");
         dialogs.expectMessage("Sicherheitswarnung");
         run.StopRequest = false;
@@ -429,6 +436,8 @@ TEST_F(ScreenLanguageForms, RunningTextsInGerman) {
     }
     run.CurrentTest.TestKind = "Value";
     run.CurrentTest.MinusLimitText = "0.1V";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     {
         runval::ValueFormLogic logic(run, dialogs, hooks);
         logic.setCaptions(runval::ScreenCaptions(run, tables::kValueForm).table());
@@ -445,8 +454,8 @@ TEST_F(ScreenLanguageForms, RunningTextsInGerman) {
         logic.setCaptions(runval::ScreenCaptions(run, tables::kScopeForm).table());
         logic.load();
         EXPECT_EQ(dialogs.shown().back().text, "Kein Oszilloskop-Kalibrator eingerichtet.");
-        run.Screen.PerSpec = -120;
-        EXPECT_EQ(logic.outOfSpecText(), "The current reading is -120% of instrument specification :")
+        EXPECT_EQ(logic.outOfSpecQuestion(-120, "WithinSpecMsg", "WithinSpecMsgTitle"),
+                  "The current reading is -120% of instrument specification :")
             << "keys the row leaves out";
     }
 }
@@ -490,6 +499,8 @@ TEST_F(ScreenLanguageForms, RunningScreenshotsInGerman) {
     }
     run.CurrentTest.TestKind = "Value";
     run.CurrentTest.MinusLimitText = "0.2V";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     run.CurrentTest.UncertaintyText = "5mV";
     {
         runval::ValueFormLogic logic(run, dialogs, hooks);
@@ -511,6 +522,8 @@ TEST_F(ScreenLanguageForms, RunningScreenshotsInGerman) {
     run.CurrentTest.NominalText = "10mV";
     run.CurrentTest.NominalNumber = 0.01;
     run.CurrentTest.PlusLimitText = "2mV";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     run.CurrentTest.UncertaintyText = "0.5mV";
     run.CurrentTest.GraticuleHeight = "8";
     run.CurrentTest.ModelCode = "9803";
@@ -555,6 +568,8 @@ TEST_F(ScreenLanguageForms, Screenshots) {
         run.CurrentTest.TestKind = "Falwick";
         run.CurrentTest.NominalText = "5V";
         run.CurrentTest.PlusLimitText = "50mV";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         run.CurrentTest.ModelCode = "DEMO";
         run.CurrentTest.UncertaintyText = "";
         run.ReadingPattern = "0.0000";
@@ -583,7 +598,11 @@ TEST_F(ScreenLanguageForms, Screenshots) {
         run.CurrentTest.Title = "Output ripple";
         run.CurrentTest.NominalText = "10mV";
         run.CurrentTest.PlusLimitText = "5mV";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         run.CurrentTest.MinusLimitText = "0mV";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         run.CurrentTest.UncertaintyText = "0.5mV";
         {
             runval::ValueFormLogic logic(run, dialogs, hooks);
@@ -604,6 +623,8 @@ TEST_F(ScreenLanguageForms, Screenshots) {
         run.CurrentTest.NominalText = "100MHz";
         run.CurrentTest.NominalNumber = 100e6;
         run.CurrentTest.PlusLimitText = "0";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         run.CurrentTest.ModelCode = "9803";
         {
             runval::ScopeFormLogic logic(run, dialogs, hooks, nullptr);

@@ -26,7 +26,9 @@ inline void TenVoltMeterTest(runval::RunContext& run, int rows, const QString& m
     t.TestKind = "Dorvanex";
     t.NominalText = "10V";
     t.PlusLimitText = "20mV";
+    t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
     t.MinusLimitText = "20mV";
+    t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
     t.ModelCode = modelCode;
     t.DecimalPlaces = 3;
 }

@@ -89,7 +89,9 @@ protected:
         t.NominalText = "10V";
         t.NominalUnit = "V";
         t.PlusLimitText = "0.1V";
+        t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
         t.MinusLimitText = "0.1V";
+        t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
         t.ModelCode = "3458";
         t.MeterFunction = "DCV";
         t.InstRange = "10V";
@@ -130,7 +132,7 @@ TEST_F(GenFormLogicTest, LoadingSetsTheMeterUpUnlessTheScriptDoesIt) {
     auto& l = load();
     EXPECT_EQ(meter.calls, (std::vector<QString>{"setRange DCV 10V"}));
     EXPECT_EQ(l.view().nominalBox, "10.000V");
-    EXPECT_EQ(run.Screen.UpperTolerance, 0.1);
+    EXPECT_EQ(run.CurrentTest.Limits.UpperTolerance, 0.1);
 
     meter.calls.clear();
     record.preCom = "DOR 3458";
@@ -195,8 +197,8 @@ TEST_F(GenFormLogicTest, ReadingsAreJudgedAndAveragedOnceSettled) {
     EXPECT_EQ(panels.front(), " 9.9900V");
     // Settled from the second pass: the samples 10.02 and 10.04 average to 10.03.
     EXPECT_EQ(l.activation().averager.samples(), (QStringList{"10.02", "10.04"}));
-    EXPECT_NEAR(run.Screen.ReadingValue, 10.03, 1e-9);
-    EXPECT_NEAR(run.Screen.PerSpec, 30, 1e-3);
+    EXPECT_NEAR(logic->values().ReadingValue, 10.03, 1e-9);
+    EXPECT_NEAR(logic->values().PerSpec, 30, 1e-3);
     EXPECT_EQ(l.view().sampleText, " Samples : 3");
     EXPECT_EQ(l.result().letter, "P");
 }
@@ -206,7 +208,7 @@ TEST_F(GenFormLogicTest, NoReadingJudgesNothingAndKeepsTheNominal) {
     auto& l = load();
     EXPECT_EQ(passes(3), 3);
     EXPECT_FALSE(l.hasReading()) << "nothing to store";
-    EXPECT_EQ(run.Screen.ReadingValue, 10.0);
+    EXPECT_EQ(logic->values().ReadingValue, 10.0);
     EXPECT_EQ(l.view().status, "No reply");
     EXPECT_EQ(dialogs.shown().size(), 1u) << "said once, not at every pass";
 
@@ -253,7 +255,7 @@ TEST_F(GenFormLogicTest, AnUnsupportedInstrumentIsSaidByKindAndFailsTheTest) {
         dialogs.expectMessage(c.title);
         auto& l = load();
         EXPECT_EQ(l.runLoop({}), GenFormLogic::LoopEnd::NotConfigured);
-        EXPECT_EQ(run.Screen.PerSpec, 1000) << c.kind;
+        EXPECT_EQ(logic->values().PerSpec, 1000) << c.kind;
         EXPECT_EQ(l.result().letter, "F") << c.kind;
         dialogs.verify();
     }
@@ -331,7 +333,7 @@ TEST_F(GenFormLogicTest, EachInstrumentIsReadAtItsOwnPaceAndPrimedOnTheBoard) {
         const qint64 before = clock.monotonicMs();
         l.pass();
         EXPECT_EQ(clock.monotonicMs() - before, static_cast<qint64>(c.wait * 1000));
-        EXPECT_NEAR(run.Screen.ReadingValue, 10.01, 1e-9) << "the primed reading is not used";
+        EXPECT_NEAR(logic->values().ReadingValue, 10.01, 1e-9) << "the primed reading is not used";
     }
 }
 
@@ -349,7 +351,7 @@ TEST_F(GenFormLogicTest, PeakModeAndTheTestersPeakHoldKeepTheHighestReading) {
         l.runLoop([&] {
             run.StopRequest = l.view().sampleText.endsWith(c.sampleSuffix) && meter.readings.empty();
         });
-        EXPECT_NEAR(run.Screen.ReadingValue, 10.05, 1e-9) << c.model;
+        EXPECT_NEAR(logic->values().ReadingValue, 10.05, 1e-9) << c.model;
         EXPECT_EQ(l.view().sampleText, QString(" Samples : 2") + c.sampleSuffix) << c.model;
     }
 }
@@ -359,6 +361,8 @@ TEST_F(GenFormLogicTest, TheLoadCurrentIsReadAsACurrentTestAndNamesTheTitle) {
     run.CurrentTest.ModelCode = "8500";
     run.CurrentTest.NominalText = "230V";
     run.CurrentTest.PlusLimitText = "10V";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     meter.readings = {"0.8A", "229", "1.2A", "228", "1.0A", "231"};
     auto& l = load();
     passes(3);
@@ -367,7 +371,7 @@ TEST_F(GenFormLogicTest, TheLoadCurrentIsReadAsACurrentTestAndNamesTheTitle) {
     EXPECT_EQ(run.CurrentTest.TestKind, "PATC2VL") << "the test's own kind again";
     EXPECT_EQ(run.CurrentTest.Title, "Voltage (1.2A Load)") << "the highest load current";
     // Settled at once: 228 held at 229 by the peak hold, then averaged with 231.
-    EXPECT_NEAR(run.Screen.ReadingValue, 230, 1e-9);
+    EXPECT_NEAR(logic->values().ReadingValue, 230, 1e-9);
     (void)l;
 }
 
@@ -486,6 +490,8 @@ TEST_F(GenFormLogicTest, TheTestersStateStandsInTheSamplesPanel) {
         run.CurrentTest.ModelCode = "8500";
         run.CurrentTest.NominalText = "30mA";
         run.CurrentTest.PlusLimitText = "1mA";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         panel.setSamplePanel("left from the last test", Qt::black);
         logic = std::make_unique<GenFormLogic>(run, dialogs, hooks, clock, &tester, mailbox);
         logic->instrument().setTesterPanel(&panel);

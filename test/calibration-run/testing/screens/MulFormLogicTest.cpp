@@ -22,12 +22,12 @@ using runval::MulFormLogic;
 class StoppingHooks : public runval::ScreenHooks {
 public:
     explicit StoppingHooks(runval::RunContext& run) : run_(run) {}
-    void RunTestCommands(bool before) override {
+    void RunTestCommands(bool before, const runval::ScreenValues& /*screen*/) override {
         calls.push_back(before);
         if (stop)
             run_.StopRequest = true;
     }
-    QString CalcTestUncertainty(const QString& noise, bool showBreakdown) override {
+    QString CalcTestUncertainty(const QString& noise, bool showBreakdown, double /*nominal*/) override {
         ++budgets;
         EXPECT_TRUE(noise.isEmpty());
         EXPECT_FALSE(showBreakdown);
@@ -74,8 +74,8 @@ TEST_F(MulFormLogicTest, LoadingSetsTheOutputAndTheScreenValues) {
     EXPECT_EQ(hooks.calls, std::vector<bool>{true}) << "the before commands run";
     EXPECT_EQ(l.nominalBoxText(), "10.000V");
     EXPECT_EQ(l.appliedBoxText(), "10.000V");
-    EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10);
-    EXPECT_DOUBLE_EQ(run.Screen.UpperTolerance, 0.02);
+    EXPECT_DOUBLE_EQ(logic->values().ScreenNominalValue, 10);
+    EXPECT_DOUBLE_EQ(run.CurrentTest.Limits.UpperTolerance, 0.02);
     EXPECT_EQ(run.RunResults.row(1)[runval::ResultRow::APV_Swap], "0");
     EXPECT_FALSE(l.hasReading());
     EXPECT_EQ(l.look().promptText(), "Enter value displayed on meter (without units).");
@@ -101,7 +101,7 @@ TEST_F(MulFormLogicTest, ATestWithoutAFixedUncertaintyTakesItsBudgets) {
     load("KB");
     EXPECT_EQ(hooks.budgets, 1);
     EXPECT_EQ(run.CurrentTest.UncertaintyText, "1.2mV");
-    EXPECT_DOUBLE_EQ(run.Screen.UncertaintyHalfWidth, runval::UncertaintyHalfWidth("1.2mV", "mV", 0.02));
+    EXPECT_DOUBLE_EQ(logic->values().UncertaintyHalfWidth, runval::UncertaintyHalfWidth("1.2mV", "mV", 0.02));
 
     // A fixed uncertainty stays; the demo standards ask for none; a budget without a result
     // leaves the box as it was.
@@ -126,7 +126,7 @@ TEST_F(MulFormLogicTest, ATestWithoutAFixedUncertaintyTakesItsBudgets) {
 // A budget that answers by the noise text, and records how it was asked.
 class BudgetHooks : public runval::ScreenHooks {
 public:
-    QString CalcTestUncertainty(const QString& noise, bool showBreakdown) override {
+    QString CalcTestUncertainty(const QString& noise, bool showBreakdown, double /*nominal*/) override {
         calls << noise + (showBreakdown ? "+" : "");
         return noise.isEmpty() ? "1.2mV" : "2.5mV";
     }
@@ -148,7 +148,7 @@ TEST_F(MulFormLogicTest, TheNoiseBoxAndUncertsButtonRecalculateTheBudget) {
     EXPECT_EQ(selected, "0.01");
     EXPECT_EQ(l.recalculate("0.01", true), "2.5mV");
     EXPECT_EQ(budget.calls, (QStringList{"", "0.01+"})) << "at loading, then with the noise and breakdown";
-    EXPECT_DOUBLE_EQ(run.Screen.UncertaintyHalfWidth, runval::UncertaintyHalfWidth("2.5mV", "mV", 0.02));
+    EXPECT_DOUBLE_EQ(l.values().UncertaintyHalfWidth, runval::UncertaintyHalfWidth("2.5mV", "mV", 0.02));
 
     // A fixed uncertainty has no budget to show.
     run.CurrentTest.UncertaintyText = "5mV";
@@ -188,14 +188,14 @@ TEST_F(MulFormLogicTest, AStopInTheBeforeCommandsClosesTheScreen) {
 TEST_F(MulFormLogicTest, TypedReadingsTakeTheNominalsUnitUnlessTheyHaveTheirOwn) {
     auto& l = load("KB");
     l.processReading("10.01");
-    EXPECT_DOUBLE_EQ(run.Screen.ReadingValue, 10.01);
-    EXPECT_NEAR(run.Screen.PerSpec, 50, 1e-9);
+    EXPECT_DOUBLE_EQ(logic->values().ReadingValue, 10.01);
+    EXPECT_NEAR(logic->values().PerSpec, 50, 1e-9);
     EXPECT_EQ(l.look().verdict(), "P");
     EXPECT_TRUE(l.hasReading());
     EXPECT_EQ(l.numberBoxText(), "10.0100V");
     l.processReading("10010mV");
-    EXPECT_EQ(run.Screen.ReadingUnit, "mV");
-    EXPECT_NEAR(run.Screen.ReadingValue, 10.01, 1e-6);
+    EXPECT_EQ(logic->values().ReadingUnit, "mV");
+    EXPECT_NEAR(logic->values().ReadingValue, 10.01, 1e-6);
     l.processReading("10.02");
     EXPECT_EQ(l.look().verdict(), "F") << "a reading on the limit is 100 % of specification";
     l.processReading("10.03");
@@ -224,7 +224,7 @@ TEST_F(MulFormLogicTest, DeviationStepsMoveTheCalibrator) {
     };
     for (const auto& s : steps) {
         l.adjustStep(s.up, s.coarse);
-        EXPECT_NEAR(run.Screen.PerSpec, s.perSpec, 1e-6) << s.applied;
+        EXPECT_NEAR(logic->values().PerSpec, s.perSpec, 1e-6) << s.applied;
         EXPECT_EQ(l.appliedBoxText(), s.applied);
         EXPECT_EQ(l.look().deviationText(), QString::number(std::abs(s.perSpec)) + "% of Spec.");
     }
@@ -232,7 +232,7 @@ TEST_F(MulFormLogicTest, DeviationStepsMoveTheCalibrator) {
     // Five fine steps are a quarter of the tolerance.
     for (int i = 0; i < 5; ++i)
         l.adjustStep(true, false);
-    EXPECT_NEAR(run.Screen.PerSpec, 5, 1e-6);
+    EXPECT_NEAR(logic->values().PerSpec, 5, 1e-6);
     EXPECT_TRUE(l.hasReading());
 }
 
@@ -242,7 +242,7 @@ TEST_F(MulFormLogicTest, IncDecStepsTheShownValueWithoutTheCalibrator) {
     l.adjustStep(true, false);
     EXPECT_EQ(l.nominalBoxText(), "10.001V");
     EXPECT_EQ(l.numberBoxText(), "10.0010V");
-    EXPECT_NEAR(run.Screen.PerSpec, 5, 1e-6);
+    EXPECT_NEAR(logic->values().PerSpec, 5, 1e-6);
     l.adjustStep(false, true);
     EXPECT_EQ(l.nominalBoxText(), "9.996V");
     EXPECT_TRUE(calibrator.calls.empty());
@@ -361,7 +361,7 @@ namespace mulformtest {
 class ReadbackHooks : public runval::ScreenHooks {
 public:
     explicit ReadbackHooks(runval::RunContext& run) : run_(run) {}
-    void RunCommandScript(const QString& script) override {
+    void RunCommandScript(const QString& script, const runval::ScreenValues& /*screen*/) override {
         scripts.push_back(script);
         if (next < readings.size())
             run_.Scripts.ScriptMeas = readings[next++];
@@ -397,7 +397,7 @@ TEST_F(ReadbackTest, AutoStepJudgesTheMeanOfTheFirstThreeSettledReadings) {
     EXPECT_EQ(end, ReadbackEnd::AutoStep);
     EXPECT_EQ(passes, 6) << "three passes to settle, three samples, then the step";
     EXPECT_EQ(l.loops().entryText(), "10.0020") << "the mean of 10.000, 10.002 and 10.004";
-    EXPECT_NEAR(run.Screen.PerSpec, 10, 1e-4);
+    EXPECT_NEAR(logic->values().PerSpec, 10, 1e-4);
     EXPECT_EQ(l.loops().stabilisationText(), "Averaging...");
     EXPECT_EQ(l.loops().averagedSamples(), (QStringList{"10.0020", "10.0040", "10.0060"}));
     EXPECT_EQ(readback.scripts.front(), "READ?");

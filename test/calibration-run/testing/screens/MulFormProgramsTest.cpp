@@ -26,8 +26,11 @@ using runval::NextStep;
 // from queues.
 class RecordingHooks : public runval::ScreenHooks {
 public:
-    void RunTestCommands(bool before) override { calls << (before ? "before" : "after"); }
-    ExternalReading RunExternalControlProgram(const QString& word, const QString&) override {
+    void RunTestCommands(bool before, const runval::ScreenValues& /*screen*/) override {
+        calls << (before ? "before" : "after");
+    }
+    ExternalReading RunExternalControlProgram(const QString& word, const QString&,
+                                              double /*perSpec*/) override {
         calls << "control " + word;
         if (onControl)
             onControl();
@@ -37,7 +40,8 @@ public:
         readings.pop_front();
         return r;
     }
-    ExternalReading RunExternalCalProgram(const QString& function, const QString&) override {
+    ExternalReading RunExternalCalProgram(const QString& function, const QString&,
+                                          double /*perSpec*/) override {
         calls << "adjust " + function;
         return calibratorscreen::AdjustmentAnswer(adjustAnswer);
     }
@@ -344,7 +348,6 @@ TEST_F(MulFormProgramsTest, TheExternalLoopReadsEachSecondUntilTheReadingsSettle
         run.AutoStep = c.autoStep;
         auto& l = load();
         ASSERT_TRUE(l.loops().externalReads());
-        run.Screen.PerSpec = 0;
         hooks.calls.clear();
         view = RecordingView();
         hooks.readings.clear();
@@ -447,7 +450,7 @@ TEST_F(MulFormProgramsTest, TextsComeFromTheLanguageRowBoundByItsName) {
     logic->processReading("101.5");
     EXPECT_EQ(logic->look().outOfSpecText(),
               "Die Ablesung beträgt " +
-                  QString::number(static_cast<long long>(std::floor(run.Screen.PerSpec))) +
+                  QString::number(static_cast<long long>(std::floor(logic->values().PerSpec))) +
                   "% der Spezifikation :");
     logic->loops().RunExtProg(view);
     EXPECT_EQ(view.panels, QStringList{"L e s e n. . . [ 1 ]"});
@@ -459,7 +462,6 @@ TEST_F(MulFormProgramsTest, TextsComeFromTheLanguageRowBoundByItsName) {
     run.CurrentTest.TestKind = "PresGauge";
     run.CurrentTest.FourWire = false;
     load();
-    run.Screen.PerSpec = 0;
     EXPECT_EQ(logic->look().windowCaption(), "Pressure Gauge Calibration - As Found - Procedure 12");
     EXPECT_EQ(logic->look().titleText(), "Test 1 : DCV 10V");
     EXPECT_EQ(logic->look().outOfSpecText(), "");

@@ -276,6 +276,36 @@ TEST_F(SequencerTest, SettingsDelaysAndCountsFromTheRecord) {
     EXPECT_TRUE(window.marks[RunMenuItem::AutoStep]);
 }
 
+// The limits are read as numbers once, as the test loads: the screens receive them so and
+// parse no limit text themselves. A text without a number gives 0; the lower limit is the
+// upper one unless the record gives its own.
+TEST_F(SequencerTest, TheLimitsAreReadAsNumbersOnceAsTheTestLoads) {
+    const struct {
+        const char* plus;
+        const char* minus; // OutputTo5051 of a manual value test; nullptr: none
+        double upper, lower;
+        const char* unit;
+    } cases[] = {
+        {"+1mA", "-2mA", 1e-3, -2e-3, "mA"},
+        {"0.1V", nullptr, 0.1, 0.1, "V"},
+        {"2.5kR", nullptr, 2500, 2500, "kR"},
+        {"none", nullptr, 0, 0, "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plus);
+        make({c.minus ? test("t", {{TestField::TolerancePlus, c.plus}, {TestField::OutputTo5051, c.minus}})
+                      : test("t", {{TestField::TolerancePlus, c.plus}})});
+        seq->PrepareProcedure();
+        run.CalSection = 1;
+        seq->PositionRunStart();
+        seq->LoadCurrentTest();
+        const runval::TestLimits& limits = run.CurrentTest.Limits;
+        EXPECT_DOUBLE_EQ(limits.UpperTolerance, c.upper);
+        EXPECT_DOUBLE_EQ(limits.LowerTolerance, c.lower);
+        EXPECT_EQ(limits.ToleranceUnit, c.unit);
+    }
+}
+
 TEST_F(SequencerTest, ResetUncertaintiesAndNonPrintingFollowTheMenu) {
     window.marks[RunMenuItem::ResetUncertainties] = true;
     window.marks[RunMenuItem::IgnoreFail] = true;
