@@ -6,13 +6,14 @@
 #include "bench/support/BenchDialogs.h"
 #include "bench/support/BenchPty.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
-#include "calibration-run/testing/screens/ScreenValues.h"
 #include "calibration-run/instruments/drivers/MakerDeviation.h"
 #include "calibration-run/instruments/drivers/SourceCommands.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "common/services/Clock.h"
 
 #include <benchmark/benchmark.h>
@@ -28,8 +29,8 @@ struct DeviationSetup {
             map.write("COM1=" + peer.path().toLocal8Bit() + "\n");
         map.close();
         ports.configure(folder.path(), 0);
-        run.Roles.CalibratorModel = QStringLiteral("5500");
-        run.Roles.CalibratorAddress = 1;
+        program.Roles.CalibratorModel = QStringLiteral("5500");
+        program.Roles.CalibratorAddress = 1;
         run.CurrentTest.NominalUnit = QStringLiteral("V");
         instruments.CalibratorOutputValue = 10;
         screen.ScreenNominalValue = 10;
@@ -44,13 +45,15 @@ struct DeviationSetup {
     common::VirtualClock clock;
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     runval::InstrumentState instruments;
     runval::ScreenValues screen; // the calibrator screen's values
     runval::DriverParts parts{ports,        runval::QuestionsThrough(dialogs),
-                              clock,        run.Roles,
+                              clock,        program.Roles,
                               &instruments, &run.CurrentTest,
-                              nullptr,      &run.Paths};
+                              nullptr,      &program.Paths};
     std::unique_ptr<runval::StandardDriver> driver;
 };
 

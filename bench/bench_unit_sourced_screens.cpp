@@ -3,6 +3,7 @@
 // waits between readings, and the period of the flash.
 #include "bench/support/BenchDialogs.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/dio/DioCard.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
@@ -38,7 +39,9 @@ private:
 };
 
 struct GenRun {
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     bench::BenchDialogs dialogs;
     runval::ScreenHooks hooks;
     common::SystemClock clock;
@@ -46,7 +49,7 @@ struct GenRun {
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, &instruments, &run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, program.Roles, &instruments, &run.CurrentTest};
     InstantMeter meter{parts, runval::StandardRole::Meter};
     std::unique_ptr<runval::GenFormLogic> logic;
     GenRun() {

@@ -46,8 +46,6 @@ int main(int argc, char** argv) {
                 window->repaint();
     };
     runval::StandardDrivers standards(registry, driverParts);
-    // The drivers work for the current test.
-    standards.bindTest(run.CurrentTest);
 
     runval::IdentFormHostServices windowServices{dialogs, clock, processes, sounds};
     windowServices.ports = &ports;

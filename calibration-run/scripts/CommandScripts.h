@@ -6,6 +6,7 @@
 // life and call it at their load and unload; it shows what it shows through ScriptScreens
 // and the dialog service, and drives the instruments through the ports.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/scripts/ExtControlRecord.h"
 #include "calibration-run/scripts/ScriptScreens.h"
 
@@ -22,12 +23,11 @@ namespace runval {
 
 class FormulaContext;
 class Ports;
-struct RunContext;
 class StandardDrivers;
 
 // What the scripts work with.
 struct ScriptParts {
-    RunContext& run;
+    TestRun& run;
     Ports& ports;
     common::DialogService& dialogs;
     common::Clock& clock;

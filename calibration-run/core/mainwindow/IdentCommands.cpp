@@ -127,8 +127,7 @@ void IdentCommands::priorityList(int kind) {
 
 void IdentCommands::procedureSearch(const QString& letter, int how) {
     closeWindows({WindowKind::IDEntry, WindowKind::PriorityForm});
-    ctx_.run->EntryMode = QStringLiteral("ProcSearch");
-    ctx_.run->CertificateType = letter;
+    roles_.procedureSearch->beginSearch(letter);
     switch (how) {
     case 1:
         roles_.procedureSearch->PromptProcSearchByManufacturer();
@@ -200,7 +199,7 @@ void IdentCommands::RecallCert() {
     const QString answer =
         ctx_.dialogs->input({form_.texts().recallTitle, form_.texts().recallPrompt, QString(), false})
             .value_or(QString());
-    ctx_.run->EntryMode = QStringLiteral("Recall");
+    roles_.start->setEntryMode(QStringLiteral("Recall"));
     if (answer.isEmpty()) {
         roles_.start->ShowStartScreen();
         beep();
@@ -211,7 +210,7 @@ void IdentCommands::RecallCert() {
 }
 
 void IdentCommands::resume() {
-    ctx_.run->EntryMode = QStringLiteral("ResumeCal");
+    roles_.start->setEntryMode(QStringLiteral("ResumeCal"));
     roles_.instrumentLists->ListInstrumentsForResume(2);
 }
 
@@ -222,7 +221,6 @@ void IdentCommands::recover() {
                                                            QStringLiteral("Please enter a system ID :")),
                                         QString(), false})
                                .value_or(QString());
-    ctx_.run->Unit.RecoverInstId = answer;
     roles_.instrumentLists->RecoverCalibration(answer);
 }
 
@@ -236,24 +234,20 @@ void IdentCommands::saveAndExit() {
 }
 
 void IdentCommands::finishFromMenu() {
-    ctx_.run->Scripts.ScriptMeas.clear();
+    roles_.run->ClearScriptMeasurement();
     roles_.run->ShowTestList();
 }
 
 void IdentCommands::abortRun() {
-    using common::schema::TestKind;
-    const TestKind kind = ctx_.run->CurrentTest.kind();
-    if (kind == TestKind::Dorvanex || kind == TestKind::Value)
-        ctx_.run->StopReadings = true;
     roles_.run->ShowAbortDialog();
 }
 
 void IdentCommands::toggleAutoStep() {
-    ctx_.run->AutoStep = !ctx_.run->AutoStep;
+    roles_.run->ToggleAutoStep();
 }
 
 void IdentCommands::openTechnicalNotes() {
-    roles_.run->OpenTechnicalNotes(ctx_.run->Unit.CurModelNo);
+    roles_.run->OpenTechnicalNotes();
 }
 
 void IdentCommands::EditJob() {
@@ -326,17 +320,9 @@ void IdentCommands::showPortState(bool open) {
 void IdentCommands::printTestSummary() {
     const RunContext& run = *ctx_.run;
     TestSummaryInput input;
-    input.instrumentId = run.Unit.CurInstId;
-    input.description = run.Unit.CurDescription;
-    input.manufacturer = run.Unit.CurManufacturer;
-    input.modelNumber = run.Unit.CurModelNo;
-    input.procedure = run.ProcName;
-    input.serialNumber = run.Unit.CurSerialNo;
+    roles_.endOfRun->fillTestSummary(input);
     // The summary is made from the results on hand: it is dated the day it is printed.
     input.created = ctx_.clock->now().date();
-    input.qualityCode = run.RunQualityCode;
-    input.results = &run.RunResults;
-    input.testCount = std::max(0, std::min(run.TestCount, run.RunResults.rowCount()));
     const TestSummaryTexts texts(form_.texts().row);
     PrintTestSummary(run, input, texts, ctx_.summaryPrinter, *ctx_.dialogs, form_.widget());
 }

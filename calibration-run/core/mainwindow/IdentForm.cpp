@@ -115,15 +115,9 @@ IdentForm::IdentForm(IdentFormContext context, QWidget* parent)
         common::gui::applyCaptions(store, texts_.row, own);
     });
 
-    // Load: a fresh run, the menus as loaded, the serial port of the calibrator, captions.
-    // The window's commands go on after an error, as a laboratory expects.
-    RunContext& run = *ctx_.run;
-    common::guard(u"IdentForm load: fresh run", [&] {
-        for (QString& line : run.CertComments)
-            line.clear();
-        run.RunKind = 0;
-        run.ProcName.clear();
-    });
+    // Load: the menus as loaded, the serial port of the calibrator, captions (a run begins
+    // fresh in its phases). The window's commands go on after an error, as a laboratory expects.
+    const RunContext& run = *ctx_.run;
     common::guard(u"IdentForm load: menus", [&] { menus_->applyLoadState(menuInputs()); });
     common::guard(u"IdentForm load: calibrator port", [&] {
         if (!ctx_.ports)

@@ -35,7 +35,6 @@ class QToolButton;
 
 namespace runval {
 
-struct RunContext;
 class Ports;
 class SerialControl;
 class SerialTransport;

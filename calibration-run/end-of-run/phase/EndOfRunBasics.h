@@ -3,6 +3,8 @@
 // screen is shown), the main window (the screens' parent and the menu states), the testing
 // phase that runs a test of the review again, and the phase the run returns to.
 
+#include "calibration-run/context/RunEnding.h"
+
 #include <QString>
 
 class QWidget;
@@ -15,7 +17,6 @@ class ProcessService;
 namespace runval {
 
 struct InstrumentState;
-struct RunContext;
 class IdentForm;
 class TestingPhase;
 
@@ -31,7 +32,7 @@ struct EndOfRunBasics {
     QWidget* parentWidget() const;
     void setMenuState(const QString& word) const;
 
-    RunContext& run;
+    EndingRun run;
     common::DialogService* dialogs = nullptr;
     IdentForm* mainWindow = nullptr;
     TestingPhase* testing = nullptr;

@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/phase/LookupSteps.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/menus/MenuStates.h"
 #include "calibration-run/results/instruments/ResDbase.h"
@@ -50,7 +51,7 @@ public:
     }
     bool openProcedure() override { return routes_.loader().OpenProcedure(); }
     void loadProcedureInstrumentInfo() override { routes_.loadProcedureInstrumentInfo(); }
-    void prepareProcedure() override { routes_.basics().testing.prepare(); }
+    void prepareProcedure() override { routes_.basics().testing->prepare(); }
     void listInstrumentsForResume(int kind) override { routes_.ListInstrumentsForResume(kind); }
     RecalledCounts recallResults() override {
         const RecallOutcome r = routes_.recallRunResults();
@@ -80,7 +81,7 @@ public:
     void loadExistingCertificate(const QString& /*certNo*/) override {
         // The number is read and, outside a recall, replaced by the unit's last one.
         if (steps_.entryLogic_)
-            steps_.entryLogic_->LoadExistingCertificate(routes_.basics().run.Unit.CurCertNo);
+            steps_.entryLogic_->LoadExistingCertificate(routes_.basics().run.Setup.Unit.CurCertNo);
     }
     int searchProcedures() override { return routes_.searchForEntryScreen(); }
     void setProcedureListCaption(const QString& caption) override {
@@ -88,7 +89,7 @@ public:
     }
     void closeProcedureList() override { routes_.closeProcedureList(); }
     void showCalibrationOptions() override { routes_.showCalibrationOptions(); }
-    void startAfterAdjustment() override { routes_.basics().testing.start(); }
+    void startAfterAdjustment() override { routes_.basics().testing->start(); }
     void beep() override { routes_.basics().beep(); }
 
 private:
@@ -176,7 +177,8 @@ void LookupSteps::BuildPriorityLists(int listKind) {
             basics_.mainWindow->setStatusText(text);
     };
     status(QStringLiteral("Checking instruments..."));
-    common::repositories::ResultsRepository results(*basics_.run.Databases, basics_.run.Paths.ResultsPath);
+    common::repositories::ResultsRepository results(*basics_.run.Program.Databases,
+                                                    basics_.run.Program.Paths.ResultsPath);
     // A list shown again is made in the buffers of the one before it.
     common::repositories::ReusedRows<common::repositories::PriorityUnitRows> fresh;
     const std::shared_ptr<PriorityLists> lists =
@@ -212,9 +214,10 @@ void LookupSteps::BuildPriorityLists(int listKind) {
         if (!priorityHooks_)
             priorityHooks_ = std::make_unique<PriorityListHooks>(*this);
         PriorityTexts texts;
-        texts.InitLang(basics_.run.Paths.LanguageDatabasePath, basics_.run.Paths.LanguageName);
+        texts.InitLang(basics_.run.Program.Paths.LanguageDatabasePath,
+                       basics_.run.Program.Paths.LanguageName);
         priority_ = new PriorityForm(*priorityHooks_, basics_.services.dialogs, texts,
-                                     basics_.run.Paths.PhotoFolder, basics_.screenParent());
+                                     basics_.run.Program.Paths.PhotoFolder, basics_.screenParent());
         priority_->setAttribute(Qt::WA_DeleteOnClose);
         basics_.place(priority_);
     }
@@ -224,11 +227,11 @@ void LookupSteps::BuildPriorityLists(int listKind) {
 }
 
 void LookupSteps::calibrateFromPriorityList(const QString& instId) {
-    basics_.run.EntryMode = QStringLiteral("InstPriority");
-    basics_.run.AddAfterAdjMode = false;
-    basics_.run.EntryFormState = 0;
-    basics_.run.RunKind = 1;
-    basics_.run.Unit.CurInstId = instId;
+    basics_.run.Setup.EntryMode = QStringLiteral("InstPriority");
+    basics_.run.Setup.AddAfterAdjMode = false;
+    basics_.run.Setup.EntryFormState = 0;
+    basics_.run.Setup.RunKind = 1;
+    basics_.run.Setup.Unit.CurInstId = instId;
     ResDbase(basics_.run, basics_.services.dialogs).LoadInstrumentDetails(instId);
     showEntryForm();
     closePriorityForm();
@@ -238,7 +241,7 @@ QStringList LookupSteps::signatories() {
     // The entry screen asks for the list at the start of its activation: a failure gets the
     // screen's error box (no phase yet) and the screen goes on with an empty list.
     try {
-        return LoadSignatories(*basics_.run.Databases, basics_.run.Paths.DataPath);
+        return LoadSignatories(*basics_.run.Program.Databases, basics_.run.Program.Paths.DataPath);
     } catch (const common::db::DbError& e) {
         basics_.services.dialogs.show(QStringLiteral("A problem has been detected"),
                                       QStringLiteral("Runval has detected the following error :") + CR + CR +
@@ -302,9 +305,9 @@ void LookupSteps::entryToStartScreen() {
         common::guard(u"entryToStartScreen", [this] { entryLogic_->unload(); });
     // The start screen ends after-adjustment mode; the main window leaves the run state
     // with it, which the entry screen's Cancel would otherwise miss.
-    const bool afterAdjustment = basics_.run.AddAfterAdjMode;
+    const bool afterAdjustment = basics_.run.Setup.AddAfterAdjMode;
     ShowStartScreen();
-    if (afterAdjustment && !basics_.run.AddAfterAdjMode)
+    if (afterAdjustment && !basics_.run.Setup.AddAfterAdjMode)
         basics_.setMenuState(MenuStates::ExitCal);
 }
 
@@ -314,7 +317,7 @@ void LookupSteps::entryBackToIdEntry() {
         return;
     common::guard(u"entryBackToIdEntry", [this] { entryLogic_->unload(); });
     const EntryFields& fields = entryLogic_->fields();
-    const QString& mode = basics_.run.EntryMode;
+    const QString& mode = basics_.run.Setup.EntryMode;
     Box box = Box::SystemId;
     QString key;
     if (mode == QLatin1String("SerialSearch")) {
@@ -331,7 +334,7 @@ void LookupSteps::entryBackToIdEntry() {
     }
     // An after-adjustment run entered the run state at the lookup; going back leaves it
     // until the unit is found again.
-    const bool afterAdjustment = basics_.run.AddAfterAdjMode;
+    const bool afterAdjustment = basics_.run.Setup.AddAfterAdjMode;
     if (afterAdjustment)
         basics_.setMenuState(MenuStates::ExitCal);
     ShowIdEntry(box, afterAdjustment, afterAdjustment ? idEntryCaption_ : QString());

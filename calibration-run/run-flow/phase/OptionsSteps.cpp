@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/phase/OptionsSteps.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/results/instruments/ResDbase.h"
 #include "calibration-run/run-flow/forms/AddressForm.h"
@@ -18,6 +19,7 @@
 #include "common/services/ErrorPolicy.h"
 
 #include <QTimer>
+#include <utility>
 
 namespace runval {
 
@@ -33,11 +35,15 @@ public:
     QString LastCustMemo() override {
         return ResDbase(routes_.basics().run, routes_.basics().services.dialogs).LastCustMemo();
     }
-    void PrepareProcedure() override { routes_.basics().testing.prepare(); }
-    void PositionRunStart() override { routes_.basics().testing.PositionRunStart(); }
-    void LoadCurrentTest() override { routes_.basics().testing.LoadCurrentTest(); }
+    void PrepareProcedure() override { routes_.basics().testing->prepare(); }
+    PreparedSections preparedSections() override {
+        const TestRun& tests = std::as_const(*routes_.basics().testing).tests();
+        return {tests.AsFoundEnd, tests.AdjustmentStart, tests.MainsStart};
+    }
+    void PositionRunStart() override { routes_.basics().testing->PositionRunStart(); }
+    void LoadCurrentTest() override { routes_.basics().testing->LoadCurrentTest(); }
     void LoadRecoveryFile(const QString& systemId) override {
-        routes_.basics().testing.LoadRecoveryFile(systemId);
+        routes_.basics().testing->LoadRecoveryFile(systemId);
     }
     RecallCounts RecallResults() override {
         const RecallOutcome r = routes_.recallRunResults();
@@ -45,7 +51,7 @@ public:
     }
     LookupOutcome LoadInstrumentDetails() override {
         return ResDbase(routes_.basics().run, routes_.basics().services.dialogs)
-            .LoadInstrumentDetails(routes_.basics().run.Unit.CurInstId);
+            .LoadInstrumentDetails(routes_.basics().run.Setup.Unit.CurInstId);
     }
     void SetMenuState(const QString& word) override { routes_.basics().setMenuState(word); }
     void ShowReLoadForm() override { steps_.showReLoadForm(); }
@@ -56,7 +62,7 @@ public:
             window->activateWindow();
         }
     }
-    void CloseProcedure() override { routes_.basics().run.ProcDb.reset(); }
+    void CloseProcedure() override { routes_.basics().run.Setup.ProcDb.reset(); }
     void Beep() override { routes_.basics().beep(); }
 
 private:
@@ -88,17 +94,17 @@ std::optional<QString> OptionsSteps::askUutAddress() {
         items.autoPrompts = basics_.mainWindow->command(QStringLiteral("AutoPromptMenu"));
         items.runCalibration = basics_.mainWindow->command(QStringLiteral("RunCalMenu"));
     }
-    return runval::askUutAddress(basics_.run.Paths.DataPath, basics_.run.Paths.LanguageDatabasePath,
-                                 basics_.run.Paths.LanguageName, basics_.services.dialogs, items,
-                                 basics_.mainWindow.data());
+    return runval::askUutAddress(
+        basics_.run.Program.Paths.DataPath, basics_.run.Program.Paths.LanguageDatabasePath,
+        basics_.run.Program.Paths.LanguageName, basics_.services.dialogs, items, basics_.mainWindow.data());
 }
 
 TraceUncPresenter& OptionsSteps::traceUncPresenter() {
     if (basics_.services.traceUnc)
         return *basics_.services.traceUnc;
     if (!ownTraceUnc_)
-        ownTraceUnc_ =
-            std::make_unique<QtTraceUncPresenter>(basics_.mainWindow.data(), basics_.run.Paths.DataPath);
+        ownTraceUnc_ = std::make_unique<QtTraceUncPresenter>(basics_.mainWindow.data(),
+                                                             basics_.run.Program.Paths.DataPath);
     return *ownTraceUnc_;
 }
 
@@ -115,8 +121,8 @@ void OptionsSteps::entryScreenForChosenProcedure() {
     common::guard(u"AssignAutoSystemID",
                   [this] { AutoSystemId(basics_.run, basics_.services.dialogs).AssignAutoSystemID(); });
     QTimer::singleShot(0, basics_.later.get(), [this] {
-        basics_.run.PresetManufacturer = basics_.run.Unit.CurManufacturer;
-        basics_.run.PresetModel = basics_.run.Unit.CurModelNo;
+        basics_.run.Setup.PresetManufacturer = basics_.run.Setup.Unit.CurManufacturer;
+        basics_.run.Setup.PresetModel = basics_.run.Setup.Unit.CurModelNo;
         routes_.showEntryForm();
     });
 }
@@ -130,14 +136,14 @@ void OptionsSteps::showCalibrationOptions() {
     screen->start();
     // A procedure that cannot be opened has been reported by the loader; the run stops here
     // instead of going on without tests.
-    if (!basics_.run.ProcDb)
+    if (!basics_.run.Setup.ProcDb)
         routes_.ExitCalibration();
 }
 
 void OptionsSteps::showReLoadForm() {
     if (reload_)
         reload_->close();
-    auto* screen = new ReLoadForm(*calOptions_, basics_.run.Unit.CurInstId, basics_.screenParent());
+    auto* screen = new ReLoadForm(*calOptions_, basics_.run.Setup.Unit.CurInstId, basics_.screenParent());
     screen->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(screen, &ReLoadForm::backRequested, basics_.later.get(),
                      [this] { showCalibrationOptions(); });
@@ -161,7 +167,7 @@ void OptionsSteps::closeCalibrationOptions() {
 
 void OptionsSteps::loadProcedureInstrumentInfo() {
     // Only a procedure that opened has information to copy.
-    if (basics_.run.ProcDb)
+    if (basics_.run.Setup.ProcDb)
         loader_->LoadProcedureInstrumentInfo();
 }
 

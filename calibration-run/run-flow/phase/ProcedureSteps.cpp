@@ -3,6 +3,7 @@
 #include "calibration-run/run-flow/phase/SetUpBasics.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/menus/MenuStates.h"
 #include "calibration-run/results/instruments/ResDbase.h"
@@ -48,9 +49,10 @@ public:
     void searchMenu(const QPoint& /*at*/) override { routes_.basics().popupSearchMenu(); }
     void openTechnicalNotes(const QString& model) override {
         if (routes_.basics().services.processes)
-            common::helpers::OpenTechnicalNotes(
-                *routes_.basics().services.processes, routes_.basics().services.dialogs,
-                routes_.basics().run.Paths.ProcPath, routes_.basics().run.Paths.DataPath, model);
+            common::helpers::OpenTechnicalNotes(*routes_.basics().services.processes,
+                                                routes_.basics().services.dialogs,
+                                                routes_.basics().run.Program.Paths.ProcPath,
+                                                routes_.basics().run.Program.Paths.DataPath, model);
     }
     void instrumentChosen(const InstrumentLineChoice& choice) override { steps_.instrumentChosen(choice); }
     void resumeCertificate(const QString& certNo) override {
@@ -61,7 +63,7 @@ public:
     void procedureListCancelled() override {
         // The entry screen closed on Next: the run set-up is given up as the entry screen's
         // own Cancel gives it up, back at the start screen for a new calibration.
-        routes_.basics().run.EntryFormState = 0;
+        routes_.basics().run.Setup.EntryFormState = 0;
         routes_.entryToStartScreen();
     }
     void repairChosen() override { routes_.repairChosen(); }
@@ -92,11 +94,16 @@ const SelProcTexts& ProcedureSteps::listTexts() const {
     return choice_->texts();
 }
 
+void ProcedureSteps::beginSearch(const QString& certificateType) {
+    basics_.setup.EntryMode = QStringLiteral("ProcSearch");
+    basics_.setup.CertificateType = certificateType;
+}
+
 SelProcForm& ProcedureSteps::openProcedureList() {
     // The window takes its face (units or procedures) when it opens: a list open with the
     // other face is replaced.
     const bool instruments =
-        SelProcTexts::listsInstruments(basics_.run.EntryMode, basics_.run.AddAfterAdjMode);
+        SelProcTexts::listsInstruments(basics_.run.Setup.EntryMode, basics_.run.Setup.AddAfterAdjMode);
     if (procList_ && procList_->listsInstruments() != instruments) {
         delete procList_.data();
         procList_.clear();
@@ -208,7 +215,7 @@ void ProcedureSteps::CheckProcCount() {
     // A prompt the operator cancelled searched nothing: there is nothing to report.
     if (!promptSearched_ || !procedureListEmpty())
         return;
-    const CertificateKind* kind = certificateKind(basics_.run.CertificateType);
+    const CertificateKind* kind = certificateKind(basics_.run.Setup.CertificateType);
     const QString word = kind ? kind->noneWord : QString();
     QString text = word + QStringLiteral("procedure(s) found.") + CR + CR +
                    QStringLiteral("Do you want to search for another procedure?");
@@ -230,12 +237,12 @@ void ProcedureSteps::CheckProcCount() {
 int ProcedureSteps::searchForEntryScreen() {
     // The unit's stored procedure first, then procedures of the model typed on the screen.
     int found = 0;
-    if (basics_.run.ProcName.startsWith(QLatin1String("PROC"), Qt::CaseInsensitive) &&
-        basics_.run.ProcName.size() > 4)
-        found = SearchProcedures(ProcSearchNumber, basics_.run.ProcName.mid(4));
+    if (basics_.run.Setup.ProcName.startsWith(QLatin1String("PROC"), Qt::CaseInsensitive) &&
+        basics_.run.Setup.ProcName.size() > 4)
+        found = SearchProcedures(ProcSearchNumber, basics_.run.Setup.ProcName.mid(4));
     if (found == 0) {
         const EntryLogic* entry = routes_.lastEntryLogic();
-        const QString model = entry ? entry->fields().ModelBox : basics_.run.Unit.CurModelNo;
+        const QString model = entry ? entry->fields().ModelBox : basics_.run.Setup.Unit.CurModelNo;
         found = SearchProcedures(ProcSearchModel, model);
     }
     // A single procedure found is the one to confirm.

@@ -30,6 +30,8 @@ public:
     // The procedure list (opened when needed) filled by a registry search; returns the
     // number of lines listed.
     int SearchProcedures(int fieldCode, const QString& text) override;
+    // A search of the main window's menus: entry mode "ProcSearch" with the type letter.
+    void beginSearch(const QString& certificateType) override;
     // The main window's prompts of a search by manufacturer (1), description (2) or model (3).
     void PromptProcSearch(int fieldCode);
     void PromptProcSearchByManufacturer() override;

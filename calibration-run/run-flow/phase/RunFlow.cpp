@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/phase/RunFlow.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/core/menus/MenuStates.h"
 #include "calibration-run/run-flow/forms/CalOpt1.h"
 #include "calibration-run/run-flow/forms/EntryForm.h"
@@ -71,9 +72,8 @@ private:
     RunFlow& flow_;
 };
 
-RunFlow::RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* mainWindow,
-                 TestingPhase& testing)
-    : basics_(run, services, mainWindow, testing), routes_(std::make_unique<Routes>(*this)) {
+RunFlow::RunFlow(const RunContext& program, const RunFlowServices& services, IdentForm* mainWindow)
+    : basics_(program, services, mainWindow), routes_(std::make_unique<Routes>(*this)) {
     options_ = std::make_unique<OptionsSteps>(*routes_, basics_);
     procedures_ = std::make_unique<ProcedureSteps>(*routes_, basics_);
     lookup_ = std::make_unique<LookupSteps>(*routes_, basics_);
@@ -108,6 +108,7 @@ void RunFlow::LocateItem(const QString& mode, const QString& key) {
 }
 
 void RunFlow::reopenEntryScreen() {
+    basics_.setup.EntryFormState = 3;
     lookup_->recalledEntryForm(true);
 }
 
@@ -145,19 +146,32 @@ QStringList RunFlow::LoadSignatories(const QString& dataPath) {
 void RunFlow::ExitCalibration() {
     common::guard(u"ExitCalibration: close the options", [this] { options_->closeCalibrationOptions(); });
     common::guard(u"ExitCalibration: close the entry screen", [this] { lookup_->closeEntryForm(); });
-    basics_.run.StopRequest = true;
-    basics_.run.ProcName.clear();
+    if (basics_.testing)
+        basics_.testing->runGivenUp();
+    basics_.run.Setup.ProcName.clear();
     procedures_->forgetListCaption();
-    basics_.run.Unit.CurCertNo.clear();
-    basics_.run.AddAfterAdjMode = false;
-    basics_.run.EntryFormState = 0;
+    basics_.run.Setup.Unit.CurCertNo.clear();
+    basics_.run.Setup.AddAfterAdjMode = false;
+    basics_.run.Setup.EntryFormState = 0;
     basics_.setMenuState(MenuStates::ExitCal);
-    basics_.run.RunStandards.fill(QString());
-    basics_.run.RunStandardAddresses.fill(QString());
-    basics_.run.RunStandardTypes.fill(QString());
-    for (QString& statement : basics_.run.UncertStatements)
+    basics_.run.Setup.RunStandardAddresses.fill(QString());
+    basics_.run.Setup.RunStandardTypes.fill(QString());
+    for (QString& statement : basics_.run.Setup.UncertStatements)
         statement.clear();
     lookup_->ShowStartScreen();
+}
+
+void RunFlow::runEnded() {
+    // The run is over (saved or abandoned at its end): its facts are forgotten.
+    RunSetup& setup = basics_.setup;
+    setup.ProcName.clear();
+    setup.ProcDb.reset();
+    setup.Unit.CurCertNo.clear();
+    setup.EntryFormState = 0;
+    setup.AddAfterAdjMode = false;
+    setup.AutoIdUsed = false;
+    setup.UncertStatements.clear();
+    ExitCalibration();
 }
 
 ProcedureLoader& RunFlow::loader() {

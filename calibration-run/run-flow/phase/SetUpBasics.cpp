@@ -2,6 +2,7 @@
 
 #include "calibration-run/context/ProgramPaths.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "common/gui/Background.h"
 #include "common/gui/Twips.h"
@@ -20,10 +21,8 @@ using common::kTwipsPerPixel;
 constexpr int kAboveCentre = 500 / kTwipsPerPixel;
 } // namespace
 
-SetUpBasics::SetUpBasics(RunContext& runContext, const RunFlowServices& flowServices, IdentForm* window,
-                         TestingPhase& testingPhase)
-    : run(runContext), services(flowServices), mainWindow(window), testing(testingPhase),
-      later(std::make_unique<QObject>()) {}
+SetUpBasics::SetUpBasics(const RunContext& program, const RunFlowServices& flowServices, IdentForm* window)
+    : run{program, setup}, services(flowServices), mainWindow(window), later(std::make_unique<QObject>()) {}
 
 SetUpBasics::~SetUpBasics() = default;
 
@@ -38,7 +37,7 @@ QWidget* SetUpBasics::screenParent() const {
 void SetUpBasics::place(QWidget* screen) const {
     if (!screen)
         return;
-    common::gui::ApplyBackgroundPicture(screen, run.Paths.DataPath);
+    common::gui::ApplyBackgroundPicture(screen, run.Program.Paths.DataPath);
     const QWidget* area = screen->parentWidget();
     if (!area)
         return;

@@ -3,6 +3,7 @@
 // parents the screens and carries the menu states), the testing phase that takes the run,
 // and the context of the steps that run once the current window event has ended.
 
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/core/menus/MenuCommands.h"
 #include "calibration-run/results/recall/RecallResults.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
@@ -30,7 +31,6 @@ class Connections;
 
 namespace runval {
 
-struct RunContext;
 class EntryLogic;
 class EnvironmentSensors;
 class IdEntryForm;
@@ -57,8 +57,7 @@ struct RunFlowServices {
 };
 
 struct SetUpBasics {
-    SetUpBasics(RunContext& run, const RunFlowServices& services, IdentForm* mainWindow,
-                TestingPhase& testing);
+    SetUpBasics(const RunContext& program, const RunFlowServices& services, IdentForm* mainWindow);
     ~SetUpBasics();
     SetUpBasics(const SetUpBasics&) = delete;
     SetUpBasics& operator=(const SetUpBasics&) = delete;
@@ -71,10 +70,13 @@ struct SetUpBasics {
     void setMenuState(const QString& word) const;
     void popupSearchMenu() const;
 
-    RunContext& run;
+    // The run's facts the set-up makes (its own), and the run as its steps work on it.
+    RunSetup setup;
+    SetUpRun run;
     RunFlowServices services;
     QPointer<IdentForm> mainWindow;
-    TestingPhase& testing;
+    // The testing phase that takes the run once its options are chosen; none before it is given.
+    TestingPhase* testing = nullptr;
     // Context of the steps that run once the current window event has ended.
     std::unique_ptr<QObject> later;
 };

@@ -4,6 +4,7 @@
 // run (LastCalData.Txt), the LockEnv.dat rule, the checks of Next and the customer list.
 // The form EntryForm shows this state and passes its events here.
 
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/run-flow/start/EntryCustomers.h"
 #include "calibration-run/run-flow/start/EntryTexts.h"
 #include "calibration-run/run-flow/start/LastRunRecord.h"
@@ -23,8 +24,6 @@ class Clock;
 } // namespace common
 
 namespace runval {
-
-struct RunContext;
 
 // The room sensors read through the 5051's meter (the instrument layer). A laboratory
 // without a 5051 has none, and the entry screen works without them.
@@ -81,9 +80,9 @@ struct EntryView {
 class EntryLogic {
 public:
     // Without other screens: every hook does nothing.
-    EntryLogic(RunContext& run, common::DialogService& dialogs);
+    EntryLogic(SetUpRun run, common::DialogService& dialogs);
     // `hooks` outlives the logic.
-    EntryLogic(RunContext& run, common::DialogService& dialogs, EntryHooks& hooks);
+    EntryLogic(SetUpRun run, common::DialogService& dialogs, EntryHooks& hooks);
 
     // The screen's texts in the run's language (RunContext::Paths); English until called.
     void InitLang();
@@ -140,7 +139,7 @@ private:
     void storeFields();
     void fail(const QString& context, const QString& description);
 
-    RunContext& run_;
+    SetUpRun run_;
     common::DialogService& dialogs_;
     EntryHooks noHooks_;
     EntryHooks& hooks_;

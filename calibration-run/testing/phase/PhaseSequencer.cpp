@@ -1,6 +1,6 @@
 #include "calibration-run/testing/phase/PhaseSequencer.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/testing/forms/IdentFormRunWindow.h"
 #include "calibration-run/testing/sequencer/RegisterStandardServices.h"
@@ -8,7 +8,7 @@
 
 namespace runval {
 
-PhaseSequencer::PhaseSequencer(RunContext& run, common::DialogService& dialogs, common::Clock& clock,
+PhaseSequencer::PhaseSequencer(TestRun& run, common::DialogService& dialogs, common::Clock& clock,
                                IdentForm* mainWindow, TestScreens& screens, StandardDrivers* drivers) {
     SequencerServices s;
     s.dialogs = &dialogs;

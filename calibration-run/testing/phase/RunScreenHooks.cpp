@@ -2,6 +2,8 @@
 
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/Ports.h"
@@ -19,7 +21,7 @@ RunScreenHooks::RunScreenHooks(const RunScreenParts& parts)
 RunScreenHooks::~RunScreenHooks() = default;
 
 const common::repositories::TestInformation* RunScreenHooks::currentRecord() const {
-    const auto& procedure = parts_.run.ProcDb;
+    const auto& procedure = parts_.run.Setup.ProcDb;
     const int n = parts_.run.TestNumber;
     if (!procedure || n < 1 || n > static_cast<int>(procedure->TEST_INFORMATION.size()))
         return nullptr;
@@ -61,7 +63,7 @@ namespace {
 
 // What the screens take of an exchange: the reading the program left in the record (the
 // run's ExternalReadingText) and its answers.
-ScreenHooks::ExternalReading ReadingOf(const ExternalProgramResult& result, const RunContext& run) {
+ScreenHooks::ExternalReading ReadingOf(const ExternalProgramResult& result, const TestRun& run) {
     return ScreenHooks::ExternalReading{run.Scripts.ExternalReadingText.trimmed(), result.repeat,
                                         result.jumpTest, result.answer.trimmed()};
 }
@@ -84,17 +86,17 @@ RunScreenHooks::RunExternalCalProgram(const QString& function, const QString& re
 
 uncertainty::UncertaintyCalculator& RunScreenHooks::calculator() {
     // The standards' files are read once per procedure run.
-    const void* procedure = parts_.run.ProcDb.get();
+    const void* procedure = parts_.run.Setup.ProcDb.get();
     if (!calculator_ || calculatorProcedure_ != procedure) {
-        const ProgramPaths& p = parts_.run.Paths;
+        const ProgramPaths& p = parts_.run.Program.Paths;
         calculator_ = std::make_unique<uncertainty::UncertaintyCalculator>(
-            *parts_.run.Databases,
+            *parts_.run.Program.Databases,
             uncertainty::BudgetFolders{p.DataPath, p.ResultsPath, p.UncertaintiesFolder,
                                        p.UncertaintyTemplatesFolder},
             parts_.dialogs);
         calculatorProcedure_ = procedure;
     }
-    calculator_->setUnitModel(parts_.run.Unit.CurModelNo);
+    calculator_->setUnitModel(parts_.run.Setup.Unit.CurModelNo);
     return *calculator_;
 }
 
@@ -106,7 +108,8 @@ QString RunScreenHooks::CalcTestUncertainty(const QString& noise, bool showBreak
         return calculator().CalcTestUncertainty(*record, nominal, noise).resultText;
     QString shown;
     ShowUncertaintyBudget(
-        calculator(), *record, nominal, noise, uncCalcContext(parts_.run, parts_.dialogs, parts_.processes),
+        calculator(), *record, nominal, noise,
+        uncCalcContext(parts_.run.Program, parts_.dialogs, parts_.processes),
         [&shown](const uncertainty::Budget& budget) { shown = budget.resultText; }, parent_);
     return shown;
 }
@@ -135,7 +138,7 @@ bool RunScreenHooks::check5051Output() {
     const int variant = parts_.drivers ? parts_.drivers->state().Model5051Variant : 1;
     if (parts_.drivers)
         parts_.drivers->output5051Tripped();
-    unit->OperateTrip5051(parts_.run.Uut5051Term, variant != 1);
+    unit->OperateTrip5051(parts_.run.Setup.Uut5051Term, variant != 1);
     parts_.sounds.beep();
     return true;
 }

@@ -3,6 +3,7 @@
 // scripts and external programs (scripts/), the uncertainty budget (uncertainty/budget and
 // its window) and the 5051's watches on the digital I/O card.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/scripts/CommandScripts.h"
 #include "calibration-run/testing/screens/RunFormulaContext.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
@@ -23,7 +24,7 @@ class UncertaintyCalculator;
 class StandardDrivers;
 
 struct RunScreenParts {
-    RunContext& run;
+    TestRun& run;
     Ports& ports;
     common::DialogService& dialogs;
     common::Clock& clock;

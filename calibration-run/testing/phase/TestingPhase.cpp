@@ -1,6 +1,7 @@
 #include "calibration-run/testing/phase/TestingPhase.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/windows/PicForm.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
@@ -99,10 +100,10 @@ bool genFormKind(TestKind k) {
 }
 
 // The window caption of a test screen: its name, the section and the procedure.
-ListSections sectionsOf(const RunContext& run) {
+ListSections sectionsOf(const TestRun& run) {
     ListSections s;
     s.testSection = run.TestSection;
-    s.calSection = run.CalSection;
+    s.calSection = run.Setup.CalSection;
     s.asFoundEnd = run.AsFoundEnd;
     s.adjustmentStart = run.AdjustmentStart;
     s.adjustmentEnd = run.AdjustmentEnd;
@@ -158,6 +159,9 @@ public:
         phase_.next_->runAbandoned();
     }
     void LookupReportName() override { phase_.next_->LookupReportName(); }
+    void useHooks(ScreenHooks* hooks) {
+        hooks_ = hooks ? hooks : services_.screenHooks ? services_.screenHooks : &noHooks_;
+    }
 
     // MulFormHost
     // The sequencer decides the step; the result it names is stored here, before the walk
@@ -181,9 +185,9 @@ public:
         if (phase_.next_->AbortRun() != AfterTesting::AbortChoice::ContinueTesting)
             closeScreen();
     }
-    int failMessageMode() const override { return phase_.run_.Options.OptFailMessage; }
+    int failMessageMode() const override { return phase_.run_.Program.Options.OptFailMessage; }
     void toggleAutoStep() override {
-        RunContext& run = phase_.run_;
+        TestRun& run = phase_.run_;
         run.AutoStep = !run.AutoStep;
         if (RunWindow* window = phase_.walk_.window())
             window->setChecked(RunMenuItem::AutoStep, run.AutoStep);
@@ -226,8 +230,8 @@ private:
         return JudgedResultOf(lastValues_, phase_.run_.CurrentTest, QString());
     }
     StoreInputs storeInputs() {
-        RunContext& run = phase_.run_;
-        return StoreInputs{run.CurrentTest,  run.TestSection,  run.CalSection,
+        TestRun& run = phase_.run_;
+        return StoreInputs{run.CurrentTest,  run.TestSection,  run.Setup.CalSection,
                            run.MarginalPass, run.ValuePattern, run.ReadingPattern};
     }
     void autoSave();
@@ -256,7 +260,7 @@ private:
         logic_.reset();
         // A screen's after commands run with stop requests held off.
         const auto runAfterCommands = [this] {
-            RunContext& run = phase_.run_;
+            TestRun& run = phase_.run_;
             run.StopRequest = false;
             common::guard(u"RunTestCommands", [&] { hooks_->RunTestCommands(false, lastValues_); });
             run.StopRequest = true;
@@ -378,7 +382,7 @@ public:
 };
 
 void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     closeScreen();
     if (genFormKind(kind))
         return showGenForm();
@@ -427,7 +431,7 @@ void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
 }
 
 const common::lang::LanguageTable& TestingPhase::Screens::mulFormCaptions() {
-    const ProgramPaths& paths = phase_.run_.Paths;
+    const ProgramPaths& paths = phase_.run_.Program.Paths;
     if (common::lang::isEnglish(paths.LanguageName)) {
         mulFormCaptions_ = {};
         mulFormCaptionsKey_.clear();
@@ -496,7 +500,7 @@ void TestingPhase::Screens::runUutProgram(bool adjustment) {
 }
 
 void TestingPhase::Screens::showGenForm() {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     StandardDriver* meter = measuringDriver(run.CurrentTest.ModelCode.trimmed());
     auto logic =
         std::make_shared<GenFormLogic>(run, dialogs_, *hooks_, services_.clock, meter, services_.mailbox);
@@ -562,7 +566,7 @@ void TestingPhase::Screens::runGenLoop(const std::shared_ptr<GenFormLogic>& logi
 }
 
 void TestingPhase::Screens::showValueForm() {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     auto logic = std::make_shared<ValueFormLogic>(run, dialogs_, *hooks_);
     const ScreenCaptions words(run, screen_tables::kValueForm);
     logic->setCaptions(words.table());
@@ -607,7 +611,7 @@ void TestingPhase::Screens::showValueForm() {
 }
 
 void TestingPhase::Screens::showScopeForm() {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     StandardDriver* oscCal = services_.oscCalibrator;
     if (!oscCal && drivers_)
         oscCal = &drivers_->driver(StandardRole::OscCal);
@@ -626,7 +630,7 @@ void TestingPhase::Screens::showScopeForm() {
 }
 
 void TestingPhase::Screens::showYNform() {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     auto logic = std::make_shared<YNformLogic>(run, *hooks_);
     logic->load();
     auto* form = new YNform(*logic, *this, *hooks_);
@@ -650,7 +654,7 @@ dio::DioCard* TestingPhase::Screens::flashCard() const {
 }
 
 void TestingPhase::Screens::ShowPicturePrompt(const QString& picture) {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     closeScreen();
     const PromptContent content = LoadPromptFile(run, picture, dialogs_, services_.processes);
     const TestKind kind = run.CurrentTest.kind();
@@ -658,19 +662,19 @@ void TestingPhase::Screens::ShowPicturePrompt(const QString& picture) {
     other_ = form;
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     if (dio::DioCard* card = flashCard())
-        form->startFlashing(card, FlashByte(run.CurrentTest, run.Uut5051Term, false));
+        form->startFlashing(card, FlashByte(run.CurrentTest, run.Setup.Uut5051Term, false));
     present(form);
 }
 
 void TestingPhase::Screens::ShowTextPrompt(const QString& /*text*/) {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     closeScreen();
     const TestKind kind = run.CurrentTest.kind();
     auto* form = new PmtScrn(run, [this, kind] { ShowTestScreen(kind); });
     other_ = form;
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     if (dio::DioCard* card = flashCard())
-        form->startFlashing(card, FlashByte(run.CurrentTest, run.Uut5051Term, true),
+        form->startFlashing(card, FlashByte(run.CurrentTest, run.Setup.Uut5051Term, true),
                             kind == TestKind::Harnlode);
     present(form);
 }
@@ -699,7 +703,7 @@ void TestingPhase::Screens::startReadback() {
 }
 
 bool TestingPhase::Screens::SelectListIndex(int index, QStringList& lines) {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     const ListSections sections = sectionsOf(run);
     if (index == sections.indexOf(run.TestNumber))
         return false;
@@ -737,7 +741,7 @@ bool TestingPhase::Screens::SelectListIndex(int index, QStringList& lines) {
 
 int TestingPhase::Screens::OutOfSpecPrompt(const QString& text) {
     constexpr int kRetryButton = 1; // Abort, Retry[, Ignore]
-    const int mode = phase_.run_.Options.OptFailMessage;
+    const int mode = phase_.run_.Program.Options.OptFailMessage;
     if (mode == 0)
         return 5;
     if (mode != 1 && mode != 2)
@@ -768,11 +772,12 @@ int TestingPhase::Screens::OutOfSpecPrompt(const QString& text) {
 }
 
 void TestingPhase::Screens::autoSave() {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     RunWindow* window = phase_.walk_.window();
     if (window)
         window->setActionText(QStringLiteral("Autosaving..."));
-    const auto error = recovery_.write(run.Paths.DataPath, run.Unit.CurInstId, run.RunResults, run.TestCount);
+    const auto error =
+        recovery_.write(run.Program.Paths.DataPath, run.Setup.Unit.CurInstId, run.RunResults, run.TestCount);
     if (window)
         window->setActionText(QString());
     if (error && !saveErrorShown_) {
@@ -783,23 +788,44 @@ void TestingPhase::Screens::autoSave() {
     }
 }
 
-TestingPhase::TestingPhase(RunContext& run, const TestingServices& services, IdentForm* mainWindow)
-    : run_(run), screens_(std::make_unique<Screens>(*this, services)),
-      walk_(run, services.dialogs, services.clock, mainWindow, *screens_, services.drivers),
+TestingPhase::TestingPhase(RunContext& program, const RunSetup& setup, const TestingServices& services,
+                           IdentForm* mainWindow)
+    : run_(program, program.Roles, setup), screens_(std::make_unique<Screens>(*this, services)),
+      walk_(run_, services.dialogs, services.clock, mainWindow, *screens_, services.drivers),
       dialogs_(services.dialogs), mainWindow_(mainWindow),
-      sideWindows_(run, services.dialogs, services.processes, mainWindow) {}
+      sideWindows_(run_, services.dialogs, services.processes, mainWindow) {
+    // The laboratory's drivers work for this phase's current test.
+    if (services.drivers)
+        services.drivers->bindTest(run_.CurrentTest);
+}
 
 TestingPhase::~TestingPhase() = default;
+
+void TestingPhase::useScreenHooks(ScreenHooks* hooks) {
+    screens_->useHooks(hooks);
+}
 
 void TestingPhase::handOverTo(AfterTesting* next) {
     next_ = next ? next : &noNext_;
 }
 
 void TestingPhase::prepare() {
-    if (!run_.ProcDb)
+    if (!run_.Setup.ProcDb)
         return;
-    walk_.sequencer().setRecords(ProcedureRecords::fromOpened(*run_.ProcDb));
+    run_.ColdJunctionTyped.reset();
+    next_->runPrepared();
+    walk_.sequencer().setRecords(ProcedureRecords::fromOpened(*run_.Setup.ProcDb));
     walk_.sequencer().PrepareProcedure();
+}
+
+RecallOutcome TestingPhase::recallResults(const QString& instId, const QString& certNo) {
+    return RecallResults(*run_.Program.Databases, run_.Program.Paths.ResultsPath, instId, certNo,
+                         run_.RunResults, run_.TestCount, run_.AsFoundEnd);
+}
+
+void TestingPhase::reviewFromSection(int section) {
+    run_.TestNumber = 1;
+    run_.TestSection = section;
 }
 
 void TestingPhase::PositionRunStart() {
@@ -811,10 +837,38 @@ void TestingPhase::LoadCurrentTest() {
 }
 
 void TestingPhase::start() {
-    if (!run_.ProcDb)
+    if (!run_.Setup.ProcDb)
         return;
     walk_.sequencer().PositionRunStart();
     walk_.sequencer().LoadCurrentTest();
+}
+
+void TestingPhase::runGivenUp() {
+    run_.StopRequest = true;
+    run_.RunStandards.fill(QString());
+}
+
+void TestingPhase::commentOnTest(int test) {
+    const int previous = run_.TestNumber;
+    run_.TestNumber = test;
+    common::guard(u"EnterTestComment", [&] { walk_.sequencer().EnterTestComment(); });
+    run_.TestNumber = previous;
+}
+
+bool TestingPhase::seekTestForReview(int test) {
+    TestSequencer& sequencer = walk_.sequencer();
+    run_.TestNumber = test;
+    sequencer.SeekCurrentTest();
+    sequencer.PromptForSection();
+    sequencer.SkipCalibrationTests();
+    ProcedureRecords& records = sequencer.records();
+    while (!records.pastEnd() && run_.RunResults.hasRow(run_.TestNumber) &&
+           run_.RunResults.row(run_.TestNumber)[ResultRow::Test_Status] == TestStatus::FormatLine) {
+        records.moveNext();
+        if (!records.pastEnd())
+            ++run_.TestNumber;
+    }
+    return !records.pastEnd();
 }
 
 void TestingPhase::abandon() {
@@ -823,7 +877,7 @@ void TestingPhase::abandon() {
 
 void TestingPhase::LoadRecoveryFile(const QString& systemId) {
     const RecoveryLoad load =
-        ReadRecoveryFile(run_.Paths.DataPath, systemId, run_.RunResults, run_.TestCount);
+        ReadRecoveryFile(run_.Program.Paths.DataPath, systemId, run_.RunResults, run_.TestCount);
     if (load.ok)
         dialogs_.show(RecoverySuccessCaption(), RecoverySuccessText(systemId), common::MsgIcon::Exclamation);
     else
@@ -836,6 +890,9 @@ QWidget* TestingPhase::testScreen() const {
 }
 
 void TestingPhase::ShowAbortDialog() {
+    const TestKind kind = run_.CurrentTest.kind();
+    if (kind == TestKind::Dorvanex || kind == TestKind::Value)
+        run_.StopReadings = true;
     screens_->ShowAbortDialog();
 }
 
@@ -854,7 +911,11 @@ void TestingPhase::closeTestScreen() {
 }
 
 void TestingPhase::RunCommandScript(const QString& script) {
+    // The script of the end of the run (a tester's certificate number) runs with stop
+    // requests held off.
+    run_.StopRequest = false;
     screens_->runScript(script);
+    run_.StopRequest = true;
 }
 
 void TestingPhase::repeatTest() {

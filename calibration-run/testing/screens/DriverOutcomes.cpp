@@ -1,6 +1,7 @@
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/maths/TestFormula.h"
 #include "calibration-run/testing/screens/RunFormulaContext.h"
 #include "calibration-run/testing/screens/ScreenValues.h"
@@ -9,14 +10,13 @@
 namespace runval {
 
 namespace {
-ColdJunction coldJunctionOf(const RunContext& run) {
-    return ColdJunction{run.ColdJunctionAuto, run.ColdJunctionTemp};
+ColdJunction coldJunctionOf(const TestRun& run) {
+    return ColdJunction{run.ColdJunctionAuto, run.coldJunctionTemp()};
 }
 } // namespace
 
-OutputRequest OutputRequestFor(RunContext& run, const ScreenValues& screen,
-                               const InstrumentState* instruments, common::DialogService& dialogs,
-                               const QString& nominal) {
+OutputRequest OutputRequestFor(TestRun& run, const ScreenValues& screen, const InstrumentState* instruments,
+                               common::DialogService& dialogs, const QString& nominal) {
     OutputRequest request;
     request.nominal = nominal;
     request.coldJunction = coldJunctionOf(run);
@@ -33,7 +33,7 @@ OutputRequest OutputRequestFor(RunContext& run, const ScreenValues& screen,
     return request;
 }
 
-DeviationRequest DeviationRequestFor(const RunContext& run, const ScreenValues& screen) {
+DeviationRequest DeviationRequestFor(const TestRun& run, const ScreenValues& screen) {
     DeviationRequest request;
     request.nominal = screen.ScreenNominalValue;
     request.applied = screen.ReadingValue;
@@ -46,7 +46,7 @@ DeviationRequest DeviationRequestFor(const RunContext& run, const ScreenValues& 
     return request;
 }
 
-void TakeDriverOutcome(RunContext& run, common::DialogService& dialogs, const DriverOutcome& outcome) {
+void TakeDriverOutcome(TestRun& run, common::DialogService& dialogs, const DriverOutcome& outcome) {
     ShowDriverBoxes(dialogs, outcome.notices);
     CurrentTestData& t = run.CurrentTest;
     if (outcome.nominalNumber)
@@ -62,7 +62,7 @@ void TakeDriverOutcome(RunContext& run, common::DialogService& dialogs, const Dr
         dialogs.show(outcome.title, outcome.message, outcome.icon);
 }
 
-void SetDriverOutput(StandardDriver& driver, RunContext& run, const ScreenValues& screen,
+void SetDriverOutput(StandardDriver& driver, TestRun& run, const ScreenValues& screen,
                      const InstrumentState* instruments, common::DialogService& dialogs,
                      const QString& nominal) {
     try {

@@ -1,6 +1,8 @@
 #include "calibration-run/testing/screens/GenFormInstrument.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/MeterRanges.h"
 #include "calibration-run/instruments/drivers/MeterReads.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
@@ -27,7 +29,7 @@ namespace {
 const QColor kGenTesterWaiting(128, 0, 0);
 } // namespace
 
-GenFormInstrument::GenFormInstrument(RunContext& run, ScreenValues& values, common::DialogService& dialogs,
+GenFormInstrument::GenFormInstrument(TestRun& run, ScreenValues& values, common::DialogService& dialogs,
                                      ScreenHooks& hooks, common::Clock& clock, StandardDriver* meter,
                                      GpibMailbox* mailbox, GenFormView& view, const bool& closed)
     : run_(run), values_(values), dialogs_(dialogs), hooks_(hooks), clock_(clock), meter_(meter),
@@ -77,7 +79,7 @@ void GenFormInstrument::setUp() {
         settings.function = t.MeterFunction;
         settings.range = t.InstRange;
         settings.digits = t.MeterDigits;
-        settings.procedure = run_.ProcName;
+        settings.procedure = run_.Setup.ProcName;
         TakeDriverOutcome(run_, dialogs_, meter_->setRange(settings));
     });
 }
@@ -85,12 +87,13 @@ void GenFormInstrument::setUp() {
 GenFormInstrument::ReaderStart GenFormInstrument::startReader() {
     const auto& t = run_.CurrentTest;
     const ModelProfile& profile = ProfileOf(t.ModelCode.trimmed());
-    if (run_.Cards.IeeeCardType == 2 && meter_ && profile.primedFirstReading) {
+    if (run_.Program.Cards.IeeeCardType == 2 && meter_ && profile.primedFirstReading) {
         const CancelToken cancel([this] { return closed_ || run_.StopRequest; });
         // The reading is discarded; a missing one is still said.
         common::guard(u"PrimeMeter", [&] { ShowReadingBox(dialogs_, meter_->takeReading(cancel)); });
     }
-    if (run_.Cards.IeeeCardType != 1 || !mailbox_ || profile.readsWithoutReader(run_.Roles.MeterAddress))
+    if (run_.Program.Cards.IeeeCardType != 1 || !mailbox_ ||
+        profile.readsWithoutReader(run_.Roles.MeterAddress))
         return ReaderStart::Ready;
     if (!mailbox_->MailboxArmMeter(GpibMailbox::MeterLetter(t.ModelCode.trimmed()),
                                    run_.Roles.MeterAddress)) {
@@ -103,7 +106,7 @@ GenFormInstrument::ReaderStart GenFormInstrument::startReader() {
 
 bool GenFormInstrument::readNow() {
     const QString model = run_.CurrentTest.ModelCode.trimmed();
-    if (run_.Cards.IeeeCardType != 1 || !mailbox_ ||
+    if (run_.Program.Cards.IeeeCardType != 1 || !mailbox_ ||
         ProfileOf(model).readsWithoutReader(run_.Roles.MeterAddress))
         return true;
     return mailbox_->readStatus() == QLatin1String("R");

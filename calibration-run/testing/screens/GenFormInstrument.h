@@ -3,6 +3,8 @@
 // reached through, then its range or output), the external reader it may be read through,
 // and one reading at the instrument's own pace.
 
+#include "calibration-run/context/TestRun.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,7 +17,6 @@ class DialogService;
 namespace runval {
 
 struct GenFormView;
-struct RunContext;
 struct ScreenValues;
 class GpibMailbox;
 class ScreenHooks;
@@ -27,9 +28,9 @@ public:
     // `meter` is the driver of the test's measuring instrument (none: only the demo meter
     // reads); `mailbox` the external reader's (none: no reader). `view` takes the status of
     // the last reading; `closed` is the screen's closed flag, which ends a wait.
-    GenFormInstrument(RunContext& run, ScreenValues& values, common::DialogService& dialogs,
-                      ScreenHooks& hooks, common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox,
-                      GenFormView& view, const bool& closed);
+    GenFormInstrument(TestRun& run, ScreenValues& values, common::DialogService& dialogs, ScreenHooks& hooks,
+                      common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox, GenFormView& view,
+                      const bool& closed);
 
     // The instrument's set-up by its model: its port, then its range or output.
     void setUp();
@@ -56,7 +57,7 @@ public:
     void showTesterState();
 
 private:
-    RunContext& run_;
+    TestRun& run_;
     ScreenValues& values_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;

@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/GenFormLogic.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/MeterRanges.h"
 #include "calibration-run/instruments/drivers/MeterReads.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
@@ -32,7 +32,7 @@ bool testerOutputKind(TestKind k) {
 
 } // namespace
 
-GenFormLogic::GenFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
+GenFormLogic::GenFormLogic(TestRun& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox)
     : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), budget_(run, values_, hooks, verdict_),
       formula_(run, values_, dialogs, hooks), programs_(run, values_, hooks, view_, closed_),

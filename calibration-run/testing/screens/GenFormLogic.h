@@ -6,6 +6,7 @@
 // the settled readings, judges every reading and steps on by itself with auto-step. The
 // operator never types a reading here.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/GenFormInstrument.h"
 #include "calibration-run/testing/screens/GenFormLook.h"
 #include "calibration-run/testing/screens/GenFormPrograms.h"
@@ -28,7 +29,6 @@ class DialogService;
 
 namespace runval {
 
-struct RunContext;
 class GpibMailbox;
 class ScreenHooks;
 class StandardDriver;
@@ -63,7 +63,7 @@ class GenFormLogic : public ScreenWords {
 public:
     // `meter` is the driver of the test's measuring instrument (none: only the demo meter
     // reads); `mailbox` the external reader's (none: no reader).
-    GenFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks, common::Clock& clock,
+    GenFormLogic(TestRun& run, common::DialogService& dialogs, ScreenHooks& hooks, common::Clock& clock,
                  StandardDriver* meter, GpibMailbox* mailbox);
 
     // The screen's texts in the laboratory's language are its ScreenWords (table
@@ -125,7 +125,7 @@ private:
     bool settleAndStep(common::schema::TestKind kind);
     void notConfigured();
 
-    RunContext& run_;
+    TestRun& run_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
     ScreenValues values_;

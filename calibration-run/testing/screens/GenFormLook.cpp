@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/GenFormLook.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/GenFormView.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
@@ -15,7 +15,7 @@ bool TripOrBondTest(TestKind k) {
     return k == TestKind::TripCurrent || k == TestKind::BondCurrent;
 }
 
-GenFormLook::GenFormLook(const RunContext& run, const ScreenValues& values, const GenFormView& view,
+GenFormLook::GenFormLook(const TestRun& run, const ScreenValues& values, const GenFormView& view,
                          const QString& verdict, const ScreenWords& words)
     : run_(run), values_(values), view_(view), verdict_(verdict), words_(words) {}
 

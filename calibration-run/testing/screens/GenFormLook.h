@@ -3,6 +3,7 @@
 // scale and its bars, the verdict's colours, the live line of the test list, the panels'
 // colours and the texts of Enter's questions.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
 
@@ -11,7 +12,6 @@
 namespace runval {
 
 struct GenFormView;
-struct RunContext;
 struct ScreenValues;
 class ScreenWords;
 
@@ -22,7 +22,7 @@ bool TripOrBondTest(common::schema::TestKind kind);
 class GenFormLook {
 public:
     // Reads the run, the screen's view, the letter of its last judging and its words.
-    GenFormLook(const RunContext& run, const ScreenValues& values, const GenFormView& view,
+    GenFormLook(const TestRun& run, const ScreenValues& values, const GenFormView& view,
                 const QString& verdict, const ScreenWords& words);
 
     QString checkConnectionsText() const;
@@ -47,7 +47,7 @@ public:
     QString outOfSpecText() const;
 
 private:
-    const RunContext& run_;
+    const TestRun& run_;
     const ScreenValues& values_;
     const GenFormView& view_;
     const QString& verdict_;

@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/GenFormPrograms.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/GenFormView.h"
 #include "calibration-run/testing/screens/MulFormLoops.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
@@ -14,7 +14,7 @@ namespace runval {
 
 namespace text = common::text;
 
-GenFormPrograms::GenFormPrograms(RunContext& run, ScreenValues& values, ScreenHooks& hooks, GenFormView& view,
+GenFormPrograms::GenFormPrograms(TestRun& run, ScreenValues& values, ScreenHooks& hooks, GenFormView& view,
                                  const bool& closed)
     : run_(run), values_(values), hooks_(hooks), view_(view), closed_(closed) {}
 

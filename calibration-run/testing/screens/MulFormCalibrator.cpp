@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/MulFormCalibrator.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
@@ -13,7 +13,7 @@
 
 namespace runval {
 
-MulFormCalibrator::MulFormCalibrator(RunContext& run, ScreenValues& values, common::DialogService& dialogs,
+MulFormCalibrator::MulFormCalibrator(TestRun& run, ScreenValues& values, common::DialogService& dialogs,
                                      ScreenHooks& hooks, StandardDriver* calibrator, common::Clock* clock,
                                      const ScreenWords& words, const bool& closed)
     : run_(run), values_(values), dialogs_(dialogs), hooks_(hooks), driver_(calibrator), clock_(clock),

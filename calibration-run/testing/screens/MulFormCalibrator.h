@@ -3,6 +3,7 @@
 // high voltage up), the deviation the adjust bar moves it by, the 5051's watches and the
 // manual serial command.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 
 namespace common {
@@ -12,7 +13,6 @@ class DialogService;
 
 namespace runval {
 
-struct RunContext;
 struct ScreenValues;
 class ScreenWords;
 class StandardDriver;
@@ -27,9 +27,9 @@ public:
     // `calibrator` is the driver of the test's calibrator (none: nothing is driven); `clock`
     // times the high-voltage ramp (none: it does not wait). `words` gives the texts in the
     // laboratory's language; `closed` is the screen's closed flag, which cuts the ramp short.
-    MulFormCalibrator(RunContext& run, ScreenValues& values, common::DialogService& dialogs,
-                      ScreenHooks& hooks, StandardDriver* calibrator, common::Clock* clock,
-                      const ScreenWords& words, const bool& closed);
+    MulFormCalibrator(TestRun& run, ScreenValues& values, common::DialogService& dialogs, ScreenHooks& hooks,
+                      StandardDriver* calibrator, common::Clock* clock, const ScreenWords& words,
+                      const bool& closed);
 
     // Sets the output to the current test's nominal; without a calibrator configured, says
     // that the test cannot be performed correctly.
@@ -54,7 +54,7 @@ public:
     void sendManualCommand();
 
 private:
-    RunContext& run_;
+    TestRun& run_;
     ScreenValues& values_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;

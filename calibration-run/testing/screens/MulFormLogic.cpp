@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/MulFormLogic.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
@@ -30,7 +30,7 @@ bool currentKind(TestKind kind) {
 
 } // namespace
 
-MulFormLogic::MulFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
+MulFormLogic::MulFormLogic(TestRun& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            StandardDriver* calibrator, common::Clock* clock)
     : run_(run), hooks_(hooks), budget_(run, values_, hooks, verdict_),
       formula_(run, values_, dialogs, hooks),

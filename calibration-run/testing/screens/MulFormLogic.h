@@ -4,6 +4,7 @@
 // computes the per-cent of specification, places the scale pointer, judges the reading and
 // builds the live line of the test list.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/MulFormBoxes.h"
 #include "calibration-run/testing/screens/MulFormCalibrator.h"
@@ -32,15 +33,14 @@ class DialogService;
 
 namespace runval {
 
-struct RunContext;
 class StandardDriver;
 
 class MulFormLogic : public ScreenWords {
 public:
     // `calibrator` is the driver of the test's calibrator (none: nothing is driven); `clock`
     // times the high-voltage ramp and the external reading loop (none: they do not wait).
-    MulFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
-                 StandardDriver* calibrator, common::Clock* clock = nullptr);
+    MulFormLogic(TestRun& run, common::DialogService& dialogs, ScreenHooks& hooks, StandardDriver* calibrator,
+                 common::Clock* clock = nullptr);
 
     // The screen's texts in the laboratory's language are its ScreenWords (the row of its
     // language table), set before load(). Without them every text is the English one.
@@ -101,7 +101,7 @@ public:
 private:
     void judge();
 
-    RunContext& run_;
+    TestRun& run_;
     ScreenHooks& hooks_;
     ScreenValues values_;
     QString verdict_; // the letter of the last judging

@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/MulFormLook.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/MulFormBoxes.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
@@ -9,7 +9,7 @@
 
 namespace runval {
 
-MulFormLook::MulFormLook(const RunContext& run, const ScreenValues& values, const ScreenWords& words,
+MulFormLook::MulFormLook(const TestRun& run, const ScreenValues& values, const ScreenWords& words,
                          const QString& verdict, const MulFormBoxes& boxes, const InputMethod& method)
     : run_(run), values_(values), words_(words), verdict_(verdict), boxes_(boxes), method_(method) {}
 

@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/MulFormLoops.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/ReadbackLoop.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
@@ -52,7 +52,7 @@ QString ActionLetterOf(const NextStep& next) {
     return {};
 }
 
-MulFormLoops::MulFormLoops(RunContext& run, ScreenValues& values, ScreenHooks& hooks, common::Clock* clock,
+MulFormLoops::MulFormLoops(TestRun& run, ScreenValues& values, ScreenHooks& hooks, common::Clock* clock,
                            const ScreenWords& words, const bool& closed, MulFormBoxes& boxes,
                            ProcessReading process)
     : run_(run), values_(values), hooks_(hooks), clock_(clock), words_(words), closed_(closed), boxes_(boxes),

@@ -3,6 +3,7 @@
 // once or over and over until its readings settle, the external adjustment program, and the
 // readback loop of the before commands. Each reading goes through the screen's entry.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/MulFormBoxes.h"
 #include "calibration-run/testing/screens/ReadbackLoop.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
@@ -18,7 +19,6 @@ class Clock;
 
 namespace runval {
 
-struct RunContext;
 struct ScreenValues;
 class ScreenWords;
 
@@ -71,7 +71,7 @@ public:
     // `clock` times the external reading loop (none: it does not wait); `words` gives the
     // texts in the laboratory's language; `closed` is the screen's closed flag; `boxes` are
     // the screen's boxes the loops write; `process` takes a reading into the screen's entry.
-    MulFormLoops(RunContext& run, ScreenValues& values, ScreenHooks& hooks, common::Clock* clock,
+    MulFormLoops(TestRun& run, ScreenValues& values, ScreenHooks& hooks, common::Clock* clock,
                  const ScreenWords& words, const bool& closed, MulFormBoxes& boxes, ProcessReading process);
 
     // ---- the unit's external programs ----
@@ -115,7 +115,7 @@ public:
 private:
     bool leftOrClosed() const;
 
-    RunContext& run_;
+    TestRun& run_;
     ScreenValues& values_;
     ScreenHooks& hooks_;
     common::Clock* clock_;

@@ -1,13 +1,14 @@
 #include "calibration-run/testing/screens/RunFormulaContext.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/InstrumentState.h"
 #include "calibration-run/testing/screens/ScreenValues.h"
 #include "calibration-run/uncertainty/standards/Standards.h"
 
 namespace runval {
 
-RunFormulaContext::RunFormulaContext(RunContext& run, const InstrumentState* instruments,
+RunFormulaContext::RunFormulaContext(TestRun& run, const InstrumentState* instruments,
                                      const ScreenValues* screen)
     : run_(run), instruments_(instruments), screen_(screen), cells_(run) {}
 
@@ -21,7 +22,7 @@ int RunFormulaContext::testSection() const {
     return run_.TestSection;
 }
 int RunFormulaContext::calSection() const {
-    return run_.CalSection;
+    return run_.Setup.CalSection;
 }
 QString RunFormulaContext::scriptCf() const {
     return run_.Scripts.ScriptCf;

@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/ScopeFormLogic.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
@@ -36,7 +36,7 @@ bool ScopeCalibratorSupported(const QString& modelCode) {
     return ProfileOf(modelCode.trimmed()).scopeCalibrator;
 }
 
-ScopeFormLogic::ScopeFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
+ScopeFormLogic::ScopeFormLogic(TestRun& run, common::DialogService& dialogs, ScreenHooks& hooks,
                                StandardDriver* oscCalibrator)
     : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(oscCalibrator),
       reading_(run, values_, ScopeFormScaleGeometry()), budget_(run, values_, hooks, reading_.verdict()),

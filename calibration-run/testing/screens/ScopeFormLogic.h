@@ -5,6 +5,7 @@
 // over the graticule height), 2 timebase, 3 rise time typed in ns and turned into a bandwidth
 // in MHz, 4 bandwidth by levelled sweep (the adjust bar moves the frequency from -75 %).
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
@@ -21,7 +22,6 @@ class DialogService;
 
 namespace runval {
 
-struct RunContext;
 class ScreenHooks;
 class StandardDriver;
 
@@ -39,7 +39,7 @@ class ScopeFormLogic : public ScreenWords {
 public:
     // The screen's texts in the laboratory's language are its ScreenWords (table
     // `screen_tables::kScopeForm`), set before load(); without them every text is English.
-    ScopeFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
+    ScopeFormLogic(TestRun& run, common::DialogService& dialogs, ScreenHooks& hooks,
                    StandardDriver* oscCalibrator);
 
     // Sets the calibrator and the screen values; a model without a driver gets the box and
@@ -99,7 +99,7 @@ public:
 private:
     void judge();
 
-    RunContext& run_;
+    TestRun& run_;
     ScreenValues values_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;

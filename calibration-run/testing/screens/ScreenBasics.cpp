@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/ScreenBasics.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
 #include "calibration-run/testing/screens/TestListLines.h"
@@ -53,7 +53,7 @@ QString JudgeScreenReading(double reading, double tolerance, const ScreenValues&
                         UncertaintyValueOf(test.UncertaintyText), screen.PerSpec, marginalPass);
 }
 
-QString CurrentLiveLine(const RunContext& run, const ScreenValues& screen, const QString& readingText) {
+QString CurrentLiveLine(const TestRun& run, const ScreenValues& screen, const QString& readingText) {
     const auto& t = run.CurrentTest;
     LiveLine in;
     in.testNumber = run.TestNumber;

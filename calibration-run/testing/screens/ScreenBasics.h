@@ -3,6 +3,7 @@
 // screen shows it, the judging of the current reading, the live line of the test list, the
 // out-of-specification question and the check of a typed number.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/ScreenValues.h"
 
 #include <QString>
@@ -10,7 +11,6 @@
 namespace runval {
 
 struct CurrentTestData;
-struct RunContext;
 
 // Sets the screen's nominal unit, value and unit scale from the test's nominal text, and the
 // reading values to the same.
@@ -47,7 +47,7 @@ QString JudgeScreenReading(double reading, double tolerance, const ScreenValues&
                            const CurrentTestData& test, int marginalPass);
 // The current test's live line of the test list with `readingText` as its reading, in the
 // screen's reading unit and per-cent.
-QString CurrentLiveLine(const RunContext& run, const ScreenValues& screen, const QString& readingText);
+QString CurrentLiveLine(const TestRun& run, const ScreenValues& screen, const QString& readingText);
 // "The current reading is N% of instrument specification :"; empty below 100 % of spec.
 QString OutOfSpecQuestion(double perSpec);
 // True when the typed text begins with a number (an optional sign, digits and a decimal

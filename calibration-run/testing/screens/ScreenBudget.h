@@ -4,12 +4,13 @@
 // budget) takes its uncertainty from the budget at loading; the screen then shows the noise
 // box and the Uncerts button, and a chosen or typed noise computes it again.
 
+#include "calibration-run/context/TestRun.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace runval {
 
-struct RunContext;
 class ScreenHooks;
 struct ScreenValues;
 
@@ -17,7 +18,7 @@ class ScreenBudget {
 public:
     // `values`: the screen's own (its nominal, reading and bars); `verdict`: the screen's
     // verdict letter, judged again here when the uncertainty changes.
-    ScreenBudget(RunContext& run, ScreenValues& values, ScreenHooks& hooks, QString& verdict)
+    ScreenBudget(TestRun& run, ScreenValues& values, ScreenHooks& hooks, QString& verdict)
         : run_(run), values_(values), hooks_(hooks), verdict_(verdict) {}
 
     // At loading, once the tolerances are known.
@@ -35,7 +36,7 @@ public:
     void edit(const QString& text, bool judged);
 
 private:
-    RunContext& run_;
+    TestRun& run_;
     ScreenValues& values_;
     ScreenHooks& hooks_;
     QString& verdict_;

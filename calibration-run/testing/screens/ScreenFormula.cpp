@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/ScreenFormula.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/maths/TestFormula.h"
 #include "calibration-run/testing/screens/RunFormulaContext.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
@@ -27,7 +27,7 @@ namespace {
 // ShowNominalValue's view of the run: the screen values and the current test's nominal.
 class RunNominalDisplay final : public NominalDisplayContext {
 public:
-    RunNominalDisplay(RunContext& run, ScreenValues& screen) : run_(run), screen_(screen) {}
+    RunNominalDisplay(TestRun& run, ScreenValues& screen) : run_(run), screen_(screen) {}
     QString screenNominalUnit() const override { return screen_.ScreenNominalUnit; }
     QString valuePattern() const override { return run_.ValuePattern; }
     common::schema::TestKind testKind() const override { return run_.CurrentTest.kind(); }
@@ -38,14 +38,14 @@ public:
     NominalTarget target() const { return target_; }
 
 private:
-    RunContext& run_;
+    TestRun& run_;
     ScreenValues& screen_;
     NominalTarget target_ = NominalTarget::None;
 };
 
 } // namespace
 
-std::optional<ShownNominal> ShowScreenNominal(RunContext& run, ScreenValues& screen,
+std::optional<ShownNominal> ShowScreenNominal(TestRun& run, ScreenValues& screen,
                                               const QString& nominalText) {
     QString text = nominalText.trimmed();
     if (!TypedNumber(text) || !std::isfinite(ValueOfText(text)))
@@ -82,7 +82,7 @@ private:
     QSet<QString> shown_;
 };
 
-ScreenFormula::ScreenFormula(RunContext& run, ScreenValues& values, common::DialogService& dialogs,
+ScreenFormula::ScreenFormula(TestRun& run, ScreenValues& values, common::DialogService& dialogs,
                              const ScreenHooks& hooks)
     : run_(run), values_(values), hooks_(hooks), dialogs_(std::make_unique<OnceDialogs>(dialogs)) {}
 

@@ -4,6 +4,7 @@
 // turns each reading into the value judged. A new nominal is shown through ShowNominalValue
 // in the screen's unit with the test's decimals.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/maths/DisplayPatterns.h"
 
 #include <QString>
@@ -17,7 +18,6 @@ class DialogService;
 
 namespace runval {
 
-struct RunContext;
 class ScreenHooks;
 struct ScreenValues;
 
@@ -34,8 +34,7 @@ struct ShownNominal {
     QString text;
     NominalTarget target = NominalTarget::None;
 };
-std::optional<ShownNominal> ShowScreenNominal(RunContext& run, ScreenValues& screen,
-                                              const QString& nominalText);
+std::optional<ShownNominal> ShowScreenNominal(TestRun& run, ScreenValues& screen, const QString& nominalText);
 
 // The current test's formula on one screen. Its warning boxes (a record that does not exist,
 // a previous test on the first one) are shown once per screen, however often a reading loop
@@ -44,7 +43,7 @@ class ScreenFormula {
 public:
     // `values`: the screen's own, which the formula reads and changes; `hooks` give what the
     // drivers found, which the formula may read.
-    ScreenFormula(RunContext& run, ScreenValues& values, common::DialogService& dialogs,
+    ScreenFormula(TestRun& run, ScreenValues& values, common::DialogService& dialogs,
                   const ScreenHooks& hooks);
     ~ScreenFormula();
     ScreenFormula(const ScreenFormula&) = delete;
@@ -59,7 +58,7 @@ public:
 
 private:
     class OnceDialogs;
-    RunContext& run_;
+    TestRun& run_;
     ScreenValues& values_;
     const ScreenHooks& hooks_;
     std::unique_ptr<OnceDialogs> dialogs_;

@@ -1,11 +1,11 @@
 #include "calibration-run/testing/screens/ScreenReading.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 
 namespace runval {
 
-ScreenReading::ScreenReading(const RunContext& run, const ScreenValues& values, const ScaleGeometry& geometry)
+ScreenReading::ScreenReading(const TestRun& run, const ScreenValues& values, const ScaleGeometry& geometry)
     : run_(run), values_(values), geometry_(geometry) {}
 
 void ScreenReading::take(const QString& liveText) {

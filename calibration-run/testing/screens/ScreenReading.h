@@ -4,6 +4,7 @@
 // window and the testing phase read of it. The screen's logic takes readings into it; the
 // screen's values (its logic's own) hold the reading's value and per-cent.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
 #include "calibration-run/testing/screens/ScreenValues.h"
@@ -12,13 +13,11 @@
 
 namespace runval {
 
-struct RunContext;
-
 class ScreenReading {
 public:
     // `values` are the screen's own; `geometry` places the screen's pointer and bars on its
     // deviation scale.
-    ScreenReading(const RunContext& run, const ScreenValues& values, const ScaleGeometry& geometry);
+    ScreenReading(const TestRun& run, const ScreenValues& values, const ScaleGeometry& geometry);
 
     // A reading was taken: `liveText` is its number in the test list (the list adds the
     // unit). The logic judges it next.
@@ -45,7 +44,7 @@ public:
     QString liveListLine() const;
 
 private:
-    const RunContext& run_;
+    const TestRun& run_;
     const ScreenValues& values_;
     ScaleGeometry geometry_;
     QString liveReading_;

@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/ValueFormLogic.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
@@ -26,7 +26,7 @@ double AsymmetricPerSpec(double reading, double nominal, double upper, double lo
     return -999;
 }
 
-ValueFormLogic::ValueFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks)
+ValueFormLogic::ValueFormLogic(TestRun& run, common::DialogService& dialogs, ScreenHooks& hooks)
     : run_(run), dialogs_(dialogs), hooks_(hooks), reading_(run, values_, ValueFormScaleGeometry()),
       budget_(run, values_, hooks, reading_.verdict()), formula_(run, values_, dialogs, hooks) {}
 

@@ -3,6 +3,7 @@
 // typed (or delivered by the test's readback script) and judged against the nominal with
 // separate upper and lower tolerances. No calibrator is set.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ReadbackLoop.h"
@@ -23,7 +24,6 @@ class DialogService;
 
 namespace runval {
 
-struct RunContext;
 class ScreenHooks;
 
 // The per-cent of specification with separate tolerances: a reading at or above the nominal
@@ -50,7 +50,7 @@ class ValueFormLogic : public ScreenWords {
 public:
     // The screen's texts in the laboratory's language are its ScreenWords (table
     // `screen_tables::kValueForm`), set before load(); without them every text is English.
-    ValueFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks);
+    ValueFormLogic(TestRun& run, common::DialogService& dialogs, ScreenHooks& hooks);
 
     // The test's values and the before commands (`preCom`, the record's: when it names "nom"
     // the nominal it read is shown). False when the before commands were stopped: the screen
@@ -132,7 +132,7 @@ private:
     void showNominal(const QString& nominalText);
     void showNominal(const std::optional<ShownNominal>& shown);
 
-    RunContext& run_;
+    TestRun& run_;
     ScreenValues values_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;

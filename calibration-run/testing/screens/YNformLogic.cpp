@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/YNformLogic.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/ErrorPolicy.h"
 
@@ -8,7 +8,7 @@ namespace runval {
 
 using common::schema::TestKind;
 
-YNformLogic::YNformLogic(RunContext& run, ScreenHooks& hooks) : run_(run), hooks_(hooks) {}
+YNformLogic::YNformLogic(TestRun& run, ScreenHooks& hooks) : run_(run), hooks_(hooks) {}
 
 void YNformLogic::load() {
     auto& t = run_.CurrentTest;

@@ -2,6 +2,7 @@
 // The yes/no screen without its window: the expected answer, the two answer buttons, the
 // question when the answer differs from the expected one, and the stored "Pass" or "Fail".
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenValues.h"
 
@@ -9,12 +10,11 @@
 
 namespace runval {
 
-struct RunContext;
 class ScreenHooks;
 
 class YNformLogic {
 public:
-    YNformLogic(RunContext& run, ScreenHooks& hooks);
+    YNformLogic(TestRun& run, ScreenHooks& hooks);
 
     // The expected answer and the before commands.
     void load();
@@ -44,7 +44,7 @@ public:
     void close() {}
 
 private:
-    RunContext& run_;
+    TestRun& run_;
     ScreenHooks& hooks_;
     ScreenValues values_; // a yes/no screen reads nothing: its scripts see no reading
     QString expected_;

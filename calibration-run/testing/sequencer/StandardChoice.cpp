@@ -1,9 +1,9 @@
 #include "calibration-run/testing/sequencer/StandardChoice.h"
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/InstrumentState.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/testing/sequencer/ProcedureRecords.h"
-#include "calibration-run/testing/sequencer/SequencerRun.h"
 #include "common/schema/TestCodes.h"
 #include "common/text/EngValue.h"
 
@@ -111,7 +111,7 @@ QString pick(std::span<const PassiveRow> rows, double nominal, const QStringList
 
 } // namespace
 
-StandardChoiceResult ChooseStandardSlot(const SequencerRun& run, const ProcedureRecord& record,
+StandardChoiceResult ChooseStandardSlot(TestRun& run, const ProcedureRecord& record,
                                         StandardServices* standards) {
     StandardChoiceResult result;
     auto& test = run.CurrentTest;
@@ -190,8 +190,8 @@ QString BondPassiveStandard(const QString& nominalText, float firmware, const QS
     return firmware >= 4.2f ? pick(kBondNew, nominalNumber, entries) : pick(kBondOld, nominalNumber, entries);
 }
 
-QString PassiveStandardValue(const SequencerRun& run, const ProcedureRecord& record,
-                             const StandardChoiceResult& choice, const InstrumentState* instruments) {
+QString PassiveStandardValue(TestRun& run, const ProcedureRecord& record, const StandardChoiceResult& choice,
+                             const InstrumentState* instruments) {
     if (choice.slotFromRecord)
         return choice.standardValueText;
     static const InstrumentState nothingFound;

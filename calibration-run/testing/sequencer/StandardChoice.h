@@ -3,6 +3,8 @@
 // calibrator's built-in passive standards the calibrated value of the standard matching
 // the nominal.
 
+#include "calibration-run/context/TestRun.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,6 @@ namespace runval {
 
 struct InstrumentState;
 struct ProcedureRecord;
-struct SequencerRun;
 
 // The laboratory's standards as the test loader uses them (the run's standards register).
 class StandardServices {
@@ -31,7 +32,7 @@ struct StandardChoiceResult {
 
 // Slot and model code (sets run.CurrentTest.ModelCode). `standards` may be null: no
 // register, the value text stays "*".
-StandardChoiceResult ChooseStandardSlot(const SequencerRun& run, const ProcedureRecord& record,
+StandardChoiceResult ChooseStandardSlot(TestRun& run, const ProcedureRecord& record,
                                         StandardServices* standards);
 
 // One passive standard: bound (the nominal must be below it; none = any larger value),
@@ -57,7 +58,7 @@ QString BondPassiveStandard(const QString& nominalText, float firmware, const QS
 // Passive-standard step of the loader: when the record's type, slot and the role's model
 // allow it, the matching value text of what the drivers found (`instruments`; none: nothing
 // matches), else "*".
-QString PassiveStandardValue(const SequencerRun& run, const ProcedureRecord& record,
-                             const StandardChoiceResult& choice, const InstrumentState* instruments);
+QString PassiveStandardValue(TestRun& run, const ProcedureRecord& record, const StandardChoiceResult& choice,
+                             const InstrumentState* instruments);
 
 } // namespace runval

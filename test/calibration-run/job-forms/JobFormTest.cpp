@@ -82,7 +82,7 @@ TEST_F(JobFormTest, LinesFromTheCatalogueAndTypedQuantitiesMakeTheTotals) {
     // With a stock catalogue, descriptions and prices come only from it.
     EXPECT_FALSE(child<QComboBox>(QStringLiteral("PartsCombo_1"))->isEnabled());
     EXPECT_TRUE(child<QLineEdit>(QStringLiteral("PriceText_1"))->isReadOnly());
-    EXPECT_EQ(run.Unit.CurJobNo, QStringLiteral("J2"));
+    EXPECT_EQ(run.Ending.jobNo(run.Setup), QStringLiteral("J2"));
 
     auto* tabs = child<QTabWidget>(QStringLiteral("ServiceTab"));
     tabs->setCurrentIndex(1);
@@ -145,7 +145,7 @@ TEST_F(JobFormTest, ALineEditKeepsWhatWasTypedInTheOtherBoxes) {
 }
 
 TEST_F(JobFormTest, EndOfRunButtonsAndCommentsOnlyMode) {
-    run.Unit.CurInstId = QStringLiteral("P0000003"); // no job row: comments only
+    run.Setup.Unit.CurInstId = QStringLiteral("P0000003"); // no job row: comments only
     form->showAtEndOfRun(QStringLiteral("&Next >>"));
     flush();
     EXPECT_TRUE(child<QWidget>(QStringLiteral("CommFrame"))->isVisible());
@@ -153,7 +153,7 @@ TEST_F(JobFormTest, EndOfRunButtonsAndCommentsOnlyMode) {
     auto* line = child<QComboBox>(QStringLiteral("JobComBox2"));
     EXPECT_EQ(line->itemText(2), QStringLiteral("Returned by courier"));
     line->setCurrentIndex(2);
-    EXPECT_EQ(run.JobComments[1], QStringLiteral("Returned by courier"));
+    EXPECT_EQ(run.Ending.JobComments[1], QStringLiteral("Returned by courier"));
     child<QPushButton>(QStringLiteral("PrevBut"))->click();
     EXPECT_EQ(hooks.back, 1);
     form->showAtEndOfRun(QStringLiteral("&Next >>"));
@@ -162,7 +162,7 @@ TEST_F(JobFormTest, EndOfRunButtonsAndCommentsOnlyMode) {
 }
 
 TEST_F(JobFormTest, RepairModeSavesPartCodesAndTheStatus) {
-    run.Unit.RepairInstId = QStringLiteral("P0000002");
+    run.Setup.Unit.RepairInstId = QStringLiteral("P0000002");
     ASSERT_TRUE(form->showRepair());
     flush();
     EXPECT_TRUE(child<QWidget>(QStringLiteral("RepairPanel"))->isVisible());
@@ -192,7 +192,7 @@ TEST_F(JobFormTest, RepairModeSavesPartCodesAndTheStatus) {
 // the items and the certificate-type frame; Select on an empty category says so and stays.
 // Under a display, JOB_SHEET_SCREENSHOTS=<folder> also saves StockFormOpening.png there.
 TEST_F(JobFormTest, TheStockPickerOpensOnItsFirstCategoryFilled) {
-    common::repositories::StockRepository stock(*run.Databases, run.Paths.StockDbPath);
+    common::repositories::StockRepository stock(*run.Program.Databases, run.Program.Paths.StockDbPath);
     StockPicker picker(stock, dialogs);
     ASSERT_TRUE(picker.open());
     StockForm picking(picker);
@@ -264,8 +264,8 @@ TEST_F(JobFormTest, CaptionsAndTypeEntriesInTheLaboratorysLanguage) {
          {QStringLiteral("RVScreen 32"), QStringLiteral("Type3"), QStringLiteral("REPARATUR")},
          {QStringLiteral("RVScreen 32"), QStringLiteral("Type4"), QStringLiteral("DIENSTE")},
          {QStringLiteral("RVScreen 32"), QStringLiteral("Type5"), QStringLiteral("ALLES")}});
-    run.Paths.LanguageName = QStringLiteral("Deutsch");
-    run.Paths.LanguageDatabasePath = lab.languages() + QStringLiteral("/Deutsch.mdb");
+    run.Program.Paths.LanguageName = QStringLiteral("Deutsch");
+    run.Program.Paths.LanguageDatabasePath = lab.languages() + QStringLiteral("/Deutsch.mdb");
     JobForm german(run, dialogs, &processes, hooks);
     EXPECT_EQ(german.windowTitle(), QStringLiteral("Auftrag"));
     EXPECT_EQ(child<QLabel>(&german, QStringLiteral("LineLab_3"))->text(), QStringLiteral("Teil 3"));

@@ -5,6 +5,7 @@
 // recorder of what the scripts ask of them.
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
@@ -83,7 +84,7 @@ protected:
         ports.setStatusSink(&status);
         // The main window's serial control names COM3, so scripts reopen it at their end.
         ports.serialControl().setCommPort(kPort);
-        run.Paths.DataPath = lab.programs();
+        program.Paths.DataPath = lab.programs();
     }
 
     void openPort() {
@@ -108,7 +109,9 @@ protected:
     testsupport::PtyPeer widePeer;
     testsupport::SimGpibBus bus;
     runval::GpibLibrary gpib{QStringList{testsupport::SimGpibBus::libraryPath()}};
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     ClockType clock;
     testsupport::SimStatusSink status;
@@ -122,7 +125,7 @@ protected:
     runval::DriverRegistry registry = runval::DriverRegistry::standard();
     runval::StandardDrivers drivers{registry,
                                     runval::DriverParts{ports, runval::QuestionsThrough(dialogs), clock,
-                                                        run.Roles, &instruments, &run.CurrentTest}};
+                                                        program.Roles, &instruments, &run.CurrentTest}};
     runval::CommandScripts scripts{parts(processes)};
 };
 

@@ -542,10 +542,8 @@ TEST(StartupTest, WarningsOptionShowsTheTraceabilityListAfterTheLogin) {
     StartupHarness h;
     ASSERT_TRUE(h.lab.ok());
     h.lab.writeFile("Programs/RV98Opt.dat", "1110001100100");
-    h.run.StopReadings = true;
     ASSERT_EQ(h.start(), Startup::Result::Ready);
     EXPECT_EQ(h.host.calls.last(), "ShowTraceabilityStatus");
-    EXPECT_FALSE(h.run.StopReadings);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/drivers/Vezu5051Driver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
@@ -32,12 +33,14 @@ struct SimHost {
                      }};
     // What the 5051's driver works with: the run's parts and ports, its questions to the
     // scripted dialogs.
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, &instruments, &run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, program.Roles, &instruments, &run.CurrentTest};
 };
 
 } // namespace
@@ -96,7 +99,7 @@ TEST(Vezu5051Driver, EveryRoleReachesTheOneFiveOhFiveOne) {
     h.files.calFact[4] = {QString(), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
                           QString()};
     h.files.write();
-    runval::RunContext& run = h.run;
+    runval::TestRun& run = h.run;
     runval::DriverParts& parts = h.parts;
 
     // Without the card every call that needs it says so.
@@ -150,7 +153,7 @@ TEST(Vezu5051Driver, TheFiveOhFiveOnesBoxesComeBackInItsOutcomes) {
     SimHost h;
     h.files.writeOption = false;
     h.files.write();
-    runval::RunContext& run = h.run;
+    runval::TestRun& run = h.run;
     runval::DriverParts& parts = h.parts;
     ASSERT_TRUE(h.host.open(768, h.files.programs()));
     parts.dio = &h.host;
@@ -215,15 +218,15 @@ TEST(Vezu5051Driver, ALevelThatCannotBeSetKeepsTheColdJunctionBoxMetBeforeIt) {
     h.parts.dio = &h.host;
     runval::Vezu5051Driver calibrator(h.parts, runval::StandardRole::Calibrator);
     calibrator.initialise();
-    runval::RunContext& run = h.run;
+    runval::TestRun& run = h.run;
     run.CurrentTest.Function = QStringLiteral("13");
 
     // The cold junction reaches the compensation: 0 °C and 20 °C give different levels.
-    run.ColdJunctionTemp = QStringLiteral("0");
+    h.setup.ColdJunctionTemp = QStringLiteral("0");
     runval::SetDriverOutput(calibrator, run, runval::ScreenValues{}, nullptr, h.dialogs,
                             QStringLiteral("100°C"));
     const float atZero = h.host.unit()->state().DacLevel;
-    run.ColdJunctionTemp = QStringLiteral("20");
+    h.setup.ColdJunctionTemp = QStringLiteral("20");
     runval::SetDriverOutput(calibrator, run, runval::ScreenValues{}, nullptr, h.dialogs,
                             QStringLiteral("100°C"));
     EXPECT_LT(h.host.unit()->state().DacLevel, atZero) << "a warmer cold junction needs less voltage";
@@ -233,7 +236,7 @@ TEST(Vezu5051Driver, ALevelThatCannotBeSetKeepsTheColdJunctionBoxMetBeforeIt) {
     h.files.calFact[1][2] = QStringLiteral("0");
     h.files.write();
     runval::dio::Files5051(h.files.programs()).load(h.host.unit()->tables());
-    run.ColdJunctionTemp = QStringLiteral("99");
+    h.setup.ColdJunctionTemp = QStringLiteral("99");
     try {
         calibrator.setOutput(runval::OutputRequestFor(run, runval::ScreenValues{}, nullptr, h.dialogs,
                                                       QStringLiteral("100°C")));

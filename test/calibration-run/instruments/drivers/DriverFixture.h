@@ -3,6 +3,7 @@
 // peer through the programs folder's ComPorts.ini, the GPIB transport has no driver library.
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
@@ -45,7 +46,9 @@ protected:
 
     testsupport::PtyPeer peer;
     testsupport::TempDir dir;
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     ClockType clock;
     testsupport::SimStatusSink status;
@@ -55,9 +58,9 @@ protected:
     runval::ScreenValues screen; // the test screen's values a request is made of
     runval::InstrumentState instruments;
     runval::DriverParts parts{ports,        runval::QuestionsThrough(dialogs),
-                              clock,        run.Roles,
+                              clock,        program.Roles,
                               &instruments, &run.CurrentTest,
-                              nullptr,      &run.Paths};
+                              nullptr,      &program.Paths};
 };
 
 } // namespace drivertest

@@ -82,16 +82,16 @@ TEST_F(DriverRegistryTest, TheLabsDriversFollowTheRolesWhenChosen) {
     StandardDrivers drivers(registry, parts);
     EXPECT_EQ(driverType(drivers, StandardRole::Meter), typeid(NoDriver)) << "nothing before the roles";
 
-    run.Roles.MeterModel = QStringLiteral("3458");
-    run.Roles.CalibratorModel = QStringLiteral("8405");
-    run.Roles.TesterModel = QStringLiteral("8500");
+    program.Roles.MeterModel = QStringLiteral("3458");
+    program.Roles.CalibratorModel = QStringLiteral("8405");
+    program.Roles.TesterModel = QStringLiteral("8500");
     drivers.choose();
     EXPECT_EQ(driverType(drivers, StandardRole::Meter), typeid(Hp3458ADriver));
     EXPECT_EQ(driverType(drivers, StandardRole::Calibrator), typeid(MultiProductCalibratorDriver));
     EXPECT_EQ(driverType(drivers, StandardRole::Tester), typeid(ElectricalTestCalibratorDriver));
     EXPECT_EQ(driverType(drivers, StandardRole::OscCal), typeid(NoDriver));
 
-    run.Roles.MeterModel = QStringLiteral("DEMO");
+    program.Roles.MeterModel = QStringLiteral("DEMO");
     drivers.choose();
     EXPECT_EQ(driverType(drivers, StandardRole::Meter), typeid(NoDriver));
 }
@@ -165,7 +165,7 @@ TEST_F(DriverRegistryTest, AYesNoCheckGoesToTheCalibratorsDriverOnly) {
         EXPECT_EQ(test.yesNoCheck(), c.check);
     }
     openPort();
-    run.Roles.CalibratorModel = QStringLiteral("DEMO");
+    program.Roles.CalibratorModel = QStringLiteral("DEMO");
     StandardDrivers drivers(registry, parts);
     drivers.choose();
     drivers.prepareYesNoCheck(YesNoCheck::DiodeTest, true);
@@ -182,8 +182,8 @@ TEST_F(DriverRegistryTest, AnAddedDriverReplacesTheModelsOwnInItsRoleOnly) {
     EXPECT_EQ(typeid(made), typeid(NoDriver));
     EXPECT_EQ(registry.routine(StandardRole::Bridge, QStringLiteral("B905")),
               QStringLiteral("InitWayneKerrB905"));
-    run.Roles.MeterModel = QStringLiteral("3458");
-    EXPECT_EQ(InitialisationRoutines(run.Roles, registry), QStringList{"InitTest"});
+    program.Roles.MeterModel = QStringLiteral("3458");
+    EXPECT_EQ(InitialisationRoutines(program.Roles, registry), QStringList{"InitTest"});
 }
 
 TEST(InitialisationPlanTest, RolesChooseTheirRoutinesEachCalledOnce) {

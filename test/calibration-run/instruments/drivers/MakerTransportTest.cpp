@@ -43,10 +43,10 @@ protected:
         DriverFixture::SetUp();
         clock.attach(peer, [this] { return ports.serialControl().bytesWritten(); });
         parts.statusWindow = &window;
-        run.Paths.DistributorName = QStringLiteral("Velmontrix");
-        run.Roles.CalibratorComPort = drivertest::kPort;
-        run.Roles.OscCalComPort = drivertest::kPort;
-        run.Roles.TesterComPort = drivertest::kPort;
+        program.Paths.DistributorName = QStringLiteral("Velmontrix");
+        program.Roles.CalibratorComPort = drivertest::kPort;
+        program.Roles.OscCalComPort = drivertest::kPort;
+        program.Roles.TesterComPort = drivertest::kPort;
     }
     void TearDown() override { EXPECT_TRUE(clock.settledEveryTime()) << "the peer did not answer in time"; }
 
@@ -611,7 +611,7 @@ TEST_F(MakerTransport, APortThatCannotBeOpenedRefusesTheOutput) {
     map.write("COM9=/nonexistent/ttyS9\n");
     map.close();
     ports.configure(dir.path(), 0);
-    run.Roles.CalibratorComPort = 9;
+    program.Roles.CalibratorComPort = 9;
     run.CurrentTest.Function = QStringLiteral("1");
     run.CurrentTest.FrequencyText = QStringLiteral("0");
     dialogs.expectMessage(QStringLiteral("cannot be reached: the port could not be opened"));

@@ -95,7 +95,7 @@ TEST_F(MeterDriversTest, TheMailboxGetsEachModelsAddressText) {
 
 TEST_F(MeterDriversTest, A34401AOnACommPortBeepsOverTheSerialPortNeverTheBus) {
     openPort();
-    run.Roles.MeterAddress = metertest::kComPort;
+    program.Roles.MeterAddress = metertest::kComPort;
     MeterSettings s = meterSettings("DCV", "12V");
     dialogs.expectMessage(QStringLiteral("HP/Agilent 34401A"));
     EXPECT_TRUE(setRange(meter("34401"), s));

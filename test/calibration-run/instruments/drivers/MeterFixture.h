@@ -4,6 +4,7 @@
 // on COM3 (through the folder's ComPorts.ini).
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/drivers/MeterDrivers.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
@@ -41,7 +42,7 @@ protected:
         map.close();
         useCard(2);
         ports.setStatusSink(&status);
-        run.Roles.MeterAddress = kBusAddress;
+        program.Roles.MeterAddress = kBusAddress;
     }
     void TearDown() override { EXPECT_EQ(bus.openDescriptors(), 0) << "every reading releases its device"; }
 
@@ -78,7 +79,9 @@ protected:
     testsupport::SimGpibBus bus;
     testsupport::PtyPeer peer;
     testsupport::TempDir dir;
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     ClockType clock;
     testsupport::SimStatusSink status;
@@ -89,7 +92,7 @@ protected:
     runval::ScreenValues screen; // the test screen's values a request is made of
     runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, &instruments, &run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, program.Roles, &instruments, &run.CurrentTest};
 
 private:
     std::unique_ptr<runval::StandardDriver> driver_;

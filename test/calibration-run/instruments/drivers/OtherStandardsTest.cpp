@@ -33,15 +33,15 @@ protected:
         MeterFixture::SetUp();
         QLocale::setDefault(QLocale::c());
         parts.statusWindow = &window;
-        parts.paths = &run.Paths;
-        run.Roles.CalibratorAddress = metertest::kBusAddress;
-        run.Roles.OscCalAddress = metertest::kBusAddress;
+        parts.paths = &program.Paths;
+        program.Roles.CalibratorAddress = metertest::kBusAddress;
+        program.Roles.OscCalAddress = metertest::kBusAddress;
     }
     std::unique_ptr<StandardDriver> driverOf(StandardRole role, const char* model) {
         if (role == StandardRole::Calibrator)
-            run.Roles.CalibratorModel = QString::fromLatin1(model);
+            program.Roles.CalibratorModel = QString::fromLatin1(model);
         if (role == StandardRole::OscCal)
-            run.Roles.OscCalModel = QString::fromLatin1(model);
+            program.Roles.OscCalModel = QString::fromLatin1(model);
         return registry.make(role, QString::fromLatin1(model), parts);
     }
     // The bus writes joined by "|", CR and LF written as "\r" and "\n".
@@ -128,7 +128,7 @@ TEST_F(OtherStandards, StartUpTranscriptsOverGpib) {
         window.captions.clear();
         const double before = clock.waitedSeconds();
         if (c.role == StandardRole::Meter)
-            run.Roles.MeterModel = QString::fromLatin1(c.model);
+            program.Roles.MeterModel = QString::fromLatin1(c.model);
         driverOf(c.role, c.model)->initialise();
         EXPECT_EQ(window.captions, QStringList{QString::fromLatin1(c.caption)});
         EXPECT_EQ(writes(), QString::fromLatin1(c.writes));
@@ -156,14 +156,14 @@ TEST_F(OtherStandards, SerialStartUpsOpenTheirPortSendWithLineFeedsAndCloseIt) {
         {StandardRole::Calibrator, "5500", "Initialising Fluke 5500 [RS232 COM3]",
          "^C\nREMOTE\nOUT 0V\nSTBY\n"},
     };
-    run.Roles.MeterAddress = metertest::kComPort;
-    run.Roles.CalibratorAddress = metertest::kComPort;
+    program.Roles.MeterAddress = metertest::kComPort;
+    program.Roles.CalibratorAddress = metertest::kComPort;
     for (const SerialCase& c : cases) {
         SCOPED_TRACE(c.model);
         peer.clearReceived();
         window.captions.clear();
         if (c.role == StandardRole::Meter)
-            run.Roles.MeterModel = QString::fromLatin1(c.model);
+            program.Roles.MeterModel = QString::fromLatin1(c.model);
         driverOf(c.role, c.model)->initialise();
         EXPECT_EQ(window.captions, QStringList{QString::fromLatin1(c.caption)});
         EXPECT_TRUE(peer.waitForReceived(c.bytes, 2000)) << peer.received().toStdString();
@@ -206,9 +206,9 @@ TEST_F(OtherStandards, StartUpsChooseRs232BelowTheirThresholds) {
         bus.addInstrument(c.address);
         peer.clearReceived();
         window.captions.clear();
-        run.Roles.MeterAddress = run.Roles.CalibratorAddress = c.address;
+        program.Roles.MeterAddress = program.Roles.CalibratorAddress = c.address;
         if (c.role == StandardRole::Meter)
-            run.Roles.MeterModel = QString::fromLatin1(c.model);
+            program.Roles.MeterModel = QString::fromLatin1(c.model);
         driverOf(c.role, c.model)->initialise();
         EXPECT_EQ(window.captions, QStringList{QString::fromLatin1(c.caption)});
         QStringList written;
@@ -383,14 +383,14 @@ TEST_F(OtherStandards, AThermocoupleOutsideItsLimitsIsRefusedWithTheLimits) {
 TEST_F(OtherStandards, AColdJunctionOutOfRangeIsSaidAndTakenAsZero) {
     auto fluke = driverOf(StandardRole::Calibrator, "5100");
     run.CurrentTest.Function = QStringLiteral("13");
-    run.ColdJunctionTemp = QStringLiteral("0");
+    setup.ColdJunctionTemp = QStringLiteral("0");
     take(fluke->setOutput(request(QStringLiteral("100C"))));
     const QString atZero = writes();
     ASSERT_TRUE(atZero.startsWith(QStringLiteral("CC "))) << atZero.toStdString();
 
     bus.reset();
     bus.addInstrument(metertest::kBusAddress);
-    run.ColdJunctionTemp = QStringLiteral("60");
+    setup.ColdJunctionTemp = QStringLiteral("60");
     dialogs.expectMessage(QStringLiteral("Cold junction temperature out of range."));
     take(fluke->setOutput(request(QStringLiteral("100C"))));
     EXPECT_EQ(writes(), atZero);
@@ -412,12 +412,12 @@ TEST_F(OtherStandards, TheScopeStepComesFromTheOscilloscopeScreen) {
 // in a line feed, a deviation step waits 0.3 s after it and the safe state is standby. From
 // address 5 on it is on the bus.
 TEST_F(OtherStandards, The5500BelowAddressFiveTalksOverItsSerialPort) {
-    run.Roles.CalibratorAddress = 4;
+    program.Roles.CalibratorAddress = 4;
     {
         auto fluke = driverOf(StandardRole::Calibrator, "5500");
         EXPECT_TRUE(dynamic_cast<Fluke5x00Driver&>(*fluke).serial());
     }
-    run.Roles.CalibratorAddress = metertest::kComPort;
+    program.Roles.CalibratorAddress = metertest::kComPort;
     openPort();
     auto fluke = driverOf(StandardRole::Calibrator, "5500");
     setTest("550", "10V", 10, "V");
@@ -438,7 +438,7 @@ TEST_F(OtherStandards, The5500BelowAddressFiveTalksOverItsSerialPort) {
     EXPECT_TRUE(peer.waitForReceived("STBY\n", 2000)) << peer.received().toStdString();
     EXPECT_TRUE(busWrites().isEmpty());
 
-    run.Roles.CalibratorAddress = 5;
+    program.Roles.CalibratorAddress = 5;
     bus.addInstrument(5);
     take(driverOf(StandardRole::Calibrator, "5500")->setOutput(request(QStringLiteral("10V"))));
     ASSERT_EQ(bus.writes(5).size(), 1U);
@@ -537,7 +537,7 @@ TEST_F(OtherStandards, TheScopeStepOfThe9803IsSentWhateverTheDataFlag) {
 }
 
 TEST_F(OtherStandards, SafeStateOfA9100At100VoltsRampsDownInElevenSteps) {
-    run.Roles.CalibratorModel = QStringLiteral("9100");
+    program.Roles.CalibratorModel = QStringLiteral("9100");
     StandardDrivers drivers(registry, parts);
     drivers.choose();
     setTest("9100", "100V", 100, "V");
@@ -551,7 +551,7 @@ TEST_F(OtherStandards, SafeStateOfA9100At100VoltsRampsDownInElevenSteps) {
 }
 
 TEST_F(OtherStandards, SafeStateByPrefixLeavesOtherModelsAlone) {
-    run.Roles.CalibratorModel = QStringLiteral("4705");
+    program.Roles.CalibratorModel = QStringLiteral("4705");
     run.Scripts.SavedComPort = metertest::kComPort;
     StandardDrivers drivers(registry, parts);
     drivers.choose();
@@ -570,7 +570,7 @@ TEST_F(OtherStandards, SafeStateByPrefixLeavesOtherModelsAlone) {
 }
 
 TEST_F(OtherStandards, AStandardThatDoesNotAnswerIsNamedAndStillGetsEveryCommand) {
-    run.Roles.CalibratorModel = QStringLiteral("9822");
+    program.Roles.CalibratorModel = QStringLiteral("9822");
     StandardDrivers drivers(registry, parts);
     drivers.choose();
     setTest("9822", "100V", 100, "V");

@@ -3,6 +3,7 @@
 #include "calibration-run/testing/phase/RunScreenHooks.h"
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
@@ -23,7 +24,9 @@ namespace {
 using namespace runval;
 
 struct HooksLab {
-    RunContext run;
+    RunContext program;
+    RunSetup setup;
+    TestRun run{program, program.Roles, setup};
     testsupport::TempDir dir;
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
@@ -34,12 +37,12 @@ struct HooksLab {
     // The laboratory's drivers, whose state the test reads.
     InstrumentState instruments;
     DriverRegistry registry = DriverRegistry::standard();
-    StandardDrivers drivers{registry, DriverParts{ports, runval::QuestionsThrough(dialogs), clock, run.Roles,
-                                                  &instruments, &run.CurrentTest}};
+    StandardDrivers drivers{registry, DriverParts{ports, runval::QuestionsThrough(dialogs), clock,
+                                                  program.Roles, &instruments, &run.CurrentTest}};
 
     // A procedure of two tests, each with its before and after script.
     HooksLab() {
-        run.Paths.DataPath = dir.path();
+        program.Paths.DataPath = dir.path();
         common::repositories::ProcedureModel model;
         for (int n = 1; n <= 2; ++n) {
             common::repositories::TestInformation t;
@@ -47,7 +50,7 @@ struct HooksLab {
             t.Post_Com = QStringLiteral("SOUND After%1.wav").arg(n);
             model.TEST_INFORMATION.push_back(t);
         }
-        run.ProcDb = std::make_shared<OpenedProcedure>(model);
+        setup.ProcDb = std::make_shared<OpenedProcedure>(model);
     }
     QStringList played() const {
         QStringList names;
@@ -73,7 +76,7 @@ TEST(RunScreenHooks, TheCurrentTestsOwnScriptsRunBeforeAndAfterIt) {
     lab.sounds.clear();
     lab.run.TestNumber = 3;
     hooks.RunTestCommands(true, ScreenValues{});
-    lab.run.ProcDb.reset();
+    lab.setup.ProcDb.reset();
     hooks.RunTestCommands(true, ScreenValues{});
     EXPECT_TRUE(lab.played().isEmpty());
     EXPECT_EQ(hooks.CalcTestUncertainty(QString(), false, 0), QString());

@@ -2,6 +2,7 @@
 // small fixture tests: what they show, what the operator's keys and buttons do, the questions
 // asked in each fail-message mode, refused input, and leaving a test exactly once.
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens-forms/DeviationScale.h"
 #include "calibration-run/testing/screens-forms/GenForm.h"
 #include "calibration-run/testing/screens-forms/PromptScreens.h"
@@ -111,7 +112,9 @@ protected:
         EXPECT_TRUE(logic->load({}));
         return logic;
     }
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     runval::ScreenHooks hooks;
     RecordingHost host;
@@ -698,8 +701,8 @@ TEST_F(ScreenFormsTest, TheTextPromptOffersTheColdJunctionForThermocouples) {
     run.CurrentTest.Function = "13";
     run.CurrentTest.BeforeTestPrompt = "  Connect the type K lead  ";
     run.CurrentTest.NominalText = "100C";
-    run.Roles.CalibratorModel = "5500";
-    run.ColdJunctionTemp = "20.0";
+    program.Roles.CalibratorModel = "5500";
+    setup.ColdJunctionTemp = "20.0";
     int opened = 0;
     runval::PmtScrn form(run, [&] {
         ++opened;
@@ -710,7 +713,7 @@ TEST_F(ScreenFormsTest, TheTextPromptOffersTheColdJunctionForThermocouples) {
     auto* box = child<QLineEdit>(&form, "CJBox");
     EXPECT_EQ(box->text(), "20.0");
     box->setText("23.5");
-    EXPECT_EQ(run.ColdJunctionTemp, "23.5");
+    EXPECT_EQ(run.coldJunctionTemp(), "23.5");
     child<QRadioButton>(&form, "CJCOpt_0")->setChecked(true);
     EXPECT_TRUE(run.ColdJunctionAuto);
     EXPECT_FALSE(box->isEnabled());

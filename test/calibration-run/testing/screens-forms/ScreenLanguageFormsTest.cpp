@@ -1,6 +1,7 @@
 // The unit-sourced, manual value, oscilloscope, yes/no and prompt screens in another language,
 // the budget's noise box and Uncerts button of the measuring screens, and their scale picture.
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens-forms/DeviationScale.h"
 #include "calibration-run/testing/screens-forms/GenForm.h"
 #include "calibration-run/testing/screens-forms/PromptScreens.h"
@@ -97,8 +98,9 @@ protected:
         };
         french.insert(french.end(), own.begin(), own.end());
         lab.makeLanguage("French", french);
-        run.Paths.LanguageName = "French";
-        run.Paths.LanguageDatabasePath = common::files::join(lab.languages(), QStringLiteral("French.mdb"));
+        program.Paths.LanguageName = "French";
+        program.Paths.LanguageDatabasePath =
+            common::files::join(lab.languages(), QStringLiteral("French.mdb"));
         run.RunResults.reset(2);
         run.TestNumber = 1;
         run.TestSection = 1;
@@ -116,7 +118,7 @@ protected:
     }
     // A manual value test of 10 V +/- 0.1 V in English.
     void englishValueTest() {
-        run.Paths.LanguageName = "English";
+        program.Paths.LanguageName = "English";
         run.CurrentTest.TestKind = "Value";
         run.CurrentTest.NominalText = "10V";
         run.CurrentTest.PlusLimitText = "0.1V";
@@ -156,8 +158,9 @@ protected:
                  "Oszilloskop-Kalibrator nicht eingerichtet"},
                 {tables::kScopeForm, "CalibratorNotSetupMsg", "Kein Oszilloskop-Kalibrator eingerichtet."},
             });
-        run.Paths.LanguageName = "German";
-        run.Paths.LanguageDatabasePath = common::files::join(lab.languages(), QStringLiteral("German.mdb"));
+        program.Paths.LanguageName = "German";
+        program.Paths.LanguageDatabasePath =
+            common::files::join(lab.languages(), QStringLiteral("German.mdb"));
     }
     // The buttons and labels every measuring screen shares.
     void expectSharedCaptions(QWidget* form) {
@@ -167,7 +170,9 @@ protected:
     }
 
     testsupport::LabFixture lab;
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     BudgetHooks hooks;
     QuietHost host;
@@ -229,7 +234,7 @@ TEST_F(ScreenLanguageForms, MeasuringScreensTakeTheRowsWords) {
 // per-cent columns in the after-adjustment section, whichever comes first.
 TEST_F(ScreenLanguageForms, TheTestListHeadingsTakeTheRowsWordsAndTheSection) {
     englishValueTest();
-    run.Paths.LanguageName = "French";
+    program.Paths.LanguageName = "French";
     runval::ValueFormLogic logic(run, dialogs, hooks);
     ASSERT_TRUE(logic.load());
     for (const bool captionsFirst : {true, false}) {
@@ -555,7 +560,7 @@ TEST_F(ScreenLanguageForms, Screenshots) {
                            "  2 Output 12V         12.000V       ", "  3 Current limit 1A    1.000A       "};
     common::VirtualClock clock;
     for (const QString& language : {QStringLiteral("English"), QStringLiteral("French")}) {
-        run.Paths.LanguageName = language;
+        program.Paths.LanguageName = language;
         const auto save = [&](QWidget& w, const QString& name) {
             w.show();
             w.activateWindow();
@@ -664,7 +669,7 @@ TEST_F(ScreenLanguageForms, Screenshots) {
         run.CurrentTest.Title = "Type K 100C";
         run.CurrentTest.NominalText = "100C";
         run.CurrentTest.BeforeTestPrompt = "Connect the type K thermocouple lead";
-        run.ColdJunctionTemp = "20.0";
+        setup.ColdJunctionTemp = "20.0";
         {
             runval::PmtScrn form(run, [] {});
             save(form, "PmtScrn");

@@ -4,6 +4,7 @@
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/InstrumentState.h"
 #include "calibration-run/testing/screens/ScreenValues.h"
 
@@ -16,7 +17,9 @@ using namespace runval;
 namespace {
 
 TEST(DriverOutcomesTest, ARefusalIsShownAndMarksTheDataInvalidANoticeIsShownOnly) {
-    RunContext run;
+    RunContext program;
+    RunSetup setup;
+    TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     dialogs.expectMessage(QStringLiteral("5500 : Test Value Cannot Be Set"));
     TakeDriverOutcome(run, dialogs,
@@ -43,7 +46,9 @@ TEST(DriverOutcomesTest, ARefusalIsShownAndMarksTheDataInvalidANoticeIsShownOnly
 }
 
 TEST(DriverOutcomesTest, TheValuesTheOutputWorkedOutGoIntoTheCurrentTest) {
-    RunContext run;
+    RunContext program;
+    RunSetup setup;
+    TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     run.CurrentTest.NominalNumber = 1;
     run.CurrentTest.NominalUnit = QStringLiteral("V");
@@ -74,7 +79,9 @@ TEST(DriverOutcomesTest, TheValuesTheOutputWorkedOutGoIntoTheCurrentTest) {
 // the screen that asks (READ is its reading, NOM its nominal) and what the drivers found; a
 // deviation step carries the screen's values and the test's limit.
 TEST(DriverOutcomesTest, ARequestCarriesTheScreensValuesAndTheFormulaOverThem) {
-    RunContext run;
+    RunContext program;
+    RunSetup setup;
+    TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     run.CurrentTest.Limits.UpperTolerance = 0.1;
     ScreenValues screen;

@@ -3,6 +3,7 @@
 // mode, the load current's title, stabilisation, averaging and auto-step).
 #include "calibration-run/testing/screens/GenFormLogic.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/MeterRanges.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
@@ -113,14 +114,16 @@ protected:
         return n;
     }
 
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, &instruments, &run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, program.Roles, &instruments, &run.CurrentTest};
     ScriptedMeter meter{parts, run.CurrentTest};
     PortRecordingHooks hooks{meter.calls};
     runval::GpibMailbox* mailbox = nullptr;
@@ -144,10 +147,10 @@ TEST_F(GenFormLogicTest, LoadingSetsTheMeterUpUnlessTheScriptDoesIt) {
 // its DTR and RTS lines off, the 34401 only on a COM address), then the meters' range, the
 // electrical test calibrator's and the pressure controller's output.
 TEST_F(GenFormLogicTest, EachInstrumentIsSetUpOnItsPortByItsModel) {
-    run.Roles.MeterAddress = 3;
-    run.Roles.TesterComPort = 5;
-    run.Roles.Dpi515ComPort = 6;
-    run.Roles.CalibratorComPort = 2;
+    program.Roles.MeterAddress = 3;
+    program.Roles.TesterComPort = 5;
+    program.Roles.Dpi515ComPort = 6;
+    program.Roles.CalibratorComPort = 2;
     struct Case {
         const char* model;
         int meterAddress;
@@ -169,7 +172,7 @@ TEST_F(GenFormLogicTest, EachInstrumentIsSetUpOnItsPortByItsModel) {
         SCOPED_TRACE(std::string(c.model) + " " + c.preCom);
         meter.calls.clear();
         run.CurrentTest.ModelCode = c.model;
-        run.Roles.MeterAddress = c.meterAddress;
+        program.Roles.MeterAddress = c.meterAddress;
         record.preCom = c.preCom;
         load();
         EXPECT_EQ(meter.calls, c.calls);
@@ -324,7 +327,7 @@ TEST_F(GenFormLogicTest, EachInstrumentIsReadAtItsOwnPaceAndPrimedOnTheBoard) {
         SCOPED_TRACE(c.model);
         EXPECT_EQ(runval::ProfileOf(QString::fromLatin1(c.model)).readingWaitSeconds, c.wait);
         run.CurrentTest.ModelCode = c.model;
-        run.Cards.IeeeCardType = 2;
+        program.Cards.IeeeCardType = 2;
         meter.readings = {"99", "10.01"};
         auto& l = load();
         EXPECT_EQ(l.instrument().startReader(), GenFormInstrument::ReaderStart::Ready);
@@ -533,8 +536,8 @@ TEST_F(GenFormLogicTest, AnInsulationTesterTestWarnsBeforeEnter) {
 class GenFormReaderTest : public GenFormLogicTest {
 protected:
     GenFormReaderTest() {
-        run.Cards.IeeeCardType = 1;
-        run.Roles.MeterAddress = 22;
+        program.Cards.IeeeCardType = 1;
+        program.Roles.MeterAddress = 22;
         mailbox = &box;
     }
     testsupport::TempDir dir;
@@ -593,7 +596,7 @@ TEST_F(GenFormReaderTest, ASilentReaderTimesOutInsteadOfHangingTheRun) {
 
 TEST_F(GenFormReaderTest, MetersReadWithoutTheReaderAreNeverArmed) {
     run.CurrentTest.ModelCode = "34401";
-    run.Roles.MeterAddress = 2; // RS232
+    program.Roles.MeterAddress = 2; // RS232
     reader.writeStatus("S");
     reader.setResponding(false);
     EXPECT_EQ(load().instrument().startReader(), GenFormInstrument::ReaderStart::Ready);

@@ -2,6 +2,7 @@
 // specification with two tolerances, typed input refused when it is not a number, rise time
 // to bandwidth, the four oscilloscope functions, and the yes/no answers.
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
@@ -35,7 +36,9 @@ protected:
         run.ValuePattern = "0.000";
         run.ReadingPattern = "0.000";
     }
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     runval::ScreenHooks hooks;
 };
@@ -203,8 +206,7 @@ TEST_F(ValueFormLogicTest, InputThatIsNotAReadingIsRefusedAndNothingIsJudged) {
 // than 25 % of spec, and not before MinNoSamp readings.
 class DeliveringHooks : public runval::ScreenHooks {
 public:
-    DeliveringHooks(runval::RunContext& run, QStringList readings)
-        : run_(run), readings_(std::move(readings)) {}
+    DeliveringHooks(runval::TestRun& run, QStringList readings) : run_(run), readings_(std::move(readings)) {}
     void RunTestCommands(bool before, const runval::ScreenValues& /*screen*/) override {
         if (before && !readings_.isEmpty())
             run_.Scripts.ScriptMeas = readings_.takeFirst();
@@ -213,7 +215,7 @@ public:
     int calls = 0;
 
 private:
-    runval::RunContext& run_;
+    runval::TestRun& run_;
     QStringList readings_;
 };
 
@@ -441,7 +443,7 @@ protected:
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, &instruments, &run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, program.Roles, &instruments, &run.CurrentTest};
     testsupport::RecordingDriver cal{parts, runval::StandardRole::OscCal};
     std::unique_ptr<ScopeFormLogic> logic;
 };

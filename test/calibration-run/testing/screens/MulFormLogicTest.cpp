@@ -1,5 +1,6 @@
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/SourceDrivers.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
@@ -21,7 +22,7 @@ using runval::MulFormLogic;
 
 class StoppingHooks : public runval::ScreenHooks {
 public:
-    explicit StoppingHooks(runval::RunContext& run) : run_(run) {}
+    explicit StoppingHooks(runval::TestRun& run) : run_(run) {}
     void RunTestCommands(bool before, const runval::ScreenValues& /*screen*/) override {
         calls.push_back(before);
         if (stop)
@@ -41,7 +42,7 @@ public:
     Watches5051 watches;
 
 private:
-    runval::RunContext& run_;
+    runval::TestRun& run_;
 };
 
 // A 10 V meter test of tolerance 20 mV on a calibrator of model 8400.
@@ -55,14 +56,16 @@ protected:
         return *logic;
     }
 
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, &instruments, &run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, program.Roles, &instruments, &run.CurrentTest};
     testsupport::RecordingDriver calibrator{parts, runval::StandardRole::Calibrator, true};
     StoppingHooks hooks{run};
     std::unique_ptr<MulFormLogic> logic;
@@ -360,7 +363,7 @@ namespace mulformtest {
 // measurement register, then the stop request when the list is spent.
 class ReadbackHooks : public runval::ScreenHooks {
 public:
-    explicit ReadbackHooks(runval::RunContext& run) : run_(run) {}
+    explicit ReadbackHooks(runval::TestRun& run) : run_(run) {}
     void RunCommandScript(const QString& script, const runval::ScreenValues& /*screen*/) override {
         scripts.push_back(script);
         if (next < readings.size())
@@ -373,7 +376,7 @@ public:
     std::vector<QString> scripts;
 
 private:
-    runval::RunContext& run_;
+    runval::TestRun& run_;
 };
 
 class ReadbackTest : public MulFormLogicTest {

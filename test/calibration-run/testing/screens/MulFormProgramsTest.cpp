@@ -3,6 +3,7 @@
 // readings and its reading loop, the external adjustment program's answers, and the texts
 // taken from the laboratory's language.
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "CalibratorScreenFixture.h"
@@ -98,7 +99,9 @@ protected:
         return ScreenHooksReading{text, repeat, test};
     }
 
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
     RecordingHooks hooks;
@@ -129,7 +132,7 @@ TEST_F(MulFormProgramsTest, AHighVoltageRampsUpInElevenStepsTimedByTheCalibrator
         hooks = RecordingHooks();
         run.CurrentTest.NominalText = c.nominal;
         run.CurrentTest.ModelCode = c.modelCode;
-        run.Roles.CalibratorModel = c.calibrator;
+        program.Roles.CalibratorModel = c.calibrator;
         const qint64 start = clock.monotonicMs();
         load();
         if (c.ramps) {
@@ -148,7 +151,7 @@ TEST_F(MulFormProgramsTest, AHighVoltageRampsUpInElevenStepsTimedByTheCalibrator
 TEST_F(MulFormProgramsTest, TheRampEndsWithinAnEventPumpOfAClosedScreenOrALeftRun) {
     run.CurrentTest.NominalText = "1000V";
     run.CurrentTest.ModelCode = "9822";
-    run.Roles.CalibratorModel = "9822"; // 0.5 s a step
+    program.Roles.CalibratorModel = "9822"; // 0.5 s a step
     for (const bool leftRun : {false, true}) {
         SCOPED_TRACE(leftRun ? "the run is left" : "the screen closes");
         hooks = RecordingHooks();
@@ -432,12 +435,12 @@ TEST_F(MulFormProgramsTest, TextsComeFromTheLanguageRowBoundByItsName) {
     const auto table = common::lang::LanguageTable::load(path, language, "RVScreen 1");
     ASSERT_TRUE(table.loaded());
 
-    run.ProcName = " 12 ";
+    setup.ProcName = " 12 ";
     run.TestSection = 3;
     run.CurrentTest.FourWire = true;
     run.CurrentTest.NominalText = "100V";
     run.CurrentTest.ModelCode = "5700";
-    run.Roles.CalibratorModel = "5700";
+    program.Roles.CalibratorModel = "5700";
     run.CurrentTest.TestKind = "PATC1C"; // its nominal box awaits the current
     logic = std::make_unique<MulFormLogic>(run, dialogs, hooks, nullptr, &clock);
     logic->setCaptions(table);

@@ -5,6 +5,7 @@
 // each screen hands them and the nominal they answer.
 #include "calibration-run/testing/screens/ScreenFormula.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
@@ -76,7 +77,7 @@ public:
         handed << "adjust " + readingText;
         return adjustment;
     }
-    runval::RunContext* run = nullptr;
+    runval::TestRun* run = nullptr;
     QString nominalRead;
     ExternalReading control, adjustment;
     QStringList handed;
@@ -188,14 +189,16 @@ protected:
         return values(screen).ReadingValue;
     }
 
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, &instruments, &run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, program.Roles, &instruments, &run.CurrentTest};
     QueuedMeter meter{parts, runval::StandardRole::Meter};
     ProgramHooks hooks;
     std::unique_ptr<runval::MulFormLogic> mul;

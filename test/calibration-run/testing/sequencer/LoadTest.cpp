@@ -33,14 +33,14 @@ TEST_P(LoadTable, FillsTheCurrentTest) {
     ProcedureRecord r;
     for (const auto& [f, v] : c.fields)
         r[f] = v;
-    run.Roles.CalibratorModel = "5520";
-    run.Roles.MeterModel = "8508";
-    run.Roles.OscCalModel = c.scopeCal;
-    run.Roles.TesterModel = "5320";
-    run.Roles.Dpi515Model = "515";
+    program.Roles.CalibratorModel = "5520";
+    program.Roles.MeterModel = "8508";
+    program.Roles.OscCalModel = c.scopeCal;
+    program.Roles.TesterModel = "5320";
+    program.Roles.Dpi515Model = "515";
     make({r});
     seq->PrepareProcedure();
-    run.CalSection = 1;
+    setup.CalSection = 1;
     seq->PositionRunStart();
     if (c.kind == " ")
         dialogs.expectMessage("Test Not Run");
@@ -256,7 +256,7 @@ TEST_F(SequencerTest, SettingsDelaysAndCountsFromTheRecord) {
                          {F::ProceedOnPass, "50"},
                          {F::Uncertainties, "0.1%"}})});
         seq->PrepareProcedure();
-        run.CalSection = 1;
+        setup.CalSection = 1;
         seq->PositionRunStart();
         seq->LoadCurrentTest();
         const auto& t = run.CurrentTest;
@@ -296,7 +296,7 @@ TEST_F(SequencerTest, TheLimitsAreReadAsNumbersOnceAsTheTestLoads) {
         make({c.minus ? test("t", {{TestField::TolerancePlus, c.plus}, {TestField::OutputTo5051, c.minus}})
                       : test("t", {{TestField::TolerancePlus, c.plus}})});
         seq->PrepareProcedure();
-        run.CalSection = 1;
+        setup.CalSection = 1;
         seq->PositionRunStart();
         seq->LoadCurrentTest();
         const runval::TestLimits& limits = run.CurrentTest.Limits;
@@ -321,7 +321,7 @@ TEST_F(SequencerTest, ResetUncertaintiesAndNonPrintingFollowTheMenu) {
 TEST_F(SequencerTest, PendingNominalFromTheAdjustmentProgramIsUsedOnce) {
     make({test("t", {{F::TestValue, "1V"}, {F::DecimalPlaces, "2"}})});
     seq->PrepareProcedure();
-    run.CalSection = 1;
+    setup.CalSection = 1;
     seq->PositionRunStart();
     run.PendingNominalText = "1.5V";
     seq->LoadCurrentTest();
@@ -374,7 +374,7 @@ TEST_F(SequencerTest, ConnectionPromptWhenTheDiagramExists) {
     QFile file(dir.file("DC Voltage.JPG")); // any letter case
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    run.Paths.ConnectionPromptsFolder = dir.path();
+    program.Paths.ConnectionPromptsFolder = dir.path();
     window.marks[RunMenuItem::AutoConnectionPrompts] = true;
 
     make({test("a", {{F::TestType, "2"},
@@ -402,7 +402,7 @@ TEST_F(SequencerTest, ConnectionPromptTextFollowsTheOwnPrompt) {
     QFile file(dir.file("Earth Bond Resistance.jpg"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    run.Paths.ConnectionPromptsFolder = dir.path();
+    program.Paths.ConnectionPromptsFolder = dir.path();
     window.marks[RunMenuItem::AutoConnectionPrompts] = true;
     make({test("a", {{F::TestType, "8"},
                      {F::TestFunction, "1"},
@@ -459,9 +459,9 @@ TEST_F(SequencerTest, NamedSlotSelectsItsStandardAndItsValueBecomesTheNominal) {
                {{F::TestType, "2"}, {F::TestValue, "1V"}, {F::ToleranceMinus, "3"}, {F::DecimalPlaces, "0"}}),
           test("c", {{F::TestType, "B"}, {F::TestFunction, "1"}, {F::TestValue, "1bar"}}),
           test("d", {{F::TestType, "4"}, {F::TestValue, "1V"}})});
-    run.Roles.CalibratorModel = "8405"; // a named slot never looks for passive standards
+    program.Roles.CalibratorModel = "8405"; // a named slot never looks for passive standards
     seq->PrepareProcedure();
-    run.CalSection = 1;
+    setup.CalSection = 1;
     seq->PositionRunStart();
     seq->LoadCurrentTest();
     EXPECT_EQ(run.CurrentTest.NominalText, "10.0012kR");
@@ -491,8 +491,8 @@ class PassiveTable : public SequencerTest, public ::testing::WithParamInterface<
 
 TEST_P(PassiveTable, ChoosesTheMatchingStandard) {
     const PassiveCase& c = GetParam();
-    run.Roles.CalibratorModel = c.calModel;
-    run.Roles.TesterModel = c.testerModel;
+    program.Roles.CalibratorModel = c.calModel;
+    program.Roles.TesterModel = c.testerModel;
     instruments.CalibratorFirmware = c.firmware;
     instruments.ElecTestCalFirmware = c.firmware;
     QStringList table;
