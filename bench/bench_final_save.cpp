@@ -109,11 +109,34 @@ private:
     bool ok_ = false;
 };
 
+// The certificate of the run as the save gets it, numbered `n`, and the rows the save writes
+// for it besides the results: the calibration (Cal_Ref n) and its additional data.
+struct RawRows {
+    common::repositories::CertificateSave save;
+    common::repositories::FieldValues calibration;
+    common::repositories::FieldValues additional;
+};
+
+RawRows rawRows(FinishedRun& run, int lines, int n) {
+    fillRun(run, lines);
+    run.setup.Unit.CurCertNo = QStringLiteral("B%1").arg(n, 6, 10, QLatin1Char('0'));
+    RawRows rows{buildCertificateSave(run.view(), SaveSources()), {}, {}};
+    rows.calibration = {{QStringLiteral("Cal_Ref"), n}, {QStringLiteral("Inst_ID"), rows.save.instId}};
+    rows.calibration.insert(rows.calibration.end(), rows.save.calibration.begin(),
+                            rows.save.calibration.end());
+    rows.calibration.insert(rows.calibration.end(), rows.save.addedRowOnly.begin(),
+                            rows.save.addedRowOnly.end());
+    rows.additional = {{QStringLiteral("Inst_ID"), rows.save.instId}, {QStringLiteral("Cal_Ref"), n}};
+    return rows;
+}
+
 } // namespace
 
 // The floor: the rows the save above writes for the same run (the unit's count, the
 // calibration, the additional data and every result line), written with plain SQLite calls
-// in one transaction on an open connection. The certificate is built outside the timing.
+// in one transaction on an open connection with the settings the database layer gives every
+// connection (rollback journal, synchronous writes, foreign keys, page cache), each statement
+// prepared once. The certificate is built outside the timing.
 static void BM_SaveThousandTestRunRawFloor(benchmark::State& state) {
     QTemporaryDir dir;
     if (!makeResults(dir.path())) {
@@ -122,43 +145,45 @@ static void BM_SaveThousandTestRunRawFloor(benchmark::State& state) {
     }
     sqlite3* db = nullptr;
     const QByteArray path = (dir.path() + QLatin1Char('/') + common::schema::kResultsDatabaseFile).toUtf8();
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON; "
+                     "PRAGMA cache_size = -16384",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
         state.SkipWithError("the results database could not be opened");
         sqlite3_close(db);
         return;
     }
+    const int lines = static_cast<int>(state.range(0));
     FinishedRun run;
-    const SaveSources sources;
     int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        fillRun(run, static_cast<int>(state.range(0)));
-        run.setup.Unit.CurCertNo = QStringLiteral("B%1").arg(++n, 6, 10, QLatin1Char('0'));
-        const auto save = buildCertificateSave(run.view(), sources);
-        common::repositories::FieldValues calibration{{QStringLiteral("Cal_Ref"), n},
-                                                      {QStringLiteral("Inst_ID"), save.instId}};
-        calibration.insert(calibration.end(), save.calibration.begin(), save.calibration.end());
-        calibration.insert(calibration.end(), save.addedRowOnly.begin(), save.addedRowOnly.end());
-        const common::repositories::FieldValues additional{{QStringLiteral("Inst_ID"), save.instId},
-                                                           {QStringLiteral("Cal_Ref"), n}};
-        state.ResumeTiming();
-        bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-        ok = ok && sqlite3_exec(db,
-                                "UPDATE Instruments SET no_certs = COALESCE(no_certs, 0) + 1 WHERE Inst_ID = "
-                                "'BENCH001'",
-                                nullptr, nullptr, nullptr) == SQLITE_OK;
-        ok = ok && RawInsert(db, QStringLiteral("Calibrations"), calibration).run(calibration);
-        ok = ok && RawInsert(db, QStringLiteral("Additional Data"), additional).run(additional);
-        if (ok && !save.results.empty()) {
-            RawInsert results(db, QStringLiteral("Results"), save.results.front());
-            for (const auto& row : save.results)
+    {
+        const RawRows first = rawRows(run, lines, 0);
+        RawInsert calibrations(db, QStringLiteral("Calibrations"), first.calibration);
+        RawInsert additional(db, QStringLiteral("Additional Data"), first.additional);
+        RawInsert results(db, QStringLiteral("Results"), first.save.results.front());
+        sqlite3_stmt* count = nullptr;
+        sqlite3_prepare_v2(db,
+                           "UPDATE Instruments SET no_certs = COALESCE(no_certs, 0) + 1 WHERE Inst_ID = "
+                           "'BENCH001'",
+                           -1, &count, nullptr);
+        for (auto _ : state) {
+            state.PauseTiming();
+            const RawRows rows = rawRows(run, lines, ++n);
+            state.ResumeTiming();
+            bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            ok = ok && count && sqlite3_step(count) == SQLITE_DONE;
+            sqlite3_reset(count);
+            ok = ok && calibrations.run(rows.calibration) && additional.run(rows.additional);
+            for (const auto& row : rows.save.results)
                 ok = ok && results.run(row);
+            ok = sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+            if (!ok) {
+                state.SkipWithError(sqlite3_errmsg(db));
+                break;
+            }
         }
-        ok = sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
-        if (!ok) {
-            state.SkipWithError(sqlite3_errmsg(db));
-            break;
-        }
+        sqlite3_finalize(count);
     }
     sqlite3_close(db);
 }

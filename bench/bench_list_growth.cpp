@@ -7,7 +7,8 @@
 // a window just opened, and ("Again") of a window that has listed twice before and fills the
 // buffers of its earlier lists again. The memory figures
 // come from a child process per list (this program run again for one benchmark), which
-// reports its peak resident size; `base_MB` is the same child with the windows but no list.
+// reports its own peak resident size (VmHWM); `base_MB` is the same child with the windows but
+// no list. Each child runs under /usr/bin/time -v, whose figure (`time_MB`) must agree.
 #include "bench/support/BenchDialogs.h"
 #include "bench/support/GrowthLab.h"
 #include "calibration-run/run-flow/forms/PriorityForm.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -292,10 +294,17 @@ BENCHMARK(BM_PriorityListRawFloor)->Apply(growthSizes);
 
 enum class ListKind { None = 0, Certificates = 1, Priority = 2 };
 
+// The peak resident size of this process's own memory (VmHWM). getrusage's ru_maxrss would not
+// do: Linux carries it over exec from the process that forked, here a benchmark that may have
+// built a million-unit laboratory.
 long peakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = status.readAll();
+    const auto match =
+        QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+) kB")).match(QString::fromLatin1(text));
+    return match.hasMatch() ? match.captured(1).toLong() : -1;
 }
 
 // Run only as the child of BM_PeakMemory (BENCH_PEAK_CHILD names the lab): opens one list, then prints
@@ -345,20 +354,38 @@ BENCHMARK(BM_PeakMemoryChild)
 struct ChildFigures {
     double peakMB = 0;
     double textMB = 0;
+    double timeMB = 0; // the child's peak as /usr/bin/time -v saw it
 };
 
+const QString kTimeProgram = QStringLiteral("/usr/bin/time");
+
+// The child for one list, run under /usr/bin/time -v; nullopt (the reason printed) when it
+// failed or did not print its figures.
 std::optional<ChildFigures> runChild(const QString& folder, ListKind kind, int units) {
     qputenv("BENCH_PEAK_CHILD", folder.toUtf8());
     common::SystemProcessService processes;
     const auto out = processes.runForOutput(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--benchmark_filter=^BM_PeakMemoryChild/%1/%2/").arg(int(kind)).arg(units)}, 600000);
+        kTimeProgram,
+        {QStringLiteral("-v"), QCoreApplication::applicationFilePath(),
+         QStringLiteral("--benchmark_filter=^BM_PeakMemoryChild/%1/%2/").arg(int(kind)).arg(units)},
+        600000);
     qunsetenv("BENCH_PEAK_CHILD");
-    const auto match = QRegularExpression(QStringLiteral("peak_kb=(\\d+) text_bytes=(\\d+)"))
-                           .match(QString::fromUtf8(out.standardOutput));
-    if (!out.succeeded() || !match.hasMatch())
+    const auto figures = QRegularExpression(QStringLiteral("peak_kb=(\\d+) text_bytes=(\\d+)"))
+                             .match(QString::fromUtf8(out.standardOutput));
+    const auto timed = QRegularExpression(QStringLiteral("Maximum resident set size \\(kbytes\\): (\\d+)"))
+                           .match(QString::fromUtf8(out.standardError));
+    if (!out.succeeded() || !figures.hasMatch() || !timed.hasMatch()) {
+        std::fprintf(stderr, "peak child: %s\n", out.standardError.constData());
         return std::nullopt;
-    return ChildFigures{match.captured(1).toDouble() / 1024, match.captured(2).toDouble() / (1024 * 1024)};
+    }
+    return ChildFigures{figures.captured(1).toDouble() / 1024, figures.captured(2).toDouble() / (1024 * 1024),
+                        timed.captured(1).toDouble() / 1024};
+}
+
+// The child's own figure and /usr/bin/time's agree within 2 % (time's is the peak of the
+// whole run, which goes on for a moment after the child read its own).
+bool agrees(const ChildFigures& child) {
+    return child.peakMB > 0 && std::abs(child.timeMB - child.peakMB) <= 0.02 * child.timeMB;
 }
 
 // The peak of a program with the whole list open against the list's text (`ratio`, target at
@@ -369,6 +396,10 @@ void BM_PeakMemory(benchmark::State& state) {
     const QString folder = labOf(state, units);
     if (folder.isEmpty())
         return;
+    if (!QFileInfo(kTimeProgram).isExecutable()) {
+        state.SkipWithError("/usr/bin/time is not installed");
+        return;
+    }
     for (auto _ : state) {
         const auto open = runChild(folder, kind, units);
         const auto base = runChild(folder, kind, 0);
@@ -376,7 +407,14 @@ void BM_PeakMemory(benchmark::State& state) {
             state.SkipWithError("the child failed");
             return;
         }
+        if (!agrees(*open) || !agrees(*base)) {
+            std::fprintf(stderr, "peak: own %.1f / %.1f MB, /usr/bin/time %.1f / %.1f MB\n", open->peakMB,
+                         base->peakMB, open->timeMB, base->timeMB);
+            state.SkipWithError("the child's peak disagrees with /usr/bin/time -v");
+            return;
+        }
         state.counters["peak_MB"] = open->peakMB;
+        state.counters["time_MB"] = open->timeMB;
         state.counters["text_MB"] = open->textMB;
         state.counters["base_MB"] = base->peakMB;
         state.counters["ratio"] = open->textMB > 0 ? open->peakMB / open->textMB : 0;

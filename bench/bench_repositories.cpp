@@ -14,6 +14,7 @@
 #include "common/db/Statement.h"
 #include "common/repositories/Connections.h"
 #include "common/repositories/ProcedureRepository.h"
+#include "common/repositories/Records.h"
 #include "common/repositories/RegistryRepository.h"
 #include "common/repositories/ResultsRepository.h"
 #include "common/schema/Creators.h"
@@ -272,6 +273,45 @@ void BM_ProcedureLoad_Repository(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProcedureLoad_Repository)->Unit(benchmark::kMillisecond);
+
+// The procedure's tests read into records as the load reads them (each row's texts made in one
+// block, RecordLayout::read) and, for comparison, one text made per field as they were read
+// before: the same statement and rows, the records kept until the pass ends.
+void readTests(benchmark::State& state, bool oneBlockARow) {
+    if (!lab().ok)
+        return state.SkipWithError("no lab");
+    auto db = schema::openProcedureDatabase(lab().dir.path(), 1, db::Database::Mode::ReadOnly);
+    using Layout = repositories::RecordLayout<repositories::TestInformation>;
+    for (auto _ : state) {
+        auto st =
+            db.prepare(QStringLiteral("SELECT * FROM TEST_INFORMATION ORDER BY TEST_NUMBER ASC, rowid ASC"));
+        std::vector<repositories::TestInformation> tests;
+        tests.reserve(kTests);
+        while (st.next()) {
+            repositories::TestInformation& record = tests.emplace_back();
+            if (oneBlockARow) {
+                Layout::read(st, record);
+                continue;
+            }
+            const std::vector<int>& columns = st.columns(Layout::names());
+            const auto members = Layout::members();
+            for (size_t i = 0; i < members.size(); ++i)
+                if (columns[i] >= 0)
+                    record.*members[i] = st.optionalText(columns[i]);
+        }
+        if (tests.size() != static_cast<size_t>(kTests))
+            state.SkipWithError("the tests were not all read");
+        benchmark::DoNotOptimize(tests);
+    }
+}
+void BM_TestRecordsRead_OneBlockARow(benchmark::State& state) {
+    readTests(state, true);
+}
+BENCHMARK(BM_TestRecordsRead_OneBlockARow)->Unit(benchmark::kMillisecond);
+void BM_TestRecordsRead_OneTextAField(benchmark::State& state) {
+    readTests(state, false);
+}
+BENCHMARK(BM_TestRecordsRead_OneTextAField)->Unit(benchmark::kMillisecond);
 
 // The same reads through the layer's Query (Qt's driver, values cached, names searched per
 // field): the path the programs took before the repositories.

@@ -51,18 +51,8 @@ private:
 // The demo laboratory with 10,000 more units, built once.
 struct BenchLab : bench::DemoLab {
     BenchLab() {
-        if (!ok)
-            return;
-        auto db = common::schema::openDatabase(tree.certificates, common::schema::kResultsDatabaseFile);
-        auto t = db.transaction();
-        for (int i = 1; i <= 10000; ++i)
-            common::schema::insertRow(
-                db, QStringLiteral("Instruments"),
-                {{QStringLiteral("Inst_ID"), QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0'))},
-                 {QStringLiteral("Manufacturer"), QStringLiteral("Bench Maker")},
-                 {QStringLiteral("Serial_no"), QStringLiteral("SN%1").arg(i)},
-                 {QStringLiteral("Status"), QStringLiteral("E")}});
-        t.commit();
+        if (ok)
+            bench::addUnits(tree, 10000);
     }
 };
 

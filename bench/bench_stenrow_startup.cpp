@@ -2,7 +2,7 @@
 // system uncertainty table, the registry, the language, options and side folders, the user
 // database, the splash second (on a virtual clock, not counted), the main window loaded,
 // shown and painted (offscreen) and the login (no users in the demo laboratory); closing the
-// program afterwards is not counted. Held against opening the four databases it reads and
+// program afterwards is not counted. Held against opening the three databases it reads and
 // showing a plain window.
 #include "bench/support/BenchDialogs.h"
 #include "bench/support/StartupFloor.h"
@@ -70,31 +70,30 @@ void BM_StenrowStartupToMainWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_StenrowStartupToMainWindow)->Unit(benchmark::kMillisecond);
 
-// The floor: the four databases start-up reads (setup, system uncertainties, registry,
-// users) opened with plain SQLite calls, each schema read once, and a plain main window
-// shown. Start-up to the main window should stay within twice this.
+// The floor: the three databases start-up reads (setup, system uncertainties, users; the
+// registry is only looked for) opened with plain SQLite calls, each schema read once, and a
+// plain main window shown. Start-up to the main window should stay within twice this.
 void RunStenrowFloor(benchmark::State& state, bool maximised) {
     static BenchLab lab;
     bench::RunStartupFloor(state, lab.ok,
                            {
                                QDir(lab.tree.programs).filePath(common::schema::kSetupDatabaseFile),
                                QDir(lab.tree.programs).filePath(common::schema::kSystemUncertsFile),
-                               QDir(lab.tree.procedures).filePath(common::schema::kRegistryFile),
                                QDir(lab.tree.certificates).filePath(common::schema::kUserDatabaseFile),
                            },
                            QStringLiteral("Stenrow"), maximised);
 }
 
-void BM_StenrowFourDatabasesAndAPlainWindow(benchmark::State& state) {
+void BM_StenrowThreeDatabasesAndAPlainWindow(benchmark::State& state) {
     RunStenrowFloor(state, false);
 }
-BENCHMARK(BM_StenrowFourDatabasesAndAPlainWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StenrowThreeDatabasesAndAPlainWindow)->Unit(benchmark::kMillisecond);
 
 // For comparison only (the floor above stays the measure): the same, with the plain window
 // maximised as Stenrow's main window is, so that both paint a window of the screen's size.
-void BM_StenrowFourDatabasesAndAMaximisedWindow(benchmark::State& state) {
+void BM_StenrowThreeDatabasesAndAMaximisedWindow(benchmark::State& state) {
     RunStenrowFloor(state, true);
 }
-BENCHMARK(BM_StenrowFourDatabasesAndAMaximisedWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StenrowThreeDatabasesAndAMaximisedWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/gui/QtDialogService.h"
+#include "common/gui/WindowFit.h"
 #include "common/services/Clock.h"
 #include "common/services/ProcessService.h"
 #include "common/services/SoundService.h"
@@ -20,6 +21,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    common::gui::InstallWindowFitting();
     QApplication::setApplicationName(QStringLiteral("Runval"));
     // The main window ends the program itself after a confirmed quit.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -5,6 +5,7 @@
 #include "certificate-print/app/StartForm.h"
 #include "certificate-print/app/TolmereContext.h"
 #include "common/gui/QtDialogService.h"
+#include "common/gui/WindowFit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    common::gui::InstallWindowFitting();
     QApplication::setApplicationName(programinfo::TolmereName());
     common::QtDialogService dialogs;
     common::SystemProcessService processes;
@@ -23,12 +25,13 @@ int main(int argc, char** argv) {
     if (!tolmere::startTolmere(context))
         return 0;
     {
-        // The splash with the start-up log stands for two seconds.
+        // The splash with the start-up log stands for two seconds, to the millisecond: Qt
+        // times a wait of two seconds or more coarsely (up to 5 % either way) unless told.
         tolmere::StartForm splash(context);
         splash.setLog(context.StartupLog);
         splash.show();
         QEventLoop pause;
-        QTimer::singleShot(2000, &pause, &QEventLoop::quit);
+        QTimer::singleShot(2000, Qt::PreciseTimer, &pause, &QEventLoop::quit);
         pause.exec();
     }
     tolmere::MainForm window(context);

@@ -1,6 +1,7 @@
 // Runval-Zuriv: switches the display and behaviour options of the other programs through
 // marker and value files in the programs folder, which is its current folder.
 #include "common/gui/QtDialogService.h"
+#include "common/gui/WindowFit.h"
 #include "common/services/Clock.h"
 #include "display-vadod/app/ProgramInfo.h"
 #include "display-vadod/app/Startup.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    common::gui::InstallWindowFitting();
     QApplication::setApplicationName(zuriv::ProgramName());
 
     common::QtDialogService dialogs;

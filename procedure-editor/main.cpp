@@ -2,6 +2,7 @@
 // current folder, it keeps the registry and the databases of the laboratory's test
 // procedures.
 #include "common/gui/QtDialogService.h"
+#include "common/gui/WindowFit.h"
 #include "common/services/Clock.h"
 #include "common/services/ProcessService.h"
 #include "common/services/SoundService.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    common::gui::InstallWindowFitting();
     QApplication::setApplicationName(stenrow::ProgramName());
 
     common::QtDialogService dialogs;
@@ -28,9 +30,7 @@ int main(int argc, char** argv) {
     context.processes = &processes;
     context.sounds = &sounds;
 
-    // The windows of the later parts of the editor connect here as they come.
-    stenrow::ChosenProcedureOperations operations;
-    stenrow::EditorWindows hooks(context, operations);
+    stenrow::EditorWindows hooks(context);
     stenrow::StenrowProgram program(context, hooks);
     hooks.SetMainWindow([&program] { return program.menuForm(); });
     if (!program.Main())

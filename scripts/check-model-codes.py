@@ -1,37 +1,59 @@
 #!/usr/bin/env python3
-"""Checks that Runval compares no model code of a standard outside its instruments folder.
+"""Checks that no program compares a model code of a standard outside the suite's model table.
 
-A model's rules live in its driver or in its row of the model profile table
-(calibration-run/instruments/drivers/ModelProfile.cpp); everything else asks the profile.
-This fails on a string literal in Runval's code (comments aside) outside
-calibration-run/instruments/ that is one of the table's model codes or the demonstration
-prefix "DEM", and on any comparison with a code-like literal ("8405", "5080PAT", "DPI515",
-"None", ...). ALLOWED names the files that may hold such literals: only the demo
-laboratory's data.
+What any program knows of a model of standard lives in one table,
+common/schema/StandardModels.cpp, and is asked through a named question declared beside it;
+the run program's drivers and model profiles (calibration-run/instruments/) keep the rules of
+the models they drive. Everywhere else, in every program and in common/, this fails on:
 
-Run from anywhere; exits 1 and lists the offending lines.
+- a comparison of any form with a text literal that names one of the table's model codes or
+  the demonstration prefix "DEM": ==, !=, compare, contains, startsWith, endsWith, indexOf,
+  and so a left(n), mid() or right() compared with one; the literal bare or wrapped
+  (QLatin1String, QStringLiteral, QStringView, u"...", "..."_L1, ...), and also a literal
+  that holds the code among other words ("8400 Series");
+- a `case` label of a switch that is one of the table's numeric codes;
+- a string literal that is exactly one of the table's codes, or "DEM";
+- in Runval's code, a comparison with any code-like literal ("8405", "5080PAT", "None").
+
+ALLOWED names files that may hold such literals, with the reason (none today). Comments are
+not read. Run from anywhere; exits 1 and lists the offending lines.
 """
 import re
 import sys
 
 from source_checks import report, source_files
 
-TABLE = "calibration-run/instruments/drivers/ModelProfile.cpp"
-SCANNED = "calibration-run/"
-OWNER = "calibration-run/instruments/"
-# Files that may hold model codes, with the reason: the demo laboratory's data only.
+TABLE = "common/schema/StandardModels.cpp"
+SCANNED = ["calibration-run/", "certificate-print/", "common/", "display-vadod/", "procedure-editor/",
+           "setup/"]
+# Where model codes are the code's own business: the table, and Runval's drivers and profiles.
+OWNERS = [TABLE, "calibration-run/instruments/"]
+RUNVAL = "calibration-run/"
+# Files that may hold model codes, with the reason.
 ALLOWED = {}
 
-CODE_IN_TABLE = re.compile(r'\.code\s*=\s*"([^"]+)"')
-COMPARED = re.compile(
-    r'(==|!=|compare\()\s*(QLatin1String|QStringLiteral)\("([0-9]{4,5}[A-Z]*|DPI515|DEMO|DEM|None)"\)'
-    r'|(QLatin1String|QStringLiteral)\("([0-9]{4,5}[A-Z]*|DPI515|DEMO|DEM)"\)\s*(==|!=|\|\|)'
-    r'|left\(3\)\.compare')
+NUMBER_IN_TABLE = re.compile(r'\.number\s*=\s*"([^"]+)"')
+CODE_IN_SLOT_TABLE = re.compile(r'\}\s*,\s*"([^"]+)"\s*\}')
+CODE_LIKE = re.compile(r"[0-9]{4,5}[A-Z]*|DPI515|DEMO|DEM|None")
+
+# A literal's wrappers, taken off so that the comparison around it shows.
+WRAPPERS = re.compile(
+    r"\b(?:QLatin1String|QLatin1StringView|QStringLiteral|QStringView|QString|QByteArray|QByteArrayLiteral"
+    r"|QLatin1Char|QChar|QString::fromLatin1|QString::fromUtf8|QString::fromLocal8Bit|std::string"
+    r"|std::string_view)\s*\(\s*(LIT\d+)\s*\)")
+COMPARISONS = [
+    re.compile(r"(?:==|!=)\s*\(?\s*(LIT\d+)"),
+    re.compile(r"(LIT\d+)\s*\)?\s*(?:==|!=)"),
+    re.compile(r"\b(?:compare|localeAwareCompare|contains|startsWith|endsWith|indexOf|lastIndexOf|count|"
+               r"strcmp|qstrcmp|strncmp|qstricmp|QString::compare)\s*\((?:[^()]*,)?\s*(LIT\d+)"),
+]
+CASE_LABEL = re.compile(r"\bcase\s+([0-9]+)\s*:")
+ENCODING_PREFIX = re.compile(r"(?<![A-Za-z0-9_])(u8|u|U|L)$")
 
 
 def code_and_literals(text):
-    """The text with comments blanked (line breaks kept), and its string literals with
-    their line numbers."""
+    """The text with comments blanked (line breaks kept) and every string literal replaced by
+    LIT<n>, and the literals with their line numbers."""
     out = []
     literals = []
     i, n, line = 0, len(text), 1
@@ -39,8 +61,7 @@ def code_and_literals(text):
         c = text[i]
         if text.startswith("//", i):
             j = text.find("\n", i)
-            j = n if j < 0 else j
-            i = j
+            i = n if j < 0 else j
             continue
         if text.startswith("/*", i):
             j = text.find("*/", i + 2)
@@ -49,12 +70,24 @@ def code_and_literals(text):
             out.append("\n" * text.count("\n", i, j))
             i = j
             continue
-        if c in "\"'":
+        if c == '"':
             j = i + 1
-            while j < n and text[j] != c:
+            while j < n and text[j] != '"':
                 j += 2 if text[j] == "\\" else 1
-            if c == '"':
-                literals.append((line, text[i + 1:j]))
+            # An encoding prefix (u, u8, U, L) and a user-defined suffix (_s, _L1) go with it.
+            prefix = ENCODING_PREFIX.search(text, 0, i)
+            if prefix:
+                del out[len(out) - len(prefix.group(1)):]
+            out.append(f" LIT{len(literals)} ")
+            literals.append((line, text[i + 1:j]))
+            k = j + 1
+            m = re.match(r"_[A-Za-z0-9]+", text[k:])
+            i = k + (m.end() if m else 0)
+            continue
+        if c == "'":
+            j = i + 1
+            while j < n and text[j] != "'":
+                j += 2 if text[j] == "\\" else 1
             out.append(text[i:j + 1])
             i = j + 1
             continue
@@ -65,30 +98,69 @@ def code_and_literals(text):
     return "".join(out), literals
 
 
+def table_codes(table_text):
+    """The model codes of the table: its model numbers and the codes its slot table gives."""
+    codes = set(NUMBER_IN_TABLE.findall(table_text)) | set(CODE_IN_SLOT_TABLE.findall(table_text))
+    codes.discard("None")  # also an ordinary word; Runval's comparisons with it are caught below
+    return codes
+
+
+def names_code(literal, codes):
+    """True when the literal is one of the codes or holds one as a word of its own."""
+    if literal in codes:
+        return True
+    for code in codes:
+        for m in re.finditer(re.escape(code), literal):
+            before = literal[m.start() - 1] if m.start() > 0 else " "
+            after = literal[m.end()] if m.end() < len(literal) else " "
+            if not before.isalnum() and not after.isalnum():
+                return True
+    return False
+
+
+def problems_in(path, text, codes, runval):
+    """What the check finds in one file's text."""
+    code, literals = code_and_literals(text)
+    code = WRAPPERS.sub(r"\1", code)
+    numeric = {c for c in codes if c.isdigit()}
+    found = []
+    for line, literal in literals:
+        if literal in codes:
+            found.append(f'{path}:{line}: model code "{literal}"')
+    for number, line_text in enumerate(code.split("\n"), start=1):
+        compared = set()
+        for pattern in COMPARISONS:
+            compared.update(int(m.group(1)[3:]) for m in pattern.finditer(line_text))
+        for index in sorted(compared):
+            literal = literals[index][1]
+            if names_code(literal, codes) or (runval and CODE_LIKE.fullmatch(literal)):
+                found.append(f'{path}:{number}: compares a model code "{literal}"')
+        for m in CASE_LABEL.finditer(line_text):
+            if m.group(1) in numeric:
+                found.append(f"{path}:{number}: a switch on the model code {m.group(1)}")
+    return found
+
+
 def main():
-    files = source_files(SCANNED)
+    files = []
+    for folder in SCANNED:
+        files += source_files(folder)
     with open(TABLE, encoding="utf-8") as f:
-        codes = set(CODE_IN_TABLE.findall(f.read()))
-    codes.discard("None")  # also an ordinary word; its comparisons are caught below
+        codes = table_codes(f.read())
     if not codes:
         print(f"check-model-codes: no model codes found in {TABLE}")
         return 1
     codes.add("DEM")
     problems = []
-    for path in files:
-        if path.startswith(OWNER) or path in ALLOWED:
+    for path in sorted(set(files)):
+        if any(path.startswith(owner) for owner in OWNERS) or path in ALLOWED:
             continue
         with open(path, encoding="utf-8", errors="replace") as f:
-            code, literals = code_and_literals(f.read())
-        for line, literal in literals:
-            if literal in codes:
-                problems.append(f'{path}:{line}: model code "{literal}"')
-        for number, text in enumerate(code.split("\n"), start=1):
-            if COMPARED.search(text):
-                problems.append(f"{path}:{number}: compares a model code: {text.strip()}")
+            problems += problems_in(path, f.read(), codes, path.startswith(RUNVAL))
     return report(sorted(set(problems)),
-                  "Model codes outside calibration-run/instruments/ (ask the model's profile or driver):",
-                  f"check-model-codes: {len(codes) - 1} model codes, none outside {OWNER}")
+                  f"Model codes outside the model table {TABLE} (ask its named questions):",
+                  f"check-model-codes: {len(codes) - 1} model codes, compared nowhere outside the table "
+                  "and Runval's drivers")
 
 
 if __name__ == "__main__":

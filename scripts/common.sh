@@ -14,7 +14,8 @@ export CCACHE_NOHASHDIR=1
 jobs=${JOBS:-$(nproc)}
 
 # build/ is unoptimised and without debug information: quickest to compile, and shared
-# by the test and run commands. The benchmarks want an optimised build (see README).
+# by the test and run commands. It has no benchmarks: they want an optimised build (see README).
 configure_main_build() {
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" >/dev/null
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" \
+    -DSUITE_BUILD_BENCH=OFF >/dev/null
 }

@@ -10,7 +10,9 @@ set -euo pipefail
 #   tests       GoogleTest, Google Benchmark, poppler-utils (pdftotext, pdftoppm read the
 #               PDFs the programs print), sqlite3 (a second program holding a database lock),
 #               xvfb, openbox, x11-utils (xprop) and xdotool (windows tested under a real
-#               window manager: test/support/under-window-manager.sh)
+#               window manager: test/support/under-window-manager.sh), fonts-dejavu-core
+#               and fonts-urw-base35 (with fonts-liberation2, the default fonts the tests
+#               can be run under: SUITE_FONT in scripts/test.sh)
 #   run time    mscompress (procedure packages), cups-client (lp, lpstat: printers and
 #               labels), xdg-utils (xdg-open: documents, manuals, a text editor),
 #               fonts-liberation2 (the metric-compatible fonts the printed pages are laid out in)
@@ -18,7 +20,7 @@ PACKAGES=(
   build-essential clang libclang-rt-dev cmake ninja-build ccache pkg-config python3 lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-serialport-dev
   libsqlite3-dev libcrypt-dev libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils sqlite3 xvfb openbox x11-utils xdotool
+  poppler-utils sqlite3 xvfb openbox x11-utils xdotool fonts-dejavu-core fonts-urw-base35
   mscompress cups-client xdg-utils fonts-liberation2
 )
 
@@ -33,17 +35,20 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
-SUDO=""
+echo "Missing Debian packages: ${missing[*]}"
+# sudo drops the environment: apt-get is given its non-interactive front end on its own line.
+install=(env DEBIAN_FRONTEND=noninteractive)
+how="apt-get"
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null 2>&1; then
-    echo "These Debian packages are missing and this user cannot install them (no sudo)." >&2
-    echo "Run as root, then run this command again:" >&2
-    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    echo "This user is not root and has no sudo, so it cannot install them." >&2
+    echo "Run this as root, then run this command again:" >&2
+    echo "  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}" >&2
     exit 1
   fi
-  SUDO="sudo"
+  install=(sudo "${install[@]}")
+  how="sudo apt-get"
 fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+echo "Installing them with $how..."
+"${install[@]}" apt-get update -qq
+"${install[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

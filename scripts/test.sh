@@ -1,15 +1,35 @@
 #!/usr/bin/env bash
 # Sets up, checks the include layers, builds every test with the address and
 # undefined-behaviour sanitizers in build-asan/ and runs them all (no benchmarks: they want
-# an optimised build).
+# an optimised build). At the end it names every test that skipped.
 #   SUITE_SKIP_SANITIZE=1 scripts/test.sh   builds build/ without the sanitizers and runs
 #                                           the tests there (quicker local runs)
+#   SUITE_FONT=nimbus scripts/test.sh       runs the tests with another default sans-serif
+#                                           font: nimbus, liberation or dejavu
+#                                           (test/support/fonts/<name>.conf)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 export QT_QPA_PLATFORM=offscreen
 # The set-up above installed every program a test needs: a missing one fails its test.
 export SUITE_REQUIRE_TOOLS=1
+
+if [ -n "${SUITE_FONT:-}" ]; then
+  fonts="$root/test/support/fonts"
+  if [ ! -f "$fonts/$SUITE_FONT.conf" ]; then
+    echo "SUITE_FONT=$SUITE_FONT: no such font choice; choose one of:" \
+      $(cd "$fonts" && ls *.conf | sed 's/\.conf$//') >&2
+    exit 2
+  fi
+  export FONTCONFIG_FILE="$fonts/$SUITE_FONT.conf"
+  wanted=$(sed -n 's:.*<prefer><family>\([^<]*\)</family>.*:\1:p' "$FONTCONFIG_FILE")
+  found=$(fc-match -f '%{family[0]}' sans-serif)
+  if [ "$found" != "$wanted" ]; then
+    echo "SUITE_FONT=$SUITE_FONT wants $wanted, which is not installed (fontconfig gives $found)." >&2
+    exit 2
+  fi
+  echo "== default font: $found"
+fi
 
 echo "== layer check"
 python3 scripts/check-layers.py
@@ -38,6 +58,25 @@ else
   fi
   cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" -DSUITE_SANITIZE=ON -DSUITE_BUILD_BENCH=OFF >/dev/null
+
+  # Fuzz targets: built beside the tests from the same libraries, each run by ctest over its
+  # checked-in corpus (test/fuzz; scripts/fuzz.sh NAME fuzzes one for longer).
+  cmake -S . -B build-asan -DSUITE_FUZZ=ON >/dev/null
 fi
 cmake --build "$dir" --parallel "$jobs"
-ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
+
+# Each test process writes the tests it skipped here (test/support/TestMain.cpp).
+export SUITE_SKIPPED_LOG="$root/$dir/skipped-tests.txt"
+rm -f "$SUITE_SKIPPED_LOG"
+status=0
+ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300 \
+  | tee "$root/$dir/ctest-output.txt" || status=$?
+skipped=$(grep -E '\*\*\*Skipped|Not Run' "$root/$dir/ctest-output.txt" | sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: //; s/ \.+.*//' || true)
+if [ -s "$SUITE_SKIPPED_LOG" ] || [ -n "$skipped" ]; then
+  echo "== skipped tests"
+  [ -n "$skipped" ] && echo "$skipped" | sed 's/^/ctest: /'
+  [ -s "$SUITE_SKIPPED_LOG" ] && sort "$SUITE_SKIPPED_LOG"
+else
+  echo "== no test skipped"
+fi
+exit "$status"

@@ -2,6 +2,7 @@
 // folder, it creates and maintains the laboratory's setup, results and user databases and
 // its settings.
 #include "common/gui/QtDialogService.h"
+#include "common/gui/WindowFit.h"
 #include "common/services/Clock.h"
 #include "common/services/ProcessService.h"
 #include "setup/app/BramikProgram.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    common::gui::InstallWindowFitting();
     QApplication::setApplicationName(bramik::ProgramName());
 
     common::QtDialogService dialogs;

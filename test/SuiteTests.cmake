@@ -14,6 +14,10 @@
 #   TEST_TIMEOUT     seconds a suite may take
 #   WINDOW_MANAGER   the script that runs a program on a virtual X display with a window
 #                    manager: suites named WindowManager* run through it, on that display
+#   SCREENS          a folder of offscreen screen descriptions (<width>x<height>.json): suites
+#                    named WindowFit* run once on each screen, as "<suite>@<width>x<height>"
+# Tests named *Screenshot* only take pictures for people to look at: scripts/screenshots.sh
+# runs them; ctest leaves them out.
 if(NOT EXISTS "${TEST_EXECUTABLE}")
   add_test("${TEST_PREFIX}NOT_BUILT" "${TEST_EXECUTABLE}")
   return()
@@ -30,6 +34,8 @@ if(NOT status EQUAL 0)
   return()
 endif()
 set(SUITES_PER_PROCESS 4)
+set(NOT_PICTURES "-*.*Screenshot*")
+file(GLOB screen_files "${SCREENS}/*.json")
 set(TESTS_PER_PROCESS 16)
 
 # Adds the open group as one test, and empties it.
@@ -37,7 +43,7 @@ macro(add_suite_group)
   if(group_suites)
     list(JOIN group_suites "+" group_name)
     list(JOIN group_filters ":" group_filter)
-    add_test("${TEST_PREFIX}${group_name}" "${TEST_EXECUTABLE}" "--gtest_filter=${group_filter}")
+    add_test("${TEST_PREFIX}${group_name}" "${TEST_EXECUTABLE}" "--gtest_filter=${group_filter}${NOT_PICTURES}")
     set_tests_properties("${TEST_PREFIX}${group_name}" PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       TIMEOUT "${TEST_TIMEOUT}")
@@ -65,6 +71,14 @@ foreach(line IN LISTS lines ITEMS "END_OF_LISTING.")
       # 77: the display or the window manager is missing outside scripts/test.sh.
       set_tests_properties("${TEST_PREFIX}${suite}" PROPERTIES
         TIMEOUT "${TEST_TIMEOUT}" SKIP_RETURN_CODE 77)
+    elseif(suite MATCHES "^WindowFit")
+      foreach(screen_file IN LISTS screen_files)
+        get_filename_component(screen "${screen_file}" NAME_WE)
+        add_test("${TEST_PREFIX}${suite}@${screen}" "${TEST_EXECUTABLE}" "--gtest_filter=${suite}.*${NOT_PICTURES}")
+        set_tests_properties("${TEST_PREFIX}${suite}@${screen}" PROPERTIES
+          ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${screen_file}"
+          TIMEOUT "${TEST_TIMEOUT}")
+      endforeach()
     elseif(suite)
       list(APPEND group_suites "${suite}")
       list(APPEND group_filters "${suite}.*")

@@ -1,6 +1,7 @@
 #pragma once
 // The floor of a procedure build: creating the procedure database and inserting a header row
-// and the same test records raw, bound by position with the SQLite C API, in one transaction.
+// and the same test records raw, bound by position with the SQLite C API, in one transaction on
+// a connection with the layer's settings.
 
 #include "common/repositories/Records.h"
 #include "common/schema/Creators.h"
@@ -33,6 +34,11 @@ inline void insertProcedureRaw(benchmark::State& state, const QString& procPath,
     const auto created = common::schema::CreateProcedureDB(procPath, number);
     sqlite3* db = nullptr;
     sqlite3_open_v2(created.outcome.path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // The settings the database layer gives every connection, so that the writes cost alike.
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON; "
+                 "PRAGMA cache_size = -16384",
+                 nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_exec(db, headerSql, nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;

@@ -3,7 +3,9 @@
 // start-up is held against (the databases it reads opened with plain SQLite calls, each
 // schema read once, and a plain main window shown and painted).
 
+#include "common/schema/Creators.h"
 #include "common/schema/DemoLab.h"
+#include "common/schema/Schema.h"
 #include "common/services/ProcessService.h"
 #include "common/services/SoundService.h"
 
@@ -42,6 +44,21 @@ struct DemoLab {
         ok = made.outcome.ok;
     }
 };
+
+// `count` more units in the results database of `tree` ("B0000001" onwards), in one
+// transaction, as a laboratory holds some.
+inline void addUnits(const common::schema::LabTree& tree, int count) {
+    auto db = common::schema::openDatabase(tree.certificates, common::schema::kResultsDatabaseFile);
+    auto t = db.transaction();
+    for (int i = 1; i <= count; ++i)
+        common::schema::insertRow(
+            db, QStringLiteral("Instruments"),
+            {{QStringLiteral("Inst_ID"), QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0'))},
+             {QStringLiteral("Manufacturer"), QStringLiteral("Bench Maker")},
+             {QStringLiteral("Serial_no"), QStringLiteral("SN%1").arg(i)},
+             {QStringLiteral("Status"), QStringLiteral("E")}});
+    t.commit();
+}
 
 // One pass of the floor: each file opened read-only and its schema counted, then a plain
 // window with the caption shown (maximised when asked), painted and closed.

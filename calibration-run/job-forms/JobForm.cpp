@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/context/RunEnding.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/lang/LanguageTable.h"
 #include "common/repositories/StockRepository.h"
@@ -73,6 +74,7 @@ void JobForm::build() {
     buttons->addWidget(back_);
     buttons->addWidget(next_);
     column->addLayout(buttons);
+    common::gui::useDialogKeys(this);
 
     wireServiceLines();
     wireServiceButtons();

@@ -86,7 +86,8 @@ bool JobDocuments::openQuote(const QString& jobNo, const QString& instId, int ca
 bool JobDocuments::editFile(const QString& folder, const QString& fileName, const QString& title,
                             const QString& text) {
     if (!processes_ || !processes_->textEditorAvailable()) {
-        dialogs_.show(title, common::noTextEditorText(fileName), common::MsgIcon::Exclamation);
+        dialogs_.show(title, common::noTextEditorText(listPath(folder, fileName)),
+                      common::MsgIcon::Exclamation);
         return false;
     }
     if (!makeWhenMissing(folder, fileName) || !processes_->editText(listPath(folder, fileName))) {

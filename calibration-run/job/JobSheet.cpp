@@ -7,6 +7,7 @@
 #include "common/repositories/ResultsRepository.h"
 #include "common/services/DialogService.h"
 #include "common/services/ProcessService.h"
+#include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
 
 #include <QDir>
@@ -90,8 +91,18 @@ void JobSheet::activate() {
     // A known unit whose last row is a certificate already: nothing to edit.
     if (run_.Setup.RunKind == 1 && !row->Cert_No.value_or(QString()).trimmed().isEmpty())
         return;
+    // The job's rows are found by Cal_Ref: one that no whole number can hold leaves the sheet
+    // with the comments only, writing nothing to another job's rows.
+    const QString calRefText = row->Cal_Ref.value_or(QString()).trimmed();
+    const auto calRef = common::text::checkedInteger<int>(common::text::LeadingNumberValue(calRefText));
+    if (!calRef) {
+        showError(
+            common::text::unusableNumberText(QStringLiteral("the calibration record of unit ") + instId_,
+                                             QStringLiteral("Cal_Ref"), calRefText));
+        return;
+    }
     mode_ = Mode::Run;
-    calRef_ = static_cast<int>(common::text::LeadingNumberValue(row->Cal_Ref.value_or(QString()).trimmed()));
+    calRef_ = *calRef;
     jobNo_ = row->Job_no.value_or(QString());
     run_.Ending.JobNo = jobNo_;
     lines_.setStoredTotals(row->Parts_Cost.value_or(QString()), row->Repair_cost.value_or(QString()),

@@ -5,6 +5,7 @@
 #include "calibration-run/job/JobSheet.h"
 #include "common/repositories/ResultsRepository.h"
 #include "common/services/DialogService.h"
+#include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
 
 namespace runval {
@@ -85,6 +86,23 @@ QString repairStatusText(const QString& letter) {
     return QStringLiteral("Status     :");
 }
 
+namespace {
+
+// The job's rows are found by the Cal_Ref of its last calibration record; nullopt when no
+// whole number can hold it.
+std::optional<int> repairCalRef(const common::repositories::CalibrationRecord& job) {
+    return common::text::checkedInteger<int>(
+        common::text::LeadingNumberValue(job.Cal_Ref.value_or(QString()).trimmed()));
+}
+
+QString unusableCalRef(const common::repositories::CalibrationRecord& job) {
+    return common::text::unusableNumberText(
+        QStringLiteral("the calibration record of unit ") + job.Inst_ID.value_or(QString()).trimmed(),
+        QStringLiteral("Cal_Ref"), job.Cal_Ref.value_or(QString()).trimmed());
+}
+
+} // namespace
+
 bool acceptedRepairStatus(const QString& answer) {
     static const QStringList accepted{QString(), QStringLiteral("A"), QStringLiteral("E"),
                                       QStringLiteral("I"), QStringLiteral("M")};
@@ -111,7 +129,15 @@ bool RepairSheet::load() {
     jobLabel = QStringLiteral("Current Job No. : ") + text(job->Job_no);
     statusLabel = repairStatusText(text(unit->Status).trimmed().toUpper());
     run_.Ending.JobNo = text(job->Job_no);
-    calRef_ = static_cast<int>(common::text::LeadingNumberValue(text(job->Cal_Ref).trimmed()));
+    const auto calRef = repairCalRef(*job);
+    if (!calRef) {
+        dialogs_.show(QStringLiteral("Error Loading Instrument Repair Information"),
+                      QStringLiteral("Instrument repair information could not be loaded.") + kRepairCR +
+                          kRepairCR + unusableCalRef(*job),
+                      common::MsgIcon::Exclamation);
+        return false;
+    }
+    calRef_ = *calRef;
     engineer = text(job->Engineer);
     customerComments = {text(job->Cust_Comment1), text(job->Cust_Comment2)};
     jobComments = {text(job->Job_Comment_1), text(job->Job_Comment_2)};
@@ -149,9 +175,10 @@ void RepairSheet::editPart(const QString& text) {
 
 bool RepairSheet::save() {
     ResultsRepository results(*run_.Program.Databases, run_.Program.Paths.ResultsPath);
-    const auto fail = [this] {
+    const auto fail = [this](const QString& why = {}) {
         dialogs_.show(QStringLiteral("Error Saving Instrument Repair Information"),
-                      QStringLiteral("Instrument repair information could not be saved."),
+                      QStringLiteral("Instrument repair information could not be saved.") +
+                          (why.isEmpty() ? QString() : QString(kRepairCR) + kRepairCR + why),
                       common::MsgIcon::Exclamation);
         return false;
     };
@@ -159,7 +186,10 @@ bool RepairSheet::save() {
     auto job = unit ? results.lastCalibration(instId_) : unit.error();
     if (!unit || !job)
         return fail();
-    calRef_ = static_cast<int>(common::text::LeadingNumberValue(job->Cal_Ref.value_or(QString()).trimmed()));
+    const auto calRef = repairCalRef(*job);
+    if (!calRef)
+        return fail(unusableCalRef(*job));
+    calRef_ = *calRef;
     FieldValues fields;
     const auto keepUnlessEmpty = [&fields](const char* field, const QString& text, int width) {
         if (!text.isEmpty())

@@ -11,10 +11,13 @@
 #include "certificate-print/forms/SystemPrinters.h"
 #include "common/files/FileLayer.h"
 #include "common/gui/Background.h"
+#include "common/gui/KeyboardRules.h"
 #include "common/gui/Twips.h"
+#include "common/gui/WindowFit.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QHBoxLayout>
@@ -25,6 +28,7 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStyle>
 #include <QToolBar>
@@ -39,7 +43,7 @@ namespace {
 // Size of the search and list windows, in pixels of the twips they were designed in.
 constexpr int kChildWidth = 9400 / common::kTwipsPerPixel;
 constexpr int kChildHeight = 6100 / common::kTwipsPerPixel;
-constexpr int kChildRaise = 500 / common::kTwipsPerPixel;
+constexpr int kChildRaiseTwips = 500;
 constexpr int kToolbarIconSize = 32;
 
 // A toolbar picture: the style's standard icon, decoded from its compressed picture once per
@@ -55,10 +59,10 @@ QIcon toolbarIcon(const QStyle& style, QStyle::StandardPixmap which) {
 }
 
 // The search and list windows stand centred across the main window, a little above its middle.
-void placeChild(QMdiArea* area, QMdiSubWindow* child) {
-    child->resize(kChildWidth, kChildHeight);
-    child->move(std::max(0, (area->width() - kChildWidth) / 2),
-                std::max(0, (area->height() - kChildHeight) / 2 - kChildRaise));
+// They keep their designed size where the area has room for it, and are never smaller than
+// their contents ask.
+void placeChild(QMdiArea* /*area*/, QMdiSubWindow* child) {
+    common::gui::PlaceInArea(child, kChildRaiseTwips, QSize(kChildWidth, kChildHeight));
 }
 
 LanguageTable tableOf(const TolmereContext& ctx, const char* table) {
@@ -72,6 +76,7 @@ MainForm::MainForm(TolmereContext& context, QWidget* parent)
       results_(std::make_unique<common::repositories::ResultsRepository>(
           ctx_.connections, ctx_.paths.ResultsPath, common::db::Database::Mode::ReadOnly)) {
     setObjectName(QStringLiteral("MainForm"));
+    common::gui::useKeyboardRules();
     QString caption = QStringLiteral("Tolmere");
     if (ctx_.CustomerMode)
         caption += QStringLiteral(" [Certificates For ") + ctx_.CustomerName + QStringLiteral("]");
@@ -247,11 +252,12 @@ void MainForm::configureLabelPrinter() {
     form->setAttribute(Qt::WA_DeleteOnClose);
     connect(form, &QObject::destroyed, this, [this] { enableToolbar(); });
     form->Load();
-    form->adjustSize();
+    common::gui::FitToRoom(form);
     // Centred across the main window, 500 twips below its middle.
     const QRect frame = geometry();
     form->move(frame.center().x() - form->width() / 2,
                frame.center().y() + 500 / common::kTwipsPerPixel - form->height() / 2);
+    common::gui::KeepInRoom(form);
     form->show();
 }
 
@@ -268,13 +274,15 @@ void MainForm::editFooterText() {
 }
 
 void MainForm::editTextFile(const QString& fileName, const QString& failText, const QString& failTitle) {
+    const QString path = ctx_.paths.ResultsPath.isEmpty()
+                             ? fileName
+                             : common::files::resolveForWrite(ctx_.paths.ResultsPath, fileName);
     if (ctx_.processes && !ctx_.processes->textEditorAvailable()) {
-        ctx_.dialogs->show(failTitle, common::noTextEditorText(fileName), common::MsgIcon::Information);
+        ctx_.dialogs->show(failTitle, common::noTextEditorText(path), common::MsgIcon::Information);
         return;
     }
     bool started = false;
     if (ctx_.processes && !ctx_.paths.ResultsPath.isEmpty()) {
-        const QString path = common::files::resolveForWrite(ctx_.paths.ResultsPath, fileName);
         // Opening without truncating creates the file empty when it is missing.
         QFile file(path);
         if (file.open(QIODevice::ReadWrite)) {
@@ -367,6 +375,7 @@ void MainForm::print(const std::vector<CertificateEntry>& selected) {
     CalLabelContext labels = calLabelContext(writer, *ctx_.dialogs, ctx_.paths.DataPath,
                                              ctx_.LanguageDatabasePath(), ctx_.LanguageName);
     labelPrinters.attach(labels);
+    labels.notices = &labelNotices_;
     setup.printLabel = [&](const PrintItem& item, int /*copy*/) {
         for (const CertificateEntry& e : selected)
             if (e.instId == item.instId && e.certNo == item.certNo) {
@@ -375,7 +384,14 @@ void MainForm::print(const std::vector<CertificateEntry>& selected) {
             }
     };
     PrintCertForm form(std::move(setup), this);
+    // The keys come back where they were (the list) once the dialog has closed, whatever the
+    // window system activates then.
+    const QPointer<QWidget> keysWere = QApplication::focusWidget();
     runPrintDialog_(form);
+    if (keysWere && keysWere->isVisible() && !QApplication::activeModalWidget()) {
+        activateWindow();
+        keysWere->setFocus(Qt::ActiveWindowFocusReason);
+    }
     // Where the PDF certificates went stays on the status line; otherwise it is emptied.
     action_->setText(pdfFiledText(form.outcome().pdfs));
 }

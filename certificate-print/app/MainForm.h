@@ -8,6 +8,7 @@
 #include "certificate-print/forms/CertListForm.h"
 #include "certificate-print/forms/CertSearchForm.h"
 #include "certificate-print/forms/PrintCertForm.h"
+#include "certificate-print/labels/CalLabel.h"
 
 #include <array>
 #include <memory>
@@ -95,6 +96,8 @@ private:
     QString exitQuestion_ = QStringLiteral("Exit Tolmere");
     QString exitTitle_ = QStringLiteral("Exit Application");
     CertificateState certificate_;
+    // What the labels of this session have said (an unreachable printer, once).
+    LabelNotices labelNotices_;
     std::function<void(PrintCertForm&)> runPrintDialog_ = [](PrintCertForm& form) { form.exec(); };
     bool ending_ = false;
 };

@@ -1,5 +1,6 @@
 #include "certificate-print/forms/CertListForm.h"
 
+#include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
@@ -86,6 +87,8 @@ CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const c
     list_->setUniformItemSizes(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The line drawn as current when the list takes the keys is the line printed.
+    common::gui::selectCurrentLine(list_);
     QFont fixed(QStringLiteral("Courier New"), 9);
     fixed.setStyleHint(QFont::TypeWriter);
     list_->setFont(fixed);

@@ -6,6 +6,7 @@
 #include "certificate-print/printjob/PrintFiles.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/lang/LanguageTable.h"
+#include "common/settings/LabelPrinterSettings.h"
 #include "common/text/ControlChars.h"
 
 #include <algorithm>
@@ -195,7 +196,11 @@ void PrintCertForm::buildWindow() {
     resLab_->setObjectName(QStringLiteral("ResLab"));
     resLab_->setWordWrap(true);
     cofc_ = check("CofCCheck", QStringLiteral("&Print Certificate of Conformance(s)"), false);
-    labChk_ = check("LABCHK", QStringLiteral("Print &Label(s)"), true);
+    // The certificate utility offers labels ticked only where the laboratory has set a label
+    // printer up: without one every print would end in the label's error.
+    labChk_ =
+        check("LABCHK", QStringLiteral("Print &Label(s)"),
+              runProgram() || common::settings::ReadLabelPrinterSettings(setup_.programsFolder).has_value());
     dateChk_ = check("DateChk", QStringLiteral("Print &Cal Due?"), false);
     grid->addWidget(certChk_, 0, 0, 1, -1);
     grid->addWidget(advCov_, 1, 1, 1, 2);
@@ -617,6 +622,7 @@ void PrintCertForm::print() {
         input.mergeNote.clear();
     }
     input.progress = setup_.progress;
+    input.creator = runProgram() ? QStringLiteral("Runval") : QStringLiteral("Tolmere");
     Hooks hooks(*this);
     printBut_->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -23,7 +23,25 @@ bool sendSerial(const CalLabelContext& c, const QString& port, const QByteArray&
         *error = QStringLiteral("No serial port is available to this program.");
         return false;
     }
-    return c.sendSerial(port, bytes, error);
+    const bool sent = c.sendSerial(port, bytes, error);
+    if (sent && c.notices && c.notices->unreachablePort == port)
+        c.notices->unreachablePort.clear(); // reached again: a later failure is told again
+    return sent;
+}
+
+// Tells that the label did not reach the printer on `port`: once a session for that port
+// when the session keeps notices, else every time.
+void tellUnreachable(const CalLabelContext& c, const QString& port,
+                     const std::function<void(const QString&)>& show) {
+    if (!c.notices) {
+        show(QString());
+        return;
+    }
+    if (c.notices->unreachablePort == port)
+        return;
+    c.notices->unreachablePort = port;
+    show(QStringLiteral("\n\nUntil the printer can be reached, its labels are not printed and this "
+                        "message is not shown again."));
 }
 
 bool printZebraLabel(const CalLabelContext& c, const LabelValues& label, const QString& port) {
@@ -36,8 +54,11 @@ bool printZebraLabel(const CalLabelContext& c, const LabelValues& label, const Q
     if (sent)
         c.progress(100);
     else
-        c.dialogs->show(QStringLiteral("Error Printing Label [Zebra-90]"),
-                        kLabelProblem + QStringLiteral("\n") + error, common::MsgIcon::Exclamation);
+        tellUnreachable(c, port, [&](const QString& once) {
+            c.dialogs->show(QStringLiteral("Error Printing Label [Zebra-90]"),
+                            kLabelProblem + QStringLiteral("\n") + error + once,
+                            common::MsgIcon::Exclamation);
+        });
     c.progress(0);
     c.status(QString());
     return sent;
@@ -134,7 +155,9 @@ bool PrintCalLabel(const CalLabelContext& c, const CalLabelRequest& request) {
         if (sent)
             c.progress(100);
         else
-            showLabelProblem(c, error, QStringLiteral("Please check the serial printer."));
+            tellUnreachable(c, port, [&](const QString& once) {
+                showLabelProblem(c, error, QStringLiteral("Please check the serial printer.") + once);
+            });
         return finish(sent);
     }
     if (!c.seiko) {

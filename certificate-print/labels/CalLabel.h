@@ -30,6 +30,13 @@ CalLabelRequest LabelRequestOf(const CertificateEntry& entry, bool printDueDate)
 // Sends bytes to the COM port a port text names ("COM2"); false with `error`.
 using SerialSender = std::function<bool(const QString& port, const QByteArray& bytes, QString* error)>;
 
+// What the labels of one program session have said already. A serial or Zebra label printer
+// that cannot be reached is told once for its port, not at every certificate: the labels
+// after it fail without a box until the printer is reached again or set up on another port.
+struct LabelNotices {
+    QString unreachablePort; // the port last told unreachable; empty: none
+};
+
 struct CalLabelContext {
     common::repositories::ResultsRepository* results = nullptr;
     common::DialogService* dialogs = nullptr;
@@ -43,6 +50,8 @@ struct CalLabelContext {
     // The Seiko label's bar code and its caption this far right of the text column (the run
     // program's labels: 0).
     int seikoBarCodeX = 10;
+    // The program's session (none: every label that fails is told).
+    LabelNotices* notices = nullptr;
     std::function<void(int)> progress = [](int) {};
     std::function<void(const QString&)> status = [](const QString&) {};
 };

@@ -272,7 +272,8 @@ void CoverPainter::environment() {
         {captions::MainsFrequency, row_.MFreq, "Hz", right, rightValue, 163},
     };
     for (const auto& line : lines) {
-        if (!line.value)
+        // A field without a reading prints nothing, as a Null one: no caption, no lone tolerance.
+        if (!line.value || !hasEnvReading(*line.value))
             continue;
         c_.text({line.x, line.y}, caption(line.caption));
         fitText(c_, {line.valueX, line.y}, formatEnvValue(*line.value, QString::fromUtf8(line.unit)));

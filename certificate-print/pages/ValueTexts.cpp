@@ -121,6 +121,10 @@ QString formatEnvValue(const QString& value, const QString& unit) {
     return t.left(plus).trimmed() + unit + QLatin1Char(' ') + tolerance + unit;
 }
 
+bool hasEnvReading(const QString& value) {
+    return !value.section(QLatin1Char('+'), 0, 0).trimmed().isEmpty();
+}
+
 std::optional<QStringList> readTextLines(const QString& folder, const QString& name, int maxLines) {
     const auto path = common::files::resolve(folder, name);
     if (!path)

@@ -25,6 +25,9 @@ QString groupDigits(const QString& value, bool english, bool groupNegative = fal
 // An environmental value with its unit after the value and after its tolerance: "20+/-2"
 // with "°C" gives "20°C +/- 2°C", "50+5" with "%" gives "50% +5%", "23" gives "23°C".
 QString formatEnvValue(const QString& value, const QString& unit);
+// Whether an environmental field holds a reading: text before its tolerance. A run whose
+// reading was left empty stores the laboratory's tolerance alone ("+/-1"), which is no value.
+bool hasEnvReading(const QString& value);
 
 // The first `maxLines` lines of the text file `name` in `folder` (Windows-1252; found without
 // regard to case), each trimmed; nullopt when there is no such file or it cannot be read.

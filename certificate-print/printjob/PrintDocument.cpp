@@ -12,7 +12,8 @@ QMarginsF pdfPageMarginsMm() {
     return {kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm};
 }
 
-PdfDocument::PdfDocument(const QString& path) : file_(path) {}
+PdfDocument::PdfDocument(const QString& path, const QString& title, const QString& creator)
+    : file_(path), title_(title), creator_(creator) {}
 
 PdfDocument::~PdfDocument() {
     if (painter_.isActive())
@@ -28,6 +29,10 @@ bool PdfDocument::open(QString* error) {
     }
     writer_ = std::make_unique<QPdfWriter>(&file_);
     writer_->setResolution(kPdfResolution);
+    if (!title_.isEmpty())
+        writer_->setTitle(title_);
+    if (!creator_.isEmpty())
+        writer_->setCreator(creator_);
     writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, pdfPageMarginsMm(),
                                        QPageLayout::Millimeter));
     if (!painter_.begin(writer_.get())) {

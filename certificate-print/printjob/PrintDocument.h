@@ -39,8 +39,10 @@ QMarginsF pdfPageMarginsMm();
 // One certificate drawn into a PDF file on A4 at 300 dots per inch, within those margins.
 class PdfDocument : public PrintDocument {
 public:
-    // Nothing is written to `path` before commit().
-    explicit PdfDocument(const QString& path);
+    // Nothing is written to `path` before commit(). The file's information names its content
+    // (`title`) and the program that wrote it (`creator`); an empty one is left as the
+    // writer's own.
+    explicit PdfDocument(const QString& path, const QString& title = {}, const QString& creator = {});
     ~PdfDocument() override;
 
     // Opens the temporary file; false with `error` when the folder takes no file.
@@ -53,6 +55,8 @@ public:
 
 private:
     QSaveFile file_;
+    QString title_;
+    QString creator_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
     std::unique_ptr<common::canvas::PainterCanvas> canvas_;

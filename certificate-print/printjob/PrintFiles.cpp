@@ -89,6 +89,19 @@ QString pdfFileName(const common::repositories::InstrumentRecord& instrument, co
     return common::helpers::SafeFileName(name);
 }
 
+QString certificateDocumentTitle(const common::repositories::InstrumentRecord& instrument,
+                                 const QString& certNo) {
+    QStringList unit;
+    for (const auto& field : {instrument.Manufacturer, instrument.Description, instrument.Model_no})
+        if (field && !field->trimmed().isEmpty())
+            unit << field->trimmed();
+    QString named = unit.join(QLatin1Char(' '));
+    if (const QString serial = instrument.Serial_no.value_or(QString()).trimmed(); !serial.isEmpty())
+        named += (named.isEmpty() ? QStringLiteral("serial ") : QStringLiteral(", serial ")) + serial;
+    const QString title = QStringLiteral("Certificate ") + certNo.trimmed();
+    return named.isEmpty() ? title : title + QStringLiteral(" - ") + named;
+}
+
 CustomerFolder customerPdfFolder(const QString& certificatesFolder, const QString& customerName) {
     const QString safe = safeName(customerName);
     if (safe.isEmpty())

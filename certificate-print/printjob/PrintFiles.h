@@ -40,6 +40,13 @@ bool writeDefaultPrinter(const QString& programsFolder, const QString& printerNa
 // character a file name cannot hold replaced by "_".
 QString pdfFileName(const common::repositories::InstrumentRecord& instrument, const QString& certNo);
 
+// The title of a certificate's document (a PDF's Title, a print job's name), so that a viewer
+// or a document system names it by its content: "Certificate <number> - <manufacturer>
+// <description> <model>, serial <serial>", of the unit's fields those that are set (trimmed);
+// "Certificate <number>" alone for a unit with none.
+QString certificateDocumentTitle(const common::repositories::InstrumentRecord& instrument,
+                                 const QString& certNo);
+
 // The customer's PDF folder, "<certificates folder>/<customer> PDF Certificates", or why the
 // customer's name cannot name one (it is empty, or only dots, once made safe).
 struct CustomerFolder {

@@ -40,6 +40,7 @@ struct LoadedCertificate {
     CoverData cover;
     bool merged = false; // the As Found results were merged into the After Adjustment ones
     PageOptions options;
+    QString title; // the document's: the certificate's number and the unit
 };
 
 class JobRun {
@@ -110,6 +111,7 @@ private:
         cert.options = in_.options;
         cert.options.markAdjustedPages = in_.options.markAdjustedPages && cert.merged;
         cert.cover = loadCoverData(in_.results, cert.state, in_.certificatesFolder);
+        cert.title = certificateDocumentTitle(cert.cover.instrument, item.certNo);
 
         std::optional<PdfFiling> filing;
         if (pdf()) {
@@ -194,7 +196,8 @@ private:
                                                              .arg(QDir::toNativeSeparators(filing->folder)));
                         return nullptr;
                     }
-                    auto doc = std::make_unique<PdfDocument>(QDir(filing->folder).filePath(filing->fileName));
+                    auto doc = std::make_unique<PdfDocument>(QDir(filing->folder).filePath(filing->fileName),
+                                                             cert.title, in_.creator);
                     if (!doc->open(&error)) {
                         tellPdfProblem(filing->fileName, error);
                         return nullptr;
@@ -207,7 +210,7 @@ private:
                 tellPrinterGone(noPrinterText());
                 return nullptr;
             }
-            paper = in_.printer->begin(cert.state.PrintCertNo, &error);
+            paper = in_.printer->begin(cert.title, &error);
             if (!paper) {
                 tellPrinterGone(error);
                 return nullptr;

@@ -84,6 +84,8 @@ struct PrintJobInput {
     // The last line of the progress text of a certificate whose results were merged; empty: none.
     QString mergeNote = QStringLiteral("Merging B -> A");
     PageProgress* progress = nullptr;
+    // The program named as the creator of each PDF ("Tolmere", "Runval"); empty: the writer's own.
+    QString creator;
 };
 
 struct PrintJobOutcome {

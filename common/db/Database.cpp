@@ -438,7 +438,8 @@ void Database::close() {
 
 void detail::Connection::noteIdentity() {
     struct stat st {};
-    identityKnown = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    encodedPath = QFile::encodeName(path);
+    identityKnown = ::stat(encodedPath.constData(), &st) == 0;
     if (identityKnown) {
         fileDevice = st.st_dev;
         fileInode = st.st_ino;
@@ -449,7 +450,7 @@ bool Database::fileReplaced() const {
     if (!d || !d->open || !d->identityKnown)
         return true;
     struct stat st {};
-    if (::stat(QFile::encodeName(d->path).constData(), &st) != 0)
+    if (::stat(d->encodedPath.constData(), &st) != 0)
         return true;
     return st.st_dev != d->fileDevice || st.st_ino != d->fileInode;
 }

@@ -36,6 +36,7 @@ struct Connection {
     int savepointCounter = 0;
     // The file opened (device and inode), to tell a file replaced or deleted since.
     bool identityKnown = false;
+    QByteArray encodedPath; // `path` as the system's calls take it, made once
     dev_t fileDevice = 0;
     ino_t fileInode = 0;
     // Notes the identity of the file at `path` as it stands now.

@@ -115,11 +115,12 @@ DbError makeError(Connection& conn, int extendedCode, const QString& engineText,
         return DbError(DbError::Kind::NotSqlite,
                        QStringLiteral("The file '%1' is not a database.").arg(conn.path));
     case SQLITE_READONLY:
+        logStatement(conn, engineText, sql);
         return DbError(DbError::Kind::Sql,
-                       QStringLiteral("The database '%1' cannot be changed: it is open read-only (%2). "
-                                      "Check that this user may write the file and its folder, then try "
-                                      "again.")
-                           .arg(conn.path, engineText));
+                       QStringLiteral("%1 could not be changed: this program may only read it. Nothing was "
+                                      "saved. Check that this user may write the file and its folder, and "
+                                      "that the disk is not write-protected, then try again.")
+                           .arg(shownPath(conn)));
     case SQLITE_CONSTRAINT:
         break;
     case SQLITE_FULL:

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <QDate>
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QTime>
 #include <sqlite3.h>
 
@@ -361,6 +362,67 @@ std::optional<QString> Statement::optionalText(int column) const {
     if (type == SQLITE_NULL)
         return std::nullopt;
     return textOf(s, column, type, d->yesNo[static_cast<size_t>(column)]);
+}
+
+void Statement::optionalTexts(std::span<const int> columns,
+                              std::span<std::optional<QString>* const> out) const {
+    Q_ASSERT(columns.size() == out.size());
+    const size_t count = std::min(columns.size(), out.size());
+    // First each column's value (taken once: each sqlite3_column_* call looks the column up
+    // again), and the room of the block: a text of n UTF-8 bytes is at most n UTF-16 units, and
+    // each gets a terminating zero, as every QString's data has. A text of two bytes or more
+    // goes into the block; other values, and texts of one ASCII character or none, are made as
+    // optionalText() makes them. The values are read on this thread only, before the statement
+    // steps on.
+    constexpr size_t kOnStack = 160; // more fields than any record has
+    std::array<sqlite3_value*, kOnStack> onStack{};
+    std::vector<sqlite3_value*> onHeap;
+    sqlite3_value** inBlock = onStack.data();
+    if (count > kOnStack) {
+        onHeap.assign(count, nullptr);
+        inBlock = onHeap.data();
+    }
+    qsizetype room = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const int c = columns[k];
+        if (!d->onRow || c < 0 || c >= d->columnNames.size()) {
+            *out[k] = std::nullopt;
+            continue;
+        }
+        sqlite3_value* value = sqlite3_column_value(d->stmt, c);
+        const int type = sqlite3_value_type(value);
+        if (type == SQLITE_NULL) {
+            *out[k] = std::nullopt;
+        } else if (type == SQLITE_TEXT && sqlite3_value_bytes(value) > 1) {
+            room += sqlite3_value_bytes(value) + 1;
+            inBlock[k] = value;
+        } else {
+            *out[k] = textOf(d->stmt, c, type, d->yesNo[static_cast<size_t>(c)]);
+        }
+    }
+    if (room == 0)
+        return;
+    auto [header, block] = QTypedArrayData<char16_t>::allocate(room);
+    if (!header)
+        qBadAlloc();
+    // As QString::fromUtf8 reads UTF-8: a leading byte-order mark left out, a bad sequence U+FFFD.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    char16_t* at = block;
+    bool first = true;
+    for (size_t k = 0; k < count; ++k) {
+        sqlite3_value* value = inBlock[k];
+        if (!value)
+            continue;
+        const QByteArrayView bytes(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                   sqlite3_value_bytes(value));
+        char16_t* end = reinterpret_cast<char16_t*>(utf8.appendToBuffer(reinterpret_cast<QChar*>(at), bytes));
+        *end = u'\0';
+        if (!first)
+            header->ref(); // one reference per text: the block goes with the last of them
+        first = false;
+        out[k]->emplace(QString::DataPointer(header, at, end - at));
+        at = end + 1;
+    }
 }
 
 bool Statement::appendUtf8(int column, QByteArray& out) const {

@@ -75,6 +75,11 @@ public:
     QString text(int column) const;
     // nullopt for Null (or an absent position), else text(column).
     std::optional<QString> optionalText(int column) const;
+    // optionalText(columns[k]) into *out[k] for every k (-1: an absent position), the texts of
+    // the row made in one allocation that they share instead of one each: a reader of whole
+    // records makes one block a row. Each is a QString of its own (one changed copies itself
+    // first, as a shared QString does); the block goes with the last of them.
+    void optionalTexts(std::span<const int> columns, std::span<std::optional<QString>* const> out) const;
     // Appends the UTF-8 of text(column) to `out` without making a QString (a text value's
     // bytes as the file holds them); false, with nothing appended, for Null or an absent
     // position.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -550,8 +551,8 @@ bool usableAsFileName(const QString& name) {
             ++i;
             continue;
         }
-        if (c.isSurrogate() || c.category() == QChar::Other_Format || c.category() == QChar::Separator_Line ||
-            c.category() == QChar::Separator_Paragraph)
+        if (c.isSurrogate() || c.category() == QChar::Other_Format || c.category() == QChar::Other_Control ||
+            c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
             return false;
     }
     return true;
@@ -702,21 +703,13 @@ void removeStaleTemporaries(const QString& folder, const QString& prefix) {
     }
 }
 
-std::optional<QByteArray> readAll(const QString& path) {
-    const auto found = resolvePath(path);
-    if (!found)
-        return std::nullopt;
-    // One open, one look at what was opened and the reads: the small files read here are
-    // read at every start of a program.
-    const int fd = ::open(QFile::encodeName(*found).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+namespace {
+
+// The rest of the file open as `fd` (of `expected` bytes as far as is known), closed after.
+std::optional<QByteArray> readAndClose(int fd, qsizetype expected) {
     const auto closeAfter = qScopeGuard([fd] { ::close(fd); });
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
-        return std::nullopt;
     QByteArray data;
-    data.reserve(S_ISREG(st.st_mode) ? static_cast<qsizetype>(st.st_size) : 0);
+    data.reserve(expected);
     char buffer[16384];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -727,6 +720,40 @@ std::optional<QByteArray> readAll(const QString& path) {
         else if (errno != EINTR)
             return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<QByteArray> readAll(const QString& path) {
+    const auto found = resolvePath(path);
+    if (!found)
+        return std::nullopt;
+    // One open, one look at what was opened and the reads: the small files read here are
+    // read at every start of a program.
+    const int fd = ::open(QFile::encodeName(*found).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return readAndClose(fd, S_ISREG(st.st_mode) ? static_cast<qsizetype>(st.st_size) : 0);
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path) {
+    // O_NOFOLLOW refuses a link; O_NONBLOCK keeps a pipe from holding the open; the type is
+    // checked on what was opened.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return readAndClose(fd, static_cast<qsizetype>(st.st_size));
 }
 
 bool removeFile(const QString& path, QString* error) {
@@ -750,6 +777,39 @@ bool removeFile(const QString& path, QString* error) {
         syncFolderNow(info.absolutePath());
     }
     setError(error, QStringLiteral("Could not remove \"%1\"").arg(path));
+    return false;
+}
+
+bool renameWithoutReplacing(const QString& from, const QString& to, bool* taken, QString* error) {
+    const auto forgetAfter = qScopeGuard([] { KeptListings::forget(); });
+    if (taken)
+        *taken = false;
+    if (!stepAllowed(WriteStep::Rename)) {
+        setError(error, QStringLiteral("Could not rename \"%1\" to \"%2\"").arg(from, to));
+        return false;
+    }
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    int result = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the no-replace rename: the name is looked for first.
+        struct stat st {};
+        if (::lstat(target.constData(), &st) == 0) {
+            errno = EEXIST;
+        } else {
+            result = ::rename(source.constData(), target.constData());
+        }
+    }
+    if (result == 0)
+        return true;
+    const int code = errno;
+    if (code == EEXIST || code == ENOTEMPTY) {
+        if (taken)
+            *taken = true;
+        setError(error, QStringLiteral("\"%1\" exists already").arg(to));
+        return false;
+    }
+    setError(error, QStringLiteral("Could not rename \"%1\" to \"%2\": %3").arg(from, to, systemError(code)));
     return false;
 }
 

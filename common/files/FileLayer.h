@@ -111,9 +111,10 @@ using ListFaultHook = std::function<bool(const QString& folder)>;
 void setListFaultHook(ListFaultHook hook); // empty hook: no faults
 
 // True when `name` can be a file name of its own: not "." or "..", and without characters
-// that change how a name reads without being seen (bidirectional and zero-width format
-// characters, the line and paragraph separators) or that no file system can store (a
-// surrogate half without its partner).
+// that change how a name reads without being seen (control characters such as a line feed,
+// carriage return or tab, bidirectional and zero-width format characters, the line and
+// paragraph separators) or that no file system can store (a surrogate half without its
+// partner).
 // Separators and the characters Windows refuses are the caller's rule.
 bool usableAsFileName(const QString& name);
 
@@ -152,6 +153,10 @@ void markTemporaryInUse(int fd);
 
 // Reads a whole file (found without regard to case); nullopt when missing or unreadable.
 std::optional<QByteArray> readAll(const QString& path);
+// Reads the regular file at exactly `path`, never through a link: nullopt for a link, a
+// folder, a device or pipe, and a missing or unreadable file. For files that come from
+// outside (a package's prompt files), which are copied only as the plain files they are.
+std::optional<QByteArray> readRegularFile(const QString& path);
 // Removes a file (found without regard to case, every spelling of it) and syncs the
 // folder. True when no such file is left.
 bool removeFile(const QString& path, QString* error = nullptr);
@@ -166,6 +171,12 @@ enum class FolderSync { Now, LeftToCaller };
 // fault hook's Rename and SyncFolder steps apply.
 bool renameReplacing(const QString& from, const QString& to, QString* error = nullptr,
                      FolderSync sync = FolderSync::Now);
+// Renames the file or folder `from` to `to` in one step, only when nothing is at `to`:
+// false with `taken` set when something is. On a file system without a rename that refuses
+// to replace, `to` is looked for first. The folder is not synced. The write fault hook's
+// Rename step applies.
+bool renameWithoutReplacing(const QString& from, const QString& to, bool* taken = nullptr,
+                            QString* error = nullptr);
 // Gives the file `existing` a second name `newName` (a hard link in the same folder), which
 // must not exist. The write fault hook's Open step applies.
 bool linkAs(const QString& existing, const QString& newName, QString* error = nullptr);

@@ -1,6 +1,7 @@
 #include "common/gui/Centering.h"
 
 #include "common/gui/Twips.h"
+#include "common/gui/WindowFit.h"
 
 #include <algorithm>
 
@@ -37,25 +38,17 @@ void PresentOwnedWindow(QWidget* screen, QWidget* owner, int twipsAboveCentre) {
         if (screen->parentWidget() != ownerWindow || flags != screen->windowFlags())
             screen->setParent(ownerWindow, flags);
     }
-    if (!screen->testAttribute(Qt::WA_Resized))
-        screen->adjustSize();
-    else if (!screen->sizeHint().isEmpty()) // never smaller than its contents ask
-        screen->resize(screen->size().expandedTo(screen->sizeHint()).boundedTo(screen->maximumSize()));
+    // Sized from its contents within its screen's room; a size given before is kept where the
+    // room allows it, and never smaller than the contents ask.
+    FitToRoom(screen, screen->testAttribute(Qt::WA_Resized) ? screen->size() : QSize());
     if (!ownerWindow || !ownerWindow->isVisible()) {
         CenterForm(screen);
     } else {
         const QRect area = ownerWindow->frameGeometry();
-        QPoint at(area.x() + (area.width() - screen->width()) / 2,
-                  area.y() + (area.height() - screen->height()) / 2 - twipsAboveCentre / kTwipsPerPixel);
-        if (QScreen* shown = ownerWindow->screen()) {
-            const QRect room = shown->availableGeometry();
-            at.setX(
-                std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - screen->width())));
-            at.setY(
-                std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - screen->height())));
-        }
-        screen->move(at);
+        screen->move(area.x() + (area.width() - screen->width()) / 2,
+                     area.y() + (area.height() - screen->height()) / 2 - twipsAboveCentre / kTwipsPerPixel);
     }
+    KeepInRoom(screen);
     screen->show();
     screen->raise();
     screen->activateWindow();

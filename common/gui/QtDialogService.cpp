@@ -1,7 +1,10 @@
 #include "common/gui/QtDialogService.h"
 
+#include "common/gui/FocusReturn.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -50,6 +53,17 @@ QMessageBox::Icon iconOf(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// The least width of a box titled `title`.
+int titleRoomWidth(const QString& title) {
+    // The window manager draws the title in a bar of its own, with its buttons beside it: a
+    // box as narrow as its text would cut a longer title. Room for the title in the bold
+    // face of the program's font, and for the bar's buttons.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    return metrics.horizontalAdvance(title) + 6 * metrics.height();
+}
+
 } // namespace
 
 QString shownLineBreaks(const QString& text) {
@@ -63,6 +77,7 @@ QWidget* QtDialogService::owner() const {
 }
 
 MsgAnswer QtDialogService::message(const MessageRequest& request) {
+    const gui::FocusReturn focus;
     QMessageBox box(iconOf(request.icon), request.title, shownLineBreaks(request.text), QMessageBox::NoButton,
                     owner());
     const auto buttons = buttonsOf(request.buttons);
@@ -71,6 +86,11 @@ MsgAnswer QtDialogService::message(const MessageRequest& request) {
     const auto defaultIndex = static_cast<size_t>(std::max(0, request.defaultButton));
     if (defaultIndex < buttons.size())
         box.setDefaultButton(buttons[defaultIndex].first);
+    // The box sizes itself to its layout when shown: a row as wide as the title keeps it whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(titleRoomWidth(request.title), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     for (const auto& [standard, answer] : buttons) {
@@ -81,16 +101,20 @@ MsgAnswer QtDialogService::message(const MessageRequest& request) {
 }
 
 std::optional<QString> QtDialogService::input(const InputRequest& request) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(owner(), request.title, shownLineBreaks(request.prompt),
-                                               request.masked ? QLineEdit::Password : QLineEdit::Normal,
-                                               request.defaultText, &ok);
-    if (!ok)
+    const gui::FocusReturn focus;
+    QInputDialog dialog(owner());
+    dialog.setWindowTitle(request.title);
+    dialog.setLabelText(shownLineBreaks(request.prompt));
+    dialog.setTextEchoMode(request.masked ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setTextValue(request.defaultText);
+    dialog.setMinimumWidth(titleRoomWidth(request.title));
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 std::optional<QString> QtDialogService::file(const FileRequest& request) {
+    const gui::FocusReturn focus;
     QString start = request.folder;
     if (!request.defaultName.isEmpty())
         start = start.isEmpty() ? request.defaultName : start + QLatin1Char('/') + request.defaultName;
@@ -112,6 +136,7 @@ std::optional<QString> QtDialogService::file(const FileRequest& request) {
 }
 
 std::optional<PrinterChoice> QtDialogService::printer(const QString& title, const PrinterChoice& initial) {
+    const gui::FocusReturn focus;
     QPrinter printer;
     if (!initial.printerName.isEmpty())
         printer.setPrinterName(initial.printerName);

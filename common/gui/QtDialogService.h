@@ -1,5 +1,6 @@
 #pragma once
-// The real dialog service: shows Qt boxes with the caption, text, icon and buttons asked for.
+// The real dialog service: shows Qt boxes with the caption, text, icon and buttons asked for,
+// each wide enough for its title; after a box the control that had the focus has it again.
 
 #include "common/services/DialogService.h"
 

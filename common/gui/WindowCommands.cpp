@@ -28,6 +28,17 @@ QAction* addNamedAction(QWidget& owner, std::map<QString, QAction*>& table, QMen
     return action;
 }
 
+void setCommandsEnabled(const QStringList& names, bool enabled,
+                        const std::function<QObject*(const QString&)>& find) {
+    for (const QString& name : names) {
+        QObject* command = find(name);
+        if (auto* action = qobject_cast<QAction*>(command))
+            action->setEnabled(enabled);
+        else if (auto* widget = qobject_cast<QWidget*>(command))
+            widget->setEnabled(enabled);
+    }
+}
+
 void paintArrow(QPainter& p, const QColor& colour, QPointF from, QPointF to) {
     p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(from, to);

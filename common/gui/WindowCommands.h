@@ -10,9 +10,11 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QMenu;
+class QObject;
 class QPainter;
 class QWidget;
 
@@ -25,6 +27,11 @@ namespace common::gui {
 QAction* addNamedAction(QWidget& owner, std::map<QString, QAction*>& table, QMenu* menu, const char* name,
                         const QString& caption, const QKeySequence& key, std::function<void()> command,
                         std::function<common::ErrorBox()> errorBox);
+
+// Enables or disables the commands named, each found by `find` (a menu command's QAction or a
+// tool button); a name `find` does not know is passed over.
+void setCommandsEnabled(const QStringList& names, bool enabled,
+                        const std::function<QObject*(const QString&)>& find);
 
 // A tool-button picture's arrow: a round-capped line with a filled head at `to`.
 void paintArrow(QPainter& p, const QColor& colour, QPointF from, QPointF to);

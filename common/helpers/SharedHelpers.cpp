@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace common::helpers {
 
@@ -102,13 +101,11 @@ StartResult startCommand(ProcessService& processes, DialogService& dialogs, cons
         if (base == QLatin1String("notepad")) {
             const QString file = localPath(restOfLine(commandLine));
             if (waitMs != kNoWait) {
-                // A wait needs the editor's own process: the first desktop editor found.
-                for (const QString& editor : desktopTextEditors()) {
-                    const QString found = QStandardPaths::findExecutable(editor);
-                    if (!found.isEmpty())
-                        return processes.runAndWait(found, {file}, waitMs) ? StartResult::Started
-                                                                           : StartResult::NotStarted;
-                }
+                // A wait needs the editor's own process: the desktop's text editor, run directly.
+                if (const EditorCommand editor = textEditorCommand(processes, file); editor.found())
+                    return processes.runAndWait(editor.program, editor.arguments, waitMs)
+                               ? StartResult::Started
+                               : StartResult::NotStarted;
             }
             return processes.editText(file) ? StartResult::Started : StartResult::NotStarted;
         }
@@ -330,18 +327,18 @@ bool OpenTechnicalNotes(ProcessService& processes, DialogService& dialogs, const
     // that "A/B" opens "A_B.txt" before and after the header editor stores the model safe.
     QString safeModel = model.trimmed();
     const QString name = SafeFileName(safeModel) + QStringLiteral(".txt");
+    // The help folder stands beside the procedures folder.
+    const QString procedures = files::withoutTrailingSeparator(files::fromStoredPath(procPath.trimmed()));
+    const auto helpFolder = files::resolve(QFileInfo(procedures).path(), QStringLiteral("Help"));
     if (!processes.textEditorAvailable()) {
-        // Nothing could show the notes: say so before a file is made for them.
-        dialogs.show(QStringLiteral("Error Loading Calibration Notes File"), noTextEditorText(name),
+        // Nothing could show the notes: say so, and where they are, before a file is made for them.
+        dialogs.show(QStringLiteral("Error Loading Calibration Notes File"),
+                     noTextEditorText(helpFolder ? files::join(*helpFolder, name) : name),
                      MsgIcon::Exclamation);
         return false;
     }
     StartResult result = StartResult::NotStarted;
     try {
-        // The help folder stands beside the procedures folder.
-        const QString procedures = files::withoutTrailingSeparator(files::fromStoredPath(procPath.trimmed()));
-        const QString parent = QFileInfo(procedures).path();
-        const auto helpFolder = files::resolve(parent, QStringLiteral("Help"));
         // A model is a file name: one with a folder separator would reach outside the folder.
         const bool safeName = !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
                               !procedures.isEmpty() && helpFolder.has_value();

@@ -57,11 +57,14 @@ Database& Connections::use(Entry& entry, const QString& path, Database::Mode mod
 }
 
 Database& Connections::open(const QString& folder, const QString& fileName, Database::Mode mode) {
-    const QString key = keyOf(folder + QLatin1Char('|') + fileName.toLower(), mode);
-    auto& slot = entries_[key];
-    if (!slot)
-        slot = std::make_shared<Entry>();
-    Entry& entry = *slot;
+    if (!last_.entry || last_.mode != mode || last_.folder != folder || last_.fileName != fileName) {
+        const QString key = keyOf(folder + QLatin1Char('|') + fileName.toLower(), mode);
+        auto& slot = entries_[key];
+        if (!slot)
+            slot = std::make_shared<Entry>();
+        last_ = {folder, fileName, mode, slot};
+    }
+    Entry& entry = *last_.entry;
     if (usable(entry, mode))
         return *entry.db;
     entry.db.reset();
@@ -87,9 +90,11 @@ Database& Connections::openPath(const QString& path, Database::Mode mode) {
 void Connections::close(const QString& folder, const QString& fileName) {
     for (const auto mode : {Database::Mode::ReadOnly, Database::Mode::ReadWrite})
         entries_.remove(keyOf(folder + QLatin1Char('|') + fileName.toLower(), mode));
+    last_ = {};
 }
 
 void Connections::closeAll() {
+    last_ = {};
     entries_.clear();
 }
 

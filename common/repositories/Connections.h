@@ -47,6 +47,15 @@ private:
     static bool usable(const Entry& entry, db::Database::Mode mode);
     db::Database& use(Entry& entry, const QString& path, db::Database::Mode mode);
     QHash<QString, std::shared_ptr<Entry>> entries_;
+    // The file asked for last, and its entry: a burst of look-ups on one file finds its
+    // connection without making its key again.
+    struct LastAsked {
+        QString folder;
+        QString fileName;
+        db::Database::Mode mode = db::Database::Mode::ReadWrite;
+        std::shared_ptr<Entry> entry;
+    };
+    LastAsked last_;
     int opened_ = 0;
 };
 

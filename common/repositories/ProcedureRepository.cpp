@@ -242,17 +242,14 @@ Status ProcedureRepository::writeUncertainties(const QString& procName,
     });
 }
 
-Status
-ProcedureRepository::writeAccreditation(const QString& procName, const Text& version,
-                                        const Text& customUncert,
-                                        const std::vector<std::pair<int, Text>>& uncertaintiesByPosition) {
+Status ProcedureRepository::writeAccreditation(
+    const QString& procName, const Text& version, const Text& customUncert,
+    const std::vector<std::pair<int, Text>>& uncertaintiesByPosition, RegistryFollow* registry) {
     const auto path = file(procName);
     if (!path)
         return Error::noCurrentRecord();
     const auto value = [](const Text& t) { return t ? QVariant(*t) : QVariant(); };
-    return guarded<Done>([&]() -> Status {
-        Database& db = connections_.openPath(*path, mode_);
-        auto t = db.transaction();
+    return writeWithRegistry(*path, version, registry, [&](Database& db) -> std::optional<Error> {
         auto header = db.prepare(QStringLiteral(
             "UPDATE INSTRUMENT_INFORMATION SET VERSION_NUMBER = :v, CUSTOM_UNCERT = :c "
             "WHERE rowid = (SELECT rowid FROM INSTRUMENT_INFORMATION ORDER BY rowid LIMIT 1)"));
@@ -271,8 +268,7 @@ ProcedureRepository::writeAccreditation(const QString& procName, const Text& ver
                 .bind(QStringLiteral("r"), rows[static_cast<size_t>(position)]);
             update.exec();
         }
-        t.commit();
-        return done();
+        return std::nullopt;
     });
 }
 
@@ -378,8 +374,22 @@ Status ProcedureRepository::saveHeader(const QString& procName, const HeaderChan
     });
 }
 
-Status ProcedureRepository::writeVersion(const QString& procName, const QString& version) {
-    return writeHeaderField(procName, QStringLiteral("VERSION_NUMBER"), version);
+Status ProcedureRepository::writeVersion(const QString& procName, const QString& version,
+                                         RegistryFollow* registry) {
+    if (!registry)
+        return writeHeaderField(procName, QStringLiteral("VERSION_NUMBER"), version);
+    const auto path = file(procName);
+    if (!path)
+        return Error::noCurrentRecord();
+    return writeWithRegistry(*path, version, registry, [&](Database& db) -> std::optional<Error> {
+        auto st =
+            db.prepare(QStringLiteral("UPDATE INSTRUMENT_INFORMATION SET VERSION_NUMBER = :v WHERE rowid = "
+                                      "(SELECT rowid FROM INSTRUMENT_INFORMATION ORDER BY rowid LIMIT 1)"));
+        st.bind(QStringLiteral("v"), version).exec();
+        if (st.rowsAffected() == 0)
+            return Error::noCurrentRecord();
+        return std::nullopt;
+    });
 }
 
 } // namespace common::repositories

@@ -77,6 +77,19 @@ using TestWriteFaultHook = std::function<bool(TestWriteStep)>; // false: that st
 // Fields of TEST_INFORMATION to write: stored name and value (nullopt: Null).
 using TestChanges = std::vector<std::pair<QString, Text>>;
 
+// The registry row that follows a procedure's version (writeAccreditation, writeVersion): the
+// procedure's number as the registry's PROCEDURE holds it, and what became of the row.
+struct RegistryFollow {
+    QString procedure;
+    bool rowWritten = false;      // out: the row carries the version now
+    bool registryMissing = false; // out: the folder has no registry: the procedure was written alone
+};
+// The steps of a version write that the registry row follows, for tests that end the process
+// at one (ProcedureRepository::setVersionWriteStepHook): the procedure's rows written, the
+// registry's row written, the commit of both.
+enum class VersionWriteStep { Procedure, Registry, Commit };
+using VersionWriteStepHook = std::function<bool(VersionWriteStep)>; // false: that step fails
+
 class ProcedureRepository {
 public:
     // `folder`: the procedures folder (a stored path).
@@ -110,8 +123,15 @@ public:
     // at the given positions of the TEST_INFORMATION order of load() (from 0; nullopt stores
     // Null) in one transaction, so that a reader sees the procedure wholly before or wholly
     // after. Needs a ReadWrite repository. NotFound when there is no file or no header row.
+    // With `registry`, the VERSION of the procedure's registry row (in the same folder) is
+    // written in the same transaction, under the registry's lock: the engine commits the two
+    // files together, so that a process killed at any instant leaves the procedure and its
+    // row both as they were or both changed. A procedure without a row, or a folder without
+    // a registry, is written alone (`registry` says which).
     Status writeAccreditation(const QString& procName, const Text& version, const Text& customUncert,
-                              const std::vector<std::pair<int, Text>>& uncertaintiesByPosition);
+                              const std::vector<std::pair<int, Text>>& uncertaintiesByPosition,
+                              RegistryFollow* registry = nullptr);
+    static void setVersionWriteStepHook(VersionWriteStepHook hook); // empty: every step runs
     // Writes Notes of the procedure's INSTRUMENT_INFORMATION row. Needs a ReadWrite
     // repository. NotFound when there is no file or no row.
     Status writeNotes(const QString& procName, const QString& notes);
@@ -131,9 +151,10 @@ public:
     // nothing written, when a value does not fit its field.
     Status saveHeader(const QString& procName, const HeaderChanges& changes, bool addFirstTest);
     static void setHeaderSaveFaultHook(HeaderSaveFaultHook hook); // empty: no faults
-    // Writes VERSION_NUMBER of the procedure's INSTRUMENT_INFORMATION row (a web version).
+    // Writes VERSION_NUMBER of the procedure's INSTRUMENT_INFORMATION row (a web version),
+    // with `registry` together with its registry row as writeAccreditation does.
     // Needs a ReadWrite repository. NotFound when there is no file or no row.
-    Status writeVersion(const QString& procName, const QString& version);
+    Status writeVersion(const QString& procName, const QString& version, RegistryFollow* registry = nullptr);
 
     // ---- the test editor's insert and delete of tests ----
     // Each is one transaction: the tests from the changed one onward renumbered, every
@@ -203,6 +224,10 @@ private:
     // Writes one field (its name quoted for SQL, a constant of this class) of the first
     // INSTRUMENT_INFORMATION row.
     Status writeHeaderField(const QString& procName, const QString& quotedField, const QString& value);
+    // One transaction on the procedure file `path`: `writeProcedure` (an Error rolls it back),
+    // then with `registry` the version of its registry row (ProcedureVersionWrites.cpp).
+    Status writeWithRegistry(const QString& path, const Text& version, RegistryFollow* registry,
+                             const std::function<std::optional<Error>(db::Database&)>& writeProcedure);
 
     Connections& connections_;
     QString folder_;

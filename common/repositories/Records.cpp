@@ -23,13 +23,11 @@ std::array<QString, 5> InitializeRecord::signatories() const {
         return list;                                                                                         \
     }                                                                                                        \
     template <> void RecordLayout<Type>::read(const db::Statement& statement, Type& record) {                \
-        const std::vector<int>& columns = statement.columns(names());                                        \
         const auto list = members();                                                                         \
-        for (size_t i = 0; i < list.size(); ++i) {                                                           \
-            const int c = columns[i];                                                                        \
-            if (c >= 0)                                                                                      \
-                record.*list[i] = statement.optionalText(c);                                                 \
-        }                                                                                                    \
+        std::array<Text*, RecordLayout<Type>::count()> fields;                                               \
+        for (size_t i = 0; i < list.size(); ++i)                                                             \
+            fields[i] = &(record.*list[i]);                                                                  \
+        statement.optionalTexts(statement.columns(names()), fields);                                         \
     }                                                                                                        \
     template <> Text Type::*RecordLayout<Type>::member(QStringView storedName) {                             \
         const auto all = names();                                                                            \

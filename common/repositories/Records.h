@@ -79,7 +79,8 @@ struct UncertaintySource {
 template <class R> struct RecordLayout {
     static std::span<const QLatin1String> names();
     static std::span<Text R::*const> members();
-    // Fills `record` from the current row; a field absent from the statement stays nullopt.
+    // Fills `record` from the current row (its texts sharing one block, Statement::optionalTexts);
+    // a field absent from the statement is nullopt.
     static void read(const db::Statement& statement, R& record);
     // The member of a stored name (any case); nullptr when the record has none.
     static Text R::*member(QStringView storedName);

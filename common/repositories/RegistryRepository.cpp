@@ -4,6 +4,7 @@
 #include "common/files/FileLayer.h"
 #include "common/repositories/Reading.h"
 #include "common/schema/Schema.h"
+#include "common/text/FieldText.h"
 
 #include <algorithm>
 
@@ -148,6 +149,17 @@ FindQuery findQuery(const RegistryCriteria& criteria, RegistryOrder order) {
     return {sql, bound};
 }
 
+// The registry is listed line by line and its model names folders: a text that would break a
+// line is refused before anything is written.
+std::optional<Error> refusedText(const QString& field, const Text& value) {
+    if (!value)
+        return std::nullopt;
+    const QString refusal = common::text::controlCharacterRefusal(field, *value);
+    if (refusal.isEmpty())
+        return std::nullopt;
+    return Error::refused(field, refusal);
+}
+
 } // namespace
 
 Result<std::vector<RegistryRecord>> RegistryRepository::find(const RegistryCriteria& criteria,
@@ -230,6 +242,8 @@ Result<Text> RegistryRepository::stockCode(const QString& procedure) {
 }
 
 Status RegistryRepository::setStockCode(const QString& procedure, const Text& code) {
+    if (const auto refused = refusedText(QStringLiteral("Stock Code"), code))
+        return *refused;
     return setField(procedure, QStringLiteral("[Stock Code]"), code ? QVariant(*code) : QVariant());
 }
 
@@ -278,6 +292,8 @@ Result<std::vector<RegistryRecord>> RegistryRepository::all() {
 }
 
 Status RegistryRepository::setVersion(const QString& procedure, const Text& version) {
+    if (const auto refused = refusedText(QStringLiteral("VERSION"), version))
+        return *refused;
     return locked<Done>([&]() -> Status {
         Database& db = connections_.open(folder_, schema::kRegistryFile, mode_);
         // Rows that hold the version already are left alone (no write, no sync).
@@ -297,6 +313,19 @@ Status RegistryRepository::setVersion(const QString& procedure, const Text& vers
             return Error::noCurrentRecord();
         return Done{};
     });
+}
+
+int RegistryRepository::setVersionIn(db::Database& db, const QString& schemaName, const QString& procedure,
+                                     const Text& version) {
+    if (const auto refused = refusedText(QStringLiteral("VERSION"), version))
+        throw db::DbError(db::DbError::Kind::Constraint, refused->message, refused->field);
+    db::Query q =
+        db.query(QStringLiteral("UPDATE %1.INSTINFO SET VERSION = :v WHERE TRIM(PROCEDURE) = TRIM(:p)")
+                     .arg(schemaName));
+    q.bind(QStringLiteral("v"), version ? QVariant(*version) : QVariant(QMetaType::fromType<QString>()))
+        .bind(QStringLiteral("p"), procedure)
+        .exec();
+    return q.rowsAffected();
 }
 
 Result<std::vector<RegistryRecord>> RegistryRepository::rows() {
@@ -320,6 +349,15 @@ Status RegistryRepository::updateEntry(const QString& procedure, const RegistryR
     const auto value = [](const Text& t) {
         return t ? QVariant(*t) : QVariant(QMetaType::fromType<QString>());
     };
+    const std::pair<const char*, const Text*> texts[] = {{"DESCRIPTION", &entry.DESCRIPTION},
+                                                         {"MANUFACTURER", &entry.MANUFACTURER},
+                                                         {"MODEL", &entry.MODEL},
+                                                         {"VERSION", &entry.VERSION},
+                                                         {"IDNUMBER", &entry.IDNUMBER},
+                                                         {"Stock Code", &entry.Stock_Code}};
+    for (const auto& [field, value] : texts)
+        if (const auto refused = refusedText(QLatin1String(field), *value))
+            return *refused;
     return locked<Done>([&]() -> Status {
         db::Query q = connections_.open(folder_, schema::kRegistryFile, mode_)
                           .query(QStringLiteral("UPDATE INSTINFO SET DESCRIPTION = :d, MANUFACTURER = :m, "

@@ -85,6 +85,12 @@ public:
     // stores VERSION (nullopt: Null) in the procedure's rows (by the trimmed PROCEDURE).
     // NotFound when it has none; DatabaseError when the lock cannot be had.
     Status setVersion(const QString& procedure, const Text& version);
+    // Stores VERSION in the procedure's rows of the registry attached to `db` as `schemaName`,
+    // in the caller's transaction (a procedure's version written with its row, see
+    // ProcedureRepository::writeAccreditation). The number of rows that hold the procedure.
+    // Throws DbError.
+    static int setVersionIn(db::Database& db, const QString& schemaName, const QString& procedure,
+                            const Text& version);
     // Under the registry's lock, for a list that loaded `loaded` as the procedure's Stock Code
     // earlier: re-reads the row; when `wanted` differs from `loaded` (the user changed it) it
     // is stored, otherwise the row keeps what another program may have stored meanwhile.

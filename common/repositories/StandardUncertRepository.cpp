@@ -2,6 +2,9 @@
 
 #include "common/db/Statement.h"
 #include "common/schema/Schema.h"
+#include "common/text/CheckedNumbers.h"
+
+#include <limits>
 
 namespace common::repositories {
 
@@ -84,7 +87,7 @@ Result<StatementLine> StandardUncertRepository::line(int lineNo) {
 }
 
 Result<StatementLine> StandardUncertRepository::addLine() {
-    return guarded<StatementLine>([&] {
+    return guarded<StatementLine>([&]() -> Result<StatementLine> {
         Database& db = open(Database::Mode::ReadWrite);
         auto t = db.transaction(); // a write transaction from its start: the file's lock
         int next = 0;
@@ -92,8 +95,16 @@ Result<StatementLine> StandardUncertRepository::addLine() {
             auto last = db.prepare(QStringLiteral("SELECT LINE_NO FROM PREDEFINED_UNCERTAINTIES "
                                                   "ORDER BY rowid DESC LIMIT 1"));
             if (last.next()) {
-                next = static_cast<int>(db::val(last.text(0).trimmed())) + 1;
+                const QString lastNo = last.text(0).trimmed();
                 last.reset();
+                // A last number with no whole number after it gives no next line: nothing is added.
+                const auto number = common::text::checkedInteger<int>(db::val(lastNo));
+                if (!number || *number == std::numeric_limits<int>::max())
+                    return Error::refused(
+                        QStringLiteral("LINE_NO"),
+                        common::text::unusableNumberText(QStringLiteral("the last statement line"),
+                                                         QStringLiteral("LINE_NO"), lastNo));
+                next = *number + 1;
             }
         }
         StatementLine out;
@@ -130,9 +141,10 @@ QString StandardUncertRepository::LookupUncertLine(const QString& description) {
         st.bind(QStringLiteral("d"), description);
         if (!st.next())
             return noLineCode();
-        const QString code = lineCode(static_cast<int>(db::val(st.text(0).trimmed())));
+        // A line number no whole number can hold names no line.
+        const auto number = common::text::checkedInteger<int>(db::val(st.text(0).trimmed()));
         st.reset();
-        return code;
+        return number ? lineCode(*number) : noLineCode();
     });
     return found.value_or(noLineCode());
 }

@@ -3,6 +3,7 @@
 
 #include "common/db/Statement.h"
 #include "common/files/FileLayer.h"
+#include "common/text/FieldText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -178,6 +179,18 @@ void scanProceduresFolder(const QString& folder, ProceduresFolderScan& scan) {
 // The registry row of a procedure, on a prepared statement (the engine's connection of
 // openSharedOnEngine has no other).
 void addRegistryRow(db::Database& registry, int number, const RegistryEntry& entry) {
+    // The registry is listed line by line and its model names folders: a text that would break
+    // a line is refused before anything is written.
+    const std::pair<const char*, QString> texts[] = {{"MODEL", entry.model},
+                                                     {"MANUFACTURER", entry.manufacturer},
+                                                     {"DESCRIPTION", entry.description},
+                                                     {"VERSION", entry.version},
+                                                     {"Stock Code", entry.stockCode.value_or(QString())},
+                                                     {"IDNUMBER", entry.idNumber}};
+    for (const auto& [field, value] : texts)
+        if (const QString refusal = text::controlCharacterRefusal(QLatin1String(field), value);
+            !refusal.isEmpty())
+            throw db::DbError(db::DbError::Kind::Constraint, refusal, QLatin1String(field));
     static const QString insert =
         QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8) VALUES "
                        "(:procedure, :model, :manufacturer, :description, :version, :stock, :id)")

@@ -157,70 +157,12 @@ QStringList StandardSlotList(int slot) {
     }
 }
 
-const std::vector<SlotModelCode>& SlotModelCodes(int slot) {
-    static const std::vector<SlotModelCode> calibrators{
-        {{"505"}, "5051"}, {{"982"}, "9822"},
-        {{"470"}, "4705"}, {{"510", "513"}, "5100"},
-        {{"550"}, "5500"}, {{"570"}, "5700"},
-        {{"910"}, "9100"}, {{"840", "844", "845", "741", "744", "745"}, "8405"},
-        {{"DEM"}, "DEMO"},
-    };
-    static const std::vector<SlotModelCode> meters{
-        {{"505"}, "5051"},        {{"507"}, "5075"},         {{"345"}, "3458"}, {{"884"}, "8840"},
-        {{"127", "128"}, "1281"}, {{"324"}, "3245"},         {{"B90"}, "B905"}, {{"450"}, "4503"},
-        {{"344"}, "34401"},       {{"200", "270"}, "2000K"}, {{"106"}, "1061"}, {{"199"}, "1992"},
-        {{"651"}, "6517"},        {{"190"}, "1906"},         {{"495"}, "4950"}, {{"370"}, "3700"},
-        {{"DEM"}, "DEMO"},
-    };
-    // The 8400 and 7400 modules work through the slot-1 calibrator.
-    static const std::vector<SlotModelCode> oscilloscopeCalibrators{
-        {{"840", "740"}, "8400"}, {{"860"}, "8600"}, {{"505"}, "5051"},
-        {{"550"}, "5500"},        {{"980"}, "9803"}, {{"DEM"}, "DEMO"},
-    };
-    static const std::vector<SlotModelCode> testCalibrators{{{"850", "750"}, "8500"}};
-    static const std::vector<SlotModelCode> bridges{{{"B90"}, "B905"}};
-    static const std::vector<SlotModelCode> pressureControllers{{{"DPI 515"}, "DPI515"}};
-    static const std::vector<SlotModelCode> pressureIndicators{{{"DPI 415"}, "DPI415"}};
-    static const std::vector<SlotModelCode> none;
-    switch (slot) {
-    case 1:
-        return calibrators;
-    case 2:
-        return meters;
-    case 3:
-        return oscilloscopeCalibrators;
-    case 4:
-        return testCalibrators;
-    case 5:
-        return bridges;
-    case 6:
-        return pressureControllers;
-    case 7:
-        return pressureIndicators;
-    default:
-        return none;
-    }
-}
-
-QString SlotModelCodeOf(int slot, const QString& description) {
-    for (const SlotModelCode& entry : SlotModelCodes(slot))
-        for (const QString& prefix : entry.prefixes)
-            if (description.startsWith(prefix))
-                return entry.model;
-    return kNoModel;
-}
-
 QStringList StandardSlotRoles() {
     return {
         QStringLiteral("[1] = Multifunction Calibrator"), QStringLiteral("[2] = Multimeter"),
         QStringLiteral("[3] = Oscilloscope Calibrator"),  QStringLiteral("[4] = Electrical Test Calibrator"),
         QStringLiteral("[5] = Bridge (C / L)"),           QStringLiteral("[6] = Pressure Source"),
         QStringLiteral("[7 to 10] = Reserved"),           QStringLiteral("[11+] = User")};
-}
-
-bool IsLinkedOscilloscopeModule(const QString& description) {
-    return description.contains(QLatin1String("8400")) || description.contains(QLatin1String("7400")) ||
-           description.contains(QLatin1String("5500"));
 }
 
 bool HasNoUncertaintyFile(const QString& description) {

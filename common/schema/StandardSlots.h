@@ -2,8 +2,11 @@
 // The slots of the register of reference standards (TRACEABILITY): their keys, the fixed
 // roles of slots 1 to 10 and the list of models each fixed slot offers. The leading
 // characters of a chosen entry (the model number) are what the run program recognises a
-// standard by, so the entries are exact texts. The setup utility's register editor offers
-// these lists; the run program's role tables read the same ones.
+// standard by (the model codes of StandardModels.h), so the entries are exact texts. The
+// setup utility's register editor offers these lists; the run program's role tables read
+// the same ones.
+
+#include "common/schema/StandardModels.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,26 +35,9 @@ bool IsSlotListSeparator(const QString& entry);
 // models. Slots 8 to 10 and every user slot offer "** NONE **" alone.
 QStringList StandardSlotList(int slot);
 
-// The model code the run program gives the standard of a role slot (1 to 7): the code of
-// the first entry with a prefix that begins the description. The prefixes cover every model
-// of the slot's list and a few older models that the list no longer offers.
-struct SlotModelCode {
-    QStringList prefixes;
-    QString model;
-};
-// The entries of slot n in the order they are tried; empty beyond slot 7.
-const std::vector<SlotModelCode>& SlotModelCodes(int slot);
-// "None" for a description that no entry recognises.
-QString SlotModelCodeOf(int slot, const QString& description);
-inline const QString kNoModel = QStringLiteral("None");
-
 // The role captions of the slots as the register states them ("[1] = Multifunction
 // Calibrator", ..., "[11+] = User").
 QStringList StandardSlotRoles();
-
-// Slot 3: a description naming an oscilloscope module that works through the slot-1
-// calibrator ("8400", "7400" or "5500" in the text).
-bool IsLinkedOscilloscopeModule(const QString& description);
 
 // Descriptions without an uncertainty file: "** NONE **" and "DEMO MODE".
 bool HasNoUncertaintyFile(const QString& description);

@@ -48,18 +48,38 @@ public:
     virtual ProgramOutput runForOutput(const QString& program, const QStringList& arguments, int timeoutMs);
     // Opens a document with the desktop's default program.
     virtual bool openDocument(const QString& path) = 0;
-    // Opens a text file in the desktop's text editor.
+    // Opens a text file in the desktop's text editor (textEditorCommand); false when there
+    // is none or it could not be started.
     virtual bool editText(const QString& path) = 0;
-    // True when editText has an editor (or the desktop's opener) to start.
+    // True when editText has a text editor to start.
     virtual bool textEditorAvailable() const { return true; }
 };
 
-// The desktop text editors editText looks for, in this order; the desktop's opener
-// (xdg-open) is tried after them.
+// A program and its arguments, the file to edit among them; empty when there is no editor.
+struct EditorCommand {
+    QString program;
+    QStringList arguments;
+    bool found() const { return !program.isEmpty(); }
+};
+
+// The known desktop text editors, looked for on the path in this order when the desktop
+// names no usable default program for text.
 const QStringList& desktopTextEditors();
-// What a caller says when editText has nothing to start for the file: "No text editor was
-// found to open the file '<name>'.", then the programs tried and what to do.
-QString noTextEditorText(const QString& fileName);
+// The command that opens `file` in a text editor: the desktop's default program for plain
+// text (the desktop entry `xdg-mime query default text/plain` names, found in the
+// applications folders of the XDG data folders, run by its Exec line), else the first known
+// editor on the path. An entry that runs in a terminal, is hidden, or whose program is not
+// installed does not count. Empty when there is no editor: nothing would open the file
+// (the desktop's opener, xdg-open, fails without a program for text).
+EditorCommand textEditorCommand(ProcessService& processes, const QString& file);
+// The arguments a desktop entry's Exec line runs `file` with, its program first: the line's
+// escapes and quotes undone, %f %F %u %U replaced by the file (the file is added at the end
+// when the line names none), %c by `name`, %% by "%", the other field codes dropped. Empty
+// when the line is empty or its quotes are not closed.
+QStringList desktopExecArguments(const QString& exec, const QString& file, const QString& name = {});
+// What a caller says when editText has nothing to start: which file to open, and how
+// (any text editor by hand, or one installed or made the desktop's default program for text).
+QString noTextEditorText(const QString& file);
 
 class SystemProcessService : public ProcessService {
 public:

@@ -2,6 +2,7 @@
 
 #include "common/db/Database.h"
 #include "common/repositories/SetupRepository.h"
+#include "common/schema/StandardSlots.h"
 #include "common/text/EngValue.h"
 
 #include <algorithm>
@@ -16,16 +17,11 @@ namespace {
 
 // Entries that name an optional module of a calibrator, not a standard of its own.
 bool isModuleOrNone(const QString& description) {
-    static const QStringList names{QStringLiteral("8400 Oscilloscope Calibration Module"),
-                                   QStringLiteral("7400 Oscilloscope Calibration Module"),
-                                   QStringLiteral("5500 Oscilloscope Calibration Module"),
-                                   QStringLiteral("** NONE **")};
-    return names.contains(description);
+    return description == schema::kNoStandard || schema::IsCalibratorScopeModuleEntry(description);
 }
 
 bool namesNoStandard(const QString& description) {
-    return description.isEmpty() || description == QLatin1String("DEMO MODE") ||
-           description == QLatin1String("** NONE **");
+    return description.isEmpty() || schema::HasNoUncertaintyFile(description);
 }
 
 // Whole days of `weeks` weeks, bounded so that a silly period cannot overflow a date.

@@ -1,8 +1,10 @@
 #include "display-vadod/app/VadodForm.h"
 
+#include "common/gui/WindowFit.h"
 #include "display-vadod/app/PassForm.h"
 #include "display-vadod/app/ProgramInfo.h"
 
+#include "common/gui/ScreenKeys.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <algorithm>
@@ -193,6 +195,7 @@ VadodForm::VadodForm(const VadodMod& mod, common::DialogService& dialogs, Printe
     saveBut->setObjectName(QStringLiteral("SaveBut"));
     saveBut->setToolTip(QStringLiteral("Save settings and exit"));
     saveBut->setDefault(true);
+    common::gui::useDialogKeys(this); // Escape: keyPressEvent
     buttons->addWidget(canBut);
     buttons->addStretch();
     buttons->addWidget(aboutBut);
@@ -232,7 +235,7 @@ void VadodForm::fitTexts() {
         height = std::max(height, panel->layout()->totalHeightForWidth(panelWidth));
     for (QFrame* panel : panels_)
         panel->setMinimumHeight(height);
-    adjustSize();
+    common::gui::FitToRoom(this);
 }
 
 void VadodForm::keyPressEvent(QKeyEvent* event) {

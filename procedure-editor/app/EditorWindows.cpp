@@ -1,6 +1,6 @@
 #include "procedure-editor/app/EditorWindows.h"
 
-#include "common/gui/Twips.h"
+#include "common/gui/WindowFit.h"
 #include "procedure-editor/editor/forms/EditMainForm.h"
 #include "procedure-editor/editor/forms/EditorFieldWiring.h"
 #include "procedure-editor/legacy-import/core/LegacyImport.h"
@@ -29,19 +29,15 @@ namespace stenrow {
 
 namespace {
 
-// Sizes a fixed child window and centres it across the main window's area, 500 twips above
-// its middle.
-void placeAboveMiddle(QMdiArea* area, QMdiSubWindow* window) {
-    window->adjustSize();
-    window->move(
-        std::max(0, (area->viewport()->width() - window->width()) / 2),
-        std::max(0, (area->viewport()->height() - window->height()) / 2 - 500 / common::kTwipsPerPixel));
+// Sizes a fixed child window within the main window's area and centres it across the area,
+// 500 twips above its middle.
+void placeAboveMiddle(QMdiArea* /*area*/, QMdiSubWindow* window) {
+    common::gui::PlaceInArea(window, 500);
 }
 
 } // namespace
 
-EditorWindows::EditorWindows(StenrowContext& context, ChosenProcedureOperations& operations)
-    : ctx_(context), operations_(operations), library_(context) {
+EditorWindows::EditorWindows(StenrowContext& context) : ctx_(context), library_(context) {
     LibraryServices& services = library_.Services();
     services.PickStockCode = [this] { return pickStockCode(ctx_, menu()); };
     // Archive before editing: the package written while the header editor holds the claim.
@@ -107,11 +103,8 @@ void EditorWindows::ShowWizard(Wizard wizard) {
     if (!main)
         return;
     WizardForm* page = MakeWizardPage(wizard, ctx_, *main);
-    if (!page) {
-        ctx_.dialogs->show(QStringLiteral("Procedure Builder Wizard"),
-                           QStringLiteral("This wizard is not available yet."), common::MsgIcon::Information);
-        return;
-    }
+    if (!page)
+        return; // not a wizard of the menu
     QMdiArea* area = main->MdiArea();
     QMdiSubWindow* window =
         area->addSubWindow(page, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -120,11 +113,7 @@ void EditorWindows::ShowWizard(Wizard wizard) {
         window->deleteLater();
     };
     page->Load();
-    window->adjustSize();
-    // Centred across the main window's area and 500 twips above its middle.
-    window->move(
-        std::max(0, (area->viewport()->width() - window->width()) / 2),
-        std::max(0, (area->viewport()->height() - window->height()) / 2 - 500 / common::kTwipsPerPixel));
+    placeAboveMiddle(area, window);
     window->show();
 }
 
@@ -170,11 +159,7 @@ void EditorWindows::OpenTestEditor(const TestEditorHandOver& handOver) {
     // closes at once or at the timer's next tick.
     if (form->LoadProcedure() != LoadOutcome::Loaded)
         return;
-    form->layout()->activate();
-    window->adjustSize();
-    window->move(
-        std::max(0, (area->viewport()->width() - window->width()) / 2),
-        std::max(0, (area->viewport()->height() - window->height()) / 2 - 500 / common::kTwipsPerPixel));
+    placeAboveMiddle(area, window);
     window->show();
 }
 
@@ -223,10 +208,10 @@ OperationOutcome EditorWindows::EditHeader(StenrowContext& /*ctx*/, const Row& /
     return OperationOutcome::done();
 }
 
-OperationOutcome EditorWindows::ChooseReport(StenrowContext& ctx, const Row& row) {
+OperationOutcome EditorWindows::ChooseReport(StenrowContext& /*ctx*/, const Row& /*row*/) {
     MenuForm* main = menu();
     if (!main || !main->ReportMenu())
-        return operations_.ChooseReport(ctx, row);
+        return OperationOutcome::cancelled();
     // The chosen report runs for CurrentProc as the menu's own item does.
     return main->ReportMenu()->exec(QCursor::pos()) ? OperationOutcome::done()
                                                     : OperationOutcome::cancelled();
@@ -244,16 +229,15 @@ void EditorWindows::ShowProcedureCostings() {
     costings_ = new PriceForm(ctx_, *main, main);
 }
 
-void EditorWindows::AcceptStarts(StenrowContext& ctx, Mode mode, bool all) {
+void EditorWindows::AcceptStarts(StenrowContext& /*ctx*/, Mode /*mode*/, bool /*all*/) {
     summaryPrinterAsked_ = false;
     summaryPrinter_.reset();
-    operations_.AcceptStarts(ctx, mode, all);
 }
 
 OperationOutcome EditorWindows::PrintSummary(StenrowContext& ctx, const Row& /*row*/) {
     MenuForm* main = menu();
     if (!main)
-        return OperationOutcome::notAvailable(QStringLiteral("The printed procedure summary"));
+        return OperationOutcome::cancelled();
     if (!summaryPrinterAsked_) {
         summaryPrinterAsked_ = true;
         summaryPrinter_ = chooseSummaryPrinter(ctx);
@@ -280,7 +264,7 @@ OperationOutcome EditorWindows::PrintSummary(StenrowContext& ctx, const Row& /*r
 ExportFolderChoice EditorWindows::ChooseExportFolder(StenrowContext& ctx, Mode mode) {
     MenuForm* main = menu();
     if (!main)
-        return operations_.ChooseExportFolder(ctx, mode);
+        return {OperationOutcome::cancelled(), {}};
     // The package dialog, modal: OK gives the folder, Cancel gives the export up.
     ExportFolderChoice choice{OperationOutcome::cancelled(), {}};
     LSFORM form(ctx, *main, mode, main);
@@ -294,31 +278,38 @@ ExportFolderChoice EditorWindows::ChooseExportFolder(StenrowContext& ctx, Mode m
 namespace {
 
 // A package that could not be written is named in its box, and the export goes on with the
-// next procedure, as the import does.
+// next procedure, as the import does. A package written is named in the outcome, with the
+// entries of its prompt folder that were left out, for the box that ends the export.
 OperationOutcome packageOutcome(StenrowContext& ctx, const PackageOutcome& written) {
-    if (written.ok)
-        return OperationOutcome::done();
+    if (written.ok) {
+        OperationOutcome done = OperationOutcome::done();
+        done.message = QDir::toNativeSeparators(written.packagePath);
+        for (const QString& left : written.notCopied)
+            done.message += QStringLiteral("\r    ") + left;
+        return done;
+    }
     ctx.dialogs->show(written.title, written.message, common::MsgIcon::Exclamation);
     return OperationOutcome::cancelled();
 }
 
 } // namespace
 
-OperationOutcome EditorWindows::SavePackage(StenrowContext& ctx, const Row& row, const QString& packageName,
-                                            const QString& model, const QString& folder) {
+OperationOutcome EditorWindows::SavePackage(StenrowContext& ctx, const Row& /*row*/,
+                                            const QString& packageName, const QString& model,
+                                            const QString& folder) {
     MenuForm* main = menu();
     if (!main)
-        return operations_.SavePackage(ctx, row, packageName, model, folder);
+        return OperationOutcome::cancelled();
     return packageOutcome(ctx,
                           SaveProcedure(ctx, *main, ctx.CurrentProc, packageName, model, folder, Mode::Save));
 }
 
 OperationOutcome EditorWindows::SaveWebPackage(StenrowContext& ctx, const Row& row,
                                                const QString& packageName, const QString& model,
-                                               int listIndex, const QString& folder) {
+                                               int /*listIndex*/, const QString& folder) {
     MenuForm* main = menu();
     if (!main)
-        return operations_.SaveWebPackage(ctx, row, packageName, model, listIndex, folder);
+        return OperationOutcome::cancelled();
     // The web version mark is best effort: a procedure whose mark cannot be written is still
     // packed as it stands.
     if (const auto number = procedureNumber(row))

@@ -2,8 +2,7 @@
 // The windows the main window opens that live in the editor's libraries, connected to its
 // commands: the procedure search (SelProcForm) as a child of the main window, with Accept's
 // operations, and the costings (PRICEFORM). Accept's report pop-up is the main window's own,
-// the printed summary and the accreditation conversion are the library's; the other
-// operations come from `operations` (their defaults say "not available").
+// the printed summary, the packages and the conversions are the libraries'.
 
 #include "procedure-editor/app/MenuForm.h"
 #include "procedure-editor/library/core/ChosenProcedureOperations.h"
@@ -23,7 +22,7 @@ class PriceForm;
 
 class EditorWindows : public StenrowHooks, private ChosenProcedureOperations {
 public:
-    EditorWindows(StenrowContext& context, ChosenProcedureOperations& operations);
+    explicit EditorWindows(StenrowContext& context);
     ~EditorWindows() override;
 
     // The main window the search opens in: asked for when a window opens (the welcome screen
@@ -54,8 +53,8 @@ public:
     EditMainForm* TestEditor() const;
 
 private:
-    // ChosenProcedureOperations: the report pop-up, the summary and the conversion here, the
-    // rest from `operations_`.
+    // ChosenProcedureOperations. The search they serve is a child of the main window: without
+    // one (never while a search is open) an operation does nothing and says so by Cancelled.
     void AcceptStarts(StenrowContext& ctx, Mode mode, bool all) override;
     OperationOutcome EditHeader(StenrowContext& ctx, const Row& row) override;
     OperationOutcome ChooseReport(StenrowContext& ctx, const Row& row) override;
@@ -69,7 +68,6 @@ private:
     OperationOutcome ConvertLegacy(StenrowContext& ctx, Mode mode, const LegacyDataSet& set) override;
 
     StenrowContext& ctx_;
-    ChosenProcedureOperations& operations_;
     MenuForm* menu() const { return menu_ ? menu_() : nullptr; }
     std::function<MenuForm*()> menu_;
     QPointer<SelProcForm> search_;

@@ -1,14 +1,13 @@
 #include "procedure-editor/app/MenuForm.h"
 
 #include "common/files/FileLayer.h"
-#include "common/gui/BandedProgressBar.h"
 #include "common/gui/CaptionApplier.h"
-#include "common/gui/LoginForm.h"
+#include "common/gui/KeyboardRules.h"
+#include "common/gui/ProgramLogin.h"
 #include "common/gui/Twips.h"
 #include "common/gui/WindowCommands.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/lang/LanguageTable.h"
-#include "common/reports/ReportFiles.h"
 #include "procedure-editor/app/PassForm.h"
 #include "procedure-editor/app/ToolPictures.h"
 #include "procedure-editor/app/WelcomeForm.h"
@@ -17,9 +16,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
@@ -75,8 +71,9 @@ const char* const kButtonKeys[kToolButtonCount] = {
 };
 
 // The commands an OPERATOR loses besides the Utilities menu and the tool buttons.
-const char* const kLevelBoundCommands[] = {"BASICCREATE", "BASICEDIT", "FileAutoMenu", "BASICCOPY",
-                                           "BASICDELETE"};
+const QStringList kLevelBoundCommands{QStringLiteral("BASICCREATE"), QStringLiteral("BASICEDIT"),
+                                      QStringLiteral("FileAutoMenu"), QStringLiteral("BASICCOPY"),
+                                      QStringLiteral("BASICDELETE")};
 
 // The symbols pop-up: degree, superscript one, two, three, one quarter, one half, three quarters.
 const char16_t kSymbols[] = {0x00B0, 0x00B9, 0x00B2, 0x00B3, 0x00BC, 0x00BD, 0x00BE};
@@ -84,29 +81,11 @@ const char16_t kSymbols[] = {0x00B0, 0x00B9, 0x00B2, 0x00B3, 0x00BC, 0x00BD, 0x0
 } // namespace
 
 MenuForm::MenuForm(StenrowContext& context, StenrowHooks& hooks, QWidget* parent)
-    : QMainWindow(parent), ctx_(context), hooks_(hooks) {
-    setObjectName(QStringLiteral("MenuForm"));
-    setWindowTitle(ProgramName());
-    loginRunner_ = [this](const common::gui::LoginContext& login) {
-        common::gui::LoginForm form(login, this);
-        return form.run();
-    };
-    modalRunner_ = [](QDialog& dialog) { dialog.exec(); };
-
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    toolBar_ = new QWidget(central);
-    toolBar_->setObjectName(QStringLiteral("ToolBar"));
-    toolBar_->setFixedHeight(kToolBarHeight);
-    mdi_ = new QMdiArea(central);
-    mdi_->setObjectName(QStringLiteral("MdiArea"));
-    mdi_->setBackground(QColor(0x80, 0x80, 0x80));
-    layout->addWidget(toolBar_);
-    layout->addWidget(mdi_, 1);
-    setCentralWidget(central);
-
+    : ProgramWindow(QStringLiteral("MenuForm"), ProgramName(), kToolBarHeight, kToolButtonCount, parent),
+      ctx_(context), hooks_(hooks), modalRunner_([](QDialog& dialog) { dialog.exec(); }),
+      reports_(context, *this, [this](QDialog& dialog) { modalRunner_(dialog); }) {
+    common::gui::useKeyboardRules();
+    MdiArea()->setBackground(QColor(0x80, 0x80, 0x80));
     buildMenus();
     buildToolBar();
 }
@@ -114,46 +93,12 @@ MenuForm::MenuForm(StenrowContext& context, StenrowHooks& hooks, QWidget* parent
 MenuForm::~MenuForm() {
     // The windows in the main window give its menus back as they go: they go while it is
     // still whole, not among its children after its own parts have gone.
-    if (mdi_)
-        qDeleteAll(mdi_->subWindowList());
+    qDeleteAll(MdiArea()->subWindowList());
     while (busy_ > 0)
         SetBusy(false);
 }
 
-common::ErrorBox MenuForm::errorBox() const {
-    return {ctx_.dialogs, ProgramName(), QStringLiteral("Unexpected error")};
-}
-
-QAction* MenuForm::addAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
-                             std::function<void()> command) {
-    return common::gui::addNamedAction(*this, actions_, menu, name, caption, key, std::move(command),
-                                       [this] { return errorBox(); });
-}
-
-QMenu* MenuForm::addMenu(QMenu* parent, const char* name, const QString& caption) {
-    QMenu* menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
-    menu->setObjectName(QString::fromLatin1(name));
-    actions_[menu->objectName()] = menu->menuAction();
-    return menu;
-}
-
-QAction* MenuForm::addSubMenuEntry(QMenu* parent, const char* name, const QString& caption) {
-    auto* entry = new QAction(caption, this);
-    entry->setObjectName(QString::fromLatin1(name));
-    parent->addAction(entry);
-    actions_[entry->objectName()] = entry;
-    return entry;
-}
-
-QMenu* MenuForm::fillSubMenu(const char* name) {
-    QAction* entry = Command(QString::fromLatin1(name));
-    auto* menu = new QMenu(entry->text(), this);
-    menu->setObjectName(entry->objectName());
-    entry->setMenu(menu);
-    return menu;
-}
-
-void MenuForm::ensureSubMenus() {
+void MenuForm::makeLateCommands() {
     if (subMenusBuilt_)
         return;
     subMenusBuilt_ = true;
@@ -207,7 +152,8 @@ void MenuForm::ensureSubMenus() {
     // The captions of the language read at the load.
     for (QMenu* menu : {wizards, conv, custom, advanced})
         for (QAction* item : menu->actions())
-            if (const auto caption = captions_.find(item->objectName()); caption != captions_.end())
+            if (const auto caption = texts_.captions.find(item->objectName());
+                caption != texts_.captions.end())
                 item->setText(caption->second);
 }
 
@@ -219,7 +165,7 @@ void MenuForm::buildMenus() {
               QKeySequence(Qt::CTRL | Qt::Key_E), [this] { SearchFor(Mode::Edit); });
     file->addSeparator();
     // The four sub-menus are entries here; their menus are made the first time their menu
-    // opens or one of their commands is asked for (ensureSubMenus).
+    // opens or one of their commands is asked for (makeLateCommands).
     addSubMenuEntry(file, "FileAutoMenu", QStringLiteral("&Procedure Builder Wizard"));
     addSubMenuEntry(file, "ConvMenu", QStringLiteral("Convert Procedure(s)"))->setVisible(false);
     file->addSeparator();
@@ -253,7 +199,7 @@ void MenuForm::buildMenus() {
     util->addSeparator();
     addSubMenuEntry(util, "UtilAdvMenu", QStringLiteral("&Advanced"));
     for (QMenu* menu : {file, util})
-        connect(menu, &QMenu::aboutToShow, this, [this] { ensureSubMenus(); });
+        connect(menu, &QMenu::aboutToShow, this, [this] { makeLateCommands(); });
     // On the menu bar, so that an operator (who has no Utilities) can change the user.
     QAction* login = addAction(nullptr, "LoginMenu", QStringLiteral("User &Login"), {}, [this] {
         // A failing login leaves the user as it was.
@@ -268,41 +214,18 @@ void MenuForm::buildMenus() {
 }
 
 void MenuForm::buildToolBar() {
-    buttons_.assign(kToolButtonCount, nullptr);
     for (int i = 0; i < kToolButtonCount; ++i) {
-        auto* button = new QToolButton(toolBar_);
-        button->setObjectName(QStringLiteral("MenuBut_%1").arg(i));
-        button->setToolTip(QString::fromLatin1(kButtons[i].toolTip));
+        QToolButton* button = addToolButton(i, QString::fromLatin1(kButtons[i].toolTip));
         button->setIcon(toolIcon(i));
         button->setIconSize(QSize(kButtonSize - 4, kButtonSize - 4));
         button->setAutoRaise(true);
         button->setGeometry(kButtons[i].x / kTwipsPerPixel, kButtonTop, kButtonSize, kButtonSize);
         button->setVisible(i != 7);
         connect(button, &QToolButton::clicked, this, [this, i] { runButton(i); });
-        buttons_[static_cast<size_t>(i)] = button;
     }
-    progLab_ = new QLabel(toolBar_);
-    progLab_->setObjectName(QStringLiteral("ProgLab"));
+    progLab_ = addStatusLabel(QStringLiteral("ProgLab"));
     progLab_->setFont(QFont(QStringLiteral("Arial"), 8));
-    progLab_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    progBar_ = new common::gui::BandedProgressBar(toolBar_);
-    progBar_->setObjectName(QStringLiteral("ProgBar"));
-    progBar_->setRange(0, 100);
-    progBar_->setValue(0);
-    progBar_->setTextVisible(false);
     layoutToolBar();
-}
-
-QMenu* MenuForm::ReportMenu() {
-    if (!reportMenu_) {
-        reportMenu_ = new QMenu(this);
-        reportMenu_->setObjectName(QStringLiteral("ReportMenu"));
-        QAction* first = reportMenu_->addAction(QStringLiteral("<< None Available >>"));
-        first->setObjectName(QStringLiteral("ReportMenuItem_0"));
-        first->setEnabled(false);
-        fillReportMenu();
-    }
-    return reportMenu_;
 }
 
 QMenu* MenuForm::SymMenu() {
@@ -330,7 +253,7 @@ int MenuForm::ProgressBarLeft(int screenWidth, int windowWidth, int designedLeft
 }
 
 void MenuForm::layoutToolBar() {
-    if (!progBar_)
+    if (!progLab_)
         return;
     const int w = width();
     const int barWidth = std::max(w / 4, 40);
@@ -345,23 +268,6 @@ void MenuForm::layoutToolBar() {
                           kProgHeight + 4);
 }
 
-void MenuForm::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    layoutToolBar();
-}
-
-void MenuForm::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    layoutToolBar();
-}
-
-void MenuForm::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    // Whenever the window is not minimised it stays maximised.
-    if (event->type() == QEvent::WindowStateChange && isVisible() && !isMinimized() && !isMaximized())
-        showMaximized();
-}
-
 void MenuForm::Load() {
     Command(QStringLiteral("AdvWebLoad"))->setEnabled(true);
     Button(10)->setEnabled(true);
@@ -370,7 +276,7 @@ void MenuForm::Load() {
     archiveTicked_ = ArchiveBeforeEditing(ctx_.CurrentFolder());
     if (subMenusBuilt_)
         Command(QStringLiteral("UtilAdvArch"))->setChecked(archiveTicked_);
-    LoadReportMenu();
+    reports_.LoadReportMenu();
     InitLang();
     setWindowTitle(ProgramName());
     // Sized to the screen first: a window centred over it before the window manager has
@@ -434,41 +340,21 @@ void MenuForm::InitLang() {
     // made yet take their captions when it is made.
     for (const auto& binding : bindings) {
         if (const auto text = table.value(binding.key)) {
-            captions_[binding.objectName] = *text;
-            if (const auto it = actions_.find(binding.objectName); it != actions_.end())
-                it->second->setText(*text);
+            texts_.captions[binding.objectName] = *text;
+            if (QAction* command = madeCommand(binding.objectName))
+                command->setText(*text);
         }
     }
-    createTexts_.question = table.text(QStringLiteral("Msg New Procedure"), createTexts_.question);
-    createTexts_.caption = table.text(QStringLiteral("Msg new Procedure Title"), createTexts_.caption);
-    quitText_ = table.text(QStringLiteral("Quit Stenrow"), quitText_);
-    sureText_ = table.text(QStringLiteral("Are You Sure"), sureText_);
+    texts_.create.question = table.text(QStringLiteral("Msg New Procedure"), texts_.create.question);
+    texts_.create.caption = table.text(QStringLiteral("Msg new Procedure Title"), texts_.create.caption);
+    texts_.quit = table.text(QStringLiteral("Quit Stenrow"), texts_.quit);
+    texts_.sure = table.text(QStringLiteral("Are You Sure"), texts_.sure);
     for (int i = 0; i < kToolButtonCount; ++i) {
         if (!kButtonKeys[i])
             continue;
         if (const auto text = table.value(QString::fromLatin1(kButtonKeys[i])))
             Button(i)->setToolTip(QString(*text).remove(QLatin1Char('&')));
     }
-}
-
-QAction* MenuForm::Command(const QString& name) {
-    auto it = actions_.find(name);
-    if (it == actions_.end() && !subMenusBuilt_) {
-        // A command of a sub-menu not made yet.
-        ensureSubMenus();
-        it = actions_.find(name);
-    }
-    return it == actions_.end() ? nullptr : it->second;
-}
-
-QToolButton* MenuForm::Button(int index) const {
-    return index >= 0 && index < kToolButtonCount ? buttons_[static_cast<size_t>(index)] : nullptr;
-}
-
-void MenuForm::setToolButtonsEnabled(bool enabled) {
-    // The icon holds both pictures: a disabled button shows Icon_Disabled.
-    for (QToolButton* button : buttons_)
-        button->setEnabled(enabled);
 }
 
 void MenuForm::DisableMainMenu() {
@@ -487,8 +373,8 @@ void MenuForm::EnableMainMenu() {
 
 void MenuForm::ApplyUserLevel() {
     const bool full = !ctx_.OperatorLevel();
-    for (const char* name : kLevelBoundCommands)
-        Command(QString::fromLatin1(name))->setEnabled(full);
+    common::gui::setCommandsEnabled(kLevelBoundCommands, full,
+                                    [this](const QString& name) { return Command(name); });
     if (full) {
         EnableMainMenu();
         return;
@@ -510,10 +396,6 @@ void MenuForm::SetBusy(bool busy) {
 void MenuForm::SetStatusText(const QString& text) {
     progLab_->setText(text);
     progLab_->repaint();
-}
-
-void MenuForm::SetProgress(int value) {
-    progBar_->setValue(std::clamp(value, 0, 100));
 }
 
 void MenuForm::CreateNew(const CreateTexts& texts) {
@@ -572,54 +454,36 @@ void MenuForm::runButton(int index) {
     });
 }
 
-bool MenuForm::ShowLogin() {
-    common::gui::LoginContext login;
-    login.ResultsPath = ctx_.ResultsPath();
-    login.LanguageName = ctx_.LangName;
-    login.LanguageDatabasePath = ctx_.LangDbFile;
-    login.session = &ctx_.session;
-    login.dialogs = ctx_.dialogs;
-    login.mainWindow = this;
-    login.loginCommand = Command(QStringLiteral("LoginMenu"));
-    login.options = common::gui::LoginOptions::stenrow([this] { ApplyUserLevel(); });
-    login.userDatabase = [this](const QString& path) -> common::db::Database& {
-        return ctx_.Databases->openPath(path, common::db::Database::Mode::ReadOnly);
+common::gui::LoginSteps MenuForm::loginSteps() {
+    common::gui::LoginSteps steps;
+    steps.context = [this] {
+        common::gui::LoginContext login =
+            loginContext(ctx_.ResultsPath(), ctx_.LangName, ctx_.LangDbFile, ctx_.session,
+                         common::gui::LoginOptions::stenrow([this] { ApplyUserLevel(); }));
+        login.userDatabase = [this](const QString& path) -> common::db::Database& {
+            return ctx_.Databases->openPath(path, common::db::Database::Mode::ReadOnly);
+        };
+        return login;
     };
-    const common::gui::LoginOutcome outcome = loginRunner_(login);
-    switch (outcome) {
-    case common::gui::LoginOutcome::NoUsers:
-        // Everyone is administrator: the commands follow that level.
+    // Without users everyone is administrator: the commands follow that level too.
+    steps.applyLevel = [this] {
         ApplyUserLevel();
-        return true;
-    case common::gui::LoginOutcome::EndProgram:
-        // Nobody may work: the login was given up, or the user database cannot be read.
-        ctx_.session.CurrentUserLevel.clear();
-        ctx_.session.CurrentUserName.clear();
-        endProgram();
-        return false;
-    case common::gui::LoginOutcome::LoggedIn:
-    case common::gui::LoginOutcome::Cancelled:
-    case common::gui::LoginOutcome::DatabaseError:
-    case common::gui::LoginOutcome::Open:
-        return true;
-    }
-    return true;
-}
-
-void MenuForm::runModal(QDialog& dialog) {
-    modalRunner_(dialog);
+        return common::gui::LevelAnswer::Granted;
+    };
+    steps.levelWhenNoUsers = true;
+    return steps;
 }
 
 void MenuForm::ShowWelcome() {
     WelcomeForm welcome(ctx_, *this, this);
-    runModal(welcome);
+    modalRunner_(welcome);
     welcome.runPending();
 }
 
 void MenuForm::ShowAbout() {
     PassForm about(ctx_, this);
     about.PrepareAbout();
-    runModal(about);
+    modalRunner_(about);
 }
 
 void MenuForm::EditCustomList(bool manufacturers) {
@@ -652,107 +516,9 @@ void MenuForm::ToggleArchive() {
     tick->setChecked(ArchiveBeforeEditing(ctx_.CurrentFolder()));
 }
 
-void MenuForm::LoadReportMenu() {
-    reportFiles_.clear();
-    const QFileInfo folder(ctx_.ReportPath);
-    if (!ctx_.ReportPath.isEmpty() && folder.isDir()) {
-        if (!folder.isReadable() || !folder.isExecutable()) {
-            ctx_.dialogs->show(QStringLiteral("Problem Detected While Loading Reports"),
-                               QStringLiteral("The following problem was detected while loading reports : \n"
-                                              "Error 75 : Path/File access error\n\nClick OK to Continue."),
-                               MsgIcon::Exclamation);
-        } else {
-            reportFiles_ = common::reports::loadReports(ctx_.ReportPath);
-        }
-    }
-    if (reportMenu_)
-        fillReportMenu();
-}
-
-void MenuForm::fillReportMenu() {
-    QAction* none = nullptr;
-    const QList<QAction*> old = reportMenu_->actions();
-    for (QAction* action : old) {
-        if (action->objectName() == QLatin1String("ReportMenuItem_0")) {
-            none = action;
-            continue;
-        }
-        reportMenu_->removeAction(action);
-        action->deleteLater();
-    }
-    int k = 0;
-    for (const QString& file : std::as_const(reportFiles_)) {
-        QAction* item = reportMenu_->addAction(file);
-        item->setObjectName(QStringLiteral("ReportMenuItem_%1").arg(++k));
-        connect(item, &QAction::triggered, this, [this, file] {
-            common::guard(
-                u"ReportMenuItem", [&] { ShowProcedureReport(common::files::join(ctx_.ReportPath, file)); },
-                errorBox());
-        });
-    }
-    if (none)
-        none->setVisible(k == 0);
-}
-
-void MenuForm::ShowProcedureReport(const QString& reportPath) {
-    const QString procFile = common::files::join(ctx_.ProcPath(), ctx_.CurrentProc + QStringLiteral(".mdb"));
-    const auto found =
-        ctx_.CurrentProc.isEmpty()
-            ? std::nullopt
-            : common::files::resolve(ctx_.ProcPath(), ctx_.CurrentProc + QStringLiteral(".mdb"));
-    if (!found) {
-        ctx_.dialogs->show(QStringLiteral("Procedure Not Found"),
-                           QStringLiteral("Could not find procedure ") + QDir::toNativeSeparators(procFile),
-                           MsgIcon::Information);
-        return;
-    }
-    common::gui::ReportViewerRequest request;
-    request.program = ProgramName();
-    request.reportFile = reportPath;
-    request.reportName = QFileInfo(reportPath).fileName();
-    request.databaseFile = *found;
-    request.caption =
-        ProgramName() + QStringLiteral(" : ") + reportPath.chopped(std::min<qsizetype>(4, reportPath.size()));
-    request.errorBox = false;
-    common::gui::CRForm viewer(request, *ctx_.dialogs, this);
-    if (!viewer.load()) {
-        const auto& error = viewer.loadError();
-        ctx_.dialogs->show(
-            common::reports::kReportProblemTitle,
-            common::reports::reportProblemText(reportPath, error ? static_cast<int>(error->number) : 0,
-                                               error ? error->description : QString(), QStringLiteral("\n")),
-            MsgIcon::Exclamation);
-        return;
-    }
-    runModal(viewer);
-}
-
 bool MenuForm::AskQuit() {
-    return ctx_.dialogs->askYesNo(ProgramName(), quitText_ + QStringLiteral("\n\n") + sureText_,
+    return ctx_.dialogs->askYesNo(ProgramName(), texts_.quit + QStringLiteral("\n\n") + texts_.sure,
                                   MsgIcon::Exclamation);
-}
-
-void MenuForm::endProgram() {
-    if (ended_)
-        return;
-    ended_ = true;
-    emit programEnded();
-}
-
-void MenuForm::closeEvent(QCloseEvent* event) {
-    if (ended_) {
-        event->accept();
-        return;
-    }
-    bool quit = false;
-    common::guard(
-        u"MenuForm quit question", [&] { quit = AskQuit(); }, errorBox());
-    if (!quit) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    endProgram();
 }
 
 } // namespace stenrow

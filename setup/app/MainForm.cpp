@@ -1,8 +1,11 @@
 #include "setup/app/MainForm.h"
 
+#include "common/gui/WindowFit.h"
+
 #include "common/files/FileLayer.h"
 #include "common/gui/CaptionApplier.h"
-#include "common/gui/LoginForm.h"
+#include "common/gui/KeyboardRules.h"
+#include "common/gui/ProgramLogin.h"
 #include "common/gui/Twips.h"
 #include "common/gui/WindowCommands.h"
 #include "common/lang/LanguageTable.h"
@@ -14,7 +17,6 @@
 #include <exception>
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -35,6 +37,7 @@ namespace {
 using common::kTwipsPerPixel;
 constexpr int kButtonSize = 330 / kTwipsPerPixel;
 constexpr int kLabelGap = 200 / kTwipsPerPixel;
+constexpr int kButtonCount = 12;
 const QString kDisableArchiveMarker = QStringLiteral("DisableArchiveMode.dat");
 
 // The hourglass pointer for the length of a command.
@@ -78,51 +81,21 @@ const QStringList& SettingsWindowNames() {
 }
 
 MainForm::MainForm(BramikContext& context, MainFormHooks hooks, QWidget* parent)
-    : QMainWindow(parent), ctx_(context), hooks_(std::move(hooks)) {
-    setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(ProgramName());
-    loginRunner_ = [this](const common::gui::LoginContext& login) {
-        common::gui::LoginForm form(login, this);
-        return form.run();
-    };
-
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    toolBar_ = new QWidget(central);
-    toolBar_->setObjectName(QStringLiteral("ToolBar"));
-    toolBar_->setFixedHeight(kButtonSize + 6);
-    mdi_ = new QMdiArea(central);
-    mdi_->setObjectName(QStringLiteral("MdiArea"));
-    copyPanel_ = new QLabel(central);
+    : ProgramWindow(QStringLiteral("MainForm"), ProgramName(), kButtonSize + 6, kButtonCount, parent),
+      ctx_(context), hooks_(std::move(hooks)) {
+    common::gui::useKeyboardRules();
+    copyPanel_ = new QLabel(this);
     copyPanel_->setObjectName(QStringLiteral("CopyPanel"));
     copyPanel_->setMinimumHeight(18);
-    layout->addWidget(toolBar_);
-    layout->addWidget(mdi_, 1);
-    layout->addWidget(copyPanel_);
-    setCentralWidget(central);
-
+    frameLayout()->addWidget(copyPanel_);
     buildMenus();
     buildToolBar();
 }
 
 MainForm::~MainForm() = default;
 
-// The box of an error that reaches one of the window's commands.
-common::ErrorBox MainForm::errorBox() const {
-    return {ctx_.dialogs, ProgramName(), QStringLiteral("Unexpected error")};
-}
-
-QAction* MainForm::addAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
-                             std::function<void()> command) {
-    return common::gui::addNamedAction(*this, actions_, menu, name, caption, key, std::move(command),
-                                       [this] { return errorBox(); });
-}
-
 void MainForm::buildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("FileMenu"));
+    QMenu* file = addMenu(nullptr, "FileMenu", QStringLiteral("&File"));
     addAction(file, "FileSysSet", QStringLiteral("&System Settings"), QKeySequence(Qt::CTRL | Qt::Key_S),
               [this] { ShowSettingsWindow(QStringLiteral("SysSet")); });
     file->addSeparator();
@@ -160,8 +133,7 @@ void MainForm::buildMenus() {
     addAction(file, "FileExit", QStringLiteral("&Exit"), {}, [this] { close(); });
 
     // The traceability register's commands; the register connects to these actions.
-    editMenu_ = menuBar()->addMenu(QStringLiteral("&Edit"));
-    editMenu_->setObjectName(QStringLiteral("EditMenu"));
+    editMenu_ = addMenu(nullptr, "EditMenu", QStringLiteral("&Edit"));
     addAction(editMenu_, "EditAdd", QStringLiteral("&Add Instrument"), QKeySequence(Qt::CTRL | Qt::Key_A),
               {});
     addAction(editMenu_, "EditClear", QStringLiteral("&Clear Instrument"),
@@ -171,36 +143,24 @@ void MainForm::buildMenus() {
     addAction(editMenu_, "EditPaste", QStringLiteral("&Paste Instrument"), {}, {});
     editMenu_->menuAction()->setVisible(false);
 
-    loginMenu_ = addAction(nullptr, "LoginMenu", QStringLiteral("User L&ogin"), {}, [this] { ShowLogin(); });
-    menuBar()->addAction(loginMenu_);
+    menuBar()->addAction(
+        addAction(nullptr, "LoginMenu", QStringLiteral("User L&ogin"), {}, [this] { ShowLogin(); }));
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("HelpMenu"));
+    QMenu* help = addMenu(nullptr, "HelpMenu", QStringLiteral("&Help"));
     addAction(help, "HelpAbout", QStringLiteral("&About Bramik"), {}, [this] { ShowAbout(); });
 }
 
 void MainForm::buildToolBar() {
-    buttons_.assign(12, nullptr);
     for (const ButtonDef& def : kButtons) {
-        auto* button = new QToolButton(toolBar_);
-        button->setObjectName(QStringLiteral("MenuBut_%1").arg(def.index));
-        button->setToolTip(QString::fromLatin1(def.toolTip));
+        QToolButton* button = addToolButton(def.index, QString::fromLatin1(def.toolTip));
         button->setIcon(style()->standardIcon(def.icon));
         button->setFixedSize(kButtonSize, kButtonSize);
         button->setVisible(def.visible);
         const int index = def.index;
         connect(button, &QToolButton::clicked, this, [this, index] { runButton(index); });
-        buttons_[static_cast<size_t>(def.index)] = button;
     }
-    progBar_ = new QProgressBar(toolBar_);
-    progBar_->setObjectName(QStringLiteral("ProgBar"));
     progBar_->setToolTip(QStringLiteral("Progress Indicator"));
-    progBar_->setRange(0, 100);
-    progBar_->setValue(0);
-    progBar_->setTextVisible(false);
-    actionLab_ = new QLabel(toolBar_);
-    actionLab_->setObjectName(QStringLiteral("ActionLab"));
-    actionLab_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    actionLab_ = addStatusLabel(QStringLiteral("ActionLab"));
     layoutToolBar();
 }
 
@@ -213,11 +173,11 @@ int MainForm::ProgressBarLeft(int screenWidth, int windowWidth, int designedLeft
 }
 
 void MainForm::layoutToolBar() {
-    if (!progBar_)
+    if (!actionLab_)
         return;
     int x = 2;
     for (const ButtonDef& def : kButtons) {
-        buttons_[static_cast<size_t>(def.index)]->move(x, 3);
+        Button(def.index)->move(x, 3);
         x += kButtonSize + 2;
     }
     const int w = width();
@@ -265,10 +225,6 @@ void MainForm::InitLang() {
     common::gui::applyCaptions(this, table, bindings);
 }
 
-void MainForm::SetProgress(int value) {
-    progBar_->setValue(std::clamp(value, 0, 100));
-}
-
 void MainForm::SetActionText(const QString& text) {
     actionLab_->setText(text);
     actionLab_->repaint();
@@ -281,12 +237,12 @@ void MainForm::FlashViewOnly() {
 
 MainForm::RightsResult MainForm::ApplyUserRights() {
     const auto setEntries = [this](bool enabled) {
-        for (const QString& name : RightsBoundEntries()) {
-            if (auto it = actions_.find(name); it != actions_.end())
-                it->second->setEnabled(enabled);
-            else if (auto* widget = findChild<QWidget*>(name))
-                widget->setEnabled(enabled);
-        }
+        common::gui::setCommandsEnabled(RightsBoundEntries(), enabled,
+                                        [this](const QString& name) -> QObject* {
+                                            if (QAction* action = Command(name))
+                                                return action;
+                                            return findChild<QWidget*>(name);
+                                        });
     };
     switch (RightsForLevel(ctx_.session.CurrentUserLevel)) {
     case Rights::Administrator:
@@ -307,62 +263,20 @@ MainForm::RightsResult MainForm::ApplyUserRights() {
     return RightsResult::EndProgram;
 }
 
-bool MainForm::ShowLogin() {
-    for (;;) {
-        common::gui::LoginContext login;
-        login.ResultsPath = ctx_.ResultsPath;
-        login.LanguageName = ctx_.LanguageName;
-        login.LanguageDatabasePath = ctx_.LanguageDatabasePath;
-        login.session = &ctx_.session;
-        login.dialogs = ctx_.dialogs;
-        login.mainWindow = this;
-        login.loginCommand = loginMenu_;
-        // The rights are applied here once the dialog has closed, so that a refused level
-        // can be asked to log in again without a dialog inside a dialog.
-        login.options = common::gui::LoginOptions::bramik({});
-
-        common::gui::LoginOutcome outcome = common::gui::LoginOutcome::EndProgram;
-        try {
-            outcome = loginRunner_(login);
-        } catch (const std::exception& e) {
-            if (ctx_.dialogs)
-                ctx_.dialogs->show(ProgramName(), QString::fromLocal8Bit(e.what()), MsgIcon::Critical);
-            outcome = ctx_.session.CurrentUserName.isEmpty() ? common::gui::LoginOutcome::EndProgram
-                                                             : common::gui::LoginOutcome::DatabaseError;
-        }
-        switch (outcome) {
-        case common::gui::LoginOutcome::LoggedIn:
-            switch (ApplyUserRights()) {
-            case RightsResult::Granted:
-                return true;
-            case RightsResult::Retry:
-                continue;
-            case RightsResult::EndProgram:
-                // A refused level keeps no rights while the program ends.
-                ctx_.session.CurrentUserLevel.clear();
-                ctx_.session.CurrentUserName.clear();
-                endProgram();
-                return false;
-            }
-            return true;
-        case common::gui::LoginOutcome::EndProgram:
-            // Nobody may work: the login was given up, or the user database cannot be read.
-            ctx_.session.CurrentUserLevel.clear();
-            ctx_.session.CurrentUserName.clear();
-            endProgram();
-            return false;
-        case common::gui::LoginOutcome::NoUsers:
-        case common::gui::LoginOutcome::Cancelled:
-        case common::gui::LoginOutcome::DatabaseError:
-        case common::gui::LoginOutcome::Open:
-            return true;
-        }
-        return true;
-    }
+common::gui::LoginSteps MainForm::loginSteps() {
+    common::gui::LoginSteps steps;
+    // The rights are applied once the dialog has closed, so that a refused level can be
+    // asked to log in again without a dialog inside a dialog.
+    steps.context = [this] {
+        return loginContext(ctx_.ResultsPath, ctx_.LanguageName, ctx_.LanguageDatabasePath, ctx_.session,
+                            common::gui::LoginOptions::bramik({}));
+    };
+    steps.applyLevel = [this] { return ApplyUserRights(); };
+    return steps;
 }
 
 QWidget* MainForm::SettingsWindow(const QString& name) const {
-    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+    for (QMdiSubWindow* sub : MdiArea()->subWindowList()) {
         // A closed window is hidden until it is deleted.
         if (!sub->isHidden() && sub->widget() && sub->widget()->objectName() == name)
             return sub->widget();
@@ -371,7 +285,7 @@ QWidget* MainForm::SettingsWindow(const QString& name) const {
 }
 
 void MainForm::closeOtherSettingsWindows(const QString& keep, bool keepSysSet) {
-    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+    for (QMdiSubWindow* sub : MdiArea()->subWindowList()) {
         const QString name = sub->widget() ? sub->widget()->objectName() : QString();
         if (sub->isHidden() || !SettingsWindowNames().contains(name) || name == keep)
             continue;
@@ -386,22 +300,25 @@ void MainForm::ShowSettingsWindow(const QString& name, bool keepSysSet) {
     closeOtherSettingsWindows(name, keepSysSet);
     if (QWidget* open = SettingsWindow(name)) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget()))
-            mdi_->setActiveSubWindow(sub);
+            MdiArea()->setActiveSubWindow(sub);
         open->raise();
         return;
     }
     const auto factory = hooks_.windows.find(name);
     if (factory == hooks_.windows.end() || !factory->second)
         return; // this window comes with a later part of the program
-    QWidget* window = factory->second(*this, mdi_);
+    QWidget* window = factory->second(*this, MdiArea());
     if (!window)
         return;
     window->setObjectName(name);
-    QMdiSubWindow* sub = mdi_->addSubWindow(window);
+    QMdiSubWindow* sub = MdiArea()->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // Sized from its contents within the area, where the area places it.
+    common::gui::FitToRoom(sub);
     window->show();
     sub->show();
-    mdi_->setActiveSubWindow(sub);
+    common::gui::KeepInRoom(sub);
+    MdiArea()->setActiveSubWindow(sub);
 }
 
 void MainForm::ViewEntry(const QString& name) {
@@ -449,17 +366,12 @@ void MainForm::ShowAbout() {
 void MainForm::SetRegisterCommandsVisible(bool visible) {
     editMenu_->menuAction()->setVisible(visible);
     for (int index : {3, 4, 8, 9})
-        buttons_[static_cast<size_t>(index)]->setVisible(visible);
+        Button(index)->setVisible(visible);
 }
 
 void MainForm::ShowCopyBuffer() {
     if (auto* panel = qobject_cast<QLabel*>(copyPanel_))
         panel->setText(QStringLiteral("  Copy Buffer : ") + ctx_.RegisterCopy.description);
-}
-
-QAction* MainForm::Command(const QString& name) const {
-    const auto it = actions_.find(name);
-    return it == actions_.end() ? nullptr : it->second;
 }
 
 void MainForm::PrintSetupInformation() {
@@ -488,34 +400,34 @@ void MainForm::runButton(int index) {
     const auto press = [&] {
         switch (index) {
         case 0:
-            actions_.at(QStringLiteral("FileSysSet"))->trigger();
+            Command(QStringLiteral("FileSysSet"))->trigger();
             break;
         case 1:
             EditEntry(QStringLiteral("TracForm"));
             break;
         case 2:
-            actions_.at(QStringLiteral("FileCertInfo"))->trigger();
+            Command(QStringLiteral("FileCertInfo"))->trigger();
             break;
         case 3:
-            actions_.at(QStringLiteral("EditAdd"))->trigger();
+            Command(QStringLiteral("EditAdd"))->trigger();
             break;
         case 4:
-            actions_.at(QStringLiteral("EditClear"))->trigger();
+            Command(QStringLiteral("EditClear"))->trigger();
             break;
         case 5:
-            actions_.at(QStringLiteral("FilePrint"))->trigger();
+            Command(QStringLiteral("FilePrint"))->trigger();
             break;
         case 6:
-            actions_.at(QStringLiteral("FileConfig"))->trigger();
+            Command(QStringLiteral("FileConfig"))->trigger();
             break;
         case 7:
-            actions_.at(QStringLiteral("FileProgOpt"))->trigger();
+            Command(QStringLiteral("FileProgOpt"))->trigger();
             break;
         case 8:
-            actions_.at(QStringLiteral("EditCopy"))->trigger();
+            Command(QStringLiteral("EditCopy"))->trigger();
             break;
         case 9:
-            actions_.at(QStringLiteral("EditPaste"))->trigger();
+            Command(QStringLiteral("EditPaste"))->trigger();
             break;
         case 10:
             ShowSettingsWindow(QStringLiteral("UserForm"));
@@ -530,52 +442,17 @@ void MainForm::runButton(int index) {
     common::guard(QString(QStringLiteral("Toolbar button ") + QString::number(index)), press, errorBox());
 }
 
-void MainForm::endProgram() {
-    if (ended_)
-        return;
-    ended_ = true;
-    emit programEnded();
-}
-
-bool MainForm::askQuit() {
+bool MainForm::AskQuit() {
     if (!ctx_.dialogs)
         return true;
     if (common::lang::isEnglish(ctx_.LanguageName))
         return ctx_.dialogs->askYesNo(QStringLiteral("Quit Application"),
                                       QStringLiteral("Quit Bramik\n\nAre You Sure ?"), MsgIcon::Exclamation);
-    QString caption = actions_.at(QStringLiteral("FileExit"))->text();
+    QString caption = Command(QStringLiteral("FileExit"))->text();
     if (caption.startsWith(QLatin1Char('&')))
         caption.remove(0, 1);
     return ctx_.dialogs->askYesNo(ProgramName(), caption + QLatin1Char(' ') + ctx_.ExeName + QLatin1Char('?'),
                                   MsgIcon::Exclamation);
-}
-
-void MainForm::closeEvent(QCloseEvent* event) {
-    if (ended_) {
-        event->accept();
-        return;
-    }
-    bool quit = false;
-    common::guard(
-        u"MainForm close", [&] { quit = askQuit(); }, errorBox());
-    if (!quit) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    endProgram();
-}
-
-void MainForm::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    layoutToolBar();
-}
-
-void MainForm::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isVisible() &&
-        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
-        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 } // namespace bramik

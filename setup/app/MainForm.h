@@ -1,27 +1,20 @@
 #pragma once
-// The setup utility's main window: a multiple-document window whose File menu and toolbar
-// open the settings windows as child windows, one at a time; the login dialog over it;
-// the rights of the logged-in user; the quit question.
+// The setup utility's main window (a common::gui::ProgramWindow): a multiple-document window
+// whose File menu and toolbar open the settings windows as child windows, one at a time; the
+// login dialog over it; the rights of the logged-in user; the quit question.
 //
 // The settings windows, the archive of system data, the traceability check and the setup
 // print-out are built elsewhere and handed in through MainFormHooks: an entry whose window
 // is not there yet does nothing.
 
-#include "common/gui/LoginFormLogic.h"
-#include "common/services/ErrorPolicy.h"
+#include "common/gui/ProgramWindow.h"
 #include "setup/core/BramikContext.h"
 
 #include <functional>
 #include <map>
-#include <QMainWindow>
-#include <QPointer>
 
-class QAction;
 class QLabel;
-class QMdiArea;
 class QMenu;
-class QProgressBar;
-class QToolButton;
 
 namespace bramik {
 
@@ -43,7 +36,7 @@ struct MainFormHooks {
     std::function<void()> PrintSetupInfo;
 };
 
-class MainForm : public QMainWindow {
+class MainForm : public common::gui::ProgramWindow {
     Q_OBJECT
 public:
     explicit MainForm(BramikContext& context, MainFormHooks hooks = {}, QWidget* parent = nullptr);
@@ -55,25 +48,17 @@ public:
     // Menu captions in the configured language (table "BMScreen 3").
     void InitLang();
 
-    // Progress bar of the tool bar, 0 to 100.
-    void SetProgress(int value);
-    // The status label beside it (ActionLab).
+    // The status label beside the progress bar (ActionLab).
     void SetActionText(const QString& text);
     // "VIEW ONLY MODE" blinking over the main window.
     void FlashViewOnly();
 
-    enum class RightsResult {
-        Granted,    // the entries are set for the level
-        Retry,      // a refused level: the user was cleared and wants to log in again
-        EndProgram, // a refused level that does not want to try again
-    };
+    // Granted: the entries are set for the level; Retry: a refused level, the user was cleared
+    // and wants to log in again; EndProgram: a refused level that does not want to try again.
+    using RightsResult = common::gui::LevelAnswer;
     // Enables or disables the administrator's entries by CurrentUserLevel; a level that may
     // not use the program is asked whether to log in again.
     RightsResult ApplyUserRights();
-
-    // The login dialog, modal, shown again while a refused level asks to retry. False when
-    // the program is to end (the program-ended signal has been sent).
-    bool ShowLogin();
 
     // The commands of the entries.
     void ShowSettingsWindow(const QString& name, bool keepSysSet = false);
@@ -87,57 +72,33 @@ public:
     // The bottom panel shows the description in the register's copy buffer
     // (BramikContext::RegisterCopy).
     void ShowCopyBuffer();
-    // A menu command by its name ("EditAdd", ...), or null.
-    QAction* Command(const QString& name) const;
 
     // The open settings window of that name, or null.
     QWidget* SettingsWindow(const QString& name) const;
-    bool ProgramEnded() const { return ended_; }
 
-    // The dialog that logs a user in (tests may replace it); by default the shared
-    // LoginForm, run modally.
-    using LoginRunner = std::function<common::gui::LoginOutcome(const common::gui::LoginContext&)>;
-    void SetLoginRunner(LoginRunner runner) { loginRunner_ = std::move(runner); }
+    // The quit question in the configured language.
+    bool AskQuit() override;
 
     // Left edge of the progress bar, in pixels: 2700 twips from the window's right edge on
     // a screen 9600 twips wide, 3100 twips on one 12000 twips wide, else `designedLeft`.
     static int ProgressBarLeft(int screenWidth, int windowWidth, int designedLeft);
 
-signals:
-    // The program is to end (quit question answered Yes, refused login, login cancelled).
-    void programEnded();
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    common::DialogService* dialogs() const override { return ctx_.dialogs; }
+    common::gui::LoginSteps loginSteps() override;
+    void layoutToolBar() override;
 
 private:
     void buildMenus();
     void buildToolBar();
-    void layoutToolBar();
     void closeOtherSettingsWindows(const QString& keep, bool keepSysSet);
     void runButton(int index);
-    void endProgram();
-    bool askQuit();
-    common::ErrorBox errorBox() const;
-    QAction* addAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
-                       std::function<void()> command);
 
     BramikContext& ctx_;
     MainFormHooks hooks_;
-    LoginRunner loginRunner_;
-    bool ended_ = false;
-
-    QMdiArea* mdi_ = nullptr;
-    QWidget* toolBar_ = nullptr;
-    QProgressBar* progBar_ = nullptr;
     QLabel* actionLab_ = nullptr;
     QWidget* copyPanel_ = nullptr;
     QMenu* editMenu_ = nullptr;
-    QAction* loginMenu_ = nullptr;
-    std::map<QString, QAction*> actions_;
-    std::vector<QToolButton*> buttons_;
 };
 
 } // namespace bramik

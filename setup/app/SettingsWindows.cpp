@@ -55,10 +55,15 @@ QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text) {
 }
 
 void CloseSettingsWindow(QWidget& window) {
+    QWidget* main = window.window();
     if (auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget()))
         frame->close();
     else
         window.close();
+    // The keys stay with the main window: when the window closed held the focus and no other
+    // took it, the main window has it, not nothing.
+    if (main != &window && main->isActiveWindow() && !QApplication::focusWidget())
+        main->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace bramik

@@ -1,5 +1,7 @@
 #include "setup/app/TracForm.h"
 
+#include "common/gui/WindowFit.h"
+
 #include "common/files/FileLayer.h"
 #include "common/gui/Background.h"
 #include "common/gui/CaptionApplier.h"
@@ -27,6 +29,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -49,17 +52,19 @@ QFont registerFont() {
     return font;
 }
 
-// A heading over the list; its buddy makes "&&" show as one ampersand.
+// A heading over the list, in the window's font; its buddy makes "&&" show as one ampersand.
 QLabel* columnHeading(const char* name, const QString& caption, int columns, QWidget* list) {
     auto* label = new QLabel(caption, list->parentWidget());
     label->setObjectName(QString::fromLatin1(name));
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Raised);
-    label->setFont(registerFont());
     label->setTextFormat(Qt::PlainText);
     label->setBuddy(list);
+    // As wide as its column of the list's fixed-pitch characters; its caption, in the window's
+    // own font, fits inside with its frame whatever the fonts.
     if (columns > 0)
-        label->setFixedWidth(columns * QFontMetrics(registerFont()).horizontalAdvance(QLatin1Char('X')));
+        label->setFixedWidth(
+            QFontMetrics(registerFont()).horizontalAdvance(QString(columns, QLatin1Char('X'))));
     return label;
 }
 
@@ -78,6 +83,37 @@ QComboBox* choiceBox(const char* name, QWidget* parent) {
     return box;
 }
 
+// The register list: a frame in the style's highlight colour inside its border while it has
+// the keyboard focus, drawn by the list itself so that every style shows where the keys go
+// (some styles mark only the current row, and only after a Tab).
+class RegisterList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QListWidget::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(viewport());
+        painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), kFocusFrameWidth));
+        painter.setBrush(Qt::NoBrush);
+        const int inset = kFocusFrameWidth / 2;
+        painter.drawRect(viewport()->rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QListWidget::focusInEvent(event);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QListWidget::focusOutEvent(event);
+        viewport()->update();
+    }
+
+private:
+    static constexpr int kFocusFrameWidth = 2;
+};
+
 // A caption with "&&" that shows one ampersand: a label with a buddy takes "&" as a mnemonic.
 QLabel* fieldLabel(const char* name, const QString& caption, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
@@ -93,7 +129,7 @@ TracForm::TracForm(BramikContext& context, QWidget* parent)
     setObjectName(QStringLiteral("TracForm"));
     setWindowTitle(QStringLiteral("Instrument Traceability"));
 
-    list_ = new QListWidget(this);
+    list_ = new RegisterList(this);
     list_->setObjectName(QStringLiteral("INSTLIST"));
     list_->setFont(registerFont());
     list_->setMinimumHeight(110);
@@ -355,6 +391,8 @@ void TracForm::Load() {
         list_->setCurrentRow(0);
     else
         panel_->setEnabled(false); // nothing to show or edit until a slot is added
+    // The keys go to the list when the window opens: the arrows choose a slot at once.
+    list_->setFocus(Qt::OtherFocusReason);
 
     if (!editor_.viewOnly()) {
         emit registerCommandsShown(true);
@@ -423,11 +461,11 @@ void TracForm::CheckUncertFile() {
         QMdiSubWindow* sub =
             area->addSubWindow(editor, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(editor->size() +
-                    QSize(2 * sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth), 30));
-        sub->move(std::max(0, (area->width() - sub->width()) / 2),
-                  std::max(0, (area->height() - sub->height()) / 2 - 500 / common::kTwipsPerPixel));
         editor->Load();
+        // Its designed size where the area has room, never smaller than its contents ask.
+        common::gui::PlaceInArea(
+            sub, 500,
+            editor->size() + QSize(2 * sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth), 30));
         sub->show();
         area->setActiveSubWindow(sub);
     } else {

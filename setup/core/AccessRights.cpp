@@ -1,5 +1,7 @@
 #include "setup/core/AccessRights.h"
 
+#include "common/users/UserLevels.h"
+
 namespace bramik {
 
 const QStringList& RightsBoundEntries() {
@@ -9,15 +11,19 @@ const QStringList& RightsBoundEntries() {
 }
 
 Rights RightsForLevel(const QString& level) {
-    if (level == common::users::kAdministrator)
+    switch (common::users::LevelRule::bramik().rightsOf(level)) {
+    case common::users::LevelRights::Full:
         return Rights::Administrator;
-    if (level == common::users::kEngineer)
+    case common::users::LevelRights::Limited:
         return Rights::Engineer;
+    case common::users::LevelRights::Refused:
+        break;
+    }
     return Rights::Refused;
 }
 
 bool OpensViewOnly(const BramikContext& context) {
-    return context.session.CurrentUserLevel != common::users::kAdministrator;
+    return RightsForLevel(context.session.CurrentUserLevel) != Rights::Administrator;
 }
 
 } // namespace bramik

@@ -67,7 +67,7 @@ QString CalibratorLink::QueryCalibratorRS232(int port, const QString& query, boo
 }
 
 QString CalibratorQueryLetter(const QString& name) {
-    return name.contains(QLatin1String("8400")) ? QStringLiteral("U") : QStringLiteral("t");
+    return common::schema::DownloadCommandLetter(name);
 }
 
 QStringList SplitCalibratorReply(const QString& reply) {

@@ -31,7 +31,8 @@ private:
     common::settings::ComPortMap ports_;
 };
 
-// "U" for a calibrator whose name contains "8400", "t" for the others.
+// The model table's download command letter of the calibrator `name`
+// (common::schema::DownloadCommandLetter).
 QString CalibratorQueryLetter(const QString& name);
 // The reply's lines 0 to 10, each trimmed (CR ignored, LF ends a line).
 QStringList SplitCalibratorReply(const QString& reply);

@@ -42,7 +42,8 @@ bool RecordingProcessService::openDocument(const QString& path) {
 }
 
 bool RecordingProcessService::editText(const QString& path) {
-    return record({ProcessCall::Kind::EditText, path, {}, 0, {}});
+    const bool answer = record({ProcessCall::Kind::EditText, path, {}, 0, {}});
+    return editorService_ ? editorService_->editText(path) : answer;
 }
 
 } // namespace testsupport

@@ -28,10 +28,15 @@ public:
                                        int timeoutMs) override;
     bool openDocument(const QString& path) override;
     bool editText(const QString& path) override;
-    bool textEditorAvailable() const override { return editorAvailable_; }
+    bool textEditorAvailable() const override {
+        return editorService_ ? editorService_->textEditorAvailable() : editorAvailable_;
+    }
 
     // Whether the desktop has a text editor (true unless told otherwise).
     void setEditorAvailable(bool available) { editorAvailable_ = available; }
+    // The service that finds and starts the text editor (recorded all the same): the system's,
+    // for a test of the desktop's own editor; none: answers as told.
+    void setEditorService(common::ProcessService* service) { editorService_ = service; }
     // What every call answers (true: started).
     void setSucceeds(bool succeeds) { succeeds_ = succeeds; }
     // What runForOutput answers.
@@ -52,6 +57,7 @@ private:
     bool succeeds_ = true;
     bool throws_ = false;
     bool editorAvailable_ = true;
+    common::ProcessService* editorService_ = nullptr;
     common::ProgramOutput output_;
     std::function<void(const ProcessCall&)> onCall_;
 };

@@ -88,7 +88,12 @@ MsgAnswer ScriptedDialogs::message(const MessageRequest& request) {
     if (onMessage)
         onMessage(p);
     const Expected* e = take(ShownPrompt::Kind::Message, p);
-    return e ? e->answer : escapeAnswer(request.buttons);
+    if (!e)
+        return escapeAnswer(request.buttons);
+    const MsgAnswer answer = e->answer;
+    if (showAs)
+        showAs(request, answer);
+    return answer;
 }
 
 std::optional<QString> ScriptedDialogs::input(const InputRequest& request) {

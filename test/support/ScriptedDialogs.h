@@ -47,6 +47,9 @@ public:
     size_t pending() const { return expected_.size(); }
     // Called with each message as it is shown, before it is answered.
     std::function<void(const ShownPrompt&)> onMessage;
+    // When set, called with each expected message and its scripted answer before the answer
+    // is given (showThroughRealBoxes shows it as the program's real box).
+    std::function<void(const common::MessageRequest&, common::MsgAnswer)> showAs;
     // Fails the test when answers are left over, then forgets them.
     void verify();
 

@@ -19,6 +19,7 @@
 #include "RecordingProcessService.h"
 #include "RecordingSoundService.h"
 #include "ScriptedDialogs.h"
+#include "StenrowDoubles.h"
 #include "TempDir.h"
 #include "TestUsers.h"
 
@@ -33,28 +34,6 @@
 #include <vector>
 
 namespace stenrowtest {
-
-// Records what the main window and the welcome screen open.
-class RecordingHooks : public stenrow::StenrowHooks {
-public:
-    void ShowProcedureSearch(stenrow::Mode mode) override { searches.push_back(mode); }
-    void ShowPackageDialog(stenrow::Mode mode) override { packages.push_back(mode); }
-    void ShowNewProcedureHeader(common::schema::Allocation allocation) override {
-        headers.push_back(std::move(allocation));
-    }
-    void ShowUncertaintyStatements() override { ++statements; }
-    void ShowProcedureCostings() override { ++costings; }
-    void ShowWizardChooser() override { ++wizardChoosers; }
-    void ShowWizard(stenrow::Wizard wizard) override { wizards.push_back(wizard); }
-
-    std::vector<stenrow::Mode> searches;
-    std::vector<stenrow::Mode> packages;
-    std::vector<common::schema::Allocation> headers; // kept: their claims hold the numbers
-    int statements = 0;
-    int costings = 0;
-    int wizardChoosers = 0;
-    std::vector<stenrow::Wizard> wizards;
-};
 
 class StenrowFixture : public ::testing::Test {
 public:

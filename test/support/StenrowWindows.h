@@ -4,7 +4,6 @@
 #include "StenrowFixture.h"
 
 #include "procedure-editor/app/EditorWindows.h"
-#include "procedure-editor/library/core/ChosenProcedureOperations.h"
 
 namespace stenrowtest {
 
@@ -20,8 +19,7 @@ protected:
     // True while the main window's commands are offered (no window holds them).
     bool commandsOn() const { return menu()->Command(QStringLiteral("FILEMENU"))->isEnabled(); }
 
-    stenrow::ChosenProcedureOperations operations;
-    stenrow::EditorWindows windows{ctx, operations};
+    stenrow::EditorWindows windows{ctx};
 };
 
 } // namespace stenrowtest

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a test program on a virtual X display (Xvfb, 1600 x 1000) with a window manager
-# (openbox), on Qt's X11 platform, for the tests of how windows stack and where they open.
+# Runs a test program on a virtual X display (Xvfb, 1600 x 1000 unless SUITE_SCREEN gives
+# another size, such as 1366x768) with a window manager (openbox), on Qt's X11 platform, for
+# the tests of how windows stack and where they open, and for pictures of the windows.
 #   under-window-manager.sh PROGRAM [ARGUMENTS...]
 # Exits with the program's status; 77 (skipped) when a needed program is missing, unless
 # SUITE_REQUIRE_TOOLS=1 (scripts/test.sh, whose set-up installs them), where that fails.
@@ -47,7 +48,7 @@ manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "
 # in time (the server picks a free display and writes its number to file descriptor 3).
 start_display() {
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${SUITE_SCREEN:-1600x1000}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   server=$!
   if ! wait_for test -s "$work/display"; then
     failure="the virtual display did not start"

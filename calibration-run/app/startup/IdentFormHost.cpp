@@ -17,7 +17,7 @@
 #include "calibration-run/testing/phase/TestingPhase.h"
 #include "calibration-run/uncertainty/forms/TraceForm.h"
 #include "common/files/KeptListings.h"
-#include "common/gui/LoginForm.h"
+#include "common/gui/ProgramLogin.h"
 #include "common/services/Clock.h"
 
 #include <QProgressBar>
@@ -195,18 +195,15 @@ common::gui::LoginOutcome IdentFormHost::showLogin() {
     if (const auto& users = form_->userListAsRead();
         users && (users->state == Users::Empty || users->state == Users::HasUsers))
         login.userList = *users;
-    common::gui::LoginOutcome outcome = common::gui::LoginOutcome::NoUsers;
-    {
-        common::gui::LoginForm dialog(login, form_.get());
-        outcome = dialog.run();
-    }
+    // The start-up ends the program itself when nobody may work.
+    common::gui::LoginSteps steps = form_->loginSteps(session);
+    steps.context = [&login] { return login; };
+    const common::gui::LoginOutcome outcome = common::gui::ShowProgramLogin(steps);
     // A dialog that was shown waited on its user, long enough for files to have changed: what
     // follows looks at the folders again.
     if (outcome != common::gui::LoginOutcome::NoUsers)
         common::files::KeptListings::forget();
-    run_.CurrentUserName = session.CurrentUserName;
-    run_.CurrentUserLevel = session.CurrentUserLevel;
-    form_->ApplyUserLevel();
+    form_->takeLogin(session);
     return outcome;
 }
 

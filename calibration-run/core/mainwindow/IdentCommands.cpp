@@ -5,7 +5,6 @@
 #include "calibration-run/core/summary/TestSummary.h"
 #include "calibration-run/core/windows/TestSummaryPrint.h"
 #include "calibration-run/instruments/ports/Ports.h"
-#include "common/gui/LoginForm.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
@@ -266,20 +265,13 @@ void IdentCommands::LocateItem(const QString& mode, const QString& key) {
     roles_.start->LocateItem(mode, key);
 }
 void IdentCommands::login() {
-    RunContext& run = *ctx_.run;
+    const RunContext& run = *ctx_.run;
     common::users::UserSession session{run.CurrentUserName, run.CurrentUserLevel};
-    const common::gui::LoginContext login = form_.loginContext(session);
-    common::guard(u"IdentForm login", [&] {
-        if (ctx_.showLogin) {
-            ctx_.showLogin(login);
-        } else {
-            common::gui::LoginForm dialog(login, form_.widget());
-            dialog.run();
-        }
-    });
-    run.CurrentUserName = session.CurrentUserName;
-    run.CurrentUserLevel = session.CurrentUserLevel;
-    form_.ApplyUserLevel();
+    common::gui::LoginSteps steps = form_.loginSteps(session);
+    // Nobody may work once the login is given up: the program ends, as at its start.
+    steps.endProgram = [this] { form_.endProgram(); };
+    common::guard(u"IdentForm login", [&] { common::gui::ShowProgramLogin(steps); });
+    form_.takeLogin(session);
 }
 
 void IdentCommands::about() {

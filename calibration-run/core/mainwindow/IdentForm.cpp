@@ -7,6 +7,7 @@
 #include "common/files/FileLayer.h"
 #include "common/files/KeptListings.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/KeyboardRules.h"
 #include "common/repositories/Connections.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
@@ -95,6 +96,7 @@ IdentForm::IdentForm(IdentFormContext context, QWidget* parent)
     setCommands(ctx_.commands);
     Q_ASSERT(ctx_.run && ctx_.dialogs && ctx_.clock && ctx_.processes);
     setObjectName(QStringLiteral("IdentForm"));
+    common::gui::useKeyboardRules();
     setWindowTitle(kProgramName);
     setWindowIcon(programIcon());
 
@@ -270,6 +272,21 @@ common::gui::LoginContext IdentForm::loginContext(common::users::UserSession& se
     return login;
 }
 
+common::gui::LoginSteps IdentForm::loginSteps(common::users::UserSession& session) {
+    common::gui::LoginSteps steps;
+    steps.dialog = ctx_.showLogin ? ctx_.showLogin : common::gui::dialogLoginRunner(this);
+    steps.context = [this, &session] { return loginContext(session); };
+    steps.errorTitle = kProgramName;
+    return steps;
+}
+
+void IdentForm::takeLogin(const common::users::UserSession& session) {
+    RunContext& run = *ctx_.run;
+    run.CurrentUserName = session.CurrentUserName;
+    run.CurrentUserLevel = session.CurrentUserLevel;
+    ApplyUserLevel();
+}
+
 // ---- language ----
 
 void IdentForm::InitLang() {
@@ -289,12 +306,9 @@ void IdentForm::InitLang() {
 
 void IdentForm::SetCaption() {
     common::guard(u"SetCaption", [&] {
-        QString caption = kProgramName;
         const RunContext& run = *ctx_.run;
-        if (!run.CurrentUserLevel.isEmpty())
-            caption += QStringLiteral(" [User=") + run.CurrentUserName + QStringLiteral(" : Level=") +
-                       run.CurrentUserLevel + QStringLiteral("]");
-        setWindowTitle(caption);
+        setWindowTitle(
+            common::gui::programCaptionWithUser(kProgramName, {run.CurrentUserName, run.CurrentUserLevel}));
     });
 }
 
@@ -317,6 +331,13 @@ void IdentForm::closeEvent(QCloseEvent* event) {
     });
     if (!yes)
         return;
+    event->accept();
+    endProgram();
+}
+
+void IdentForm::endProgram() {
+    if (ending_)
+        return;
     ending_ = true;
     // The external GPIB reader quits when it reads "Q" in its mailbox.
     if (ctx_.ports) {
@@ -324,7 +345,6 @@ void IdentForm::closeEvent(QCloseEvent* event) {
         common::guard(u"IdentForm close: CloseComPort", [&] { ctx_.ports->serial().CloseComPort(); });
     }
     common::guard(u"IdentForm close: info window", [&] { closeInfoWindow(); });
-    event->accept();
     common::guard(u"IdentForm close: end the program", [&] {
         if (ctx_.endProgram)
             ctx_.endProgram();

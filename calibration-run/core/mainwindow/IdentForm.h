@@ -18,6 +18,7 @@
 #include "calibration-run/core/menus/MenuCommands.h"
 #include "calibration-run/core/menus/MenuStates.h"
 #include "common/gui/LoginFormLogic.h"
+#include "common/gui/ProgramLogin.h"
 #include "common/lang/LanguageTable.h"
 #include "common/services/DialogService.h"
 
@@ -60,8 +61,16 @@ public:
     common::gui::LoginContext loginContext(common::users::UserSession& session) override;
     // The user list the menus last read (none before the first read and after a login).
     const std::optional<common::users::UserList>& userListAsRead() const { return users_; }
+    // The login's steps for this window (common::gui::ShowProgramLogin): the dialog over the
+    // window, its context on `session`; the caller ends the program on EndProgram.
+    common::gui::LoginSteps loginSteps(common::users::UserSession& session) override;
+    // The session a login left becomes the run's user, and the commands follow its level.
+    void takeLogin(const common::users::UserSession& session) override;
     // After a login or a change of options: recall follows the user's level.
     void ApplyUserLevel() override;
+    // Ends the program without the quit question: the reader told to quit, the serial port
+    // closed, the program's end called (a login that nobody may pass, a confirmed quit).
+    void endProgram() override;
     // Places the progress bar, status text and port pictures for the window's width.
     void Activate();
     // The owners of the commands that other screens carry out (a role left null does nothing).

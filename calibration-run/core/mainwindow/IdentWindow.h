@@ -6,6 +6,7 @@
 #include "calibration-run/core/menus/MenuCommands.h"
 #include "calibration-run/core/menus/MenuStates.h"
 #include "common/gui/LoginFormLogic.h"
+#include "common/gui/ProgramLogin.h"
 #include "common/lang/LanguageTable.h"
 #include "common/services/DialogService.h"
 
@@ -88,6 +89,11 @@ public:
     virtual void SetCaption() = 0;
     virtual common::gui::LoginContext loginContext(common::users::UserSession& session) = 0;
     virtual void ApplyUserLevel() = 0;
+    // The login's steps over the window; the session it left taken as the run's user; the
+    // program ended without the quit question.
+    virtual common::gui::LoginSteps loginSteps(common::users::UserSession& session) = 0;
+    virtual void takeLogin(const common::users::UserSession& session) = 0;
+    virtual void endProgram() = 0;
 };
 
 } // namespace runval

@@ -1,10 +1,10 @@
 #include "calibration-run/core/menus/MenuStates.h"
 
+#include "common/users/UserLevels.h"
+
 namespace runval {
 
 namespace {
-
-const QString kOperator = QStringLiteral("OPERATOR");
 
 // Items that are off when the window loads (they keep their state until a screen enables them).
 const QStringList& disabledAtLoad() {
@@ -148,7 +148,8 @@ const QStringList& MenuStates::commandNames() {
 
 bool MenuStates::recallAllowed(const MenuInputs& inputs) {
     return inputs.OptRecallEnabled != 0 &&
-           inputs.CurrentUserLevel.trimmed().compare(kOperator, Qt::CaseInsensitive) != 0;
+           common::users::LevelRule::runval().rightsOf(inputs.CurrentUserLevel) !=
+               common::users::LevelRights::Limited;
 }
 
 MenuSnapshot MenuStates::loadState(const MenuInputs& inputs) {

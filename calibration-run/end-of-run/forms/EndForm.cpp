@@ -1,5 +1,6 @@
 #include "calibration-run/end-of-run/forms/EndForm.h"
 
+#include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/services/DialogService.h"
 #include "common/text/ControlChars.h"
@@ -90,10 +91,12 @@ EndForm::EndForm(ReviewLogic& logic, common::DialogService& dialogs, EndOfRunNav
 
     connect(list_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { lineChosen(list_->row(item)); });
+    common::gui::chooseWithKeys(list_, [this](const QModelIndex& line) { lineChosen(line.row()); });
     connect(asFound_, &QCheckBox::toggled, this, [this](bool ticked) { asFoundPanel_->setVisible(!ticked); });
     for (QWidget* control : {static_cast<QWidget*>(list_), static_cast<QWidget*>(views_)})
         control->installEventFilter(this);
     showList();
+    common::gui::useDialogKeys(this);
     ok->setFocus();
     busy_ = false;
 }
@@ -138,20 +141,38 @@ QGridLayout* EndForm::makeHeads(const QFont& fixed, bool after) {
                                             QStringLiteral("As Found"),
                                             QStringLiteral("After Adjustment"),
                                             QString()};
-    QFont headFont = font();
-    headFont.setPointSizeF(fixed.pointSizeF());
     std::array<QLabel*, 11> head{};
     for (int i = 0; i < 11; ++i) {
         head[static_cast<size_t>(i)] = reviewLabel(this, "HeadPanel", headTexts[static_cast<size_t>(i)]);
         head[static_cast<size_t>(i)]->setObjectName(QStringLiteral("HeadPanel_%1").arg(i));
         head[static_cast<size_t>(i)]->setFrameShape(QFrame::Panel);
-        head[static_cast<size_t>(i)]->setFont(headFont);
     }
     // Grid columns 0..7 and the characters each covers.
     const QFontMetrics listMetrics(fixed);
     const std::array<size_t, 8> columnHeads{0, 1, 2, 3, 4, 6, 5, 7};
     for (size_t c = 0; c < kReviewColumns.size(); ++c)
         head[columnHeads[c]]->setFixedWidth(listMetrics.horizontalAdvance(QString(kReviewColumns[c], u' ')));
+    // The heads stand over the list's columns of characters, in the window's face at the
+    // list's size, or smaller where a face is too wide for the narrow columns' heads
+    // (" % Spec" over six characters): each head's words stay whole.
+    QFont headFont = font();
+    headFont.setPointSizeF(fixed.pointSizeF());
+    const auto headsFit = [&head, &columnHeads](const QFont& face) {
+        const QFontMetrics metrics(face);
+        for (size_t i : columnHeads) {
+            const QLabel* h = head[i];
+            if (metrics.horizontalAdvance(h->text()) + metrics.horizontalAdvance(QLatin1Char('x')) +
+                    2 * h->frameWidth() >
+                h->maximumWidth())
+                return false;
+        }
+        return true;
+    };
+    constexpr qreal kSmallestHead = 6;
+    while (!headsFit(headFont) && headFont.pointSizeF() > kSmallestHead)
+        headFont.setPointSizeF(headFont.pointSizeF() - 0.25);
+    for (QLabel* h : head)
+        h->setFont(headFont);
     for (int i = 0; i < 4; ++i)
         heads->addWidget(head[static_cast<size_t>(i)], 1, i);
     auto* asFoundGroup = new QWidget(this);

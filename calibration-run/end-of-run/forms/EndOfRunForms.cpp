@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/context/RunEnding.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/services/DialogService.h"
 
@@ -38,12 +39,14 @@ QLabel* label(QWidget* parent, const char* name, const QString& text) {
     return l;
 }
 
-// The screens of the end of a run share one size.
+// The screens of the end of a run share one size, and Enter presses the button that has
+// the focus.
 void sizeScreen(QWidget* w, const char* name, const QString& caption) {
     w->setObjectName(QLatin1String(name));
     w->setWindowTitle(caption);
     w->setWindowFlag(Qt::Window);
     w->setFixedSize(9400 / kTwipsPerPixel, 6100 / kTwipsPerPixel);
+    common::gui::useDialogKeys(w);
 }
 } // namespace
 

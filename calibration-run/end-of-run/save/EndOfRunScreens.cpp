@@ -49,11 +49,11 @@ bool CommentsLogic::load() {
 bool CommentsLogic::editCommentFile(int line) {
     const QString name = QStringLiteral("Comment Line %1.txt").arg(line + 1);
     const QString title = QStringLiteral("Error loading Comment File");
+    const QString path = commentFile(line);
     if (!processes_ || !processes_->textEditorAvailable()) {
-        dialogs_.show(title, common::noTextEditorText(name), common::MsgIcon::Exclamation);
+        dialogs_.show(title, common::noTextEditorText(path), common::MsgIcon::Exclamation);
         return false;
     }
-    const QString path = commentFile(line);
     if ((!common::files::exists(run_.Program.Paths.ResultsPath, name) &&
          !common::files::writeAtomically(path, {})) ||
         !processes_->editText(path)) {

@@ -5,6 +5,7 @@
 #include "calibration-run/instruments/dio/Wiring5051.h"
 
 #include "common/services/Clock.h"
+#include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
 
 #include <cmath>
@@ -81,7 +82,7 @@ void CalStep5051::clearCalStep() {
     state_.Cal5051AdjustState = 0;
 }
 
-void CalStep5051::Parse5051CalSpec(const QString& text, QString* nominalText) {
+bool CalStep5051::Parse5051CalSpec(const QString& text, QString* nominalText, QString* error) {
     QString rest = text;
     const auto take = [&](QString& field) {
         const int slash = rest.indexOf(QLatin1Char('/'));
@@ -94,8 +95,16 @@ void CalStep5051::Parse5051CalSpec(const QString& text, QString* nominalText) {
     QString f;
     if (take(f))
         state_.Cal5051Value = static_cast<float>(common::text::LeadingNumberValue(f));
-    if (take(f))
-        state_.Cal5051Range = static_cast<int>(common::text::LeadingNumberValue(f));
+    bool usable = true;
+    if (take(f)) {
+        const auto row = common::text::checkedInteger<int>(common::text::LeadingNumberValue(f));
+        usable = row.has_value();
+        if (!usable && error)
+            *error = common::text::unusableNumberText(QStringLiteral("the 5051 calibration step \"") + text +
+                                                          QLatin1Char('"'),
+                                                      QStringLiteral("row"), f);
+        state_.Cal5051Range = row.value_or(0);
+    }
     if (take(f))
         state_.Cal5051Kind = f;
     if (take(f))
@@ -122,6 +131,7 @@ void CalStep5051::Parse5051CalSpec(const QString& text, QString* nominalText) {
             text(row + 29, 0.001, "MR");
     }
     state_.Cal5051Scale = scaleOfRow(row);
+    return usable;
 }
 
 void CalStep5051::Load5051Latches(const QString& uut5051Term) {

@@ -12,7 +12,9 @@ public:
     CalStep5051(Vezu5051& unit, common::Clock& clock);
 
     // "value/row/kind/frequency/code"; `nominalText` receives a resistance row's true value.
-    void Parse5051CalSpec(const QString& text, QString* nominalText = nullptr);
+    // False, with `error` naming the step and its row, when no whole number can hold the row
+    // (it then counts as 0: no row of the 5051).
+    bool Parse5051CalSpec(const QString& text, QString* nominalText = nullptr, QString* error = nullptr);
     void Load5051Latches(const QString& uut5051Term);
     bool Set5051LevelFromTest(QString* error = nullptr);
     // Adjusts the factor of the step's code from its reading; false when the reading is

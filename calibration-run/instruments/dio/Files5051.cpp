@@ -1,6 +1,7 @@
 #include "calibration-run/instruments/dio/Files5051.h"
 
 #include "common/files/FileLayer.h"
+#include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
 
 #include <algorithm>
@@ -62,7 +63,8 @@ LatchRow latchRecord(const QByteArray& bytes, int n) {
     LatchRow row{};
     const qsizetype at = qsizetype(n - 1) * 80;
     for (int i = 0; i < 14; ++i)
-        row[i] = static_cast<int>(number(field(bytes, at + 3 * i, 3)));
+        // A latch byte of three characters; one that holds no whole number ("9e9") is 0.
+        row[i] = common::text::checkedInteger<int>(number(field(bytes, at + 3 * i, 3))).value_or(0);
     return row;
 }
 

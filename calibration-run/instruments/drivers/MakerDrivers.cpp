@@ -8,6 +8,7 @@
 #include "calibration-run/instruments/ports/StatusSink.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/lang/LanguageTable.h"
+#include "common/text/CheckedNumbers.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
 
@@ -240,7 +241,9 @@ void MultiProductCalibratorDriver::detectFamily() {
 DriverOutcome MultiProductCalibratorDriver::setOutput(const OutputRequest& request) {
     if (role() == StandardRole::OscCal)
         return SetMultiProductScope(request);
-    const int function = static_cast<int>(common::text::LeadingNumberValue(test().Function));
+    // A function code no whole number can hold is refused by the source output's plan.
+    const int function =
+        common::text::checkedInteger<int>(common::text::LeadingNumberValue(test().Function)).value_or(0);
     if (function >= 24 && function <= 27)
         return SetMultiProductPower(request);
     return SetMultiProductOutput(request);

@@ -1,5 +1,7 @@
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 
+#include "common/schema/StandardModels.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -157,10 +159,7 @@ bool DioCardModel(const QString& modelCode) {
 }
 
 bool MakerCalibratorType(const QString& typeCode) {
-    static const QStringList codes = {QStringLiteral("840"), QStringLiteral("844"), QStringLiteral("845"),
-                                      QStringLiteral("850"), QStringLiteral("860"), QStringLiteral("741"),
-                                      QStringLiteral("744"), QStringLiteral("745")};
-    return codes.contains(typeCode);
+    return common::schema::IsMakerExchangeType(typeCode);
 }
 
 bool RolesUseDioCard(const StandardRoles& roles) {
@@ -191,8 +190,7 @@ QString ModelCodeOfDescription(const QString& description) {
 }
 
 bool ScopeDescriptionInCalibratorSlot(const QString& description) {
-    return description.startsWith(QLatin1String("8400")) || description.startsWith(QLatin1String("7400")) ||
-           description.startsWith(QLatin1String("5500"));
+    return common::schema::BeginsWithLinkedOscilloscopeModule(description);
 }
 
 bool UnitTakesCertificateNumber(const QString& unitModel) {

@@ -4,7 +4,9 @@
 // rules of the multi-product calibrators that reach beyond their driver. One table, found
 // by model code beside DriverRegistry; the screens, phases and start-up ask it instead of
 // comparing codes. A code the table does not list has the default profile (a GPIB
-// standard with no rules of its own).
+// standard with no rules of its own). Every code is one of the suite's model table
+// (common/schema/StandardModels.h), whose questions the helpers below ask where the other
+// programs ask them too.
 
 #include "calibration-run/context/StandardRoles.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"

@@ -1,11 +1,13 @@
 #include "calibration-run/instruments/drivers/MultiProductCommands.h"
 
+#include "common/text/CheckedNumbers.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
 
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace runval {
 
@@ -323,6 +325,17 @@ void refuseMultiProductPower(MultiProductPowerPlan& plan, const QString& reason)
     plan.reason = reason;
 }
 
+// The test's function code; nullopt, with the plan refused naming the field, when no whole
+// number can hold it.
+std::optional<int> multiProductFunction(const QString& function, TokenPlan& plan) {
+    if (const auto code = common::text::checkedInteger<int>(LeadingNumberValue(function)))
+        return code;
+    plan.valid = false;
+    plan.reason = common::text::unusableNumberText(QStringLiteral("the test"),
+                                                   QStringLiteral("TEST_FUNCTION"), function);
+    return std::nullopt;
+}
+
 // The current of a power (24) or power factor (25) test: the power over the voltage's
 // in-phase part, rounded to three decimals.
 double multiProductPowerCurrent(const MultiProductPowerRequest& r, double voltage) {
@@ -382,7 +395,10 @@ MultiProductPlan PlanMultiProductOutput(const MultiProductRequest& r, double sca
     MultiProductPlan plan;
     plan.value = common::text::ParseEngValue(r.nominal, plan.unit);
     const double frequency = LeadingNumberValue(r.frequency);
-    const int function = static_cast<int>(LeadingNumberValue(r.function));
+    const auto code = multiProductFunction(r.function, plan);
+    if (!code)
+        return plan;
+    const int function = *code;
     const double v = scaled / (r.coilTurns > 0 ? r.coilTurns : 1);
     const QChar last = plan.unit.isEmpty() ? QChar() : plan.unit.back();
 
@@ -404,7 +420,12 @@ MultiProductPowerPlan PlanMultiProductPower(const MultiProductPowerRequest& r,
     MultiProductPowerPlan plan;
     plan.coilTurns = r.coilTurns;
     const QString frequency = plainNumber(LeadingNumberValue(r.frequency));
-    const int function = static_cast<int>(LeadingNumberValue(r.function));
+    const auto code = multiProductFunction(r.function, plan);
+    if (!code) {
+        plan.refusalText = plan.reason;
+        return plan;
+    }
+    const int function = *code;
     QString unit;
     double u = static_cast<float>(common::text::ParseEngValue(r.voltage, unit));
 
@@ -450,7 +471,10 @@ MultiProductPowerPlan PlanMultiProductPower(const MultiProductPowerRequest& r,
 
 MultiProductScopePlan PlanMultiProductScope(const MultiProductScopeRequest& r) {
     MultiProductScopePlan plan;
-    const int function = static_cast<int>(LeadingNumberValue(r.function));
+    const auto code = multiProductFunction(r.function, plan);
+    if (!code)
+        return plan;
+    const int function = *code;
     const double v = r.nominalValue;
     QString hToken;
     QString waveToken;

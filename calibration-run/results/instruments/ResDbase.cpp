@@ -9,6 +9,8 @@
 #include "common/settings/SettingsFiles.h"
 #include "common/text/ControlChars.h"
 
+#include <optional>
+
 namespace runval {
 
 using common::db::DbError;
@@ -133,17 +135,20 @@ LookupOutcome ResDbase::FindInstrument(const QString& key, int mode) {
     run_.Setup.Unit.CurManufacturer.clear();
     matchLines_.clear();
     auto repo = results();
+    // The unit's row: read by its ID, or the one row its serial number found.
+    std::optional<InstrumentRead> found;
     if (mode == FindByCertificate || mode == FindByJob) {
         const auto id = mode == FindByCertificate ? repo.instIdByCertificate(key) : repo.instIdByJob(key);
         if (!id && !rowMissing(id.error()))
             throw id.error().toDbError();
         run_.Setup.Unit.CurInstId = id ? id.value() : QString();
     } else if (mode == FindBySerial) {
-        const auto rows = valueOrThrow(repo.instrumentsBySerial(key));
+        auto rows = valueOrThrow(repo.instrumentsBySerial(key));
         if (rows.empty()) {
             run_.Setup.Unit.CurInstId.clear();
         } else if (rows.size() == 1) {
             run_.Setup.Unit.CurInstId = text(rows.front().Inst_ID);
+            found.emplace(std::move(rows.front()));
         } else {
             for (const InstrumentRecord& r : rows)
                 matchLines_ << matchLine(text(r.Inst_ID), text(r.Manufacturer), text(r.Model_no),
@@ -152,7 +157,7 @@ LookupOutcome ResDbase::FindInstrument(const QString& key, int mode) {
             return LookupOutcome::SeveralMatches;
         }
     }
-    const auto row = repo.instrument(run_.Setup.Unit.CurInstId);
+    const auto row = found ? std::move(*found) : repo.instrument(run_.Setup.Unit.CurInstId);
     if (!row && !rowMissing(row.error()))
         throw row.error().toDbError();
     if (row && refusedByStatus(row.value()))

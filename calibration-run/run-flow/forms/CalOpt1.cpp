@@ -1,5 +1,6 @@
 #include "calibration-run/run-flow/forms/CalOpt1.h"
 
+#include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
@@ -74,8 +75,9 @@ CalOpt1::CalOpt1(CalOptionsLogic& logic, QWidget* parent) : QWidget(parent), log
     };
     button("PrevBut", texts.back, &CalOpt1::back);
     button("EntBut", texts.next, &CalOpt1::next)->setDefault(true);
-    button("CanBut", texts.cancel, &CalOpt1::cancel);
+    QPushButton* cancel = button("CanBut", texts.cancel, &CalOpt1::cancel);
     layout->addLayout(buttons);
+    common::gui::useDialogKeys(this, cancel);
 }
 
 void CalOpt1::start() {

@@ -1,6 +1,8 @@
 #include "calibration-run/run-flow/forms/EntryForm.h"
 
 #include "calibration-run/run-flow/start/CertificateTypes.h"
+#include "common/gui/FocusReturn.h"
+#include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
@@ -87,6 +89,10 @@ EntryForm::EntryForm(EntryLogic& logic, QWidget* parent) : QWidget(parent), logi
     createControls(texts);
     layOut(texts);
     connectActions();
+    // Tab walks the frames as they stand (the left column, then the right, each from the top)
+    // and then the buttons; Enter keeps its own order through the entries (eventFilter).
+    common::gui::tabOrderFromLayout(this);
+    common::gui::useDialogKeys(this, exit_);
 }
 
 void EntryForm::createControls(const EntryTexts& texts) {
@@ -275,7 +281,11 @@ void EntryForm::loadAndActivate() {
         logic_.activate();
     });
     refresh();
-    serial_->setFocus();
+    // The keys start on the serial number; a known unit's serial is fixed, and its keys start
+    // on the first entry of the screen that may change.
+    QWidget* first = serial_->isEnabled() ? serial_ : common::gui::firstControl(this);
+    if (first)
+        first->setFocus();
 }
 
 void EntryForm::refresh() {

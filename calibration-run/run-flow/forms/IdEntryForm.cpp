@@ -1,5 +1,6 @@
 #include "calibration-run/run-flow/forms/IdEntryForm.h"
 
+#include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 
 #include <QApplication>
@@ -64,6 +65,8 @@ IdEntryForm::IdEntryForm(IdEntryLogic& logic, QWidget* parent) : QWidget(parent)
         if (onCancel_)
             onCancel_();
     });
+    // Enter on a button presses it; anywhere else it is Next (keyPressEvent).
+    common::gui::useDialogKeys(this, cancel_);
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/forms/PriorityForm.h"
 
 #include "common/files/FileLayer.h"
+#include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
@@ -136,6 +137,7 @@ void PriorityForm::buildLists(QGridLayout* grid, const QFont& fixed) {
         list->viewport()->installEventFilter(this);
         list->setMouseTracking(true);
         connect(list, &QListView::clicked, this, &PriorityForm::lineClicked);
+        common::gui::chooseWithKeys(list, [this](const QModelIndex& line) { lineClicked(line); });
         connect(list, &QListView::doubleClicked, this, [this] { calibrateSelected(); });
     }
     overdue_->setStyleSheet(QStringLiteral("color: red;"));
@@ -176,7 +178,7 @@ QHBoxLayout* PriorityForm::buildBottomRow() {
     button("CalBut", texts_.calibrate, [this] { calibrateSelected(); });
     button("RefBut", texts_.refresh,
            [this] { common::guard(u"PriorityForm RefBut", [this] { hooks_.refresh(); }); });
-    button("CanBut", texts_.cancel, [this] { close(); });
+    common::gui::useDialogKeys(this, button("CanBut", texts_.cancel, [this] { close(); }));
     return bottom;
 }
 

@@ -1,5 +1,6 @@
 #include "calibration-run/run-flow/forms/ReLoadForm.h"
 
+#include "common/gui/ScreenKeys.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <QButtonGroup>
@@ -32,10 +33,11 @@ ReLoadForm::ReLoadForm(CalOptionsLogic& logic, const QString& instrumentId, QWid
         b->setObjectName(QString::fromLatin1(name));
         connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
+        return b;
     };
     button("PrevBut", texts.back, &ReLoadForm::back);
     button("NextBut", texts.next, &ReLoadForm::next);
-    button("CanBut", texts.cancel, &ReLoadForm::cancel);
+    common::gui::useDialogKeys(this, button("CanBut", texts.cancel, &ReLoadForm::cancel));
     layout->addLayout(buttons);
 }
 

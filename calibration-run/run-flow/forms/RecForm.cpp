@@ -1,5 +1,6 @@
 #include "calibration-run/run-flow/forms/RecForm.h"
 
+#include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
@@ -29,6 +30,7 @@ RecForm::RecForm(RecallOptions& options, QWidget* parent) : QWidget(parent), opt
     after_ = button("AfterBut", texts.after);
     layout->addStretch();
     auto* exit = button("ExitBut", texts.exit);
+    common::gui::useDialogKeys(this, exit);
     asFound_->setEnabled(options_.asFoundEnabled());
     after_->setEnabled(options_.afterEnabled());
 

@@ -10,6 +10,7 @@
 #include "calibration-run/results/instruments/ResDbase.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
 #include "calibration-run/run-flow/start/CertificateTypes.h"
+#include "common/gui/ScreenKeys.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <QApplication>
@@ -131,6 +132,10 @@ void SelProcForm::buildList(QVBoxLayout* layout, const SelProcTexts& texts) {
     font.setPointSizeF(8.25);
     font.setBold(true);
     list_->setFont(font);
+    // The procedure drawn as current when the list takes the keys is the one chosen. Of the
+    // units that share a serial number the engineer chooses one.
+    common::gui::selectCurrentLine(
+        list_, [this] { return !SelProcTexts::listsInstruments(ctx_.Setup.EntryMode, false); });
 
     // Each list's headings stand over the columns of its lines: the procedure lines, and the
     // units that share a serial number (the unit lines this window shows). The match lines

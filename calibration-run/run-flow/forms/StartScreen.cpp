@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/context/RunSetup.h"
 #include "calibration-run/run-flow/forms/IdEntryForm.h"
+#include "common/gui/FocusReturn.h"
 
 namespace runval {
 
@@ -65,6 +66,9 @@ void StartScreen::open(EntryBox box, bool cancelVisible) {
     form_->applyLayout(box, cancelVisible);
     form_->show();
     form_->setPlacement(place_);
+    // The window that ended the run (the certificate number's) has closed: the keys come to
+    // the box of the lookup.
+    common::gui::giveKeysTo(form_);
 }
 
 void StartScreen::ShowStartScreen() {

@@ -14,6 +14,7 @@
 #include "calibration-run/testing/phase/TestingPhase.h"
 #include "calibration-run/uncertainty/forms/TraceUncForm.h"
 #include "calibration-run/uncertainty/standards/StandardsCheck.h"
+#include "common/gui/FocusReturn.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
@@ -134,6 +135,8 @@ void OptionsSteps::showCalibrationOptions() {
     calOpt1_ = screen;
     basics_.place(screen);
     screen->start();
+    // The procedure list that opened the screen has closed: the keys come to the screen.
+    common::gui::giveKeysTo(screen);
     // A procedure that cannot be opened has been reported by the loader; the run stops here
     // instead of going on without tests.
     if (!basics_.run.Setup.ProcDb)
@@ -150,6 +153,7 @@ void OptionsSteps::showReLoadForm() {
     reload_ = screen;
     basics_.place(screen);
     screen->show();
+    common::gui::giveKeysTo(screen);
 }
 
 void OptionsSteps::closeCalibrationOptions() {

@@ -4,6 +4,7 @@
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/ScreenKeys.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,6 +74,7 @@ BefTestScrn::BefTestScrn(const TestRun& run, const PromptContent& content, std::
     main->addLayout(buttons);
     connect(okBox_, &QPushButton::clicked, this, &BefTestScrn::Next);
     InitLang(run);
+    common::gui::useDialogKeys(this);
     okBox_->setFocus();
 }
 
@@ -151,6 +153,7 @@ PmtScrn::PmtScrn(TestRun& run, std::function<void()> next, QWidget* parent)
     });
     connect(contBox_, &QPushButton::clicked, this, &PmtScrn::Next);
     InitLang();
+    common::gui::useDialogKeys(this);
     const auto kind = run.CurrentTest.kind();
     if (kind == common::schema::TestKind::Dorvanex || kind == common::schema::TestKind::Value)
         run_.StopReadings = true;

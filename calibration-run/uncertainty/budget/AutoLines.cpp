@@ -1,6 +1,7 @@
 #include "calibration-run/uncertainty/budget/AutoLines.h"
 
 #include "calibration-run/instruments/drivers/ModelProfile.h"
+#include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
 
 #include <array>
@@ -397,7 +398,9 @@ int AutoLine8500(const AutoLineInput& in) {
     if (type == QLatin1String("9")) {
         switch (function) {
         case 1:
-            if (static_cast<long>(common::text::LeadingNumberValue(in.meterRange)) > 190)
+            // A range no whole number can hold counts as 0 (the budget's box names it).
+            if (common::text::checkedInteger<long>(common::text::LeadingNumberValue(in.meterRange))
+                    .value_or(0) > 190)
                 return v <= 1.0f ? 16 : 17;
             return v <= 1.0f ? 14 : 15;
         case 2:

@@ -7,6 +7,7 @@
 #include "common/helpers/SharedHelpers.h"
 #include "common/repositories/UncertaintyRepository.h"
 #include "common/schema/StandardSlots.h"
+#include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
 
 #include <cmath>
@@ -79,6 +80,11 @@ std::pair<int, QString> nonFiniteError(double value) {
                              : std::pair<int, QString>{6, QStringLiteral("Overflow")};
 }
 
+// Where a test's field comes from, for the same box.
+QString budgetTestField(const TestInformation& test, const QString& field, const QString& value) {
+    return QStringLiteral("test %1, field %2 = \"%3\"").arg(text(test.TEST_NUMBER).trimmed(), field, value);
+}
+
 // Where a template figure comes from, for the box of a figure that cannot enter the budget.
 QString budgetTemplateField(const QString& templateName, int row, const QString& source, const char* field,
                             const QString& value) {
@@ -105,11 +111,20 @@ void UncertaintyCalculator::warn(const QString& title, const QString& text, MsgI
 }
 
 void UncertaintyCalculator::refuse(Budget& b, int errorNumber, const QString& description) {
+    refuse(b.errors, errorNumber, description);
+}
+
+void UncertaintyCalculator::refuse(QString& errors, int errorNumber, const QString& description) {
     warn(QStringLiteral("Uncertainty Calculation Error"),
          QStringLiteral("The following error occurred while calculating the uncertainty value : ") + CR + CR +
              QStringLiteral("Error ") + QString::number(errorNumber) + QStringLiteral(" : ") + description +
              CR + CR + QStringLiteral("Click OK to Continue."));
-    b.errors += QString(CR) + CR + QStringLiteral("> ") + description + QStringLiteral(" : counted as 0");
+    errors += QString(CR) + CR + QStringLiteral("> ") + description + QStringLiteral(" : counted as 0");
+}
+
+void UncertaintyCalculator::refuseWhole(QString& errors, const QString& where, const QString& text) {
+    const auto [n, what] = nonFiniteError(common::text::LeadingNumberValue(text));
+    refuse(errors, n, what + QStringLiteral(" in ") + where);
 }
 
 std::optional<UncertaintyCalculator::Standard> UncertaintyCalculator::LookupTraceableInstrument(int slot) {
@@ -198,8 +213,12 @@ int UncertaintyCalculator::LocateUncertaintyLine(const TestInformation& test, fl
             if (text(lines[r].DESCRIPTION) == wanted)
                 line = static_cast<int>(r) + 1;
     } else if (const AutoLineTable table = autoLineTableFor(modelWord)) {
+        // The tables read a range's number as a whole number, counting one none can hold as 0.
+        const QString meterRange = text(test.METER_RANGE);
+        if (!common::text::checkedInteger<long>(common::text::LeadingNumberValue(meterRange)))
+            refuseWhole(errors, budgetTestField(test, QStringLiteral("METER_RANGE"), meterRange), meterRange);
         line = table(AutoLineInput{text(test.TEST_TYPE).trimmed(), text(test.TEST_FUNCTION), value, frequency,
-                                   text(test.TEST_VALUE), text(test.METER_RANGE)});
+                                   text(test.TEST_VALUE), meterRange});
     }
     if (line > 0)
         return line;
@@ -292,7 +311,10 @@ Budget UncertaintyCalculator::CalcTestUncertainty(const TestInformation& test, d
 
 std::optional<UncertaintyCalculator::StandardLine>
 UncertaintyCalculator::standardLineFor(const TestInformation& test, float reading, Budget& b) {
-    const int slot = TestStandardNumber(test);
+    UnusableField unusable;
+    const int slot = TestStandardNumber(test, &unusable);
+    if (!unusable.field.isEmpty())
+        refuseWhole(b.errors, budgetTestField(test, unusable.field, unusable.text), unusable.text);
     if (slot == 0) {
         warn(QStringLiteral("Traceable Instrument Could Not Be Determined"),
              QStringLiteral("Could not determine index of traceable instrument -") + CR +
@@ -309,8 +331,11 @@ UncertaintyCalculator::standardLineFor(const TestInformation& test, float readin
     if (!b.standardDescription.isEmpty())
         LoadStandardUncertainties(b.standardDescription);
 
-    const int line =
-        LocateUncertaintyLine(test, reading, TestFrequency(test), b.standardDescription, b.errors);
+    unusable = {};
+    const long frequency = TestFrequency(test, &unusable);
+    if (!unusable.field.isEmpty())
+        refuseWhole(b.errors, budgetTestField(test, unusable.field, unusable.text), unusable.text);
+    const int line = LocateUncertaintyLine(test, reading, frequency, b.standardDescription, b.errors);
     if (line < 1)
         return std::nullopt;
     const auto& lines = *files_[b.standardDescription];
@@ -480,7 +505,13 @@ double UncertaintyCalculator::addResolution(Budget& b, const TestInformation& te
     row.distribution = QStringLiteral("Rectangular");
     const QString part = unitPart(text(test.TEST_VALUE));
     const double readDp = test.Read_DP ? number(*test.Read_DP) : 0;
-    const int dp = static_cast<int>(readDp > 0 ? readDp : number(text(test.NUMBER_OF_DECIMAL_PLACES)));
+    const QString dpField =
+        readDp > 0 ? QStringLiteral("Read_DP") : QStringLiteral("NUMBER_OF_DECIMAL_PLACES");
+    const QString dpText = readDp > 0 ? *test.Read_DP : text(test.NUMBER_OF_DECIMAL_PLACES);
+    const auto places = common::text::checkedInteger<int>(readDp > 0 ? readDp : number(dpText));
+    if (!places)
+        refuseWhole(b.errors, budgetTestField(test, dpField, dpText), dpText);
+    const int dp = places.value_or(0);
     const float r = std::pow(10.0f, static_cast<float>(-dp));
     double res = static_cast<double>(r) * engValue(QStringLiteral("1") + part);
     b.tips[2] = QStringLiteral("Resolution = ") + QString::number(static_cast<double>(r), 'g', 7);
@@ -581,7 +612,14 @@ double UncertaintyCalculator::referenceLimit(Budget& b, BudgetRow& row, const QS
     const int mode = value.contains(QLatin1String("EI")) ? 1 : 2;
     const QString ref = value.mid(2);
     const qsizetype dash = ref.indexOf(QLatin1Char('-'));
-    const int refSlot = static_cast<int>(number(dash < 0 ? ref : ref.left(dash)));
+    const QString slotText = dash < 0 ? ref : ref.left(dash);
+    const auto slotNumber = common::text::checkedInteger<int>(number(slotText));
+    if (!slotNumber)
+        refuseWhole(
+            b.errors,
+            QStringLiteral("template '%1' (%2), field Value = \"%3\"").arg(b.templateName, row.source, value),
+            slotText);
+    const int refSlot = slotNumber.value_or(0);
     const QString rangeLine = dash < 0 ? QStringLiteral("1") : ref.mid(dash + 1);
     const auto other = LookupTraceableInstrument(refSlot);
     std::optional<double> found;
@@ -667,7 +705,8 @@ UncertaintyCalculator::NoiseList UncertaintyCalculator::FillNoiseCombo(const Tes
         part = unitPart(testValue);
     else if (part.endsWith(QLatin1Char('4')))
         part.chop(1);
-    const int dp = static_cast<int>(number(text(test.NUMBER_OF_DECIMAL_PLACES)));
+    // A number of places no whole number can hold counts as 0 (the budget of the test says so).
+    const int dp = common::text::checkedInteger<int>(number(text(test.NUMBER_OF_DECIMAL_PLACES))).value_or(0);
     const float r = std::pow(10.0f, static_cast<float>(-dp));
     const double res = static_cast<double>(r) * engValue(QStringLiteral("1") + part);
     PrefixRule rule;

@@ -117,6 +117,9 @@ private:
     // The calculation-error box for a figure that cannot enter the budget (`description`
     // names where it comes from), and its line in the error list; the figure counts as 0.
     void refuse(Budget& b, int errorNumber, const QString& description);
+    void refuse(QString& errors, int errorNumber, const QString& description);
+    // refuse() for a number of a stored field that no whole number can hold; it counts as 0.
+    void refuseWhole(QString& errors, const QString& where, const QString& text);
 
     // ---- the steps of a budget, in the order CalcTestUncertainty takes them ----
     // The standard's line a budget is built on.

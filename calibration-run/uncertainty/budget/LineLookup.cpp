@@ -1,5 +1,6 @@
 #include "calibration-run/uncertainty/budget/LineLookup.h"
 
+#include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
 
 #include <cmath>
@@ -9,9 +10,23 @@ namespace runval::uncertainty {
 
 using common::repositories::text;
 
-int TestStandardNumber(const common::repositories::TestInformation& test) {
+namespace {
+
+// The whole number of `value`, or 0 with the field named in `unusable`.
+template <class T> T wholeOr0(double value, const char* field, const QString& text, UnusableField* unusable) {
+    if (const auto whole = common::text::checkedInteger<T>(value))
+        return *whole;
+    if (unusable)
+        *unusable = {QLatin1String(field), text};
+    return 0;
+}
+
+} // namespace
+
+int TestStandardNumber(const common::repositories::TestInformation& test, UnusableField* unusable) {
     if (test.TOLERANCE_MINUS_VALUE) {
-        const int slot = static_cast<int>(common::text::LeadingNumberValue(*test.TOLERANCE_MINUS_VALUE));
+        const int slot = wholeOr0<int>(common::text::LeadingNumberValue(*test.TOLERANCE_MINUS_VALUE),
+                                       "TOLERANCE(-VALUE)", *test.TOLERANCE_MINUS_VALUE, unusable);
         if (slot != 0)
             return slot;
     }
@@ -30,9 +45,11 @@ int TestStandardNumber(const common::repositories::TestInformation& test) {
     return 0;
 }
 
-long TestFrequency(const common::repositories::TestInformation& test) {
+long TestFrequency(const common::repositories::TestInformation& test, UnusableField* unusable) {
     if (text(test.TEST_TYPE).trimmed() != QLatin1String("3"))
-        return test.FREQUENCY ? static_cast<long>(common::text::LeadingNumberValue(*test.FREQUENCY)) : 0;
+        return test.FREQUENCY ? wholeOr0<long>(common::text::LeadingNumberValue(*test.FREQUENCY), "FREQUENCY",
+                                               *test.FREQUENCY, unusable)
+                              : 0;
     // The number (point or comma) before the first "Hz", an optional blank and multiplier.
     static const QRegularExpression before(QStringLiteral("(\\d+(?:[.,]\\d+)?)\\s?([kKMG]?)Hz"));
     const QString title = text(test.TEST_TITLE);
@@ -49,7 +66,7 @@ long TestFrequency(const common::repositories::TestInformation& test) {
                               : prefix.compare(QLatin1String("k"), Qt::CaseInsensitive) == 0 ? 1e3
                               : prefix == QLatin1String("M")                                 ? 1e6
                                                                                              : 1e9;
-    return std::lround(number.toDouble() * multiplier);
+    return wholeOr0<long>(std::round(number.toDouble() * multiplier), "TEST_TITLE", title, unusable);
 }
 
 QString TemplateNameForTest(const common::repositories::TestInformation& test) {

@@ -8,16 +8,25 @@
 
 namespace runval::uncertainty {
 
+// A field of a test whose number no whole number can hold (not finite, or too large): the
+// lookups below count it as 0 and name it here, for the caller's box.
+struct UnusableField {
+    QString field; // as the procedure names it: "FREQUENCY", "TOLERANCE(-VALUE)"
+    QString text;  // what it holds
+};
+
 // The standard slot of a test: its TOLERANCE(-VALUE) when that holds a non-zero whole
 // number, else by type: meter 1, measurement 2, oscilloscope 3, testers 4, pressure 6;
-// 0 when none.
-int TestStandardNumber(const common::repositories::TestInformation& test);
+// 0 when none. A TOLERANCE(-VALUE) whose number cannot be a slot counts as 0 and is named
+// in `unusable` (when given).
+int TestStandardNumber(const common::repositories::TestInformation& test, UnusableField* unusable = nullptr);
 
 // The test frequency in whole hertz. A measurement test (type 3) carries it in its title:
 // the whole number before the first "Hz", with a point or a comma, an optional blank and an
 // optional k, M or G ("1.5kHz" is 1500, "50 Hz" is 50). Other types read FREQUENCY. 0 when
-// there is none.
-long TestFrequency(const common::repositories::TestInformation& test);
+// there is none; 0, named in `unusable` (when given), when the number is too large for a
+// frequency or not a number.
+long TestFrequency(const common::repositories::TestInformation& test, UnusableField* unusable = nullptr);
 
 // The default template of a test type and function ("DCV Source"); empty when none.
 QString TemplateNameForTest(const common::repositories::TestInformation& test);

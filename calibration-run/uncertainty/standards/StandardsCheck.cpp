@@ -10,6 +10,7 @@
 #include "calibration-run/uncertainty/standards/TraceSlots.h"
 #include "common/db/Database.h"
 #include "common/lang/LanguageTable.h"
+#include "common/schema/StandardSlots.h"
 #include "common/schema/TestCodes.h"
 #include "common/text/EngValue.h"
 
@@ -48,7 +49,7 @@ struct StandardList {
 };
 
 bool excludedDescription(const QString& d) {
-    return d.isEmpty() || d == QLatin1String("DEMO MODE") || d == QLatin1String("** NONE **");
+    return d.isEmpty() || common::schema::HasNoUncertaintyFile(d);
 }
 
 // Thrown inside the check when a slot is missing from the register.

@@ -1,11 +1,13 @@
 #include "procedure-editor/editor/core/EditorSession.h"
 
+#include "common/helpers/SharedHelpers.h"
 #include "common/text/EngValue.h"
 #include "common/traceability/SetupRegister.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
 
 #include <cmath>
 #include <QDir>
+#include <stdexcept>
 
 namespace stenrow {
 
@@ -251,6 +253,56 @@ common::repositories::Status EditorSession::writeAutoUncerts(bool autoUncerts) {
     return repository().saveHeader(
         ctx_.CurrentProc,
         {{QStringLiteral("SPARE(1)"), autoUncerts ? QStringLiteral("Y") : QStringLiteral("N")}}, false);
+}
+
+} // namespace stenrow
+
+namespace stenrow {
+
+void throwOnFailure(const common::repositories::Status& status) {
+    if (status.ok())
+        return;
+    const auto& e = status.error();
+    QString message = e.message;
+    if (!e.field.isEmpty() && !message.contains(e.field))
+        message = e.field + QStringLiteral(": ") + message;
+    throw std::runtime_error(message.toStdString());
+}
+
+bool EditorSession::commitReported() {
+    for (;;) {
+        const auto written = commit();
+        if (written.ok())
+            return true;
+        const auto& e = written.error();
+        const int number = e.kind == common::repositories::Failure::Refused ? 3163
+                           : e.fileMissing()                                ? 3024
+                                                                            : 3051;
+        QString reason = e.message;
+        if (!e.field.isEmpty() && !reason.contains(e.field))
+            reason = e.field + QStringLiteral(": ") + reason;
+        if (common::helpers::ShowEditorFileError(*ctx_.dialogs, number, reason) !=
+            common::helpers::FileErrorRetry)
+            return false;
+    }
+}
+
+void EditorSession::writeAutoUncertsReported(bool autoUncerts) {
+    for (;;) {
+        const auto written = writeAutoUncerts(autoUncerts);
+        if (written.ok())
+            return;
+        const int number = written.error().fileMissing() ? 3024 : 3051;
+        if (common::helpers::ShowEditorFileError(*ctx_.dialogs, number, written.error().message) !=
+            common::helpers::FileErrorRetry)
+            return;
+    }
+}
+
+void EditorSession::reportLoadFailure() {
+    ctx_.dialogs->show(QStringLiteral("Unable to load procedure"),
+                       failure_.context + QStringLiteral("\r\rReason : \r") + failure_.reason,
+                       common::MsgIcon::Exclamation);
 }
 
 } // namespace stenrow

@@ -7,6 +7,7 @@
 #include "common/repositories/ProcedureRepository.h"
 #include "procedure-editor/editor/core/TestLayouts.h"
 #include "procedure-editor/library/core/CreateSequence.h"
+#include "procedure-editor/library/core/LibraryServices.h"
 #include "procedure-editor/library/core/StenrowContext.h"
 
 #include <bitset>
@@ -62,6 +63,10 @@ inline const QString kInstrumentStage = QStringLiteral("Error loading procedure 
 inline const QString kSetupStage = QStringLiteral("Error loading initialise information");
 inline const QString kTestStage = QStringLiteral("Error loading procedure test information");
 
+// A failed write as an exception, its message naming the field: the steps of the moves and
+// of the copy buffer report a failure so.
+void throwOnFailure(const common::repositories::Status& status);
+
 class EditorSession {
 public:
     EditorSession(StenrowContext& ctx, CreateView& view);
@@ -100,6 +105,15 @@ public:
     // Writes SPARE(1) of the header row: "Y" when `autoUncerts`, else "N".
     common::repositories::Status writeAutoUncerts(bool autoUncerts);
 
+    // ---- the same, a failure shown in the editor's file-error box ----
+    // The commit; a value too long for its field or a failed write is reported, and Retry
+    // writes again. False when the test is not written (the edits stay on screen).
+    bool commitReported();
+    // SPARE(1); Retry writes again, any other answer goes on without it.
+    void writeAutoUncertsReported(bool autoUncerts);
+    // "Unable to load procedure" with the failed stage and its reason.
+    void reportLoadFailure();
+
     // ---- whole tests, for the moves and the copy buffer (EditorSessionRows.cpp) ----
     // Writes every field of `row` that the file has into the test on screen, in one
     // transaction; the test on screen then is `row` with its own number. Nothing is written
@@ -114,7 +128,10 @@ public:
     bool reloadTests(int number);
 
     StenrowContext& context() { return ctx_; }
+    CreateView& view() { return view_; }
     EditorNames names;
+    // The slot labels the header editor handed over for the Instruments tab.
+    TestEditorHandOver handOver;
 
 private:
     bool fail(const QString& context, const QString& reason);

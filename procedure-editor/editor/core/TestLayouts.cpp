@@ -1,5 +1,6 @@
 #include "procedure-editor/editor/core/TestLayouts.h"
 
+#include "common/schema/StandardModels.h"
 #include "common/text/EngValue.h"
 
 #include <cmath>
@@ -70,13 +71,11 @@ std::optional<int> typeEntryFor(const QString& testType) {
 }
 
 bool namesLevelledScopeCalibrator(const QString& thirdReferenceLine) {
-    return thirdReferenceLine.contains(u"8400") || thirdReferenceLine.contains(u"7400") ||
-           thirdReferenceLine.contains(u"8430");
+    return common::schema::HasOscilloscopeOption(thirdReferenceLine);
 }
 
 bool calibratorDeviatesResistance(const QString& firstReferenceLine) {
-    const QString model = firstReferenceLine.mid(9, 4);
-    return model == u"9100" || model == u"5500";
+    return common::schema::DeviatesResistance(firstReferenceLine.mid(9, 4));
 }
 
 QStringList functionEntries(TestType type, bool levelled, const EditorNames& n) {

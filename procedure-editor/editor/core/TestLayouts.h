@@ -6,6 +6,7 @@
 // The editor window only wires its named controls to these tables.
 
 #include "common/schema/TestCodes.h"
+#include "procedure-editor/editor/core/EditorScreen.h"
 
 #include <array>
 #include <optional>
@@ -24,9 +25,6 @@ struct EditorNames {
     QString pick(int index, const QString& english) const;
 };
 
-// A group's state after a layout step: shown, hidden, or left as it was.
-enum class Show { Unchanged, Shown, Hidden };
-
 // ---- the type list ----
 inline constexpr int kTypeListCount = 11;
 // Entries in list order ("Oscilloscope" .. "Pressure"); entry n stands for TestType n.
@@ -37,11 +35,13 @@ QStringList testTypeEntries(const EditorNames& names);
 std::optional<int> typeEntryFor(const QString& testType);
 
 // ---- the function list ----
-// The scope calibrator's entry (third line of the reference list) names an 8400, 7400 or
-// 8430: the oscilloscope functions then offer the 50 kHz bandwidth check.
+// The scope calibrator's entry (third line of the reference list) names a calibrator with
+// the oscilloscope option (common::schema::HasOscilloscopeOption): the oscilloscope
+// functions then offer the 50 kHz bandwidth check.
 bool namesLevelledScopeCalibrator(const QString& thirdReferenceLine);
-// The slot 01 calibrator's description begins with "9100" or "5500" (characters 10 to 13 of
-// its reference line): meter resistance and capacitance tests offer the deviate calibrator.
+// The slot 01 calibrator's model (characters 10 to 13 of its reference line) deviates a
+// resistance (common::schema::DeviatesResistance): meter resistance and capacitance tests
+// offer the deviate calibrator.
 bool calibratorDeviatesResistance(const QString& firstReferenceLine);
 QStringList functionEntries(common::schema::TestType type, bool levelledScopeCalibrator,
                             const EditorNames& names);

@@ -1,5 +1,6 @@
 #include "procedure-editor/editor/core/TestValidation.h"
 
+#include "common/schema/StandardModels.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"
 #include "procedure-editor/editor/core/FormulaCheck.h"
@@ -197,10 +198,7 @@ private:
         return false;
     }
     bool valueTypes() const { return typeIn({"2", "3", "4", "7", "8", "9", "A"}); }
-    bool slot03MultiProduct() const {
-        return s.slot03Line.contains(QLatin1String("8400")) || s.slot03Line.contains(QLatin1String("7400")) ||
-               s.slot03Line.contains(QLatin1String("8430"));
-    }
+    bool slot03MultiProduct() const { return common::schema::HasOscilloscopeOption(s.slot03Line); }
 
     // ---- marking ----
     bool clean() const { return missing_.isEmpty() && errors_.isEmpty(); }

@@ -45,6 +45,8 @@ TestListPanel::TestListPanel(QWidget* parent) : QWidget(parent) {
             cell->setFrameShape(QFrame::Panel);
             cell->setFrameShadow(QFrame::Sunken);
             cell->setMinimumWidth(20);
+            // As high empty as with a line of text: the list keeps its height as lines come and go.
+            cell->setMinimumHeight(cell->fontMetrics().height() + 2 * cell->frameWidth());
             cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             cell->installEventFilter(this);
             cells_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = cell;

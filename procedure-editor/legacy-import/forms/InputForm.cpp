@@ -2,6 +2,7 @@
 
 #include "common/canvas/PainterCanvas.h"
 #include "common/gui/LinePrinting.h"
+#include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
@@ -71,7 +72,8 @@ InputForm::InputForm(StenrowContext& ctx, CreateView& view, QWidget* parent)
     button("BrowseBut", QStringLiteral("&Browse"), twips(4860, 1860, 1320, 420), &InputForm::Browse);
     auto* ok = button("OKBUT", QStringLiteral("&O.K."), twips(2340, 2700, 1200, 420), &InputForm::Scan);
     ok->setDefault(true);
-    button("CANBUT", QStringLiteral("&Cancel"), twips(3660, 2700, 1200, 420), &InputForm::Cancel);
+    common::gui::useDialogKeys(
+        this, button("CANBUT", QStringLiteral("&Cancel"), twips(3660, 2700, 1200, 420), &InputForm::Cancel));
     printBut_ =
         button("PRINTBUT", QStringLiteral("&Print All"), twips(4980, 2700, 1200, 420), &InputForm::PrintAll);
     printBut_->hide();

@@ -2,7 +2,9 @@
 
 #include "common/repositories/ProcedureRepository.h"
 #include "common/repositories/RegistryRepository.h"
+#include "common/schema/Schema.h"
 #include "common/schema/UncertaintySelection.h"
+#include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
 #include "procedure-editor/library/core/SystemUncert.h"
@@ -208,21 +210,24 @@ ConversionOutcome ConvertAccreditation(StenrowContext& ctx, const QString& procN
     const QString customUncert = toAccredited ? QString(common::schema::kStatementSlots, QLatin1Char('-'))
                                               : standardCustomUncert(marked);
 
+    // The registry's row follows the header in the same commit, so that the search's choice of
+    // standard or accredited procedures never disagrees with the procedure's own version; a
+    // procedure without a row has nothing to follow.
+    repos::RegistryFollow registryRow;
+    registryRow.procedure = QString::number(
+        common::text::checkedInteger<qint64>(common::text::ValComma(procName.mid(4))).value_or(0));
     const repos::Status written =
-        procedures.writeAccreditation(procName, version, customUncert, uncertainties);
+        procedures.writeAccreditation(procName, version, customUncert, uncertainties, &registryRow);
     if (!written) {
         outcome.kind = ConversionOutcome::Kind::Failed;
         messages.problem(written.error());
         return outcome;
     }
     outcome.version = version.value_or(QString());
-
-    // The registry's row follows the header; a procedure without a row has nothing to follow.
-    repos::RegistryRepository registry(*ctx.Databases, ctx.ProcPath(), common::db::Database::Mode::ReadWrite);
-    const QString number = QString::number(static_cast<qint64>(common::text::ValComma(procName.mid(4))));
-    const repos::Status registered = registry.setVersion(number, version);
-    if (!registered && !(registered.notFound() && !registered.error().fileMissing()))
-        messages.problem(registered.error());
+    if (registryRow.registryMissing)
+        messages.problem(repos::Error::from(
+            common::db::DbError(common::db::DbError::Kind::Missing,
+                                QStringLiteral("File not found: %1").arg(common::schema::kRegistryFile))));
     return outcome;
 }
 

@@ -47,8 +47,9 @@ QString standardCustomUncert(const std::vector<int>& markedLines);
 // Converts the procedure `procName` ("proc12") of the context's procedures folder. It takes
 // the procedure's claim for the conversion (one held elsewhere: a box, InUse), reads the
 // procedure once, asks for a manual version when the accredited one would be too long, and
-// writes the header and every test in one transaction, then the registry's VERSION under
-// the registry's lock. Errors are shown in the "Procedure Conversion" box, each text once.
+// writes the header, every test and the registry row's VERSION in one commit, under the
+// registry's lock: a process killed at any instant leaves the procedure and its row agreeing.
+// Errors are shown in the "Procedure Conversion" box, each text once.
 ConversionOutcome ConvertAccreditation(StenrowContext& ctx, const QString& procName,
                                        AccreditationDirection direction);
 

@@ -199,10 +199,6 @@ AcceptEnd AcceptRun::run(const std::vector<ChosenLine>& lines, bool all) {
     if (isExport(mode) && ExportFolderPending) {
         ExportFolderChoice choice;
         common::guard(u"SELPROC LSFORM", [&] { choice = operations_.ChooseExportFolder(ctx_, mode); });
-        if (choice.outcome.kind == OperationOutcome::Kind::NotAvailable)
-            ctx_.dialogs->show(searchCaption(mode),
-                               choice.outcome.message + QStringLiteral(" is not available."),
-                               MsgIcon::Information);
         if (!choice.outcome.ok()) {
             list_.EnableResultList();
             return AcceptEnd::KeepOpen;
@@ -288,10 +284,6 @@ bool AcceptRun::runOperation(const QString& step, const std::function<OperationO
         case OperationOutcome::Kind::Done:
         case OperationOutcome::Kind::Cancelled:
             return true;
-        case OperationOutcome::Kind::NotAvailable:
-            ctx_.dialogs->show(searchCaption(ctx_.CurrentMode),
-                               outcome.message + QStringLiteral(" is not available."), MsgIcon::Information);
-            return false;
         case OperationOutcome::Kind::Failed:
             break;
         }
@@ -332,6 +324,7 @@ AcceptEnd AcceptRun::procedures(Mode mode, const std::vector<ChosenLine>& lines,
     main_.SetStatusText(statusText(mode, Language));
     const QString step =
         all ? QStringLiteral("SELPROC SERRESACCALLBUT") : QStringLiteral("SELPROC SERRESACCBUT");
+    QStringList written; // the packages an export wrote, as their outcomes name them
     for (size_t i = 0; i < lines.size(); ++i) {
         const ChosenLine& line = lines[i];
         if (!refuseWithoutNumber(line)) {
@@ -373,9 +366,13 @@ AcceptEnd AcceptRun::procedures(Mode mode, const std::vector<ChosenLine>& lines,
                     name +=
                         QStringLiteral(" [") + row.VERSION.value_or(QString()).trimmed() + QLatin1Char(']');
                 goOn = runOperation(step, [&] {
-                    return mode == Mode::Save
-                               ? operations_.SavePackage(ctx_, row, name, model, ExportFolder)
-                               : operations_.SaveWebPackage(ctx_, row, name, model, line.index, ExportFolder);
+                    OperationOutcome saved =
+                        mode == Mode::Save
+                            ? operations_.SavePackage(ctx_, row, name, model, ExportFolder)
+                            : operations_.SaveWebPackage(ctx_, row, name, model, line.index, ExportFolder);
+                    if (saved.ok() && !saved.message.isEmpty())
+                        written << saved.message;
+                    return saved;
                 });
                 break;
             }
@@ -394,6 +391,10 @@ AcceptEnd AcceptRun::procedures(Mode mode, const std::vector<ChosenLine>& lines,
             main_.SetProgress(*value);
     }
     main_.SetProgress(100);
+    if (isExport(mode) && !written.isEmpty())
+        ctx_.dialogs->show(QStringLiteral("Export Procedure(s)"),
+                           QStringLiteral("The export has written :\r") + written.join(QLatin1Char('\r')),
+                           MsgIcon::Information);
     if (mode == Mode::UConv || mode == Mode::SConv)
         ctx_.dialogs->show(QStringLiteral("Procedure Conversion"),
                            QStringLiteral("Procedure conversion completed."), MsgIcon::Information);

@@ -73,6 +73,8 @@ public:
               ChosenProcedureOperations& operations);
 
     // Accept (`all` false: `lines` are the chosen lines) or Accept All (`lines` are all of them).
+    // An export ends with a box naming the packages written: those whose Done outcome names
+    // its file in its message.
     AcceptEnd run(const std::vector<ChosenLine>& lines, bool all);
 
     // "SAVE", "GENWEB": true until the package dialog has given the export folder.
@@ -85,8 +87,7 @@ private:
     AcceptEnd edit(const std::vector<ChosenLine>& lines);
     AcceptEnd procedures(Mode mode, const std::vector<ChosenLine>& lines, bool all);
     AcceptEnd legacy(Mode mode, const std::vector<ChosenLine>& lines, bool all);
-    // Runs one operation until it is done or skipped; false when the user gave the click up
-    // (or the operation is not available).
+    // Runs one operation until it is done or skipped; false when the user gave the click up.
     bool runOperation(const QString& step, const std::function<OperationOutcome()>& operation);
     AcceptEnd giveUp();
     bool refuseWithoutNumber(const ChosenLine& line);

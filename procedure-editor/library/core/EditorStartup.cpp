@@ -7,6 +7,8 @@
 #include "common/services/ErrorPolicy.h"
 #include "common/settings/SettingsFiles.h"
 #include "procedure-editor/library/core/EditorSettings.h"
+#include "procedure-editor/library/core/Packages.h"
+#include "procedure-editor/library/core/PendingFiles.h"
 
 #include <QDir>
 
@@ -57,6 +59,10 @@ StartupResult EditorStartup::Prepare() {
     prepareSystemUncerts();
     if (!prepareRegistry())
         return StartupResult::EndProgram;
+    // What a delete or an import killed part way left is finished before a window reads the
+    // registry: each row with its file, and no work folder without its operation.
+    FinishPendingFiles(ctx_.ProcPath());
+    SweepPackageWork(ctx_.ProcPath());
     prepareLanguage();
     ctx_.OptCrystalReports = LoadOptionFlags(ctx_.CurrentFolder());
     prepareFolders();

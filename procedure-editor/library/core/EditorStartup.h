@@ -1,9 +1,10 @@
 #pragma once
 // The procedure editor's start-up before its windows: the setup database's roots, the
 // stock database, the web export marker, the system uncertainty table, the procedure
-// registry (asked for when missing), the language, the options, the side folders, the user
-// database and the distributor name. The splash box, the main window, the login and the
-// welcome screen follow in StenrowProgram.
+// registry (asked for when missing), what killed deletes, imports and package operations
+// left in the procedures folder (PendingFiles.h, Packages.h), the language, the options, the side folders,
+// the user database and the distributor name. The splash box, the main window, the login and the welcome
+// screen follow in StenrowProgram.
 
 #include "procedure-editor/library/core/StenrowContext.h"
 

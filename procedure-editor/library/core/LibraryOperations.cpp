@@ -7,13 +7,13 @@
 #include "common/repositories/ProcedureRepository.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
+#include "procedure-editor/library/core/PendingFiles.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
 #include "procedure-editor/library/core/ProcedureSearch.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <vector>
 
 namespace stenrow {
@@ -26,13 +26,8 @@ using common::MsgIcon;
 
 namespace {
 
-LibraryFaultHook& faultHook() {
-    static LibraryFaultHook hook;
-    return hook;
-}
-
 bool faultAt(QStringView step) {
-    return faultHook() && !faultHook()(step);
+    return libraryStepFails(step);
 }
 
 constexpr int kFileNotFound = 53;
@@ -97,10 +92,6 @@ void copyPromptFiles(CreateView& view, const QString& from, const QString& to) {
 }
 
 } // namespace
-
-void setLibraryFaultHook(LibraryFaultHook hook) {
-    faultHook() = std::move(hook);
-}
 
 QString copyDescription(const QString& description) {
     const QString copied = QStringLiteral("Copy of ") + description;
@@ -240,10 +231,7 @@ std::optional<std::vector<SetAside>> setAside(const QStringList& paths, QString*
         QString aside;
         bool renamed = false;
         for (int attempt = 0; attempt < 8 && !renamed; ++attempt) {
-            aside = files::join(info.absolutePath(),
-                                QStringLiteral(".%1.deleting-%2")
-                                    .arg(info.fileName())
-                                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            aside = files::join(info.absolutePath(), pendingName(info.fileName(), PendingKind::Deleting));
             renamed = !faultAt(u"set aside") && QFile::rename(path, aside);
         }
         if (!renamed) {
@@ -272,6 +260,9 @@ OperationEnd DeleteProcedure(StenrowContext& ctx, CreateView& view, const repos:
     const auto retry = [&](const StepFailure& failure) {
         return askRetry(ctx, QStringLiteral("deleting"), abortText, caption, failure);
     };
+
+    // What an earlier delete or import that was killed left is finished first.
+    FinishPendingFiles(ctx.ProcPath());
 
     // Nobody else may have the procedure open while it goes.
     std::optional<ProcedureClaim> claim;

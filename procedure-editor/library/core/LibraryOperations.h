@@ -6,6 +6,7 @@
 
 #include "common/repositories/Records.h"
 #include "procedure-editor/library/core/CreateSequence.h"
+#include "procedure-editor/library/core/LibraryFaults.h"
 #include "procedure-editor/library/core/StenrowContext.h"
 
 #include <functional>
@@ -40,10 +41,7 @@ OperationEnd DeleteProcedure(StenrowContext& ctx, CreateView& view,
 // "Copy of " + the description, cut to its first 38 characters and " >" when longer than 40.
 QString copyDescription(const QString& description);
 
-// Test seam: called with the name of each step of a copy or delete ("copy database", "copy
-// description", "register copy", "set aside", "unregister", "remove") before it runs;
-// returning false makes the step fail as a file error would.
-using LibraryFaultHook = std::function<bool(QStringView step)>;
-void setLibraryFaultHook(LibraryFaultHook hook); // empty hook: no faults
+// The steps a copy or delete names to the library's fault hook (LibraryFaults.h): "copy
+// database", "copy description", "register copy"; "set aside", "unregister", "remove".
 
 } // namespace stenrow

@@ -1,7 +1,7 @@
 #pragma once
 // What the header editor and the statements editor call that other parts of the editor
-// build: each a typed function with a "not available" default, connected by the program
-// when the part behind it is there (tests put doubles in).
+// build: each a typed function, every one connected by the program's windows (the library's
+// own in LibraryWindows, the rest in app/EditorWindows); tests put doubles in.
 
 #include "common/services/DialogService.h"
 #include "common/traceability/RecalibrationStatus.h"

@@ -3,18 +3,22 @@
 #include "common/db/Backup.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
+#include "common/files/WorkFolders.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/repositories/ProcedureRepository.h"
 #include "common/repositories/RegistryRepository.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
+#include "procedure-editor/library/core/LibraryFaults.h"
+#include "procedure-editor/library/core/PendingFiles.h"
 
 #include <algorithm>
 #include <cmath>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <sys/stat.h>
 
 namespace stenrow {
 
@@ -39,14 +43,9 @@ CodecResult failed(const QString& message) {
     return CodecResult{false, message};
 }
 
-std::optional<QTemporaryDir> privateFolder(QString& why) {
-    std::optional<QTemporaryDir> dir;
-    dir.emplace(QDir::tempPath() + QStringLiteral("/stenrow-package-XXXXXX"));
-    if (!dir->isValid()) {
-        why = QStringLiteral("No temporary folder could be made: ") + dir->errorString();
-        dir.reset();
-    }
-    return dir;
+// A work folder of this process's own in the system's temporary folder.
+std::optional<files::WorkFolder> privateFolder(QString& why) {
+    return files::WorkFolder::make(QDir::tempPath(), kPackageWorkPrefix, &why);
 }
 
 std::optional<QByteArray> readHead(const QString& path) {
@@ -56,30 +55,102 @@ std::optional<QByteArray> readHead(const QString& path) {
     return f.read(kSzddHeaderLength);
 }
 
-// Every plain file of `from` copied into `to` (made when missing), each written atomically,
-// the status showing "Saving : <name>". False with `why` at the first that fails.
-bool copyPromptFiles(const QString& from, const QString& to, CreateView& view, QString& why) {
-    if (!QDir().mkpath(to)) {
+// Every plain file of the prompt folder `from` copied into `to`, the status showing
+// "Saving : <name>"; `to` is made when there is a file to copy, or always with `alwaysMake`.
+// Only regular files are copied, never through a link: a link (to a file or a folder, inside
+// the folder or out of it), a pipe or a device is left out and named in `notCopied`, and so is
+// the whole folder when `from` is itself a link; sub-folders are passed over. The names copied
+// go to `copied`. False with `why` at the first file that cannot be copied.
+bool copyPromptFiles(const QString& from, const QString& to, bool alwaysMake, CreateView& view,
+                     QStringList& notCopied, QString& why, QStringList* copied = nullptr) {
+    const auto makeTo = [&] {
+        if (QDir().mkpath(to))
+            return true;
         why = QStringLiteral("The folder \"%1\" could not be made.").arg(to);
         return false;
-    }
-    if (from.isEmpty() || !QFileInfo(from).isDir())
+    };
+    if (alwaysMake && !makeTo())
+        return false;
+    const QFileInfo folder(from);
+    if (from.isEmpty() || (!folder.isDir() && !folder.isSymLink()))
         return true;
-    const QFileInfoList entries = QDir(from).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    if (folder.isSymLink()) {
+        notCopied << QStringLiteral("\"%1\" is a link, not a folder: none of its files was copied.")
+                         .arg(QDir::toNativeSeparators(from));
+        return true;
+    }
+    bool made = alwaysMake;
+    const QFileInfoList entries = QDir(from).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& file : entries) {
+        if (file.isDir() && !file.isSymLink())
+            continue;
+        if (file.isSymLink() || !file.isFile()) {
+            notCopied << QStringLiteral("\"%1\" is %2: it was not copied.")
+                             .arg(file.fileName(), file.isSymLink() ? QStringLiteral("a link")
+                                                                    : QStringLiteral("not a plain file"));
+            continue;
+        }
         view.SetStatusText(QStringLiteral("Saving : ") + file.fileName());
-        const auto bytes = files::readAll(file.absoluteFilePath());
+        // Read without following a link put there since the folder was listed.
+        const auto bytes = files::readRegularFile(file.absoluteFilePath());
         if (!bytes) {
-            why = QStringLiteral("The prompt file \"%1\" could not be read.").arg(file.absoluteFilePath());
+            why = QStringLiteral("The prompt file \"%1\" could not be read as a plain file.")
+                      .arg(file.absoluteFilePath());
             return false;
         }
+        if (!made && !(made = makeTo()))
+            return false;
         QString error;
         if (!files::writeAtomically(files::join(to, file.fileName()), *bytes, &error)) {
             why = error;
             return false;
         }
+        if (copied)
+            *copied << file.fileName();
     }
     return true;
+}
+
+// The note an export keeps in its work folder before it moves the prompt folder out: the
+// name it moves it to and the folder's device and inode, so that the sweep of a killed export
+// removes that folder and no other.
+const QString kMovingNote = QStringLiteral("moving");
+const QString kStagedPackage = QStringLiteral("package");
+const QString kStagedPrompts = QStringLiteral("prompts");
+
+QByteArray movingNote(const QString& name, const QString& promptFolder) {
+    struct stat st {};
+    ::stat(QFile::encodeName(promptFolder).constData(), &st);
+    return name.toUtf8() + '\n' + QByteArray::number(static_cast<qulonglong>(st.st_dev)) + ' ' +
+           QByteArray::number(static_cast<qulonglong>(st.st_ino)) + '\n';
+}
+
+// What a killed export in the export folder `folder` left in its work folder `work`: once it
+// had moved its prompt folder out and its package not after it, the prompt folder goes too.
+void undoKilledExport(const QString& folder, const QString& work) {
+    const auto note = files::readRegularFile(files::join(work, kMovingNote));
+    if (!note)
+        return;
+    const QList<QByteArray> lines = note->split('\n');
+    if (lines.size() < 2)
+        return;
+    const QString name = QString::fromUtf8(lines.at(0));
+    const QList<QByteArray> id = lines.at(1).split(' ');
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || id.size() != 2)
+        return;
+    // The package is there when the export was whole; the staged package is gone once moved.
+    const bool packageMoved = !QFileInfo::exists(files::join(work, kStagedPackage));
+    if (packageMoved)
+        return;
+    const QString prompts = files::join(folder, name);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(prompts).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        static_cast<qulonglong>(st.st_dev) != id.at(0).toULongLong() ||
+        static_cast<qulonglong>(st.st_ino) != id.at(1).toULongLong())
+        return;
+    files::removeFolderTree(prompts);
+    files::syncFolder(folder);
 }
 
 } // namespace
@@ -179,6 +250,27 @@ CodecResult ExpandFile(common::ProcessService& processes, const QString& package
     return CodecResult{true, {}};
 }
 
+void SweepPackageWork(const QString& procPath) {
+    files::sweepWorkFolders(QDir::tempPath(), kPackageWorkPrefix);
+    files::sweepWorkFolders(files::resolvePath(procPath).value_or(procPath), kImportWorkPrefix);
+}
+
+void SweepExportFolder(const QString& folder) {
+    files::sweepWorkFolders(folder, kExportWorkPrefix,
+                            [&folder](const QString& work) { undoKilledExport(folder, work); });
+    // Earlier versions wrote the package atomically into the export folder itself.
+    static const QRegularExpression olderTemporary(QStringLiteral("^\\..+\\.(MD_|WD_)\\.tmp-[0-9A-Za-z]+$"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    QStringList older;
+    files::forEachEntryName(folder, [&](const char* raw) {
+        const QString name = QFile::decodeName(raw);
+        if (olderTemporary.match(name).hasMatch())
+            older << name;
+    });
+    for (const QString& name : std::as_const(older))
+        files::removeStaleTemporaries(folder, name);
+}
+
 PackageOutcome SaveProcedure(StenrowContext& context, CreateView& view, const QString& procName,
                              const QString& packageName, const QString& model, const QString& targetFolder,
                              Mode mode, const ProcedureClaim* heldClaim) {
@@ -224,6 +316,8 @@ PackageOutcome SaveProcedure(StenrowContext& context, CreateView& view, const QS
     }
     status((mode == Mode::Archive ? QStringLiteral("Archiving : ") : QStringLiteral("Saving : ")) +
            procName.trimmed() + QStringLiteral(".MDB"));
+    SweepPackageWork(context.ProcPath());
+    SweepExportFolder(folder);
     QByteArray packed;
     const CodecResult compressed = CompressDatabase(*context.processes, *database, packed);
     if (!compressed.ok) {
@@ -231,9 +325,61 @@ PackageOutcome SaveProcedure(StenrowContext& context, CreateView& view, const QS
         return out;
     }
 
-    // The first name whose package and prompt folder are both free.
+    // The package and its prompt folder are made whole in a work folder of the export folder.
+    QString why;
+    const auto failed = [&](const QString& name) {
+        out.message = QStringLiteral("The package \"%1\" could not be written: %2").arg(name + ext, why);
+        return out;
+    };
+    auto work = files::WorkFolder::make(folder, kExportWorkPrefix, &why);
+    if (!work)
+        return failed(*safeName);
+    const QString stagedPackage = work->filePath(kStagedPackage);
+    const QString stagedPrompts = work->filePath(kStagedPrompts);
+    if (libraryStepFails(u"stage package") || !files::writeAtomically(stagedPackage, packed, &why))
+        return failed(*safeName);
+    if (libraryStepFails(u"stage prompt files") ||
+        !copyPromptFiles(promptFolderFor(context.ProcPath(), model, procName), stagedPrompts, true, view,
+                         out.notCopied, why) ||
+        !files::syncFolder(stagedPrompts) || !files::syncFolder(work->path())) {
+        if (why.isEmpty())
+            why = QStringLiteral("its prompt files could not be written");
+        return failed(*safeName);
+    }
+
+    // The first name whose package and prompt folder are both free; the prompt folder moves
+    // there first, the package last: the package is the export's last step, and a killed
+    // export's note lets the next export take back a prompt folder the package never followed.
     QString name = *safeName;
-    for (int i = 1; files::exists(folder, name + ext) || files::exists(folder, name); ++i) {
+    for (int i = 1;; ++i) {
+        if (!files::exists(folder, name + ext) && !files::exists(folder, name)) {
+            const QString prompts = files::join(folder, name);
+            const QString package = files::join(folder, name + ext);
+            bool taken = false;
+            if (libraryStepFails(u"note move") ||
+                !files::writeAtomically(work->filePath(kMovingNote), movingNote(name, stagedPrompts), &why))
+                return failed(name);
+            if (libraryStepFails(u"move prompt folder") ||
+                !files::renameWithoutReplacing(stagedPrompts, prompts, &taken, &why)) {
+                if (!taken)
+                    return failed(name);
+            } else if (libraryStepFails(u"move package") ||
+                       !files::renameWithoutReplacing(stagedPackage, package, &taken, &why)) {
+                // The prompt folder goes back into the work folder, to move with the next name.
+                QString back;
+                if (!files::renameWithoutReplacing(prompts, stagedPrompts, nullptr, &back))
+                    files::removeFolderTree(prompts);
+                if (!taken)
+                    return failed(name);
+            } else {
+                files::syncFolder(folder);
+                out.ok = true;
+                out.packageName = name;
+                out.packagePath = package;
+                out.promptFolder = prompts;
+                return out;
+            }
+        }
         if (i > kMostSuffixes) {
             out.message =
                 QStringLiteral("No free name for the package \"%1\" in \"%2\".").arg(*safeName, folder);
@@ -241,21 +387,6 @@ PackageOutcome SaveProcedure(StenrowContext& context, CreateView& view, const QS
         }
         name = *safeName + QLatin1Char('-') + QString::number(i);
     }
-    const QString prompts = files::join(folder, name);
-    const QString package = files::join(folder, name + ext);
-    QString why;
-    // The prompt folder first, the package last and in one step: a failure leaves neither.
-    if (!copyPromptFiles(promptFolderFor(context.ProcPath(), model, procName), prompts, view, why) ||
-        !files::writeAtomically(package, packed, &why)) {
-        QDir(prompts).removeRecursively();
-        out.message = QStringLiteral("The package \"%1\" could not be written: %2").arg(name + ext, why);
-        return out;
-    }
-    out.ok = true;
-    out.packageName = name;
-    out.packagePath = package;
-    out.promptFolder = prompts;
-    return out;
 }
 
 WebMark MarkWebExport(StenrowContext& context, int procedureNumber) {
@@ -280,14 +411,10 @@ WebMark MarkWebExport(StenrowContext& context, int procedureNumber) {
     const qsizetype at = version.indexOf(QLatin1Char('A'));
     if (at >= 0) {
         mark.version[at] = QLatin1Char('W');
-        if (const auto written = procedures.writeVersion(procName, mark.version); !written) {
-            mark.message = written.error().message;
-            return mark;
-        }
-        repos::RegistryRepository registry(*context.Databases, context.ProcPath(),
-                                           common::db::Database::Mode::ReadWrite);
-        if (const auto written = registry.setVersion(QString::number(procedureNumber), mark.version);
-            !written) {
+        // The registry's row follows in the same commit (see ConvertAccreditation).
+        repos::RegistryFollow registryRow;
+        registryRow.procedure = QString::number(procedureNumber);
+        if (const auto written = procedures.writeVersion(procName, mark.version, &registryRow); !written) {
             mark.message = written.error().message;
             return mark;
         }
@@ -298,6 +425,65 @@ WebMark MarkWebExport(StenrowContext& context, int procedureNumber) {
 }
 
 namespace {
+
+// An import's prompt files: copied whole into a work folder of the procedures folder first,
+// then moved into place in one step: the procedure's own folder (`to`'s parent) with them,
+// or the prompt folder into an own folder that exists, so that a killed import leaves all
+// of them or none. Only into a prompt folder that exists already (a folder an earlier
+// procedure of the number left) are they moved one by one. Nothing is made when there is
+// no file to copy. False with `why` at the first step that fails.
+bool importPromptFiles(const QString& from, const QString& to, const QString& procPath, CreateView& view,
+                       QStringList& notCopied, QString& why) {
+    auto work =
+        files::WorkFolder::make(files::resolvePath(procPath).value_or(procPath), kImportWorkPrefix, &why);
+    if (!work)
+        return false;
+    const QFileInfo target(to);
+    const QString ownFolder = target.absolutePath();
+    const QString staged = files::join(work->filePath(QFileInfo(ownFolder).fileName()), target.fileName());
+    QStringList copied;
+    if (libraryStepFails(u"stage prompt files") ||
+        !copyPromptFiles(from, staged, false, view, notCopied, why, &copied)) {
+        if (why.isEmpty())
+            why = QStringLiteral("The prompt files could not be written.");
+        return false;
+    }
+    if (copied.isEmpty())
+        return true;
+    const auto movedWhole = [&](const QString& what, const QString& into) {
+        bool taken = false;
+        if (libraryStepFails(u"move prompt files") || !files::syncFolder(staged) ||
+            !files::renameWithoutReplacing(what, into, &taken, &why)) {
+            if (!taken && why.isEmpty())
+                why = QStringLiteral("The prompt files could not be moved into place.");
+            return taken ? std::optional<bool>(false) : std::nullopt;
+        }
+        files::syncFolder(QFileInfo(into).absolutePath());
+        return std::optional<bool>(true);
+    };
+    if (!QFileInfo::exists(ownFolder)) {
+        const auto moved = movedWhole(QFileInfo(staged).absolutePath(), ownFolder);
+        if (!moved)
+            return false;
+        if (*moved)
+            return true;
+    }
+    if (!QFileInfo::exists(to)) {
+        const auto moved = movedWhole(staged, to);
+        if (!moved)
+            return false;
+        if (*moved)
+            return true;
+    }
+    for (const QString& name : std::as_const(copied)) {
+        if (libraryStepFails(u"move prompt file") ||
+            !files::renameReplacing(files::join(staged, name), files::join(to, name), &why,
+                                    files::FolderSync::LeftToCaller))
+            return false;
+    }
+    files::syncFolder(to);
+    return true;
+}
 
 struct PackageHeader {
     QString version, description, manufacturer, model, identity;
@@ -328,6 +514,8 @@ ImportReport LoadProcedures(StenrowContext& context, CreateView& view, const QSt
     const QString source = files::resolvePath(sourceFolder).value_or(sourceFolder);
     view.SetBusy(true);
     view.SetStatusText(QStringLiteral("Initialising..."));
+    SweepPackageWork(procPath);
+    FinishPendingFiles(procPath);
     const auto end = [&] {
         view.SetProgress(0);
         view.SetStatusText(QString());
@@ -369,6 +557,10 @@ ImportReport LoadProcedures(StenrowContext& context, CreateView& view, const QSt
                 continue;
             }
             const QString expanded = work->filePath(QStringLiteral("import.MDB"));
+            if (libraryStepFails(u"expand")) {
+                refuse(fileName, QStringLiteral("The package could not be expanded."));
+                continue;
+            }
             const CodecResult unpacked = ExpandFile(*context.processes, *packagePath, expanded);
             if (!unpacked.ok) {
                 refuse(fileName, unpacked.message);
@@ -394,7 +586,13 @@ ImportReport LoadProcedures(StenrowContext& context, CreateView& view, const QSt
                     h.version = QStringLiteral("!");
             }
 
-            // The number is claimed until its registry row is written.
+            // The number is claimed until its registry row is written. The database waits under
+            // a hidden name until the row names it (PendingFiles.h): a killed import leaves
+            // no file without its row, and no row without its file after the next start.
+            if (libraryStepFails(u"allocate")) {
+                refuse(fileName, QStringLiteral("No procedure number could be allocated."));
+                continue;
+            }
             const auto allocation = common::schema::AllocateProcNumber(procPath, modeWord(Mode::Load));
             if (!allocation.outcome.ok) {
                 dialogs.show(allocation.outcome.title.isEmpty() ? title : allocation.outcome.title,
@@ -404,19 +602,42 @@ ImportReport LoadProcedures(StenrowContext& context, CreateView& view, const QSt
             }
             const int number = allocation.number;
             const QString procName = QStringLiteral("PROC%1").arg(number);
-            const QString target = files::join(procPath, common::schema::procedureFileName(number));
-            if (!common::db::backupDatabase(expanded, target, &why)) {
-                refuse(fileName, why);
+            const QString procFile = common::schema::procedureFileName(number);
+            const QString target = files::join(procPath, procFile);
+            const QString placing = files::join(procPath, pendingName(procFile, PendingKind::Placing));
+            if (libraryStepFails(u"place database") || !common::db::backupDatabase(expanded, placing, &why)) {
+                files::removeFile(placing);
+                refuse(fileName, why.isEmpty() ? QStringLiteral("The database could not be written.") : why);
                 continue;
             }
-            const auto registered = common::schema::RegisterProcedure(
-                procPath, number, h.model, h.manufacturer, h.description, h.version, std::nullopt, h.identity);
+            const auto registered =
+                libraryStepFails(u"register")
+                    ? common::schema::Outcome{false,
+                                              {},
+                                              {},
+                                              QStringLiteral("The registry could not be written.")}
+                    : common::schema::RegisterProcedure(procPath, number, h.model, h.manufacturer,
+                                                        h.description, h.version, std::nullopt, h.identity);
             if (!registered.ok) {
-                files::removeFile(target);
+                files::removeFile(placing);
                 refuse(fileName, registered.message);
                 continue;
             }
             report.numbers.push_back(number);
+            report.packages << fileName;
+            if (libraryStepFails(u"name database") || !files::renameReplacing(placing, target, &why)) {
+                // The row is written: the next start or delete gives the file its name.
+                dialogs.show(
+                    title,
+                    QStringLiteral("The package \"%1\" was imported as procedure %2, but its file could "
+                                   "not be given its name:\r%3\rStenrow gives it its name when it "
+                                   "next starts.")
+                        .arg(fileName)
+                        .arg(number)
+                        .arg(why),
+                    MsgIcon::Exclamation);
+                continue;
+            }
 
             // The prompt folder beside the package has the package's own name (with any
             // suffix it got); one named after the procedure's texts is taken when it is absent.
@@ -427,13 +648,21 @@ ImportReport LoadProcedures(StenrowContext& context, CreateView& view, const QSt
                         packageNameOf(h.manufacturer, h.description, h.model,
                                       h.version == QStringLiteral("!") ? QString() : h.version)))
                     prompts = files::resolve(source, *rebuilt);
-            if (!copyPromptFiles(prompts.value_or(QString()), promptFolderFor(procPath, h.model, procName),
-                                 view, why))
+            QStringList notCopied;
+            if (!importPromptFiles(prompts.value_or(QString()), promptFolderFor(procPath, h.model, procName),
+                                   procPath, view, notCopied, why))
                 dialogs.show(
                     title,
                     QStringLiteral("The package \"%1\" was imported as %2, but its prompt files were not "
                                    "all copied:\r%3")
                         .arg(fileName, procName, why),
+                    MsgIcon::Exclamation);
+            if (!notCopied.isEmpty())
+                dialogs.show(
+                    title,
+                    QStringLiteral("The package \"%1\" was imported as %2. These entries of its prompt "
+                                   "folder were not copied:\r%3")
+                        .arg(fileName, procName, notCopied.join(QLatin1Char('\r'))),
                     MsgIcon::Exclamation);
             progress = std::min(100, progress + step);
             view.SetProgress(progress);
@@ -447,6 +676,13 @@ ImportReport LoadProcedures(StenrowContext& context, CreateView& view, const QSt
         return report;
     QString text = web ? QStringLiteral("Web Procedure Loading Finished.")
                        : QStringLiteral("Procedure Loading Finished.");
+    if (!report.numbers.empty()) {
+        text += QStringLiteral("\r\rImported :");
+        for (size_t i = 0; i < report.numbers.size(); ++i)
+            text += QStringLiteral("\r%1 as procedure %2")
+                        .arg(report.packages.value(static_cast<qsizetype>(i)))
+                        .arg(report.numbers[i]);
+    }
     if (!report.refused.isEmpty())
         text += QStringLiteral("\r\rNot imported:\r") + report.refused.join(QLatin1Char('\r'));
     dialogs.show(title, text, report.refused.isEmpty() ? MsgIcon::Information : MsgIcon::Exclamation);

@@ -12,6 +12,7 @@
 #include "common/services/SoundService.h"
 #include "common/settings/LabPaths.h"
 #include "common/users/UserDatabase.h"
+#include "common/users/UserLevels.h"
 #include "procedure-editor/library/core/ModeWords.h"
 
 #include <memory>
@@ -68,7 +69,10 @@ struct StenrowContext {
     const QString& ProcPath() const { return Paths.ProcPath; }
     // The programs folder once it is known; the start folder before.
     QString CurrentFolder() const { return Paths.DataPath.isEmpty() ? StartFolder : Paths.DataPath; }
-    bool OperatorLevel() const { return session.CurrentUserLevel == common::users::kOperator; }
+    bool OperatorLevel() const {
+        return common::users::LevelRule::stenrow().rightsOf(session.CurrentUserLevel) ==
+               common::users::LevelRights::Limited;
+    }
 };
 
 } // namespace stenrow

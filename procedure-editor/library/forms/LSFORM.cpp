@@ -8,6 +8,7 @@
 #include "procedure-editor/library/core/Packages.h"
 #include "procedure-editor/library/core/ScreenLanguage.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -51,6 +53,13 @@ LSFORM::LSFORM(StenrowContext& context, CreateView& view, Mode mode, QWidget* pa
     for (int column = 1; column < folders_->columnCount(); ++column)
         dir1_->hideColumn(column);
     dir1_->header()->hide();
+    // The names whole, however deep the folder: the column as wide as its widest name, and a
+    // scroll bar across when that is wider than the list (a narrower column would cut the
+    // names, and hide a deep folder's name behind its indentation).
+    dir1_->header()->setStretchLastSection(false);
+    dir1_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    dir1_->setTextElideMode(Qt::ElideNone);
+    dir1_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     dir1_->setMinimumWidth(kListWidth * 2 / 3);
     dirDispLab_ = new QLabel(this);
     dirDispLab_->setObjectName(QStringLiteral("DIRDISPLAB"));
@@ -110,6 +119,8 @@ LSFORM::LSFORM(StenrowContext& context, CreateView& view, Mode mode, QWidget* pa
         fileLab1_->hide();
         fileLab2_->hide();
         file1_->hide();
+        // The folder list alone: it takes the dialog's width.
+        lists->setStretchFactor(right, 0);
         setWindowTitle(mode_ == Mode::GenWeb
                            ? QStringLiteral("Export WEB Procedure(s) [%1 Use Only]").arg(ctx_.DistributorName)
                            : QStringLiteral("Export Procedure(s)"));
@@ -119,7 +130,8 @@ LSFORM::LSFORM(StenrowContext& context, CreateView& view, Mode mode, QWidget* pa
     diskLab_->hide();
     diskList_->hide();
     InitLang();
-    resize(importMode() ? kWidth : kListWidth + 2 * layout()->contentsMargins().left(), kHeight);
+    // Both modes as wide as the dialog is drawn: the export's folder list alone takes it.
+    resize(std::max(kWidth, sizeHint().width()), kHeight);
 
     connect(dir1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) {
@@ -130,7 +142,7 @@ LSFORM::LSFORM(StenrowContext& context, CreateView& view, Mode mode, QWidget* pa
     connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString&) {
         const QModelIndex index = folders_->index(folder_);
         if (index.isValid())
-            dir1_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+            bringIntoView(index);
     });
     connect(okBut_, &QPushButton::clicked, this, [this] { common::guard(u"LSFORM OKBUT", [&] { Ok(); }); });
     connect(cancelBut_, &QPushButton::clicked, this,
@@ -158,9 +170,23 @@ void LSFORM::ShowFolder(const QString& folder) {
     const QModelIndex index = folders_->index(folder_);
     if (index.isValid() && dir1_->currentIndex() != index) {
         dir1_->setCurrentIndex(index);
-        dir1_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        bringIntoView(index);
     }
     refreshFiles();
+}
+
+void LSFORM::bringIntoView(const QModelIndex& index) {
+    dir1_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    // Across as well: the folder's name wholly in view, its start when it is the longer.
+    const QRect item = dir1_->visualRect(index);
+    if (!item.isValid())
+        return;
+    const int nameRight = item.left() + std::min(item.width(), dir1_->sizeHintForIndex(index).width());
+    int shift = std::max(0, nameRight - dir1_->viewport()->width());
+    if (item.left() - shift < 0)
+        shift = item.left();
+    if (shift != 0)
+        dir1_->horizontalScrollBar()->setValue(dir1_->horizontalScrollBar()->value() + shift);
 }
 
 void LSFORM::refreshFiles() {

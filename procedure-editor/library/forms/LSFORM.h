@@ -19,6 +19,7 @@ class QComboBox;
 class QFileSystemModel;
 class QLabel;
 class QListWidget;
+class QModelIndex;
 class QPushButton;
 class QTreeView;
 
@@ -54,6 +55,8 @@ protected:
 private:
     void InitLang();
     void refreshFiles();
+    // Scrolls the folder list until the folder's name is in view, down and across.
+    void bringIntoView(const QModelIndex& index);
     void finish(bool accepted);
 
     StenrowContext& ctx_;

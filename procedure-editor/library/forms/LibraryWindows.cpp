@@ -1,5 +1,7 @@
 #include "procedure-editor/library/forms/LibraryWindows.h"
 
+#include "common/gui/WindowFit.h"
+
 #include "common/gui/LinePrinting.h"
 #include "procedure-editor/library/core/HeaderSession.h"
 #include "procedure-editor/library/forms/HeaderForm.h"
@@ -33,9 +35,7 @@ void LibraryWindows::place(QWidget* form) {
             area_->addSubWindow(form, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(form, &QObject::destroyed, sub, &QWidget::close);
-        sub->adjustSize();
-        sub->move(qMax(0, (area_->width() - sub->width()) / 2),
-                  qMax(0, (area_->height() - sub->height()) / 2 - 33));
+        common::gui::PlaceInArea(sub, 500); // 500 twips above the middle of the area
         sub->show();
     } else {
         form->show();

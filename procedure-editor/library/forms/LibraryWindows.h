@@ -1,12 +1,11 @@
 #pragma once
-// The main window's hooks for the windows of the procedure library built so far: the
-// uncertainty statements (PUNCFRM) and the header editor (PROCINST) of a new or chosen
-// procedure. The others stay with the hooks given (or do nothing). The program attaches the
-// main window once it exists; before that the windows open on their own.
+// The windows of the procedure library that the main window's hooks open: the uncertainty
+// statements (PUNCFRM) and the header editor (PROCINST) of a new or chosen procedure. The
+// program attaches the main window once it exists; before that the windows open on their own.
 
+#include "common/schema/Creators.h"
 #include "procedure-editor/library/core/CreateSequence.h"
 #include "procedure-editor/library/core/LibraryServices.h"
-#include "procedure-editor/library/core/StenrowHooks.h"
 #include "procedure-editor/library/forms/HeaderForm.h"
 
 #include <QPointer>
@@ -16,7 +15,7 @@ class QWidget;
 
 namespace stenrow {
 
-class LibraryWindows : public StenrowHooks {
+class LibraryWindows {
 public:
     explicit LibraryWindows(StenrowContext& ctx);
 
@@ -24,8 +23,8 @@ public:
     // The services the windows call; the program connects those it has.
     LibraryServices& Services() { return services_; }
 
-    void ShowUncertaintyStatements() override;
-    void ShowNewProcedureHeader(common::schema::Allocation allocation) override;
+    void ShowUncertaintyStatements();
+    void ShowNewProcedureHeader(common::schema::Allocation allocation);
     // The header editor of ctx.CurrentProc in mode "EDIT" (the search's Accept). False when
     // the procedure is held elsewhere or unreadable (the box was shown).
     bool ShowProcedureHeader();

@@ -2,6 +2,7 @@
 
 #include "common/gui/Centering.h"
 #include "common/gui/Twips.h"
+#include "common/gui/WindowFit.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -115,7 +116,7 @@ ProdSelForm::ProdSelForm(StenrowContext& ctx, QWidget* parent) : QDialog(parent)
     filling_ = false;
     DisplayCat();
     unsetCursor();
-    adjustSize();
+    common::gui::FitToRoom(this);
     common::gui::CenterForm(this);
     move(x(), y() + 500 / common::kTwipsPerPixel);
 }

@@ -1,30 +1,23 @@
 #pragma once
 // SELPROC, "Procedure Selection": the procedure search of the editor, an MDI child of the
-// main window. The search face holds the six criteria (NoBut ... IDBut with their frames),
-// the six order options ORDEROPT_0 .. ORDEROPT_5, the ticks COMOpt (standard) and NAMOpt
-// (accredited), FINDBUT and EXITBUT; the results face SERRESPANEL covers it once a search
-// finds procedures: QLIST (one choice, mode "EDIT") or MSQLIST (several), their line model,
-// SERRESACCBUT, SERRESACCALLBUT, SERRESCANBUT, SERRESEXITBUT, PrintBut and UpdateBut. Accept
-// and Accept All run AcceptRun over the chosen lines' registry rows.
+// main window. It shows one of its two faces (SelProcFaces.h): the search face with its
+// criteria, or, once a search finds procedures, the results face SERRESPANEL in its place.
+// Accept and Accept All run AcceptRun over the chosen lines' registry rows.
 
 #include "procedure-editor/library/core/ChosenProcedures.h"
 #include "procedure-editor/library/core/ProcedureSearch.h"
 
-#include <array>
 #include <functional>
 #include <QWidget>
 #include <vector>
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QListView;
-class QListWidget;
 class QPushButton;
-class QRadioButton;
 
 namespace stenrow {
+
+class SelProcResultsFace;
+class SelProcSearchFace;
 
 class SelProcForm : public QWidget, public ResultListView {
     Q_OBJECT
@@ -65,7 +58,8 @@ public:
     void PrintList();      // PrintBut
     // UpdateBut: the procedure of the chosen line compacted and brought up to date.
     void UpdateProcedure();
-    // The header editor that Accept opened has closed: the list and its buttons come back.
+    // The header editor that Accept opened has closed: the list and its buttons come back,
+    // the window active with the keyboard in the list.
     void ReturnFromHeaderEditor();
     // The legacy import's data-set lines (no registry rows), shown on the results face.
     void ShowDataSets(const QStringList& lines);
@@ -87,50 +81,21 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    class LineModel;
-    void buildSearchFace();
-    void buildResultsFace();
+    // One face at a time: the other is hidden, so that none of its keys is reached.
+    void showResults(bool results);
     void closeWindow(bool welcome);
-    void previewKey(int key, const QString& text);
-    std::vector<ChosenLine> linesOf(const QList<int>& rows) const;
-    QString matchText(int count) const;
 
     StenrowContext& ctx_;
     CreateView& main_;
     AcceptRun accept_;
     common::lang::LanguageTable lang_;
-    QString findCaption_ = QStringLiteral("&Start Search");
-    bool closing_ = false;
-    bool loaded_ = false;
-
-    std::array<QPushButton*, kCriterionCount> criterionButtons_{};
-    std::array<QGroupBox*, kCriterionCount> frames_{};
-    std::array<QLineEdit*, kCriterionCount> entries_{};
-    std::array<QRadioButton*, kCriterionCount> orderOptions_{};
-    std::array<bool, kCriterionCount> selected_{};
-    QListWidget* manuList_ = nullptr;
-    QListWidget* typeList_ = nullptr;
-    QCheckBox* comOpt_ = nullptr;
-    QCheckBox* namOpt_ = nullptr;
-    QPushButton* findBut_ = nullptr;
-
-    QWidget* resultsPanel_ = nullptr;
-    LineModel* model_ = nullptr;
-    QListView* qList_ = nullptr;
-    QListView* msqList_ = nullptr;
-    QLabel* matchLab_ = nullptr;
-    QLabel* orderLab_ = nullptr;
-    std::array<QWidget*, 3> hints_{};
-    QWidget* convPanel_ = nullptr;
-    QLabel* maxTestLab_ = nullptr;
-    QWidget* convStatPanel_ = nullptr;
-    QLabel* convDataLab_ = nullptr;
-    QPushButton* accAllBut_ = nullptr;
-    QPushButton* accBut_ = nullptr;
-    QPushButton* canBut_ = nullptr;
-    QPushButton* resExitBut_ = nullptr;
-    QPushButton* printBut_ = nullptr;
-    QPushButton* updateBut_ = nullptr;
+    SelProcSearchFace* search_ = nullptr;   // a child of the window
+    SelProcResultsFace* results_ = nullptr; // a child of the window
+    struct State {
+        bool closing = false;
+        bool loaded = false;
+        bool shown = false; // shown once: the keyboard was put in it
+    } state_;
 };
 
 } // namespace stenrow

@@ -410,7 +410,8 @@ void CitWizard::CreateCITTest(WizardRecords& records, const WizardTexts& texts, 
         reading = c.MultiSecText.trimmed();
     }
     set(&T::PCT_READING, reading, "%READING");
-    if (!zero.isEmpty())
+    // The resistance tests take their absolute term, an empty one too; the others have none.
+    if (code == u"CONRES" || code == u"INSRES")
         set(&T::INST_ZERO, zero, "INST_ZERO");
     set(&T::TOLERANCE_PLUS_VALUE, CalcTolValue(value, QString(), zero, reading, QString(), 2),
         "TOLERANCE(+VALUE)");

@@ -160,7 +160,7 @@ bool WizardRecords::SetField(TestInformation& record, Text TestInformation::*fie
         const int width = fieldWidths()[i];
         if (width > 0 && value.size() > width)
             return false;
-        record.*field = value;
+        record.*field = value.isNull() ? QStringLiteral("") : value;
         return true;
     }
     return false;

@@ -57,7 +57,8 @@ public:
     // `counted`: it advances the progress first.
     TestInformation& NewRecord(bool counted);
     // Sets `field` of `record` when `value` fits it; false, with the field left as it was,
-    // when it does not.
+    // when it does not. A field a writer writes always holds a text: a null `value` is
+    // stored as the empty text, never as Null (Null stays for the fields no writer sets).
     static bool SetField(TestInformation& record, common::repositories::Text TestInformation::*field,
                          const QString& value);
 

@@ -81,6 +81,10 @@ QString uncertStateFor(StenrowContext& ctx, const QStringList& descriptions) {
     return common::schema::encodeUncertState(lines);
 }
 
+QString newProcedureText(const BuildResult& build) {
+    return QStringLiteral("New procedure : '%1.mdb'.").arg(build.procName);
+}
+
 WizardBuildOutcome RunWizardBuild(StenrowContext& ctx, WizardPage& page, WizardView& view,
                                   const BuildOptions& options) {
     const WizardSlots& row = page.pageSlots();
@@ -202,7 +206,12 @@ WizardBuildOutcome RunWizardBuild(StenrowContext& ctx, WizardPage& page, WizardV
     view.SetProgress(0);
     view.Repaint();
     const QString title = row.finalQuestionTitle ? texts.text(*row.finalQuestionTitle) : QString();
-    if (dialogs.askYesNo(title, texts.text(row.finalQuestion))) {
+    // The status line has been cleared by now: the question names the new procedure, which
+    // the user looks for next in the search.
+    QString question = texts.text(row.finalQuestion);
+    if (!entries.append)
+        question = newProcedureText(out.build) + QString(2, kLineEnd) + question;
+    if (dialogs.askYesNo(title, question)) {
         out.end = BuildEnd::KeepPage;
     } else {
         out.end = BuildEnd::ClosePage;

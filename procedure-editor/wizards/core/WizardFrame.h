@@ -87,9 +87,13 @@ inline QString validationLine(const QString& text) {
     return text + QLatin1Char('\r');
 }
 
-// Runs the build of `page`. Boxes go through ctx.dialogs, the beep through ctx.sounds.
+// Runs the build of `page`. Boxes go through ctx.dialogs, the beep through ctx.sounds. A new
+// procedure is named (newProcedureText) in front of the closing question.
 WizardBuildOutcome RunWizardBuild(StenrowContext& ctx, WizardPage& page, WizardView& view,
                                   const BuildOptions& options = {});
+
+// The line that names a procedure a build has made: "New procedure : 'proc12.mdb'.".
+QString newProcedureText(const BuildResult& build);
 
 // The frame's own checks of the header entries (New mode), each line ending in "\r": empty
 // entries, then entries too long for the registry row (manufacturer 20, model and version 10

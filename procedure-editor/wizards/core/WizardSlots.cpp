@@ -41,6 +41,21 @@ WizardSlots marked(Wizard wizard, const char* form, const char* caption, const c
     return s;
 }
 
+// The pages whose header lines have no "> " marker nor a blank line after them, whose search
+// and create labels are English alone, and whose no-selection box has keys of its own: the
+// header lines' keys differ.
+void unmarkedHeader(WizardSlots& s, const char* manufacturerKey, const char* modelKey,
+                    const char* versionKey) {
+    s.headerLines = {keyed("The manufacturer name must be filled in.", manufacturerKey),
+                     keyed("The model number must be filled in.", modelKey),
+                     keyed("The version number must be filled in.", versionKey)};
+    s.blankLineAfterHeaderLines = false;
+    s.searchLabel = english("Searching for next available procedure...");
+    s.createLabel = english("Creating New Procedure...");
+    s.noSelectionText.key = QStringLiteral("NoProcMsg");
+    s.noSelectionTitle.key = QStringLiteral("NoProcMsgTitle");
+}
+
 const std::vector<WizardSlots>& table() {
     static const std::vector<WizardSlots> rows = [] {
         std::vector<WizardSlots> out;
@@ -54,16 +69,9 @@ const std::vector<WizardSlots>& table() {
 
         WizardSlots scope = marked(Wizard::Scope, "AutoScope", "Procedure Builder Wizard : Oscilloscope",
                                    "SRScreen 3", "Oscilloscope");
-        scope.headerLines = {keyed("The manufacturer name must be filled in.", "ErrMsg1"),
-                             keyed("The model number must be filled in.", "ErrMsg2"),
-                             keyed("The version number must be filled in.", "ErrMsg3")};
-        scope.blankLineAfterHeaderLines = false;
+        unmarkedHeader(scope, "ErrMsg1", "ErrMsg2", "ErrMsg3");
         scope.validationTitle = keyed("The following information is missing/incorrect", "ErrMsg15");
-        scope.searchLabel = english("Searching for next available procedure...");
-        scope.createLabel = english("Creating New Procedure...");
         scope.buildLabel = keyed("Building new procedure...", "BuildProc");
-        scope.noSelectionText.key = QStringLiteral("NoProcMsg");
-        scope.noSelectionTitle.key = QStringLiteral("NoProcMsgTitle");
         scope.finishedText = keyed("FINISHED RUN", "Finished Run");
         scope.finalQuestionTitle = keyed("End of current build run", "Finished Run");
         out.push_back(scope);
@@ -111,14 +119,7 @@ const std::vector<WizardSlots>& table() {
 
         WizardSlots meter = marked(Wizard::Meter, "AutoMeter", "Procedure Builder Wizard : Multimeter",
                                    "SRScreen 2", "Multimeter");
-        meter.headerLines = {keyed("The manufacturer name must be filled in.", "ManuMsg"),
-                             keyed("The model number must be filled in.", "ModMsg"),
-                             keyed("The version number must be filled in.", "VerMsg")};
-        meter.blankLineAfterHeaderLines = false;
-        meter.searchLabel = english("Searching for next available procedure...");
-        meter.createLabel = english("Creating New Procedure...");
-        meter.noSelectionText.key = QStringLiteral("NoProcMsg");
-        meter.noSelectionTitle.key = QStringLiteral("NoProcMsgTitle");
+        unmarkedHeader(meter, "ManuMsg", "ModMsg", "VerMsg");
         meter.generalTest = GeneralTestFields::Short;
         meter.finishedText = keyed("FINISHED RUN", "Finished Run");
         out.push_back(meter);
@@ -137,13 +138,8 @@ const std::vector<WizardSlots>& table() {
         out.push_back(pc);
         WizardSlots loop = marked(Wizard::Loop, "AutoLoop", "Procedure Builder Wizard : Loop Tester",
                                   "SRScreen 1", "Loop Tester");
-        loop.headerLines = {keyed("The manufacturer name must be filled in.", "ManuMsg"),
-                            keyed("The model number must be filled in.", "ModMsg"),
-                            keyed("The version number must be filled in.", "VerMsg")};
-        loop.blankLineAfterHeaderLines = false;
+        unmarkedHeader(loop, "ManuMsg", "ModMsg", "VerMsg");
         loop.validationTitle = keyed("The following information is missing/incorrect", "MsgHead");
-        loop.searchLabel = english("Searching for next available procedure...");
-        loop.createLabel = english("Creating New Procedure...");
         loop.noSelectionText = english("No procedure selected, auto builder test append cancelled.");
         loop.noSelectionTitle = english("Auto Procedure Builder : Append Tests");
         loop.generalTest = GeneralTestFields::Short; // the page writes its own shorter one

@@ -4,6 +4,7 @@
 #include "procedure-editor/wizards/core/WizardTexts.h"
 #include "procedure-editor/wizards/forms/PageControls.h"
 
+#include <array>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <tuple>
+#include <type_traits>
 
 namespace stenrow {
 
@@ -27,8 +30,9 @@ using wizards::utf8;
 } // namespace
 
 AutoCIT::AutoCIT(StenrowContext& context, CreateView& main, QWidget* parent)
-    : WizardForm(context, main, logic_, *wizards::wizardSlots(Wizard::ContinuityInsulation), parent) {
+    : PageForm(context, main, Wizard::ContinuityInsulation, parent) {
     using namespace wizards;
+    auto& c = logic_.choices;
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(4);
     body()->addLayout(grid);
@@ -48,6 +52,7 @@ AutoCIT::AutoCIT(StenrowContext& context, CreateView& main, QWidget* parent)
     }
     types->addStretch();
     grid->addWidget(typeBox, 0, 0);
+    links_.choice({cType_[0], cType_[1]}, c.Workstation);
 
     // 1 Continuity resistance.
     auto* continuity = pagecontrols::frame(this, utf8("1  Continuity Resistance"), utf8("ConResFrame"));
@@ -60,22 +65,21 @@ AutoCIT::AutoCIT(StenrowContext& context, CreateView& main, QWidget* parent)
         conBoxes->addWidget(conRes_[static_cast<size_t>(i)], i % 4, i / 4);
     }
     conLayout->addLayout(conBoxes);
-    conLayout->addWidget(pagecontrols::accuracyFrame(continuity, "Accuracy", "ConResAcc",
-                                       {{"% Reading", "ConResRead", &conResRead_},
-                                        {"± Absolute (R)", "ConResZero", &conResZero_}}),
+    links_.checks(conRes_, c.ConResChk);
+    conLayout->addWidget(pagecontrols::accuracyFrame(continuity, "Accuracy", "ConResAcc", links_,
+                                                     {{"% Reading", "ConResRead", &c.ConResRead},
+                                                      {"± Absolute (R)", "ConResZero", &c.ConResZero}}),
                          0, Qt::AlignTop);
     grid->addWidget(continuity, 1, 0);
 
     // 2 Continuity current.
     auto* current = pagecontrols::frame(this, utf8("2  Continuity Current"), utf8("ContCurFrame"));
     auto* curLayout = new QHBoxLayout(current);
-    contCur_ = new QComboBox(current);
-    contCur_->setObjectName(QStringLiteral("ContCurCombo"));
-    for (const char* item : kCitContinuityCurrents)
-        contCur_->addItem(utf8(item));
-    contCur_->setCurrentIndex(-1);
+    auto* contCur = pagecontrols::list(current, QStringLiteral("ContCurCombo"),
+                                       pagecontrols::entries(kCitContinuityCurrents));
     curLayout->addWidget(new QLabel(utf8("Test current @ 1R"), current));
-    curLayout->addWidget(contCur_);
+    curLayout->addWidget(contCur);
+    links_.combo(contCur, c.ContCurCombo);
     curLayout->addStretch();
     grid->addWidget(current, 2, 0);
 
@@ -83,11 +87,13 @@ AutoCIT::AutoCIT(StenrowContext& context, CreateView& main, QWidget* parent)
     auto* general = pagecontrols::frame(this, utf8("6  General Tests"), utf8("GenFrame"));
     auto* genLayout = new QGridLayout(general);
     genLayout->setVerticalSpacing(1);
+    std::array<QCheckBox*, kCitChecks> gen{};
     for (int i = 0; i < kCitChecks; ++i) {
-        gen_[static_cast<size_t>(i)] = pagecontrols::check(general, utf8(kCitCheckCaptions[static_cast<size_t>(i)]),
-                                                 QStringLiteral("GenChk_%1").arg(i));
-        genLayout->addWidget(gen_[static_cast<size_t>(i)], i % 2, i / 2);
+        gen[static_cast<size_t>(i)] = pagecontrols::check(
+            general, utf8(kCitCheckCaptions[static_cast<size_t>(i)]), QStringLiteral("GenChk_%1").arg(i));
+        genLayout->addWidget(gen[static_cast<size_t>(i)], i % 2, i / 2);
     }
+    links_.checks(gen, c.GenChk);
     grid->addWidget(general, 3, 0);
 
     // 3 Insulation resistance, checked at each test voltage.
@@ -101,6 +107,7 @@ AutoCIT::AutoCIT(StenrowContext& context, CreateView& main, QWidget* parent)
             pagecontrols::check(insulation, caption, QStringLiteral("InsResChk_%1").arg(i));
         insLayout->addWidget(insRes_[static_cast<size_t>(i)], i % 5, i / 5);
     }
+    links_.checks(insRes_, c.InsResChk);
     connect(insRes_[kCitInsulation], &QCheckBox::clicked, this,
             [this](bool on) { changeChoices([this, on] { logic_.SetCustom(on); }); });
     auto* custom = new QVBoxLayout;
@@ -120,40 +127,45 @@ AutoCIT::AutoCIT(StenrowContext& context, CreateView& main, QWidget* parent)
     custom->addLayout(entry);
     custom->addWidget(custList_);
     insLayout->addLayout(custom, 0, 2, 5, 1);
-    insLayout->addWidget(pagecontrols::accuracyFrame(insulation, "Accuracy", "InsResAcc",
-                                       {{"% Reading", "InsResRead", &insResRead_},
-                                        {"± Absolute (kR)", "InsResZero", &insResZero_}}),
+    links_.text(custText_, c.CustResText);
+    insLayout->addWidget(pagecontrols::accuracyFrame(insulation, "Accuracy", "InsResAcc", links_,
+                                                     {{"% Reading", "InsResRead", &c.InsResRead},
+                                                      {"± Absolute (kR)", "InsResZero", &c.InsResZero}}),
                          5, 0, 1, 2);
-    auto* note = pagecontrols::label(insulation, utf8("Resistances will be checked at each voltage as set below"),
-                           QStringLiteral("ResCheckedLab"));
+    auto* note =
+        pagecontrols::label(insulation, utf8("Resistances will be checked at each voltage as set below"),
+                            QStringLiteral("ResCheckedLab"));
     note->setWordWrap(true);
     insLayout->addWidget(note, 5, 2);
     grid->addWidget(insulation, 0, 1, 3, 1);
 
     // 4 Insulation test voltages, 5 AC voltages.
-    const auto row = [this](const char* title, const char* name, std::span<const char* const> captions,
-                            std::span<QCheckBox*> boxes, const char* boxName) {
+    const auto row = [this](const char* title, const char* name, const auto& captions, auto& fields,
+                            const char* boxName) {
         auto* g = pagecontrols::frame(this, utf8(title), utf8(name));
         auto* layout = new QHBoxLayout(g);
         layout->setContentsMargins(4, 2, 4, 2);
+        std::array<QCheckBox*, std::tuple_size_v<std::decay_t<decltype(fields)>>> boxes{};
         for (size_t i = 0; i < boxes.size(); ++i) {
             boxes[i] = pagecontrols::check(g, utf8(captions[i]), utf8(boxName) + QString::number(i));
             layout->addWidget(boxes[i]);
         }
+        links_.checks(boxes, fields);
         return g;
     };
     auto* volts = new QVBoxLayout;
     volts->addWidget(
-        row("4  Insulation Voltage @ 1mA", "InsTVFrame", kCitVoltageCaptions, insTV_, "InsTVChk_"));
-    volts->addWidget(row("5  AC Voltage", "ACVFrame", kCitAcVoltageCaptions, acv_, "ACVChk_"));
+        row("4  Insulation Voltage @ 1mA", "InsTVFrame", kCitVoltageCaptions, c.InsTVChk, "InsTVChk_"));
+    volts->addWidget(row("5  AC Voltage", "ACVFrame", kCitAcVoltageCaptions, c.ACVChk, "ACVChk_"));
     grid->addLayout(volts, 3, 1);
 
-    multiSec_ = new QLineEdit(this);
-    multiSec_->setObjectName(QStringLiteral("MultiSecText"));
-    multiSec_->hide();
+    auto* multiSec = new QLineEdit(this);
+    multiSec->setObjectName(QStringLiteral("MultiSecText"));
+    multiSec->hide();
+    links_.text(multiSec, c.MultiSecText);
 
     qApp->installEventFilter(this);
-    showChoices();
+    showPage();
 }
 
 AutoCIT::~AutoCIT() = default;
@@ -207,62 +219,26 @@ bool AutoCIT::eventFilter(QObject* watched, QEvent* event) {
 
 void AutoCIT::readChoices() {
     auto& c = logic_.choices;
-    c.Workstation = cType_[1]->isChecked();
-    for (size_t i = 0; i < conRes_.size(); ++i)
-        c.ConResChk[i] = conRes_[i]->isChecked();
-    for (size_t i = 0; i < insRes_.size(); ++i)
-        c.InsResChk[i] = insRes_[i]->isChecked();
-    for (size_t i = 0; i < insTV_.size(); ++i)
-        c.InsTVChk[i] = insTV_[i]->isChecked();
-    for (size_t i = 0; i < acv_.size(); ++i)
-        c.ACVChk[i] = acv_[i]->isChecked();
-    for (size_t i = 0; i < gen_.size(); ++i)
-        c.GenChk[i] = gen_[i]->isChecked();
-    c.ConResRead = conResRead_->text();
-    c.ConResZero = conResZero_->text();
-    c.InsResRead = insResRead_->text();
-    c.InsResZero = insResZero_->text();
-    c.ContCurCombo = contCur_->currentText();
-    c.CustResText = custText_->text();
     c.CustResList.clear();
     for (int i = 0; i < custList_->count(); ++i)
         c.CustResList << custList_->item(i)->text();
-    c.MultiSecText = multiSec_->text();
 }
 
 void AutoCIT::showChoices() {
     const auto& c = logic_.choices;
-    cType_[c.Workstation ? 1 : 0]->setChecked(true);
     for (size_t i = 0; i < conRes_.size(); ++i) {
         const QString caption = logic_.ContinuityCaption(static_cast<int>(i));
         conRes_[i]->setText(caption);
         conRes_[i]->setVisible(!caption.isEmpty());
-        conRes_[i]->setChecked(c.ConResChk[i]);
     }
     const bool custom = c.InsResChk[wizards::kCitInsulation];
-    for (size_t i = 0; i < insRes_.size(); ++i) {
-        insRes_[i]->setChecked(c.InsResChk[i]);
-        if (i < wizards::kCitInsulation)
-            insRes_[i]->setEnabled(!custom);
-    }
+    for (size_t i = 0; i < wizards::kCitInsulation; ++i)
+        insRes_[i]->setEnabled(!custom);
     custText_->setVisible(custom);
     custBut_->setVisible(custom);
     custList_->setVisible(custom);
-    for (size_t i = 0; i < insTV_.size(); ++i)
-        insTV_[i]->setChecked(c.InsTVChk[i]);
-    for (size_t i = 0; i < acv_.size(); ++i)
-        acv_[i]->setChecked(c.ACVChk[i]);
-    for (size_t i = 0; i < gen_.size(); ++i)
-        gen_[i]->setChecked(c.GenChk[i]);
-    conResRead_->setText(c.ConResRead);
-    conResZero_->setText(c.ConResZero);
-    insResRead_->setText(c.InsResRead);
-    insResZero_->setText(c.InsResZero);
-    contCur_->setCurrentIndex(c.ContCurCombo.isEmpty() ? -1 : contCur_->findText(c.ContCurCombo));
-    custText_->setText(c.CustResText);
     custList_->clear();
     custList_->addItems(c.CustResList);
-    multiSec_->setText(c.MultiSecText);
     KeepControlsWhole();
 }
 

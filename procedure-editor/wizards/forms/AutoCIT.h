@@ -13,7 +13,6 @@
 #include <array>
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -21,13 +20,12 @@ class QRadioButton;
 
 namespace stenrow {
 
-class AutoCIT : public WizardForm {
+class AutoCIT : public PageForm<wizards::CitWizard> {
     Q_OBJECT
 public:
     AutoCIT(StenrowContext& context, CreateView& main, QWidget* parent = nullptr);
     ~AutoCIT() override;
 
-    wizards::CitWizard& Logic() { return logic_; }
     QRadioButton* CTypeOpt(int index) const { return cType_[static_cast<size_t>(index)]; }
     QCheckBox* ConResChk(int index) const { return conRes_[static_cast<size_t>(index)]; }
     QCheckBox* InsResChk(int index) const { return insRes_[static_cast<size_t>(index)]; }
@@ -42,18 +40,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A change made through the logic: the controls read, `change` run, the controls shown.
-    wizards::CitWizard logic_;
     std::array<QRadioButton*, 2> cType_{};
+    // Captioned by the calibration chosen; the points greyed while custom points are chosen.
     std::array<QCheckBox*, wizards::kCitContinuity> conRes_{};
     std::array<QCheckBox*, wizards::kCitInsulation + 1> insRes_{};
-    std::array<QCheckBox*, wizards::kCitVoltages> insTV_{};
-    std::array<QCheckBox*, wizards::kCitAcVoltages> acv_{};
-    std::array<QCheckBox*, wizards::kCitChecks> gen_{};
-    QLineEdit *conResRead_ = nullptr, *conResZero_ = nullptr;
-    QLineEdit *insResRead_ = nullptr, *insResZero_ = nullptr;
-    QLineEdit* multiSec_ = nullptr;
-    QComboBox* contCur_ = nullptr;
+    // The custom points, shown while "CUSTOM >" is ticked.
     QLineEdit* custText_ = nullptr;
     QPushButton* custBut_ = nullptr;
     QListWidget* custList_ = nullptr;

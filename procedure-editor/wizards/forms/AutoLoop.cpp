@@ -35,13 +35,13 @@ QComboBox* combo(QWidget* parent, const QString& name, std::span<const char* con
 } // namespace
 
 AutoLoop::AutoLoop(StenrowContext& context, CreateView& main, QWidget* parent)
-    : WizardForm(context, main, logic_, *wizards::wizardSlots(Wizard::Loop), parent) {
+    : PageForm(context, main, Wizard::Loop, parent) {
     using namespace wizards;
     body()->addWidget(
         pagecontrols::label(this,
-                  utf8("Choose the resolution and the resistance points of each range. Choose the "
-                       "range of columns 2 and 3 first to enable them."),
-                  QStringLiteral("TipLab")));
+                            utf8("Choose the resolution and the resistance points of each range. Choose the "
+                                 "range of columns 2 and 3 first to enable them."),
+                            QStringLiteral("TipLab")));
     auto* row = new QHBoxLayout;
     body()->addLayout(row, 1);
 
@@ -81,11 +81,11 @@ AutoLoop::AutoLoop(StenrowContext& context, CreateView& main, QWidget* parent)
         connect(none, &QPushButton::clicked, this, [this, c] { SelectColumn(c, false); });
         stacks_[ci]->addWidget(area);
         if (c > 0) {
-            auto* cover =
-                pagecontrols::label(stacks_[ci],
-                          utf8(c == 1 ? "Select / Enter the range above to add tests for a second range"
-                                      : "Select / Enter the range above to add tests for a third range"),
-                          QStringLiteral("Range%1Panel").arg(n));
+            auto* cover = pagecontrols::label(
+                stacks_[ci],
+                utf8(c == 1 ? "Select / Enter the range above to add tests for a second range"
+                            : "Select / Enter the range above to add tests for a third range"),
+                QStringLiteral("Range%1Panel").arg(n));
             cover->setWordWrap(true);
             cover->setAlignment(Qt::AlignCenter);
             cover->setFrameShape(QFrame::Panel);

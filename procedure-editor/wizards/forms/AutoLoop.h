@@ -18,13 +18,12 @@ class QStackedWidget;
 
 namespace stenrow {
 
-class AutoLoop : public WizardForm {
+class AutoLoop : public PageForm<wizards::LoopWizard> {
     Q_OBJECT
 public:
     AutoLoop(StenrowContext& context, CreateView& main, QWidget* parent = nullptr);
     ~AutoLoop() override;
 
-    wizards::LoopWizard& Logic() { return logic_; }
     QComboBox* RangeCombo(int column) const { return ranges_[static_cast<size_t>(column)]; }
     QComboBox* ResCombo(int column) const { return resolutions_[static_cast<size_t>(column)]; }
     QCheckBox* RangeCheck(int column, int index) const {
@@ -43,7 +42,6 @@ private:
     // A column's cover is shown exactly while its range is empty.
     void updateCover(int column);
 
-    wizards::LoopWizard logic_;
     std::array<QComboBox*, wizards::kLoopColumns> ranges_{};
     std::array<QComboBox*, wizards::kLoopColumns> resolutions_{};
     std::array<std::array<QCheckBox*, wizards::kLoopPoints>, wizards::kLoopColumns> checks_{};

@@ -88,9 +88,7 @@ const char* rowName(MeterRowId id) {
 } // namespace
 
 AutoMeter::AutoMeter(StenrowContext& context, CreateView& main, bool process, QWidget* parent)
-    : WizardForm(context, main, logic_,
-                 *wizards::wizardSlots(process ? Wizard::ProcessControl : Wizard::Meter), parent),
-      logic_(process) {
+    : PageForm(context, main, process ? Wizard::ProcessControl : Wizard::Meter, parent, process) {
     using namespace wizards;
     if (process)
         setMinimumSize(9525 / common::kTwipsPerPixel, 6400 / common::kTwipsPerPixel);
@@ -118,7 +116,8 @@ AutoMeter::AutoMeter(StenrowContext& context, CreateView& main, bool process, QW
     auto* spinLayout = new QGridLayout(spinPanel_);
     spinLayout->setContentsMargins(0, 0, 0, 0);
     spinLayout->addWidget(
-        meterCaption(spinPanel_, QStringLiteral("Actual Test Value"), QStringLiteral("ValCapLab")), 0, 0, 1, 3);
+        meterCaption(spinPanel_, QStringLiteral("Actual Test Value"), QStringLiteral("ValCapLab")), 0, 0, 1,
+        3);
     valLab_ = meterCaption(spinPanel_, QString(), QStringLiteral("VALLAB"));
     valLab_->setFrameShape(QFrame::Panel);
     valLab_->setFrameShadow(QFrame::Sunken);
@@ -165,7 +164,8 @@ AutoMeter::AutoMeter(StenrowContext& context, CreateView& main, bool process, QW
     auto* linearity = new QGroupBox(QStringLiteral("Linearity"), this);
     linearity->setObjectName(QStringLiteral("LinFrame"));
     auto* linLayout = new QGridLayout(linearity);
-    linLayout->addWidget(meterCaption(linearity, QStringLiteral("Range"), QStringLiteral("LinRangeLab")), 0, 0);
+    linLayout->addWidget(meterCaption(linearity, QStringLiteral("Range"), QStringLiteral("LinRangeLab")), 0,
+                         0);
     linLayout->addWidget(meterCaption(linearity, QStringLiteral("Step"), QStringLiteral("LinStepLab")), 0, 1);
     linRange_ = meterList(linearity, QStringLiteral("LINRANGE"));
     linStep_ = meterList(linearity, QStringLiteral("LINSTEP"));
@@ -250,8 +250,8 @@ void AutoMeter::buildRows(QGridLayout* grid) {
         }
         const QString code = latin(info.code);
         RowControls& r = rows_[static_cast<size_t>(info.id)];
-        grid->addWidget(meterCaption(parent, QString::fromUtf8(rowName(info.id)), code + QStringLiteral("Lab")),
-                        line, 0);
+        grid->addWidget(
+            meterCaption(parent, QString::fromUtf8(rowName(info.id)), code + QStringLiteral("Lab")), line, 0);
         r.low = meterList(parent, code + QStringLiteral("LOW"));
         r.high = meterList(parent, code + QStringLiteral("HIGH"));
         r.read = meterBox(parent, code + QStringLiteral("READ"), 15);
@@ -269,9 +269,9 @@ void AutoMeter::buildRows(QGridLayout* grid) {
             grid->addWidget(r.freq, line, 6);
         } else if (!info.source) {
             grid->addWidget(meterCaption(parent,
-                                    info.id == MeterRowId::FREQ ? QStringLiteral("----------")
-                                                                : QStringLiteral("---DC---"),
-                                    code + QStringLiteral("FreqCap")),
+                                         info.id == MeterRowId::FREQ ? QStringLiteral("----------")
+                                                                     : QStringLiteral("---DC---"),
+                                         code + QStringLiteral("FreqCap")),
                             line, 6, Qt::AlignCenter);
         }
         if (info.hasLinearity) {
@@ -286,8 +286,8 @@ void AutoMeter::buildRows(QGridLayout* grid) {
                     SelectLinearity(id);
             });
         } else if (!info.source) {
-            grid->addWidget(meterCaption(parent, QStringLiteral("N/A"), code + QStringLiteral("LinCap")), line, 7,
-                            Qt::AlignCenter);
+            grid->addWidget(meterCaption(parent, QStringLiteral("N/A"), code + QStringLiteral("LinCap")),
+                            line, 7, Qt::AlignCenter);
         }
         ++line;
     }

@@ -24,14 +24,12 @@ class QToolButton;
 
 namespace stenrow {
 
-class AutoMeter : public WizardForm {
+class AutoMeter : public PageForm<wizards::MeterWizard> {
     Q_OBJECT
 public:
     AutoMeter(StenrowContext& context, CreateView& main, QWidget* parent = nullptr)
         : AutoMeter(context, main, false, parent) {}
     ~AutoMeter() override;
-
-    wizards::MeterWizard& Logic() { return logic_; }
 
     // The page's events, as the controls raise them.
     void ChooseCounts(const QString& counts); // RESLIST Click
@@ -62,7 +60,6 @@ private:
     template <class F> void onLogic(F&& change);
     void buildRows(class QGridLayout* grid);
 
-    wizards::MeterWizard logic_; // with the source rows when made as AutoPC
     std::array<RowControls, wizards::kMeterRows> rows_{};
     QComboBox* resList_ = nullptr;
     QWidget* spinPanel_ = nullptr;

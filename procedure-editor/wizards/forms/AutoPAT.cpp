@@ -27,8 +27,9 @@ const QString kDisabledLabel = QStringLiteral("color: #808080");
 } // namespace
 
 AutoPAT::AutoPAT(StenrowContext& context, CreateView& main, QWidget* parent)
-    : WizardForm(context, main, logic_, *wizards::wizardSlots(Wizard::Pat), parent) {
+    : PageForm(context, main, Wizard::Pat, parent) {
     using namespace wizards;
+    auto& c = logic_.choices;
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(4);
     body()->addLayout(grid);
@@ -44,7 +45,8 @@ AutoPAT::AutoPAT(StenrowContext& context, CreateView& main, QWidget* parent)
     auto* options = new QButtonGroup(this);
     for (int i = 0; i < kPatCurrents; ++i) {
         const size_t ii = static_cast<size_t>(i);
-        ebc_[ii] = pagecontrols::check(ebcFrame_, utf8(kPatCurrentCaptions[ii]), QStringLiteral("EBCChk_%1").arg(i));
+        ebc_[ii] =
+            pagecontrols::check(ebcFrame_, utf8(kPatCurrentCaptions[ii]), QStringLiteral("EBCChk_%1").arg(i));
         linOpt_[ii] = new QRadioButton(ebcFrame_);
         linOpt_[ii]->setObjectName(QStringLiteral("LinOpt_%1").arg(i));
         options->addButton(linOpt_[ii], i);
@@ -55,6 +57,7 @@ AutoPAT::AutoPAT(StenrowContext& context, CreateView& main, QWidget* parent)
         connect(linOpt_[ii], &QRadioButton::clicked, this,
                 [this, i] { changeChoices([this, i] { logic_.ChooseLinearity(i); }); });
     }
+    links_.checks(ebc_, c.EBCChk);
     earthLayout->addWidget(ebcFrame_, 0, 0, 3, 1);
     ebResFrame_ = pagecontrols::frame(earth, utf8("Resistance"), QStringLiteral("EBResFrame"));
     auto* resistances = new QGridLayout(ebResFrame_);
@@ -62,20 +65,21 @@ AutoPAT::AutoPAT(StenrowContext& context, CreateView& main, QWidget* parent)
     resistances->setContentsMargins(4, 2, 4, 2);
     for (int i = 0; i < kPatResistances; ++i) {
         const size_t ii = static_cast<size_t>(i);
-        ebr_[ii] =
-            pagecontrols::check(ebResFrame_, utf8(kPatResistanceCaptions[ii]), QStringLiteral("EBRChk_%1").arg(i));
+        ebr_[ii] = pagecontrols::check(ebResFrame_, utf8(kPatResistanceCaptions[ii]),
+                                       QStringLiteral("EBRChk_%1").arg(i));
         rLab_[ii] = pagecontrols::label(ebResFrame_, utf8("Ω"), QStringLiteral("RLab_%1").arg(i));
         resistances->addWidget(ebr_[ii], i, 0);
         resistances->addWidget(rLab_[ii], i, 1);
     }
+    links_.checks(ebr_, c.EBRChk);
     earthLayout->addWidget(ebResFrame_, 0, 1, 3, 1);
-    earthLayout->addWidget(
-        pagecontrols::accuracyFrame(earth, "Accuracy (Current)", "EBCAccFrame", {{"% Of Reading", "EBCRead", &ebcRead_}}),
-        0, 2);
-    earthLayout->addWidget(
-        pagecontrols::accuracyFrame(earth, "Accuracy (Resistance)", "EBRAccFrame",
-                      {{"% Of Reading", "EBRRead", &ebrRead_}, {"± Ohms", "EBRZero", &ebrZero_}}),
-        1, 2);
+    earthLayout->addWidget(pagecontrols::accuracyFrame(earth, "Accuracy (Current)", "EBCAccFrame", links_,
+                                                       {{"% Of Reading", "EBCRead", &c.EBCRead}}),
+                           0, 2);
+    earthLayout->addWidget(pagecontrols::accuracyFrame(
+                               earth, "Accuracy (Resistance)", "EBRAccFrame", links_,
+                               {{"% Of Reading", "EBRRead", &c.EBRRead}, {"± Ohms", "EBRZero", &c.EBRZero}}),
+                           1, 2);
     auto* advanced = new QPushButton(utf8("&Advanced"), earth);
     advanced->setObjectName(QStringLiteral("EBAdvBut"));
     connect(advanced, &QPushButton::clicked, this, [this] { Advanced(); });
@@ -83,19 +87,22 @@ AutoPAT::AutoPAT(StenrowContext& context, CreateView& main, QWidget* parent)
     grid->addWidget(earth, 0, 0, 2, 1);
 
     // 2 Insulation resistance; a click on its "% Of Reading" caption toggles "Class 2".
-    auto* insulation = pagecontrols::frame(this, utf8("2  Insulation Resistance"), QStringLiteral("InsFrame"));
+    auto* insulation =
+        pagecontrols::frame(this, utf8("2  Insulation Resistance"), QStringLiteral("InsFrame"));
     auto* insLayout = new QGridLayout(insulation);
     insLayout->setVerticalSpacing(0);
+    std::array<QCheckBox*, kPatInsulation> ins{};
     for (int i = 0; i < kPatInsulation; ++i) {
         const size_t ii = static_cast<size_t>(i);
-        ins_[ii] = pagecontrols::check(insulation, utf8(kPatInsulationCaptions[ii]) + utf8("Ω"),
-                             QStringLiteral("InsResChk_%1").arg(i));
-        insLayout->addWidget(ins_[ii], i / 3, i % 3);
+        ins[ii] = pagecontrols::check(insulation, utf8(kPatInsulationCaptions[ii]) + utf8("Ω"),
+                                      QStringLiteral("InsResChk_%1").arg(i));
+        insLayout->addWidget(ins[ii], i / 3, i % 3);
     }
-    insLayout->addWidget(
-        pagecontrols::accuracyFrame(insulation, "Accuracy", "InsAccFrame",
-                      {{"% Of Reading", "InsRead", &insRead_}, {"± k Ohms", "InsZero", &insZero_}}),
-        2, 0, 1, 3);
+    links_.checks(ins, c.InsResChk);
+    insLayout->addWidget(pagecontrols::accuracyFrame(
+                             insulation, "Accuracy", "InsAccFrame", links_,
+                             {{"% Of Reading", "InsRead", &c.InsRead}, {"± k Ohms", "InsZero", &c.InsZero}}),
+                         2, 0, 1, 3);
     label21_ = insulation->findChild<QLabel*>(QStringLiteral("InsReadLab"));
     label21_->installEventFilter(this);
     grid->addWidget(insulation, 0, 1);
@@ -104,44 +111,52 @@ AutoPAT::AutoPAT(StenrowContext& context, CreateView& main, QWidget* parent)
     auto* leakage = pagecontrols::frame(this, utf8("3  Leakage Current"), QStringLiteral("LeakFrame"));
     auto* leakLayout = new QGridLayout(leakage);
     leakLayout->setVerticalSpacing(0);
+    std::array<QCheckBox*, kPatLeakage> lc{};
     for (int i = 0; i < kPatLeakage; ++i) {
         const size_t ii = static_cast<size_t>(i);
-        lc_[ii] = pagecontrols::check(leakage, utf8(kPatLeakageCaptions[ii]), QStringLiteral("LCChk_%1").arg(i));
-        leakLayout->addWidget(lc_[ii], 0, i);
+        lc[ii] =
+            pagecontrols::check(leakage, utf8(kPatLeakageCaptions[ii]), QStringLiteral("LCChk_%1").arg(i));
+        leakLayout->addWidget(lc[ii], 0, i);
     }
-    leakLayout->addWidget(
-        pagecontrols::accuracyFrame(leakage, "Accuracy", "LeakAccFrame",
-                      {{"% Of Reading", "LeakRead", &leakRead_}, {"± mA", "LeakZero", &leakZero_}}),
-        1, 0, 1, 3);
+    links_.checks(lc, c.LCChk);
+    leakLayout->addWidget(pagecontrols::accuracyFrame(
+                              leakage, "Accuracy", "LeakAccFrame", links_,
+                              {{"% Of Reading", "LeakRead", &c.LeakRead}, {"± mA", "LeakZero", &c.LeakZero}}),
+                          1, 0, 1, 3);
     grid->addWidget(leakage, 1, 1);
 
     // 4 Flash tests.
     auto* flash = pagecontrols::frame(this, utf8("4  Flash Tests"), QStringLiteral("FlashFrame"));
     auto* flashLayout = new QGridLayout(flash);
-    fc1_ = pagecontrols::check(flash, utf8("Class 1"), QStringLiteral("FC1Chk"));
+    auto* fc1 = pagecontrols::check(flash, utf8("Class 1"), QStringLiteral("FC1Chk"));
     fc2_ = pagecontrols::check(flash, utf8("Class 2"), QStringLiteral("FC2Chk"));
-    flashLayout->addWidget(fc1_, 0, 0);
+    flashLayout->addWidget(fc1, 0, 0);
     flashLayout->addWidget(fc2_, 1, 0);
-    flashLayout->addWidget(
-        pagecontrols::accuracyFrame(flash, "Accuracy (Current)", "FlashAccFrame",
-                      {{"% Of Reading", "FlashRead", &flashRead_}, {"± mA", "FlashZero", &flashZero_}}),
-        0, 1, 2, 1);
-    flashLayout->addWidget(
-        pagecontrols::accuracyFrame(flash, "Accuracy (Voltage)", "FVAccFrame", {{"% Of Reading", "FVREAD", &fvRead_}}), 0,
-        2, 2, 1);
+    links_.check(fc1, c.FC1Chk);
+    links_.check(fc2_, c.FC2Chk);
+    flashLayout->addWidget(pagecontrols::accuracyFrame(flash, "Accuracy (Current)", "FlashAccFrame", links_,
+                                                       {{"% Of Reading", "FlashRead", &c.FlashRead},
+                                                        {"± mA", "FlashZero", &c.FlashZero}}),
+                           0, 1, 2, 1);
+    flashLayout->addWidget(pagecontrols::accuracyFrame(flash, "Accuracy (Voltage)", "FVAccFrame", links_,
+                                                       {{"% Of Reading", "FVREAD", &c.FVREAD}}),
+                           0, 2, 2, 1);
     grid->addWidget(flash, 2, 0);
 
     // 5 General tests.
     auto* general = pagecontrols::frame(this, utf8("5  General Tests"), QStringLiteral("GenFrame"));
     auto* genLayout = new QVBoxLayout(general);
+    std::array<QCheckBox*, kPatGeneral> gen{};
     for (int i = 0; i < kPatGeneral; ++i) {
         const size_t ii = static_cast<size_t>(i);
-        gen_[ii] = pagecontrols::check(general, utf8(kPatGeneralCaptions[ii]), QStringLiteral("GenChk_%1").arg(i));
-        genLayout->addWidget(gen_[ii]);
+        gen[ii] =
+            pagecontrols::check(general, utf8(kPatGeneralCaptions[ii]), QStringLiteral("GenChk_%1").arg(i));
+        genLayout->addWidget(gen[ii]);
     }
+    links_.checks(gen, c.GenChk);
     grid->addWidget(general, 2, 1);
 
-    showChoices();
+    showPage();
 }
 
 AutoPAT::~AutoPAT() = default;
@@ -187,44 +202,14 @@ bool AutoPAT::eventFilter(QObject* watched, QEvent* event) {
 
 void AutoPAT::readChoices() {
     auto& c = logic_.choices;
-    const auto read = [](auto& ticks, const auto& boxes) {
-        for (size_t i = 0; i < boxes.size(); ++i)
-            ticks[i] = boxes[i]->isChecked();
-    };
-    read(c.EBCChk, ebc_);
-    read(c.EBRChk, ebr_);
-    read(c.InsResChk, ins_);
-    read(c.LCChk, lc_);
-    read(c.GenChk, gen_);
     c.LinOpt = -1;
     for (size_t i = 0; i < linOpt_.size(); ++i)
         if (linOpt_[i]->isChecked())
             c.LinOpt = static_cast<int>(i);
-    c.FC1Chk = fc1_->isChecked();
-    c.FC2Chk = fc2_->isChecked();
-    c.EBCRead = ebcRead_->text();
-    c.EBRRead = ebrRead_->text();
-    c.EBRZero = ebrZero_->text();
-    c.InsRead = insRead_->text();
-    c.InsZero = insZero_->text();
-    c.LeakRead = leakRead_->text();
-    c.LeakZero = leakZero_->text();
-    c.FlashRead = flashRead_->text();
-    c.FlashZero = flashZero_->text();
-    c.FVREAD = fvRead_->text();
 }
 
 void AutoPAT::showChoices() {
     const auto& c = logic_.choices;
-    const auto show = [](const auto& ticks, const auto& boxes) {
-        for (size_t i = 0; i < boxes.size(); ++i)
-            boxes[i]->setChecked(ticks[i]);
-    };
-    show(c.EBCChk, ebc_);
-    show(c.EBRChk, ebr_);
-    show(c.InsResChk, ins_);
-    show(c.LCChk, lc_);
-    show(c.GenChk, gen_);
     for (size_t i = 0; i < linOpt_.size(); ++i) {
         linOpt_[i]->setEnabled(c.LinOptEnabled[i]);
         linOpt_[i]->setVisible(c.Advanced);
@@ -237,18 +222,6 @@ void AutoPAT::showChoices() {
     }
     ebResFrame_->setVisible(c.Advanced);
     ebcFrame_->setTitle(c.Advanced ? utf8("Current      Lin.") : utf8("Current"));
-    fc1_->setChecked(c.FC1Chk);
-    fc2_->setChecked(c.FC2Chk);
-    ebcRead_->setText(c.EBCRead);
-    ebrRead_->setText(c.EBRRead);
-    ebrZero_->setText(c.EBRZero);
-    insRead_->setText(c.InsRead);
-    insZero_->setText(c.InsZero);
-    leakRead_->setText(c.LeakRead);
-    leakZero_->setText(c.LeakZero);
-    flashRead_->setText(c.FlashRead);
-    flashZero_->setText(c.FlashZero);
-    fvRead_->setText(c.FVREAD);
     KeepControlsWhole();
 }
 

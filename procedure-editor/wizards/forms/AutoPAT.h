@@ -14,18 +14,16 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QRadioButton;
 
 namespace stenrow {
 
-class AutoPAT : public WizardForm {
+class AutoPAT : public PageForm<wizards::PatWizard> {
     Q_OBJECT
 public:
     AutoPAT(StenrowContext& context, CreateView& main, QWidget* parent = nullptr);
     ~AutoPAT() override;
 
-    wizards::PatWizard& Logic() { return logic_; }
     QCheckBox* EBCChk(int index) const { return ebc_[static_cast<size_t>(index)]; }
     QRadioButton* LinOpt(int index) const { return linOpt_[static_cast<size_t>(index)]; }
     QCheckBox* EBRChk(int index) const { return ebr_[static_cast<size_t>(index)]; }
@@ -40,21 +38,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    wizards::PatWizard logic_;
+    // The earth bond currents with their linearity options (shown by Advanced), the resistance
+    // points greyed by the currents chosen; "Class 2", which a click on InsReadLab toggles.
     std::array<QCheckBox*, wizards::kPatCurrents> ebc_{};
     std::array<QRadioButton*, wizards::kPatCurrents> linOpt_{};
     std::array<QCheckBox*, wizards::kPatResistances> ebr_{};
     std::array<QLabel*, wizards::kPatResistances> rLab_{};
-    std::array<QCheckBox*, wizards::kPatInsulation> ins_{};
-    std::array<QCheckBox*, wizards::kPatLeakage> lc_{};
-    std::array<QCheckBox*, wizards::kPatGeneral> gen_{};
-    QCheckBox *fc1_ = nullptr, *fc2_ = nullptr;
+    QCheckBox* fc2_ = nullptr;
     QGroupBox* ebcFrame_ = nullptr;
     QGroupBox* ebResFrame_ = nullptr;
     QLabel* label21_ = nullptr;
-    QLineEdit *ebcRead_ = nullptr, *ebrRead_ = nullptr, *ebrZero_ = nullptr;
-    QLineEdit *insRead_ = nullptr, *insZero_ = nullptr, *leakRead_ = nullptr, *leakZero_ = nullptr;
-    QLineEdit *flashRead_ = nullptr, *flashZero_ = nullptr, *fvRead_ = nullptr;
 };
 
 } // namespace stenrow

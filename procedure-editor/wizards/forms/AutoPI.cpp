@@ -22,7 +22,7 @@ using pagecontrols::comboText;
 using pagecontrols::setComboText;
 
 AutoPI::AutoPI(StenrowContext& context, CreateView& main, QWidget* parent)
-    : WizardForm(context, main, logic_, *wizards::wizardSlots(Wizard::PressureIndicator), parent) {
+    : PageForm(context, main, Wizard::PressureIndicator, parent) {
     using namespace wizards;
     using namespace pagecontrols;
     const auto s = utf8;

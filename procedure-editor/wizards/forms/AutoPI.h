@@ -21,7 +21,7 @@ class QRadioButton;
 
 namespace stenrow {
 
-class AutoPI : public WizardForm {
+class AutoPI : public PageForm<wizards::PressureWizard> {
     Q_OBJECT
 public:
     AutoPI(StenrowContext& context, CreateView& main, QWidget* parent = nullptr);
@@ -33,7 +33,6 @@ public:
     // Command1: the preview of the points as chosen now, modal.
     void ShowTestPoints();
 
-    wizards::PressureWizard& Logic() { return logic_; }
     // The preview while it is open (tests look at it); nullptr otherwise.
     class GraphForm* OpenPreview() const {
         return preview_;
@@ -45,7 +44,6 @@ protected:
     void showChoices() override;
 
 private:
-    wizards::PressureWizard logic_;
     std::array<QRadioButton*, 2> funcOpts_{}, tpOpts_{}, uTypeOpts_{};
     std::array<QCheckBox*, 2> genChecks_{};
     QLabel* step1Lab_ = nullptr;

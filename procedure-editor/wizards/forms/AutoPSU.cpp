@@ -2,6 +2,7 @@
 
 #include "procedure-editor/wizards/forms/PageControls.h"
 
+#include <array>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,9 +15,6 @@
 
 namespace stenrow {
 
-using pagecontrols::comboText;
-using pagecontrols::setComboText;
-
 namespace {
 
 // A voltage or current frame: full scale, step size, decimals and the three accuracy boxes.
@@ -25,6 +23,18 @@ struct SupplyFrame {
     QLineEdit *fullScale, *reading, *range, *absolute;
     QComboBox *step, *decimals;
 };
+// The choices a frame shows.
+struct SupplyFields {
+    QString &fullScale, &step, &decimals, &reading, &range, &absolute;
+};
+void linkSupply(pagecontrols::ChoiceLinks& links, const SupplyFrame& f, const SupplyFields& c) {
+    links.text(f.fullScale, c.fullScale);
+    links.combo(f.step, c.step);
+    links.combo(f.decimals, c.decimals);
+    links.text(f.reading, c.reading);
+    links.text(f.range, c.range);
+    links.text(f.absolute, c.absolute);
+}
 SupplyFrame supplyFrame(QWidget* parent, char kind, const char* title, const char* unit) {
     using namespace pagecontrols;
     const auto s = utf8;
@@ -68,26 +78,17 @@ SupplyFrame supplyFrame(QWidget* parent, char kind, const char* title, const cha
 } // namespace
 
 AutoPSU::AutoPSU(StenrowContext& context, CreateView& main, QWidget* parent)
-    : WizardForm(context, main, logic_, *wizards::wizardSlots(Wizard::PowerSupply), parent) {
+    : PageForm(context, main, Wizard::PowerSupply, parent) {
     using namespace pagecontrols;
     const auto s = utf8;
+    auto& c = logic_.choices;
     auto* grid = new QGridLayout;
     body()->addLayout(grid);
 
     const SupplyFrame voltage = supplyFrame(this, 'V', "Voltage", "V");
-    vfs_ = voltage.fullScale;
-    vtp_ = voltage.step;
-    vdp_ = voltage.decimals;
-    vr_ = voltage.reading;
-    vra_ = voltage.range;
-    va_ = voltage.absolute;
+    linkSupply(links_, voltage, {c.VFSText, c.VTPCombo, c.VDPCombo, c.VRText, c.VRAText, c.VAText});
     const SupplyFrame current = supplyFrame(this, 'C', "Current", "A");
-    cfs_ = current.fullScale;
-    ctp_ = current.step;
-    cdp_ = current.decimals;
-    cr_ = current.reading;
-    cra_ = current.range;
-    ca_ = current.absolute;
+    linkSupply(links_, current, {c.CFSText, c.CTPCombo, c.CDPCombo, c.CRText, c.CRAText, c.CAText});
     grid->addWidget(voltage.box, 0, 0);
     grid->addWidget(current.box, 0, 1);
 
@@ -95,58 +96,63 @@ AutoPSU::AutoPSU(StenrowContext& context, CreateView& main, QWidget* parent)
     auto* fixed = frame(this, s("Fixed Output Tests"), s("FixedFrame"));
     auto* fixedGrid = new QGridLayout(fixed);
     fixedGrid->setVerticalSpacing(2);
-    fo1_ = entry(fixed, s("FO1Text"), 60);
-    fo2_ = entry(fixed, s("FO2Text"), 60);
+    auto* fo1 = entry(fixed, s("FO1Text"), 60);
+    auto* fo2 = entry(fixed, s("FO2Text"), 60);
     fixedGrid->addWidget(label(fixed, s("Output 1"), s("FO1Lab")), 0, 0);
-    fixedGrid->addWidget(fo1_, 0, 1);
+    fixedGrid->addWidget(fo1, 0, 1);
     fixedGrid->addWidget(label(fixed, s("V"), s("FO1UnitLab")), 0, 2);
     fixedGrid->addWidget(label(fixed, s("Output 2"), s("FO2Lab")), 1, 0);
-    fixedGrid->addWidget(fo2_, 1, 1);
+    fixedGrid->addWidget(fo2, 1, 1);
     fixedGrid->addWidget(label(fixed, s("V"), s("FO2UnitLab")), 1, 2);
     side->addWidget(fixed);
+    links_.text(fo1, c.FO1Text);
+    links_.text(fo2, c.FO2Text);
 
     auto* resistance = frame(this, s("Output Res Test"), s("ORFrame"));
     auto* resGrid = new QGridLayout(resistance);
     resGrid->setVerticalSpacing(2);
-    opr_ = check(resistance, s("Output Resistance Test"), s("OPRChk"));
-    ora_ = entry(resistance, s("ORAText"), 60);
-    resGrid->addWidget(opr_, 0, 0, 1, 2);
+    auto* opr = check(resistance, s("Output Resistance Test"), s("OPRChk"));
+    auto* ora = entry(resistance, s("ORAText"), 60);
+    resGrid->addWidget(opr, 0, 0, 1, 2);
     resGrid->addWidget(label(resistance, s("absolute mR"), s("ORALab")), 1, 0);
-    resGrid->addWidget(ora_, 1, 1);
+    resGrid->addWidget(ora, 1, 1);
     side->addWidget(resistance);
     side->addStretch();
     grid->addLayout(side, 0, 2);
+    links_.check(opr, c.OPRChk);
+    links_.text(ora, c.ORAText);
 
-    auto* checks = frame(this, s("General Tests"), s("GenFrame"));
-    auto* checkLayout = new QVBoxLayout(checks);
-    checkLayout->setSpacing(2);
-    for (size_t i = 0; i < genChecks_.size(); ++i) {
-        genChecks_[i] = check(checks, s(wizards::kPsuCheckCaptions[i]), QStringLiteral("GenChk_%1").arg(i));
-        checkLayout->addWidget(genChecks_[i]);
+    // Frames of option buttons or check boxes in a column, named `name` + index.
+    const auto column = [&](const QString& title, const QString& frameName, int row, int col) {
+        auto* box = frame(this, title, frameName);
+        auto* layout = new QVBoxLayout(box);
+        layout->setSpacing(2);
+        grid->addWidget(box, row, col);
+        return std::pair{box, layout};
+    };
+    auto [checks, checkLayout] = column(s("General Tests"), s("GenFrame"), 1, 0);
+    std::array<QCheckBox*, 2> genChecks{};
+    for (size_t i = 0; i < genChecks.size(); ++i) {
+        genChecks[i] = check(checks, s(wizards::kPsuCheckCaptions[i]), QStringLiteral("GenChk_%1").arg(i));
+        checkLayout->addWidget(genChecks[i]);
     }
-    grid->addWidget(checks, 1, 0);
+    links_.checks(genChecks, c.GenChk);
 
-    auto* readback = frame(this, s("Readback Device"), s("ReadFrame"));
-    auto* readLayout = new QVBoxLayout(readback);
-    readLayout->setSpacing(2);
-    for (size_t i = 0; i < readOpts_.size(); ++i) {
-        readOpts_[i] =
-            option(readback, s(wizards::kPsuReadbackCaptions[i]), QStringLiteral("ReadOpt_%1").arg(i));
-        readLayout->addWidget(readOpts_[i]);
-    }
-    grid->addWidget(readback, 1, 1);
-
-    auto* type = frame(this, s("PSU Type"), s("TypeFrame"));
-    auto* typeLayout = new QVBoxLayout(type);
-    typeLayout->setSpacing(2);
+    const auto options = [&](QWidget* box, QVBoxLayout* layout, const auto& captions, const char* name) {
+        std::vector<QRadioButton*> made;
+        for (size_t i = 0; i < std::size(captions); ++i) {
+            made.push_back(option(box, s(captions[i]), utf8(name) + QString::number(i)));
+            layout->addWidget(made.back());
+        }
+        return made;
+    };
+    auto [readback, readLayout] = column(s("Readback Device"), s("ReadFrame"), 1, 1);
+    links_.choice(options(readback, readLayout, wizards::kPsuReadbackCaptions, "ReadOpt_"), c.ReadOpt);
     const char* types[] = {"Single", "Dual"};
-    for (size_t i = 0; i < psuOpts_.size(); ++i) {
-        psuOpts_[i] = option(type, s(types[i]), QStringLiteral("PSUOpt_%1").arg(i));
-        typeLayout->addWidget(psuOpts_[i]);
-    }
-    grid->addWidget(type, 1, 2);
+    auto [type, typeLayout] = column(s("PSU Type"), s("TypeFrame"), 1, 2);
+    links_.choice(options(type, typeLayout, types, "PSUOpt_"), c.Dual);
 
-    showChoices();
+    showPage();
 }
 
 AutoPSU::~AutoPSU() = default;
@@ -183,56 +189,6 @@ std::vector<WizardForm::Caption> AutoPSU::pageCaptions() const {
             {"GenFrame", "General Tests"},
             {"ReadFrame", "Readback Device"},
             {"TypeFrame", "PSU Type"}};
-}
-
-void AutoPSU::readChoices() {
-    auto& c = logic_.choices;
-    c.VFSText = vfs_->text();
-    c.VTPCombo = comboText(vtp_);
-    c.VDPCombo = comboText(vdp_);
-    c.VRText = vr_->text();
-    c.VRAText = vra_->text();
-    c.VAText = va_->text();
-    c.CFSText = cfs_->text();
-    c.CTPCombo = comboText(ctp_);
-    c.CDPCombo = comboText(cdp_);
-    c.CRText = cr_->text();
-    c.CRAText = cra_->text();
-    c.CAText = ca_->text();
-    c.FO1Text = fo1_->text();
-    c.FO2Text = fo2_->text();
-    c.OPRChk = opr_->isChecked();
-    c.ORAText = ora_->text();
-    for (size_t i = 0; i < genChecks_.size(); ++i)
-        c.GenChk[i] = genChecks_[i]->isChecked();
-    c.ReadOpt = readOpts_[2]->isChecked()   ? wizards::PsuReadback::SystemMeter
-                : readOpts_[1]->isChecked() ? wizards::PsuReadback::Adapter6125
-                                            : wizards::PsuReadback::Adapter6123;
-    c.Dual = psuOpts_[1]->isChecked();
-}
-
-void AutoPSU::showChoices() {
-    const auto& c = logic_.choices;
-    vfs_->setText(c.VFSText);
-    setComboText(vtp_, c.VTPCombo);
-    setComboText(vdp_, c.VDPCombo);
-    vr_->setText(c.VRText);
-    vra_->setText(c.VRAText);
-    va_->setText(c.VAText);
-    cfs_->setText(c.CFSText);
-    setComboText(ctp_, c.CTPCombo);
-    setComboText(cdp_, c.CDPCombo);
-    cr_->setText(c.CRText);
-    cra_->setText(c.CRAText);
-    ca_->setText(c.CAText);
-    fo1_->setText(c.FO1Text);
-    fo2_->setText(c.FO2Text);
-    opr_->setChecked(c.OPRChk);
-    ora_->setText(c.ORAText);
-    for (size_t i = 0; i < genChecks_.size(); ++i)
-        genChecks_[i]->setChecked(c.GenChk[i]);
-    readOpts_[static_cast<size_t>(c.ReadOpt)]->setChecked(true);
-    psuOpts_[c.Dual ? 1 : 0]->setChecked(true);
 }
 
 } // namespace stenrow

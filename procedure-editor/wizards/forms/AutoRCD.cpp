@@ -49,7 +49,7 @@ QGroupBox* accuracyFrame(QWidget* parent, const char* name, const char* absolute
 } // namespace
 
 AutoRCD::AutoRCD(StenrowContext& context, CreateView& main, QWidget* parent)
-    : WizardForm(context, main, logic_, *wizards::wizardSlots(Wizard::Rcd), parent) {
+    : PageForm(context, main, Wizard::Rcd, parent) {
     using namespace wizards;
     auto* grid = new QGridLayout;
     body()->addLayout(grid);

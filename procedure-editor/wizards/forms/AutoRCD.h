@@ -15,13 +15,12 @@ class QLineEdit;
 
 namespace stenrow {
 
-class AutoRCD : public WizardForm {
+class AutoRCD : public PageForm<wizards::RcdWizard> {
     Q_OBJECT
 public:
     AutoRCD(StenrowContext& context, CreateView& main, QWidget* parent = nullptr);
     ~AutoRCD() override;
 
-    wizards::RcdWizard& Logic() { return logic_; }
     QCheckBox* CurrCheck(int index) const { return currChecks_[static_cast<size_t>(index)]; }
     QCheckBox* TimeCheck(int index) const { return timeChecks_[static_cast<size_t>(index)]; }
     QCheckBox* AddCheck(int index) const { return addChecks_[static_cast<size_t>(index)]; }
@@ -33,7 +32,6 @@ protected:
     void showChoices() override;
 
 private:
-    wizards::RcdWizard logic_;
     std::array<QCheckBox*, wizards::kRcdCurrents> currChecks_{};
     std::array<QCheckBox*, wizards::kRcdTimes> timeChecks_{};
     std::array<QCheckBox*, wizards::kRcdChecks> addChecks_{};

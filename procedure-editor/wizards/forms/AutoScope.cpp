@@ -19,7 +19,7 @@ using pagecontrols::comboText;
 using pagecontrols::setComboText;
 
 AutoScope::AutoScope(StenrowContext& context, CreateView& main, QWidget* parent)
-    : WizardForm(context, main, logic_, *wizards::wizardSlots(Wizard::Scope), parent) {
+    : PageForm(context, main, Wizard::Scope, parent) {
     using namespace wizards;
     using namespace pagecontrols;
     const auto s = utf8;

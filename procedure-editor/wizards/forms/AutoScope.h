@@ -17,13 +17,12 @@ class QRadioButton;
 
 namespace stenrow {
 
-class AutoScope : public WizardForm {
+class AutoScope : public PageForm<wizards::ScopeWizard> {
     Q_OBJECT
 public:
     AutoScope(StenrowContext& context, CreateView& main, QWidget* parent = nullptr);
     ~AutoScope() override;
 
-    wizards::ScopeWizard& Logic() { return logic_; }
     QCheckBox* GenCheck(int index) const { return genChecks_[static_cast<size_t>(index)]; }
     QCheckBox* AmpCheck(int index) const { return ampChecks_[static_cast<size_t>(index)]; }
     QCheckBox* TimCheck(int index) const { return timChecks_[static_cast<size_t>(index)]; }
@@ -34,7 +33,6 @@ protected:
     void showChoices() override;
 
 private:
-    wizards::ScopeWizard logic_;
     std::array<QCheckBox*, wizards::kScopeGeneralChecks> genChecks_{};
     std::array<QCheckBox*, wizards::kScopeAmplitudeChecks> ampChecks_{};
     std::array<QCheckBox*, wizards::kScopeTimebaseChecks> timChecks_{};

@@ -61,8 +61,10 @@ QComboBox* list(QWidget* parent, const QString& name, const QStringList& items, 
     return combo;
 }
 
-QGroupBox* accuracyFrame(QWidget* parent, const char* title, const char* name,
-                         std::initializer_list<AccuracyEntry> entries) {
+namespace {
+
+QGroupBox* accuracyFrameOf(QWidget* parent, const char* title, const char* name,
+                           const std::vector<AccuracyEntry>& entries) {
     auto* box = frame(parent, QString::fromUtf8(title), QString::fromUtf8(name));
     auto* grid = new QGridLayout(box);
     grid->setVerticalSpacing(1);
@@ -70,11 +72,19 @@ QGroupBox* accuracyFrame(QWidget* parent, const char* title, const char* name,
     int column = 0;
     for (const AccuracyEntry& e : entries) {
         const QString entryName = QString::fromUtf8(e.name);
-        grid->addWidget(label(box, QString::fromUtf8(e.caption), entryName + QStringLiteral("Lab")), 0, column);
+        grid->addWidget(label(box, QString::fromUtf8(e.caption), entryName + QStringLiteral("Lab")), 0,
+                        column);
         *e.entry = entry(box, entryName, 60);
         grid->addWidget(*e.entry, 1, column++);
     }
     return box;
+}
+
+} // namespace
+
+QGroupBox* accuracyFrame(QWidget* parent, const char* title, const char* name,
+                         std::initializer_list<AccuracyEntry> entries) {
+    return accuracyFrameOf(parent, title, name, std::vector<AccuracyEntry>(entries));
 }
 
 QString comboText(const QComboBox* combo) {
@@ -89,6 +99,55 @@ void setComboText(QComboBox* combo, const QString& text) {
     }
     combo->setCurrentIndex(-1);
     combo->setEditText(text);
+}
+
+QGroupBox* accuracyFrame(QWidget* parent, const char* title, const char* name, ChoiceLinks& links,
+                         std::initializer_list<LinkedAccuracyEntry> entries) {
+    std::vector<QLineEdit*> made(entries.size(), nullptr);
+    std::vector<AccuracyEntry> plain;
+    for (const LinkedAccuracyEntry& e : entries)
+        plain.push_back({e.caption, e.name, &made[plain.size()]});
+    QGroupBox* box = accuracyFrameOf(parent, title, name, plain);
+    size_t i = 0;
+    for (const LinkedAccuracyEntry& e : entries)
+        links.text(made[i++], *e.field);
+    return box;
+}
+
+int chosenIndex(const std::vector<QRadioButton*>& options) {
+    for (size_t i = 0; i < options.size(); ++i)
+        if (options[i]->isChecked())
+            return static_cast<int>(i);
+    return 0;
+}
+
+void chooseIndex(const std::vector<QRadioButton*>& options, int index) {
+    if (index >= 0 && static_cast<size_t>(index) < options.size())
+        options[static_cast<size_t>(index)]->setChecked(true);
+}
+
+void ChoiceLinks::text(QLineEdit* box, QString& field) {
+    links_.push_back({[box, &field] { field = box->text(); }, [box, &field] { box->setText(field); }});
+}
+
+void ChoiceLinks::combo(QComboBox* box, QString& field) {
+    links_.push_back(
+        {[box, &field] { field = comboText(box); }, [box, &field] { setComboText(box, field); }});
+}
+
+void ChoiceLinks::check(QCheckBox* box, bool& field) {
+    links_.push_back(
+        {[box, &field] { field = box->isChecked(); }, [box, &field] { box->setChecked(field); }});
+}
+
+void ChoiceLinks::read() const {
+    for (const Link& link : links_)
+        link.read();
+}
+
+void ChoiceLinks::show() const {
+    for (const Link& link : links_)
+        link.show();
 }
 
 } // namespace stenrow::pagecontrols

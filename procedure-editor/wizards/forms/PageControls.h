@@ -5,9 +5,11 @@
 #include "procedure-editor/wizards/core/PageBoxes.h"
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -56,5 +58,48 @@ QGroupBox* accuracyFrame(QWidget* parent, const char* title, const char* name,
 // is not in the list; nothing chosen for an empty text).
 QString comboText(const QComboBox* combo);
 void setComboText(QComboBox* combo, const QString& text);
+
+// The index of the chosen option (0 when none is), and choosing option `index`.
+int chosenIndex(const std::vector<QRadioButton*>& options);
+void chooseIndex(const std::vector<QRadioButton*>& options, int index);
+
+// A page's controls linked to the fields of its logic's choices, each once: read() copies
+// every control into its field (before a build or a change made through the logic), show()
+// every field into its control. The fields must outlive the links (the page owns both).
+class ChoiceLinks {
+public:
+    void text(QLineEdit* box, QString& field);
+    // The chosen or typed text (comboText, setComboText).
+    void combo(QComboBox* box, QString& field);
+    void check(QCheckBox* box, bool& field);
+    template <size_t N> void checks(const std::array<QCheckBox*, N>& boxes, std::array<bool, N>& fields) {
+        for (size_t i = 0; i < N; ++i)
+            check(boxes[i], fields[i]);
+    }
+    // Options of which one is chosen: the field is the chosen one's index (a number, a yes/no
+    // or an enum numbered as the options).
+    template <class T> void choice(std::vector<QRadioButton*> options, T& field) {
+        links_.push_back({[options, &field] { field = static_cast<T>(chosenIndex(options)); },
+                          [options, &field] { chooseIndex(options, static_cast<int>(field)); }});
+    }
+    void read() const;
+    void show() const;
+
+private:
+    struct Link {
+        std::function<void()> read;
+        std::function<void()> show;
+    };
+    std::vector<Link> links_;
+};
+
+// An accuracy frame whose entries are linked to their fields of the page's choices.
+struct LinkedAccuracyEntry {
+    const char* caption;
+    const char* name;
+    QString* field;
+};
+QGroupBox* accuracyFrame(QWidget* parent, const char* title, const char* name, ChoiceLinks& links,
+                         std::initializer_list<LinkedAccuracyEntry> entries);
 
 } // namespace stenrow::pagecontrols

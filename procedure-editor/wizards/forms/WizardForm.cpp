@@ -66,34 +66,32 @@ WizardForm::WizardForm(StenrowContext& context, CreateView& main, wizards::Wizar
     manuText_->setEditable(true);
     manuText_->setInsertPolicy(QComboBox::NoInsert);
     manuText_->setMinimumContentsLength(20);
-    modText_ = new QLineEdit(header_);
-    modText_->setObjectName(QStringLiteral("MODTEXT"));
-    modText_->setMaxLength(kEntryWidth);
-    verText_ = new QLineEdit(header_);
-    verText_->setObjectName(QStringLiteral("VERTEXT"));
-    verText_->setMaxLength(kEntryWidth);
+    auto* modText = pagecontrols::entry(header_, QStringLiteral("MODTEXT"));
+    auto* verText = pagecontrols::entry(header_, QStringLiteral("VERTEXT"));
+    for (QLineEdit* entry : {modText, verText}) {
+        entry->setMaximumWidth(QWIDGETSIZE_MAX);
+        entry->setMaxLength(kEntryWidth);
+    }
     grid->addWidget(label(QStringLiteral("Manufacturer"), "ManuLab"), 0, 0);
     grid->addWidget(label(QStringLiteral("Model Number"), "ModLab"), 0, 1);
     grid->addWidget(label(QStringLiteral("Version Number"), "VerLab"), 0, 2);
     grid->addWidget(manuText_, 1, 0);
-    grid->addWidget(modText_, 1, 1);
-    grid->addWidget(verText_, 1, 2);
+    grid->addWidget(modText, 1, 1);
+    grid->addWidget(verText, 1, 2);
 
     auto* options = new QHBoxLayout;
-    newOpt_ = new QRadioButton(QStringLiteral(" New"), this);
-    newOpt_->setObjectName(QStringLiteral("BuildOpt_0"));
-    newOpt_->setChecked(true);
-    appendOpt_ = new QRadioButton(QStringLiteral("Append"), this);
-    appendOpt_->setObjectName(QStringLiteral("BuildOpt_1"));
-    uncertChk_ = new QCheckBox(QStringLiteral("Use Uncertainty Statements"), this);
-    uncertChk_->setObjectName(QStringLiteral("UNCERTCHK"));
-    uncertChk_->setChecked(true);
-    options->addWidget(newOpt_);
-    options->addWidget(appendOpt_);
+    auto* newOpt = pagecontrols::option(this, QStringLiteral(" New"), QStringLiteral("BuildOpt_0"));
+    newOpt->setChecked(true);
+    auto* appendOpt = pagecontrols::option(this, QStringLiteral("Append"), QStringLiteral("BuildOpt_1"));
+    auto* uncertChk =
+        pagecontrols::check(this, QStringLiteral("Use Uncertainty Statements"), QStringLiteral("UNCERTCHK"));
+    uncertChk->setChecked(true);
+    options->addWidget(newOpt);
+    options->addWidget(appendOpt);
     options->addSpacing(20);
-    options->addWidget(uncertChk_);
+    options->addWidget(uncertChk);
     options->addStretch();
-    connect(newOpt_, &QRadioButton::toggled, this, [this](bool on) { SetAppend(!on); });
+    connect(newOpt, &QRadioButton::toggled, this, [this](bool on) { SetAppend(!on); });
 
     body_ = new QVBoxLayout;
     auto* buttons = new QHBoxLayout;
@@ -151,21 +149,44 @@ void WizardForm::InitLang() {
 
 void WizardForm::SetAppend(bool append) {
     header_->setVisible(!append);
-    if (appendOpt_->isChecked() != append)
-        appendOpt_->setChecked(append);
+    auto* appendOpt = findChild<QRadioButton*>(QStringLiteral("BuildOpt_1"));
+    if (appendOpt->isChecked() != append)
+        appendOpt->setChecked(append);
+}
+
+void WizardForm::linkHeader() {
+    // The page (a member of the derived window) is whole only once the window is: its entries
+    // are linked at the first reading or showing, never while the frame is being made.
+    if (headerLinked_)
+        return;
+    headerLinked_ = true;
+    auto& entries = page_.entries;
+    links_.choice({findChild<QRadioButton*>(QStringLiteral("BuildOpt_0")),
+                   findChild<QRadioButton*>(QStringLiteral("BuildOpt_1"))},
+                  entries.append);
+    links_.combo(manuText_, entries.manufacturer);
+    links_.text(findChild<QLineEdit*>(QStringLiteral("MODTEXT")), entries.model);
+    links_.text(findChild<QLineEdit*>(QStringLiteral("VERTEXT")), entries.version);
+    links_.check(findChild<QCheckBox*>(QStringLiteral("UNCERTCHK")), entries.useUncertainties);
+}
+
+void WizardForm::readPage() {
+    linkHeader();
+    links_.read();
+    readChoices();
+}
+
+void WizardForm::showPage() {
+    linkHeader();
+    links_.show();
+    showChoices();
 }
 
 wizards::WizardBuildOutcome WizardForm::Build(const BuildOptions& options) {
-    auto& entries = page_.entries;
-    entries.append = appendOpt_->isChecked();
-    entries.manufacturer = manuText_->currentText();
-    entries.model = modText_->text();
-    entries.version = verText_->text();
-    entries.useUncertainties = uncertChk_->isChecked();
-    readChoices();
+    readPage();
     buildBut_->setEnabled(false);
     const auto outcome = wizards::RunWizardBuild(ctx_, page_, *this, options);
-    showChoices();
+    showPage();
     if (!closed_)
         buildBut_->setEnabled(true);
     return outcome;

@@ -3,10 +3,13 @@
 // MODTEXT, VERTEXT), the New / Append options BuildOpt(0) and BuildOpt(1), UNCERTCHK,
 // BUILDBUT and EXITBUT; the main window's menus locked while it is open; Build through the
 // one build frame, with the main window's status line and progress bar and the append search
-// AutoApp. A page adds its own controls in `body()` and copies them to and from its logic.
+// AutoApp. A page adds its own controls in `body()` and links them to its logic's choices
+// (`links_`); PageForm is the shape every page has.
 
 #include "procedure-editor/library/core/CreateSequence.h"
 #include "procedure-editor/wizards/core/WizardFrame.h"
+#include "procedure-editor/wizards/core/WizardSlots.h"
+#include "procedure-editor/wizards/forms/PageControls.h"
 
 #include <functional>
 #include <optional>
@@ -65,39 +68,58 @@ protected:
     virtual std::vector<Caption> pageCaptions() const { return {}; }
     // The page's own area, below the header row.
     QVBoxLayout* body() const { return body_; }
-    // The page's controls copied into its logic before a build, and back after the build
-    // (the checks rewrite accuracy boxes).
+    // The page's controls copied into its logic before a build and back after it (the checks
+    // rewrite accuracy boxes): the linked controls (the header row's too), then what a page
+    // reads or shows besides (readChoices, showChoices).
+    void readPage();
+    void showPage();
     virtual void readChoices() {}
     virtual void showChoices() {}
     void closeEvent(QCloseEvent* event) override;
     // A change made through the page's logic: the controls read, `change` run, the controls shown.
     template <class F> void changeChoices(F&& change) {
-        readChoices();
+        readPage();
         change();
-        showChoices();
+        showPage();
     }
     // The page never smaller than its designed size nor than the controls it shows need (a page
     // that shows or hides frames calls it after each change).
     void KeepControlsWhole();
 
     StenrowContext& ctx_;
+    pagecontrols::ChoiceLinks links_;
 
 private:
+    // The header row linked to the page's entries (links_).
+    void linkHeader();
+
     CreateView& main_;
     wizards::WizardPage& page_;
     const wizards::WizardSlots& row_;
     QSize designed_;
     bool loaded_ = false;
     bool closed_ = false;
+    bool headerLinked_ = false;
     QComboBox* manuText_ = nullptr;
-    QLineEdit* modText_ = nullptr;
-    QLineEdit* verText_ = nullptr;
     QWidget* header_ = nullptr;
-    QRadioButton* newOpt_ = nullptr;
-    QRadioButton* appendOpt_ = nullptr;
-    QCheckBox* uncertChk_ = nullptr;
     QPushButton* buildBut_ = nullptr;
     QVBoxLayout* body_ = nullptr;
+};
+
+// A wizard page window over the logic of its page, which it owns (Logic()); the page links
+// its controls to the logic's choices as it makes them.
+template <class PageLogic> class PageForm : public WizardForm {
+public:
+    PageLogic& Logic() { return logic_; }
+
+protected:
+    // The logic is made with `logicArgs` once the frame stands (the frame only keeps it).
+    template <class... Args>
+    PageForm(StenrowContext& context, CreateView& main, Wizard wizard, QWidget* parent, Args&&... logicArgs)
+        : WizardForm(context, main, logic_, *wizards::wizardSlots(wizard), parent),
+          logic_(std::forward<Args>(logicArgs)...) {}
+
+    PageLogic logic_;
 };
 
 } // namespace stenrow

@@ -1,7 +1,6 @@
 #pragma once
 // The one place the wizard pages are made: the chooser and the main window's menu open a
-// page through MakeWizardPage. A page registers here with one line of the table in
-// WizardPages.cpp.
+// page through MakeWizardPage, whose switch names every wizard of the menu.
 
 #include "procedure-editor/library/core/CreateSequence.h"
 #include "procedure-editor/library/core/StenrowHooks.h"
@@ -11,9 +10,9 @@ class QWidget;
 
 namespace stenrow {
 
-// True when `wizard` has a page.
+// True for every wizard of the menu.
 bool HasWizardPage(Wizard wizard);
-// The page window of `wizard` (not yet loaded or shown); nullptr when it has none.
+// The page window of `wizard` (not yet loaded or shown).
 WizardForm* MakeWizardPage(Wizard wizard, StenrowContext& ctx, CreateView& main, QWidget* parent = nullptr);
 
 } // namespace stenrow

@@ -161,6 +161,26 @@ TEST_F(JobFormTest, EndOfRunButtonsAndCommentsOnlyMode) {
     EXPECT_EQ(hooks.next, 1);
 }
 
+// Enter in a box of the sheet presses Next, drawn as the default button; on Back, Back.
+TEST_F(JobFormTest, EnterPressesNextOrTheButtonWithTheKeys) {
+    run.Setup.Unit.CurInstId = QStringLiteral("P0000003"); // comments only
+    form->showAtEndOfRun(QStringLiteral("&Next >>"));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* line = child<QComboBox>(QStringLiteral("JobComBox1"));
+    line->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Collected"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(hooks.next, 1);
+    EXPECT_EQ(run.Ending.JobComments[0], QStringLiteral("Collected"));
+    form->showAtEndOfRun(QStringLiteral("&Next >>"));
+    auto* back = child<QPushButton>(QStringLiteral("PrevBut"));
+    back->setFocus();
+    QTest::keyClick(back, Qt::Key_Return);
+    EXPECT_EQ(hooks.back, 1);
+    EXPECT_EQ(hooks.next, 1);
+}
+
 TEST_F(JobFormTest, RepairModeSavesPartCodesAndTheStatus) {
     run.Setup.Unit.RepairInstId = QStringLiteral("P0000002");
     ASSERT_TRUE(form->showRepair());

@@ -134,6 +134,27 @@ TEST_F(JobTest, ModesByRunKindAndTheLastRow) {
     }
 }
 
+TEST_F(JobTest, AJobWhoseCalRefNoWholeNumberCanHoldKeepsTheSheetToItsComments) {
+    // The engine keeps no infinite or not-a-number value readable as one: huge values stand
+    // for every number no whole number can hold.
+    for (const char* calRef : {"1e30", "-1e30", "99999999999999999999"}) {
+        SCOPED_TRACE(calRef);
+        lab.execResults(QStringLiteral("DELETE FROM Calibrations WHERE Inst_ID = 'P0000002'"));
+        lab.execResults(
+            QStringLiteral(
+                "INSERT INTO Calibrations (Inst_ID, Cal_Ref, Job_no) VALUES ('P0000002', %1, 'J9')")
+                .arg(calRef));
+        JobSheet sheet(run, dialogs, &processes);
+        dialogs.expectMessage(QStringLiteral("Error Detected"));
+        sheet.activate();
+        EXPECT_TRUE(dialogs.last().text.contains(
+            QStringLiteral("The field Cal_Ref of the calibration record of unit P0000002 holds")))
+            << dialogs.last().text.toStdString();
+        EXPECT_EQ(sheet.mode(), JobSheet::Mode::CommentsOnly);
+        EXPECT_EQ(sheet.calRef(), 0);
+    }
+}
+
 TEST_F(JobTest, DetailsOfTheJobItselfNeverAnEarlierCertificatesRow) {
     // The unit's earlier certificate (Cal_Ref 1) keeps its details; the new job (Cal_Ref 2)
     // has none yet.
@@ -324,7 +345,7 @@ TEST_F(JobTest, ListsAndCommentsOnlyLines) {
     dialogs.expectMessage(QStringLiteral("Could not load the Job Comment Line 1 list"));
     EXPECT_FALSE(sheet.documents().openListFile(QStringLiteral("Job Comment Line 1")));
 
-    // Without a text editor the box says so and names what was tried, not a missing file.
+    // Without a text editor the box says so, which file to open and how, not a missing file.
     processes.setSucceeds(true);
     processes.setEditorAvailable(false);
     processes.clear();
@@ -332,10 +353,14 @@ TEST_F(JobTest, ListsAndCommentsOnlyLines) {
              {[&] { return sheet.documents().openListFile(QStringLiteral("Job Comment Line 2")); },
               "Job Comment Line 2.txt"},
              {[&] { return sheet.documents().openPartsCodeList(); }, "Parts Code List.txt"}}) {
-        dialogs.expectMessage(QStringLiteral("No text editor was found to open the file '") + file + "'.");
+        dialogs.expectMessage(QStringLiteral("No text editor was found to open the file :"));
         EXPECT_FALSE(open());
-        EXPECT_TRUE(dialogs.last().text.contains("Tried: gnome-text-editor, gedit, kate, mousepad, xed and "
-                                                 "xdg-open."));
+        const QStringList lines = dialogs.last().text.split(QLatin1Char('\r'));
+        ASSERT_GE(lines.size(), 4) << dialogs.last().text.toStdString();
+        EXPECT_EQ(QFileInfo(lines[1]).fileName(), file);
+        EXPECT_TRUE(QFileInfo(lines[1]).isAbsolute()) << lines[1].toStdString();
+        EXPECT_TRUE(lines[3].contains("any plain-text editor"));
+        EXPECT_TRUE(lines[3].contains("gnome-text-editor, gedit, kate"));
         EXPECT_FALSE(dialogs.last().text.contains("could not be loaded"));
     }
     EXPECT_TRUE(processes.calls().empty());

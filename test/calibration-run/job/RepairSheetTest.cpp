@@ -110,6 +110,38 @@ TEST_F(RepairTest, SaveAsksForAStatusUntilOneOfTheSet) {
               QStringLiteral("M"));
 }
 
+TEST_F(RepairTest, AJobWhoseCalRefNoWholeNumberCanHoldIsNeitherOpenedNorSaved) {
+    // Cal_Ref of the last job as another tool may have stored it: huge, negative past any
+    // number (the engine keeps no infinite or not-a-number value readable as one). The unit's
+    // only job, so that it stays the last whatever its number.
+    lab.execResults(QStringLiteral("DELETE FROM Calibrations WHERE Job_no = 'J1'"));
+    for (const char* calRef : {"1e30", "-1e30", "99999999999999999999"}) {
+        SCOPED_TRACE(calRef);
+        lab.execResults(
+            QStringLiteral("UPDATE Calibrations SET Cal_Ref = %1 WHERE Job_no = 'J2'").arg(calRef));
+        RepairSheet sheet(run, dialogs);
+        dialogs.expectMessage(QStringLiteral("Error Loading Instrument Repair Information"));
+        EXPECT_FALSE(sheet.load());
+        EXPECT_TRUE(dialogs.last().text.contains(
+            QStringLiteral("The field Cal_Ref of the calibration record of unit P0000002 holds")))
+            << dialogs.last().text.toStdString();
+
+        // Opened before the number went wrong: nothing is saved to any job.
+        lab.execResults(QStringLiteral("UPDATE Calibrations SET Cal_Ref = 2 WHERE Job_no = 'J2'"));
+        RepairSheet opened(run, dialogs);
+        ASSERT_TRUE(opened.load());
+        opened.engineer = QStringLiteral("ZZ");
+        lab.execResults(
+            QStringLiteral("UPDATE Calibrations SET Cal_Ref = %1 WHERE Job_no = 'J2'").arg(calRef));
+        dialogs.expectMessage(QStringLiteral("Error Saving Instrument Repair Information"));
+        EXPECT_FALSE(opened.save());
+        EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("The field Cal_Ref")))
+            << dialogs.last().text.toStdString();
+        EXPECT_EQ(results("SELECT count(*) FROM Calibrations WHERE Engineer = 'ZZ'").toInt(), 0);
+        lab.execResults(QStringLiteral("UPDATE Calibrations SET Cal_Ref = 2 WHERE Job_no = 'J2'"));
+    }
+}
+
 TEST_F(RepairTest, AUnitWithoutAJobCannotBeOpened) {
     run.Setup.Unit.RepairInstId = QStringLiteral("P0000003");
     RepairSheet sheet(run, dialogs);

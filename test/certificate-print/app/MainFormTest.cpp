@@ -3,19 +3,27 @@
 #include "certificate-print/app/MainForm.h"
 #include "../CertificateFixture.h"
 #include "certificate-print/app/TolmereContext.h"
+#include "common/settings/LabelPrinterSettings.h"
+#include "FakeDesktop.h"
 #include "RecordingProcessService.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
 
+#include <algorithm>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -225,6 +233,116 @@ TEST_F(TolmereWindow, ThePdfPrinterIsNamedAndWhereThePdfWentIsShown) {
     EXPECT_TRUE(shown.endsWith("87V SN1 1202.pdf")) << shown.toStdString();
 }
 
+// A bench whose label printer cannot be reached (its COM port leads to no device): the
+// labels are offered, the first that fails says so once, and neither the next certificate
+// of the job nor the next job of the session says it again.
+TEST_F(TolmereWindow, AnUnreachableLabelPrinterIsToldOncePerSession) {
+    context.paths.DataPath = dir.file("Programs");
+    ASSERT_TRUE(QDir().mkpath(context.paths.DataPath));
+    ASSERT_TRUE(testsupport::writeBytes(context.paths.DataPath + "/ComPorts.ini",
+                                        "COM4=" + dir.file("no-such-device").toUtf8() + "\r\n"));
+    common::settings::LabelPrinterSettings printer;
+    printer.LabelPrinterPort = "COM4";
+    ASSERT_TRUE(common::settings::WriteLabelPrinterSettings(context.paths.DataPath, printer));
+    // Without a system printer the dialog offers the PDF printer, whose certificates have their
+    // signatory: nobody is asked.
+    for (const char* cert : {"1201", "1202"})
+        ASSERT_TRUE(static_cast<bool>(repo().recordSignatory("U1", cert, "A. Signer")));
+    int jobs = 0;
+    window->setPrintDialogRunner([&](PrintCertForm& form) {
+        EXPECT_TRUE(form.findChild<QCheckBox*>("LABCHK")->isChecked());
+        form.findChild<QCheckBox*>("CERTCHK")->setChecked(false); // the labels alone
+        form.print();
+        ++jobs;
+    });
+    criterion(Criterion::SystemId, "U1");
+    search->findClicked();
+    ASSERT_EQ(window->listForm()->count(), 2);
+    window->listForm()->selectLine(0);
+    window->listForm()->selectLine(1, false);
+    dialogs.expectMessage("Error Printing Label");
+    window->printCertificates();
+    EXPECT_TRUE(dialogs.last().text.contains("The port COM4 (")) << dialogs.last().text.toStdString();
+    EXPECT_TRUE(dialogs.last().text.endsWith(
+        "Until the printer can be reached, its labels are not printed and this message is not shown again."));
+    window->printCertificates();
+    EXPECT_EQ(jobs, 2);
+    EXPECT_EQ(
+        std::count_if(dialogs.shown().begin(), dialogs.shown().end(),
+                      [](const testsupport::ShownPrompt& p) { return p.title == "Error Printing Label"; }),
+        1);
+}
+
+// A certificate found and printed to PDF with the keyboard alone: a criterion by Tab and Space,
+// its number typed, Enter to search, the line chosen in the list, Alt+P, and in the print
+// dialog the advanced settings, the PDF printer and OK by their keys. After each window opens or
+// closes the focus is where the next key is meant to go.
+TEST_F(TolmereWindow, ACertificatePrintedToPdfWithTheKeyboardAlone) {
+    ASSERT_TRUE(static_cast<bool>(repo().recordSignatory("U1", "1202", "A. Signer"))); // nobody is asked
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto focus = [] { return QApplication::focusWidget(); };
+    const auto named = [](QWidget* w) {
+        return w ? std::string(w->metaObject()->className()) + " " + w->objectName().toStdString() : "none";
+    };
+    const auto tabTo = [&](QWidget* target) {
+        for (int i = 0; i < 40 && focus() != target; ++i)
+            QTest::keyClick(focus() ? focus() : QApplication::activeWindow(), Qt::Key_Tab);
+        return focus() == target;
+    };
+
+    // The search window is open: the keys are in it.
+    ASSERT_NE(focus(), nullptr);
+    EXPECT_TRUE(search->isAncestorOf(focus())) << named(focus());
+    auto* byNumber = search->findChild<QPushButton*>("SCatBut1");
+    ASSERT_TRUE(tabTo(byNumber)) << named(focus());
+    QTest::keyClick(byNumber, Qt::Key_Space);
+    EXPECT_EQ(focus(), search->textBox(Criterion::CertNumber));
+    QTest::keyClicks(focus(), "1202");
+    QTest::keyClick(focus(), Qt::Key_Return);
+
+    CertListForm* list = window->listForm();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    auto* lines = list->findChild<QListView*>("List1");
+    EXPECT_EQ(focus(), lines) << named(focus());
+    QTest::keyClick(lines, Qt::Key_Home);
+    QTest::keyClick(lines, Qt::Key_Space);
+
+    // The dialog runs modally as in the program; the keys go to it once it has the focus.
+    bool printed = false;
+    window->setPrintDialogRunner([&](PrintCertForm& form) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+            if (!form.isVisible() || !form.isActiveWindow() || !form.isAncestorOf(focus()))
+                return;
+            poll.stop();
+            QTest::keyClick(focus(), Qt::Key_A, Qt::AltModifier); // Advanced Settings
+            auto* printers = form.findChild<QComboBox*>("PrinterCombo");
+            // A mnemonic presses its button as a click does, after the button is drawn down.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return printers->isVisible(); }));
+            ASSERT_TRUE(tabTo(printers)) << named(focus());
+            QTest::keyClick(printers, Qt::Key_End); // the built-in PDF printer, last in the list
+            EXPECT_EQ(printers->currentText(), "PDF");
+            EXPECT_FALSE(form.findChild<QCheckBox*>("LABCHK")->isChecked()); // no label printer set up
+            dialogs.expectMessage("PDF Digital Signature");                  // A. Signer has no picture
+            QTest::keyClick(focus(), Qt::Key_O, Qt::AltModifier);
+            printed = true;
+        });
+        poll.start(10);
+        QTimer::singleShot(10000, &form, [&form] { form.reject(); }); // a walk that stalls ends
+        form.exec();
+        EXPECT_FALSE(poll.isActive()) << "the dialog never had the focus";
+    });
+    QTest::keyClick(lines, Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return printed && !QApplication::activeModalWidget(); }));
+    // Back in the list window the dialog was opened from (on its Print button, which Alt+P
+    // pressed), once the main window is active again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focus() && list->isAncestorOf(focus()); })) << named(focus());
+    EXPECT_EQ(QDir(dir.file("Acme PDF Certificates")).entryList(QDir::Files),
+              QStringList{"87V SN1 1202.pdf"});
+}
+
 TEST_F(TolmereWindow, ToolbarFollowsTheWindows) {
     EXPECT_FALSE(window->menuButton(0)->isEnabled()); // the search is open
     EXPECT_FALSE(window->menuButton(1)->isEnabled());
@@ -239,27 +357,27 @@ TEST_F(TolmereWindow, ToolbarFollowsTheWindows) {
     EXPECT_FALSE(window->searchForm()->isVisible());
 }
 
-// The toolbar's action line is drawn in grey (#808080), not in the window's black.
+// The toolbar's action line is drawn in grey (#808080), not in the window's black: its pen is
+// that grey, and no pixel of its text is darker, whatever font draws it.
 TEST_F(TolmereWindow, TheToolbarActionLineIsGrey) {
     QLabel* line = nullptr;
     for (QLabel* label : window->findChildren<QLabel*>("ActionLab"))
         if (qobject_cast<QToolBar*>(label->parentWidget()))
             line = label;
     ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->palette().color(line->foregroundRole()), QColor(0x80, 0x80, 0x80));
     line->setText("IIIIIIII ||||||||");
     line->resize(line->sizeHint());
     QImage drawn(line->size(), QImage::Format_RGB32);
     drawn.fill(Qt::white);
     line->render(&drawn);
     int darkest = 255;
-    QRgb ink = 0;
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x)
-            if (qGray(drawn.pixel(x, y)) < darkest) {
-                darkest = qGray(drawn.pixel(x, y));
-                ink = drawn.pixel(x, y);
-            }
-    EXPECT_EQ(QColor(ink), QColor(0x80, 0x80, 0x80)) << QColor(ink).name().toStdString();
+            darkest = std::min(darkest, qGray(drawn.pixel(x, y)));
+    // Grey ink on white: the text is drawn, and nowhere darker than its grey.
+    EXPECT_GE(darkest, 0x80);
+    EXPECT_LT(darkest, 0xC0);
 }
 
 TEST_F(TolmereWindow, ClosingAsksFirst) {
@@ -299,14 +417,42 @@ TEST_F(TolmereWindow, TextFilesOpenInTheEditorWithoutWaiting) {
     EXPECT_EQ(processes.last().program, dir.file("Conformance.txt"));
 }
 
+// A bench whose desktop has no text editor, only the opener that fails on its own: the
+// toolbar's edit button says so, naming the file and how to open it, instead of starting the
+// opener and showing nothing. Once an editor is installed the same button opens the file.
+TEST_F(TolmereWindow, WithoutATextEditorTheEditButtonSaysWhichFileToOpen) {
+    testsupport::FakeDesktop desktop;
+    desktop.failingOpener();
+    desktop.defaultTextProgram("");
+    common::SystemProcessService system;
+    testsupport::RecordingProcessService processes;
+    processes.setEditorService(&system);
+    context.processes = &processes;
+    window->searchForm()->exitClicked();
+
+    dialogs.expectMessage("Could not load file 'Conformance.txt'");
+    window->menuButton(3)->click();
+    const QStringList lines = dialogs.last().text.split(QLatin1Char('\r'));
+    ASSERT_GE(lines.size(), 4) << dialogs.last().text.toStdString();
+    EXPECT_EQ(lines[0], "No text editor was found to open the file :");
+    EXPECT_EQ(lines[1], dir.file("Conformance.txt"));
+    EXPECT_TRUE(lines[3].startsWith("Open that file in any plain-text editor")) << lines[3].toStdString();
+    EXPECT_TRUE(processes.calls().empty());
+
+    desktop.recordingProgram("mousepad");
+    window->menuButton(3)->click();
+    ASSERT_EQ(processes.calls().size(), 1u);
+    EXPECT_EQ(processes.last().program, dir.file("Conformance.txt"));
+}
+
 TEST_F(TolmereWindow, ATextFileThatCannotBeEditedIsSaid) {
     testsupport::RecordingProcessService processes;
     context.processes = &processes;
     processes.setEditorAvailable(false);
     dialogs.expectMessage("Could not load file 'Conformance.txt'");
     window->editConformanceText();
-    EXPECT_TRUE(
-        dialogs.last().text.startsWith("No text editor was found to open the file 'Conformance.txt'."));
+    EXPECT_EQ(dialogs.last().text.section(QLatin1Char('\r'), 0, 1),
+              "No text editor was found to open the file :\r" + dir.file("Conformance.txt"));
     EXPECT_TRUE(processes.calls().empty());
     processes.setEditorAvailable(true);
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
+#include <QTest>
 
 using namespace tolmere;
 using common::repositories::CertificateListing;
@@ -59,6 +60,28 @@ TEST(CertListFormWindow, ANewSearchReplacesTheLines) {
     form.show(CertificateList({listedRows().front()}, false), QString());
     EXPECT_EQ(form.count(), 1);
     EXPECT_TRUE(form.selected().empty());
+}
+
+// The list takes the keys with its first line drawn current: that line is the one printed,
+// without "Please select" first.
+TEST(CertListFormWindow, TheLineDrawnCurrentIsTheOnePrinted) {
+    struct PrintedHooks : CertListForm::Hooks {
+        void print(const std::vector<CertificateEntry>& selected) override {
+            for (const CertificateEntry& e : selected)
+                printed << e.certNo;
+        }
+        QStringList printed;
+    } hooks;
+    testsupport::ScriptedDialogs dialogs;
+    CertListForm form(dialogs, &hooks);
+    form.show(CertificateList(listedRows(), false), QString());
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.list()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(form.list()->currentIndex().row(), 0);
+    QTest::keyClick(form.list(), Qt::Key_P, Qt::AltModifier);
+    QTest::qWait(150);
+    EXPECT_EQ(hooks.printed, QStringList{"ABCDEFGHIJKLMNOPQ[u]"});
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "certificate-print/forms/SystemPrinters.h"
 #include "certificate-print/printjob/PrintFiles.h"
 #include "common/reports/ReportLayout.h"
+#include "common/settings/LabelPrinterSettings.h"
 #include "LabFixture.h"
+#include "Poppler.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,7 +27,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QTest>
 
 using namespace tolmere;
 using namespace common::gui;
@@ -151,6 +156,55 @@ TEST_F(PrintDialogTest, APdfCertificateThroughTheDialog) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files),
               QStringList{"Demo Instruments Digital multimeter DM-100 DM100-0001 R100.pdf"});
     EXPECT_EQ(results->certificate("P0000001", "R100")->Spare_1, QString("A. Signer"));
+}
+
+// A PDF certificate names its content and its program in the file's information, from either
+// program's dialog, so that a viewer or a document system shows more than the file name.
+TEST_F(PrintDialogTest, PdfCertificatesCarryTheirTitleAndCreator) {
+    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "PDF\r\n");
+    ASSERT_TRUE(
+        static_cast<bool>(results->recordSignatory("P0000001", "R100", "A. Signer"))); // nobody is asked
+    const QString pdf = lab.certificates() +
+                        "/Demo Customer Ltd PDF Certificates/Demo Instruments Digital multimeter DM-100 "
+                        "DM100-0001 R100.pdf";
+    for (const auto& [program, creator] : {std::pair{PrintDialogSetup::Program::Tolmere, "Tolmere"},
+                                           std::pair{PrintDialogSetup::Program::Runval, "Runval"}}) {
+        SCOPED_TRACE(creator);
+        QFile::remove(pdf);
+        auto form = dialog(program);
+        child<QCheckBox>(*form, "LABCHK")->setChecked(false);
+        if (program == PrintDialogSetup::Program::Tolmere)
+            dialogs.expectMessage(QStringLiteral("PDF Digital Signature")); // A. Signer has no picture
+        form->print();
+        ASSERT_TRUE(QFileInfo::exists(pdf));
+        const QString info = QString::fromUtf8(testsupport::runPopplerTool("pdfinfo", {pdf}));
+        EXPECT_TRUE(info.contains(QRegularExpression(
+            "^Title: +Certificate R100 - Demo Instruments Digital multimeter DM-100, serial "
+            "DM100-0001\n",
+            QRegularExpression::MultilineOption)))
+            << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("^Creator: +%1\n").arg(creator),
+                                                     QRegularExpression::MultilineOption)))
+            << info.toStdString();
+    }
+}
+
+// The certificate utility ticks "Print Label(s)" only where the laboratory has set a label
+// printer up (LabPrintOpt.dat), so that a bench without one prints certificates without a
+// label's error; the run program takes its presets whatever the file says.
+TEST_F(PrintDialogTest, LabelsAreTickedWhereALabelPrinterIsSetUp) {
+    for (const bool setUp : {false, true}) {
+        SCOPED_TRACE(setUp ? "label printer set up" : "no label printer");
+        QFile::remove(lab.programs() + "/LabPrintOpt.dat");
+        if (setUp) {
+            ASSERT_TRUE(common::settings::WriteLabelPrinterSettings(lab.programs(), {}));
+        }
+        EXPECT_EQ(child<QCheckBox>(*dialog(PrintDialogSetup::Program::Tolmere), "LABCHK")->isChecked(),
+                  setUp);
+        auto run = dialog(PrintDialogSetup::Program::Runval);
+        run->applyPresets({true, true, 0, 1, false});
+        EXPECT_TRUE(child<QCheckBox>(*run, "LABCHK")->isChecked());
+    }
 }
 
 TEST_F(PrintDialogTest, TheRunProgramsDialogTakesItsPresets) {
@@ -334,13 +388,15 @@ TEST_F(PrintDialogTest, TheRunProgramsReportThatCannotBeLaunchedIsTold) {
 namespace {
 
 // The certificate utility with report-file certificates on: the demo laboratory's report
-// folder, labels recorded.
+// folder, a label printer set up, labels recorded.
 class ReportCertificatesTest : public PrintDialogTest {
 public:
     QStringList labels;
 
     void SetUp() override {
         PrintDialogTest::SetUp();
+        // A laboratory with a label printer: the dialog offers the labels ticked.
+        ASSERT_TRUE(common::settings::WriteLabelPrinterSettings(lab.programs(), {}));
         lab.execResults(
             QStringLiteral("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Cal_Date, NAMAS) "
                            "VALUES ('P0000001', 2, 'R101', '06/03/2026', 'N')"));
@@ -461,7 +517,9 @@ TEST_F(ReportCertificatesTest, Screenshot) {
     ASSERT_EQ(form->viewers().size(), 1u);
     CRForm* viewer = form->viewers().front();
     QApplication::processEvents();
-    EXPECT_TRUE(viewer->grab().save(folder + "/printcert-report-viewer.png"));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    EXPECT_TRUE(viewer->grab().save(folder + "/printcert-report-viewer.png"))
+        << viewer->width() << "x" << viewer->height();
     // The whole screen, as the user sees the viewer over the other windows.
     EXPECT_TRUE(QApplication::primaryScreen()->grabWindow(0).save(folder + "/printcert-report-screen.png"));
     viewer->close();

@@ -191,6 +191,50 @@ TEST_F(CalLabelTest, BadInputEndsTheLabelWithABoxThatSaysWhy) {
     EXPECT_TRUE(dialogs.last().text.contains(QLatin1String("No current record.")));
 }
 
+// With the session's notices, a printer that cannot be reached is told once for its port; a
+// label that reaches it again, or another port, makes the next failure told again.
+TEST_F(CalLabelTest, AnUnreachablePrinterIsToldOnceForItsPort) {
+    PtyPeer com2;
+    ASSERT_TRUE(com2.isOpen());
+    common::settings::ComPortMap ports;
+    ports.set(2, dir.path() + QStringLiteral("/no-such-device"));
+    ports.set(3, dir.path() + QStringLiteral("/no-such-device"));
+    context.sendSerial = [&ports](const QString& port, const QByteArray& bytes, QString* error) {
+        return tolmere::SendToComPort(ports, port, bytes, error);
+    };
+    tolmere::LabelNotices notices;
+    context.notices = &notices;
+    const struct {
+        const char* step;
+        std::int16_t code;
+        const char* port;
+        bool reachable;   // COM2 leads to the printer
+        const char* told; // the box's title; nullptr: none
+    } steps[] = {
+        {"first label", 0, "COM2", false, "Error Printing Label"},
+        {"second label", 0, "COM2", false, nullptr},
+        {"the Zebra printer on that port", 99, "COM2", false, nullptr},
+        {"another port", 0, "COM3", false, "Error Printing Label"},
+        {"back to the first port", 0, "COM2", false, "Error Printing Label"},
+        {"the printer reached", 0, "COM2", true, nullptr},
+        {"lost again", 99, "COM2", false, "Error Printing Label [Zebra-90]"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        ports.set(2, s.reachable ? com2.devicePath() : dir.path() + QStringLiteral("/no-such-device"));
+        printer(s.code, QLatin1String(s.port));
+        const size_t before = dialogs.shown().size();
+        if (s.told)
+            dialogs.expectMessage(QLatin1String(s.told));
+        EXPECT_EQ(tolmere::PrintCalLabel(context, request()), s.reachable);
+        EXPECT_EQ(dialogs.shown().size(), before + (s.told ? 1 : 0));
+        if (s.told) {
+            EXPECT_TRUE(dialogs.last().text.endsWith(QLatin1String("this message is not shown again.")))
+                << dialogs.last().text.toStdString();
+        }
+    }
+}
+
 TEST_F(CalLabelTest, SeikoLabelCallsFollowTheCertificate) {
     const QString logo = dir.path() + QStringLiteral("/lab.bmp");
     QImage picture(40, 40, QImage::Format_RGB32);

@@ -207,6 +207,44 @@ TEST(CoverSheet, CustomerInstrumentEnvironmentAndComments) {
     EXPECT_EQ(c.canvas.find("First comment")->style.colour, QColor(Qt::black));
 }
 
+// A reading left empty at the run is saved as the laboratory's tolerance alone ("+/-1"): the
+// line prints nothing, as for a Null field, on both programs' covers, never "V +/- 1V".
+TEST(CoverSheet, AnEnvironmentalFieldWithoutAReadingPrintsNothing) {
+    const struct {
+        std::optional<QString> stored;
+        Cells voltageLine; // Y 159 right half: caption and value
+    } cases[] = {
+        {std::nullopt, {}},
+        {QString(), {}},
+        {QStringLiteral("+/-1"), {}},
+        {QStringLiteral("  +/- 1 "), {}},
+        {QStringLiteral("+5"), {}},
+        {QStringLiteral("230+/-1"), {{115, "Mains Voltage : "}, {145, "230V +/- 1V"}}},
+        {QStringLiteral("230"), {{115, "Mains Voltage : "}, {145, "230V"}}},
+    };
+    for (const auto& k : cases) {
+        for (const bool runProgram : {false, true}) {
+            SCOPED_TRACE(k.stored.value_or("Null").toStdString() + (runProgram ? " run program" : ""));
+            Cover c;
+            if (runProgram)
+                c.options = runProgramPageOptions();
+            c.state.calibration.Temp = "23";
+            c.state.calibration.MVolt = k.stored;
+            c.state.calibration.MFreq = k.stored ? QString(*k.stored).replace("230", "50") : k.stored;
+            c.draw();
+            Cells expected{{12, "Temperature : "}, {runProgram ? 52.0 : 42.0, QString::fromUtf8("23°C")}};
+            for (auto cell : k.voltageLine) {
+                if (runProgram)
+                    cell.first = cell.first == 115 ? 120 : 158;
+                expected.push_back(cell);
+            }
+            EXPECT_EQ(c.at(159), expected);
+            // The frequency follows the same rule.
+            EXPECT_EQ(c.at(163).empty(), k.voltageLine.empty());
+        }
+    }
+}
+
 TEST(CoverSheet, StandardsUsedSkipAnEmptyRow) {
     Cover c;
     auto& r = c.state.calibration;

@@ -6,6 +6,7 @@
 #include <array>
 #include <QFile>
 #include <utility>
+#include <vector>
 
 using namespace dbtest;
 
@@ -137,6 +138,62 @@ TEST_F(DbTest, OneCharacterTextsAreSharedButIndependentValues) {
         EXPECT_EQ(second, QString::fromUtf8(c.read));
         EXPECT_EQ(st.text(0), QString::fromUtf8(c.read));
     }
+}
+
+// A row's texts read together into one block (the repositories' records) are the texts read
+// one by one: Null, empty, one character, ASCII, accented and astral texts, a leading
+// byte-order mark, a bad UTF-8 sequence, a number, a Yes/No value, positions not in the
+// statement.
+TEST_F(DbTest, RowTextsReadTogetherAreTheTextsReadOneByOne) {
+    db->exec(QString::fromUtf8("INSERT INTO Instruments (INST_NO, SERIAL_NO, MODEL, \"IEEE\\RS232\", "
+                               "\"Additional Data\", Active) VALUES ('', 'A', 'Fluke 87V', "
+                               "'Ünïcode \U0001D400', CAST(X'EFBBBF4142' AS TEXT), -1)"));
+    db->exec("INSERT INTO Instruments (INST_NO, MODEL, \"Additional Data\") VALUES "
+             "('12', CAST(X'41C32842' AS TEXT), 'é')");
+    auto st = db->prepare("SELECT ID, INST_NO, SERIAL_NO, MODEL, \"IEEE\\RS232\", \"Additional Data\", "
+                          "Active, 1.5 FROM Instruments ORDER BY ID");
+    const std::vector<int> columns = {7, 0, 1, 2, 3, 4, -1, 5, 6, 99};
+    int rows = 0;
+    while (st.next()) {
+        SCOPED_TRACE(rows++);
+        std::vector<std::optional<QString>> texts(columns.size(), QStringLiteral("before"));
+        std::vector<std::optional<QString>*> out;
+        for (auto& t : texts)
+            out.push_back(&t);
+        st.optionalTexts(columns, out);
+        for (size_t k = 0; k < columns.size(); ++k) {
+            SCOPED_TRACE(columns[k]);
+            EXPECT_EQ(texts[k], st.optionalText(columns[k]));
+            if (texts[k]) {
+                EXPECT_EQ(texts[k]->utf16()[texts[k]->size()], 0); // ends in a zero, as QString data does
+            }
+        }
+    }
+    EXPECT_EQ(rows, 2);
+}
+
+// The texts of one row share their block, yet each is a value of its own: one changed leaves the
+// others as they were, and one kept outlives the others and the statement's next row.
+TEST_F(DbTest, RowTextsSharingABlockChangeAndLiveApart) {
+    addInstrument("first", "Fluke 87V");
+    addInstrument("second", "Keithley 2000");
+    auto st = db->prepare("SELECT INST_NO, MODEL FROM Instruments ORDER BY ID");
+    ASSERT_TRUE(st.next());
+    std::optional<QString> no, model;
+    const std::array<std::optional<QString>*, 2> out{&no, &model};
+    st.optionalTexts(std::array{0, 1}, out);
+    QString kept = *model;
+    no->append(QStringLiteral(" changed"));
+    EXPECT_EQ(*no, "first changed");
+    EXPECT_EQ(*model, "Fluke 87V");
+    no.reset();
+    model.reset();
+    ASSERT_TRUE(st.next());
+    st.optionalTexts(std::array{0, 1}, out);
+    EXPECT_EQ(*no, "second");
+    EXPECT_EQ(kept, "Fluke 87V");
+    kept.append(QStringLiteral(" multimeter")); // the last of its block: changed in place or copied
+    EXPECT_EQ(kept, "Fluke 87V multimeter");
 }
 
 TEST_F(DbTest, StatementWritesWithTheLayersRules) {

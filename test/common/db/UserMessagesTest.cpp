@@ -10,6 +10,29 @@ using namespace dbtest;
 
 namespace {
 
+// The warnings logged while it lives.
+class LogCapture {
+public:
+    explicit LogCapture(QStringList& lines) {
+        captured() = &lines;
+        previous_ = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { *captured() << text; });
+    }
+    ~LogCapture() {
+        qInstallMessageHandler(previous_);
+        captured() = nullptr;
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+private:
+    static QStringList*& captured() {
+        static QStringList* lines = nullptr;
+        return lines;
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
 // No text a user reads may carry a statement.
 void expectNoSql(const QString& text) {
     for (const char* word : {"SELECT", "INSERT", "UPDATE ", "DELETE", "REGEXP", ":p0", "(in: "})
@@ -33,16 +56,24 @@ TEST_F(DbTest, AFullDiskADamagedFileAndABadPatternAreSaidInTheUsersWords) {
               "The pattern is not valid: a range must run from the lower letter to the higher.");
     expectNoSql(pattern.message());
 
-    // A read-only file.
+    // A read-only file: what happened to which file and what to do; the engine's own words
+    // ("attempt to write a readonly database") go to the log only.
     db->exec(QStringLiteral("PRAGMA query_only = 1"));
-    const DbError readOnly = expectDbError(DbError::Kind::Sql, [&] { addInstrument(QStringLiteral("X")); });
-    EXPECT_TRUE(readOnly.message().startsWith(QStringLiteral("The database '") + db->path() +
-                                              QStringLiteral("' cannot be changed")))
-        << readOnly.message().toStdString();
-    EXPECT_TRUE(readOnly.message().endsWith(
-        QStringLiteral("Check that this user may write the file and its folder, then try again.")))
-        << readOnly.message().toStdString();
+    QStringList logged;
+    const DbError readOnly = [&] {
+        const LogCapture capture(logged);
+        return expectDbError(DbError::Kind::Sql, [&] { addInstrument(QStringLiteral("X")); });
+    }();
+    EXPECT_EQ(readOnly.message(),
+              shown +
+                  QStringLiteral(" could not be changed: this program may only read it. Nothing was saved. "
+                                 "Check that this user may write the file and its folder, and that the "
+                                 "disk is not write-protected, then try again."));
     expectNoSql(readOnly.message());
+    EXPECT_FALSE(readOnly.message().contains(QStringLiteral("readonly"), Qt::CaseInsensitive));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged.front().contains(QStringLiteral("attempt to write a readonly database")))
+        << logged.front().toStdString();
     db->exec(QStringLiteral("PRAGMA query_only = 0"));
 
     // A full disk: the file may grow no further.

@@ -564,14 +564,20 @@ TEST(Names, UsableAsAFileNameOfItsOwn) {
         {".", false},
         {"..", false},
         {"...", true},
-        {QString::fromUtf8("P\u200E1"), false},       // left-to-right mark
-        {QString::fromUtf8("P\u202E1"), false},       // right-to-left override
-        {QString::fromUtf8("P\u200D1"), false},       // zero-width joiner
-        {QString::fromUtf8("P\uFEFF1"), false},       // zero-width no-break space
-        {QString::fromUtf8("P\U000E0041"), false},    // a tag character: a format character past the plane
-        {QString::fromUtf8("P\u20281"), false},       // line separator
-        {QString::fromUtf8("P\u20291"), false},       // paragraph separator
-        {QString::fromUtf8("P\u00A01"), true},        // a no-break space is seen
+        {QString::fromUtf8("P\u200E1"), false},    // left-to-right mark
+        {QString::fromUtf8("P\u202E1"), false},    // right-to-left override
+        {QString::fromUtf8("P\u200D1"), false},    // zero-width joiner
+        {QString::fromUtf8("P\uFEFF1"), false},    // zero-width no-break space
+        {QString::fromUtf8("P\U000E0041"), false}, // a tag character: a format character past the plane
+        {QString::fromUtf8("P\u20281"), false},    // line separator
+        {QString::fromUtf8("P\u20291"), false},    // paragraph separator
+        {QString::fromUtf8("P\u00A01"), true},     // a no-break space is seen
+        {QStringLiteral("a\nb"), false},           // a line feed breaks a list's line
+        {QStringLiteral("a\rb"), false},           // a carriage return
+        {QStringLiteral("a\tb"), false},           // a tab
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), false}, // NUL
+        {QStringLiteral("a\x7f"), false},                              // delete
+        {QString::fromUtf8("a\u0085b"), false},       // next line, a control of the upper half
         {QStringLiteral("P") + QChar(0xD835), false}, // high half alone
         {QChar(0xDC00) + QStringLiteral("P"), false}, // low half alone
     };

@@ -1,10 +1,19 @@
-// The real boxes show the texts' carriage returns as line breaks.
+// The real boxes: the texts' carriage returns shown as line breaks, the keys given back to the
+// screen the box stood over, the title whole.
 #include "common/gui/QtDialogService.h"
 
+#include "KeyedBoxes.h"
+
+#include <functional>
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using common::shownLineBreaks;
 
@@ -36,4 +45,93 @@ TEST(QtDialogService, ShowsCarriageReturnsAsLineBreaks) {
     });
     dialogs.show(QStringLiteral("Title"), QStringLiteral("Line 1\r\rLine 3"), common::MsgIcon::Information);
     EXPECT_EQ(shown, QStringLiteral("Line 1\n\nLine 3"));
+}
+
+namespace {
+
+// A main window and a screen it owns (a window of its own, as the test screens are), the
+// engineer's reading typed into the screen's box, which has the keys.
+struct OwnedScreen {
+    OwnedScreen() : screen(&main, Qt::Dialog) {
+        main.setObjectName(QStringLiteral("main"));
+        main.resize(640, 480);
+        main.show();
+        screen.setObjectName(QStringLiteral("screen"));
+        auto* layout = new QVBoxLayout(&screen);
+        reading = new QLineEdit(QStringLiteral("1.5"), &screen);
+        reading->setObjectName(QStringLiteral("ManEnt"));
+        layout->addWidget(reading);
+        layout->addWidget(new QPushButton(QStringLiteral("&Next >>"), &screen));
+        screen.show();
+        screen.activateWindow();
+        reading->setFocus();
+        reading->deselect();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == reading; }, 2000));
+    }
+    QWidget main;
+    QWidget screen;
+    QLineEdit* reading = nullptr;
+};
+
+} // namespace
+
+// A box over a screen (owned by the main window, as every box of a program is) takes the keys
+// while it is up; once answered, the screen is the active window again and the box the
+// engineer was typing in has the keys, its text selected, so that the next reading replaces it.
+TEST(QtDialogService, AfterABoxTheScreenHasTheKeysBackInTheBoxTypedIn) {
+    const std::function<void(common::QtDialogService&)> asks[] = {
+        [](common::QtDialogService& dialogs) {
+            testsupport::answerNextBoxWithKeys(common::MsgAnswer::Retry);
+            EXPECT_EQ(dialogs.show(QStringLiteral("The current test is out of specification"),
+                                   QStringLiteral("Retry to try again."), common::MsgIcon::Exclamation,
+                                   common::MsgButtons::AbortRetry, 1),
+                      common::MsgAnswer::Retry);
+        },
+        [](common::QtDialogService& dialogs) {
+            QTimer::singleShot(50, [] {
+                EXPECT_TRUE(
+                    QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 2000));
+                if (QWidget* focus = QApplication::focusWidget())
+                    QTest::keyClick(focus, Qt::Key_Return);
+            });
+            EXPECT_EQ(dialogs.input({QStringLiteral("Enter / Edit Comment :"), QStringLiteral("Comment"),
+                                     QStringLiteral("Checked")}),
+                      std::optional<QString>(QStringLiteral("Checked")));
+        },
+    };
+    for (const auto& ask : asks) {
+        OwnedScreen window;
+        common::QtDialogService dialogs(&window.main);
+        ask(dialogs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window.screen; }, 2000));
+        EXPECT_EQ(QApplication::focusWidget(), window.reading);
+        EXPECT_EQ(window.reading->selectedText(), QStringLiteral("1.5"));
+        // What is typed now replaces the reading.
+        if (QApplication::focusWidget())
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1.0005"));
+        EXPECT_EQ(window.reading->text(), QStringLiteral("1.0005"));
+    }
+}
+
+// A box with a short text is as wide as its title needs beside the title bar's buttons, in
+// whatever font the desktop gives (the window manager draws titles in a bold face).
+TEST(QtDialogService, ABoxIsWideEnoughForItsTitle) {
+    const std::pair<const char*, const char*> boxes[] = {
+        {"Procedure Retry Not Found", "Not found."},
+        {"Procedure Not Selected", "Please Select a Procedure"},
+        {"Confirm EXPORT of Selected Procedures", "Are you sure - EXPORT selected procedures?"},
+    };
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (const auto& [title, text] : boxes) {
+        SCOPED_TRACE(title);
+        common::QtDialogService dialogs;
+        int width = 0;
+        testsupport::answerNextBoxWithKeys(common::MsgAnswer::Ok,
+                                           [&width](QWidget* box) { width = box->width(); });
+        dialogs.show(QString::fromLatin1(title), QString::fromLatin1(text), common::MsgIcon::Information);
+        // Room for the title and for at least three buttons of a title bar a line high.
+        EXPECT_GE(width, metrics.horizontalAdvance(QString::fromLatin1(title)) + 3 * metrics.height());
+    }
 }

@@ -303,7 +303,8 @@ TEST_F(TechnicalNotes, WithoutATextEditorItSaysSoAndMakesNoFile) {
     processes.setEditorAvailable(false);
     dialogs.expectMessage(QStringLiteral("Error Loading Calibration Notes File"));
     EXPECT_FALSE(open(QStringLiteral("DM-100")));
-    EXPECT_TRUE(dialogs.last().text.startsWith("No text editor was found to open the file 'DM-100.txt'."));
+    EXPECT_EQ(dialogs.last().text.section(QLatin1Char('\r'), 0, 1),
+              "No text editor was found to open the file :\r" + help(QStringLiteral("DM-100.txt")));
     EXPECT_TRUE(processes.calls().empty());
     EXPECT_FALSE(QFileInfo::exists(help(QStringLiteral("DM-100.txt"))));
 }

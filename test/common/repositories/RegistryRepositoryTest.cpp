@@ -126,4 +126,42 @@ TEST_F(RegistryRepo, AStockCodeIsStoredOnlyWhenTheUserChangedIt) {
     EXPECT_TRUE(registry.storeStockCode("99", std::nullopt, whole).notFound());
 }
 
+TEST_F(RegistryRepo, AWriteOfALineBreakIntoARowIsRefusedNamingTheFieldAndChangesNothing) {
+    RegistryRepository registry(connections, dir.path(), db::Database::Mode::ReadWrite);
+    const auto before = registry.procedureRow("10");
+    ASSERT_TRUE(before.ok());
+    const auto refusedNaming = [](const Status& status, const char* field) {
+        ASSERT_TRUE(status.refused());
+        EXPECT_EQ(status.error().field, QLatin1String(field));
+        EXPECT_TRUE(status.error().message.startsWith(QStringLiteral("The field %1 holds").arg(field)))
+            << status.error().message.toStdString();
+    };
+    struct Case {
+        const char* field;
+        Text RegistryRecord::*member;
+        QString text;
+    };
+    const Case cases[] = {
+        {"MODEL", &RegistryRecord::MODEL, QStringLiteral("87V\n")},
+        {"DESCRIPTION", &RegistryRecord::DESCRIPTION, QStringLiteral("Multi\rmeter")},
+        {"MANUFACTURER", &RegistryRecord::MANUFACTURER, QStringLiteral("Fl\tuke")},
+        {"VERSION", &RegistryRecord::VERSION, QString::fromUtf8("1.0\u2029")},
+        {"IDNUMBER", &RegistryRecord::IDNUMBER, QStringLiteral("ID") + QChar(0x1b)},
+        {"Stock Code", &RegistryRecord::Stock_Code, QStringLiteral("CAL\n2")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        RegistryRecord changed = *before;
+        changed.*c.member = c.text;
+        refusedNaming(registry.updateEntry("10", changed), c.field);
+    }
+    refusedNaming(registry.setVersion("10", QStringLiteral("2.0\r\n")), "VERSION");
+    refusedNaming(registry.setStockCode("10", QStringLiteral("A\nB")), "Stock Code");
+    const auto after = registry.procedureRow("10");
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ(after->MODEL, before->MODEL);
+    EXPECT_EQ(after->VERSION, before->VERSION);
+    EXPECT_EQ(after->Stock_Code, before->Stock_Code);
+}
+
 } // namespace

@@ -55,6 +55,48 @@ TEST_F(StandardUncertRepositoryTest, AddedLinesFollowTheLastRowAndKeepTheirTexts
     EXPECT_FALSE(repo.line(5)->LINE_DESCRIPTION.has_value());
 }
 
+TEST_F(StandardUncertRepositoryTest, ALineNumberNoWholeNumberCanHoldGivesNoLineAndAddsNone) {
+    // A file another tool wrote: its last line's number huge, negative, beyond any number (no
+    // text reads as not-a-number: the conversion's own test covers that).
+    const struct {
+        const char* lineNo;
+        const char* next; // nullptr: refused
+    } cases[] = {
+        {"1e30", nullptr},
+        {"-1e30", nullptr},
+        {"1e999", nullptr},
+        {"2147483647", nullptr},
+        {"99999999999999999999", nullptr},
+        {"-12", "-11"},
+        {"2147483646", "2147483647"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lineNo);
+        exec(schema::kStandardUncertsFile, "DELETE FROM PREDEFINED_UNCERTAINTIES");
+        exec(schema::kStandardUncertsFile,
+             QStringLiteral(
+                 "INSERT INTO PREDEFINED_UNCERTAINTIES (LINE_NO, LINE_DESCRIPTION) VALUES ('%1', 'Odd')")
+                 .arg(QLatin1String(c.lineNo)));
+        const auto added = repo.addLine();
+        if (c.next) {
+            ASSERT_TRUE(added.ok());
+            EXPECT_EQ(added->LINE_NO, QLatin1String(c.next));
+            continue;
+        }
+        ASSERT_TRUE(added.refused());
+        EXPECT_EQ(
+            added.error().message,
+            QStringLiteral("The field LINE_NO of the last statement line holds \"%1\", which is not a number "
+                           "that can be used here.")
+                .arg(QLatin1String(c.lineNo)));
+        EXPECT_EQ(repo.lines()->size(), 1u); // nothing added
+        // The highest whole number is a line's number, with no line after it.
+        if (QLatin1String(c.lineNo) != QLatin1String("2147483647")) {
+            EXPECT_EQ(repo.LookupUncertLine(QStringLiteral("Odd")), "----");
+        }
+    }
+}
+
 TEST_F(StandardUncertRepositoryTest, LookupFindsTheTrimmedTitleInAnyCase) {
     ASSERT_TRUE(repo.store(12, QString("  dc voltage "), QString("s")).ok());
     ASSERT_TRUE(repo.store(13, QString("DC Voltage"), QString("second of the same title")).ok());

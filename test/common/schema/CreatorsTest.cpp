@@ -332,6 +332,45 @@ TEST_F(SchemaRegistry, ANumberInUseIsNeverRegisteredTwice) {
     EXPECT_EQ(AllocateProcNumber(dir.path()).number, 4);
 }
 
+TEST_F(SchemaRegistry, ATextThatWouldBreakTheRegistrysLinesIsRefusedNamingItsField) {
+    // The registry is listed line by line, and its model names the procedure's folders.
+    const struct {
+        const char* field;
+        RegistryEntry entry;
+    } cases[] = {
+        {"MODEL", {"a\nb", "Maker", "Desc", "1.0"}},
+        {"MANUFACTURER", {"M", "Mak\rer", "Desc", "1.0"}},
+        {"DESCRIPTION", {"M", "Maker", "Digital\tmeter", "1.0"}},
+        {"VERSION", {"M", "Maker", "Desc", QString::fromUtf8("1.0\u2028")}},
+        {"Stock Code", {"M", "Maker", "Desc", "1.0", QStringLiteral("S") + QChar(0)}},
+        {"IDNUMBER", {"M", "Maker", "Desc", "1.0", std::nullopt, QString::fromUtf8("ID\u0085")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const RegistryEntry& e = c.entry;
+        const Outcome direct = RegisterProcedure(dir.path(), 5, e.model, e.manufacturer, e.description,
+                                                 e.version, e.stockCode, e.idNumber);
+        EXPECT_FALSE(direct.ok);
+        EXPECT_TRUE(direct.message.startsWith(QStringLiteral("The field %1 holds a line break").arg(c.field)))
+            << direct.message.toStdString();
+        const RegisteredProcedure made = AllocateAndRegisterProcedure(
+            dir.path(), "LOAD", e, [](int, const QString& path, const files::FolderListing&) {
+                testsupport::writeBytes(path, "procedure");
+                Outcome ok;
+                ok.ok = true;
+                return ok;
+            });
+        EXPECT_FALSE(made.allocation.outcome.ok);
+        EXPECT_TRUE(made.allocation.outcome.message.contains(QLatin1String(c.field)));
+        EXPECT_EQ(rows(), 0);
+        EXPECT_FALSE(QFileInfo::exists(dir.file("proc1.MDB")));
+    }
+    // A blank, a no-break space and letters of other scripts are texts like any other.
+    EXPECT_TRUE(RegisterProcedure(dir.path(), 5, QString::fromUtf8("M 1\u00a0A"), QString::fromUtf8("Prüf"),
+                                  "Desc", "1.0")
+                    .ok);
+}
+
 TEST_F(SchemaRegistry, ANumberMadeAndRegisteredInOneStepLeavesNothingWhenAStepFails) {
     addRows({"1", "2", "4"});
     testsupport::writeBytes(dir.file("proc3.MDB"), "unregistered");

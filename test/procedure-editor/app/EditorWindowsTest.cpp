@@ -15,9 +15,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -26,6 +28,24 @@ namespace editor_windows_test {
 using stenrow::Mode;
 
 class EditorWindowsTest : public stenrowtest::StenrowWindowsFixture {};
+
+// Every service the library's windows call is connected by the program's windows: none is
+// left to do nothing.
+TEST_F(EditorWindowsTest, EveryLibraryServiceIsConnected) {
+    const stenrow::LibraryServices& services = windows.Library().Services();
+    EXPECT_TRUE(services.SaveProcedure);
+    EXPECT_TRUE(services.PickStockCode);
+    EXPECT_TRUE(services.UpdateRegistrySchema);
+    EXPECT_TRUE(services.PopupReportMenu);
+    EXPECT_TRUE(services.OpenTestEditor);
+    EXPECT_TRUE(services.PrintLines);
+    ASSERT_TRUE(services.Status);
+    ASSERT_TRUE(services.Progress);
+    services.Status(QStringLiteral("Checking proc1...[0] "));
+    services.Progress(40);
+    EXPECT_EQ(menu()->ProgLab()->text(), QStringLiteral("Checking proc1...[0] "));
+    EXPECT_EQ(menu()->ProgBar()->value(), 40);
+}
 
 TEST_F(EditorWindowsTest, OneSearchInTheMainWindowUntilItCloses) {
     stenrowtest::addProcedure(procedures(),
@@ -152,10 +172,16 @@ TEST_F(SearchExportTest, AcceptAsksTheFolderAndWritesThePackageOfEachChosenProce
         dialog.ShowFolder(target);
         dialog.Ok();
     });
-    dialogs.expectMessage(stenrow::confirmationCaption(Mode::Save, false), common::MsgAnswer::Yes);
+    dialogs.expectMessage(stenrow::confirmationCaption(Mode::Save, false), common::MsgAnswer::Yes)
+        .expectMessage(QStringLiteral("The export has written"));
     form.Accept(false);
     dialogs.verify();
     EXPECT_EQ(exported(), QStringList{QStringLiteral("TEK SCOPE TDS210 [1.0].MD_")});
+    // The box that ends the export says which file it wrote.
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Export Procedure(s)"));
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("The export has written :\r") +
+                  QDir::toNativeSeparators(target + QStringLiteral("/TEK SCOPE TDS210 [1.0].MD_")));
     EXPECT_EQ(windows.Search(), nullptr); // the export closes the search
     EXPECT_TRUE(commandsOn());
 }
@@ -166,7 +192,8 @@ TEST_F(SearchExportTest, WebExportOfAllMarksTheVersionsAndWritesWebPackages) {
         dialog.ShowFolder(target);
         dialog.Ok();
     });
-    dialogs.expectMessage(stenrow::confirmationCaption(Mode::GenWeb, true), common::MsgAnswer::Yes);
+    dialogs.expectMessage(stenrow::confirmationCaption(Mode::GenWeb, true), common::MsgAnswer::Yes)
+        .expectMessage(QStringLiteral("The export has written"));
     form.Accept(true);
     dialogs.verify();
     EXPECT_EQ(exported(), (QStringList{QStringLiteral("FLUKE DIGITAL MULTIMETER 8846A.WD_"),
@@ -188,10 +215,12 @@ TEST_F(SearchExportTest, AProcedureInUseIsNamedAndTheExportGoesOn) {
         dialog.Ok();
     });
     dialogs.expectMessage(stenrow::confirmationCaption(Mode::Save, true), common::MsgAnswer::Yes)
-        .expectMessage(QStringLiteral("Export Procedure(s)"));
+        .expectMessage(QStringLiteral("is in use by another window"))
+        .expectMessage(QStringLiteral("The export has written"));
     form.Accept(true);
     dialogs.verify();
     EXPECT_EQ(exported(), QStringList{QStringLiteral("TEK SCOPE TDS210.MD_")});
+    EXPECT_FALSE(dialogs.last().text.contains(QStringLiteral("8846A")));
 }
 
 // Accept in "EDIT" leaves the search behind the header editor; when the editor closes, the

@@ -15,12 +15,17 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <type_traits>
 
 using common::MsgAnswer;
 using stenrow::Mode;
 using testsupport::ProcessCall;
 
 namespace {
+
+// The windows the main window opens are pure hooks: a program that leaves one out does not
+// build, instead of a menu item that does nothing.
+static_assert(std::is_abstract_v<stenrow::StenrowHooks>);
 
 class MenuFormTest : public stenrowtest::StenrowFixture {
 protected:

@@ -2,12 +2,10 @@
 // give the header editor back, which still holds the procedure's claim.
 #include "procedure-editor/app/EditorWindows.h"
 
-#include "ProcedureBuilder.h"
-#include "StenrowFixture.h"
-#include "StenrowLibrary.h"
+#include "TestEditorFixture.h"
+#include "WindowChecks.h"
 
 #include "procedure-editor/editor/forms/EditMainForm.h"
-#include "procedure-editor/library/core/ProcedureFiles.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -17,37 +15,7 @@ namespace test_editor_window_test {
 
 using stenrow::Mode;
 
-class TestEditorWindowTest : public stenrowtest::StenrowFixture {
-protected:
-    void SetUp() override {
-        StenrowFixture::SetUp();
-        makeStartableLab();
-        ASSERT_TRUE(common::schema::CreateStandardUncerts(programs()).ok);
-        loginAs(QStringLiteral("EDDY"));
-        windows.SetMainWindow([this] { return menu(); });
-        ASSERT_TRUE(startProgram(windows));
-        stenrowtest::addProcedure(procedures(),
-                                  {7, "Digital Multimeter", "Fluke", "8846A", "1.0", std::nullopt, false});
-        ctx.CurrentProc = QStringLiteral("proc7");
-        ctx.CurrentMode = Mode::Edit;
-    }
-    void addTests(const std::vector<int>& numbers) {
-        auto db = common::schema::openProcedureDatabase(procedures(), 7);
-        for (int n : numbers)
-            common::schema::insertRow(db, QStringLiteral("TEST_INFORMATION"),
-                                      {{QStringLiteral("TEST_NUMBER"), n},
-                                       {QStringLiteral("TEST_TYPE"), QStringLiteral("4")},
-                                       {QStringLiteral("PRINT_RESULTS"), QStringLiteral("1")}});
-    }
-    stenrow::HeaderForm* openHeader() {
-        EXPECT_TRUE(windows.Library().ShowProcedureHeader());
-        return windows.Library().HeaderWindow();
-    }
-    bool claimed() const { return !stenrow::ProcedureClaim::tryTake(procedures(), QStringLiteral("proc7")); }
-
-    stenrow::ChosenProcedureOperations operations;
-    stenrow::EditorWindows windows{ctx, operations};
-};
+using TestEditorWindowTest = stenrowtest::TestEditorFixture;
 
 TEST_F(TestEditorWindowTest, NextOpensTheEditorAndBackGivesTheHeaderEditorBack) {
     addTests({1, 2});
@@ -64,8 +32,8 @@ TEST_F(TestEditorWindowTest, NextOpensTheEditorAndBackGivesTheHeaderEditorBack) 
     EXPECT_TRUE(header->parentWidget()->isHidden());
     EXPECT_FALSE(editor->findChild<QWidget*>("MULPANEL")->isHidden());
     EXPECT_FALSE(editor->findChild<QWidget*>("ACCPANEL")->isHidden());
-    // The window is big enough for its test data panel.
-    EXPECT_GE(editor->height(), editor->sizeHint().height());
+    // The window holds its test data panel, in view or reachable by scrolling.
+    EXPECT_TRUE(testsupport::HoldsItsContents(editor));
     screenshot(menu(), QStringLiteral("EDITMAIN-in-main-window.png"));
 
     // The fixture's tests are bare general tests, which do not pass the check: the raw-edit

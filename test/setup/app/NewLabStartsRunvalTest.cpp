@@ -5,6 +5,7 @@
 #include "RecordingProcessService.h"
 #include "RecordingSoundService.h"
 #include "SimStatusSink.h"
+#include "StenrowDoubles.h"
 
 #include "calibration-run/app/startup/MainWindowHost.h"
 #include "calibration-run/app/startup/Startup.h"
@@ -55,7 +56,7 @@ TEST_F(NewLabHandover, RunvalStartsOnALaboratoryMadeByBramik) {
         editor.clock = &clock;
         testsupport::RecordingProcessService editorProcesses;
         editor.processes = &editorProcesses;
-        stenrow::StenrowHooks hooks;
+        stenrowtest::RecordingHooks hooks;
         stenrow::StenrowProgram stenrowProgram(editor, hooks);
         stenrowProgram.SetModalRunner([](QDialog&) {}); // the welcome screen of the first start
         dialogs.expectMessage(QStringLiteral("Procedure Registry Not Found"), MsgAnswer::Yes);

@@ -13,12 +13,14 @@
 #include "setup/app/SettingsWindowHooks.h"
 #include "setup/app/SysSet.h"
 
+#include "DemoLabBramik.h"
 #include "LabFixture.h"
 #include "PtyPeer.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
@@ -37,19 +39,9 @@ using common::settings::NumberKind;
 
 namespace {
 
-class SettingsWindowsOnDemoLab : public ::testing::Test {
+class SettingsWindowsOnDemoLab : public ::testing::Test, protected bramiktest::DemoLabBramik {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(lab.ok()) << lab.error().toStdString();
-        ctx.StartFolder = lab.programs();
-        ctx.DataPath = lab.programs();
-        ctx.ResultsPath = lab.certificates();
-        ctx.ProcPath = lab.procedures();
-        ctx.LanguagesFolder = lab.languages();
-        ctx.dialogs = &dialogs;
-        ctx.clock = &clock;
-        ctx.session.CurrentUserLevel = common::users::kAdministrator;
-    }
+    void SetUp() override { prepare(); }
     void TearDown() override { main.reset(); }
 
     // Opens a settings window through its menu entry.
@@ -104,10 +96,6 @@ protected:
         return row ? *row : common::repositories::InitializeRecord{};
     }
 
-    testsupport::LabFixture lab;
-    testsupport::ScriptedDialogs dialogs;
-    common::VirtualClock clock;
-    bramik::BramikContext ctx;
     std::unique_ptr<bramik::MainForm> main;
 };
 
@@ -435,6 +423,54 @@ TEST_F(OptFormWindow, WhoIsAskedBeforeCancelDependsOnLevelAndLanguage) {
     dialogs.expectMessage(QStringLiteral("Taflu"), MsgAnswer::No);
     click(w, "CanBut");
     EXPECT_TRUE(isOpen("OptForm"));
+}
+
+// The windows of the main window's work area keep their own access keys while they have the
+// focus: Alt+O is their OK, not the menu bar's "User L&ogin"; and Escape from a menu of the
+// main window gives the keys back to the box they were in.
+using ChildWindowKeys = SettingsWindowsOnDemoLab;
+
+TEST_F(ChildWindowKeys, AltOPressesTheWindowsOkAndEscapeFromAMenuKeepsItsBox) {
+    const struct {
+        const char* entry;
+        const char* name;
+        const char* question; // asked before the window opens
+        const char* box;      // where the keys are
+    } cases[] = {
+        {"FileCertInfo", "CertInfo", nullptr, "certtittext"},
+        {"FileInstTracEdit", "TracForm", "Edit System Data", "INSTLIST"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The register's edit entry archives the settings first; the archive is not this test's.
+        bramik::MainFormHooks hooks = bramik::SettingsWindowHooks(ctx);
+        hooks.ArchiveSystemData = [] { return true; };
+        main = std::make_unique<bramik::MainForm>(ctx, hooks);
+        main->Load();
+        if (c.question)
+            dialogs.expectMessage(QString::fromLatin1(c.question), MsgAnswer::Yes);
+        QWidget* w = open(c.entry, QString::fromLatin1(c.name));
+        ASSERT_NE(w, nullptr);
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        QWidget* box = control<QWidget>(w, c.box);
+        box->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_H, Qt::AltModifier);
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr) << "Alt+H opens the Help menu";
+        QTest::keyClick(menu, Qt::Key_Escape);
+        // The menu gone, the main window is active again (the window manager's part).
+        QTest::qWait(50);
+        main->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }, 1000));
+        QTest::keyClick(box, Qt::Key_O, Qt::AltModifier);
+        QTest::qWait(150);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(isOpen(QString::fromLatin1(c.name))) << "OK closed the window";
+        main.reset();
+    }
 }
 
 using CertInfoWindow = SettingsWindowsOnDemoLab;

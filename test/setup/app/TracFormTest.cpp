@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 using bramik::MainForm;
@@ -461,4 +463,96 @@ TEST_F(TracWindow, CaptionsInTheLanguageOfTheLaboratory) {
     expectLabelsWhole(form);
     select(form, 12);
     EXPECT_EQ(caption(form), " Information For Resistor 10k [LOCAL]");
+}
+
+// The register list shows where the keys go: a frame in the highlight colour inside its border
+// while it has the focus, under every style of the system, and none once the focus has left.
+TEST_F(TracWindow, TheRegisterListDrawsAFocusFrameInEveryStyle) {
+    TracForm* form = open("ADMINISTRATOR");
+    ASSERT_NE(form, nullptr);
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QListWidget* l = list(form);
+    auto* serial = child<QLineEdit>(form, "SERTEXT");
+    select(form, 1); // the current row at the top, away from the edges looked at
+    std::vector<std::unique_ptr<QStyle>> styles;
+    for (const QString& key : QStyleFactory::keys()) {
+        SCOPED_TRACE(key.toStdString());
+        styles.emplace_back(QStyleFactory::create(key));
+        l->setStyle(styles.back().get());
+        const QColor highlight = l->palette().color(QPalette::Active, QPalette::Highlight);
+        const auto frameShown = [&] {
+            const QImage shot = l->viewport()->grab().toImage();
+            const int w = shot.width();
+            const int h = shot.height();
+            // The middle of the bottom edge, and the right edge three quarters down.
+            return QColor(shot.pixel(w / 2, h - 2)) == highlight &&
+                   QColor(shot.pixel(w - 2, h * 3 / 4)) == highlight;
+        };
+        l->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(l->hasFocus());
+        EXPECT_TRUE(frameShown());
+        serial->setFocus(Qt::TabFocusReason);
+        ASSERT_FALSE(l->hasFocus());
+        EXPECT_FALSE(frameShown());
+    }
+    l->setStyle(QApplication::style());
+}
+
+// A register change with the keyboard alone: the File menu by Alt+F and the arrows, the
+// archive question answered, a slot chosen with the arrows, its serial number typed after a
+// Tab, OK reached by Tab and pressed with Space. After each window opens or closes the focus
+// is where the next key is meant to go.
+TEST_F(TracWindow, ARegisterChangeWithTheKeyboardAlone) {
+    ctx.session.CurrentUserLevel = "ADMINISTRATOR";
+    bramik::MainFormHooks hooks = bramik::SettingsWindowHooks(ctx);
+    hooks.ArchiveSystemData = [] { return true; };
+    main = std::make_unique<MainForm>(ctx, hooks);
+    main->Load();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const auto focus = [] { return QApplication::focusWidget(); };
+    // Presses Tab until `target` has the focus; false after a round that never reaches it.
+    const auto tabTo = [&](QWidget* target) {
+        for (int i = 0; i < 40 && focus() != target; ++i)
+            QTest::keyClick(focus() ? focus() : QApplication::activeWindow(), Qt::Key_Tab);
+        return focus() == target;
+    };
+
+    QTest::keyClick(main.get(), Qt::Key_F, Qt::AltModifier);
+    auto* file = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(file, nullptr);
+    QAction* edit = main->findChild<QAction*>("FileInstTracEdit");
+    for (int i = 0; i < 20 && file->activeAction() != edit; ++i)
+        QTest::keyClick(file, Qt::Key_Down);
+    ASSERT_EQ(file->activeAction(), edit);
+    dialogs.expectMessage("Edit System Data", MsgAnswer::Yes);
+    QTest::keyClick(file, Qt::Key_Return);
+    auto* form = qobject_cast<TracForm*>(main->SettingsWindow("TracForm"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(focus(), list(form))
+        << (focus() ? std::string(focus()->metaObject()->className()) + " " +
+                          focus()->objectName().toStdString() + " in " +
+                          (focus()->parentWidget() ? focus()->parentWidget()->objectName().toStdString() : "")
+                    : "none");
+
+    QTest::keyClick(list(form), Qt::Key_End);
+    EXPECT_EQ(list(form)->currentRow(), 11);
+    EXPECT_EQ(child<QComboBox>(form, "DESCLIST")->currentText(), "Resistor 10k");
+    auto* serial = child<QLineEdit>(form, "SERTEXT");
+    ASSERT_TRUE(tabTo(serial));
+    QTest::keyClick(serial, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(serial, "R-12B");
+    auto* ok = child<QPushButton>(form, "OKBut");
+    ASSERT_TRUE(tabTo(ok));
+    QTest::keyClick(ok, Qt::Key_Space);
+
+    EXPECT_EQ(main->SettingsWindow("TracForm"), nullptr);
+    EXPECT_EQ(stored("12", "SERIAL_NO"), "R-12B");
+    EXPECT_TRUE(main->isActiveWindow());
+    ASSERT_NE(focus(), nullptr);
+    EXPECT_TRUE(focus() == main.get() || main->isAncestorOf(focus())) << focus()->objectName().toStdString();
 }

@@ -127,7 +127,7 @@ protected:
                 login.session->CurrentUserName = loginName;
                 login.session->CurrentUserLevel = loginLevel;
             }
-            return common::gui::LoginOutcome::LoggedIn;
+            return loginOutcome;
         };
         // Start-up configures the ports for the laboratory before it loads the window.
         programPorts->configure(run.Paths.DataPath, run.Cards.IeeeCardType);
@@ -168,6 +168,7 @@ protected:
     int programEnds = 0;
     QString loginName;
     QString loginLevel;
+    common::gui::LoginOutcome loginOutcome = common::gui::LoginOutcome::LoggedIn;
 };
 
 void clickLabel(QLabel* label) {
@@ -307,6 +308,19 @@ TEST_F(IdentFormTest, TheUserListIsReadOnceUntilTheNextLogin) {
     w.command(QStringLiteral("LoginMenu"))->trigger();
     w.SetMenuState(QStringLiteral("EXITCAL"));
     EXPECT_FALSE(enabled(QStringLiteral("LoginMenu"))) << "read again after the login";
+}
+
+// User Login from the menu that nobody may pass (Cancel answered No, an unreadable user
+// database with nobody logged in) ends the program, as at its start.
+TEST_F(IdentFormTest, AMenuLoginThatNobodyMayPassEndsTheProgram) {
+    IdentForm& w = open();
+    loginName.clear();
+    loginLevel.clear();
+    loginOutcome = common::gui::LoginOutcome::EndProgram;
+    w.command(QStringLiteral("LoginMenu"))->trigger();
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_TRUE(run.CurrentUserName.isEmpty());
+    EXPECT_TRUE(run.CurrentUserLevel.isEmpty());
 }
 
 TEST_F(IdentFormTest, RecallIsClosedOnToolbarAndMenuWhenOptionsForbidIt) {

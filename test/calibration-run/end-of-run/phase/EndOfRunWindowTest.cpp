@@ -6,6 +6,7 @@
 #include "calibration-run/run-flow/phase/RunFlowFixture.h"
 #include "common/schema/DatabaseDump.h"
 
+#include "FakeDesktop.h"
 #include "HeadingColumns.h"
 
 #include <QCheckBox>
@@ -150,9 +151,45 @@ TEST_F(EndOfRunWindow, TheCommentFilesOpenInTheTextEditorOrTheBoxSaysWhyNot) {
     processes.setEditorAvailable(false);
     dialogs.expectMessage("Error loading Comment File");
     click(comments, "CommLineBut_1");
-    EXPECT_TRUE(
-        dialogs.last().text.startsWith("No text editor was found to open the file 'Comment Line 2.txt'."));
+    EXPECT_TRUE(dialogs.last().text.startsWith("No text editor was found to open the file :\r"));
+    EXPECT_TRUE(dialogs.last().text.contains("/Comment Line 2.txt\r")) << dialogs.last().text.toStdString();
     EXPECT_TRUE(dialogs.last().text.contains("gedit"));
+    EXPECT_TRUE(processes.calls().empty());
+}
+
+// On a bench whose desktop has no text editor (only its opener, which fails unseen), the
+// "..." buttons of the comments and of the job information say so with the system's own
+// process service: the file to open and how, through the dialog service.
+TEST_F(EndOfRunWindow, WithoutATextEditorTheListButtonsSayWhichFileToOpen) {
+    testsupport::FakeDesktop desktop;
+    desktop.failingOpener();
+    desktop.defaultTextProgram("");
+    common::SystemProcessService system;
+    processes.setEditorService(&system);
+    const auto saidFile = [this](const QString& file) {
+        const QStringList lines = dialogs.last().text.split(QLatin1Char('\r'));
+        ASSERT_GE(lines.size(), 4) << dialogs.last().text.toStdString();
+        EXPECT_EQ(lines[0], "No text editor was found to open the file :");
+        EXPECT_EQ(QFileInfo(lines[1]).fileName(), file);
+        EXPECT_EQ(QFileInfo(lines[1]).absolutePath(), QFileInfo(lab.certificates()).absoluteFilePath());
+        EXPECT_TRUE(lines[3].startsWith("Open that file in any plain-text editor"));
+    };
+
+    phase().screens().ShowComments();
+    flush();
+    SaveForm* comments = phase().screens().saveForm();
+    ASSERT_NE(comments, nullptr);
+    dialogs.expectMessage("Error loading Comment File");
+    click(comments, "CommLineBut_1");
+    saidFile("Comment Line 2.txt");
+    click(comments, "OKBut");
+
+    JobForm* job = phase().screens().jobForm();
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(job->isVisible());
+    dialogs.expectMessage("Could not load the Job Comment Line 1 list");
+    click(job, "JobCommBut_0");
+    saidFile("Job Comment Line 1.txt");
     EXPECT_TRUE(processes.calls().empty());
 }
 
@@ -258,3 +295,19 @@ TEST_F(EndOfRunWindow, AbortChoices) {
 }
 
 } // namespace
+
+// The heads stand over the list's narrow columns in any font the desktop gives: each shows
+// its words whole (" % Spec" and "Uncert." over six characters).
+TEST_F(EndOfRunWindow, TheReviewsHeadsShowTheirWordsWhole) {
+    tests().TestSection = 3; // every head shows
+    phase().ShowReview();
+    flush();
+    EndForm* review = phase().screens().endForm();
+    ASSERT_NE(review, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        auto* head = child<QLabel>(review, QStringLiteral("HeadPanel_%1").arg(i).toLatin1().constData());
+        SCOPED_TRACE(head->text().toStdString());
+        EXPECT_TRUE(head->isVisible());
+        EXPECT_LE(QFontMetrics(head->font()).horizontalAdvance(head->text()), head->contentsRect().width());
+    }
+}

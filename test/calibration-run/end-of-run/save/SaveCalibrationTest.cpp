@@ -161,6 +161,31 @@ TEST_F(SaveTest, NumberingFilesByRunKindAndAutomaticId) {
               "Results added");
 }
 
+TEST_F(SaveTest, ATypedIdLeavesTheAutomaticNumberingAsItWas) {
+    // A new unit whose ID the engineer typed, past the one the automatic numbering holds: the
+    // file keeps its own last ID (another bench's numbering must not jump to the typed one).
+    ASSERT_TRUE(common::settings::advanceNumber(lab.certificates(), common::settings::SystemIdField,
+                                                QStringLiteral("P0000009"),
+                                                common::settings::OtherSeries::Keep));
+    const QByteArray autoNum = file("AutoNum.Txt");
+    run.Setup.RunKind = 0;
+    run.Setup.Unit.CurInstId = QStringLiteral("P0000050");
+    run.Setup.AutoIdUsed = false;
+    ASSERT_EQ(save("00400"), SaveOutcome::Saved);
+    EXPECT_EQ(results("SELECT count(*) FROM Instruments WHERE Inst_ID = 'P0000050'").toInt(), 1);
+    EXPECT_EQ(autoNumField(file("AutoNum.Txt"), 1), QByteArray("P0000009").leftJustified(20));
+    EXPECT_EQ(file("AutoNum.Txt").left(40), autoNum.left(40));
+}
+
+TEST_F(SaveTest, NoToCuttingAValueKeepsTheProposedCertificateNumber) {
+    run.Setup.CustFields[8] = QStringLiteral("12 weeks");
+    run.Setup.Unit.CurCertNo = QStringLiteral("00501"); // the number proposed to the engineer
+    dialogs.expectMessage("Values Too Long For The Certificate", common::MsgAnswer::No);
+    EXPECT_EQ(save("00777"), SaveOutcome::NotSaved);
+    EXPECT_EQ(run.Ending.certNo(run.Setup), QStringLiteral("00501"));
+    EXPECT_EQ(results("SELECT count(*) FROM Calibrations WHERE Cert_No = '00777'").toInt(), 0);
+}
+
 TEST_F(SaveTest, TheCalibratorIsHandedBackToLocalEvenAfterARefusal) {
     const struct {
         const char* model;

@@ -667,6 +667,35 @@ TEST(Vezu5051, AcFactorStepWritesItsCorrectionPointWithoutTheRamp) {
     EXPECT_NEAR((*points)[k].factor, s.unit->state().FreqFactor * s.unit->state().FreqFactorMultiplier, 1e-5);
 }
 
+TEST(Vezu5051, AStepRowNoWholeNumberCanHoldIsNamedAndCountsAsNoRow) {
+    // No text reads as not-a-number; huge, negative and infinite rows stand for the rest.
+    for (const char* row : {"1e30", "-1e30", "1e999", "99999999999999999999"}) {
+        SCOPED_TRACE(row);
+        Sim5051 s;
+        s.load();
+        runval::dio::CalStep5051 step(*s.unit, s.clock);
+        const auto factors = s.unit->tables().CalFactTable;
+        const QString text = QStringLiteral("1.9/%1/1/0/D").arg(QLatin1String(row));
+        QString error;
+        EXPECT_FALSE(step.Parse5051CalSpec(text, nullptr, &error));
+        EXPECT_EQ(error,
+                  QStringLiteral("The field row of the 5051 calibration step \"%1\" holds \"%2\", which is "
+                                 "not a number that can be used here.")
+                      .arg(text, QLatin1String(row)));
+        EXPECT_EQ(s.unit->state().Cal5051Range, 0);
+        step.Adjust5051Factor(1.9);
+        EXPECT_EQ(s.unit->tables().CalFactTable, factors); // no row's factor changes
+        EXPECT_TRUE(s.sim.dacWrites.empty());
+    }
+    Sim5051 s;
+    s.load();
+    runval::dio::CalStep5051 step(*s.unit, s.clock);
+    QString error;
+    EXPECT_TRUE(step.Parse5051CalSpec(QStringLiteral("1.9/-3/1/0/D"), nullptr, &error));
+    EXPECT_EQ(s.unit->state().Cal5051Range, -3);
+    EXPECT_TRUE(error.isEmpty());
+}
+
 TEST(Vezu5051, MalformedStepTextsAdjustNothingAndWriteNothing) {
     for (const char* text : {"abc", "", "1.9/", "x/y/z/w/Q", "1.9/2/1/0/", "1.9/99/1/0/D"}) {
         Sim5051 s;

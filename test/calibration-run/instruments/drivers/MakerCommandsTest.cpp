@@ -254,6 +254,35 @@ TEST(MultiProductScope, AmplitudeTimebaseBandwidthAndTheirRefusals) {
     }
 }
 
+TEST(MultiProductFunction, AFunctionCodeNoWholeNumberCanHoldIsRefusedNamingTheField) {
+    // A procedure another program wrote: its function code huge, negative past any code, or
+    // beyond any number (no text reads as not-a-number).
+    for (const char* function : {"1e30", "-1e30", "1e999", "99999999999999999999"}) {
+        SCOPED_TRACE(function);
+        const QString reason =
+            QStringLiteral(
+                "The field TEST_FUNCTION of the test holds \"%1\", which is not a number that can be "
+                "used here.")
+                .arg(QLatin1String(function));
+        const MultiProductPlan output =
+            PlanMultiProductOutput({QStringLiteral("1V"), function, "0", 1, false, {}, 6, {}, false});
+        EXPECT_FALSE(output.valid);
+        EXPECT_EQ(output.reason, reason);
+        EXPECT_TRUE(output.tokens.isEmpty());
+        int asked = 0;
+        const MultiProductPowerPlan power = PlanMultiProductPower(
+            {"1kW", function, "50", "100V", "0", 1, 6, ""}, [&] { return ++asked > 0; });
+        EXPECT_FALSE(power.valid);
+        EXPECT_EQ(power.reason, reason);
+        EXPECT_EQ(power.refusalText, reason);
+        EXPECT_EQ(asked, 0);
+        const MultiProductScopePlan scope = PlanMultiProductScope({function, 0.1, "5", "SQUARE", 6, ""});
+        EXPECT_FALSE(scope.valid);
+        EXPECT_EQ(scope.reason, reason);
+        EXPECT_TRUE(scope.tokens.isEmpty());
+    }
+}
+
 TEST(ElectricalTestOutput, ModeRangeAndSetValueOfEachKind) {
     using common::schema::TestKind;
     using K = TestKind;

@@ -2,6 +2,7 @@
 // start-up ask, and what a code the table does not list gets.
 
 #include "calibration-run/instruments/drivers/ModelProfile.h"
+#include "common/schema/StandardModels.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -87,6 +88,14 @@ TEST(ModelProfileTest, EachModelHasOneRowAndAnyOtherCodeTheDefaultProfile) {
         EXPECT_EQ(p.calibratorAddress, AddressRule::ByNumber) << other;
         EXPECT_EQ(p.rampStepSeconds, 0.05) << other;
         EXPECT_EQ(p.readingWaitSeconds, 0) << other;
+    }
+}
+
+// The profiles are Runval's rules of the suite's models: every code is one of the model table.
+TEST(ModelProfileTest, EveryProfiledCodeIsAModelOfTheSuitesTable) {
+    for (const ModelProfile& p : ModelProfiles()) {
+        const QString code = QString::fromLatin1(p.code);
+        EXPECT_TRUE(code == common::schema::kNoModel || common::schema::IsStandardModelCode(code)) << p.code;
     }
 }
 

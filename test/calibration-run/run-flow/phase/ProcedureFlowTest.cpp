@@ -523,7 +523,9 @@ TEST_F(ProcedureFlowTest, ViewTechnicalFileOpensTheModelsNotesInTheEditor) {
     processes.setEditorAvailable(false);
     dialogs.expectMessage("Error Loading Calibration Notes File");
     click(list(), "ViewTechBut");
-    EXPECT_TRUE(dialogs.last().text.startsWith("No text editor was found to open the file 'DM-100.txt'."));
+    EXPECT_TRUE(dialogs.last().text.startsWith("No text editor was found to open the file :\r"));
+    EXPECT_TRUE(dialogs.last().text.contains(QDir::cleanPath(help) + "/DM-100.txt\r"))
+        << dialogs.last().text.toStdString();
     EXPECT_TRUE(processes.calls().empty());
 
     processes.setEditorAvailable(true);
@@ -629,5 +631,67 @@ TEST_F(ProcedureFlowTest, TheEntryScreenReopenedDuringTheTestsEditsTheRunsEntrie
         EXPECT_EQ(list(), nullptr) << "no procedure search";
         EXPECT_EQ(options(), nullptr);
         EXPECT_FALSE(host->form()->idle()) << "ENTERCAL: the run goes on";
+    }
+}
+
+// The list of every procedure takes the keys with its first line drawn current: that line is
+// the one chosen, so Enter opens it without "Please Select a Procedure".
+TEST_F(ProcedureFlowTest, EnterOpensTheLineDrawnCurrent) {
+    trigger("FileCalSearchStandardAll");
+    ASSERT_NE(list(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list()));
+    ASSERT_EQ(QApplication::focusWidget(), lines());
+    EXPECT_EQ(lines()->currentRow(), 0);
+    EXPECT_EQ(lines()->selectedItems(), QList<QListWidgetItem*>{lines()->item(0)});
+    QTest::keyClick(lines(), Qt::Key_Return);
+    flush();
+    EXPECT_EQ(list(), nullptr);
+    EXPECT_EQ(setup().ProcName, "PROC1");
+    ASSERT_NE(entry(), nullptr);
+}
+
+// The options screen in the main window's work area: its own keys win over the menus (File,
+// About), Enter is Next and Escape is Cancel.
+TEST_F(ProcedureFlowTest, TheOptionsScreenKeepsItsKeys) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* checked; // the option chosen by the key
+        bool started;        // the run started (Next)
+        bool cancelled;      // the screen gave up (Cancel)
+    } cases[] = {
+        {Qt::Key_F, Qt::AltModifier, "CalOption_0", false, false},
+        {Qt::Key_A, Qt::AltModifier, "CalOption_1", false, false},
+        {Qt::Key_Escape, Qt::NoModifier, "", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QTest::toString(QKeySequence(c.key | c.modifiers)));
+        enterUnit("P0000003");
+        ASSERT_NE(list(), nullptr);
+        click(list(), "SERRESACCBUT");
+        ASSERT_NE(options(), nullptr);
+        host->form()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host->form()));
+        QWidget* instruction = child<QWidget>(options(), "CalOption_0");
+        instruction->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        QTest::qWait(150);
+        flush();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu opened";
+        if (c.cancelled) {
+            EXPECT_EQ(options(), nullptr);
+            continue;
+        }
+        ASSERT_NE(options(), nullptr);
+        auto* chosen = child<QRadioButton>(options(), c.checked);
+        EXPECT_TRUE(chosen->isChecked());
+        EXPECT_EQ(QApplication::focusWidget(), chosen);
+        // Enter from the option presses Next, the default button: the run starts.
+        QTest::keyClick(chosen, Qt::Key_Return);
+        flush();
+        EXPECT_EQ(options(), nullptr);
+        ASSERT_NE(host->testing()->testScreen(), nullptr);
+        host->testing()->abandon();
+        flush();
     }
 }

@@ -189,6 +189,43 @@ TEST_F(RunFlowTest, CancelOnTheEntryScreenReturnsToTheStartScreen) {
     EXPECT_EQ(setup().ColdJunctionTemp, "22.5");
 }
 
+// Tab walks the entry screen as its frames stand: the left column (instrument, then
+// calibration) from the top, the right column (environment, certificate type, customer),
+// then the buttons; Enter keeps its own chain through the entries; Escape is Cancel. A known
+// unit's serial number is fixed: the keys start on its model, the first entry it may change.
+TEST_F(RunFlowTest, TheEntryScreensKeysFollowItsLayout) {
+    host->ShowStartScreen();
+    lookUp("IDText", "P0000002");
+    ASSERT_NE(entry(), nullptr);
+    host->form()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host->form()));
+    ASSERT_FALSE(child<QLineEdit>(entry(), "Serialbox")->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(entry(), "ModelBox"));
+    const auto walk = [](Qt::Key key, int steps) {
+        QStringList names;
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            names << QApplication::focusWidget()->objectName();
+        }
+        return names.join(QLatin1Char(','));
+    };
+    child<QLineEdit>(entry(), "ModelBox")->setFocus();
+    EXPECT_EQ(walk(Qt::Key_Tab, 21),
+              "Refbox,CintervalBox,RdateBox,CdateBox,JobText,CalByBox,RoomTempCombo,"
+              "HumCombo,MainsVCombo,MainsFCombo,CertTypeCombo,CustNameCombo,CustAdd1Box,"
+              "CustAdd2Box,CustAdd3Box,CustAdd4Box,AddCustBut,ExitBut,PrevBut,ContBut,"
+              "ModelBox");
+    child<QComboBox>(entry(), "CintervalBox")->setFocus();
+    EXPECT_EQ(walk(Qt::Key_Return, 2), "Refbox,RoomTempCombo");
+    child<QLineEdit>(entry(), "RdateBox")->setFocus();
+    EXPECT_EQ(walk(Qt::Key_Return, 2), "CdateBox,CalByBox");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    flush();
+    EXPECT_EQ(entry(), nullptr);
+    ASSERT_NE(lookup(), nullptr);
+    EXPECT_TRUE(lookup()->isVisible());
+}
+
 // With the room temperature locked, the warning comes before the entry screen shows, and
 // the screen then shows the 20 °C it promised, whatever the unit's certificate held.
 TEST_F(RunFlowTest, TheTemperatureLockWarnsBeforeTheEntryScreenAndKeepsItsPromise) {

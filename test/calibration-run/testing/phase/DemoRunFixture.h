@@ -6,10 +6,75 @@
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 
+#include <functional>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace runflowtest {
+
+// The engineer at the test screens: each screen answered once, when it is ready. Next once
+// the meter's readings settled (unit-sourced screen), Yes to a question, and on the
+// calibrator-sourced and value screens the reading given for the test's title typed first.
+// `screens` keeps, per screen, its name and what it showed (the unit read, the expected
+// answer or the nominal).
+class OperatorHand {
+public:
+    using Readings = std::vector<std::pair<const char*, const char*>>; // test title -> typed reading
+    OperatorHand(std::function<QWidget*()> screen, Readings readings)
+        : screen_(std::move(screen)), readings_(std::move(readings)) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+        timer_.start();
+    }
+    void stop() { timer_.stop(); }
+    std::string seen() const { return screens.join(", ").toStdString(); }
+    QStringList screens;
+    // Called with each screen once it is ready, before it is answered.
+    std::function<void(QWidget*)> onScreen;
+
+private:
+    void answer() {
+        QWidget* s = screen_();
+        if (!s || !s->isVisible() || s == answered_)
+            return;
+        const QString name = s->objectName();
+        QString shown;
+        if (name == "GenForm") {
+            if (!s->findChild<QLabel*>("SampPanel")->text().endsWith("Samples : 2"))
+                return;
+            shown = s->findChild<QLabel*>("ReadPanel")->text().trimmed().right(1);
+        } else if (name == "YNform") {
+            if (!s->findChild<QPushButton*>("LeftButton")->isEnabled())
+                return;
+            shown = s->findChild<QLabel*>("ExpResBox")->text();
+        } else if (name == "ValueForm" || name == "MulForm") {
+            shown = s->findChild<QLabel*>("NomBox")->text();
+            const QString title = s->findChild<QLabel*>("TitleBox")->text().section(" : ", 1);
+            QString reading;
+            for (const auto& [test, typed] : readings_)
+                if (title == QLatin1String(test))
+                    reading = QLatin1String(typed);
+            EXPECT_FALSE(reading.isEmpty()) << "no reading for " << title.toStdString();
+            s->findChild<QLineEdit*>("ManEnt")->setText(reading);
+        } else {
+            return;
+        }
+        answered_ = s;
+        screens << name + ":" + shown;
+        if (onScreen)
+            onScreen(s);
+        s->findChild<QPushButton*>(name == "YNform" ? "LeftButton" : "EntBut")->click();
+    }
+
+    std::function<QWidget*()> screen_;
+    Readings readings_;
+    QWidget* answered_ = nullptr;
+    QTimer timer_;
+};
 
 class DemoRunFixture : public RunFlowTest {
 protected:
@@ -26,8 +91,10 @@ protected:
         if (after)
             host->testing()->handOverTo(after);
         host->ShowStartScreen();
+        windowShown("the start screen", lookup());
         lookUp("IDText", unit);
         ASSERT_NE(entry(), nullptr);
+        windowShown("the entry screen", entry());
         child<QComboBox>(entry(), "CintervalBox")->setEditText("52");
         child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
         if (!customer.isEmpty())
@@ -38,16 +105,20 @@ protected:
         click(entry(), "ContBut");
         QListWidget* l = child<QListWidget>(flow().procedureList(), "QList");
         ASSERT_NE(l, nullptr);
+        windowShown("the procedure list", flow().procedureList());
         for (int i = 0; i < l->count(); ++i)
             if (l->item(i)->text().left(5).trimmed() == procedure)
                 l->setCurrentRow(i);
         click(flow().procedureList(), "SERRESACCBUT");
         flush();
         ASSERT_NE(flow().calibrationOptions(), nullptr);
+        windowShown("the calibration options", flow().calibrationOptions());
         child<QRadioButton>(flow().calibrationOptions(), "CalOption_0")->setChecked(true);
         click(flow().calibrationOptions(), "EntBut");
     }
     QWidget* screen() { return host->testing()->testScreen(); }
+    // Each window of the set-up as startRun reaches it, before it is answered.
+    virtual void windowShown(const char* /*what*/, QWidget* /*window*/) {}
 };
 
 } // namespace runflowtest

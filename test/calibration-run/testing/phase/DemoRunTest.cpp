@@ -38,62 +38,6 @@ public:
     int ends = 0;
 };
 
-// The engineer at the test screens: each screen answered once, when it is ready. Next once
-// the meter's readings settled (unit-sourced screen), Yes to a question, and on the
-// calibrator-sourced and value screens the reading given for the test's title typed first.
-// `screens` keeps, per screen, its name and what it showed (the unit read, the expected
-// answer or the nominal).
-class OperatorHand {
-public:
-    using Readings = std::vector<std::pair<const char*, const char*>>; // test title -> typed reading
-    OperatorHand(std::function<QWidget*()> screen, Readings readings)
-        : screen_(std::move(screen)), readings_(std::move(readings)) {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
-        timer_.start();
-    }
-    void stop() { timer_.stop(); }
-    std::string seen() const { return screens.join(", ").toStdString(); }
-    QStringList screens;
-
-private:
-    void answer() {
-        QWidget* s = screen_();
-        if (!s || !s->isVisible() || s == answered_)
-            return;
-        const QString name = s->objectName();
-        QString shown;
-        if (name == "GenForm") {
-            if (!s->findChild<QLabel*>("SampPanel")->text().endsWith("Samples : 2"))
-                return;
-            shown = s->findChild<QLabel*>("ReadPanel")->text().trimmed().right(1);
-        } else if (name == "YNform") {
-            if (!s->findChild<QPushButton*>("LeftButton")->isEnabled())
-                return;
-            shown = s->findChild<QLabel*>("ExpResBox")->text();
-        } else if (name == "ValueForm" || name == "MulForm") {
-            shown = s->findChild<QLabel*>("NomBox")->text();
-            const QString title = s->findChild<QLabel*>("TitleBox")->text().section(" : ", 1);
-            QString reading;
-            for (const auto& [test, typed] : readings_)
-                if (title == QLatin1String(test))
-                    reading = QLatin1String(typed);
-            EXPECT_FALSE(reading.isEmpty()) << "no reading for " << title.toStdString();
-            s->findChild<QLineEdit*>("ManEnt")->setText(reading);
-        } else {
-            return;
-        }
-        answered_ = s;
-        screens << name + ":" + shown;
-        s->findChild<QPushButton*>(name == "YNform" ? "LeftButton" : "EntBut")->click();
-    }
-
-    std::function<QWidget*()> screen_;
-    Readings readings_;
-    QWidget* answered_ = nullptr;
-    QTimer timer_;
-};
-
 class DemoRunTest : public DemoRunFixture {
 protected:
     void startRun(const QString& unit, const QString& procedure) {
@@ -105,6 +49,20 @@ protected:
         box->setText(reading);
     }
     const ResultRow& row(int r) { return tests().RunResults.row(r); }
+    // The multimeter's tests typed, each within its tolerance, and its optional section
+    // declined: the walk reaches the review.
+    void walkMultimeterToTheReview() {
+        const std::pair<const char*, const char*> readings[] = {
+            {"Test 2 : DCV 1V", "1.0005"}, {"Test 3 : DCV 10V", "10.01"}, {"Test 6 : ACV 1V 1kHz", "1.001"}};
+        for (const auto& [test, reading] : readings) {
+            ASSERT_NE(screen(), nullptr) << test;
+            EXPECT_EQ(title(), test);
+            type(reading);
+            if (QLatin1String(test).startsWith(QLatin1String("Test 6")))
+                dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
+            click(screen(), "EntBut");
+        }
+    }
     QStringList recoveryLines() {
         const auto bytes =
             common::files::readAll(runval::RecoveryFilePath(run.Paths.DataPath, setup().Unit.CurInstId));
@@ -237,16 +195,7 @@ TEST_F(DemoRunTest, TheOutOfSpecificationQuestionOffersWhatItSaysAndDefaultsToRe
 TEST_F(DemoRunTest, FromTheStartScreenToASavedCertificate) {
     recordEnd = false;
     startRun("P0000001", "1");
-    const std::pair<const char*, const char*> readings[] = {
-        {"Test 2 : DCV 1V", "1.0005"}, {"Test 3 : DCV 10V", "10.01"}, {"Test 6 : ACV 1V 1kHz", "1.001"}};
-    for (const auto& [test, reading] : readings) {
-        ASSERT_NE(screen(), nullptr) << test;
-        EXPECT_EQ(title(), test);
-        type(reading);
-        if (QLatin1String(test).startsWith(QLatin1String("Test 6")))
-            dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
-        click(screen(), "EntBut");
-    }
+    walkMultimeterToTheReview();
     EXPECT_EQ(screen(), nullptr);
 
     runval::EndOfRunPhase& end = *host->endOfRun();
@@ -278,6 +227,33 @@ TEST_F(DemoRunTest, FromTheStartScreenToASavedCertificate) {
                   .toString(),
               "1.0005V");
     EXPECT_TRUE(setup().ProcName.isEmpty()) << "the run is over";
+}
+
+// In the review a test is chosen for a repeat with the keys as with a click: the arrows to its
+// line, then Enter or Space; the walk goes on from it back to the review.
+TEST_F(DemoRunTest, TheReviewsTestIsChosenForARepeatWithEnterOrSpace) {
+    recordEnd = false;
+    startRun("P0000001", "1");
+    walkMultimeterToTheReview();
+    runval::EndOfRunPhase& end = *host->endOfRun();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(QTest::toString(QKeySequence(key)));
+        ASSERT_NE(end.screens().endForm(), nullptr);
+        auto* lines = child<QListWidget>(end.screens().endForm(), "TestList");
+        lines->setFocus(Qt::TabFocusReason);
+        while (lines->currentRow() < 5)
+            QTest::keyClick(lines, Qt::Key_Down);
+        while (lines->currentRow() > 5)
+            QTest::keyClick(lines, Qt::Key_Up);
+        QTest::keyClick(lines, key);
+        flush();
+        ASSERT_NE(screen(), nullptr) << "the test chosen is run again";
+        EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");
+        type("1.002");
+        dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
+        click(screen(), "EntBut");
+        EXPECT_EQ(row(6)[ResultRow::Result_Value_B], "1.0020V");
+    }
 }
 
 // The judged reading travels with the step: a jump through the list stores the open

@@ -722,6 +722,31 @@ TEST_F(ScreenFormsTest, TheTextPromptOffersTheColdJunctionForThermocouples) {
     EXPECT_FALSE(run.StopReadings);
 }
 
+// The prompt screens open with the keys on Next: Enter goes on to the test, as from the cold
+// junction's box of a thermocouple test.
+TEST_F(ScreenFormsTest, EnterOnAPromptScreenOpensTheTest) {
+    run.CurrentTest.TestKind = "Dorvanex";
+    run.CurrentTest.Function = "13";
+    run.CurrentTest.BeforeTestPrompt = "Connect the type K lead";
+    run.Roles.CalibratorModel = "5500";
+    int opened = 0;
+    runval::PromptContent content;
+    content.kind = runval::PromptFileKind::Text;
+    content.lines = {"Red to HI"};
+    runval::BefTestScrn picture(run, content, [&] { ++opened; });
+    runval::PmtScrn text(run, [&] { ++opened; });
+    const std::pair<QWidget*, const char*> screens[] = {{&picture, "OKBox"}, {&text, "ContBox"}};
+    for (const auto& [screen, next] : screens) {
+        SCOPED_TRACE(next);
+        screen->show();
+        screen->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+        EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(screen, next));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    EXPECT_EQ(opened, 2);
+}
+
 // Saves pictures of the unit-sourced, manual value and oscilloscope screens while they show a
 // reading (to look at them as their user would): RUNVAL_SCREENS_SHOTS=<folder>, best under
 // Xvfb with QT_QPA_PLATFORM=xcb.

@@ -82,6 +82,17 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, AutoLineTables, ::testing::Values(
     LineCase{"5075", "3", "9", 1e5f, 0, 71}, LineCase{"5075", "3", "9", 2e5f, 0, 0}));
 // clang-format on
 
+// A trip-current range no whole number can hold counts as 0 (the budget's box names it): the
+// lower pair of lines, never a line chosen by an undefined conversion. No text reads as
+// not-a-number.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(UnusableRanges, AutoLineTables, ::testing::Values(
+    LineCase{"8500", "9", "1", 0.5f, 0, 14, "", "1e30"}, LineCase{"8500", "9", "1", 2.0f, 0, 15, "", "1e30"},
+    LineCase{"8500", "9", "1", 0.5f, 0, 14, "", "-1e30"}, LineCase{"8500", "9", "1", 0.5f, 0, 14, "", "1e999"},
+    LineCase{"8500", "9", "1", 0.5f, 0, 14, "", "99999999999999999999mA"},
+    LineCase{"8500", "9", "1", 0.5f, 0, 16, "", "191"}, LineCase{"8500", "9", "1", 0.5f, 0, 14, "", "190.9"}));
+// clang-format on
+
 TEST(AutoLineTable, ModelsWithoutATableHaveNone) {
     for (const char* word : {"DEMO", "", "8441B", "3458"})
         EXPECT_EQ(autoLineTableFor(QString::fromLatin1(word)), nullptr) << word;

@@ -4,6 +4,8 @@
 #include "procedure-editor/editor/forms/EditMainForm.h"
 
 #include "EditorLab.h"
+#include "LabFixture.h"
+#include "procedure-editor/editor/core/EditorControls.h"
 #include "procedure-editor/editor/forms/EditorNavigation.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace stenrow;
@@ -488,6 +491,162 @@ TEST_F(EditMainFormTest, TabsAndTheMouseOverOutline) {
     EXPECT_FALSE(f.Outlined(back));
     f.ClearButOutLines();
     EXPECT_FALSE(f.Outlined(next));
+}
+
+// The editor worked from the keyboard, as a bench engineer does: shown and active, keys by
+// QTest, the focus read from the application.
+class EditMainFormKeysTest : public EditMainFormTest {
+public:
+    EditMainForm& present() {
+        EditMainForm& f = *form;
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        return f;
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
+    }
+    // An access key (Alt and the letter): the button it names clicks as it does for a user,
+    // once its press has been drawn.
+    void alt(int letter) {
+        key(letter, Qt::AltModifier);
+        QTest::qWait(150);
+    }
+    QString focused() const {
+        QWidget* w = QApplication::focusWidget();
+        // A list's line edit has the list's focus.
+        while (w && w->objectName().isEmpty())
+            w = w->parentWidget();
+        return w ? w->objectName() : QStringLiteral("<none>");
+    }
+};
+
+// After Next or Previous the keyboard is in the first field of the test shown, not on Back,
+// where the next Space would leave the editor.
+TEST_F(EditMainFormKeysTest, NextAndPreviousLeaveTheFocusInTheFirstFieldOfTheTestShown) {
+    make({validMeter(1), validMeter(2), validMeter(3)});
+    open();
+    EditMainForm& f = present();
+    child<QLineEdit>("PERVALTEXT")->setFocus();
+    const struct {
+        int key;
+        int test;
+    } moves[] = {{Qt::Key_N, 2}, {Qt::Key_N, 3}, {Qt::Key_P, 2}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.test);
+        alt(m.key);
+        f.Tick(); // the move waits for the timer
+        EXPECT_EQ(f.Session().currentTestNumber(), m.test);
+        EXPECT_EQ(focused(), "TITLTEXT");
+    }
+    // On another tab the first field is that tab's.
+    f.TabClicked(3);
+    alt(Qt::Key_N);
+    f.Tick();
+    EXPECT_EQ(f.Session().currentTestNumber(), 3);
+    EXPECT_EQ(focused(), "POPYesOpt");
+    EXPECT_TRUE(exits.empty());
+}
+
+// A wizard-made test stores Null in AutoUnits, which shows "Auto Units" ticked: its total
+// accuracy is written with its own prefix, as the box says.
+TEST_F(EditMainFormKeysTest, ATypedAccuracyOfAWizardMadeTestTakesItsAutoUnits) {
+    make({test(1, "2", "1", "1", {{"TEST_VALUE", "10V"}, {"AutoUnits", null()}})});
+    open();
+    EditMainForm& f = present();
+    EXPECT_TRUE(child<QCheckBox>("AutoUnit")->isChecked());
+    child<QLineEdit>("PERVALTEXT")->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "0.015");
+    EXPECT_EQ(child<QLineEdit>("TotAccText")->text(), "1.5mV");
+    ASSERT_TRUE(f.CommitTest());
+    EXPECT_EQ(stored(1, "TOLERANCE(+VALUE)"), "1.5mV");
+    EXPECT_TRUE(storedNull(1, "AutoUnits"));
+}
+
+// A function chosen from the keyboard that empties the instrument range list empties the
+// test's range with it: the box and the stored field agree.
+TEST_F(EditMainFormKeysTest, AFunctionThatEmptiesTheRangeListEmptiesTheStoredRange) {
+    make({test(1, "2", "9", "1", {{"TEST_VALUE", "1kHz"}, {"INST_RANGE", "10kHz"}})});
+    open();
+    EditMainForm& f = present();
+    EXPECT_EQ(child<QComboBox>("INSTRNGLIST")->currentText(), "10kHz");
+    child<QComboBox>("TestFuncList")->setFocus();
+    ASSERT_EQ(focused(), "TestFuncList");
+    key(Qt::Key_Down); // Frequency to Temperature
+    EXPECT_EQ(child<QComboBox>("TestFuncList")->currentText(), "Temperature");
+    EXPECT_EQ(child<QComboBox>("INSTRNGLIST")->currentText(), "");
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::INST_RANGE), "");
+    ASSERT_TRUE(f.CommitTest());
+    EXPECT_EQ(stored(1, "INST_RANGE"), "");
+}
+
+// The footer names the type of the test on screen: a blank test inserted, a test pasted into
+// it, and the blank test given back by Undo.
+TEST_F(EditMainFormKeysTest, TheFooterFollowsUndoOfAPasteIntoABlankTest) {
+    make({validMeter(1), validMeter(2)});
+    open();
+    EditMainForm& f = present();
+    auto* footer = child<QLabel>("TESTHEADLAB_1");
+    child<QPushButton>("COPYBUT")->click();
+    alt(Qt::Key_N);
+    f.Tick();
+    ASSERT_EQ(f.Session().currentTestNumber(), 2);
+    dialogs.expectMessage("Insert Test", MsgAnswer::Yes);
+    alt(Qt::Key_I);
+    dialogs.verify();
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::TEST_TYPE), "");
+    EXPECT_EQ(footer->text(), "");
+    child<QPushButton>("PASTEBUT")->click();
+    EXPECT_EQ(footer->text(), "Meter");
+    dialogs.expectMessage("Undo Test Changes", MsgAnswer::Yes);
+    alt(Qt::Key_U);
+    dialogs.verify();
+    EXPECT_EQ(f.Session().bound().text(&TestInformation::TEST_TYPE), "");
+    EXPECT_EQ(footer->text(), "");
+}
+
+// The help line names the field that gets the focus (the selector by what it stands for, the
+// check button under the pointer); the tabs write theirs in English only, and the active
+// tab's caption is red, the others black.
+TEST_F(EditMainFormKeysTest, TheHelpLineFollowsTheFocusAndTheActiveTabIsRed) {
+    make({test(1, "2", "24", "1", {{"TEST_VALUE", "1000W"}, {"Noise", "240V"}}), validMeter(2)});
+    open();
+    EditMainForm& f = present();
+    auto* help = child<QLabel>("HelpPanel");
+    child<QLineEdit>("TITLTEXT")->setFocus();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "TVALTEXT");
+    EXPECT_EQ(help->text(), "Enter the test value (with units) in this box");
+    child<QComboBox>("THERMOLIST")->setFocus();
+    EXPECT_EQ(help->text(), QString::fromUtf8("Select/enter the phase angle (0.00° to 360.00°)"));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(child<QPushButton>("ValidateBut"), &enter);
+    EXPECT_EQ(help->text(), "Use the 'C' button (right) to check the test settings for errors >>>");
+
+    for (int tab = 0; tab < 5; ++tab) {
+        SCOPED_TRACE(tab);
+        f.TabClicked(tab);
+        for (int other = 0; other < 5; ++other)
+            EXPECT_TRUE(child<QPushButton>(QString::fromLatin1(kTabNames[static_cast<size_t>(other)]))
+                            ->styleSheet()
+                            .contains(other == tab ? "rgb(255, 0, 0)" : "rgb(0, 0, 0)"))
+                << kTabNames[static_cast<size_t>(other)];
+    }
+
+    // In another language the tabs leave the help line alone.
+    const QString database = at("Languages/Deutsch.mdb");
+    testsupport::writeLanguageDatabase(database, "Deutsch", {{"SRScreen 4", "Test Title", "Titel"}});
+    ctx.LangName = "Deutsch";
+    ctx.LangDbFile = database;
+    open();
+    present();
+    help = child<QLabel>("HelpPanel");
+    help->setText("unchanged");
+    form->TabClicked(3);
+    EXPECT_EQ(help->text(), "unchanged");
 }
 
 TEST_F(EditMainFormTest, ScreenshotsOfEachTab) {

@@ -7,7 +7,6 @@
 #include "common/gui/QtDialogService.h"
 #include "procedure-editor/app/EditorWindows.h"
 #include "procedure-editor/editor/forms/EditorNavigation.h"
-#include "procedure-editor/library/core/ChosenProcedureOperations.h"
 #include "RequiredTools.h"
 #include "WindowManagerTools.h"
 
@@ -89,8 +88,7 @@ protected:
         return editor;
     }
 
-    ChosenProcedureOperations operations;
-    EditorWindows windows{ctx, operations};
+    EditorWindows windows{ctx};
     common::QtDialogService realDialogs;
 };
 

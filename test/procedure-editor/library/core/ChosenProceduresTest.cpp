@@ -21,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
+#include <type_traits>
 #include <unistd.h>
 
 namespace chosen_procedures_test {
@@ -168,6 +169,7 @@ public:
         outcomes.erase(outcomes.begin());
         return o;
     }
+    void AcceptStarts(StenrowContext&, Mode, bool) override {}
     OperationOutcome EditHeader(StenrowContext& ctx, const Row&) override {
         calls << QStringLiteral("header ") + ctx.CurrentProc;
         return next();
@@ -290,16 +292,9 @@ TEST_F(AcceptTest, EditOpensTheHeaderEditorOnTheChosenProcedure) {
     EXPECT_EQ(operations.calls.size(), 1);
 }
 
-TEST_F(AcceptTest, AnOperationNotBuiltSaysSoAndStops) {
-    ChosenProcedureOperations none;
-    ctx.CurrentMode = Mode::Print;
-    AcceptRun accept(ctx, view, view, none);
-    dialogs.expectMessage(confirmationCaption(Mode::Print, true), MsgAnswer::Yes);
-    dialogs.expectMessage(QStringLiteral("The printed procedure summary is not available."));
-    EXPECT_EQ(accept.run(linesOf(3), true), AcceptEnd::KeepOpen);
-    EXPECT_EQ(view.progress.back(), 0);
-    EXPECT_EQ(view.calls.last(), QStringLiteral("list on"));
-}
+// Every operation of the search's Accept is pure: a program that leaves one out does not build,
+// instead of answering the user that it is missing.
+static_assert(std::is_abstract_v<ChosenProcedureOperations>);
 
 TEST_F(AcceptTest, AFailedOperationIsRetriedOrEndsTheClick) {
     // Retry repeats the failed procedure, then the others follow.
@@ -559,7 +554,9 @@ TEST_F(LibraryTest, DeleteWithoutItsRowPutsTheFilesBack) {
 }
 
 TEST_F(LibraryTest, AFailedDeleteStepLeavesTheLibraryAsItWas) {
-    writeFile(procedures() + QStringLiteral("/proc1.MDB-journal"), "");
+    // A second file the delete sets aside with the database. (An empty journal would not do:
+    // a journal no writer holds is swept as a killed writer's.)
+    writeFile(procedures() + QStringLiteral("/proc1.LDB"), "");
     const auto before = library();
     for (const char* step : {"set aside", "unregister"}) {
         setLibraryFaultHook([step](QStringView at) { return at != QLatin1String(step); });

@@ -12,6 +12,7 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
@@ -175,7 +176,9 @@ TEST_F(Packages, ImportNumbersFollowTheRegistryAndAPackageWithoutHeaderGetsTheVe
         ctx, view, exports(), {QStringLiteral("bare.MD_"), QStringLiteral("full.MD_")}, 1, false);
     EXPECT_EQ(report.numbers, (std::vector<int>{6, 7}));
     EXPECT_EQ(registryRows().mid(5), (QStringList{QStringLiteral("6||!|"), QStringLiteral("7|8846A|1.0|")}));
-    EXPECT_TRUE(QFileInfo(proc(" [PROC6]/Prompt Files")).isDir());
+    // Packages without prompt files leave no empty prompt folder.
+    EXPECT_FALSE(QFileInfo::exists(proc(" [PROC6]")));
+    EXPECT_FALSE(QFileInfo::exists(proc("8846A [PROC7]")));
 }
 
 TEST_F(Packages, TruncatedForeignAndUnreadablePackagesAreRefusedByNameAndTheImportGoesOn) {
@@ -222,12 +225,12 @@ TEST_F(Packages, TruncatedForeignAndUnreadablePackagesAreRefusedByNameAndTheImpo
     EXPECT_TRUE(report.refused[3].contains(QStringLiteral("earlier installation")))
         << report.refused[3].toStdString();
     EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Exclamation);
-    // Only the good package's procedure, its folder and its claim's lock are new.
+    // Only the good package's procedure and its claim's lock are new (it has no prompt files).
     QStringList after = QDir(procedures()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& b : before)
         after.removeOne(b);
     after.removeIf([](const QString& n) { return n.endsWith(QStringLiteral(".lock")); });
-    EXPECT_EQ(after, (QStringList{QStringLiteral("8846A [PROC2]"), QStringLiteral("proc2.MDB")}));
+    EXPECT_EQ(after, (QStringList{QStringLiteral("proc2.MDB")}));
 }
 
 TEST_F(Packages, AFullDiskOrAClaimedProcedureLeavesNoHalfPackage) {
@@ -263,6 +266,108 @@ TEST_F(Packages, AFullDiskOrAClaimedProcedureLeavesNoHalfPackage) {
     EXPECT_FALSE(stenrow::SaveProcedure(ctx, view, QStringLiteral("proc1"), QStringLiteral("x"), QString(),
                                         QString(), Mode::Save)
                      .ok);
+}
+
+TEST_F(Packages, ThePackageOfAProcedureWhoseTextsBreakALineIsRefusedNamingTheFieldAndLeavesNothing) {
+    // Each a procedure file made as an older program or another laboratory may have left it.
+    const struct {
+        const char* field;
+        testsupport::ProcedureHeader header;
+    } cases[] = {
+        {"MODEL", {.model = QStringLiteral("a\nb")}},
+        {"DESCRIPTION", {.description = QStringLiteral("DIGITAL\r\nMULTIMETER")}},
+        {"MANUFACTURER", {.manufacturer = QStringLiteral("FLU\tKE")}},
+        {"VERSION", {.version = QString::fromUtf8("1.0\u2028")}},
+    };
+    // Numbers the import's allocation does not reach: it would set an unregistered file aside.
+    int number = 101;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        testsupport::makeProcedureFile(procedures(), number, c.header, 2);
+        const QString name = QStringLiteral("package %1").arg(number);
+        ASSERT_TRUE(save(number, name, Mode::Save, c.header.model).ok);
+        const auto entries = [this] {
+            QStringList names =
+                QDir(procedures()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            names.removeIf([](const QString& n) { return n.endsWith(QStringLiteral(".lock")); });
+            return names;
+        };
+        const QStringList before = entries();
+        dialogs.expectMessage(name).expectMessage(QStringLiteral("Procedure Loading Finished."));
+        const auto report =
+            stenrow::LoadProcedures(ctx, view, exports(), {name + QStringLiteral(".MD_")}, 1, false);
+        EXPECT_TRUE(report.numbers.empty());
+        ASSERT_EQ(report.refused.size(), 1);
+        EXPECT_TRUE(
+            report.refused[0].contains(QStringLiteral("The field %1 holds a line break").arg(c.field)))
+            << report.refused[0].toStdString();
+        // No file, no placed database, no prompt folder: only the claim's lock may be new.
+        EXPECT_EQ(entries(), before);
+        ++number;
+    }
+    EXPECT_EQ(registryRows(), QStringList{});
+    // A package name that would break a line is refused as a name.
+    const auto saved = save(1, QStringLiteral("PKG a\nb"));
+    EXPECT_FALSE(saved.ok);
+    EXPECT_TRUE(saved.message.contains(QStringLiteral("cannot be the name of a package")));
+}
+
+TEST_F(Packages, OnlyThePlainFilesOfAPromptFolderAreCopiedAndEveryLinkIsNamed) {
+    testsupport::makeRegisteredProcedure(procedures(), 1);
+    writePrompts(QStringLiteral("8846A"), QStringLiteral("proc1"));
+    const auto saved = save(1, QStringLiteral("linked"));
+    ASSERT_TRUE(saved.ok);
+    // Another laboratory's package: beside a plain file, a link to a file outside the package
+    // (a system file), a link to a folder, a link inside the folder, and a pipe.
+    const QString outside = temp.file(QStringLiteral("outside-secret.txt"));
+    writeFile(outside, "not for the laboratory");
+    const QString prompts = saved.promptFolder;
+    ASSERT_TRUE(QFile::link(outside, prompts + QStringLiteral("/passwd")));
+    ASSERT_TRUE(QFile::link(temp.path(), prompts + QStringLiteral("/folder link")));
+    ASSERT_TRUE(
+        QFile::link(prompts + QStringLiteral("/Front panel.bmp"), prompts + QStringLiteral("/inside")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(prompts + QStringLiteral("/pipe")).constData(), 0600), 0);
+
+    dialogs.expectMessage(QStringLiteral("These entries of its prompt folder were not copied"))
+        .expectMessage(QStringLiteral("Procedure Loading Finished."));
+    const auto report =
+        stenrow::LoadProcedures(ctx, view, exports(), {QStringLiteral("linked.MD_")}, 1, false);
+    ASSERT_EQ(report.numbers, std::vector<int>{2});
+    const QString named = dialogs.shown().at(dialogs.shown().size() - 2).text;
+    for (const char* entry : {"\"passwd\" is a link", "\"folder link\" is a link", "\"inside\" is a link",
+                              "\"pipe\" is not a plain file"})
+        EXPECT_TRUE(named.contains(QLatin1String(entry))) << entry << " in " << named.toStdString();
+    const QString copied = proc(QStringLiteral("8846A [PROC2]/Prompt Files"));
+    EXPECT_EQ(filesIn(copied),
+              (QStringList{QStringLiteral("Connect leads.txt"), QStringLiteral("Front panel.bmp")}));
+    EXPECT_FALSE(QFileInfo(copied + QStringLiteral("/Front panel.bmp")).isSymLink());
+    EXPECT_EQ(readFile(outside), QByteArray("not for the laboratory"));
+
+    // A prompt folder that is itself a link gives nothing.
+    const QString elsewhere = temp.file(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    writeFile(elsewhere + QStringLiteral("/hosts"), "127.0.0.1 localhost");
+    ASSERT_TRUE(QFile::copy(saved.packagePath, exports() + QStringLiteral("/folder is a link.MD_")));
+    ASSERT_TRUE(QFile::link(elsewhere, exports() + QStringLiteral("/folder is a link")));
+    dialogs.expectMessage(QStringLiteral("is a link, not a folder"))
+        .expectMessage(QStringLiteral("Procedure Loading Finished."));
+    ASSERT_EQ(
+        stenrow::LoadProcedures(ctx, view, exports(), {QStringLiteral("folder is a link.MD_")}, 1, false)
+            .numbers,
+        std::vector<int>{3});
+    EXPECT_FALSE(QFileInfo::exists(proc(QStringLiteral("8846A [PROC3]"))));
+}
+
+TEST_F(Packages, TheImportEndsWithTheNumberOfEachNewProcedure) {
+    testsupport::makeRegisteredProcedure(procedures(), 1);
+    ASSERT_TRUE(save(1, QStringLiteral("first")).ok);
+    ASSERT_TRUE(save(1, QStringLiteral("second")).ok);
+    dialogs.expectMessage(QStringLiteral("Procedure Loading Finished."));
+    const auto report = stenrow::LoadProcedures(
+        ctx, view, exports(), {QStringLiteral("first.MD_"), QStringLiteral("second.MD_")}, 1, false);
+    EXPECT_EQ(report.numbers, (std::vector<int>{2, 3}));
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Procedure Loading Finished.\r\rImported :\rfirst.MD_ as "
+                                                  "procedure 2\rsecond.MD_ as procedure 3"));
 }
 
 TEST_F(Packages, TwoImportsAtOnceGiveEachPackageItsOwnNumberAndRow) {

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace stenrow;
 using common::MsgAnswer;
@@ -331,6 +332,29 @@ TEST_F(HeaderFormTest, TheDemoRegisterOffersItsStandardsAfterTheGap) {
     ASSERT_GT(at10, 0);
     form->StandardChosen(1, at10);
     EXPECT_EQ(form->session().current.IEEE_TRACE->mid(3, 3), "010");
+}
+
+} // namespace
+
+namespace {
+
+// The editor is a plain window, not a dialog: Enter in a box presses Next, drawn as the
+// default button, and Escape is Exit.
+TEST_F(HeaderFormTest, EnterIsNextAndEscapeIsExit) {
+    addProcedure(1, {{"INSTRUMENT_DESCRIPTION", "DMM"}, {"MANUFACTURER", "Maker"}, {"MODEL_NUMBER", "AB"}});
+    auto form = edit(1);
+    ASSERT_TRUE(form);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* box = child<QComboBox>(*form, "ComCombo_0");
+    box->setFocus();
+    QTest::keyClicks(box, "first");
+    dialogs.expectMessage("Please type in Date Created");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    dialogs.verify();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(headerField(1, "COMM(1)").toString(), "first") << "Exit saved the header";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "procedure-editor/library/core/Packages.h"
 
+#include <algorithm>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -38,15 +39,25 @@ public:
         QFile::rename(source + QStringLiteral("/hp dmm 34401a [2.0].MD_"),
                       source + QStringLiteral("/hp dmm 34401a [2.0].md_"));
     }
-    // Shown, the folder list comes to the chosen folder once its folders have loaded.
+    // The part of a folder's line that shows its name (and icon), in the list's viewport.
+    static QRect nameRect(QTreeView* tree, const QModelIndex& index) {
+        QRect name = tree->visualRect(index);
+        name.setWidth(std::min(name.width(), tree->sizeHintForIndex(index).width()));
+        return name;
+    }
+    // Shown, the folder list comes to the chosen folder once its folders have loaded: as
+    // much of its name in view as the list can show, from its start, however deep the folder.
     void expectFolderInView(LSFORM& form) {
         form.show();
         auto* tree = child<QTreeView>(form, "Dir1");
         const bool inView = QTest::qWaitFor([&] {
-            const QRect item = tree->visualRect(tree->currentIndex());
-            return item.isValid() && tree->viewport()->rect().contains(item);
+            const QRect name = nameRect(tree, tree->currentIndex());
+            const QRect viewport = tree->viewport()->rect();
+            const QRect shown = name & viewport;
+            return name.isValid() && shown.left() == name.left() && shown.height() == name.height() &&
+                   shown.width() == std::min(name.width(), viewport.width());
         });
-        EXPECT_TRUE(inView);
+        EXPECT_TRUE(inView) << form.Folder().toStdString();
     }
     template <class W> W* child(LSFORM& form, const char* name) {
         return form.findChild<W*>(QString::fromLatin1(name));
@@ -138,6 +149,66 @@ TEST_F(PackageDialog, ExportHandsTheChosenFolderToTheSearchOrCancels) {
         // The search form, not the dialog, gives the main window back after an export.
         EXPECT_EQ(view.enabled, 0);
     }
+}
+
+TEST_F(PackageDialog, AFolderAnyLevelsDeepComesIntoViewWithItsNameWhole) {
+    // A laboratory on a deep network path, and one whose folder names are long.
+    for (const char* path :
+         {"a/b/c/d/e/f/g/h/i/j/k/l/m/n/Packages",
+          "Laboratory share of the calibration department/Procedures exported for the customer "
+          "audit of this year"}) {
+        SCOPED_TRACE(path);
+        const QString folder = at(QString::fromLatin1(path));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        LSFORM form(ctx, view, Mode::Save);
+        form.ShowFolder(folder);
+        expectFolderInView(form);
+        EXPECT_EQ(form.Folder(), folder);
+    }
+}
+
+TEST_F(PackageDialog, TwoFolderNamesAlikeInTheirStartAreShownWholeAndAClickOnANameSelectsIt) {
+    const QString parent = at(QStringLiteral("Exports"));
+    for (const char* name : {"Procedures", "Procedure Packages"})
+        ASSERT_TRUE(
+            QDir().mkpath(parent + QLatin1Char('/') + QLatin1String(name) + QStringLiteral("/inside")));
+    LSFORM form(ctx, view, Mode::Save);
+    form.ShowFolder(parent);
+    expectFolderInView(form);
+    auto* tree = child<QTreeView>(form, "Dir1");
+    auto* model = tree->model();
+    const QModelIndex current = tree->currentIndex();
+    tree->expand(current);
+    QModelIndex packages, procedures;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (int row = 0; row < model->rowCount(current); ++row) {
+            const QModelIndex i = model->index(row, 0, current);
+            if (i.data().toString() == QLatin1String("Procedure Packages"))
+                packages = i;
+            if (i.data().toString() == QLatin1String("Procedures"))
+                procedures = i;
+        }
+        return packages.isValid() && procedures.isValid();
+    }));
+    for (const QModelIndex& i : {packages, procedures}) {
+        SCOPED_TRACE(i.data().toString().toStdString());
+        tree->scrollTo(i);
+        // The whole name is drawn: the line is at least as wide as its name and icon.
+        EXPECT_GE(tree->visualRect(i).width(), tree->sizeHintForIndex(i).width());
+        EXPECT_EQ(tree->textElideMode(), Qt::ElideNone);
+        // A click on the name selects the folder, and opens or closes nothing.
+        const QRect name = nameRect(tree, i);
+        ASSERT_TRUE(tree->viewport()->rect().contains(name.center()));
+        const bool expanded = tree->isExpanded(i);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, name.center());
+        EXPECT_EQ(tree->currentIndex(), i);
+        EXPECT_EQ(tree->isExpanded(i), expanded);
+        EXPECT_EQ(child<QLabel>(form, "DIRDISPLAB")->text(), parent + QLatin1Char('/') + i.data().toString());
+    }
+    // The export's folder list takes the dialog's width, which is the import's.
+    LSFORM import(ctx, view, Mode::Load);
+    EXPECT_GT(tree->width(), form.width() * 3 / 4);
+    EXPECT_GE(form.width(), import.width() * 9 / 10);
 }
 
 } // namespace

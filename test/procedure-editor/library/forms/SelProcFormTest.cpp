@@ -7,6 +7,7 @@
 #include "StenrowLibrary.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QItemSelectionModel>
@@ -33,7 +34,7 @@ public:
     std::vector<int> progress;
 };
 
-class HeaderEditorDouble : public ChosenProcedureOperations {
+class HeaderEditorDouble : public stenrowtest::UnexpectedOperations {
 public:
     OperationOutcome EditHeader(StenrowContext& ctx, const Row& row) override {
         opened << ctx.CurrentProc + QLatin1Char(' ') + row.DESCRIPTION.value_or(QString());
@@ -213,6 +214,42 @@ TEST_F(SelProcFormTest, EnterSearchesThenAcceptsAndPercentShowsUpdate) {
     EXPECT_NE(child<QPushButton>("UpdateBut")->isVisible(), shown);
     QTest::keyClick(form.get(), Qt::Key_Percent, Qt::NoModifier);
     EXPECT_EQ(child<QPushButton>("UpdateBut")->isVisible(), shown);
+}
+
+// The results face is shown in place of the search face, which is hidden: from the keyboard
+// no access key and no Tab stop of the search face is reached, and Re-Search gives the
+// search face back with the keyboard in it.
+TEST_F(SelProcFormTest, TheHiddenSearchFaceTakesNoKeyWhileTheResultsAreShown) {
+    addLibrary();
+    open(Mode::Print);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->StartSearch();
+    ASSERT_TRUE(form->ResultsShown());
+    QWidget* results = child<QWidget>("SERRESPANEL");
+    ASSERT_EQ(QApplication::focusWidget(), child<QListView>("MSQLIST"));
+    // Tab goes round the results face's controls only.
+    QStringList stops;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        stops << focus->objectName();
+        EXPECT_TRUE(results->isAncestorOf(focus)) << focus->objectName().toStdString();
+    }
+    EXPECT_TRUE(stops.contains("SERRESACCBUT")) << stops.join(' ').toStdString();
+    // Re-Search by its key: the search face again, the keyboard on its Start Search.
+    child<QPushButton>("SERRESCANBUT")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_FALSE(form->ResultsShown());
+    EXPECT_TRUE(results->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>("FINDBUT"));
+    // Alt+E is the results face's Exit alone once more results are shown: one press closes.
+    form->StartSearch();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    QTest::qWait(150); // the pressed button is drawn before it clicks
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(main.menuOn);
 }
 
 TEST_F(SelProcFormTest, ALineWithoutANumberIsListedButNotOpened) {

@@ -67,7 +67,9 @@ TEST_F(CitWizardTest, ANewBuildOnTheCalibratorWritesEveryRecordAndTheHeader) {
     ASSERT_EQ(out.end, BuildEnd::ClosePage) << out.build.reason.toStdString();
     EXPECT_EQ(page.choices.ConResZero, "0.1R"); // as stored, on the page
     EXPECT_EQ(page.choices.InsResZero, "2kR");
+    // The fields the writer's table names empty are written as empty texts, not left Null.
     const QString test = "TEST_FUNCTION=%1, TEST_TYPE=7, TEST_TITLE=%2, TEST_VALUE=%3, INPUT_METHOD=%4, "
+                         "UNCERTAINTIES=, WAVEFORM=, GRATICULE_HEIGHT=, TOLERANCE(%)=, "
                          "TOLERANCE(+VALUE)=%5, %READING=%6, %7PROMPT_BEFORE_TEST=1, "
                          "BEFORE_TEST_PROMPT=Select%3 range on tester, PROCEED_ON_PASS=N, PRINT_RESULTS=1, "
                          "NUMBER_OF_DECIMAL_PLACES=2";
@@ -75,8 +77,9 @@ TEST_F(CitWizardTest, ANewBuildOnTheCalibratorWritesEveryRecordAndTheHeader) {
     const QString title = "TEST_TYPE=6, BEFORE_TEST_PROMPT=%1, PRINT_RESULTS=5";
     const QStringList expected{
         "1: " + title.arg("General Operation Tests"),
-        "2: TEST_TYPE=5, TEST_TITLE=Controls & Display, TEST_VALUE=YES, INPUT_METHOD=1, FREQUENCY=1000, "
-        "WAVEFORM=3, GRATICULE_HEIGHT=6, PROMPT_BEFORE_TEST=2, BEFORE_TEST_PROMPT=Do the Controls & Display "
+        "2: TEST_FUNCTION=, TEST_TYPE=5, TEST_TITLE=Controls & Display, TEST_VALUE=YES, INPUT_METHOD=1, "
+        "FREQUENCY=1000, WAVEFORM=3, GRATICULE_HEIGHT=6, %READING=, PROMPT_BEFORE_TEST=2, "
+        "BEFORE_TEST_PROMPT=Do the Controls & Display "
         "function correctly?, CAL_INSTRUMENT=0, PROCEED_ON_PASS=Y, PRINT_RESULTS=1, "
         "NUMBER_OF_DECIMAL_PLACES=1",
         "3: " + blank,
@@ -142,29 +145,32 @@ TEST_F(CitWizardTest, OnTheWorkstationEachTestCarriesTheCommandsThatSetItsRelays
     const QString tail =
         "PROMPT_BEFORE_TEST=1, BEFORE_TEST_PROMPT=Select%1 range on tester, PROCEED_ON_PASS=N, "
         "PRINT_RESULTS=1, NUMBER_OF_DECIMAL_PLACES=2";
+    const QString empty = "UNCERTAINTIES=, WAVEFORM=, GRATICULE_HEIGHT=, TOLERANCE(%)=, ";
     const QString meter =
-        "TEST_FUNCTION=1, TEST_TYPE=3, TEST_TITLE=%1, TEST_VALUE=%2, INPUT_METHOD=3, "
+        "TEST_FUNCTION=1, TEST_TYPE=3, TEST_TITLE=%1, TEST_VALUE=%2, INPUT_METHOD=3, " + empty +
         "TOLERANCE(+VALUE)=%3, TOLERANCE(-VALUE)=1, %READING=20, PROMPT_BEFORE_TEST=1, "
         "BEFORE_TEST_PROMPT=Select%2 range on tester, CAL_INSTRUMENT=NY, PROCEED_ON_PASS=N, "
         "PRINT_RESULTS=1, NUMBER_OF_DECIMAL_PLACES=2, METER_RANGE=10V, FORMULATION=X*1, "
         "Pre_Com=%4";
     const QStringList got = records(1);
     ASSERT_EQ(got.size(), 15);
-    EXPECT_EQ(got[2], "3: TEST_TYPE=4, TEST_TITLE=1R, TEST_VALUE=1R, TOLERANCE(+VALUE)=10mR, %READING=1, " +
-                          tail.arg("1R") + ", Pre_Com=@01 p4194304>CR<CR><LF>@01 p8446011/#Cont.: 1 Ohm>CR");
+    // The resistance tests take their absolute term, an empty one too.
+    EXPECT_EQ(got[2], "3: TEST_TYPE=4, TEST_TITLE=1R, TEST_VALUE=1R, " + empty +
+                          "TOLERANCE(+VALUE)=10mR, %READING=1, INST_ZERO=, " + tail.arg("1R") +
+                          ", Pre_Com=@01 p4194304>CR<CR><LF>@01 p8446011/#Cont.: 1 Ohm>CR");
     EXPECT_TRUE(got[3].endsWith("Pre_Com=@01 p4194304>CR<CR><LF>@01 p8388639/#Cont.: 1 kOhm>CR"))
         << got[3].toStdString();
     EXPECT_EQ(got[6], "7: " + meter.arg("100mA Test Current", "100mA", "20mA",
                                         "@01 p8446011/#Cont.: 1 Ohm>CR<CR><LF>@01 p0>CR<CR><LF>"));
     EXPECT_EQ(got[9], "10: " + meter.arg("250V Test V @ 1mA", "250V", "50V",
                                          "@01 p4194304>CR<CR><LF>@01 p39/#Ins.: 250V Range"));
-    EXPECT_EQ(got[11],
-              "12: TEST_TYPE=4, TEST_TITLE=5MR, TEST_VALUE=5MR, TOLERANCE(+VALUE)=250kR, %READING=5, " +
-                  tail.arg("5MR") + ", Pre_Com=@01 p4194304>CR<CR><LF>@01 p1792/#Ins.: 5 MOhm>CR");
-    // An AC voltage is a measurement test without commands.
-    EXPECT_EQ(got[14], "15: TEST_FUNCTION=3, TEST_TYPE=2, TEST_TITLE=100V, TEST_VALUE=100V, INPUT_METHOD=2, "
-                       "TOLERANCE(+VALUE)=20V, %READING=20, " +
-                           tail.arg("100V"));
+    EXPECT_EQ(got[11], "12: TEST_TYPE=4, TEST_TITLE=5MR, TEST_VALUE=5MR, " + empty +
+                           "TOLERANCE(+VALUE)=250kR, %READING=5, INST_ZERO=, " + tail.arg("5MR") +
+                           ", Pre_Com=@01 p4194304>CR<CR><LF>@01 p1792/#Ins.: 5 MOhm>CR");
+    // An AC voltage is a measurement test with an empty command script.
+    EXPECT_EQ(got[14],
+              "15: TEST_FUNCTION=3, TEST_TYPE=2, TEST_TITLE=100V, TEST_VALUE=100V, INPUT_METHOD=2, " + empty +
+                  "TOLERANCE(+VALUE)=20V, %READING=20, " + tail.arg("100V") + ", Pre_Com=");
 }
 
 TEST_F(CitWizardTest, CustomPointsFollowTheStandardOnesUnderEveryVoltage) {

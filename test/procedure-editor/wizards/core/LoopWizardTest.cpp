@@ -52,9 +52,9 @@ TEST_F(LoopWizardTest, ANewBuildWritesEveryRecordTheHeaderAndTheRegistryRow) {
     const QStringList expected{
         "1: TEST_TYPE=6, BEFORE_TEST_PROMPT=General Operation Tests, PRINT_RESULTS=5",
         // The page's own short check: no input method, instrument or proceed flag.
-        "2: TEST_TYPE=5, TEST_TITLE=Display check, TEST_VALUE=YES, PROMPT_BEFORE_TEST=2, "
+        "2: TEST_FUNCTION=, TEST_TYPE=5, TEST_TITLE=Display check, TEST_VALUE=YES, PROMPT_BEFORE_TEST=2, "
         "BEFORE_TEST_PROMPT=Does the display function correctly?, PRINT_RESULTS=1",
-        "3: TEST_TYPE=5, TEST_TITLE=Controls check, TEST_VALUE=YES, PROMPT_BEFORE_TEST=2, "
+        "3: TEST_FUNCTION=, TEST_TYPE=5, TEST_TITLE=Controls check, TEST_VALUE=YES, PROMPT_BEFORE_TEST=2, "
         "BEFORE_TEST_PROMPT=Do the controls function correctly?, PRINT_RESULTS=1",
         "4: TEST_TYPE=6, PRINT_RESULTS=6",
         "5: TEST_TYPE=6, BEFORE_TEST_PROMPT=20R Range, PRINT_RESULTS=5",

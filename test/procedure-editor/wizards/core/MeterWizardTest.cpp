@@ -115,9 +115,11 @@ TEST_F(MeterWizardTest, ANewBuildWritesEveryRecordTheHeaderAndTheRegistryRow) {
 
     const auto out = build();
     ASSERT_EQ(out.end, BuildEnd::ClosePage) << out.build.reason.toStdString();
+    // A general test's function and an accuracy box left empty are written as empty texts; the
+    // fields no writer sets stay Null ("~").
     const QStringList expected{
         "1|6|~|~|~|~|~|~|~|~|~|~|~|~|General Operation Tests|~|~|5",
-        "2|5|~|Continuity Bleeper|YES|~|1|~|~|~|~|~|~|2|Switch to continuity mode : does bleeper work?|0|Y|1",
+        "2|5||Continuity Bleeper|YES|~|1|~|~|~|~|~|~|2|Switch to continuity mode : does bleeper work?|0|Y|1",
         "3|6|~|~|~|~|~|~|~|~|~|~|~|~|~|~|~|6",
         "4|6|~|~|~|~|~|~|~|~|~|~|~|~|DC Voltage|~|~|5",
         "5|2|1|200mV D.C. Range|190.0mV|1|1|~|200mV|0.5|1|1|3.1mV|1|Select 200mV D.C. Range|0|N|1",
@@ -130,11 +132,11 @@ TEST_F(MeterWizardTest, ANewBuildWritesEveryRecordTheHeaderAndTheRegistryRow) {
         "12|2|1|2V Linearity|1V|3|1|~|2V|0.5|1|1|26mV|1|Select 2V D.C. Range|0|N|1",
         "13|6|~|~|~|~|~|~|~|~|~|~|~|~|~|~|~|6",
         "14|6|~|~|~|~|~|~|~|~|~|~|~|~|AC Voltage|~|~|5",
-        "15|2|3|200V A.C. @ 1000Hz|190.0V|1|1|1000|200V|0.5|~|2|1.2V|1|Select 200V A.C. Range|0|N|1",
-        "16|2|3|1000V A.C. @ 1000Hz|1000V|0|1|1000|1000V|0.5|~|2|7V|1|Select 1000V A.C. Range|0|N|1",
+        "15|2|3|200V A.C. @ 1000Hz|190.0V|1|1|1000|200V|0.5||2|1.2V|1|Select 200V A.C. Range|0|N|1",
+        "16|2|3|1000V A.C. @ 1000Hz|1000V|0|1|1000|1000V|0.5||2|7V|1|Select 1000V A.C. Range|0|N|1",
         "17|6|~|~|~|~|~|~|~|~|~|~|~|~|~|~|~|6",
         "18|6|~|~|~|~|~|~|~|~|~|~|~|~|Resistance|~|~|5",
-        "19|2|5|1kR Range|1.000kR|3|4|~|1kR|2|~|15|35R|1|Select 1kR Range|0|N|1",
+        "19|2|5|1kR Range|1.000kR|3|4|~|1kR|2||15|35R|1|Select 1kR Range|0|N|1",
     };
     EXPECT_EQ(records(1, kMeterFields), expected);
 
@@ -173,6 +175,24 @@ TEST_F(MeterWizardTest, AnAppendStartsWithThePageBreakAndNoBlankLine) {
         records(5, {"TEST_NUMBER", "TEST_VALUE", "NUMBER_OF_DECIMAL_PLACES", "INPUT_METHOD"});
     EXPECT_EQ(got.mid(5), (QStringList{"6|0.9900V|4|2", "7|9.900V|3|2", "8|99.00V|2|2"}));
     EXPECT_EQ(headerField(5, "MODEL_NUMBER").toString(), "OLD");
+}
+
+// The status line is cleared once a build has finished: the closing question names the new
+// procedure (the number the allocation took, past the one that is there already); an append
+// names none, its status line having named the target.
+TEST_F(MeterWizardTest, TheClosingQuestionNamesTheNewProcedure) {
+    addProcedure(1, {{"MODEL_NUMBER", "OLD"}});
+    meter.ChooseCounts("9999");
+    choose(Row::DCV, "1V", "1V");
+    accuracy(Row::DCV, "0.1", "", "");
+    ASSERT_EQ(build().end, BuildEnd::ClosePage);
+    EXPECT_EQ(dialogs.last().text, "New procedure : 'proc2.mdb'.\r\rAuto create another procedure?");
+    EXPECT_EQ(view.status.back(), "");
+
+    meter.entries.append = true;
+    view.target = "proc1";
+    ASSERT_EQ(build().end, BuildEnd::ClosePage);
+    EXPECT_EQ(dialogs.last().text, "Auto create another procedure?");
 }
 
 // The sections in order, and the count: five DC ranges and four AC ranges give 9.

@@ -36,10 +36,13 @@ public:
 // One PAT test as records() shows it.
 QString pat(const char* function, const QString& title, const QString& value, const char* input,
             const QString& tolerance, const QString& reading, const QString& zero, const QString& prompt) {
-    QString accuracy;
+    // The fields the writer's table names empty are written as empty texts, not left Null.
+    QString accuracy = "UNCERTAINTIES=, WAVEFORM=, GRATICULE_HEIGHT=, TOLERANCE(%)=, ";
     if (!tolerance.isEmpty())
-        accuracy = "TOLERANCE(+VALUE)=" + tolerance + ", %READING=" + reading + ", " +
-                   (zero.isEmpty() ? QString() : "INST_ZERO=" + zero + ", ");
+        accuracy += "TOLERANCE(+VALUE)=" + tolerance + ", ";
+    accuracy += "TOLERANCE(-VALUE)=, ";
+    if (!tolerance.isEmpty())
+        accuracy += "%READING=" + reading + ", " + (zero.isEmpty() ? QString() : "INST_ZERO=" + zero + ", ");
     return QStringLiteral("TEST_FUNCTION=%1, TEST_TYPE=8, TEST_TITLE=%2, TEST_VALUE=%3, INPUT_METHOD=%4, %5"
                           "PROMPT_BEFORE_TEST=1, %6CAL_INSTRUMENT=0, PROCEED_ON_PASS=N, PRINT_RESULTS=1, "
                           "NUMBER_OF_DECIMAL_PLACES=2")
@@ -73,8 +76,9 @@ TEST_F(PatWizardTest, ANewBuildWritesEveryRecordTheHeaderAndItsComments) {
     };
     const QStringList expected{
         "1: " + title.arg("General Operation Tests"),
-        "2: TEST_TYPE=5, TEST_TITLE=Controls & Display, TEST_VALUE=YES, INPUT_METHOD=1, FREQUENCY=1000, "
-        "WAVEFORM=3, GRATICULE_HEIGHT=6, PROMPT_BEFORE_TEST=2, BEFORE_TEST_PROMPT=Do the Controls & Display "
+        "2: TEST_FUNCTION=, TEST_TYPE=5, TEST_TITLE=Controls & Display, TEST_VALUE=YES, INPUT_METHOD=1, "
+        "FREQUENCY=1000, WAVEFORM=3, GRATICULE_HEIGHT=6, %READING=, PROMPT_BEFORE_TEST=2, "
+        "BEFORE_TEST_PROMPT=Do the Controls & Display "
         "function correctly?, CAL_INSTRUMENT=0, PROCEED_ON_PASS=Y, PRINT_RESULTS=1, "
         "NUMBER_OF_DECIMAL_PLACES=1",
         "3: " + blank,

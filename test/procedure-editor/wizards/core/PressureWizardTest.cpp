@@ -60,7 +60,7 @@ TEST_F(PressureWizardTest, AnIndicatorBuildWritesThePointsRisingAndFalling) {
                            "2.0Bar", "4.0Bar", "6.0Bar", "8.0Bar", "10.0Bar", "-", "Pressure Falling",
                            "8.0Bar", "6.0Bar", "4.0Bar", "2.0Bar", "0.0Bar"}));
     const QStringList got = fields(1);
-    EXPECT_EQ(got[1], "2|5|~|Device Condition|YES|~|~|1|~|3|1|~|~|2|Is the indicator in good condition?|1|~");
+    EXPECT_EQ(got[1], "2|5||Device Condition|YES|~|~|1|~|3|1|~|~|2|Is the indicator in good condition?|1|~");
     EXPECT_EQ(got[5], "6|B|2|2.0Bar|2.0Bar|10Bar|~|4|~|0|1|0.5|50mBar|0|"
                       "Ensure pressure Indicator is correctly connected to calibrator|1|~");
     EXPECT_EQ(headerField(1, "INSTRUMENT_DESCRIPTION").toString(), "Pressure Indicator");

@@ -47,9 +47,11 @@ TEST_F(ProcessWizardTest, WithTheWorkstationEachTestCarriesItsRoutingCommands) {
     const auto out = build();
     ASSERT_EQ(out.end, BuildEnd::ClosePage) << out.build.reason.toStdString();
     const QStringList got = records(1, kSourceFields);
+    // An accuracy box left empty and TOLERANCE(-VALUE) of a test without the workstation's
+    // source are written as empty texts; the fields no writer sets stay Null ("~").
     const QStringList expected{
         "1|6|~|~|~|~|~|~|~|~|~|~|~|~|DC Current|~|~|~",
-        "2|2|2|2mA D.C. Range|1.900mA|3|2|~|2mA|1|~|1|20uA|~|Select 2mA D.C. range|0|~|" +
+        "2|2|2|2mA D.C. Range|1.900mA|3|2|~|2mA|1||1|20uA||Select 2mA D.C. range|0|~|" +
             lines({"@01 p131072>CR"}),
         "3|6|~|~|~|~|~|~|~|~|~|~|~|~|~|~|~|~",
         "4|6|~|~|~|~|~|~|~|~|~|~|~|~|DC Voltage Measure|~|~|~",
@@ -63,7 +65,7 @@ TEST_F(ProcessWizardTest, WithTheWorkstationEachTestCarriesItsRoutingCommands) {
             lines({"@01 #20V Range>CR", "@01 p532480>CR"}),
         "9|6|~|~|~|~|~|~|~|~|~|~|~|~|~|~|~|~",
         "10|6|~|~|~|~|~|~|~|~|~|~|~|~|DC Current Measure|~|~|~",
-        "11|3|1|20mA D.C. Range|19.00mA|2|3|~|20mA|0.5|~|10V|95uA|1|Select 20mA DCI Source range|NY|X*1|" +
+        "11|3|1|20mA D.C. Range|19.00mA|2|3|~|20mA|0.5||10V|95uA|1|Select 20mA DCI Source range|NY|X*1|" +
             lines({"@01 #20mA Range>CR", "@01 p1081344>CR"}),
     };
     EXPECT_EQ(got, expected);
@@ -82,11 +84,11 @@ TEST_F(ProcessWizardTest, WithADmmNoCommandsAndTheSourceReadAsItsValue) {
     pc.choices.keyboard = false;
     ASSERT_EQ(build().end, BuildEnd::ClosePage);
     const QStringList got = records(1, kSourceFields);
-    EXPECT_EQ(got[1], "2|2|2|2mA D.C. Range|1.900mA|3|1|~|2mA|1|~|1|20uA|~|Select 2mA D.C. range|0|~|~");
-    EXPECT_EQ(got[4], "5|3|1|20mV D.C. Range|19.00mV|2|3|~|20mV|2|2|19.00mV|780uV|~|Select 20mV DCV Source "
+    EXPECT_EQ(got[1], "2|2|2|2mA D.C. Range|1.900mA|3|1|~|2mA|1||1|20uA||Select 2mA D.C. range|0|~|~");
+    EXPECT_EQ(got[4], "5|3|1|20mV D.C. Range|19.00mV|2|3|~|20mV|2|2|19.00mV|780uV||Select 20mV DCV Source "
                       "range|0|~|~");
     EXPECT_EQ(got[10],
-              "11|3|2|20mA D.C. Range|19.00mA|2|3|~|20mA|0.5|~|19.00mA|95uA|~|Select 20mA DCI Source "
+              "11|3|2|20mA D.C. Range|19.00mA|2|3|~|20mA|0.5||19.00mA|95uA||Select 20mA DCI Source "
               "range|0|~|~");
 }
 

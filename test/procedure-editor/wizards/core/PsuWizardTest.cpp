@@ -75,15 +75,17 @@ TEST_F(PsuWizardTest, ANewSingleSupplyWritesEverySectionWithTheAdaptersCommands)
                                        "***** End of test data *****"}));
     const QStringList got = fields(1);
     ASSERT_EQ(got.size(), 20);
-    EXPECT_EQ(got[5], "6|3|1|5V|5V|10V|10V|0|0.5|~|5mV|30mV|1|3|0|~|1");
-    EXPECT_EQ(got[6], "7|3|1|10V|10V|10V|10V|0|0.5|~|5mV|55mV|1|3|0|~|1");
-    EXPECT_EQ(got[9], "10|3|1|5V|5V|10V|10V|0|0.5|~|5mV|30mV|1|3|0|~|1"); // fixed output
-    EXPECT_EQ(got[12], "13|3|1|Voltage Check|4V|10V|10V|0|0.5|~|5mV|25mV|1|3|1|~|3");
-    EXPECT_EQ(got[13], "14|4|~|1.00A|1.00A|2A|~|2|1|~|10mA|20mA|~|2|0|~|1");
-    EXPECT_EQ(got[14], "15|4|~|2.00A|2.00A|2A|~|2|1|~|10mA|30mA|~|2|0|~|1");
-    EXPECT_EQ(got[17], "18|3|1|Off Load Test|4V|10V|10V|3|0.5|~|5mV|25mV|1|3|1|~|3");
-    // The output resistance: its tolerance from the absolute term alone, no range.
-    EXPECT_EQ(got[18], "19|3|1|Output Resistance|0.0R|~|10V|3|~|~|100mR|100mR|1|3|1|NY|1");
+    // What the writer's table names empty (an adapter's current function, its meter range, an
+    // accuracy box left empty) is an empty text; what it does not write stays Null ("~").
+    EXPECT_EQ(got[5], "6|3|1|5V|5V|10V|10V|0|0.5||5mV|30mV|1|3|0|~|1");
+    EXPECT_EQ(got[6], "7|3|1|10V|10V|10V|10V|0|0.5||5mV|55mV|1|3|0|~|1");
+    EXPECT_EQ(got[9], "10|3|1|5V|5V|10V|10V|0|0.5||5mV|30mV|1|3|0|~|1"); // fixed output
+    EXPECT_EQ(got[12], "13|3|1|Voltage Check|4V|10V|10V|0|0.5||5mV|25mV|1|3|1|~|3");
+    EXPECT_EQ(got[13], "14|4||1.00A|1.00A|2A||2|1||10mA|20mA|~|2|0|~|1");
+    EXPECT_EQ(got[14], "15|4||2.00A|2.00A|2A||2|1||10mA|30mA|~|2|0|~|1");
+    EXPECT_EQ(got[17], "18|3|1|Off Load Test|4V|10V|10V|3|0.5||5mV|25mV|1|3|1|~|3");
+    // The output resistance: its tolerance from the absolute term alone, an empty range.
+    EXPECT_EQ(got[18], "19|3|1|Output Resistance|0.0R||10V|3|~|~|100mR|100mR|1|3|1|NY|1");
 
     const QStringList commands = readback(1);
     EXPECT_EQ(commands[5], "6|X*6.3|@01 #VOLTAGE MEASURE>CR|~");
@@ -145,9 +147,9 @@ TEST_F(PsuWizardTest, TheReadbackDeviceChoosesTheRecordsCommandsAndFormulas) {
         const char* resistance;
         bool voltageCheck;
     } cases[] = {
-        {PsuReadback::Adapter6123, "4|~|~|~|@01 R3/O10.0/S0>CR|@01 S1>CR",
+        {PsuReadback::Adapter6123, "4||~|~|@01 R3/O10.0/S0>CR|@01 S1>CR",
          "3|1|1|X*6.3-T9*-1|@01 #VOLTAGE MEASURE>CR\r\n@01 R3/O5.0/S0>CR|@01 S1>CR", true},
-        {PsuReadback::Adapter6125, "4|~|~|~|@01 R3/O0.4/S0>CR|@01 S1>CR",
+        {PsuReadback::Adapter6125, "4||~|~|@01 R3/O0.4/S0>CR|@01 S1>CR",
          "3|1|1|X*10.862-T9*-1|@01 #VOLTAGE MEASURE>CR\r\n@01 R3/O2.0/S0>CR|@01 S1>CR", true},
         {PsuReadback::SystemMeter, "2|2|0|~|~|~", "3|1|0|~|~|~", false},
     };

@@ -2,6 +2,7 @@
 
 #include "common/repositories/ProcedureRepository.h"
 #include "common/text/EngValue.h"
+#include "procedure-editor/library/core/ProcedureFiles.h"
 #include "QStringPrinter.h"
 #include "WizardLab.h"
 
@@ -55,20 +56,20 @@ TEST_F(RcdWizardTest, ANewBuildWritesEveryRecordTheHeaderAndTheRegistryRow) {
         "2|9|3|230V|230V|~|~|0|~|~|2V|2V|3|1|Connect tester to RCD & LOOP socket|N|1",
         "3|6|~|~|~|~|~|~|~|~|~|~|~|~|~|~|6",
         "4|6|~|~|~|~|~|~|~|~|~|~|~|~|General Operation Tests|~|5",
-        "5|5|~|Display & Controls|YES|~|~|1|~|~|~|~|1|2|Do the Display & Controls function correctly?|Y|1",
+        "5|5||Display & Controls|YES|~|~|1||~|~|~|1|2|Do the Display & Controls function correctly?|Y|1",
         "6|6|~|~|~|~|~|~|~|~|~|~|~|~|~|~|6",
         "7|6|~|~|~|~|~|~|~|~|~|~|~|~|Trip Current @ 200ms|~|5",
-        "8|9|1|3mA|3mA|3mA|200ms|2|10|~|~|300uA|3|1|Select 3mA range on RCD tester|N|1",
-        "9|9|1|30mA|30mA|30mA|200ms|2|10|~|~|3mA|3|1|Select 30mA range on RCD tester|N|1",
+        "8|9|1|3mA|3mA|3mA|200ms|2|10|||300uA|3|1|Select 3mA range on RCD tester|N|1",
+        "9|9|1|30mA|30mA|30mA|200ms|2|10|||3mA|3|1|Select 30mA range on RCD tester|N|1",
         "10|6|~|~|~|~|~|~|~|~|~|~|~|~|~|~|6",
         "11|6|~|~|~|~|~|~|~|~|~|~|~|~|I Multiplier @ 200ms|~|5",
-        "12|9|1|30mA @ ½ I|15mA|30mA|200ms|2|10|~|~|1.5mA|3|1|Select 15mA range on RCD tester|N|1",
+        "12|9|1|30mA @ ½ I|15mA|30mA|200ms|2|10|||1.5mA|3|1|Select 15mA range on RCD tester|N|1",
         "13|6|~|~|~|~|~|~|~|~|~|~|~|~|~|~|6",
         "14|6|~|~|~|~|~|~|~|~|~|~|~|~|Trip Time|~|5",
-        "15|9|2|30ms @ 150mA|30ms|30ms|150mA|2|~|~|5ms|5ms|3|1|Select 150mA range on RCD Tester|N|1",
-        "16|9|2|200ms @ 30mA|200ms|200ms|30mA|2|~|~|5ms|5ms|3|1|Select 30mA range on RCD Tester|N|1",
+        "15|9|2|30ms @ 150mA|30ms|30ms|150mA|2|||5ms|5ms|3|1|Select 150mA range on RCD Tester|N|1",
+        "16|9|2|200ms @ 30mA|200ms|200ms|30mA|2|||5ms|5ms|3|1|Select 30mA range on RCD Tester|N|1",
     };
-    EXPECT_EQ(columns(1), expected); // "" is stored as Null
+    EXPECT_EQ(columns(1), expected); // an empty box is stored as an empty text, not Null
 
     EXPECT_EQ(headerField(1, "INSTRUMENT_DESCRIPTION").toString(), "RCD Tester");
     EXPECT_EQ(headerField(1, "MANUFACTURER").toString(), "Megger");

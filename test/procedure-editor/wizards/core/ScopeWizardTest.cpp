@@ -75,11 +75,12 @@ TEST_F(ScopeWizardTest, ANewBuildWritesTheChecksEachChannelAndBothTimebases) {
                                        "Del. T/B 10us/Div",
                                        "Del. T/B 20us/Div"}));
     const QStringList got = tests(1);
-    EXPECT_EQ(got[1], "2|5|~|Controls/indicators|YES|1|~|Do all controls + indicators function correctly?|1");
-    EXPECT_EQ(got[6], "7|1|4|CH:A B/W test (main)|100MHz|1|~|Is the bandwidth (main) O.K.?|1");
-    EXPECT_EQ(got[7], "8|5|~|CH:A Attenuator bal.|YES|1|~|Is the attenuator balance O.K.?|1");
+    // A general test's empty function and percentage are stored as empty texts, not Null.
+    EXPECT_EQ(got[1], "2|5||Controls/indicators|YES|1||Do all controls + indicators function correctly?|1");
+    EXPECT_EQ(got[6], "7|1|4|CH:A B/W test (main)|100MHz|1||Is the bandwidth (main) O.K.?|1");
+    EXPECT_EQ(got[7], "8|5||CH:A Attenuator bal.|YES|1||Is the attenuator balance O.K.?|1");
     EXPECT_EQ(got[9], "10|1|1|CH:A 5V/Div|5V/Div|1|3|Select CH: A 5V/Div range|1");
-    EXPECT_EQ(got[20], "21|5|~|x10 function|YES|1|~|Is the x10 functioning O.K.?|1");
+    EXPECT_EQ(got[20], "21|5||x10 function|YES|1||Is the x10 functioning O.K.?|1");
     EXPECT_EQ(got[23], "24|1|2|Main T/B 500us/Div|500us/Div|2|2.5|Select main timebase 500us/Div range|1");
     EXPECT_EQ(got[26], "27|1|2|Del. T/B 20us/Div|20us/Div|2|2.5|Select delayed timebase 20us/Div range|1");
 

@@ -160,6 +160,31 @@ TEST(WizardRecords, AFieldThatDoesNotFitIsLeftOutAndTheRecordKeepsItsNumber) {
     EXPECT_TRUE(WizardRecords::SetField(t, &T::TEST_TYPE, "5"));
 }
 
+// The writers' tables give every field they write a text: an empty one is stored as the empty
+// text a procedure made in the editor has, never as Null, whatever form of empty the page hands
+// in. Only the fields no writer sets stay Null.
+TEST(WizardRecords, AnEmptyTextIsStoredEmptyNeverNull) {
+    using T = TestInformation;
+    WizardRecords records(GeneralTestFields::Full, false);
+    records.CreateGeneralTest("5", QString(), "T", "YES", "P", QString());
+    TestInformation& own = records.NewRecord(false);
+    for (auto member : {&T::UNCERTAINTIES, &T::WAVEFORM, &T::GRATICULE_HEIGHT, &T::TOLERANCE_PCT,
+                        &T::TOLERANCE_MINUS_VALUE})
+        EXPECT_TRUE(WizardRecords::SetField(own, member, QString()));
+    const auto& r = records.records();
+    for (auto member : {&T::TEST_FUNCTION, &T::PCT_READING}) {
+        ASSERT_TRUE((r[0].*member).has_value());
+        EXPECT_TRUE((r[0].*member)->isEmpty());
+        EXPECT_FALSE((r[0].*member)->isNull());
+    }
+    for (auto member : {&T::UNCERTAINTIES, &T::WAVEFORM, &T::GRATICULE_HEIGHT, &T::TOLERANCE_PCT,
+                        &T::TOLERANCE_MINUS_VALUE}) {
+        ASSERT_TRUE((r[1].*member).has_value());
+        EXPECT_FALSE((r[1].*member)->isNull());
+    }
+    EXPECT_FALSE(r[1].TOLERANCE_PLUS_VALUE.has_value()); // not written: Null
+}
+
 TEST(WizardRecords, ProgressStepsAndMarks) {
     struct Case {
         int count;

@@ -1,0 +1,41 @@
+#pragma once
+// The focus given back after a box: a question shown over a screen takes the keys while it
+// is up, and the window manager then hands them to the box's owner (the main window), not
+// to the screen the engineer was typing in.
+
+#include <QPointer>
+#include <QWidget>
+
+namespace common::gui {
+
+// Remembers the control that has the focus when it is made; when it goes, that control's
+// window is brought to the front and made active again, the control takes the focus back,
+// and a text box has its text selected, so that what is typed next replaces it. Nothing
+// is done when no control had the focus or when the control has gone, is hidden or is
+// disabled by then.
+class FocusReturn {
+public:
+    FocusReturn();
+    ~FocusReturn();
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+
+private:
+    QPointer<QWidget> control_;
+};
+
+// Gives `control` the focus in its window, the window made active and its text selected
+// (text boxes, editable lists, spin boxes); the focus follows once the window manager
+// has activated the window.
+void giveFocusBack(QWidget* control);
+
+// The first control of `screen` in the tab order that takes the keys (enabled, not hidden
+// within the screen); none when it has none.
+QWidget* firstControl(QWidget* screen);
+
+// Gives the keys to `screen`, just shown in its window: the window is made active and,
+// unless a control of the screen has the keys already, the control the screen last had them
+// in takes them, else its first control in the tab order.
+void giveKeysTo(QWidget* screen);
+
+} // namespace common::gui

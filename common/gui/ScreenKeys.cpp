@@ -1,0 +1,179 @@
+#include "common/gui/ScreenKeys.h"
+
+#include <QAbstractItemView>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
+#include <vector>
+
+namespace common::gui {
+
+namespace {
+
+bool plainKey(const QKeyEvent* key) {
+    return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool isEnter(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plainKey(key);
+}
+
+bool canPress(const QAbstractButton* button) {
+    return button && button->isVisible() && button->isEnabled();
+}
+
+// A key that reaches the screen was left by the control that has the focus (the key events
+// go to the focus first, then up through its parents).
+class DialogKeys : public QObject {
+public:
+    DialogKeys(QWidget* screen, QAbstractButton* cancel) : QObject(screen), screen_(screen), cancel_(cancel) {
+        screen->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != screen_ || event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        QAbstractButton* button = nullptr;
+        if (isEnter(key))
+            button = enterButton();
+        else if (key->key() == Qt::Key_Escape && plainKey(key) && canPress(cancel_.data()))
+            button = cancel_.data();
+        if (!button)
+            return QObject::eventFilter(watched, event);
+        button->click();
+        return true;
+    }
+
+private:
+    QAbstractButton* enterButton() const {
+        QWidget* focus = screen_->focusWidget();
+        // Push and tool buttons are pressed by Enter; a tick box or option is not.
+        if (qobject_cast<QPushButton*>(focus) || qobject_cast<QToolButton*>(focus)) {
+            auto* focused = static_cast<QAbstractButton*>(focus);
+            if (screen_->isAncestorOf(focused) && canPress(focused))
+                return focused;
+        }
+        for (QPushButton* b : screen_->findChildren<QPushButton*>())
+            if (b->isDefault() && canPress(b) && b->window() == screen_->window())
+                return b;
+        return nullptr;
+    }
+
+    QWidget* screen_;
+    QPointer<QAbstractButton> cancel_;
+};
+
+class KeyChoice : public QObject {
+public:
+    KeyChoice(QAbstractItemView* list, std::function<void(const QModelIndex&)> choose)
+        : QObject(list), list_(list), choose_(std::move(choose)) {
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == list_ && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QModelIndex current = list_->currentIndex();
+            if ((isEnter(key) || (key->key() == Qt::Key_Space && plainKey(key))) && current.isValid()) {
+                choose_(current);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractItemView* list_;
+    std::function<void(const QModelIndex&)> choose_;
+};
+
+void selectIfNoneSelected(QAbstractItemView* list) {
+    QItemSelectionModel* selection = list->selectionModel();
+    const QModelIndex current = selection ? selection->currentIndex() : QModelIndex();
+    if (current.isValid() && !selection->hasSelection())
+        selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// A widget whose own layout holds controls the tab order walks into: a plain container or
+// a frame, not a compound control that lays out its own parts.
+bool isContainer(const QWidget* widget) {
+    const char* kind = widget->metaObject()->className();
+    return qstrcmp(kind, "QWidget") == 0 || qstrcmp(kind, "QFrame") == 0 ||
+           qobject_cast<const QGroupBox*>(widget);
+}
+
+void collectControls(QLayout* layout, std::vector<QWidget*>& controls) {
+    std::vector<QLayoutItem*> items;
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        std::vector<std::tuple<int, int, QLayoutItem*>> placed;
+        for (int i = 0; i < grid->count(); ++i) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            placed.emplace_back(row, column, grid->itemAt(i));
+        }
+        std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+            return std::pair(std::get<0>(a), std::get<1>(a)) < std::pair(std::get<0>(b), std::get<1>(b));
+        });
+        for (const auto& each : placed)
+            items.push_back(std::get<2>(each));
+    } else {
+        for (int i = 0; i < layout->count(); ++i)
+            items.push_back(layout->itemAt(i));
+    }
+    for (QLayoutItem* item : items) {
+        if (QWidget* widget = item->widget()) {
+            if (widget->focusPolicy() & Qt::TabFocus)
+                controls.push_back(widget);
+            if (widget->layout() && isContainer(widget))
+                collectControls(widget->layout(), controls);
+        } else if (QLayout* inner = item->layout()) {
+            collectControls(inner, controls);
+        }
+    }
+}
+
+} // namespace
+
+void useDialogKeys(QWidget* screen, QAbstractButton* cancel) {
+    if (screen)
+        new DialogKeys(screen, cancel);
+}
+
+void chooseWithKeys(QAbstractItemView* list, std::function<void(const QModelIndex&)> choose) {
+    if (list && choose)
+        new KeyChoice(list, std::move(choose));
+}
+
+void selectCurrentLine(QAbstractItemView* list, std::function<bool()> when) {
+    if (!list || !list->selectionModel())
+        return;
+    // Only a line made current where none was (the list filled, or given the focus): a line
+    // the engineer leaves unselected with Ctrl and a click stays so.
+    QObject::connect(list->selectionModel(), &QItemSelectionModel::currentChanged, list,
+                     [list, when](const QModelIndex&, const QModelIndex& previous) {
+                         if (!previous.isValid() && (!when || when()))
+                             selectIfNoneSelected(list);
+                     });
+    if (!when || when())
+        selectIfNoneSelected(list);
+}
+
+void tabOrderFromLayout(QWidget* screen) {
+    if (!screen || !screen->layout())
+        return;
+    std::vector<QWidget*> controls;
+    collectControls(screen->layout(), controls);
+    for (size_t i = 1; i < controls.size(); ++i)
+        QWidget::setTabOrder(controls[i - 1], controls[i]);
+}
+
+} // namespace common::gui

@@ -1,0 +1,37 @@
+#pragma once
+// The keys of a screen as the engineer knows them from dialogs, for screens that are plain
+// widgets (a default button is pressed by Enter only inside a dialog), and the keys of the
+// lists a screen acts on.
+
+#include <functional>
+
+class QAbstractButton;
+class QAbstractItemView;
+class QModelIndex;
+class QWidget;
+
+namespace common::gui {
+
+// Enter presses the button that has the focus, else the screen's default button (a push
+// button of the screen made default, shown and enabled); Escape presses `cancel`, the
+// button that gives the screen up (its Cancel, Exit or Close), when given, shown and
+// enabled. A control that takes Enter or Escape itself (a text area, an open drop-down
+// list, a list chosen from with the keys) keeps it, as in a dialog. The rule lives as long
+// as the screen.
+void useDialogKeys(QWidget* screen, QAbstractButton* cancel = nullptr);
+
+// A list that acts on a click on a line acts on the keys too: Enter, or Space, on the
+// current line calls `choose` with it, as a click on it does.
+void chooseWithKeys(QAbstractItemView* list, std::function<void(const QModelIndex&)> choose);
+
+// The line a list shows current is its selected line: when a line becomes current where
+// none was (the list took the focus, or was filled) and no line is selected, that line is
+// selected, so that the button that acts on the selection acts on what the engineer sees.
+// `when`, if given, says whether the rule holds for what the list shows now.
+void selectCurrentLine(QAbstractItemView* list, std::function<bool()> when = {});
+
+// The screen's tab order follows its layouts: the controls of each layout in the order it
+// places them (a grid row by row, left to right), a frame's controls where the frame stands.
+void tabOrderFromLayout(QWidget* screen);
+
+} // namespace common::gui

@@ -1,0 +1,57 @@
+#pragma once
+// Windows sized from their layouts within the room their screen or MDI area gives, whatever
+// the font and the screen: a window shows its contents whole where there is room, and where
+// there is not, the panel made for it scrolls instead of being cut.
+
+#include <QMargins>
+#include <QRect>
+#include <QScrollArea>
+
+class QWidget;
+
+namespace common::gui {
+
+// The room a window may take, its frame included: for an MDI child window (a QMdiSubWindow,
+// or the form inside one) its area's viewport, in the viewport's coordinates; for a top-level
+// window its screen's available area (the primary screen's before the window has a screen).
+QRect RoomFor(const QWidget* window);
+
+// The frame the window manager gives a top-level window: the real one once the window has been
+// shown, before that an allowance from the style (a title bar and borders).
+QMargins FrameAllowance(const QWidget* window);
+
+// Sizes a top-level window or an MDI child window from its layout: its size hint, never below
+// its minimum size hint, and no larger than its room (RoomFor) where that minimum allows.
+// `window` is the top-level window, the QMdiSubWindow, or the form inside a QMdiSubWindow; the
+// window that was sized (the QMdiSubWindow for a form inside one) is returned. A window with a
+// designed size keeps it where the room allows, and is never smaller than its contents ask.
+// An MDI area too small for the least a child needs is made to scroll to the rest of it.
+QWidget* FitToRoom(QWidget* window, QSize designed = QSize());
+
+// Sizes an MDI child window (the QMdiSubWindow or the form in it) with FitToRoom and centres
+// it across its area, `twipsAboveCentre` above the middle, within the area.
+void PlaceInArea(QWidget* window, int twipsAboveCentre = 0, QSize designed = QSize());
+
+// Moves a window that has been sized back inside its room, as little as it takes (its top left
+// corner stays in the room when the window is larger than it).
+void KeepInRoom(QWidget* window);
+
+// From now on sizes every top-level window the application shows with FitToRoom, and keeps it
+// in its room (a dialog that grows stays centred where it was placed): dialogs and screens need
+// no sizing of their own. A window given a size of its own is only kept within its room;
+// maximised and full-screen windows, popups, tool tips, splash screens and message boxes (which
+// size themselves) are left alone. Each program's main sets it up once.
+void InstallWindowFitting();
+
+// A scroll area round a panel that may need more room than a screen has. It asks for the
+// panel's whole size, so that its window shows the panel whole wherever there is room, and
+// lets the window shrink to a few lines of it where there is not, the rest scrolling. It has
+// no frame and no background of its own: a panel in full view looks as it would without it.
+class FittingScrollArea : public QScrollArea {
+public:
+    explicit FittingScrollArea(QWidget* panel, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+};
+
+} // namespace common::gui

@@ -1,0 +1,37 @@
+#pragma once
+// Whole numbers from numbers read out of stored or outside text. A cast of a double to an
+// integer type is undefined when the value is not finite or lies outside the type's range
+// (a FREQUENCY of thirty digits, a tolerance of 1e30, a field that reads as "nan"): every such
+// conversion goes through checkedInteger, and the caller says what becomes of the record
+// whose field holds no usable number, naming the record and the field.
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <QString>
+#include <type_traits>
+
+namespace common::text {
+
+// `value` truncated toward zero, as a cast takes it, when it is finite and the truncated
+// value lies within T's range; nullopt otherwise.
+template <class T> std::optional<T> checkedInteger(double value) {
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double whole = std::trunc(value);
+    // Both bounds are powers of two (or zero) and so exact as doubles: the lowest value of T,
+    // and one past its highest.
+    const double lowest = static_cast<double>(std::numeric_limits<T>::min());
+    const double pastHighest = std::ldexp(1.0, std::numeric_limits<T>::digits);
+    if (whole < lowest || whole >= pastHighest)
+        return std::nullopt;
+    return static_cast<T>(whole);
+}
+
+// The sentence a box or list gives for a stored field whose number no whole number can hold:
+// `The field FREQUENCY of test 12 holds "1e30", which is not a number that can be used here.`
+// `record` names the record ("test 12", "the calibration record of job 1234").
+QString unusableNumberText(const QString& record, const QString& field, const QString& text);
+
+} // namespace common::text

@@ -1,0 +1,150 @@
+#include "procedure-editor/editor/forms/EditorChecks.h"
+
+#include "procedure-editor/editor/core/TestEditorRules.h"
+#include "procedure-editor/editor/core/ValueScanner.h"
+#include "procedure-editor/editor/forms/EditorHost.h"
+#include "procedure-editor/editor/forms/EditorWidgets.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace stenrow {
+
+using common::repositories::TestInformation;
+
+namespace {
+
+// The texts the checks read, each from the control of its name.
+struct TextControl {
+    QString TestScreen::*member;
+    const char* name;
+};
+const TextControl kTextControls[] = {
+    {&TestScreen::TITLTEXT, "TITLTEXT"},         {&TestScreen::TVALTEXT, "TVALTEXT"},
+    {&TestScreen::INSTRNGLIST, "INSTRNGLIST"},   {&TestScreen::DMMRNGLIST, "DMMRNGLIST"},
+    {&TestScreen::INSTZEROTEXT, "INSTZEROTEXT"}, {&TestScreen::UNCERTEXT, "UNCERTEXT"},
+    {&TestScreen::TotAccText, "TotAccText"},     {&TestScreen::NegAccText, "NegAccText"},
+    {&TestScreen::PERVALTEXT, "PERVALTEXT"},     {&TestScreen::PERFSTEXT, "PERFSTEXT"},
+    {&TestScreen::FREQTEXT, "FREQTEXT"},         {&TestScreen::DPText_0, "DPText_0"},
+    {&TestScreen::DPText_1, "DPText_1"},         {&TestScreen::QUESTEXT, "QUESTEXT"},
+    {&TestScreen::POPLIMIT, "POPLIMIT"},         {&TestScreen::GRATLIST, "GRATLIST"},
+    {&TestScreen::AMPFREQLIST, "AMPFREQLIST"},   {&TestScreen::WAVELIST, "WAVELIST"},
+    {&TestScreen::FORMTEXT, "FORMTEXT"},         {&TestScreen::SPEECHPROMTEXT, "SPEECHPROMTEXT"},
+    {&TestScreen::THERMOLIST, "THERMOLIST"},     {&TestScreen::VoltageList, "VoltageList"},
+    {&TestScreen::PreTestText, "PreTestText"},
+};
+
+// The control each mark colours, in the order of CheckedField.
+const char* const kMarkedControls[] = {
+    "TestTypeList", "TestFuncList", "QUESTEXT",    "TVALTEXT",  "INSTRNGLIST", "PERVALTEXT",
+    "PERFSTEXT",    "INSTZEROTEXT", "DPText_0",    "DPText_1",  "FREQTEXT",    "POPLIMIT",
+    "DMMRNGLIST",   "GRATLIST",     "AMPFREQLIST", "WAVELIST",  "FORMTEXT",    "SPEECHPROMTEXT",
+    "THERMOLIST",   "VoltageList",  "PreTestText", "UNCERTEXT",
+};
+static_assert(std::size(kMarkedControls) == kCheckedFieldCount, "one control per checked field");
+
+QString rgb(unsigned bgr) {
+    return QStringLiteral("rgb(%1, %2, %3)").arg(bgr & 0xFF).arg((bgr >> 8) & 0xFF).arg((bgr >> 16) & 0xFF);
+}
+
+} // namespace
+
+EditorChecks::EditorChecks(EditorHost& host, StenrowContext& ctx) : host_(host), ctx_(ctx) {}
+
+void EditorChecks::Loaded() {
+    texts_ = ValidationTexts::load(ctx_.LangDbFile, ctx_.LangName);
+    ResetFieldColours();
+}
+
+TestScreen EditorChecks::Screen() const {
+    TestScreen s;
+    const BoundTest& bound = host_.Session().bound();
+    const EditorWidgets& controls = host_.Widgets();
+    s.TTYPELAB = bound.text(&TestInformation::TEST_TYPE);
+    s.TFUNCLAB = bound.text(&TestInformation::TEST_FUNCTION);
+    for (const TextControl& t : kTextControls)
+        s.*t.member = controls.control(QString::fromLatin1(t.name)).text;
+    const auto shown = [&controls](const char* name) {
+        return controls.widget(QString::fromLatin1(name)) &&
+               !controls.control(QString::fromLatin1(name)).hidden;
+    };
+    const auto checked = [&controls](const char* name) {
+        return controls.control(QString::fromLatin1(name)).checked;
+    };
+    s.FREQTEXTVisible = shown("FREQTEXT");
+    s.POPLIMITVisible = shown("POPLIMIT");
+    s.PreTestFrameVisible = shown("PreTestFrame");
+    s.PreTestOption = checked("PreTestOption_1")   ? PreTestChoice::Seconds
+                      : checked("PreTestOption_3") ? PreTestChoice::PercentDifference
+                      : checked("PreTestOption_4") ? PreTestChoice::Samples
+                                                   : PreTestChoice::None;
+    s.INCDECOPT = checked("INCDECOPT");
+    s.DualChk = checked("DualChk");
+    s.slot03Line = host_.Session().referenceLines().value(2);
+    return s;
+}
+
+void EditorChecks::writeBack(const TestScreen& before, const TestScreen& after) {
+    for (const TextControl& t : kTextControls) {
+        if (before.*t.member == after.*t.member)
+            continue;
+        QWidget* w = host_.Widgets().widget(QString::fromLatin1(t.name));
+        // The control's own handler writes its field, as a typed change would.
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(after.*t.member);
+        else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable())
+            c->setEditText(after.*t.member);
+    }
+}
+
+void EditorChecks::applyMarks() {
+    for (int i = 0; i < kCheckedFieldCount; ++i) {
+        QWidget* w = host_.Widgets().widget(QString::fromLatin1(kMarkedControls[i]));
+        if (!w)
+            continue;
+        const FieldMark mark = marks_[static_cast<CheckedField>(i)];
+        if (mark == FieldMark::Good) {
+            w->setStyleSheet(QString());
+            continue;
+        }
+        const MarkColours colours = coloursOf(mark);
+        w->setStyleSheet(QStringLiteral("color: %1; background-color: %2;")
+                             .arg(rgb(colours.text), rgb(colours.background)));
+    }
+}
+
+void EditorChecks::ResetFieldColours() {
+    marks_ = stenrow::ResetFieldColours();
+    applyMarks();
+}
+
+void EditorChecks::ClearUnusedFields() {
+    host_.Run([](TestEditorRules& rules, EditorScreen& screen) { rules.clearUnusedFields(screen); });
+}
+
+void EditorChecks::AutoCharCheck() {
+    const TestScreen before = Screen();
+    TestScreen after = before;
+    stenrow::AutoCharCheck(after);
+    writeBack(before, after);
+}
+
+bool EditorChecks::ValidateTest() {
+    const TestScreen before = Screen();
+    TestScreen screen = before;
+    ValidationContext context;
+    context.texts = &texts_;
+    context.RawEditMode = host_.RawEditMode();
+    context.power = power_;
+    const ValidationOutcome outcome = stenrow::ValidateTest(screen, marks_, context);
+    writeBack(before, screen);
+    marks_ = outcome.marks;
+    applyMarks();
+    if (outcome.report.box)
+        ctx_.dialogs->message(*outcome.report.box);
+    ClearUnusedFields();
+    return outcome.valid();
+}
+
+} // namespace stenrow

@@ -1,0 +1,133 @@
+#include "procedure-editor/library/core/PendingFiles.h"
+
+#include "common/db/StaleJournals.h"
+#include "common/files/FileLayer.h"
+#include "common/repositories/Connections.h"
+#include "common/repositories/RegistryRepository.h"
+#include "procedure-editor/library/core/ProcedureFiles.h"
+
+#include <map>
+#include <optional>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <unistd.h>
+#include <vector>
+
+namespace stenrow {
+
+namespace files = common::files;
+
+namespace {
+
+// ".proc12.MDB-journal.deleting-0a1b2c3d" and its work copies ("...placing-0a1b2c3d.copying").
+const QRegularExpression& pendingPattern() {
+    static const QRegularExpression pattern(
+        QStringLiteral(
+            "^\\.(proc(\\d{1,9})\\.(?:mdb|mdb-journal|mdb-wal|mdb-shm|ldb))\\.(?:deleting|placing)-"
+            "[0-9a-z]+(.*)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+struct PendingFile {
+    QString name;     // as listed
+    QString original; // the name it stands for ("proc12.MDB")
+    bool workCopy = false;
+};
+
+} // namespace
+
+QString pendingName(const QString& fileName, PendingKind kind) {
+    return QStringLiteral(".%1.%2-%3")
+        .arg(fileName, kind == PendingKind::Deleting ? QStringLiteral("deleting") : QStringLiteral("placing"))
+        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+PendingFinish FinishPendingFiles(const QString& procPath) {
+    PendingFinish done;
+    std::map<int, std::vector<PendingFile>> byNumber;
+    QStringList journals;      // of the registry and the procedures
+    QStringList superJournals; // of commits over a procedure and the registry
+    static const QRegularExpression journal(QStringLiteral("^(?:proc\\d{1,9}|qref)\\.mdb-journal$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression superJournal(QStringLiteral("^proc\\d{1,9}\\.mdb-mj[0-9a-f]{6,12}$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    const QString folder = files::resolvePath(procPath).value_or(procPath);
+    files::forEachEntryName(folder, [&](const char* raw) {
+        const QString name = QFile::decodeName(raw);
+        if (raw[0] != '.') {
+            if (journal.match(name).hasMatch())
+                journals << name;
+            else if (superJournal.match(name).hasMatch())
+                superJournals << name;
+            return;
+        }
+        const auto match = pendingPattern().match(name);
+        if (match.hasMatch())
+            byNumber[match.captured(2).toInt()].push_back(
+                {name, match.captured(1), !match.captured(3).isEmpty()});
+    });
+    // Journals of writers killed before they changed their file (a running writer holds its
+    // file's write lock and keeps its journal).
+    for (const QString& name : std::as_const(journals)) {
+        const QString database = files::join(folder, name.chopped(8));
+        const QString number = name.chopped(12).mid(4);
+        std::optional<ProcedureClaim> claim;
+        if (name.startsWith(QLatin1String("proc"), Qt::CaseInsensitive) &&
+            !(claim = ProcedureClaim::tryTake(folder, QStringLiteral("proc") + number)))
+            continue;
+        if (!common::db::removeStaleJournal(database))
+            done.left << name + QStringLiteral(" : its database is being written");
+    }
+    for (const QString& name : std::as_const(superJournals))
+        if (!common::db::removeOrphanSuperJournal(files::join(folder, name)))
+            done.left << name + QStringLiteral(" : a commit still names it");
+    if (byNumber.empty())
+        return done;
+
+    common::repositories::Connections own;
+    common::repositories::RegistryRepository registry(own, folder);
+    bool changed = false;
+    for (const auto& [number, pending] : byNumber) {
+        const QString procName = QStringLiteral("proc%1").arg(number);
+        // A delete or import still running holds the claim.
+        const auto claim = ProcedureClaim::tryTake(folder, procName);
+        if (!claim) {
+            for (const PendingFile& file : pending)
+                done.left << file.name + QStringLiteral(" : ") + procName +
+                                 QStringLiteral(" is open in another window or program");
+            continue;
+        }
+        const auto row = registry.procedureRow(QString::number(number));
+        if (!row && !row.notFound()) {
+            for (const PendingFile& file : pending)
+                done.left << file.name + QStringLiteral(" : ") + row.error().message;
+            continue;
+        }
+        const bool registered = row.ok();
+        for (const PendingFile& file : pending) {
+            const QString path = files::join(folder, file.name);
+            const QString original = files::join(folder, file.original);
+            changed = true;
+            if (registered && !file.workCopy && !files::exists(folder, file.original)) {
+                QString why;
+                if (files::renameReplacing(path, original, &why, files::FolderSync::LeftToCaller))
+                    done.restored << file.original;
+                else
+                    done.left << file.name + QStringLiteral(" : ") + why;
+                continue;
+            }
+            if (::unlink(QFile::encodeName(path).constData()) == 0 || !QFile::exists(path))
+                done.removed << file.name;
+            else
+                done.left << file.name + QStringLiteral(" : could not be removed");
+        }
+    }
+    own.closeAll();
+    if (changed)
+        files::syncFolder(folder);
+    return done;
+}
+
+} // namespace stenrow

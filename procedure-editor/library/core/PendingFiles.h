@@ -1,0 +1,41 @@
+#pragma once
+// Procedure files that an operation keeps under a name of its own until the registry row
+// says what they are. A delete sets the procedure's database (with its journal and lock files)
+// aside as ".procN.MDB.deleting-XXXXXXXX" until its registry row has gone, then removes them;
+// an import places a new procedure's database as ".procN.MDB.placing-XXXXXXXX" and gives it
+// its name once its registry row is written. An operation killed between the two leaves such
+// files: the registry row decides what they become, so that a row and its file are both
+// there or both gone.
+
+#include <QString>
+#include <QStringList>
+
+namespace stenrow {
+
+enum class PendingKind { Deleting, Placing };
+
+// The name `fileName` ("proc12.MDB", "proc12.MDB-journal", "proc12.LDB") takes while it is
+// set aside: hidden, beside the file, with the operation's kind and a random part.
+QString pendingName(const QString& fileName, PendingKind kind);
+
+// What FinishPendingFiles did.
+struct PendingFinish {
+    QStringList restored; // files that took their procedure's name (back)
+    QStringList removed;  // files removed: their procedure has no row, or a file of its own
+    QStringList left;     // files of a procedure another window or program is working on, or
+                          // that could not be changed, with why
+};
+
+// Finishes what killed deletes and imports left in the procedures folder `procPath`. For each
+// procedure with set-aside files whose claim is free: when the registry holds its row, each
+// file takes its name back where that name is free (a delete undone, an import finished);
+// otherwise, or where a file of that name exists, the set-aside file goes (a delete finished,
+// an import undone). A work copy of such a file (a name with more after the random part) always
+// goes. A procedure whose claim is held (its operation still running) is left; so is every
+// file when the registry cannot be read. The folder is synced after a change. The journals
+// that killed writers left beside the registry and the procedures without changing them, and
+// the super-journals of their commits that no journal names any more (common/db/StaleJournals.h),
+// go too.
+PendingFinish FinishPendingFiles(const QString& procPath);
+
+} // namespace stenrow

@@ -1,0 +1,198 @@
+// The main road of a run with the keyboard alone, as a bench engineer works: from the start
+// screen to a saved certificate with every window opened, answered and closed by keys (the
+// boxes are the program's real boxes, answered with Tab and Enter), a reading out of
+// specification retried, and a test chosen again from the review. After each window opens
+// or closes, the keys are where the engineer types next.
+#include "../../run-flow/phase/RunFlowFixture.h"
+
+#include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
+#include "calibration-run/run-flow/forms/CalOpt1.h"
+#include "calibration-run/run-flow/forms/SelProcForm.h"
+#include "calibration-run/testing/phase/TestingPhase.h"
+#include "common/gui/QtDialogService.h"
+#include "KeyedBoxes.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace runflowtest;
+
+namespace {
+
+class KeyboardRoad : public RunFlowTest {
+protected:
+    KeyboardRoad() : RunFlowTest(true) {}
+    void SetUp() override {
+        RunFlowTest::SetUp();
+        // As the program does once it has started: the boxes belong to the main window.
+        realDialogs.setParent(host->form());
+        testsupport::showThroughRealBoxes(dialogs, realDialogs);
+        host->form()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host->form()));
+    }
+
+    // Presses a key where the focus is, then lets the windows it opens or closes settle. The
+    // key comes from an event loop, as the program's keys do (a window closed by the key is
+    // deleted once the loop has it back, not in a box's loop the key opens).
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QPointer<QWidget> focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no control has the keys";
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            if (focus)
+                QTest::keyClick(focus, key, modifiers);
+            loop.quit();
+        });
+        loop.exec();
+        settle();
+    }
+    void typeText(const QString& text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no control has the keys";
+        QTest::keyClicks(focus, text);
+    }
+    static void settle() {
+        QTest::qWait(150); // a button pressed by its access key is released a moment later
+        flush();
+    }
+    // The control with the keys: its name, and whether it lies in `window`.
+    static QString focusName() {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName() : QStringLiteral("<none>");
+    }
+    static bool focusIn(QWidget* window) {
+        QWidget* focus = QApplication::focusWidget();
+        return window && focus && (focus == window || window->isAncestorOf(focus));
+    }
+    // The keys are in `window`, in the control named `name`.
+    void expectKeysIn(QWidget* window, const char* name) {
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return focusIn(window) && focusName() == QLatin1String(name); }, 2000))
+            << "keys in " << focusName().toStdString() << ", expected " << name << " of "
+            << window->objectName().toStdString();
+    }
+    QLineEdit* readingBox() { return child<QLineEdit>(host->testing()->testScreen(), "ManEnt"); }
+    QString testTitle() { return child<QLabel>(host->testing()->testScreen(), "TitleBox")->text(); }
+    // On a test screen: the reading typed and entered.
+    void enterReading(const char* test, const QString& reading) {
+        QWidget* screen = host->testing()->testScreen();
+        ASSERT_NE(screen, nullptr) << test;
+        EXPECT_EQ(testTitle(), QString::fromLatin1(test));
+        expectKeysIn(screen, "ManEnt");
+        typeText(reading);
+        press(Qt::Key_Return);
+    }
+
+    common::QtDialogService realDialogs;
+};
+
+TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
+    run.Roles.CalibratorModel = "DEMO";
+    run.Roles.MeterModel = "DEMO";
+    run.Options.OptFailMessage = 1; // the lab asks about a reading out of specification
+
+    // The start screen: the system ID typed, Enter.
+    host->ShowStartScreen();
+    flush();
+    expectKeysIn(lookup(), "IDText");
+    typeText("P0000001");
+    press(Qt::Key_Return);
+
+    // The entry screen: the unit is known, its serial fixed, so the keys start on its model;
+    // Tab walks the entries in the order they stand, Enter the chain the screen gives it.
+    expectKeysIn(entry(), "ModelBox");
+    press(Qt::Key_Tab);
+    expectKeysIn(entry(), "Refbox");
+    press(Qt::Key_Tab);
+    expectKeysIn(entry(), "CintervalBox");
+    typeText("52");
+    press(Qt::Key_Return);
+    expectKeysIn(entry(), "Refbox");
+    press(Qt::Key_Return);
+    expectKeysIn(entry(), "RoomTempCombo");
+    typeText("21.5");
+    for (const char* next : {"HumCombo", "MainsVCombo", "MainsFCombo", "CertTypeCombo"}) {
+        press(Qt::Key_Tab);
+        expectKeysIn(entry(), next);
+    }
+    press(Qt::Key_Home); // a standard certificate
+    press(Qt::Key_N, Qt::AltModifier);
+
+    // The procedure list: the unit's procedure is the line chosen; Enter opens it.
+    SelProcForm* procedures = flow().procedureList();
+    ASSERT_NE(procedures, nullptr);
+    expectKeysIn(procedures, "QList");
+    press(Qt::Key_Return);
+
+    // The options: As Found by its key (not the main window's File menu), Enter is Next.
+    QWidget* options = flow().calibrationOptions();
+    ASSERT_NE(options, nullptr);
+    press(Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(child<QRadioButton>(options, "CalOption_0")->isChecked());
+    expectKeysIn(options, "CalOption_0");
+    press(Qt::Key_Return);
+
+    // The tests: a reading out of specification; Retry gives the keys back to the reading,
+    // selected, so that the corrected reading replaces it.
+    dialogs.expectMessage("The current test is out of specification", common::MsgAnswer::Retry);
+    enterReading("Test 2 : DCV 1V", "1.5");
+    expectKeysIn(host->testing()->testScreen(), "ManEnt");
+    EXPECT_EQ(readingBox()->selectedText(), "1.5");
+    typeText("1.0005");
+    press(Qt::Key_Return);
+    enterReading("Test 3 : DCV 10V", "10.01");
+    dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
+    enterReading("Test 6 : ACV 1V 1kHz", "1.001");
+    EXPECT_EQ(host->testing()->testScreen(), nullptr);
+
+    // The review opens with the keys on Next; test 3 is chosen again with the arrows and
+    // Enter, and the walk goes on from it to the review.
+    runval::EndOfRunPhase& end = *host->endOfRun();
+    expectKeysIn(end.screens().endForm(), "OKBut");
+    press(Qt::Key_Tab);
+    expectKeysIn(end.screens().endForm(), "TestList");
+    auto* lines = child<QListWidget>(end.screens().endForm(), "TestList");
+    while (lines->currentRow() < 2)
+        press(Qt::Key_Down);
+    while (lines->currentRow() > 2)
+        press(Qt::Key_Up);
+    ASSERT_TRUE(lines->currentItem()->text().startsWith("3 "));
+    press(Qt::Key_Return);
+    enterReading("Test 3 : DCV 10V", "10.005");
+    dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
+    enterReading("Test 6 : ACV 1V 1kHz", "1.001");
+    expectKeysIn(end.screens().endForm(), "OKBut");
+    EXPECT_EQ(tests().RunResults.row(3)[runval::ResultRow::Result_Value_B], "10.005V");
+
+    // The comments, the job sheet, the status and the certificate number, each opening with
+    // the keys on its first entry.
+    press(Qt::Key_Return);
+    expectKeysIn(end.screens().saveForm(), "Com1");
+    press(Qt::Key_N, Qt::AltModifier);
+    expectKeysIn(end.screens().jobForm(), "JobComBox1");
+    press(Qt::Key_Return);
+    expectKeysIn(end.screens().endRunForm(), "StatSetOpt_0");
+    press(Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(child<QRadioButton>(end.screens().endRunForm(), "StatSetOpt_0")->isChecked());
+    press(Qt::Key_N, Qt::AltModifier);
+    expectKeysIn(end.screens().setCertForm(), "CertNoBox");
+    const QString number = child<QLineEdit>(end.screens().setCertForm(), "CertNoBox")->text();
+    press(Qt::Key_F, Qt::AltModifier);
+
+    // Saved; the start screen has the keys again.
+    auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Calibrations WHERE Cert_No = '" + number + "'").toInt(), 1);
+    EXPECT_EQ(
+        db.scalar("SELECT Result_Value_B FROM Results WHERE Cert_No = '" + number + "' AND Test_No = '3'")
+            .toString(),
+        "10.005V");
+    EXPECT_TRUE(setup().ProcName.isEmpty()) << "the run is over";
+    expectKeysIn(lookup(), "IDText");
+}
+
+} // namespace

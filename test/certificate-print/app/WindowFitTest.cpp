@@ -1,0 +1,65 @@
+// Tolmere's windows hold their contents on the screen the test runs on (ctest runs this suite
+// once per screen size): the main window, the search and list windows and the print dialog,
+// each sized within its room, every control in view or reachable by scrolling, nothing cut,
+// nothing overlapping.
+#include "../CertificateFixture.h"
+#include "certificate-print/app/MainForm.h"
+#include "certificate-print/app/TolmereContext.h"
+#include "ScriptedDialogs.h"
+#include "WindowChecks.h"
+
+#include <QMdiSubWindow>
+
+using namespace tolmere;
+
+namespace tolmere_window_fit_test {
+
+class WindowFitTolmere : public certtest::CertificateFixture {
+protected:
+    void SetUp() override {
+        CertificateFixture::SetUp();
+        unit("U1", {{"Model_no", "87V"}, {"Serial_no", "SN1"}, {"Cust_Name", "Acme"}});
+        certificate("U1", 1, "1201", {{"NAMAS", "Y"}, {"Cal_Date", "01/02/2024"}});
+        result("U1", "1201", 1, {{"Result_Value_B", "1.0"}});
+        context.paths.ResultsPath = dir.path();
+        context.dialogs = &dialogs;
+        window = std::make_unique<MainForm>(context);
+        window->showMaximized();
+        window->searchCertificates();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        window.reset();
+        dialogs.verify();
+    }
+    void check(const char* what, QWidget* shown) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(shown, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(testsupport::HoldsItsContents(shown));
+        testsupport::savePicture(shown, QStringLiteral("tolmere %1").arg(QLatin1String(what)));
+    }
+
+    testsupport::ScriptedDialogs dialogs;
+    TolmereContext context;
+    std::unique_ptr<MainForm> window;
+};
+
+TEST_F(WindowFitTolmere, TheMainWindowAndItsSearchListAndPrintDialog) {
+    check("main window", window.get());
+    check("search", window->searchForm());
+    window->searchForm()->findClicked();
+    ASSERT_NE(window->listForm(), nullptr);
+    check("certificate list", window->listForm());
+    window->listForm()->selectLine(0);
+    bool printed = false;
+    window->setPrintDialogRunner([&](PrintCertForm& form) {
+        form.show();
+        check("print dialog", &form);
+        printed = true;
+    });
+    window->printCertificates();
+    EXPECT_TRUE(printed);
+}
+
+} // namespace tolmere_window_fit_test

@@ -1,0 +1,186 @@
+// The keys of screens that are plain widgets: Enter and Escape as in a dialog, lists chosen
+// from with the keys, the current line selected, the tab order of the layout.
+#include "common/gui/ScreenKeys.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename W> W* named(QWidget* parent, const char* name, W* widget) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setParent(parent);
+    return widget;
+}
+
+// A screen with a text box, a tick box, a text area and Back, Next (default) and Cancel;
+// `pressed` names the button each key pressed.
+struct Screen {
+    explicit Screen(bool withCancel) {
+        auto* layout = new QVBoxLayout(&widget);
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{named(&widget, "Box", new QLineEdit),
+                                             named(&widget, "Tick", new QCheckBox(QStringLiteral("Tick"))),
+                                             named(&widget, "Notes", new QPlainTextEdit)})
+            layout->addWidget(w);
+        for (const char* name : {"Back", "Next", "Cancel"}) {
+            auto* b = named(&widget, name, new QPushButton(QString::fromLatin1(name)));
+            layout->addWidget(b);
+            QObject::connect(b, &QPushButton::clicked,
+                             [this, name] { pressed << QString::fromLatin1(name); });
+        }
+        button("Next")->setDefault(true);
+        common::gui::useDialogKeys(&widget, withCancel ? button("Cancel") : nullptr);
+        widget.show();
+        widget.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&widget));
+    }
+    QPushButton* button(const char* name) {
+        return widget.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    QWidget* control(const char* name) { return widget.findChild<QWidget*>(QString::fromLatin1(name)); }
+
+    QWidget widget;
+    QStringList pressed;
+};
+
+} // namespace
+
+TEST(ScreenKeys, EnterPressesTheFocusedButtonElseTheDefaultAndEscapeCancels) {
+    struct Case {
+        bool withCancel;
+        const char* focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* disabled; // a button disabled first
+        const char* pressed;  // the button pressed; empty: none
+    } cases[] = {
+        {true, "Box", Qt::Key_Return, Qt::NoModifier, nullptr, "Next"},
+        {true, "Box", Qt::Key_Enter, Qt::KeypadModifier, nullptr, "Next"},
+        {true, "Tick", Qt::Key_Return, Qt::NoModifier, nullptr, "Next"},
+        {true, "Back", Qt::Key_Return, Qt::NoModifier, nullptr, "Back"},
+        {true, "Cancel", Qt::Key_Return, Qt::NoModifier, nullptr, "Cancel"},
+        {true, "Notes", Qt::Key_Return, Qt::NoModifier, nullptr, ""}, // a new line in the text area
+        {true, "Box", Qt::Key_Return, Qt::NoModifier, "Next", ""},
+        {true, "Box", Qt::Key_Return, Qt::ControlModifier, nullptr, ""},
+        {true, "Box", Qt::Key_Escape, Qt::NoModifier, nullptr, "Cancel"},
+        {true, "Box", Qt::Key_Escape, Qt::NoModifier, "Cancel", ""},
+        {false, "Box", Qt::Key_Escape, Qt::NoModifier, nullptr, ""},
+        {false, "Box", Qt::Key_Return, Qt::NoModifier, nullptr, "Next"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.focus) + " " + QTest::toString(QKeySequence(c.key | c.modifiers)));
+        Screen screen(c.withCancel);
+        if (c.disabled)
+            screen.button(c.disabled)->setEnabled(false);
+        QWidget* focus = screen.control(c.focus);
+        focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+        QTest::keyClick(focus, c.key, c.modifiers);
+        EXPECT_EQ(screen.pressed.join(QLatin1Char(',')), QString::fromLatin1(c.pressed));
+    }
+}
+
+TEST(ScreenKeys, AListChosenFromByClickIsChosenFromWithEnterOrSpace) {
+    QListWidget list;
+    list.addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    QList<int> chosen;
+    common::gui::chooseWithKeys(&list, [&chosen](const QModelIndex& line) { chosen << line.row(); });
+    list.show();
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    list.setCurrentRow(1);
+    QTest::keyClick(&list, Qt::Key_Return);
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Space);
+    QTest::keyClick(&list, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(&list, Qt::Key_Return, Qt::AltModifier); // not a choice
+    EXPECT_EQ(chosen, (QList<int>{1, 2, 2}));
+}
+
+// A list that takes the keys with its first line current (drawn as chosen) has that line
+// selected, in one or many-line selection, each time it is filled again; a line made
+// current beside a selection leaves the selection as it is.
+TEST(ScreenKeys, TheLineShownCurrentIsSelected) {
+    for (const auto mode : {QAbstractItemView::SingleSelection, QAbstractItemView::ExtendedSelection}) {
+        SCOPED_TRACE(mode);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* other = new QLineEdit(&window);
+        auto* list = new QListWidget(&window);
+        layout->addWidget(other);
+        layout->addWidget(list);
+        list->setSelectionMode(mode);
+        common::gui::selectCurrentLine(list);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        for (int filling = 0; filling < 2; ++filling) {
+            other->setFocus();
+            list->clear();
+            list->addItems({QStringLiteral("PROC1"), QStringLiteral("PROC2")});
+            QTest::keyClick(other, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), list);
+            ASSERT_EQ(list->currentRow(), 0);
+            EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
+        }
+        list->clearSelection();
+        list->item(1)->setSelected(true);
+        list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem*>{list->item(1)});
+    }
+}
+
+// Two columns of frames, the controls made in another order than they stand: Tab walks the
+// left frame from the top, row by row, then the right one, then the buttons below.
+TEST(ScreenKeys, TheTabOrderFollowsTheLayout) {
+    QWidget screen;
+    QLineEdit* made[7];
+    const char* names[7] = {"Interval", "Serial", "Model", "Room", "Mains", "Humidity", "Ref"};
+    for (int i = 0; i < 7; ++i)
+        made[i] = named(&screen, names[i], new QLineEdit);
+    auto* next = named(&screen, "Next", new QPushButton(QStringLiteral("Next")));
+    auto* back = named(&screen, "Back", new QPushButton(QStringLiteral("Back")));
+    const auto frame = [&screen](const char* name, std::initializer_list<std::pair<int, QWidget*>> rows) {
+        auto* box = named(&screen, name, new QGroupBox(QString::fromLatin1(name)));
+        auto* grid = new QGridLayout(box);
+        for (const auto& [row, w] : rows)
+            grid->addWidget(w, row, w->objectName() == QLatin1String("Humidity") ? 1 : 0);
+        return box;
+    };
+    auto* left = new QVBoxLayout;
+    left->addWidget(frame("Instrument", {{2, made[6]}, {0, made[2]}, {1, made[1]}, {3, made[0]}}));
+    auto* right = new QVBoxLayout;
+    right->addWidget(frame("Environment", {{1, made[4]}, {0, made[3]}, {0, made[5]}}));
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(back);
+    buttons->addWidget(next);
+    auto* page = new QVBoxLayout(&screen);
+    page->addLayout(columns);
+    page->addLayout(buttons);
+    common::gui::tabOrderFromLayout(&screen);
+    screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    made[2]->setFocus();
+    QStringList walked{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(walked.join(QLatin1Char(',')),
+              QStringLiteral("Model,Serial,Ref,Interval,Room,Humidity,Mains,Back,Next"));
+}

@@ -1,0 +1,154 @@
+// The desktop's text editor as the system's process service finds it: the desktop's default
+// program for text through its desktop entry, else a known editor, else none; never the
+// desktop's opener, which counts as started whether or not anything opens the file.
+#include "common/services/ProcessService.h"
+
+#include "FakeDesktop.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+using common::EditorCommand;
+using common::SystemProcessService;
+using testsupport::FakeDesktop;
+
+namespace {
+
+const QString kFile = QStringLiteral("/lab/Certificates/Comment Line 2.txt");
+
+TEST(DesktopExecLine, FieldCodesQuotesAndEscapes) {
+    const struct {
+        const char* exec;
+        QStringList expected;
+    } cases[] = {
+        {"gedit %U", {"gedit", kFile}},
+        {"fancy-edit --new-window %f", {"fancy-edit", "--new-window", kFile}},
+        {"plain-edit", {"plain-edit", kFile}}, // no field code: the file goes last
+        {"\"/opt/My Editor/edit\" %F", {"/opt/My Editor/edit", kFile}},
+        {"edit --title=%c %i %k %F", {"edit", "--title=Notes", kFile}},
+        {"edit --ratio=100%% %u", {"edit", "--ratio=100%", kFile}},
+        {"edit \"a \\\"b\\\" c\" %f", {"edit", "a \"b\" c", kFile}},
+        {"edit \"C:\\\\\\\\dir\" %f", {"edit", "C:\\dir", kFile}},
+        {"edit\\s--wait %f", {"edit", "--wait", kFile}},
+        {"edit \"not closed %f", {}},
+        {"", {}},
+        {"   ", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exec);
+        EXPECT_EQ(common::desktopExecArguments(QString::fromUtf8(c.exec), kFile, QStringLiteral("Notes")),
+                  c.expected);
+    }
+}
+
+class DesktopEditor : public ::testing::Test {
+protected:
+    FakeDesktop desktop;
+    SystemProcessService processes;
+
+    EditorCommand lookup() { return common::textEditorCommand(processes, kFile); }
+    QString installed(const QString& name) const { return desktop.bin() + QLatin1Char('/') + name; }
+};
+
+TEST_F(DesktopEditor, TheDesktopsDefaultForTextComesFirstThenAKnownEditor) {
+    const QByteArray entry =
+        "[Desktop Entry]\nType=Application\nName=Fancy\nExec=fancy-edit --new-window %U\n";
+    const struct {
+        const char* situation;
+        QByteArray answer;                                   // xdg-mime's; empty: it fails
+        std::vector<std::pair<QString, QByteArray>> entries; // id, text (system folder)
+        QStringList programs;                                // installed in the PATH folder
+        QString program;                                     // the command found; empty: none
+        QStringList arguments;
+    } cases[] = {
+        {"the default entry's program is installed",
+         "fancy.desktop",
+         {{"fancy.desktop", entry}},
+         {"fancy-edit", "gedit"},
+         "fancy-edit",
+         {"--new-window", kFile}},
+        {"a default that runs in a terminal gives way to a known editor",
+         "vim.desktop",
+         {{"vim.desktop", "[Desktop Entry]\nType=Application\nExec=vim %F\nTerminal=true\n"}},
+         {"vim", "mousepad"},
+         "mousepad",
+         {kFile}},
+        {"a default whose program is not installed gives way",
+         "fancy.desktop",
+         {{"fancy.desktop", entry}},
+         {"kate"},
+         "kate",
+         {kFile}},
+        {"a default whose TryExec is missing gives way",
+         "fancy.desktop",
+         {{"fancy.desktop", entry + "TryExec=fancy-check\n"}},
+         {"fancy-edit", "xed"},
+         "xed",
+         {kFile}},
+        {"the first of several defaults that can open the file",
+         "gone.desktop;fancy.desktop",
+         {{"fancy.desktop", entry}},
+         {"fancy-edit"},
+         "fancy-edit",
+         {"--new-window", kFile}},
+        {"no default: the known editors in their order", "", {}, {"xed", "gedit"}, "gedit", {kFile}},
+        {"no default and no editor: none, though the opener is there", "", {}, {"xdg-open"}, "", {}},
+        {"a default entry that is not there and no editor", "fancy.desktop", {}, {"fancy-edit"}, "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        FakeDesktop fresh;
+        fresh.defaultTextProgram(c.answer);
+        for (const auto& [id, text] : c.entries)
+            fresh.entry(id, text);
+        for (const QString& program : c.programs)
+            fresh.program(program);
+        const EditorCommand found = common::textEditorCommand(processes, kFile);
+        EXPECT_EQ(found.program,
+                  c.program.isEmpty() ? QString() : fresh.bin() + QLatin1Char('/') + c.program);
+        EXPECT_EQ(found.arguments, c.arguments);
+        EXPECT_EQ(processes.textEditorAvailable(), !c.program.isEmpty());
+    }
+}
+
+// The user's applications folder comes before the system's: an entry there that hides the
+// program leaves the known editors.
+TEST_F(DesktopEditor, TheUsersEntryComesBeforeTheSystems) {
+    desktop.defaultTextProgram("fancy.desktop");
+    desktop.program("fancy-edit");
+    desktop.program("gedit");
+    desktop.entry("fancy.desktop", "[Desktop Entry]\nType=Application\nExec=fancy-edit %f\n");
+    EXPECT_EQ(lookup().program, installed("fancy-edit"));
+    desktop.entry("fancy.desktop", "[Desktop Entry]\nType=Application\nExec=fancy-edit %f\nHidden=true\n",
+                  true);
+    EXPECT_EQ(lookup().program, installed("gedit"));
+}
+
+// A bench without a text editor: editText says it started nothing, where the desktop's
+// opener would have been started and failed unseen. With one, the editor gets the file.
+TEST_F(DesktopEditor, EditTextStartsTheEditorFoundOrNothing) {
+    desktop.failingOpener();
+    desktop.defaultTextProgram("");
+    EXPECT_FALSE(processes.textEditorAvailable());
+    EXPECT_FALSE(processes.editText(kFile));
+
+    desktop.defaultTextProgram("fancy.desktop");
+    desktop.entry("fancy.desktop", "[Desktop Entry]\nType=Application\nExec=fancy-edit --new-window %U\n");
+    desktop.recordingProgram("fancy-edit");
+    ASSERT_TRUE(processes.textEditorAvailable());
+    ASSERT_TRUE(processes.editText(kFile));
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(desktop.record("fancy-edit")) && waited.elapsed() < 10000)
+        QThread::msleep(20);
+    QThread::msleep(50); // the script finishes its one write
+    QFile args(desktop.record("fancy-edit"));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(args.readAll()), "--new-window\n" + kFile + "\n");
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// The program's real boxes answered with the keys an engineer presses: the box that comes up
+// next is answered by Tab to the button of the answer (none when it has the focus already)
+// and Enter, as a polling timer sees it come up (a real box runs its own event loop).
+#include "common/services/Messages.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace common {
+class DialogService;
+}
+
+namespace testsupport {
+
+class ScriptedDialogs;
+
+// Arms the keys for the next message box; fails the test when none comes up within a few
+// seconds or the box has no button for `answer`. `seen`, when given, is called with the box
+// as it is answered (its title, size, owner).
+void answerNextBoxWithKeys(common::MsgAnswer answer, std::function<void(QWidget* box)> seen = {});
+
+// Each message that `script` expects is shown as `real`'s box too and answered there with
+// the keys; the box must give the scripted answer.
+void showThroughRealBoxes(ScriptedDialogs& script, common::DialogService& real);
+
+} // namespace testsupport
