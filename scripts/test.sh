@@ -56,12 +56,10 @@ else
   if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' build-asan/CMakeCache.txt; then
     rm -rf build-asan
   fi
+  # Fuzz targets (SUITE_FUZZ): built beside the tests from the same libraries, each run by
+  # ctest over its checked-in corpus (test/fuzz; scripts/fuzz.sh NAME fuzzes one for longer).
   cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" -DSUITE_SANITIZE=ON -DSUITE_BUILD_BENCH=OFF >/dev/null
-
-  # Fuzz targets: built beside the tests from the same libraries, each run by ctest over its
-  # checked-in corpus (test/fuzz; scripts/fuzz.sh NAME fuzzes one for longer).
-  cmake -S . -B build-asan -DSUITE_FUZZ=ON >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" -DSUITE_SANITIZE=ON -DSUITE_BUILD_BENCH=OFF -DSUITE_FUZZ=ON >/dev/null
 fi
 cmake --build "$dir" --parallel "$jobs"
 

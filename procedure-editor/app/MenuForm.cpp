@@ -474,6 +474,16 @@ common::gui::LoginSteps MenuForm::loginSteps() {
     return steps;
 }
 
+WelcomeForm::WelcomeForm(StenrowContext& context, MenuForm& menu, QWidget* parent)
+    : WelcomeForm(context,
+                  WelcomeLinks{
+                      // The welcome screen asks in English whatever the language.
+                      [&menu] { menu.CreateNew(CreateTexts{}); },
+                      [&menu] { menu.SearchFor(Mode::Edit); },
+                      [&menu] { menu.Command(QStringLiteral("AutoSelMenu"))->trigger(); },
+                  },
+                  parent) {}
+
 void MenuForm::ShowWelcome() {
     WelcomeForm welcome(ctx_, *this, this);
     modalRunner_(welcome);

@@ -3,7 +3,6 @@
 #include "common/gui/Twips.h"
 #include "common/lang/LanguageTable.h"
 #include "common/services/ErrorPolicy.h"
-#include "procedure-editor/app/MenuForm.h"
 #include "procedure-editor/library/core/EditorSettings.h"
 
 #include <QCheckBox>
@@ -30,10 +29,10 @@ QFrame* shape(QWidget* parent, const QString& name, const QRect& geometry, const
 
 } // namespace
 
-WelcomeForm::WelcomeForm(StenrowContext& context, MenuForm& menu, QWidget* parent)
+WelcomeForm::WelcomeForm(StenrowContext& context, WelcomeLinks started, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      ctx_(context), menu_(menu) {
+      ctx_(context), started_(std::move(started)) {
     setObjectName(QStringLiteral("WelcomeForm"));
     setWindowTitle(QStringLiteral("Welcome to Stenrow"));
     setFixedSize(WidthPx, HeightPx);
@@ -159,7 +158,7 @@ void WelcomeForm::clickLink(int index) {
             pending_ = [this] { EditProc(); };
             break;
         case 4:
-            pending_ = [this] { menu_.Command(QStringLiteral("AutoSelMenu"))->trigger(); };
+            pending_ = [this] { started_.openWizards(); };
             break;
         default:
             break;
@@ -176,12 +175,11 @@ void WelcomeForm::runPending() {
 }
 
 void WelcomeForm::CreateNew() {
-    // The welcome screen asks in English whatever the language.
-    menu_.CreateNew(CreateTexts{});
+    started_.createNew();
 }
 
 void WelcomeForm::EditProc() {
-    menu_.SearchFor(Mode::Edit);
+    started_.editProc();
 }
 
 void WelcomeForm::checkClicked(bool ticked) {

@@ -17,7 +17,14 @@ class QPushButton;
 
 namespace stenrow {
 
+// What the screen's links start, given by the window that shows it.
 class MenuForm;
+
+struct WelcomeLinks {
+    std::function<void()> createNew;   // a new procedure, asked in English
+    std::function<void()> editProc;    // the procedure search, to edit
+    std::function<void()> openWizards; // the wizard chooser
+};
 
 class WelcomeForm : public QDialog {
     Q_OBJECT
@@ -26,6 +33,9 @@ public:
     static constexpr int HeightPx = 319; // 4785 twips
 
     // Form_Load: centred over the main window, InitLang, the check box from WS.dat.
+    WelcomeForm(StenrowContext& context, WelcomeLinks links, QWidget* parent = nullptr);
+    // The links of the main window's commands (defined beside the main window, which this
+    // screen does not include).
     WelcomeForm(StenrowContext& context, MenuForm& menu, QWidget* parent = nullptr);
 
     // Captions from [SRScreen 16] in a language other than English.
@@ -55,7 +65,7 @@ private:
     void checkClicked(bool ticked);
 
     StenrowContext& ctx_;
-    MenuForm& menu_;
+    WelcomeLinks started_;
     QLabel* links_[4] = {};
     QCheckBox* check1_ = nullptr;
     QPushButton* closeBut_ = nullptr;

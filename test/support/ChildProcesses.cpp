@@ -1,10 +1,15 @@
 #include "ChildProcesses.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <exception>
+#include <fstream>
+#include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -51,6 +56,61 @@ int waitForChild(pid_t pid) {
     if (done != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+pid_t startChildInOwnGroup(const std::function<int()>& work) {
+    const pid_t pid = startChild([&] {
+        ::setpgid(0, 0);
+        return work();
+    });
+    // Set on both sides, so that the group exists whichever runs first.
+    if (pid > 0)
+        ::setpgid(pid, pid);
+    return pid;
+}
+
+namespace {
+
+// True when a process of `group` is running (not a zombie).
+bool groupHasLiveMember(pid_t group) {
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return false;
+    bool live = false;
+    while (const dirent* entry = ::readdir(proc)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat("/proc/" + name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        // pid (command) state ppid pgrp ...; the command may hold spaces and brackets.
+        const auto close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        char state = 0;
+        long ppid = 0, pgrp = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %ld %ld", &state, &ppid, &pgrp) == 3 &&
+            pgrp == group && state != 'Z' && state != 'X') {
+            live = true;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return live;
+}
+
+} // namespace
+
+bool waitForGroupToEnd(pid_t group, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (groupHasLiveMember(group)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 bool runInChildren(int count, const std::function<int(int)>& work) {

@@ -115,16 +115,18 @@ public:
     // Runs `work` in a child process that the hooks it sets kill; false when the child ended
     // on its own (the kill point was never reached).
     bool runUntilKilled(const std::function<void()>& work) {
-        const pid_t child = testsupport::startChild([&] {
+        const pid_t child = testsupport::startChildInOwnGroup([&] {
             work();
             return 0;
         });
         EXPECT_GT(child, 0);
-        return testsupport::waitForChild(child) != 0;
+        const bool killed = testsupport::waitForChild(child) != 0;
+        expectProgramsEnded(child);
+        return killed;
     }
     // Runs `work` (repeating it) in a child process killed at a random instant.
     void runKilledAtRandom(const std::function<void()>& work, int minMicros, int maxMicros) {
-        const pid_t child = testsupport::startChild([&] {
+        const pid_t child = testsupport::startChildInOwnGroup([&] {
             for (;;)
                 work();
             return 0;
@@ -133,6 +135,14 @@ public:
         ::usleep(static_cast<useconds_t>(QRandomGenerator::global()->bounded(minMicros, maxMicros)));
         ::kill(child, SIGKILL);
         testsupport::waitForChild(child);
+        expectProgramsEnded(child);
+    }
+    // The next operation comes once the programs a killed one started (the package
+    // compressor, the expander) have ended: one caught between its start and its exec still
+    // holds copies of the killed process's files and locks for a few milliseconds.
+    static void expectProgramsEnded(pid_t group) {
+        EXPECT_TRUE(testsupport::waitForGroupToEnd(group, 30000))
+            << "a program started by the killed process is still running after 30 s";
     }
 
     // What killed operations left half done, counted just after the kills (the stress run
@@ -567,7 +577,9 @@ TEST_F(KilledPackages, ImportsAndExportsKilledAtRandomInstantsLeaveNothingHalfDo
         afterExports.add(census());
         // The next export sweeps what the killed one left.
         auto o = own();
-        ASSERT_TRUE(exportIn(*o).ok);
+        const auto next = exportIn(*o);
+        ASSERT_TRUE(next.ok) << next.message.toStdString() << " | "
+                             << o->dialogs.texts.join('|').toStdString();
         expectLibraryWhole("export, round " + std::to_string(round));
         expectExportsWhole("export, round " + std::to_string(round));
     }
