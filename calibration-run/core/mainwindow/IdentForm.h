@@ -45,8 +45,8 @@ class SerialTransport;
 class IdentForm : public QMainWindow, public IdentWindow {
     Q_OBJECT
 public:
-    // Loads the window (not shown): empties the run's certificate comments, applies the
-    // load state of the menus, chooses the serial port, captions in the set language.
+    // Loads the window (not shown): applies the load state of the menus, chooses the serial
+    // port, captions in the set language. The run it opens over is fresh (RunSetup).
     explicit IdentForm(IdentFormContext context, QWidget* parent = nullptr);
     ~IdentForm() override;
 

@@ -20,6 +20,17 @@ TEST(RunContext, StartsWithoutStandards) {
         EXPECT_EQ(model, QStringLiteral("None"));
 }
 
+// The main window loads over a fresh run: the set-up's facts start as a new unit's, with no
+// procedure and no certificate comments.
+TEST(RunSetup, StartsAsAFreshRun) {
+    const RunSetup setup;
+    EXPECT_EQ(setup.RunKind, 0);
+    EXPECT_TRUE(setup.ProcName.isEmpty());
+    EXPECT_EQ(setup.ProcDb, nullptr);
+    for (const QString& line : setup.CertComments)
+        EXPECT_TRUE(line.isEmpty());
+}
+
 TEST(TestRun, StartsWithoutSectionsOrTestAndTakesTheRoomsColdJunctionUntilOneIsTyped) {
     RunContext program;
     RunSetup setup;
