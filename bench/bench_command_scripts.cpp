@@ -4,6 +4,7 @@
 
 #include "bench/support/BenchDialogs.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/maths/TestFormula.h"
@@ -58,7 +59,9 @@ template <typename ClockType> struct ScriptBench {
     ClockType clock;
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     SilentSounds sounds;
     common::SystemProcessService processes;
     BenchFormulas formulas;

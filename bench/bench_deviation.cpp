@@ -6,12 +6,14 @@
 #include "bench/support/BenchDialogs.h"
 #include "bench/support/BenchPty.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/drivers/MakerDeviation.h"
 #include "calibration-run/instruments/drivers/SourceCommands.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "common/services/Clock.h"
 
 #include <benchmark/benchmark.h>
@@ -27,11 +29,11 @@ struct DeviationSetup {
             map.write("COM1=" + peer.path().toLocal8Bit() + "\n");
         map.close();
         ports.configure(folder.path(), 0);
-        run.Roles.CalibratorModel = QStringLiteral("5500");
-        run.Roles.CalibratorAddress = 1;
+        program.Roles.CalibratorModel = QStringLiteral("5500");
+        program.Roles.CalibratorAddress = 1;
         run.CurrentTest.NominalUnit = QStringLiteral("V");
-        run.Instruments.CalibratorOutputValue = 10;
-        run.Screen.ScreenNominalValue = 10;
+        instruments.CalibratorOutputValue = 10;
+        screen.ScreenNominalValue = 10;
         ports.serial().OpenComPort(1);
         driver = runval::DriverRegistry::standard().make(runval::StandardRole::Calibrator,
                                                          QStringLiteral("5500"), parts);
@@ -43,11 +45,15 @@ struct DeviationSetup {
     common::VirtualClock clock;
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
-    runval::RunContext run;
-    runval::DriverParts parts{ports,           runval::QuestionsThrough(dialogs),
-                              clock,           run.Roles,
-                              run.Instruments, run.CurrentTest,
-                              nullptr,         &run.Paths};
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
+    runval::InstrumentState instruments;
+    runval::ScreenValues screen; // the calibrator screen's values
+    runval::DriverParts parts{ports,        runval::QuestionsThrough(dialogs),
+                              clock,        program.Roles,
+                              &instruments, &run.CurrentTest,
+                              nullptr,      &program.Paths};
     std::unique_ptr<runval::StandardDriver> driver;
 };
 
@@ -56,7 +62,7 @@ void BM_DeviationStepOnTheSerialLine(benchmark::State& state) {
     if (!s.ports.serialControl().portOpen())
         state.SkipWithError("port did not open");
     runval::DeviationRequest step;
-    step.nominal = s.run.Screen.ScreenNominalValue;
+    step.nominal = s.screen.ScreenNominalValue;
     step.applied = 10;
     for (auto _ : state) {
         step.applied += 0.0001;

@@ -3,6 +3,7 @@
 // data and 1,000 result rows). Target: under 200 ms, and within 1.5x of its floor: the same
 // rows written with plain SQLite calls in one transaction, each statement prepared once.
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/end-of-run/save/CertificateFields.h"
 #include "common/repositories/ResultsRepository.h"
 #include "common/schema/Creators.h"
@@ -16,17 +17,26 @@ using namespace runval;
 
 namespace {
 
-void fillRun(RunContext& run, int lines) {
-    run.RunKind = 1;
-    run.CertificateType = QStringLiteral("B");
-    run.Unit.CurInstId = QStringLiteral("BENCH001");
-    run.ProcName = QStringLiteral("PROC1");
-    run.CustFields[1] = QStringLiteral("Bench Customer");
-    run.CustFields[9] = QStringLiteral("20");
-    run.TestCount = lines;
-    run.RunResults.reset(lines);
+// A finished run as the end of the run takes it.
+struct FinishedRun {
+    RunContext program;
+    RunSetup setup;
+    TestRun tests{program, program.Roles, setup};
+    RunEnding ending;
+    EndingRun view() { return {program, setup, tests, tests, ending}; }
+};
+
+void fillRun(FinishedRun& run, int lines) {
+    run.setup.RunKind = 1;
+    run.setup.CertificateType = QStringLiteral("B");
+    run.setup.Unit.CurInstId = QStringLiteral("BENCH001");
+    run.setup.ProcName = QStringLiteral("PROC1");
+    run.setup.CustFields[1] = QStringLiteral("Bench Customer");
+    run.setup.CustFields[9] = QStringLiteral("20");
+    run.tests.TestCount = lines;
+    run.tests.RunResults.reset(lines);
     for (int i = 1; i <= lines; ++i) {
-        ResultRow& r = run.RunResults.row(i);
+        ResultRow& r = run.tests.RunResults.row(i);
         r[ResultRow::Test_Title] = QStringLiteral("DC Voltage %1").arg(i);
         r[ResultRow::Applied_Value_B] = QStringLiteral("%1.0000V").arg(i);
         r[ResultRow::Result_Value_B] = QStringLiteral("%1.0001V").arg(i);
@@ -107,10 +117,10 @@ struct RawRows {
     common::repositories::FieldValues additional;
 };
 
-RawRows rawRows(RunContext& run, int lines, int n) {
+RawRows rawRows(FinishedRun& run, int lines, int n) {
     fillRun(run, lines);
-    run.Unit.CurCertNo = QStringLiteral("B%1").arg(n, 6, 10, QLatin1Char('0'));
-    RawRows rows{buildCertificateSave(run, SaveSources()), {}, {}};
+    run.setup.Unit.CurCertNo = QStringLiteral("B%1").arg(n, 6, 10, QLatin1Char('0'));
+    RawRows rows{buildCertificateSave(run.view(), SaveSources()), {}, {}};
     rows.calibration = {{QStringLiteral("Cal_Ref"), n}, {QStringLiteral("Inst_ID"), rows.save.instId}};
     rows.calibration.insert(rows.calibration.end(), rows.save.calibration.begin(),
                             rows.save.calibration.end());
@@ -145,7 +155,7 @@ static void BM_SaveThousandTestRunRawFloor(benchmark::State& state) {
         return;
     }
     const int lines = static_cast<int>(state.range(0));
-    RunContext run;
+    FinishedRun run;
     int n = 0;
     {
         const RawRows first = rawRows(run, lines, 0);
@@ -187,7 +197,7 @@ static void BM_SaveThousandTestRun(benchmark::State& state) {
     }
     common::repositories::Connections connections;
     common::repositories::ResultsRepository repo(connections, dir.path());
-    RunContext run;
+    FinishedRun run;
     const SaveSources sources;
     // range(1) = 1: the certificate is built outside the timing, as the floor's is.
     const bool writeOnly = state.range(1) == 1;
@@ -197,10 +207,10 @@ static void BM_SaveThousandTestRun(benchmark::State& state) {
         // in the floor).
         state.PauseTiming();
         fillRun(run, static_cast<int>(state.range(0)));
-        run.Unit.CurCertNo = QStringLiteral("B%1").arg(++n, 6, 10, QLatin1Char('0'));
+        run.setup.Unit.CurCertNo = QStringLiteral("B%1").arg(++n, 6, 10, QLatin1Char('0'));
         if (!writeOnly)
             state.ResumeTiming();
-        auto save = buildCertificateSave(run, sources);
+        auto save = buildCertificateSave(run.view(), sources);
         if (writeOnly)
             state.ResumeTiming();
         const auto misfits = repo.misfits(save);

@@ -2,6 +2,7 @@
 // listed by the picker. Measured (Release, 8-processor machine): 9 us a keystroke, 9 ms
 // for the category.
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/job/JobSheet.h"
 #include "calibration-run/job/StockPicker.h"
 #include "common/schema/Creators.h"
@@ -15,9 +16,12 @@ using namespace runval;
 // Target: under 1 ms for the totals after a keystroke in a quantity box (all fifteen lines
 // filled).
 static void BM_JobSheetTotalsPerKeystroke(benchmark::State& state) {
-    RunContext run;
+    RunContext program;
+    RunSetup setup;
+    TestRun tests{program, program.Roles, setup};
+    RunEnding ending;
     bench::BenchDialogs dialogs;
-    JobSheet sheet(run, dialogs, nullptr);
+    JobSheet sheet(EndingRun{program, setup, tests, tests, ending}, dialogs, nullptr);
     for (int n = 1; n <= kJobLines; ++n) {
         sheet.lines().setQuantity(n, QString::number(n % 10 + 1));
         sheet.lines().setPrice(n, QStringLiteral("%1.25").arg(n * 3));

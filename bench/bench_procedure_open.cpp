@@ -3,6 +3,7 @@
 // instrument information and the check of its standards (target well under 200 ms).
 #include "bench/support/BenchDialogs.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
 #include "calibration-run/uncertainty/standards/StandardsCheck.h"
@@ -26,6 +27,9 @@ struct Lab {
     QTemporaryDir dir;
     common::schema::LabTree tree;
     runval::RunContext ctx;
+    runval::RunSetup setup;
+
+    runval::SetUpRun run() { return {ctx, setup}; }
 
     Lab() {
         common::schema::DemoLabOptions options;
@@ -38,7 +42,7 @@ struct Lab {
         ctx.Paths.DataPath = tree.programs;
         ctx.Paths.ResultsPath = tree.certificates;
         ctx.Paths.ProcPath = tree.procedures;
-        ctx.CertificateType = QStringLiteral("A");
+        setup.CertificateType = QStringLiteral("A");
 
         auto registry = common::schema::openDatabase(tree.procedures, common::schema::kRegistryFile);
         auto t = registry.transaction();
@@ -78,7 +82,7 @@ Lab& lab() {
 
 void BM_SearchRegistryByManufacturer(benchmark::State& state) {
     bench::BenchDialogs dialogs(common::MsgAnswer::Ok, true);
-    runval::ProcedureSearch search(lab().ctx, dialogs);
+    runval::ProcedureSearch search(lab().run(), dialogs);
     for (auto _ : state) {
         const auto lines = search.search(runval::ProcSearchManufacturer, QStringLiteral("maker 1*"));
         benchmark::DoNotOptimize(lines);
@@ -88,7 +92,7 @@ BENCHMARK(BM_SearchRegistryByManufacturer)->Unit(benchmark::kMillisecond);
 
 void BM_ListAllProcedures(benchmark::State& state) {
     bench::BenchDialogs dialogs(common::MsgAnswer::Ok, true);
-    runval::ProcedureSearch search(lab().ctx, dialogs);
+    runval::ProcedureSearch search(lab().run(), dialogs);
     for (auto _ : state) {
         const auto lines = search.search(runval::ProcSearchAll, QString());
         benchmark::DoNotOptimize(lines);
@@ -99,9 +103,9 @@ BENCHMARK(BM_ListAllProcedures)->Unit(benchmark::kMillisecond);
 void BM_OpenProcedureAndCheckStandards(benchmark::State& state) {
     bench::BenchDialogs dialogs(common::MsgAnswer::Ok, true);
     YesPresenter presenter;
-    auto& ctx = lab().ctx;
+    const runval::SetUpRun ctx = lab().run();
     for (auto _ : state) {
-        ctx.ProcName = QStringLiteral("PROC1");
+        ctx.Setup.ProcName = QStringLiteral("PROC1");
         runval::ProcedureLoader loader(ctx, dialogs);
         loader.OpenProcedure();
         loader.LoadProcedureInstrumentInfo();

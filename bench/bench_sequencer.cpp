@@ -3,6 +3,7 @@
 // limit) and loading one test as the current test.
 #include "bench/support/BenchDialogs.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 #include "common/db/Database.h"
 #include "common/repositories/ProcedureRepository.h"
@@ -61,11 +62,13 @@ void BM_PrepareProcedure(benchmark::State& state) {
     bench::BenchDialogs dialogs;
     common::VirtualClock clock;
     for (auto _ : state) {
-        runval::RunContext run;
-        run.Paths.DataPath = lab.dir.path();
+        runval::RunContext program;
+        runval::RunSetup setup;
+        runval::TestRun run{program, program.Roles, setup};
+        program.Paths.DataPath = lab.dir.path();
         runval::TestSequencer seq(run, {&dialogs, &clock});
         const auto model =
-            common::repositories::ProcedureRepository(*run.Databases, lab.dir.path()).load("proc1");
+            common::repositories::ProcedureRepository(*program.Databases, lab.dir.path()).load("proc1");
         seq.setRecords(runval::ProcedureRecords::fromModel(model.value()));
         seq.PrepareProcedure();
         benchmark::DoNotOptimize(run.RunResults.rowCount());
@@ -83,16 +86,18 @@ void BM_LoadCurrentTest(benchmark::State& state) {
     }
     bench::BenchDialogs dialogs;
     common::VirtualClock clock;
-    runval::RunContext run;
-    run.Paths.DataPath = lab.dir.path();
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
+    program.Paths.DataPath = lab.dir.path();
     runval::TestSequencer seq(run, {&dialogs, &clock});
     {
         const auto model =
-            common::repositories::ProcedureRepository(*run.Databases, lab.dir.path()).load("proc1");
+            common::repositories::ProcedureRepository(*program.Databases, lab.dir.path()).load("proc1");
         seq.setRecords(runval::ProcedureRecords::fromModel(model.value()));
     }
     seq.PrepareProcedure();
-    run.CalSection = 1;
+    setup.CalSection = 1;
     seq.PositionRunStart();
     int n = 1;
     for (auto _ : state) {

@@ -72,8 +72,8 @@ void BM_StartupToMainWindow(benchmark::State& state) {
         runval::RunContext run;
         common::VirtualClock clock;
         runval::Ports ports(runval::QuestionsThrough(dialogs), clock, gpib);
-        runval::StandardDrivers standards(registry, {ports, runval::QuestionsThrough(dialogs), clock,
-                                                     run.Roles, run.Instruments, run.CurrentTest});
+        runval::StandardDrivers standards(registry,
+                                          {ports, runval::QuestionsThrough(dialogs), clock, run.Roles});
         runval::IdentFormHostServices windowServices{dialogs, clock, processes, sounds};
         windowServices.ports = &ports;
         runval::IdentFormHost host(run, windowServices);

@@ -5,6 +5,7 @@
 // reading loop to a stop.
 #include "bench/support/BenchDialogs.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
@@ -167,7 +168,9 @@ void BM_PlainListWindowFloor(benchmark::State& state) {
 BENCHMARK(BM_PlainListWindowFloor)->Arg(10)->Arg(30)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 struct LoopRun {
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     bench::BenchDialogs dialogs;
     runval::ScreenHooks hooks;
     common::SystemClock clock;
@@ -182,6 +185,7 @@ struct LoopRun {
         t.TestKind = QStringLiteral("Dorvanex");
         t.NominalText = QStringLiteral("10V");
         t.PlusLimitText = QStringLiteral("0.02V");
+        t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
         t.ModelCode = QStringLiteral("DEMO");
         t.InputMethod = QStringLiteral("IEEE");
         logic = std::make_unique<runval::MulFormLogic>(run, dialogs, hooks, nullptr);

@@ -5,6 +5,7 @@
 #include "bench/support/BenchDialogs.h"
 #include "bench/support/BenchResults.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/results/instruments/ResDbase.h"
 #include "common/db/Database.h"
 #include "common/db/Statement.h"
@@ -62,11 +63,12 @@ void lookup(benchmark::State& state, int mode) {
         state.SkipWithError("the results database could not be built");
         return;
     }
-    runval::RunContext run;
-    run.Paths.ResultsPath = lab().folder;
-    run.Paths.DataPath = lab().folder;
+    runval::RunContext program;
+    program.Paths.ResultsPath = lab().folder;
+    program.Paths.DataPath = lab().folder;
+    runval::RunSetup setup;
     bench::BenchDialogs dialogs;
-    runval::ResDbase res(run, dialogs);
+    runval::ResDbase res(runval::SetUpRun{program, setup}, dialogs);
     int n = 0;
     for (auto _ : state) {
         n = n % kUnits + 7919;
@@ -88,7 +90,7 @@ void lookup(benchmark::State& state, int mode) {
         }
         if (outcome != runval::LookupOutcome::Found)
             state.SkipWithError("a unit was not found");
-        benchmark::DoNotOptimize(run.Unit.CurInstId);
+        benchmark::DoNotOptimize(setup.Unit.CurInstId);
     }
 }
 

@@ -3,6 +3,7 @@
 // waits between readings, and the period of the flash.
 #include "bench/support/BenchDialogs.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/dio/DioCard.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
@@ -38,14 +39,17 @@ private:
 };
 
 struct GenRun {
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     bench::BenchDialogs dialogs;
     runval::ScreenHooks hooks;
     common::SystemClock clock;
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, program.Roles, &instruments, &run.CurrentTest};
     InstantMeter meter{parts, runval::StandardRole::Meter};
     std::unique_ptr<runval::GenFormLogic> logic;
     GenRun() {
@@ -58,6 +62,7 @@ struct GenRun {
         t.TestKind = QStringLiteral("Falwick");
         t.NominalText = QStringLiteral("10V");
         t.PlusLimitText = QStringLiteral("0.02V");
+        t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
         t.ModelCode = QStringLiteral("3458");
         logic = std::make_unique<runval::GenFormLogic>(run, dialogs, hooks, clock, &meter, nullptr);
         runval::GenFormRecord record;

@@ -8,9 +8,7 @@
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
-#include "calibration-run/maths/TestFormula.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
-#include "calibration-run/testing/screens/RunFormulaContext.h"
 #include "common/gui/QtDialogService.h"
 #include "common/gui/WindowFit.h"
 #include "common/services/Clock.h"
@@ -39,22 +37,10 @@ int main(int argc, char** argv) {
     const runval::DriverRegistry registry = runval::DriverRegistry::standard();
     // The maker's calibrators show their detection in STATFORM.
     runval::StatFormStatusWindow detectionStatus(run);
-    // The drivers scale a test's output by its formula over the run.
-    runval::RunFormulaContext formulas(run);
-    runval::DriverParts driverParts{ports,
-                                    runval::QuestionsThrough(dialogs),
-                                    clock,
-                                    run.Roles,
-                                    run.Instruments,
-                                    run.CurrentTest,
-                                    &dio,
-                                    &run.Paths,
-                                    &detectionStatus};
-    driverParts.formula = [&formulas, &dialogs](double value, const QString& formula) {
-        int errorFlag = 0;
-        runval::EvaluateTestFormula(value, formula, errorFlag, formulas, dialogs);
-        return value;
-    };
+    runval::DriverParts driverParts{ports, runval::QuestionsThrough(dialogs), clock, run.Roles};
+    driverParts.dio = &dio;
+    driverParts.paths = &run.Paths;
+    driverParts.statusWindow = &detectionStatus;
     // The test screen shows an output above 39 V before the calibrator switches it on.
     driverParts.repaintScreen = [] {
         for (QWidget* window : QApplication::topLevelWidgets())

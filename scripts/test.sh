@@ -33,6 +33,8 @@ fi
 
 echo "== layer check"
 python3 scripts/check-layers.py
+echo "== unit cycle check"
+python3 scripts/check-unit-cycles.py
 echo "== model code check"
 python3 scripts/check-model-codes.py
 echo "== instrument box check"

@@ -6,7 +6,7 @@
 #include "common/services/Clock.h"
 #include "common/services/ProcessService.h"
 #include "setup/app/BramikProgram.h"
-#include "setup/app/SettingsWindows.h"
+#include "setup/app/SettingsWindowHooks.h"
 #include "setup/core/ProgramInfo.h"
 
 #include <QApplication>

@@ -1,11 +1,23 @@
 #pragma once
-// The current test as the loader fills it, and the live values of the test screens.
+// The current test as the loader fills it.
 
 #include "common/schema/TestCodes.h"
 
 #include <QString>
 
 namespace runval {
+
+// A test's tolerances as numbers, read once from its limit texts when the test is loaded (0
+// for a text without a number), with the unit of the upper one.
+struct TestLimits {
+    double UpperTolerance = 0;
+    double LowerTolerance = 0;
+    QString ToleranceUnit;
+};
+TestLimits TestLimitsOf(const QString& plusLimitText, const QString& minusLimitText);
+
+// The check a yes/no test asks of the calibrator: its continuity beeper or its diode test.
+enum class YesNoCheck { None, ContinuityBeeper, DiodeTest };
 
 // The current test as the loader fills it.
 struct CurrentTestData {
@@ -47,29 +59,16 @@ struct CurrentTestData {
     QString ModelCode = QStringLiteral("OTHER"); // model code of the standard in use
     bool FourWire = false;
     bool IgnoreFail = false;
-    int MeterDigits = 6; // resolution digits of the reference meter
+    int MeterDigits = 6;        // resolution digits of the reference meter
     QString PercentReadingText; // the test's per-cent-of-reading text (%Reading)
+    TestLimits Limits;          // PlusLimitText and MinusLimitText as numbers, set by the loader
 
     // The kind that TestKind names (None for " " and any text that is no kind's word).
     common::schema::TestKind kind() const { return common::schema::testKindFromWord(TestKind); }
-};
-
-// Live values of the test screens, read by the drivers and the uncertainty calculation.
-struct ScreenValues {
-    double ScreenNominalValue = 0;
-    QString ScreenNominalUnit;
-    double ScreenUnitScale = 1;
-    double ReadingValue = 0;
-    QString ReadingUnit;
-    double ReadingUnitScale = 1;
-    double PerSpec = 0;
-    double PointerPosition = 0;
-    double UncertaintyHalfWidth = 0;
-    double UpperTolerance = 0;
-    double LowerTolerance = 0;
-    QString ToleranceUnit;
-    double NominalPrefixMultiplier = 1;
-    double ScopeDeviation = 0;
+    // The check a yes/no test asks of the calibrator, as its title names it: "continuity
+    // bleeper" or "continuity beeper", else "diode test" (in any case); None for any other
+    // test.
+    YesNoCheck yesNoCheck() const;
 };
 
 } // namespace runval

@@ -17,7 +17,6 @@ struct UnitUnderTest {
     int CurCertCount = 0;
     QString CurCertNo;
     QString CurJobNo;
-    QString CurReportName;
     QString CurStoresNo;
     QString CurProcVersion;
     QString InstStatusCode = QStringLiteral("*");

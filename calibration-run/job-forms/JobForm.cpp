@@ -1,6 +1,7 @@
 #include "calibration-run/job-forms/JobForm.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunEnding.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
@@ -22,7 +23,7 @@
 
 namespace runval {
 
-JobForm::JobForm(RunContext& run, common::DialogService& dialogs, common::ProcessService* processes,
+JobForm::JobForm(EndingRun run, common::DialogService& dialogs, common::ProcessService* processes,
                  JobFormHooks& hooks, QWidget* parent)
     : QWidget(parent), run_(run), dialogs_(dialogs), hooks_(hooks), sheet_(run, dialogs, processes),
       repair_(run, dialogs) {
@@ -166,7 +167,7 @@ void JobForm::wireRepair() {
 }
 
 void JobForm::InitLang() {
-    const ProgramPaths& p = run_.Paths;
+    const ProgramPaths& p = run_.Program.Paths;
     if (common::lang::isEnglish(p.LanguageName))
         return;
     const auto table = common::lang::LanguageTable::load(p.LanguageDatabasePath, p.LanguageName,
@@ -379,10 +380,10 @@ void JobForm::back() {
 }
 
 void JobForm::addLine(int n) {
-    common::repositories::StockRepository stock(*run_.Databases, run_.Paths.StockDbPath);
+    common::repositories::StockRepository stock(*run_.Program.Databases, run_.Program.Paths.StockDbPath);
     if (const auto there = stock.check(); !there) {
         if (there.error().fileMissing())
-            showStockCatalogueMissing(dialogs_, run_.Paths.StockDbPath);
+            showStockCatalogueMissing(dialogs_, run_.Program.Paths.StockDbPath);
         else
             dialogs_.show(QStringLiteral("Error Detected"), there.error().message,
                           common::MsgIcon::Exclamation);
@@ -392,7 +393,7 @@ void JobForm::addLine(int n) {
     if (!picker.open())
         return;
     StockForm form(picker, this);
-    form.InitLang(run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
+    form.InitLang(run_.Program.Paths.LanguageDatabasePath, run_.Program.Paths.LanguageName);
     form.chooseType(static_cast<int>(JobLines::stockTypeFor(n)) - 1);
     if (runStockDialog_)
         runStockDialog_(form);

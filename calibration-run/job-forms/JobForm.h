@@ -3,6 +3,7 @@
 // RepairSheet (repair mode). The window is kept for the run: Next and Back hide it and
 // tell the caller through JobFormHooks; repair mode ends with OK or Cancel.
 
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/job-forms/JobFormParts.h"
 #include "calibration-run/job-forms/StockForm.h"
 #include "calibration-run/job/JobSheet.h"
@@ -22,8 +23,6 @@ class ProcessService;
 
 namespace runval {
 
-struct RunContext;
-
 // Where the job sheet's buttons lead.
 class JobFormHooks {
 public:
@@ -41,7 +40,7 @@ class JobForm : public QWidget {
     Q_OBJECT
 public:
     // `processes` may be null: no quote or list is opened then.
-    JobForm(RunContext& run, common::DialogService& dialogs, common::ProcessService* processes,
+    JobForm(EndingRun run, common::DialogService& dialogs, common::ProcessService* processes,
             JobFormHooks& hooks, QWidget* parent = nullptr);
     ~JobForm() override;
 
@@ -81,7 +80,7 @@ private:
     void pullTexts();
     void fillRepair();
 
-    RunContext& run_;
+    EndingRun run_;
     common::DialogService& dialogs_;
     JobFormHooks& hooks_;
     JobSheet sheet_;

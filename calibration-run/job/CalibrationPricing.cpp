@@ -1,6 +1,7 @@
 #include "calibration-run/job/CalibrationPricing.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/job/JobSheet.h"
 #include "common/files/FileLayer.h"
 #include "common/repositories/RegistryRepository.h"
@@ -40,7 +41,7 @@ int surchargePercent(const QString& resultsPath) {
     return static_cast<int>(std::lround(common::text::LeadingNumberValue(items.front())));
 }
 
-CalibrationPricing::CalibrationPricing(RunContext& run, common::DialogService& dialogs, PricingHooks& hooks)
+CalibrationPricing::CalibrationPricing(EndingRun run, common::DialogService& dialogs, PricingHooks& hooks)
     : run_(run), dialogs_(dialogs), hooks_(hooks) {}
 
 void CalibrationPricing::showError(const QString& text) {
@@ -55,8 +56,8 @@ void CalibrationPricing::showFastTurnaroundMissing() {
 }
 
 QString CalibrationPricing::registryStockCode() {
-    common::repositories::RegistryRepository registry(*run_.Databases, run_.Paths.ProcPath);
-    const auto code = registry.stockCode(procedureNumber(run_.ProcName));
+    common::repositories::RegistryRepository registry(*run_.Program.Databases, run_.Program.Paths.ProcPath);
+    const auto code = registry.stockCode(procedureNumber(run_.Setup.ProcName));
     if (!code) {
         if (!code.notFound())
             showError(code.error().message);
@@ -69,21 +70,21 @@ QString CalibrationPricing::pickStockCode(StockRepository& stock) {
     StockPicker picker(stock, dialogs_);
     if (!picker.open())
         return {};
-    const QString type = run_.CertificateType.trimmed().toUpper();
+    const QString type = run_.Setup.CertificateType.trimmed().toUpper();
     if (type == QLatin1String("A"))
         picker.setStandard(true);
     else if (type == QLatin1String("B"))
         picker.setAccredited(true);
     const QString caption = QStringLiteral("Select a Product / Service [Instrument = ") +
-                            run_.Unit.CurManufacturer.trimmed() + QLatin1Char(' ') +
-                            run_.Unit.CurDescription.trimmed() + QLatin1Char(' ') +
-                            run_.Unit.CurModelNo.trimmed() + QLatin1Char(']');
+                            run_.Setup.Unit.CurManufacturer.trimmed() + QLatin1Char(' ') +
+                            run_.Setup.Unit.CurDescription.trimmed() + QLatin1Char(' ') +
+                            run_.Setup.Unit.CurModelNo.trimmed() + QLatin1Char(']');
     hooks_.pickStock(picker, caption);
     const StockItem* item = picker.picked();
     const QString code = item ? item->code.trimmed() : QString();
-    common::repositories::RegistryRepository registry(*run_.Databases, run_.Paths.ProcPath,
+    common::repositories::RegistryRepository registry(*run_.Program.Databases, run_.Program.Paths.ProcPath,
                                                       common::db::Database::Mode::ReadWrite);
-    const auto stored = registry.setStockCode(procedureNumber(run_.ProcName),
+    const auto stored = registry.setStockCode(procedureNumber(run_.Setup.ProcName),
                                               code.isEmpty() ? std::nullopt : std::optional<QString>(code));
     if (!stored && !stored.notFound())
         showError(stored.error().message);
@@ -92,14 +93,14 @@ QString CalibrationPricing::pickStockCode(StockRepository& stock) {
 
 PricingOutcome CalibrationPricing::price() {
     PricingOutcome out;
-    if (run_.RunKind == 0)
+    if (run_.Setup.RunKind == 0)
         return out;
     QString code = registryStockCode();
-    const QString& path = run_.Paths.StockDbPath;
+    const QString& path = run_.Program.Paths.StockDbPath;
     // Without a stock catalogue the laboratory's stock features are off: nothing to price.
     if (path.isEmpty())
         return out;
-    StockRepository stock(*run_.Databases, path);
+    StockRepository stock(*run_.Program.Databases, path);
     if (const auto there = stock.check(); !there) {
         if (there.error().fileMissing())
             showStockCatalogueMissing(dialogs_, path);
@@ -123,13 +124,13 @@ PricingOutcome CalibrationPricing::price() {
                 dialogs_.show(QStringLiteral("Stock Code Not Found"),
                               QStringLiteral("Stock code ") + code + QStringLiteral(" could not be found -") +
                                   kPricingCR + QStringLiteral("Please check the stock code in procedure ") +
-                                  run_.ProcName + QLatin1Char('.'),
+                                  run_.Setup.ProcName + QLatin1Char('.'),
                               common::MsgIcon::Exclamation);
             else
                 showError(item.error().message);
             code.clear();
         } else {
-            const QString type = run_.CertificateType.trimmed().toUpper();
+            const QString type = run_.Setup.CertificateType.trimmed().toUpper();
             std::optional<double> price;
             if (type == QLatin1String("A") || type == QLatin1String("B"))
                 price = item->price(type == QLatin1String("A"));
@@ -146,7 +147,7 @@ PricingOutcome CalibrationPricing::price() {
         out.stockCode = code;
         return out;
     }
-    ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
+    ResultsRepository results(*run_.Program.Databases, run_.Program.Paths.ResultsPath);
     const auto orNull = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
     FieldValues jobRow{{QStringLiteral("Cal_Cost"), orNull(calCost)}};
     if (!code.isEmpty())
@@ -155,7 +156,7 @@ PricingOutcome CalibrationPricing::price() {
         jobRow.push_back({QStringLiteral("ActualCustName"), description});
     if (!category.isEmpty())
         jobRow.push_back({QStringLiteral("Category"), category});
-    if (const auto saved = results.saveJobRow(run_.Unit.CurInstId, job.calRef(), jobRow); !saved)
+    if (const auto saved = results.saveJobRow(run_.Setup.Unit.CurInstId, job.calRef(), jobRow); !saved)
         showError(saved.error().message);
     if (!code.isEmpty()) {
         const FieldValues line{{QStringLiteral("SCount_1"), QStringLiteral("1")},
@@ -163,7 +164,7 @@ PricingOutcome CalibrationPricing::price() {
                                {QStringLiteral("SCode_1"), code},
                                {QStringLiteral("SCost_1"), orNull(calCost)},
                                {QStringLiteral("SNom_1"), orNull(nominal)}};
-        if (const auto saved = results.saveJobDetails(run_.Unit.CurInstId, job.calRef(), line); !saved)
+        if (const auto saved = results.saveJobDetails(run_.Setup.Unit.CurInstId, job.calRef(), line); !saved)
             showError(saved.error().message);
     }
     fastTurnaround(stock, calCost, job.calRef());
@@ -172,11 +173,11 @@ PricingOutcome CalibrationPricing::price() {
 }
 
 void CalibrationPricing::fastTurnaround(StockRepository& stock, const QString& calCost, int calRef) {
-    ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
-    const auto row = results.lastCalibration(run_.Unit.CurInstId);
+    ResultsRepository results(*run_.Program.Databases, run_.Program.Paths.ResultsPath);
+    const auto row = results.lastCalibration(run_.Setup.Unit.CurInstId);
     if (!row || row->Fast_Turnaround.value_or(QString()).trimmed().toUpper() != QLatin1String("Y"))
         return;
-    int percent = surchargePercent(run_.Paths.ResultsPath);
+    int percent = surchargePercent(run_.Program.Paths.ResultsPath);
     if (percent == 0) {
         const auto answer = dialogs_.input(
             {QStringLiteral("Set Surcharge Percentage"),
@@ -210,7 +211,7 @@ void CalibrationPricing::fastTurnaround(StockRepository& stock, const QString& c
         {QStringLiteral("SCost_3"), common::text::FormatNumber(cost, QStringLiteral("##0.00"))},
         {QStringLiteral("SCat_3"), orNull(fast->category)},
         {QStringLiteral("SNom_3"), orNull(fast->nominalCode)}};
-    if (const auto saved = results.saveJobDetails(run_.Unit.CurInstId, calRef, line); !saved)
+    if (const auto saved = results.saveJobDetails(run_.Setup.Unit.CurInstId, calRef, line); !saved)
         showError(saved.error().message);
 }
 

@@ -5,6 +5,7 @@
 // type into the job row's Cal_Cost, adds the fast-turnaround surcharge as service line 3
 // when the job asks for it, and writes the item into the job row and service line 1.
 
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/job/StockPicker.h"
 
 #include <optional>
@@ -15,8 +16,6 @@ class DialogService;
 }
 
 namespace runval {
-
-struct RunContext;
 
 // The picker the pricing shows when the procedure has no stock code yet.
 class PricingHooks {
@@ -37,7 +36,7 @@ int surchargePercent(const QString& resultsPath);
 
 class CalibrationPricing {
 public:
-    CalibrationPricing(RunContext& run, common::DialogService& dialogs, PricingHooks& hooks);
+    CalibrationPricing(EndingRun run, common::DialogService& dialogs, PricingHooks& hooks);
     // Prices the run's job. Each failure shows its box and the pricing goes on without that
     // price or line.
     PricingOutcome price();
@@ -49,7 +48,7 @@ private:
     void showFastTurnaroundMissing();
     void showError(const QString& text);
 
-    RunContext& run_;
+    EndingRun run_;
     common::DialogService& dialogs_;
     PricingHooks& hooks_;
 };

@@ -1,6 +1,7 @@
 #include "calibration-run/job/JobSheet.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunEnding.h"
 #include "common/files/FileLayer.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/repositories/ResultsRepository.h"
@@ -37,19 +38,20 @@ QChar currencySign(const QLocale& locale) {
 
 // ---------------------------------------------------------------- JobSheet
 
-JobSheet::JobSheet(RunContext& run, common::DialogService& dialogs, common::ProcessService* processes)
-    : run_(run), dialogs_(dialogs), documents_(run.Paths, dialogs, processes), lines_(dialogs) {}
+JobSheet::JobSheet(EndingRun run, common::DialogService& dialogs, common::ProcessService* processes)
+    : run_(run), dialogs_(dialogs), documents_(run.Program.Paths, dialogs, processes), lines_(dialogs) {}
 
 bool JobSheet::stockMode() const {
-    return !run_.Paths.StockDbPath.isEmpty();
+    return !run_.Program.Paths.StockDbPath.isEmpty();
 }
 
 bool JobSheet::load() {
-    parts_ = readListFile(run_.Paths.ResultsPath, QStringLiteral("Parts.txt")).value_or(QStringList());
+    parts_ =
+        readListFile(run_.Program.Paths.ResultsPath, QStringLiteral("Parts.txt")).value_or(QStringList());
     for (int k = 0; k < 2; ++k) {
         commentLines_[static_cast<size_t>(k)] = commentLines_[static_cast<size_t>(k)].trimmed();
-        const auto items =
-            readListFile(run_.Paths.ResultsPath, QStringLiteral("Job Comment Line %1.txt").arg(k + 1));
+        const auto items = readListFile(run_.Program.Paths.ResultsPath,
+                                        QStringLiteral("Job Comment Line %1.txt").arg(k + 1));
         if (!items) {
             dialogs_.show(QStringLiteral("Error Loading Job Comment File"),
                           QStringLiteral("Job Comment file information could not be loaded."),
@@ -75,19 +77,19 @@ void JobSheet::activate() {
     mode_ = Mode::CommentsOnly;
     detailsRow_ = false;
     lines_.emptyLines();
-    instId_ = run_.Unit.CurInstId;
-    if (run_.RunKind != 1 && run_.RunKind != 2)
+    instId_ = run_.Setup.Unit.CurInstId;
+    if (run_.Setup.RunKind != 1 && run_.Setup.RunKind != 2)
         return;
-    ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
-    auto row = run_.RunKind == 1 ? results.lastCalibration(instId_)
-                                 : results.certificate(instId_, run_.Unit.CurCertNo.toUpper());
+    ResultsRepository results(*run_.Program.Databases, run_.Program.Paths.ResultsPath);
+    auto row = run_.Setup.RunKind == 1 ? results.lastCalibration(instId_)
+                                       : results.certificate(instId_, run_.Setup.Unit.CurCertNo.toUpper());
     if (!row) {
         if (!row.notFound())
             showError(row.error().message);
         return;
     }
     // A known unit whose last row is a certificate already: nothing to edit.
-    if (run_.RunKind == 1 && !row->Cert_No.value_or(QString()).trimmed().isEmpty())
+    if (run_.Setup.RunKind == 1 && !row->Cert_No.value_or(QString()).trimmed().isEmpty())
         return;
     // The job's rows are found by Cal_Ref: one that no whole number can hold leaves the sheet
     // with the comments only, writing nothing to another job's rows.
@@ -102,7 +104,7 @@ void JobSheet::activate() {
     mode_ = Mode::Run;
     calRef_ = *calRef;
     jobNo_ = row->Job_no.value_or(QString());
-    run_.Unit.CurJobNo = jobNo_;
+    run_.Ending.JobNo = jobNo_;
     lines_.setStoredTotals(row->Parts_Cost.value_or(QString()), row->Repair_cost.value_or(QString()),
                            row->Cal_Cost.value_or(QString()));
     repairTime = row->Repair_Time.value_or(QString());
@@ -127,13 +129,13 @@ void JobSheet::activate() {
 
 void JobSheet::setCommentLine(int k, const QString& text) {
     commentLines_[static_cast<size_t>(k)] = text.left(kJobCommentLength);
-    run_.JobComments[static_cast<size_t>(k)] = commentLines_[static_cast<size_t>(k)];
+    run_.Ending.JobComments[static_cast<size_t>(k)] = commentLines_[static_cast<size_t>(k)];
 }
 
 bool JobSheet::save() {
     if (mode_ != Mode::Run)
         return true;
-    ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
+    ResultsRepository results(*run_.Program.Databases, run_.Program.Paths.ResultsPath);
     const FieldValues jobRow{
         {QStringLiteral("Parts_Cost"), jobFieldValue(lines_.partsCost())},
         {QStringLiteral("Repair_cost"), jobFieldValue(lines_.repairCost())},

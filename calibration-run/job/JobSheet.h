@@ -7,6 +7,7 @@
 // already carries a certificate) it keeps only the two comment lines that the final save
 // stores with the new certificate.
 
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/job/JobDocuments.h"
 #include "calibration-run/job/JobLines.h"
 #include "common/settings/ListFiles.h"
@@ -23,8 +24,6 @@ class ProcessService;
 
 namespace runval {
 
-struct RunContext;
-
 // The currency sign of the price labels: from the locale's currency text of 0, trimmed, its
 // first character, or its last when the first is "0"; a blank for a locale without a symbol.
 QChar currencySign(const QLocale& locale = QLocale());
@@ -40,7 +39,7 @@ public:
     enum class Mode { CommentsOnly, Run };
 
     // `processes` may be null where no document or list is opened (the pricing of a job).
-    JobSheet(RunContext& run, common::DialogService& dialogs, common::ProcessService* processes);
+    JobSheet(EndingRun run, common::DialogService& dialogs, common::ProcessService* processes);
 
     // Opening: the parts list ("Parts.txt") and the two job comment lists of the
     // certificates folder, each made when missing. False (with the box shown) when a job
@@ -52,7 +51,7 @@ public:
     bool stockMode() const;
 
     // Activation: binds the job row and its details row by the run's kind, or leaves the
-    // sheet in comments-only mode. Sets the run's CurJobNo.
+    // sheet in comments-only mode. Sets the job number the end of the run takes.
     void activate();
     Mode mode() const { return mode_; }
     int calRef() const { return calRef_; }
@@ -85,7 +84,7 @@ public:
 private:
     void showError(const QString& text);
 
-    RunContext& run_;
+    EndingRun run_;
     common::DialogService& dialogs_;
     JobDocuments documents_;
     Mode mode_ = Mode::CommentsOnly;

@@ -1,6 +1,7 @@
 #include "calibration-run/job/RepairSheet.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/job/JobSheet.h"
 #include "common/repositories/ResultsRepository.h"
 #include "common/services/DialogService.h"
@@ -108,11 +109,11 @@ bool acceptedRepairStatus(const QString& answer) {
     return accepted.contains(answer.trimmed().toUpper());
 }
 
-RepairSheet::RepairSheet(RunContext& run, common::DialogService& dialogs) : run_(run), dialogs_(dialogs) {}
+RepairSheet::RepairSheet(EndingRun run, common::DialogService& dialogs) : run_(run), dialogs_(dialogs) {}
 
 bool RepairSheet::load() {
-    instId_ = run_.Unit.RepairInstId;
-    ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
+    instId_ = run_.Setup.Unit.RepairInstId;
+    ResultsRepository results(*run_.Program.Databases, run_.Program.Paths.ResultsPath);
     auto unit = results.instrument(instId_);
     auto job = unit ? results.lastCalibration(instId_) : unit.error();
     if (!unit || !job) {
@@ -127,7 +128,7 @@ bool RepairSheet::load() {
     serialLabel = QStringLiteral("Serial No.          : ") + text(unit->Serial_no);
     jobLabel = QStringLiteral("Current Job No. : ") + text(job->Job_no);
     statusLabel = repairStatusText(text(unit->Status).trimmed().toUpper());
-    run_.Unit.CurJobNo = text(job->Job_no);
+    run_.Ending.JobNo = text(job->Job_no);
     const auto calRef = repairCalRef(*job);
     if (!calRef) {
         dialogs_.show(QStringLiteral("Error Loading Instrument Repair Information"),
@@ -140,7 +141,8 @@ bool RepairSheet::load() {
     engineer = text(job->Engineer);
     customerComments = {text(job->Cust_Comment1), text(job->Cust_Comment2)};
     jobComments = {text(job->Job_Comment_1), text(job->Job_Comment_2)};
-    items_ = readListFile(run_.Paths.DataPath, QStringLiteral("Parts Code List.txt")).value_or(QStringList());
+    items_ = readListFile(run_.Program.Paths.DataPath, QStringLiteral("Parts Code List.txt"))
+                 .value_or(QStringList());
     const std::array<common::repositories::Text, kRepairPartLines> codes{
         job->PartCode_1,  job->PartCode_2,  job->PartCode_3,  job->PartCode_4,  job->PartCode_5,
         job->PartCode_6,  job->PartCode_7,  job->PartCode_8,  job->PartCode_9,  job->PartCode_10,
@@ -172,7 +174,7 @@ void RepairSheet::editPart(const QString& text) {
 }
 
 bool RepairSheet::save() {
-    ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
+    ResultsRepository results(*run_.Program.Databases, run_.Program.Paths.ResultsPath);
     const auto fail = [this](const QString& why = {}) {
         dialogs_.show(QStringLiteral("Error Saving Instrument Repair Information"),
                       QStringLiteral("Instrument repair information could not be saved.") +

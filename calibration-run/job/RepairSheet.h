@@ -3,6 +3,8 @@
 // engineer, customer and job comments, fifteen part code lines and the unit's status
 // letter. Reached from the repair list; nothing of a run is involved.
 
+#include "calibration-run/context/RunEnding.h"
+
 #include <array>
 #include <optional>
 #include <QString>
@@ -13,8 +15,6 @@ class DialogService;
 }
 
 namespace runval {
-
-struct RunContext;
 
 inline constexpr int kRepairPartLines = 15;
 
@@ -35,7 +35,7 @@ bool acceptedRepairStatus(const QString& answer);
 
 class RepairSheet {
 public:
-    RepairSheet(RunContext& run, common::DialogService& dialogs);
+    RepairSheet(EndingRun run, common::DialogService& dialogs);
 
     // Reads the unit RepairInstId and its last job, and the parts code list of the programs
     // folder (made when missing). False (with the box shown) when the unit has no job.
@@ -59,7 +59,7 @@ public:
     bool save();
 
 private:
-    RunContext& run_;
+    EndingRun run_;
     common::DialogService& dialogs_;
     QString instId_;
     int calRef_ = 0;

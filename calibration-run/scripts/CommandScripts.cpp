@@ -1,6 +1,9 @@
 #include "calibration-run/scripts/CommandScripts.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+#include "calibration-run/context/TestRun.h"
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/drivers/MakerDrivers.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/ports/ComPortMap.h"
@@ -95,7 +98,7 @@ private:
             return delay(line);
         case Keyword::Sound:
             p_.sounds.play(
-                common::files::join(p_.run.Paths.DataPath, common::files::fromStoredPath(rest(5))));
+                common::files::join(p_.run.Program.Paths.DataPath, common::files::fromStoredPath(rest(5))));
             return true;
         case Keyword::NomRead:
             regs_.ScriptNom = regs_.ScriptRead;
@@ -251,7 +254,8 @@ private:
             slotLooked_ = true;
             lastSlot_ = slot;
             slotAddress_.clear();
-            common::repositories::SetupRepository setup(*p_.run.Databases, p_.run.Paths.DataPath);
+            common::repositories::SetupRepository setup(*p_.run.Program.Databases,
+                                                        p_.run.Program.Paths.DataPath);
             if (const auto row = setup.traceability(slot))
                 slotAddress_ = common::repositories::text(row->IEEE_RS232).trimmed();
         }
@@ -268,7 +272,7 @@ private:
             if (first.startsWith(QLatin1Char('@')))
                 lastAddress_ = slotAddress(first);
             else if (first.left(3).toUpper() == QLatin1String("UUT"))
-                lastAddress_ = p_.run.RunStandardAddresses[9].trimmed();
+                lastAddress_ = p_.run.Setup.RunStandardAddresses[9].trimmed();
             else
                 lastAddress_ = first;
             command = scripts::trimBlanks(QStringView(line).mid(blank + 1));
@@ -385,10 +389,10 @@ void CommandScripts::RunCommandScript(const QString& script) {
 }
 
 void CommandScripts::RunTestCommands(bool before, const QString& testScript) {
-    RunContext& run = parts_.run;
+    TestRun& run = parts_.run;
     Ports& ports = parts_.ports;
     for (size_t slot = 1; slot <= 9; ++slot) {
-        const QString address = run.RunStandardAddresses[slot].trimmed();
+        const QString address = run.Setup.RunStandardAddresses[slot].trimmed();
         const QString text = run.RunStandards[slot];
         const bool serial = address.contains(QLatin1String("COM"));
         if ((!serial && scripts::numberValue(address) == 0) || scripts::trimBlanks(text).isEmpty())
@@ -399,7 +403,7 @@ void CommandScripts::RunTestCommands(bool before, const QString& testScript) {
         const QString part = before ? (hash < 0 ? text : text.left(hash)) : text.mid(hash + 1);
         common::guard(u"RunTestCommands: slot command", [&] {
             const auto port = comPortNumber(address);
-            if (MakerCalibratorType(run.RunStandardTypes[slot])) {
+            if (MakerCalibratorType(run.Setup.RunStandardTypes[slot])) {
                 if (!port)
                     return; // the maker's calibrators are reached only on a COM port
                 ports.serial().OpenComPort(*port);
@@ -422,31 +426,11 @@ void CommandScripts::RunTestCommands(bool before, const QString& testScript) {
     if (!script.isEmpty())
         RunCommandScript(script);
 
-    if (run.CurrentTest.kind() != common::schema::TestKind::YesNo ||
-        !ProfileOf(run.Roles.CalibratorModel).yesNoSetUps)
+    const YesNoCheck check = run.CurrentTest.yesNoCheck();
+    if (check == YesNoCheck::None || !parts_.drivers)
         return;
-    const QString title = run.CurrentTest.Title.toLower();
-    QString setUp;
-    QString range;
-    if (title.contains(QLatin1String("continuity bleeper")) ||
-        title.contains(QLatin1String("continuity beeper"))) {
-        setUp = QStringLiteral("R23/I0/S0");
-        range = QStringLiteral("R23");
-    } else if (title.contains(QLatin1String("diode test"))) {
-        setUp = QStringLiteral("R2/O0.6/S0");
-        range = QStringLiteral("R2");
-    } else {
-        return;
-    }
-    common::guard(u"RunTestCommands: yes/no calibrator", [&] {
-        ports.serial().OpenComPort(run.Roles.CalibratorComPort);
-        if (before) {
-            makerCommand(ports, setUp);
-            run.Instruments.CalibratorRangeCode = range;
-        } else {
-            makerCommand(ports, QStringLiteral("S1"));
-        }
-    });
+    common::guard(u"RunTestCommands: yes/no calibrator",
+                  [&] { (void)parts_.drivers->prepareYesNoCheck(check, before); });
 }
 
 void CommandScripts::HideUutProgramMenus() {

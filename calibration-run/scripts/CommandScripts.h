@@ -6,6 +6,7 @@
 // life and call it at their load and unload; it shows what it shows through ScriptScreens
 // and the dialog service, and drives the instruments through the ports.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/scripts/ExtControlRecord.h"
 #include "calibration-run/scripts/ScriptScreens.h"
 
@@ -22,11 +23,11 @@ namespace runval {
 
 class FormulaContext;
 class Ports;
-struct RunContext;
+class StandardDrivers;
 
 // What the scripts work with.
 struct ScriptParts {
-    RunContext& run;
+    TestRun& run;
     Ports& ports;
     common::DialogService& dialogs;
     common::Clock& clock;
@@ -34,6 +35,8 @@ struct ScriptParts {
     common::ProcessService& processes;
     FormulaContext& formulas; // the test formula of CALCREAD, CALCCF and CALCUI
     ScriptScreens& screens;
+    // The laboratory's drivers: the calibrator sets up a yes/no test's check; none: nothing.
+    StandardDrivers* drivers = nullptr;
 };
 
 // What an external program answered.
@@ -58,7 +61,7 @@ public:
     // The slot commands of the current test (RunStandards 1 to 9: before the test the text
     // up to its "#", after it the text after the "#"), then the test's script: `testScript`
     // is its Pre_Com before and its Post_Com after the test, as stored (Null reads as "").
-    // Then the maker's 8405 set-up or release of a continuity or diode yes/no test.
+    // Then the calibrator's set-up or release of the check a yes/no test asks of it.
     void RunTestCommands(bool before, const QString& testScript);
 
     // The exchange with the current test's ExtConProg or ExtCalProg: nothing when it names

@@ -1,6 +1,8 @@
 // The exchange with the laboratory's external control and adjustment programs.
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/scripts/CommandScripts.h"
 #include "calibration-run/scripts/ScriptText.h"
@@ -118,7 +120,7 @@ ExternalProgramResult CommandScripts::RunExternalCalProgram(const QString& funct
 
 namespace {
 // What the run tells the unit's external program about the current test.
-ExtControlRequest externalProgramRequest(const RunContext& run, const QString& functionCode,
+ExtControlRequest externalProgramRequest(const TestRun& run, const QString& functionCode,
                                          const QString& readingText, double perSpec) {
     ExtControlRequest request;
     request.functionCode = functionCode;
@@ -130,9 +132,9 @@ ExtControlRequest externalProgramRequest(const RunContext& run, const QString& f
     request.perSpec = perSpec;
     request.asFound = run.TestSection == 1;
     request.testNumber = run.TestNumber;
-    request.procName = run.ProcName;
-    request.uutAddress = run.RunStandardAddresses[9].trimmed();
-    request.serialNumber = run.Unit.CurSerialNo;
+    request.procName = run.Setup.ProcName;
+    request.uutAddress = run.Setup.RunStandardAddresses[9].trimmed();
+    request.serialNumber = run.Setup.Unit.CurSerialNo;
     return request;
 }
 } // namespace
@@ -140,7 +142,7 @@ ExtControlRequest externalProgramRequest(const RunContext& run, const QString& f
 ExternalProgramResult CommandScripts::exchange(ExternalProgramKind kind, const QString& functionCode,
                                                const QString& readingText, double perSpec,
                                                const ExternalProgramResult& previous) {
-    RunContext& run = parts_.run;
+    TestRun& run = parts_.run;
     const bool control = kind == ExternalProgramKind::Control;
     const QString field = control ? run.CurrentTest.ExtConProg : run.CurrentTest.ExtCalProg;
     if (scripts::trimBlanks(field).isEmpty())
@@ -149,7 +151,7 @@ ExternalProgramResult CommandScripts::exchange(ExternalProgramKind kind, const Q
     const QString what = control ? QStringLiteral("control") : QStringLiteral("calibration");
     const QString title = control ? QStringLiteral("External Control Program Launcher")
                                   : QStringLiteral("External Calibration Program Launcher");
-    const QString dataPath = common::files::fromStoredPath(run.Paths.DataPath);
+    const QString dataPath = common::files::fromStoredPath(run.Program.Paths.DataPath);
     const ProgramCall call = programCall(field, dataPath);
     if (call.program.isEmpty()) {
         parts_.dialogs.show(title,

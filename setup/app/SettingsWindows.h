@@ -1,17 +1,16 @@
 #pragma once
-// The settings windows the main window opens by name, built over the program's context,
-// and what they share: their place over the main window and the discard question of
-// Cancel.
+// What the settings windows share: their place over the main window, the discard question
+// of Cancel, their named labels and their closing. The main window opens them through
+// SettingsWindowHooks.
 
 #include "common/lang/LanguageTable.h"
-#include "setup/app/MainForm.h"
+#include "setup/core/BramikContext.h"
+
+#include <QWidget>
 
 class QLabel;
 
 namespace bramik {
-
-// The hooks of the main window with every settings window built so far.
-MainFormHooks SettingsWindowHooks(BramikContext& context);
 
 // Places a settings window (a child of an MDI area) centred over the area, moved
 // `offsetTwips` down (negative: up), its frame grown so that no caption is cut.

@@ -5,6 +5,7 @@
 #include "calibration-run/core/windows/ProtForm.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/drivers/MakerDrivers.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/run-flow/phase/ProcedureSteps.h"
@@ -66,11 +67,14 @@ void IdentFormHost::load() {
     context.ports = services_.ports;
     context.endProgram = endProgram_;
     form_ = std::make_unique<IdentForm>(std::move(context));
-    const RunFlowServices flow = flowServices();
-    const TestingServices testing = testingServices();
-    testing_ = std::make_unique<TestingPhase>(run_, testing, form_.get());
-    endOfRun_ = std::make_unique<EndOfRunPhase>(run_, &services_.dialogs, form_.get());
-    flow_ = std::make_unique<RunFlow>(run_, flow, form_.get(), *testing_);
+    // The set-up phase makes the run's facts, which the testing phase and the end of the run
+    // read; the testing phase's record of the run is the end of the run's to review.
+    flow_ = std::make_unique<RunFlow>(run_, flowServices(), form_.get());
+    testing_ = std::make_unique<TestingPhase>(run_, flow_->setup(), testingServices(), form_.get());
+    endOfRun_ = std::make_unique<EndOfRunPhase>(run_, flow_->setup(), testing_->tests(), &services_.dialogs,
+                                                form_.get());
+    flow_->handOverTo(*testing_);
+    connectScreenHooks();
     connectPhases();
 
     MenuCommands commands;
@@ -109,7 +113,7 @@ RunFlowServices IdentFormHost::flowServices() {
     return flow;
 }
 
-// The testing phase's services; with ports, the scripts' screens and the screens' hooks.
+// The testing phase's services (its screens' hooks come once the phase is made).
 TestingServices IdentFormHost::testingServices() {
     TestingServices testing{services_.dialogs, services_.clock};
     testing.drivers = services_.drivers;
@@ -118,19 +122,23 @@ TestingServices IdentFormHost::testingServices() {
     testing.dio = services_.dio;
     if (services_.ports)
         testing.mailbox = &services_.ports->mailbox();
-    if (services_.ports) {
-        // The scripts speak through the main window and act on the test screens.
-        scriptScreens_ = std::make_unique<WindowScriptScreens>(
-            form_->status(), form_.get(),
-            ScriptTestActions{[this] { testing_->closeTestScreen(); }, [this] { testing_->repeatTest(); },
-                              [this](int n) { testing_->jumpToTest(n); }});
-        screenHooks_ = std::make_unique<RunScreenHooks>(
-            RunScreenParts{run_, *services_.ports, services_.dialogs, services_.clock, services_.sounds,
-                           services_.processes, services_.dio, scriptScreens_.get()});
-        screenHooks_->setWindowParent(form_.get());
-        testing.screenHooks = screenHooks_.get();
-    }
     return testing;
+}
+
+// With ports, the test screens' hooks over the testing phase's run: the scripts speak through
+// the main window and act on the test screens.
+void IdentFormHost::connectScreenHooks() {
+    if (!services_.ports)
+        return;
+    scriptScreens_ = std::make_unique<WindowScriptScreens>(
+        form_->status(), form_.get(),
+        ScriptTestActions{[this] { testing_->closeTestScreen(); }, [this] { testing_->repeatTest(); },
+                          [this](int n) { testing_->jumpToTest(n); }});
+    screenHooks_ = std::make_unique<RunScreenHooks>(RunScreenParts{
+        testing_->tests(), *services_.ports, services_.dialogs, services_.clock, services_.sounds,
+        services_.processes, services_.dio, scriptScreens_.get(), services_.drivers});
+    screenHooks_->setWindowParent(form_.get());
+    testing_->useScreenHooks(screenHooks_.get());
 }
 
 // The phases hand the run to each other and open each other's windows.
@@ -150,6 +158,8 @@ void IdentFormHost::connectPhases() {
         });
     // The job sheet: from the run commands, and in repair mode from the repair list.
     endOfRun_->setProcessService(&services_.processes);
+    if (services_.drivers)
+        endOfRun_->setInstruments(&services_.drivers->state());
     testing_->sideWindows().setJobSheetOpener([this] { endOfRun_->screens().ShowJobSheetFromMenu(); });
     flow_->unitLists().setRepairJobSheetOpener([this] { endOfRun_->screens().ShowRepairJobSheet(); });
 }

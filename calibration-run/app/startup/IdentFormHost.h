@@ -84,19 +84,21 @@ public:
 private:
     RunFlowServices flowServices();
     TestingServices testingServices();
+    void connectScreenHooks();
     void connectPhases();
 
     RunContext& run_;
     IdentFormHostServices services_;
     std::function<void()> endProgram_;
     std::unique_ptr<IdentForm> form_;
-    // After form_: the phases' screens go before the main window, the set-up phase first.
+    // After form_: the phases' screens go before the main window. The set-up phase's facts
+    // outlive the phases that read them.
+    std::unique_ptr<RunFlow> flow_;
     std::unique_ptr<TestingPhase> testing_;
     std::unique_ptr<EndOfRunPhase> endOfRun_;
     std::unique_ptr<EnvironmentSensors> sensors_;
     std::unique_ptr<WindowScriptScreens> scriptScreens_;
     std::unique_ptr<RunScreenHooks> screenHooks_;
-    std::unique_ptr<RunFlow> flow_;
 };
 
 } // namespace runval

@@ -192,9 +192,8 @@ settings::LabPaths Startup::labPaths() const {
 bool Startup::readSettingsSteps() {
     ProgramPaths& paths = run_.Paths;
 
-    // 1, 2. Version; nothing to recover yet. (Qt's random generator seeds itself.)
+    // 1, 2. Version; nothing to recover yet: no run has begun. (Qt's random generator seeds itself.)
     steps_.general([&] { paths.VersionText = versionText(); });
-    run_.Unit.RecoverInstId.clear();
 
     // 3. The setup database in the start folder.
     if (!files::resolve(state_.StartFolder, kSetupFile)) {
@@ -321,7 +320,6 @@ Startup::Result Startup::handOverSteps() {
     }
     if (run_.Options.OptShowWarnings == 1)
         goOnPast(u"Startup ShowTraceabilityStatus", [&] { host_.ShowTraceabilityStatus(); });
-    run_.StopReadings = false;
     return Result::Ready;
 }
 

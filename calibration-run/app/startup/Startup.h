@@ -50,23 +50,12 @@ struct StartupServices {
     dio::DioCardHost* dio = nullptr;
 };
 
-// What start-up keeps besides the run context.
-struct StartupState {
-    QString StartFolder;          // where the setup database was looked for
-    QString LanguagesFolder;      // the lab's Languages folder
-    bool GpibStarted = false;     // the interface card type 2 answered its interface clear
-    bool GpibStartSkipped = true; // every GPIB role is "DEMO" or "None"
-    bool ReaderStarted = false;   // the external GPIB reader program was started
-    QStringList RoutinesCalled;   // initialisation routines of the standards' drivers, in order
-    int EndedAtStep = 0;          // the step whose failure ended the program (0: none)
-};
-
 class Startup {
 public:
     enum class Result { Ready, EndProgram };
 
     static inline const QString ProgramCaption = QStringLiteral("Runval");
-    static inline const QString IeeeNotInitialised = QStringLiteral("IEEE Driver not initialised");
+    static inline const QString IeeeNotInitialised = kIeeeNotInitialised;
     static constexpr double GpibSettlingSeconds = 3.5;
     static constexpr double SplashSeconds = 2.0;
 

@@ -1,6 +1,5 @@
 #include "calibration-run/app/startup/StartupSteps.h"
 
-#include "calibration-run/app/startup/Startup.h"
 #include "calibration-run/app/startup/StartupProgress.h"
 #include "common/db/Database.h"
 #include "common/helpers/SharedHelpers.h"
@@ -49,7 +48,7 @@ bool StartupSteps::gpib(const Step& step) {
         if (state_.GpibStarted)
             showGeneralError(*error);
         else
-            progress_.logOnce(Startup::IeeeNotInitialised);
+            progress_.logOnce(kIeeeNotInitialised);
     }
     return !error;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <QString>
+#include <QStringList>
 
 namespace common {
 class DialogService;
@@ -18,7 +19,20 @@ class SoundService;
 namespace runval {
 
 class StartupProgress;
-struct StartupState;
+
+// What start-up keeps besides the run context.
+struct StartupState {
+    QString StartFolder;          // where the setup database was looked for
+    QString LanguagesFolder;      // the lab's Languages folder
+    bool GpibStarted = false;     // the interface card type 2 answered its interface clear
+    bool GpibStartSkipped = true; // every GPIB role is "DEMO" or "None"
+    bool ReaderStarted = false;   // the external GPIB reader program was started
+    QStringList RoutinesCalled;   // initialisation routines of the standards' drivers, in order
+    int EndedAtStep = 0;          // the step whose failure ended the program (0: none)
+};
+
+// The line start-up logs once when a GPIB step fails before the interface has started.
+inline const QString kIeeeNotInitialised = QStringLiteral("IEEE Driver not initialised");
 
 class StartupSteps {
 public:

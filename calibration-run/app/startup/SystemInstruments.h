@@ -5,7 +5,7 @@
 // bridge, pressure controller, pressure indicator). Each row's description chooses the
 // role's model code and its IEEE\RS232 text gives the role's bus address or serial port.
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/StandardRoles.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "calibration-run/core/mainwindow/IdentCommands.h"
 
 #include "calibration-run/context/RunContext.h"
-#include "calibration-run/core/mainwindow/IdentForm.h"
+#include "calibration-run/core/mainwindow/IdentWindow.h"
 #include "calibration-run/core/summary/TestSummary.h"
 #include "calibration-run/core/windows/TestSummaryPrint.h"
 #include "calibration-run/instruments/ports/Ports.h"
@@ -51,19 +51,19 @@ void IdentCommands::beep() {
 void IdentCommands::onToolbarButton(int index) {
     switch (index) {
     case 0:
-        form_.menus().popup(form_.menus().menu(QStringLiteral("FileCal")));
+        form_.popupMenu(QStringLiteral("FileCal"));
         break;
     case 1:
-        form_.menus().popup(form_.menus().menu(QStringLiteral("FileCalPriority")));
+        form_.popupMenu(QStringLiteral("FileCalPriority"));
         break;
     case 2:
-        form_.menus().popup(form_.menus().menu(QStringLiteral("FileCalProc")));
+        form_.popupMenu(QStringLiteral("FileCalProc"));
         break;
     case 3:
-        form_.menus().popup(form_.menus().menu(QStringLiteral("FileRepair")));
+        form_.popupMenu(QStringLiteral("FileRepair"));
         break;
     case 4:
-        form_.menus().popup(form_.menus().menu(QStringLiteral("AftAdjMenu")));
+        form_.popupMenu(QStringLiteral("AftAdjMenu"));
         break;
     case 5:
         RecallCert();
@@ -115,7 +115,7 @@ void IdentCommands::addAfterAdjustmentBy(EntryBox box) {
     closeWindows({WindowKind::PriorityForm, WindowKind::SELPROC});
     QString caption = QStringLiteral("Add After Adjustment Results");
     if (form_.texts().row.loaded())
-        caption = form_.menus().menu(QStringLiteral("AftAdjMenu"))->title();
+        caption = form_.menuTitle(QStringLiteral("AftAdjMenu"));
     roles_.start->ShowIdEntry(box, true, caption);
 }
 
@@ -126,8 +126,7 @@ void IdentCommands::priorityList(int kind) {
 
 void IdentCommands::procedureSearch(const QString& letter, int how) {
     closeWindows({WindowKind::IDEntry, WindowKind::PriorityForm});
-    ctx_.run->EntryMode = QStringLiteral("ProcSearch");
-    ctx_.run->CertificateType = letter;
+    roles_.procedureSearch->beginSearch(letter);
     switch (how) {
     case 1:
         roles_.procedureSearch->PromptProcSearchByManufacturer();
@@ -193,13 +192,13 @@ void IdentCommands::repairAll() {
 
 void IdentCommands::RecallCert() {
     // Offered only while idle, when the options allow it and to users above operator.
-    if (!form_.idle() || !MenuStates::recallAllowed(form_.menuInputs(IdentForm::UserList::NotNeeded)))
+    if (!form_.idle() || !MenuStates::recallAllowed(form_.menuInputs(IdentWindow::UserList::NotNeeded)))
         return;
     closeWindows({WindowKind::IDEntry, WindowKind::PriorityForm});
     const QString answer =
         ctx_.dialogs->input({form_.texts().recallTitle, form_.texts().recallPrompt, QString(), false})
             .value_or(QString());
-    ctx_.run->EntryMode = QStringLiteral("Recall");
+    roles_.start->setEntryMode(QStringLiteral("Recall"));
     if (answer.isEmpty()) {
         roles_.start->ShowStartScreen();
         beep();
@@ -210,7 +209,7 @@ void IdentCommands::RecallCert() {
 }
 
 void IdentCommands::resume() {
-    ctx_.run->EntryMode = QStringLiteral("ResumeCal");
+    roles_.start->setEntryMode(QStringLiteral("ResumeCal"));
     roles_.instrumentLists->ListInstrumentsForResume(2);
 }
 
@@ -221,7 +220,6 @@ void IdentCommands::recover() {
                                                            QStringLiteral("Please enter a system ID :")),
                                         QString(), false})
                                .value_or(QString());
-    ctx_.run->Unit.RecoverInstId = answer;
     roles_.instrumentLists->RecoverCalibration(answer);
 }
 
@@ -230,29 +228,25 @@ void IdentCommands::saveAndExit() {
     using W = WindowKind;
     closeWindows({W::JobForm, W::STATFORM, W::EndForm, W::EndRun, W::PmtScrn, W::SaveForm, W::BefTestScrn,
                   W::PicForm, W::SetCert});
-    form_.show();
+    form_.widget()->show();
     form_.SetMenuState(MenuStates::ExitCal);
 }
 
 void IdentCommands::finishFromMenu() {
-    ctx_.run->Scripts.ScriptMeas.clear();
+    roles_.run->ClearScriptMeasurement();
     roles_.run->ShowTestList();
 }
 
 void IdentCommands::abortRun() {
-    using common::schema::TestKind;
-    const TestKind kind = ctx_.run->CurrentTest.kind();
-    if (kind == TestKind::Dorvanex || kind == TestKind::Value)
-        ctx_.run->StopReadings = true;
     roles_.run->ShowAbortDialog();
 }
 
 void IdentCommands::toggleAutoStep() {
-    ctx_.run->AutoStep = !ctx_.run->AutoStep;
+    roles_.run->ToggleAutoStep();
 }
 
 void IdentCommands::openTechnicalNotes() {
-    roles_.run->OpenTechnicalNotes(ctx_.run->Unit.CurModelNo);
+    roles_.run->OpenTechnicalNotes();
 }
 
 void IdentCommands::EditJob() {
@@ -288,7 +282,7 @@ void IdentCommands::about() {
 void IdentCommands::startZuriv() {
     const QString folder =
         ctx_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : ctx_.programFolder;
-    const QString program = QDir(folder).filePath(IdentForm::ZurivProgram);
+    const QString program = QDir(folder).filePath(IdentWindow::ZurivProgram);
     try {
         ctx_.processes->startDetached(program, {}, ctx_.run->Paths.DataPath);
     } catch (...) {
@@ -318,19 +312,11 @@ void IdentCommands::showPortState(bool open) {
 void IdentCommands::printTestSummary() {
     const RunContext& run = *ctx_.run;
     TestSummaryInput input;
-    input.instrumentId = run.Unit.CurInstId;
-    input.description = run.Unit.CurDescription;
-    input.manufacturer = run.Unit.CurManufacturer;
-    input.modelNumber = run.Unit.CurModelNo;
-    input.procedure = run.ProcName;
-    input.serialNumber = run.Unit.CurSerialNo;
+    roles_.endOfRun->fillTestSummary(input);
     // The summary is made from the results on hand: it is dated the day it is printed.
     input.created = ctx_.clock->now().date();
-    input.qualityCode = run.RunQualityCode;
-    input.results = &run.RunResults;
-    input.testCount = std::max(0, std::min(run.TestCount, run.RunResults.rowCount()));
     const TestSummaryTexts texts(form_.texts().row);
-    PrintTestSummary(run, input, texts, ctx_.summaryPrinter, *ctx_.dialogs, &form_);
+    PrintTestSummary(run, input, texts, ctx_.summaryPrinter, *ctx_.dialogs, form_.widget());
 }
 
 } // namespace runval

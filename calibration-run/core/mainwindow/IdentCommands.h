@@ -10,12 +10,12 @@
 
 namespace runval {
 
-class IdentForm;
+class IdentWindow;
 struct IdentFormContext;
 
 class IdentCommands {
 public:
-    IdentCommands(IdentForm& form, const IdentFormContext& context) : form_(form), ctx_(context) {}
+    IdentCommands(IdentWindow& form, const IdentFormContext& context) : form_(form), ctx_(context) {}
     IdentCommands(const IdentCommands&) = delete;
     IdentCommands& operator=(const IdentCommands&) = delete;
 
@@ -59,7 +59,7 @@ public:
 private:
     void beep();
 
-    IdentForm& form_;
+    IdentWindow& form_;
     const IdentFormContext& ctx_;
     // The roles with do-nothing defaults in place of the null ones.
     struct NoCommands : StartCommands,

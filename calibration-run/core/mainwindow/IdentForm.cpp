@@ -117,15 +117,9 @@ IdentForm::IdentForm(IdentFormContext context, QWidget* parent)
         common::gui::applyCaptions(store, texts_.row, own);
     });
 
-    // Load: a fresh run, the menus as loaded, the serial port of the calibrator, captions.
-    // The window's commands go on after an error, as a laboratory expects.
-    RunContext& run = *ctx_.run;
-    common::guard(u"IdentForm load: fresh run", [&] {
-        for (QString& line : run.CertComments)
-            line.clear();
-        run.RunKind = 0;
-        run.ProcName.clear();
-    });
+    // Load: the menus as loaded, the serial port of the calibrator, captions (a run begins
+    // fresh in its phases). The window's commands go on after an error, as a laboratory expects.
+    const RunContext& run = *ctx_.run;
     common::guard(u"IdentForm load: menus", [&] { menus_->applyLoadState(menuInputs()); });
     common::guard(u"IdentForm load: calibrator port", [&] {
         if (!ctx_.ports)
@@ -196,6 +190,14 @@ void IdentForm::setCommands(const MenuCommands& commands) {
 
 void IdentForm::closeWindows(std::initializer_list<WindowKind> windows) {
     commands_->closeWindows(windows);
+}
+
+void IdentForm::popupMenu(const QString& name) {
+    menus_->popup(menus_->menu(name));
+}
+
+QString IdentForm::menuTitle(const QString& name) {
+    return menus_->menu(name)->title();
 }
 
 bool IdentForm::idle() const {

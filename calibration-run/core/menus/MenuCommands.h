@@ -9,6 +9,8 @@
 
 namespace runval {
 
+struct TestSummaryInput;
+
 // The start screen's entry boxes.
 enum class EntryBox { SystemId, SerialNumber, CertificateNumber, JobNumber };
 
@@ -51,12 +53,16 @@ public:
     // quote, 5 one customer.
     virtual void BuildPriorityLists(int /*listKind*/) {}
     virtual void LocateItem(const QString& /*mode*/, const QString& /*key*/) {}
+    // The entry mode of the run the main window's command begins ("Recall", "ResumeCal").
+    virtual void setEntryMode(const QString& /*entryMode*/) {}
 };
 
 // The set-up phase: the procedure searches of the File menu and the search pop-up.
 class ProcedureSearchCommands {
 public:
     virtual ~ProcedureSearchCommands() = default;
+    // A search of the File menu begins a procedure search for the certificate type letter.
+    virtual void beginSearch(const QString& /*certificateType*/) {}
     virtual void PromptProcSearchByManufacturer() {}
     virtual void PromptProcSearchByDescription() {}
     virtual void PromptProcSearchByModel() {}
@@ -90,7 +96,12 @@ public:
     virtual void ShowAbortDialog() {}
     // The pause window over the running test (nothing when no test screen is open).
     virtual void PauseRun() {}
-    virtual void OpenTechnicalNotes(const QString& /*modelNumber*/) {}
+    // The technical notes of the run's unit's model.
+    virtual void OpenTechnicalNotes() {}
+    // The auto-step mark, whose menu item keeps its own check.
+    virtual void ToggleAutoStep() {}
+    // The review from the menu: the scripts' measured value is dropped first.
+    virtual void ClearScriptMeasurement() {}
     virtual void ViewUncertaintyTemplate() {}
     // The two check-mark commands whose marks their own routines keep.
     virtual void ToggleConnectionPrompts() {}
@@ -103,6 +114,9 @@ public:
 class EndOfRunCommands : public WindowOwner {
 public:
     virtual void SaveCalibration() {}
+    // The run's test summary as it stands (unit, procedure, results, quality); false when
+    // there is none to fill.
+    virtual bool fillTestSummary(TestSummaryInput& /*input*/) const { return false; }
 };
 
 // The program's own windows.

@@ -1,6 +1,7 @@
 #include "calibration-run/core/windows/PicForm.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "common/gui/Background.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/lang/LanguageTable.h"
@@ -21,7 +22,7 @@ constexpr int kAboveMiddlePx = 33; // 500 twips
 const QString kCaption = QStringLiteral("Calibration Picture");
 } // namespace
 
-PicForm::PicForm(const RunContext& run, QWidget* mainWindow) : QWidget(mainWindow), run_(run) {
+PicForm::PicForm(const TestRun& run, QWidget* mainWindow) : QWidget(mainWindow), run_(run) {
     setObjectName(QStringLiteral("PicForm"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(kCaption);
@@ -62,13 +63,13 @@ PicForm::PicForm(const RunContext& run, QWidget* mainWindow) : QWidget(mainWindo
         move(main.x() + (main.width() - WidthPx) / 2,
              main.y() + (main.height() - HeightPx) / 2 - kAboveMiddlePx);
     }
-    hasBackground_ = common::gui::ApplyBackgroundPicture(this, run_.Paths.DataPath);
+    hasBackground_ = common::gui::ApplyBackgroundPicture(this, run_.Program.Paths.DataPath);
     InitLang();
 }
 
 void PicForm::InitLang() {
-    const auto table = common::lang::LanguageTable::load(run_.Paths.LanguageDatabasePath,
-                                                         run_.Paths.LanguageName, LanguageTableName);
+    const auto table = common::lang::LanguageTable::load(run_.Program.Paths.LanguageDatabasePath,
+                                                         run_.Program.Paths.LanguageName, LanguageTableName);
     common::gui::applyCaptions(this, table,
                                {{QStringLiteral("Close"), QStringLiteral("PicEnt")}, {kCaption, QString()}});
 }

@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace runval {
 
-struct RunContext;
+struct TestRun;
 
 class PicForm : public QWidget {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
 
     // Loads the window (not shown) as a child window of `mainWindow`, placed over its
     // middle; the programs folder's Background.jpg becomes its background when present.
-    explicit PicForm(const RunContext& run, QWidget* mainWindow = nullptr);
+    explicit PicForm(const TestRun& run, QWidget* mainWindow = nullptr);
 
     void InitLang();
     // Shows a picture file in CalImage (HelpList hidden). False when it cannot be read.
@@ -45,7 +45,7 @@ protected:
 private:
     void activated();
 
-    const RunContext& run_;
+    const TestRun& run_;
     bool hasBackground_ = false;
     QLabel* picTxt_ = nullptr;
     QLabel* calImage_ = nullptr;

@@ -1,6 +1,7 @@
 #include "calibration-run/end-of-run/forms/EndOfRunForms.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunEnding.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
@@ -120,7 +121,7 @@ void SaveForm::pickStock(StockPicker& picker, const QString& caption) {
     QApplication::restoreOverrideCursor();
     StockForm form(picker, this);
     if (pricedRun_)
-        form.InitLang(pricedRun_->Paths.LanguageDatabasePath, pricedRun_->Paths.LanguageName);
+        form.InitLang(pricedRun_->Program.Paths.LanguageDatabasePath, pricedRun_->Program.Paths.LanguageName);
     form.setWindowTitle(caption);
     if (runStockDialog_)
         runStockDialog_(form);

@@ -4,6 +4,7 @@
 // AbortForm. Each shows its logic's state, passes its events on and tells the phase where
 // the run goes next through EndOfRunNavigator.
 
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/end-of-run/save/EndOfRunScreens.h"
 #include "calibration-run/end-of-run/save/SaveCalibration.h"
 #include "calibration-run/job-forms/StockForm.h"
@@ -31,8 +32,8 @@ class EndOfRunNavigator {
 public:
     virtual ~EndOfRunNavigator() = default;
     virtual void reviewNext() {}
-    // A test chosen on the review: run it again (the run's TestNumber is set), or edit the
-    // comment of a comment line.
+    // A test chosen on the review: run it again (the testing phase takes its walk there), or
+    // edit the comment of a comment line.
     virtual void reviewRepeat(int /*test*/) {}
     virtual void reviewEditComment(int /*test*/) {}
     // The review's hidden "!" key: a recovery file loaded into the run, the review opened again.
@@ -55,7 +56,7 @@ public:
     void refresh();
     // Next prices the run's job from the stock catalogue before the job sheet opens; none:
     // nothing is priced.
-    void setPricing(RunContext* run) { pricedRun_ = run; }
+    void setPricing(EndingRun* run) { pricedRun_ = run; }
     // Runs the stock picker: modally unless a test drives it.
     void setStockDialogRunner(std::function<void(StockForm&)> runner) { runStockDialog_ = std::move(runner); }
 
@@ -66,7 +67,7 @@ private:
     common::DialogService& dialogs_;
     EndOfRunNavigator& navigator_;
     std::array<QComboBox*, 5> lines_{};
-    RunContext* pricedRun_ = nullptr;
+    EndingRun* pricedRun_ = nullptr;
     std::function<void(StockForm&)> runStockDialog_;
 };
 

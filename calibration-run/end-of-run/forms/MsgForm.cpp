@@ -1,6 +1,6 @@
 #include "calibration-run/end-of-run/forms/MsgForm.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunEnding.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/lang/LanguageTable.h"
 #include "common/services/Clock.h"
@@ -21,7 +21,7 @@ const QColor kPauseBlue(0, 97, 165);
 const QString kPausedCaption = QStringLiteral("CALIBRATION PAUSED");
 } // namespace
 
-MsgForm::MsgForm(RunContext& run, common::Clock& clock, common::SoundService& sounds, PauseHooks& hooks,
+MsgForm::MsgForm(EndingRun run, common::Clock& clock, common::SoundService& sounds, PauseHooks& hooks,
                  const common::lang::LanguageTable* language, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), run_(run), clock_(clock),
       sounds_(sounds), hooks_(hooks), pause_(clock.monotonicMs() / 1000.0) {

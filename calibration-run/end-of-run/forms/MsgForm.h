@@ -4,6 +4,7 @@
 // "Restart Test" ends the running reading loop, "Review Results" leaves the test for the
 // review. The timer reads the program's clock, so a test drives it on a virtual one.
 
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/end-of-run/save/EndOfRunScreens.h"
 
 #include <QDialog>
@@ -22,13 +23,11 @@ class LanguageTable;
 
 namespace runval {
 
-struct RunContext;
-
 class MsgForm : public QDialog {
     Q_OBJECT
 public:
     // `language`: the row of the laboratory's language (none or not loaded: English).
-    MsgForm(RunContext& run, common::Clock& clock, common::SoundService& sounds, PauseHooks& hooks,
+    MsgForm(EndingRun run, common::Clock& clock, common::SoundService& sounds, PauseHooks& hooks,
             const common::lang::LanguageTable* language = nullptr, QWidget* parent = nullptr);
 
     // The 2-second timer's tick (SoundTimer).
@@ -44,7 +43,7 @@ private:
     double seconds() const;
     void setMessageColour(const QColor& colour);
 
-    RunContext& run_;
+    EndingRun run_;
     common::Clock& clock_;
     common::SoundService& sounds_;
     PauseHooks& hooks_;

@@ -1,6 +1,7 @@
 #include "calibration-run/end-of-run/phase/CertificatePrint.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/end-of-run/phase/EndOfRunBasics.h"
 #include "calibration-run/end-of-run/save/SaveCalibration.h"
@@ -39,35 +40,36 @@ private:
 
 void printSavedCertificate(const EndOfRunBasics& basics, const PrintHandOver& handOver,
                            const std::function<void(tolmere::PrintCertForm&)>& runDialog) {
-    RunContext& run = basics.run;
+    EndingRun run = basics.run;
     common::DialogService& dialogs = *basics.dialogs;
     // The certificate just saved, printed by the certificate utility's dialog and pages with
     // this program's differences.
-    common::repositories::ResultsRepository results(*run.Databases, run.Paths.ResultsPath);
-    tolmere::PrintDialogSetup setup =
-        tolmere::printDialogSetup(results, run.Paths.DataPath, run.Paths.ResultsPath,
-                                  run.Paths.LanguageDatabasePath, run.Paths.LanguageName, dialogs);
+    common::repositories::ResultsRepository results(*run.Program.Databases, run.Program.Paths.ResultsPath);
+    tolmere::PrintDialogSetup setup = tolmere::printDialogSetup(
+        results, run.Program.Paths.DataPath, run.Program.Paths.ResultsPath,
+        run.Program.Paths.LanguageDatabasePath, run.Program.Paths.LanguageName, dialogs);
     setup.program = tolmere::PrintDialogSetup::Program::Runval;
     setup.items = {{handOver.instId, handOver.certNo}};
     MainWindowPageProgress pageProgress(basics.mainWindow);
     setup.progress = &pageProgress;
-    setup.reportsOn = run.Options.OptCrystalReports == 1;
-    setup.reportFolder = run.Paths.ReportsFolder + QStringLiteral("Certificates/");
-    setup.procedureReportName = run.Unit.CurReportName;
-    setup.defaultReportName = run.Paths.DefaultReportName;
+    setup.reportsOn = run.Program.Options.OptCrystalReports == 1;
+    setup.reportFolder = run.Program.Paths.ReportsFolder + QStringLiteral("Certificates/");
+    setup.procedureReportName = run.Ending.CurReportName;
+    setup.defaultReportName = run.Program.Paths.DefaultReportName;
     // The run's certificate label: the unit's serial number, accredited for type "B".
-    tolmere::SystemLabelPrinters labelPrinters(run.Paths.DataPath, dialogs, basics.processes);
-    tolmere::CalLabelContext labels = tolmere::calLabelContext(
-        results, dialogs, run.Paths.DataPath, run.Paths.LanguageDatabasePath, run.Paths.LanguageName);
+    tolmere::SystemLabelPrinters labelPrinters(run.Program.Paths.DataPath, dialogs, basics.processes);
+    tolmere::CalLabelContext labels =
+        tolmere::calLabelContext(results, dialogs, run.Program.Paths.DataPath,
+                                 run.Program.Paths.LanguageDatabasePath, run.Program.Paths.LanguageName);
     labels.seikoBarCodeX = 0;
     labels.progress = [&pageProgress](int percent) { pageProgress.setProgress(percent); };
     labels.status = [&pageProgress](const QString& text) { pageProgress.setStatus(text); };
     labelPrinters.attach(labels);
     // "Print Cal Due?" as the dialog last wrote it: it can be ticked in the dialog.
     setup.printLabel = [&](const tolmere::PrintItem& /*item*/, int /*copy*/) {
-        tolmere::PrintCalLabel(labels, {handOver.instId, handOver.certNo, run.Unit.CurSerialNo,
-                                        run.CertificateType == QLatin1String("B"),
-                                        tolmere::readCalDueOption(run.Paths.DataPath)});
+        tolmere::PrintCalLabel(labels, {handOver.instId, handOver.certNo, run.Setup.Unit.CurSerialNo,
+                                        run.Setup.CertificateType == QLatin1String("B"),
+                                        tolmere::readCalDueOption(run.Program.Paths.DataPath)});
     };
     tolmere::PrintCertForm form(std::move(setup), basics.parentWidget());
     form.applyPresets(

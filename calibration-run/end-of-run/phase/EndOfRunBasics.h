@@ -3,6 +3,8 @@
 // screen is shown), the main window (the screens' parent and the menu states), the testing
 // phase that runs a test of the review again, and the phase the run returns to.
 
+#include "calibration-run/context/RunEnding.h"
+
 #include <QString>
 
 class QWidget;
@@ -14,7 +16,7 @@ class ProcessService;
 
 namespace runval {
 
-struct RunContext;
+struct InstrumentState;
 class IdentForm;
 class TestingPhase;
 
@@ -30,13 +32,15 @@ struct EndOfRunBasics {
     QWidget* parentWidget() const;
     void setMenuState(const QString& word) const;
 
-    RunContext& run;
+    EndingRun run;
     common::DialogService* dialogs = nullptr;
     IdentForm* mainWindow = nullptr;
     TestingPhase* testing = nullptr;
     EndOfRunHooks* setUp = nullptr;
     // Documents and lists of the job sheet open through it; none: not opened.
     common::ProcessService* processes = nullptr;
+    // What the laboratory's drivers found (the calibrator's firmware); none: nothing.
+    const InstrumentState* instruments = nullptr;
 };
 
 } // namespace runval

@@ -1,19 +1,44 @@
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 
+#include "calibration-run/core/summary/TestSummary.h"
+
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/core/menus/MenuStates.h"
 #include "calibration-run/end-of-run/forms/MsgForm.h"
 #include "common/lang/LanguageTable.h"
 
+#include <algorithm>
+
 namespace runval {
 
-EndOfRunPhase::EndOfRunPhase(RunContext& run, common::DialogService* dialogs, IdentForm* mainWindow)
-    : basics_{run, dialogs, mainWindow, nullptr, &noSetUp_, nullptr},
+EndOfRunPhase::EndOfRunPhase(const RunContext& program, const RunSetup& setup, TestRun& tests,
+                             common::DialogService* dialogs, IdentForm* mainWindow)
+    : basics_{EndingRun{program, setup, tests, tests, ending_},
+              dialogs,
+              mainWindow,
+              nullptr,
+              &noSetUp_,
+              nullptr},
       review_(std::make_unique<EndOfRunReview>(basics_, saving_)) {
     saving_.showOn(*review_);
 }
 
 EndOfRunPhase::~EndOfRunPhase() = default;
+
+bool EndOfRunPhase::fillTestSummary(TestSummaryInput& input) const {
+    const EndingRun& run = basics_.run;
+    input.instrumentId = run.Setup.Unit.CurInstId;
+    input.description = run.Setup.Unit.CurDescription;
+    input.manufacturer = run.Setup.Unit.CurManufacturer;
+    input.modelNumber = run.Setup.Unit.CurModelNo;
+    input.procedure = run.Setup.ProcName;
+    input.serialNumber = run.Setup.Unit.CurSerialNo;
+    input.qualityCode = run.Ending.RunQualityCode;
+    input.results = &run.Tests.RunResults;
+    input.testCount = std::max(0, std::min(run.Tests.TestCount, run.Tests.RunResults.rowCount()));
+    return true;
+}
 
 void EndOfRunPhase::handBackTo(EndOfRunHooks* setUp) {
     basics_.setUp = setUp ? setUp : &noSetUp_;
@@ -42,13 +67,13 @@ AbortForm::Choice EndOfRunPhase::ShowAbortDialog() {
     dialog.exec();
     switch (dialog.choice()) {
     case AbortForm::SaveResults:
-        basics_.run.StopRequest = true;
+        basics_.run.Review.stopTest();
         review_->ShowCertificateNumber();
         review_->closeWindow(WindowKind::EndRun);
         break;
     case AbortForm::DiscardResults:
         ExitCalibration();
-        returnCalibratorToLocal(basics_.run, saving_, QStringLiteral("l"));
+        returnCalibratorToLocal(basics_.run, basics_.instruments, saving_, QStringLiteral("l"));
         break;
     case AbortForm::ContinueTesting:
         break;
@@ -90,9 +115,9 @@ private:
 void EndOfRunPhase::PauseRun() {
     if (!pauseClock_ || !pauseSounds_)
         return;
-    const auto language =
-        common::lang::LanguageTable::load(basics_.run.Paths.LanguageDatabasePath,
-                                          basics_.run.Paths.LanguageName, QStringLiteral("RVScreen 31"));
+    const auto language = common::lang::LanguageTable::load(basics_.run.Program.Paths.LanguageDatabasePath,
+                                                            basics_.run.Program.Paths.LanguageName,
+                                                            QStringLiteral("RVScreen 31"));
     PauseOnTesting hooks(basics_.testing);
     MsgForm pause(basics_.run, *pauseClock_, *pauseSounds_, hooks, &language, basics_.parentWidget());
     if (runPause_)
@@ -103,7 +128,7 @@ void EndOfRunPhase::PauseRun() {
 
 void EndOfRunPhase::ExitCalibration() {
     review_->closeScreens();
-    basics_.run.StopRequest = true;
+    basics_.run.Review.stopTest();
     forgetRun(basics_.run);
     basics_.setMenuState(MenuStates::ExitCal);
     basics_.setUp->runEnded();

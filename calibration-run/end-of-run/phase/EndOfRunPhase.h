@@ -7,6 +7,8 @@
 //   CertificateSaving  the save as the screens and the run see it;
 //   printSavedCertificate  the print dialog after the save.
 
+#include "calibration-run/context/RunEnding.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/core/menus/MenuCommands.h"
 #include "calibration-run/end-of-run/forms/EndOfRunForms.h"
 #include "calibration-run/end-of-run/phase/CertificateSaving.h"
@@ -24,7 +26,6 @@ class SoundService;
 
 namespace runval {
 
-struct RunContext;
 class IdentForm;
 class MsgForm;
 
@@ -32,8 +33,10 @@ class EndOfRunPhase : public EndOfRunCommands, public AfterTesting {
 public:
     // `dialogs` may be null only where no screen is shown (a phase without windows);
     // `mainWindow` (may be null) carries the menu states and parents the screens.
-    explicit EndOfRunPhase(RunContext& run, common::DialogService* dialogs = nullptr,
-                           IdentForm* mainWindow = nullptr);
+    // `program` and `setup` are read as the other phases leave them; `tests` are the testing
+    // phase's, which the end of the run reads and reviews.
+    EndOfRunPhase(const RunContext& program, const RunSetup& setup, TestRun& tests,
+                  common::DialogService* dialogs = nullptr, IdentForm* mainWindow = nullptr);
     ~EndOfRunPhase() override;
     EndOfRunPhase(const EndOfRunPhase&) = delete;
     EndOfRunPhase& operator=(const EndOfRunPhase&) = delete;
@@ -45,15 +48,20 @@ public:
     void repeatThrough(TestingPhase* testing) { basics_.testing = testing; }
     // Documents and lists of the job sheet open through it; none: not opened.
     void setProcessService(common::ProcessService* processes) { basics_.processes = processes; }
+    // What the laboratory's drivers found, which the save reads (the calibrator's firmware);
+    // none: nothing.
+    void setInstruments(const InstrumentState* found) { basics_.instruments = found; }
 
     // AfterTesting: the end of a section opens the review.
     void ShowReview() override;
     void EndRun() override;
     void runAbandoned() override;
     void LookupReportName() override;
+    void runPrepared() override { ending_.newRun(); }
 
     // EndOfRunCommands: "&Save && Exit Calibration" finishes from the certificate-number screen.
     void SaveCalibration() override;
+    bool fillTestSummary(TestSummaryInput& input) const override;
     bool closeWindow(WindowKind window) override;
 
     // The abort dialog: Save Results opens the certificate-number screen (after closing the
@@ -78,9 +86,13 @@ public:
     // The parts.
     EndOfRunReview& screens() { return *review_; }
     CertificateSaving& saving() { return saving_; }
-    RunContext& run() { return basics_.run; }
+    EndingRun run() { return basics_.run; }
+    // The verdict and certificate entries of the run as the end of it has them.
+    const RunEnding& ending() const { return ending_; }
+    RunEnding& ending() { return ending_; }
 
 private:
+    RunEnding ending_;
     EndOfRunBasics basics_;
     EndOfRunHooks noSetUp_;
     CertificateSaving saving_{basics_};

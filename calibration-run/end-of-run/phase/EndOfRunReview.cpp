@@ -1,6 +1,7 @@
 #include "calibration-run/end-of-run/phase/EndOfRunReview.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/core/menus/MenuStates.h"
 #include "calibration-run/end-of-run/phase/EndOfRunBasics.h"
 #include "calibration-run/end-of-run/save/SaveCalibration.h"
@@ -78,10 +79,7 @@ void EndOfRunReview::commentsBack() {
 void EndOfRunReview::reviewEditComment(int test) {
     if (!basics_.testing)
         return;
-    const int previous = basics_.run.TestNumber;
-    basics_.run.TestNumber = test;
-    common::guard(u"EnterTestComment", [&] { basics_.testing->sequencer().EnterTestComment(); });
-    basics_.run.TestNumber = previous;
+    basics_.testing->commentOnTest(test);
 }
 
 void EndOfRunReview::reviewLoadRecovery(const QString& name) {
@@ -95,28 +93,14 @@ void EndOfRunReview::reviewLoadRecovery(const QString& name) {
 void EndOfRunReview::reviewRepeat(int test) {
     if (!basics_.testing)
         return;
-    TestSequencer& sequencer = basics_.testing->sequencer();
-    basics_.run.TestNumber = test;
-    sequencer.SeekCurrentTest();
-    sequencer.PromptForSection();
-    sequencer.SkipCalibrationTests();
-    // A title or comment line is passed over to the test after it.
-    ProcedureRecords& records = sequencer.records();
-    while (!records.pastEnd() && basics_.run.RunResults.hasRow(basics_.run.TestNumber) &&
-           basics_.run.RunResults.row(basics_.run.TestNumber)[ResultRow::Test_Status] ==
-               TestStatus::FormatLine) {
-        records.moveNext();
-        if (!records.pastEnd())
-            ++basics_.run.TestNumber;
-    }
-    if (records.pastEnd()) {
+    if (!basics_.testing->seekTestForReview(test)) {
         basics_.dialogs->show(ListPickCaption(),
                               QStringLiteral("End of procedure reached - no more sections to run."),
                               common::MsgIcon::Information);
         return;
     }
     closeScreen(endForm_);
-    sequencer.LoadCurrentTest();
+    basics_.testing->LoadCurrentTest();
 }
 
 void EndOfRunReview::ShowComments() {
@@ -225,7 +209,7 @@ void EndOfRunReview::statusRunReport(const ReportRun& report) {
     request.reportFile = report.file;
     request.reportName = report.reportName;
     request.instId = report.instId;
-    request.resultsFolder = basics_.run.Paths.ResultsPath;
+    request.resultsFolder = basics_.run.Program.Paths.ResultsPath;
     // The unit and job are bound values of the selection, whatever characters they hold.
     request.selection = {{{QStringLiteral("Instruments"), QStringLiteral("Inst_ID")}, report.instId},
                          {{QStringLiteral("Calibrations"), QStringLiteral("Job_No")}, report.jobNo}};
@@ -258,7 +242,7 @@ void EndOfRunReview::certificateBack() {
 void EndOfRunReview::certificateFinish() {
     if (!setCertForm_ || !basics_.dialogs)
         return;
-    CalibrationSave save(basics_.run, *basics_.dialogs, save_);
+    CalibrationSave save(basics_.run, *basics_.dialogs, save_, basics_.instruments);
     save.SaveCalibration(setCertForm_->number(), setCertForm_->numberEnabled());
 }
 

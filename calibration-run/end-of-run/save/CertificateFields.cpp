@@ -1,7 +1,7 @@
 #include "calibration-run/end-of-run/save/CertificateFields.h"
 
 #include "calibration-run/context/OpenedProcedure.h"
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
 #include "calibration-run/uncertainty/standards/Standards.h"
 #include "calibration-run/uncertainty/standards/TraceSlots.h"
@@ -40,15 +40,15 @@ bool isFormatTest(const std::vector<TestInformation>& tests, int line) {
 
 } // namespace
 
-std::array<int, 11> procedureStandardSlots(const RunContext& run) {
-    std::array<int, 11> slotNumbers = run.ProcTraceSlots;
+std::array<int, 11> procedureStandardSlots(const EndingRun& run) {
+    std::array<int, 11> slotNumbers = run.Setup.ProcTraceSlots;
     for (int s = 1; s <= 10; ++s) {
         if (slotNumbers[static_cast<size_t>(s)] != 0)
             return slotNumbers;
     }
-    if (!run.ProcDb || !run.ProcDb->INSTRUMENT_INFORMATION)
+    if (!run.Setup.ProcDb || !run.Setup.ProcDb->INSTRUMENT_INFORMATION)
         return slotNumbers;
-    const auto groups = traceSlots(text(run.ProcDb->INSTRUMENT_INFORMATION->IEEE_TRACE));
+    const auto groups = traceSlots(text(run.Setup.ProcDb->INSTRUMENT_INFORMATION->IEEE_TRACE));
     for (int s = 1; s <= 10; ++s) {
         if (s != 9)
             slotNumbers[static_cast<size_t>(s)] = groups[static_cast<size_t>(s - 1)].toInt();
@@ -58,9 +58,9 @@ std::array<int, 11> procedureStandardSlots(const RunContext& run) {
 
 namespace {
 
-FieldValues resultRow(const RunContext& run, const std::vector<TestInformation>& tests, int line,
-                      const QString& printType) {
-    const ResultRow& r = run.RunResults.row(line);
+FieldValues resultRow(const EndingRun& run, const RunResultsTable& results,
+                      const std::vector<TestInformation>& tests, int line, const QString& printType) {
+    const ResultRow& r = results.row(line);
     const auto cut = [](const QString& s, int n) { return orNull(s.left(n)); };
     const bool swapped = r[ResultRow::APV_Swap] != QLatin1String("0");
     const auto index = static_cast<size_t>(line - 1);
@@ -69,8 +69,8 @@ FieldValues resultRow(const RunContext& run, const std::vector<TestInformation>&
         return v && !v->isEmpty() ? v->left(1) : fallback;
     };
     FieldValues row{
-        {QStringLiteral("Inst_ID"), run.Unit.CurInstId},
-        {QStringLiteral("Cert_No"), run.Unit.CurCertNo},
+        {QStringLiteral("Inst_ID"), run.Setup.Unit.CurInstId},
+        {QStringLiteral("Cert_No"), run.Ending.certNo(run.Setup)},
         {QStringLiteral("Test_No"), line},
         {QStringLiteral("Test_Title"), r[ResultRow::Test_Title].left(20)},
         {QStringLiteral("Applied_Value_B"),
@@ -182,9 +182,9 @@ namespace {
 
 // The run's entries: certificate, customer reference, interval, environment (with the
 // set-up's uncertainties), dates, engineer and job.
-void addCertificateEntryFields(FieldValues& c, const RunContext& run,
+void addCertificateEntryFields(FieldValues& c, const EndingRun& run,
                                const common::repositories::InitializeRecord& setup) {
-    const auto& f = run.CustFields;
+    const auto& f = run.Setup.CustFields;
     const auto trimmedOrNull = [&](const char* field, int n) {
         c.push_back({QLatin1String(field), orNull(f[static_cast<size_t>(n)].trimmed())});
     };
@@ -192,7 +192,7 @@ void addCertificateEntryFields(FieldValues& c, const RunContext& run,
         c.push_back(
             {QLatin1String(field), orNull(f[static_cast<size_t>(n)].trimmed() + suffix(uncertainty))});
     };
-    c.push_back({QStringLiteral("Cert_No"), orNull(run.Unit.CurCertNo)});
+    c.push_back({QStringLiteral("Cert_No"), orNull(run.Ending.certNo(run.Setup))});
     trimmedOrNull("Cust_Ref", 7);
     trimmedOrNull("Cal_Int", 8);
     environment("Temp", 9, setup.TEMP_UNCERT);
@@ -244,57 +244,62 @@ void addCertificateStandards(FieldValues& c, const StandardsList& standards) {
 }
 
 // The results table's lines as stored, format lines spread over their value columns first.
-void addCertificateResults(CertificateSave& save, RunContext& run) {
+// The spreading is the stored form's: the run's own table keeps its lines, so that a save
+// tried again after a failure stores them as the first try would have.
+void addCertificateResults(CertificateSave& save, const EndingRun& run) {
     static const std::vector<TestInformation> noTests;
-    const auto& tests = run.ProcDb ? run.ProcDb->TEST_INFORMATION : noTests;
-    const int lines = std::min(run.TestCount, run.RunResults.rowCount());
+    const auto& tests = run.Setup.ProcDb ? run.Setup.ProcDb->TEST_INFORMATION : noTests;
+    RunResultsTable results = run.Tests.RunResults;
+    const int lines = std::min(run.Tests.TestCount, results.rowCount());
     for (int i = 1; i <= lines; ++i) {
-        if (run.RunResults.row(i)[ResultRow::Test_Status] == TestStatus::FormatLine)
-            spreadFormatLine(run.RunResults.row(i));
+        if (results.row(i)[ResultRow::Test_Status] == TestStatus::FormatLine)
+            spreadFormatLine(results.row(i));
     }
     save.results.reserve(static_cast<size_t>(std::max(lines, 0)));
     for (int i = 1; i <= lines; ++i)
-        save.results.push_back(resultRow(run, tests, i, storedPrintType(run.RunResults, tests, i, lines)));
+        save.results.push_back(resultRow(run, results, tests, i, storedPrintType(results, tests, i, lines)));
 }
 
 // The unit's row as the run leaves it.
-FieldValues certificateUnitFields(const RunContext& run) {
-    const auto& f = run.CustFields;
+FieldValues certificateUnitFields(const EndingRun& run) {
+    const auto& f = run.Setup.CustFields;
     return {
-        {QStringLiteral("Serial_no"), orNull(run.Unit.CurSerialNo)},
+        {QStringLiteral("Serial_no"), orNull(run.Setup.Unit.CurSerialNo)},
         {QStringLiteral("Cust_Name"), orNull(f[1])},
         {QStringLiteral("Cust_Add1"), f[2]},
         {QStringLiteral("Cust_Add2"), f[3]},
         {QStringLiteral("Cust_Add3"), f[4]},
         {QStringLiteral("Cust_Add4"), f[5]},
-        {QStringLiteral("Status"), orNull(run.Unit.InstStatusCode)},
-        {QStringLiteral("Procedure"), orNull(run.ProcName.mid(4))},
+        {QStringLiteral("Status"), orNull(run.Ending.statusCode(run.Setup))},
+        {QStringLiteral("Procedure"), orNull(run.Setup.ProcName.mid(4))},
     };
 }
 
 } // namespace
 
-CertificateSave buildCertificateSave(RunContext& run, const SaveSources& sources) {
+CertificateSave buildCertificateSave(EndingRun run, const SaveSources& sources) {
     CertificateSave save;
-    save.kind = run.RunKind == 0   ? CertificateSave::Kind::NewUnit
-                : run.RunKind == 1 ? CertificateSave::Kind::KnownUnit
-                                   : CertificateSave::Kind::AddToCertificate;
-    save.instId = run.Unit.CurInstId;
-    save.certNo = run.Unit.CurCertNo;
+    save.kind = run.Setup.RunKind == 0   ? CertificateSave::Kind::NewUnit
+                : run.Setup.RunKind == 1 ? CertificateSave::Kind::KnownUnit
+                                         : CertificateSave::Kind::AddToCertificate;
+    save.instId = run.Setup.Unit.CurInstId;
+    save.certNo = run.Ending.certNo(run.Setup);
 
     if (save.kind == CertificateSave::Kind::NewUnit) {
         const auto add = [&](const char* field, const QString& value) {
             addWhenNotEmpty(save.newUnit, QLatin1String(field), value.trimmed());
         };
-        add("Manufacturer", run.Unit.CurManufacturer);
-        add("Model_no", run.Unit.CurModelNo);
-        add("Description", run.Unit.CurDescription);
-        add("Stores_Code", run.Unit.CurStoresNo);
+        add("Manufacturer", run.Setup.Unit.CurManufacturer);
+        add("Model_no", run.Setup.Unit.CurModelNo);
+        add("Description", run.Setup.Unit.CurDescription);
+        add("Stores_Code", run.Setup.Unit.CurStoresNo);
     }
     save.unitFields = certificateUnitFields(run);
 
     const common::repositories::InstrumentInformation* info =
-        run.ProcDb && run.ProcDb->INSTRUMENT_INFORMATION ? &*run.ProcDb->INSTRUMENT_INFORMATION : nullptr;
+        run.Setup.ProcDb && run.Setup.ProcDb->INSTRUMENT_INFORMATION
+            ? &*run.Setup.ProcDb->INSTRUMENT_INFORMATION
+            : nullptr;
     const auto procField =
         [&](common::repositories::Text common::repositories::InstrumentInformation::*member,
             const char* fallback) {
@@ -303,29 +308,30 @@ CertificateSave buildCertificateSave(RunContext& run, const SaveSources& sources
     const auto& setup = sources.setup;
 
     bool complete = true;
-    for (int i = 1; i <= run.RunResults.rowCount() && i <= run.TestCount; ++i) {
-        if (run.RunResults.row(i)[ResultRow::Test_Status] == TestStatus::NotRun)
+    for (int i = 1; i <= run.Tests.RunResults.rowCount() && i <= run.Tests.TestCount; ++i) {
+        if (run.Tests.RunResults.row(i)[ResultRow::Test_Status] == TestStatus::NotRun)
             complete = false;
     }
 
     FieldValues& c = save.calibration;
     addCertificateEntryFields(c, run, setup);
-    c.push_back({QStringLiteral("Proc_no"), orNull(rightTrimmed(run.ProcName))});
-    QString version = rightTrimmed(run.Unit.CurProcVersion);
+    c.push_back({QStringLiteral("Proc_no"), orNull(rightTrimmed(run.Setup.ProcName))});
+    QString version = rightTrimmed(run.Setup.Unit.CurProcVersion);
     if (!version.isEmpty() && info &&
         text(info->Notes).contains(QLatin1String("verified"), Qt::CaseInsensitive))
         version += QStringLiteral(" [V]");
     c.push_back({QStringLiteral("Version"), orNull(version)});
     c.push_back({QStringLiteral("Cert_Complete"), complete});
-    c.push_back({QStringLiteral("Quality"), run.RunQualityCode});
+    c.push_back({QStringLiteral("Quality"), run.Ending.RunQualityCode});
     for (int n = 1; n <= 5; ++n)
         c.push_back({QStringLiteral("Comment_%1").arg(n),
-                     orNull(rightTrimmed(run.CertComments[static_cast<size_t>(n)]))});
+                     orNull(rightTrimmed(run.Ending.comments(run.Setup)[static_cast<size_t>(n)]))});
     for (int n = 1; n <= 10; ++n)
         c.push_back(
             {QStringLiteral("Uncert%1").arg(n),
-             orNull(n < run.UncertStatements.size() ? rightTrimmed(run.UncertStatements[n]) : QString())});
-    c.push_back({QStringLiteral("NAMAS"), run.CertificateType.trimmed() == QLatin1String("B")
+             orNull(n < run.Setup.UncertStatements.size() ? rightTrimmed(run.Setup.UncertStatements[n])
+                                                          : QString())});
+    c.push_back({QStringLiteral("NAMAS"), run.Setup.CertificateType.trimmed() == QLatin1String("B")
                                               ? QStringLiteral("Y")
                                               : QStringLiteral("N")});
     using II = common::repositories::InstrumentInformation;
@@ -334,15 +340,15 @@ CertificateSave buildCertificateSave(RunContext& run, const SaveSources& sources
     c.push_back({QStringLiteral("Reading_Title"), procField(&II::READING_TITLE, "Reading")});
     c.push_back({QStringLiteral("Result_Opt"), procField(&II::RESULT_OPT, "3")});
     addCertificateLabFields(c, setup);
-    c.push_back({QStringLiteral("Marg_Pass"), run.MarginalPass});
-    addWhenNotEmpty(c, QStringLiteral("Calibration_Required"), run.CertificateType.trimmed());
+    c.push_back({QStringLiteral("Marg_Pass"), run.Tests.MarginalPass});
+    addWhenNotEmpty(c, QStringLiteral("Calibration_Required"), run.Setup.CertificateType.trimmed());
     addCertificateStandards(c, sources.standards);
-    addWhenNotEmpty(c, QStringLiteral("Test_Time"), run.RunTestTime);
+    addWhenNotEmpty(c, QStringLiteral("Test_Time"), run.Ending.RunTestTime);
 
     for (int n = 0; n < 2; ++n)
         save.addedRowOnly.push_back({QStringLiteral("Job_Comment_%1").arg(n + 1),
                                      orNull(rightTrimmed(sources.jobComments[static_cast<size_t>(n)]))});
-    save.reportName = run.Unit.CurReportName;
+    save.reportName = run.Ending.CurReportName;
 
     addCertificateResults(save, run);
     return save;

@@ -4,6 +4,7 @@
 // row per line of the run's results table, built from the run as it stands. Only the
 // building is here; ResultsRepository::saveCertificate writes it in one transaction.
 
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/context/RunResults.h"
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
 #include "common/repositories/Records.h"
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace runval {
-
-struct RunContext;
 
 // The line break of the program's message texts.
 inline constexpr QChar kCR{u'\r'};
@@ -41,7 +40,7 @@ StandardsList buildStandardsList(SetupRegister& reg, const std::array<int, 11>& 
 
 // The slotNumbers of the procedure's standards (1..10, 0 unused): the run's ProcTraceSlots when it
 // holds any, else the procedure's IEEE_TRACE (slot 9, the unit under test, left out).
-std::array<int, 11> procedureStandardSlots(const RunContext& run);
+std::array<int, 11> procedureStandardSlots(const EndingRun& run);
 
 // What the save takes from outside the run: the setup database's INITIALIZE row, the
 // standards list and the job sheet's two comments.
@@ -65,6 +64,6 @@ void spreadFormatLine(ResultRow& row);
 
 // The whole certificate of the run (RunKind 0, 1 or 2). Certificate-format lines of the
 // results table are spread over their columns on the way (they stay so in the run).
-common::repositories::CertificateSave buildCertificateSave(RunContext& run, const SaveSources& sources);
+common::repositories::CertificateSave buildCertificateSave(EndingRun run, const SaveSources& sources);
 
 } // namespace runval

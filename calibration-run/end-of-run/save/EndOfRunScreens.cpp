@@ -1,6 +1,7 @@
 #include "calibration-run/end-of-run/save/EndOfRunScreens.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/end-of-run/save/CertificateFields.h"
 #include "calibration-run/maths/RunQuality.h"
 #include "common/db/Database.h"
@@ -18,21 +19,21 @@ namespace runval {
 
 // ---------------------------------------------------------------- comments
 
-CommentsLogic::CommentsLogic(RunContext& run, common::DialogService& dialogs)
-    : run_(run), dialogs_(dialogs) {}
+CommentsLogic::CommentsLogic(EndingRun run, common::DialogService& dialogs) : run_(run), dialogs_(dialogs) {}
 
 QString CommentsLogic::commentFile(int line) const {
-    return common::files::resolveForWrite(run_.Paths.ResultsPath,
+    return common::files::resolveForWrite(run_.Program.Paths.ResultsPath,
                                           QStringLiteral("Comment Line %1.txt").arg(line + 1));
 }
 
 bool CommentsLogic::load() {
     for (int n = 0; n < 5; ++n) {
-        lines_[static_cast<size_t>(n)] = rightTrimmed(run_.CertComments[static_cast<size_t>(n + 1)]);
+        lines_[static_cast<size_t>(n)] =
+            rightTrimmed(run_.Ending.comments(run_.Setup)[static_cast<size_t>(n + 1)]);
         items_[static_cast<size_t>(n)] = {lines_[static_cast<size_t>(n)], QString(100, QLatin1Char('-'))};
     }
     for (int n = 0; n < 5; ++n) {
-        const auto listed = common::settings::readListFile(run_.Paths.ResultsPath,
+        const auto listed = common::settings::readListFile(run_.Program.Paths.ResultsPath,
                                                            QStringLiteral("Comment Line %1.txt").arg(n + 1));
         if (!listed) {
             dialogs_.show(QStringLiteral("Error Loading Comment File"),
@@ -53,7 +54,8 @@ bool CommentsLogic::editCommentFile(int line) {
         dialogs_.show(title, common::noTextEditorText(path), common::MsgIcon::Exclamation);
         return false;
     }
-    if ((!common::files::exists(run_.Paths.ResultsPath, name) && !common::files::writeAtomically(path, {})) ||
+    if ((!common::files::exists(run_.Program.Paths.ResultsPath, name) &&
+         !common::files::writeAtomically(path, {})) ||
         !processes_->editText(path)) {
         dialogs_.show(title, QStringLiteral("The file '") + name + QStringLiteral("' could not be loaded."),
                       common::MsgIcon::Exclamation);
@@ -84,13 +86,15 @@ bool CommentsLogic::importFile(const QString& path) {
 }
 
 void CommentsLogic::store() {
+    std::array<QString, 6> comments = run_.Ending.comments(run_.Setup);
     for (int n = 0; n < 5; ++n)
-        run_.CertComments[static_cast<size_t>(n + 1)] = rightTrimmed(lines_[static_cast<size_t>(n)]);
+        comments[static_cast<size_t>(n + 1)] = rightTrimmed(lines_[static_cast<size_t>(n)]);
+    run_.Ending.Comments = comments;
 }
 
 // ---------------------------------------------------------------- status
 
-StatusLogic::StatusLogic(RunContext& run, common::DialogService& dialogs) : run_(run), dialogs_(dialogs) {}
+StatusLogic::StatusLogic(EndingRun run, common::DialogService& dialogs) : run_(run), dialogs_(dialogs) {}
 
 QStringList StatusLogic::statusEntries() {
     QStringList entries{QString()};
@@ -127,24 +131,25 @@ private:
 };
 } // namespace
 
-void judgeUnreviewedRun(RunContext& run) {
-    if (run.RunQualityCode != 0)
+void judgeUnreviewedRun(EndingRun run) {
+    if (run.Ending.RunQualityCode != 0)
         return;
-    judgeRun(run, run.TestSection == 3 ? 3 : 1);
+    judgeRun(run, run.Tests.TestSection == 3 ? 3 : 1);
 }
 
-void judgeRun(RunContext& run, int section) {
-    const int end = run.AsFoundEnd > 0 ? run.AsFoundEnd : std::min(run.TestCount, run.RunResults.rowCount());
-    const QualityFactor q = ComputeQualityFactor(RunResultsCells(run.RunResults), end, section);
-    run.RunQualityCode = q.quality;
-    run.RunFailCount = q.fails;
-    run.RunMarginalCount = q.marginals;
-    run.RunIncompleteCount = q.incomplete;
+void judgeRun(EndingRun run, int section) {
+    const int end = run.Tests.AsFoundEnd > 0 ? run.Tests.AsFoundEnd
+                                             : std::min(run.Tests.TestCount, run.Tests.RunResults.rowCount());
+    const QualityFactor q = ComputeQualityFactor(RunResultsCells(run.Tests.RunResults), end, section);
+    run.Ending.RunQualityCode = q.quality;
+    run.Ending.RunFailCount = q.fails;
+    run.Ending.RunMarginalCount = q.marginals;
+    run.Ending.RunIncompleteCount = q.incomplete;
 }
 
 void StatusLogic::open() {
     judgeUnreviewedRun(run_);
-    const QString code = run_.Unit.InstStatusCode.trimmed().toUpper();
+    const QString code = run_.Ending.statusCode(run_.Setup).trimmed().toUpper();
     option_ = 4;
     for (int o = 0; o < 4; ++o) {
         if (code == kOptionCodes[static_cast<size_t>(o)])
@@ -158,18 +163,18 @@ void StatusLogic::open() {
                 listEntry_ = e;
         }
     }
-    completeAvailable_ = run_.RunFailCount <= 0 && run_.RunIncompleteCount <= 0;
+    completeAvailable_ = run_.Ending.RunFailCount <= 0 && run_.Ending.RunIncompleteCount <= 0;
     overridden_ = false;
-    if (run_.RunIncompleteCount > 0)
+    if (run_.Ending.RunIncompleteCount > 0)
         chooseOption(3);
-    else if (run_.RunFailCount > 0)
+    else if (run_.Ending.RunFailCount > 0)
         chooseOption(1);
 }
 
 QString StatusLogic::completeCaption() const {
     QString caption = optionCaptions()[0];
-    const int failed = run_.RunFailCount;
-    const int incomplete = run_.RunIncompleteCount;
+    const int failed = run_.Ending.RunFailCount;
+    const int incomplete = run_.Ending.RunIncompleteCount;
     if (failed <= 0 && incomplete <= 0)
         return caption;
     caption += QStringLiteral(" [NOT AVAILABLE - ");
@@ -187,7 +192,7 @@ void StatusLogic::chooseOption(int option) {
         return;
     option_ = option;
     if (option < 4)
-        run_.Unit.InstStatusCode = kOptionCodes[static_cast<size_t>(option)];
+        run_.Ending.StatusCode = kOptionCodes[static_cast<size_t>(option)];
 }
 
 void StatusLogic::pickEntry(int entry) {
@@ -195,13 +200,13 @@ void StatusLogic::pickEntry(int entry) {
     if (entry < 0 || entry >= entries.size())
         return;
     listEntry_ = entry;
-    run_.Unit.InstStatusCode = entries[entry].left(1);
+    run_.Ending.StatusCode = entries[entry].left(1);
 }
 
 bool StatusLogic::overrideComplete() {
     if (completeAvailable_)
         return true;
-    const QString level = run_.CurrentUserLevel.trimmed().toUpper();
+    const QString level = run_.Program.CurrentUserLevel.trimmed().toUpper();
     // Without a user database everyone works as administrator.
     if (!level.isEmpty() && level != QLatin1String("ENGINEER") && level != QLatin1String("ADMINISTRATOR")) {
         dialogs_.show(
@@ -232,22 +237,26 @@ bool StatusLogic::next() {
         return false;
     }
     if (overridden_ && option_ == 0) {
-        const QString who = run_.CurrentUserName.trimmed().isEmpty() ? QStringLiteral("the operator")
-                                                                     : run_.CurrentUserName.trimmed();
+        const QString who = run_.Program.CurrentUserName.trimmed().isEmpty()
+                                ? QStringLiteral("the operator")
+                                : run_.Program.CurrentUserName.trimmed();
         const QString note =
             (QStringLiteral("Calibration Complete set by ") + who + QStringLiteral(" with ") +
-             QString::number(std::max(run_.RunFailCount, 0)) + QStringLiteral(" failed and ") +
-             QString::number(std::max(run_.RunIncompleteCount, 0)) + QStringLiteral(" incomplete tests"))
+             QString::number(std::max(run_.Ending.RunFailCount, 0)) + QStringLiteral(" failed and ") +
+             QString::number(std::max(run_.Ending.RunIncompleteCount, 0)) +
+             QStringLiteral(" incomplete tests"))
                 .left(CommentsLogic::kLineLength);
+        std::array<QString, 6> comments = run_.Ending.comments(run_.Setup);
         bool placed = false;
         for (size_t n = 1; n <= 5 && !placed; ++n) {
-            if (run_.CertComments[n].trimmed().isEmpty()) {
-                run_.CertComments[n] = note;
+            if (comments[n].trimmed().isEmpty()) {
+                comments[n] = note;
                 placed = true;
             }
         }
         if (!placed)
-            run_.CertComments[5] = note; // the last line gives way: the override must show
+            comments[5] = note; // the last line gives way: the override must show
+        run_.Ending.Comments = comments;
         overridden_ = false;
     }
     return true;
@@ -258,7 +267,7 @@ bool StatusLogic::reportsOffered() const {
 }
 
 QStringList StatusLogic::reports() const {
-    return LoadAllReports(run_.Paths.ReportsFolder);
+    return LoadAllReports(run_.Program.Paths.ReportsFolder);
 }
 
 std::optional<ReportRun> StatusLogic::chooseReport(const QStringList& entries, int index) {
@@ -267,24 +276,24 @@ std::optional<ReportRun> StatusLogic::chooseReport(const QStringList& entries, i
 
 // ---------------------------------------------------------------- certificate number
 
-CertificateNumberLogic::CertificateNumberLogic(RunContext& run, common::DialogService& dialogs)
+CertificateNumberLogic::CertificateNumberLogic(EndingRun run, common::DialogService& dialogs)
     : run_(run), dialogs_(dialogs) {}
 
 bool CertificateNumberLogic::boxEnabled() const {
-    return run_.RunKind != 2;
+    return run_.Setup.RunKind != 2;
 }
 
 QString CertificateNumberLogic::proposal() const {
     if (!boxEnabled())
-        return run_.Unit.CurCertNo.trimmed().toUpper();
-    const auto field = common::settings::certificateNumberField(run_.CertificateType);
+        return run_.Setup.Unit.CurCertNo.trimmed().toUpper();
+    const auto field = common::settings::certificateNumberField(run_.Setup.CertificateType);
     if (!field)
         return QString();
-    common::repositories::ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
+    common::repositories::ResultsRepository results(*run_.Program.Databases, run_.Program.Paths.ResultsPath);
     // A number saved without its numbering write (a save stopped after its commit) is never
     // proposed again.
     return common::settings::proposeNumber(
-        run_.Paths.ResultsPath, *field, [&results](const QString& number) -> std::optional<bool> {
+        run_.Program.Paths.ResultsPath, *field, [&results](const QString& number) -> std::optional<bool> {
             const auto exists = results.certNoExists(number);
             return exists ? std::optional<bool>(exists.value()) : std::nullopt;
         });
@@ -302,11 +311,11 @@ QString CertificateNumberLogic::printTypeText(const QString& code) {
 QStringList CertificateNumberLogic::summaryLines() const {
     QStringList lines{QStringLiteral("No. | Test Title           | Test Value | Print Type  | "),
                       QString(60, QChar(0x2014))};
-    const int count = std::min(run_.TestCount, run_.RunResults.rowCount());
+    const int count = std::min(run_.Tests.TestCount, run_.Tests.RunResults.rowCount());
     for (int i = 1; i <= count; ++i) {
-        const ResultRow& r = run_.RunResults.row(i);
+        const ResultRow& r = run_.Tests.RunResults.row(i);
         const QString value =
-            run_.TestSection == 3 ? r[ResultRow::Applied_Value_A] : r[ResultRow::Applied_Value_B];
+            run_.Tests.TestSection == 3 ? r[ResultRow::Applied_Value_A] : r[ResultRow::Applied_Value_B];
         lines << QString::number(i).leftJustified(3, QLatin1Char(' '), true) + QStringLiteral(" | ") +
                      r[ResultRow::Test_Title].leftJustified(20, QLatin1Char(' '), true) +
                      QStringLiteral(" | ") + value.leftJustified(10, QLatin1Char(' '), true) +
@@ -319,7 +328,7 @@ bool CertificateNumberLogic::modifyPrintTypes(const std::vector<int>& positions)
     const QString title = QStringLiteral("Modify Test Print Types");
     std::vector<int> tests;
     for (int p : positions) {
-        if (p >= 2 && run_.RunResults.hasRow(p - 1))
+        if (p >= 2 && run_.Tests.RunResults.hasRow(p - 1))
             tests.push_back(p - 1);
     }
     if (tests.empty()) {
@@ -348,7 +357,7 @@ bool CertificateNumberLogic::modifyPrintTypes(const std::vector<int>& positions)
         return false;
     }
     for (int t : tests)
-        run_.RunResults.row(t)[ResultRow::Prn_Type] = *answer;
+        run_.Review.setPrintType(t, *answer);
     return true;
 }
 
@@ -377,15 +386,15 @@ PauseTick PauseLogic::tick(double nowSeconds, bool muted) {
     return t;
 }
 
-void restartPausedTest(RunContext& run, PauseHooks& hooks) {
-    run.StopRequest = true;
-    if (run.CurrentTest.kind() == common::schema::TestKind::Falwick)
+void restartPausedTest(const EndingRun& run, PauseHooks& hooks) {
+    run.Review.stopTest();
+    if (run.Tests.CurrentTest.kind() == common::schema::TestKind::Falwick)
         hooks.restartAutoStep();
 }
 
-void reviewFromPause(RunContext& run, PauseHooks& hooks) {
-    run.StopRequest = true;
-    run.Scripts.ScriptMeas.clear();
+void reviewFromPause(const EndingRun& run, PauseHooks& hooks) {
+    run.Review.stopTest();
+    run.Review.forgetScriptMeasurement();
     hooks.reviewResults();
 }
 

@@ -3,6 +3,7 @@
 // the comments (SaveForm), the unit's status (EndRun), the certificate number (SetCert) and
 // the pause of a run (MsgForm).
 
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/end-of-run/save/StatusReports.h"
 
 #include <array>
@@ -19,13 +20,11 @@ class SoundService;
 
 namespace runval {
 
-struct RunContext;
-
 // ---- SaveForm: the five certificate comment lines ----
 class CommentsLogic {
 public:
     static constexpr int kLineLength = 80;
-    CommentsLogic(RunContext& run, common::DialogService& dialogs);
+    CommentsLogic(EndingRun run, common::DialogService& dialogs);
 
     // Opening: each line shows its comment; its list offers the comment, a line of 100 "-"
     // and the items of "Comment Line n.txt" in the certificates folder (created empty when
@@ -51,7 +50,7 @@ public:
     bool editCommentFile(int line);
 
 private:
-    RunContext& run_;
+    EndingRun run_;
     common::DialogService& dialogs_;
     common::ProcessService* processes_ = nullptr;
     std::array<QString, 5> lines_;
@@ -63,13 +62,13 @@ private:
 // A run that reaches the end without the review: its quality and counts judged from the
 // results table, so that failed or incomplete tests are never taken for a complete
 // calibration. A run the review judged (RunQualityCode set) is left as it is.
-void judgeUnreviewedRun(RunContext& run);
+void judgeUnreviewedRun(EndingRun run);
 // The quality code and counts of the As Found (section 1) or After Adjustment (3) pass.
-void judgeRun(RunContext& run, int section);
+void judgeRun(EndingRun run, int section);
 
 class StatusLogic {
 public:
-    StatusLogic(RunContext& run, common::DialogService& dialogs);
+    StatusLogic(EndingRun run, common::DialogService& dialogs);
 
     // The list of every status: "" then "A : With customer" .. "T : Awaiting Parts".
     static QStringList statusEntries();
@@ -100,7 +99,7 @@ public:
     std::optional<ReportRun> chooseReport(const QStringList& entries, int index);
 
 private:
-    RunContext& run_;
+    EndingRun run_;
     common::DialogService& dialogs_;
     int option_ = -1;
     int listEntry_ = 0;
@@ -111,7 +110,7 @@ private:
 // ---- SetCert: the certificate number and the test summary ----
 class CertificateNumberLogic {
 public:
-    CertificateNumberLogic(RunContext& run, common::DialogService& dialogs);
+    CertificateNumberLogic(EndingRun run, common::DialogService& dialogs);
 
     // Results added to an existing certificate: its number is shown and cannot be changed.
     bool boxEnabled() const;
@@ -126,7 +125,7 @@ public:
     bool modifyPrintTypes(const std::vector<int>& positions);
 
 private:
-    RunContext& run_;
+    EndingRun run_;
     common::DialogService& dialogs_;
 };
 
@@ -162,8 +161,8 @@ public:
     virtual void reviewResults() {}
 };
 // "Restart Test": the running reading loop ends; a source test steps on by itself again.
-void restartPausedTest(RunContext& run, PauseHooks& hooks);
+void restartPausedTest(const EndingRun& run, PauseHooks& hooks);
 // "Review Results": the test is left for the review, the script's measured value emptied.
-void reviewFromPause(RunContext& run, PauseHooks& hooks);
+void reviewFromPause(const EndingRun& run, PauseHooks& hooks);
 
 } // namespace runval

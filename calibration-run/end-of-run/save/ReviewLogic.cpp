@@ -1,6 +1,6 @@
 #include "calibration-run/end-of-run/save/ReviewLogic.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/end-of-run/save/EndOfRunScreens.h"
 #include "calibration-run/maths/RunQuality.h"
 #include "common/services/DialogService.h"
@@ -148,47 +148,48 @@ ReviewList DispEOTResults(const RunResultsTable& results, const ListSections& s,
 
 // ---- ReviewLogic ----
 
-ReviewLogic::ReviewLogic(RunContext& run, common::DialogService& dialogs) : run_(run), dialogs_(dialogs) {}
+ReviewLogic::ReviewLogic(EndingRun run, common::DialogService& dialogs) : run_(run), dialogs_(dialogs) {}
 
 int ReviewLogic::section() const {
-    return run_.TestSection;
+    return run_.Tests.TestSection;
 }
 
 ListSections ReviewLogic::sections() const {
     ListSections s;
-    s.testSection = run_.TestSection;
-    s.calSection = run_.CalSection;
-    s.asFoundEnd =
-        run_.AsFoundEnd > 0 ? run_.AsFoundEnd : std::min(run_.TestCount, run_.RunResults.rowCount());
-    s.adjustmentStart = run_.AdjustmentStart;
-    s.adjustmentEnd = run_.AdjustmentEnd;
-    s.mainsStart = run_.MainsStart;
-    s.mainsEnd = run_.MainsEnd;
+    s.testSection = run_.Tests.TestSection;
+    s.calSection = run_.Setup.CalSection;
+    s.asFoundEnd = run_.Tests.AsFoundEnd > 0
+                       ? run_.Tests.AsFoundEnd
+                       : std::min(run_.Tests.TestCount, run_.Tests.RunResults.rowCount());
+    s.adjustmentStart = run_.Tests.AdjustmentStart;
+    s.adjustmentEnd = run_.Tests.AdjustmentEnd;
+    s.mainsStart = run_.Tests.MainsStart;
+    s.mainsEnd = run_.Tests.MainsEnd;
     return s;
 }
 
 void ReviewLogic::open(double nowSeconds) {
-    const auto kind = run_.CurrentTest.kind();
+    const auto kind = run_.Tests.CurrentTest.kind();
     if (kind == common::schema::TestKind::Dorvanex || kind == common::schema::TestKind::Value)
-        run_.StopReadings = true;
+        run_.Review.stopReadings();
     // Both are seconds since midnight: a run that went past midnight gains a day.
-    double seconds = nowSeconds - run_.RunStartTime;
+    double seconds = nowSeconds - run_.Setup.RunStartTime;
     if (seconds < 0)
         seconds += 24 * 3600;
     const auto elapsed = static_cast<long long>(std::floor(seconds));
-    run_.RunTestTime = QStringLiteral("%1:%2:%3")
-                           .arg(elapsed / 3600, 2, 10, QLatin1Char('0'))
-                           .arg((elapsed / 60) % 60, 2, 10, QLatin1Char('0'))
-                           .arg(elapsed % 60, 2, 10, QLatin1Char('0'));
+    run_.Ending.RunTestTime = QStringLiteral("%1:%2:%3")
+                                  .arg(elapsed / 3600, 2, 10, QLatin1Char('0'))
+                                  .arg((elapsed / 60) % 60, 2, 10, QLatin1Char('0'))
+                                  .arg(elapsed % 60, 2, 10, QLatin1Char('0'));
     caption_ = QStringLiteral("Review Calibration Results");
-    run_.RunQualityCode = 0;
+    run_.Ending.RunQualityCode = 0;
     if (section() == 1 || section() == 3) {
         judgeRun(run_, section());
-        const QString verdict = QualityCodeText(run_.RunQualityCode);
+        const QString verdict = QualityCodeText(run_.Ending.RunQualityCode);
         if (!verdict.isEmpty())
             caption_ += QStringLiteral(" - ") + verdict;
     }
-    caption_ += QStringLiteral(" - Procedure ") + run_.ProcName;
+    caption_ += QStringLiteral(" - Procedure ") + run_.Setup.ProcName;
     setView(ReviewView::All);
 }
 
@@ -216,24 +217,24 @@ QString ReviewLogic::legend() const {
 }
 
 QString ReviewLogic::failedText() const {
-    return QStringLiteral(" Tests Failed : ") + QString::number(run_.RunFailCount);
+    return QStringLiteral(" Tests Failed : ") + QString::number(run_.Ending.RunFailCount);
 }
 
 QString ReviewLogic::marginalText() const {
-    return QStringLiteral(" Tests Marginal Pass : ") + QString::number(run_.RunMarginalCount);
+    return QStringLiteral(" Tests Marginal Pass : ") + QString::number(run_.Ending.RunMarginalCount);
 }
 
 QString ReviewLogic::incompleteText() const {
-    return QStringLiteral(" Tests Incomplete : ") + QString::number(run_.RunIncompleteCount);
+    return QStringLiteral(" Tests Incomplete : ") + QString::number(run_.Ending.RunIncompleteCount);
 }
 
 bool ReviewLogic::failuresShown() const {
-    return run_.RunFailCount > 0;
+    return run_.Ending.RunFailCount > 0;
 }
 
 void ReviewLogic::setView(ReviewView view) {
     view_ = view;
-    list_ = DispEOTResults(run_.RunResults, sections(), view, run_.TestNumber);
+    list_ = DispEOTResults(run_.Tests.RunResults, sections(), view, run_.Tests.TestNumber);
 }
 
 ReviewChoice ReviewLogic::choose(int index) {
@@ -242,7 +243,7 @@ ReviewChoice ReviewLogic::choose(int index) {
         return choice;
     const int test = reviewLineTest(list_.lines[index]);
     choice.test = test;
-    const ListPick pick = CheckListPick(run_.RunResults, test, sections());
+    const ListPick pick = CheckListPick(run_.Tests.RunResults, test, sections());
     if (pick == ListPick::CommentLine) {
         choice.kind = ReviewChoice::EditComment;
         return choice;
@@ -253,23 +254,24 @@ ReviewChoice ReviewLogic::choose(int index) {
         dialogs_.show(ListPickCaption(), text, common::MsgIcon::Information);
         return choice;
     }
-    run_.TestNumber = test;
     choice.kind = ReviewChoice::Repeat;
     return choice;
 }
 
 QString ReviewLogic::nextWarning() const {
-    if (run_.RunMarginalCount <= 0 && run_.RunFailCount <= 0 && run_.RunIncompleteCount <= 0)
+    if (run_.Ending.RunMarginalCount <= 0 && run_.Ending.RunFailCount <= 0 &&
+        run_.Ending.RunIncompleteCount <= 0)
         return {};
     const QChar br = common::CR;
     QString text = QStringLiteral("Warning : ") + br + br;
-    if (run_.RunMarginalCount > 0)
-        text += QString::number(run_.RunMarginalCount) + QStringLiteral(" test(s) are marginal pass.") + br;
-    if (run_.RunFailCount > 0)
-        text += QString::number(run_.RunFailCount) + QStringLiteral(" test(s) have failed.") + br;
-    if (run_.RunIncompleteCount > 0)
-        text +=
-            QString::number(run_.RunIncompleteCount) + QStringLiteral(" test(s) have not been completed.");
+    if (run_.Ending.RunMarginalCount > 0)
+        text += QString::number(run_.Ending.RunMarginalCount) +
+                QStringLiteral(" test(s) are marginal pass.") + br;
+    if (run_.Ending.RunFailCount > 0)
+        text += QString::number(run_.Ending.RunFailCount) + QStringLiteral(" test(s) have failed.") + br;
+    if (run_.Ending.RunIncompleteCount > 0)
+        text += QString::number(run_.Ending.RunIncompleteCount) +
+                QStringLiteral(" test(s) have not been completed.");
     return text + br + br + QStringLiteral("Do you want to proceed?");
 }
 
@@ -292,7 +294,8 @@ std::optional<QString> ReviewLogic::askRecoveryFile() {
                       QStringLiteral("Recovery file loading cancelled."), common::MsgIcon::Information);
         return std::nullopt;
     }
-    if (run_.RunResults.hasRow(1) && !run_.RunResults.row(1)[ResultRow::Applied_Value_B].isEmpty() &&
+    if (run_.Tests.RunResults.hasRow(1) &&
+        !run_.Tests.RunResults.row(1)[ResultRow::Applied_Value_B].isEmpty() &&
         !dialogs_.askYesNo(
             QStringLiteral("Existing Data Detected"),
             QStringLiteral("Exisiting data already exists - do you want to overwrite this data?")))

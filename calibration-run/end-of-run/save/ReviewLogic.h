@@ -3,6 +3,7 @@
 // on show, filtered by view, the pass's counts and verdict, the warning before going on,
 // and the checks of a test chosen to run again.
 
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/context/RunResults.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 
@@ -16,8 +17,6 @@ class DialogService;
 } // namespace common
 
 namespace runval {
-
-struct RunContext;
 
 enum class ReviewView { All = 0, Problem, Incomplete, Failed, Marginal };
 inline constexpr int kReviewViewCount = 5;
@@ -55,7 +54,7 @@ struct ReviewChoice {
 
 class ReviewLogic {
 public:
-    ReviewLogic(RunContext& run, common::DialogService& dialogs);
+    ReviewLogic(EndingRun run, common::DialogService& dialogs);
 
     // Opening: the run's time so far (`nowSeconds`: seconds since midnight, as RunStartTime),
     // the pass's counts and verdict, and the list in the first view.
@@ -78,7 +77,7 @@ public:
     const ReviewList& list() const { return list_; }
 
     // A line chosen to run its test again: refused with its box, a comment to edit, or the
-    // test to repeat (the run's TestNumber is set to it).
+    // test to repeat (the testing phase takes its walk there).
     ReviewChoice choose(int index);
     // Next: true when the run goes on to the comments (asked first when tests failed, passed
     // marginally or were not done).
@@ -92,7 +91,7 @@ public:
 
 private:
     ListSections sections() const;
-    RunContext& run_;
+    EndingRun run_;
     common::DialogService& dialogs_;
     ReviewView view_ = ReviewView::All;
     ReviewList list_;

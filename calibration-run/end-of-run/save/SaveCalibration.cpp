@@ -2,7 +2,9 @@
 
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/core/menus/MenuStates.h"
+#include "calibration-run/instruments/drivers/InstrumentState.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
 #include "common/repositories/ProcedureRepository.h"
@@ -47,17 +49,8 @@ PrintHandOver printPresets(const common::settings::ProgramOptions& options, cons
     return out;
 }
 
-void forgetRun(RunContext& run) {
-    run.ProcName.clear();
-    run.ProcDb.reset();
-    run.Unit.CurCertNo.clear();
-    run.Unit.CurReportName.clear();
-    run.EntryFormState = 0;
-    run.AddAfterAdjMode = false;
-    run.AutoIdUsed = false;
-    run.RunStandards = {};
-    run.UncertStatements.clear();
-    run.JobComments = {};
+void forgetRun(const EndingRun& run) {
+    run.Ending.forget();
 }
 
 QString patCertificateScript(const QString& modelNo, const QString& certNo) {
@@ -69,42 +62,44 @@ QString patCertificateScript(const QString& modelNo, const QString& certNo) {
            certNo.leftJustified(8, QLatin1Char(' ')) + QStringLiteral(">CR");
 }
 
-void LookupReportName(RunContext& run) {
-    if (run.RunKind != 2) {
-        run.Unit.CurReportName =
-            run.ProcDb && run.ProcDb->INSTRUMENT_INFORMATION
-                ? common::repositories::text(run.ProcDb->INSTRUMENT_INFORMATION->ReportName).trimmed()
+void LookupReportName(EndingRun run) {
+    if (run.Setup.RunKind != 2) {
+        run.Ending.CurReportName =
+            run.Setup.ProcDb && run.Setup.ProcDb->INSTRUMENT_INFORMATION
+                ? common::repositories::text(run.Setup.ProcDb->INSTRUMENT_INFORMATION->ReportName).trimmed()
                 : QString();
         return;
     }
-    common::repositories::ResultsRepository results(*run.Databases, run.Paths.ResultsPath);
-    const auto name = results.certificateReportName(run.Unit.CurInstId, run.Unit.CurCertNo);
+    common::repositories::ResultsRepository results(*run.Program.Databases, run.Program.Paths.ResultsPath);
+    const auto name = results.certificateReportName(run.Setup.Unit.CurInstId, run.Setup.Unit.CurCertNo);
     if (!name) {
         // The report name only preselects the certificate's report when printing: the run
         // goes on, and printing offers the default report.
         common::reportError(QStringLiteral("LookupReportName"), name.error().message);
         return;
     }
-    run.Unit.CurReportName = name->trimmed();
+    run.Ending.CurReportName = name->trimmed();
 }
 
-void returnCalibratorToLocal(const RunContext& run, SaveHooks& hooks, const QString& command) {
-    const std::optional<float> from = ProfileOf(run.Roles.CalibratorModel).localAfterSaveFromFirmware;
-    if (from && run.Instruments.CalibratorFirmware >= *from - 1e-4f)
+void returnCalibratorToLocal(const EndingRun& run, const InstrumentState* instruments, SaveHooks& hooks,
+                             const QString& command) {
+    const std::optional<float> from = ProfileOf(run.Program.Roles.CalibratorModel).localAfterSaveFromFirmware;
+    if (from && instruments && instruments->CalibratorFirmware >= *from - 1e-4f)
         hooks.calibratorCommand(command);
 }
 
-CalibrationSave::CalibrationSave(RunContext& run, common::DialogService& dialogs, SaveHooks& hooks)
-    : run_(run), dialogs_(dialogs), hooks_(hooks) {}
+CalibrationSave::CalibrationSave(EndingRun run, common::DialogService& dialogs, SaveHooks& hooks,
+                                 const InstrumentState* instruments)
+    : run_(run), dialogs_(dialogs), hooks_(hooks), instruments_(instruments) {}
 
 SaveSources CalibrationSave::loadSources() {
     SaveSources sources;
-    common::repositories::SetupRepository setup(*run_.Databases, run_.Paths.DataPath);
+    common::repositories::SetupRepository setup(*run_.Program.Databases, run_.Program.Paths.DataPath);
     if (auto row = setup.initialize())
         sources.setup = std::move(row).value();
-    SetupRegister reg(*run_.Databases, run_.Paths.DataPath, run_.Paths.ResultsPath);
+    SetupRegister reg(*run_.Program.Databases, run_.Program.Paths.DataPath, run_.Program.Paths.ResultsPath);
     sources.standards = buildStandardsList(reg, procedureStandardSlots(run_));
-    sources.jobComments = run_.JobComments;
+    sources.jobComments = run_.Ending.JobComments;
     return sources;
 }
 
@@ -117,7 +112,7 @@ bool CalibrationSave::numberRefused(const QString& title, const QString& text) {
 
 SaveOutcome CalibrationSave::SaveCalibration(const QString& numberBox, bool boxEnabled) {
     const SaveOutcome outcome = save(numberBox, boxEnabled);
-    returnCalibratorToLocal(run_, hooks_, QStringLiteral("S1/O0/R1/l"));
+    returnCalibratorToLocal(run_, instruments_, hooks_, QStringLiteral("S1/O0/R1/l"));
     return outcome;
 }
 
@@ -151,21 +146,18 @@ SaveOutcome CalibrationSave::save(const QString& numberBox, bool boxEnabled) {
     using common::repositories::ResultsRepository;
     hooks_.setBusy(true);
     hooks_.showChecking();
-    ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
+    ResultsRepository results(*run_.Program.Databases, run_.Program.Paths.ResultsPath);
     const QString number =
-        boxEnabled ? numberBox.trimmed().toUpper() : run_.Unit.CurCertNo.trimmed().toUpper();
+        boxEnabled ? numberBox.trimmed().toUpper() : run_.Ending.certNo(run_.Setup).trimmed().toUpper();
     if (boxEnabled)
         if (const auto refused = checkTypedNumber(results, number))
             return *refused;
     hooks_.numberAccepted();
-    const QString previousNumber = run_.Unit.CurCertNo;
-    run_.Unit.CurCertNo = number;
+    const std::optional<QString> previousNumber = run_.Ending.CertNo;
+    run_.Ending.CertNo = number;
     // A portable appliance tester keeps the certificate number itself.
-    if (const QString script = patCertificateScript(run_.Unit.CurModelNo, number); !script.isEmpty()) {
-        run_.StopRequest = false;
+    if (const QString script = patCertificateScript(run_.Setup.Unit.CurModelNo, number); !script.isEmpty())
         hooks_.runCommandScript(script);
-        run_.StopRequest = true;
-    }
     hooks_.showSaving();
     hooks_.setProgress(5);
 
@@ -174,7 +166,7 @@ SaveOutcome CalibrationSave::save(const QString& numberBox, bool boxEnabled) {
     const SaveSources sources = loadSources();
     auto certificate = buildCertificateSave(run_, sources);
     const auto fail = [&](const QString& description) {
-        run_.Unit.CurCertNo = previousNumber;
+        run_.Ending.CertNo = previousNumber;
         hooks_.setBusy(false);
         hooks_.hidePanel();
         dialogs_.show(kSaveErrorTitle,
@@ -200,7 +192,7 @@ SaveOutcome CalibrationSave::save(const QString& numberBox, bool boxEnabled) {
                     "left empty)?"),
             common::MsgIcon::Exclamation, 1);
         if (!cut) {
-            run_.Unit.CurCertNo = previousNumber;
+            run_.Ending.CertNo = previousNumber;
             hooks_.hidePanel();
             return SaveOutcome::NotSaved;
         }
@@ -212,7 +204,7 @@ SaveOutcome CalibrationSave::save(const QString& numberBox, bool boxEnabled) {
     if (!saved) {
         if (saved.refused() && saved.error().field == QLatin1String("Cert_No")) {
             // Taken by another bench since the check above.
-            run_.Unit.CurCertNo = previousNumber;
+            run_.Ending.CertNo = previousNumber;
             numberRefused(QStringLiteral("Certificate Number Exists"), saved.error().message);
             return SaveOutcome::NumberRefused;
         }
@@ -228,8 +220,9 @@ void CalibrationSave::finishAfterCommit() {
     hooks_.setMenuState(MenuStates::ExitCal);
     hooks_.setBusy(false);
     hooks_.hidePanel();
-    if (run_.Options.OptPrintDialog == 1)
-        hooks_.printCertificate(printPresets(run_.Options, run_.Unit.CurInstId, run_.Unit.CurCertNo));
+    if (run_.Program.Options.OptPrintDialog == 1)
+        hooks_.printCertificate(
+            printPresets(run_.Program.Options, run_.Setup.Unit.CurInstId, run_.Ending.certNo(run_.Setup)));
     forgetRun(run_);
     hooks_.runEnded();
 }
@@ -237,22 +230,23 @@ void CalibrationSave::finishAfterCommit() {
 void CalibrationSave::updateFilesAfterCommit() {
     QStringList failures;
     QString error;
-    if (run_.RunKind != 2) {
-        if (const auto field = common::settings::certificateNumberField(run_.CertificateType)) {
-            if (!common::settings::advanceNumber(run_.Paths.ResultsPath, *field, run_.Unit.CurCertNo,
+    if (run_.Setup.RunKind != 2) {
+        if (const auto field = common::settings::certificateNumberField(run_.Setup.CertificateType)) {
+            if (!common::settings::advanceNumber(run_.Program.Paths.ResultsPath, *field,
+                                                 run_.Ending.certNo(run_.Setup),
                                                  common::settings::OtherSeries::Start, &error))
                 failures << QString(field->file) + QStringLiteral(": ") + error;
         }
     }
     // Another bench may have taken later IDs since this one was handed out: the file only
     // moves forward.
-    if (run_.AutoIdUsed &&
-        !common::settings::advanceNumber(run_.Paths.ResultsPath, common::settings::SystemIdField,
-                                         run_.Unit.CurInstId, common::settings::OtherSeries::Keep, &error))
+    if (run_.Setup.AutoIdUsed && !common::settings::advanceNumber(
+                                     run_.Program.Paths.ResultsPath, common::settings::SystemIdField,
+                                     run_.Setup.Unit.CurInstId, common::settings::OtherSeries::Keep, &error))
         failures << QString(common::settings::AutoNumFile) + QStringLiteral(": ") + error;
 
     namespace L = common::settings::LastCalLayout;
-    const auto& f = run_.CustFields;
+    const auto& f = run_.Setup.CustFields;
     const std::vector<std::pair<common::settings::LastCalField, QString>> lastCal{
         {L::CustomerName, f[1]},
         {L::Address[0], f[2]},
@@ -260,8 +254,8 @@ void CalibrationSave::updateFilesAfterCommit() {
         {L::Address[2], f[4]},
         {L::Address[3], f[5]},
         {L::Serial, f[6]},
-        {L::Manufacturer, run_.Unit.CurManufacturer},
-        {L::Model, run_.Unit.CurModelNo},
+        {L::Manufacturer, run_.Setup.Unit.CurManufacturer},
+        {L::Model, run_.Setup.Unit.CurModelNo},
         {L::CustomerRef, f[7]},
         {L::Interval, f[8]},
         {L::RoomTemp, f[9]},
@@ -272,16 +266,16 @@ void CalibrationSave::updateFilesAfterCommit() {
         {L::CalDate, f[14]},
         {L::TestedBy, f[15]},
     };
-    if (!common::settings::updateLastCalData(run_.Paths.ResultsPath, lastCal, &error))
+    if (!common::settings::updateLastCalData(run_.Program.Paths.ResultsPath, lastCal, &error))
         failures << QString(common::settings::LastCalDataFile) + QStringLiteral(": ") + error;
 
-    if (!run_.ProcName.isEmpty()) {
-        common::repositories::ProcedureRepository procedures(*run_.Databases, run_.Paths.ProcPath,
-                                                             common::db::Database::Mode::ReadWrite);
+    if (!run_.Setup.ProcName.isEmpty()) {
+        common::repositories::ProcedureRepository procedures(
+            *run_.Program.Databases, run_.Program.Paths.ProcPath, common::db::Database::Mode::ReadWrite);
         // The stamp only records when the procedure was last used: a procedure that cannot
         // take it (read-only, moved) does not concern the certificate.
         if (const auto stamped =
-                procedures.stampUse(run_.ProcName, QLocale().toString(today_, QLocale::ShortFormat));
+                procedures.stampUse(run_.Setup.ProcName, QLocale().toString(today_, QLocale::ShortFormat));
             !stamped && !stamped.notFound())
             common::reportError(QStringLiteral("StampProcedureUse"), stamped.error().message);
     }

@@ -5,6 +5,7 @@
 // run. A failure of the database write leaves the run as it was and the certificate-number
 // screen open, so that the engineer can save again.
 
+#include "calibration-run/context/RunEnding.h"
 #include "calibration-run/end-of-run/save/CertificateFields.h"
 #include "common/settings/ProgramOptions.h"
 
@@ -22,7 +23,7 @@ class ResultsRepository;
 
 namespace runval {
 
-struct RunContext;
+struct InstrumentState;
 
 // What the print step is handed after a save: the run's certificate and the print dialog's
 // presets from the program options.
@@ -79,7 +80,10 @@ enum class SaveOutcome {
 
 class CalibrationSave {
 public:
-    CalibrationSave(RunContext& run, common::DialogService& dialogs, SaveHooks& hooks);
+    // `instruments`: what the laboratory's drivers found (the calibrator's firmware); none:
+    // nothing.
+    CalibrationSave(EndingRun run, common::DialogService& dialogs, SaveHooks& hooks,
+                    const InstrumentState* instruments = nullptr);
 
     // `numberBox`: the text of CertNoBox; `boxEnabled`: false for results added to an
     // existing certificate (RunKind 2), whose number is not checked.
@@ -105,26 +109,30 @@ private:
     // forgotten.
     void finishAfterCommit();
 
-    RunContext& run_;
+    EndingRun run_;
     common::DialogService& dialogs_;
     SaveHooks& hooks_;
+    const InstrumentState* instruments_;
     QDate today_ = QDate::currentDate();
 };
 
-// Forgets the run after a save or an abandoned run: procedure name and file, certificate
-// number, report name, entry state, add-after-adjustment mode, standards' commands,
-// uncertainty statements, the job sheet's comment lines and the automatic-ID mark.
-void forgetRun(RunContext& run);
+// Forgets the end of the run after a save or an abandoned run: its verdict, the certificate's
+// number, status and comments as chosen, the report name and the job sheet's comment lines.
+// The set-up forgets its facts and the testing phase the slots' commands as the run ends
+// (runEnded).
+void forgetRun(const EndingRun& run);
 
-// Sets the run's CurReportName, the report file of its certificate: for a new certificate
+// Sets the end of the run's CurReportName, the report file of its certificate: for a new certificate
 // (RunKind 0 or 1) the open procedure's ReportName, trimmed; for results added to a
 // certificate (RunKind 2) the report name stored with that certificate ("" when none). A
 // results database that cannot be read is reported and leaves the name as it was.
-void LookupReportName(RunContext& run);
+void LookupReportName(EndingRun run);
 
 // Hands the laboratory's calibrator back to local operation with `command` when it is a
-// model that needs it (an 8405 from firmware 11.3 on).
-void returnCalibratorToLocal(const RunContext& run, SaveHooks& hooks, const QString& command);
+// model that needs it (an 8405 from firmware 11.3 on, as its driver found it; `instruments`
+// none: no firmware is known and nothing is sent).
+void returnCalibratorToLocal(const EndingRun& run, const InstrumentState* instruments, SaveHooks& hooks,
+                             const QString& command);
 
 inline const QString kSaveErrorTitle = QStringLiteral("An Error Occurred During Saving");
 

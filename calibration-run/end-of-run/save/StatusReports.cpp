@@ -1,6 +1,7 @@
 #include "calibration-run/end-of-run/save/StatusReports.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunEnding.h"
 #include "common/reports/ReportFiles.h"
 #include "common/services/DialogService.h"
 #include "common/text/ControlChars.h"
@@ -50,21 +51,22 @@ QString separatorFolder(const QString& entry) {
     return name;
 }
 
-std::optional<ReportRun> chosenReport(const RunContext& run, const QStringList& entries, int index,
+std::optional<ReportRun> chosenReport(const EndingRun& run, const QStringList& entries, int index,
                                       common::DialogService& dialogs) {
     if (index < 0 || index >= entries.size())
         return std::nullopt;
     const QString& name = entries[index];
     if (name.isEmpty() || isReportSeparator(name))
         return std::nullopt;
-    if (run.Unit.CurJobNo.trimmed().isEmpty()) {
+    const QString jobNo = run.Ending.jobNo(run.Setup);
+    if (jobNo.trimmed().isEmpty()) {
         dialogs.show(
             QStringLiteral("Cannot Display Report"),
             QStringLiteral("Cannnot display report - no current job number found for this instrument"),
             common::MsgIcon::Information);
         return std::nullopt;
     }
-    QString folder = run.Paths.ReportsFolder;
+    QString folder = run.Program.Paths.ReportsFolder;
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     for (int i = index - 1; i >= 0; --i) {
@@ -73,11 +75,11 @@ std::optional<ReportRun> chosenReport(const RunContext& run, const QStringList& 
             break;
         }
     }
-    return ReportRun{folder + name, name, run.Unit.CurInstId, run.Unit.CurJobNo};
+    return ReportRun{folder + name, name, run.Setup.Unit.CurInstId, jobNo};
 }
 
-bool reportsOffered(const RunContext& run) {
-    return run.Options.OptCrystalReports == 1 && (run.RunKind == 1 || run.RunKind == 2);
+bool reportsOffered(const EndingRun& run) {
+    return run.Program.Options.OptCrystalReports == 1 && (run.Setup.RunKind == 1 || run.Setup.RunKind == 2);
 }
 
 QString reportProblemText(const QString& reportName, int errorNumber, const QString& description) {

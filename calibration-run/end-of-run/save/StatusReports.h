@@ -3,6 +3,8 @@
 // of its first five sub-folders, and the report chosen from it run on the current job of the
 // unit in the report viewer.
 
+#include "calibration-run/context/RunEnding.h"
+
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -12,8 +14,6 @@ class DialogService;
 } // namespace common
 
 namespace runval {
-
-struct RunContext;
 
 // The entries of the report list for `reportsFolder`: its "*.rpt" files, then for each of its
 // first five sub-folders (names in order, letter case ignored; "Certificates" counts among
@@ -37,12 +37,12 @@ struct ReportRun {
 
 // The report run for the entry at `index`: nothing for an empty entry or a separator; nothing,
 // with the box, when the run has no job number.
-std::optional<ReportRun> chosenReport(const RunContext& run, const QStringList& entries, int index,
+std::optional<ReportRun> chosenReport(const EndingRun& run, const QStringList& entries, int index,
                                       common::DialogService& dialogs);
 
 // Whether the status screen offers reports: report output on, and a unit already in the
 // results database (RunKind 1 or 2).
-bool reportsOffered(const RunContext& run);
+bool reportsOffered(const EndingRun& run);
 
 // The warning after a report that could not be opened, its lines apart by line feeds.
 QString reportProblemText(const QString& reportName, int errorNumber, const QString& description);

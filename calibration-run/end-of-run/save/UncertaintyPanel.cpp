@@ -2,6 +2,7 @@
 
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunEnding.h"
 #include "common/repositories/ProcedureRepository.h"
 #include "common/services/DialogService.h"
 #include "common/settings/SettingsFiles.h"
@@ -45,60 +46,60 @@ findLoadedTest(const std::vector<common::repositories::TestInformation>& tests,
 
 } // namespace
 
-UncertaintyPanel::UncertaintyPanel(RunContext& run, common::DialogService& dialogs)
+UncertaintyPanel::UncertaintyPanel(EndingRun run, common::DialogService& dialogs)
     : run_(run), dialogs_(dialogs) {}
 
-bool UncertaintyPanel::writeModeOn(const RunContext& run) {
-    return common::settings::UncWriteModeOn(run.Paths.DataPath);
+bool UncertaintyPanel::writeModeOn(const EndingRun& run) {
+    return common::settings::UncWriteModeOn(run.Program.Paths.DataPath);
 }
 
 QString UncertaintyPanel::phase() const {
-    return run_.TestSection == 3 ? QStringLiteral("'AFTER ADJUSTMENT'") : QStringLiteral("'AS FOUND'");
+    return run_.Tests.TestSection == 3 ? QStringLiteral("'AFTER ADJUSTMENT'") : QStringLiteral("'AS FOUND'");
 }
 
 QString UncertaintyPanel::notes() const {
-    if (!run_.ProcDb || !run_.ProcDb->INSTRUMENT_INFORMATION)
+    if (!run_.Setup.ProcDb || !run_.Setup.ProcDb->INSTRUMENT_INFORMATION)
         return {};
-    return common::repositories::text(run_.ProcDb->INSTRUMENT_INFORMATION->Notes).trimmed();
+    return common::repositories::text(run_.Setup.ProcDb->INSTRUMENT_INFORMATION->Notes).trimmed();
 }
 
 QString UncertaintyPanel::exportCaption() const {
-    return QStringLiteral("Export Uncertainties to ") + run_.ProcName;
+    return QStringLiteral("Export Uncertainties to ") + run_.Setup.ProcName;
 }
 
 QString UncertaintyPanel::importCaption() const {
-    return QStringLiteral("Import Uncertainties from ") + run_.ProcName;
+    return QStringLiteral("Import Uncertainties from ") + run_.Setup.ProcName;
 }
 
 QString UncertaintyPanel::verifyCaption() const {
     if (verifiedHere_)
-        return QStringLiteral("Modify Verification [") + run_.ProcName + QLatin1Char(']');
+        return QStringLiteral("Modify Verification [") + run_.Setup.ProcName + QLatin1Char(']');
     return (saysVerified(notes()) ? QStringLiteral("Update Verification ")
                                   : QStringLiteral("Inital Verification ")) +
-           run_.ProcName;
+           run_.Setup.ProcName;
 }
 
 void UncertaintyPanel::showWriteError(const QString& title, const QString& message) {
     dialogs_.show(title,
-                  QStringLiteral("The procedure ") + run_.ProcName +
+                  QStringLiteral("The procedure ") + run_.Setup.ProcName +
                       QStringLiteral(" could not be updated; nothing was changed :") + kLineBreak + message,
                   common::MsgIcon::Exclamation);
 }
 
 bool UncertaintyPanel::exportUncertainties() {
     const QString title = QStringLiteral("Export ") + phase() + QStringLiteral(" Uncertainties");
-    if (!dialogs_.askYesNo(title + QStringLiteral(" To Procedure ") + run_.ProcName + QLatin1Char('?'),
+    if (!dialogs_.askYesNo(title + QStringLiteral(" To Procedure ") + run_.Setup.ProcName + QLatin1Char('?'),
                            QStringLiteral("Do you want to export the ") + phase() +
-                               QStringLiteral(" uncertainties to procedure ") + run_.ProcName + kLineBreak +
-                               QStringLiteral("which were calculated during this ") + phase() +
+                               QStringLiteral(" uncertainties to procedure ") + run_.Setup.ProcName +
+                               kLineBreak + QStringLiteral("which were calculated during this ") + phase() +
                                QStringLiteral(" calibration run?")))
         return false;
-    const int column = run_.TestSection == 3 ? ResultRow::Uncert_A : ResultRow::Uncert_B;
-    const int tests = std::min(run_.TestCount, run_.RunResults.rowCount());
+    const int column = run_.Tests.TestSection == 3 ? ResultRow::Uncert_A : ResultRow::Uncert_B;
+    const int tests = std::min(run_.Tests.TestCount, run_.Tests.RunResults.rowCount());
     std::vector<std::pair<int, QString>> values;
     bool blank = false;
     for (int i = 1; i <= tests; ++i) {
-        const QString u = storedUncertainty(run_.RunResults.row(i)[column]);
+        const QString u = storedUncertainty(run_.Tests.RunResults.row(i)[column]);
         if (u.isEmpty())
             blank = true;
         else
@@ -108,14 +109,14 @@ bool UncertaintyPanel::exportUncertainties() {
                                     QStringLiteral("One or more test uncertainties are incomplete (blank).") +
                                         kLineBreak + QStringLiteral("Do you want to proceed?")))
         return false;
-    if (!run_.ProcDb) {
+    if (!run_.Setup.ProcDb) {
         showWriteError(title, QStringLiteral("The run holds no copy of the procedure's tests."));
         return false;
     }
     // Each value goes to the test this run loaded, found by its number and checked against
     // what the run loaded, so that tests inserted or deleted in the editor meanwhile never
     // take another test's uncertainty.
-    auto& records = run_.ProcDb->TEST_INFORMATION;
+    auto& records = run_.Setup.ProcDb->TEST_INFORMATION;
     std::vector<common::repositories::UncertaintyWriteBack> writeBack;
     writeBack.reserve(values.size());
     for (const auto& [position, value] : values) {
@@ -125,9 +126,9 @@ bool UncertaintyPanel::exportUncertainties() {
         writeBack.push_back({common::repositories::text(loaded.TEST_NUMBER).trimmed().toInt(),
                              loaded.TEST_TYPE, loaded.TEST_TITLE, loaded.TEST_VALUE, value});
     }
-    common::repositories::ProcedureRepository procedures(*run_.Databases, run_.Paths.ProcPath,
+    common::repositories::ProcedureRepository procedures(*run_.Program.Databases, run_.Program.Paths.ProcPath,
                                                          common::db::Database::Mode::ReadWrite);
-    if (const auto written = procedures.writeUncertainties(run_.ProcName, writeBack); !written) {
+    if (const auto written = procedures.writeUncertainties(run_.Setup.ProcName, writeBack); !written) {
         showWriteError(title, written.error().message);
         return false;
     }
@@ -136,7 +137,7 @@ bool UncertaintyPanel::exportUncertainties() {
             records[static_cast<size_t>(position)].UNCERTAINTIES = value;
     }
     dialogs_.show(title,
-                  phase() + QStringLiteral(" Uncertainties Exported to Procedure ") + run_.ProcName +
+                  phase() + QStringLiteral(" Uncertainties Exported to Procedure ") + run_.Setup.ProcName +
                       QStringLiteral(" OK"),
                   common::MsgIcon::Information);
     return true;
@@ -144,16 +145,17 @@ bool UncertaintyPanel::exportUncertainties() {
 
 bool UncertaintyPanel::importUncertainties() {
     if (!dialogs_.askYesNo(
-            QStringLiteral("Import Uncertainties From Procedure [") + run_.ProcName + QLatin1Char(']'),
-            QStringLiteral("Do you want to import the uncertainties from procedure ") + run_.ProcName))
+            QStringLiteral("Import Uncertainties From Procedure [") + run_.Setup.ProcName + QLatin1Char(']'),
+            QStringLiteral("Do you want to import the uncertainties from procedure ") + run_.Setup.ProcName))
         return false;
     const QString title = QStringLiteral("Import Procedure Uncertainties");
     // The file as it is now: another program may have changed it since the run opened it.
-    common::repositories::ProcedureRepository procedures(*run_.Databases, run_.Paths.ProcPath);
-    auto model = procedures.load(run_.ProcName);
+    common::repositories::ProcedureRepository procedures(*run_.Program.Databases,
+                                                         run_.Program.Paths.ProcPath);
+    auto model = procedures.load(run_.Setup.ProcName);
     if (!model) {
         dialogs_.show(title,
-                      QStringLiteral("The procedure ") + run_.ProcName +
+                      QStringLiteral("The procedure ") + run_.Setup.ProcName +
                           QStringLiteral(" could not be read; nothing was imported :") + kLineBreak +
                           model.error().message,
                       common::MsgIcon::Exclamation);
@@ -161,14 +163,14 @@ bool UncertaintyPanel::importUncertainties() {
     }
     const auto& records = model->TEST_INFORMATION;
     const int tests =
-        std::min({run_.TestCount, run_.RunResults.rowCount(), static_cast<int>(records.size())});
+        std::min({run_.Tests.TestCount, run_.Tests.RunResults.rowCount(), static_cast<int>(records.size())});
     // Each run row takes the uncertainty of the test it ran, found by its number; when the
     // procedure's tests were inserted or deleted since the run loaded them, nothing is taken.
     std::vector<QString> stored(static_cast<size_t>(std::max(tests, 0)));
     for (int i = 1; i <= tests; ++i) {
         const auto* test = &records[static_cast<size_t>(i - 1)];
-        if (run_.ProcDb && static_cast<size_t>(i) <= run_.ProcDb->TEST_INFORMATION.size()) {
-            const auto& loaded = run_.ProcDb->TEST_INFORMATION[static_cast<size_t>(i - 1)];
+        if (run_.Setup.ProcDb && static_cast<size_t>(i) <= run_.Setup.ProcDb->TEST_INFORMATION.size()) {
+            const auto& loaded = run_.Setup.ProcDb->TEST_INFORMATION[static_cast<size_t>(i - 1)];
             test = findLoadedTest(records, loaded);
             if (!test) {
                 dialogs_.show(
@@ -176,7 +178,7 @@ bool UncertaintyPanel::importUncertainties() {
                     QStringLiteral("Test %1 ('%2') is no longer in %3 as this run loaded it: its tests "
                                    "were changed meanwhile. Nothing was imported.")
                         .arg(common::repositories::text(loaded.TEST_NUMBER).trimmed(),
-                             common::repositories::text(loaded.TEST_TITLE).trimmed(), run_.ProcName),
+                             common::repositories::text(loaded.TEST_TITLE).trimmed(), run_.Setup.ProcName),
                     common::MsgIcon::Exclamation);
                 return false;
             }
@@ -187,12 +189,10 @@ bool UncertaintyPanel::importUncertainties() {
         const QString& value = stored[static_cast<size_t>(i - 1)];
         if (value.isEmpty())
             continue;
-        ResultRow& row = run_.RunResults.row(i);
-        row[ResultRow::Uncert_B] = value;
-        row[ResultRow::Uncert_A] = value;
+        run_.Review.setUncertainty(i, value);
     }
     dialogs_.show(title,
-                  QStringLiteral("Uncertainties Imported From Procedure ") + run_.ProcName +
+                  QStringLiteral("Uncertainties Imported From Procedure ") + run_.Setup.ProcName +
                       QStringLiteral(" OK"),
                   common::MsgIcon::Information);
     return true;
@@ -201,7 +201,7 @@ bool UncertaintyPanel::importUncertainties() {
 bool UncertaintyPanel::verify() {
     const QString title = QStringLiteral("Confirm Procedure Verification");
     const QString current = notes();
-    const QString user = run_.CurrentUserName.trimmed();
+    const QString user = run_.Program.CurrentUserName.trimmed();
     const QString date = today_.toString(QStringLiteral("dd/MM/yyyy"));
     const QString twoBreaks = QString(2, kLineBreak);
     QString question;
@@ -220,14 +220,14 @@ bool UncertaintyPanel::verify() {
     QString stamp = QStringLiteral("Verified on ") + date;
     if (!user.isEmpty())
         stamp += QStringLiteral(" by ") + user;
-    common::repositories::ProcedureRepository procedures(*run_.Databases, run_.Paths.ProcPath,
+    common::repositories::ProcedureRepository procedures(*run_.Program.Databases, run_.Program.Paths.ProcPath,
                                                          common::db::Database::Mode::ReadWrite);
-    if (const auto written = procedures.writeNotes(run_.ProcName, stamp); !written) {
+    if (const auto written = procedures.writeNotes(run_.Setup.ProcName, stamp); !written) {
         showWriteError(title, written.error().message);
         return false;
     }
-    if (run_.ProcDb && run_.ProcDb->INSTRUMENT_INFORMATION)
-        run_.ProcDb->INSTRUMENT_INFORMATION->Notes = stamp;
+    if (run_.Setup.ProcDb && run_.Setup.ProcDb->INSTRUMENT_INFORMATION)
+        run_.Setup.ProcDb->INSTRUMENT_INFORMATION->Notes = stamp;
     verifiedHere_ = true;
     dialogs_.show(title,
                   QStringLiteral("Procedure marked as verified OK") + twoBreaks +

@@ -6,6 +6,8 @@
 // procedure's repository in one transaction and is copied into the run's opened records,
 // so that the run and the file agree; a write that fails is shown and changes nothing.
 
+#include "calibration-run/context/RunEnding.h"
+
 #include <QDate>
 #include <QString>
 
@@ -15,14 +17,12 @@ class DialogService;
 
 namespace runval {
 
-struct RunContext;
-
 class UncertaintyPanel {
 public:
-    UncertaintyPanel(RunContext& run, common::DialogService& dialogs);
+    UncertaintyPanel(EndingRun run, common::DialogService& dialogs);
 
     // Whether the panel shows (UncWriteMode.dat in the programs folder).
-    static bool writeModeOn(const RunContext& run);
+    static bool writeModeOn(const EndingRun& run);
 
     QString exportCaption() const;
     QString importCaption() const;
@@ -47,7 +47,7 @@ private:
     QString notes() const;
     void showWriteError(const QString& title, const QString& message);
 
-    RunContext& run_;
+    EndingRun run_;
     common::DialogService& dialogs_;
     QDate today_ = QDate::currentDate();
     bool verifiedHere_ = false;

@@ -3,7 +3,8 @@
 // magnitude, the option board's resistance, capacitance and inductance standards (a fixed
 // standard shows its own true value as the nominal), a thermocouple's volts on row 1.
 
-#include "calibration-run/instruments/dio/Vezu5051.h"
+#include "calibration-run/instruments/dio/Files5051.h"
+#include "calibration-run/instruments/dio/Test5051.h"
 
 namespace runval::dio {
 

@@ -119,7 +119,12 @@ QStringList InitialisationRoutines(const StandardRoles& roles, const DriverRegis
 }
 
 StandardDrivers::StandardDrivers(const DriverRegistry& registry, const DriverParts& parts)
-    : registry_(registry), parts_(parts) {}
+    : registry_(registry), parts_(parts) {
+    if (!parts_.state)
+        parts_.state = &state_;
+    if (!parts_.test)
+        parts_.test = &noTest_;
+}
 
 void StandardDrivers::choose() {
     drivers_.clear();
@@ -133,6 +138,19 @@ StandardDriver& StandardDrivers::driver(StandardRole role) {
     if (!slot)
         slot = std::make_unique<NoDriver>(parts_, role);
     return *slot;
+}
+
+void StandardDrivers::bindTest(const CurrentTestData& test) {
+    parts_.test = &test;
+    for (auto& [role, driver] : drivers_)
+        if (driver)
+            driver->bindTest(test);
+}
+
+DriverOutcome StandardDrivers::prepareYesNoCheck(YesNoCheck check, bool before) {
+    if (check == YesNoCheck::None)
+        return {};
+    return driver(StandardRole::Calibrator).prepareYesNoCheck(check, before);
 }
 
 } // namespace runval

@@ -60,21 +60,42 @@ InitialisationPlan(const StandardRoles& roles, const DriverRegistry& registry = 
 QStringList InitialisationRoutines(const StandardRoles& roles,
                                    const DriverRegistry& registry = DriverRegistry::standard());
 
-// The laboratory's drivers, one per role, for the roles read at start-up. Made by the
-// program's main and passed down; empty roles have NoDriver.
+// The laboratory's drivers, one per role, for the roles read at start-up, with what they keep
+// between calls. Made by the program's main and passed down; empty roles have NoDriver. The
+// drivers' state changes only as they work or through the named calls below; the test they
+// work for is the testing phase's current test, once bound.
 class StandardDrivers {
 public:
+    // `parts`: what every driver works with. The drivers keep their state here unless the
+    // parts bring one (a test's record of it); the test is the parts' until bindTest.
     StandardDrivers(const DriverRegistry& registry, const DriverParts& parts);
+    StandardDrivers(const StandardDrivers&) = delete;
+    StandardDrivers& operator=(const StandardDrivers&) = delete;
 
     const DriverRegistry& registry() const { return registry_; }
-    // The parts every driver works with.
+    // The parts every driver works with, bound to the drivers' state and test.
     const DriverParts& parts() const { return parts_; }
     // Makes the driver of each role's model (after the roles have been read).
     void choose();
     StandardDriver& driver(StandardRole role);
 
+    // What the drivers found and keep (firmware, passive standards, the 5051's variant).
+    const InstrumentState& state() const { return *parts_.state; }
+    // The test the drivers work for (the testing phase's current test); until bound, the
+    // parts' (a blank test when they bring none).
+    void bindTest(const CurrentTestData& test);
+    // A test was loaded: the 5051's output counts as sound again.
+    void testLoaded() { parts_.state->Output5051Ok = true; }
+    // The 5051's operate-error input tripped its output during the test.
+    void output5051Tripped() { parts_.state->Output5051Ok = false; }
+    // The check a yes/no test asks of the calibrator, set up before the test and released
+    // after it by the calibrator's driver.
+    DriverOutcome prepareYesNoCheck(YesNoCheck check, bool before);
+
 private:
     const DriverRegistry& registry_;
+    InstrumentState state_;
+    CurrentTestData noTest_;
     DriverParts parts_;
     std::map<StandardRole, std::unique_ptr<StandardDriver>> drivers_;
 };

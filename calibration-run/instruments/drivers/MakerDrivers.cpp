@@ -1,6 +1,7 @@
 #include "calibration-run/instruments/drivers/MakerDrivers.h"
 
 #include "calibration-run/instruments/drivers/ElectricalTestCommands.h"
+#include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/MultiProductCommands.h"
 #include "calibration-run/instruments/drivers/Readbacks.h"
 #include "calibration-run/instruments/ports/Ports.h"
@@ -150,7 +151,7 @@ DriverOutcome MakerSerialDriver::sendTokens(const QStringList& tokens, MakerFami
             continue;
         // Nothing at all came back: what follows would go to nothing.
         parts_.ports.status().setStatusText(QStringLiteral("No reply from the ") + where);
-        parts_.state.CalibratorRangeCode.clear();
+        state().CalibratorRangeCode.clear();
         return refusal(
             f.name + QStringLiteral(" Calibrator Not Responding"),
             QStringLiteral("The ") + where + QStringLiteral(" did not answer the command \"") + token +
@@ -166,7 +167,7 @@ MakerDeviationInput MakerSerialDriver::makerDeviationInput(const DeviationReques
     in.step = deviationInput(request);
     in.tolerance = request.upperTolerance;
     in.specPercent = request.perSpec;
-    in.firmware = parts_.state.CalibratorFirmware;
+    in.firmware = state().CalibratorFirmware;
     return in;
 }
 
@@ -182,7 +183,7 @@ DriverOutcome MakerSerialDriver::sendDeviation(const MakerDeviation& step, Maker
 // ---- 8400/7400 multi-product calibrator ----
 
 bool& MultiProductCalibratorDriver::detectedFlag() {
-    return parts_.state.CalibratorDetected;
+    return state().CalibratorDetected;
 }
 
 int MultiProductCalibratorDriver::port() const {
@@ -195,7 +196,7 @@ void MultiProductCalibratorDriver::detectFamily() {
     const auto reply = identify(f, com);
     if (!reply)
         return;
-    InstrumentState& state = parts_.state;
+    InstrumentState& state = this->state();
     StartupStatusWindow& window = statusWindow();
     window.setProgress(20);
     setAction(QStringLiteral("Downloading Calibrator Information..."));
@@ -242,10 +243,36 @@ DriverOutcome MultiProductCalibratorDriver::setOutput(const OutputRequest& reque
         return SetMultiProductScope(request);
     // A function code no whole number can hold is refused by the source output's plan.
     const int function =
-        common::text::checkedInteger<int>(common::text::LeadingNumberValue(parts_.test.Function)).value_or(0);
+        common::text::checkedInteger<int>(common::text::LeadingNumberValue(test().Function)).value_or(0);
     if (function >= 24 && function <= 27)
         return SetMultiProductPower(request);
     return SetMultiProductOutput(request);
+}
+
+DriverOutcome MultiProductCalibratorDriver::prepareYesNoCheck(YesNoCheck check, bool before) {
+    struct SetUp {
+        YesNoCheck check;
+        const char* command;
+        const char* range;
+    };
+    static constexpr SetUp setUps[] = {
+        {YesNoCheck::ContinuityBeeper, "R23/I0/S0", "R23"},
+        {YesNoCheck::DiodeTest, "R2/O0.6/S0", "R2"},
+    };
+    if (!ProfileOf(roleModel(parts_.roles, role())).yesNoSetUps)
+        return {};
+    for (const SetUp& s : setUps) {
+        if (s.check != check)
+            continue;
+        parts_.ports.serial().OpenComPort(port());
+        if (before) {
+            CalibratorCommand(QString::fromLatin1(s.command));
+            state().CalibratorRangeCode = QString::fromLatin1(s.range);
+        } else {
+            CalibratorCommand(QStringLiteral("S1"));
+        }
+    }
+    return {};
 }
 
 DriverOutcome MultiProductCalibratorDriver::deviate(const DeviationRequest& request) {
@@ -264,7 +291,7 @@ DriverOutcome MultiProductCalibratorDriver::deviate(const DeviationRequest& requ
 
 Reading MultiProductCalibratorDriver::takeReading(const CancelToken&) {
     return ReadMultiProductInput([this](const QString& command) { return CalibratorCommand(command); },
-                                 parts_.ports.status(), parts_.test.Function, parts_.test.NominalText);
+                                 parts_.ports.status(), test().Function, test().NominalText);
 }
 
 template <typename Plan> DriverOutcome MultiProductCalibratorDriver::sendTokensFor(const Plan& plan) {
@@ -275,11 +302,11 @@ template <typename Plan> DriverOutcome MultiProductCalibratorDriver::sendTokensF
 
 DriverOutcome MultiProductCalibratorDriver::SetMultiProductOutput(const OutputRequest& output,
                                                                   QString* frequencyToken) {
-    InstrumentState& state = parts_.state;
+    InstrumentState& state = this->state();
     if (auto refused = refusedUndetected(detectedFlag(), family(), port()))
         return *refused;
     const QString& nominal = output.nominal;
-    const CurrentTestData& test = parts_.test;
+    const CurrentTestData& test = this->test();
     MultiProductRequest request{nominal,
                                 test.Function,
                                 test.FrequencyText,
@@ -294,12 +321,12 @@ DriverOutcome MultiProductCalibratorDriver::SetMultiProductOutput(const OutputRe
     double value = common::text::ParseEngValue(nominal, unit);
     const QString formulation = test.Formulation.trimmed();
     if (!formulation.isEmpty() && !formulation.contains(QLatin1String("N="))) {
-        if (!parts_.formula)
+        if (!output.formula)
             return refusal(kMultiProductRefusalTitle,
                            MultiProductRefusalText(nominal, QStringLiteral("The test's formula ") +
                                                                 formulation +
                                                                 QStringLiteral(" cannot be applied here.")));
-        value = parts_.formula(value, formulation);
+        value = output.formula(value, formulation);
     }
     const MultiProductPlan plan = PlanMultiProductOutput(request, value);
     state.CalibratorOutputValue = plan.outputValue;
@@ -318,10 +345,10 @@ DriverOutcome MultiProductCalibratorDriver::SetMultiProductOutput(const OutputRe
 }
 
 DriverOutcome MultiProductCalibratorDriver::SetMultiProductPower(const OutputRequest& output) {
-    InstrumentState& state = parts_.state;
+    InstrumentState& state = this->state();
     if (auto refused = refusedUndetected(detectedFlag(), family(), port()))
         return *refused;
-    const CurrentTestData& test = parts_.test;
+    const CurrentTestData& test = this->test();
     MultiProductPowerRequest request{
         test.NominalText,         test.Function,  test.FrequencyText,       test.NoiseText.trimmed(),
         test.DelayText.trimmed(), test.CoilTurns, state.CalibratorFirmware, state.CalibratorRangeCode};
@@ -340,10 +367,10 @@ DriverOutcome MultiProductCalibratorDriver::SetMultiProductPower(const OutputReq
 }
 
 DriverOutcome MultiProductCalibratorDriver::SetMultiProductScope(const OutputRequest& output) {
-    InstrumentState& state = parts_.state;
+    InstrumentState& state = this->state();
     if (auto refused = refusedUndetected(detectedFlag(), family(), port()))
         return *refused;
-    const CurrentTestData& test = parts_.test;
+    const CurrentTestData& test = this->test();
     const MultiProductScopePlan plan =
         PlanMultiProductScope({test.Function, output.screenNominal, test.GraticuleHeight, test.WaveformWord,
                                state.CalibratorFirmware, state.CalibratorRangeCode});
@@ -364,7 +391,7 @@ DriverOutcome MultiProductCalibratorDriver::SetMultiProductScope(const OutputReq
 // ---- 8600 oscilloscope calibrator ----
 
 bool& OscCalibrator8600Driver::detectedFlag() {
-    return parts_.state.OscCalDetected;
+    return state().OscCalDetected;
 }
 
 int OscCalibrator8600Driver::port() const {
@@ -378,7 +405,7 @@ void ElectricalTestCalibratorDriver::DetectElectricalTestCalibrator() {
     const auto reply = identify(MakerFamily::ElectricalTest, com);
     if (!reply)
         return;
-    InstrumentState& state = parts_.state;
+    InstrumentState& state = this->state();
     StartupStatusWindow& window = statusWindow();
     state.ElecTestCalDetected = true;
     window.setProgress(30);
@@ -413,19 +440,19 @@ void ElectricalTestCalibratorDriver::DetectElectricalTestCalibrator() {
 
 DriverOutcome ElectricalTestCalibratorDriver::SetElectricalTestOutput(const QString& nominal, QString* mode) {
     const int com = parts_.roles.TesterComPort;
-    if (auto refused = refusedUndetected(parts_.state.ElecTestCalDetected, MakerFamily::ElectricalTest, com))
+    if (auto refused = refusedUndetected(state().ElecTestCalDetected, MakerFamily::ElectricalTest, com))
         return *refused;
-    const CurrentTestData& test = parts_.test;
+    const CurrentTestData& test = this->test();
     StatusSink& status = parts_.ports.status();
     status.showInfoWindow(QString());
     ElectricalTestRequest request{test.kind(), nominal, test.MeterRange,
                                   test.OriginalNominalText.isEmpty() ? nominal : test.OriginalNominalText,
-                                  &parts_.state.ElecTestCalData};
+                                  &state().ElecTestCalData};
     const ElectricalTestPlan plan = PlanElectricalTestOutput(request);
     if (!plan.caption.isEmpty())
         status.setInfoText(plan.caption);
     DriverOutcome outcome = sendTokens(plan.tokens, MakerFamily::ElectricalTest, com);
-    parts_.state.CalibratorOutputValue = plan.outputValue;
+    state().CalibratorOutputValue = plan.outputValue;
     if (!plan.keepStatusWindow)
         statusWindow().close();
     if (mode)
@@ -434,7 +461,7 @@ DriverOutcome ElectricalTestCalibratorDriver::SetElectricalTestOutput(const QStr
 }
 
 DriverOutcome ElectricalTestCalibratorDriver::deviate(const DeviationRequest& request) {
-    if (request.dataInvalid || !parts_.state.ElecTestCalDetected)
+    if (request.dataInvalid || !state().ElecTestCalDetected)
         return {};
     DeviationRequest step = request;
     step.scopeStep = 0;
@@ -444,13 +471,13 @@ DriverOutcome ElectricalTestCalibratorDriver::deviate(const DeviationRequest& re
 
 Reading ElectricalTestCalibratorDriver::takeReading(const CancelToken&) {
     return ReadElectricalTestCalibrator([this](const QString& command) { return CalibratorCommand(command); },
-                                        parts_.ports.status(), parts_.clock, parts_.test.TestKind,
-                                        parts_.state.ElecTestCalFirmware);
+                                        parts_.ports.status(), parts_.clock, test().TestKind,
+                                        state().ElecTestCalFirmware);
 }
 
 CalibratorExchange ElectricalTestCalibratorDriver::exchange(const QString& command) {
     CalibratorExchange exchange = makerExchange(command);
-    const auto kind = parts_.test.kind();
+    const auto kind = test().kind();
     const bool tripCurrent = kind == common::schema::TestKind::TripCurrent;
     const bool bondCurrent = kind == common::schema::TestKind::BondCurrent;
     if (bondCurrent && command.startsWith(QLatin1Char('R')))

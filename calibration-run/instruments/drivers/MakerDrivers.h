@@ -87,6 +87,9 @@ public:
     // the calibrator role, the scope output's (DeviateMultiProductScope) by the screen's per
     // cent in the oscilloscope calibrator's.
     DriverOutcome deviate(const DeviationRequest& request) override;
+    // The continuity beeper and diode test of a yes/no test, on a model whose profile sets
+    // them up: before the test its range and output, after it standby.
+    DriverOutcome prepareYesNoCheck(YesNoCheck check, bool before) override;
 
     void DetectMultiProductCalibrator() { detectFamily(); }
     // Sets the source output for the request's nominal. `frequencyToken`, when given, takes

@@ -71,7 +71,7 @@ DriverOutcome MeterDriver::setRange(MeterSettings& settings) {
     const RangePlan plan = planRange(model_, settings, address(), parts_.ports.setup().IeeeCardType);
     settings = plan.settings;
     if (plan.functionCode)
-        parts_.state.MeterFunctionCode = *plan.functionCode;
+        state().MeterFunctionCode = *plan.functionCode;
     send(plan);
     if (plan.refused)
         return DriverOutcome::refusal(plan.boxTitle, plan.boxText, common::MsgIcon::Information);
@@ -81,9 +81,9 @@ DriverOutcome MeterDriver::setRange(MeterSettings& settings) {
 }
 
 Reading MeterDriver::takeReading(const CancelToken& cancel) {
-    const CurrentTestData& test = parts_.test;
+    const CurrentTestData& test = this->test();
     const MeterReadContext context{test.MeterFunction, test.MeterRange, test.MeterDigits,
-                                   parts_.state.MeterFunctionCode};
+                                   state().MeterFunctionCode};
     const int at = address();
     const Reading reading = readMeter(model_, at, context, parts_.ports, parts_.ask, parts_.clock, cancel);
     if (reading.taken())

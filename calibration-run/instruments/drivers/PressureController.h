@@ -4,8 +4,8 @@
 // pressure has reached the set point, and venting after a test. The controller is reached
 // through a PressureLine, so that the logic runs against a simulated controller.
 
-#include "calibration-run/context/InstrumentState.h"
 #include "calibration-run/instruments/drivers/DriverOutcome.h"
+#include "calibration-run/instruments/drivers/InstrumentState.h"
 
 #include <array>
 #include <functional>

@@ -173,8 +173,7 @@ Reading Fluke5x00Driver::takeReading(const CancelToken& cancel) {
     if (parts_.roles.CalibratorModel != QLatin1String("5700"))
         return Reading::none(QStringLiteral("Only the 5700 reports its actual output."));
     const int address = parts_.roles.CalibratorAddress;
-    const Reading reading =
-        ReadFluke5700Output(parts_.ports, address, parts_.test.NominalText, nullptr, cancel);
+    const Reading reading = ReadFluke5700Output(parts_.ports, address, test().NominalText, nullptr, cancel);
     if (reading.taken())
         return reading;
     return noReading(parts_.ports.status(), QStringLiteral("Fluke 5700"),

@@ -63,7 +63,7 @@ void makeMakerCalibratorSafe(const DriverParts& parts, const QString& prefix) {
         const QString c = QString::fromLatin1(text);
         return !serial.CalibratorCommand(c, makerExchange(c)).isEmpty();
     };
-    const CurrentTestData& test = parts.test;
+    const CurrentTestData& test = *parts.test;
     if (prefix == QLatin1String("850")) {
         using common::schema::TestKind;
         const TestKind kind = test.kind();
@@ -72,7 +72,7 @@ void makeMakerCalibratorSafe(const DriverParts& parts, const QString& prefix) {
         command("F80");
         return;
     }
-    const float firmware = parts.state.CalibratorFirmware;
+    const float firmware = parts.state->CalibratorFirmware;
     bool answered = false;
     if (firmware > 4)
         answered = command("S1") || answered;
@@ -105,13 +105,13 @@ std::optional<StandardRole> SafeStateRole(const QString& modelCode, const Driver
     return std::nullopt;
 }
 
-std::vector<DriverBox> SetStandardsSafe(StandardDrivers& drivers, const DriverParts& parts,
-                                        int& savedComPort) {
+std::vector<DriverBox> SetStandardsSafe(StandardDrivers& drivers, int& savedComPort) {
+    const DriverParts& parts = drivers.parts();
     if (savedComPort > 0) {
         parts.ports.serial().OpenComPort(savedComPort);
         savedComPort = 0;
     }
-    const QString& modelCode = parts.test.ModelCode;
+    const QString& modelCode = parts.test->ModelCode;
     const std::optional<StandardRole> role = SafeStateRole(modelCode, parts);
     if (!role)
         return {};

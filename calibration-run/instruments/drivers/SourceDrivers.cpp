@@ -74,7 +74,7 @@ DriverOutcome OtherCalibratorDriver::givenUp(DriverOutcome outcome) {
 }
 
 SourceInput OtherCalibratorDriver::sourceInput(const OutputRequest& request) const {
-    const CurrentTestData& t = parts_.test;
+    const CurrentTestData& t = test();
     SourceInput in;
     in.nominal = request.nominal;
     in.frequencyText = t.FrequencyText;
@@ -84,13 +84,13 @@ SourceInput OtherCalibratorDriver::sourceInput(const OutputRequest& request) con
     in.fourWire = t.FourWire;
     in.autoColdJunction = request.coldJunction.automatic;
     in.coldJunctionText = request.coldJunction.temperature;
-    in.formula = parts_.formula;
+    in.formula = request.formula;
     in.thermocouple = thermocoupleVoltage(request.coldJunction);
     return in;
 }
 
 DriverOutcome OtherCalibratorDriver::apply(const SourceCommand& command) {
-    parts_.state.CalibratorOutputValue = static_cast<float>(command.valid ? command.outputValue : 0);
+    state().CalibratorOutputValue = static_cast<float>(command.valid ? command.outputValue : 0);
     DriverOutcome outcome = command.valid ? DriverOutcome::done() : TestDataError(command.reason);
     outcome.nominalNumber = command.nominalNumber;
     outcome.nominalUnit = command.nominalUnit;
@@ -122,10 +122,10 @@ DriverOutcome OtherCalibratorDriver::deviateAs(DeviationModel model, const Devia
 
 DriverOutcome OtherCalibratorDriver::makeSafe() {
     SafeInput in;
-    in.prefix = parts_.test.ModelCode.left(3);
-    in.nominal = parts_.test.NominalNumber;
-    in.unit = parts_.test.NominalUnit;
-    in.frequency = frequencyValue(parts_.test.FrequencyText);
+    in.prefix = test().ModelCode.left(3);
+    in.nominal = test().NominalNumber;
+    in.unit = test().NominalUnit;
+    in.frequency = frequencyValue(test().FrequencyText);
     in.serial = serial();
     const SafePlan plan = SafePlanFor(in);
     if (serial() && !parts_.ports.serialControl().portOpen())
@@ -164,11 +164,11 @@ DriverOutcome Wavetek9100Driver::output(const OutputRequest& request) {
 
 DriverOutcome Fluke5x00Driver::output(const OutputRequest& request) {
     if (role() == StandardRole::OscCal) {
-        const SourceCommand command = ScopeFluke5500Output(
-            ScopeInput{request.nominal, parts_.test.Function, parts_.test.GraticuleHeight,
-                       parts_.test.WaveformWord, parts_.test.FrequencyText},
-            serial());
-        parts_.state.CalibratorOutputValue = static_cast<float>(command.outputValue);
+        const SourceCommand command =
+            ScopeFluke5500Output(ScopeInput{request.nominal, test().Function, test().GraticuleHeight,
+                                            test().WaveformWord, test().FrequencyText},
+                                 serial());
+        state().CalibratorOutputValue = static_cast<float>(command.outputValue);
         // A refused scope output marks the test's data invalid like every other refusal:
         // its deviation steps then show the refusal's box instead of moving an output that
         // was never set.
@@ -176,7 +176,7 @@ DriverOutcome Fluke5x00Driver::output(const OutputRequest& request) {
             return TestDataError();
         return sendAll(command.commands) ? DriverOutcome{} : givenUp({});
     }
-    const int function = parts_.test.Function.trimmed().toInt();
+    const int function = test().Function.trimmed().toInt();
     if (function >= 24 && function <= 27)
         return setPower(request);
     return apply(
@@ -184,7 +184,7 @@ DriverOutcome Fluke5x00Driver::output(const OutputRequest& request) {
 }
 
 DriverOutcome Fluke5x00Driver::setPower(const OutputRequest& request) {
-    const CurrentTestData& t = parts_.test;
+    const CurrentTestData& t = test();
     const PowerInput in{
         request.nominal, t.NoiseText.trimmed(), t.DelayText.trimmed(), t.FrequencyText, t.Function,
         t.CoilTurns};
@@ -222,10 +222,9 @@ DriverOutcome Fluke5x00Driver::deviate(const DeviationRequest& request) {
 }
 
 DriverOutcome OscCal9803Driver::output(const OutputRequest& request) {
-    const SourceCommand command =
-        Scope9803Output(ScopeInput{request.nominal, parts_.test.Function, parts_.test.GraticuleHeight,
-                                   parts_.test.WaveformWord, parts_.test.FrequencyText});
-    parts_.state.CalibratorOutputValue = static_cast<float>(command.outputValue);
+    const SourceCommand command = Scope9803Output(ScopeInput{
+        request.nominal, test().Function, test().GraticuleHeight, test().WaveformWord, test().FrequencyText});
+    state().CalibratorOutputValue = static_cast<float>(command.outputValue);
     if (!command.valid)
         return TestDataError();
     return sendAll(command.commands) ? DriverOutcome{} : givenUp({});
@@ -243,7 +242,7 @@ DriverOutcome OscCal9803Driver::deviate(const DeviationRequest& request) {
 struct Dpi515Driver::Session {
     explicit Session(const DriverParts& parts)
         : line(parts.ports.serial()),
-          controller(line, parts.clock, parts.statusWindow ? *parts.statusWindow : quiet, parts.state) {}
+          controller(line, parts.clock, parts.statusWindow ? *parts.statusWindow : quiet, *parts.state) {}
     SerialPressureLine line;
     StartupStatusWindow quiet;
     Dpi515Controller controller;
@@ -253,11 +252,10 @@ PressureTest Dpi515Driver::pressureTest(const QString& nominal) const {
     using common::schema::TestKind;
     PressureTest t;
     t.nominal = nominal;
-    t.inputType = parts_.test.WaveformWord.trimmed();
-    t.meterRange = parts_.test.MeterRange;
-    t.nominalNumber = parts_.test.NominalNumber;
-    t.transmitterOrSwitch =
-        parts_.test.kind() == TestKind::PresTrans || parts_.test.kind() == TestKind::PresSwitch;
+    t.inputType = test().WaveformWord.trimmed();
+    t.meterRange = test().MeterRange;
+    t.nominalNumber = test().NominalNumber;
+    t.transmitterOrSwitch = test().kind() == TestKind::PresTrans || test().kind() == TestKind::PresSwitch;
     return t;
 }
 
@@ -282,7 +280,7 @@ DriverOutcome Dpi515Driver::deviate(const DeviationRequest& request) {
     DriverOutcome outcome;
     outcome.dataInvalid = false;
     DeviationInput in;
-    in.outputValue = parts_.state.CalibratorOutputValue;
+    in.outputValue = state().CalibratorOutputValue;
     in.nominal = request.nominal;
     in.applied = request.applied;
     in.unitScale = request.unitScale;
@@ -297,7 +295,7 @@ DriverOutcome Dpi515Driver::makeSafe() {
     Session session(parts_);
     Dpi515Controller& controller = session.controller;
     std::optional<DriverBox> problem;
-    const bool answered = controller.vent(parts_.test.WaveformWord.trimmed(), problem);
+    const bool answered = controller.vent(test().WaveformWord.trimmed(), problem);
     if (!answered)
         throw std::runtime_error("it did not answer the question whether its output is on");
     // A vent that gave up is said; the controller answered, so it counts as made safe.

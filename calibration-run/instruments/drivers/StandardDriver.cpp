@@ -4,6 +4,8 @@
 #include "calibration-run/maths/Temperature.h"
 #include "common/services/Clock.h"
 
+#include <stdexcept>
+
 namespace runval {
 
 QString ClampCoilTitle() {
@@ -13,6 +15,11 @@ QString ClampCoilTitle() {
 QString ClampCoilText() {
     return QStringLiteral("The required current setting is > 20A - a clamp coil has not been "
                           "configured for use.\r\rDo you want to use a 50 Turn coil?");
+}
+
+StandardDriver::StandardDriver(const DriverParts& parts, StandardRole role) : parts_(parts), role_(role) {
+    if (!parts_.state || !parts_.test)
+        throw std::logic_error("a driver is made without the drivers' state or the test it works for");
 }
 
 void StandardDriver::repaintBeforeHighVoltage() {
@@ -40,9 +47,9 @@ DriverOutcome StandardDriver::noticed(DriverOutcome outcome) const {
 }
 
 DeviationInput StandardDriver::deviationInput(const DeviationRequest& request) const {
-    const CurrentTestData& t = parts_.test;
+    const CurrentTestData& t = test();
     DeviationInput in;
-    in.outputValue = parts_.state.CalibratorOutputValue;
+    in.outputValue = state().CalibratorOutputValue;
     in.unit = t.NominalUnit;
     in.function = t.Function;
     in.frequency = frequencyValue(t.FrequencyText);

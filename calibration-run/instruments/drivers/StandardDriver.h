@@ -4,15 +4,16 @@
 // driver class (see DriverRegistry for where the program finds them); a model without one
 // gets NoDriver, which does nothing. A driver reaches its standard through the ports and
 // sees only the parts of the run it uses: the standards' roles, the state the drivers keep
-// between calls, and the current test. What the test screen adds for an output or a
+// between calls (StandardDrivers owns it), and the current test (the testing phase's, which
+// StandardDrivers binds). What the test screen adds for an output or a
 // deviation step comes with the request as a value; what became of it goes back as a
 // DriverOutcome. A driver shows no box of its own.
 
 #include "calibration-run/context/CurrentTest.h"
-#include "calibration-run/context/InstrumentState.h"
 #include "calibration-run/context/ProgramPaths.h"
 #include "calibration-run/context/StandardRoles.h"
 #include "calibration-run/instruments/drivers/DriverOutcome.h"
+#include "calibration-run/instruments/drivers/InstrumentState.h"
 #include "calibration-run/instruments/drivers/Reading.h"
 #include "calibration-run/instruments/ports/CancelToken.h"
 
@@ -48,8 +49,11 @@ struct DriverParts {
     OperatorQuestion ask;
     common::Clock& clock;
     const StandardRoles& roles;
-    InstrumentState& state;
-    const CurrentTestData& test;
+    // What the drivers keep between calls and the test they work for. StandardDrivers binds
+    // its own to the drivers it makes unless these are given (a test's); a driver made alone
+    // is given both.
+    InstrumentState* state = nullptr;
+    const CurrentTestData* test = nullptr;
     // The digital I/O card and the 5051 on it; none: no card.
     dio::DioCardHost* dio = nullptr;
     // The program's paths: the distributor's name and the language table of the maker's
@@ -57,9 +61,6 @@ struct DriverParts {
     const ProgramPaths* paths = nullptr;
     // Start-up's status window; null: none is shown.
     StartupStatusWindow* statusWindow = nullptr;
-    // Evaluates a test's formula on a value (the test formula over the run); unset where
-    // nothing can evaluate one, and a driver then refuses an output that needs it.
-    std::function<double(double value, const QString& formula)> formula;
     // Repaints the open test screen, so that it shows an output above 39 V before the
     // calibrator switches it on; unset: the window events run instead.
     std::function<void()> repaintScreen;
@@ -88,6 +89,9 @@ struct OutputRequest {
     ColdJunction coldJunction;
     // The screen's nominal value (the multi-product calibrator's scope amplitude).
     double screenNominal = 0;
+    // Evaluates the test's formula on a value, over the run with the screen's values; unset
+    // where nothing can evaluate one, and a driver then refuses an output that needs it.
+    std::function<double(double value, const QString& formula)> formula;
     // Asks the operator through the screen; unset: every answer is no.
     DriverQuestion ask;
 };
@@ -108,7 +112,8 @@ struct DeviationRequest {
 
 class StandardDriver {
 public:
-    StandardDriver(const DriverParts& parts, StandardRole role) : parts_(parts), role_(role) {}
+    // `parts` carries the drivers' state and the test (a driver without them is a fault).
+    StandardDriver(const DriverParts& parts, StandardRole role);
     virtual ~StandardDriver() = default;
     StandardDriver(const StandardDriver&) = delete;
     StandardDriver& operator=(const StandardDriver&) = delete;
@@ -146,8 +151,18 @@ public:
     // the way (a vent that gave up). Throws when the standard could not be made safe (it did
     // not answer), with the reason; SetStandardsSafe names it.
     virtual DriverOutcome makeSafe() { return {}; }
+    // Sets the standard up for the check a yes/no test asks of it (`before` the test) or
+    // releases it after the test; a model that takes no part in the check does nothing.
+    virtual DriverOutcome prepareYesNoCheck(YesNoCheck check, bool before) {
+        (void)check;
+        (void)before;
+        return {};
+    }
 
 protected:
+    // What the drivers keep between calls, and the test they work for.
+    InstrumentState& state() const { return *parts_.state; }
+    const CurrentTestData& test() const { return *parts_.test; }
     // The test screen repainted before a high voltage comes on (DriverParts::repaintScreen).
     void repaintBeforeHighVoltage();
     // One deviation step as the screen left it: its nominal, applied value and unit scale,
@@ -164,6 +179,9 @@ protected:
     DriverParts parts_;
 
 private:
+    friend class StandardDrivers; // binds the test
+    void bindTest(const CurrentTestData& test) { parts_.test = &test; }
+
     StandardRole role_;
     mutable std::vector<DriverBox> notices_;
 };

@@ -50,11 +50,11 @@ DriverOutcome Vezu5051Driver::initialise() {
 
 DriverOutcome Vezu5051Driver::setOutput(const OutputRequest& request) {
     dio::Vezu5051& u = unit();
-    dio::Test5051 t = testFor(parts_.test, request.nominal);
+    dio::Test5051 t = testFor(test(), request.nominal);
     t.ColdJunctionText = request.coldJunction.temperature;
-    if (parts_.formula)
-        t.evaluateFormula = [this](double& value, int& /*errorFlag*/) {
-            value = parts_.formula(value, parts_.test.Formulation);
+    if (request.formula)
+        t.evaluateFormula = [this, &request](double& value, int& /*errorFlag*/) {
+            value = request.formula(value, test().Formulation);
         };
     if (role() == StandardRole::OscCal) {
         u.SetScope5051(t);
@@ -79,7 +79,7 @@ Reading Vezu5051Driver::takeReading(const CancelToken&) {
     if (role() != StandardRole::Meter || !parts_.dio || !parts_.dio->unit())
         return Reading::none(QStringLiteral("No reply"));
     dio::Vezu5051& u = *parts_.dio->unit();
-    u.SetRange5051(testFor(parts_.test, parts_.test.NominalText));
+    u.SetRange5051(testFor(test(), test().NominalText));
     const QString text = u.Read5051Meter();
     Reading reading = blankReply(text) ? Reading::none(QStringLiteral("No reply")) : Reading::of(text);
     const DriverOutcome met = noticesOf(u);
@@ -92,7 +92,7 @@ DriverOutcome Vezu5051Driver::makeSafe() {
     if (!parts_.dio || !parts_.dio->unit())
         return {};
     StatusSink& status = parts_.ports.status();
-    parts_.dio->unit()->Rest5051(parts_.test.kind(), parts_.state.Output5051Ok, [&](bool start) {
+    parts_.dio->unit()->Rest5051(test().kind(), state().Output5051Ok, [&](bool start) {
         if (start)
             status.showInfoWindow(QStringLiteral("High Voltage Ramping Down"));
         else

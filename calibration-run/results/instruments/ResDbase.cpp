@@ -1,6 +1,7 @@
 #include "calibration-run/results/instruments/ResDbase.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "common/schema/InstrumentStatus.h"
 #include "common/schema/Schema.h"
 #include "common/services/DialogService.h"
@@ -63,10 +64,10 @@ template <class T> T valueOrThrow(Result<T>&& r) {
 
 } // namespace
 
-ResDbase::ResDbase(RunContext& run, common::DialogService& dialogs) : run_(run), dialogs_(dialogs) {}
+ResDbase::ResDbase(SetUpRun run, common::DialogService& dialogs) : run_(run), dialogs_(dialogs) {}
 
 common::repositories::ResultsRepository ResDbase::results() const {
-    return common::repositories::ResultsRepository(*run_.Databases, run_.Paths.ResultsPath);
+    return common::repositories::ResultsRepository(*run_.Program.Databases, run_.Program.Paths.ResultsPath);
 }
 
 QString ResDbase::matchLine(const QString& id, const QString& manufacturer, const QString& model,
@@ -88,13 +89,13 @@ void ResDbase::loadRow(const InstrumentRecord& row) {
     };
     // The ID as the unit was registered: a key typed in another letter case finds the unit,
     // and from here on the run, its screens and its certificate spell the ID one way.
-    copy(row.Inst_ID, run_.Unit.CurInstId);
-    copy(row.Manufacturer, run_.Unit.CurManufacturer);
-    copy(row.Serial_no, run_.Unit.CurSerialNo);
-    copy(row.Description, run_.Unit.CurDescription);
-    copy(row.Model_no, run_.Unit.CurModelNo);
+    copy(row.Inst_ID, run_.Setup.Unit.CurInstId);
+    copy(row.Manufacturer, run_.Setup.Unit.CurManufacturer);
+    copy(row.Serial_no, run_.Setup.Unit.CurSerialNo);
+    copy(row.Description, run_.Setup.Unit.CurDescription);
+    copy(row.Model_no, run_.Setup.Unit.CurModelNo);
     if (row.no_certs)
-        run_.Unit.CurCertCount = row.no_certs->toInt();
+        run_.Setup.Unit.CurCertCount = row.no_certs->toInt();
 }
 
 bool ResDbase::refusedByStatus(const InstrumentRecord& row) {
@@ -102,9 +103,9 @@ bool ResDbase::refusedByStatus(const InstrumentRecord& row) {
     // absent) only for a unit that it could refuse.
     if (!statusBlocks(row))
         return false;
-    if (run_.EntryMode == QLatin1String("ResumeCal") || run_.EntryMode == QLatin1String("Recall"))
+    if (run_.Setup.EntryMode == QLatin1String("ResumeCal") || run_.Setup.EntryMode == QLatin1String("Recall"))
         return false;
-    if (!common::settings::StatusCheckOn(run_.Paths.DataPath))
+    if (!common::settings::StatusCheckOn(run_.Program.Paths.DataPath))
         return false;
     const QString letter = text(row.Status);
     QString first = QStringLiteral("This instrument is not available for calibration.");
@@ -126,12 +127,12 @@ bool ResDbase::refusedByStatus(const InstrumentRecord& row) {
     dialogs_.show(QStringLiteral("Calibration Cannot Continue (Status = ") + letter + QLatin1Char(')'),
                   first + CR + second + CR + CR + QStringLiteral("Calibration will now be cancelled."),
                   common::MsgIcon::Exclamation);
-    run_.Unit.CurManufacturer = kInProgressMarker;
+    run_.Setup.Unit.CurManufacturer = kInProgressMarker;
     return true;
 }
 
 LookupOutcome ResDbase::FindInstrument(const QString& key, int mode) {
-    run_.Unit.CurManufacturer.clear();
+    run_.Setup.Unit.CurManufacturer.clear();
     matchLines_.clear();
     auto repo = results();
     // The unit's row: read by its ID, or the one row its serial number found.
@@ -140,29 +141,29 @@ LookupOutcome ResDbase::FindInstrument(const QString& key, int mode) {
         const auto id = mode == FindByCertificate ? repo.instIdByCertificate(key) : repo.instIdByJob(key);
         if (!id && !rowMissing(id.error()))
             throw id.error().toDbError();
-        run_.Unit.CurInstId = id ? id.value() : QString();
+        run_.Setup.Unit.CurInstId = id ? id.value() : QString();
     } else if (mode == FindBySerial) {
         auto rows = valueOrThrow(repo.instrumentsBySerial(key));
         if (rows.empty()) {
-            run_.Unit.CurInstId.clear();
+            run_.Setup.Unit.CurInstId.clear();
         } else if (rows.size() == 1) {
-            run_.Unit.CurInstId = text(rows.front().Inst_ID);
+            run_.Setup.Unit.CurInstId = text(rows.front().Inst_ID);
             found.emplace(std::move(rows.front()));
         } else {
             for (const InstrumentRecord& r : rows)
                 matchLines_ << matchLine(text(r.Inst_ID), text(r.Manufacturer), text(r.Model_no),
                                          text(r.Serial_no));
-            run_.Unit.CurManufacturer = kNotFoundMarker;
+            run_.Setup.Unit.CurManufacturer = kNotFoundMarker;
             return LookupOutcome::SeveralMatches;
         }
     }
-    const auto row = found ? std::move(*found) : repo.instrument(run_.Unit.CurInstId);
+    const auto row = found ? std::move(*found) : repo.instrument(run_.Setup.Unit.CurInstId);
     if (!row && !rowMissing(row.error()))
         throw row.error().toDbError();
     if (row && refusedByStatus(row.value()))
         return LookupOutcome::Refused;
     if (!row) {
-        run_.Unit.CurManufacturer = kNotFoundMarker;
+        run_.Setup.Unit.CurManufacturer = kNotFoundMarker;
         return LookupOutcome::NotFound;
     }
     loadRow(row.value());
@@ -181,24 +182,24 @@ LookupOutcome ResDbase::loadDetails(const InstrumentRead& row) {
     if (!row && !rowMissing(row.error()))
         throw row.error().toDbError();
     if (!row) {
-        run_.Unit.CurManufacturer = kNotFoundMarker;
+        run_.Setup.Unit.CurManufacturer = kNotFoundMarker;
         return LookupOutcome::NotFound;
     }
-    run_.Unit.CurManufacturer.clear();
-    run_.Unit.CurSerialNo.clear();
-    run_.Unit.CurDescription.clear();
-    run_.Unit.CurModelNo.clear();
-    run_.Unit.CurCertCount = 0;
+    run_.Setup.Unit.CurManufacturer.clear();
+    run_.Setup.Unit.CurSerialNo.clear();
+    run_.Setup.Unit.CurDescription.clear();
+    run_.Setup.Unit.CurModelNo.clear();
+    run_.Setup.Unit.CurCertCount = 0;
     loadRow(row.value());
     return LookupOutcome::Found;
 }
 
 LookupOutcome ResDbase::CheckInstrumentInProgress(const QString& id) {
-    run_.Unit.CurManufacturer.clear();
+    run_.Setup.Unit.CurManufacturer.clear();
     const auto row = results().instrument(id);
     if (!row && !rowMissing(row.error()))
         throw row.error().toDbError();
-    if (row && statusBlocks(row.value()) && common::settings::StatusCheckOn(run_.Paths.DataPath)) {
+    if (row && statusBlocks(row.value()) && common::settings::StatusCheckOn(run_.Program.Paths.DataPath)) {
         const QString letter = text(row->Status);
         if (hasNoStatusYet(letter)) {
             // Not a calibration in progress: the unit was saved without a status letter.
@@ -207,7 +208,7 @@ LookupOutcome ResDbase::CheckInstrumentInProgress(const QString& id) {
                 QStringLiteral("This instrument is not available for calibration.") + CR +
                     noStatusYetReason() + CR + CR + QStringLiteral("Calibration will now be cancelled."),
                 common::MsgIcon::Exclamation);
-            run_.Unit.CurManufacturer = kInProgressMarker;
+            run_.Setup.Unit.CurManufacturer = kInProgressMarker;
             return LookupOutcome::Refused;
         }
         dialogs_.show(
@@ -216,14 +217,14 @@ LookupOutcome ResDbase::CheckInstrumentInProgress(const QString& id) {
                 letter + QLatin1Char(')') + CR + CR +
                 QStringLiteral("Use the 'Resume a Calibration' function to resume this calibration."),
             common::MsgIcon::Information);
-        run_.Unit.CurManufacturer = kInProgressMarker;
+        run_.Setup.Unit.CurManufacturer = kInProgressMarker;
         return LookupOutcome::Refused;
     }
     return loadDetails(row); // the row read above: one read per lookup
 }
 
 void ResDbase::LoadInstrumentProcedure(const QString& id) {
-    run_.ProcName = QStringLiteral("0");
+    run_.Setup.ProcName = QStringLiteral("0");
     const auto row = results().instrument(id);
     if (!row && !rowMissing(row.error()))
         throw row.error().toDbError();
@@ -232,35 +233,35 @@ void ResDbase::LoadInstrumentProcedure(const QString& id) {
     const QString stored = text(row->Procedure);
     if (stored.trimmed().isEmpty())
         return;
-    run_.ProcName =
+    run_.Setup.ProcName =
         stored.front().isDigit() && stored.front().unicode() < 128 ? QStringLiteral("PROC") + stored : stored;
 }
 
 void ResDbase::LoadInstrumentStatus() {
-    run_.Unit.InstStatusCode = kNotFoundMarker;
-    const auto row = results().instrument(run_.Unit.CurInstId);
+    run_.Setup.Unit.InstStatusCode = kNotFoundMarker;
+    const auto row = results().instrument(run_.Setup.Unit.CurInstId);
     if (!row && !rowMissing(row.error()))
         throw row.error().toDbError();
     if (row && row->Status)
-        run_.Unit.InstStatusCode = *row->Status;
+        run_.Setup.Unit.InstStatusCode = *row->Status;
 }
 
 void ResDbase::CreateInstrumentRecord() {
     // An empty value leaves its field Null; a value that does not fit its field is not
     // stored and the next field is tried (the repository does both).
     InstrumentRecord unit;
-    unit.Inst_ID = run_.Unit.CurInstId;
-    unit.Manufacturer = run_.Unit.CurManufacturer;
-    unit.Model_no = run_.Unit.CurModelNo;
-    unit.Serial_no = run_.Unit.CurSerialNo;
-    unit.Description = run_.Unit.CurDescription;
-    unit.Stores_Code = run_.Unit.CurStoresNo;
-    unit.Cust_Name = run_.CustFields[1].trimmed();
-    unit.Cust_Add1 = run_.CustFields[2].trimmed();
-    unit.Cust_Add2 = run_.CustFields[3].trimmed();
-    unit.Cust_Add3 = run_.CustFields[4].trimmed();
-    unit.Cust_Add4 = run_.CustFields[5].trimmed();
-    unit.Status = run_.Unit.InstStatusCode;
+    unit.Inst_ID = run_.Setup.Unit.CurInstId;
+    unit.Manufacturer = run_.Setup.Unit.CurManufacturer;
+    unit.Model_no = run_.Setup.Unit.CurModelNo;
+    unit.Serial_no = run_.Setup.Unit.CurSerialNo;
+    unit.Description = run_.Setup.Unit.CurDescription;
+    unit.Stores_Code = run_.Setup.Unit.CurStoresNo;
+    unit.Cust_Name = run_.Setup.CustFields[1].trimmed();
+    unit.Cust_Add1 = run_.Setup.CustFields[2].trimmed();
+    unit.Cust_Add2 = run_.Setup.CustFields[3].trimmed();
+    unit.Cust_Add3 = run_.Setup.CustFields[4].trimmed();
+    unit.Cust_Add4 = run_.Setup.CustFields[5].trimmed();
+    unit.Status = run_.Setup.Unit.InstStatusCode;
     valueOrThrow(results().addInstrument(unit));
 }
 
@@ -287,7 +288,8 @@ bool ResDbase::readLastCertNo(QString& certNo, const QString& id) {
 
 void ResDbase::LoadLastCertNo() {
     // CurCertNo keeps its value when the lookup fails; the lookup goes on.
-    common::guard(u"LoadLastCertNo", [this] { readLastCertNo(run_.Unit.CurCertNo, run_.Unit.CurInstId); });
+    common::guard(u"LoadLastCertNo",
+                  [this] { readLastCertNo(run_.Setup.Unit.CurCertNo, run_.Setup.Unit.CurInstId); });
 }
 
 bool ResDbase::CertNoExists(const QString& certNo) {
@@ -295,7 +297,7 @@ bool ResDbase::CertNoExists(const QString& certNo) {
 }
 
 QString ResDbase::LastCustMemo() {
-    const auto memo = results().lastCustMemo(run_.Unit.CurInstId);
+    const auto memo = results().lastCustMemo(run_.Setup.Unit.CurInstId);
     if (!memo && !rowMissing(memo.error()))
         throw memo.error().toDbError();
     return memo ? text(memo.value()) : QString();
@@ -309,28 +311,29 @@ void ResDbase::ReadFirstInstrumentRecord() {
     }
     if (row) {
         if (row->Manufacturer)
-            run_.Unit.CurManufacturer = *row->Manufacturer;
+            run_.Setup.Unit.CurManufacturer = *row->Manufacturer;
         if (row->Model_no)
-            run_.Unit.CurModelNo = *row->Model_no;
+            run_.Setup.Unit.CurModelNo = *row->Model_no;
         if (row->Status) {
             QString s = *row->Status;
             while (s.startsWith(QLatin1Char(' ')))
                 s.remove(0, 1);
-            run_.Unit.InstStatusCode = s;
+            run_.Setup.Unit.InstStatusCode = s;
         }
     }
-    if (run_.Unit.InstStatusCode.isEmpty())
-        run_.Unit.InstStatusCode = kNotFoundMarker;
+    if (run_.Setup.Unit.InstStatusCode.isEmpty())
+        run_.Setup.Unit.InstStatusCode = kNotFoundMarker;
 }
 
 void ResDbase::OpenProcedureTables() {
     CloseProcedureTables();
     auto model =
-        common::repositories::ProcedureRepository(*run_.Databases, run_.Paths.ProcPath).load(run_.ProcName);
+        common::repositories::ProcedureRepository(*run_.Program.Databases, run_.Program.Paths.ProcPath)
+            .load(run_.Setup.ProcName);
     if (!model) {
         if (model.error().fileMissing())
             throw DbError(DbError::Kind::Missing,
-                          QStringLiteral("File not found: %1.mdb").arg(run_.ProcName));
+                          QStringLiteral("File not found: %1.mdb").arg(run_.Setup.ProcName));
         throw model.error().toDbError();
     }
     saveProcedure_ = std::move(model).value();

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "calibration-run/context/RunSetup.h"
 #include "common/db/Database.h"
 #include "common/repositories/ProcedureRepository.h"
 #include "common/repositories/ResultsRepository.h"
@@ -26,8 +27,6 @@ class DialogService;
 }
 
 namespace runval {
-
-struct RunContext;
 
 enum class LookupOutcome {
     Found,
@@ -45,7 +44,7 @@ enum FindMode : int { FindByCertificate = 1, FindBySerial = 2, FindByJob = 3 };
 
 class ResDbase {
 public:
-    ResDbase(RunContext& run, common::DialogService& dialogs);
+    ResDbase(SetUpRun run, common::DialogService& dialogs);
 
     // Finds the unit by certificate, serial or job number. Throws common::db::DbError when
     // the database cannot be read (CurManufacturer is then "", neither found nor not found).
@@ -110,7 +109,7 @@ private:
     // The same on a row already read.
     LookupOutcome loadDetails(const InstrumentRead& row);
 
-    RunContext& run_;
+    SetUpRun run_;
     common::DialogService& dialogs_;
     QStringList matchLines_;
     std::optional<common::repositories::ProcedureModel> saveProcedure_;

@@ -1,5 +1,8 @@
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+
 #include <array>
 #include <utility>
 #include <vector>
@@ -95,14 +98,14 @@ QWidget* headingRow(QWidget* parent, const QListWidget& list, const QString& nam
 
 } // namespace
 
-SelProcForm::SelProcForm(RunContext& ctx, common::DialogService& dialogs, ProcedureChoice& choice,
-                         Hooks* hooks, QWidget* parent)
+SelProcForm::SelProcForm(SetUpRun ctx, common::DialogService& dialogs, ProcedureChoice& choice, Hooks* hooks,
+                         QWidget* parent)
     : QDialog(parent), ctx_(ctx), dialogs_(dialogs), choice_(choice), hooks_(hooks ? *hooks : noHooks_) {
     setObjectName(QStringLiteral("SELPROC"));
     // The texts of the run's language (English when there are none).
-    choice_.InitLang(ctx_.Paths.LanguageDatabasePath, ctx_.Paths.LanguageName);
+    choice_.InitLang(ctx_.Program.Paths.LanguageDatabasePath, ctx_.Program.Paths.LanguageName);
     const SelProcTexts& texts = choice_.texts();
-    listsInstruments_ = SelProcTexts::listsInstruments(ctx_.EntryMode, ctx_.AddAfterAdjMode);
+    listsInstruments_ = SelProcTexts::listsInstruments(ctx_.Setup.EntryMode, ctx_.Setup.AddAfterAdjMode);
     const bool instruments = listsInstruments_;
     setWindowTitle(texts.english ? QStringLiteral("Procedure List") : texts.caption(instruments));
     resize(9400 / 15, 6100 / 15);
@@ -131,8 +134,8 @@ void SelProcForm::buildList(QVBoxLayout* layout, const SelProcTexts& texts) {
     list_->setFont(font);
     // The procedure drawn as current when the list takes the keys is the one chosen. Of the
     // units that share a serial number the engineer chooses one.
-    common::gui::selectCurrentLine(list_,
-                                   [this] { return !SelProcTexts::listsInstruments(ctx_.EntryMode, false); });
+    common::gui::selectCurrentLine(
+        list_, [this] { return !SelProcTexts::listsInstruments(ctx_.Setup.EntryMode, false); });
 
     // Each list's headings stand over the columns of its lines: the procedure lines, and the
     // units that share a serial number (the unit lines this window shows). The match lines
@@ -192,7 +195,7 @@ SelProcForm::Buttons SelProcForm::buildButtons(QVBoxLayout* layout, const SelPro
 void SelProcForm::showMode(QLabel* label, const Buttons& b) {
     // The face of the window by the mode that opened it.
     const SelProcTexts& texts = choice_.texts();
-    const QString mode = ctx_.EntryMode;
+    const QString mode = ctx_.Setup.EntryMode;
     const bool units = SelProcTexts::listsInstruments(mode, false);
     if (units) {
         label->hide();
@@ -200,10 +203,10 @@ void SelProcForm::showMode(QLabel* label, const Buttons& b) {
     } else {
         procSearchBusy_ = true;
         typeCombo_->addItems(texts.typeNames);
-        typeCombo_->setCurrentIndex(certificateTypeIndex(ctx_.CertificateType));
+        typeCombo_->setCurrentIndex(certificateTypeIndex(ctx_.Setup.CertificateType));
         procSearchBusy_ = false;
     }
-    if (units || mode == QLatin1String("ProcSearch") || ctx_.AddAfterAdjMode) {
+    if (units || mode == QLatin1String("ProcSearch") || ctx_.Setup.AddAfterAdjMode) {
         if (mode != QLatin1String("ProcSearch")) {
             b.search->hide();
             b.tech->hide();
@@ -227,7 +230,7 @@ void SelProcForm::connectButtons(const Buttons& b) {
             u"SELPROC SERRESCANBUT", [this] { cancelClicked(); }, generalErrorBox(dialogs_));
     });
     connect(b.prev, &QPushButton::clicked, this, [this] {
-        ctx_.EntryFormState = 0;
+        ctx_.Setup.EntryFormState = 0;
         common::guard(
             u"SELPROC PrevBut", [this] { hooks_.back(); }, generalErrorBox(dialogs_));
         close();
@@ -254,7 +257,7 @@ int SelProcForm::SearchProcedures(int fieldCode, const QString& text) {
         list_->addItem(line);
     procSearchBusy_ = true;
     if (typeCombo_->count() > 0 && typeCombo_->currentText().isEmpty())
-        typeCombo_->setCurrentIndex(certificateTypeIndex(ctx_.CertificateType));
+        typeCombo_->setCurrentIndex(certificateTypeIndex(ctx_.Setup.CertificateType));
     procSearchBusy_ = false;
 
     ProcedureSearch search(ctx_, dialogs_);
@@ -297,9 +300,9 @@ QString SelProcForm::typeText() const {
 }
 
 void SelProcForm::preselect() {
-    if (!ctx_.ProcName.startsWith(QLatin1String("PROC"), Qt::CaseInsensitive))
+    if (!ctx_.Setup.ProcName.startsWith(QLatin1String("PROC"), Qt::CaseInsensitive))
         return;
-    const QString number = ctx_.ProcName.mid(4);
+    const QString number = ctx_.Setup.ProcName.mid(4);
     for (int i = 0; i < list_->count(); ++i)
         if (ProcedureSearch::lineProcedureNumber(list_->item(i)->text()) == number) {
             // The first line selected is also the current one, so that the keys start there.
@@ -334,7 +337,7 @@ void SelProcForm::showLines(const QString& caption, const QStringList& lines) {
 
 void SelProcForm::okClicked() {
     const QString line = selectedLine();
-    if (SelProcTexts::listsInstruments(ctx_.EntryMode, false)) {
+    if (SelProcTexts::listsInstruments(ctx_.Setup.EntryMode, false)) {
         if (chooseInstrument(line))
             close();
         return;
@@ -351,15 +354,15 @@ bool SelProcForm::chooseInstrument(const QString& line) {
         dialogs_.show(texts.selectInstrumentTitle, texts.selectInstrumentMsg, common::MsgIcon::Information);
         return false;
     }
-    const QString& mode = ctx_.EntryMode;
+    const QString& mode = ctx_.Setup.EntryMode;
     if (mode == QLatin1String("RepairSearch")) {
-        ctx_.Unit.RepairInstId = repairLineSystemId(line);
+        ctx_.Setup.Unit.RepairInstId = repairLineSystemId(line);
         hooks_.repairChosen();
         return false; // the job sheet decides when the list closes
     }
     if (mode == QLatin1String("ResumeCal")) {
         const QString id = line.left(20).trimmed();
-        ctx_.Unit.CurInstId = id;
+        ctx_.Setup.Unit.CurInstId = id;
         QString certificate;
         {
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -378,14 +381,14 @@ bool SelProcForm::chooseInstrument(const QString& line) {
     const auto choice = instrumentLineChoice(mode, line);
     if (!choice)
         return false;
-    ctx_.Unit.CurInstId = choice->systemId;
+    ctx_.Setup.Unit.CurInstId = choice->systemId;
     hooks_.instrumentChosen(*choice);
     return true;
 }
 
 void SelProcForm::cancelClicked() {
-    const bool afterEntryScreen = ctx_.EntryMode == QLatin1String("SELPROC");
-    if (ctx_.EntryMode == QLatin1String("SerialSearch"))
+    const bool afterEntryScreen = ctx_.Setup.EntryMode == QLatin1String("SELPROC");
+    if (ctx_.Setup.EntryMode == QLatin1String("SerialSearch"))
         hooks_.clearSerialText();
     close();
     if (afterEntryScreen)
@@ -413,7 +416,7 @@ void SelProcForm::viewTechClicked() {
 }
 
 void SelProcForm::typeChanged(int index) {
-    ctx_.CertificateType = certificateTypeLetter(index);
+    ctx_.Setup.CertificateType = certificateTypeLetter(index);
     if (!procSearchBusy_)
         SearchProcedures(ProcSearchAll, QString());
 }

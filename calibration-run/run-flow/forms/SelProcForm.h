@@ -3,7 +3,7 @@
 // of the search, and the buttons that choose, search again or go back. The form only wires
 // its controls to ProcedureSearch and ProcedureChoice.
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/run-flow/procedure/InstrumentListChoice.h"
 #include "calibration-run/run-flow/procedure/ProcedureChoice.h"
 #include "common/services/DialogService.h"
@@ -42,7 +42,7 @@ public:
     };
 
     // `hooks` (none: every hook does nothing) outlives the window.
-    SelProcForm(RunContext& ctx, common::DialogService& dialogs, ProcedureChoice& choice, Hooks* hooks,
+    SelProcForm(SetUpRun ctx, common::DialogService& dialogs, ProcedureChoice& choice, Hooks* hooks,
                 QWidget* parent = nullptr);
 
     // Fills the list with the procedures found (see ProcedureSearch::search) and returns
@@ -55,7 +55,7 @@ public:
     void showRepairFace();
     int lineCount() const;
     QString lineText(int row) const;
-    // Selects the lines of the procedure already linked to the unit (ctx.ProcName).
+    // Selects the lines of the procedure already linked to the unit (ctx.Setup.ProcName).
     void preselect();
     // Makes the list the active window with the keys on its lines (after a prompt closes).
     void focusList();
@@ -93,7 +93,7 @@ private:
     QString selectedLine() const;
     bool chooseInstrument(const QString& line);
 
-    RunContext& ctx_;
+    SetUpRun ctx_;
     common::DialogService& dialogs_;
     ProcedureChoice& choice_;
     Hooks noHooks_;

@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/forms/StartScreen.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/run-flow/forms/IdEntryForm.h"
 #include "common/gui/FocusReturn.h"
 
@@ -35,8 +36,7 @@ private:
     StartFlowHooks& owner_;
 };
 
-StartScreen::StartScreen(RunContext& run, common::DialogService& dialogs, StartFlowHooks& hooks,
-                         QWidget* parent)
+StartScreen::StartScreen(SetUpRun run, common::DialogService& dialogs, StartFlowHooks& hooks, QWidget* parent)
     : run_(run), dialogs_(dialogs), hooks_(hooks), lookupHooks_(std::make_unique<LookupHooks>(*this)),
       parent_(parent) {}
 
@@ -55,7 +55,7 @@ void StartScreen::closeIdEntry() {
 void StartScreen::open(EntryBox box, bool cancelVisible) {
     if (!form_) {
         logic_ = std::make_unique<IdEntryLogic>(run_, dialogs_, *lookupHooks_);
-        logic_->InitLang(run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
+        logic_->InitLang(run_.Program.Paths.LanguageDatabasePath, run_.Program.Paths.LanguageName);
         defaultCaption_ = logic_->texts().caption;
         form_ = new IdEntryForm(*logic_, parent_);
         form_->setCancelHandler([this] {
@@ -73,14 +73,14 @@ void StartScreen::open(EntryBox box, bool cancelVisible) {
 
 void StartScreen::ShowStartScreen() {
     using Box = EntryBox;
-    switch (run_.Options.OptStartScreen) {
+    switch (run_.Program.Options.OptStartScreen) {
     case 1:
     case 2:
     case 3:
     case 4: {
         static const Box boxes[] = {Box::SystemId, Box::SerialNumber, Box::CertificateNumber, Box::JobNumber};
-        run_.AddAfterAdjMode = false;
-        open(boxes[run_.Options.OptStartScreen - 1], false);
+        run_.Setup.AddAfterAdjMode = false;
+        open(boxes[run_.Program.Options.OptStartScreen - 1], false);
         break;
     }
     case 5:
@@ -88,7 +88,7 @@ void StartScreen::ShowStartScreen() {
         break;
     case 6:
         closeIdEntry();
-        run_.EntryMode = QStringLiteral("ProcSearch");
+        run_.Setup.EntryMode = QStringLiteral("ProcSearch");
         hooks_.promptProcSearchByModel();
         break;
     default:
@@ -97,7 +97,7 @@ void StartScreen::ShowStartScreen() {
 }
 
 void StartScreen::ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QString& caption) {
-    run_.AddAfterAdjMode = addAfterAdjustment;
+    run_.Setup.AddAfterAdjMode = addAfterAdjustment;
     open(box, true);
     logic_->texts().caption = caption.isEmpty() ? defaultCaption_ : caption;
     form_->refresh();

@@ -3,6 +3,7 @@
 // the main window's menus ask for. The program's wiring forwards the main window's
 // StartCommands::ShowStartScreen and ShowIdEntry to this object.
 
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/core/menus/MenuCommands.h"
 #include "calibration-run/run-flow/start/IdEntryLogic.h"
 
@@ -19,7 +20,7 @@ class IdEntryForm;
 class StartScreen {
 public:
     // `hooks` (the owner's) outlives the screen.
-    StartScreen(RunContext& run, common::DialogService& dialogs, StartFlowHooks& hooks,
+    StartScreen(SetUpRun run, common::DialogService& dialogs, StartFlowHooks& hooks,
                 QWidget* parent = nullptr);
     ~StartScreen();
 
@@ -38,7 +39,7 @@ private:
     class LookupHooks;
     void open(EntryBox box, bool cancelVisible);
 
-    RunContext& run_;
+    SetUpRun run_;
     common::DialogService& dialogs_;
     StartFlowHooks& hooks_;
     std::unique_ptr<LookupHooks> lookupHooks_;

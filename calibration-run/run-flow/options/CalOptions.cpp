@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/options/CalOptions.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "common/lang/LanguageTable.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
@@ -134,7 +135,7 @@ QString ReLoadTexts::unableToStartText() const {
 }
 
 void CalOptionsLogic::InitLang() {
-    InitLang(run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
+    InitLang(run_.Program.Paths.LanguageDatabasePath, run_.Program.Paths.LanguageName);
 }
 
 void CalOptionsLogic::InitLang(const QString& languageDatabasePath, const QString& languageName) {
@@ -142,7 +143,7 @@ void CalOptionsLogic::InitLang(const QString& languageDatabasePath, const QStrin
     reLoadTexts_.InitLang(languageDatabasePath, languageName);
 }
 
-CalOptionsLogic::CalOptionsLogic(RunContext& run, common::DialogService& dialogs, common::Clock& clock,
+CalOptionsLogic::CalOptionsLogic(SetUpRun run, common::DialogService& dialogs, common::Clock& clock,
                                  CalOptionsHooks& hooks)
     : run_(run), dialogs_(dialogs), clock_(clock), hooks_(hooks) {}
 
@@ -171,30 +172,31 @@ CalOptionsView CalOptionsLogic::Load() {
         view.customerComments = memo;
     }
     call(&CalOptionsHooks::PrepareProcedure);
-    view.adjustmentEnabled = run_.AdjustmentStart != -1;
-    view.mainsEnabled = run_.MainsStart != -1;
-    if (run_.AsFoundEnd == -1)
+    const PreparedSections sections = call(&CalOptionsHooks::preparedSections);
+    view.adjustmentEnabled = sections.adjustmentStart != -1;
+    view.mainsEnabled = sections.mainsStart != -1;
+    if (sections.asFoundEnd == -1)
         view.asFoundEnabled = view.afterAdjustmentEnabled = false;
-    if (run_.Unit.InstStatusCode != QLatin1String("I")) {
-        if (run_.Options.OptAutoCalOption == 1 && view.asFoundEnabled)
+    if (run_.Setup.Unit.InstStatusCode != QLatin1String("I")) {
+        if (run_.Program.Options.OptAutoCalOption == 1 && view.asFoundEnabled)
             view.asFoundSelected = true;
-        else if (run_.Options.OptAutoCalOption == 2 && view.afterAdjustmentEnabled)
+        else if (run_.Program.Options.OptAutoCalOption == 2 && view.afterAdjustmentEnabled)
             view.afterAdjustmentSelected = true;
     } else {
         view.asFoundEnabled = false;
         view.asFoundCaption = QStringLiteral("As Found [Already Completed : Status = I]");
         view.afterAdjustmentSelected = true;
     }
-    if (!run_.Unit.RecoverInstId.isEmpty()) {
-        call(&CalOptionsHooks::LoadRecoveryFile, run_.Unit.RecoverInstId);
-        run_.Unit.RecoverInstId.clear();
+    if (!run_.Setup.Unit.RecoverInstId.isEmpty()) {
+        call(&CalOptionsHooks::LoadRecoveryFile, run_.Setup.Unit.RecoverInstId);
+        run_.Setup.Unit.RecoverInstId.clear();
     }
     return view;
 }
 
 CalOptionsLogic::Outcome CalOptionsLogic::Next(const CalOptionInputs& inputs) {
-    run_.CalSection = CalSectionCode(inputs);
-    const int code = run_.CalSection;
+    run_.Setup.CalSection = CalSectionCode(inputs);
+    const int code = run_.Setup.CalSection;
     if (!CalSectionAccepted(code)) {
         call(&CalOptionsHooks::Beep);
         dialogs_.show(calOpt1Texts_.caption, calOpt1Texts_.optionMsg, common::MsgIcon::Information);
@@ -207,7 +209,7 @@ CalOptionsLogic::Outcome CalOptionsLogic::Next(const CalOptionInputs& inputs) {
         call(&CalOptionsHooks::LoadCurrentTest);
     } else {
         call(&CalOptionsHooks::PositionRunStart);
-        if (run_.RunKind == 1) {
+        if (run_.Setup.RunKind == 1) {
             const RecallCounts counts = call(&CalOptionsHooks::RecallResults);
             if (counts.asFound > 0) {
                 call(&CalOptionsHooks::ShowReLoadForm);
@@ -240,7 +242,7 @@ void CalOptionsLogic::Cancel() {
 }
 
 void CalOptionsLogic::RecordStartTime() {
-    run_.RunStartTime = clock_.now().time().msecsSinceStartOfDay() / 1000.0;
+    run_.Setup.RunStartTime = clock_.now().time().msecsSinceStartOfDay() / 1000.0;
 }
 
 CalOptionsLogic::Outcome CalOptionsLogic::ReloadNext(bool& newCertificate, bool& append,
@@ -269,12 +271,12 @@ CalOptionsLogic::Outcome CalOptionsLogic::ReloadNext(bool& newCertificate, bool&
     const RecallCounts counts = call(&CalOptionsHooks::RecallResults);
     if (!counts.mismatch && counts.afterAdjustment == 0) {
         call(&CalOptionsHooks::LoadCurrentTest);
-        run_.RunKind = 2;
+        run_.Setup.RunKind = 2;
         return Outcome::Closed;
     }
     if (!counts.mismatch) {
         dialogs_.show(reLoadTexts_.resultsAlreadyExistTitle,
-                      reLoadTexts_.resultsAlreadyExistText(run_.Unit.CurCertNo),
+                      reLoadTexts_.resultsAlreadyExistText(run_.Setup.Unit.CurCertNo),
                       common::MsgIcon::Information);
     } else {
         call(&CalOptionsHooks::PrepareProcedure);

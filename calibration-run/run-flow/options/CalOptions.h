@@ -4,6 +4,7 @@
 // options screen CalOpt1, its Next, Back and Cancel, and the Next of the existing-results
 // screen ReLoadForm. The screens only show what this class decides.
 
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/results/instruments/ResDbase.h"
 
 #include <optional>
@@ -15,8 +16,6 @@ class DialogService;
 } // namespace common
 
 namespace runval {
-
-struct RunContext;
 
 struct CalOptionInputs {
     bool asFound = false;         // CalOption(0)
@@ -94,6 +93,13 @@ struct RecallCounts {
     bool mismatch = false;   // more result rows than records, or the certificate could not be read
 };
 
+// The sections of the prepared procedure, as the testing phase found them (-1: none).
+struct PreparedSections {
+    int asFoundEnd = -1;
+    int adjustmentStart = -1;
+    int mainsStart = -1;
+};
+
 // The routines of other screens that these two screens call; each does nothing until the
 // screens' owner overrides it.
 class CalOptionsHooks {
@@ -104,6 +110,8 @@ public:
     virtual void LoadInstrumentStatus() {}
     virtual QString LastCustMemo() { return {}; }
     virtual void PrepareProcedure() {}
+    // The sections PrepareProcedure found.
+    virtual PreparedSections preparedSections() { return {}; }
     virtual void PositionRunStart() {}
     virtual void LoadCurrentTest() {}
     virtual void LoadRecoveryFile(const QString& /*instrumentId*/) {}
@@ -120,7 +128,7 @@ public:
 
 class CalOptionsLogic {
 public:
-    CalOptionsLogic(RunContext& run, common::DialogService& dialogs, common::Clock& clock,
+    CalOptionsLogic(SetUpRun run, common::DialogService& dialogs, common::Clock& clock,
                     CalOptionsHooks& hooks);
 
     // CalOpt1 Load, after the screen is shown: opens and prepares the procedure and decides
@@ -153,7 +161,7 @@ private:
     template <typename R, typename... P, typename... A>
     R call(R (CalOptionsHooks::*routine)(P...), A&&... args) const;
 
-    RunContext& run_;
+    SetUpRun run_;
     common::DialogService& dialogs_;
     common::Clock& clock_;
     CalOptionsHooks& hooks_;

@@ -1,6 +1,6 @@
 #include "calibration-run/run-flow/options/RecallOptions.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "common/lang/LanguageTable.h"
 #include "common/services/DialogService.h"
 #include "common/text/ControlChars.h"
@@ -71,7 +71,7 @@ void RecallTexts::InitLang(const QString& languageDatabasePath, const QString& l
                 {&noReadingsTitle, "NoReadingsMsgTitle"}});
 }
 
-RecallOptions::RecallOptions(RunContext& run, common::DialogService& dialogs, Hooks& hooks, RecallTexts texts)
+RecallOptions::RecallOptions(SetUpRun run, common::DialogService& dialogs, Hooks& hooks, RecallTexts texts)
     : run_(run), dialogs_(dialogs), hooks_(hooks), texts_(std::move(texts)) {}
 
 void RecallOptions::load() {
@@ -83,8 +83,8 @@ void RecallOptions::load() {
 }
 
 QString RecallOptions::caption() const {
-    const QString& id = run_.Unit.CurInstId;
-    const bool recall = run_.EntryMode == QLatin1String("Recall");
+    const QString& id = run_.Setup.Unit.CurInstId;
+    const bool recall = run_.Setup.EntryMode == QLatin1String("Recall");
     if (texts_.english)
         return (recall ? QStringLiteral("Recall Options For Instrument ")
                        : QStringLiteral("Resume Calibration of Instrument ")) +
@@ -93,14 +93,14 @@ QString RecallOptions::caption() const {
 }
 
 void RecallOptions::asFound() {
-    run_.TestSection = 1;
-    run_.CalSection = 1;
+    hooks_.setTestSection(1);
+    run_.Setup.CalSection = 1;
     hooks_.showEntryForm(true);
 }
 
 void RecallOptions::afterAdjustment() {
-    run_.TestSection = 3;
-    run_.CalSection = 2;
+    hooks_.setTestSection(3);
+    run_.Setup.CalSection = 2;
     counts_ = hooks_.recallResults();
     hooks_.showEntryForm(false);
 }

@@ -3,6 +3,7 @@
 // the logic of RecForm ("Recall Options For Instrument"), which reopens the As Found or the
 // After Adjustment section of the recalled certificate on the entry screen.
 
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/results/recall/RecallResults.h"
 
 #include <QString>
@@ -12,8 +13,6 @@ class DialogService;
 }
 
 namespace runval {
-
-struct RunContext;
 
 // The box when a certificate's stored lines do not match its procedure's tests.
 QString recallRefusedTitle();
@@ -51,9 +50,11 @@ public:
         // certificate type.
         virtual void showEntryForm(bool /*typeFixed*/) {}
         virtual void showStartScreen() {}
+        // The section the recalled tests go on in (1 As Found, 3 After Adjustment).
+        virtual void setTestSection(int /*section*/) {}
     };
 
-    RecallOptions(RunContext& run, common::DialogService& dialogs, Hooks& hooks, RecallTexts texts);
+    RecallOptions(SetUpRun run, common::DialogService& dialogs, Hooks& hooks, RecallTexts texts);
 
     // Loading: the counts of the certificate, the buttons they enable, and the question when
     // the certificate holds no results at all.
@@ -72,7 +73,7 @@ public:
     void showDebugInformation();
 
 private:
-    RunContext& run_;
+    SetUpRun run_;
     common::DialogService& dialogs_;
     Hooks& hooks_;
     RecallTexts texts_;

@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/phase/LookupSteps.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/menus/MenuStates.h"
 #include "calibration-run/results/instruments/ResDbase.h"
@@ -8,11 +9,7 @@
 #include "calibration-run/run-flow/forms/IdEntryForm.h"
 #include "calibration-run/run-flow/forms/PriorityForm.h"
 #include "calibration-run/run-flow/forms/StartScreen.h"
-#include "calibration-run/run-flow/phase/OptionsSteps.h"
-#include "calibration-run/run-flow/phase/ProcedureSteps.h"
-#include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/phase/SetUpBasics.h"
-#include "calibration-run/run-flow/phase/UnitListSteps.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
@@ -39,7 +36,7 @@ using common::CR;
 // the after-adjustment start.
 class LookupSteps::Hooks : public StartFlowHooks {
 public:
-    Hooks(RunFlow& flow, LookupSteps& steps) : flow_(flow), steps_(steps) {}
+    Hooks(SetUpRoutes& routes, LookupSteps& steps) : routes_(routes), steps_(steps) {}
     void showEntryForm() override { steps_.showEntryForm(); }
     void buildPriorityLists(int kind) override { steps_.BuildPriorityLists(kind); }
     void closeIdEntry() override {
@@ -47,22 +44,22 @@ public:
         if (steps_.entryForm_ && steps_.entryForm_->isVisible())
             steps_.entryForm_->raise();
     }
-    void setMenuState(const QString& word) override { flow_.basics().setMenuState(word); }
-    void promptProcSearchByModel() override { flow_.procedures().PromptProcSearch(ProcSearchModel); }
+    void setMenuState(const QString& word) override { routes_.basics().setMenuState(word); }
+    void promptProcSearchByModel() override { routes_.PromptProcSearch(ProcSearchModel); }
     void showMatchList(const QString& caption, const QStringList& lines) override {
-        flow_.procedures().showInstrumentList(caption, lines);
+        routes_.showInstrumentList(caption, lines);
     }
-    bool openProcedure() override { return flow_.loader().OpenProcedure(); }
-    void loadProcedureInstrumentInfo() override { flow_.options().loadProcedureInstrumentInfo(); }
-    void prepareProcedure() override { flow_.testing().prepare(); }
-    void listInstrumentsForResume(int kind) override { flow_.unitLists().ListInstrumentsForResume(kind); }
+    bool openProcedure() override { return routes_.loader().OpenProcedure(); }
+    void loadProcedureInstrumentInfo() override { routes_.loadProcedureInstrumentInfo(); }
+    void prepareProcedure() override { routes_.basics().testing->prepare(); }
+    void listInstrumentsForResume(int kind) override { routes_.ListInstrumentsForResume(kind); }
     RecalledCounts recallResults() override {
-        const RecallOutcome r = flow_.unitLists().recallRunResults();
+        const RecallOutcome r = routes_.recallRunResults();
         return {r.mismatch, r.afterAdjustment, r.asFound, r.adjustment};
     }
 
 private:
-    RunFlow& flow_;
+    SetUpRoutes& routes_;
     LookupSteps& steps_;
 };
 
@@ -70,33 +67,33 @@ private:
 // the options or (after adjustment) the testing phase.
 class LookupSteps::EntryScreenHooks : public EntryHooks {
 public:
-    EntryScreenHooks(RunFlow& flow, LookupSteps& steps) : flow_(flow), steps_(steps) {}
+    EntryScreenHooks(SetUpRoutes& routes, LookupSteps& steps) : routes_(routes), steps_(steps) {}
     QStringList loadSignatories() override { return steps_.signatories(); }
-    void setMenuState(const QString& word) override { flow_.basics().setMenuState(word); }
+    void setMenuState(const QString& word) override { routes_.basics().setMenuState(word); }
     void showStartScreen() override { steps_.entryToStartScreen(); }
     void showIdEntry() override { steps_.entryBackToIdEntry(); }
     void buildPriorityLists() override { steps_.BuildPriorityLists(1); }
     void init5051() override {
-        if (flow_.basics().services.init5051)
-            flow_.basics().services.init5051();
+        if (routes_.basics().services.init5051)
+            routes_.basics().services.init5051();
     }
-    void popupProcSearchMenu() override { flow_.basics().popupSearchMenu(); }
+    void popupProcSearchMenu() override { routes_.basics().popupSearchMenu(); }
     void loadExistingCertificate(const QString& /*certNo*/) override {
         // The number is read and, outside a recall, replaced by the unit's last one.
         if (steps_.entryLogic_)
-            steps_.entryLogic_->LoadExistingCertificate(flow_.basics().run.Unit.CurCertNo);
+            steps_.entryLogic_->LoadExistingCertificate(routes_.basics().run.Setup.Unit.CurCertNo);
     }
-    int searchProcedures() override { return flow_.procedures().searchForEntryScreen(); }
+    int searchProcedures() override { return routes_.searchForEntryScreen(); }
     void setProcedureListCaption(const QString& caption) override {
-        flow_.procedures().setProcedureListCaption(caption);
+        routes_.setProcedureListCaption(caption);
     }
-    void closeProcedureList() override { flow_.procedures().closeProcedureList(); }
-    void showCalibrationOptions() override { flow_.options().showCalibrationOptions(); }
-    void startAfterAdjustment() override { flow_.testing().start(); }
-    void beep() override { flow_.basics().beep(); }
+    void closeProcedureList() override { routes_.closeProcedureList(); }
+    void showCalibrationOptions() override { routes_.showCalibrationOptions(); }
+    void startAfterAdjustment() override { routes_.basics().testing->start(); }
+    void beep() override { routes_.basics().beep(); }
 
 private:
-    RunFlow& flow_;
+    SetUpRoutes& routes_;
     LookupSteps& steps_;
 };
 
@@ -111,9 +108,9 @@ private:
     LookupSteps& steps_;
 };
 
-LookupSteps::LookupSteps(RunFlow& flow, SetUpBasics& basics) : flow_(flow), basics_(basics) {
-    lookupHooks_ = std::make_unique<Hooks>(flow_, *this);
-    entryHooks_ = std::make_unique<EntryScreenHooks>(flow_, *this);
+LookupSteps::LookupSteps(SetUpRoutes& routes, SetUpBasics& basics) : routes_(routes), basics_(basics) {
+    lookupHooks_ = std::make_unique<Hooks>(routes_, *this);
+    entryHooks_ = std::make_unique<EntryScreenHooks>(routes_, *this);
     start_ = std::make_unique<StartScreen>(basics_.run, basics_.services.dialogs, *lookupHooks_,
                                            basics_.screenParent());
     start_->setPlacement([this](QWidget* screen) { basics_.place(screen); });
@@ -180,7 +177,8 @@ void LookupSteps::BuildPriorityLists(int listKind) {
             basics_.mainWindow->setStatusText(text);
     };
     status(QStringLiteral("Checking instruments..."));
-    common::repositories::ResultsRepository results(*basics_.run.Databases, basics_.run.Paths.ResultsPath);
+    common::repositories::ResultsRepository results(*basics_.run.Program.Databases,
+                                                    basics_.run.Program.Paths.ResultsPath);
     // A list shown again is made in the buffers of the one before it.
     common::repositories::ReusedRows<common::repositories::PriorityUnitRows> fresh;
     const std::shared_ptr<PriorityLists> lists =
@@ -216,9 +214,10 @@ void LookupSteps::BuildPriorityLists(int listKind) {
         if (!priorityHooks_)
             priorityHooks_ = std::make_unique<PriorityListHooks>(*this);
         PriorityTexts texts;
-        texts.InitLang(basics_.run.Paths.LanguageDatabasePath, basics_.run.Paths.LanguageName);
+        texts.InitLang(basics_.run.Program.Paths.LanguageDatabasePath,
+                       basics_.run.Program.Paths.LanguageName);
         priority_ = new PriorityForm(*priorityHooks_, basics_.services.dialogs, texts,
-                                     basics_.run.Paths.PhotoFolder, basics_.screenParent());
+                                     basics_.run.Program.Paths.PhotoFolder, basics_.screenParent());
         priority_->setAttribute(Qt::WA_DeleteOnClose);
         basics_.place(priority_);
     }
@@ -228,11 +227,11 @@ void LookupSteps::BuildPriorityLists(int listKind) {
 }
 
 void LookupSteps::calibrateFromPriorityList(const QString& instId) {
-    basics_.run.EntryMode = QStringLiteral("InstPriority");
-    basics_.run.AddAfterAdjMode = false;
-    basics_.run.EntryFormState = 0;
-    basics_.run.RunKind = 1;
-    basics_.run.Unit.CurInstId = instId;
+    basics_.run.Setup.EntryMode = QStringLiteral("InstPriority");
+    basics_.run.Setup.AddAfterAdjMode = false;
+    basics_.run.Setup.EntryFormState = 0;
+    basics_.run.Setup.RunKind = 1;
+    basics_.run.Setup.Unit.CurInstId = instId;
     ResDbase(basics_.run, basics_.services.dialogs).LoadInstrumentDetails(instId);
     showEntryForm();
     closePriorityForm();
@@ -242,7 +241,7 @@ QStringList LookupSteps::signatories() {
     // The entry screen asks for the list at the start of its activation: a failure gets the
     // screen's error box (no phase yet) and the screen goes on with an empty list.
     try {
-        return RunFlow::LoadSignatories(*basics_.run.Databases, basics_.run.Paths.DataPath);
+        return LoadSignatories(*basics_.run.Program.Databases, basics_.run.Program.Paths.DataPath);
     } catch (const common::db::DbError& e) {
         basics_.services.dialogs.show(QStringLiteral("A problem has been detected"),
                                       QStringLiteral("Runval has detected the following error :") + CR + CR +
@@ -306,9 +305,9 @@ void LookupSteps::entryToStartScreen() {
         common::guard(u"entryToStartScreen", [this] { entryLogic_->unload(); });
     // The start screen ends after-adjustment mode; the main window leaves the run state
     // with it, which the entry screen's Cancel would otherwise miss.
-    const bool afterAdjustment = basics_.run.AddAfterAdjMode;
+    const bool afterAdjustment = basics_.run.Setup.AddAfterAdjMode;
     ShowStartScreen();
-    if (afterAdjustment && !basics_.run.AddAfterAdjMode)
+    if (afterAdjustment && !basics_.run.Setup.AddAfterAdjMode)
         basics_.setMenuState(MenuStates::ExitCal);
 }
 
@@ -318,7 +317,7 @@ void LookupSteps::entryBackToIdEntry() {
         return;
     common::guard(u"entryBackToIdEntry", [this] { entryLogic_->unload(); });
     const EntryFields& fields = entryLogic_->fields();
-    const QString& mode = basics_.run.EntryMode;
+    const QString& mode = basics_.run.Setup.EntryMode;
     Box box = Box::SystemId;
     QString key;
     if (mode == QLatin1String("SerialSearch")) {
@@ -335,7 +334,7 @@ void LookupSteps::entryBackToIdEntry() {
     }
     // An after-adjustment run entered the run state at the lookup; going back leaves it
     // until the unit is found again.
-    const bool afterAdjustment = basics_.run.AddAfterAdjMode;
+    const bool afterAdjustment = basics_.run.Setup.AddAfterAdjMode;
     if (afterAdjustment)
         basics_.setMenuState(MenuStates::ExitCal);
     ShowIdEntry(box, afterAdjustment, afterAdjustment ? idEntryCaption_ : QString());
@@ -348,6 +347,14 @@ void LookupSteps::entryBackToIdEntry() {
     lookup->boxes().text(box) = key;
     lookup->reopen();
     screen->refresh();
+}
+
+void LookupSteps::showEntryFormAgain() {
+    showEntryForm();
+    if (entryLogic_ && entryForm_) {
+        common::guard(u"RestoreEntryFields", [this] { entryLogic_->RestoreEntryFields(); });
+        entryForm_->refresh();
+    }
 }
 
 void LookupSteps::recalledEntryForm(bool typeFixed) {

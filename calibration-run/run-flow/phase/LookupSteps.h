@@ -18,13 +18,13 @@ class EntryLogic;
 class IdEntryForm;
 class IdEntryLogic;
 class PriorityForm;
-class RunFlow;
+class SetUpRoutes;
 class StartScreen;
 struct SetUpBasics;
 
 class LookupSteps {
 public:
-    LookupSteps(RunFlow& flow, SetUpBasics& basics);
+    LookupSteps(SetUpRoutes& routes, SetUpBasics& basics);
     ~LookupSteps();
     LookupSteps(const LookupSteps&) = delete;
     LookupSteps& operator=(const LookupSteps&) = delete;
@@ -38,6 +38,8 @@ public:
     void showEntryForm();
     // The entry screen without Back, Next captioned "&OK", the certificate type fixed or not.
     void recalledEntryForm(bool typeFixed);
+    // The entry screen again, with the entries the operator made before its Next.
+    void showEntryFormAgain();
     void closeEntryForm();
     void BuildPriorityLists(int listKind);
     void closePriorityForm();
@@ -64,7 +66,7 @@ private:
     class EntryScreenHooks;
     class PriorityListHooks;
 
-    RunFlow& flow_;
+    SetUpRoutes& routes_;
     SetUpBasics& basics_;
     // The screens' hooks, before the screens and logic that call them.
     std::unique_ptr<Hooks> lookupHooks_;

@@ -1,17 +1,14 @@
 #include "calibration-run/run-flow/phase/OptionsSteps.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/results/instruments/ResDbase.h"
 #include "calibration-run/run-flow/forms/AddressForm.h"
 #include "calibration-run/run-flow/forms/CalOpt1.h"
 #include "calibration-run/run-flow/forms/ReLoadForm.h"
 #include "calibration-run/run-flow/options/CalOptions.h"
-#include "calibration-run/run-flow/phase/LookupSteps.h"
-#include "calibration-run/run-flow/phase/ProcedureSteps.h"
-#include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/phase/SetUpBasics.h"
-#include "calibration-run/run-flow/phase/UnitListSteps.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 #include "calibration-run/run-flow/start/AutoSystemId.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
@@ -23,54 +20,61 @@
 #include "common/services/ErrorPolicy.h"
 
 #include <QTimer>
+#include <utility>
 
 namespace runval {
 
 // The options screens' calls into the rest of the set-up phase and into the testing phase.
 class OptionsSteps::OptionsHooks : public CalOptionsHooks {
 public:
-    OptionsHooks(RunFlow& flow, OptionsSteps& steps) : flow_(flow), steps_(steps) {}
+    OptionsHooks(SetUpRoutes& routes, OptionsSteps& steps) : routes_(routes), steps_(steps) {}
     void OpenProcedure() override { steps_.loader_->OpenProcedure(); }
     void LoadProcedureInstrumentInfo() override { steps_.loadProcedureInstrumentInfo(); }
     void LoadInstrumentStatus() override {
-        ResDbase(flow_.basics().run, flow_.basics().services.dialogs).LoadInstrumentStatus();
+        ResDbase(routes_.basics().run, routes_.basics().services.dialogs).LoadInstrumentStatus();
     }
     QString LastCustMemo() override {
-        return ResDbase(flow_.basics().run, flow_.basics().services.dialogs).LastCustMemo();
+        return ResDbase(routes_.basics().run, routes_.basics().services.dialogs).LastCustMemo();
     }
-    void PrepareProcedure() override { flow_.testing().prepare(); }
-    void PositionRunStart() override { flow_.testing().PositionRunStart(); }
-    void LoadCurrentTest() override { flow_.testing().LoadCurrentTest(); }
-    void LoadRecoveryFile(const QString& systemId) override { flow_.testing().LoadRecoveryFile(systemId); }
+    void PrepareProcedure() override { routes_.basics().testing->prepare(); }
+    PreparedSections preparedSections() override {
+        const TestRun& tests = std::as_const(*routes_.basics().testing).tests();
+        return {tests.AsFoundEnd, tests.AdjustmentStart, tests.MainsStart};
+    }
+    void PositionRunStart() override { routes_.basics().testing->PositionRunStart(); }
+    void LoadCurrentTest() override { routes_.basics().testing->LoadCurrentTest(); }
+    void LoadRecoveryFile(const QString& systemId) override {
+        routes_.basics().testing->LoadRecoveryFile(systemId);
+    }
     RecallCounts RecallResults() override {
-        const RecallOutcome r = flow_.unitLists().recallRunResults();
+        const RecallOutcome r = routes_.recallRunResults();
         return {r.asFound, r.afterAdjustment, r.mismatch};
     }
     LookupOutcome LoadInstrumentDetails() override {
-        return ResDbase(flow_.basics().run, flow_.basics().services.dialogs)
-            .LoadInstrumentDetails(flow_.basics().run.Unit.CurInstId);
+        return ResDbase(routes_.basics().run, routes_.basics().services.dialogs)
+            .LoadInstrumentDetails(routes_.basics().run.Setup.Unit.CurInstId);
     }
-    void SetMenuState(const QString& word) override { flow_.basics().setMenuState(word); }
+    void SetMenuState(const QString& word) override { routes_.basics().setMenuState(word); }
     void ShowReLoadForm() override { steps_.showReLoadForm(); }
-    void ShowProcedureList() override { flow_.procedures().procedureListFromOptions(); }
+    void ShowProcedureList() override { routes_.procedureListFromOptions(); }
     void ShowMainWindow() override {
-        if (IdentForm* window = flow_.basics().mainWindow) {
+        if (IdentForm* window = routes_.basics().mainWindow) {
             window->raise();
             window->activateWindow();
         }
     }
-    void CloseProcedure() override { flow_.basics().run.ProcDb.reset(); }
-    void Beep() override { flow_.basics().beep(); }
+    void CloseProcedure() override { routes_.basics().run.Setup.ProcDb.reset(); }
+    void Beep() override { routes_.basics().beep(); }
 
 private:
-    RunFlow& flow_;
+    SetUpRoutes& routes_;
     OptionsSteps& steps_;
 };
 
-OptionsSteps::OptionsSteps(RunFlow& flow, SetUpBasics& basics) : flow_(flow), basics_(basics) {
+OptionsSteps::OptionsSteps(SetUpRoutes& routes, SetUpBasics& basics) : routes_(routes), basics_(basics) {
     loader_ = std::make_unique<ProcedureLoader>(basics_.run, basics_.services.dialogs,
                                                 [this] { return askUutAddress(); });
-    optionsHooks_ = std::make_unique<OptionsHooks>(flow_, *this);
+    optionsHooks_ = std::make_unique<OptionsHooks>(routes_, *this);
     calOptions_ = std::make_unique<CalOptionsLogic>(basics_.run, basics_.services.dialogs,
                                                     basics_.services.clock, *optionsHooks_);
 }
@@ -91,17 +95,17 @@ std::optional<QString> OptionsSteps::askUutAddress() {
         items.autoPrompts = basics_.mainWindow->command(QStringLiteral("AutoPromptMenu"));
         items.runCalibration = basics_.mainWindow->command(QStringLiteral("RunCalMenu"));
     }
-    return runval::askUutAddress(basics_.run.Paths.DataPath, basics_.run.Paths.LanguageDatabasePath,
-                                 basics_.run.Paths.LanguageName, basics_.services.dialogs, items,
-                                 basics_.mainWindow.data());
+    return runval::askUutAddress(
+        basics_.run.Program.Paths.DataPath, basics_.run.Program.Paths.LanguageDatabasePath,
+        basics_.run.Program.Paths.LanguageName, basics_.services.dialogs, items, basics_.mainWindow.data());
 }
 
 TraceUncPresenter& OptionsSteps::traceUncPresenter() {
     if (basics_.services.traceUnc)
         return *basics_.services.traceUnc;
     if (!ownTraceUnc_)
-        ownTraceUnc_ =
-            std::make_unique<QtTraceUncPresenter>(basics_.mainWindow.data(), basics_.run.Paths.DataPath);
+        ownTraceUnc_ = std::make_unique<QtTraceUncPresenter>(basics_.mainWindow.data(),
+                                                             basics_.run.Program.Paths.DataPath);
     return *ownTraceUnc_;
 }
 
@@ -118,9 +122,9 @@ void OptionsSteps::entryScreenForChosenProcedure() {
     common::guard(u"AssignAutoSystemID",
                   [this] { AutoSystemId(basics_.run, basics_.services.dialogs).AssignAutoSystemID(); });
     QTimer::singleShot(0, basics_.later.get(), [this] {
-        basics_.run.PresetManufacturer = basics_.run.Unit.CurManufacturer;
-        basics_.run.PresetModel = basics_.run.Unit.CurModelNo;
-        flow_.lookup().showEntryForm();
+        basics_.run.Setup.PresetManufacturer = basics_.run.Setup.Unit.CurManufacturer;
+        basics_.run.Setup.PresetModel = basics_.run.Setup.Unit.CurModelNo;
+        routes_.showEntryForm();
     });
 }
 
@@ -135,14 +139,14 @@ void OptionsSteps::showCalibrationOptions() {
     common::gui::giveKeysTo(screen);
     // A procedure that cannot be opened has been reported by the loader; the run stops here
     // instead of going on without tests.
-    if (!basics_.run.ProcDb)
-        flow_.ExitCalibration();
+    if (!basics_.run.Setup.ProcDb)
+        routes_.ExitCalibration();
 }
 
 void OptionsSteps::showReLoadForm() {
     if (reload_)
         reload_->close();
-    auto* screen = new ReLoadForm(*calOptions_, basics_.run.Unit.CurInstId, basics_.screenParent());
+    auto* screen = new ReLoadForm(*calOptions_, basics_.run.Setup.Unit.CurInstId, basics_.screenParent());
     screen->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(screen, &ReLoadForm::backRequested, basics_.later.get(),
                      [this] { showCalibrationOptions(); });
@@ -167,7 +171,7 @@ void OptionsSteps::closeCalibrationOptions() {
 
 void OptionsSteps::loadProcedureInstrumentInfo() {
     // Only a procedure that opened has information to copy.
-    if (basics_.run.ProcDb)
+    if (basics_.run.Setup.ProcDb)
         loader_->LoadProcedureInstrumentInfo();
 }
 

@@ -15,13 +15,13 @@ class CalOpt1;
 class CalOptionsLogic;
 class ProcedureLoader;
 class ReLoadForm;
-class RunFlow;
+class SetUpRoutes;
 struct SetUpBasics;
 class TraceUncPresenter;
 
 class OptionsSteps {
 public:
-    OptionsSteps(RunFlow& flow, SetUpBasics& basics);
+    OptionsSteps(SetUpRoutes& routes, SetUpBasics& basics);
     ~OptionsSteps();
     OptionsSteps(const OptionsSteps&) = delete;
     OptionsSteps& operator=(const OptionsSteps&) = delete;
@@ -49,7 +49,7 @@ private:
     std::optional<QString> askUutAddress();
     TraceUncPresenter& traceUncPresenter();
 
-    RunFlow& flow_;
+    SetUpRoutes& routes_;
     SetUpBasics& basics_;
     std::unique_ptr<ProcedureLoader> loader_;
     std::unique_ptr<OptionsHooks> optionsHooks_;

@@ -1,12 +1,9 @@
 #include "calibration-run/run-flow/phase/ProcedureSteps.h"
 
-#include "calibration-run/run-flow/phase/LookupSteps.h"
-#include "calibration-run/run-flow/phase/OptionsSteps.h"
-#include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/phase/SetUpBasics.h"
-#include "calibration-run/run-flow/phase/UnitListSteps.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/menus/MenuStates.h"
 #include "calibration-run/results/instruments/ResDbase.h"
@@ -47,42 +44,43 @@ using common::CR;
 // a list of units, and what follows the choice of a procedure.
 class ProcedureSteps::ListHooks : public SelProcForm::Hooks, public ProcedureChoiceHooks {
 public:
-    ListHooks(RunFlow& flow, ProcedureSteps& steps) : flow_(flow), steps_(steps) {}
+    ListHooks(SetUpRoutes& routes, ProcedureSteps& steps) : routes_(routes), steps_(steps) {}
     void back() override { steps_.procedureListBack(); }
-    void searchMenu(const QPoint& /*at*/) override { flow_.basics().popupSearchMenu(); }
+    void searchMenu(const QPoint& /*at*/) override { routes_.basics().popupSearchMenu(); }
     void openTechnicalNotes(const QString& model) override {
-        if (flow_.basics().services.processes)
-            common::helpers::OpenTechnicalNotes(
-                *flow_.basics().services.processes, flow_.basics().services.dialogs,
-                flow_.basics().run.Paths.ProcPath, flow_.basics().run.Paths.DataPath, model);
+        if (routes_.basics().services.processes)
+            common::helpers::OpenTechnicalNotes(*routes_.basics().services.processes,
+                                                routes_.basics().services.dialogs,
+                                                routes_.basics().run.Program.Paths.ProcPath,
+                                                routes_.basics().run.Program.Paths.DataPath, model);
     }
     void instrumentChosen(const InstrumentLineChoice& choice) override { steps_.instrumentChosen(choice); }
     void resumeCertificate(const QString& certNo) override {
-        if (IdentForm* window = flow_.basics().mainWindow)
+        if (IdentForm* window = routes_.basics().mainWindow)
             window->commands().LocateItem(QStringLiteral("ResumeCal"), certNo);
     }
     void clearSerialText() override { steps_.clearLookupSerial(); }
     void procedureListCancelled() override {
         // The entry screen closed on Next: the run set-up is given up as the entry screen's
         // own Cancel gives it up, back at the start screen for a new calibration.
-        flow_.basics().run.EntryFormState = 0;
-        flow_.lookup().entryToStartScreen();
+        routes_.basics().run.Setup.EntryFormState = 0;
+        routes_.entryToStartScreen();
     }
-    void repairChosen() override { flow_.unitLists().repairChosen(); }
+    void repairChosen() override { routes_.repairChosen(); }
 
-    bool checkStandards() override { return flow_.options().checkProcedureStandards(); }
-    void exitCalibration() override { flow_.ExitCalibration(); }
-    void showCalOptions() override { flow_.options().showCalibrationOptions(); }
-    void assignAutoSystemId() override { flow_.options().entryScreenForChosenProcedure(); }
+    bool checkStandards() override { return routes_.checkProcedureStandards(); }
+    void exitCalibration() override { routes_.ExitCalibration(); }
+    void showCalOptions() override { routes_.showCalibrationOptions(); }
+    void assignAutoSystemId() override { routes_.entryScreenForChosenProcedure(); }
 
 private:
-    RunFlow& flow_;
+    SetUpRoutes& routes_;
     ProcedureSteps& steps_;
 };
 
-ProcedureSteps::ProcedureSteps(RunFlow& flow, SetUpBasics& basics) : flow_(flow), basics_(basics) {
-    listHooks_ = std::make_unique<ListHooks>(flow_, *this);
-    choice_ = std::make_unique<ProcedureChoice>(basics_.run, basics_.services.dialogs, flow_.loader(),
+ProcedureSteps::ProcedureSteps(SetUpRoutes& routes, SetUpBasics& basics) : routes_(routes), basics_(basics) {
+    listHooks_ = std::make_unique<ListHooks>(routes_, *this);
+    choice_ = std::make_unique<ProcedureChoice>(basics_.run, basics_.services.dialogs, routes_.loader(),
                                                 listHooks_.get());
 }
 
@@ -96,11 +94,16 @@ const SelProcTexts& ProcedureSteps::listTexts() const {
     return choice_->texts();
 }
 
+void ProcedureSteps::beginSearch(const QString& certificateType) {
+    basics_.setup.EntryMode = QStringLiteral("ProcSearch");
+    basics_.setup.CertificateType = certificateType;
+}
+
 SelProcForm& ProcedureSteps::openProcedureList() {
     // The window takes its face (units or procedures) when it opens: a list open with the
     // other face is replaced.
     const bool instruments =
-        SelProcTexts::listsInstruments(basics_.run.EntryMode, basics_.run.AddAfterAdjMode);
+        SelProcTexts::listsInstruments(basics_.run.Setup.EntryMode, basics_.run.Setup.AddAfterAdjMode);
     if (procList_ && procList_->listsInstruments() != instruments) {
         delete procList_.data();
         procList_.clear();
@@ -123,7 +126,7 @@ void ProcedureSteps::showInstrumentList(const QString& caption, const QStringLis
 
 void ProcedureSteps::instrumentChosen(const InstrumentLineChoice& choice) {
     // The start screen shows the unit chosen; the operator goes on with its Next.
-    IdEntryLogic* lookup = flow_.lookup().lookupLogic();
+    IdEntryLogic* lookup = routes_.lookupLogic();
     if (!lookup)
         return;
     using Box = EntryBox;
@@ -133,13 +136,13 @@ void ProcedureSteps::instrumentChosen(const InstrumentLineChoice& choice) {
         lookup->boxes().text(Box::CertificateNumber).clear();
     if (choice.instrumentData)
         lookup->boxes().instDataText() = *choice.instrumentData;
-    flow_.lookup().idEntry()->refresh();
+    routes_.idEntry()->refresh();
 }
 
 void ProcedureSteps::clearLookupSerial() {
-    if (IdEntryLogic* lookup = flow_.lookup().lookupLogic()) {
+    if (IdEntryLogic* lookup = routes_.lookupLogic()) {
         lookup->boxes().text(EntryBox::SerialNumber).clear();
-        flow_.lookup().idEntry()->refresh();
+        routes_.idEntry()->refresh();
     }
 }
 
@@ -212,7 +215,7 @@ void ProcedureSteps::CheckProcCount() {
     // A prompt the operator cancelled searched nothing: there is nothing to report.
     if (!promptSearched_ || !procedureListEmpty())
         return;
-    const CertificateKind* kind = certificateKind(basics_.run.CertificateType);
+    const CertificateKind* kind = certificateKind(basics_.run.Setup.CertificateType);
     const QString word = kind ? kind->noneWord : QString();
     QString text = word + QStringLiteral("procedure(s) found.") + CR + CR +
                    QStringLiteral("Do you want to search for another procedure?");
@@ -234,12 +237,12 @@ void ProcedureSteps::CheckProcCount() {
 int ProcedureSteps::searchForEntryScreen() {
     // The unit's stored procedure first, then procedures of the model typed on the screen.
     int found = 0;
-    if (basics_.run.ProcName.startsWith(QLatin1String("PROC"), Qt::CaseInsensitive) &&
-        basics_.run.ProcName.size() > 4)
-        found = SearchProcedures(ProcSearchNumber, basics_.run.ProcName.mid(4));
+    if (basics_.run.Setup.ProcName.startsWith(QLatin1String("PROC"), Qt::CaseInsensitive) &&
+        basics_.run.Setup.ProcName.size() > 4)
+        found = SearchProcedures(ProcSearchNumber, basics_.run.Setup.ProcName.mid(4));
     if (found == 0) {
-        const EntryLogic* entry = flow_.lookup().lastEntryLogic();
-        const QString model = entry ? entry->fields().ModelBox : basics_.run.Unit.CurModelNo;
+        const EntryLogic* entry = routes_.lastEntryLogic();
+        const QString model = entry ? entry->fields().ModelBox : basics_.run.Setup.Unit.CurModelNo;
         found = SearchProcedures(ProcSearchModel, model);
     }
     // A single procedure found is the one to confirm.
@@ -251,12 +254,7 @@ int ProcedureSteps::searchForEntryScreen() {
 
 void ProcedureSteps::procedureListBack() {
     // The entry screen again, with the entries the operator made before Next.
-    LookupSteps& lookup = flow_.lookup();
-    lookup.showEntryForm();
-    if (lookup.lastEntryLogic() && lookup.entryForm()) {
-        common::guard(u"RestoreEntryFields", [&lookup] { lookup.lastEntryLogic()->RestoreEntryFields(); });
-        lookup.entryForm()->refresh();
-    }
+    routes_.showEntryFormAgain();
 }
 
 SelProcForm* ProcedureSteps::procedureList() const {

@@ -13,14 +13,14 @@ namespace runval {
 
 struct InstrumentLineChoice;
 class ProcedureChoice;
-class RunFlow;
+class SetUpRoutes;
 class SelProcForm;
 struct SelProcTexts;
 struct SetUpBasics;
 
 class ProcedureSteps : public ProcedureSearchCommands {
 public:
-    ProcedureSteps(RunFlow& flow, SetUpBasics& basics);
+    ProcedureSteps(SetUpRoutes& routes, SetUpBasics& basics);
     ~ProcedureSteps() override;
     ProcedureSteps(const ProcedureSteps&) = delete;
     ProcedureSteps& operator=(const ProcedureSteps&) = delete;
@@ -30,6 +30,8 @@ public:
     // The procedure list (opened when needed) filled by a registry search; returns the
     // number of lines listed.
     int SearchProcedures(int fieldCode, const QString& text) override;
+    // A search of the main window's menus: entry mode "ProcSearch" with the type letter.
+    void beginSearch(const QString& certificateType) override;
     // The main window's prompts of a search by manufacturer (1), description (2) or model (3).
     void PromptProcSearch(int fieldCode);
     void PromptProcSearchByManufacturer() override;
@@ -62,7 +64,7 @@ private:
     void instrumentChosen(const InstrumentLineChoice& choice);
     void clearLookupSerial();
 
-    RunFlow& flow_;
+    SetUpRoutes& routes_;
     SetUpBasics& basics_;
     std::unique_ptr<ListHooks> listHooks_;
     std::unique_ptr<ProcedureChoice> choice_;

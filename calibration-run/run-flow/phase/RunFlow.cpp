@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/phase/RunFlow.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/core/menus/MenuStates.h"
 #include "calibration-run/run-flow/forms/CalOpt1.h"
 #include "calibration-run/run-flow/forms/EntryForm.h"
@@ -15,18 +16,68 @@
 #include "calibration-run/run-flow/phase/ProcedureSteps.h"
 #include "calibration-run/run-flow/phase/UnitListSteps.h"
 #include "common/repositories/Connections.h"
-#include "common/repositories/SetupRepository.h"
 #include "common/services/ErrorPolicy.h"
 
 namespace runval {
 
-RunFlow::RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* mainWindow,
-                 TestingPhase& testing)
-    : basics_(run, services, mainWindow, testing) {
-    options_ = std::make_unique<OptionsSteps>(*this, basics_);
-    procedures_ = std::make_unique<ProcedureSteps>(*this, basics_);
-    lookup_ = std::make_unique<LookupSteps>(*this, basics_);
-    unitLists_ = std::make_unique<UnitListSteps>(*this, basics_);
+// Each call of one step on another, carried to the step that owns it.
+class RunFlow::Routes final : public SetUpRoutes {
+public:
+    explicit Routes(RunFlow& flow) : flow_(flow) {}
+    SetUpBasics& basics() override { return flow_.basics_; }
+
+    void ShowStartScreen() override { flow_.lookup_->ShowStartScreen(); }
+    void ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QString& caption) override {
+        flow_.lookup_->ShowIdEntry(box, addAfterAdjustment, caption);
+    }
+    void showEntryForm() override { flow_.lookup_->showEntryForm(); }
+    void showEntryFormAgain() override { flow_.lookup_->showEntryFormAgain(); }
+    void recalledEntryForm(bool typeFixed) override { flow_.lookup_->recalledEntryForm(typeFixed); }
+    void entryToStartScreen() override { flow_.lookup_->entryToStartScreen(); }
+    IdEntryForm* idEntry() const override { return flow_.lookup_->idEntry(); }
+    IdEntryLogic* lookupLogic() const override { return flow_.lookup_->lookupLogic(); }
+    EntryLogic* lastEntryLogic() const override { return flow_.lookup_->lastEntryLogic(); }
+
+    int SearchProcedures(int fieldCode, const QString& text) override {
+        return flow_.procedures_->SearchProcedures(fieldCode, text);
+    }
+    void PromptProcSearch(int fieldCode) override { flow_.procedures_->PromptProcSearch(fieldCode); }
+    SelProcForm& openProcedureList() override { return flow_.procedures_->openProcedureList(); }
+    void closeProcedureList() override { flow_.procedures_->closeProcedureList(); }
+    void showInstrumentList(const QString& caption, const QStringList& lines) override {
+        flow_.procedures_->showInstrumentList(caption, lines);
+    }
+    void setProcedureListCaption(const QString& caption) override {
+        flow_.procedures_->setProcedureListCaption(caption);
+    }
+    int searchForEntryScreen() override { return flow_.procedures_->searchForEntryScreen(); }
+    void procedureListFromOptions() override { flow_.procedures_->procedureListFromOptions(); }
+    const SelProcTexts& listTexts() const override { return flow_.procedures_->listTexts(); }
+
+    ProcedureLoader& loader() override { return flow_.options_->loader(); }
+    void loadProcedureInstrumentInfo() override { flow_.options_->loadProcedureInstrumentInfo(); }
+    bool checkProcedureStandards() override { return flow_.options_->checkProcedureStandards(); }
+    void showCalibrationOptions() override { flow_.options_->showCalibrationOptions(); }
+    void entryScreenForChosenProcedure() override { flow_.options_->entryScreenForChosenProcedure(); }
+
+    void ListInstrumentsForResume(int listKind) override {
+        flow_.unitLists_->ListInstrumentsForResume(listKind);
+    }
+    RecallOutcome recallRunResults() override { return flow_.unitLists_->recallRunResults(); }
+    void repairChosen() override { flow_.unitLists_->repairChosen(); }
+
+    void ExitCalibration() override { flow_.ExitCalibration(); }
+
+private:
+    RunFlow& flow_;
+};
+
+RunFlow::RunFlow(const RunContext& program, const RunFlowServices& services, IdentForm* mainWindow)
+    : basics_(program, services, mainWindow), routes_(std::make_unique<Routes>(*this)) {
+    options_ = std::make_unique<OptionsSteps>(*routes_, basics_);
+    procedures_ = std::make_unique<ProcedureSteps>(*routes_, basics_);
+    lookup_ = std::make_unique<LookupSteps>(*routes_, basics_);
+    unitLists_ = std::make_unique<UnitListSteps>(*routes_, basics_);
 }
 
 RunFlow::~RunFlow() {
@@ -57,6 +108,7 @@ void RunFlow::LocateItem(const QString& mode, const QString& key) {
 }
 
 void RunFlow::reopenEntryScreen() {
+    basics_.setup.EntryFormState = 3;
     lookup_->recalledEntryForm(true);
 }
 
@@ -83,14 +135,7 @@ bool RunFlow::closeWindow(WindowKind window) {
 }
 
 QStringList RunFlow::LoadSignatories(common::repositories::Connections& databases, const QString& dataPath) {
-    const auto sigs = common::repositories::SetupRepository(databases, dataPath).signatories();
-    if (!sigs)
-        throw sigs.error().toDbError();
-    QStringList names;
-    for (const QString& name : sigs.value())
-        if (!name.trimmed().isEmpty())
-            names << name;
-    return names;
+    return runval::LoadSignatories(databases, dataPath);
 }
 
 QStringList RunFlow::LoadSignatories(const QString& dataPath) {
@@ -101,19 +146,32 @@ QStringList RunFlow::LoadSignatories(const QString& dataPath) {
 void RunFlow::ExitCalibration() {
     common::guard(u"ExitCalibration: close the options", [this] { options_->closeCalibrationOptions(); });
     common::guard(u"ExitCalibration: close the entry screen", [this] { lookup_->closeEntryForm(); });
-    basics_.run.StopRequest = true;
-    basics_.run.ProcName.clear();
+    if (basics_.testing)
+        basics_.testing->runGivenUp();
+    basics_.run.Setup.ProcName.clear();
     procedures_->forgetListCaption();
-    basics_.run.Unit.CurCertNo.clear();
-    basics_.run.AddAfterAdjMode = false;
-    basics_.run.EntryFormState = 0;
+    basics_.run.Setup.Unit.CurCertNo.clear();
+    basics_.run.Setup.AddAfterAdjMode = false;
+    basics_.run.Setup.EntryFormState = 0;
     basics_.setMenuState(MenuStates::ExitCal);
-    basics_.run.RunStandards.fill(QString());
-    basics_.run.RunStandardAddresses.fill(QString());
-    basics_.run.RunStandardTypes.fill(QString());
-    for (QString& statement : basics_.run.UncertStatements)
+    basics_.run.Setup.RunStandardAddresses.fill(QString());
+    basics_.run.Setup.RunStandardTypes.fill(QString());
+    for (QString& statement : basics_.run.Setup.UncertStatements)
         statement.clear();
     lookup_->ShowStartScreen();
+}
+
+void RunFlow::runEnded() {
+    // The run is over (saved or abandoned at its end): its facts are forgotten.
+    RunSetup& setup = basics_.setup;
+    setup.ProcName.clear();
+    setup.ProcDb.reset();
+    setup.Unit.CurCertNo.clear();
+    setup.EntryFormState = 0;
+    setup.AddAfterAdjMode = false;
+    setup.AutoIdUsed = false;
+    setup.UncertStatements.clear();
+    ExitCalibration();
 }
 
 ProcedureLoader& RunFlow::loader() {

@@ -11,6 +11,7 @@
 //   UnitListSteps   the units to resume or repair, the recall of a stored certificate
 //                   (RecForm) and the recovery of a run from its recovery file.
 
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/core/menus/MenuCommands.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/results/recall/RecallResults.h"
@@ -41,9 +42,8 @@ class UnitListSteps;
 
 class RunFlow : public StartCommands, public EndOfRunHooks {
 public:
-    // `mainWindow` (may be null) receives the menu states and parents the screens; `testing`
-    // takes the run once its options are chosen.
-    RunFlow(RunContext& run, const RunFlowServices& services, IdentForm* mainWindow, TestingPhase& testing);
+    // `mainWindow` (may be null) receives the menu states and parents the screens.
+    RunFlow(const RunContext& program, const RunFlowServices& services, IdentForm* mainWindow);
     ~RunFlow() override;
     RunFlow(const RunFlow&) = delete;
     RunFlow& operator=(const RunFlow&) = delete;
@@ -57,6 +57,7 @@ public:
     void BuildPriorityLists(int listKind) override;
     // Finds the unit of the certificate `key` and recalls it (mode "Recall" or "ResumeCal").
     void LocateItem(const QString& mode, const QString& key) override;
+    void setEntryMode(const QString& entryMode) override { basics_.setup.EntryMode = entryMode; }
     // Closes IDEntry, EntryForm, SELPROC, CalOpt1 or PriorityForm; false for a window this phase does not
     // own.
     bool closeWindow(WindowKind window) override;
@@ -74,8 +75,8 @@ public:
     // Abandons the run: closes the set-up screens, forgets the procedure, the certificate and
     // the standards of the run, leaves the run state and shows the start screen.
     void ExitCalibration();
-    // EndOfRunHooks: a run that is over leaves as an abandoned one does.
-    void runEnded() override { ExitCalibration(); }
+    // EndOfRunHooks: a run that is over forgets its facts and leaves as an abandoned one does.
+    void runEnded() override;
 
     // The steps, and what they share.
     SetUpBasics& basics() { return basics_; }
@@ -84,7 +85,12 @@ public:
     OptionsSteps& options() { return *options_; }
     UnitListSteps& unitLists() { return *unitLists_; }
     ProcedureLoader& loader();
-    TestingPhase& testing() { return basics_.testing; }
+    TestingPhase& testing() { return *basics_.testing; }
+    // The testing phase that takes the run once its options are chosen.
+    void handOverTo(TestingPhase& testing) { basics_.testing = &testing; }
+    // The run's facts as the set-up made them; changed only by the set-up's steps and screens.
+    const RunSetup& setup() const { return basics_.setup; }
+    RunSetup& setup() { return basics_.setup; }
 
     // The screens open now (null when closed).
     StartScreen& startScreen();
@@ -99,7 +105,10 @@ public:
     RecForm* recallForm() const;
 
 private:
+    class Routes;
+
     SetUpBasics basics_;
+    std::unique_ptr<Routes> routes_;
     std::unique_ptr<OptionsSteps> options_;
     std::unique_ptr<ProcedureSteps> procedures_;
     std::unique_ptr<LookupSteps> lookup_;

@@ -2,9 +2,12 @@
 
 #include "calibration-run/context/ProgramPaths.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "common/gui/Background.h"
 #include "common/gui/Twips.h"
+#include "common/repositories/Connections.h"
+#include "common/repositories/SetupRepository.h"
 #include "common/services/SoundService.h"
 
 #include <algorithm>
@@ -18,10 +21,8 @@ using common::kTwipsPerPixel;
 constexpr int kAboveCentre = 500 / kTwipsPerPixel;
 } // namespace
 
-SetUpBasics::SetUpBasics(RunContext& runContext, const RunFlowServices& flowServices, IdentForm* window,
-                         TestingPhase& testingPhase)
-    : run(runContext), services(flowServices), mainWindow(window), testing(testingPhase),
-      later(std::make_unique<QObject>()) {}
+SetUpBasics::SetUpBasics(const RunContext& program, const RunFlowServices& flowServices, IdentForm* window)
+    : run{program, setup}, services(flowServices), mainWindow(window), later(std::make_unique<QObject>()) {}
 
 SetUpBasics::~SetUpBasics() = default;
 
@@ -36,7 +37,7 @@ QWidget* SetUpBasics::screenParent() const {
 void SetUpBasics::place(QWidget* screen) const {
     if (!screen)
         return;
-    common::gui::ApplyBackgroundPicture(screen, run.Paths.DataPath);
+    common::gui::ApplyBackgroundPicture(screen, run.Program.Paths.DataPath);
     const QWidget* area = screen->parentWidget();
     if (!area)
         return;
@@ -59,6 +60,17 @@ void SetUpBasics::popupSearchMenu() const {
 void SetUpBasics::setMenuState(const QString& word) const {
     if (mainWindow)
         mainWindow->SetMenuState(word);
+}
+
+QStringList LoadSignatories(common::repositories::Connections& databases, const QString& dataPath) {
+    const auto sigs = common::repositories::SetupRepository(databases, dataPath).signatories();
+    if (!sigs)
+        throw sigs.error().toDbError();
+    QStringList names;
+    for (const QString& name : sigs.value())
+        if (!name.trimmed().isEmpty())
+            names << name;
+    return names;
 }
 
 } // namespace runval

@@ -3,6 +3,9 @@
 // parents the screens and carries the menu states), the testing phase that takes the run,
 // and the context of the steps that run once the current window event has ended.
 
+#include "calibration-run/context/RunSetup.h"
+#include "calibration-run/core/menus/MenuCommands.h"
+#include "calibration-run/results/recall/RecallResults.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 
 #include <functional>
@@ -10,6 +13,7 @@
 #include <optional>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QObject;
 class QWidget;
@@ -21,11 +25,19 @@ class ProcessService;
 class SoundService;
 } // namespace common
 
+namespace common::repositories {
+class Connections;
+}
+
 namespace runval {
 
-struct RunContext;
+class EntryLogic;
 class EnvironmentSensors;
+class IdEntryForm;
+class IdEntryLogic;
 class IdentForm;
+class SelProcForm;
+struct SelProcTexts;
 class TestingPhase;
 class TraceUncPresenter;
 
@@ -45,8 +57,7 @@ struct RunFlowServices {
 };
 
 struct SetUpBasics {
-    SetUpBasics(RunContext& run, const RunFlowServices& services, IdentForm* mainWindow,
-                TestingPhase& testing);
+    SetUpBasics(const RunContext& program, const RunFlowServices& services, IdentForm* mainWindow);
     ~SetUpBasics();
     SetUpBasics(const SetUpBasics&) = delete;
     SetUpBasics& operator=(const SetUpBasics&) = delete;
@@ -59,12 +70,65 @@ struct SetUpBasics {
     void setMenuState(const QString& word) const;
     void popupSearchMenu() const;
 
-    RunContext& run;
+    // The run's facts the set-up makes (its own), and the run as its steps work on it.
+    RunSetup setup;
+    SetUpRun run;
     RunFlowServices services;
     QPointer<IdentForm> mainWindow;
-    TestingPhase& testing;
+    // The testing phase that takes the run once its options are chosen; none before it is given.
+    TestingPhase* testing = nullptr;
     // Context of the steps that run once the current window event has ended.
     std::unique_ptr<QObject> later;
+};
+
+// The signatories Sig1..Sig5 of the setup database's INITIALIZE row, empty ones left out.
+// Throws common::db::DbError when the setup database cannot be read.
+QStringList LoadSignatories(common::repositories::Connections& databases, const QString& dataPath);
+
+// What one step of the set-up asks of another. RunFlow makes the steps and hands each this,
+// carrying every call to the step that owns it, so that no step includes another or the flow.
+class SetUpRoutes {
+public:
+    virtual ~SetUpRoutes() = default;
+    virtual SetUpBasics& basics() = 0;
+
+    // The lookup and the entry screen (LookupSteps).
+    virtual void ShowStartScreen() = 0;
+    virtual void ShowIdEntry(EntryBox box, bool addAfterAdjustment, const QString& caption) = 0;
+    virtual void showEntryForm() = 0;
+    // The entry screen again with the entries made before its Next.
+    virtual void showEntryFormAgain() = 0;
+    virtual void recalledEntryForm(bool typeFixed) = 0;
+    virtual void entryToStartScreen() = 0;
+    virtual IdEntryForm* idEntry() const = 0;
+    virtual IdEntryLogic* lookupLogic() const = 0;
+    virtual EntryLogic* lastEntryLogic() const = 0;
+
+    // The procedure list (ProcedureSteps).
+    virtual int SearchProcedures(int fieldCode, const QString& text) = 0;
+    virtual void PromptProcSearch(int fieldCode) = 0;
+    virtual SelProcForm& openProcedureList() = 0;
+    virtual void closeProcedureList() = 0;
+    virtual void showInstrumentList(const QString& caption, const QStringList& lines) = 0;
+    virtual void setProcedureListCaption(const QString& caption) = 0;
+    virtual int searchForEntryScreen() = 0;
+    virtual void procedureListFromOptions() = 0;
+    virtual const SelProcTexts& listTexts() const = 0;
+
+    // The chosen procedure and the options (OptionsSteps).
+    virtual ProcedureLoader& loader() = 0;
+    virtual void loadProcedureInstrumentInfo() = 0;
+    virtual bool checkProcedureStandards() = 0;
+    virtual void showCalibrationOptions() = 0;
+    virtual void entryScreenForChosenProcedure() = 0;
+
+    // The unit lists and recalls (UnitListSteps).
+    virtual void ListInstrumentsForResume(int listKind) = 0;
+    virtual RecallOutcome recallRunResults() = 0;
+    virtual void repairChosen() = 0;
+
+    // The run given up (RunFlow).
+    virtual void ExitCalibration() = 0;
 };
 
 } // namespace runval

@@ -1,13 +1,10 @@
 #include "calibration-run/run-flow/phase/UnitListSteps.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/results/instruments/ResDbase.h"
 #include "calibration-run/run-flow/forms/IdEntryForm.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
-#include "calibration-run/run-flow/phase/LookupSteps.h"
-#include "calibration-run/run-flow/phase/OptionsSteps.h"
-#include "calibration-run/run-flow/phase/ProcedureSteps.h"
-#include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/phase/SetUpBasics.h"
 #include "calibration-run/run-flow/procedure/ProcedureChoice.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
@@ -37,17 +34,18 @@ using common::repositories::ResultsRepository;
 // RecForm's calls: the results again, the entry screen or the start screen.
 class UnitListSteps::RecallHooks : public RecallOptions::Hooks {
 public:
-    RecallHooks(RunFlow& flow, UnitListSteps& steps) : flow_(flow), steps_(steps) {}
+    RecallHooks(SetUpRoutes& routes, UnitListSteps& steps) : routes_(routes), steps_(steps) {}
     RecallOutcome recallResults() override { return steps_.recallRunResults(); }
-    void showEntryForm(bool typeFixed) override { flow_.lookup().recalledEntryForm(typeFixed); }
-    void showStartScreen() override { flow_.lookup().ShowStartScreen(); }
+    void showEntryForm(bool typeFixed) override { routes_.recalledEntryForm(typeFixed); }
+    void showStartScreen() override { routes_.ShowStartScreen(); }
+    void setTestSection(int section) override { routes_.basics().testing->reviewFromSection(section); }
 
 private:
-    RunFlow& flow_;
+    SetUpRoutes& routes_;
     UnitListSteps& steps_;
 };
 
-UnitListSteps::UnitListSteps(RunFlow& flow, SetUpBasics& basics) : flow_(flow), basics_(basics) {}
+UnitListSteps::UnitListSteps(SetUpRoutes& routes, SetUpBasics& basics) : routes_(routes), basics_(basics) {}
 
 UnitListSteps::~UnitListSteps() = default;
 
@@ -62,14 +60,15 @@ void UnitListSteps::repairChosen() {
 
 void UnitListSteps::ListInstrumentsForResume(int listKind) {
     const QString caption = resumeListCaption(listKind);
-    SelProcForm& list = flow_.procedures().openProcedureList();
+    SelProcForm& list = routes_.openProcedureList();
     list.showLines(caption, {});
     if (QWidget* head = list.findChild<QWidget*>(QStringLiteral("ProcHead")))
         head->hide();
     QStringList lines;
     common::guard(u"ListInstrumentsForResume", [&] {
-        const auto units = ResultsRepository(*basics_.run.Databases, basics_.run.Paths.ResultsPath)
-                               .unitsWithCalibrations(listKind != 1);
+        const auto units =
+            ResultsRepository(*basics_.run.Program.Databases, basics_.run.Program.Paths.ResultsPath)
+                .unitsWithCalibrations(listKind != 1);
         if (!units)
             throw units.error().toDbError();
         lines = resumeListLines(units.value());
@@ -79,8 +78,9 @@ void UnitListSteps::ListInstrumentsForResume(int listKind) {
 
 void UnitListSteps::ListRepairInstruments(int searchKind, const QString& text) {
     const int kind = std::clamp(searchKind, 1, 4);
-    const auto units = ResultsRepository(*basics_.run.Databases, basics_.run.Paths.ResultsPath)
-                           .repairUnits(static_cast<RepairSearchField>(kind), text);
+    const auto units =
+        ResultsRepository(*basics_.run.Program.Databases, basics_.run.Program.Paths.ResultsPath)
+            .repairUnits(static_cast<RepairSearchField>(kind), text);
     if (!units) {
         basics_.services.dialogs.show(QStringLiteral("Problem Detected During instrument List Generation"),
                                       QStringLiteral("Runval has detected the following error :") + CR + CR +
@@ -98,18 +98,18 @@ void UnitListSteps::ListRepairInstruments(int searchKind, const QString& text) {
             ListRepairInstruments(4, QString());
         return;
     }
-    basics_.run.EntryMode = QStringLiteral("RepairSearch");
-    SelProcForm& list = flow_.procedures().openProcedureList();
+    basics_.run.Setup.EntryMode = QStringLiteral("RepairSearch");
+    SelProcForm& list = routes_.openProcedureList();
     const QStringList lines = repairListLines(units.value());
     list.showRepairFace();
-    list.showLines(listCaptionWithCount(flow_.procedures().listTexts().instrumentRepairCaption,
-                                        static_cast<int>(lines.size())),
-                   lines);
+    list.showLines(
+        listCaptionWithCount(routes_.listTexts().instrumentRepairCaption, static_cast<int>(lines.size())),
+        lines);
 }
 
 void UnitListSteps::LocateItem(const QString& mode, const QString& key) {
-    basics_.run.EntryMode = mode;
-    basics_.run.Unit.CurCertNo = key;
+    basics_.run.Setup.EntryMode = mode;
+    basics_.run.Setup.Unit.CurCertNo = key;
     ResDbase resdbase(basics_.run, basics_.services.dialogs);
     LookupOutcome found = LookupOutcome::NotFound;
     const bool read = common::guard(
@@ -125,58 +125,55 @@ void UnitListSteps::LocateItem(const QString& mode, const QString& key) {
                                       QStringLiteral("Cannot find an instrument with Certificate number ") +
                                           key + QStringLiteral(".") + CR + CR + CR,
                                       common::MsgIcon::Exclamation);
-        basics_.run.RunKind = 0;
+        basics_.run.Setup.RunKind = 0;
         return;
     }
     if (!common::guard(u"LocateItem LoadInstrumentProcedure",
-                       [&] { resdbase.LoadInstrumentProcedure(basics_.run.Unit.CurInstId); }))
+                       [&] { resdbase.LoadInstrumentProcedure(basics_.run.Setup.Unit.CurInstId); }))
         return;
-    if (!basics_.run.ProcName.startsWith(QLatin1String("PROC"), Qt::CaseInsensitive)) {
-        flow_.procedures().SearchProcedures(0, QString());
-        flow_.procedures().setProcedureListCaption(
-            QStringLiteral("Instrument '") + basics_.run.Unit.CurInstId +
+    if (!basics_.run.Setup.ProcName.startsWith(QLatin1String("PROC"), Qt::CaseInsensitive)) {
+        routes_.SearchProcedures(0, QString());
+        routes_.setProcedureListCaption(
+            QStringLiteral("Instrument '") + basics_.run.Setup.Unit.CurInstId +
             QStringLiteral("' found - no procedure number stored, please select a procedure"));
-        basics_.run.RunKind = 1;
+        basics_.run.Setup.RunKind = 1;
         return;
     }
-    basics_.run.RunKind = 2;
+    basics_.run.Setup.RunKind = 2;
     RecallCalibrationResults();
 }
 
 RecallOutcome UnitListSteps::recallRunResults() {
-    return RecallResults(*basics_.run.Databases, basics_.run.Paths.ResultsPath, basics_.run.Unit.CurInstId,
-                         basics_.run.Unit.CurCertNo, basics_.run.RunResults, basics_.run.TestCount,
-                         basics_.run.AsFoundEnd);
+    return basics_.testing->recallResults(basics_.setup.Unit.CurInstId, basics_.setup.Unit.CurCertNo);
 }
 
 bool UnitListSteps::RecallCalibrationResults() {
-    if (!flow_.loader().OpenProcedure()) {
-        basics_.services.dialogs.show(cannotRecallTitle(), procedureGoneText(basics_.run.ProcName),
+    if (!routes_.loader().OpenProcedure()) {
+        basics_.services.dialogs.show(cannotRecallTitle(), procedureGoneText(basics_.run.Setup.ProcName),
                                       common::MsgIcon::Exclamation);
         return false;
     }
-    flow_.options().loadProcedureInstrumentInfo();
+    routes_.loadProcedureInstrumentInfo();
     bool refused = false;
     common::guard(
         u"RecallCalibrationResults",
         [&] {
             ResDbase resdbase(basics_.run, basics_.services.dialogs);
             resdbase.LoadInstrumentStatus();
-            basics_.testing.prepare();
-            basics_.run.TestNumber = 1;
-            basics_.run.TestSection = 1;
-            basics_.run.CalSection = 1;
-            resdbase.LoadInstrumentDetails(basics_.run.Unit.CurInstId);
+            basics_.testing->prepare();
+            basics_.testing->reviewFromSection(1);
+            basics_.run.Setup.CalSection = 1;
+            resdbase.LoadInstrumentDetails(basics_.run.Setup.Unit.CurInstId);
             const RecallOutcome outcome = recallRunResults();
             if (outcome.mismatch) {
                 basics_.services.dialogs.show(recallRefusedTitle(),
-                                              recallRefusedText(basics_.run.Unit.CurCertNo),
+                                              recallRefusedText(basics_.run.Setup.Unit.CurCertNo),
                                               common::MsgIcon::Information);
                 refused = true;
                 return;
             }
-            basics_.run.RunKind = 2;
-            basics_.run.EntryFormState = 0;
+            basics_.run.Setup.RunKind = 2;
+            basics_.run.Setup.EntryFormState = 0;
             showRecallForm();
         },
         [this](const common::CaughtError& error) {
@@ -197,9 +194,9 @@ void UnitListSteps::closeRecallForm() {
 void UnitListSteps::showRecallForm() {
     closeRecallForm();
     if (!recallHooks_)
-        recallHooks_ = std::make_unique<RecallHooks>(flow_, *this);
+        recallHooks_ = std::make_unique<RecallHooks>(routes_, *this);
     RecallTexts texts;
-    texts.InitLang(basics_.run.Paths.LanguageDatabasePath, basics_.run.Paths.LanguageName);
+    texts.InitLang(basics_.run.Program.Paths.LanguageDatabasePath, basics_.run.Program.Paths.LanguageName);
     recallOptions_ =
         std::make_unique<RecallOptions>(basics_.run, basics_.services.dialogs, *recallHooks_, texts);
     recallOptions_->load();
@@ -212,20 +209,22 @@ void UnitListSteps::showRecallForm() {
 }
 
 void UnitListSteps::RecoverCalibration(const QString& instrumentId) {
-    common::guard(u"RecoverCalibration", [&] { QDir().mkpath(RecoverFolder(basics_.run.Paths.DataPath)); });
+    basics_.run.Setup.Unit.RecoverInstId = instrumentId;
+    common::guard(u"RecoverCalibration",
+                  [&] { QDir().mkpath(RecoverFolder(basics_.run.Program.Paths.DataPath)); });
     if (instrumentId.isEmpty())
         return;
     // The typed ID names a file only through the safe name, inside the Recover folder.
-    const QString path = RecoveryFilePath(basics_.run.Paths.DataPath, instrumentId);
+    const QString path = RecoveryFilePath(basics_.run.Program.Paths.DataPath, instrumentId);
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         basics_.services.dialogs.show(QStringLiteral("Recovery File Not Found"),
                                       QStringLiteral("A recovery file for system ID '") + instrumentId +
                                           QStringLiteral("' was not found."),
                                       common::MsgIcon::Information);
-        basics_.run.Unit.RecoverInstId.clear();
+        basics_.run.Setup.Unit.RecoverInstId.clear();
         return;
     }
-    ResultsRepository results(*basics_.run.Databases, basics_.run.Paths.ResultsPath);
+    ResultsRepository results(*basics_.run.Program.Databases, basics_.run.Program.Paths.ResultsPath);
     const auto last = results.lastCertNo(instrumentId);
     if (!last && !last.notFound()) {
         common::reportError(u"RecoverCalibration", last.error().message);
@@ -234,19 +233,18 @@ void UnitListSteps::RecoverCalibration(const QString& instrumentId) {
     const QString certificate = last ? common::repositories::text(last.value()).trimmed() : QString();
     if (certificate.isEmpty()) {
         // No certificate yet: as if the ID were typed on the lookup screen.
-        basics_.run.EntryFormState = 0;
-        LookupSteps& lookupSteps = flow_.lookup();
-        lookupSteps.ShowIdEntry(EntryBox::SystemId, false, QString());
-        if (IdEntryLogic* lookup = lookupSteps.lookupLogic()) {
+        basics_.run.Setup.EntryFormState = 0;
+        routes_.ShowIdEntry(EntryBox::SystemId, false, QString());
+        if (IdEntryLogic* lookup = routes_.lookupLogic()) {
             lookup->boxes().text(EntryBox::SystemId) = instrumentId;
-            lookupSteps.idEntry()->refresh();
-            lookupSteps.idEntry()->next();
+            routes_.idEntry()->refresh();
+            routes_.idEntry()->next();
         }
         return;
     }
-    basics_.run.Unit.CurInstId = instrumentId;
-    basics_.run.EntryMode = QStringLiteral("ResumeCal");
-    basics_.run.Unit.RecoverInstId = instrumentId;
+    basics_.run.Setup.Unit.CurInstId = instrumentId;
+    basics_.run.Setup.EntryMode = QStringLiteral("ResumeCal");
+    basics_.run.Setup.Unit.RecoverInstId = instrumentId;
     LocateItem(QStringLiteral("ResumeCal"), certificate);
 }
 

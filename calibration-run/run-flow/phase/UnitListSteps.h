@@ -15,12 +15,12 @@ namespace runval {
 
 class RecallOptions;
 class RecForm;
-class RunFlow;
+class SetUpRoutes;
 struct SetUpBasics;
 
 class UnitListSteps : public InstrumentListCommands {
 public:
-    UnitListSteps(RunFlow& flow, SetUpBasics& basics);
+    UnitListSteps(SetUpRoutes& routes, SetUpBasics& basics);
     ~UnitListSteps() override;
     UnitListSteps(const UnitListSteps&) = delete;
     UnitListSteps& operator=(const UnitListSteps&) = delete;
@@ -53,7 +53,7 @@ private:
     void showRecallForm();
     void closeRecallForm();
 
-    RunFlow& flow_;
+    SetUpRoutes& routes_;
     SetUpBasics& basics_;
     std::unique_ptr<RecallHooks> recallHooks_;
     std::unique_ptr<RecallOptions> recallOptions_;

@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/procedure/InstrumentListChoice.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "common/db/Database.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/repositories/ResultsRepository.h"
@@ -37,8 +38,8 @@ QString repairLineSystemId(const QString& line) {
     return line.right(20).trimmed();
 }
 
-QString certificateToResume(RunContext& run, common::DialogService& dialogs, const QString& instrumentId) {
-    common::repositories::ResultsRepository results(*run.Databases, run.Paths.ResultsPath);
+QString certificateToResume(SetUpRun run, common::DialogService& dialogs, const QString& instrumentId) {
+    common::repositories::ResultsRepository results(*run.Program.Databases, run.Program.Paths.ResultsPath);
     for (;;) {
         const auto certNo = results.lastCertNo(instrumentId);
         if (certNo)

@@ -4,6 +4,8 @@
 // resumed (ResumeCal) and the units awaiting repair (RepairSearch). These routines read the
 // chosen line of such a list.
 
+#include "calibration-run/context/RunSetup.h"
+
 #include <optional>
 #include <QString>
 
@@ -12,8 +14,6 @@ class DialogService;
 }
 
 namespace runval {
-
-struct RunContext;
 
 // What the start screen takes from a unit chosen in the InstSearch or SerialSearch list.
 struct InstrumentLineChoice {
@@ -33,6 +33,6 @@ QString repairLineSystemId(const QString& line);
 // The certificate to resume for the unit `instrumentId`: Cert_No of its last Calibrations
 // row (by Cal_Ref); "" when the unit has no row or the last row has no number. A results
 // database that cannot be read is reported through ShowFileError and gives "".
-QString certificateToResume(RunContext& run, common::DialogService& dialogs, const QString& instrumentId);
+QString certificateToResume(SetUpRun run, common::DialogService& dialogs, const QString& instrumentId);
 
 } // namespace runval

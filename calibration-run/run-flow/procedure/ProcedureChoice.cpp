@@ -1,5 +1,8 @@
 #include "calibration-run/run-flow/procedure/ProcedureChoice.h"
 
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+
 #include <vector>
 
 #include "calibration-run/context/ProgramInfo.h"
@@ -90,7 +93,7 @@ QString SelProcTexts::noProcNumCaption(const QString& instId) const {
            QStringLiteral("' found - no procedure number stored, please select a procedure");
 }
 
-ProcedureChoice::ProcedureChoice(RunContext& ctx, common::DialogService& dialogs, ProcedureLoader& loader,
+ProcedureChoice::ProcedureChoice(SetUpRun ctx, common::DialogService& dialogs, ProcedureLoader& loader,
                                  ProcedureChoiceHooks* hooks)
     : ctx_(ctx), dialogs_(dialogs), loader_(loader), hooks_(hooks ? *hooks : noHooks_) {}
 
@@ -101,13 +104,13 @@ ChoiceOutcome ProcedureChoice::choose(const QString& selectedLine) {
         return ChoiceOutcome::NotSelected;
     }
     const QString sentence =
-        texts_.kindWarning(ctx_.CertificateType, ProcedureSearch::lineVersion(selectedLine));
-    if (!sentence.isEmpty() && ctx_.Options.OptShowWarnings == 1) {
+        texts_.kindWarning(ctx_.Setup.CertificateType, ProcedureSearch::lineVersion(selectedLine));
+    if (!sentence.isEmpty() && ctx_.Program.Options.OptShowWarnings == 1) {
         if (!dialogs_.askYesNo(texts_.procedureWarningTitle, texts_.kindQuestion(sentence),
                                common::MsgIcon::Information))
             return ChoiceOutcome::Declined;
     }
-    ctx_.ProcName = QStringLiteral("PROC") + number;
+    ctx_.Setup.ProcName = QStringLiteral("PROC") + number;
     const auto stop = [this] {
         hooks_.exitCalibration();
         return ChoiceOutcome::RunStopped;
@@ -116,7 +119,7 @@ ChoiceOutcome ProcedureChoice::choose(const QString& selectedLine) {
         return stop();
     if (hooks_.checkStandards())
         return stop();
-    if (ctx_.EntryMode != QLatin1String("ProcSearch")) {
+    if (ctx_.Setup.EntryMode != QLatin1String("ProcSearch")) {
         hooks_.showCalOptions();
         return ChoiceOutcome::CalOptions;
     }
@@ -124,7 +127,7 @@ ChoiceOutcome ProcedureChoice::choose(const QString& selectedLine) {
     if (!loader_.OpenProcedure())
         return stop();
     loader_.LoadProcedureInstrumentInfo();
-    ctx_.EntryFormState = 0;
+    ctx_.Setup.EntryFormState = 0;
     return ChoiceOutcome::EntryScreen;
 }
 

@@ -2,7 +2,7 @@
 // What the procedure list does with the operator's choice of a procedure, and the three
 // prompts that start a search by manufacturer, description or model.
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "common/services/DialogService.h"
 
 #include <array>
@@ -108,7 +108,7 @@ enum class ChoiceOutcome {
 class ProcedureChoice {
 public:
     // `hooks` (none: every hook does nothing) outlives the choice.
-    ProcedureChoice(RunContext& ctx, common::DialogService& dialogs, ProcedureLoader& loader,
+    ProcedureChoice(SetUpRun ctx, common::DialogService& dialogs, ProcedureLoader& loader,
                     ProcedureChoiceHooks* hooks);
 
     // OK of the list in the procedure modes with the selected line ("" when none). The list
@@ -120,7 +120,7 @@ public:
     const SelProcTexts& texts() const { return texts_; }
 
 private:
-    RunContext& ctx_;
+    SetUpRun ctx_;
     common::DialogService& dialogs_;
     ProcedureLoader& loader_;
     ProcedureChoiceHooks noHooks_;

@@ -1,5 +1,8 @@
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
 #include "calibration-run/uncertainty/standards/TraceSlots.h"
@@ -13,15 +16,16 @@ QString ProcedureLoader::procedureNotOpenedText(const QString& procName) {
            QStringLiteral(" could not be opened.\r\rThe calibration cannot continue without its procedure.");
 }
 
-ProcedureLoader::ProcedureLoader(RunContext& ctx, common::DialogService& dialogs, UutAddressAsker askAddress)
+ProcedureLoader::ProcedureLoader(SetUpRun ctx, common::DialogService& dialogs, UutAddressAsker askAddress)
     : ctx_(ctx), dialogs_(dialogs), askAddress_(std::move(askAddress)) {}
 
 bool ProcedureLoader::OpenProcedure() {
-    ctx_.ProcDb.reset();
+    ctx_.Setup.ProcDb.reset();
     auto model =
-        common::repositories::ProcedureRepository(*ctx_.Databases, ctx_.Paths.ProcPath).load(ctx_.ProcName);
+        common::repositories::ProcedureRepository(*ctx_.Program.Databases, ctx_.Program.Paths.ProcPath)
+            .load(ctx_.Setup.ProcName);
     if (!model) {
-        dialogs_.show(QStringLiteral("Procedure Not Opened"), procedureNotOpenedText(ctx_.ProcName),
+        dialogs_.show(QStringLiteral("Procedure Not Opened"), procedureNotOpenedText(ctx_.Setup.ProcName),
                       common::MsgIcon::Exclamation);
         return false;
     }
@@ -29,12 +33,12 @@ bool ProcedureLoader::OpenProcedure() {
     if (procedure->TEST_INFORMATION.empty()) {
         dialogs_.show(
             QStringLiteral("Procedure Has No Tests"),
-            QStringLiteral("The procedure ") + ctx_.ProcName +
+            QStringLiteral("The procedure ") + ctx_.Setup.ProcName +
                 QStringLiteral(" holds no tests.\r\rThe calibration cannot continue with this procedure."),
             common::MsgIcon::Exclamation);
         return false;
     }
-    ctx_.ProcDb = std::move(procedure);
+    ctx_.Setup.ProcDb = std::move(procedure);
     return true;
 }
 
@@ -43,7 +47,7 @@ void ProcedureLoader::showTraceabilityError(const QString& slot) {
 }
 
 void ProcedureLoader::LoadProcedureInstrumentInfo() {
-    UnitUnderTest& unit = ctx_.Unit;
+    UnitUnderTest& unit = ctx_.Setup.Unit;
     unit.CurManufacturer = QStringLiteral("*");
     unit.CurDescription = QStringLiteral("None");
     unit.CurModelNo = QStringLiteral("*");
@@ -52,8 +56,8 @@ void ProcedureLoader::LoadProcedureInstrumentInfo() {
     unit.InstStatusCode = QStringLiteral("*");
 
     std::optional<common::repositories::InstrumentInformation> info;
-    if (ctx_.ProcDb)
-        info = ctx_.ProcDb->INSTRUMENT_INFORMATION;
+    if (ctx_.Setup.ProcDb)
+        info = ctx_.Setup.ProcDb->INSTRUMENT_INFORMATION;
     if (info) {
         // A Null field (or one an older file lacks) leaves the run's value as it is.
         const auto take = [](const common::repositories::Text& field, QString& target) {
@@ -68,8 +72,8 @@ void ProcedureLoader::LoadProcedureInstrumentInfo() {
         const common::repositories::Text* comments[] = {&info->COMM_1, &info->COMM_2, &info->COMM_3,
                                                         &info->COMM_4, &info->COMM_5};
         for (int i = 1; i <= 5; ++i)
-            ctx_.CertComments[static_cast<size_t>(i)] = common::repositories::text(*comments[i - 1]);
-        take(info->_5051TERM, ctx_.Uut5051Term);
+            ctx_.Setup.CertComments[static_cast<size_t>(i)] = common::repositories::text(*comments[i - 1]);
+        take(info->_5051TERM, ctx_.Setup.Uut5051Term);
     }
 
     LoadUncertaintyStatements(ctx_, info);
@@ -77,7 +81,7 @@ void ProcedureLoader::LoadProcedureInstrumentInfo() {
     const QString trace = info ? common::repositories::text(info->IEEE_TRACE) : QString();
     const auto groups = traceSlots(trace);
 
-    SetupRegister reg(*ctx_.Databases, ctx_.Paths.DataPath, QString());
+    SetupRegister reg(*ctx_.Program.Databases, ctx_.Program.Paths.DataPath, QString());
     bool setupFailed = !reg.localOpen();
     for (int i = 1; i <= 10; ++i) {
         const QString s = groups[static_cast<size_t>(i - 1)];
@@ -88,11 +92,11 @@ void ProcedureLoader::LoadProcedureInstrumentInfo() {
         if (i == 9) {
             if (s.compare(QLatin1String("UUT"), Qt::CaseInsensitive) != 0)
                 continue;
-            if (ctx_.RunStandardAddresses[idx].isEmpty() && askAddress_) {
+            if (ctx_.Setup.RunStandardAddresses[idx].isEmpty() && askAddress_) {
                 if (const auto address = askAddress_())
-                    ctx_.RunStandardAddresses[idx] = *address;
+                    ctx_.Setup.RunStandardAddresses[idx] = *address;
             }
-            ctx_.RunStandardTypes[idx] = QStringLiteral("UUT");
+            ctx_.Setup.RunStandardTypes[idx] = QStringLiteral("UUT");
             continue;
         }
         if (setupFailed)
@@ -103,9 +107,9 @@ void ProcedureLoader::LoadProcedureInstrumentInfo() {
             continue;
         }
         if (!SetupRegister::isNullField(*row, QStringLiteral("IEEE\\RS232")))
-            ctx_.RunStandardAddresses[idx] = common::repositories::text(row->IEEE_RS232);
+            ctx_.Setup.RunStandardAddresses[idx] = common::repositories::text(row->IEEE_RS232);
         if (!SetupRegister::isNullField(*row, QStringLiteral("INST_DESCRIPTION")))
-            ctx_.RunStandardTypes[idx] = common::repositories::text(row->INST_DESCRIPTION).left(3);
+            ctx_.Setup.RunStandardTypes[idx] = common::repositories::text(row->INST_DESCRIPTION).left(3);
     }
     if (setupFailed) {
         // Only worth a box when the procedure names a standard of the register.

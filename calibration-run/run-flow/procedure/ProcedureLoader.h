@@ -4,7 +4,7 @@
 // the procedure names in IEEE_TRACE (with the unit's own address in slot 9, asked once per
 // run through the address dialog).
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "common/services/DialogService.h"
 
 #include <array>
@@ -19,24 +19,24 @@ using UutAddressAsker = std::function<std::optional<QString>()>;
 
 class ProcedureLoader {
 public:
-    ProcedureLoader(RunContext& ctx, common::DialogService& dialogs, UutAddressAsker askAddress = {});
+    ProcedureLoader(SetUpRun ctx, common::DialogService& dialogs, UutAddressAsker askAddress = {});
 
-    // Opens <ProcPath>/<ProcName>.mdb and reads its records into ctx.ProcDb (the procedure
+    // Opens <ProcPath>/<ProcName>.mdb and reads its records into ctx.Setup.ProcDb (the procedure
     // model of common/repositories, on the run's connections). A procedure
-    // that cannot be opened leaves ctx.ProcDb null (never an earlier procedure's), shows
+    // that cannot be opened leaves ctx.Setup.ProcDb null (never an earlier procedure's), shows
     // "Procedure Not Opened" and returns false: the caller stops the run. A procedure
     // without tests is refused the same way ("Procedure Has No Tests").
     bool OpenProcedure();
     // Fills the unit's identity texts, CertComments, Uut5051Term and the uncertainty
-    // statements from ctx.ProcDb, then resolves the standard slots of IEEE_TRACE into
-    // ctx.RunStandardAddresses / RunStandardTypes. Call after OpenProcedure.
+    // statements from ctx.Setup.ProcDb, then resolves the standard slots of IEEE_TRACE into
+    // ctx.Setup.RunStandardAddresses / RunStandardTypes. Call after OpenProcedure.
     void LoadProcedureInstrumentInfo();
 
     static QString procedureNotOpenedText(const QString& procName);
 
 private:
     void showTraceabilityError(const QString& slot);
-    RunContext& ctx_;
+    SetUpRun ctx_;
     common::DialogService& dialogs_;
     UutAddressAsker askAddress_;
 };

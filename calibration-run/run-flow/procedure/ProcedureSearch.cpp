@@ -1,5 +1,8 @@
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
 
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+
 #include "common/files/FileLayer.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/repositories/RegistryRepository.h"
@@ -24,7 +27,7 @@ std::optional<QString> registryFile(const QString& procPath) {
     return common::files::resolve(common::files::fromStoredPath(procPath), common::schema::kRegistryFile);
 }
 
-ProcedureSearch::ProcedureSearch(RunContext& ctx, common::DialogService& dialogs)
+ProcedureSearch::ProcedureSearch(SetUpRun ctx, common::DialogService& dialogs)
     : ctx_(ctx), dialogs_(dialogs) {}
 
 QString ProcedureSearch::searchLine(int fieldCode) {
@@ -80,7 +83,7 @@ std::optional<QStringList> ProcedureSearch::search(int fieldCode, const QString&
 
     common::repositories::RegistrySearch query;
     query.text = text;
-    query.certificateType = ctx_.CertificateType;
+    query.certificateType = ctx_.Setup.CertificateType;
     switch (fieldCode) {
     case ProcSearchManufacturer:
         query.field = common::repositories::RegistryField::Manufacturer;
@@ -99,7 +102,7 @@ std::optional<QStringList> ProcedureSearch::search(int fieldCode, const QString&
         break;
     }
 
-    common::repositories::RegistryRepository registry(*ctx_.Databases, ctx_.Paths.ProcPath);
+    common::repositories::RegistryRepository registry(*ctx_.Program.Databases, ctx_.Program.Paths.ProcPath);
     for (;;) {
         const auto rows = registry.search(query);
         if (rows) {

@@ -4,7 +4,7 @@
 // characters, ? one character; nothing is added, so a text without wildcards matches the
 // whole trimmed field, without regard to case) and reaches SQL only as a bound parameter.
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "common/db/Database.h"
 #include "common/repositories/Records.h"
 #include "common/services/DialogService.h"
@@ -27,10 +27,10 @@ enum ProcSearchField {
 
 class ProcedureSearch {
 public:
-    ProcedureSearch(RunContext& ctx, common::DialogService& dialogs);
+    ProcedureSearch(SetUpRun ctx, common::DialogService& dialogs);
 
     // The list lines of the registry rows that meet the field condition and the condition
-    // of ctx.CertificateType, ordered by the numeric value of PROCEDURE. A registry that
+    // of ctx.Setup.CertificateType, ordered by the numeric value of PROCEDURE. A registry that
     // cannot be read goes through ShowFileError: retry, skip (no lines) or give up
     // (nullopt). A field code outside 0..4 lists nothing.
     std::optional<QStringList> search(int fieldCode, const QString& text);
@@ -53,7 +53,7 @@ public:
     static QString lineVersion(const QString& line);         // last 10 characters, trimmed
 
 private:
-    RunContext& ctx_;
+    SetUpRun ctx_;
     common::DialogService& dialogs_;
 };
 

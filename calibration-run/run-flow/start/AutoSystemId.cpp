@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/start/AutoSystemId.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 #include "common/repositories/ResultsRepository.h"
@@ -48,16 +49,16 @@ QString NextAlphaNumeric(const QString& last) {
     return parts.prefix + number.rightJustified(width, QLatin1Char('0')) + parts.suffix;
 }
 
-AutoSystemId::AutoSystemId(RunContext& run, common::DialogService& dialogs) : run_(run), dialogs_(dialogs) {}
+AutoSystemId::AutoSystemId(SetUpRun run, common::DialogService& dialogs) : run_(run), dialogs_(dialogs) {}
 
 QString AutoSystemId::autoNumPath() const {
-    return common::files::resolveForWrite(run_.Paths.ResultsPath, kAutoNumFile);
+    return common::files::resolveForWrite(run_.Program.Paths.ResultsPath, kAutoNumFile);
 }
 
 bool AutoSystemId::NextAutoSystemID() {
     const QString path = autoNumPath();
-    if (run_.Paths.ResultsPath.trimmed().isEmpty() ||
-        (!common::files::exists(run_.Paths.ResultsPath, kAutoNumFile) &&
+    if (run_.Program.Paths.ResultsPath.trimmed().isEmpty() ||
+        (!common::files::exists(run_.Program.Paths.ResultsPath, kAutoNumFile) &&
          !common::files::writeAtomically(path, QByteArray()))) {
         dialogs_.show(QStringLiteral("Auto ID Number"),
                       QStringLiteral("An error occurred while obtaining an auto ID Number"),
@@ -68,29 +69,29 @@ bool AutoSystemId::NextAutoSystemID() {
     QString last = file.read(1).left(kAutoNumIdWidth).trimmed();
     if (last.isEmpty() || last.front() == QChar(0))
         last = kDefaultLastAutoId;
-    run_.Unit.CurInstId = NextAlphaNumeric(last);
-    run_.RunKind = 0;
+    run_.Setup.Unit.CurInstId = NextAlphaNumeric(last);
+    run_.Setup.RunKind = 0;
     return true;
 }
 
 bool AutoSystemId::writeId(const QString& id) {
     // Called under the numbering file's lock, which AssignAutoSystemID holds.
     QString error;
-    if (!common::settings::writeNumber(run_.Paths.ResultsPath, common::settings::SystemIdField, id.trimmed(),
-                                       &error, common::settings::Locking::AlreadyHeld))
+    if (!common::settings::writeNumber(run_.Program.Paths.ResultsPath, common::settings::SystemIdField,
+                                       id.trimmed(), &error, common::settings::Locking::AlreadyHeld))
         throw common::db::DbError(common::db::DbError::Kind::Sql, error);
     return true;
 }
 
 bool AutoSystemId::AssignAutoSystemID() {
-    run_.AutoIdUsed = false;
+    run_.Setup.AutoIdUsed = false;
     const auto report = [this](const QString& description) {
         dialogs_.show(QStringLiteral("An Error Occurred Obtaining Auto ID Number"),
                       QStringLiteral("Runval encountered the following error :") + QLatin1Char('\r') +
                           description,
                       common::MsgIcon::Information);
     };
-    common::repositories::ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
+    common::repositories::ResultsRepository results(*run_.Program.Databases, run_.Program.Paths.ResultsPath);
     if (const auto opened = results.check(); !opened) {
         report(opened.error().message);
         return false;
@@ -107,14 +108,14 @@ bool AutoSystemId::AssignAutoSystemID() {
     for (int n = 0; n < kMaxCandidates; ++n) {
         if (!NextAutoSystemID())
             return false;
-        writeId(run_.Unit.CurInstId);
-        const auto taken = results.instrumentExists(run_.Unit.CurInstId);
+        writeId(run_.Setup.Unit.CurInstId);
+        const auto taken = results.instrumentExists(run_.Setup.Unit.CurInstId);
         if (!taken) {
             report(taken.error().message);
             return false;
         }
         if (!taken.value()) {
-            run_.AutoIdUsed = true;
+            run_.Setup.AutoIdUsed = true;
             return true;
         }
     }

@@ -3,6 +3,8 @@
 // (one 60-character record in the certificates folder); the next is that ID counted up by
 // one, keeping its letters and its width, skipping IDs the results database holds.
 
+#include "calibration-run/context/RunSetup.h"
+
 #include <QString>
 
 namespace common {
@@ -10,8 +12,6 @@ class DialogService;
 }
 
 namespace runval {
-
-struct RunContext;
 
 struct AlphaNumericParts {
     QString prefix, digits, suffix;
@@ -31,7 +31,7 @@ inline const QString kDefaultLastAutoId = QStringLiteral("P0000000");
 
 class AutoSystemId {
 public:
-    AutoSystemId(RunContext& run, common::DialogService& dialogs);
+    AutoSystemId(SetUpRun run, common::DialogService& dialogs);
 
     // CurInstId = the successor of the last automatic ID (the database is not consulted),
     // AutoIdUsed set and RunKind 0. False (with the box shown) when the file cannot be read.
@@ -47,7 +47,7 @@ public:
 private:
     bool writeId(const QString& id);
 
-    RunContext& run_;
+    SetUpRun run_;
     common::DialogService& dialogs_;
 };
 

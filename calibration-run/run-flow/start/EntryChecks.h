@@ -4,7 +4,7 @@
 // type. Each refusal adds its line to one message, with the beeps and the control that gets
 // the focus.
 
-#include "calibration-run/run-flow/start/EntryLogic.h"
+#include "calibration-run/run-flow/start/EntryTexts.h"
 
 #include <QLocale>
 

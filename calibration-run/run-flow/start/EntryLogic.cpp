@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/start/EntryLogic.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/run-flow/start/CertificateTypes.h"
 #include "calibration-run/run-flow/start/EntryChecks.h"
@@ -29,97 +30,8 @@ QString trimRight(const QString& s) {
 }
 } // namespace
 
-const std::array<const char*, EntryTexts::LabelCount>& EntryTexts::labelKeys() {
-    static const std::array<const char*, LabelCount> keys = {
-        "System ID",           "Customer Reference", "Manufacturer",    "Serial Number",
-        "Model Number",        "Cal Interval",       "Weeks",           "Room Temperature",
-        "Mains Voltage",       "Humidity",           "Mains Frequency", "Date of Receipt",
-        "Date of Calibration", "Job Number",         "Tested By",       "Customer Name",
-        "Customer Address"};
-    return keys;
-}
-
-EntryTexts::EntryTexts() {
-    for (size_t i = 0; i < labels.size(); ++i)
-        labels[i] = QString::fromLatin1(labelKeys()[i]);
-    labels[CustomerReference] = QStringLiteral("Customer Ref.");
-    labels[CalInterval] = QStringLiteral("Cal. Interval");
-}
-
-void EntryTexts::InitLang(const QString& languageDatabasePath, const QString& languageName) {
-    *this = EntryTexts();
-    const auto lang =
-        common::lang::LanguageTable::load(languageDatabasePath, languageName, QStringLiteral("RVScreen 7"));
-    if (!lang.loaded())
-        return;
-    english = false;
-    const common::lang::LanguageTable::TextField fields[] = {
-        {&cancel, "Cancel"},
-        {&getTemperature, "Get Temperature"},
-        {&getHumidity, "Get Humidity"},
-        {&viewOrder, "View Order"},
-        {&back, "back"},
-        {&next, "Next"},
-        {&addContact, "Add Contact"},
-        {&instrumentInformation, "Instrument Information"},
-        {&environmentalInformation, "Environmental Information"},
-        {&calibrationInformation, "Calibration Information"},
-        {&certificateType, "Certificate Type"},
-        {&customerInformation, "Customer Information"},
-        {&serialMsg, "SerialMsg"},
-        {&calIntervalMsg, "CalIntervalMsg"},
-        {&dateCalMsg, "DateCalMsg"},
-        {&dateRecMsg, "DateRecMsg"},
-        {&dateCalRecMsg, "DateCalRecMsg"},
-        {&certTypeMsg, "CertTypeMsg"},
-        {&correctTitle, "CorrectMsgTitle"},
-        {&environTempMsg1, "EnvironTempMsg1"},
-        {&environTempMsg2, "EnvironTempMsg2"},
-        {&environTempTitle, "EnvironTempMsgTitle"},
-        {&temperatureErrorMsg, "TemperatureErrorMsg"},
-        {&humidityErrorMsg, "HumidityErrorMsg"},
-        {&errorMsgTitle, "ErrorMsgTitle"},
-    };
-    lang.apply(fields);
-    for (size_t i = 0; i < labels.size(); ++i)
-        labels[i] = lang.text(QString::fromLatin1(labelKeys()[i]), labels[i]);
-    correctMsg = lang.value(QStringLiteral("CorrectMsg"));
-    confirmProcMsg = lang.value(QStringLiteral("ConfirmProcMsg"));
-    selectProcMsg = lang.value(QStringLiteral("SelectProcMsg"));
-    procNotFoundMsg1 = lang.value(QStringLiteral("ProcNotFoundMsg1"));
-    procNotFoundMsg2 = lang.value(QStringLiteral("ProcNotFoundMsg2"));
-    for (size_t i = 0; i < servTypes.size(); ++i)
-        servTypes[i] = lang.value(QStringLiteral("ServType%1").arg(i + 1));
-}
-
-QString EntryTexts::correctText(const QString& message) const {
-    if (correctMsg)
-        return *correctMsg + QLatin1Char(' ') + CR + CR + message;
-    return QStringLiteral("Please correct the following :") + CR + CR + message;
-}
-
-QString EntryTexts::procedureListCaption(bool confirm, const QString& instId) const {
-    const std::optional<QString>& field = confirm ? confirmProcMsg : selectProcMsg;
-    if (field)
-        return *field + QLatin1Char(' ') + instId + QLatin1Char('\'');
-    return (confirm ? QStringLiteral("Please confirm the procedure for instrument '")
-                    : QStringLiteral("Please select a procedure for instrument '")) +
-           instId + QLatin1Char('\'');
-}
-
-QString EntryTexts::procedureNotFoundText(int certificateTypeIndex, const QString& model) const {
-    const int type = certificateTypeIndex >= 0 && certificateTypeIndex < 5 ? certificateTypeIndex : 0;
-    const auto& servType = servTypes[static_cast<size_t>(type)];
-    if (servType && procNotFoundMsg1 && procNotFoundMsg2)
-        return *servType + *procNotFoundMsg1 + QLatin1Char(' ') + model + QStringLiteral("'.") + CR + CR +
-               *procNotFoundMsg2;
-    return certificateKinds()[static_cast<size_t>(type)].typeWord +
-           QStringLiteral("procedure was not found for instrument model '") + model + QStringLiteral("'.") +
-           CR + CR + QStringLiteral("Do you want to search for another procedure?");
-}
-
 void EntryLogic::InitLang() {
-    InitLang(run_.Paths.LanguageDatabasePath, run_.Paths.LanguageName);
+    InitLang(run_.Program.Paths.LanguageDatabasePath, run_.Program.Paths.LanguageName);
 }
 
 void EntryLogic::InitLang(const QString& languageDatabasePath, const QString& languageName) {
@@ -128,12 +40,11 @@ void EntryLogic::InitLang(const QString& languageDatabasePath, const QString& la
     view_.caption = texts_.calibrationInformation;
 }
 
-EntryLogic::EntryLogic(RunContext& run, common::DialogService& dialogs)
-    : EntryLogic(run, dialogs, noHooks_) {}
+EntryLogic::EntryLogic(SetUpRun run, common::DialogService& dialogs) : EntryLogic(run, dialogs, noHooks_) {}
 
-EntryLogic::EntryLogic(RunContext& run, common::DialogService& dialogs, EntryHooks& hooks)
+EntryLogic::EntryLogic(SetUpRun run, common::DialogService& dialogs, EntryHooks& hooks)
     : run_(run), dialogs_(dialogs), hooks_(hooks), today_(QDate::currentDate()),
-      customers_(run.Paths.ResultsPath) {}
+      customers_(run.Program.Paths.ResultsPath) {}
 
 void EntryLogic::fail(const QString& context, const QString& description) {
     dialogs_.show(QStringLiteral("A problem has been detected"),
@@ -143,23 +54,23 @@ void EntryLogic::fail(const QString& context, const QString& description) {
 }
 
 void EntryLogic::load() {
-    const bool has5051 = RolesUseDioCard(run_.Roles);
-    if (run_.EntryFormState == 0 && has5051 && sensors_) {
+    const bool has5051 = RolesUseDioCard(run_.Program.Roles);
+    if (run_.Setup.EntryFormState == 0 && has5051 && sensors_) {
         readSensor(0, true);
         if (view_.sensorButtonsVisible)
             readSensor(1, true);
     } else if (!has5051 || !sensors_) {
         view_.sensorButtonsVisible = false;
     }
-    if (run_.EntryMode == QLatin1String("ProcSearch") || run_.ProcedureKnown) {
+    if (run_.Setup.EntryMode == QLatin1String("ProcSearch") || run_.Setup.ProcedureKnown) {
         view_.backVisible = false;
-        run_.Unit.CurManufacturer = run_.PresetManufacturer;
-        run_.Unit.CurModelNo = run_.PresetModel;
+        run_.Setup.Unit.CurManufacturer = run_.Setup.PresetManufacturer;
+        run_.Setup.Unit.CurModelNo = run_.Setup.PresetModel;
     }
 }
 
 void EntryLogic::activate() {
-    if (run_.EntryFormState == 1) {
+    if (run_.Setup.EntryFormState == 1) {
         view_.cancelEnabled = false;
         view_.nextCaption = QStringLiteral("&OK");
         view_.backVisible = false;
@@ -170,24 +81,25 @@ void EntryLogic::activate() {
     loadLastRunEntries();
     const bool envLocked = lockEnvironment();
     QString customerError;
-    if (!customers_.load(run_.Paths.ResultsPath, lastRun_, &customerError))
+    if (!customers_.load(run_.Program.Paths.ResultsPath, lastRun_, &customerError))
         fail(QStringLiteral("while loading the customer list."), customerError);
-    const int state = run_.EntryFormState;
+    const int state = run_.Setup.EntryFormState;
     fillEntryFields();
     // The lock's warning promised 20 °C: the entries filled from a certificate or restored
     // above do not take that back.
     if (envLocked)
         f_.RoomTempCombo = QStringLiteral("20");
-    if (state == 0 && run_.RunKind == 2)
+    if (state == 0 && run_.Setup.RunKind == 2)
         view_.serialEnabled = true;
     // A run whose type is not chosen yet shows none, so that the operator chooses it.
-    f_.CertTypeCombo = run_.CertificateType.isEmpty() ? -1 : certificateTypeIndex(run_.CertificateType);
-    if (!run_.CurrentUserName.isEmpty() && run_.RunKind != 2 && f_.CalByBox.isEmpty())
-        f_.CalByBox = run_.CurrentUserName;
+    f_.CertTypeCombo =
+        run_.Setup.CertificateType.isEmpty() ? -1 : certificateTypeIndex(run_.Setup.CertificateType);
+    if (!run_.Program.CurrentUserName.isEmpty() && run_.Setup.RunKind != 2 && f_.CalByBox.isEmpty())
+        f_.CalByBox = run_.Program.CurrentUserName;
 }
 
 void EntryLogic::loadLastRunEntries() {
-    if (const auto error = lastRun_.load(run_.Paths.ResultsPath))
+    if (const auto error = lastRun_.load(run_.Program.Paths.ResultsPath))
         fail(QStringLiteral("while loading the last calibration data."), *error);
     const LastCalField envFields[4] = {LastCalLayout::RoomTemp, LastCalLayout::Humidity,
                                        LastCalLayout::MainsV, LastCalLayout::MainsF};
@@ -200,7 +112,7 @@ void EntryLogic::loadLastRunEntries() {
 }
 
 bool EntryLogic::lockEnvironment() {
-    const bool envLocked = common::settings::LockEnvOn(run_.Paths.DataPath);
+    const bool envLocked = common::settings::LockEnvOn(run_.Program.Paths.DataPath);
     if (envLocked) {
         if (f_.RoomTempCombo != QLatin1String("20")) {
             dialogs_.show(texts_.environTempTitle,
@@ -215,15 +127,15 @@ bool EntryLogic::lockEnvironment() {
 }
 
 void EntryLogic::fillEntryFields() {
-    f_.IdentBox = QLatin1Char(' ') + run_.Unit.CurInstId;
-    const int state = run_.EntryFormState;
-    const bool showLast = run_.Options.OptShowLastCal == 1;
+    f_.IdentBox = QLatin1Char(' ') + run_.Setup.Unit.CurInstId;
+    const int state = run_.Setup.EntryFormState;
+    const bool showLast = run_.Program.Options.OptShowLastCal == 1;
     // Reopened during the run (3), the screen shows the run's own entries, as after the first
     // pass: the stored certificate's values would replace the date and entries of this run.
     const bool restored = state == 1 || state == 3;
-    if (!restored && run_.RunKind != 0) {
-        hooks_.loadExistingCertificate(run_.Unit.CurCertNo);
-        if (state == 0 && run_.EntryMode != QLatin1String("Recall")) {
+    if (!restored && run_.Setup.RunKind != 0) {
+        hooks_.loadExistingCertificate(run_.Setup.Unit.CurCertNo);
+        if (state == 0 && run_.Setup.EntryMode != QLatin1String("Recall")) {
             f_.CdateBox = common::text::ShortDate(today_, locale_);
             if (showLast) {
                 const auto fill = [this](QString& box, LastCalField field) {
@@ -241,20 +153,21 @@ void EntryLogic::fillEntryFields() {
         view_.serialEnabled = false;
         view_.manufEnabled = false;
     } else {
-        f_.ManufBox = run_.ProcedureKnown ? run_.PresetManufacturer : run_.Unit.CurManufacturer;
-        f_.ModelBox = run_.ProcedureKnown ? run_.PresetModel : run_.Unit.CurModelNo;
+        f_.ManufBox =
+            run_.Setup.ProcedureKnown ? run_.Setup.PresetManufacturer : run_.Setup.Unit.CurManufacturer;
+        f_.ModelBox = run_.Setup.ProcedureKnown ? run_.Setup.PresetModel : run_.Setup.Unit.CurModelNo;
         if (restored) {
             RestoreEntryFields();
-            if (run_.RunKind != 0) {
+            if (run_.Setup.RunKind != 0) {
                 view_.serialEnabled = false;
                 view_.manufEnabled = false;
             }
         } else {
             f_.CdateBox = common::text::ShortDate(today_, locale_);
             if (showLast) {
-                if (run_.Unit.CurManufacturer.isEmpty())
+                if (run_.Setup.Unit.CurManufacturer.isEmpty())
                     f_.ManufBox = lastRun_.value(LastCalLayout::Manufacturer).trimmed();
-                if (run_.Unit.CurModelNo.isEmpty())
+                if (run_.Setup.Unit.CurModelNo.isEmpty())
                     f_.ModelBox = lastRun_.value(LastCalLayout::Model).trimmed();
                 f_.CalByBox = lastRun_.value(LastCalLayout::TestedBy).trimmed();
                 f_.CintervalBox = lastRun_.value(LastCalLayout::Interval).trimmed();
@@ -265,8 +178,9 @@ void EntryLogic::fillEntryFields() {
             }
             for (auto& a : f_.CustAdd)
                 a.clear();
-            f_.Serialbox =
-                run_.EntryMode == QLatin1String("SerialSearch") ? run_.Unit.CurSerialNo.trimmed() : QString();
+            f_.Serialbox = run_.Setup.EntryMode == QLatin1String("SerialSearch")
+                               ? run_.Setup.Unit.CurSerialNo.trimmed()
+                               : QString();
             f_.RdateBox.clear();
         }
     }
@@ -277,7 +191,7 @@ ValidationResult EntryLogic::validate() const {
 }
 
 void EntryLogic::storeFields() {
-    auto& c = run_.CustFields;
+    auto& c = run_.Setup.CustFields;
     c[1] = f_.CustNameCombo;
     for (size_t k = 0; k < 4; ++k)
         c[2 + k] = f_.CustAdd[k];
@@ -292,14 +206,14 @@ void EntryLogic::storeFields() {
     c[14] = f_.CdateBox;
     c[15] = f_.CalByBox;
     c[16] = f_.JobText;
-    run_.Unit.CurSerialNo = f_.Serialbox;
-    run_.Unit.CurJobNo = f_.JobText;
-    run_.Unit.CurModelNo = f_.ModelBox;
-    run_.Unit.CurManufacturer = f_.ManufBox;
+    run_.Setup.Unit.CurSerialNo = f_.Serialbox;
+    run_.Setup.Unit.CurJobNo = f_.JobText;
+    run_.Setup.Unit.CurModelNo = f_.ModelBox;
+    run_.Setup.Unit.CurManufacturer = f_.ManufBox;
 }
 
 void EntryLogic::RestoreEntryFields() {
-    const auto& c = run_.CustFields;
+    const auto& c = run_.Setup.CustFields;
     f_.CustNameCombo = c[1].trimmed();
     FillCustomerAddress();
     f_.Serialbox = c[6].trimmed();
@@ -313,13 +227,13 @@ void EntryLogic::RestoreEntryFields() {
     f_.CdateBox = c[14].trimmed();
     f_.CalByBox = c[15].trimmed();
     f_.JobText = c[16].trimmed();
-    f_.ManufBox = run_.Unit.CurManufacturer;
-    f_.ModelBox = run_.Unit.CurModelNo;
+    f_.ManufBox = run_.Setup.Unit.CurManufacturer;
+    f_.ModelBox = run_.Setup.Unit.CurModelNo;
 }
 
 void EntryLogic::FillCustomerAddress() {
     for (size_t k = 0; k < 4; ++k)
-        f_.CustAdd[k] = run_.CustFields[2 + k];
+        f_.CustAdd[k] = run_.Setup.CustFields[2 + k];
 }
 
 void EntryLogic::next() {
@@ -331,23 +245,23 @@ void EntryLogic::next() {
         return;
     }
     storeFields();
-    if (run_.EntryFormState == 0 &&
-        (run_.EntryMode == QLatin1String("Recall") || run_.EntryMode == QLatin1String("ResumeCal")))
-        run_.EntryFormState = 2;
-    const bool has5051 = RolesUseDioCard(run_.Roles);
-    switch (run_.EntryFormState) {
+    if (run_.Setup.EntryFormState == 0 && (run_.Setup.EntryMode == QLatin1String("Recall") ||
+                                           run_.Setup.EntryMode == QLatin1String("ResumeCal")))
+        run_.Setup.EntryFormState = 2;
+    const bool has5051 = RolesUseDioCard(run_.Program.Roles);
+    switch (run_.Setup.EntryFormState) {
     case 0:
         if (has5051)
             hooks_.init5051();
-        if (run_.EntryMode != QLatin1String("ProcSearch") && !run_.ProcedureKnown) {
-            run_.EntryMode = QStringLiteral("SELPROC");
+        if (run_.Setup.EntryMode != QLatin1String("ProcSearch") && !run_.Setup.ProcedureKnown) {
+            run_.Setup.EntryMode = QStringLiteral("SELPROC");
             const int listed = hooks_.searchProcedures();
-            const QString& id = run_.Unit.CurInstId;
+            const QString& id = run_.Setup.Unit.CurInstId;
             if (listed > 0) {
-                hooks_.setProcedureListCaption(texts_.procedureListCaption(run_.RunKind != 0, id));
+                hooks_.setProcedureListCaption(texts_.procedureListCaption(run_.Setup.RunKind != 0, id));
             } else {
-                const QString text =
-                    texts_.procedureNotFoundText(certificateTypeIndex(run_.CertificateType), f_.ModelBox);
+                const QString text = texts_.procedureNotFoundText(
+                    certificateTypeIndex(run_.Setup.CertificateType), f_.ModelBox);
                 if (!dialogs_.askYesNo(QStringLiteral("No procedure match found"), text,
                                        common::MsgIcon::Exclamation)) {
                     hooks_.closeProcedureList();
@@ -358,22 +272,22 @@ void EntryLogic::next() {
                 hooks_.popupProcSearchMenu();
             }
         } else {
-            run_.EntryMode = QStringLiteral("SELPROC");
-            if (run_.AddAfterAdjMode) {
-                run_.CalSection = 2;
+            run_.Setup.EntryMode = QStringLiteral("SELPROC");
+            if (run_.Setup.AddAfterAdjMode) {
+                run_.Setup.CalSection = 2;
                 hooks_.startAfterAdjustment();
-                run_.RunKind = 2;
+                run_.Setup.RunKind = 2;
             } else {
                 hooks_.showCalibrationOptions();
             }
         }
         break;
     case 1:
-        run_.EntryMode = QStringLiteral("SELPROC");
+        run_.Setup.EntryMode = QStringLiteral("SELPROC");
         hooks_.showReview();
         break;
     case 2:
-        run_.EntryMode = QStringLiteral("SELPROC");
+        run_.Setup.EntryMode = QStringLiteral("SELPROC");
         if (has5051)
             hooks_.init5051();
         hooks_.setMenuState(QStringLiteral("ENTERCAL"));
@@ -384,11 +298,11 @@ void EntryLogic::next() {
         break;
     }
     view_.closed = true;
-    run_.EntryFormState = 1;
+    run_.Setup.EntryFormState = 1;
 }
 
 void EntryLogic::back() {
-    const QString& mode = run_.EntryMode;
+    const QString& mode = run_.Setup.EntryMode;
     if (mode == QLatin1String("SerialSearch") || mode == QLatin1String("CertSearch") ||
         mode == QLatin1String("IdentNo") || mode == QLatin1String("NewIdent") ||
         mode == QLatin1String("JobSearch")) {
@@ -403,15 +317,15 @@ void EntryLogic::back() {
 
 void EntryLogic::cancel() {
     view_.closed = true;
-    if (run_.EntryFormState == 3) {
+    if (run_.Setup.EntryFormState == 3) {
         // Reopened during the run: the run goes on with its entries as they were, and the
         // review's later reopening of this screen is pass 1 again.
-        run_.EntryFormState = 1;
+        run_.Setup.EntryFormState = 1;
         return;
     }
-    if (run_.EntryFormState == 0)
+    if (run_.Setup.EntryFormState == 0)
         hooks_.showStartScreen();
-    if (run_.AddAfterAdjMode)
+    if (run_.Setup.AddAfterAdjMode)
         hooks_.setMenuState(QStringLiteral("EXITCAL"));
 }
 
@@ -442,7 +356,7 @@ void EntryLogic::readSensor(int index, bool automatic) {
 
 void EntryLogic::chooseCertificateType(int index) {
     f_.CertTypeCombo = index;
-    run_.CertificateType = certificateTypeLetter(index);
+    run_.Setup.CertificateType = certificateTypeLetter(index);
     const auto& names = certificateKinds();
     if (index >= 0 && index < static_cast<int>(names.size()))
         view_.caption = captionWithCalType(view_.caption, names[static_cast<size_t>(index)].name);
@@ -457,7 +371,7 @@ void EntryLogic::addContact() {
 }
 
 void EntryLogic::unload() {
-    run_.ColdJunctionTemp = f_.RoomTempCombo;
+    run_.Setup.ColdJunctionTemp = f_.RoomTempCombo;
 }
 
 } // namespace runval
@@ -467,23 +381,23 @@ namespace runval {
 void EntryLogic::LoadExistingCertificate(QString& number) {
     using common::repositories::CalibrationRecord;
     using common::repositories::Text;
-    common::repositories::ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
+    common::repositories::ResultsRepository results(*run_.Program.Databases, run_.Program.Paths.ResultsPath);
     const auto failed = [this] {
         dialogs_.show(QStringLiteral("Error Loading Existing Certificate"),
                       QStringLiteral("Information from an existing certificate could not be loaded."),
                       common::MsgIcon::Exclamation);
     };
-    const bool recall = run_.EntryMode == QLatin1String("Recall");
-    const auto row = recall ? results.certificate(run_.Unit.CurInstId, number)
-                            : results.lastCalibration(run_.Unit.CurInstId);
+    const bool recall = run_.Setup.EntryMode == QLatin1String("Recall");
+    const auto row = recall ? results.certificate(run_.Setup.Unit.CurInstId, number)
+                            : results.lastCalibration(run_.Setup.Unit.CurInstId);
     const auto identity = [this] {
-        f_.Serialbox = trimRight(run_.Unit.CurSerialNo);
-        f_.ManufBox = trimRight(run_.Unit.CurManufacturer);
-        f_.ModelBox = trimRight(run_.Unit.CurModelNo);
+        f_.Serialbox = trimRight(run_.Setup.Unit.CurSerialNo);
+        f_.ManufBox = trimRight(run_.Setup.Unit.CurManufacturer);
+        f_.ModelBox = trimRight(run_.Setup.Unit.CurModelNo);
     };
     // The customer stored with the unit: its name and four address lines.
     const auto storedCustomer = [this, &results] {
-        const auto unit = results.instrument(run_.Unit.CurInstId);
+        const auto unit = results.instrument(run_.Setup.Unit.CurInstId);
         if (!unit)
             return false;
         const auto& i = unit.value();
@@ -518,7 +432,7 @@ void EntryLogic::LoadExistingCertificate(QString& number) {
         const LastCalField lastFields[4] = {LastCalLayout::RoomTemp, LastCalLayout::Humidity,
                                             LastCalLayout::MainsV, LastCalLayout::MainsF};
         for (size_t i = 0; i < 4; ++i) {
-            const QString typed = run_.CustFields[9 + i].trimmed();
+            const QString typed = run_.Setup.CustFields[9 + i].trimmed();
             *env[i] = typed.isEmpty() ? lastRun_.value(lastFields[i]).trimmed() : typed;
         }
     } else {
@@ -532,7 +446,7 @@ void EntryLogic::LoadExistingCertificate(QString& number) {
     f_.RdateBox = value(cal.Rec_Date);
     f_.CalByBox = trimRight(value(cal.Cal_By));
     f_.JobText = trimRight(value(cal.Job_no));
-    run_.CertificateType = value(cal.Calibration_Required);
+    run_.Setup.CertificateType = value(cal.Calibration_Required);
     // The save stored each reading with the laboratory's uncertainty after a "+".
     for (QString* box : env)
         if (const qsizetype plus = box->indexOf(QLatin1Char('+')); plus >= 0)

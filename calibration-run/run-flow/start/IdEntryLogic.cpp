@@ -1,6 +1,6 @@
 #include "calibration-run/run-flow/start/IdEntryLogic.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/run-flow/start/AutoSystemId.h"
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
@@ -39,7 +39,7 @@ QString unableToStartText() {
 
 } // namespace
 
-IdEntryLogic::IdEntryLogic(RunContext& run, common::DialogService& dialogs, StartFlowHooks& hooks)
+IdEntryLogic::IdEntryLogic(SetUpRun run, common::DialogService& dialogs, StartFlowHooks& hooks)
     : run_(run), dialogs_(dialogs), hooks_(hooks), resdbase_(run, dialogs),
       autoIds_(std::make_unique<AutoSystemId>(run, dialogs)) {}
 
@@ -103,19 +103,19 @@ void IdEntryLogic::handOver() {
 }
 
 void IdEntryLogic::ShowAll() {
-    run_.Unit.CurInstId.clear();
-    run_.Unit.CurCertCount = 0;
-    run_.EntryMode = QStringLiteral("InstSearch");
+    run_.Setup.Unit.CurInstId.clear();
+    run_.Setup.Unit.CurCertCount = 0;
+    run_.Setup.EntryMode = QStringLiteral("InstSearch");
     hooks_.listInstrumentsForResume(1);
 }
 
 void IdEntryLogic::FindInst() {
-    run_.CertificateType.clear();
-    run_.EntryFormState = 0;
+    run_.Setup.CertificateType.clear();
+    run_.Setup.EntryFormState = 0;
     // A new lookup: only an automatic assignment of this lookup may set the flag again.
-    run_.AutoIdUsed = false;
+    run_.Setup.AutoIdUsed = false;
     try {
-        if (run_.AddAfterAdjMode)
+        if (run_.Setup.AddAfterAdjMode)
             afterAdjustmentPath();
         else
             normalPath();
@@ -133,10 +133,10 @@ void IdEntryLogic::FindInst() {
 }
 
 void IdEntryLogic::normalPath() {
-    run_.ProcedureKnown = run_.EntryMode == QLatin1String("ProcSearch");
-    if (run_.ProcedureKnown) {
-        run_.PresetManufacturer = run_.Unit.CurManufacturer;
-        run_.PresetModel = run_.Unit.CurModelNo;
+    run_.Setup.ProcedureKnown = run_.Setup.EntryMode == QLatin1String("ProcSearch");
+    if (run_.Setup.ProcedureKnown) {
+        run_.Setup.PresetManufacturer = run_.Setup.Unit.CurManufacturer;
+        run_.Setup.PresetModel = run_.Setup.Unit.CurModelNo;
     }
     const auto box = typedKeyBox();
     if (!box)
@@ -144,7 +144,7 @@ void IdEntryLogic::normalPath() {
     const QString typed = boxes_.text(*box);
     switch (*box) {
     case Box::SystemId: {
-        run_.EntryMode = QStringLiteral("IdentNo");
+        run_.Setup.EntryMode = QStringLiteral("IdentNo");
         const LookupOutcome outcome = LocateItem(QStringLiteral("IdentNo"), typed);
         if (outcome == LookupOutcome::Refused)
             return;
@@ -156,17 +156,17 @@ void IdEntryLogic::normalPath() {
             notFoundText(Box::SystemId, typed) + CR + CR + texts_.createQuestion + QLatin1Char('?');
         if (!dialogs_.askYesNo(texts_.caption, question))
             return;
-        run_.EntryMode = QStringLiteral("NewIdent");
+        run_.Setup.EntryMode = QStringLiteral("NewIdent");
         boxes_.text(Box::SystemId) = typed;
         if (LocateItem(QStringLiteral("NewIdent"), typed) == LookupOutcome::Found)
             return; // the ID exists after all: the operator types another one
-        run_.Unit.CurManufacturer.clear();
-        run_.Unit.CurModelNo.clear();
+        run_.Setup.Unit.CurManufacturer.clear();
+        run_.Setup.Unit.CurModelNo.clear();
         handOver();
         return;
     }
     case Box::SerialNumber: {
-        run_.EntryMode = QStringLiteral("SerialSearch");
+        run_.Setup.EntryMode = QStringLiteral("SerialSearch");
         const LookupOutcome outcome = LocateItem(QStringLiteral("SerialSearch"), typed);
         if (outcome == LookupOutcome::Refused || outcome == LookupOutcome::SeveralMatches)
             return; // refused (the operator has been told), or the choice is pending in the match list
@@ -176,17 +176,17 @@ void IdEntryLogic::normalPath() {
         }
         if (!autoIds_->AssignAutoSystemID())
             return;
-        run_.Unit.CurManufacturer.clear();
-        run_.Unit.CurModelNo.clear();
-        run_.Unit.CurSerialNo = typed; // the entry screen's serial box receives the typed serial
+        run_.Setup.Unit.CurManufacturer.clear();
+        run_.Setup.Unit.CurModelNo.clear();
+        run_.Setup.Unit.CurSerialNo = typed; // the entry screen's serial box receives the typed serial
         handOver();
         return;
     }
     case Box::CertificateNumber:
     case Box::JobNumber: {
         const bool cert = *box == Box::CertificateNumber;
-        run_.EntryMode = cert ? QStringLiteral("CertSearch") : QStringLiteral("JobSearch");
-        const LookupOutcome outcome = LocateItem(run_.EntryMode, typed);
+        run_.Setup.EntryMode = cert ? QStringLiteral("CertSearch") : QStringLiteral("JobSearch");
+        const LookupOutcome outcome = LocateItem(run_.Setup.EntryMode, typed);
         if (outcome == LookupOutcome::Refused)
             return;
         if (outcome == LookupOutcome::Found) {
@@ -204,7 +204,7 @@ LookupOutcome IdEntryLogic::LocateItem(const QString& mode, const QString& key) 
     LookupOutcome outcome = LookupOutcome::NotFound;
     const bool newIdent = mode == QLatin1String("NewIdent");
     if (mode == QLatin1String("IdentNo")) {
-        run_.Unit.CurInstId = key;
+        run_.Setup.Unit.CurInstId = key;
         outcome = resdbase_.CheckInstrumentInProgress(key);
         if (outcome == LookupOutcome::Refused)
             close();
@@ -223,8 +223,8 @@ LookupOutcome IdEntryLogic::LocateItem(const QString& mode, const QString& key) 
         return outcome;
     }
     if (!newIdent && outcome == LookupOutcome::Found) {
-        resdbase_.LoadInstrumentProcedure(run_.Unit.CurInstId);
-        run_.RunKind = 1;
+        resdbase_.LoadInstrumentProcedure(run_.Setup.Unit.CurInstId);
+        run_.Setup.RunKind = 1;
         return outcome;
     }
     if (outcome == LookupOutcome::Refused)
@@ -238,17 +238,17 @@ LookupOutcome IdEntryLogic::LocateItem(const QString& mode, const QString& key) 
         else if (mode == QLatin1String("JobSearch") && outcome == LookupOutcome::NotFound)
             boxes_.text(Box::JobNumber).clear();
     } else {
-        run_.Unit.CurInstId = key;
-        outcome = resdbase_.LoadInstrumentDetails(run_.Unit.CurInstId);
+        run_.Setup.Unit.CurInstId = key;
+        outcome = resdbase_.LoadInstrumentDetails(run_.Setup.Unit.CurInstId);
         if (outcome != LookupOutcome::NotFound) {
             dialogs_.show(texts_.caption,
                           QStringLiteral("System ID Already Exists - Please enter another number."),
                           common::MsgIcon::Exclamation);
             boxes_.text(Box::SystemId).clear();
         }
-        run_.Unit.CurCertCount = 0;
+        run_.Setup.Unit.CurCertCount = 0;
     }
-    run_.RunKind = 0;
+    run_.Setup.RunKind = 0;
     return outcome;
 }
 
@@ -256,7 +256,7 @@ LookupOutcome IdEntryLogic::findAfterAdjustmentUnit(Box box, const QString& type
     LookupOutcome outcome = LookupOutcome::NotFound;
     switch (box) {
     case Box::SystemId:
-        run_.Unit.CurInstId = typed;
+        run_.Setup.Unit.CurInstId = typed;
         outcome = resdbase_.LoadInstrumentDetails(typed);
         break;
     case Box::CertificateNumber:
@@ -265,7 +265,7 @@ LookupOutcome IdEntryLogic::findAfterAdjustmentUnit(Box box, const QString& type
     case Box::SerialNumber:
     case Box::JobNumber: {
         const bool serial = box == Box::SerialNumber;
-        run_.EntryMode = serial ? QStringLiteral("SerialSearch") : QStringLiteral("JobSearch");
+        run_.Setup.EntryMode = serial ? QStringLiteral("SerialSearch") : QStringLiteral("JobSearch");
         outcome = resdbase_.FindInstrument(typed, serial ? FindBySerial : FindByJob);
         if (outcome == LookupOutcome::SeveralMatches) {
             boxes_.text(serial ? Box::SerialNumber : Box::JobNumber) = kNotFoundMarker;
@@ -300,18 +300,18 @@ void IdEntryLogic::afterAdjustmentPath() {
     const QString typed = boxes_.text(*box);
     const LookupOutcome outcome = findAfterAdjustmentUnit(*box, typed);
     if (outcome != LookupOutcome::Found) {
-        run_.RunKind = 0;
+        run_.Setup.RunKind = 0;
         if (outcome == LookupOutcome::NotFound)
             sayAfterAdjustmentUnitNotFound(*box);
         return;
     }
-    resdbase_.LoadInstrumentProcedure(run_.Unit.CurInstId);
-    run_.ProcedureKnown = run_.ProcName.startsWith(QLatin1String("PROC"));
-    if (run_.ProcedureKnown) {
-        run_.PresetManufacturer = run_.Unit.CurManufacturer;
-        run_.PresetModel = run_.Unit.CurModelNo;
+    resdbase_.LoadInstrumentProcedure(run_.Setup.Unit.CurInstId);
+    run_.Setup.ProcedureKnown = run_.Setup.ProcName.startsWith(QLatin1String("PROC"));
+    if (run_.Setup.ProcedureKnown) {
+        run_.Setup.PresetManufacturer = run_.Setup.Unit.CurManufacturer;
+        run_.Setup.PresetModel = run_.Setup.Unit.CurModelNo;
     }
-    run_.RunKind = 1;
+    run_.Setup.RunKind = 1;
     // A procedure that cannot be opened has been reported; the run does not start without it.
     bool opened = true;
     if (!common::guard(u"openProcedure", [&] { opened = hooks_.openProcedure(); }))
@@ -334,7 +334,8 @@ void IdEntryLogic::afterAdjustmentPath() {
             CR + CR +
             QStringLiteral(
                 "To view / modify these existing results use the 'Recall a Certificate' function.") +
-            CR + QStringLiteral("(Last certificate number = '") + run_.Unit.CurCertNo + QStringLiteral("')");
+            CR + QStringLiteral("(Last certificate number = '") + run_.Setup.Unit.CurCertNo +
+            QStringLiteral("')");
         dialogs_.show(texts_.caption, texts_.english ? english : texts_.existAfterMsg.value_or(english),
                       common::MsgIcon::Information);
         boxes_.text(Box::SystemId).clear();

@@ -3,6 +3,7 @@
 // search boxes, FindInst and LocateItem. The screen IdEntryForm only shows this state and
 // passes clicks; the steps that belong to other screens are reached through StartFlowHooks.
 
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/core/menus/MenuCommands.h"
 #include "calibration-run/results/instruments/ResDbase.h"
 #include "calibration-run/run-flow/start/IdEntryBoxes.h"
@@ -18,7 +19,6 @@ class DialogService;
 
 namespace runval {
 
-struct RunContext;
 class AutoSystemId;
 
 // What the after-adjustment lookup learns from the stored results of the last certificate.
@@ -73,7 +73,7 @@ public:
     static constexpr int BoxCount = IdEntryBoxes::BoxCount;
 
     // `hooks` outlives the logic.
-    IdEntryLogic(RunContext& run, common::DialogService& dialogs, StartFlowHooks& hooks);
+    IdEntryLogic(SetUpRun run, common::DialogService& dialogs, StartFlowHooks& hooks);
     ~IdEntryLogic();
 
     IdEntryTexts& texts() { return texts_; }
@@ -117,7 +117,7 @@ private:
     std::optional<Box> typedKeyBox();
     const QString& label(Box box) const { return texts_.labels[static_cast<size_t>(box)]; }
 
-    RunContext& run_;
+    SetUpRun run_;
     common::DialogService& dialogs_;
     StartFlowHooks& hooks_;
     ResDbase resdbase_;

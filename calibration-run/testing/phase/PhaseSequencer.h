@@ -3,6 +3,8 @@
 // the main window (none without one) and the register of the standards used. They are made
 // together and go together, the sequencer first.
 
+#include "calibration-run/context/TestRun.h"
+
 #include <memory>
 
 namespace common {
@@ -12,20 +14,21 @@ class DialogService;
 
 namespace runval {
 
-struct RunContext;
 class IdentForm;
 class IdentFormRunWindow;
 class RegisterStandardServices;
 class RunWindow;
+class StandardDrivers;
 class TestScreens;
 class TestSequencer;
 
 class PhaseSequencer {
 public:
     // `mainWindow` (may be null) carries the sequencer's menu marks and action line;
-    // `screens` shows the tests.
-    PhaseSequencer(RunContext& run, common::DialogService& dialogs, common::Clock& clock,
-                   IdentForm* mainWindow, TestScreens& screens);
+    // `screens` shows the tests; `drivers` (may be null) are told of each test loaded and
+    // give what they found.
+    PhaseSequencer(TestRun& run, common::DialogService& dialogs, common::Clock& clock, IdentForm* mainWindow,
+                   TestScreens& screens, StandardDrivers* drivers);
     ~PhaseSequencer();
     PhaseSequencer(const PhaseSequencer&) = delete;
     PhaseSequencer& operator=(const PhaseSequencer&) = delete;

@@ -3,6 +3,7 @@
 // scripts and external programs (scripts/), the uncertainty budget (uncertainty/budget and
 // its window) and the 5051's watches on the digital I/O card.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/scripts/CommandScripts.h"
 #include "calibration-run/testing/screens/RunFormulaContext.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
@@ -20,9 +21,10 @@ class DioCardHost;
 namespace uncertainty {
 class UncertaintyCalculator;
 }
+class StandardDrivers;
 
 struct RunScreenParts {
-    RunContext& run;
+    TestRun& run;
     Ports& ports;
     common::DialogService& dialogs;
     common::Clock& clock;
@@ -31,6 +33,9 @@ struct RunScreenParts {
     dio::DioCardHost* dio = nullptr; // none: no 5051
     // The windows the scripts speak through; none: they show nothing.
     ScriptScreens* screens = nullptr;
+    // The laboratory's drivers (what they found, the yes/no checks, the 5051's output);
+    // none: no drivers.
+    StandardDrivers* drivers = nullptr;
 };
 
 class RunScreenHooks final : public ScreenHooks {
@@ -41,12 +46,13 @@ public:
     // The window the budget's window opens over.
     void setWindowParent(QWidget* parent) { parent_ = parent; }
 
-    void RunTestCommands(bool before) override;
-    void RunCommandScript(const QString& script) override;
-    ExternalReading RunExternalControlProgram(const QString& functionWord,
-                                              const QString& readingText) override;
-    ExternalReading RunExternalCalProgram(const QString& function, const QString& readingText) override;
-    QString CalcTestUncertainty(const QString& noise, bool showBreakdown) override;
+    void RunTestCommands(bool before, const ScreenValues& screen) override;
+    void RunCommandScript(const QString& script, const ScreenValues& screen) override;
+    ExternalReading RunExternalControlProgram(const QString& functionWord, const QString& readingText,
+                                              double perSpec) override;
+    ExternalReading RunExternalCalProgram(const QString& function, const QString& readingText,
+                                          double perSpec) override;
+    QString CalcTestUncertainty(const QString& noise, bool showBreakdown, double nominal) override;
     QStringList NoiseChoices(QString* selected) override;
     Watches5051 watches5051() override;
     bool check5051Output() override;
@@ -59,6 +65,7 @@ public:
     void CloseRampWindow() override;
     // The command goes to the serial control's open port.
     QString SendSerialCommand(const QString& command) override;
+    const InstrumentState* instruments() const override;
 
 private:
     // The current test's stored record; nullptr when no procedure is open.

@@ -1,6 +1,8 @@
 #include "calibration-run/testing/phase/RunSideWindows.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/windows/PicForm.h"
 #include "calibration-run/testing/phase/RunCommandRules.h"
@@ -33,7 +35,7 @@ void RunSideWindows::ToggleConnectionPrompts() {
     const QString item = QStringLiteral("AutoConPromptMenu");
     const bool prompts = !mainWindow_->checked(item);
     mainWindow_->setChecked(item, prompts);
-    const QString& folder = run_.Paths.DataPath;
+    const QString& folder = run_.Program.Paths.DataPath;
     if (folder.isEmpty())
         return;
     const QString marker = QStringLiteral("NoConPrompt.dat");
@@ -86,7 +88,7 @@ void RunSideWindows::ViewHelpPic() {
 
 void RunSideWindows::ViewUncertaintyTemplate() {
     const QString& name = run_.TestTemplateName;
-    TemplateLookup found = findUncertaintyTemplate(run_.Paths.UncertaintyTemplatesFolder, name);
+    TemplateLookup found = findUncertaintyTemplate(run_.Program.Paths.UncertaintyTemplatesFolder, name);
     if (found.problem.isEmpty() && !(processes_ && processes_->openDocument(found.path)))
         found.problem = templateNotDisplayed(name);
     if (!found.problem.isEmpty())
@@ -102,7 +104,6 @@ void RunSideWindows::EditJob() {
 }
 
 void RunSideWindows::EditInst() {
-    run_.EntryFormState = 3;
     if (showEntryScreen_)
         showEntryScreen_();
     if (mainWindow_)

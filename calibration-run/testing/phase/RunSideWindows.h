@@ -3,6 +3,8 @@
 // calibration prompt window PicForm, the uncertainty template document, the job sheet and
 // the unit's entry screen, and the connection-prompt mark kept in the programs folder.
 
+#include "calibration-run/context/TestRun.h"
+
 #include <functional>
 #include <QPointer>
 
@@ -13,14 +15,13 @@ class ProcessService;
 
 namespace runval {
 
-struct RunContext;
 class IdentForm;
 class PicForm;
 
 class RunSideWindows {
 public:
     // `mainWindow` (may be null) owns PicForm and carries the menu marks.
-    RunSideWindows(RunContext& run, common::DialogService& dialogs, common::ProcessService* processes,
+    RunSideWindows(TestRun& run, common::DialogService& dialogs, common::ProcessService* processes,
                    IdentForm* mainWindow)
         : run_(run), dialogs_(dialogs), processes_(processes), mainWindow_(mainWindow) {}
 
@@ -44,7 +45,7 @@ public:
 private:
     PicForm& openPicForm();
 
-    RunContext& run_;
+    TestRun& run_;
     common::DialogService& dialogs_;
     common::ProcessService* processes_;
     IdentForm* mainWindow_;

@@ -1,6 +1,7 @@
 #include "calibration-run/testing/phase/TestingPhase.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/windows/PicForm.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
@@ -99,10 +100,10 @@ bool genFormKind(TestKind k) {
 }
 
 // The window caption of a test screen: its name, the section and the procedure.
-ListSections sectionsOf(const RunContext& run) {
+ListSections sectionsOf(const TestRun& run) {
     ListSections s;
     s.testSection = run.TestSection;
-    s.calSection = run.CalSection;
+    s.calSection = run.Setup.CalSection;
     s.asFoundEnd = run.AsFoundEnd;
     s.adjustmentStart = run.AdjustmentStart;
     s.adjustmentEnd = run.AdjustmentEnd;
@@ -136,14 +137,17 @@ public:
     void ShowPicturePrompt(const QString& picture) override;
     void ShowTextPrompt(const QString& text) override;
     // A new test is loaded: the last screen's result is gone with the old one.
-    void ClearTestWorkingValues() override { closedResult_.reset(); }
+    void ClearTestWorkingValues() override {
+        closedResult_.reset();
+        lastValues_ = ScreenValues{};
+    }
     void SetStandardsSafe() override {
         // The laboratory's drivers: the test's own standard by its model code, a box naming
         // one that could not be made safe. Without them, the calibrator given.
         if (drivers_ && !calibrator_) {
             common::guard(u"SetStandardsSafe", [&] {
-                ShowDriverBoxes(dialogs_, runval::SetStandardsSafe(*drivers_, drivers_->parts(),
-                                                                   phase_.run_.Scripts.SavedComPort));
+                ShowDriverBoxes(dialogs_,
+                                runval::SetStandardsSafe(*drivers_, phase_.run_.Scripts.SavedComPort));
             });
             return;
         }
@@ -155,6 +159,9 @@ public:
         phase_.next_->runAbandoned();
     }
     void LookupReportName() override { phase_.next_->LookupReportName(); }
+    void useHooks(ScreenHooks* hooks) {
+        hooks_ = hooks ? hooks : services_.screenHooks ? services_.screenHooks : &noHooks_;
+    }
 
     // MulFormHost
     // The sequencer decides the step; the result it names is stored here, before the walk
@@ -171,16 +178,16 @@ public:
     bool SelectListIndex(int index, QStringList& lines) override;
     int OutOfSpecPrompt(const QString& text) override;
     void closeTestScreen() { closeScreen(); }
-    void runScript(const QString& script) { hooks_->RunCommandScript(script); }
+    void runScript(const QString& script) { hooks_->RunCommandScript(script, lastValues_); }
     void ShowAbortDialog() override {
         // The dialog is modal over the running screen; a reading loop ends at the stop the
         // save sets, and the screen closes unless testing goes on.
         if (phase_.next_->AbortRun() != AfterTesting::AbortChoice::ContinueTesting)
             closeScreen();
     }
-    int failMessageMode() const override { return phase_.run_.Options.OptFailMessage; }
+    int failMessageMode() const override { return phase_.run_.Program.Options.OptFailMessage; }
     void toggleAutoStep() override {
-        RunContext& run = phase_.run_;
+        TestRun& run = phase_.run_;
         run.AutoStep = !run.AutoStep;
         if (RunWindow* window = phase_.walk_.window())
             window->setChecked(RunMenuItem::AutoStep, run.AutoStep);
@@ -220,12 +227,11 @@ private:
             return otherResult_();
         if (closedResult_)
             return *closedResult_;
-        const RunContext& run = phase_.run_;
-        return JudgedResultOf(run.Screen, run.CurrentTest, QString());
+        return JudgedResultOf(lastValues_, phase_.run_.CurrentTest, QString());
     }
     StoreInputs storeInputs() {
-        RunContext& run = phase_.run_;
-        return StoreInputs{run.CurrentTest,  run.Screen,       run.TestSection,   run.CalSection,
+        TestRun& run = phase_.run_;
+        return StoreInputs{run.CurrentTest,  run.TestSection,  run.Setup.CalSection,
                            run.MarginalPass, run.ValuePattern, run.ReadingPattern};
     }
     void autoSave();
@@ -236,6 +242,11 @@ private:
     // `afterCommands`: a screen that ran its before commands runs its after commands as it
     // closes (the unit-sourced, manual value and yes/no screens).
     void closeScreen(bool afterCommands = true) {
+        // The closing screen's values stay for what follows it: its after commands, a store.
+        if (logic_)
+            lastValues_ = logic_->values();
+        else if (otherValues_)
+            lastValues_ = otherValues_();
         if (afterCommands && (logic_ || otherResult_))
             closedResult_ = currentResult(); // kept for the step that follows the close
         if (logic_)
@@ -249,9 +260,9 @@ private:
         logic_.reset();
         // A screen's after commands run with stop requests held off.
         const auto runAfterCommands = [this] {
-            RunContext& run = phase_.run_;
+            TestRun& run = phase_.run_;
             run.StopRequest = false;
-            common::guard(u"RunTestCommands", [&] { hooks_->RunTestCommands(false); });
+            common::guard(u"RunTestCommands", [&] { hooks_->RunTestCommands(false, lastValues_); });
             run.StopRequest = true;
         };
         if (mulForm && afterCommands) {
@@ -269,6 +280,7 @@ private:
         closeOther_ = nullptr;
         otherHasReading_ = nullptr;
         otherResult_ = nullptr;
+        otherValues_ = nullptr;
         otherLogic_.reset();
         if (std::exchange(otherAfterCommands_, false) && afterCommands)
             runAfterCommands();
@@ -308,7 +320,11 @@ private:
         };
         otherResult_ = [weak = std::weak_ptr<Logic>(logic), this] {
             auto l = weak.lock();
-            return l ? l->result() : JudgedResultOf(phase_.run_.Screen, phase_.run_.CurrentTest, QString());
+            return l ? l->result() : JudgedResultOf(lastValues_, phase_.run_.CurrentTest, QString());
+        };
+        otherValues_ = [weak = std::weak_ptr<Logic>(logic), this] {
+            auto l = weak.lock();
+            return l ? l->values() : lastValues_;
         };
     }
     void showGenForm();
@@ -347,7 +363,10 @@ private:
     std::function<void()> closeOther_;
     std::function<bool()> otherHasReading_;
     std::function<JudgedResult()> otherResult_;
+    std::function<ScreenValues()> otherValues_;
     std::optional<JudgedResult> closedResult_;
+    // The values of the screen that closed last (none since the test was loaded: blank).
+    ScreenValues lastValues_;
     bool otherAfterCommands_ = false;
     bool saveErrorShown_ = false;
     RecoveryWriter recovery_;
@@ -363,7 +382,7 @@ public:
 };
 
 void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     closeScreen();
     if (genFormKind(kind))
         return showGenForm();
@@ -412,7 +431,7 @@ void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
 }
 
 const common::lang::LanguageTable& TestingPhase::Screens::mulFormCaptions() {
-    const ProgramPaths& paths = phase_.run_.Paths;
+    const ProgramPaths& paths = phase_.run_.Program.Paths;
     if (common::lang::isEnglish(paths.LanguageName)) {
         mulFormCaptions_ = {};
         mulFormCaptionsKey_.clear();
@@ -481,7 +500,7 @@ void TestingPhase::Screens::runUutProgram(bool adjustment) {
 }
 
 void TestingPhase::Screens::showGenForm() {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     StandardDriver* meter = measuringDriver(run.CurrentTest.ModelCode.trimmed());
     auto logic =
         std::make_shared<GenFormLogic>(run, dialogs_, *hooks_, services_.clock, meter, services_.mailbox);
@@ -547,7 +566,7 @@ void TestingPhase::Screens::runGenLoop(const std::shared_ptr<GenFormLogic>& logi
 }
 
 void TestingPhase::Screens::showValueForm() {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     auto logic = std::make_shared<ValueFormLogic>(run, dialogs_, *hooks_);
     const ScreenCaptions words(run, screen_tables::kValueForm);
     logic->setCaptions(words.table());
@@ -592,7 +611,7 @@ void TestingPhase::Screens::showValueForm() {
 }
 
 void TestingPhase::Screens::showScopeForm() {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     StandardDriver* oscCal = services_.oscCalibrator;
     if (!oscCal && drivers_)
         oscCal = &drivers_->driver(StandardRole::OscCal);
@@ -611,7 +630,7 @@ void TestingPhase::Screens::showScopeForm() {
 }
 
 void TestingPhase::Screens::showYNform() {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     auto logic = std::make_shared<YNformLogic>(run, *hooks_);
     logic->load();
     auto* form = new YNform(*logic, *this, *hooks_);
@@ -635,7 +654,7 @@ dio::DioCard* TestingPhase::Screens::flashCard() const {
 }
 
 void TestingPhase::Screens::ShowPicturePrompt(const QString& picture) {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     closeScreen();
     const PromptContent content = LoadPromptFile(run, picture, dialogs_, services_.processes);
     const TestKind kind = run.CurrentTest.kind();
@@ -643,19 +662,19 @@ void TestingPhase::Screens::ShowPicturePrompt(const QString& picture) {
     other_ = form;
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     if (dio::DioCard* card = flashCard())
-        form->startFlashing(card, FlashByte(run.CurrentTest, run.Uut5051Term, false));
+        form->startFlashing(card, FlashByte(run.CurrentTest, run.Setup.Uut5051Term, false));
     present(form);
 }
 
 void TestingPhase::Screens::ShowTextPrompt(const QString& /*text*/) {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     closeScreen();
     const TestKind kind = run.CurrentTest.kind();
     auto* form = new PmtScrn(run, [this, kind] { ShowTestScreen(kind); });
     other_ = form;
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     if (dio::DioCard* card = flashCard())
-        form->startFlashing(card, FlashByte(run.CurrentTest, run.Uut5051Term, true),
+        form->startFlashing(card, FlashByte(run.CurrentTest, run.Setup.Uut5051Term, true),
                             kind == TestKind::Harnlode);
     present(form);
 }
@@ -684,7 +703,7 @@ void TestingPhase::Screens::startReadback() {
 }
 
 bool TestingPhase::Screens::SelectListIndex(int index, QStringList& lines) {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     const ListSections sections = sectionsOf(run);
     if (index == sections.indexOf(run.TestNumber))
         return false;
@@ -722,7 +741,7 @@ bool TestingPhase::Screens::SelectListIndex(int index, QStringList& lines) {
 
 int TestingPhase::Screens::OutOfSpecPrompt(const QString& text) {
     constexpr int kRetryButton = 1; // Abort, Retry[, Ignore]
-    const int mode = phase_.run_.Options.OptFailMessage;
+    const int mode = phase_.run_.Program.Options.OptFailMessage;
     if (mode == 0)
         return 5;
     if (mode != 1 && mode != 2)
@@ -753,11 +772,12 @@ int TestingPhase::Screens::OutOfSpecPrompt(const QString& text) {
 }
 
 void TestingPhase::Screens::autoSave() {
-    RunContext& run = phase_.run_;
+    TestRun& run = phase_.run_;
     RunWindow* window = phase_.walk_.window();
     if (window)
         window->setActionText(QStringLiteral("Autosaving..."));
-    const auto error = recovery_.write(run.Paths.DataPath, run.Unit.CurInstId, run.RunResults, run.TestCount);
+    const auto error =
+        recovery_.write(run.Program.Paths.DataPath, run.Setup.Unit.CurInstId, run.RunResults, run.TestCount);
     if (window)
         window->setActionText(QString());
     if (error && !saveErrorShown_) {
@@ -768,22 +788,44 @@ void TestingPhase::Screens::autoSave() {
     }
 }
 
-TestingPhase::TestingPhase(RunContext& run, const TestingServices& services, IdentForm* mainWindow)
-    : run_(run), screens_(std::make_unique<Screens>(*this, services)),
-      walk_(run, services.dialogs, services.clock, mainWindow, *screens_), dialogs_(services.dialogs),
-      mainWindow_(mainWindow), sideWindows_(run, services.dialogs, services.processes, mainWindow) {}
+TestingPhase::TestingPhase(RunContext& program, const RunSetup& setup, const TestingServices& services,
+                           IdentForm* mainWindow)
+    : run_(program, program.Roles, setup), screens_(std::make_unique<Screens>(*this, services)),
+      walk_(run_, services.dialogs, services.clock, mainWindow, *screens_, services.drivers),
+      dialogs_(services.dialogs), mainWindow_(mainWindow),
+      sideWindows_(run_, services.dialogs, services.processes, mainWindow) {
+    // The laboratory's drivers work for this phase's current test.
+    if (services.drivers)
+        services.drivers->bindTest(run_.CurrentTest);
+}
 
 TestingPhase::~TestingPhase() = default;
+
+void TestingPhase::useScreenHooks(ScreenHooks* hooks) {
+    screens_->useHooks(hooks);
+}
 
 void TestingPhase::handOverTo(AfterTesting* next) {
     next_ = next ? next : &noNext_;
 }
 
 void TestingPhase::prepare() {
-    if (!run_.ProcDb)
+    if (!run_.Setup.ProcDb)
         return;
-    walk_.sequencer().setRecords(ProcedureRecords::fromOpened(*run_.ProcDb));
+    run_.ColdJunctionTyped.reset();
+    next_->runPrepared();
+    walk_.sequencer().setRecords(ProcedureRecords::fromOpened(*run_.Setup.ProcDb));
     walk_.sequencer().PrepareProcedure();
+}
+
+RecallOutcome TestingPhase::recallResults(const QString& instId, const QString& certNo) {
+    return RecallResults(*run_.Program.Databases, run_.Program.Paths.ResultsPath, instId, certNo,
+                         run_.RunResults, run_.TestCount, run_.AsFoundEnd);
+}
+
+void TestingPhase::reviewFromSection(int section) {
+    run_.TestNumber = 1;
+    run_.TestSection = section;
 }
 
 void TestingPhase::PositionRunStart() {
@@ -795,10 +837,38 @@ void TestingPhase::LoadCurrentTest() {
 }
 
 void TestingPhase::start() {
-    if (!run_.ProcDb)
+    if (!run_.Setup.ProcDb)
         return;
     walk_.sequencer().PositionRunStart();
     walk_.sequencer().LoadCurrentTest();
+}
+
+void TestingPhase::runGivenUp() {
+    run_.StopRequest = true;
+    run_.RunStandards.fill(QString());
+}
+
+void TestingPhase::commentOnTest(int test) {
+    const int previous = run_.TestNumber;
+    run_.TestNumber = test;
+    common::guard(u"EnterTestComment", [&] { walk_.sequencer().EnterTestComment(); });
+    run_.TestNumber = previous;
+}
+
+bool TestingPhase::seekTestForReview(int test) {
+    TestSequencer& sequencer = walk_.sequencer();
+    run_.TestNumber = test;
+    sequencer.SeekCurrentTest();
+    sequencer.PromptForSection();
+    sequencer.SkipCalibrationTests();
+    ProcedureRecords& records = sequencer.records();
+    while (!records.pastEnd() && run_.RunResults.hasRow(run_.TestNumber) &&
+           run_.RunResults.row(run_.TestNumber)[ResultRow::Test_Status] == TestStatus::FormatLine) {
+        records.moveNext();
+        if (!records.pastEnd())
+            ++run_.TestNumber;
+    }
+    return !records.pastEnd();
 }
 
 void TestingPhase::abandon() {
@@ -807,7 +877,7 @@ void TestingPhase::abandon() {
 
 void TestingPhase::LoadRecoveryFile(const QString& systemId) {
     const RecoveryLoad load =
-        ReadRecoveryFile(run_.Paths.DataPath, systemId, run_.RunResults, run_.TestCount);
+        ReadRecoveryFile(run_.Program.Paths.DataPath, systemId, run_.RunResults, run_.TestCount);
     if (load.ok)
         dialogs_.show(RecoverySuccessCaption(), RecoverySuccessText(systemId), common::MsgIcon::Exclamation);
     else
@@ -820,6 +890,9 @@ QWidget* TestingPhase::testScreen() const {
 }
 
 void TestingPhase::ShowAbortDialog() {
+    const TestKind kind = run_.CurrentTest.kind();
+    if (kind == TestKind::Dorvanex || kind == TestKind::Value)
+        run_.StopReadings = true;
     screens_->ShowAbortDialog();
 }
 
@@ -838,7 +911,11 @@ void TestingPhase::closeTestScreen() {
 }
 
 void TestingPhase::RunCommandScript(const QString& script) {
+    // The script of the end of the run (a tester's certificate number) runs with stop
+    // requests held off.
+    run_.StopRequest = false;
     screens_->runScript(script);
+    run_.StopRequest = true;
 }
 
 void TestingPhase::repeatTest() {

@@ -4,7 +4,9 @@
 // during a run. The test screens plug in here (as the sequencer's TestScreens); the review
 // and the end of the run are handed on to the phase after it through AfterTesting.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/core/menus/MenuCommands.h"
+#include "calibration-run/results/recall/RecallResults.h"
 #include "calibration-run/testing/phase/PhaseSequencer.h"
 #include "calibration-run/testing/phase/RunSideWindows.h"
 #include "calibration-run/testing/sequencer/SequencerHost.h"
@@ -24,6 +26,7 @@ class ProcessService;
 namespace runval {
 
 struct RunContext;
+struct RunSetup;
 class IdentForm;
 class PicForm;
 class TestSequencer;
@@ -46,6 +49,8 @@ public:
     virtual void PauseRun() {}
     // The report file of the run's certificate, looked up once the procedure is prepared.
     virtual void LookupReportName() {}
+    // A run was handed to the testing phase and its procedure prepared.
+    virtual void runPrepared() {}
 };
 
 class GpibMailbox;
@@ -82,14 +87,21 @@ struct TestingServices {
 
 class TestingPhase : public RunCommands {
 public:
-    // `mainWindow` (may be null) carries the sequencer's menu marks and action line.
-    TestingPhase(RunContext& run, const TestingServices& services, IdentForm* mainWindow);
+    // `program` gives the folders, options and databases and the standards' roles, whose
+    // addresses a test's standard choice refreshes; `setup` the run's facts as the set-up
+    // phase makes them; `mainWindow` (may be null) carries the sequencer's menu marks and
+    // action line. The drivers of `services` work for this phase's current test.
+    TestingPhase(RunContext& program, const RunSetup& setup, const TestingServices& services,
+                 IdentForm* mainWindow);
     ~TestingPhase() override;
     TestingPhase(const TestingPhase&) = delete;
     TestingPhase& operator=(const TestingPhase&) = delete;
 
     // The phase the run goes to after testing; none: the review and the end do nothing.
     void handOverTo(AfterTesting* next);
+    // The screens' hooks over this phase's run (scripts, external programs, the budget) in
+    // place of those of the services; none: the services' again.
+    void useScreenHooks(ScreenHooks* hooks);
 
     // ---- the hand-over from the set-up phase ----
     // Reads the opened procedure's records and prepares the run (results table, sections);
@@ -102,12 +114,22 @@ public:
     void start();
     // Ends the run without a save and hands it on.
     void abandon();
+    // The set-up gave the run up: the running test stops and the slots' commands are gone.
+    void runGivenUp();
     // Reads the recovery file of a system ID into the prepared run and says how it went.
     void LoadRecoveryFile(const QString& systemId);
+    // A saved certificate taken up again (the recall and the resumed calibration): its results
+    // into the prepared run's table, as RecallResults loads them, and the section the review
+    // takes the run up in (1 As Found, 3 After Adjustment), from its first test.
+    RecallOutcome recallResults(const QString& instId, const QString& certNo);
+    void reviewFromSection(int section);
     // The open test screen's window (none when no screen is open).
     QWidget* testScreen() const;
 
     TestSequencer& sequencer() { return walk_.sequencer(); }
+    // The phase's record of the run: its walk, current test and results.
+    TestRun& tests() { return run_; }
+    const TestRun& tests() const { return run_; }
 
     // RunCommands. The test screens' windows and the prompt window PicForm are this phase's.
     bool closeWindow(WindowKind window) override;
@@ -121,6 +143,8 @@ public:
     // a pause); nothing on another screen.
     void restartAutoStep();
     void DiscardTest() override;
+    void ToggleAutoStep() override { run_.AutoStep = !run_.AutoStep; }
+    void ClearScriptMeasurement() override { run_.Scripts.ScriptMeas.clear(); }
     // The current test prints, or does not, on the certificate: its print type and its
     // screen's caption follow the main window's "NonPrintMenu" mark, which this inverts.
     void ToggleNonPrinting() override;
@@ -143,6 +167,12 @@ public:
     // The prompt window, the template document, the job sheet and the entry screen.
     RunSideWindows& sideWindows() { return sideWindows_; }
 
+    // For the review: the comment of the test's line edited; the walk positioned on the test
+    // to run again (a title or comment line passed over to the test after it), false when
+    // the procedure ends before one.
+    void commentOnTest(int test);
+    bool seekTestForReview(int test);
+
     // For the command scripts: close the current test's screen, repeat the test, or go to
     // the n-th test (from 1) of the section's list as choosing it there does.
     void closeTestScreen();
@@ -157,7 +187,7 @@ private:
     // place of the information window.
     void leaveTests(bool statusWindow);
 
-    RunContext& run_;
+    TestRun run_;
     AfterTesting noNext_;
     AfterTesting* next_ = &noNext_;
     std::unique_ptr<Screens> screens_;

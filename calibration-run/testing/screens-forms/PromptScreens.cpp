@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens-forms/PromptScreens.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "common/gui/CaptionApplier.h"
@@ -33,7 +33,7 @@ PromptFlashTimer::PromptFlashTimer(dio::DioCard* card, int flashByte, bool scope
     timer_.start();
 }
 
-BefTestScrn::BefTestScrn(const RunContext& run, const PromptContent& content, std::function<void()> next,
+BefTestScrn::BefTestScrn(const TestRun& run, const PromptContent& content, std::function<void()> next,
                          QWidget* parent)
     : QWidget(parent, Qt::Window), next_(std::move(next)) {
     setObjectName(QStringLiteral("BefTestScrn"));
@@ -78,7 +78,7 @@ BefTestScrn::BefTestScrn(const RunContext& run, const PromptContent& content, st
     okBox_->setFocus();
 }
 
-void BefTestScrn::InitLang(const RunContext& run) {
+void BefTestScrn::InitLang(const TestRun& run) {
     const ScreenCaptions words(run, screen_tables::kPicturePrompt);
     setWindowTitle(words.picturePromptCaption());
     common::gui::applyCaptions(this, words.table(),
@@ -99,7 +99,7 @@ void BefTestScrn::Next() {
         next_();
 }
 
-PmtScrn::PmtScrn(RunContext& run, std::function<void()> next, QWidget* parent)
+PmtScrn::PmtScrn(TestRun& run, std::function<void()> next, QWidget* parent)
     : QWidget(parent, Qt::Window), run_(run), next_(std::move(next)) {
     setObjectName(QStringLiteral("PmtScrn"));
     resize(9400 / kPromptTwipsPerPixel, 6100 / kPromptTwipsPerPixel);

@@ -4,6 +4,7 @@
 // thermocouple tests, the cold-junction choice. Both open the test screen on Next and flash
 // the 5051's lamps while open when the test's instrument is the 5051. The logic is PromptLogic.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/PromptLogic.h"
 
 #include <QTimer>
@@ -22,8 +23,6 @@ class QRadioButton;
 
 namespace runval {
 
-struct RunContext;
-
 // The flashing of the 5051 while a prompt screen is open (none without the card).
 class PromptFlashTimer : public QObject {
 public:
@@ -39,14 +38,14 @@ class BefTestScrn : public QWidget {
     Q_OBJECT
 public:
     // `next` opens the test screen.
-    BefTestScrn(const RunContext& run, const PromptContent& content, std::function<void()> next,
+    BefTestScrn(const TestRun& run, const PromptContent& content, std::function<void()> next,
                 QWidget* parent = nullptr);
     void startFlashing(dio::DioCard* card, int flashByte);
     void Next();
 
 private:
     // The caption, the Next button and the test number's heading in the laboratory's language.
-    void InitLang(const RunContext& run);
+    void InitLang(const TestRun& run);
 
     std::function<void()> next_;
     QPushButton* okBox_;
@@ -56,7 +55,7 @@ private:
 class PmtScrn : public QWidget {
     Q_OBJECT
 public:
-    PmtScrn(RunContext& run, std::function<void()> next, QWidget* parent = nullptr);
+    PmtScrn(TestRun& run, std::function<void()> next, QWidget* parent = nullptr);
     void startFlashing(dio::DioCard* card, int flashByte, bool scopePattern);
     void Next();
 
@@ -64,7 +63,7 @@ private:
     // The caption and the cold-junction frame's texts in the laboratory's language.
     void InitLang();
 
-    RunContext& run_;
+    TestRun& run_;
     std::function<void()> next_;
     QLineEdit* cjBox_;
     QPushButton* contBox_;

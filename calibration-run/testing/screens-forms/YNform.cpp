@@ -79,8 +79,9 @@ void YNform::answer(bool left) {
 
 void YNform::RunExtProg() {
     ScreenHooks::ExternalReading got;
-    common::guard(u"RunExternalControlProgram",
-                  [&] { got = hooks_.RunExternalControlProgram(QString(), QString()); });
+    common::guard(u"RunExternalControlProgram", [&] {
+        got = hooks_.RunExternalControlProgram(QString(), QString(), logic_.values().PerSpec);
+    });
     if (got.reading.trimmed().isEmpty()) {
         if (got.repeat) {
             leave(QStringLiteral("R"));

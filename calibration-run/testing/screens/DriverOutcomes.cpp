@@ -1,43 +1,52 @@
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+#include "calibration-run/context/TestRun.h"
+#include "calibration-run/maths/TestFormula.h"
+#include "calibration-run/testing/screens/RunFormulaContext.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "common/services/DialogService.h"
 
 namespace runval {
 
 namespace {
-ColdJunction coldJunctionOf(const RunContext& run) {
-    return ColdJunction{run.ColdJunctionAuto, run.ColdJunctionTemp};
+ColdJunction coldJunctionOf(const TestRun& run) {
+    return ColdJunction{run.ColdJunctionAuto, run.coldJunctionTemp()};
 }
 } // namespace
 
-OutputRequest OutputRequestFor(const RunContext& run, common::DialogService& dialogs,
-                               const QString& nominal) {
+OutputRequest OutputRequestFor(TestRun& run, const ScreenValues& screen, const InstrumentState* instruments,
+                               common::DialogService& dialogs, const QString& nominal) {
     OutputRequest request;
     request.nominal = nominal;
     request.coldJunction = coldJunctionOf(run);
-    request.screenNominal = run.Screen.ScreenNominalValue;
+    request.screenNominal = screen.ScreenNominalValue;
+    request.formula = [&run, &screen, instruments, &dialogs](double value, const QString& formula) {
+        RunFormulaContext context(run, instruments, &screen);
+        int errorFlag = 0;
+        EvaluateTestFormula(value, formula, errorFlag, context, dialogs);
+        return value;
+    };
     request.ask = [&dialogs](const QString& title, const QString& text, common::MsgIcon icon) {
         return dialogs.askYesNo(title, text, icon);
     };
     return request;
 }
 
-DeviationRequest DeviationRequestFor(const RunContext& run) {
-    const ScreenValues& screen = run.Screen;
+DeviationRequest DeviationRequestFor(const TestRun& run, const ScreenValues& screen) {
     DeviationRequest request;
     request.nominal = screen.ScreenNominalValue;
     request.applied = screen.ReadingValue;
     request.unitScale = screen.ScreenUnitScale;
     request.scopeStep = static_cast<float>(screen.ScopeDeviation);
-    request.upperTolerance = screen.UpperTolerance;
+    request.upperTolerance = run.CurrentTest.Limits.UpperTolerance;
     request.perSpec = screen.PerSpec;
     request.dataInvalid = run.TestDataInvalid;
     request.coldJunction = coldJunctionOf(run);
     return request;
 }
 
-void TakeDriverOutcome(RunContext& run, common::DialogService& dialogs, const DriverOutcome& outcome) {
+void TakeDriverOutcome(TestRun& run, common::DialogService& dialogs, const DriverOutcome& outcome) {
     ShowDriverBoxes(dialogs, outcome.notices);
     CurrentTestData& t = run.CurrentTest;
     if (outcome.nominalNumber)
@@ -53,10 +62,12 @@ void TakeDriverOutcome(RunContext& run, common::DialogService& dialogs, const Dr
         dialogs.show(outcome.title, outcome.message, outcome.icon);
 }
 
-void SetDriverOutput(StandardDriver& driver, RunContext& run, common::DialogService& dialogs,
+void SetDriverOutput(StandardDriver& driver, TestRun& run, const ScreenValues& screen,
+                     const InstrumentState* instruments, common::DialogService& dialogs,
                      const QString& nominal) {
     try {
-        TakeDriverOutcome(run, dialogs, driver.setOutput(OutputRequestFor(run, dialogs, nominal)));
+        TakeDriverOutcome(run, dialogs,
+                          driver.setOutput(OutputRequestFor(run, screen, instruments, dialogs, nominal)));
     } catch (const DriverFailure& failure) {
         // What the driver met before it failed is shown first; the failure is reported as
         // any other.

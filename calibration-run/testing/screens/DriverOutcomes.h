@@ -6,6 +6,7 @@
 // the dialog service with the driver's texts. The same for the box of a missing reading and
 // the boxes of the safe state, and the drivers' questions asked through the dialog service.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 
 namespace common {
@@ -14,15 +15,20 @@ class DialogService;
 
 namespace runval {
 
-struct RunContext;
+struct InstrumentState;
+struct ScreenValues;
 
-OutputRequest OutputRequestFor(const RunContext& run, common::DialogService& dialogs, const QString& nominal);
-DeviationRequest DeviationRequestFor(const RunContext& run);
+// The request of the screen whose values are `screen`: its nominal, and the test's formula
+// over the run with those values and what the drivers found (`instruments`, none: nothing).
+OutputRequest OutputRequestFor(TestRun& run, const ScreenValues& screen, const InstrumentState* instruments,
+                               common::DialogService& dialogs, const QString& nominal);
+DeviationRequest DeviationRequestFor(const TestRun& run, const ScreenValues& screen);
 
-void TakeDriverOutcome(RunContext& run, common::DialogService& dialogs, const DriverOutcome& outcome);
+void TakeDriverOutcome(TestRun& run, common::DialogService& dialogs, const DriverOutcome& outcome);
 // Sets the driver's output for the nominal and takes the outcome. A driver that fails after it
 // met boxes (a DriverFailure) has them shown first; the failure goes on to the caller.
-void SetDriverOutput(StandardDriver& driver, RunContext& run, common::DialogService& dialogs,
+void SetDriverOutput(StandardDriver& driver, TestRun& run, const ScreenValues& screen,
+                     const InstrumentState* instruments, common::DialogService& dialogs,
                      const QString& nominal);
 
 // Shows the boxes a driver handed back, in their order.

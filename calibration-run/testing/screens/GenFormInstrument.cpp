@@ -1,6 +1,8 @@
 #include "calibration-run/testing/screens/GenFormInstrument.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/MeterRanges.h"
 #include "calibration-run/instruments/drivers/MeterReads.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
@@ -8,9 +10,10 @@
 #include "calibration-run/instruments/ports/GpibMailbox.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
-#include "calibration-run/testing/screens/GenFormLogic.h"
+#include "calibration-run/testing/screens/GenFormView.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
@@ -26,11 +29,11 @@ namespace {
 const QColor kGenTesterWaiting(128, 0, 0);
 } // namespace
 
-GenFormInstrument::GenFormInstrument(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
-                                     common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox,
-                                     GenFormView& view, const bool& closed)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), meter_(meter), mailbox_(mailbox),
-      view_(view), closed_(closed) {}
+GenFormInstrument::GenFormInstrument(TestRun& run, ScreenValues& values, common::DialogService& dialogs,
+                                     ScreenHooks& hooks, common::Clock& clock, StandardDriver* meter,
+                                     GpibMailbox* mailbox, GenFormView& view, const bool& closed)
+    : run_(run), values_(values), dialogs_(dialogs), hooks_(hooks), clock_(clock), meter_(meter),
+      mailbox_(mailbox), view_(view), closed_(closed) {}
 
 void GenFormInstrument::setUp() {
     const auto& t = run_.CurrentTest;
@@ -44,7 +47,9 @@ void GenFormInstrument::setUp() {
     };
     const auto output = [&] {
         if (meter_)
-            common::guard(u"setOutput", [&] { SetDriverOutput(*meter_, run_, dialogs_, t.NominalText); });
+            common::guard(u"setOutput", [&] {
+                SetDriverOutput(*meter_, run_, values_, hooks_.instruments(), dialogs_, t.NominalText);
+            });
     };
     switch (profile.screenPort) {
     case ScreenPort::Tester:
@@ -74,7 +79,7 @@ void GenFormInstrument::setUp() {
         settings.function = t.MeterFunction;
         settings.range = t.InstRange;
         settings.digits = t.MeterDigits;
-        settings.procedure = run_.ProcName;
+        settings.procedure = run_.Setup.ProcName;
         TakeDriverOutcome(run_, dialogs_, meter_->setRange(settings));
     });
 }
@@ -82,12 +87,13 @@ void GenFormInstrument::setUp() {
 GenFormInstrument::ReaderStart GenFormInstrument::startReader() {
     const auto& t = run_.CurrentTest;
     const ModelProfile& profile = ProfileOf(t.ModelCode.trimmed());
-    if (run_.Cards.IeeeCardType == 2 && meter_ && profile.primedFirstReading) {
+    if (run_.Program.Cards.IeeeCardType == 2 && meter_ && profile.primedFirstReading) {
         const CancelToken cancel([this] { return closed_ || run_.StopRequest; });
         // The reading is discarded; a missing one is still said.
         common::guard(u"PrimeMeter", [&] { ShowReadingBox(dialogs_, meter_->takeReading(cancel)); });
     }
-    if (run_.Cards.IeeeCardType != 1 || !mailbox_ || profile.readsWithoutReader(run_.Roles.MeterAddress))
+    if (run_.Program.Cards.IeeeCardType != 1 || !mailbox_ ||
+        profile.readsWithoutReader(run_.Roles.MeterAddress))
         return ReaderStart::Ready;
     if (!mailbox_->MailboxArmMeter(GpibMailbox::MeterLetter(t.ModelCode.trimmed()),
                                    run_.Roles.MeterAddress)) {
@@ -100,7 +106,7 @@ GenFormInstrument::ReaderStart GenFormInstrument::startReader() {
 
 bool GenFormInstrument::readNow() {
     const QString model = run_.CurrentTest.ModelCode.trimmed();
-    if (run_.Cards.IeeeCardType != 1 || !mailbox_ ||
+    if (run_.Program.Cards.IeeeCardType != 1 || !mailbox_ ||
         ProfileOf(model).readsWithoutReader(run_.Roles.MeterAddress))
         return true;
     return mailbox_->readStatus() == QLatin1String("R");
@@ -112,7 +118,7 @@ std::optional<QString> GenFormInstrument::takeReading() {
     const ModelProfile& profile = ProfileOf(model);
     Reading r;
     if (profile.reach == Reach::Demo) {
-        r = ReadDemoMeter(run_.Screen.ScreenNominalValue, run_.Screen.UpperTolerance, clock_);
+        r = ReadDemoMeter(values_.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance, clock_);
     } else if (!meter_) {
         r = Reading::none(QStringLiteral("The ") + model +
                           QStringLiteral(" is not connected to the program."));

@@ -3,6 +3,8 @@
 // reached through, then its range or output), the external reader it may be read through,
 // and one reading at the instrument's own pace.
 
+#include "calibration-run/context/TestRun.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,7 +17,7 @@ class DialogService;
 namespace runval {
 
 struct GenFormView;
-struct RunContext;
+struct ScreenValues;
 class GpibMailbox;
 class ScreenHooks;
 class StandardDriver;
@@ -26,7 +28,7 @@ public:
     // `meter` is the driver of the test's measuring instrument (none: only the demo meter
     // reads); `mailbox` the external reader's (none: no reader). `view` takes the status of
     // the last reading; `closed` is the screen's closed flag, which ends a wait.
-    GenFormInstrument(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
+    GenFormInstrument(TestRun& run, ScreenValues& values, common::DialogService& dialogs, ScreenHooks& hooks,
                       common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox, GenFormView& view,
                       const bool& closed);
 
@@ -55,7 +57,8 @@ public:
     void showTesterState();
 
 private:
-    RunContext& run_;
+    TestRun& run_;
+    ScreenValues& values_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
     common::Clock& clock_;

@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/GenFormLogic.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/MeterRanges.h"
 #include "calibration-run/instruments/drivers/MeterReads.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
@@ -32,16 +32,17 @@ bool testerOutputKind(TestKind k) {
 
 } // namespace
 
-GenFormLogic::GenFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
+GenFormLogic::GenFormLogic(TestRun& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            common::Clock& clock, StandardDriver* meter, GpibMailbox* mailbox)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), budget_(run, hooks, verdict_),
-      formula_(run, dialogs), programs_(run, hooks, view_, closed_), look_(run, view_, verdict_, *this),
-      instrument_(run, dialogs, hooks, clock, meter, mailbox, view_, closed_) {}
+    : run_(run), dialogs_(dialogs), hooks_(hooks), clock_(clock), budget_(run, values_, hooks, verdict_),
+      formula_(run, values_, dialogs, hooks), programs_(run, values_, hooks, view_, closed_),
+      look_(run, values_, view_, verdict_, *this),
+      instrument_(run, values_, dialogs, hooks, clock, meter, mailbox, view_, closed_) {}
 
 bool GenFormLogic::load(const GenFormRecord& record) {
     record_ = record;
     auto& t = run_.CurrentTest;
-    auto& s = run_.Screen;
+    auto& s = values_;
     run_.StopRequest = false;
     act_.prevPerSpec = 55555;
     act_.sampleCount = 0;
@@ -50,22 +51,22 @@ bool GenFormLogic::load(const GenFormRecord& record) {
     // The instrument's function and range, unless the before commands set it up themselves.
     if (!record.preCom.contains(QLatin1String("DOR")))
         instrument_.setUp();
-    common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
+    common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true, values_); });
     if (run_.StopRequest)
         return false;
     startActivation();
 
-    LoadScreenTolerances(run_);
+    LoadUncertaintyBars(values_, run_.CurrentTest);
     budget_.load();
-    LoadScreenNominal(run_);
-    view_.nominalBox = ScreenValueText(run_, s.ScreenNominalValue, run_.ValuePattern);
+    LoadScreenNominal(values_, run_.CurrentTest);
+    view_.nominalBox = ScreenValueText(values_, s.ScreenNominalValue, run_.ValuePattern);
     if (record.preCom.contains(QLatin1String("nom"), Qt::CaseInsensitive) &&
         !run_.Scripts.ScriptNom.isEmpty()) {
         const double v = ValueOfText(run_.Scripts.ScriptNom);
         if (std::isfinite(v)) {
             s.ScreenNominalValue = v;
             s.ReadingValue = v;
-            run_.Scripts.ScriptNom = ScreenValueText(run_, v, run_.ValuePattern);
+            run_.Scripts.ScriptNom = ScreenValueText(values_, v, run_.ValuePattern);
             t.NominalText = run_.Scripts.ScriptNom;
             view_.nominalBox = t.NominalText;
         }
@@ -95,8 +96,8 @@ void GenFormLogic::notConfigured() {
         dialogs_.show(
             caption("NotConfig2Title", QStringLiteral("System Multimeter Not Configured / Overridden")),
             caption("NotConfig2", english), common::MsgIcon::Information);
-    run_.Screen.ReadingValue = 0;
-    run_.Screen.PerSpec = 1000;
+    values_.ReadingValue = 0;
+    values_.PerSpec = 1000;
     view_.hasReading = true; // the test fails when it is stored
     verdict_ = QStringLiteral("F");
 }
@@ -131,7 +132,7 @@ GenFormLogic::LoopEnd GenFormLogic::runLoop(const std::function<void()>& shown) 
 void GenFormLogic::startActivation() {
     auto& t = run_.CurrentTest;
     QString noPrefix;
-    run_.Screen.NominalPrefixMultiplier = text::PrefixMultiplierOf(t.NominalUnit, noPrefix);
+    values_.NominalPrefixMultiplier = text::PrefixMultiplierOf(t.NominalUnit, noPrefix);
     act_.minSamples = std::max(0, MinSamplesOf(record_.minNoSamp));
     t.MinSamples = act_.minSamples;
     act_.averager = SampleAverager(act_.minSamples == 0 ? 1 : act_.minSamples);
@@ -158,19 +159,19 @@ bool GenFormLogic::pass() {
     const std::optional<double> value = readingValue(*got, rawValue);
     if (!value)
         return false;
-    run_.Screen.ReadingValue = *value;
+    values_.ReadingValue = *value;
     if (showOverload(*value, kind))
         return false;
     view_.checkConnections = false;
     formula_.onReading();
-    const QString r = QString::number(run_.Screen.ReadingValue / run_.Screen.ReadingUnitScale, 'g', 15);
+    const QString r = QString::number(values_.ReadingValue / values_.ReadingUnitScale, 'g', 15);
     averageSettled(r, kind);
     showReading(r, rawValue, kind);
     return settleAndStep(kind);
 }
 
 std::optional<double> GenFormLogic::readingValue(const QString& reading, double& rawValue) {
-    const auto& s = run_.Screen;
+    const auto& s = values_;
     // A bare number is in the nominal's base unit.
     QString raw = reading.trimmed();
     if (!TypedNumber(raw)) {
@@ -201,11 +202,11 @@ std::optional<double> GenFormLogic::readingValue(const QString& reading, double&
 }
 
 bool GenFormLogic::showOverload(double value, TestKind kind) {
-    auto& s = run_.Screen;
+    auto& s = values_;
     if (std::fabs(value) < kOverloadReading)
         return false;
-    if (s.UpperTolerance > 0)
-        s.PerSpec = PerSpecOf(value, s.ScreenNominalValue, s.UpperTolerance);
+    if (run_.CurrentTest.Limits.UpperTolerance > 0)
+        s.PerSpec = PerSpecOf(value, s.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance);
     view_.readPanel = s.PerSpec < 0 ? QStringLiteral(" UNDERRANGE") : QStringLiteral(" OVERRANGE");
     view_.liveReading = QStringLiteral("-");
     view_.checkConnections = !TripOrBondTest(kind) || view_.sampleText == QLatin1String("Test Completed");
@@ -217,7 +218,7 @@ bool GenFormLogic::showOverload(double value, TestKind kind) {
 void GenFormLogic::averageSettled(const QString& r, TestKind kind) {
     if (!act_.settled)
         return;
-    auto& s = run_.Screen;
+    auto& s = values_;
     if (testerOutputKind(kind)) {
         act_.averager = SampleAverager(1);
         act_.averager.add(r);
@@ -241,9 +242,9 @@ void GenFormLogic::averageSettled(const QString& r, TestKind kind) {
 }
 
 void GenFormLogic::showReading(const QString& r, double rawValue, TestKind kind) {
-    auto& s = run_.Screen;
-    if (s.UpperTolerance > 0)
-        s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
+    auto& s = values_;
+    if (run_.CurrentTest.Limits.UpperTolerance > 0)
+        s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance);
     s.PointerPosition = 3480 + std::round(s.PerSpec) * 16.9;
     QString shownReading = r;
     const QString readingText = text::FormatLocal(shownReading, run_.ReadingPattern).trimmed();
@@ -263,12 +264,13 @@ void GenFormLogic::showReading(const QString& r, double rawValue, TestKind kind)
     }
     view_.liveReading = r;
     view_.hasReading = true;
-    verdict_ = JudgeCurrentReading(run_);
+    verdict_ = JudgeScreenReading(values_.ReadingValue, run_.CurrentTest.Limits.UpperTolerance, values_,
+                                  run_.CurrentTest, run_.MarginalPass);
 }
 
 bool GenFormLogic::settleAndStep(TestKind kind) {
     const auto& t = run_.CurrentTest;
-    const auto& s = run_.Screen;
+    const auto& s = values_;
     const double previous = act_.prevPerSpec;
     if (!act_.settled) {
         ++act_.passCount;
@@ -305,20 +307,11 @@ bool GenFormLogic::settleAndStep(TestKind kind) {
 }
 
 QString GenFormLogic::AutoCalcNoise() const {
-    return act_.averager.noise(run_.Screen.ReadingUnit, NoiseUnitLetter(run_.CurrentTest.NominalText));
+    return act_.averager.noise(values_.ReadingUnit, NoiseUnitLetter(run_.CurrentTest.NominalText));
 }
 
 bool GenFormLogic::canAutoStep() const {
     return run_.CurrentTest.ProceedOnPass.trimmed().toUpper() != QLatin1String("N");
-}
-
-void GenFormView::showNominal(const std::optional<ShownNominal>& shown) {
-    if (!shown)
-        return;
-    // The test list's line of this screen's kinds starts again from the reading "0".
-    if (shown->target == NominalTarget::GenFormNomBox)
-        liveReading = QStringLiteral("0");
-    nominalBox = shown->text;
 }
 
 void GenFormLogic::close() {
@@ -329,7 +322,7 @@ void GenFormLogic::close() {
 }
 
 JudgedResult GenFormLogic::result() const {
-    return JudgedResultOf(run_.Screen, run_.CurrentTest, verdict_);
+    return JudgedResultOf(values_, run_.CurrentTest, verdict_);
 }
 
 } // namespace runval

@@ -6,12 +6,16 @@
 // the settled readings, judges every reading and steps on by itself with auto-step. The
 // operator never types a reading here.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/GenFormInstrument.h"
 #include "calibration-run/testing/screens/GenFormLook.h"
 #include "calibration-run/testing/screens/GenFormPrograms.h"
+#include "calibration-run/testing/screens/GenFormView.h"
 #include "calibration-run/testing/screens/Judging.h"
-#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/ReadbackLoop.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 
 #include <QString>
 
@@ -25,7 +29,6 @@ class DialogService;
 
 namespace runval {
 
-struct RunContext;
 class GpibMailbox;
 class ScreenHooks;
 class StandardDriver;
@@ -37,35 +40,6 @@ struct GenFormRecord {
     QString minNoSamp;  // settled samples averaged ("A" or empty: 3)
     QString noise;      // "1": peak mode
     QString meterRange; // "25mA", "135mV", "11V" for the pressure transmitter's raw reading
-};
-
-// What the unit-sourced screen shows after a pass, for its window to paint.
-struct GenFormView {
-    QString nominalBox;
-    QString readPanel;
-    QString sampleText;
-    QString stabilisation;
-    // The status of the last reading (why there was none); empty after a reading.
-    QString status;
-    QString liveReading;
-    // The settled readings being averaged, one line each ("1 : 10.001V"), the newest last;
-    // empty while the readings are not averaged.
-    QStringList averageLines;
-    // The noise the settled readings give for the noise box of a budget's uncertainty; empty
-    // until the readings have settled (the box keeps its choice).
-    QString settledNoise;
-    bool hasReading = false;
-    // "CHECK CONNECTIONS / OUTPUT" after an overload, with the colour alternating per pass.
-    bool checkConnections = false;
-    bool checkRed = false;
-    bool peakHold = false;
-    // Inverted by every pass of a running loop: the reading mark blinks while readings come.
-    bool readMark = false;
-    // The electrical test calibrator waits for its START button.
-    bool testerRed = false;
-
-    // A new nominal shown in the nominal box (ShowNominalValue); nothing without one.
-    void showNominal(const std::optional<ShownNominal>& shown);
 };
 
 // The reading loop's state over one activation of the screen: the settling, the settled
@@ -89,7 +63,7 @@ class GenFormLogic : public ScreenWords {
 public:
     // `meter` is the driver of the test's measuring instrument (none: only the demo meter
     // reads); `mailbox` the external reader's (none: no reader).
-    GenFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks, common::Clock& clock,
+    GenFormLogic(TestRun& run, common::DialogService& dialogs, ScreenHooks& hooks, common::Clock& clock,
                  StandardDriver* meter, GpibMailbox* mailbox);
 
     // The screen's texts in the laboratory's language are its ScreenWords (table
@@ -125,6 +99,9 @@ public:
     bool hasReading() const { return view_.hasReading; }
     // The judged reading as the testing phase stores it.
     JudgedResult result() const;
+    // The screen's own values: its nominal, its reading and its per-cent.
+    const ScreenValues& values() const { return values_; }
+
     // The reading loop's state over this activation (its settled samples and their count).
     const GenActivation& activation() const { return act_; }
 
@@ -148,9 +125,10 @@ private:
     bool settleAndStep(common::schema::TestKind kind);
     void notConfigured();
 
-    RunContext& run_;
+    TestRun& run_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
+    ScreenValues values_;
     common::Clock& clock_;
     GenFormRecord record_;
     GenFormView view_;

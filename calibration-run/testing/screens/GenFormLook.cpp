@@ -1,9 +1,10 @@
 #include "calibration-run/testing/screens/GenFormLook.h"
 
-#include "calibration-run/context/RunContext.h"
-#include "calibration-run/testing/screens/GenFormLogic.h"
+#include "calibration-run/context/TestRun.h"
+#include "calibration-run/testing/screens/GenFormView.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 
 namespace runval {
@@ -14,16 +15,16 @@ bool TripOrBondTest(TestKind k) {
     return k == TestKind::TripCurrent || k == TestKind::BondCurrent;
 }
 
-GenFormLook::GenFormLook(const RunContext& run, const GenFormView& view, const QString& verdict,
-                         const ScreenWords& words)
-    : run_(run), view_(view), verdict_(verdict), words_(words) {}
+GenFormLook::GenFormLook(const TestRun& run, const ScreenValues& values, const GenFormView& view,
+                         const QString& verdict, const ScreenWords& words)
+    : run_(run), values_(values), view_(view), verdict_(verdict), words_(words) {}
 
 bool GenFormLook::sampleDarkRed() const {
     return view_.peakHold || (view_.testerRed && TripOrBondTest(run_.CurrentTest.kind()));
 }
 
 double GenFormLook::perSpec() const {
-    return run_.Screen.PerSpec;
+    return values_.PerSpec;
 }
 
 VerdictLook GenFormLook::verdictLook() const {
@@ -39,11 +40,11 @@ bool GenFormLook::barsFlash() const {
 }
 
 QString GenFormLook::liveListLine() const {
-    return CurrentLiveLine(run_, view_.liveReading);
+    return CurrentLiveLine(run_, values_, view_.liveReading);
 }
 
 ScaleView GenFormLook::scale() const {
-    const auto& s = run_.Screen;
+    const auto& s = values_;
     if (view_.checkConnections) {
         // An overload hides the pointer and the bars; the arrow of its side stands alone.
         ScaleView v;
@@ -74,7 +75,7 @@ QString GenFormLook::checkConnectionsText() const {
 }
 
 QString GenFormLook::outOfSpecText() const {
-    return words_.outOfSpecQuestion(run_.Screen.PerSpec, "CurrentReadingMsg1", "CurrentReadingMsg2");
+    return words_.outOfSpecQuestion(values_.PerSpec, "CurrentReadingMsg1", "CurrentReadingMsg2");
 }
 
 } // namespace runval

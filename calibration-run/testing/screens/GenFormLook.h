@@ -3,6 +3,7 @@
 // scale and its bars, the verdict's colours, the live line of the test list, the panels'
 // colours and the texts of Enter's questions.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
 
@@ -11,7 +12,7 @@
 namespace runval {
 
 struct GenFormView;
-struct RunContext;
+struct ScreenValues;
 class ScreenWords;
 
 // The electrical test calibrator's trip and bond tests, whose tester's own state stands in the
@@ -21,8 +22,8 @@ bool TripOrBondTest(common::schema::TestKind kind);
 class GenFormLook {
 public:
     // Reads the run, the screen's view, the letter of its last judging and its words.
-    GenFormLook(const RunContext& run, const GenFormView& view, const QString& verdict,
-                const ScreenWords& words);
+    GenFormLook(const TestRun& run, const ScreenValues& values, const GenFormView& view,
+                const QString& verdict, const ScreenWords& words);
 
     QString checkConnectionsText() const;
     // The sample panel in dark red: peak hold, or the tester waiting for its START button.
@@ -46,7 +47,8 @@ public:
     QString outOfSpecText() const;
 
 private:
-    const RunContext& run_;
+    const TestRun& run_;
+    const ScreenValues& values_;
     const GenFormView& view_;
     const QString& verdict_;
     const ScreenWords& words_;

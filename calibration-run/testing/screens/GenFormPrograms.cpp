@@ -1,8 +1,10 @@
 #include "calibration-run/testing/screens/GenFormPrograms.h"
 
-#include "calibration-run/context/RunContext.h"
-#include "calibration-run/testing/screens/GenFormLogic.h"
+#include "calibration-run/context/TestRun.h"
+#include "calibration-run/testing/screens/GenFormView.h"
+#include "calibration-run/testing/screens/MulFormLoops.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"
 
@@ -12,12 +14,13 @@ namespace runval {
 
 namespace text = common::text;
 
-GenFormPrograms::GenFormPrograms(RunContext& run, ScreenHooks& hooks, GenFormView& view, const bool& closed)
-    : run_(run), hooks_(hooks), view_(view), closed_(closed) {}
+GenFormPrograms::GenFormPrograms(TestRun& run, ScreenValues& values, ScreenHooks& hooks, GenFormView& view,
+                                 const bool& closed)
+    : run_(run), values_(values), hooks_(hooks), view_(view), closed_(closed) {}
 
 void GenFormPrograms::RunExtAdj() {
     auto& t = run_.CurrentTest;
-    const auto& s = run_.Screen;
+    const auto& s = values_;
     run_.PendingNominalText.clear();
     ScreenHooks::ExternalReading answer;
     if (!t.ExtCalProg.trimmed().isEmpty() && std::fabs(s.PerSpec) > t.ExtCalPerSpec) {
@@ -26,8 +29,9 @@ void GenFormPrograms::RunExtAdj() {
         extReadingText_ =
             text::FormatNumber(s.ReadingValue / multiplier, QStringLiteral("############0.0########")) +
             t.NominalUnit;
-        common::guard(u"RunExternalCalProgram",
-                      [&] { answer = hooks_.RunExternalCalProgram(t.MeterFunction, extReadingText_); });
+        common::guard(u"RunExternalCalProgram", [&] {
+            answer = hooks_.RunExternalCalProgram(t.MeterFunction, extReadingText_, values_.PerSpec);
+        });
         // A nominal the program answers is the next test's.
         if (!answer.answer.isEmpty())
             run_.PendingNominalText = answer.answer;
@@ -41,13 +45,14 @@ void GenFormPrograms::RunExtProg() {
         return;
     run_.PendingNominalText.clear();
     ScreenHooks::ExternalReading answer;
-    common::guard(u"RunExternalControlProgram",
-                  [&] { answer = hooks_.RunExternalControlProgram(t.MeterFunction, extReadingText_); });
+    common::guard(u"RunExternalControlProgram", [&] {
+        answer = hooks_.RunExternalControlProgram(t.MeterFunction, extReadingText_, values_.PerSpec);
+    });
     if (closed_)
         return;
     // A value the program answers is the nominal the unit was set to.
     if (!answer.answer.isEmpty())
-        view_.showNominal(ShowScreenNominal(run_, answer.answer));
+        view_.showNominal(ShowScreenNominal(run_, values_, answer.answer));
     if (const NextStep next = ControlStepOf(answer); next.kind != NextStep::Kind::Stay)
         follow(next);
 }

@@ -4,20 +4,23 @@
 // run as the screen becomes active. Their answers set the nominal, repeat the test, store it
 // or go to another test; the action waits for the reading loop to return.
 
+#include "calibration-run/context/TestRun.h"
+
 #include <QString>
 
 namespace runval {
 
 struct GenFormView;
 struct NextStep;
-struct RunContext;
+struct ScreenValues;
 class ScreenHooks;
 
 class GenFormPrograms {
 public:
     // `view` takes a nominal the control program answers; `closed` is the screen's closed
     // flag: a closed screen runs no program and takes no answer.
-    GenFormPrograms(RunContext& run, ScreenHooks& hooks, GenFormView& view, const bool& closed);
+    GenFormPrograms(TestRun& run, ScreenValues& values, ScreenHooks& hooks, GenFormView& view,
+                    const bool& closed);
 
     // The external adjustment program when due, then the action: "E", "R", or a jump.
     void RunExtAdj();
@@ -35,7 +38,8 @@ public:
 private:
     void follow(const NextStep& next);
 
-    RunContext& run_;
+    TestRun& run_;
+    ScreenValues& values_;
     ScreenHooks& hooks_;
     GenFormView& view_;
     const bool& closed_;

@@ -54,6 +54,9 @@ JudgedResult JudgedResultOf(const ScreenValues& screen, const CurrentTestData& t
     r.readingUnit = screen.ReadingUnit;
     r.readingUnitScale = screen.ReadingUnitScale;
     r.perSpec = screen.PerSpec;
+    r.nominal = screen.ScreenNominalValue;
+    r.nominalUnit = screen.ScreenNominalUnit;
+    r.nominalUnitScale = screen.ScreenUnitScale;
     r.letter = letter;
     r.uncertainty = test.UncertaintyText;
     return r;
@@ -96,7 +99,6 @@ bool StoreTestResult(RunResultsTable& results, int rowNumber, const JudgedResult
         return false;
     ResultRow& row = results.row(rowNumber);
     const CurrentTestData& t = in.test;
-    const ScreenValues& s = in.screen;
     const TestKind kind = t.kind();
     const ResultColumns cols = ColumnSetFor(in.testSection, in.calSection);
 
@@ -119,15 +121,15 @@ bool StoreTestResult(RunResultsTable& results, int rowNumber, const JudgedResult
         const bool riseTime = kind == TestKind::Harnlode && t.Function.trimmed() == QLatin1String("3");
         QString readingText, nominalText;
         if (riseTime) {
-            readingText =
-                scaledText(result.reading, s.ScreenUnitScale, in.readingPattern) + QStringLiteral("MHz");
+            readingText = scaledText(result.reading, result.nominalUnitScale, in.readingPattern) +
+                          QStringLiteral("MHz");
             nominalText =
-                scaledText(s.ScreenNominalValue, s.ScreenUnitScale, in.valuePattern) + t.NominalUnit;
+                scaledText(result.nominal, result.nominalUnitScale, in.valuePattern) + t.NominalUnit;
         } else {
             readingText =
                 scaledText(result.reading, result.readingUnitScale, readingPattern) + result.readingUnit;
             nominalText =
-                scaledText(s.ScreenNominalValue, s.ScreenUnitScale, nominalPattern) + s.ScreenNominalUnit;
+                scaledText(result.nominal, result.nominalUnitScale, nominalPattern) + result.nominalUnit;
         }
         QString letter = result.letter;
         if (kind == TestKind::Harnlode && t.Function.trimmed() == QLatin1String("4")) {

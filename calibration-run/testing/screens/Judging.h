@@ -6,6 +6,7 @@
 
 #include "calibration-run/context/CurrentTest.h"
 #include "calibration-run/context/RunResults.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 
 #include <QString>
 
@@ -29,25 +30,28 @@ VerdictLook LookOfVerdict(const QString& letter);
 
 // A test screen's judged reading as the testing phase stores it: the reading with its unit
 // and scale, the per-cent of specification, the verdict letter (empty before a judging),
-// the uncertainty text, and a yes/no screen's answer ("Pass" or "Fail").
+// the uncertainty text, a yes/no screen's answer ("Pass" or "Fail"), and the nominal as the
+// screen showed it, with its unit and scale.
 struct JudgedResult {
     double reading = 0;
     QString readingUnit;
     double readingUnitScale = 1;
+    double nominal = 0;
+    QString nominalUnit;
+    double nominalUnitScale = 1;
     double perSpec = 0;
     QString letter;
     QString uncertainty;
     QString answer;
 };
-// The judged result of a reading screen: its reading and per-cent from the screen's values,
-// the letter it judged and the test's uncertainty text.
+// The judged result of a reading screen: its reading, per-cent and nominal from the screen's
+// own values, the letter it judged and the test's uncertainty text.
 JudgedResult JudgedResultOf(const ScreenValues& screen, const CurrentTestData& test, const QString& letter);
 
-// What storing reads besides the row and the result: the current test, the screen's nominal
-// and the run's section, marginal-pass limit and display patterns.
+// What storing reads besides the row and the result: the current test and the run's section,
+// marginal-pass limit and display patterns.
 struct StoreInputs {
     const CurrentTestData& test;
-    const ScreenValues& screen;
     int testSection = 1;
     int calSection = 0;
     int marginalPass = 80;

@@ -1,23 +1,23 @@
 #include "calibration-run/testing/screens/MulFormCalibrator.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
-#include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
 
 namespace runval {
 
-MulFormCalibrator::MulFormCalibrator(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
-                                     StandardDriver* calibrator, common::Clock* clock,
+MulFormCalibrator::MulFormCalibrator(TestRun& run, ScreenValues& values, common::DialogService& dialogs,
+                                     ScreenHooks& hooks, StandardDriver* calibrator, common::Clock* clock,
                                      const ScreenWords& words, const bool& closed)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), driver_(calibrator), clock_(clock), words_(words),
-      closed_(closed) {}
+    : run_(run), values_(values), dialogs_(dialogs), hooks_(hooks), driver_(calibrator), clock_(clock),
+      words_(words), closed_(closed) {}
 
 void MulFormCalibrator::setOutput() {
     const auto& t = run_.CurrentTest;
@@ -38,7 +38,9 @@ void MulFormCalibrator::setOutput() {
                         "                Or Check the Instruments Setting for this test using Stenrow.")),
             common::MsgIcon::Information);
     } else if (!DemoModel(t.ModelCode) && driver_) {
-        common::guard(u"setOutput", [&] { SetDriverOutput(*driver_, run_, dialogs_, t.NominalText); });
+        common::guard(u"setOutput", [&] {
+            SetDriverOutput(*driver_, run_, values_, hooks_.instruments(), dialogs_, t.NominalText);
+        });
     }
 }
 
@@ -69,7 +71,7 @@ bool MulFormCalibrator::rampHighVoltage() {
 void MulFormCalibrator::deviate() {
     if (driver_ && !DemoModel(run_.CurrentTest.ModelCode))
         common::guard(u"deviate", [&] {
-            TakeDriverOutcome(run_, dialogs_, driver_->deviate(DeviationRequestFor(run_)));
+            TakeDriverOutcome(run_, dialogs_, driver_->deviate(DeviationRequestFor(run_, values_)));
         });
 }
 
@@ -94,6 +96,17 @@ void MulFormCalibrator::sendManualCommand() {
     if (!problem.isEmpty())
         dialogs_.show(title, QStringLiteral("The command was not sent.") + kScreenCr + kScreenCr + problem,
                       common::MsgIcon::Exclamation);
+}
+
+bool NeedsHighVoltageRamp(const QString& nominalText, const QString& modelCode) {
+    QString unit;
+    const double value = text::ParseEngValue(nominalText.trimmed(), unit);
+    return std::fabs(value) > 39 && text::UnitOf(nominalText.trimmed()).startsWith(QLatin1Char('V')) &&
+           ProfileOf(modelCode.trimmed()).rampsHighVoltage;
+}
+
+double RampStepSeconds(const QString& calibratorModel) {
+    return ProfileOf(calibratorModel.trimmed()).rampStepSeconds;
 }
 
 } // namespace runval

@@ -3,6 +3,7 @@
 // high voltage up), the deviation the adjust bar moves it by, the 5051's watches and the
 // manual serial command.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 
 namespace common {
@@ -12,16 +13,21 @@ class DialogService;
 
 namespace runval {
 
-struct RunContext;
+struct ScreenValues;
 class ScreenWords;
 class StandardDriver;
 
+// Whether setting the output ramps: a nominal above 39 in magnitude whose unit begins with
+// "V" (so "1kV" does not), on any calibrator but the 8500.
+bool NeedsHighVoltageRamp(const QString& nominalText, const QString& modelCode);
+// The wait before each of the ramp's eleven steps (0, 10 ... 100 %), by the calibrator model.
+double RampStepSeconds(const QString& calibratorModel);
 class MulFormCalibrator {
 public:
     // `calibrator` is the driver of the test's calibrator (none: nothing is driven); `clock`
     // times the high-voltage ramp (none: it does not wait). `words` gives the texts in the
     // laboratory's language; `closed` is the screen's closed flag, which cuts the ramp short.
-    MulFormCalibrator(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
+    MulFormCalibrator(TestRun& run, ScreenValues& values, common::DialogService& dialogs, ScreenHooks& hooks,
                       StandardDriver* calibrator, common::Clock* clock, const ScreenWords& words,
                       const bool& closed);
 
@@ -48,7 +54,8 @@ public:
     void sendManualCommand();
 
 private:
-    RunContext& run_;
+    TestRun& run_;
+    ScreenValues& values_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
     StandardDriver* driver_;

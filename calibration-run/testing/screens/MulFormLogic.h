@@ -4,7 +4,9 @@
 // computes the per-cent of specification, places the scale pointer, judges the reading and
 // builds the live line of the test list.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/Judging.h"
+#include "calibration-run/testing/screens/MulFormBoxes.h"
 #include "calibration-run/testing/screens/MulFormCalibrator.h"
 #include "calibration-run/testing/screens/MulFormLook.h"
 #include "calibration-run/testing/screens/MulFormLoops.h"
@@ -14,6 +16,7 @@
 #include "calibration-run/testing/screens/ScreenFormula.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 #include "common/lang/LanguageTable.h"
 
@@ -30,23 +33,14 @@ class DialogService;
 
 namespace runval {
 
-struct RunContext;
 class StandardDriver;
 
-enum class InputMethod { Keyboard, Ieee, Dev, IncDec };
-InputMethod InputMethodOf(const QString& text);
-
-// Whether setting the output ramps: a nominal above 39 in magnitude whose unit begins with
-// "V" (so "1kV" does not), on any calibrator but the 8500.
-bool NeedsHighVoltageRamp(const QString& nominalText, const QString& modelCode);
-// The wait before each of the ramp's eleven steps (0, 10 ... 100 %), by the calibrator model.
-double RampStepSeconds(const QString& calibratorModel);
 class MulFormLogic : public ScreenWords {
 public:
     // `calibrator` is the driver of the test's calibrator (none: nothing is driven); `clock`
     // times the high-voltage ramp and the external reading loop (none: they do not wait).
-    MulFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
-                 StandardDriver* calibrator, common::Clock* clock = nullptr);
+    MulFormLogic(TestRun& run, common::DialogService& dialogs, ScreenHooks& hooks, StandardDriver* calibrator,
+                 common::Clock* clock = nullptr);
 
     // The screen's texts in the laboratory's language are its ScreenWords (the row of its
     // language table), set before load(). Without them every text is the English one.
@@ -89,6 +83,8 @@ public:
     bool hasReading() const { return hasReading_; }
     // The judged reading as the testing phase stores it.
     JudgedResult result() const;
+    // The screen's own values: its nominal, its reading and its per-cent.
+    const ScreenValues& values() const { return values_; }
 
     const QString& liveReadingText() const { return boxes_.liveReading; }
 
@@ -105,8 +101,9 @@ public:
 private:
     void judge();
 
-    RunContext& run_;
+    TestRun& run_;
     ScreenHooks& hooks_;
+    ScreenValues values_;
     QString verdict_; // the letter of the last judging
     ScreenBudget budget_;
     ScreenFormula formula_;
@@ -117,56 +114,6 @@ private:
     MulFormCalibrator calibrator_;
     MulFormLoops loops_;
     MulFormLook look_;
-};
-
-// The stabilisation rule of the readback loop, from the delay field of the record.
-class ReadbackSettler {
-public:
-    enum class Mode { None, Automatic, Percent, Count, Seconds };
-    // The readback loop's rules, or the unit-sourced screen's, which count seconds with an
-    // "s", judge the "%" rule against each of the two passes before, and start from a previous
-    // per-cent of 55555.
-    enum class Style { Readback, UnitSourced };
-    // `stabilising` is the text the label shows before the "[" of its count while the
-    // reading settles.
-    ReadbackSettler(const QString& delayField, int minSamples,
-                    QString stabilising = QStringLiteral("Stabilising..."), Style style = Style::Readback);
-    Mode mode() const { return mode_; }
-    // One pass with the reading's per-cent and value; true once settled. `info` is the text
-    // of the stabilisation label.
-    bool pass(double perSpec, double reading, double secondsSinceStart, QString& info);
-
-private:
-    Mode mode_ = Mode::None;
-    double f_ = 0;
-    int minSamples_ = 3;
-    QString stabilising_;
-    Style style_ = Style::Readback;
-    int passes_ = 0;
-    int rises_ = 0, falls_ = 0;
-    double previousReading_ = 0;
-    double prevPerSpec_ = 0, prevPrevPerSpec_ = 0;
-};
-
-// The settled readings kept for averaging: the most recent `keep` of them, oldest first.
-// The unit letter a noise is written with: the nominal text's last letter ("10V" gives 'V';
-// a 4-wire "10R4" gives 'R').
-QChar NoiseUnitLetter(const QString& nominalText);
-
-class SampleAverager {
-public:
-    explicit SampleAverager(int keep) : keep_(keep < 1 ? 1 : keep) {}
-    void add(const QString& reading);
-    const QStringList& samples() const { return samples_; }
-    // The mean (formatted with `pattern`), or `fallback` without samples.
-    QString mean(const QString& pattern, double fallback) const;
-    // The population standard deviation with a prefix and the unit letter ("1.20mV").
-    // Empty when above 0 but below every prefix bound.
-    QString noise(const QString& readingUnit, const QChar unitLetter) const;
-
-private:
-    int keep_;
-    QStringList samples_;
 };
 
 } // namespace runval

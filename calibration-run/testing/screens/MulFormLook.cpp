@@ -1,16 +1,17 @@
 #include "calibration-run/testing/screens/MulFormLook.h"
 
-#include "calibration-run/context/RunContext.h"
-#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/context/TestRun.h"
+#include "calibration-run/testing/screens/MulFormBoxes.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 
 namespace runval {
 
-MulFormLook::MulFormLook(const RunContext& run, const ScreenWords& words, const QString& verdict,
-                         const MulFormBoxes& boxes, const InputMethod& method)
-    : run_(run), words_(words), verdict_(verdict), boxes_(boxes), method_(method) {}
+MulFormLook::MulFormLook(const TestRun& run, const ScreenValues& values, const ScreenWords& words,
+                         const QString& verdict, const MulFormBoxes& boxes, const InputMethod& method)
+    : run_(run), values_(values), words_(words), verdict_(verdict), boxes_(boxes), method_(method) {}
 
 QString MulFormLook::windowCaption() const {
     const bool pressure = run_.CurrentTest.kind() == common::schema::TestKind::PresGauge;
@@ -43,20 +44,20 @@ QString MulFormLook::promptText() const {
 }
 
 ScaleView MulFormLook::scale() const {
-    return MulFormScale(run_.Screen.PointerPosition, run_.Screen.UncertaintyHalfWidth,
+    return MulFormScale(values_.PointerPosition, values_.UncertaintyHalfWidth,
                         boxes_.pointerHidden || method_ == InputMethod::IncDec);
 }
 
 QString MulFormLook::deviationText() const {
-    return DeviationText(run_.Screen.PerSpec);
+    return DeviationText(values_.PerSpec);
 }
 
 QString MulFormLook::liveListLine() const {
-    return CurrentLiveLine(run_, boxes_.liveReading);
+    return CurrentLiveLine(run_, values_, boxes_.liveReading);
 }
 
 QString MulFormLook::outOfSpecText() const {
-    return words_.outOfSpecQuestion(run_.Screen.PerSpec, "WithinSpecMsg1", "WithinSpecMsg2");
+    return words_.outOfSpecQuestion(values_.PerSpec, "WithinSpecMsg1", "WithinSpecMsg2");
 }
 
 } // namespace runval

@@ -3,6 +3,7 @@
 // input method, the scale and the deviation, the verdict's colours, the live line of the test
 // list, and the question Enter asks of a reading out of specification.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
 
@@ -12,15 +13,15 @@ namespace runval {
 
 enum class InputMethod;
 struct MulFormBoxes;
-struct RunContext;
+struct ScreenValues;
 class ScreenWords;
 
 class MulFormLook {
 public:
     // Reads the run, the screen's words, the letter of its last judging, its boxes and its
     // input method.
-    MulFormLook(const RunContext& run, const ScreenWords& words, const QString& verdict,
-                const MulFormBoxes& boxes, const InputMethod& method);
+    MulFormLook(const TestRun& run, const ScreenValues& values, const ScreenWords& words,
+                const QString& verdict, const MulFormBoxes& boxes, const InputMethod& method);
 
     // The window caption and the title line of the current test.
     QString windowCaption() const;
@@ -39,7 +40,8 @@ public:
     QString outOfSpecText() const;
 
 private:
-    const RunContext& run_;
+    const TestRun& run_;
+    const ScreenValues& values_;
     const ScreenWords& words_;
     const QString& verdict_;
     const MulFormBoxes& boxes_;

@@ -1,9 +1,10 @@
 #include "calibration-run/testing/screens/MulFormLoops.h"
 
-#include "calibration-run/context/RunContext.h"
-#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/context/TestRun.h"
+#include "calibration-run/testing/screens/ReadbackLoop.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "common/services/Clock.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"
@@ -13,15 +14,6 @@
 namespace runval {
 
 namespace text = common::text;
-
-namespace {
-
-QString loopsFormatted(double value, const QString& pattern) {
-    QString t = QString::number(value, 'g', 15);
-    return text::FormatLocal(t, pattern).trimmed();
-}
-
-} // namespace
 
 QString ExternalFunctionWord(const QString& testFunction) {
     static const char* const words[] = {"DCV", "DCI", "ACV", "ACI", "OHMS", "CAP", "IND", nullptr, "FREQ"};
@@ -60,10 +52,10 @@ QString ActionLetterOf(const NextStep& next) {
     return {};
 }
 
-MulFormLoops::MulFormLoops(RunContext& run, ScreenHooks& hooks, common::Clock* clock,
+MulFormLoops::MulFormLoops(TestRun& run, ScreenValues& values, ScreenHooks& hooks, common::Clock* clock,
                            const ScreenWords& words, const bool& closed, MulFormBoxes& boxes,
                            ProcessReading process)
-    : run_(run), hooks_(hooks), clock_(clock), words_(words), closed_(closed), boxes_(boxes),
+    : run_(run), values_(values), hooks_(hooks), clock_(clock), words_(words), closed_(closed), boxes_(boxes),
       process_(std::move(process)) {}
 
 bool MulFormLoops::leftOrClosed() const {
@@ -81,7 +73,7 @@ bool MulFormLoops::externalReads() const {
 }
 
 ExternalRead MulFormLoops::RunExtProg(MulFormView& view) {
-    auto& s = run_.Screen;
+    auto& s = values_;
     ExternalRead r;
     view.showReadingProgress(words_.caption("ReadingVerb", QStringLiteral("R e a d i n g")) +
                              QStringLiteral(". . . [ ") + QString::number(readingCount_) +
@@ -91,14 +83,14 @@ ExternalRead MulFormLoops::RunExtProg(MulFormView& view) {
     ScreenHooks::ExternalReading answer;
     common::guard(u"RunExternalControlProgram", [&] {
         answer = hooks_.RunExternalControlProgram(ExternalFunctionWord(run_.CurrentTest.Function),
-                                                  run_.Scripts.ExternalReadingText);
+                                                  run_.Scripts.ExternalReadingText, values_.PerSpec);
     });
     if (closed_ || answer.reading.trimmed().isEmpty())
         return r;
     const double v = ValueOfText(answer.reading.trimmed()) / s.ScreenUnitScale;
     r.read = true;
     if (std::fabs(v) < 1e15) {
-        r.entry = loopsFormatted(v, run_.ReadingPattern);
+        r.entry = PatternText(v, run_.ReadingPattern);
         process_(r.entry);
     } else {
         r.entry = QStringLiteral("<OVERRANGE>");
@@ -116,9 +108,10 @@ NextStep MulFormLoops::RunExtAdj() {
     auto& t = run_.CurrentTest;
     run_.PendingNominalText.clear();
     ScreenHooks::ExternalReading answer;
-    if (!t.ExtCalProg.trimmed().isEmpty() && std::fabs(run_.Screen.PerSpec) >= t.ExtCalPerSpec)
+    if (!t.ExtCalProg.trimmed().isEmpty() && std::fabs(values_.PerSpec) >= t.ExtCalPerSpec)
         common::guard(u"RunExternalCalProgram", [&] {
-            answer = hooks_.RunExternalCalProgram(t.Function, run_.Scripts.ExternalReadingText);
+            answer =
+                hooks_.RunExternalCalProgram(t.Function, run_.Scripts.ExternalReadingText, values_.PerSpec);
         });
     return NextStepOf(answer);
 }
@@ -127,7 +120,7 @@ MulFormLoops::ExternalEnd MulFormLoops::runExternalLoop(int minSamples, MulFormV
     const LoopRunning running(externalLooping_);
     if (!running.entered())
         return ExternalEnd::AlreadyRunning;
-    auto& s = run_.Screen;
+    auto& s = values_;
     auto& t = run_.CurrentTest;
     const auto stopped = [this] { return leftOrClosed() || run_.StopRequest; };
     const QString proceed = t.ProceedOnPass.trimmed().toUpper();
@@ -186,7 +179,7 @@ ReadbackEnd MulFormLoops::runReadback(common::Clock& clock, const ReadbackSetup&
     if (!running.entered())
         return ReadbackEnd::AlreadyRunning;
 
-    auto& s = run_.Screen;
+    auto& s = values_;
     auto& t = run_.CurrentTest;
     auto& scripts = run_.Scripts;
     const int minSamples = setup.minSamples;
@@ -207,14 +200,14 @@ ReadbackEnd MulFormLoops::runReadback(common::Clock& clock, const ReadbackSetup&
     passes.stoppedAfterShown = passes.stopped;
     passes.next = [&] {
         const QString script = setup.readbackScript;
-        common::guard(u"RunCommandScript", [&] { hooks_.RunCommandScript(script); });
+        common::guard(u"RunCommandScript", [&] { hooks_.RunCommandScript(script, values_); });
     };
     passes.pass = [&] {
         QString meas = scripts.ScriptMeas.trimmed();
         if (!meas.isEmpty() && meas.back().isDigit())
             meas += text::StripPrefix(s.ScreenNominalUnit);
         const double value = ValueOfText(meas);
-        scripts.ScriptMeas = loopsFormatted(value / s.ScreenUnitScale, run_.ReadingPattern);
+        scripts.ScriptMeas = PatternText(value / s.ScreenUnitScale, run_.ReadingPattern);
         if (!(std::fabs(text::LeadingNumberValue(scripts.ScriptMeas)) < 1e15)) {
             boxes_.liveReading = QStringLiteral("-");
             entryText_ = QStringLiteral("<OVERRANGE>");
@@ -227,7 +220,7 @@ ReadbackEnd MulFormLoops::runReadback(common::Clock& clock, const ReadbackSetup&
             if (!nom.isEmpty() && nom.back().isDigit())
                 nom += text::StripPrefix(s.ScreenNominalUnit);
             s.ScreenNominalValue = ValueOfText(nom);
-            boxes_.applied = loopsFormatted(s.ScreenNominalValue / s.ScreenUnitScale, run_.ValuePattern) +
+            boxes_.applied = PatternText(s.ScreenNominalValue / s.ScreenUnitScale, run_.ValuePattern) +
                              s.ScreenNominalUnit;
             scripts.ScriptNom = boxes_.applied;
         }

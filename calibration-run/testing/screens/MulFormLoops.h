@@ -3,6 +3,8 @@
 // once or over and over until its readings settle, the external adjustment program, and the
 // readback loop of the before commands. Each reading goes through the screen's entry.
 
+#include "calibration-run/context/TestRun.h"
+#include "calibration-run/testing/screens/MulFormBoxes.h"
 #include "calibration-run/testing/screens/ReadbackLoop.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 
@@ -17,7 +19,7 @@ class Clock;
 
 namespace runval {
 
-struct RunContext;
+struct ScreenValues;
 class ScreenWords;
 
 // The function word the unit's external control program is run with, by the test's
@@ -62,13 +64,6 @@ public:
     virtual void showDelay(const QString& /*nominalText*/, bool /*done*/) {}
 };
 
-// The calibrator-sourced screen's boxes, the reading shown in the test list and whether the
-// scale's pointer is hidden (until a reading, unless the calibrator is adjusted).
-struct MulFormBoxes {
-    QString nominal, applied, number, liveReading;
-    bool pointerHidden = true;
-};
-
 class MulFormLoops {
 public:
     // Takes the entry box's text as the reading.
@@ -76,8 +71,8 @@ public:
     // `clock` times the external reading loop (none: it does not wait); `words` gives the
     // texts in the laboratory's language; `closed` is the screen's closed flag; `boxes` are
     // the screen's boxes the loops write; `process` takes a reading into the screen's entry.
-    MulFormLoops(RunContext& run, ScreenHooks& hooks, common::Clock* clock, const ScreenWords& words,
-                 const bool& closed, MulFormBoxes& boxes, ProcessReading process);
+    MulFormLoops(TestRun& run, ScreenValues& values, ScreenHooks& hooks, common::Clock* clock,
+                 const ScreenWords& words, const bool& closed, MulFormBoxes& boxes, ProcessReading process);
 
     // ---- the unit's external programs ----
     // One run of the external control program: the reading goes into the entry and is
@@ -120,7 +115,8 @@ public:
 private:
     bool leftOrClosed() const;
 
-    RunContext& run_;
+    TestRun& run_;
+    ScreenValues& values_;
     ScreenHooks& hooks_;
     common::Clock* clock_;
     const ScreenWords& words_;

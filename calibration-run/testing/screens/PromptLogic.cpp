@@ -1,6 +1,8 @@
 #include "calibration-run/testing/screens/PromptLogic.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/dio/DioCard.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
@@ -44,12 +46,13 @@ QString PromptFolder(const QString& procPath, const QString& curModelNo, const Q
     return files::resolveForWrite(parent, QStringLiteral("Help"));
 }
 
-PromptContent LoadPromptFile(const RunContext& run, const QString& name, common::DialogService& dialogs,
+PromptContent LoadPromptFile(const TestRun& run, const QString& name, common::DialogService& dialogs,
                              common::ProcessService* processes) {
     PromptContent c;
     c.kind = PromptKindOf(name);
     c.promptText = run.CurrentTest.BeforeTestPrompt;
-    const QString folder = PromptFolder(run.Paths.ProcPath, run.Unit.CurModelNo, run.ProcName);
+    const QString folder =
+        PromptFolder(run.Program.Paths.ProcPath, run.Setup.Unit.CurModelNo, run.Setup.ProcName);
     QString safe = name.trimmed();
     if (c.kind == PromptFileKind::Picture &&
         safe.contains(QLatin1String("connection prompts"), Qt::CaseInsensitive)) {
@@ -160,27 +163,27 @@ void PromptFlasher::tick() {
         card_.writeB(b);
 }
 
-ColdJunctionView ColdJunctionFor(const RunContext& run) {
+ColdJunctionView ColdJunctionFor(const TestRun& run) {
     ColdJunctionView v;
     const auto& t = run.CurrentTest;
     const int function = t.Function.trimmed().toInt();
     v.shown = t.kind() == TestKind::Dorvanex && function > 12 && function < 21;
     const bool own = ProfileOf(run.Roles.CalibratorModel.trimmed()).ownColdJunction;
-    v.temperature = own ? QStringLiteral("0.0") : run.ColdJunctionTemp;
+    v.temperature = own ? QStringLiteral("0.0") : run.coldJunctionTemp();
     v.automatic = run.ColdJunctionAuto;
     v.boxEnabled = !own && !v.automatic;
     return v;
 }
 
-bool ChooseColdJunction(RunContext& run, bool automatic) {
+bool ChooseColdJunction(TestRun& run, bool automatic) {
     run.ColdJunctionAuto = automatic;
     return !automatic && !ProfileOf(run.Roles.CalibratorModel.trimmed()).ownColdJunction;
 }
 
-bool SetColdJunctionTemp(RunContext& run, const QString& typed) {
+bool SetColdJunctionTemp(TestRun& run, const QString& typed) {
     if (!TypedNumber(typed))
         return false;
-    run.ColdJunctionTemp = typed.trimmed();
+    run.ColdJunctionTyped = typed.trimmed();
     return true;
 }
 

@@ -4,6 +4,8 @@
 // player), the cold-junction choice of thermocouple tests, and the byte the 5051's front
 // lamps flash while a prompt is open.
 
+#include "calibration-run/context/TestRun.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,6 @@ class ProcessService;
 
 namespace runval {
 
-struct RunContext;
 struct CurrentTestData;
 namespace dio {
 class DioCard;
@@ -41,7 +42,7 @@ struct PromptContent {
 // Reads the prompt file `name` (stored text: a bare name is made a safe file name and found in
 // the prompt folder; a name holding "connection prompts" is a full path). A missing text or
 // video file gives its box; a video starts in the desktop's player without waiting.
-PromptContent LoadPromptFile(const RunContext& run, const QString& name, common::DialogService& dialogs,
+PromptContent LoadPromptFile(const TestRun& run, const QString& name, common::DialogService& dialogs,
                              common::ProcessService* processes);
 
 // The byte flashed on the 5051 for the current test; `textScreen` for the text prompt screen
@@ -72,10 +73,10 @@ struct ColdJunctionView {
     QString temperature;    // the box's text
     bool automatic = false;
 };
-ColdJunctionView ColdJunctionFor(const RunContext& run);
+ColdJunctionView ColdJunctionFor(const TestRun& run);
 // The operator chose AUTO (true) or Manual; returns whether the temperature box is enabled.
-bool ChooseColdJunction(RunContext& run, bool automatic);
+bool ChooseColdJunction(TestRun& run, bool automatic);
 // The temperature typed: kept as the run's cold-junction temperature when it is a number.
-bool SetColdJunctionTemp(RunContext& run, const QString& typed);
+bool SetColdJunctionTemp(TestRun& run, const QString& typed);
 
 } // namespace runval

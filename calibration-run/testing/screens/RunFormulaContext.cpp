@@ -1,11 +1,16 @@
 #include "calibration-run/testing/screens/RunFormulaContext.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+#include "calibration-run/context/TestRun.h"
+#include "calibration-run/instruments/drivers/InstrumentState.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "calibration-run/uncertainty/standards/Standards.h"
 
 namespace runval {
 
-RunFormulaContext::RunFormulaContext(RunContext& run) : run_(run), cells_(run) {}
+RunFormulaContext::RunFormulaContext(TestRun& run, const InstrumentState* instruments,
+                                     const ScreenValues* screen)
+    : run_(run), instruments_(instruments), screen_(screen), cells_(run) {}
 
 int RunFormulaContext::testCount() const {
     return run_.TestCount;
@@ -17,25 +22,25 @@ int RunFormulaContext::testSection() const {
     return run_.TestSection;
 }
 int RunFormulaContext::calSection() const {
-    return run_.CalSection;
+    return run_.Setup.CalSection;
 }
 QString RunFormulaContext::scriptCf() const {
     return run_.Scripts.ScriptCf;
 }
 double RunFormulaContext::readingValue() const {
-    return run_.Screen.ReadingValue;
+    return screen_ ? screen_->ReadingValue : 0;
 }
 double RunFormulaContext::screenNominalValue() const {
-    return run_.Screen.ScreenNominalValue;
+    return screen_ ? screen_->ScreenNominalValue : 0;
 }
 QString RunFormulaContext::passiveStandard(int entry) const {
-    return run_.Instruments.PassiveStandards.value(entry);
+    return instruments_ ? instruments_->PassiveStandards.value(entry) : QString();
 }
 bool RunFormulaContext::currentTestFourWire() const {
     return run_.CurrentTest.FourWire;
 }
 double RunFormulaContext::calibratorFirmware() const {
-    return run_.Instruments.CalibratorFirmware;
+    return instruments_ ? instruments_->CalibratorFirmware : 0;
 }
 QString RunFormulaContext::standardValueText(int slot) {
     return StandardsRegister(run_).SelectStandard(slot, false);

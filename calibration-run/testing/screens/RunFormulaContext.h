@@ -1,16 +1,23 @@
 #pragma once
-// The test formula's view of the run: the results table, the screen values, the scripts'
-// CF register and the laboratory's standards.
+// The test formula's view of the run: the results table, the values of the screen it is
+// evaluated for, the scripts' CF register and the laboratory's standards with what their
+// drivers found.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/maths/TestFormula.h"
 
 namespace runval {
 
-struct RunContext;
+struct InstrumentState;
+struct ScreenValues;
 
 class RunFormulaContext final : public FormulaContext {
 public:
-    explicit RunFormulaContext(RunContext& run);
+    // `instruments`: what the drivers found (firmware, passive standards); `screen`: the
+    // values of the screen the formula is evaluated for (READ, NOM). None: nothing (0).
+    RunFormulaContext(TestRun& run, const InstrumentState* instruments, const ScreenValues* screen);
+    // The screen a later evaluation is for (the scripts run for the screen that calls them).
+    void setScreen(const ScreenValues* screen) { screen_ = screen; }
 
     int testCount() const override;
     int testNumber() const override;
@@ -28,15 +35,17 @@ public:
 private:
     class Cells final : public ResultsCells {
     public:
-        explicit Cells(const RunContext& run) : run_(run) {}
+        explicit Cells(const TestRun& run) : run_(run) {}
         int rowCount() const override;
         QString cell(int row, int column) const override;
 
     private:
-        const RunContext& run_;
+        const TestRun& run_;
     };
 
-    RunContext& run_;
+    TestRun& run_;
+    const InstrumentState* instruments_;
+    const ScreenValues* screen_;
     Cells cells_;
 };
 

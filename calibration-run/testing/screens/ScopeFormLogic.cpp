@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/ScopeFormLogic.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
@@ -36,15 +36,15 @@ bool ScopeCalibratorSupported(const QString& modelCode) {
     return ProfileOf(modelCode.trimmed()).scopeCalibrator;
 }
 
-ScopeFormLogic::ScopeFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
+ScopeFormLogic::ScopeFormLogic(TestRun& run, common::DialogService& dialogs, ScreenHooks& hooks,
                                StandardDriver* oscCalibrator)
     : run_(run), dialogs_(dialogs), hooks_(hooks), calibrator_(oscCalibrator),
-      reading_(run, ScopeFormScaleGeometry()), budget_(run, hooks, reading_.verdict()),
-      formula_(run, dialogs) {}
+      reading_(run, values_, ScopeFormScaleGeometry()), budget_(run, values_, hooks, reading_.verdict()),
+      formula_(run, values_, dialogs, hooks) {}
 
 void ScopeFormLogic::load() {
     auto& t = run_.CurrentTest;
-    auto& s = run_.Screen;
+    auto& s = values_;
     function_ = t.Function.trimmed().toInt();
     if (function_ < 1 || function_ > 4)
         function_ = 1;
@@ -55,7 +55,7 @@ void ScopeFormLogic::load() {
     s.PointerPosition = 3500;
     s.ScopeDeviation = 0;
     s.PerSpec = 0;
-    LoadScreenNominal(run_);
+    LoadScreenNominal(values_, run_.CurrentTest);
     if (function_ == 1) {
         const double height = text::LeadingNumberValue(t.GraticuleHeight);
         if (std::isfinite(height) && height > 0) {
@@ -70,8 +70,9 @@ void ScopeFormLogic::load() {
 
     if (ScopeCalibratorSupported(t.ModelCode)) {
         if (calibrator_)
-            common::guard(u"setOutput",
-                          [&] { SetDriverOutput(*calibrator_, run_, dialogs_, t.NominalText); });
+            common::guard(u"setOutput", [&] {
+                SetDriverOutput(*calibrator_, run_, values_, hooks_.instruments(), dialogs_, t.NominalText);
+            });
     } else {
         dialogs_.show(
             caption("CalibratorNotSetupMsgTitle", QStringLiteral("Oscilloscope Calibrator Not Set-up")),
@@ -83,7 +84,7 @@ void ScopeFormLogic::load() {
                     QStringLiteral("Solution : Check Instrument Traceability Setup Using Bramik.")),
             common::MsgIcon::Information);
     }
-    common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
+    common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true, values_); });
 
     if (dev_) {
         if (function_ != 4)
@@ -91,14 +92,15 @@ void ScopeFormLogic::load() {
         if ((function_ == 1 || function_ == 2) && run_.RunResults.hasRow(run_.TestNumber))
             run_.RunResults.row(run_.TestNumber)[ResultRow::APV_Swap] = QStringLiteral("1");
     }
-    appliedBox_ = function_ == 3 ? QString() : ScreenValueText(run_, s.ScreenNominalValue, run_.ValuePattern);
+    appliedBox_ =
+        function_ == 3 ? QString() : ScreenValueText(values_, s.ScreenNominalValue, run_.ValuePattern);
     if (function_ == 1) {
         // The amplitude's nominal is the full screen from here on: a typed reading of what the
         // oscilloscope shows is judged against it, not against one division.
         t.NominalText = appliedBox_;
         t.NominalNumber = s.ScreenNominalValue;
     }
-    LoadScreenTolerances(run_);
+    LoadUncertaintyBars(values_, run_.CurrentTest);
     // A formula of the nominal replaces it; readings take no formula on this screen. Typed
     // readings are judged against the test's nominal number (the full screen for an amplitude),
     // which follows in the same ratio.
@@ -130,7 +132,7 @@ QString ScopeFormLogic::readingPanelCaption(const common::lang::LanguageTable& w
 }
 
 bool ScopeFormLogic::manualEntry(const QString& typed) {
-    auto& s = run_.Screen;
+    auto& s = values_;
     auto& t = run_.CurrentTest;
     QString entry = typed.trimmed().isEmpty() ? QStringLiteral("0") : typed.trimmed();
     if (!TypedNumber(entry))
@@ -151,7 +153,8 @@ bool ScopeFormLogic::manualEntry(const QString& typed) {
     if (!std::isfinite(value))
         return false;
     s.ReadingValue = value;
-    const double tolerance = s.UpperTolerance == 0 ? 1 : s.UpperTolerance;
+    const double tolerance =
+        run_.CurrentTest.Limits.UpperTolerance == 0 ? 1 : run_.CurrentTest.Limits.UpperTolerance;
     s.PerSpec = PerSpecOf(s.ReadingValue, t.NominalNumber, tolerance);
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
     if (function_ == 3)
@@ -160,7 +163,7 @@ bool ScopeFormLogic::manualEntry(const QString& typed) {
     if (function_ != 3 && typed.trimmed().back().unicode() > '9') {
         // A reading typed with its unit is listed as a number in the screen's unit, which the
         // list line adds itself.
-        live = ScreenValueText(run_, value, run_.ReadingPattern);
+        live = ScreenValueText(values_, value, run_.ReadingPattern);
         live.chop(s.ScreenNominalUnit.size());
     }
     reading_.take(live);
@@ -169,7 +172,7 @@ bool ScopeFormLogic::manualEntry(const QString& typed) {
 }
 
 bool ScopeFormLogic::editApplied(const QString& typed) {
-    auto& s = run_.Screen;
+    auto& s = values_;
     auto& t = run_.CurrentTest;
     QString entry = typed.trimmed();
     if (dev_ || !TypedNumber(entry))
@@ -188,8 +191,8 @@ bool ScopeFormLogic::editApplied(const QString& typed) {
     QString noPrefix;
     s.NominalPrefixMultiplier = text::PrefixMultiplierOf(unit, noPrefix);
     // The screen's nominal stays; a reading taken is judged again against the new one.
-    if (s.UpperTolerance != 0)
-        s.PerSpec = PerSpecOf(s.ReadingValue, value, s.UpperTolerance);
+    if (run_.CurrentTest.Limits.UpperTolerance != 0)
+        s.PerSpec = PerSpecOf(s.ReadingValue, value, run_.CurrentTest.Limits.UpperTolerance);
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
     if (function_ == 3)
         s.PerSpec = bandwidthPerSpec(s.ReadingValue, value);
@@ -204,7 +207,7 @@ double ScopeStepFactor(double perSpecBefore) {
 }
 
 void ScopeFormLogic::adjustStep(bool up, bool coarse) {
-    auto& s = run_.Screen;
+    auto& s = values_;
     const double before = s.PerSpec;
     // The levelled sweep moves the frequency by 1 or 10 %, the others the output by 0.1 or 1 %.
     const double step = function_ == 4 ? (coarse ? 10 : 1) : (coarse ? 1 : 0.1);
@@ -215,18 +218,18 @@ void ScopeFormLogic::adjustStep(bool up, bool coarse) {
         // start a quarter down, and the per-cent is the deviation from the nominal.
         s.PointerPosition = 3500 + s.ScopeDeviation * 35;
         s.PerSpec = std::fabs(s.ScopeDeviation);
-    } else if (s.UpperTolerance != 0) {
-        s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
+    } else if (run_.CurrentTest.Limits.UpperTolerance != 0) {
+        s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance);
         s.PointerPosition = 3500 + s.PerSpec * ScopeStepFactor(before);
     }
     if (function_ != 4)
-        appliedBox_ = ScreenValueText(run_, s.ReadingValue, run_.ValuePattern);
-    QString live = ScreenValueText(run_, s.ReadingValue, run_.ValuePattern);
-    live.chop(run_.Screen.ScreenNominalUnit.size());
+        appliedBox_ = ScreenValueText(values_, s.ReadingValue, run_.ValuePattern);
+    QString live = ScreenValueText(values_, s.ReadingValue, run_.ValuePattern);
+    live.chop(values_.ScreenNominalUnit.size());
     reading_.take(live);
     if (calibrator_)
         common::guard(u"deviate", [&] {
-            TakeDriverOutcome(run_, dialogs_, calibrator_->deviate(DeviationRequestFor(run_)));
+            TakeDriverOutcome(run_, dialogs_, calibrator_->deviate(DeviationRequestFor(run_, values_)));
         });
     judge();
 }
@@ -240,21 +243,22 @@ bool ScopeFormLogic::entryShown() const {
 }
 
 bool ScopeFormLogic::failColour() const {
-    return std::fabs(run_.Screen.PerSpec) >= 100;
+    return std::fabs(values_.PerSpec) >= 100;
 }
 
 QString ScopeFormLogic::outOfSpecText() const {
-    return outOfSpecQuestion(run_.Screen.PerSpec, "WithinSpecMsg", "WithinSpecMsgTitle");
+    return outOfSpecQuestion(values_.PerSpec, "WithinSpecMsg", "WithinSpecMsgTitle");
 }
 
 void ScopeFormLogic::finish() {
-    auto& s = run_.Screen;
+    auto& s = values_;
     if (dev_) {
         s.ReadingValue = s.ScreenNominalValue * (1 + s.ScopeDeviation / 100);
         if (function_ == 3 || function_ == 4)
             s.PerSpec = bandwidthPerSpec(s.ReadingValue, s.ScreenNominalValue);
-        else if (s.UpperTolerance != 0)
-            s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance);
+        else if (run_.CurrentTest.Limits.UpperTolerance != 0)
+            s.PerSpec =
+                PerSpecOf(s.ReadingValue, s.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance);
         judge();
     }
     if (function_ == 3 || function_ == 4)
@@ -262,7 +266,8 @@ void ScopeFormLogic::finish() {
 }
 
 void ScopeFormLogic::judge() {
-    reading_.judged(JudgeCurrentReading(run_));
+    reading_.judged(JudgeScreenReading(values_.ReadingValue, run_.CurrentTest.Limits.UpperTolerance, values_,
+                                       run_.CurrentTest, run_.MarginalPass));
 }
 
 } // namespace runval

@@ -5,11 +5,13 @@
 // over the graticule height), 2 timebase, 3 rise time typed in ns and turned into a bandwidth
 // in MHz, 4 bandwidth by levelled sweep (the adjust bar moves the frequency from -75 %).
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenFormula.h"
 #include "calibration-run/testing/screens/ScreenReading.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "common/lang/LanguageTable.h"
 
 #include <QString>
@@ -20,7 +22,6 @@ class DialogService;
 
 namespace runval {
 
-struct RunContext;
 class ScreenHooks;
 class StandardDriver;
 
@@ -38,7 +39,7 @@ class ScopeFormLogic : public ScreenWords {
 public:
     // The screen's texts in the laboratory's language are its ScreenWords (table
     // `screen_tables::kScopeForm`), set before load(); without them every text is English.
-    ScopeFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks,
+    ScopeFormLogic(TestRun& run, common::DialogService& dialogs, ScreenHooks& hooks,
                    StandardDriver* oscCalibrator);
 
     // Sets the calibrator and the screen values; a model without a driver gets the box and
@@ -79,6 +80,9 @@ public:
     // What the testing phase asks of every screen.
     bool hasReading() const { return reading_.hasReading(); }
     JudgedResult result() const { return reading_.result(); }
+    // The screen's own values: its nominal, its reading and its per-cent.
+    const ScreenValues& values() const { return values_; }
+
     // The screen closed (nothing runs on its own here).
     void close() {}
     // The screen turns red for a reading at or beyond its limits.
@@ -95,7 +99,8 @@ public:
 private:
     void judge();
 
-    RunContext& run_;
+    TestRun& run_;
+    ScreenValues values_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
     StandardDriver* calibrator_;

@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/ScreenBasics.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
 #include "calibration-run/testing/screens/TestListLines.h"
@@ -12,9 +12,8 @@ namespace runval {
 
 namespace text = common::text;
 
-void LoadScreenNominal(RunContext& run) {
-    auto& s = run.Screen;
-    const QString& nominal = run.CurrentTest.NominalText;
+void LoadScreenNominal(ScreenValues& s, const CurrentTestData& test) {
+    const QString& nominal = test.NominalText;
     s.ScreenNominalUnit = text::UnitOf(nominal);
     s.ScreenNominalValue = text::LeadingNumberValue(text::EngValueText(nominal));
     if (!std::isfinite(s.ScreenNominalValue))
@@ -27,48 +26,42 @@ void LoadScreenNominal(RunContext& run) {
     s.ReadingUnitScale = s.ScreenUnitScale;
 }
 
-QString ScreenValueText(const RunContext& run, double value, const QString& pattern) {
-    QString t = QString::number(value / run.Screen.ScreenUnitScale, 'g', 15);
-    return text::FormatLocal(t, pattern).trimmed() + run.Screen.ScreenNominalUnit;
+QString PatternText(double value, const QString& pattern) {
+    QString t = QString::number(value, 'g', 15);
+    return text::FormatLocal(t, pattern).trimmed();
 }
 
-void LoadScreenTolerances(RunContext& run) {
-    auto& s = run.Screen;
-    const auto& t = run.CurrentTest;
-    QString unit;
-    s.UpperTolerance = text::ParseEngValue(t.PlusLimitText, unit);
-    s.ToleranceUnit = unit;
-    QString lowerUnit;
-    s.LowerTolerance = text::ParseEngValue(t.MinusLimitText, lowerUnit);
-    if (!std::isfinite(s.UpperTolerance))
-        s.UpperTolerance = 0;
-    if (!std::isfinite(s.LowerTolerance))
-        s.LowerTolerance = 0;
-    s.UncertaintyHalfWidth = UncertaintyHalfWidth(t.UncertaintyText, s.ToleranceUnit, s.UpperTolerance);
+QString ScreenValueText(const ScreenValues& screen, double value, const QString& pattern) {
+    QString t = QString::number(value / screen.ScreenUnitScale, 'g', 15);
+    return text::FormatLocal(t, pattern).trimmed() + screen.ScreenNominalUnit;
 }
 
-QString JudgeCurrentReading(const RunContext& run) {
-    return JudgeCurrentReading(run, run.Screen.ReadingValue, run.Screen.UpperTolerance);
+void LoadUncertaintyBars(ScreenValues& screen, const CurrentTestData& test) {
+    screen.UncertaintyHalfWidth =
+        UncertaintyHalfWidth(test.UncertaintyText, test.Limits.ToleranceUnit, test.Limits.UpperTolerance);
 }
 
-QString JudgeCurrentReading(const RunContext& run, double reading, double tolerance) {
-    const auto& s = run.Screen;
-    const QString u = run.CurrentTest.UncertaintyText.trimmed();
-    double uncertainty = u.isEmpty() ? 0 : text::LeadingNumberValue(text::EngValueText(u));
-    if (!std::isfinite(uncertainty))
-        uncertainty = 0;
-    return JudgeReading(reading, s.ScreenNominalValue, tolerance, uncertainty, s.PerSpec, run.MarginalPass);
+double UncertaintyValueOf(const QString& uncertaintyText) {
+    const QString u = uncertaintyText.trimmed();
+    const double uncertainty = u.isEmpty() ? 0 : text::LeadingNumberValue(text::EngValueText(u));
+    return std::isfinite(uncertainty) ? uncertainty : 0;
 }
 
-QString CurrentLiveLine(const RunContext& run, const QString& readingText) {
+QString JudgeScreenReading(double reading, double tolerance, const ScreenValues& screen,
+                           const CurrentTestData& test, int marginalPass) {
+    return JudgeReading(reading, screen.ScreenNominalValue, tolerance,
+                        UncertaintyValueOf(test.UncertaintyText), screen.PerSpec, marginalPass);
+}
+
+QString CurrentLiveLine(const TestRun& run, const ScreenValues& screen, const QString& readingText) {
     const auto& t = run.CurrentTest;
     LiveLine in;
     in.testNumber = run.TestNumber;
     in.title = t.Title;
     in.nominalText = t.NominalText;
     in.readingText = readingText;
-    in.readingUnit = run.Screen.ReadingUnit;
-    in.perSpec = run.Screen.PerSpec;
+    in.readingUnit = screen.ReadingUnit;
+    in.perSpec = screen.PerSpec;
     if (run.RunResults.hasRow(run.TestNumber)) {
         const ResultRow& row = run.RunResults.row(run.TestNumber);
         in.swapped = row[ResultRow::APV_Swap] == QLatin1String("1");

@@ -3,20 +3,24 @@
 // screen shows it, the judging of the current reading, the live line of the test list, the
 // out-of-specification question and the check of a typed number.
 
+#include "calibration-run/context/TestRun.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
+
 #include <QString>
 
 namespace runval {
 
-struct RunContext;
+struct CurrentTestData;
 
-// Sets the screen's nominal unit, value and unit scale from the current test's nominal text,
-// and the reading values to the same.
-void LoadScreenNominal(RunContext& run);
+// Sets the screen's nominal unit, value and unit scale from the test's nominal text, and the
+// reading values to the same.
+void LoadScreenNominal(ScreenValues& screen, const CurrentTestData& test);
+// `value` with the display pattern, trimmed ("10.000").
+QString PatternText(double value, const QString& pattern);
 // `value` in the screen's unit with the pattern, trimmed, followed by the unit ("10.000V").
-QString ScreenValueText(const RunContext& run, double value, const QString& pattern);
-// The upper and lower tolerances and their unit from the limit texts (0 for a text without
-// a number), and the half width of the uncertainty bars.
-void LoadScreenTolerances(RunContext& run);
+QString ScreenValueText(const ScreenValues& screen, double value, const QString& pattern);
+// The half width of the screen's uncertainty bars from the test's uncertainty and limits.
+void LoadUncertaintyBars(ScreenValues& screen, const CurrentTestData& test);
 // Marks a loop that pumps events as running while it lives, so that a second press does not
 // start a second one: `entered()` is false when the loop was already running.
 class LoopRunning {
@@ -34,12 +38,16 @@ private:
     bool& flag_;
     bool entered_;
 };
-// The verdict letter of the current reading against the upper tolerance; or of `reading`
-// against `tolerance` (a screen with a tolerance for each side). The screen keeps it.
-QString JudgeCurrentReading(const RunContext& run);
-QString JudgeCurrentReading(const RunContext& run, double reading, double tolerance);
-// The current test's live line of the test list with `readingText` as its reading.
-QString CurrentLiveLine(const RunContext& run, const QString& readingText);
+// The number of a test's uncertainty text (0 for none).
+double UncertaintyValueOf(const QString& uncertaintyText);
+// The verdict letter of `reading` against `tolerance` (the upper one, or the side's on a
+// screen with a tolerance for each side), with the screen's nominal and per-cent, the test's
+// uncertainty and the run's marginal-pass limit (JudgeReading). The screen keeps it.
+QString JudgeScreenReading(double reading, double tolerance, const ScreenValues& screen,
+                           const CurrentTestData& test, int marginalPass);
+// The current test's live line of the test list with `readingText` as its reading, in the
+// screen's reading unit and per-cent.
+QString CurrentLiveLine(const TestRun& run, const ScreenValues& screen, const QString& readingText);
 // "The current reading is N% of instrument specification :"; empty below 100 % of spec.
 QString OutOfSpecQuestion(double perSpec);
 // True when the typed text begins with a number (an optional sign, digits and a decimal

@@ -1,10 +1,11 @@
 #include "calibration-run/testing/screens/ScreenBudget.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "common/services/ErrorPolicy.h"
 
 namespace runval {
@@ -28,19 +29,21 @@ QStringList ScreenBudget::noiseChoices(QString* selected) {
 
 QString ScreenBudget::recalculate(const QString& noise, bool showBreakdown, bool judged) {
     QString computed;
-    common::guard(u"CalcTestUncertainty",
-                  [&] { computed = hooks_.CalcTestUncertainty(noise, showBreakdown); });
+    common::guard(u"CalcTestUncertainty", [&] {
+        computed = hooks_.CalcTestUncertainty(noise, showBreakdown, values_.ScreenNominalValue);
+    });
     if (!computed.isEmpty())
         edit(computed, judged);
     return text();
 }
 
 void ScreenBudget::edit(const QString& text, bool judged) {
-    auto& s = run_.Screen;
+    const CurrentTestData& t = run_.CurrentTest;
     run_.CurrentTest.UncertaintyText = text;
-    s.UncertaintyHalfWidth = UncertaintyHalfWidth(text, s.ToleranceUnit, s.UpperTolerance);
+    LoadUncertaintyBars(values_, t);
     if (judged)
-        verdict_ = JudgeCurrentReading(run_);
+        verdict_ =
+            JudgeScreenReading(values_.ReadingValue, t.Limits.UpperTolerance, values_, t, run_.MarginalPass);
 }
 
 } // namespace runval

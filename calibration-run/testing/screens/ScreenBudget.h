@@ -4,19 +4,22 @@
 // budget) takes its uncertainty from the budget at loading; the screen then shows the noise
 // box and the Uncerts button, and a chosen or typed noise computes it again.
 
+#include "calibration-run/context/TestRun.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace runval {
 
-struct RunContext;
 class ScreenHooks;
+struct ScreenValues;
 
 class ScreenBudget {
 public:
-    // `verdict`: the screen's verdict letter, judged again here when the uncertainty changes.
-    ScreenBudget(RunContext& run, ScreenHooks& hooks, QString& verdict)
-        : run_(run), hooks_(hooks), verdict_(verdict) {}
+    // `values`: the screen's own (its nominal, reading and bars); `verdict`: the screen's
+    // verdict letter, judged again here when the uncertainty changes.
+    ScreenBudget(TestRun& run, ScreenValues& values, ScreenHooks& hooks, QString& verdict)
+        : run_(run), values_(values), hooks_(hooks), verdict_(verdict) {}
 
     // At loading, once the tolerances are known.
     void load();
@@ -33,7 +36,8 @@ public:
     void edit(const QString& text, bool judged);
 
 private:
-    RunContext& run_;
+    TestRun& run_;
+    ScreenValues& values_;
     ScreenHooks& hooks_;
     QString& verdict_;
     bool shown_ = false;

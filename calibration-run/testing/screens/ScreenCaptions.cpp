@@ -1,6 +1,8 @@
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 
 #include <cmath>
@@ -27,12 +29,12 @@ QString ScreenWords::autoStepText(bool on) const {
               : caption("AUTO STEP OFF", QStringLiteral("AUTO STEP OFF"));
 }
 
-bool NonPrintingTest(const RunContext& run) {
+bool NonPrintingTest(const TestRun& run) {
     return run.RunResults.hasRow(run.TestNumber) &&
            run.RunResults.row(run.TestNumber)[ResultRow::Prn_Type] == QLatin1String("3");
 }
 
-QString TextPromptCaption(const RunContext& run) {
+QString TextPromptCaption(const TestRun& run) {
     const auto& t = run.CurrentTest;
     QString c = QStringLiteral("Test Number ") + QString::number(run.TestNumber) + QStringLiteral(" : ") +
                 t.Title + QStringLiteral(" [Nominal Value ") + t.NominalText + QStringLiteral("]");
@@ -45,11 +47,11 @@ QString TextPromptCaption(const RunContext& run) {
     return c;
 }
 
-ScreenCaptions::ScreenCaptions(const RunContext& run, const QString& table)
-    : run_(run), table_(common::lang::LanguageTable::load(run.Paths.LanguageDatabasePath,
-                                                          run.Paths.LanguageName, table)) {}
+ScreenCaptions::ScreenCaptions(const TestRun& run, const QString& table)
+    : run_(run), table_(common::lang::LanguageTable::load(run.Program.Paths.LanguageDatabasePath,
+                                                          run.Program.Paths.LanguageName, table)) {}
 
-ScreenCaptions::ScreenCaptions(const RunContext& run, common::lang::LanguageTable table)
+ScreenCaptions::ScreenCaptions(const TestRun& run, common::lang::LanguageTable table)
     : run_(run), table_(std::move(table)) {}
 
 QString ScreenCaptions::text(const char* key, const QString& english) const {
@@ -63,7 +65,8 @@ QString ScreenCaptions::caption(const char* nameKey, const QString& englishName)
     else if (run_.TestSection == 3)
         section = text("After Adjustment", QStringLiteral("After Adjustment"));
     QString c = text(nameKey, englishName) + QStringLiteral(" - ") + section + QStringLiteral(" - ") +
-                text("Procedure", QStringLiteral("Procedure")) + QLatin1Char(' ') + run_.ProcName.trimmed();
+                text("Procedure", QStringLiteral("Procedure")) + QLatin1Char(' ') +
+                run_.Setup.ProcName.trimmed();
     if (NonPrintingTest(run_))
         c += kNonPrintingMark;
     return c;

@@ -4,6 +4,7 @@
 // language name bound as a value), and every text the row does not give is the English one,
 // so that a language without a row, or without a database, shows the screen in English.
 
+#include "calibration-run/context/TestRun.h"
 #include "common/lang/LanguageTable.h"
 
 #include <QString>
@@ -12,8 +13,6 @@ namespace runval {
 
 // The mark a non-printing test's screen caption ends with.
 inline const QString kNonPrintingMark = QStringLiteral(" [Non-Printing]");
-
-struct RunContext;
 
 // The language tables of the screens.
 namespace screen_tables {
@@ -47,15 +46,15 @@ private:
 };
 
 // The current test's print type is "3": it is left off the certificate.
-bool NonPrintingTest(const RunContext& run);
+bool NonPrintingTest(const TestRun& run);
 // The text prompt screen's caption.
-QString TextPromptCaption(const RunContext& run);
+QString TextPromptCaption(const TestRun& run);
 
 class ScreenCaptions {
 public:
-    ScreenCaptions(const RunContext& run, const QString& table);
+    ScreenCaptions(const TestRun& run, const QString& table);
     // The same with a row the caller has read already.
-    ScreenCaptions(const RunContext& run, common::lang::LanguageTable table);
+    ScreenCaptions(const TestRun& run, common::lang::LanguageTable table);
 
     const common::lang::LanguageTable& table() const { return table_; }
     bool loaded() const { return table_.loaded(); }
@@ -76,7 +75,7 @@ public:
     QString picturePromptCaption() const;
 
 private:
-    const RunContext& run_;
+    const TestRun& run_;
     common::lang::LanguageTable table_;
 };
 

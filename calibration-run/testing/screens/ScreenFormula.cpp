@@ -1,9 +1,11 @@
 #include "calibration-run/testing/screens/ScreenFormula.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/maths/TestFormula.h"
 #include "calibration-run/testing/screens/RunFormulaContext.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "common/services/DialogService.h"
 
 #include <QSet>
@@ -25,28 +27,30 @@ namespace {
 // ShowNominalValue's view of the run: the screen values and the current test's nominal.
 class RunNominalDisplay final : public NominalDisplayContext {
 public:
-    explicit RunNominalDisplay(RunContext& run) : run_(run) {}
-    QString screenNominalUnit() const override { return run_.Screen.ScreenNominalUnit; }
+    RunNominalDisplay(TestRun& run, ScreenValues& screen) : run_(run), screen_(screen) {}
+    QString screenNominalUnit() const override { return screen_.ScreenNominalUnit; }
     QString valuePattern() const override { return run_.ValuePattern; }
     common::schema::TestKind testKind() const override { return run_.CurrentTest.kind(); }
-    void setScreenNominalValue(double value) override { run_.Screen.ScreenNominalValue = value; }
-    void setScreenUnitScale(double scale) override { run_.Screen.ScreenUnitScale = scale == 0 ? 1 : scale; }
+    void setScreenNominalValue(double value) override { screen_.ScreenNominalValue = value; }
+    void setScreenUnitScale(double scale) override { screen_.ScreenUnitScale = scale == 0 ? 1 : scale; }
     void setCurrentNominalText(const QString& text) override { run_.CurrentTest.NominalText = text; }
     void showNominal(NominalTarget target, const QString&) override { target_ = target; }
     NominalTarget target() const { return target_; }
 
 private:
-    RunContext& run_;
+    TestRun& run_;
+    ScreenValues& screen_;
     NominalTarget target_ = NominalTarget::None;
 };
 
 } // namespace
 
-std::optional<ShownNominal> ShowScreenNominal(RunContext& run, const QString& nominalText) {
+std::optional<ShownNominal> ShowScreenNominal(TestRun& run, ScreenValues& screen,
+                                              const QString& nominalText) {
     QString text = nominalText.trimmed();
     if (!TypedNumber(text) || !std::isfinite(ValueOfText(text)))
         return std::nullopt;
-    RunNominalDisplay display(run);
+    RunNominalDisplay display(run, screen);
     ShowNominalValue(text, display);
     return ShownNominal{text, display.target()};
 }
@@ -78,18 +82,19 @@ private:
     QSet<QString> shown_;
 };
 
-ScreenFormula::ScreenFormula(RunContext& run, common::DialogService& dialogs)
-    : run_(run), dialogs_(std::make_unique<OnceDialogs>(dialogs)) {}
+ScreenFormula::ScreenFormula(TestRun& run, ScreenValues& values, common::DialogService& dialogs,
+                             const ScreenHooks& hooks)
+    : run_(run), values_(values), hooks_(hooks), dialogs_(std::make_unique<OnceDialogs>(dialogs)) {}
 
 ScreenFormula::~ScreenFormula() = default;
 
 void ScreenFormula::onReading() {
     const QString formulation = run_.CurrentTest.Formulation;
-    double& reading = run_.Screen.ReadingValue;
+    double& reading = values_.ReadingValue;
     if (!ReadingFormula(formulation) || !std::isfinite(reading))
         return;
     // READ in the formula is the reading itself.
-    RunFormulaContext context(run_);
+    RunFormulaContext context(run_, hooks_.instruments(), &values_);
     int errorFlag = 0;
     double value = reading;
     EvaluateTestFormula(value, formulation, errorFlag, context, *dialogs_);
@@ -101,14 +106,14 @@ std::optional<ShownNominal> ScreenFormula::onNominal() {
     const QString formulation = run_.CurrentTest.Formulation;
     if (!NominalFormula(formulation))
         return std::nullopt;
-    RunFormulaContext context(run_);
+    RunFormulaContext context(run_, hooks_.instruments(), &values_);
     int errorFlag = 0;
-    double value = run_.Screen.ScreenNominalValue;
+    double value = values_.ScreenNominalValue;
     // Its operands are read in capitals, as "n=t5" was meant.
     EvaluateTestFormula(value, formulation.toUpper(), errorFlag, context, *dialogs_);
     if (!std::isfinite(value))
         return std::nullopt;
-    return ShowScreenNominal(run_, QString::number(value, 'g', 15));
+    return ShowScreenNominal(run_, values_, QString::number(value, 'g', 15));
 }
 
 } // namespace runval

@@ -4,6 +4,7 @@
 // turns each reading into the value judged. A new nominal is shown through ShowNominalValue
 // in the screen's unit with the test's decimals.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/maths/DisplayPatterns.h"
 
 #include <QString>
@@ -17,7 +18,8 @@ class DialogService;
 
 namespace runval {
 
-struct RunContext;
+class ScreenHooks;
+struct ScreenValues;
 
 // Whether the formula names the nominal: it holds "N=" (in any letter case).
 bool NominalFormula(const QString& formulation);
@@ -32,14 +34,17 @@ struct ShownNominal {
     QString text;
     NominalTarget target = NominalTarget::None;
 };
-std::optional<ShownNominal> ShowScreenNominal(RunContext& run, const QString& nominalText);
+std::optional<ShownNominal> ShowScreenNominal(TestRun& run, ScreenValues& screen, const QString& nominalText);
 
 // The current test's formula on one screen. Its warning boxes (a record that does not exist,
 // a previous test on the first one) are shown once per screen, however often a reading loop
 // evaluates the formula; a division by zero leaves the value as it was.
 class ScreenFormula {
 public:
-    ScreenFormula(RunContext& run, common::DialogService& dialogs);
+    // `values`: the screen's own, which the formula reads and changes; `hooks` give what the
+    // drivers found, which the formula may read.
+    ScreenFormula(TestRun& run, ScreenValues& values, common::DialogService& dialogs,
+                  const ScreenHooks& hooks);
     ~ScreenFormula();
     ScreenFormula(const ScreenFormula&) = delete;
     ScreenFormula& operator=(const ScreenFormula&) = delete;
@@ -53,7 +58,9 @@ public:
 
 private:
     class OnceDialogs;
-    RunContext& run_;
+    TestRun& run_;
+    ScreenValues& values_;
+    const ScreenHooks& hooks_;
     std::unique_ptr<OnceDialogs> dialogs_;
 };
 

@@ -8,15 +8,20 @@
 
 namespace runval {
 
+struct InstrumentState;
+struct ScreenValues;
+
 class ScreenHooks {
 public:
     virtual ~ScreenHooks() = default;
-    // The test's before (true) or after (false) commands.
-    virtual void RunTestCommands(bool /*before*/) {}
+    // The test's before (true) or after (false) commands, for the screen whose values the
+    // scripts' formulas read.
+    virtual void RunTestCommands(bool /*before*/, const ScreenValues& /*screen*/) {}
     // One run of a command script (the readback part of the before commands).
-    virtual void RunCommandScript(const QString& /*script*/) {}
+    virtual void RunCommandScript(const QString& /*script*/, const ScreenValues& /*screen*/) {}
     // The unit's external control and adjustment programs, run for a function word with the
-    // reading text handed to them: what the program answered. Nothing without a program.
+    // reading text and its per-cent of specification handed to them: what the program
+    // answered. Nothing without a program.
     struct ExternalReading {
         QString reading;     // the reading the program left, trimmed (empty for none)
         bool repeat = false; // the test is to be repeated
@@ -24,16 +29,20 @@ public:
         QString answer;      // the program's answer text (a new nominal), trimmed
     };
     virtual ExternalReading RunExternalControlProgram(const QString& /*functionWord*/,
-                                                      const QString& /*readingText*/) {
+                                                      const QString& /*readingText*/, double /*perSpec*/) {
         return {};
     }
-    virtual ExternalReading RunExternalCalProgram(const QString& /*function*/,
-                                                  const QString& /*readingText*/) {
+    virtual ExternalReading RunExternalCalProgram(const QString& /*function*/, const QString& /*readingText*/,
+                                                  double /*perSpec*/) {
         return {};
     }
-    // The test's uncertainty from its budget, with the noise text; shows the breakdown when
-    // asked. The result as the uncertainty box shows it; empty when there is none.
-    virtual QString CalcTestUncertainty(const QString& /*noise*/, bool /*showBreakdown*/) { return {}; }
+    // The test's uncertainty from its budget at the screen's nominal (base units), with the
+    // noise text; shows the breakdown when asked. The result as the uncertainty box shows
+    // it; empty when there is none.
+    virtual QString CalcTestUncertainty(const QString& /*noise*/, bool /*showBreakdown*/,
+                                        double /*nominal*/) {
+        return {};
+    }
     // The noise box's entries for the test, and the one to select (empty: none).
     virtual QStringList NoiseChoices(QString* /*selected*/) { return {}; }
 
@@ -59,6 +68,9 @@ public:
     virtual void ShowRampWindow(const QString& /*text*/) {}
     virtual void SetRampProgress(int /*percent*/) {}
     virtual void CloseRampWindow() {}
+    // What the laboratory's drivers found (firmware, passive standards) for the test's
+    // formula; none without drivers.
+    virtual const InstrumentState* instruments() const { return nullptr; }
     // Sends a command the operator typed (its carriage return included) to the main window's
     // serial port. Empty when it was sent, else why it was not.
     virtual QString SendSerialCommand(const QString& /*command*/) {

@@ -1,12 +1,12 @@
 #include "calibration-run/testing/screens/ScreenReading.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 
 namespace runval {
 
-ScreenReading::ScreenReading(const RunContext& run, const ScaleGeometry& geometry)
-    : run_(run), geometry_(geometry) {}
+ScreenReading::ScreenReading(const TestRun& run, const ScreenValues& values, const ScaleGeometry& geometry)
+    : run_(run), values_(values), geometry_(geometry) {}
 
 void ScreenReading::take(const QString& liveText) {
     liveReading_ = liveText;
@@ -14,20 +14,19 @@ void ScreenReading::take(const QString& liveText) {
 }
 
 JudgedResult ScreenReading::result() const {
-    return JudgedResultOf(run_.Screen, run_.CurrentTest, verdict_);
+    return JudgedResultOf(values_, run_.CurrentTest, verdict_);
 }
 
 double ScreenReading::perSpec() const {
-    return run_.Screen.PerSpec;
+    return values_.PerSpec;
 }
 
 ScaleView ScreenReading::scale() const {
-    return ScreenScale(run_.Screen.PointerPosition, run_.Screen.UncertaintyHalfWidth, !hasReading_,
-                       geometry_);
+    return ScreenScale(values_.PointerPosition, values_.UncertaintyHalfWidth, !hasReading_, geometry_);
 }
 
 QString ScreenReading::liveListLine() const {
-    return CurrentLiveLine(run_, liveReading_);
+    return CurrentLiveLine(run_, values_, liveReading_);
 }
 
 } // namespace runval

@@ -2,21 +2,22 @@
 // The reading a typed or stepped screen holds (the value and oscilloscope screens): whether a
 // reading stands, its text in the test list and the letter it was judged with, and what the
 // window and the testing phase read of it. The screen's logic takes readings into it; the
-// screen's values in the run hold the reading's value and per-cent.
+// screen's values (its logic's own) hold the reading's value and per-cent.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 
 #include <QString>
 
 namespace runval {
 
-struct RunContext;
-
 class ScreenReading {
 public:
-    // `geometry` places the screen's pointer and bars on its deviation scale.
-    ScreenReading(const RunContext& run, const ScaleGeometry& geometry);
+    // `values` are the screen's own; `geometry` places the screen's pointer and bars on its
+    // deviation scale.
+    ScreenReading(const TestRun& run, const ScreenValues& values, const ScaleGeometry& geometry);
 
     // A reading was taken: `liveText` is its number in the test list (the list adds the
     // unit). The logic judges it next.
@@ -43,7 +44,8 @@ public:
     QString liveListLine() const;
 
 private:
-    const RunContext& run_;
+    const TestRun& run_;
+    const ScreenValues& values_;
     ScaleGeometry geometry_;
     QString liveReading_;
     QString verdict_;

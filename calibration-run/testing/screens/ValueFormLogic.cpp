@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/ValueFormLogic.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
@@ -26,36 +26,36 @@ double AsymmetricPerSpec(double reading, double nominal, double upper, double lo
     return -999;
 }
 
-ValueFormLogic::ValueFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks)
-    : run_(run), dialogs_(dialogs), hooks_(hooks), reading_(run, ValueFormScaleGeometry()),
-      budget_(run, hooks, reading_.verdict()), formula_(run, dialogs) {}
+ValueFormLogic::ValueFormLogic(TestRun& run, common::DialogService& dialogs, ScreenHooks& hooks)
+    : run_(run), dialogs_(dialogs), hooks_(hooks), reading_(run, values_, ValueFormScaleGeometry()),
+      budget_(run, values_, hooks, reading_.verdict()), formula_(run, values_, dialogs, hooks) {}
 
 bool ValueFormLogic::load(const QString& preCom) {
     auto& t = run_.CurrentTest;
-    auto& s = run_.Screen;
+    auto& s = values_;
     s.NominalPrefixMultiplier = 1;
     s.ScreenUnitScale = 1;
     s.PointerPosition = 3400;
     s.ScopeDeviation = 0;
     run_.StopRequest = false;
-    common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
+    common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true, values_); });
     if (run_.StopRequest)
         return false;
 
-    LoadScreenNominal(run_);
-    boxes_.nominal = ScreenValueText(run_, s.ScreenNominalValue, run_.ValuePattern);
+    LoadScreenNominal(values_, run_.CurrentTest);
+    boxes_.nominal = ScreenValueText(values_, s.ScreenNominalValue, run_.ValuePattern);
     // The nominal the before commands read.
     if (preCom.contains(QLatin1String("nom"), Qt::CaseInsensitive))
         showNominal(run_.Scripts.ScriptNom);
-    LoadScreenTolerances(run_);
+    LoadUncertaintyBars(values_, run_.CurrentTest);
     showNominal(formula_.onNominal());
     budget_.load();
     boxes_.lo = t.MinusLimitText;
     boxes_.hi = t.PlusLimitText;
-    if (s.LowerTolerance == 0) {
+    if (run_.CurrentTest.Limits.LowerTolerance == 0) {
         boxes_.zeroSide = ZeroSide::Low;
         boxes_.lo = QStringLiteral("FAIL");
-    } else if (s.UpperTolerance == 0) {
+    } else if (run_.CurrentTest.Limits.UpperTolerance == 0) {
         boxes_.zeroSide = ZeroSide::High;
         boxes_.hi = QStringLiteral("FAIL");
     }
@@ -63,7 +63,7 @@ bool ValueFormLogic::load(const QString& preCom) {
     boxes_.applied = boxes_.nominal;
     if (adjusted()) {
         // The stepped value starts at the nominal, judged as it stands.
-        QString live = ScreenValueText(run_, s.ReadingValue, run_.ValuePattern);
+        QString live = ScreenValueText(values_, s.ReadingValue, run_.ValuePattern);
         live.chop(s.ScreenNominalUnit.size());
         reading_.take(live);
         judge();
@@ -76,13 +76,15 @@ bool ValueFormLogic::adjusted() const {
 }
 
 void ValueFormLogic::adjustStep(bool up, bool coarse) {
-    auto& s = run_.Screen;
+    auto& s = values_;
     const double digit = std::pow(10.0, -run_.CurrentTest.DecimalPlaces) * s.ScreenUnitScale;
     const double step = coarse ? 5 * digit : digit;
     s.ReadingValue += up ? step : -step;
-    s.PerSpec = AsymmetricPerSpec(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance, s.LowerTolerance);
+    s.PerSpec =
+        AsymmetricPerSpec(s.ReadingValue, s.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance,
+                          run_.CurrentTest.Limits.LowerTolerance);
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
-    boxes_.nominal = ScreenValueText(run_, s.ReadingValue, run_.ValuePattern);
+    boxes_.nominal = ScreenValueText(values_, s.ReadingValue, run_.ValuePattern);
     QString live = boxes_.nominal;
     live.chop(s.ScreenNominalUnit.size());
     s.ReadingUnit = s.ScreenNominalUnit;
@@ -92,7 +94,7 @@ void ValueFormLogic::adjustStep(bool up, bool coarse) {
 }
 
 bool ValueFormLogic::editApplied(const QString& typed) {
-    auto& s = run_.Screen;
+    auto& s = values_;
     QString t = typed.trimmed();
     if (!TypedNumber(t))
         return false;
@@ -105,19 +107,19 @@ bool ValueFormLogic::editApplied(const QString& typed) {
     const double scale = text::PrefixScale(unit);
     s.ScreenNominalValue = value;
     s.ScreenUnitScale = scale == 0 ? 1 : scale;
-    run_.Scripts.ScriptNom = ScreenValueText(run_, value, run_.ValuePattern);
+    run_.Scripts.ScriptNom = ScreenValueText(values_, value, run_.ValuePattern);
     run_.CurrentTest.NominalText = run_.Scripts.ScriptNom;
     boxes_.nominal = run_.Scripts.ScriptNom;
     boxes_.applied = typed;
     s.ReadingValue = value;
-    if (s.UpperTolerance > 0)
+    if (run_.CurrentTest.Limits.UpperTolerance > 0)
         s.PerSpec = 0;
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
     return true;
 }
 
 ValueFormLogic::Entry ValueFormLogic::processReading(const QString& entryText) {
-    auto& s = run_.Screen;
+    auto& s = values_;
     const QString typed = entryText.trimmed();
     if (typed.isEmpty())
         return Entry::Empty;
@@ -139,7 +141,9 @@ ValueFormLogic::Entry ValueFormLogic::processReading(const QString& entryText) {
     s.ReadingUnitScale = text::PrefixScale(s.ReadingUnit);
     if (s.ReadingUnitScale == 0)
         s.ReadingUnitScale = 1;
-    s.PerSpec = AsymmetricPerSpec(s.ReadingValue, s.ScreenNominalValue, s.UpperTolerance, s.LowerTolerance);
+    s.PerSpec =
+        AsymmetricPerSpec(s.ReadingValue, s.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance,
+                          run_.CurrentTest.Limits.LowerTolerance);
     s.PointerPosition = 3500 + s.PerSpec * 16.9;
     reading_.take(s.ReadingValue == 0 ? typed
                                       : QString::number(s.ReadingValue / s.ReadingUnitScale, 'g', 15));
@@ -152,16 +156,17 @@ QString ValueFormLogic::autoStepText() const {
 }
 
 QString ValueFormLogic::outOfSpecText() const {
-    return outOfSpecQuestion(run_.Screen.PerSpec, "WithinSpecMsg1", "WithinSpecMsg2", QStringLiteral(" "));
+    return outOfSpecQuestion(values_.PerSpec, "WithinSpecMsg1", "WithinSpecMsg2", QStringLiteral(" "));
 }
 
 NextStep ValueFormLogic::RunExtAdj(bool entryEmpty) {
     const auto& t = run_.CurrentTest;
     run_.PendingNominalText.clear();
     ScreenHooks::ExternalReading answer;
-    if (!t.ExtCalProg.trimmed().isEmpty() && (std::fabs(run_.Screen.PerSpec) > t.ExtCalPerSpec || entryEmpty))
+    if (!t.ExtCalProg.trimmed().isEmpty() && (std::fabs(values_.PerSpec) > t.ExtCalPerSpec || entryEmpty))
         common::guard(u"RunExternalCalProgram", [&] {
-            answer = hooks_.RunExternalCalProgram(t.Function, run_.Scripts.ExternalReadingText);
+            answer =
+                hooks_.RunExternalCalProgram(t.Function, run_.Scripts.ExternalReadingText, values_.PerSpec);
         });
     // A nominal the program answers is the next test's.
     if (!answer.answer.isEmpty())
@@ -190,7 +195,8 @@ ExternalRead ValueFormLogic::RunExtProg() {
         return r;
     ScreenHooks::ExternalReading answer;
     common::guard(u"RunExternalControlProgram", [&] {
-        answer = hooks_.RunExternalControlProgram(ExternalFunctionWord(run_.CurrentTest.Function), QString());
+        answer = hooks_.RunExternalControlProgram(ExternalFunctionWord(run_.CurrentTest.Function), QString(),
+                                                  values_.PerSpec);
     });
     if (closed_)
         return r;
@@ -201,7 +207,7 @@ ExternalRead ValueFormLogic::RunExtProg() {
                           QStringLiteral("\", which is not a reading."),
                       common::MsgIcon::Exclamation);
     } else if (!reading.isEmpty()) {
-        const auto& s = run_.Screen;
+        const auto& s = values_;
         const double v = ValueOfText(answer.reading.trimmed()) / s.ScreenUnitScale;
         if (std::isfinite(v) && std::fabs(v) < kOverloadReading) {
             r.read = true;
@@ -232,12 +238,11 @@ bool ValueFormLogic::autoStepAfterControlProgram() const {
     if (!run_.AutoStep || pop == QLatin1String("N") || run_.StopRequest || !reading_.hasReading() || closed_)
         return false;
     const int limit = pop == QLatin1String("Y") ? -1 : pop.toInt();
-    return limit == -1 || std::fabs(run_.Screen.PerSpec) < limit || t.IgnoreFail;
+    return limit == -1 || std::fabs(values_.PerSpec) < limit || t.IgnoreFail;
 }
 
 QString ValueFormLogic::deviationText() const {
-    return DeviationText(run_.Screen.PerSpec)
-        .replace(QStringLiteral("% of Spec."), QStringLiteral("% Of Spec."));
+    return DeviationText(values_.PerSpec).replace(QStringLiteral("% of Spec."), QStringLiteral("% Of Spec."));
 }
 
 QString ValueFormLogic::refusedTitle() {
@@ -254,14 +259,16 @@ void ValueFormLogic::judge() {
     // with an uncertainty the bands of the upper one would pass a reading on a zero side. A
     // reading above a zero upper side is judged as far below the nominal, where the bands of
     // a zero tolerance fail it (probably, within the uncertainty).
-    const auto& s = run_.Screen;
+    const auto& s = values_;
     const double r = s.ReadingValue, c = s.ScreenNominalValue;
     if (r < c)
-        reading_.judged(JudgeCurrentReading(run_, r, s.LowerTolerance));
-    else if (s.UpperTolerance != 0)
-        reading_.judged(JudgeCurrentReading(run_, r, s.UpperTolerance));
+        reading_.judged(JudgeScreenReading(r, run_.CurrentTest.Limits.LowerTolerance, values_,
+                                           run_.CurrentTest, run_.MarginalPass));
+    else if (run_.CurrentTest.Limits.UpperTolerance != 0)
+        reading_.judged(JudgeScreenReading(r, run_.CurrentTest.Limits.UpperTolerance, values_,
+                                           run_.CurrentTest, run_.MarginalPass));
     else
-        reading_.judged(JudgeCurrentReading(run_, c - (r - c), 0));
+        reading_.judged(JudgeScreenReading(c - (r - c), 0, values_, run_.CurrentTest, run_.MarginalPass));
 }
 
 ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, int minSamples,
@@ -269,7 +276,7 @@ ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, in
     const LoopRunning running(looping_);
     if (!running.entered())
         return ReadbackEnd::AlreadyRunning;
-    auto& s = run_.Screen;
+    auto& s = values_;
     auto& t = run_.CurrentTest;
     int readingCount = 1;
     double prevPerSpec = 0;
@@ -284,7 +291,7 @@ ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, in
     passes.next = [&] {
         prevPerSpec = s.PerSpec;
         run_.Scripts.ScriptMeas.clear();
-        common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
+        common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true, values_); });
         ++readingCount;
     };
     bool taken = false;
@@ -321,7 +328,7 @@ ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, in
 
 void ValueFormLogic::showNominal(const QString& nominalText) {
     if (!nominalText.trimmed().isEmpty())
-        showNominal(ShowScreenNominal(run_, nominalText));
+        showNominal(ShowScreenNominal(run_, values_, nominalText));
 }
 
 void ValueFormLogic::showNominal(const std::optional<ShownNominal>& shown) {

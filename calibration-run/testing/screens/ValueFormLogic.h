@@ -3,6 +3,7 @@
 // typed (or delivered by the test's readback script) and judged against the nominal with
 // separate upper and lower tolerances. No calibrator is set.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ReadbackLoop.h"
@@ -10,6 +11,7 @@
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenFormula.h"
 #include "calibration-run/testing/screens/ScreenReading.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 
 #include <QString>
 
@@ -22,7 +24,6 @@ class DialogService;
 
 namespace runval {
 
-struct RunContext;
 class ScreenHooks;
 
 // The per-cent of specification with separate tolerances: a reading at or above the nominal
@@ -49,7 +50,7 @@ class ValueFormLogic : public ScreenWords {
 public:
     // The screen's texts in the laboratory's language are its ScreenWords (table
     // `screen_tables::kValueForm`), set before load(); without them every text is English.
-    ValueFormLogic(RunContext& run, common::DialogService& dialogs, ScreenHooks& hooks);
+    ValueFormLogic(TestRun& run, common::DialogService& dialogs, ScreenHooks& hooks);
 
     // The test's values and the before commands (`preCom`, the record's: when it names "nom"
     // the nominal it read is shown). False when the before commands were stopped: the screen
@@ -69,6 +70,9 @@ public:
     // What the testing phase asks of every screen.
     bool hasReading() const { return reading_.hasReading(); }
     JudgedResult result() const { return reading_.result(); }
+    // The screen's own values: its nominal, its reading and its per-cent.
+    const ScreenValues& values() const { return values_; }
+
     // "12% Of Spec." or ">999% Of Spec." (this screen writes "Of" with a capital).
     QString deviationText() const;
     QString outOfSpecText() const;
@@ -128,7 +132,8 @@ private:
     void showNominal(const QString& nominalText);
     void showNominal(const std::optional<ShownNominal>& shown);
 
-    RunContext& run_;
+    TestRun& run_;
+    ScreenValues values_;
     common::DialogService& dialogs_;
     ScreenHooks& hooks_;
     ValueFormBoxes boxes_;

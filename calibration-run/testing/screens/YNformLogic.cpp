@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/YNformLogic.h"
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/ErrorPolicy.h"
 
@@ -8,7 +8,7 @@ namespace runval {
 
 using common::schema::TestKind;
 
-YNformLogic::YNformLogic(RunContext& run, ScreenHooks& hooks) : run_(run), hooks_(hooks) {}
+YNformLogic::YNformLogic(TestRun& run, ScreenHooks& hooks) : run_(run), hooks_(hooks) {}
 
 void YNformLogic::load() {
     auto& t = run_.CurrentTest;
@@ -17,7 +17,7 @@ void YNformLogic::load() {
     if (load)
         t.NominalText = QStringLiteral("PASS");
     run_.StopRequest = false;
-    common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true); });
+    common::guard(u"RunTestCommands", [&] { hooks_.RunTestCommands(true, values_); });
 }
 
 QString YNformLogic::leftCaption() const {

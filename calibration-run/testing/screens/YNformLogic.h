@@ -2,18 +2,19 @@
 // The yes/no screen without its window: the expected answer, the two answer buttons, the
 // question when the answer differs from the expected one, and the stored "Pass" or "Fail".
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/Judging.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 
 #include <QString>
 
 namespace runval {
 
-struct RunContext;
 class ScreenHooks;
 
 class YNformLogic {
 public:
-    YNformLogic(RunContext& run, ScreenHooks& hooks);
+    YNformLogic(TestRun& run, ScreenHooks& hooks);
 
     // The expected answer and the before commands.
     void load();
@@ -38,11 +39,14 @@ public:
     bool hasReading() const { return false; }
     // The answer as the testing phase stores it ("P" and "Pass", or "F" and "Fail").
     JudgedResult result() const;
+    // The screen's own values (a yes/no screen takes no reading).
+    const ScreenValues& values() const { return values_; }
     void close() {}
 
 private:
-    RunContext& run_;
+    TestRun& run_;
     ScreenHooks& hooks_;
+    ScreenValues values_; // a yes/no screen reads nothing: its scripts see no reading
     QString expected_;
     QString letter_;
     QString answer_;

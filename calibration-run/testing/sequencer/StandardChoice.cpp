@@ -1,8 +1,9 @@
 #include "calibration-run/testing/sequencer/StandardChoice.h"
 
+#include "calibration-run/context/TestRun.h"
+#include "calibration-run/instruments/drivers/InstrumentState.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/testing/sequencer/ProcedureRecords.h"
-#include "calibration-run/testing/sequencer/SequencerRun.h"
 #include "common/schema/TestCodes.h"
 #include "common/text/EngValue.h"
 
@@ -110,7 +111,7 @@ QString pick(std::span<const PassiveRow> rows, double nominal, const QStringList
 
 } // namespace
 
-StandardChoiceResult ChooseStandardSlot(const SequencerRun& run, const ProcedureRecord& record,
+StandardChoiceResult ChooseStandardSlot(TestRun& run, const ProcedureRecord& record,
                                         StandardServices* standards) {
     StandardChoiceResult result;
     auto& test = run.CurrentTest;
@@ -189,22 +190,23 @@ QString BondPassiveStandard(const QString& nominalText, float firmware, const QS
     return firmware >= 4.2f ? pick(kBondNew, nominalNumber, entries) : pick(kBondOld, nominalNumber, entries);
 }
 
-QString PassiveStandardValue(const SequencerRun& run, const ProcedureRecord& record,
-                             const StandardChoiceResult& choice) {
+QString PassiveStandardValue(TestRun& run, const ProcedureRecord& record, const StandardChoiceResult& choice,
+                             const InstrumentState* instruments) {
     if (choice.slotFromRecord)
         return choice.standardValueText;
+    static const InstrumentState nothingFound;
+    const InstrumentState& found = instruments ? *instruments : nothingFound;
     auto& test = run.CurrentTest;
     const auto type = testTypeFromCode(record.code(TestField::TestType));
     if (type == TestType::Meter &&
         ProfileOf(run.Roles.CalibratorModel.trimmed()).passiveStandards == PassiveStandards::Precision)
-        return PrecisionPassiveStandard(test.NominalText, run.Instruments.CalibratorFirmware,
-                                        run.Instruments.PassiveStandards, test.NominalNumber,
-                                        test.NominalUnit, test.FourWire);
+        return PrecisionPassiveStandard(test.NominalText, found.CalibratorFirmware, found.PassiveStandards,
+                                        test.NominalNumber, test.NominalUnit, test.FourWire);
     if ((type == TestType::Pat || type == TestType::LoopTester) &&
         ProfileOf(run.Roles.TesterModel.trimmed()).passiveStandards == PassiveStandards::Bond &&
         test.kind() == TestKind::BondRes)
-        return BondPassiveStandard(test.NominalText, run.Instruments.ElecTestCalFirmware,
-                                   run.Instruments.ElecTestCalData, test.NominalNumber, test.NominalUnit);
+        return BondPassiveStandard(test.NominalText, found.ElecTestCalFirmware, found.ElecTestCalData,
+                                   test.NominalNumber, test.NominalUnit);
     return QStringLiteral("*");
 }
 

@@ -3,13 +3,15 @@
 // calibrator's built-in passive standards the calibrated value of the standard matching
 // the nominal.
 
+#include "calibration-run/context/TestRun.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace runval {
 
+struct InstrumentState;
 struct ProcedureRecord;
-struct SequencerRun;
 
 // The laboratory's standards as the test loader uses them (the run's standards register).
 class StandardServices {
@@ -30,7 +32,7 @@ struct StandardChoiceResult {
 
 // Slot and model code (sets run.CurrentTest.ModelCode). `standards` may be null: no
 // register, the value text stays "*".
-StandardChoiceResult ChooseStandardSlot(const SequencerRun& run, const ProcedureRecord& record,
+StandardChoiceResult ChooseStandardSlot(TestRun& run, const ProcedureRecord& record,
                                         StandardServices* standards);
 
 // One passive standard: bound (the nominal must be below it; none = any larger value),
@@ -54,8 +56,9 @@ QString BondPassiveStandard(const QString& nominalText, float firmware, const QS
                             double& nominalNumber, QString& nominalUnit);
 
 // Passive-standard step of the loader: when the record's type, slot and the role's model
-// allow it, the matching value text, else "*".
-QString PassiveStandardValue(const SequencerRun& run, const ProcedureRecord& record,
-                             const StandardChoiceResult& choice);
+// allow it, the matching value text of what the drivers found (`instruments`; none: nothing
+// matches), else "*".
+QString PassiveStandardValue(TestRun& run, const ProcedureRecord& record, const StandardChoiceResult& choice,
+                             const InstrumentState* instruments);
 
 } // namespace runval

@@ -79,7 +79,8 @@ void TestRecordFields::loadNominal(const ProcedureRecord& rec, const RecordCodes
 
     // 7. Passive standards.
     QString standardValue = QStringLiteral("*");
-    common::guard(u"PassiveStandardValue", [&] { standardValue = PassiveStandardValue(run, rec, choice); });
+    common::guard(u"PassiveStandardValue",
+                  [&] { standardValue = PassiveStandardValue(run, rec, choice, instruments_); });
     if (standardValue != QLatin1String("*") && !standardValue.trimmed().isEmpty()) {
         t.OriginalNominalText = t.NominalText;
         t.NominalText = standardValue;

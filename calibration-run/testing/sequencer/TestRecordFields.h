@@ -4,9 +4,9 @@
 // limits and the prompts. The sequencer calls these as steps of loading a record; each
 // writes only the run's current test and its patterns.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/sequencer/ProcedureRecords.h"
 #include "calibration-run/testing/sequencer/SequencerHost.h"
-#include "calibration-run/testing/sequencer/SequencerRun.h"
 #include "calibration-run/testing/sequencer/StandardChoice.h"
 #include "common/schema/TestCodes.h"
 
@@ -14,6 +14,8 @@
 #include <QString>
 
 namespace runval {
+
+struct InstrumentState;
 
 // The codes of a record that the steps of the loading read.
 struct RecordCodes {
@@ -32,7 +34,9 @@ struct NominalValue {
 class TestRecordFields {
 public:
     // `window` gives the menu marks the settings follow (the reset-uncertainties mark).
-    TestRecordFields(SequencerRun& run, const RunWindow& window) : run_(run), window_(window) {}
+    // `instruments`: what the drivers found (passive standards); none: nothing.
+    TestRecordFields(TestRun& run, const RunWindow& window, const InstrumentState* instruments)
+        : run_(run), window_(window), instruments_(instruments) {}
 
     void loadMeterFunction(const RecordCodes& codes);
     // The nominal, its passive standard, the decimals and the display patterns.
@@ -50,8 +54,9 @@ private:
     void readDecimals(const ProcedureRecord& rec);
     void loadWaveform(int waveform, const RecordCodes& codes);
 
-    SequencerRun& run_;
+    TestRun& run_;
     const RunWindow& window_;
+    const InstrumentState* instruments_;
 };
 
 } // namespace runval

@@ -1,5 +1,10 @@
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
+
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/maths/DisplayPatterns.h"
 #include "common/db/Database.h"
@@ -99,7 +104,7 @@ QString PerSpecText(double perSpec) {
     return QStringLiteral(" ") + QString::number(static_cast<long long>(rounded));
 }
 
-TestSequencer::TestSequencer(SequencerRun run, SequencerServices services) : run_(run), s_(services) {
+TestSequencer::TestSequencer(TestRun& run, SequencerServices services) : run_(run), s_(services) {
     if (!s_.window)
         s_.window = &defaultWindow_;
     if (!s_.screens)
@@ -143,12 +148,12 @@ QString TestSequencer::PrepareProcedure() {
     fillResultsTable();
     readMarginalPass();
     const QString warning = configurationWarning(ownUncertainty);
-    if (!warning.isEmpty() && run.Options.OptShowWarnings == 1 &&
-        run.EntryMode.compare(QLatin1String("Recall"), Qt::CaseInsensitive) != 0)
+    if (!warning.isEmpty() && run.Program.Options.OptShowWarnings == 1 &&
+        run.Setup.EntryMode.compare(QLatin1String("Recall"), Qt::CaseInsensitive) != 0)
         s_.dialogs->show(QStringLiteral("Procedure Configuration Warning(s)"), warning,
                          common::MsgIcon::Information);
 
-    if (run.Options.OptCrystalReports == 1)
+    if (run.Program.Options.OptCrystalReports == 1)
         common::guard(u"LookupReportName", [&] { s_.screens->LookupReportName(); });
     return warning;
 }
@@ -209,7 +214,8 @@ void TestSequencer::readMarginalPass() {
     run.MarginalPass = 0;
     common::guard(u"MarginalPass", [&] {
         const auto row =
-            common::repositories::SetupRepository(run.Databases, run.Paths.DataPath).initialize();
+            common::repositories::SetupRepository(*run.Program.Databases, run.Program.Paths.DataPath)
+                .initialize();
         if (row.notFound())
             return; // no setup database, or no INITIALIZE row: the limit stays 0
         if (!row)
@@ -277,7 +283,7 @@ QString TestSequencer::configurationWarning(bool ownUncertainty) const {
 
 void TestSequencer::PositionRunStart() {
     auto& run = run_;
-    switch (run.CalSection) {
+    switch (run.Setup.CalSection) {
     case 1:
     case 4:
     case 6:
@@ -297,7 +303,7 @@ void TestSequencer::PositionRunStart() {
         SeekCurrentTest();
         break;
     default:
-        if (run.CalSection >= 10) {
+        if (run.Setup.CalSection >= 10) {
             run.TestNumber = run.MainsStart;
             run.TestSection = 4;
             SeekCurrentTest();
@@ -325,7 +331,7 @@ void TestSequencer::step(bool skipFirst, bool promptFirst) {
 
 void TestSequencer::AdvanceToNextTest() {
     auto& run = run_;
-    const int cs = run.CalSection;
+    const int cs = run.Setup.CalSection;
     const int ts = run.TestSection;
     auto restart = [&](int section) {
         run.TestNumber = 1;
@@ -464,7 +470,7 @@ void TestSequencer::loadOnce() {
     const ProcedureRecord* rec = records_.current();
     if (!rec)
         return; // past the end: no screen opens
-    TestRecordFields fields(run_, *s_.window);
+    TestRecordFields fields(run_, *s_.window, s_.instruments);
     RecordCodes codes;
     codes.type = rec->code(TestField::TestType).toUpper();
     codes.testType = testTypeFromCode(codes.type);
@@ -486,8 +492,9 @@ void TestSequencer::loadOnce() {
         run_.RunStandards[static_cast<size_t>(i)] =
             (*rec)[static_cast<TestField>(static_cast<int>(TestField::IeeeToInst1) + i - 1)];
     fields.rebuildPatterns();
-    // 13. Limits.
+    // 13. Limits, read as numbers once for the screens.
     fields.loadLimits(*rec, codes);
+    run_.CurrentTest.Limits = TestLimitsOf(run_.CurrentTest.PlusLimitText, run_.CurrentTest.MinusLimitText);
     // 14. Prompts, pictures, samples, external programs, noise.
     fields.loadPrompts(*rec);
     // 15. Main-window items of the test.
@@ -518,12 +525,12 @@ void TestSequencer::resetCurrentTest() {
     }
     run.StopRequest = false;
     run.StopReadings = false;
-    run.Screen = ScreenValues{};
     const int savedPort = run.Scripts.SavedComPort;
     run.Scripts = ScriptRegisters{};
     run.Scripts.SavedComPort = savedPort;
     run.TestDataInvalid = false;
-    run.Instruments.Output5051Ok = true;
+    if (s_.drivers)
+        s_.drivers->testLoaded();
     common::guard(u"ClearTestWorkingValues", [&] { s_.screens->ClearTestWorkingValues(); });
 }
 
@@ -591,7 +598,7 @@ void TestSequencer::addConnectionPrompt(double nominal) {
     const QString picture = ConnectionDiagramFile(nominal);
     if (picture.isEmpty())
         return;
-    const auto path = common::files::resolve(run_.Paths.ConnectionPromptsFolder, picture);
+    const auto path = common::files::resolve(run_.Program.Paths.ConnectionPromptsFolder, picture);
     t.BeforeTestPicture = path.value_or(picture);
     t.PromptBeforeTest = QStringLiteral("1");
     QString name = picture;
@@ -699,10 +706,10 @@ QString TestSequencer::ConnectionDiagramFile(double value) const {
                 break;
             }
     }
-    if (name.isEmpty() || run_.Paths.ConnectionPromptsFolder.isEmpty())
+    if (name.isEmpty() || run_.Program.Paths.ConnectionPromptsFolder.isEmpty())
         return {};
     const QString file = name + QStringLiteral(".jpg");
-    const auto found = common::files::resolve(run_.Paths.ConnectionPromptsFolder, file);
+    const auto found = common::files::resolve(run_.Program.Paths.ConnectionPromptsFolder, file);
     return found ? QFileInfo(*found).fileName() : QString();
 }
 

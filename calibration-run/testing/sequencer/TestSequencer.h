@@ -8,9 +8,9 @@
 // of the walk reads the procedure database again. Every step guards its own errors: a
 // missing or empty field leaves its default and the next step runs.
 
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/sequencer/ProcedureRecords.h"
 #include "calibration-run/testing/sequencer/SequencerHost.h"
-#include "calibration-run/testing/sequencer/SequencerRun.h"
 #include "calibration-run/testing/sequencer/StandardChoice.h"
 #include "calibration-run/testing/sequencer/TestRecordFields.h"
 #include "common/schema/TestCodes.h"
@@ -23,6 +23,9 @@ class DialogService;
 } // namespace common
 
 namespace runval {
+
+struct InstrumentState;
+class StandardDrivers;
 
 // An action letter as the sequencer decided it: what the phase stores for which row before
 // the walk goes on.
@@ -39,6 +42,10 @@ struct SequencerServices {
     RunWindow* window = nullptr;              // none: menus read as unticked
     TestScreens* screens = nullptr;           // none: nothing is shown
     StandardServices* standards = nullptr;    // none: no standard register
+    // What the laboratory's drivers found (firmware, passive standards; none: nothing), and
+    // the drivers, told of each test loaded (none: no drivers).
+    const InstrumentState* instruments = nullptr;
+    StandardDrivers* drivers = nullptr;
 };
 
 // The kind of a record (None when its type or function has none); `scopeCalModel` is the
@@ -52,7 +59,7 @@ QString PerSpecText(double perSpec);
 
 class TestSequencer {
 public:
-    TestSequencer(SequencerRun run, SequencerServices services);
+    TestSequencer(TestRun& run, SequencerServices services);
 
     // The procedure's records; the walk and the loader read them only from here.
     void setRecords(ProcedureRecords records) { records_ = std::move(records); }
@@ -112,7 +119,7 @@ private:
     bool isCalibrationTest(const ProcedureRecord& record) const;
     bool checked(RunMenuItem item) const;
 
-    SequencerRun run_;
+    TestRun& run_;
     SequencerServices s_;
     RunWindow defaultWindow_;
     TestScreens defaultScreens_;

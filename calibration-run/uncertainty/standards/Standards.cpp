@@ -1,5 +1,7 @@
 #include "calibration-run/uncertainty/standards/Standards.h"
 
+#include "calibration-run/context/RunContext.h"
+
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
 #include "common/db/Database.h"
@@ -26,7 +28,7 @@ int wholeNumber(double value) {
 
 } // namespace
 
-StandardsRegister::StandardsRegister(RunContext& ctx) : ctx_(ctx) {}
+StandardsRegister::StandardsRegister(TestRun& ctx) : ctx_(ctx) {}
 
 QString StandardsRegister::slotKey(int slot) {
     QString key = QString::number(slot);
@@ -53,7 +55,7 @@ int StandardsRegister::addressNumber(const QString& text) {
 
 QString StandardsRegister::SelectStandard(int slot, bool makeCurrent) {
     QString result = QStringLiteral("*");
-    SetupRegister reg(*ctx_.Databases, ctx_.Paths.DataPath, ctx_.Paths.ResultsPath);
+    SetupRegister reg(*ctx_.Program.Databases, ctx_.Program.Paths.DataPath, ctx_.Program.Paths.ResultsPath);
     const auto entry = reg.find(slotKey(slot));
     if (!entry || !entry->source)
         return result;
@@ -76,7 +78,7 @@ QString StandardsRegister::SelectStandard(int slot, bool makeCurrent) {
 void StandardsRegister::LoadStandardAddress(int role) {
     if (role < 1 || role > 7)
         return;
-    SetupRegister reg(*ctx_.Databases, ctx_.Paths.DataPath, QString());
+    SetupRegister reg(*ctx_.Program.Databases, ctx_.Program.Paths.DataPath, QString());
     const auto row = reg.localRow(QStringLiteral("0") + QString::number(role));
     if (!row)
         return;
@@ -114,7 +116,7 @@ void StandardsRegister::LoadStandardAddress(int role) {
 }
 
 QString StandardsRegister::GetStandardValue(int slot, QString& value) {
-    SetupRegister reg(*ctx_.Databases, ctx_.Paths.DataPath, ctx_.Paths.ResultsPath);
+    SetupRegister reg(*ctx_.Program.Databases, ctx_.Program.Paths.DataPath, ctx_.Program.Paths.ResultsPath);
     const auto entry = reg.find(slotKey(slot));
     if (!entry || !entry->source)
         return {};

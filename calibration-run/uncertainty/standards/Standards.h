@@ -9,7 +9,7 @@
 // Every database step is guarded: a missing file, table or row leaves the results
 // described below and nothing is shown to the operator.
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 
 #include <QString>
 
@@ -17,9 +17,9 @@ namespace runval {
 
 class StandardsRegister {
 public:
-    // Reads the paths from ctx.Paths and writes the run's standard globals
+    // Reads the paths from ctx.Program.Paths and writes the run's standard globals
     // (ctx.CurrentTest.ModelCode and the addresses in ctx.Roles).
-    explicit StandardsRegister(RunContext& ctx);
+    explicit StandardsRegister(TestRun& ctx);
 
     // The VALUE text of the standard in `slot`, or "*" when there is none (or its value is
     // blank). With makeCurrent it also sets ctx.CurrentTest.ModelCode from the description and
@@ -50,7 +50,7 @@ public:
     static int addressNumber(const QString& text);
 
 private:
-    RunContext& ctx_;
+    TestRun& ctx_;
 };
 
 } // namespace runval

@@ -1,5 +1,8 @@
 #include "calibration-run/uncertainty/standards/StandardsCheck.h"
 
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
@@ -192,7 +195,7 @@ private:
 
 } // namespace
 
-ProcedureStandardsCheck::ProcedureStandardsCheck(RunContext& ctx, common::DialogService& dialogs,
+ProcedureStandardsCheck::ProcedureStandardsCheck(SetUpRun ctx, common::DialogService& dialogs,
                                                  TraceUncPresenter& presenter, QDate today,
                                                  QLocale dateLocale)
     : ctx_(ctx), dialogs_(dialogs), presenter_(presenter), today_(today), locale_(std::move(dateLocale)) {}
@@ -205,14 +208,14 @@ StandardsCheckResult ProcedureStandardsCheck::run() {
     StandardsCheckResult result;
     const common::repositories::InstrumentInformation* info = nullptr;
     const std::vector<common::repositories::TestInformation>* tests = nullptr;
-    if (ctx_.ProcDb) {
-        if (ctx_.ProcDb->INSTRUMENT_INFORMATION)
-            info = &*ctx_.ProcDb->INSTRUMENT_INFORMATION;
-        tests = &ctx_.ProcDb->TEST_INFORMATION;
+    if (ctx_.Setup.ProcDb) {
+        if (ctx_.Setup.ProcDb->INSTRUMENT_INFORMATION)
+            info = &*ctx_.Setup.ProcDb->INSTRUMENT_INFORMATION;
+        tests = &ctx_.Setup.ProcDb->TEST_INFORMATION;
     }
 
     StandardsFindings found;
-    SetupRegister reg(*ctx_.Databases, ctx_.Paths.DataPath, ctx_.Paths.ResultsPath);
+    SetupRegister reg(*ctx_.Program.Databases, ctx_.Program.Paths.DataPath, ctx_.Program.Paths.ResultsPath);
     try {
         if (!reg.localOpen())
             throw MissingSlot{QString()};
@@ -244,11 +247,11 @@ ProcedureStandardsCheck::confirmationView(const common::repositories::Instrument
                                           const QStringList& all) {
     using common::repositories::text;
     TraceUncView view;
-    view.texts.InitLang(ctx_.Paths.LanguageDatabasePath, ctx_.Paths.LanguageName);
+    view.texts.InitLang(ctx_.Program.Paths.LanguageDatabasePath, ctx_.Program.Paths.LanguageName);
     view.caption = view.texts.caption + QStringLiteral(" - ") +
                    (info ? text(info->MANUFACTURER) : QString()) + QStringLiteral(" ") +
                    (info ? text(info->MODEL_NUMBER) : QString()) + QStringLiteral(" procedure [") +
-                   ctx_.ProcName + QStringLiteral("]");
+                   ctx_.Setup.ProcName + QStringLiteral("]");
     if (!incomplete.isEmpty()) {
         view.traceLines
             << dashes()

@@ -5,7 +5,7 @@
 // confirmation window TraceUncForm with the procedure's uncertainty statements; with a
 // problem the window only offers to abort, otherwise the operator confirms with Yes or No.
 
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
 #include "calibration-run/uncertainty/standards/UncertaintyStatements.h"
 #include "common/services/DialogService.h"
 
@@ -58,7 +58,7 @@ class ProcedureStandardsCheck {
 public:
     // `today` and `dateLocale` (the order in which CAL_DATE texts are read) come from the
     // program; tests fix them.
-    ProcedureStandardsCheck(RunContext& ctx, common::DialogService& dialogs, TraceUncPresenter& presenter,
+    ProcedureStandardsCheck(SetUpRun ctx, common::DialogService& dialogs, TraceUncPresenter& presenter,
                             QDate today, QLocale dateLocale = QLocale());
 
     // True: the run must not start (a problem, No, an unreadable answer, or a standard
@@ -75,7 +75,7 @@ private:
                                   const QStringList& incomplete, const QStringList& due,
                                   const QStringList& all);
 
-    RunContext& ctx_;
+    SetUpRun ctx_;
     common::DialogService& dialogs_;
     TraceUncPresenter& presenter_;
     QDate today_;

@@ -1,5 +1,8 @@
 #include "calibration-run/uncertainty/standards/UncertaintyStatements.h"
 
+#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/RunSetup.h"
+
 #include "calibration-run/context/OpenedProcedure.h"
 #include "common/repositories/StandardUncertRepository.h"
 #include "common/schema/UncertaintySelection.h"
@@ -9,9 +12,9 @@
 namespace runval {
 
 UncertaintyListing
-LoadUncertaintyStatements(RunContext& ctx,
+LoadUncertaintyStatements(SetUpRun ctx,
                           const std::optional<common::repositories::InstrumentInformation>& instInfo) {
-    auto& groups = ctx.UncertStatements;
+    auto& groups = ctx.Setup.UncertStatements;
     while (groups.size() < 12)
         groups.append(QString());
 
@@ -27,11 +30,12 @@ LoadUncertaintyStatements(RunContext& ctx,
     if (code.isEmpty())
         return listing;
 
-    const common::settings::LabPaths paths{ctx.Paths.DataPath, ctx.Paths.ResultsPath, ctx.Paths.ProcPath};
+    const common::settings::LabPaths paths{ctx.Program.Paths.DataPath, ctx.Program.Paths.ResultsPath,
+                                           ctx.Program.Paths.ProcPath};
     const QString folder = paths.StandardUncertsFolder();
     if (folder.isEmpty())
         return listing;
-    common::repositories::StandardUncertRepository catalogue(*ctx.Databases, folder);
+    common::repositories::StandardUncertRepository catalogue(*ctx.Program.Databases, folder);
     if (const auto opened = catalogue.check(); !opened) {
         // A lab without the catalogue lists no statements; any other failure to open it is
         // reported, and the run goes on without them.
@@ -73,10 +77,10 @@ LoadUncertaintyStatements(RunContext& ctx,
     return listing;
 }
 
-UncertaintyListing LoadUncertaintyStatements(RunContext& ctx) {
+UncertaintyListing LoadUncertaintyStatements(SetUpRun ctx) {
     std::optional<common::repositories::InstrumentInformation> instInfo;
-    if (ctx.ProcDb)
-        instInfo = ctx.ProcDb->INSTRUMENT_INFORMATION;
+    if (ctx.Setup.ProcDb)
+        instInfo = ctx.Setup.ProcDb->INSTRUMENT_INFORMATION;
     return LoadUncertaintyStatements(ctx, instInfo);
 }
 

@@ -82,7 +82,7 @@ TEST_F(JobFormTest, LinesFromTheCatalogueAndTypedQuantitiesMakeTheTotals) {
     // With a stock catalogue, descriptions and prices come only from it.
     EXPECT_FALSE(child<QComboBox>(QStringLiteral("PartsCombo_1"))->isEnabled());
     EXPECT_TRUE(child<QLineEdit>(QStringLiteral("PriceText_1"))->isReadOnly());
-    EXPECT_EQ(run.Unit.CurJobNo, QStringLiteral("J2"));
+    EXPECT_EQ(run.Ending.jobNo(run.Setup), QStringLiteral("J2"));
 
     auto* tabs = child<QTabWidget>(QStringLiteral("ServiceTab"));
     tabs->setCurrentIndex(1);
@@ -145,7 +145,7 @@ TEST_F(JobFormTest, ALineEditKeepsWhatWasTypedInTheOtherBoxes) {
 }
 
 TEST_F(JobFormTest, EndOfRunButtonsAndCommentsOnlyMode) {
-    run.Unit.CurInstId = QStringLiteral("P0000003"); // no job row: comments only
+    run.Setup.Unit.CurInstId = QStringLiteral("P0000003"); // no job row: comments only
     form->showAtEndOfRun(QStringLiteral("&Next >>"));
     flush();
     EXPECT_TRUE(child<QWidget>(QStringLiteral("CommFrame"))->isVisible());
@@ -153,7 +153,7 @@ TEST_F(JobFormTest, EndOfRunButtonsAndCommentsOnlyMode) {
     auto* line = child<QComboBox>(QStringLiteral("JobComBox2"));
     EXPECT_EQ(line->itemText(2), QStringLiteral("Returned by courier"));
     line->setCurrentIndex(2);
-    EXPECT_EQ(run.JobComments[1], QStringLiteral("Returned by courier"));
+    EXPECT_EQ(run.Ending.JobComments[1], QStringLiteral("Returned by courier"));
     child<QPushButton>(QStringLiteral("PrevBut"))->click();
     EXPECT_EQ(hooks.back, 1);
     form->showAtEndOfRun(QStringLiteral("&Next >>"));
@@ -163,7 +163,7 @@ TEST_F(JobFormTest, EndOfRunButtonsAndCommentsOnlyMode) {
 
 // Enter in a box of the sheet presses Next, drawn as the default button; on Back, Back.
 TEST_F(JobFormTest, EnterPressesNextOrTheButtonWithTheKeys) {
-    run.Unit.CurInstId = QStringLiteral("P0000003"); // comments only
+    run.Setup.Unit.CurInstId = QStringLiteral("P0000003"); // comments only
     form->showAtEndOfRun(QStringLiteral("&Next >>"));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -172,7 +172,7 @@ TEST_F(JobFormTest, EnterPressesNextOrTheButtonWithTheKeys) {
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Collected"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(hooks.next, 1);
-    EXPECT_EQ(run.JobComments[0], QStringLiteral("Collected"));
+    EXPECT_EQ(run.Ending.JobComments[0], QStringLiteral("Collected"));
     form->showAtEndOfRun(QStringLiteral("&Next >>"));
     auto* back = child<QPushButton>(QStringLiteral("PrevBut"));
     back->setFocus();
@@ -182,7 +182,7 @@ TEST_F(JobFormTest, EnterPressesNextOrTheButtonWithTheKeys) {
 }
 
 TEST_F(JobFormTest, RepairModeSavesPartCodesAndTheStatus) {
-    run.Unit.RepairInstId = QStringLiteral("P0000002");
+    run.Setup.Unit.RepairInstId = QStringLiteral("P0000002");
     ASSERT_TRUE(form->showRepair());
     flush();
     EXPECT_TRUE(child<QWidget>(QStringLiteral("RepairPanel"))->isVisible());
@@ -212,7 +212,7 @@ TEST_F(JobFormTest, RepairModeSavesPartCodesAndTheStatus) {
 // the items and the certificate-type frame; Select on an empty category says so and stays.
 // Under a display, JOB_SHEET_SCREENSHOTS=<folder> also saves StockFormOpening.png there.
 TEST_F(JobFormTest, TheStockPickerOpensOnItsFirstCategoryFilled) {
-    common::repositories::StockRepository stock(*run.Databases, run.Paths.StockDbPath);
+    common::repositories::StockRepository stock(*run.Program.Databases, run.Program.Paths.StockDbPath);
     StockPicker picker(stock, dialogs);
     ASSERT_TRUE(picker.open());
     StockForm picking(picker);
@@ -284,8 +284,8 @@ TEST_F(JobFormTest, CaptionsAndTypeEntriesInTheLaboratorysLanguage) {
          {QStringLiteral("RVScreen 32"), QStringLiteral("Type3"), QStringLiteral("REPARATUR")},
          {QStringLiteral("RVScreen 32"), QStringLiteral("Type4"), QStringLiteral("DIENSTE")},
          {QStringLiteral("RVScreen 32"), QStringLiteral("Type5"), QStringLiteral("ALLES")}});
-    run.Paths.LanguageName = QStringLiteral("Deutsch");
-    run.Paths.LanguageDatabasePath = lab.languages() + QStringLiteral("/Deutsch.mdb");
+    run.Program.Paths.LanguageName = QStringLiteral("Deutsch");
+    run.Program.Paths.LanguageDatabasePath = lab.languages() + QStringLiteral("/Deutsch.mdb");
     JobForm german(run, dialogs, &processes, hooks);
     EXPECT_EQ(german.windowTitle(), QStringLiteral("Auftrag"));
     EXPECT_EQ(child<QLabel>(&german, QStringLiteral("LineLab_3"))->text(), QStringLiteral("Teil 3"));

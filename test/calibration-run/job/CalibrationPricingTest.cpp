@@ -35,11 +35,11 @@ protected:
     PricingTest() : JobTest(true) {}
     void SetUp() override {
         JobTest::SetUp();
-        run.ProcName = QStringLiteral("PROC1");
-        run.CertificateType = QStringLiteral("B");
-        run.Unit.CurManufacturer = QStringLiteral("Demo Instruments ");
-        run.Unit.CurDescription = QStringLiteral("Bench power supply");
-        run.Unit.CurModelNo = QStringLiteral("PS-30");
+        run.Setup.ProcName = QStringLiteral("PROC1");
+        run.Setup.CertificateType = QStringLiteral("B");
+        run.Setup.Unit.CurManufacturer = QStringLiteral("Demo Instruments ");
+        run.Setup.Unit.CurDescription = QStringLiteral("Bench power supply");
+        run.Setup.Unit.CurModelNo = QStringLiteral("PS-30");
         addJob(QStringLiteral("P0000002"), 1, QStringLiteral("J2"));
     }
     void setStockCode(const QVariant& code) {
@@ -95,14 +95,14 @@ TEST_F(PricingTest, PriceByCertificateType) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         lab.execResults(QStringLiteral("UPDATE Calibrations SET Cal_Cost = '7.00'"));
-        run.CertificateType = QLatin1String(c.type);
+        run.Setup.CertificateType = QLatin1String(c.type);
         price();
         EXPECT_EQ(job(QStringLiteral("Cal_Cost")), QLatin1String(c.calCost));
     }
 }
 
 TEST_F(PricingTest, APickedItemIsKeptInTheRegistryAndNoChoiceStoresNull) {
-    run.CertificateType = QStringLiteral("A");
+    run.Setup.CertificateType = QStringLiteral("A");
     hooks.pick = QStringLiteral("CAL-PSU");
     price();
     EXPECT_EQ(hooks.shown, 1);
@@ -117,7 +117,7 @@ TEST_F(PricingTest, APickedItemIsKeptInTheRegistryAndNoChoiceStoresNull) {
 
     setStockCode(QVariant());
     hooks.pick.clear();
-    run.CertificateType = QStringLiteral("B");
+    run.Setup.CertificateType = QStringLiteral("B");
     price();
     EXPECT_EQ(hooks.shown, 2);
     EXPECT_EQ(hooks.preset, PriceBasis::Accredited);
@@ -131,17 +131,17 @@ TEST_F(PricingTest, MissingCodeItemAndCatalogue) {
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("procedure PROC1.")));
     EXPECT_EQ(job(QStringLiteral("Parts_Used")), QString());
 
-    run.Paths.StockDbPath = lab.root() + QStringLiteral("/Gone/StockDB.mdb");
+    run.Program.Paths.StockDbPath = lab.root() + QStringLiteral("/Gone/StockDB.mdb");
     dialogs.expectMessage(QStringLiteral("Stock Database Not Found"));
     price();
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Gone/StockDB.mdb")));
 
     // A laboratory without a stock catalogue prices nothing and asks nothing.
-    run.Paths.StockDbPath.clear();
+    run.Program.Paths.StockDbPath.clear();
     price();
     // A unit new to the results database neither.
-    run.Paths.StockDbPath = lab.root() + QStringLiteral("/Stock/StockDB.mdb");
-    run.RunKind = 0;
+    run.Program.Paths.StockDbPath = lab.root() + QStringLiteral("/Stock/StockDB.mdb");
+    run.Setup.RunKind = 0;
     price();
     EXPECT_EQ(hooks.shown, 0);
 }

@@ -8,6 +8,7 @@
 
 #include "LabFixture.h"
 #include "RecordingProcessService.h"
+#include "RunPhases.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,13 @@ protected:
         : lab(testsupport::LabFixture::Options{true, withProcedures, true}) {}
     void SetUp() override {
         ASSERT_TRUE(lab.ok()) << lab.error().toStdString();
-        run.Paths.DataPath = lab.programs();
-        run.Paths.ResultsPath = lab.certificates();
-        run.Paths.ProcPath = lab.procedures();
-        run.Paths.ReportsFolder = lab.root() + QStringLiteral("/Reports/");
-        run.Paths.StockDbPath = lab.root() + QStringLiteral("/Stock/StockDB.mdb");
-        run.Unit.CurInstId = QStringLiteral("P0000002");
-        run.RunKind = 1;
+        run.Program.Paths.DataPath = lab.programs();
+        run.Program.Paths.ResultsPath = lab.certificates();
+        run.Program.Paths.ProcPath = lab.procedures();
+        run.Program.Paths.ReportsFolder = lab.root() + QStringLiteral("/Reports/");
+        run.Program.Paths.StockDbPath = lab.root() + QStringLiteral("/Stock/StockDB.mdb");
+        run.Setup.Unit.CurInstId = QStringLiteral("P0000002");
+        run.Setup.RunKind = 1;
     }
     // A Calibrations row of a demo unit: its Cal_Ref, job number and certificate number.
     void addJob(const QString& instId, int calRef, const QString& jobNo, const QString& certNo = QString()) {
@@ -52,7 +53,7 @@ protected:
     }
 
     testsupport::LabFixture lab;
-    RunContext run;
+    testsupport::RunPhases run;
     testsupport::ScriptedDialogs dialogs;
     testsupport::RecordingProcessService processes;
 };

@@ -122,14 +122,15 @@ TEST_F(JobTest, ModesByRunKindAndTheLastRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.runKind << " " << c.unit);
-        run.RunKind = c.runKind;
-        run.Unit.CurInstId = QLatin1String(c.unit);
-        run.Unit.CurCertNo = QLatin1String(c.certNo);
-        run.Unit.CurJobNo.clear();
+        run.Setup.RunKind = c.runKind;
+        run.Setup.Unit.CurInstId = QLatin1String(c.unit);
+        run.Setup.Unit.CurCertNo = QLatin1String(c.certNo);
+        run.Setup.Unit.CurJobNo.clear();
+        run.Ending.JobNo.reset();
         JobSheet sheet(run, dialogs, &processes);
         sheet.activate();
         EXPECT_EQ(sheet.mode(), c.mode);
-        EXPECT_EQ(run.Unit.CurJobNo, QLatin1String(c.jobNo));
+        EXPECT_EQ(run.Ending.jobNo(run.Setup), QLatin1String(c.jobNo));
     }
 }
 
@@ -300,7 +301,7 @@ TEST_F(JobTest, QuoteFromTheTemplateOnceAndKeptInsideItsFolder) {
     // A lab whose certificates folder names the program has its quotes in the reports folder.
     const QString certificates = lab.root() + QStringLiteral("/Runval Certificates");
     QDir().rename(lab.certificates(), certificates);
-    run.Paths.ResultsPath = certificates;
+    run.Program.Paths.ResultsPath = certificates;
     JobSheet sheet(run, dialogs, &processes);
     sheet.activate();
     ASSERT_EQ(sheet.mode(), JobSheet::Mode::Run);
@@ -317,7 +318,7 @@ TEST_F(JobTest, QuoteFromTheTemplateOnceAndKeptInsideItsFolder) {
     EXPECT_EQ(common::files::readAll(quotes + QStringLiteral("/Quote .._x.doc")), QByteArray("edited"));
 
     // Without a quotes folder the error box, and nothing opened.
-    run.Paths.ResultsPath = lab.root() + QStringLiteral("/Elsewhere");
+    run.Program.Paths.ResultsPath = lab.root() + QStringLiteral("/Elsewhere");
     processes.clear();
     dialogs.expectMessage(QStringLiteral("Error Detected While Loading Quote"));
     EXPECT_FALSE(sheet.openQuote());

@@ -51,7 +51,7 @@ class RepairTest : public JobTest {
 protected:
     void SetUp() override {
         JobTest::SetUp();
-        run.Unit.RepairInstId = QStringLiteral("P0000002");
+        run.Setup.Unit.RepairInstId = QStringLiteral("P0000002");
         addJob(QStringLiteral("P0000002"), 1, QStringLiteral("J1"), QStringLiteral("C-1"));
         addJob(QStringLiteral("P0000002"), 2, QStringLiteral("J2"));
         lab.execResults(QStringLiteral("UPDATE Calibrations SET PartCode_3 = 'F10A', PartCode_12 = 'XY', "
@@ -68,7 +68,7 @@ TEST_F(RepairTest, LoadsTheLastJobWithItsPartLines) {
     EXPECT_EQ(sheet.descLabel, QStringLiteral("Description        : Bench power supply"));
     EXPECT_EQ(sheet.jobLabel, QStringLiteral("Current Job No. : J2"));
     EXPECT_EQ(sheet.statusLabel, QStringLiteral("Status     :    E - Received (awaiting cal)"));
-    EXPECT_EQ(run.Unit.CurJobNo, QStringLiteral("J2"));
+    EXPECT_EQ(run.Ending.jobNo(run.Setup), QStringLiteral("J2"));
     EXPECT_EQ(sheet.lines()[2], QStringLiteral("3  : F10A : Fuse 10 A"));
     EXPECT_EQ(sheet.lines()[11], QStringLiteral("12 : XY"));
     EXPECT_EQ(sheet.editCaption(), QStringLiteral("Editing Part Line 1"));
@@ -143,7 +143,7 @@ TEST_F(RepairTest, AJobWhoseCalRefNoWholeNumberCanHoldIsNeitherOpenedNorSaved) {
 }
 
 TEST_F(RepairTest, AUnitWithoutAJobCannotBeOpened) {
-    run.Unit.RepairInstId = QStringLiteral("P0000003");
+    run.Setup.Unit.RepairInstId = QStringLiteral("P0000003");
     RepairSheet sheet(run, dialogs);
     dialogs.expectMessage(QStringLiteral("Error Loading Instrument Repair Information"));
     EXPECT_FALSE(sheet.load());

@@ -13,7 +13,7 @@ using common::repositories::StockRepository;
 
 class StockPickerTest : public JobTest {
 protected:
-    StockRepository stock{*run.Databases, lab.root() + QStringLiteral("/Stock/StockDB.mdb")};
+    StockRepository stock{*run.Program.Databases, lab.root() + QStringLiteral("/Stock/StockDB.mdb")};
     StockPicker picker{stock, dialogs};
     QStringList categoryNames() const {
         QStringList names;
@@ -155,7 +155,7 @@ TEST_F(StockPickerTest, OlderCatalogueAndAMissingOne) {
     content.items = {
         {QStringLiteral("C1"), QStringLiteral("Cal"), QStringLiteral("Calibration"), 80, {}, {}, 60}};
     ASSERT_TRUE(common::schema::CreateStockDatabase(dir.path(), content, false).ok);
-    StockRepository older(*run.Databases, dir.path() + QStringLiteral("/stockdb.MDB"));
+    StockRepository older(*run.Program.Databases, dir.path() + QStringLiteral("/stockdb.MDB"));
     const auto item = older.item(QStringLiteral("C1"));
     ASSERT_TRUE(item) << item.error().message.toStdString();
     EXPECT_FALSE(item->newerKind);
@@ -163,7 +163,7 @@ TEST_F(StockPickerTest, OlderCatalogueAndAMissingOne) {
     EXPECT_EQ(item->price(true), 60);
     EXPECT_TRUE(older.item(QStringLiteral("nope")).notFound());
 
-    StockRepository missing(*run.Databases, dir.path() + QStringLiteral("/Gone/StockDB.mdb"));
+    StockRepository missing(*run.Program.Databases, dir.path() + QStringLiteral("/Gone/StockDB.mdb"));
     StockPicker none(missing, dialogs);
     dialogs.expectMessage(QStringLiteral("Stock Database Not Found"));
     EXPECT_FALSE(none.open());

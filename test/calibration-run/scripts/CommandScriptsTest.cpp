@@ -20,7 +20,7 @@ QString lines(std::initializer_list<const char*> list) {
 TEST_F(VirtualScripts, EachAddressFormSendsItsBytesWithItsPauses) {
     lab.setStandard(2, QStringLiteral("FLU 8846A"), QStringLiteral("S1"), QStringLiteral(" 22 "));
     lab.setStandard(5, QStringLiteral("HP 34401"), QStringLiteral("S2"), QStringLiteral("COM3"));
-    run.RunStandardAddresses[9] = QStringLiteral("12");
+    setup.RunStandardAddresses[9] = QStringLiteral("12");
     struct Case {
         const char* name;
         QString script;

@@ -148,8 +148,8 @@ protected:
         run.CurrentTest.NominalText = QStringLiteral("10V");
         run.TestNumber = 4;
         run.TestSection = 1;
-        run.ProcName = QStringLiteral("PROC7");
-        run.Unit.CurSerialNo = QStringLiteral("SN1");
+        setup.ProcName = QStringLiteral("PROC7");
+        setup.Unit.CurSerialNo = QStringLiteral("SN1");
     }
     static QString stub() { return QCoreApplication::applicationDirPath() + QStringLiteral("/labprog.exe"); }
     QString recordPath() const { return lab.programs() + QStringLiteral("/ExtCtrl.dat"); }

@@ -5,6 +5,8 @@
 // recorder of what the scripts ask of them.
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/scripts/CommandScripts.h"
@@ -82,7 +84,7 @@ protected:
         ports.setStatusSink(&status);
         // The main window's serial control names COM3, so scripts reopen it at their end.
         ports.serialControl().setCommPort(kPort);
-        run.Paths.DataPath = lab.programs();
+        program.Paths.DataPath = lab.programs();
     }
 
     void openPort() {
@@ -98,7 +100,8 @@ protected:
     }
 
     runval::ScriptParts parts(common::ProcessService& processes) {
-        return runval::ScriptParts{run, ports, dialogs, clock, sounds, processes, formulas, screens};
+        return runval::ScriptParts{run,       ports,    dialogs, clock,   sounds,
+                                   processes, formulas, screens, &drivers};
     }
 
     testsupport::LabFixture lab{testsupport::LabFixture::Options{false, false}};
@@ -106,7 +109,9 @@ protected:
     testsupport::PtyPeer widePeer;
     testsupport::SimGpibBus bus;
     runval::GpibLibrary gpib{QStringList{testsupport::SimGpibBus::libraryPath()}};
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     ClockType clock;
     testsupport::SimStatusSink status;
@@ -115,6 +120,12 @@ protected:
     testsupport::RecordingProcessService processes;
     mathstest::FakeRun formulas;
     RecordingScreens screens;
+    // The laboratory's drivers (chosen for the roles a test sets) and what they keep.
+    runval::InstrumentState instruments;
+    runval::DriverRegistry registry = runval::DriverRegistry::standard();
+    runval::StandardDrivers drivers{registry,
+                                    runval::DriverParts{ports, runval::QuestionsThrough(dialogs), clock,
+                                                        program.Roles, &instruments, &run.CurrentTest}};
     runval::CommandScripts scripts{parts(processes)};
 };
 

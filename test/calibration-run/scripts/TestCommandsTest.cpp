@@ -12,8 +12,8 @@ namespace {
 class TestCommands : public VirtualScripts {
 protected:
     void slot(size_t n, const char* address, const char* type, const char* text) {
-        run.RunStandardAddresses[n] = QString::fromLatin1(address);
-        run.RunStandardTypes[n] = QString::fromLatin1(type);
+        setup.RunStandardAddresses[n] = QString::fromLatin1(address);
+        setup.RunStandardTypes[n] = QString::fromLatin1(type);
         run.RunStandards[n] = QString::fromLatin1(text);
     }
     void reset() {
@@ -101,8 +101,8 @@ TEST_F(TestCommands, SlotCommandsGoOutBeforeTheScriptAndSlotTenNever) {
 }
 
 TEST_F(TestCommands, The8405SetsUpAndReleasesContinuityAndDiodeYesNoTests) {
-    run.Roles.CalibratorModel = QStringLiteral("8405");
-    run.Roles.CalibratorComPort = scripttest::kPort;
+    program.Roles.CalibratorModel = QStringLiteral("8405");
+    program.Roles.CalibratorComPort = scripttest::kPort;
     run.CurrentTest.TestKind = QStringLiteral("YesNo");
     struct Case {
         const char* title;
@@ -124,12 +124,13 @@ TEST_F(TestCommands, The8405SetsUpAndReleasesContinuityAndDiodeYesNoTests) {
         SCOPED_TRACE(c.title);
         run.CurrentTest.Title = QString::fromLatin1(c.title);
         run.CurrentTest.TestKind = QString::fromLatin1(c.kind);
-        run.Roles.CalibratorModel = QString::fromLatin1(c.model);
-        run.Instruments.CalibratorRangeCode = QStringLiteral("old");
+        program.Roles.CalibratorModel = QString::fromLatin1(c.model);
+        drivers.choose();
+        instruments.CalibratorRangeCode = QStringLiteral("old");
         reset();
         scripts.RunTestCommands(true, {});
         EXPECT_EQ(serialReceived(peer, c.before.repeated(5)), c.before.repeated(5));
-        EXPECT_EQ(run.Instruments.CalibratorRangeCode, QString::fromLatin1(c.range));
+        EXPECT_EQ(instruments.CalibratorRangeCode, QString::fromLatin1(c.range));
         reset();
         scripts.RunTestCommands(false, {});
         EXPECT_EQ(serialReceived(peer, c.after.repeated(5)), c.after.repeated(5));

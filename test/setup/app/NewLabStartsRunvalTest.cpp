@@ -73,9 +73,8 @@ TEST_F(NewLabHandover, RunvalStartsOnALaboratoryMadeByBramik) {
     runval::GpibLibrary gpib(QStringList{QStringLiteral("/nonexistent/libgpib.so.0")});
     runval::Ports ports(runval::QuestionsThrough(dialogs), clock, gpib);
     runval::DriverRegistry registry = runval::DriverRegistry::standard();
-    runval::StandardDrivers drivers(registry,
-                                    runval::DriverParts{ports, runval::QuestionsThrough(dialogs), clock,
-                                                        run.Roles, run.Instruments, run.CurrentTest});
+    runval::StandardDrivers drivers(
+        registry, runval::DriverParts{ports, runval::QuestionsThrough(dialogs), clock, run.Roles});
     HandoverHost host;
     runval::Startup startup(run, runval::StartupServices{dialogs, clock, processes, sounds, ports}, host,
                             drivers, programs());

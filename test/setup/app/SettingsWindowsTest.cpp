@@ -1,7 +1,6 @@
 // The system settings, program options and certificate settings windows on the demo lab,
 // opened from the main window's menu and driven through their controls; what they save is
 // read back by the readers the run program uses.
-#include "setup/app/SettingsWindows.h"
 #include "certificate-print/forms/LabPrintForm.h"
 #include "certificate-print/labels/SystemLabelPrinters.h"
 #include "common/repositories/ResultsRepository.h"
@@ -11,6 +10,7 @@
 #include "common/settings/ProgramOptions.h"
 #include "common/settings/SettingsFiles.h"
 #include "setup/app/MainForm.h"
+#include "setup/app/SettingsWindowHooks.h"
 #include "setup/app/SysSet.h"
 
 #include "DemoLabBramik.h"

@@ -3,7 +3,7 @@
 
 #include "common/schema/StandardSlots.h"
 #include "setup/app/MainForm.h"
-#include "setup/app/SettingsWindows.h"
+#include "setup/app/SettingsWindowHooks.h"
 #include "setup/app/TracForm.h"
 #include "setup/core/TracRules.h"
 

@@ -7,7 +7,7 @@
 #include "common/settings/LabPaths.h"
 #include "setup/app/LABFORM.h"
 #include "setup/app/MainForm.h"
-#include "setup/app/SettingsWindows.h"
+#include "setup/app/SettingsWindowHooks.h"
 #include "setup/app/TracForm.h"
 #include "setup/app/UncTempForm.h"
 

@@ -2,7 +2,7 @@
 #include "BramikFixture.h"
 
 #include "setup/app/MainForm.h"
-#include "setup/app/SettingsWindows.h"
+#include "setup/app/SettingsWindowHooks.h"
 #include "setup/app/UserForm.h"
 
 #include <QAction>

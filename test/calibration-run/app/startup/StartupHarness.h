@@ -13,6 +13,7 @@
 
 #include "calibration-run/app/startup/MainWindowHost.h"
 #include "calibration-run/app/startup/Startup.h"
+#include "calibration-run/context/CurrentTest.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
@@ -67,9 +68,8 @@ struct StartupHarness {
     runval::StandardDrivers& standardDrivers() {
         if (!drivers)
             drivers = std::make_unique<runval::StandardDrivers>(
-                registry,
-                runval::DriverParts{programPorts(), runval::QuestionsThrough(dialogs), clock, run.Roles,
-                                    run.Instruments, run.CurrentTest, dio.get(), &run.Paths});
+                registry, runval::DriverParts{programPorts(), runval::QuestionsThrough(dialogs), clock,
+                                              run.Roles, &instruments, &currentTest, dio.get(), &run.Paths});
         return *drivers;
     }
     // Uses the simulated GPIB library for interface card type 2 (before the ports are made).
@@ -86,6 +86,7 @@ struct StartupHarness {
 
     testsupport::LabFixture lab;
     runval::RunContext run;
+    runval::CurrentTestData currentTest; // the test the drivers work for
     testsupport::ScriptedDialogs dialogs;
     testsupport::PeerSettledClock clock; // a virtual clock; a scripted serial instrument can be attached
     testsupport::RecordingProcessService processes;
@@ -98,6 +99,7 @@ struct StartupHarness {
     std::unique_ptr<runval::Ports> ports;
     // The digital I/O card; a test that has one makes it before the start.
     std::unique_ptr<runval::dio::DioCardHost> dio;
+    runval::InstrumentState instruments; // what the drivers found
     std::unique_ptr<runval::StandardDrivers> drivers;
     std::unique_ptr<runval::Startup> startup;
 };

@@ -414,9 +414,9 @@ TEST(StartupTest, TheMultiProductCalibratorIsDetectedOnItsPortThroughTheInitiali
         << "the scope module is the calibrator's own";
     EXPECT_TRUE(calibrator.settle(h.programPorts().serialControl().bytesWritten()));
     EXPECT_EQ(calibrator.received(), QByteArray("T\rT\rW\rR1\rO0\r#Runval Control\r"));
-    EXPECT_TRUE(h.run.Instruments.CalibratorDetected);
-    EXPECT_FLOAT_EQ(h.run.Instruments.CalibratorFirmware, 11.2f);
-    EXPECT_EQ(h.run.Instruments.PassiveStandards.value(1), QStringLiteral("00012345678"));
+    EXPECT_TRUE(h.instruments.CalibratorDetected);
+    EXPECT_FLOAT_EQ(h.instruments.CalibratorFirmware, 11.2f);
+    EXPECT_EQ(h.instruments.PassiveStandards.value(1), QStringLiteral("00012345678"));
     EXPECT_TRUE(h.clock.settledEveryTime());
 }
 
@@ -542,10 +542,8 @@ TEST(StartupTest, WarningsOptionShowsTheTraceabilityListAfterTheLogin) {
     StartupHarness h;
     ASSERT_TRUE(h.lab.ok());
     h.lab.writeFile("Programs/RV98Opt.dat", "1110001100100");
-    h.run.StopReadings = true;
     ASSERT_EQ(h.start(), Startup::Result::Ready);
     EXPECT_EQ(h.host.calls.last(), "ShowTraceabilityStatus");
-    EXPECT_FALSE(h.run.StopReadings);
 }
 
 } // namespace

@@ -80,6 +80,10 @@ public:
     }
     void ShowTestList() override { calls << QStringLiteral("ShowTestList"); }
     void ToggleConnectionPrompts() override { calls << QStringLiteral("ToggleConnectionPrompts"); }
+    void setEntryMode(const QString& mode) override { calls << QStringLiteral("EntryMode ") + mode; }
+    void beginSearch(const QString& type) override { calls << QStringLiteral("beginSearch ") + type; }
+    void ToggleAutoStep() override { calls << QStringLiteral("ToggleAutoStep"); }
+    void ClearScriptMeasurement() override { calls << QStringLiteral("ClearScriptMeasurement"); }
 
     QStringList calls;
     bool listEmpty = true;
@@ -217,7 +221,7 @@ TEST_F(IdentFormTest, LoadsWithEveryNamedControl) {
         EXPECT_NE(a->objectName(), QStringLiteral("ProcSearchMenu"));
 }
 
-TEST_F(IdentFormTest, LoadResetsTheRunAndChoosesTheSerialPort) {
+TEST_F(IdentFormTest, LoadChoosesTheSerialPort) {
     const struct {
         int calibrator;
         int tester;
@@ -226,15 +230,9 @@ TEST_F(IdentFormTest, LoadResetsTheRunAndChoosesTheSerialPort) {
     for (const auto& c : cases) {
         run.Roles.CalibratorComPort = c.calibrator;
         run.Roles.TesterComPort = c.tester;
-        run.RunKind = 2;
-        run.ProcName = QStringLiteral("PROC12");
-        run.CertComments[3] = QStringLiteral("old comment");
         IdentForm& w = open();
         EXPECT_EQ(w.serCom().commPort(), c.expected) << c.calibrator << "/" << c.tester;
         EXPECT_FALSE(w.serCom().portOpen());
-        EXPECT_EQ(run.RunKind, 0);
-        EXPECT_TRUE(run.ProcName.isEmpty());
-        EXPECT_TRUE(run.CertComments[3].isEmpty());
     }
 }
 
@@ -359,8 +357,8 @@ TEST_F(IdentFormTest, RecallAsksForTheCertificateNumber) {
     IdentForm& w = open();
     dialogs.expectInput(QStringLiteral("Recall An Existing Certificate"), QStringLiteral("C1234"));
     w.toolbarButton(5)->click();
-    EXPECT_EQ(run.EntryMode, QStringLiteral("Recall"));
-    EXPECT_EQ(actions.calls, QStringList({"close IDEntry", "close PriorityForm", "LocateItem Recall C1234"}));
+    EXPECT_EQ(actions.calls, QStringList({"close IDEntry", "close PriorityForm", "EntryMode Recall",
+                                          "LocateItem Recall C1234"}));
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Please Enter A Certificate Number :"));
 
     actions.calls.clear();
@@ -392,14 +390,13 @@ TEST_F(IdentFormTest, RepairAndRecoverPrompts) {
 TEST_F(IdentFormTest, ProcedureSearchCommands) {
     IdentForm& w = open();
     w.command(QStringLiteral("FileCalSearchNAMASManu"))->trigger();
-    EXPECT_EQ(run.EntryMode, QStringLiteral("ProcSearch"));
-    EXPECT_EQ(run.CertificateType, QStringLiteral("B"));
-    EXPECT_EQ(actions.calls.mid(actions.calls.size() - 2), QStringList({"ByManufacturer", "CheckProcCount"}));
+    EXPECT_EQ(actions.calls.mid(actions.calls.size() - 3),
+              QStringList({"beginSearch B", "ByManufacturer", "CheckProcCount"}));
 
     // "List All" of a group closes an empty list silently; the pop-up's tells the user.
     actions.calls.clear();
     w.command(QStringLiteral("FileCalSearchTRAll"))->trigger();
-    EXPECT_EQ(run.CertificateType, QStringLiteral("E"));
+    EXPECT_TRUE(actions.calls.contains(QStringLiteral("beginSearch E")));
     EXPECT_EQ(actions.calls.last(), QStringLiteral("close SELPROC"));
     dialogs.expectMessage(QStringLiteral("No Test Report procedures found, please retry search."));
     w.command(QStringLiteral("ProcSearchAll"))->trigger();
@@ -407,10 +404,9 @@ TEST_F(IdentFormTest, ProcedureSearchCommands) {
 
 TEST_F(IdentFormTest, ControlMarksAndRunCommands) {
     IdentForm& w = open();
-    run.AutoStep = true;
     w.command(QStringLiteral("POPMenu"))->setVisible(true); // shown by test loading
     w.command(QStringLiteral("POPMenu"))->trigger();
-    EXPECT_FALSE(run.AutoStep);
+    EXPECT_EQ(actions.calls.last(), QStringLiteral("ToggleAutoStep"));
     EXPECT_TRUE(w.checked(QStringLiteral("POPMenu")));
 
     // The connection prompt mark is kept by its own routine: the click alone changes nothing.
@@ -420,16 +416,15 @@ TEST_F(IdentFormTest, ControlMarksAndRunCommands) {
     EXPECT_EQ(actions.calls.last(), QStringLiteral("ToggleConnectionPrompts"));
 
     w.SetMenuState(MenuStates::EnterCal);
-    run.CurrentTest.TestKind = QStringLiteral("Value");
     w.command(QStringLiteral("ControlAbortRun"))->trigger();
-    EXPECT_TRUE(run.StopReadings);
     EXPECT_EQ(actions.calls.last(), QStringLiteral("ShowAbortDialog"));
-    run.Scripts.ScriptMeas = QStringLiteral("1.5");
+    actions.calls.clear();
     w.toolbarButton(8)->click();
-    EXPECT_EQ(run.Scripts.ScriptMeas, QStringLiteral("1.5")) << "the button leaves ScriptMeas";
+    EXPECT_FALSE(actions.calls.contains(QStringLiteral("ClearScriptMeasurement")))
+        << "the button leaves the scripts' measured value";
     w.command(QStringLiteral("ControlTestList"))->trigger();
-    EXPECT_TRUE(run.Scripts.ScriptMeas.isEmpty());
-    EXPECT_EQ(actions.calls.last(), QStringLiteral("ShowTestList"));
+    EXPECT_EQ(actions.calls.mid(actions.calls.size() - 2),
+              QStringList({"ClearScriptMeasurement", "ShowTestList"}));
 }
 
 TEST_F(IdentFormTest, AFailingCommandIsReportedUnderItsNameAndTheWindowGoesOn) {

@@ -2,6 +2,7 @@
 // with pdftotext), and a printer that cannot start the document.
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
+#include "calibration-run/core/summary/TestSummary.h"
 #include "common/services/Clock.h"
 #include "RecordingProcessService.h"
 #include "ScriptedDialogs.h"
@@ -17,25 +18,37 @@
 
 namespace summaryprinttest {
 
-class SummaryPrintTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(QDir(temp.path()).mkpath("Programs"));
-        run.Paths.DataPath = temp.file("Programs");
-        run.Unit.CurInstId = "P0000001";
-        run.Unit.CurModelNo = "DM-100";
-        run.ProcName = "1";
-        run.RunQualityCode = 3;
-        run.TestCount = 55;
-        run.RunResults.reset(run.TestCount);
-        for (int i = 1; i <= run.TestCount; ++i) {
-            runval::ResultRow& r = run.RunResults.row(i);
+// The end of a run as the summary asks it: unit P0000001's run of procedure 1, 55 tests.
+class FinishedRun : public runval::EndOfRunCommands {
+public:
+    FinishedRun() {
+        results.reset(55);
+        for (int i = 1; i <= results.rowCount(); ++i) {
+            runval::ResultRow& r = results.row(i);
             r[runval::ResultRow::Test_Title] = QStringLiteral("DCV %1V").arg(i);
             r[runval::ResultRow::Test_Status] = i == 3 ? "0" : "1";
             r[runval::ResultRow::APV_Swap] = "0";
             r[runval::ResultRow::Applied_Value_B] = "1.0000V";
             r[runval::ResultRow::Result_Value_B] = QStringLiteral("1.000%1V").arg(i % 10);
         }
+    }
+    bool fillTestSummary(runval::TestSummaryInput& input) const override {
+        input.instrumentId = "P0000001";
+        input.modelNumber = "DM-100";
+        input.procedure = "1";
+        input.qualityCode = 3;
+        input.results = &results;
+        input.testCount = results.rowCount();
+        return true;
+    }
+    runval::RunResultsTable results;
+};
+
+class SummaryPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir(temp.path()).mkpath("Programs"));
+        run.Paths.DataPath = temp.file("Programs");
     }
     runval::IdentForm& open(const QString& pdf) {
         runval::IdentFormContext c;
@@ -46,6 +59,9 @@ protected:
         c.programFolder = temp.file("Programs");
         c.summaryPrinter.outputFile = pdf;
         form = std::make_unique<runval::IdentForm>(c);
+        runval::MenuCommands commands;
+        commands.endOfRun = &finished;
+        form->setCommands(commands);
         // Offered by the review of the run.
         form->command("FilePrintTestMenu")->setEnabled(true);
         return *form;
@@ -63,6 +79,7 @@ protected:
 
     testsupport::TempDir temp;
     runval::RunContext run;
+    FinishedRun finished;
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
     testsupport::RecordingProcessService processes;

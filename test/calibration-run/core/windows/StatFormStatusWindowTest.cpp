@@ -73,7 +73,8 @@ TEST(StatFormStatusWindow, ThePressureWaitShowsItsProgressAndKeepsPainting) {
     testsupport::SimPressureController controller(clock);
     controller.output = true;
     controller.setPoint = 2;
-    Dpi515Controller dpi(controller, clock, status, run.Instruments);
+    runval::InstrumentState instruments;
+    Dpi515Controller dpi(controller, clock, status, instruments);
 
     testsupport::PaintCounter painted;
     QStringList captions;

@@ -3,6 +3,7 @@
 
 #include "calibration-run/app/startup/Startup.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/core/windows/PicForm.h"
 #include "calibration-run/core/windows/ProtForm.h"
 #include "calibration-run/core/windows/StatForm.h"
@@ -119,14 +120,17 @@ TEST(WindowCaptionsTest, EachWindowTakesItsCaptionsFromItsLanguageTable) {
     EXPECT_EQ(prot.okBut()->text(), "D'accord");
     STATFORM stat(french);
     EXPECT_EQ(stat.hvLab()->text(), "Attention haute tension");
-    PicForm pic(french);
+    runval::RunSetup setup;
+    const runval::TestRun frenchRun{french, french.Roles, setup};
+    PicForm pic(frenchRun);
     EXPECT_EQ(pic.picEnt()->text(), "Fermer");
     EXPECT_EQ(pic.windowTitle(), "Image d'etalonnage");
 
     // A language without its database keeps the English texts.
     RunContext german = contextFor(lab, "German");
     EXPECT_EQ(ProtForm(german).okBut()->text(), "OK");
-    EXPECT_EQ(PicForm(german).windowTitle(), "Calibration Picture");
+    const runval::TestRun germanRun{german, german.Roles, setup};
+    EXPECT_EQ(PicForm(germanRun).windowTitle(), "Calibration Picture");
 }
 
 TEST(StatFormTest, ProgressIsHeldBetweenNoughtAndAHundred) {
@@ -150,10 +154,12 @@ TEST(PicFormTest, ShowsThePromptAndIsPlacedOverTheMainWindowEvenWhenItIsSmaller)
     testsupport::LabFixture lab;
     ASSERT_TRUE(lab.ok());
     RunContext run = contextFor(lab);
-    run.CurrentTest.CalibrationPrompt = QStringLiteral("Connect the leads to V and COM");
+    runval::RunSetup setup;
+    runval::TestRun tests{run, run.Roles, setup};
+    tests.CurrentTest.CalibrationPrompt = QStringLiteral("Connect the leads to V and COM");
     QWidget main;
     main.setGeometry(100, 100, 400, 300); // smaller than the picture window
-    PicForm form(run, &main);
+    PicForm form(tests, &main);
     EXPECT_EQ(form.size(), QSize(627, 407));
     EXPECT_EQ(form.x(), 100 + (400 - 627) / 2);
     EXPECT_EQ(form.y(), 100 + (300 - 407) / 2 - 33);
@@ -176,7 +182,9 @@ TEST(PicFormTest, BackgroundPictureOfTheProgramsFolderIsUsed) {
     background.fill(Qt::blue);
     ASSERT_TRUE(background.save(lab.programs() + "/Background.jpg", "JPG"));
     RunContext run = contextFor(lab);
-    PicForm form(run);
+    runval::RunSetup setup;
+    runval::TestRun tests{run, run.Roles, setup};
+    PicForm form(tests);
     EXPECT_TRUE(form.hasBackground());
 }
 

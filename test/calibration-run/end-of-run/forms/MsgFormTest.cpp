@@ -5,6 +5,7 @@
 #include "common/services/Clock.h"
 
 #include "RecordingSoundService.h"
+#include "RunPhases.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -35,7 +36,7 @@ void click(QWidget* form, const char* name) {
 }
 
 TEST(MsgForm, ThePauseCountsOnTheClockAndItsButtonsLeaveThePause) {
-    RunContext run;
+    testsupport::RunPhases run;
     struct RecordingPause : PauseHooks {
         int autoSteps = 0;
         int reviews = 0;
@@ -44,8 +45,8 @@ TEST(MsgForm, ThePauseCountsOnTheClockAndItsButtonsLeaveThePause) {
     } hooks;
     common::VirtualClock pauseClock;
     testsupport::RecordingSoundService pauseSounds;
-    run.CurrentTest.TestKind = QStringLiteral("Falwick");
-    run.Scripts.ScriptMeas = QStringLiteral("1.23");
+    run.Tests.CurrentTest.TestKind = QStringLiteral("Falwick");
+    run.Tests.Scripts.ScriptMeas = QStringLiteral("1.23");
     {
         MsgForm pause(run, pauseClock, pauseSounds, hooks);
         pause.show();
@@ -68,20 +69,20 @@ TEST(MsgForm, ThePauseCountsOnTheClockAndItsButtonsLeaveThePause) {
         pause.tick();
         EXPECT_EQ(pauseSounds.calls().size(), sounds);
         EXPECT_EQ(pause.windowTitle(), "CALIBRATION PAUSED FOR 65s");
-        run.StopRequest = false;
+        run.Tests.StopRequest = false;
         click(&pause, "ConBut");
-        EXPECT_TRUE(run.StopRequest);
+        EXPECT_TRUE(run.Tests.StopRequest);
         EXPECT_EQ(hooks.autoSteps, 1);
         EXPECT_FALSE(pause.isVisible());
     }
     {
         MsgForm pause(run, pauseClock, pauseSounds, hooks);
         pause.show();
-        run.StopRequest = false;
+        run.Tests.StopRequest = false;
         click(&pause, "StopBut");
-        EXPECT_TRUE(run.StopRequest);
+        EXPECT_TRUE(run.Tests.StopRequest);
         EXPECT_EQ(hooks.reviews, 1);
-        EXPECT_TRUE(run.Scripts.ScriptMeas.isEmpty());
+        EXPECT_TRUE(run.Tests.Scripts.ScriptMeas.isEmpty());
         EXPECT_FALSE(pause.isVisible());
     }
 }

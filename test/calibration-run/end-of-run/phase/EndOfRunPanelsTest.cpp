@@ -26,7 +26,7 @@ protected:
     EndOfRunPanels() : RunFlowTest(true) {}
     void SetUp() override {
         RunFlowTest::SetUp();
-        savetest::finishDemoUnitRun(run);
+        savetest::finishDemoUnitRun(phases());
         run.Paths.ReportsFolder = QDir(lab.programs()).filePath(QStringLiteral("../Reports/"));
     }
     EndOfRunPhase& phase() { return *host->endOfRun(); }
@@ -97,8 +97,8 @@ TEST_F(EndOfRunPanels, TheReviewsUncertaintyPanelShowsInWriteModeAndWritesThePro
     write->click();
     flush();
     const auto exported = storedProcedure();
-    for (int i = 1; i <= run.TestCount; ++i) {
-        if (run.RunResults.row(i)[ResultRow::Test_Status] != TestStatus::Done)
+    for (int i = 1; i <= tests().TestCount; ++i) {
+        if (tests().RunResults.row(i)[ResultRow::Test_Status] != TestStatus::Done)
             continue;
         EXPECT_EQ(
             common::repositories::text(exported.TEST_INFORMATION[static_cast<size_t>(i - 1)].UNCERTAINTIES),
@@ -117,7 +117,7 @@ TEST_F(EndOfRunPanels, TheReviewsUncertaintyPanelShowsInWriteModeAndWritesThePro
 
 TEST_F(EndOfRunPanels, TheStatusScreenRunsAReportOnTheUnitsJob) {
     addJobAndReport();
-    run.Unit.CurJobNo = QStringLiteral("J-77");
+    setup().Unit.CurJobNo = QStringLiteral("J-77");
     run.Options.OptCrystalReports = 0;
     phase().screens().ShowStatus();
     flush();
@@ -166,21 +166,21 @@ TEST_F(EndOfRunPanels, TheStatusScreenRunsAReportOnTheUnitsJob) {
 }
 
 TEST_F(EndOfRunPanels, PreparingARunWithReportOutputLooksUpItsReportName) {
-    run.ProcDb->INSTRUMENT_INFORMATION->ReportName = QStringLiteral(" Meter Report.rpt ");
+    setup().ProcDb->INSTRUMENT_INFORMATION->ReportName = QStringLiteral(" Meter Report.rpt ");
     run.Options.OptShowWarnings = 0;
     run.Options.OptCrystalReports = 0;
     host->testing()->prepare();
-    EXPECT_EQ(run.Unit.CurReportName, "");
+    EXPECT_EQ(ending().CurReportName, "");
     run.Options.OptCrystalReports = 1;
     host->testing()->prepare();
-    EXPECT_EQ(run.Unit.CurReportName, "Meter Report.rpt");
+    EXPECT_EQ(ending().CurReportName, "Meter Report.rpt");
 }
 
 TEST_F(EndOfRunPanels, TheReviewsHiddenKeyLoadsARecoveryFileIntoTheRun) {
     // A recovery file of the unit holding another reading of test 2.
-    RunResultsTable saved = run.RunResults;
+    RunResultsTable saved = tests().RunResults;
     saved.row(2)[ResultRow::Result_Value_B] = QStringLiteral("2.345");
-    ASSERT_FALSE(WriteRecoveryFile(run.Paths.DataPath, QStringLiteral("P0000001"), saved, run.TestCount));
+    ASSERT_FALSE(WriteRecoveryFile(run.Paths.DataPath, QStringLiteral("P0000001"), saved, tests().TestCount));
     phase().ShowReview();
     flush();
     EndForm* review = phase().screens().endForm();
@@ -192,7 +192,7 @@ TEST_F(EndOfRunPanels, TheReviewsHiddenKeyLoadsARecoveryFileIntoTheRun) {
         .expectMessage(RecoverySuccessCaption());
     QTest::keyClicks(list, QStringLiteral("!"));
     flush();
-    EXPECT_EQ(run.RunResults.row(2)[ResultRow::Result_Value_B], "2.345");
+    EXPECT_EQ(tests().RunResults.row(2)[ResultRow::Result_Value_B], "2.345");
     // The review opened again over the results read.
     ASSERT_NE(phase().screens().endForm(), nullptr);
     EXPECT_NE(phase().screens().endForm(), review);
@@ -236,7 +236,7 @@ TEST_F(EndOfRunPanels, Screenshot) {
     } hooks;
     common::VirtualClock pauseClock;
     testsupport::RecordingSoundService pauseSounds;
-    MsgForm pause(run, pauseClock, pauseSounds, hooks, nullptr, host->form());
+    MsgForm pause(phases().ending(), pauseClock, pauseSounds, hooks, nullptr, host->form());
     pause.show();
     pauseClock.advanceMs(32000);
     pause.tick();

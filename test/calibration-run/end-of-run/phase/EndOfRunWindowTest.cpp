@@ -25,7 +25,7 @@ protected:
     EndOfRunWindow() : RunFlowTest(true) {}
     void SetUp() override {
         RunFlowTest::SetUp();
-        savetest::finishDemoUnitRun(run);
+        savetest::finishDemoUnitRun(phases());
     }
     EndOfRunPhase& phase() { return *host->endOfRun(); }
     QString dump() { return common::schema::dumpDatabaseFile(lab.certificates() + "/ZynResDB.MDB"); }
@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
-    const int lines = run.TestCount;
+    const int lines = tests().TestCount;
     phase().ShowReview();
     flush();
     EndForm* review = phase().screens().endForm();
@@ -68,7 +68,7 @@ TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
     com2->setFocus();
     QTest::keyClicks(com2->lineEdit(), QStringLiteral("Checked against the 100 Ohm standard"));
     click(comments, "OKBut");
-    EXPECT_EQ(run.CertComments[2], "Checked against the 100 Ohm standard");
+    EXPECT_EQ(ending().comments(setup())[2], "Checked against the 100 Ohm standard");
 
     // The job sheet of a unit without a job row: its two comment lines go with the new
     // certificate.
@@ -92,7 +92,7 @@ TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
     ASSERT_TRUE(complete->isEnabled());
     complete->click();
     click(status, "OKBut");
-    EXPECT_EQ(run.Unit.InstStatusCode, "M");
+    EXPECT_EQ(ending().statusCode(setup()), "M");
 
     // The certificate number: the first accredited number of the lab, typed over in lower case.
     SetCertForm* number = phase().screens().setCertForm();
@@ -124,7 +124,7 @@ TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
     EXPECT_EQ(numberingFile("AutoNum.Txt").mid(20, 20), QByteArray("N00123").leftJustified(20));
     flush();
     EXPECT_EQ(phase().screens().setCertForm(), nullptr);
-    EXPECT_TRUE(run.ProcName.isEmpty());
+    EXPECT_TRUE(setup().ProcName.isEmpty());
 }
 
 // The comments screen's "..." buttons open each line's comment file in the text editor, as
@@ -194,16 +194,16 @@ TEST_F(EndOfRunWindow, WithoutATextEditorTheListButtonsSayWhichFileToOpen) {
 }
 
 TEST_F(EndOfRunWindow, TheReviewListsTheRunAndCommentsGoBackToIt) {
-    run.TestSection = 3;
-    run.RunResults.row(2)[ResultRow::Result_A] = QStringLiteral("Fail");
-    run.RunResults.row(2)[ResultRow::Test_Status] = TestStatus::Done;
+    tests().TestSection = 3;
+    tests().RunResults.row(2)[ResultRow::Result_A] = QStringLiteral("Fail");
+    tests().RunResults.row(2)[ResultRow::Test_Status] = TestStatus::Done;
     phase().ShowReview();
     flush();
     EndForm* review = phase().screens().endForm();
     ASSERT_NE(review, nullptr);
     EXPECT_TRUE(review->windowTitle().endsWith(" - Procedure PROC1")) << review->windowTitle().toStdString();
     auto* list = child<QListWidget>(review, "TestList");
-    EXPECT_EQ(list->count(), run.AsFoundEnd > 0 ? run.AsFoundEnd : run.TestCount);
+    EXPECT_EQ(list->count(), tests().AsFoundEnd > 0 ? tests().AsFoundEnd : tests().TestCount);
     // Number, title, test value, reading, then per cent and uncertainty of both passes.
     testsupport::expectHeadingsOverColumns(
         review, list, "HeadPanel_", {{0, 0}, {1, 4}, {2, 26}, {3, 39}, {4, 52}, {6, 58}, {5, 64}, {7, 73}},
@@ -241,7 +241,7 @@ TEST_F(EndOfRunWindow, TheSummaryKeyShowsTheTestsAndBackReturnsToTheStatus) {
     EXPECT_FALSE(list->isVisible());
     QTest::keyClicks(number, QStringLiteral("&"));
     EXPECT_TRUE(list->isVisible());
-    EXPECT_EQ(list->count(), run.TestCount + 2);
+    EXPECT_EQ(list->count(), tests().TestCount + 2);
     QTest::keyClicks(number, QStringLiteral("&"));
     EXPECT_FALSE(list->isVisible());
     click(number, "PrevBut");
@@ -253,16 +253,16 @@ TEST_F(EndOfRunWindow, AbortChoices) {
     // Continue Testing: nothing changes.
     clickInModal("ContBut");
     EXPECT_EQ(phase().ShowAbortDialog(), AbortForm::ContinueTesting);
-    EXPECT_EQ(run.ProcName, "PROC1");
-    EXPECT_FALSE(run.StopRequest);
+    EXPECT_EQ(setup().ProcName, "PROC1");
+    EXPECT_FALSE(tests().StopRequest);
 
     // Save Results: the certificate-number screen, the run kept.
     clickInModal("SaveBut");
     EXPECT_EQ(phase().ShowAbortDialog(), AbortForm::SaveResults);
     flush();
     EXPECT_NE(phase().screens().setCertForm(), nullptr);
-    EXPECT_TRUE(run.StopRequest);
-    EXPECT_EQ(run.ProcName, "PROC1");
+    EXPECT_TRUE(tests().StopRequest);
+    EXPECT_EQ(setup().ProcName, "PROC1");
 
     // Discard Results, answered No then Yes: the run is abandoned and nothing saved.
     const QString before = dump();
@@ -275,7 +275,9 @@ TEST_F(EndOfRunWindow, AbortChoices) {
                 b->click();
     });
     run.Roles.CalibratorModel = "8405";
-    run.Instruments.CalibratorFirmware = 11.3f;
+    runval::InstrumentState instruments; // as the calibrator's driver found it
+    instruments.CalibratorFirmware = 11.3f;
+    phase().setInstruments(&instruments);
     QStringList sent;
     phase().saving().setCalibratorLink([&](const QString& command) {
         sent << command;
@@ -285,7 +287,7 @@ TEST_F(EndOfRunWindow, AbortChoices) {
     EXPECT_EQ(phase().ShowAbortDialog(), AbortForm::DiscardResults);
     EXPECT_EQ(portFailure.reports().size(), 1u);
     flush();
-    EXPECT_TRUE(run.ProcName.isEmpty());
+    EXPECT_TRUE(setup().ProcName.isEmpty());
     EXPECT_EQ(phase().screens().setCertForm(), nullptr);
     EXPECT_EQ(phase().saving().calibratorCommands(), QStringList{"l"});
     EXPECT_EQ(sent, QStringList{"l"}) << "the calibrator is set to local on its port";
@@ -297,7 +299,7 @@ TEST_F(EndOfRunWindow, AbortChoices) {
 // The heads stand over the list's narrow columns in any font the desktop gives: each shows
 // its words whole (" % Spec" and "Uncert." over six characters).
 TEST_F(EndOfRunWindow, TheReviewsHeadsShowTheirWordsWhole) {
-    run.TestSection = 3; // every head shows
+    tests().TestSection = 3; // every head shows
     phase().ShowReview();
     flush();
     EndForm* review = phase().screens().endForm();

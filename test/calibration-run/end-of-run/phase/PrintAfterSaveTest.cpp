@@ -28,7 +28,7 @@ protected:
     PrintAfterSave() : RunFlowTest(true) {}
     void SetUp() override {
         RunFlowTest::SetUp();
-        savetest::finishDemoUnitRun(run);
+        savetest::finishDemoUnitRun(phases());
     }
 };
 
@@ -118,7 +118,7 @@ TEST_F(PrintAfterSave, TheDialogsCalDueChoiceHoldsForTheRunsLabel) {
     printer.LabelPrinterCode = common::settings::SeikoSlp100;
     ASSERT_TRUE(common::settings::WriteLabelPrinterSettings(lab.programs(), printer));
     ASSERT_TRUE(tolmere::writeCalDueOption(lab.programs(), false));
-    run.CertificateType = QStringLiteral("A"); // a label with its due date when asked for
+    setup().CertificateType = QStringLiteral("A"); // a label with its due date when asked for
     run.Options.OptPrintDialog = 1;
     EndOfRunPhase& phase = *host->endOfRun();
     phase.saving().setPrintDialogRunner([&](tolmere::PrintCertForm& form) {

@@ -2,6 +2,7 @@
 #include "calibration-run/end-of-run/save/CertificateFields.h"
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/context/RunContext.h"
+#include "RunPhases.h"
 
 #include <gtest/gtest.h>
 
@@ -44,29 +45,29 @@ struct Lines {
 
 // A finished run of three lines on procedure PROC12 for a known unit.
 struct FinishedRun {
-    RunContext run;
+    testsupport::RunPhases run;
     SaveSources sources;
     FinishedRun() {
-        run.RunKind = 1;
-        run.Unit.CurInstId = "P0000012";
-        run.Unit.CurCertNo = "00042";
-        run.Unit.CurSerialNo = "SN-9";
-        run.Unit.InstStatusCode = "M";
-        run.Unit.CurProcVersion = "2.1/N  ";
-        run.ProcName = "PROC12";
-        run.CertificateType = "B";
-        run.CustFields[1] = "Demo Customer Ltd";
-        run.CustFields[7] = "  PO-77 ";
-        run.CustFields[8] = " 52 ";
-        run.CustFields[9] = " 20.5 ";
-        run.CustFields[10] = "";
-        run.CustFields[14] = "14/12/2026";
-        run.CertComments[1] = "Adjusted at 10 V   ";
-        run.UncertStatements = QStringList{"", "Statement one  "};
-        run.RunQualityCode = 2;
-        run.MarginalPass = 80;
-        run.TestCount = 3;
-        run.RunResults.reset(3);
+        run.Setup.RunKind = 1;
+        run.Setup.Unit.CurInstId = "P0000012";
+        run.Setup.Unit.CurCertNo = "00042";
+        run.Setup.Unit.CurSerialNo = "SN-9";
+        run.Setup.Unit.InstStatusCode = "M";
+        run.Setup.Unit.CurProcVersion = "2.1/N  ";
+        run.Setup.ProcName = "PROC12";
+        run.Setup.CertificateType = "B";
+        run.Setup.CustFields[1] = "Demo Customer Ltd";
+        run.Setup.CustFields[7] = "  PO-77 ";
+        run.Setup.CustFields[8] = " 52 ";
+        run.Setup.CustFields[9] = " 20.5 ";
+        run.Setup.CustFields[10] = "";
+        run.Setup.CustFields[14] = "14/12/2026";
+        run.Setup.CertComments[1] = "Adjusted at 10 V   ";
+        run.Setup.UncertStatements = QStringList{"", "Statement one  "};
+        run.Ending.RunQualityCode = 2;
+        run.Tests.MarginalPass = 80;
+        run.Tests.TestCount = 3;
+        run.Tests.RunResults.reset(3);
         const std::array<std::array<const char*, 17>, 3> rows{{
             {"", "DC 10V", "10.0", "10.05", "9.95", "10.01", "", "20.0", "", "P", "1", "", "0.002", "", "",
              "0", "1"},
@@ -76,7 +77,7 @@ struct FinishedRun {
         }};
         for (int i = 1; i <= 3; ++i)
             for (int c = 1; c <= 16; ++c)
-                run.RunResults.row(i)[c] =
+                run.Tests.RunResults.row(i)[c] =
                     QString::fromLatin1(rows[static_cast<size_t>(i - 1)][static_cast<size_t>(c)]);
         auto procedure = std::make_shared<OpenedProcedure>();
         procedure->INSTRUMENT_INFORMATION.emplace();
@@ -85,7 +86,7 @@ struct FinishedRun {
         procedure->TEST_INFORMATION = {testOfType("1"), testOfType("12"), TestInformation{}};
         procedure->TEST_INFORMATION[0].TEST_FUNCTION = "3";
         procedure->TEST_INFORMATION[0].NUMBER_OF_DECIMAL_PLACES = "4";
-        run.ProcDb = procedure;
+        run.Setup.ProcDb = procedure;
         sources.setup.TEMP_UNCERT = "1";
         sources.setup.LAB_NO = "0042";
         sources.setup.SIG2 = "J. Smith";
@@ -227,9 +228,9 @@ TEST(CertificateSaveFieldsTest, RunKindsAndCertificateTypes) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.runKind);
         FinishedRun f;
-        f.run.RunKind = k.runKind;
-        f.run.CertificateType = k.type;
-        f.run.Unit.CurManufacturer = "Maker";
+        f.run.Setup.RunKind = k.runKind;
+        f.run.Setup.CertificateType = k.type;
+        f.run.Setup.Unit.CurManufacturer = "Maker";
         const auto save = buildCertificateSave(f.run, f.sources);
         EXPECT_EQ(save.kind, k.kind);
         EXPECT_EQ(valueOf(save.calibration, "NAMAS"), QVariant(k.namas));
@@ -249,8 +250,8 @@ TEST(CertificateSaveFieldsTest, VersionIsMarkedOnlyForVerifiedProcedures) {
     };
     for (const auto& k : cases) {
         FinishedRun f;
-        f.run.ProcDb->INSTRUMENT_INFORMATION->Notes = QString::fromLatin1(k.notes);
-        f.run.Unit.CurProcVersion = QString::fromLatin1(k.version);
+        f.run.Setup.ProcDb->INSTRUMENT_INFORMATION->Notes = QString::fromLatin1(k.notes);
+        f.run.Setup.Unit.CurProcVersion = QString::fromLatin1(k.version);
         const auto v = valueOf(buildCertificateSave(f.run, f.sources).calibration, "Version");
         ASSERT_TRUE(v);
         EXPECT_EQ(v->isNull(), !k.stored.has_value());

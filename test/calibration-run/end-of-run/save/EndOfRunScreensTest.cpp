@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "common/files/FileLayer.h"
 
+#include "RunPhases.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
@@ -23,16 +24,16 @@ void writeText(const QString& path, const QByteArray& bytes) {
 
 struct ScreenRun {
     testsupport::TempDir dir;
-    RunContext run;
+    testsupport::RunPhases run;
     ScriptedDialogs dialogs;
-    ScreenRun() { run.Paths.ResultsPath = dir.path(); }
+    ScreenRun() { run.Program.Paths.ResultsPath = dir.path(); }
 };
 
 } // namespace
 
 TEST(CommentsLogicTest, LinesComeFromTheRunAndItsCommentFiles) {
     ScreenRun s;
-    s.run.CertComments[1] = "Calibrated as received   ";
+    s.run.Setup.CertComments[1] = "Calibrated as received   ";
     writeText(s.dir.file("Comment Line 2.txt"), "Sealed, Cleaned\r\n");
     CommentsLogic comments(s.run, s.dialogs);
     ASSERT_TRUE(comments.load());
@@ -46,8 +47,8 @@ TEST(CommentsLogicTest, LinesComeFromTheRunAndItsCommentFiles) {
     comments.setLine(2, QString(90, 'x'));
     comments.setLine(3, comments.items()[3][1]);
     comments.store();
-    EXPECT_EQ(s.run.CertComments[3], QString(80, 'x'));
-    EXPECT_EQ(s.run.CertComments[4], QString(80, '-'));
+    EXPECT_EQ(s.run.Ending.comments(s.run.Setup)[3], QString(80, 'x'));
+    EXPECT_EQ(s.run.Ending.comments(s.run.Setup)[4], QString(80, '-'));
 }
 
 TEST(CommentsLogicTest, ImportFillsTheLinesTheFileHas) {
@@ -87,10 +88,10 @@ TEST(StatusLogicTest, OpeningFollowsTheRunsCountsAndStatus) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScreenRun s;
-        s.run.RunQualityCode = 4; // judged by the review
-        s.run.RunFailCount = c.failed;
-        s.run.RunIncompleteCount = c.incomplete;
-        s.run.Unit.InstStatusCode = c.status;
+        s.run.Ending.RunQualityCode = 4; // judged by the review
+        s.run.Ending.RunFailCount = c.failed;
+        s.run.Ending.RunIncompleteCount = c.incomplete;
+        s.run.Setup.Unit.InstStatusCode = c.status;
         StatusLogic status(s.run, s.dialogs);
         status.open();
         EXPECT_EQ(status.option(), c.option);
@@ -112,7 +113,7 @@ TEST(StatusLogicTest, OtherWithoutAnEntryBlocksNext) {
     EXPECT_FALSE(status.next());
     status.pickEntry(20);
     EXPECT_TRUE(status.next());
-    EXPECT_EQ(s.run.Unit.InstStatusCode, "T");
+    EXPECT_EQ(s.run.Ending.statusCode(s.run.Setup), "T");
 }
 
 TEST(StatusLogicTest, OnlyAnEngineerOrAdministratorCanOverrideAndTheOverrideIsRecorded) {
@@ -131,11 +132,11 @@ TEST(StatusLogicTest, OnlyAnEngineerOrAdministratorCanOverrideAndTheOverrideIsRe
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.level) + (c.asked ? " asked" : ""));
         ScreenRun s;
-        s.run.CurrentUserLevel = c.level;
-        s.run.CurrentUserName = "Jo";
-        s.run.RunQualityCode = 3;
-        s.run.RunFailCount = 1;
-        s.run.CertComments[1] = "Calibrated as received";
+        s.run.Program.CurrentUserLevel = c.level;
+        s.run.Program.CurrentUserName = "Jo";
+        s.run.Ending.RunQualityCode = 3;
+        s.run.Ending.RunFailCount = 1;
+        s.run.Setup.CertComments[1] = "Calibrated as received";
         StatusLogic status(s.run, s.dialogs);
         status.open();
         s.dialogs.expectMessage("Calibration Complete", c.answer);
@@ -143,10 +144,10 @@ TEST(StatusLogicTest, OnlyAnEngineerOrAdministratorCanOverrideAndTheOverrideIsRe
         status.chooseOption(0);
         EXPECT_EQ(status.option(), c.allowed ? 0 : 1);
         EXPECT_TRUE(status.next());
-        EXPECT_EQ(s.run.Unit.InstStatusCode, c.allowed ? "M" : "I");
-        EXPECT_EQ(s.run.CertComments[2],
+        EXPECT_EQ(s.run.Ending.statusCode(s.run.Setup), c.allowed ? "M" : "I");
+        EXPECT_EQ(s.run.Ending.comments(s.run.Setup)[2],
                   c.allowed ? "Calibration Complete set by Jo with 1 failed and 0 incomplete tests" : "");
-        EXPECT_EQ(s.run.CertComments[1], "Calibrated as received");
+        EXPECT_EQ(s.run.Ending.comments(s.run.Setup)[1], "Calibrated as received");
     }
 }
 
@@ -168,15 +169,15 @@ TEST(CertificateNumberLogicTest, TheProposalContinuesTheTypesSeries) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         ScreenRun s;
-        s.run.CertificateType = c.type;
+        s.run.Setup.CertificateType = c.type;
         writeText(s.dir.file(c.file), c.record);
         CertificateNumberLogic numbers(s.run, s.dialogs);
         EXPECT_TRUE(numbers.boxEnabled());
         EXPECT_EQ(numbers.proposal(), c.proposal);
     }
     ScreenRun added;
-    added.run.RunKind = 2;
-    added.run.Unit.CurCertNo = " cc00012 ";
+    added.run.Setup.RunKind = 2;
+    added.run.Setup.Unit.CurCertNo = " cc00012 ";
     CertificateNumberLogic numbers(added.run, added.dialogs);
     EXPECT_FALSE(numbers.boxEnabled());
     EXPECT_EQ(numbers.proposal(), "CC00012");
@@ -184,13 +185,13 @@ TEST(CertificateNumberLogicTest, TheProposalContinuesTheTypesSeries) {
 
 TEST(CertificateNumberLogicTest, SummaryAndPrintTypeChanges) {
     ScreenRun s;
-    s.run.TestCount = 3;
-    s.run.RunResults.reset(3);
-    s.run.RunResults.row(1)[ResultRow::Test_Title] = "DC Voltage 10V range check";
-    s.run.RunResults.row(1)[ResultRow::Applied_Value_B] = "10.000000000V";
-    s.run.RunResults.row(1)[ResultRow::Prn_Type] = "1";
-    s.run.RunResults.row(2)[ResultRow::Prn_Type] = "5";
-    s.run.RunResults.row(3)[ResultRow::Prn_Type] = "9";
+    s.run.Tests.TestCount = 3;
+    s.run.Tests.RunResults.reset(3);
+    s.run.Tests.RunResults.row(1)[ResultRow::Test_Title] = "DC Voltage 10V range check";
+    s.run.Tests.RunResults.row(1)[ResultRow::Applied_Value_B] = "10.000000000V";
+    s.run.Tests.RunResults.row(1)[ResultRow::Prn_Type] = "1";
+    s.run.Tests.RunResults.row(2)[ResultRow::Prn_Type] = "5";
+    s.run.Tests.RunResults.row(3)[ResultRow::Prn_Type] = "9";
     CertificateNumberLogic numbers(s.run, s.dialogs);
     const QStringList lines = numbers.summaryLines();
     ASSERT_EQ(lines.size(), 5);
@@ -209,9 +210,9 @@ TEST(CertificateNumberLogicTest, SummaryAndPrintTypeChanges) {
     EXPECT_FALSE(numbers.modifyPrintTypes({2}));
     s.dialogs.expectInput("This function will alter the print type", QString("3"));
     EXPECT_TRUE(numbers.modifyPrintTypes({1, 2, 4}));
-    EXPECT_EQ(s.run.RunResults.row(1)[ResultRow::Prn_Type], "3");
-    EXPECT_EQ(s.run.RunResults.row(2)[ResultRow::Prn_Type], "5");
-    EXPECT_EQ(s.run.RunResults.row(3)[ResultRow::Prn_Type], "3");
+    EXPECT_EQ(s.run.Tests.RunResults.row(1)[ResultRow::Prn_Type], "3");
+    EXPECT_EQ(s.run.Tests.RunResults.row(2)[ResultRow::Prn_Type], "5");
+    EXPECT_EQ(s.run.Tests.RunResults.row(3)[ResultRow::Prn_Type], "3");
 }
 
 TEST(PauseLogicTest, SoundsGrowMoreUrgentWithThePause) {
@@ -241,21 +242,21 @@ TEST(PauseLogicTest, SoundsGrowMoreUrgentWithThePause) {
 
 TEST(StatusLogicTest, ARunWithoutReviewIsJudgedFromItsResults) {
     ScreenRun s;
-    s.run.TestCount = 3;
-    s.run.RunResults.reset(3);
+    s.run.Tests.TestCount = 3;
+    s.run.Tests.RunResults.reset(3);
     const std::array<std::pair<const char*, const char*>, 3> lines{{{"1", "P"}, {"1", "F"}, {"0", ""}}};
     for (int i = 1; i <= 3; ++i) {
-        s.run.RunResults.row(i)[ResultRow::Test_Status] = lines[static_cast<size_t>(i - 1)].first;
-        s.run.RunResults.row(i)[ResultRow::Result_B] = lines[static_cast<size_t>(i - 1)].second;
-        s.run.RunResults.row(i)[ResultRow::Result_Value_B] = "1.0";
-        s.run.RunResults.row(i)[ResultRow::Prn_Type] = "1";
+        s.run.Tests.RunResults.row(i)[ResultRow::Test_Status] = lines[static_cast<size_t>(i - 1)].first;
+        s.run.Tests.RunResults.row(i)[ResultRow::Result_B] = lines[static_cast<size_t>(i - 1)].second;
+        s.run.Tests.RunResults.row(i)[ResultRow::Result_Value_B] = "1.0";
+        s.run.Tests.RunResults.row(i)[ResultRow::Prn_Type] = "1";
     }
-    s.run.Unit.InstStatusCode = "M";
+    s.run.Setup.Unit.InstStatusCode = "M";
     StatusLogic status(s.run, s.dialogs);
     status.open();
-    EXPECT_EQ(s.run.RunFailCount, 1);
-    EXPECT_EQ(s.run.RunIncompleteCount, 1);
+    EXPECT_EQ(s.run.Ending.RunFailCount, 1);
+    EXPECT_EQ(s.run.Ending.RunIncompleteCount, 1);
     EXPECT_FALSE(status.completeAvailable());
     EXPECT_EQ(status.option(), 3);
-    EXPECT_EQ(s.run.Unit.InstStatusCode, "J");
+    EXPECT_EQ(s.run.Ending.statusCode(s.run.Setup), "J");
 }

@@ -2,6 +2,7 @@
 #include "calibration-run/end-of-run/save/ReviewLogic.h"
 #include "calibration-run/context/RunContext.h"
 
+#include "RunPhases.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -44,17 +45,17 @@ ListSections sectionOf(int section, int calSection = 0) {
 }
 
 // Rows 1..6: title line, pass, fail "F", marginal, not run, fault.
-void fillRun(RunContext& run) {
-    run.RunResults.reset(6);
-    run.RunResults.row(1) = reviewRow("DC Volts", "3", "", "3");
-    run.RunResults.row(2) = reviewRow("10V DC", "1", "Pass");
-    run.RunResults.row(3) = reviewRow("1V DC", "1", "F");
-    run.RunResults.row(4) = reviewRow("100V DC", "1", "Marginal");
-    run.RunResults.row(5) = reviewRow("1000V DC", "0", "");
-    run.RunResults.row(6) = reviewRow("AC Volts <Q>", "3", "", "2");
-    run.TestCount = 6;
-    run.AsFoundEnd = 6;
-    run.ProcName = QStringLiteral("PROC7");
+void fillRun(testsupport::RunPhases& run) {
+    run.Tests.RunResults.reset(6);
+    run.Tests.RunResults.row(1) = reviewRow("DC Volts", "3", "", "3");
+    run.Tests.RunResults.row(2) = reviewRow("10V DC", "1", "Pass");
+    run.Tests.RunResults.row(3) = reviewRow("1V DC", "1", "F");
+    run.Tests.RunResults.row(4) = reviewRow("100V DC", "1", "Marginal");
+    run.Tests.RunResults.row(5) = reviewRow("1000V DC", "0", "");
+    run.Tests.RunResults.row(6) = reviewRow("AC Volts <Q>", "3", "", "2");
+    run.Tests.TestCount = 6;
+    run.Tests.AsFoundEnd = 6;
+    run.Setup.ProcName = QStringLiteral("PROC7");
 }
 
 } // namespace
@@ -98,7 +99,7 @@ TEST(ReviewLineTest, SwappedValuesFormatLinesAndLongTitles) {
 }
 
 TEST(ReviewViewTest, ViewsPickTheirTests) {
-    RunContext run;
+    testsupport::RunPhases run;
     fillRun(run);
     const struct {
         ReviewView view;
@@ -113,25 +114,25 @@ TEST(ReviewViewTest, ViewsPickTheirTests) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.view));
-        const ReviewList list = DispEOTResults(run.RunResults, sectionOf(1), c.view, 3);
+        const ReviewList list = DispEOTResults(run.Tests.RunResults, sectionOf(1), c.view, 3);
         QList<int> tests;
         for (const QString& line : list.lines)
             tests << reviewLineTest(line);
         EXPECT_EQ(tests, c.tests);
         EXPECT_EQ(list.selected, c.tests.indexOf(3));
     }
-    run.RunResults.row(3)[ResultRow::Result_B] = QStringLiteral("Fail");
-    run.RunResults.row(2)[ResultRow::Test_Status] = QStringLiteral("2");
-    const ReviewList problems = DispEOTResults(run.RunResults, sectionOf(1), ReviewView::Problem, 0);
+    run.Tests.RunResults.row(3)[ResultRow::Result_B] = QStringLiteral("Fail");
+    run.Tests.RunResults.row(2)[ResultRow::Test_Status] = QStringLiteral("2");
+    const ReviewList problems = DispEOTResults(run.Tests.RunResults, sectionOf(1), ReviewView::Problem, 0);
     EXPECT_EQ(problems.lines.size(), 3); // fault, "Fail" and not run
 }
 
 TEST(ReviewViewTest, AdjustmentListsEveryLineAndSelectsByPosition) {
-    RunContext run;
-    run.RunResults.reset(26);
+    testsupport::RunPhases run;
+    run.Tests.RunResults.reset(26);
     for (int t = 1; t <= 26; ++t)
-        run.RunResults.row(t) = reviewRow("Adj", "0", "");
-    const ReviewList list = DispEOTResults(run.RunResults, sectionOf(2), ReviewView::Failed, 25);
+        run.Tests.RunResults.row(t) = reviewRow("Adj", "0", "");
+    const ReviewList list = DispEOTResults(run.Tests.RunResults, sectionOf(2), ReviewView::Failed, 25);
     ASSERT_EQ(list.lines.size(), 6);
     EXPECT_EQ(reviewLineTest(list.lines[0]), 21);
     EXPECT_EQ(list.selected, 4);
@@ -139,13 +140,13 @@ TEST(ReviewViewTest, AdjustmentListsEveryLineAndSelectsByPosition) {
 }
 
 TEST(ReviewLogicTest, CaptionCountsAndTheNextQuestion) {
-    RunContext run;
+    testsupport::RunPhases run;
     fillRun(run);
-    run.RunStartTime = 3600;
+    run.Setup.RunStartTime = 3600;
     ScriptedDialogs dialogs;
     ReviewLogic review(run, dialogs);
     review.open(3600 + 3723);
-    EXPECT_EQ(run.RunTestTime, "01:02:03");
+    EXPECT_EQ(run.Ending.RunTestTime, "01:02:03");
     EXPECT_EQ(review.caption(), "Review Calibration Results - Tests Incomplete - Procedure PROC7");
     EXPECT_EQ(review.failedText(), " Tests Failed : 1");
     EXPECT_EQ(review.marginalText(), " Tests Marginal Pass : 1");
@@ -159,10 +160,10 @@ TEST(ReviewLogicTest, CaptionCountsAndTheNextQuestion) {
 }
 
 TEST(ReviewLogicTest, AllPassedGoesOnWithoutAQuestion) {
-    RunContext run;
+    testsupport::RunPhases run;
     fillRun(run);
     for (int t : {3, 4, 5})
-        run.RunResults.row(t) = reviewRow("ok", "1", "Pass");
+        run.Tests.RunResults.row(t) = reviewRow("ok", "1", "Pass");
     ScriptedDialogs dialogs;
     ReviewLogic review(run, dialogs);
     review.open(0);
@@ -172,9 +173,9 @@ TEST(ReviewLogicTest, AllPassedGoesOnWithoutAQuestion) {
 }
 
 TEST(ReviewLogicTest, ChosenLinesAreRefusedEditedOrRepeated) {
-    RunContext run;
+    testsupport::RunPhases run;
     fillRun(run);
-    run.TestNumber = 5;
+    run.Tests.TestNumber = 5;
     ScriptedDialogs dialogs;
     ReviewLogic review(run, dialogs);
     review.open(0);
@@ -183,15 +184,16 @@ TEST(ReviewLogicTest, ChosenLinesAreRefusedEditedOrRepeated) {
 
     dialogs.expectMessage("Unable to repeat a title or print format test.");
     EXPECT_EQ(review.choose(0).kind, ReviewChoice::Refused);
-    EXPECT_EQ(run.TestNumber, 5);
+    EXPECT_EQ(run.Tests.TestNumber, 5);
     const ReviewChoice comment = review.choose(5);
     EXPECT_EQ(comment.kind, ReviewChoice::EditComment);
     EXPECT_EQ(comment.test, 6);
     const ReviewChoice repeat = review.choose(2);
     EXPECT_EQ(repeat.kind, ReviewChoice::Repeat);
-    EXPECT_EQ(run.TestNumber, 3);
+    EXPECT_EQ(repeat.test, 3);
+    EXPECT_EQ(run.Tests.TestNumber, 5) << "the testing phase takes the walk to it";
 
-    run.RunResults.row(2)[ResultRow::Test_Title] = QStringLiteral("Adjustment Tests");
+    run.Tests.RunResults.row(2)[ResultRow::Test_Title] = QStringLiteral("Adjustment Tests");
     dialogs.expectMessage("Unable to repeat a title or print format test.");
     EXPECT_EQ(review.choose(1).kind, ReviewChoice::Refused);
     EXPECT_EQ(review.choose(99).kind, ReviewChoice::Refused); // no such line: nothing shown
@@ -212,10 +214,10 @@ TEST(ReviewLogicTest, TheHiddenKeyAsksForARecoveryFileAndGuardsTheRunsResults) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.value_or("<cancel>").toStdString());
-        RunContext run;
+        testsupport::RunPhases run;
         fillRun(run);
         if (!c.existing)
-            run.RunResults.row(1)[ResultRow::Applied_Value_B].clear();
+            run.Tests.RunResults.row(1)[ResultRow::Applied_Value_B].clear();
         ScriptedDialogs dialogs;
         dialogs.expectInput("Load a Recovery File", c.typed);
         if (c.typed.value_or(QString()).section('.', 0, 0).isEmpty())

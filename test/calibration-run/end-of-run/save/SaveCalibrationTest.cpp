@@ -4,6 +4,7 @@
 
 #include "common/repositories/ResultsRepository.h"
 #include "common/settings/NumberingFiles.h"
+#include "RunPhases.h"
 
 using namespace savetest;
 using common::repositories::ResultsRepository;
@@ -19,7 +20,7 @@ QByteArray autoNumField(const QByteArray& record, int first) {
 
 TEST_F(SaveTest, ASavedRunStoresTheCertificateThenItsNumberAndEndsTheRun) {
     const QByteArray autoNumBefore = file("AutoNum.Txt");
-    const int lines = run.TestCount;
+    const int lines = run.Tests.TestCount;
     const int certs = results("SELECT No_Certs FROM Instruments WHERE Inst_ID = 'P0000001'").toInt();
     ASSERT_EQ(save("q12345"), SaveOutcome::Saved);
 
@@ -41,7 +42,7 @@ TEST_F(SaveTest, ASavedRunStoresTheCertificateThenItsNumberAndEndsTheRun) {
     // LastCalData.Txt holds the entry data; the procedure its use stamp.
     EXPECT_EQ(file("LastCalData.Txt").mid(15, 40), QByteArray("Demo Customer Ltd").leftJustified(40));
     {
-        common::repositories::ProcedureRepository procedures(*run.Databases, lab.procedures());
+        common::repositories::ProcedureRepository procedures(*run.Program.Databases, lab.procedures());
         const auto proc = procedures.load("PROC1");
         ASSERT_TRUE(proc);
         EXPECT_EQ(common::repositories::text(proc->INSTRUMENT_INFORMATION->SPARE_5),
@@ -51,17 +52,17 @@ TEST_F(SaveTest, ASavedRunStoresTheCertificateThenItsNumberAndEndsTheRun) {
     EXPECT_EQ(hooks.runsEnded, 1);
     EXPECT_EQ(hooks.menuStates, QStringList{"EXITCAL"});
     EXPECT_EQ(hooks.progress.back(), 100);
-    EXPECT_TRUE(run.ProcName.isEmpty());
-    EXPECT_TRUE(run.Unit.CurCertNo.isEmpty());
-    EXPECT_FALSE(run.ProcDb);
+    // The end of the run forgets its entries; the set-up forgets the run's facts as the run
+    // ends (EndOfRunWindow).
+    EXPECT_FALSE(run.Ending.CertNo);
+    EXPECT_EQ(run.Ending.RunQualityCode, 0);
     EXPECT_FALSE(hooks.busy);
 }
 
 TEST_F(SaveTest, ARefusedNumberWritesNothingAndKeepsTheRun) {
     ASSERT_EQ(save("00007"), SaveOutcome::Saved);
-    RunContext second;
-    prepare(second);
-    std::swap(run, second);
+    run.newRun();
+    prepare(run);
     const QString before = counts();
     const QByteArray autoNum = file("AutoNum.Txt");
     const struct {
@@ -83,7 +84,7 @@ TEST_F(SaveTest, ARefusedNumberWritesNothingAndKeepsTheRun) {
         EXPECT_EQ(dialogs.last().text, c.text);
         EXPECT_EQ(counts(), before);
         EXPECT_EQ(file("AutoNum.Txt"), autoNum);
-        EXPECT_EQ(run.ProcName, "PROC1");
+        EXPECT_EQ(run.Setup.ProcName, "PROC1");
         EXPECT_FALSE(hooks.busy);
     }
     EXPECT_EQ(hooks.runsEnded, 1); // the first save only
@@ -104,8 +105,8 @@ TEST_F(SaveTest, ADatabaseErrorAtAnyWriterLeavesNothingAndTheRunCanBeSavedAgain)
         EXPECT_EQ(counts(), before);
         EXPECT_EQ(file("AutoNum.Txt"), autoNum);
         EXPECT_EQ(file("LastCalData.Txt"), lastCal);
-        EXPECT_EQ(run.ProcName, "PROC1");
-        EXPECT_TRUE(run.Unit.CurCertNo.isEmpty());
+        EXPECT_EQ(run.Setup.ProcName, "PROC1");
+        EXPECT_TRUE(run.Setup.Unit.CurCertNo.isEmpty());
         EXPECT_EQ(hooks.runsEnded, 0);
     }
     ASSERT_EQ(save("00100"), SaveOutcome::Saved);
@@ -113,15 +114,15 @@ TEST_F(SaveTest, ADatabaseErrorAtAnyWriterLeavesNothingAndTheRunCanBeSavedAgain)
 }
 
 TEST_F(SaveTest, AValueThatDoesNotFitIsNamedAndTheEngineerDecides) {
-    run.UncertStatements = QStringList{QString(), QString(103, QLatin1Char('u'))};
-    run.CustFields[8] = QStringLiteral("12 weeks");
+    run.Setup.UncertStatements = QStringList{QString(), QString(103, QLatin1Char('u'))};
+    run.Setup.CustFields[8] = QStringLiteral("12 weeks");
     const QString before = counts();
     dialogs.expectMessage("Values Too Long For The Certificate", common::MsgAnswer::No);
     EXPECT_EQ(save("00200"), SaveOutcome::NotSaved);
     EXPECT_TRUE(dialogs.last().text.contains("Calibrations.Uncert1: 103 characters, the field holds 100"));
     EXPECT_TRUE(dialogs.last().text.contains("Calibrations.Cal_Int: \"12 weeks\" is not a whole number"));
     EXPECT_EQ(counts(), before);
-    EXPECT_EQ(run.ProcName, "PROC1");
+    EXPECT_EQ(run.Setup.ProcName, "PROC1");
 
     dialogs.expectMessage("Values Too Long For The Certificate", common::MsgAnswer::Yes);
     ASSERT_EQ(save("00200"), SaveOutcome::Saved);
@@ -132,25 +133,24 @@ TEST_F(SaveTest, AValueThatDoesNotFitIsNamedAndTheEngineerDecides) {
 
 TEST_F(SaveTest, NumberingFilesByRunKindAndAutomaticId) {
     // A new unit with an automatic ID: the ID goes into characters 1-20 after the save.
-    run.RunKind = 0;
-    run.Unit.CurInstId = QStringLiteral("P0000004");
-    run.AutoIdUsed = true;
-    run.CertificateType = QStringLiteral("C");
+    run.Setup.RunKind = 0;
+    run.Setup.Unit.CurInstId = QStringLiteral("P0000004");
+    run.Setup.AutoIdUsed = true;
+    run.Setup.CertificateType = QStringLiteral("C");
     ASSERT_EQ(save("cc00001"), SaveOutcome::Saved);
     EXPECT_EQ(file("AutoNum.Txt").left(20), QByteArray("P0000004").leftJustified(20));
     EXPECT_EQ(file("CCCert.dat"), QByteArray("CC00001").leftJustified(20));
-    EXPECT_FALSE(run.AutoIdUsed);
+    EXPECT_EQ(hooks.runsEnded, 1); // the automatic ID is used: it goes with the run's facts
     EXPECT_EQ(results("SELECT No_Certs FROM Instruments WHERE Inst_ID = 'P0000004'").toInt(), 1);
 
     // Results added to that certificate: the box is not checked, no numbering file changes.
-    RunContext again;
-    prepare(again);
-    std::swap(run, again);
-    run.RunKind = 2;
-    run.CertificateType = QStringLiteral("C");
-    run.Unit.CurInstId = QStringLiteral("P0000004");
-    run.Unit.CurCertNo = QStringLiteral("CC00001");
-    run.CertComments[2] = QStringLiteral("Results added");
+    run.newRun();
+    prepare(run);
+    run.Setup.RunKind = 2;
+    run.Setup.CertificateType = QStringLiteral("C");
+    run.Setup.Unit.CurInstId = QStringLiteral("P0000004");
+    run.Setup.Unit.CurCertNo = QStringLiteral("CC00001");
+    run.Setup.CertComments[2] = QStringLiteral("Results added");
     const QByteArray autoNum = file("AutoNum.Txt");
     const QByteArray conformance = file("CCCert.dat");
     ASSERT_EQ(save(QString(), false), SaveOutcome::Saved);
@@ -168,9 +168,9 @@ TEST_F(SaveTest, ATypedIdLeavesTheAutomaticNumberingAsItWas) {
                                                 QStringLiteral("P0000009"),
                                                 common::settings::OtherSeries::Keep));
     const QByteArray autoNum = file("AutoNum.Txt");
-    run.RunKind = 0;
-    run.Unit.CurInstId = QStringLiteral("P0000050");
-    run.AutoIdUsed = false;
+    run.Setup.RunKind = 0;
+    run.Setup.Unit.CurInstId = QStringLiteral("P0000050");
+    run.Setup.AutoIdUsed = false;
     ASSERT_EQ(save("00400"), SaveOutcome::Saved);
     EXPECT_EQ(results("SELECT count(*) FROM Instruments WHERE Inst_ID = 'P0000050'").toInt(), 1);
     EXPECT_EQ(autoNumField(file("AutoNum.Txt"), 1), QByteArray("P0000009").leftJustified(20));
@@ -178,11 +178,11 @@ TEST_F(SaveTest, ATypedIdLeavesTheAutomaticNumberingAsItWas) {
 }
 
 TEST_F(SaveTest, NoToCuttingAValueKeepsTheProposedCertificateNumber) {
-    run.CustFields[8] = QStringLiteral("12 weeks");
-    run.Unit.CurCertNo = QStringLiteral("00501"); // the number proposed to the engineer
+    run.Setup.CustFields[8] = QStringLiteral("12 weeks");
+    run.Setup.Unit.CurCertNo = QStringLiteral("00501"); // the number proposed to the engineer
     dialogs.expectMessage("Values Too Long For The Certificate", common::MsgAnswer::No);
     EXPECT_EQ(save("00777"), SaveOutcome::NotSaved);
-    EXPECT_EQ(run.Unit.CurCertNo, QStringLiteral("00501"));
+    EXPECT_EQ(run.Ending.certNo(run.Setup), QStringLiteral("00501"));
     EXPECT_EQ(results("SELECT count(*) FROM Calibrations WHERE Cert_No = '00777'").toInt(), 0);
 }
 
@@ -195,8 +195,8 @@ TEST_F(SaveTest, TheCalibratorIsHandedBackToLocalEvenAfterARefusal) {
         {"8405", 11.3f, true}, {"8405", 12.0f, true}, {"8405", 11.2f, false}, {"8500", 12.0f, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model + std::to_string(c.firmware));
-        run.Roles.CalibratorModel = c.model;
-        run.Instruments.CalibratorFirmware = c.firmware;
+        run.Program.Roles.CalibratorModel = c.model;
+        instruments.CalibratorFirmware = c.firmware;
         hooks.calibratorCommands.clear();
         dialogs.expectMessage("Certificate Number Not Entered");
         EXPECT_EQ(save(""), SaveOutcome::NumberRefused);
@@ -205,9 +205,9 @@ TEST_F(SaveTest, TheCalibratorIsHandedBackToLocalEvenAfterARefusal) {
 }
 
 TEST_F(SaveTest, ThePrintStepIsHandedTheDialogsPresets) {
-    run.Options.OptPrintDialog = 1;
-    run.Options.OptPrintChoice = 2;
-    run.Options.OptCopies = 5;
+    run.Program.Options.OptPrintDialog = 1;
+    run.Program.Options.OptPrintChoice = 2;
+    run.Program.Options.OptCopies = 5;
     ASSERT_EQ(save("00300"), SaveOutcome::Saved);
     ASSERT_EQ(hooks.printed.size(), 1u);
     const PrintHandOver expected{"P0000001", "00300", true, false, 3, 5, false};
@@ -253,20 +253,17 @@ TEST_F(SaveTest, APortableApplianceTesterIsGivenItsCertificateNumberBeforeTheSav
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
-        RunContext r;
+        testsupport::RunPhases r;
         prepare(r);
-        r.Unit.CurModelNo = QString::fromLatin1(c.model);
-        r.StopRequest = true;
+        r.Setup.Unit.CurModelNo = QString::fromLatin1(c.model);
         RecordingSaveHooks h;
-        h.run = &r;
         CalibrationSave s(r, dialogs, h);
         ASSERT_EQ(s.SaveCalibration(QString::fromLatin1(c.number), true), SaveOutcome::Saved);
         if (c.script.isEmpty()) {
             EXPECT_TRUE(h.scripts.isEmpty());
             continue;
         }
+        // (The testing phase runs it with the stop held off: RunCommandsTest.)
         EXPECT_EQ(h.scripts, QStringList{c.script});
-        EXPECT_FALSE(h.stopDuringScript);
-        EXPECT_TRUE(r.StopRequest);
     }
 }

@@ -6,11 +6,13 @@
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/end-of-run/save/SaveCalibration.h"
+#include "calibration-run/instruments/drivers/InstrumentState.h"
 #include "common/files/FileLayer.h"
 #include "common/repositories/ProcedureRepository.h"
 #include "common/schema/Schema.h"
 
 #include "LabFixture.h"
+#include "RunPhases.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -34,28 +36,22 @@ struct RecordingSaveHooks : SaveHooks {
     void runEnded() override { ++runsEnded; }
     void calibratorCommand(const QString& c) override { calibratorCommands << c; }
     QStringList scripts;
-    bool stopDuringScript = true;
-    RunContext* run = nullptr; // when set: the stop flag seen while the script runs
-    void runCommandScript(const QString& s) override {
-        scripts << s;
-        if (run)
-            stopDuringScript = run->StopRequest;
-    }
+    void runCommandScript(const QString& s) override { scripts << s; }
 };
 
 // Fills the run as a finished walk of `procName` leaves it.
-inline void finishWalk(RunContext& run, const QString& procName) {
-    common::repositories::ProcedureRepository procedures(*run.Databases, run.Paths.ProcPath);
+inline void finishWalk(testsupport::RunData run, const QString& procName) {
+    common::repositories::ProcedureRepository procedures(*run.Program.Databases, run.Program.Paths.ProcPath);
     auto model = procedures.load(procName);
     ASSERT_TRUE(model) << model.error().message.toStdString();
-    run.ProcName = procName;
-    run.ProcDb = std::make_shared<OpenedProcedure>(std::move(model).value());
-    const auto& tests = run.ProcDb->TEST_INFORMATION;
-    run.TestCount = static_cast<int>(tests.size());
-    run.RunResults.reset(run.TestCount);
-    for (int i = 1; i <= run.TestCount; ++i) {
+    run.Setup.ProcName = procName;
+    run.Setup.ProcDb = std::make_shared<OpenedProcedure>(std::move(model).value());
+    const auto& tests = run.Setup.ProcDb->TEST_INFORMATION;
+    run.Tests.TestCount = static_cast<int>(tests.size());
+    run.Tests.RunResults.reset(run.Tests.TestCount);
+    for (int i = 1; i <= run.Tests.TestCount; ++i) {
         const auto& t = tests[static_cast<size_t>(i - 1)];
-        ResultRow& r = run.RunResults.row(i);
+        ResultRow& r = run.Tests.RunResults.row(i);
         r[ResultRow::Test_Title] = common::repositories::text(t.TEST_TITLE);
         r[ResultRow::Prn_Type] = common::repositories::text(t.PRINT_RESULTS).trimmed();
         r[ResultRow::APV_Swap] = QStringLiteral("0");
@@ -76,14 +72,14 @@ inline void finishWalk(RunContext& run, const QString& procName) {
 
 // The demo lab's first unit of Demo Customer Ltd at the end of its walk of PROC1, as the
 // end-of-run windows receive it.
-inline void finishDemoUnitRun(RunContext& run) {
-    run.RunKind = 1;
-    run.CertificateType = QStringLiteral("B");
-    run.Unit.CurInstId = QStringLiteral("P0000001");
-    run.Unit.CurSerialNo = QStringLiteral("DM100-0001");
-    run.Unit.InstStatusCode = QStringLiteral("E");
-    run.CustFields[1] = QStringLiteral("Demo Customer Ltd");
-    run.CustFields[9] = QStringLiteral("20");
+inline void finishDemoUnitRun(testsupport::RunData run) {
+    run.Setup.RunKind = 1;
+    run.Setup.CertificateType = QStringLiteral("B");
+    run.Setup.Unit.CurInstId = QStringLiteral("P0000001");
+    run.Setup.Unit.CurSerialNo = QStringLiteral("DM100-0001");
+    run.Setup.Unit.InstStatusCode = QStringLiteral("E");
+    run.Setup.CustFields[1] = QStringLiteral("Demo Customer Ltd");
+    run.Setup.CustFields[9] = QStringLiteral("20");
     finishWalk(run, QStringLiteral("PROC1"));
 }
 
@@ -94,32 +90,33 @@ protected:
         ASSERT_TRUE(lab.ok()) << lab.error().toStdString();
         prepare(run);
     }
-    void prepare(RunContext& r) {
-        r.Paths.DataPath = lab.programs();
-        r.Paths.ResultsPath = lab.certificates();
-        r.Paths.ProcPath = lab.procedures();
-        r.RunKind = 1;
-        r.CertificateType = QStringLiteral("A");
-        r.Unit.CurInstId = QStringLiteral("P0000001");
-        r.Unit.CurManufacturer = QStringLiteral("Demo Instruments");
-        r.Unit.CurModelNo = QStringLiteral("DM-100");
-        r.Unit.CurSerialNo = QStringLiteral("DM100-0001");
-        r.Unit.InstStatusCode = QStringLiteral("M");
-        r.Unit.CurProcVersion = QStringLiteral("1.0");
-        r.CustFields[1] = QStringLiteral("Demo Customer Ltd");
-        r.CustFields[7] = QStringLiteral("PO-1234");
-        r.CustFields[8] = QStringLiteral("52");
-        r.CustFields[9] = QStringLiteral("20.5");
-        r.CustFields[14] = QStringLiteral("14/12/2026");
-        r.CustFields[15] = QStringLiteral("A. Engineer");
-        r.CertComments[1] = QStringLiteral("Calibrated as received");
-        r.UncertStatements = QStringList{QString(), QStringLiteral("The reported expanded uncertainty ...")};
-        r.RunQualityCode = 1;
+    void prepare(testsupport::RunPhases& r) {
+        r.Program.Paths.DataPath = lab.programs();
+        r.Program.Paths.ResultsPath = lab.certificates();
+        r.Program.Paths.ProcPath = lab.procedures();
+        r.Setup.RunKind = 1;
+        r.Setup.CertificateType = QStringLiteral("A");
+        r.Setup.Unit.CurInstId = QStringLiteral("P0000001");
+        r.Setup.Unit.CurManufacturer = QStringLiteral("Demo Instruments");
+        r.Setup.Unit.CurModelNo = QStringLiteral("DM-100");
+        r.Setup.Unit.CurSerialNo = QStringLiteral("DM100-0001");
+        r.Setup.Unit.InstStatusCode = QStringLiteral("M");
+        r.Setup.Unit.CurProcVersion = QStringLiteral("1.0");
+        r.Setup.CustFields[1] = QStringLiteral("Demo Customer Ltd");
+        r.Setup.CustFields[7] = QStringLiteral("PO-1234");
+        r.Setup.CustFields[8] = QStringLiteral("52");
+        r.Setup.CustFields[9] = QStringLiteral("20.5");
+        r.Setup.CustFields[14] = QStringLiteral("14/12/2026");
+        r.Setup.CustFields[15] = QStringLiteral("A. Engineer");
+        r.Setup.CertComments[1] = QStringLiteral("Calibrated as received");
+        r.Setup.UncertStatements =
+            QStringList{QString(), QStringLiteral("The reported expanded uncertainty ...")};
+        r.Ending.RunQualityCode = 1;
         finishWalk(r, QStringLiteral("PROC1"));
     }
 
     SaveOutcome save(const QString& box, bool enabled = true) {
-        CalibrationSave s(run, dialogs, hooks);
+        CalibrationSave s(run, dialogs, hooks, &instruments);
         s.setToday(QDate(2026, 12, 14));
         return s.SaveCalibration(box, enabled);
     }
@@ -140,7 +137,8 @@ protected:
     }
 
     testsupport::LabFixture lab;
-    RunContext run;
+    testsupport::RunPhases run;
+    runval::InstrumentState instruments; // what the laboratory's drivers found
     testsupport::ScriptedDialogs dialogs;
     RecordingSaveHooks hooks;
 };

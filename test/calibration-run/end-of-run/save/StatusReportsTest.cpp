@@ -3,6 +3,7 @@
 #include "calibration-run/end-of-run/save/StatusReports.h"
 #include "calibration-run/context/RunContext.h"
 
+#include "RunPhases.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
@@ -29,19 +30,19 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }
         QDir().mkpath(reports.file("Alpha"));
-        run.Paths.ReportsFolder = reports.path() + QLatin1Char('/');
-        run.Unit.CurInstId = QStringLiteral("P0000001");
-        run.Unit.CurJobNo = QStringLiteral("J-77");
+        run.Program.Paths.ReportsFolder = reports.path() + QLatin1Char('/');
+        run.Setup.Unit.CurInstId = QStringLiteral("P0000001");
+        run.Setup.Unit.CurJobNo = QStringLiteral("J-77");
     }
     testsupport::TempDir reports;
-    RunContext run;
+    testsupport::RunPhases run;
     testsupport::ScriptedDialogs dialogs;
 };
 
 TEST_F(StatusReportsTest, TheListHoldsTheFolderThenItsFirstFiveSubFoldersButCertificates) {
     // Alpha, Beta, Certificates, General and Jobs are the first five; Zeta is left out, and
     // Certificates counts among the five without being listed.
-    EXPECT_EQ(LoadAllReports(run.Paths.ReportsFolder),
+    EXPECT_EQ(LoadAllReports(run.Program.Paths.ReportsFolder),
               (QStringList{"A.rpt", "b.rpt", separator("Alpha"), separator("Beta"), "b.rpt",
                            separator("General"), "Units.rpt", separator("Jobs"), "Job Sheet.rpt"}));
     EXPECT_TRUE(LoadAllReports(reports.file("missing")).isEmpty());
@@ -49,8 +50,8 @@ TEST_F(StatusReportsTest, TheListHoldsTheFolderThenItsFirstFiveSubFoldersButCert
 }
 
 TEST_F(StatusReportsTest, AChosenEntryRunsFromItsFolderOnTheUnitsJob) {
-    const QStringList entries = LoadAllReports(run.Paths.ReportsFolder);
-    const QString root = run.Paths.ReportsFolder;
+    const QStringList entries = LoadAllReports(run.Program.Paths.ReportsFolder);
+    const QString root = run.Program.Paths.ReportsFolder;
     struct Case {
         int index;
         std::optional<QString> file; // nullopt: nothing runs
@@ -78,7 +79,7 @@ TEST_F(StatusReportsTest, AChosenEntryRunsFromItsFolderOnTheUnitsJob) {
     }
     // An empty entry runs nothing; without a job number the box says why.
     EXPECT_FALSE(chosenReport(run, {QString()}, 0, dialogs));
-    run.Unit.CurJobNo = QStringLiteral("  ");
+    run.Setup.Unit.CurJobNo = QStringLiteral("  ");
     dialogs.expectMessage(
         QStringLiteral("Cannnot display report - no current job number found for this instrument"));
     EXPECT_FALSE(chosenReport(run, entries, 0, dialogs));
@@ -93,8 +94,8 @@ TEST_F(StatusReportsTest, ReportsAreOfferedForAKnownUnitWithReportOutputOn) {
     } cases[] = {{1, 0, false}, {1, 1, true}, {1, 2, true}, {0, 1, false}, {2, 2, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option * 10 + c.runKind);
-        run.Options.OptCrystalReports = static_cast<std::int16_t>(c.option);
-        run.RunKind = c.runKind;
+        run.Program.Options.OptCrystalReports = static_cast<std::int16_t>(c.option);
+        run.Setup.RunKind = c.runKind;
         EXPECT_EQ(reportsOffered(run), c.offered);
     }
     EXPECT_EQ(

@@ -8,6 +8,7 @@
 #include "common/settings/NumberingFiles.h"
 
 #include "ChildProcesses.h"
+#include "RunPhases.h"
 
 #include <csignal>
 #include <unistd.h>
@@ -65,9 +66,9 @@ QString systemIdField(const QByteArray& autoNum) {
 // A bench's finished run of a new unit, numbered automatically.
 class TwoBenchesSaving : public SaveTest {
 protected:
-    bool newUnit(RunContext& r, common::DialogService& dialogs) {
+    bool newUnit(testsupport::RunPhases& r, common::DialogService& dialogs) {
         prepare(r);
-        r.RunKind = 0;
+        r.Setup.RunKind = 0;
         return AutoSystemId(r, dialogs).AssignAutoSystemID();
     }
 };
@@ -81,7 +82,7 @@ TEST_F(TwoBenchesSaving, AnIdSavedLateNeverHandsOutAnotherBenchsId) {
         QString idA;
         // Bench A takes an ID for a new unit, waits while bench B takes the next, then saves.
         const pid_t benchA = testsupport::startChild([&] {
-            RunContext a;
+            testsupport::RunPhases a;
             AcceptingDialogs yes;
             if (!newUnit(a, yes))
                 return 1;
@@ -96,20 +97,20 @@ TEST_F(TwoBenchesSaving, AnIdSavedLateNeverHandsOutAnotherBenchsId) {
         ASSERT_GT(benchA, 0);
         ASSERT_TRUE(aHasId.waitForGo());
         idA = systemIdField(file("AutoNum.Txt"));
-        RunContext b;
+        testsupport::RunPhases b;
         prepare(b);
         ASSERT_TRUE(AutoSystemId(b, dialogs).AssignAutoSystemID());
-        EXPECT_NE(b.Unit.CurInstId, idA);
+        EXPECT_NE(b.Setup.Unit.CurInstId, idA);
         bHasId.go();
         ASSERT_EQ(testsupport::waitForChild(benchA), 0);
         EXPECT_EQ(results("SELECT count(*) FROM Instruments WHERE Inst_ID = '" + idA + "'").toInt(), 1);
         // Bench B has not saved yet: its ID stays handed out.
-        EXPECT_EQ(systemIdField(file("AutoNum.Txt")), b.Unit.CurInstId);
-        RunContext c;
+        EXPECT_EQ(systemIdField(file("AutoNum.Txt")), b.Setup.Unit.CurInstId);
+        testsupport::RunPhases c;
         prepare(c);
         ASSERT_TRUE(AutoSystemId(c, dialogs).AssignAutoSystemID());
-        EXPECT_NE(c.Unit.CurInstId, b.Unit.CurInstId);
-        EXPECT_NE(c.Unit.CurInstId, idA);
+        EXPECT_NE(c.Setup.Unit.CurInstId, b.Setup.Unit.CurInstId);
+        EXPECT_NE(c.Setup.Unit.CurInstId, idA);
     }
 }
 
@@ -119,12 +120,12 @@ TEST_F(TwoBenchesSaving, NothingSavedIsProposedAfterASaveKilledBeforeItsNumberin
         SCOPED_TRACE(k);
         QString number;
         {
-            RunContext proposing;
+            testsupport::RunPhases proposing;
             prepare(proposing);
             number = CertificateNumberLogic(proposing, dialogs).proposal();
         }
         const pid_t bench = testsupport::startChild([&] {
-            RunContext a;
+            testsupport::RunPhases a;
             AcceptingDialogs yes;
             if (!newUnit(a, yes))
                 return 1;
@@ -137,7 +138,7 @@ TEST_F(TwoBenchesSaving, NothingSavedIsProposedAfterASaveKilledBeforeItsNumberin
         ASSERT_EQ(testsupport::waitForChild(bench), -1);
         ASSERT_EQ(results("SELECT count(*) FROM Calibrations WHERE Cert_No = '" + number + "'").toInt(), 1);
 
-        RunContext next;
+        testsupport::RunPhases next;
         prepare(next);
         const QString proposal = CertificateNumberLogic(next, dialogs).proposal();
         EXPECT_EQ(results("SELECT count(*) FROM Calibrations WHERE Cert_No = '" + proposal + "'").toInt(), 0)
@@ -147,9 +148,10 @@ TEST_F(TwoBenchesSaving, NothingSavedIsProposedAfterASaveKilledBeforeItsNumberin
         EXPECT_EQ(QString::fromLatin1(file("AutoNum.Txt").mid(40, 20)).trimmed(), number);
         ASSERT_TRUE(AutoSystemId(next, dialogs).AssignAutoSystemID());
         EXPECT_EQ(
-            results("SELECT count(*) FROM Instruments WHERE Inst_ID = '" + next.Unit.CurInstId + "'").toInt(),
+            results("SELECT count(*) FROM Instruments WHERE Inst_ID = '" + next.Setup.Unit.CurInstId + "'")
+                .toInt(),
             0)
-            << next.Unit.CurInstId.toStdString();
+            << next.Setup.Unit.CurInstId.toStdString();
     }
 }
 
@@ -158,13 +160,13 @@ TEST_F(SaveTest, TwoBenchesSavingAtOnceNeverShareANumberOrLoseAField) {
     const QByteArray idField = file("AutoNum.Txt").left(20);
     ASSERT_TRUE(testsupport::runInChildren(2, [&](int bench) {
         for (int r = 0; r < rounds; ++r) {
-            RunContext mine;
+            testsupport::RunPhases mine;
             prepare(mine);
-            mine.CertificateType = (r + bench) % 2 ? QStringLiteral("A") : QStringLiteral("B");
+            mine.Setup.CertificateType = (r + bench) % 2 ? QStringLiteral("A") : QStringLiteral("B");
             AcceptingDialogs yes;
             RecordingSaveHooks noted;
             CalibrationSave save(mine, yes, noted);
-            const auto field = *common::settings::certificateNumberField(mine.CertificateType);
+            const auto field = *common::settings::certificateNumberField(mine.Setup.CertificateType);
             QString number =
                 common::settings::nextNumber(common::settings::readLastNumber(lab.certificates(), field));
             SaveOutcome outcome = SaveOutcome::NumberRefused;
@@ -180,7 +182,7 @@ TEST_F(SaveTest, TwoBenchesSavingAtOnceNeverShareANumberOrLoseAField) {
     EXPECT_EQ(results("SELECT count(*) FROM Calibrations WHERE Inst_ID = 'P0000001'").toInt(), 2 * rounds);
     EXPECT_EQ(results("SELECT count(DISTINCT Cert_No) FROM Calibrations WHERE Inst_ID = 'P0000001'").toInt(),
               2 * rounds);
-    EXPECT_EQ(results("SELECT count(*) FROM Results").toInt(), 2 * rounds * run.TestCount);
+    EXPECT_EQ(results("SELECT count(*) FROM Results").toInt(), 2 * rounds * run.Tests.TestCount);
     const QByteArray autoNum = file("AutoNum.Txt");
     EXPECT_EQ(autoNum.left(20), idField);
     for (int first : {21, 41}) {

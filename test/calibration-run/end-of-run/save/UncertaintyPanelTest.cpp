@@ -17,11 +17,11 @@ class UncertaintyPanelTest : public SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
-        run.CurrentUserName = QStringLiteral("A. Engineer");
+        run.Program.CurrentUserName = QStringLiteral("A. Engineer");
     }
     // The procedure file as it is stored now.
     common::repositories::ProcedureModel stored() {
-        common::repositories::ProcedureRepository procedures(*run.Databases, lab.procedures());
+        common::repositories::ProcedureRepository procedures(*run.Program.Databases, lab.procedures());
         auto model = procedures.load(QStringLiteral("PROC1"));
         EXPECT_TRUE(model) << model.error().message.toStdString();
         return model ? std::move(model).value() : common::repositories::ProcedureModel{};
@@ -44,15 +44,15 @@ protected:
     }
     // The first test row that is a test (not a format line).
     int firstTest() const {
-        for (int i = 1; i <= run.TestCount; ++i)
-            if (run.RunResults.row(i)[ResultRow::Test_Status] != TestStatus::FormatLine)
+        for (int i = 1; i <= run.Tests.TestCount; ++i)
+            if (run.Tests.RunResults.row(i)[ResultRow::Test_Status] != TestStatus::FormatLine)
                 return i;
         return 0;
     }
 };
 
 TEST_F(UncertaintyPanelTest, ExportWritesThePassColumnIntoTheTestsThatHaveOne) {
-    ASSERT_GT(run.TestCount, 2);
+    ASSERT_GT(run.Tests.TestCount, 2);
     const QStringList before = storedUncertainties();
     struct Case {
         int section;
@@ -62,11 +62,12 @@ TEST_F(UncertaintyPanelTest, ExportWritesThePassColumnIntoTheTestsThatHaveOne) {
     for (const Case c :
          {Case{1, ResultRow::Uncert_B, "'AS FOUND'"}, Case{3, ResultRow::Uncert_A, "'AFTER ADJUSTMENT'"}}) {
         SCOPED_TRACE(c.section);
-        run.TestSection = c.section;
-        for (int i = 1; i <= run.TestCount; ++i)
-            run.RunResults.row(i)[c.column] = QStringLiteral("  %1.5 ppm and more").arg(c.section * 10 + i);
+        run.Tests.TestSection = c.section;
+        for (int i = 1; i <= run.Tests.TestCount; ++i)
+            run.Tests.RunResults.row(i)[c.column] =
+                QStringLiteral("  %1.5 ppm and more").arg(c.section * 10 + i);
         // Test 2 has no uncertainty: it keeps what the procedure holds.
-        run.RunResults.row(2)[c.column] = QStringLiteral("   ");
+        run.Tests.RunResults.row(2)[c.column] = QStringLiteral("   ");
         dialogs
             .expectMessage(QStringLiteral("Export %1 Uncertainties To Procedure PROC1?").arg(c.phase),
                            MsgAnswer::Yes)
@@ -74,8 +75,8 @@ TEST_F(UncertaintyPanelTest, ExportWritesThePassColumnIntoTheTestsThatHaveOne) {
             .expectMessage(QStringLiteral("%1 Uncertainties Exported to Procedure PROC1 OK").arg(c.phase));
         ASSERT_TRUE(panel().exportUncertainties());
         const QStringList after = storedUncertainties();
-        ASSERT_EQ(after.size(), run.TestCount);
-        for (int i = 1; i <= run.TestCount; ++i) {
+        ASSERT_EQ(after.size(), run.Tests.TestCount);
+        for (int i = 1; i <= run.Tests.TestCount; ++i) {
             SCOPED_TRACE(i);
             // The first 10 characters, trimmed.
             const QString expected =
@@ -83,7 +84,7 @@ TEST_F(UncertaintyPanelTest, ExportWritesThePassColumnIntoTheTestsThatHaveOne) {
                        : QStringLiteral("  %1.5 ppm and more").arg(c.section * 10 + i).left(10).trimmed();
             EXPECT_EQ(after[i - 1], expected);
             EXPECT_EQ(common::repositories::text(
-                          run.ProcDb->TEST_INFORMATION[static_cast<size_t>(i - 1)].UNCERTAINTIES),
+                          run.Setup.ProcDb->TEST_INFORMATION[static_cast<size_t>(i - 1)].UNCERTAINTIES),
                       expected);
         }
     }
@@ -94,8 +95,8 @@ TEST_F(UncertaintyPanelTest, ExportWritesThePassColumnIntoTheTestsThatHaveOne) {
 
 TEST_F(UncertaintyPanelTest, ANoAtEitherQuestionWritesNothing) {
     const QStringList before = storedUncertainties();
-    run.RunResults.row(1)[ResultRow::Uncert_B] = QString();
-    run.RunResults.row(2)[ResultRow::Uncert_B] = QStringLiteral("9.9");
+    run.Tests.RunResults.row(1)[ResultRow::Uncert_B] = QString();
+    run.Tests.RunResults.row(2)[ResultRow::Uncert_B] = QStringLiteral("9.9");
     dialogs.expectMessage(QStringLiteral("Export 'AS FOUND' Uncertainties To Procedure PROC1?"),
                           MsgAnswer::No);
     EXPECT_FALSE(panel().exportUncertainties());
@@ -109,10 +110,10 @@ TEST_F(UncertaintyPanelTest, ANoAtEitherQuestionWritesNothing) {
 }
 
 TEST_F(UncertaintyPanelTest, ExportAndImportAfterAnEditorInsertAreRefusedAndChangeNothing) {
-    ASSERT_GT(run.TestCount, 3);
-    for (int i = 1; i <= run.TestCount; ++i)
-        run.RunResults.row(i)[ResultRow::Uncert_B] = QStringLiteral("%1.5").arg(i);
-    common::repositories::ProcedureRepository procedures(*run.Databases, lab.procedures(),
+    ASSERT_GT(run.Tests.TestCount, 3);
+    for (int i = 1; i <= run.Tests.TestCount; ++i)
+        run.Tests.RunResults.row(i)[ResultRow::Uncert_B] = QStringLiteral("%1.5").arg(i);
+    common::repositories::ProcedureRepository procedures(*run.Program.Databases, lab.procedures(),
                                                          common::db::Database::Mode::ReadWrite);
     // The editor puts a blank test in front of test 3 while the run is open.
     ASSERT_TRUE(procedures.insertTest(QStringLiteral("PROC1"), 3, {}).ok());
@@ -127,24 +128,24 @@ TEST_F(UncertaintyPanelTest, ExportAndImportAfterAnEditorInsertAreRefusedAndChan
 
     // A test appended at the end moves nothing: the run's tests take their own values.
     ASSERT_TRUE(procedures.deleteTest(QStringLiteral("PROC1"), 3).ok());
-    ASSERT_TRUE(procedures.insertTest(QStringLiteral("PROC1"), run.TestCount + 1, {}).ok());
+    ASSERT_TRUE(procedures.insertTest(QStringLiteral("PROC1"), run.Tests.TestCount + 1, {}).ok());
     dialogs
         .expectMessage(QStringLiteral("Export 'AS FOUND' Uncertainties To Procedure PROC1?"), MsgAnswer::Yes)
         .expectMessage(QStringLiteral("'AS FOUND' Uncertainties Exported to Procedure PROC1 OK"));
     ASSERT_TRUE(panel().exportUncertainties());
     const QStringList after = storedUncertainties();
-    ASSERT_EQ(after.size(), run.TestCount + 1);
-    for (int i = 1; i <= run.TestCount; ++i)
+    ASSERT_EQ(after.size(), run.Tests.TestCount + 1);
+    for (int i = 1; i <= run.Tests.TestCount; ++i)
         EXPECT_EQ(after[i - 1], QStringLiteral("%1.5").arg(i)) << i;
     EXPECT_EQ(after.back(), QString());
 
     // Import after an insert in front of test 2 takes nothing either.
     ASSERT_TRUE(procedures.insertTest(QStringLiteral("PROC1"), 2, {}).ok());
-    run.RunResults.row(1)[ResultRow::Uncert_B] = QStringLiteral("run's own");
+    run.Tests.RunResults.row(1)[ResultRow::Uncert_B] = QStringLiteral("run's own");
     dialogs.expectMessage(QStringLiteral("Import Uncertainties From Procedure [PROC1]"), MsgAnswer::Yes)
         .expectMessage(QStringLiteral("Nothing was imported."));
     EXPECT_FALSE(panel().importUncertainties());
-    EXPECT_EQ(run.RunResults.row(1)[ResultRow::Uncert_B], "run's own");
+    EXPECT_EQ(run.Tests.RunResults.row(1)[ResultRow::Uncert_B], "run's own");
 }
 
 TEST_F(UncertaintyPanelTest, ImportFillsBothPassesFromTheStoredUncertainties) {
@@ -157,29 +158,29 @@ TEST_F(UncertaintyPanelTest, ImportFillsBothPassesFromTheStoredUncertainties) {
             values.push_back({common::repositories::text(tests[i].TEST_NUMBER).toInt(), tests[i].TEST_TYPE,
                               tests[i].TEST_TITLE, tests[i].TEST_VALUE,
                               i == 0 ? QStringLiteral(" 0.25 ") : QStringLiteral("   ")});
-        common::repositories::ProcedureRepository procedures(*run.Databases, lab.procedures(),
+        common::repositories::ProcedureRepository procedures(*run.Program.Databases, lab.procedures(),
                                                              common::db::Database::Mode::ReadWrite);
         ASSERT_TRUE(procedures.writeUncertainties(QStringLiteral("PROC1"), values));
     }
     const int test = firstTest();
     ASSERT_GT(test, 0);
-    run.RunResults.row(1)[ResultRow::Uncert_B] = QStringLiteral("old");
-    run.RunResults.row(2)[ResultRow::Uncert_B] = QStringLiteral("kept B");
-    run.RunResults.row(2)[ResultRow::Uncert_A] = QStringLiteral("kept A");
+    run.Tests.RunResults.row(1)[ResultRow::Uncert_B] = QStringLiteral("old");
+    run.Tests.RunResults.row(2)[ResultRow::Uncert_B] = QStringLiteral("kept B");
+    run.Tests.RunResults.row(2)[ResultRow::Uncert_A] = QStringLiteral("kept A");
     dialogs.expectMessage(QStringLiteral("Import Uncertainties From Procedure [PROC1]"), MsgAnswer::No);
     EXPECT_FALSE(panel().importUncertainties());
-    EXPECT_EQ(run.RunResults.row(1)[ResultRow::Uncert_B], "old");
+    EXPECT_EQ(run.Tests.RunResults.row(1)[ResultRow::Uncert_B], "old");
 
     dialogs
         .expectMessage(QStringLiteral("Do you want to import the uncertainties from procedure PROC1"),
                        MsgAnswer::Yes)
         .expectMessage(QStringLiteral("Uncertainties Imported From Procedure PROC1 OK"));
     ASSERT_TRUE(panel().importUncertainties());
-    EXPECT_EQ(run.RunResults.row(1)[ResultRow::Uncert_B], "0.25");
-    EXPECT_EQ(run.RunResults.row(1)[ResultRow::Uncert_A], "0.25");
+    EXPECT_EQ(run.Tests.RunResults.row(1)[ResultRow::Uncert_B], "0.25");
+    EXPECT_EQ(run.Tests.RunResults.row(1)[ResultRow::Uncert_A], "0.25");
     // A blank stored value leaves the run's values.
-    EXPECT_EQ(run.RunResults.row(2)[ResultRow::Uncert_B], "kept B");
-    EXPECT_EQ(run.RunResults.row(2)[ResultRow::Uncert_A], "kept A");
+    EXPECT_EQ(run.Tests.RunResults.row(2)[ResultRow::Uncert_B], "kept B");
+    EXPECT_EQ(run.Tests.RunResults.row(2)[ResultRow::Uncert_A], "kept A");
 }
 
 TEST_F(UncertaintyPanelTest, VerificationStampsTheNotesAndAsksAgainOnceVerified) {
@@ -199,7 +200,7 @@ TEST_F(UncertaintyPanelTest, VerificationStampsTheNotesAndAsksAgainOnceVerified)
     ASSERT_FALSE(storedNotes().contains("verified", Qt::CaseInsensitive));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user);
-        run.CurrentUserName = QString::fromLatin1(c.user);
+        run.Program.CurrentUserName = QString::fromLatin1(c.user);
         UncertaintyPanel p = panel();
         const bool already = storedNotes().contains("verified", Qt::CaseInsensitive);
         EXPECT_EQ(p.verifyCaption(), already ? "Update Verification PROC1" : "Inital Verification PROC1");
@@ -209,12 +210,12 @@ TEST_F(UncertaintyPanelTest, VerificationStampsTheNotesAndAsksAgainOnceVerified)
         ASSERT_TRUE(p.verify());
         EXPECT_EQ(dialogs.shown()[dialogs.shown().size() - 2].title, "Confirm Procedure Verification");
         EXPECT_EQ(storedNotes(), QString::fromLatin1(c.stamp));
-        EXPECT_EQ(common::repositories::text(run.ProcDb->INSTRUMENT_INFORMATION->Notes),
+        EXPECT_EQ(common::repositories::text(run.Setup.ProcDb->INSTRUMENT_INFORMATION->Notes),
                   QString::fromLatin1(c.stamp));
         EXPECT_EQ(p.verifyCaption(), "Modify Verification [PROC1]");
     }
     // With a user logged in and no earlier verification, the question names the user.
-    run.ProcDb->INSTRUMENT_INFORMATION->Notes = QStringLiteral("Draft");
+    run.Setup.ProcDb->INSTRUMENT_INFORMATION->Notes = QStringLiteral("Draft");
     dialogs.expectMessage(QStringLiteral("Username = A. Engineer\r\rVerification Date = 14/12/2026"),
                           MsgAnswer::No);
     EXPECT_FALSE(panel().verify());
@@ -223,18 +224,18 @@ TEST_F(UncertaintyPanelTest, VerificationStampsTheNotesAndAsksAgainOnceVerified)
 
 TEST_F(UncertaintyPanelTest, AProcedureThatCannotBeWrittenIsReportedAndTheRunKeepsItsRecords) {
     const QString path = *common::repositories::ProcedureRepository::fileIn(lab.procedures(), "PROC1");
-    run.Databases = std::make_shared<common::repositories::Connections>();
+    run.Program.Databases = std::make_shared<common::repositories::Connections>();
     ASSERT_TRUE(QFile::remove(path));
-    run.RunResults.row(1)[ResultRow::Uncert_B] = QStringLiteral("1.0");
-    const QString notesBefore = common::repositories::text(run.ProcDb->INSTRUMENT_INFORMATION->Notes);
+    run.Tests.RunResults.row(1)[ResultRow::Uncert_B] = QStringLiteral("1.0");
+    const QString notesBefore = common::repositories::text(run.Setup.ProcDb->INSTRUMENT_INFORMATION->Notes);
     dialogs.expectMessage(QStringLiteral("Confirm Procedure Verification"), MsgAnswer::Yes)
         .expectMessage(QStringLiteral("could not be updated; nothing was changed"));
     EXPECT_FALSE(panel().verify());
-    EXPECT_EQ(common::repositories::text(run.ProcDb->INSTRUMENT_INFORMATION->Notes), notesBefore);
+    EXPECT_EQ(common::repositories::text(run.Setup.ProcDb->INSTRUMENT_INFORMATION->Notes), notesBefore);
     dialogs.expectMessage(QStringLiteral("Import Uncertainties From Procedure [PROC1]"), MsgAnswer::Yes)
         .expectMessage(QStringLiteral("could not be read; nothing was imported"));
     EXPECT_FALSE(panel().importUncertainties());
-    EXPECT_EQ(run.RunResults.row(1)[ResultRow::Uncert_B], "1.0");
+    EXPECT_EQ(run.Tests.RunResults.row(1)[ResultRow::Uncert_B], "1.0");
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/drivers/Vezu5051Driver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/maths/Temperature.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "Fixture5051.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +33,14 @@ struct SimHost {
                      }};
     // What the 5051's driver works with: the run's parts and ports, its questions to the
     // scripted dialogs.
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, program.Roles, &instruments, &run.CurrentTest};
 };
 
 } // namespace
@@ -94,7 +99,7 @@ TEST(Vezu5051Driver, EveryRoleReachesTheOneFiveOhFiveOne) {
     h.files.calFact[4] = {QString(), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
                           QString()};
     h.files.write();
-    runval::RunContext& run = h.run;
+    runval::TestRun& run = h.run;
     runval::DriverParts& parts = h.parts;
 
     // Without the card every call that needs it says so.
@@ -123,10 +128,13 @@ TEST(Vezu5051Driver, EveryRoleReachesTheOneFiveOhFiveOne) {
     EXPECT_EQ(h.host.unit()->state().Source5051Range, 1);
 
     // The test's formula scales the output: 100 V times two lands on the 205 V row.
-    parts.formula = [](double value, const QString& formula) { return formula == "X*2" ? value * 2 : value; };
     runval::Vezu5051Driver scaled(parts, runval::StandardRole::Calibrator);
     run.CurrentTest.Formulation = QStringLiteral("X*2");
-    scaled.setOutput({QStringLiteral("19V"), {}, {}});
+    runval::OutputRequest request{QStringLiteral("19V"), {}, {}};
+    request.formula = [](double value, const QString& formula) {
+        return formula == "X*2" ? value * 2 : value;
+    };
+    scaled.setOutput(request);
     EXPECT_EQ(h.host.unit()->state().Source5051Range, 4);
     run.CurrentTest.Formulation.clear();
 
@@ -145,7 +153,7 @@ TEST(Vezu5051Driver, TheFiveOhFiveOnesBoxesComeBackInItsOutcomes) {
     SimHost h;
     h.files.writeOption = false;
     h.files.write();
-    runval::RunContext& run = h.run;
+    runval::TestRun& run = h.run;
     runval::DriverParts& parts = h.parts;
     ASSERT_TRUE(h.host.open(768, h.files.programs()));
     parts.dio = &h.host;
@@ -210,15 +218,17 @@ TEST(Vezu5051Driver, ALevelThatCannotBeSetKeepsTheColdJunctionBoxMetBeforeIt) {
     h.parts.dio = &h.host;
     runval::Vezu5051Driver calibrator(h.parts, runval::StandardRole::Calibrator);
     calibrator.initialise();
-    runval::RunContext& run = h.run;
+    runval::TestRun& run = h.run;
     run.CurrentTest.Function = QStringLiteral("13");
 
     // The cold junction reaches the compensation: 0 °C and 20 °C give different levels.
-    run.ColdJunctionTemp = QStringLiteral("0");
-    runval::SetDriverOutput(calibrator, run, h.dialogs, QStringLiteral("100°C"));
+    h.setup.ColdJunctionTemp = QStringLiteral("0");
+    runval::SetDriverOutput(calibrator, run, runval::ScreenValues{}, nullptr, h.dialogs,
+                            QStringLiteral("100°C"));
     const float atZero = h.host.unit()->state().DacLevel;
-    run.ColdJunctionTemp = QStringLiteral("20");
-    runval::SetDriverOutput(calibrator, run, h.dialogs, QStringLiteral("100°C"));
+    h.setup.ColdJunctionTemp = QStringLiteral("20");
+    runval::SetDriverOutput(calibrator, run, runval::ScreenValues{}, nullptr, h.dialogs,
+                            QStringLiteral("100°C"));
     EXPECT_LT(h.host.unit()->state().DacLevel, atZero) << "a warmer cold junction needs less voltage";
     EXPECT_TRUE(h.dialogs.shown().empty());
 
@@ -226,9 +236,10 @@ TEST(Vezu5051Driver, ALevelThatCannotBeSetKeepsTheColdJunctionBoxMetBeforeIt) {
     h.files.calFact[1][2] = QStringLiteral("0");
     h.files.write();
     runval::dio::Files5051(h.files.programs()).load(h.host.unit()->tables());
-    run.ColdJunctionTemp = QStringLiteral("99");
+    h.setup.ColdJunctionTemp = QStringLiteral("99");
     try {
-        calibrator.setOutput(runval::OutputRequestFor(run, h.dialogs, QStringLiteral("100°C")));
+        calibrator.setOutput(runval::OutputRequestFor(run, runval::ScreenValues{}, nullptr, h.dialogs,
+                                                      QStringLiteral("100°C")));
         ADD_FAILURE() << "the level was set";
     } catch (const runval::DriverFailure& failure) {
         EXPECT_TRUE(QString::fromStdString(failure.what()).contains(QStringLiteral("no gain factor")));
@@ -237,7 +248,8 @@ TEST(Vezu5051Driver, ALevelThatCannotBeSetKeepsTheColdJunctionBoxMetBeforeIt) {
     }
 
     h.dialogs.expectMessage(runval::ColdJunctionRangeTitle());
-    EXPECT_THROW(runval::SetDriverOutput(calibrator, run, h.dialogs, QStringLiteral("100°C")),
+    EXPECT_THROW(runval::SetDriverOutput(calibrator, run, runval::ScreenValues{}, nullptr, h.dialogs,
+                                         QStringLiteral("100°C")),
                  runval::DriverFailure);
     ASSERT_EQ(h.dialogs.shown().size(), 1U);
     EXPECT_EQ(h.dialogs.last().text, runval::ColdJunctionRangeText());

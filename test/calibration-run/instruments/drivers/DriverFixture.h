@@ -3,10 +3,12 @@
 // peer through the programs folder's ComPorts.ini, the GPIB transport has no driver library.
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "common/services/Clock.h"
 
 #include "PtyPeer.h"
@@ -44,17 +46,21 @@ protected:
 
     testsupport::PtyPeer peer;
     testsupport::TempDir dir;
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     ClockType clock;
     testsupport::SimStatusSink status;
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     runval::DriverRegistry registry = runval::DriverRegistry::standard();
-    runval::DriverParts parts{ports,           runval::QuestionsThrough(dialogs),
-                              clock,           run.Roles,
-                              run.Instruments, run.CurrentTest,
-                              nullptr,         &run.Paths};
+    runval::ScreenValues screen; // the test screen's values a request is made of
+    runval::InstrumentState instruments;
+    runval::DriverParts parts{ports,        runval::QuestionsThrough(dialogs),
+                              clock,        program.Roles,
+                              &instruments, &run.CurrentTest,
+                              nullptr,      &program.Paths};
 };
 
 } // namespace drivertest

@@ -82,18 +82,95 @@ TEST_F(DriverRegistryTest, TheLabsDriversFollowTheRolesWhenChosen) {
     StandardDrivers drivers(registry, parts);
     EXPECT_EQ(driverType(drivers, StandardRole::Meter), typeid(NoDriver)) << "nothing before the roles";
 
-    run.Roles.MeterModel = QStringLiteral("3458");
-    run.Roles.CalibratorModel = QStringLiteral("8405");
-    run.Roles.TesterModel = QStringLiteral("8500");
+    program.Roles.MeterModel = QStringLiteral("3458");
+    program.Roles.CalibratorModel = QStringLiteral("8405");
+    program.Roles.TesterModel = QStringLiteral("8500");
     drivers.choose();
     EXPECT_EQ(driverType(drivers, StandardRole::Meter), typeid(Hp3458ADriver));
     EXPECT_EQ(driverType(drivers, StandardRole::Calibrator), typeid(MultiProductCalibratorDriver));
     EXPECT_EQ(driverType(drivers, StandardRole::Tester), typeid(ElectricalTestCalibratorDriver));
     EXPECT_EQ(driverType(drivers, StandardRole::OscCal), typeid(NoDriver));
 
-    run.Roles.MeterModel = QStringLiteral("DEMO");
+    program.Roles.MeterModel = QStringLiteral("DEMO");
     drivers.choose();
     EXPECT_EQ(driverType(drivers, StandardRole::Meter), typeid(NoDriver));
+}
+
+// A driver that tells which test it works for: setOutput answers with that test's title.
+class TitleDriver final : public StandardDriver {
+public:
+    using StandardDriver::StandardDriver;
+    DriverOutcome setOutput(const OutputRequest&) override {
+        DriverOutcome outcome;
+        outcome.message = test().Title;
+        return outcome;
+    }
+};
+
+// The drivers keep their state themselves: the program gives none, and only the drivers'
+// work and the named calls change it; the test they work for is the one bound last, for the
+// drivers made before the binding and after it.
+TEST_F(DriverRegistryTest, TheDriversKeepTheirStateAndWorkForTheBoundTest) {
+    registry.add(StandardRole::Meter, QStringLiteral("TITLE"), QString(),
+                 [](const DriverParts& p, StandardRole r) { return std::make_unique<TitleDriver>(p, r); });
+    run.Roles.MeterModel = QStringLiteral("TITLE");
+    const DriverParts program{ports, QuestionsThrough(dialogs), clock, run.Roles};
+    StandardDrivers drivers(registry, program);
+    StandardDrivers other(registry, program);
+    EXPECT_TRUE(drivers.state().Output5051Ok);
+    drivers.output5051Tripped();
+    EXPECT_FALSE(drivers.state().Output5051Ok);
+    EXPECT_TRUE(other.state().Output5051Ok) << "each set of drivers keeps its own state";
+    drivers.testLoaded();
+    EXPECT_TRUE(drivers.state().Output5051Ok);
+
+    drivers.choose();
+    EXPECT_EQ(drivers.driver(StandardRole::Meter).setOutput({}).message, CurrentTestData{}.Title)
+        << "a blank test before";
+    CurrentTestData first;
+    first.Title = QStringLiteral("First");
+    drivers.bindTest(first);
+    EXPECT_EQ(drivers.driver(StandardRole::Meter).setOutput({}).message, QStringLiteral("First"));
+    first.Title = QStringLiteral("First, renamed");
+    EXPECT_EQ(drivers.driver(StandardRole::Meter).setOutput({}).message, QStringLiteral("First, renamed"))
+        << "the live test, not a copy";
+    CurrentTestData second;
+    second.Title = QStringLiteral("Second");
+    drivers.bindTest(second);
+    drivers.choose();
+    EXPECT_EQ(drivers.driver(StandardRole::Meter).setOutput({}).message, QStringLiteral("Second"));
+    EXPECT_EQ(drivers.parts().test, &second);
+}
+
+// A yes/no test's check goes to the calibrator's driver; a test that asks none sends nothing.
+TEST_F(DriverRegistryTest, AYesNoCheckGoesToTheCalibratorsDriverOnly) {
+    struct Case {
+        const char* title;
+        const char* kind;
+        YesNoCheck check;
+    };
+    const Case cases[] = {
+        {"Continuity Beeper Check", "YesNo", YesNoCheck::ContinuityBeeper},
+        {"continuity BLEEPER", "YesNo", YesNoCheck::ContinuityBeeper},
+        {"Diode Test 0.6V", "YesNo", YesNoCheck::DiodeTest},
+        {"Continuity beeper and diode test", "YesNo", YesNoCheck::ContinuityBeeper},
+        {"Display segments", "YesNo", YesNoCheck::None},
+        {"Continuity Beeper Check", "Value", YesNoCheck::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        CurrentTestData test;
+        test.Title = QString::fromLatin1(c.title);
+        test.TestKind = QString::fromLatin1(c.kind);
+        EXPECT_EQ(test.yesNoCheck(), c.check);
+    }
+    openPort();
+    program.Roles.CalibratorModel = QStringLiteral("DEMO");
+    StandardDrivers drivers(registry, parts);
+    drivers.choose();
+    drivers.prepareYesNoCheck(YesNoCheck::DiodeTest, true);
+    drivers.prepareYesNoCheck(YesNoCheck::None, true);
+    EXPECT_TRUE(peer.received().isEmpty()) << "no calibrator that takes part in the check";
 }
 
 TEST_F(DriverRegistryTest, AnAddedDriverReplacesTheModelsOwnInItsRoleOnly) {
@@ -105,8 +182,8 @@ TEST_F(DriverRegistryTest, AnAddedDriverReplacesTheModelsOwnInItsRoleOnly) {
     EXPECT_EQ(typeid(made), typeid(NoDriver));
     EXPECT_EQ(registry.routine(StandardRole::Bridge, QStringLiteral("B905")),
               QStringLiteral("InitWayneKerrB905"));
-    run.Roles.MeterModel = QStringLiteral("3458");
-    EXPECT_EQ(InitialisationRoutines(run.Roles, registry), QStringList{"InitTest"});
+    program.Roles.MeterModel = QStringLiteral("3458");
+    EXPECT_EQ(InitialisationRoutines(program.Roles, registry), QStringList{"InitTest"});
 }
 
 TEST(InitialisationPlanTest, RolesChooseTheirRoutinesEachCalledOnce) {

@@ -30,8 +30,7 @@ protected:
         this->run.CurrentTest.ModelCode = QString::fromLatin1(modelCode);
         StandardDrivers drivers(this->registry, this->parts);
         drivers.choose();
-        ShowDriverBoxes(this->dialogs,
-                        SetStandardsSafe(drivers, this->parts, this->run.Scripts.SavedComPort));
+        ShowDriverBoxes(this->dialogs, SetStandardsSafe(drivers, this->run.Scripts.SavedComPort));
     }
 };
 using MakerSafeState = MakerSafeFixture<common::SystemClock>;
@@ -54,7 +53,7 @@ TEST_F(MakerSafeState, MultiProductCommandsFollowTheFirmware) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firmware);
         peer.clearReceived();
-        run.Instruments.CalibratorFirmware = c.firmware;
+        instruments.CalibratorFirmware = c.firmware;
         run.CurrentTest.Function = QString::fromLatin1(c.function);
         makeSafe("8405");
         EXPECT_EQ(peer.received(), c.sent);
@@ -82,7 +81,7 @@ TEST_F(MakerSafeState, NothingIsSentOnAClosedPort) {
 
 TEST_F(MakerSafeStateSilent, ASilentMultiProductCalibratorIsNamedOutsideDebugMode) {
     openPort();
-    run.Instruments.CalibratorFirmware = 5;
+    instruments.CalibratorFirmware = 5;
     dialogs.expectMessage(QStringLiteral("Standard Not Made Safe"));
     makeSafe("8405");
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("8400/7400 Series calibrator")));

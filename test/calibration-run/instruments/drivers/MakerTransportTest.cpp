@@ -43,10 +43,10 @@ protected:
         DriverFixture::SetUp();
         clock.attach(peer, [this] { return ports.serialControl().bytesWritten(); });
         parts.statusWindow = &window;
-        run.Paths.DistributorName = QStringLiteral("Velmontrix");
-        run.Roles.CalibratorComPort = drivertest::kPort;
-        run.Roles.OscCalComPort = drivertest::kPort;
-        run.Roles.TesterComPort = drivertest::kPort;
+        program.Paths.DistributorName = QStringLiteral("Velmontrix");
+        program.Roles.CalibratorComPort = drivertest::kPort;
+        program.Roles.OscCalComPort = drivertest::kPort;
+        program.Roles.TesterComPort = drivertest::kPort;
     }
     void TearDown() override { EXPECT_TRUE(clock.settledEveryTime()) << "the peer did not answer in time"; }
 
@@ -62,8 +62,10 @@ protected:
         return dynamic_cast<ElectricalTestCalibratorDriver&>(driver(StandardRole::Tester, "8500"));
     }
     // What the test screen asks of a driver and does with what comes back.
-    OutputRequest request(const QString& nominal) { return OutputRequestFor(run, dialogs, nominal); }
-    DeviationRequest step() const { return DeviationRequestFor(run); }
+    OutputRequest request(const QString& nominal) {
+        return OutputRequestFor(run, screen, nullptr, dialogs, nominal);
+    }
+    DeviationRequest step() const { return DeviationRequestFor(run, screen); }
     void take(const DriverOutcome& outcome) { TakeDriverOutcome(run, dialogs, outcome); }
     // Seconds on the virtual clock while `action` runs.
     template <typename Action> double timed(Action action) {
@@ -132,7 +134,7 @@ TEST_F(MakerTransport, EachFamilyIsDetectedByteForByteWithOnlyItsOwnPauses) {
         // The rules of the last case would answer first.
         peer.clearRules();
         peer.clearReceived();
-        run.Instruments = InstrumentState{};
+        this->instruments = InstrumentState{};
         window = RecordingStatusWindow{};
         if (c.role == StandardRole::Tester)
             MakerScript::electricalTest(peer, version, calibrationData);
@@ -146,7 +148,7 @@ TEST_F(MakerTransport, EachFamilyIsDetectedByteForByteWithOnlyItsOwnPauses) {
         const int exchanges = static_cast<int>(c.sent.count('\r'));
         EXPECT_NEAR(took, kOpenAndClose + c.pauses + exchanges * kExchange, 0.05);
 
-        const InstrumentState& s = run.Instruments;
+        const InstrumentState& s = this->instruments;
         EXPECT_FLOAT_EQ(s.CalibratorFirmware, c.calibratorFirmware);
         EXPECT_FLOAT_EQ(s.ElecTestCalFirmware, c.testerFirmware);
         EXPECT_EQ(window.caption, QString::fromLatin1(c.caption));
@@ -179,8 +181,8 @@ TEST_F(MakerTransport, AnotherFamilyAnsweringIsNamedAndRetryDetectsTheRightOne) 
                           MsgAnswer::Retry);
     multiProduct().initialise();
     EXPECT_EQ(received(), QByteArray("T\rT\rT\rW\rR1\rO0\r#Runval Control\r"));
-    EXPECT_TRUE(run.Instruments.CalibratorDetected);
-    EXPECT_FLOAT_EQ(run.Instruments.CalibratorFirmware, 8);
+    EXPECT_TRUE(instruments.CalibratorDetected);
+    EXPECT_FLOAT_EQ(instruments.CalibratorFirmware, 8);
 }
 
 // The detection's question goes through the function the program gives; without one, the
@@ -189,8 +191,8 @@ TEST_F(MakerTransport, WithoutAQuestionFunctionAnUndetectedCalibratorIsGivenUpAs
     parts.ask = nullptr;
     multiProduct().initialise();
     EXPECT_EQ(received(), QByteArray("T\rT\r"));
-    EXPECT_FALSE(run.Instruments.CalibratorDetected);
-    EXPECT_FLOAT_EQ(run.Instruments.CalibratorFirmware, 0);
+    EXPECT_FALSE(instruments.CalibratorDetected);
+    EXPECT_FLOAT_EQ(instruments.CalibratorFirmware, 0);
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
@@ -202,8 +204,8 @@ TEST_F(MakerTransport, CancelLeavesFirmwareZeroAndTheCalibratorGetsNoTest) {
     EXPECT_NEAR(took, 0.2 + 2 * 2.1, 0.15) << "one attempt of 2 s for each \"T\"";
     EXPECT_EQ(dialogs.last().text.left(52),
               QStringLiteral("Runval has not detected a 8400/7400 Series Multi-Pro"));
-    EXPECT_FLOAT_EQ(run.Instruments.CalibratorFirmware, 0);
-    EXPECT_FALSE(run.Instruments.CalibratorDetected);
+    EXPECT_FLOAT_EQ(instruments.CalibratorFirmware, 0);
+    EXPECT_FALSE(instruments.CalibratorDetected);
     EXPECT_TRUE(ports.serialControl().portOpen()) << "a cancelled detection leaves the port open";
     EXPECT_FALSE(window.shown);
 
@@ -231,28 +233,28 @@ TEST_F(MakerTransport, DownloadsAreOfferedAgainAndADeclinedOneChangesNothing) {
     MakerScript::multiProduct(peer, "6.00", "R001   99999R002   88888*0\r\n");
     dialogs.expectMessage(QStringLiteral("Problem Receiving RCL Data"), MsgAnswer::Yes);
     multiProduct().initialise();
-    EXPECT_EQ(run.Instruments.PassiveStandards.value(1), QStringLiteral("  99999"));
-    EXPECT_EQ(run.Instruments.PassiveStandards.value(2), QStringLiteral("  88888"));
+    EXPECT_EQ(instruments.PassiveStandards.value(1), QStringLiteral("  99999"));
+    EXPECT_EQ(instruments.PassiveStandards.value(2), QStringLiteral("  88888"));
     EXPECT_TRUE(window.action.endsWith(QStringLiteral("OK.")));
 }
 
 TEST_F(MakerTransport, ADeclinedCalibrationDataDownloadKeepsTheTable) {
     peer.on("U\r", QByteArray("A001 12"));
     MakerScript::electricalTest(peer, "short*0\r\n");
-    run.Instruments.ElecTestCalData = QStringList(141, QStringLiteral("kept"));
+    instruments.ElecTestCalData = QStringList(141, QStringLiteral("kept"));
     dialogs.expectMessage(QStringLiteral("Problem Receiving Calibration Data"), MsgAnswer::No);
     tester().initialise();
-    EXPECT_TRUE(run.Instruments.ElecTestCalDetected);
-    EXPECT_FLOAT_EQ(run.Instruments.ElecTestCalFirmware, 0) << "a short \"V\" reply gives no firmware";
-    EXPECT_EQ(run.Instruments.ElecTestCalData.value(1), QStringLiteral("kept"));
+    EXPECT_TRUE(instruments.ElecTestCalDetected);
+    EXPECT_FLOAT_EQ(instruments.ElecTestCalFirmware, 0) << "a short \"V\" reply gives no firmware";
+    EXPECT_EQ(instruments.ElecTestCalData.value(1), QStringLiteral("kept"));
     EXPECT_FALSE(window.action.contains(QStringLiteral("OK.")));
 }
 
 TEST_F(MakerTransport, AGarbledFirmwareIsNoReadingAndNoTestIsSentOnIt) {
     MakerScript::multiProduct(peer, "V?.?");
     multiProduct().initialise();
-    EXPECT_FLOAT_EQ(run.Instruments.CalibratorFirmware, 0) << "never read as 0 and then as the 7400 family";
-    EXPECT_FALSE(run.Instruments.CalibratorDetected);
+    EXPECT_FLOAT_EQ(instruments.CalibratorFirmware, 0) << "never read as 0 and then as the 7400 family";
+    EXPECT_FALSE(instruments.CalibratorDetected);
     EXPECT_EQ(status.status, QStringLiteral("No firmware reading from the 8400/7400 Series on COM3"));
 }
 
@@ -266,7 +268,7 @@ void detected(InstrumentState& s, float firmware) {
 // command, for a DC test of function 1.
 MultiProductCalibratorDriver& MakerTransport::answeringDcCalibrator() {
     MakerScript::acknowledgeAll(peer);
-    detected(run.Instruments, 6);
+    detected(this->instruments, 6);
     run.CurrentTest.Function = QStringLiteral("1");
     run.CurrentTest.FrequencyText = QStringLiteral("0");
     return multiProduct();
@@ -278,8 +280,8 @@ TEST_F(MakerTransport, OutputsGoToTheCalibratorByteForByte) {
 
     take(calibrator.setOutput(request(QStringLiteral("150mV"))));
     EXPECT_EQ(received(), QByteArray("R1\rO150\rS0\r"));
-    EXPECT_EQ(run.Instruments.CalibratorRangeCode, QStringLiteral("R1"));
-    EXPECT_FLOAT_EQ(run.Instruments.CalibratorOutputValue, 150);
+    EXPECT_EQ(instruments.CalibratorRangeCode, QStringLiteral("R1"));
+    EXPECT_FLOAT_EQ(instruments.CalibratorOutputValue, 150);
     EXPECT_DOUBLE_EQ(test.NominalNumber, 0.15);
     EXPECT_EQ(test.NominalUnit, QStringLiteral("mV"));
     EXPECT_FALSE(run.TestDataInvalid);
@@ -310,15 +312,15 @@ TEST_F(MakerTransport, OutputsGoToTheCalibratorByteForByte) {
     take(calibrator.setOutput(request(test.NominalText)));
     EXPECT_EQ(received(), QByteArray("B1\rR15\rO50\rF50\rC0.8\rC0.8\rM0\rS0\r"));
     EXPECT_EQ(test.CoilTurns, 50);
-    EXPECT_EQ(run.Instruments.CalibratorRangeCode, QStringLiteral("B1"));
+    EXPECT_EQ(instruments.CalibratorRangeCode, QStringLiteral("B1"));
 
     // Scope on the oscilloscope role: out of the power mode first.
     peer.clearReceived();
     test.Function = QStringLiteral("2");
-    run.Screen.ScreenNominalValue = 1e-3;
+    screen.ScreenNominalValue = 1e-3;
     take(driver(StandardRole::OscCal, "8400").setOutput(request({})));
     EXPECT_EQ(received(), QByteArray("B0\rR61\rH11\rS0\r"));
-    EXPECT_EQ(run.Instruments.CalibratorRangeCode, QStringLiteral("R61"));
+    EXPECT_EQ(instruments.CalibratorRangeCode, QStringLiteral("R61"));
 }
 
 // One scroll step of a deviation sends one command on the port the output opened, with no
@@ -345,9 +347,9 @@ TEST_F(MakerTransport, EachDeviationStepOfTheMultiProductCalibratorSendsOneComma
     for (const StepCase& c : steps) {
         SCOPED_TRACE(c.sent.toStdString());
         peer.clearReceived();
-        run.Screen.ScreenNominalValue = c.nominal;
-        run.Screen.ReadingValue = c.applied;
-        run.Screen.ScreenUnitScale = c.unitScale;
+        screen.ScreenNominalValue = c.nominal;
+        screen.ReadingValue = c.applied;
+        screen.ScreenUnitScale = c.unitScale;
         run.TestDataInvalid = true; // the 8400/7400 deviates whatever a refusal left
         EXPECT_NEAR(timed([&] { take(calibrator.deviate(step())); }), kExchange, 1e-9)
             << "the port stays open";
@@ -359,10 +361,10 @@ TEST_F(MakerTransport, EachDeviationStepOfTheMultiProductCalibratorSendsOneComma
     peer.clearReceived();
     test.Function = QStringLiteral("13");
     test.NominalUnit = QStringLiteral("C");
-    run.Instruments.CalibratorOutputValue = 1000;
-    run.Screen.ScreenNominalValue = 1000;
-    run.Screen.ReadingValue = 1400;
-    run.Screen.ScreenUnitScale = 1;
+    instruments.CalibratorOutputValue = 1000;
+    screen.ScreenNominalValue = 1000;
+    screen.ReadingValue = 1400;
+    screen.ScreenUnitScale = 1;
     dialogs.expectMessage(QStringLiteral("8400/7400 Series : Deviation Value Cannot Be Set"));
     take(calibrator.deviate(step()));
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Min = -140\u00b0C : Max = 1340\u00b0C")));
@@ -436,10 +438,10 @@ TEST_F(MakerTransport, ScopeDeviationStepsFollowTheFunctionAndTheFirmwaresBand) 
     };
     for (const ScopeStepCase& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " function " + c.function + " " + c.sent.toStdString());
-        detected(run.Instruments, c.firmware);
+        detected(this->instruments, c.firmware);
         run.CurrentTest.Function = QString::fromLatin1(c.function);
-        run.Screen.ReadingValue = c.applied;
-        run.Screen.ScopeDeviation = c.scopeStep;
+        screen.ReadingValue = c.applied;
+        screen.ScopeDeviation = c.scopeStep;
         run.TestDataInvalid = true;
         StandardDriver& scope = driver(StandardRole::OscCal, c.model);
         peer.clearReceived();
@@ -452,7 +454,7 @@ TEST_F(MakerTransport, ScopeDeviationStepsFollowTheFunctionAndTheFirmwaresBand) 
 // refuses a negative share with a box, sending S0. Nothing is sent while the data are invalid.
 TEST_F(MakerTransport, TheTestersDeviationScalesOrTakesTheToleranceShare) {
     MakerScript::acknowledgeAll(peer);
-    detected(run.Instruments, 0);
+    detected(this->instruments, 0);
     openPort();
     run.CurrentTest.NominalUnit = QStringLiteral("R");
     ElectricalTestCalibratorDriver& calibrator = tester();
@@ -475,11 +477,11 @@ TEST_F(MakerTransport, TheTestersDeviationScalesOrTakesTheToleranceShare) {
     };
     for (const TesterStepCase& c : cases) {
         SCOPED_TRACE(c.sent.toStdString());
-        run.Instruments.CalibratorOutputValue = static_cast<float>(c.outputValue);
-        run.Screen.ScreenNominalValue = c.nominal;
-        run.Screen.ReadingValue = c.applied;
-        run.Screen.UpperTolerance = c.tolerance;
-        run.Screen.PerSpec = c.specPercent;
+        instruments.CalibratorOutputValue = static_cast<float>(c.outputValue);
+        screen.ScreenNominalValue = c.nominal;
+        screen.ReadingValue = c.applied;
+        run.CurrentTest.Limits.UpperTolerance = c.tolerance;
+        screen.PerSpec = c.specPercent;
         run.TestDataInvalid = c.invalid;
         if (*c.box)
             dialogs.expectMessage(QStringLiteral("8500 Output Deviation"));
@@ -496,9 +498,9 @@ TEST_F(MakerTransport, AnUndetectedCalibratorGetsNoDeviationStep) {
     MakerScript::acknowledgeAll(peer);
     openPort();
     run.CurrentTest.Function = QStringLiteral("1");
-    run.Screen.ScreenNominalValue = 10;
-    run.Screen.ReadingValue = 10.05;
-    run.Instruments.CalibratorOutputValue = 10;
+    screen.ScreenNominalValue = 10;
+    screen.ReadingValue = 10.05;
+    instruments.CalibratorOutputValue = 10;
     take(multiProduct().deviate(step()));
     take(tester().deviate(step()));
     EXPECT_EQ(received(), QByteArray());
@@ -506,7 +508,7 @@ TEST_F(MakerTransport, AnUndetectedCalibratorGetsNoDeviationStep) {
 
 TEST_F(MakerTransport, TheTesterIsSetForEachKindByteForByte) {
     MakerScript::acknowledgeAll(peer);
-    detected(run.Instruments, 0);
+    detected(this->instruments, 0);
     run.CurrentTest.TestKind = QStringLiteral("TripCurrent");
     run.CurrentTest.MeterRange = QStringLiteral("0.04");
     window.shown = true;
@@ -516,7 +518,7 @@ TEST_F(MakerTransport, TheTesterIsSetForEachKindByteForByte) {
     EXPECT_EQ(received(), QByteArray("F85\rS30\rF86/S40\rF21\r"));
     EXPECT_EQ(status.info,
               QStringLiteral("> Setting RCD Trip Current Mode...\r> Setting Trip Time to 40ms..."));
-    EXPECT_FLOAT_EQ(run.Instruments.CalibratorOutputValue, 30);
+    EXPECT_FLOAT_EQ(instruments.CalibratorOutputValue, 30);
     EXPECT_FALSE(window.shown) << "the status window goes";
 
     peer.clearReceived();
@@ -538,7 +540,7 @@ TEST_F(MakerTransport, ReadingsComeBackThroughTheDriversOrNoReadingNever0) {
     peer.clearRules();
     peer.on("T\r", QByteArray("10002305*0\r\n"));
     run.CurrentTest.TestKind = QStringLiteral("VoltMeasure");
-    run.Instruments.ElecTestCalFirmware = 8;
+    instruments.ElecTestCalFirmware = 8;
     EXPECT_EQ(tester().read(), QStringLiteral("230.5V"));
 
     peer.clearRules();
@@ -549,10 +551,10 @@ TEST_F(MakerTransport, ReadingsComeBackThroughTheDriversOrNoReadingNever0) {
 
 TEST_F(MakerTransport, OutOfRangeTestDataGetsTheBoxAndNothingIsSent) {
     MakerScript::acknowledgeAll(peer);
-    detected(run.Instruments, 6);
+    detected(this->instruments, 6);
     run.CurrentTest.Function = QStringLiteral("1");
     run.CurrentTest.FrequencyText = QStringLiteral("0");
-    run.Instruments.CalibratorRangeCode = QStringLiteral("R3");
+    instruments.CalibratorRangeCode = QStringLiteral("R3");
     for (const char* nominal : {"1100V", "5Q"}) {
         SCOPED_TRACE(nominal);
         run.TestDataInvalid = false;
@@ -560,30 +562,36 @@ TEST_F(MakerTransport, OutOfRangeTestDataGetsTheBoxAndNothingIsSent) {
         take(multiProduct().setOutput(request(QString::fromLatin1(nominal))));
         EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Output : ") + QString::fromLatin1(nominal)));
         EXPECT_TRUE(run.TestDataInvalid);
-        EXPECT_EQ(run.Instruments.CalibratorRangeCode, QStringLiteral("R3")) << "the last range stays";
+        EXPECT_EQ(instruments.CalibratorRangeCode, QStringLiteral("R3")) << "the last range stays";
         EXPECT_EQ(received(), QByteArray());
     }
 }
 
 TEST_F(MakerTransport, TheTestsFormulaScalesTheOutputOrTheOutputIsRefused) {
     MakerScript::acknowledgeAll(peer);
-    detected(run.Instruments, 6);
+    detected(this->instruments, 6);
     run.CurrentTest.Function = QStringLiteral("1");
     run.CurrentTest.FrequencyText = QStringLiteral("0");
     run.CurrentTest.Formulation = QStringLiteral("X*2");
 
     // Nothing to evaluate it with: the unscaled value is never sent.
     dialogs.expectMessage(QStringLiteral("The test's formula X*2 cannot be applied here."));
-    take(multiProduct().setOutput(request(QStringLiteral("10V"))));
+    OutputRequest unevaluated = request(QStringLiteral("10V"));
+    unevaluated.formula = nullptr;
+    take(multiProduct().setOutput(unevaluated));
     EXPECT_TRUE(run.TestDataInvalid);
     EXPECT_EQ(received(), QByteArray());
 
     QStringList formulas;
-    parts.formula = [&formulas](double value, const QString& formula) {
-        formulas << formula;
-        return value * 2;
+    const auto withFormula = [&](const QString& nominal) {
+        OutputRequest r = request(nominal);
+        r.formula = [&formulas](double value, const QString& formula) {
+            formulas << formula;
+            return value * 2;
+        };
+        return r;
     };
-    take(multiProduct().setOutput(request(QStringLiteral("10V"))));
+    take(multiProduct().setOutput(withFormula(QStringLiteral("10V"))));
     EXPECT_EQ(received(), QByteArray("R3\rO20\rS0\r"));
     EXPECT_FALSE(run.TestDataInvalid);
     EXPECT_DOUBLE_EQ(run.CurrentTest.NominalNumber, 10) << "the nominal keeps its own value";
@@ -591,19 +599,19 @@ TEST_F(MakerTransport, TheTestsFormulaScalesTheOutputOrTheOutputIsRefused) {
     // A formula of the reading leaves the output alone.
     peer.clearReceived();
     run.CurrentTest.Formulation = QStringLiteral("N=X*2");
-    take(multiProduct().setOutput(request(QStringLiteral("10V"))));
+    take(multiProduct().setOutput(withFormula(QStringLiteral("10V"))));
     EXPECT_EQ(received(), QByteArray("O10\rS0\r"));
     EXPECT_EQ(formulas, QStringList{"X*2"});
 }
 
 TEST_F(MakerTransport, APortThatCannotBeOpenedRefusesTheOutput) {
-    detected(run.Instruments, 6);
+    detected(this->instruments, 6);
     QFile map(dir.file(QStringLiteral("ComPorts.ini")));
     ASSERT_TRUE(map.open(QIODevice::Append));
     map.write("COM9=/nonexistent/ttyS9\n");
     map.close();
     ports.configure(dir.path(), 0);
-    run.Roles.CalibratorComPort = 9;
+    program.Roles.CalibratorComPort = 9;
     run.CurrentTest.Function = QStringLiteral("1");
     run.CurrentTest.FrequencyText = QStringLiteral("0");
     dialogs.expectMessage(QStringLiteral("cannot be reached: the port could not be opened"));
@@ -616,7 +624,7 @@ TEST_F(MakerTransport, APortThatCannotBeOpenedRefusesTheOutput) {
 
 TEST_F(MakerTransport, ACalibratorThatStopsAnsweringStopsTheSequenceWithABox) {
     peer.on("R1\r", PtyPeer::Answer{MakerScript::Ack, 0, 1, 0, 1});
-    detected(run.Instruments, 6);
+    detected(this->instruments, 6);
     run.CurrentTest.Function = QStringLiteral("1");
     run.CurrentTest.FrequencyText = QStringLiteral("0");
     dialogs.expectMessage(QStringLiteral("8400/7400 Series Calibrator Not Responding"));
@@ -627,7 +635,7 @@ TEST_F(MakerTransport, ACalibratorThatStopsAnsweringStopsTheSequenceWithABox) {
     EXPECT_EQ(status.status,
               QStringLiteral("No reply from the 8400/7400 Series Multi-Product Calibrator on COM3"));
     EXPECT_TRUE(run.TestDataInvalid);
-    EXPECT_EQ(run.Instruments.CalibratorRangeCode, QString()) << "the next output sends its range again";
+    EXPECT_EQ(instruments.CalibratorRangeCode, QString()) << "the next output sends its range again";
 }
 
 } // namespace

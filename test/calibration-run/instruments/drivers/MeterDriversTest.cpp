@@ -35,7 +35,7 @@ TEST_F(MeterDriversTest, ABadRangeOnThe3458AGoesToTheTopRangeAndSaysSo) {
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("Function / Range Not Valid. \r\r")));
     EXPECT_TRUE(box.text.endsWith(QStringLiteral("Please check test procedure proc7")));
     EXPECT_EQ(box.icon, common::MsgIcon::Information);
-    EXPECT_EQ(run.Instruments.MeterFunctionCode, QStringLiteral("DCV"));
+    EXPECT_EQ(instruments.MeterFunctionCode, QStringLiteral("DCV"));
 }
 
 TEST_F(MeterDriversTest, TheFoldComesBackToTheCallerAndTheFunctionCommandIsKept) {
@@ -44,7 +44,7 @@ TEST_F(MeterDriversTest, TheFoldComesBackToTheCallerAndTheFunctionCommandIsKept)
     EXPECT_EQ(s.function, QStringLiteral("OHMS4"));
     EXPECT_EQ(s.range, QStringLiteral("10kR"));
     EXPECT_EQ(busWrites(), (QList<QByteArray>{"OHMF", "RANGE 10E3", "NPLC 20", "NDIG 6"}));
-    EXPECT_EQ(run.Instruments.MeterFunctionCode, QStringLiteral("OHMF"));
+    EXPECT_EQ(instruments.MeterFunctionCode, QStringLiteral("OHMF"));
 
     // The 6517A leaves the kept command alone; the 1992 and the 3700 send nothing at all.
     for (const char* model : {"6517", "1992", "3700"}) {
@@ -52,7 +52,7 @@ TEST_F(MeterDriversTest, TheFoldComesBackToTheCallerAndTheFunctionCommandIsKept)
         bus.addInstrument(metertest::kBusAddress);
         MeterSettings current = meterSettings("DCI", "2nA");
         EXPECT_FALSE(setRange(meter(model), current)) << model;
-        EXPECT_EQ(run.Instruments.MeterFunctionCode, QStringLiteral("OHMF")) << model;
+        EXPECT_EQ(instruments.MeterFunctionCode, QStringLiteral("OHMF")) << model;
     }
     EXPECT_TRUE(busWrites().isEmpty());
     EXPECT_TRUE(dialogs.shown().empty());
@@ -95,7 +95,7 @@ TEST_F(MeterDriversTest, TheMailboxGetsEachModelsAddressText) {
 
 TEST_F(MeterDriversTest, A34401AOnACommPortBeepsOverTheSerialPortNeverTheBus) {
     openPort();
-    run.Roles.MeterAddress = metertest::kComPort;
+    program.Roles.MeterAddress = metertest::kComPort;
     MeterSettings s = meterSettings("DCV", "12V");
     dialogs.expectMessage(QStringLiteral("HP/Agilent 34401A"));
     EXPECT_TRUE(setRange(meter("34401"), s));

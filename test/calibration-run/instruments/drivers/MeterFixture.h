@@ -4,11 +4,13 @@
 // on COM3 (through the folder's ComPorts.ini).
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/drivers/MeterDrivers.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "common/services/Clock.h"
 
 #include "PtyPeer.h"
@@ -40,7 +42,7 @@ protected:
         map.close();
         useCard(2);
         ports.setStatusSink(&status);
-        run.Roles.MeterAddress = kBusAddress;
+        program.Roles.MeterAddress = kBusAddress;
     }
     void TearDown() override { EXPECT_EQ(bus.openDescriptors(), 0) << "every reading releases its device"; }
 
@@ -71,13 +73,15 @@ protected:
     void setTest(const char* function, const char* range, const char* functionCode = "") {
         run.CurrentTest.MeterFunction = QString::fromLatin1(function);
         run.CurrentTest.MeterRange = QString::fromLatin1(range);
-        run.Instruments.MeterFunctionCode = QString::fromLatin1(functionCode);
+        instruments.MeterFunctionCode = QString::fromLatin1(functionCode);
     }
 
     testsupport::SimGpibBus bus;
     testsupport::PtyPeer peer;
     testsupport::TempDir dir;
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     ClockType clock;
     testsupport::SimStatusSink status;
@@ -85,8 +89,10 @@ protected:
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
     testsupport::SimMailboxReader reader{dir.path()};
     runval::DriverRegistry registry = runval::DriverRegistry::standard();
+    runval::ScreenValues screen; // the test screen's values a request is made of
+    runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, program.Roles, &instruments, &run.CurrentTest};
 
 private:
     std::unique_ptr<runval::StandardDriver> driver_;

@@ -259,7 +259,7 @@ TEST_F(MeterReadsVirtual, ABlankOrMissingMailboxRecordIsNoReading) {
 
 TEST_F(MeterReadsVirtual, TheThurlby1906AsksRetryOrCancelAfterFiveSilentSeconds) {
     openPort();
-    run.Roles.MeterAddress = metertest::kComPort;
+    program.Roles.MeterAddress = metertest::kComPort;
     setTest("OHMS", "10kR");
     dialogs.expectMessage(QStringLiteral("RS232 readback problem - TIME OUT"), common::MsgAnswer::Retry)
         .expectMessage(QStringLiteral("RS232 readback problem - TIME OUT"), common::MsgAnswer::Cancel);
@@ -273,7 +273,7 @@ TEST_F(MeterReadsVirtual, TheThurlby1906AsksRetryOrCancelAfterFiveSilentSeconds)
 
 TEST_F(MeterReadsVirtual, AClosedPortGivesNoReadingForTheSerialMeters) {
     for (const char* model : {"1906", "34401"}) {
-        run.Roles.MeterAddress = metertest::kComPort;
+        program.Roles.MeterAddress = metertest::kComPort;
         dialogs.expectMessage(QStringLiteral("No Reading"));
         const Reading reading = shown(meter(model).takeReading());
         EXPECT_FALSE(reading.taken()) << model;
@@ -285,7 +285,7 @@ TEST_F(MeterReadsVirtual, AClosedPortGivesNoReadingForTheSerialMeters) {
 
 TEST_F(MeterReadsRealTime, TheSerialMetersReadTheirRepliesThroughThePeer) {
     openPort();
-    run.Roles.MeterAddress = metertest::kComPort;
+    program.Roles.MeterAddress = metertest::kComPort;
     struct Case {
         const char* model;
         const char* function;

@@ -33,15 +33,15 @@ protected:
         MeterFixture::SetUp();
         QLocale::setDefault(QLocale::c());
         parts.statusWindow = &window;
-        parts.paths = &run.Paths;
-        run.Roles.CalibratorAddress = metertest::kBusAddress;
-        run.Roles.OscCalAddress = metertest::kBusAddress;
+        parts.paths = &program.Paths;
+        program.Roles.CalibratorAddress = metertest::kBusAddress;
+        program.Roles.OscCalAddress = metertest::kBusAddress;
     }
     std::unique_ptr<StandardDriver> driverOf(StandardRole role, const char* model) {
         if (role == StandardRole::Calibrator)
-            run.Roles.CalibratorModel = QString::fromLatin1(model);
+            program.Roles.CalibratorModel = QString::fromLatin1(model);
         if (role == StandardRole::OscCal)
-            run.Roles.OscCalModel = QString::fromLatin1(model);
+            program.Roles.OscCalModel = QString::fromLatin1(model);
         return registry.make(role, QString::fromLatin1(model), parts);
     }
     // The bus writes joined by "|", CR and LF written as "\r" and "\n".
@@ -56,8 +56,10 @@ protected:
     // What the test screen does with a driver's outcome.
     void take(const DriverOutcome& outcome) { TakeDriverOutcome(run, dialogs, outcome); }
     // What the test screen asks of a driver.
-    OutputRequest request(const QString& nominal) { return OutputRequestFor(run, dialogs, nominal); }
-    DeviationRequest step() const { return DeviationRequestFor(run); }
+    OutputRequest request(const QString& nominal) {
+        return OutputRequestFor(run, screen, nullptr, dialogs, nominal);
+    }
+    DeviationRequest step() const { return DeviationRequestFor(run, screen); }
     void setTest(const char* modelCode, const char* nominal, double number, const char* unit,
                  const char* frequency = "") {
         run.CurrentTest.ModelCode = QString::fromLatin1(modelCode);
@@ -126,7 +128,7 @@ TEST_F(OtherStandards, StartUpTranscriptsOverGpib) {
         window.captions.clear();
         const double before = clock.waitedSeconds();
         if (c.role == StandardRole::Meter)
-            run.Roles.MeterModel = QString::fromLatin1(c.model);
+            program.Roles.MeterModel = QString::fromLatin1(c.model);
         driverOf(c.role, c.model)->initialise();
         EXPECT_EQ(window.captions, QStringList{QString::fromLatin1(c.caption)});
         EXPECT_EQ(writes(), QString::fromLatin1(c.writes));
@@ -154,14 +156,14 @@ TEST_F(OtherStandards, SerialStartUpsOpenTheirPortSendWithLineFeedsAndCloseIt) {
         {StandardRole::Calibrator, "5500", "Initialising Fluke 5500 [RS232 COM3]",
          "^C\nREMOTE\nOUT 0V\nSTBY\n"},
     };
-    run.Roles.MeterAddress = metertest::kComPort;
-    run.Roles.CalibratorAddress = metertest::kComPort;
+    program.Roles.MeterAddress = metertest::kComPort;
+    program.Roles.CalibratorAddress = metertest::kComPort;
     for (const SerialCase& c : cases) {
         SCOPED_TRACE(c.model);
         peer.clearReceived();
         window.captions.clear();
         if (c.role == StandardRole::Meter)
-            run.Roles.MeterModel = QString::fromLatin1(c.model);
+            program.Roles.MeterModel = QString::fromLatin1(c.model);
         driverOf(c.role, c.model)->initialise();
         EXPECT_EQ(window.captions, QStringList{QString::fromLatin1(c.caption)});
         EXPECT_TRUE(peer.waitForReceived(c.bytes, 2000)) << peer.received().toStdString();
@@ -204,9 +206,9 @@ TEST_F(OtherStandards, StartUpsChooseRs232BelowTheirThresholds) {
         bus.addInstrument(c.address);
         peer.clearReceived();
         window.captions.clear();
-        run.Roles.MeterAddress = run.Roles.CalibratorAddress = c.address;
+        program.Roles.MeterAddress = program.Roles.CalibratorAddress = c.address;
         if (c.role == StandardRole::Meter)
-            run.Roles.MeterModel = QString::fromLatin1(c.model);
+            program.Roles.MeterModel = QString::fromLatin1(c.model);
         driverOf(c.role, c.model)->initialise();
         EXPECT_EQ(window.captions, QStringList{QString::fromLatin1(c.caption)});
         QStringList written;
@@ -240,7 +242,7 @@ TEST_F(OtherStandards, OutputsGoToTheCalibratorsAddressAndRefusalsSendNothing) {
     run.CurrentTest.FrequencyText = QStringLiteral("400");
     take(fluke->setOutput(request(QStringLiteral("1.5A"))));
     EXPECT_EQ(writes(), QStringLiteral("CC 400 H, 1.5A, N\\r"));
-    EXPECT_FLOAT_EQ(run.Instruments.CalibratorOutputValue, 1.5F);
+    EXPECT_FLOAT_EQ(instruments.CalibratorOutputValue, 1.5F);
 
     bus.reset();
     bus.addInstrument(metertest::kBusAddress);
@@ -254,8 +256,8 @@ TEST_F(OtherStandards, OutputsGoToTheCalibratorsAddressAndRefusalsSendNothing) {
     EXPECT_EQ(dialogs.last().icon, common::MsgIcon::None);
 
     // While the data are invalid a deviation step sends nothing either.
-    run.Screen.ScreenNominalValue = 2.5;
-    run.Screen.ReadingValue = 2.6;
+    screen.ScreenNominalValue = 2.5;
+    screen.ReadingValue = 2.6;
     take(fluke->deviate(step()));
     EXPECT_TRUE(busWrites().isEmpty());
 }
@@ -307,8 +309,8 @@ TEST_F(OtherStandards, AnOutputCommandTheBusRefusesIsAskedAboutAsItHappens) {
 
         bus.reset();
         bus.addInstrument(metertest::kBusAddress);
-        run.Screen.ScreenNominalValue = 240;
-        run.Screen.ReadingValue = 240.1;
+        screen.ScreenNominalValue = 240;
+        screen.ReadingValue = 240.1;
         take(datron->deviate(step()));
         EXPECT_EQ(busWrites().isEmpty(), c.dataInvalid) << "a step only of an output that was set";
     }
@@ -381,14 +383,14 @@ TEST_F(OtherStandards, AThermocoupleOutsideItsLimitsIsRefusedWithTheLimits) {
 TEST_F(OtherStandards, AColdJunctionOutOfRangeIsSaidAndTakenAsZero) {
     auto fluke = driverOf(StandardRole::Calibrator, "5100");
     run.CurrentTest.Function = QStringLiteral("13");
-    run.ColdJunctionTemp = QStringLiteral("0");
+    setup.ColdJunctionTemp = QStringLiteral("0");
     take(fluke->setOutput(request(QStringLiteral("100C"))));
     const QString atZero = writes();
     ASSERT_TRUE(atZero.startsWith(QStringLiteral("CC "))) << atZero.toStdString();
 
     bus.reset();
     bus.addInstrument(metertest::kBusAddress);
-    run.ColdJunctionTemp = QStringLiteral("60");
+    setup.ColdJunctionTemp = QStringLiteral("60");
     dialogs.expectMessage(QStringLiteral("Cold junction temperature out of range."));
     take(fluke->setOutput(request(QStringLiteral("100C"))));
     EXPECT_EQ(writes(), atZero);
@@ -401,7 +403,7 @@ TEST_F(OtherStandards, TheScopeStepComesFromTheOscilloscopeScreen) {
     auto scope = driverOf(StandardRole::OscCal, "9803");
     setTest("9803", "1V", 1, "V");
     run.CurrentTest.Function = QStringLiteral("2");
-    run.Screen.ScopeDeviation = 12;
+    screen.ScopeDeviation = 12;
     take(scope->deviate(step()));
     EXPECT_EQ(writes(), QStringLiteral("P12.000000\\r"));
 }
@@ -410,12 +412,12 @@ TEST_F(OtherStandards, TheScopeStepComesFromTheOscilloscopeScreen) {
 // in a line feed, a deviation step waits 0.3 s after it and the safe state is standby. From
 // address 5 on it is on the bus.
 TEST_F(OtherStandards, The5500BelowAddressFiveTalksOverItsSerialPort) {
-    run.Roles.CalibratorAddress = 4;
+    program.Roles.CalibratorAddress = 4;
     {
         auto fluke = driverOf(StandardRole::Calibrator, "5500");
         EXPECT_TRUE(dynamic_cast<Fluke5x00Driver&>(*fluke).serial());
     }
-    run.Roles.CalibratorAddress = metertest::kComPort;
+    program.Roles.CalibratorAddress = metertest::kComPort;
     openPort();
     auto fluke = driverOf(StandardRole::Calibrator, "5500");
     setTest("550", "10V", 10, "V");
@@ -424,8 +426,8 @@ TEST_F(OtherStandards, The5500BelowAddressFiveTalksOverItsSerialPort) {
         << peer.received().toStdString();
 
     peer.clearReceived();
-    run.Screen.ScreenNominalValue = 10;
-    run.Screen.ReadingValue = 10.01;
+    screen.ScreenNominalValue = 10;
+    screen.ReadingValue = 10.01;
     const double before = clock.waitedSeconds();
     take(fluke->deviate(step()));
     EXPECT_TRUE(peer.waitForReceived("OUT 10.010000000 V ; *CLS\n", 2000)) << peer.received().toStdString();
@@ -436,7 +438,7 @@ TEST_F(OtherStandards, The5500BelowAddressFiveTalksOverItsSerialPort) {
     EXPECT_TRUE(peer.waitForReceived("STBY\n", 2000)) << peer.received().toStdString();
     EXPECT_TRUE(busWrites().isEmpty());
 
-    run.Roles.CalibratorAddress = 5;
+    program.Roles.CalibratorAddress = 5;
     bus.addInstrument(5);
     take(driverOf(StandardRole::Calibrator, "5500")->setOutput(request(QStringLiteral("10V"))));
     ASSERT_EQ(bus.writes(5).size(), 1U);
@@ -447,10 +449,10 @@ TEST_F(OtherStandards, The5500BelowAddressFiveTalksOverItsSerialPort) {
 TEST_F(OtherStandards, ThePressureControllersDeviationStepIsOneSetPointLine) {
     openPort();
     auto dpi = registry.make(StandardRole::Dpi515, QStringLiteral("DPI515"), parts);
-    run.Instruments.CalibratorOutputValue = 0.5F;
-    run.Screen.ScreenUnitScale = 0.001;
-    run.Screen.ScreenNominalValue = 0.5;
-    run.Screen.ReadingValue = 0.505;
+    instruments.CalibratorOutputValue = 0.5F;
+    screen.ScreenUnitScale = 0.001;
+    screen.ScreenNominalValue = 0.5;
+    screen.ReadingValue = 0.505;
     run.TestDataInvalid = true;
     take(dpi->deviate(step()));
     EXPECT_TRUE(peer.waitForReceived(":SOUR 505.0\n", 2000)) << peer.received().toStdString();
@@ -478,15 +480,15 @@ TEST_F(OtherStandards, OneDeviationStepSendsOneCommand) {
     take(fluke->setOutput(request(QStringLiteral("1V"))));
     bus.reset();
     bus.addInstrument(metertest::kBusAddress);
-    run.Screen.ScreenNominalValue = 1;
-    run.Screen.ReadingValue = 1.001;
+    screen.ScreenNominalValue = 1;
+    screen.ReadingValue = 1.001;
     take(fluke->deviate(step()));
     EXPECT_EQ(writes(), QStringLiteral("1.001000V, N\\r"));
 
     // A zero nominal cannot be scaled: said once, nothing sent.
     bus.reset();
     bus.addInstrument(metertest::kBusAddress);
-    run.Screen.ScreenNominalValue = 0;
+    screen.ScreenNominalValue = 0;
     dialogs.expectMessage(QStringLiteral("Deviation not allowed with zero output."));
     take(fluke->deviate(step()));
     EXPECT_TRUE(busWrites().isEmpty());
@@ -504,8 +506,8 @@ TEST_F(OtherStandards, ARefusedScopeOutputOfThe5500HoldsItsDeviationsBack) {
     EXPECT_TRUE(busWrites().isEmpty());
     EXPECT_TRUE(run.TestDataInvalid);
 
-    run.Screen.ScreenNominalValue = 1e-9;
-    run.Screen.ScopeDeviation = 2;
+    screen.ScreenNominalValue = 1e-9;
+    screen.ScopeDeviation = 2;
     dialogs.expectMessage(QStringLiteral("Test Data Error"));
     take(scope->deviate(step()));
     EXPECT_TRUE(busWrites().isEmpty()) << "no step of an output that was not set";
@@ -519,7 +521,7 @@ TEST_F(OtherStandards, ARefusedScopeOutputOfThe5500HoldsItsDeviationsBack) {
     EXPECT_FALSE(run.TestDataInvalid);
     bus.reset();
     bus.addInstrument(metertest::kBusAddress);
-    run.Screen.ScreenNominalValue = 0.01;
+    screen.ScreenNominalValue = 0.01;
     take(scope->deviate(step()));
     EXPECT_FALSE(busWrites().isEmpty()) << "the step of an output that was set";
 }
@@ -529,18 +531,18 @@ TEST_F(OtherStandards, TheScopeStepOfThe9803IsSentWhateverTheDataFlag) {
     setTest("9803", "1V", 1, "V");
     run.CurrentTest.Function = QStringLiteral("1");
     run.TestDataInvalid = true;
-    run.Screen.ScopeDeviation = -1.5;
+    screen.ScopeDeviation = -1.5;
     take(scope->deviate(step()));
     EXPECT_EQ(writes(), QStringLiteral("P-1.500000\\r"));
 }
 
 TEST_F(OtherStandards, SafeStateOfA9100At100VoltsRampsDownInElevenSteps) {
-    run.Roles.CalibratorModel = QStringLiteral("9100");
+    program.Roles.CalibratorModel = QStringLiteral("9100");
     StandardDrivers drivers(registry, parts);
     drivers.choose();
     setTest("9100", "100V", 100, "V");
     const double before = clock.waitedSeconds();
-    ShowDriverBoxes(dialogs, SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort));
+    ShowDriverBoxes(dialogs, SetStandardsSafe(drivers, run.Scripts.SavedComPort));
     EXPECT_EQ(writes(), QStringLiteral("OUTP OFF\\r|VOLT 0\\r"));
     EXPECT_EQ(status.infoHistory.value(0), QStringLiteral("High Voltage Ramping Down"));
     EXPECT_EQ(status.infoProgress, (std::vector<int>{100, 100, 90, 80, 70, 60, 50, 40, 30, 20, 10, 0}));
@@ -549,13 +551,13 @@ TEST_F(OtherStandards, SafeStateOfA9100At100VoltsRampsDownInElevenSteps) {
 }
 
 TEST_F(OtherStandards, SafeStateByPrefixLeavesOtherModelsAlone) {
-    run.Roles.CalibratorModel = QStringLiteral("4705");
+    program.Roles.CalibratorModel = QStringLiteral("4705");
     run.Scripts.SavedComPort = metertest::kComPort;
     StandardDrivers drivers(registry, parts);
     drivers.choose();
     for (const char* code : {"DEMO", "None", "9803"}) {
         setTest(code, "100V", 100, "V");
-        ShowDriverBoxes(dialogs, SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort));
+        ShowDriverBoxes(dialogs, SetStandardsSafe(drivers, run.Scripts.SavedComPort));
     }
     EXPECT_TRUE(busWrites().isEmpty());
     EXPECT_TRUE(status.infoProgress.empty());
@@ -563,18 +565,18 @@ TEST_F(OtherStandards, SafeStateByPrefixLeavesOtherModelsAlone) {
     EXPECT_EQ(run.Scripts.SavedComPort, 0);
 
     setTest("4705", "10kR", 10000, "R");
-    ShowDriverBoxes(dialogs, SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort));
+    ShowDriverBoxes(dialogs, SetStandardsSafe(drivers, run.Scripts.SavedComPort));
     EXPECT_EQ(writes(), QStringLiteral("O0=|R2="));
 }
 
 TEST_F(OtherStandards, AStandardThatDoesNotAnswerIsNamedAndStillGetsEveryCommand) {
-    run.Roles.CalibratorModel = QStringLiteral("9822");
+    program.Roles.CalibratorModel = QStringLiteral("9822");
     StandardDrivers drivers(registry, parts);
     drivers.choose();
     setTest("9822", "100V", 100, "V");
     bus.setFault(metertest::kBusAddress, testsupport::SimGpibBus::NoListener);
     dialogs.expectMessage(QStringLiteral("Standard Not Made Safe"));
-    const std::vector<DriverBox> boxes = SetStandardsSafe(drivers, parts, run.Scripts.SavedComPort);
+    const std::vector<DriverBox> boxes = SetStandardsSafe(drivers, run.Scripts.SavedComPort);
     EXPECT_TRUE(dialogs.shown().empty()) << "the caller shows the box";
     ASSERT_EQ(boxes.size(), 1U);
     ShowDriverBoxes(dialogs, boxes);

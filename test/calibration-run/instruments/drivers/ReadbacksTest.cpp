@@ -203,9 +203,9 @@ TEST_F(ReadbacksVirtual, AClosedPortGivesNoReading) {
 namespace {
 
 TEST_F(ReadbacksVirtual, TheCalibratorAndPressureDriversSayWhoGaveNoReading) {
-    run.Roles.CalibratorModel = QStringLiteral("5700");
-    run.Roles.CalibratorAddress = metertest::kBusAddress;
-    run.Roles.Dpi515ComPort = 4;
+    program.Roles.CalibratorModel = QStringLiteral("5700");
+    program.Roles.CalibratorAddress = metertest::kBusAddress;
+    program.Roles.Dpi515ComPort = 4;
     run.CurrentTest.NominalText = QStringLiteral("10kR");
     bus.setFault(metertest::kBusAddress, testsupport::SimGpibBus::Silent);
     dialogs.expectMessage(QStringLiteral("No Reading")).expectMessage(QStringLiteral("No Reading"));
@@ -219,7 +219,7 @@ TEST_F(ReadbacksVirtual, TheCalibratorAndPressureDriversSayWhoGaveNoReading) {
 
     // The 5500 has no readback: nothing is asked of the bus.
     bus.reset();
-    run.Roles.CalibratorModel = QStringLiteral("5500");
+    program.Roles.CalibratorModel = QStringLiteral("5500");
     EXPECT_FALSE(
         registry.make(StandardRole::Calibrator, QStringLiteral("5500"), parts)->takeReading().taken());
     EXPECT_TRUE(bus.log().empty());

@@ -4,6 +4,7 @@
 #include "common/schema/Schema.h"
 
 #include "LabFixture.h"
+#include "RunPhases.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,9 @@ class ResDbaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(lab.ok()) << lab.error().toStdString();
-        run.Paths.DataPath = lab.programs();
-        run.Paths.ResultsPath = lab.certificates();
-        run.Paths.ProcPath = lab.procedures();
+        run.Program.Paths.DataPath = lab.programs();
+        run.Program.Paths.ResultsPath = lab.certificates();
+        run.Program.Paths.ProcPath = lab.procedures();
     }
     void exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& values = {}) {
         lab.execResults(sql, values);
@@ -45,7 +46,7 @@ protected:
 
     testsupport::LabFixture lab;
     testsupport::ScriptedDialogs dialogs;
-    RunContext run;
+    testsupport::RunPhases run;
     ResDbase res{run, dialogs};
 };
 
@@ -67,15 +68,15 @@ TEST_F(ResDbaseTest, FindsTheUnitByEachKeyAndLoadsIt) {
         {FindByJob, "%", LookupOutcome::NotFound, ""},
     };
     for (const Case& c : cases) {
-        run.Unit = {};
+        run.Setup.Unit = {};
         EXPECT_EQ(res.FindInstrument(c.key, c.mode), c.outcome) << c.key.toStdString();
-        EXPECT_EQ(run.Unit.CurInstId, c.id) << c.key.toStdString();
+        EXPECT_EQ(run.Setup.Unit.CurInstId, c.id) << c.key.toStdString();
         if (c.outcome == LookupOutcome::Found) {
-            EXPECT_EQ(run.Unit.CurManufacturer, "Maker");
-            EXPECT_EQ(run.Unit.CurSerialNo, "SER'1");
-            EXPECT_EQ(run.Unit.CurCertCount, 2);
+            EXPECT_EQ(run.Setup.Unit.CurManufacturer, "Maker");
+            EXPECT_EQ(run.Setup.Unit.CurSerialNo, "SER'1");
+            EXPECT_EQ(run.Setup.Unit.CurCertCount, 2);
         } else {
-            EXPECT_EQ(run.Unit.CurManufacturer, kNotFoundMarker);
+            EXPECT_EQ(run.Setup.Unit.CurManufacturer, kNotFoundMarker);
         }
     }
 }
@@ -85,10 +86,10 @@ TEST_F(ResDbaseTest, SharedSerialListsEveryUnitAndLeavesTheIdAlone) {
             QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
     addUnit(QStringLiteral("S2"), QStringLiteral("DUP"));
     addUnit(QStringLiteral("S3"), QStringLiteral("DUP"));
-    run.Unit.CurInstId = QStringLiteral("KEEP");
+    run.Setup.Unit.CurInstId = QStringLiteral("KEEP");
     EXPECT_EQ(res.FindInstrument(QStringLiteral("DUP"), FindBySerial), LookupOutcome::SeveralMatches);
-    EXPECT_EQ(run.Unit.CurInstId, "KEEP");
-    EXPECT_EQ(run.Unit.CurManufacturer, "*");
+    EXPECT_EQ(run.Setup.Unit.CurInstId, "KEEP");
+    EXPECT_EQ(run.Setup.Unit.CurManufacturer, "*");
     ASSERT_EQ(res.matchLines().size(), 3);
     const QString line = res.matchLines().front();
     EXPECT_EQ(line.size(), 77);
@@ -120,11 +121,11 @@ TEST_F(ResDbaseTest, StatusCheckRefusesByLetterWithItsText) {
         addCal(id, 1, QStringLiteral("CERT-") + id, QStringLiteral("J") + id);
         if (c.refused)
             dialogs.expectMessage(c.text);
-        run.EntryMode.clear();
+        run.Setup.EntryMode.clear();
         const auto outcome = res.FindInstrument(QStringLiteral("CERT-") + id, FindByCertificate);
         EXPECT_EQ(outcome, c.refused ? LookupOutcome::Refused : LookupOutcome::Found) << id.toStdString();
         if (c.refused) {
-            EXPECT_EQ(run.Unit.CurManufacturer, kInProgressMarker);
+            EXPECT_EQ(run.Setup.Unit.CurManufacturer, kInProgressMarker);
             const auto& shown = dialogs.last();
             EXPECT_EQ(shown.title, "Calibration Cannot Continue (Status = " + c.status.toString() + ")");
             EXPECT_TRUE(shown.text.endsWith("\r\rCalibration will now be cancelled."));
@@ -132,7 +133,7 @@ TEST_F(ResDbaseTest, StatusCheckRefusesByLetterWithItsText) {
         }
     }
     // Resume and recall are exempt from FindInstrument's check, never from CheckInstrumentInProgress.
-    run.EntryMode = QStringLiteral("ResumeCal");
+    run.Setup.EntryMode = QStringLiteral("ResumeCal");
     EXPECT_EQ(res.FindInstrument(QStringLiteral("CERT-ST5"), FindByCertificate), LookupOutcome::Found);
     dialogs.expectMessage(QStringLiteral("Calibration in Progress For Instrument ST5"));
     EXPECT_EQ(res.CheckInstrumentInProgress(QStringLiteral("ST5")), LookupOutcome::Refused);
@@ -141,7 +142,7 @@ TEST_F(ResDbaseTest, StatusCheckRefusesByLetterWithItsText) {
               "Calibration' function to resume this calibration.");
     // An unknown ID is simply not found, without a status message.
     EXPECT_EQ(res.CheckInstrumentInProgress(QStringLiteral("NOSUCH")), LookupOutcome::NotFound);
-    EXPECT_EQ(run.Unit.CurManufacturer, "*");
+    EXPECT_EQ(run.Setup.Unit.CurManufacturer, "*");
     // Without the marker nobody is refused.
     statusCheck(false);
     EXPECT_EQ(res.CheckInstrumentInProgress(QStringLiteral("ST5")), LookupOutcome::Found);
@@ -159,10 +160,10 @@ TEST_F(ResDbaseTest, ProcedureNameFromTheStoredValue) {
         exec(QStringLiteral("UPDATE Instruments SET Procedure = :p WHERE Inst_ID = 'P0000001'"),
              {{"p", c.stored}});
         res.LoadInstrumentProcedure(QStringLiteral("P0000001"));
-        EXPECT_EQ(run.ProcName, c.procName);
+        EXPECT_EQ(run.Setup.ProcName, c.procName);
     }
     res.LoadInstrumentProcedure(QStringLiteral("NOSUCH"));
-    EXPECT_EQ(run.ProcName, "0");
+    EXPECT_EQ(run.Setup.ProcName, "0");
 }
 
 TEST_F(ResDbaseTest, CertificateCountsAndNumbers) {
@@ -179,38 +180,38 @@ TEST_F(ResDbaseTest, CertificateCountsAndNumbers) {
     res.LastCertNo(cert, QStringLiteral("P0000001"));
     EXPECT_EQ(cert, "LAST"); // Cal_Ref orders as a number: 10 after 9
     EXPECT_THROW(res.LastCertNo(cert, QStringLiteral("P0000002")), DbError);
-    run.Unit.CurInstId = QStringLiteral("P0000002");
-    run.Unit.CurCertNo = QStringLiteral("kept");
+    run.Setup.Unit.CurInstId = QStringLiteral("P0000002");
+    run.Setup.Unit.CurCertNo = QStringLiteral("kept");
     res.LoadLastCertNo();
-    EXPECT_EQ(run.Unit.CurCertNo, "kept");
+    EXPECT_EQ(run.Setup.Unit.CurCertNo, "kept");
     EXPECT_TRUE(res.CertNoExists(QStringLiteral("last")));
     EXPECT_FALSE(res.CertNoExists(QStringLiteral("L%")));
 }
 
 TEST_F(ResDbaseTest, NewUnitRecordSkipsWhatDoesNotFit) {
-    run.Unit.CurInstId = QStringLiteral("NEW1");
-    run.Unit.CurManufacturer = QStringLiteral("Maker");
-    run.Unit.CurModelNo = QString(25, QLatin1Char('M')); // wider than Model_no
-    run.Unit.CurSerialNo = QStringLiteral("S-1");
-    run.CustFields[1] = QStringLiteral("  Customer  ");
+    run.Setup.Unit.CurInstId = QStringLiteral("NEW1");
+    run.Setup.Unit.CurManufacturer = QStringLiteral("Maker");
+    run.Setup.Unit.CurModelNo = QString(25, QLatin1Char('M')); // wider than Model_no
+    run.Setup.Unit.CurSerialNo = QStringLiteral("S-1");
+    run.Setup.CustFields[1] = QStringLiteral("  Customer  ");
     res.CreateInstrumentRecord();
     EXPECT_EQ(res.LoadInstrumentDetails(QStringLiteral("NEW1")), LookupOutcome::Found);
-    EXPECT_EQ(run.Unit.CurManufacturer, "Maker");
-    EXPECT_EQ(run.Unit.CurModelNo, "");
-    EXPECT_EQ(run.Unit.CurSerialNo, "S-1");
-    EXPECT_EQ(run.Unit.CurCertCount, 1);
-    run.Unit.CurInstId = QStringLiteral("NEW1");
+    EXPECT_EQ(run.Setup.Unit.CurManufacturer, "Maker");
+    EXPECT_EQ(run.Setup.Unit.CurModelNo, "");
+    EXPECT_EQ(run.Setup.Unit.CurSerialNo, "S-1");
+    EXPECT_EQ(run.Setup.Unit.CurCertCount, 1);
+    run.Setup.Unit.CurInstId = QStringLiteral("NEW1");
     res.LoadInstrumentStatus();
-    EXPECT_EQ(run.Unit.InstStatusCode, "*");
+    EXPECT_EQ(run.Setup.Unit.InstStatusCode, "*");
 }
 
 TEST_F(ResDbaseTest, AMissingDatabaseIsAnErrorNotAnUnknownUnit) {
     lab.removeFile(QStringLiteral("Certificates/ZynResDB.MDB"));
-    run.Unit.CurManufacturer = QStringLiteral("old");
+    run.Setup.Unit.CurManufacturer = QStringLiteral("old");
     EXPECT_THROW(res.FindInstrument(QStringLiteral("DM100-0001"), FindBySerial), DbError);
-    EXPECT_NE(run.Unit.CurManufacturer, kNotFoundMarker);
+    EXPECT_NE(run.Setup.Unit.CurManufacturer, kNotFoundMarker);
     EXPECT_THROW(res.CheckInstrumentInProgress(QStringLiteral("P0000001")), DbError);
-    EXPECT_NE(run.Unit.CurManufacturer, kNotFoundMarker);
+    EXPECT_NE(run.Setup.Unit.CurManufacturer, kNotFoundMarker);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(SelProcFormTest, SearchesByEachCriterionAndType) {
-    p.ctx.EntryMode = "SELPROC";
+    p.ctx.Setup.EntryMode = "SELPROC";
     runval::ProcedureLoader loader(p.ctx, dialogs);
     runval::ProcedureChoice choice(p.ctx, dialogs, loader, hooks);
     runval::SelProcForm form(p.ctx, dialogs, choice, {});
@@ -71,13 +71,13 @@ TEST_F(SelProcFormTest, SearchesByEachCriterionAndType) {
 
     // Choosing "Accredited Certificate" lists all procedures of that kind.
     form.findChild<QComboBox*>("CertTypeCombo")->setCurrentIndex(1);
-    EXPECT_EQ(p.ctx.CertificateType, "B");
+    EXPECT_EQ(p.ctx.Setup.CertificateType, "B");
     EXPECT_EQ(listed(form), QStringList({"1"}));
 }
 
 TEST_F(SelProcFormTest, OkOpensTheChosenProcedureOrAsksForOne) {
-    p.ctx.EntryMode = "SELPROC";
-    p.ctx.ProcName = "PROC3";
+    p.ctx.Setup.EntryMode = "SELPROC";
+    p.ctx.Setup.ProcName = "PROC3";
     runval::ProcedureLoader loader(p.ctx, dialogs);
     runval::ProcedureChoice choice(p.ctx, dialogs, loader, hooks);
     QString techModel;
@@ -107,12 +107,12 @@ TEST_F(SelProcFormTest, OkOpensTheChosenProcedureOrAsksForOne) {
 
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_EQ(calOptions, 1);
-    EXPECT_TRUE(p.ctx.ProcDb);
+    EXPECT_TRUE(p.ctx.Setup.ProcDb);
     EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(SelProcFormTest, ARowWhoseFileIsMissingEndsTheRun) {
-    p.ctx.EntryMode = "SELPROC";
+    p.ctx.Setup.EntryMode = "SELPROC";
     runval::ProcedureLoader loader(p.ctx, dialogs);
     runval::ProcedureChoice choice(p.ctx, dialogs, loader, hooks);
     runval::SelProcForm form(p.ctx, dialogs, choice, {});
@@ -124,7 +124,7 @@ TEST_F(SelProcFormTest, ARowWhoseFileIsMissingEndsTheRun) {
     QTest::mouseClick(form.findChild<QPushButton*>("SERRESACCBUT"), Qt::LeftButton);
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(calOptions, 0);
-    EXPECT_FALSE(p.ctx.ProcDb);
+    EXPECT_FALSE(p.ctx.Setup.ProcDb);
 }
 
 TEST(AddressFormTest, ChoiceKeptForTheNextRunAndOptionsMirrored) {
@@ -186,7 +186,7 @@ TEST_F(SelProcFormTest, UnitListsResumeOrRepairTheChosenUnit) {
 
     // Resume: the last certificate of the unit; a unit whose last row has no number, or no
     // row at all, has not been started.
-    p.ctx.EntryMode = "ResumeCal";
+    p.ctx.Setup.EntryMode = "ResumeCal";
     struct Case {
         int row;
         const char* resumed;
@@ -205,12 +205,12 @@ TEST_F(SelProcFormTest, UnitListsResumeOrRepairTheChosenUnit) {
         form.okClicked();
         EXPECT_EQ(resumed, c.resumed);
         EXPECT_EQ(form.isVisible(), c.staysOpen);
-        EXPECT_EQ(p.ctx.Unit.CurInstId, form.lineText(c.row).left(20).trimmed());
+        EXPECT_EQ(p.ctx.Setup.Unit.CurInstId, form.lineText(c.row).left(20).trimmed());
     }
     EXPECT_EQ(dialogs.last().title, "No Certificate Number Found");
 
     // Repair: the system ID from the end of the line; the job sheet closes the list later.
-    p.ctx.EntryMode = "RepairSearch";
+    p.ctx.Setup.EntryMode = "RepairSearch";
     runval::SelProcForm form(p.ctx, dialogs, choice, &unitHooks);
     form.show();
     form.showLines("Repair", {"JOB-1     Maker     Model    " + QString("R-7").rightJustified(20)});
@@ -220,7 +220,7 @@ TEST_F(SelProcFormTest, UnitListsResumeOrRepairTheChosenUnit) {
     form.findChild<QListWidget*>("QList")->setCurrentRow(0);
     form.okClicked();
     EXPECT_EQ(repairs, 1);
-    EXPECT_EQ(p.ctx.Unit.RepairInstId, "R-7");
+    EXPECT_EQ(p.ctx.Setup.Unit.RepairInstId, "R-7");
     EXPECT_EQ(calOptions, 0);
 }
 

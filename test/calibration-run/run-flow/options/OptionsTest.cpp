@@ -50,7 +50,7 @@ class OptionsTest : public SequencerTest {
 protected:
     OptionsTest() {
         make({test("1"), test("2"), test("3")});
-        logic = std::make_unique<CalOptionsLogic>(run, dialogs, clock, hooks);
+        logic = std::make_unique<CalOptionsLogic>(runval::SetUpRun{program, setup}, dialogs, clock, hooks);
     }
 
     struct RecordingHooks : runval::CalOptionsHooks {
@@ -58,6 +58,9 @@ protected:
         void PrepareProcedure() override {
             t.log.push_back("prepare");
             t.seq->PrepareProcedure();
+        }
+        runval::PreparedSections preparedSections() override {
+            return {t.run.AsFoundEnd, t.run.AdjustmentStart, t.run.MainsStart};
         }
         void PositionRunStart() override {
             t.log.push_back("position");
@@ -109,8 +112,8 @@ TEST_F(OptionsTest, LoadPreparesAndPreselects) {
         {"I", 1, false, true, false, "As Found [Already Completed : Status = I]"},
     };
     for (const auto& c : cases) {
-        run.Unit.InstStatusCode = c.status;
-        run.Options.OptAutoCalOption = c.autoOption;
+        setup.Unit.InstStatusCode = c.status;
+        program.Options.OptAutoCalOption = c.autoOption;
         const auto view = logic->Load();
         EXPECT_EQ(view.asFoundSelected, c.asFoundSelected) << c.status.toStdString() << c.autoOption;
         EXPECT_EQ(view.afterAdjustmentSelected, c.afterSelected);
@@ -122,12 +125,12 @@ TEST_F(OptionsTest, LoadPreparesAndPreselects) {
     EXPECT_EQ(run.TestCount, 3);
 
     memo = "Calibrate at 23C";
-    run.Unit.RecoverInstId = "B0000001";
+    setup.Unit.RecoverInstId = "B0000001";
     const auto view = logic->Load();
     EXPECT_TRUE(view.customerCommentsShown);
     EXPECT_EQ(view.customerComments, "Calibrate at 23C");
     EXPECT_EQ(log.back(), "recover B0000001");
-    EXPECT_TRUE(run.Unit.RecoverInstId.isEmpty());
+    EXPECT_TRUE(setup.Unit.RecoverInstId.isEmpty());
 }
 
 TEST_F(OptionsTest, NextWithoutAnOptionBeepsAndStays) {
@@ -143,18 +146,18 @@ TEST_F(OptionsTest, NextWithoutAnOptionBeepsAndStays) {
 }
 
 TEST_F(OptionsTest, AsFoundStartsAtTheFirstTest) {
-    run.RunKind = 1;
+    setup.RunKind = 1;
     logic->Load();
     log.clear();
     EXPECT_EQ(logic->Next(CalOptionInputs{true, false, false, false}), Outcome::Closed);
     EXPECT_EQ(log, (std::vector<QString>{"position", "load", "ENTERCAL"}));
-    EXPECT_EQ(run.CalSection, 1);
+    EXPECT_EQ(setup.CalSection, 1);
     EXPECT_EQ(screens.visits(), (std::vector<std::pair<int, int>>{{1, 1}}));
-    EXPECT_DOUBLE_EQ(run.RunStartTime, 9 * 3600); // the virtual clock starts at 09:00
+    EXPECT_DOUBLE_EQ(setup.RunStartTime, 9 * 3600); // the virtual clock starts at 09:00
 }
 
 TEST_F(OptionsTest, NewUnitAfterAdjustmentStartsAtOnce) {
-    run.RunKind = 0;
+    setup.RunKind = 0;
     logic->Load();
     log.clear();
     EXPECT_EQ(logic->Next(CalOptionInputs{false, true, false, false}), Outcome::Closed);
@@ -164,17 +167,17 @@ TEST_F(OptionsTest, NewUnitAfterAdjustmentStartsAtOnce) {
 }
 
 TEST_F(OptionsTest, KnownUnitWithOnlyAfterAdjustmentResultsStartsANewCertificate) {
-    run.RunKind = 1;
+    setup.RunKind = 1;
     recall.afterAdjustment = 3;
     logic->Load();
     log.clear();
     EXPECT_EQ(logic->Next(CalOptionInputs{false, true, false, false}), Outcome::Closed);
     EXPECT_EQ(log, (std::vector<QString>{"position", "recall", "prepare", "position", "load", "ENTERCAL"}));
-    EXPECT_EQ(run.RunKind, 1);
+    EXPECT_EQ(setup.RunKind, 1);
 }
 
 TEST_F(OptionsTest, KnownUnitWithAsFoundResultsAppendsThemAsRunKindTwo) {
-    run.RunKind = 1;
+    setup.RunKind = 1;
     recall.asFound = 3;
     logic->Load();
     log.clear();
@@ -188,7 +191,7 @@ TEST_F(OptionsTest, KnownUnitWithAsFoundResultsAppendsThemAsRunKindTwo) {
     bool newCert = false, append = true, appendEnabled = true;
     EXPECT_EQ(logic->ReloadNext(newCert, append, appendEnabled), Outcome::Closed);
     EXPECT_EQ(log, (std::vector<QString>{"details", "recall", "load"}));
-    EXPECT_EQ(run.RunKind, 2);
+    EXPECT_EQ(setup.RunKind, 2);
     answerAll();
     // The After Adjustment pass over every record, the As Found reading kept.
     EXPECT_EQ(screens.visits(), (std::vector<std::pair<int, int>>{{3, 1}, {3, 2}, {3, 3}}));
@@ -196,7 +199,7 @@ TEST_F(OptionsTest, KnownUnitWithAsFoundResultsAppendsThemAsRunKindTwo) {
 }
 
 TEST_F(OptionsTest, ReloadRefusalsSteerToANewCertificate) {
-    run.Unit.CurCertNo = "C123";
+    setup.Unit.CurCertNo = "C123";
     using runval::LookupOutcome;
     struct Case {
         LookupOutcome details;
@@ -236,7 +239,7 @@ TEST_F(OptionsTest, ReloadRefusalsSteerToANewCertificate) {
 }
 
 TEST_F(OptionsTest, FormCarriesTheNamedControlsAndStartsTheRun) {
-    run.Options.OptAutoCalOption = 1;
+    program.Options.OptAutoCalOption = 1;
     memo = "Handle with care";
     runval::CalOpt1 form(*logic);
     form.start();
@@ -276,7 +279,7 @@ TEST_F(OptionsTest, ReloadFormOffersOnlyANewCertificateAfterAMismatch) {
     log.clear();
     form.findChild<QPushButton*>("NextBut")->click();
     EXPECT_EQ(log, (std::vector<QString>{"prepare", "position", "load"}));
-    EXPECT_EQ(run.RunKind, 0);
+    EXPECT_EQ(setup.RunKind, 0);
 }
 
 // ---------------------------------------------------------------- other languages
@@ -307,9 +310,9 @@ void makeLanguage(const QString& path, const QString& language,
 class OptionsLanguageTest : public OptionsTest {
 protected:
     OptionsLanguageTest() {
-        run.Paths.LanguageName = "French";
-        run.Paths.LanguageDatabasePath = dir.file("French.mdb");
-        makeLanguage(run.Paths.LanguageDatabasePath, "French",
+        program.Paths.LanguageName = "French";
+        program.Paths.LanguageDatabasePath = dir.file("French.mdb");
+        makeLanguage(program.Paths.LanguageDatabasePath, "French",
                      {{"RVScreen 14", "Calibration Options", "Options d'étalonnage"},
                       {"RVScreen 14", "As Found Readings", "&Avant réglage"},
                       {"RVScreen 14", "Instruction", "Choisissez une option."},
@@ -370,7 +373,7 @@ TEST_F(OptionsLanguageTest, ScreensShowTheRowsTexts) {
 
 TEST_F(OptionsLanguageTest, ReloadBoxesFromTheRowOrInEnglish) {
     logic->InitLang();
-    run.Unit.CurCertNo = "C123";
+    setup.Unit.CurCertNo = "C123";
     using runval::LookupOutcome;
     const struct {
         LookupOutcome details;

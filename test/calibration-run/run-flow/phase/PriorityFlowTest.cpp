@@ -70,9 +70,9 @@ TEST_F(PriorityFlow, ActiveJobsListedOverdueAndDueAndTheSelectedUnitCalibrated) 
     click(form(), "HeadPanel2");
 
     click(form(), "CalBut");
-    EXPECT_EQ(run.EntryMode, QStringLiteral("InstPriority"));
-    EXPECT_EQ(run.RunKind, 1);
-    EXPECT_EQ(run.Unit.CurInstId, QStringLiteral("U-SOON"));
+    EXPECT_EQ(setup().EntryMode, QStringLiteral("InstPriority"));
+    EXPECT_EQ(setup().RunKind, 1);
+    EXPECT_EQ(setup().Unit.CurInstId, QStringLiteral("U-SOON"));
     EXPECT_EQ(form(), nullptr);
     EXPECT_NE(entry(), nullptr);
 }

@@ -95,7 +95,7 @@ protected:
         EXPECT_EQ(entry(), nullptr);
         ASSERT_NE(lookup(), nullptr);
         EXPECT_TRUE(lookup()->isVisible());
-        EXPECT_TRUE(run.ProcName.isEmpty());
+        EXPECT_TRUE(setup().ProcName.isEmpty());
         EXPECT_TRUE(host->form()->idle());
     }
     void execSetup(const QString& sql) {
@@ -133,11 +133,11 @@ TEST_F(ProcedureFlowTest, AKnownUnitConfirmsItsProcedureAndStartsTheRun) {
     // The options screen opened the procedure and prepared the run.
     ASSERT_NE(options(), nullptr);
     EXPECT_TRUE(options()->isVisible());
-    EXPECT_EQ(run.ProcName, "PROC3");
-    ASSERT_TRUE(run.ProcDb);
-    EXPECT_EQ(run.ProcDb->TEST_INFORMATION.size(), 7u);
-    EXPECT_EQ(run.Unit.CurModelNo, "CM-20");
-    EXPECT_EQ(run.TestCount, 7);
+    EXPECT_EQ(setup().ProcName, "PROC3");
+    ASSERT_TRUE(setup().ProcDb);
+    EXPECT_EQ(setup().ProcDb->TEST_INFORMATION.size(), 7u);
+    EXPECT_EQ(setup().Unit.CurModelNo, "CM-20");
+    EXPECT_EQ(tests().TestCount, 7);
     EXPECT_EQ(addressAsked, 0) << "no unit address without UUT in the standards";
     EXPECT_TRUE(host->form()->idle());
 
@@ -145,7 +145,7 @@ TEST_F(ProcedureFlowTest, AKnownUnitConfirmsItsProcedureAndStartsTheRun) {
     click(options(), "EntBut");
     answerClampMeterChecks();
     EXPECT_EQ(options(), nullptr);
-    EXPECT_EQ(run.CalSection, 1);
+    EXPECT_EQ(setup().CalSection, 1);
     EXPECT_FALSE(host->form()->idle()) << "ENTERCAL: the run has started";
 }
 
@@ -174,7 +174,7 @@ TEST_F(ProcedureFlowTest, EnterAcceptsTheListAndCancelReturnsToTheStartScreen) {
         EXPECT_EQ(entry(), nullptr);
         ASSERT_NE(lookup(), nullptr);
         EXPECT_TRUE(lookup()->isVisible()) << "the start screen again";
-        EXPECT_EQ(run.EntryFormState, 0);
+        EXPECT_EQ(setup().EntryFormState, 0);
         EXPECT_TRUE(host->form()->idle());
     }
 
@@ -187,7 +187,7 @@ TEST_F(ProcedureFlowTest, EnterAcceptsTheListAndCancelReturnsToTheStartScreen) {
     flush();
     EXPECT_EQ(list(), nullptr);
     ASSERT_NE(options(), nullptr);
-    EXPECT_EQ(run.ProcName, "PROC3");
+    EXPECT_EQ(setup().ProcName, "PROC3");
 }
 
 TEST_F(ProcedureFlowTest, AProblemWithTheStandardsStopsTheRun) {
@@ -220,7 +220,7 @@ TEST_F(ProcedureFlowTest, AProblemWithTheStandardsStopsTheRun) {
         choose("1");
         EXPECT_EQ(traceUnc.shown, c.windowShown ? 1 : 0);
         expectStopped();
-        EXPECT_EQ(run.RunStandardAddresses[1], "");
+        EXPECT_EQ(setup().RunStandardAddresses[1], "");
         flow().closeWindow(WindowKind::IDEntry);
         flush();
     }
@@ -235,7 +235,7 @@ TEST_F(ProcedureFlowTest, AProcedureFileThatCannotBeOpenedStopsTheRun) {
     dialogs.expectMessage("Procedure Not Opened");
     choose("3");
     EXPECT_EQ(traceUnc.shown, 0);
-    EXPECT_FALSE(run.ProcDb);
+    EXPECT_FALSE(setup().ProcDb);
     expectStopped();
 }
 
@@ -250,7 +250,7 @@ TEST_F(ProcedureFlowTest, NoProcedureForTheModelAsksForAnotherSearch) {
     EXPECT_EQ(list(), nullptr);
     ASSERT_NE(entry(), nullptr);
     EXPECT_TRUE(entry()->isVisible());
-    EXPECT_EQ(run.EntryFormState, 0);
+    EXPECT_EQ(setup().EntryFormState, 0);
     EXPECT_EQ(child<QComboBox>(entry(), "RoomTempCombo")->currentText(), "21.5");
 
     // Yes: the empty list waits for a search from the search menu.
@@ -265,7 +265,7 @@ TEST_F(ProcedureFlowTest, NoProcedureForTheModelAsksForAnotherSearch) {
     choose("3");
     flush();
     ASSERT_NE(options(), nullptr);
-    EXPECT_EQ(run.ProcName, "PROC3");
+    EXPECT_EQ(setup().ProcName, "PROC3");
 }
 
 TEST_F(ProcedureFlowTest, AProcedureChosenBeforeTheUnitGivesANewUnitItsEntryScreen) {
@@ -286,7 +286,7 @@ TEST_F(ProcedureFlowTest, AProcedureChosenBeforeTheUnitGivesANewUnitItsEntryScre
 
     dialogs.expectInput("Please enter a model number :", QStringLiteral("dm-1??"));
     trigger("FileCalSearchStandardModel");
-    EXPECT_EQ(run.EntryMode, "ProcSearch");
+    EXPECT_EQ(setup().EntryMode, "ProcSearch");
     ASSERT_NE(list(), nullptr);
     EXPECT_EQ(listed(), QStringList{"1"});
     EXPECT_FALSE(child<QPushButton>(list(), "PrevBut")->isVisible());
@@ -301,8 +301,8 @@ TEST_F(ProcedureFlowTest, AProcedureChosenBeforeTheUnitGivesANewUnitItsEntryScre
     EXPECT_EQ(text("ManufBox"), "Demo Instruments");
     EXPECT_EQ(text("ModelBox"), "DM-100");
     EXPECT_FALSE(child<QPushButton>(entry(), "PrevBut")->isVisible());
-    EXPECT_EQ(run.ProcName, "PROC1");
-    EXPECT_EQ(run.RunKind, 0);
+    EXPECT_EQ(setup().ProcName, "PROC1");
+    EXPECT_EQ(setup().RunKind, 0);
 }
 
 TEST_F(ProcedureFlowTest, TheUnitsAddressIsAskedOncePerRunAndBackReturnsStepByStep) {
@@ -314,8 +314,8 @@ TEST_F(ProcedureFlowTest, TheUnitsAddressIsAskedOncePerRunAndBackReturnsStepBySt
     flush();
     ASSERT_NE(options(), nullptr);
     EXPECT_EQ(addressAsked, 1);
-    EXPECT_EQ(run.RunStandardAddresses[9], "COM3");
-    EXPECT_EQ(run.RunStandardTypes[9], "UUT");
+    EXPECT_EQ(setup().RunStandardAddresses[9], "COM3");
+    EXPECT_EQ(setup().RunStandardTypes[9], "UUT");
 
     // Back on the options: every procedure listed, outside the run state.
     click(options(), "PrevBut");
@@ -337,12 +337,12 @@ TEST_F(ProcedureFlowTest, TheUnitsAddressIsAskedOncePerRunAndBackReturnsStepBySt
     ASSERT_NE(entry(), nullptr);
     EXPECT_EQ(child<QComboBox>(entry(), "RoomTempCombo")->currentText(), "21.5");
     EXPECT_EQ(child<QComboBox>(entry(), "CintervalBox")->currentText(), "52");
-    EXPECT_EQ(run.EntryFormState, 0);
+    EXPECT_EQ(setup().EntryFormState, 0);
 
     // A run that is abandoned forgets the address: the next run asks again.
     flow().ExitCalibration();
     expectStopped();
-    EXPECT_EQ(run.RunStandardAddresses[9], "");
+    EXPECT_EQ(setup().RunStandardAddresses[9], "");
     flow().closeWindow(WindowKind::IDEntry);
     flush();
     enterUnit("P0000002");
@@ -380,20 +380,20 @@ TEST_F(ProcedureFlowTest, SetUpHandsThePreparedRunToTestingAndAnAbandonedRunRetu
     flush();
     ASSERT_NE(options(), nullptr);
     EXPECT_EQ(testing.sequencer().records().count(), 7) << "the options screen prepared the run";
-    EXPECT_EQ(run.RunResults.rowCount(), 7);
+    EXPECT_EQ(tests().RunResults.rowCount(), 7);
 
     child<QRadioButton>(options(), "CalOption_0")->setChecked(true);
     click(options(), "EntBut");
     answerClampMeterChecks();
     EXPECT_EQ(options(), nullptr);
-    EXPECT_EQ(run.TestSection, 1);
-    EXPECT_GE(run.TestNumber, 1);
-    EXPECT_EQ(testing.sequencer().records().position(), run.TestNumber) << "on the run's first test";
+    EXPECT_EQ(tests().TestSection, 1);
+    EXPECT_GE(tests().TestNumber, 1);
+    EXPECT_EQ(testing.sequencer().records().position(), tests().TestNumber) << "on the run's first test";
     EXPECT_FALSE(host->form()->idle());
 
     testing.abandon();
     expectStopped();
-    EXPECT_TRUE(run.StopRequest);
+    EXPECT_TRUE(tests().StopRequest);
     EXPECT_FALSE(child<QPushButton>(lookup(), "CanBut")->isVisible()) << "the start screen itself";
 }
 
@@ -505,7 +505,7 @@ TEST_F(ProcedureFlowTest, BackFromTheOptionsKeepsTheUnitAndTheSelectionShown) {
     click(list(), "SERRESACCBUT");
     flush();
     ASSERT_NE(options(), nullptr) << "no \"Please Select a Procedure\" box";
-    EXPECT_EQ(run.ProcName, "PROC3");
+    EXPECT_EQ(setup().ProcName, "PROC3");
 }
 
 // View Technical File opens the selected model's notes in the desktop's editor, made from the
@@ -600,9 +600,9 @@ TEST_F(ProcedureFlowTest, TheEntryScreenReopenedDuringTheTestsEditsTheRunsEntrie
     click(options(), "EntBut");
     QWidget* screen = host->testing()->testScreen();
     ASSERT_NE(screen, nullptr);
-    const int testNumber = run.TestNumber;
-    const QString certificate = run.Unit.CurCertNo;
-    const QString calibrationDate = run.CustFields[14];
+    const int testNumber = tests().TestNumber;
+    const QString certificate = setup().Unit.CurCertNo;
+    const QString calibrationDate = setup().CustFields[14];
     ASSERT_FALSE(calibrationDate.trimmed().isEmpty());
 
     for (const bool confirm : {true, false}) {
@@ -610,7 +610,7 @@ TEST_F(ProcedureFlowTest, TheEntryScreenReopenedDuringTheTestsEditsTheRunsEntrie
         trigger("EditInstInfo");
         ASSERT_NE(entry(), nullptr);
         EXPECT_TRUE(entry()->isVisible());
-        EXPECT_EQ(run.EntryFormState, 3);
+        EXPECT_EQ(setup().EntryFormState, 3);
         EXPECT_FALSE(child<QPushButton>(entry(), "PrevBut")->isVisible());
         EXPECT_EQ(child<QPushButton>(entry(), "ContBut")->text(), "&OK");
         EXPECT_FALSE(child<QComboBox>(entry(), "CertTypeCombo")->isEnabled());
@@ -623,11 +623,11 @@ TEST_F(ProcedureFlowTest, TheEntryScreenReopenedDuringTheTestsEditsTheRunsEntrie
         child<QComboBox>(entry(), "RoomTempCombo")->setEditText(confirm ? "22.4" : "19.0");
         click(entry(), confirm ? "ContBut" : "ExitBut");
         EXPECT_EQ(entry(), nullptr);
-        EXPECT_EQ(run.CustFields[9].trimmed(), "22.4") << "OK stores, Cancel keeps";
-        EXPECT_EQ(run.EntryFormState, 1) << "a later reopening from the review is pass 1";
+        EXPECT_EQ(setup().CustFields[9].trimmed(), "22.4") << "OK stores, Cancel keeps";
+        EXPECT_EQ(setup().EntryFormState, 1) << "a later reopening from the review is pass 1";
         EXPECT_EQ(host->testing()->testScreen(), screen) << "the test screen stays open";
-        EXPECT_EQ(run.TestNumber, testNumber);
-        EXPECT_EQ(run.Unit.CurCertNo, certificate);
+        EXPECT_EQ(tests().TestNumber, testNumber);
+        EXPECT_EQ(setup().Unit.CurCertNo, certificate);
         EXPECT_EQ(list(), nullptr) << "no procedure search";
         EXPECT_EQ(options(), nullptr);
         EXPECT_FALSE(host->form()->idle()) << "ENTERCAL: the run goes on";
@@ -646,7 +646,7 @@ TEST_F(ProcedureFlowTest, EnterOpensTheLineDrawnCurrent) {
     QTest::keyClick(lines(), Qt::Key_Return);
     flush();
     EXPECT_EQ(list(), nullptr);
-    EXPECT_EQ(run.ProcName, "PROC1");
+    EXPECT_EQ(setup().ProcName, "PROC1");
     ASSERT_NE(entry(), nullptr);
 }
 

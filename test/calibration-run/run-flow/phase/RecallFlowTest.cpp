@@ -34,10 +34,10 @@ protected:
     }
     // The number of lines of procedure 1 as a run prepares it.
     int procedureLines() {
-        run.ProcName = QStringLiteral("PROC1");
+        setup().ProcName = QStringLiteral("PROC1");
         EXPECT_TRUE(flow().loader().OpenProcedure());
         flow().testing().prepare();
-        return run.TestCount;
+        return tests().TestCount;
     }
     RecForm* recForm() { return flow().recallForm(); }
     SelProcForm* list() { return flow().procedureList(); }
@@ -58,7 +58,7 @@ TEST_F(RecallFlow, RecallOfACertificateWhoseProcedureChangedIsRefused) {
     dialogs.expectMessage("Instrument not found");
     flow().LocateItem(QStringLiteral("Recall"), QStringLiteral("NO-SUCH"));
     EXPECT_EQ(dialogs.last().text, "Cannot find an instrument with Certificate number NO-SUCH.\r\r\r");
-    EXPECT_EQ(run.RunKind, 0);
+    EXPECT_EQ(setup().RunKind, 0);
 }
 
 TEST_F(RecallFlow, RecFormOffersTheSectionsWithResultsAndOpensTheEntryScreen) {
@@ -69,7 +69,7 @@ TEST_F(RecallFlow, RecFormOffersTheSectionsWithResultsAndOpensTheEntryScreen) {
     ASSERT_NE(recForm(), nullptr);
     EXPECT_TRUE(recForm()->isVisible());
     EXPECT_EQ(recForm()->windowTitle(), "Recall Options For Instrument P0000001");
-    EXPECT_EQ(run.RunKind, 2);
+    EXPECT_EQ(setup().RunKind, 2);
     EXPECT_TRUE(recForm()->asFoundButton()->isEnabled());
     EXPECT_FALSE(recForm()->afterButton()->isEnabled());
 
@@ -81,7 +81,7 @@ TEST_F(RecallFlow, RecFormOffersTheSectionsWithResultsAndOpensTheEntryScreen) {
     click(recForm(), "AsFoundBut");
     EXPECT_EQ(recForm(), nullptr);
     ASSERT_NE(entry(), nullptr);
-    EXPECT_EQ(run.TestSection, 1);
+    EXPECT_EQ(tests().TestSection, 1);
     EXPECT_FALSE(child<QPushButton>(entry(), "PrevBut")->isVisible());
     EXPECT_EQ(child<QPushButton>(entry(), "ContBut")->text(), "&OK");
     EXPECT_FALSE(child<QComboBox>(entry(), "CertTypeCombo")->isEnabled());
@@ -97,7 +97,7 @@ TEST_F(RecallFlow, TheEntryScreenOfARecallShowsTheCertificatesEntries) {
     flush();
     click(recForm(), "AsFoundBut");
     ASSERT_NE(entry(), nullptr);
-    EXPECT_EQ(run.Unit.CurCertNo, "C-1") << "a recall keeps its number";
+    EXPECT_EQ(setup().Unit.CurCertNo, "C-1") << "a recall keeps its number";
     EXPECT_EQ(text("JobText"), "J-1");
     EXPECT_EQ(text("Refbox"), "PO-9");
     EXPECT_EQ(text("Serialbox"), "DM100-0001");
@@ -125,9 +125,9 @@ TEST_F(RecallFlow, ACertificateWithoutReadingsAsksWhetherToCompleteTheAsFoundSec
 
 TEST_F(RecallFlow, RecoverNeedsTheFileAndResumesTheLastCertificateOrLooksTheUnitUp) {
     dialogs.expectMessage("Recovery File Not Found");
-    run.Unit.RecoverInstId = QStringLiteral("P0000001");
+    setup().Unit.RecoverInstId = QStringLiteral("P0000001");
     flow().unitLists().RecoverCalibration(QStringLiteral("P0000001"));
-    EXPECT_TRUE(run.Unit.RecoverInstId.isEmpty());
+    EXPECT_TRUE(setup().Unit.RecoverInstId.isEmpty());
     EXPECT_TRUE(QDir(RecoverFolder(run.Paths.DataPath)).exists());
 
     // A typed ID that would leave the folder names no file outside it.
@@ -144,21 +144,21 @@ TEST_F(RecallFlow, RecoverNeedsTheFileAndResumesTheLastCertificateOrLooksTheUnit
     // With a certificate: its recall, for resuming.
     calibration("P0000001", 1, "C-7", "J-7");
     results("P0000001", "C-7", lines, 1);
-    run.Unit.RecoverInstId = QStringLiteral("P0000001");
+    setup().Unit.RecoverInstId = QStringLiteral("P0000001");
     flow().unitLists().RecoverCalibration(QStringLiteral("P0000001"));
     flush();
     ASSERT_NE(recForm(), nullptr);
     EXPECT_EQ(recForm()->windowTitle(), "Resume Calibration of Instrument P0000001");
-    EXPECT_EQ(run.Unit.CurCertNo, "C-7");
-    EXPECT_EQ(run.Unit.RecoverInstId, "P0000001") << "kept until the file is read";
+    EXPECT_EQ(setup().Unit.CurCertNo, "C-7");
+    EXPECT_EQ(setup().Unit.RecoverInstId, "P0000001") << "kept until the file is read";
     click(recForm(), "ExitBut");
 
     // Without one: as if the ID were typed on the lookup screen.
-    run.Unit.RecoverInstId = QStringLiteral("P0000002");
+    setup().Unit.RecoverInstId = QStringLiteral("P0000002");
     flow().unitLists().RecoverCalibration(QStringLiteral("P0000002"));
     flush();
     ASSERT_NE(entry(), nullptr);
-    EXPECT_EQ(run.Unit.CurInstId, "P0000002");
+    EXPECT_EQ(setup().Unit.CurInstId, "P0000002");
 }
 
 TEST_F(RecallFlow, ResumeAndRepairListsInTheProcedureList) {
@@ -167,7 +167,7 @@ TEST_F(RecallFlow, ResumeAndRepairListsInTheProcedureList) {
     calibration("P0000002", 1, QVariant(), "J-2");
     calibration("P0000002", 2, QVariant(), "J-3");
 
-    run.EntryMode = QStringLiteral("ResumeCal");
+    setup().EntryMode = QStringLiteral("ResumeCal");
     flow().unitLists().ListInstrumentsForResume(2);
     ASSERT_NE(list(), nullptr);
     EXPECT_EQ(list()->windowTitle(), "Select an Incomplete Calibration -  1 Match(es) found");
@@ -184,7 +184,7 @@ TEST_F(RecallFlow, ResumeAndRepairListsInTheProcedureList) {
     dialogs.expectMessage("No instruments found with job number 'Q*'", common::MsgAnswer::Yes);
     flow().unitLists().ListRepairInstruments(2, QStringLiteral("Q*"));
     ASSERT_NE(list(), nullptr);
-    EXPECT_EQ(run.EntryMode, "RepairSearch");
+    EXPECT_EQ(setup().EntryMode, "RepairSearch");
     EXPECT_EQ(list()->windowTitle(), "Instrument Repair List -  2 Match(es) found");
     EXPECT_EQ(list()->lineText(1).left(21).trimmed(), "J-3");
     EXPECT_EQ(child<QLabel>(list(), "InstHeadPanel_0")->text(), "Job Number ");

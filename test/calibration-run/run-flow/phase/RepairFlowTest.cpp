@@ -16,7 +16,7 @@ class RepairFlow : public RunFlowTest {};
 
 TEST_F(RepairFlow, AChosenUnitOpensItsLastJobInRepairMode) {
     lab.execResults("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Job_no) VALUES ('P0000003', 1, 'J-77')");
-    run.EntryMode = QStringLiteral("RepairSearch");
+    setup().EntryMode = QStringLiteral("RepairSearch");
     flow().unitLists().ListRepairInstruments(4, QString());
     SelProcForm* list = flow().procedureList();
     ASSERT_NE(list, nullptr);
@@ -24,7 +24,7 @@ TEST_F(RepairFlow, AChosenUnitOpensItsLastJobInRepairMode) {
     ASSERT_EQ(lines->count(), 1);
     lines->setCurrentRow(0);
     click(list, "SERRESACCBUT");
-    EXPECT_EQ(run.Unit.RepairInstId, QStringLiteral("P0000003"));
+    EXPECT_EQ(setup().Unit.RepairInstId, QStringLiteral("P0000003"));
     JobForm* job = host->endOfRun()->screens().jobForm();
     ASSERT_NE(job, nullptr);
     EXPECT_TRUE(job->isVisible());

@@ -4,6 +4,7 @@
 #include "calibration-run/app/startup/IdentFormHost.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
+#include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/run-flow/forms/EntryForm.h"
 #include "calibration-run/run-flow/forms/IdEntryForm.h"
 #include "calibration-run/run-flow/phase/LookupSteps.h"
@@ -11,6 +12,7 @@
 #include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/phase/UnitListSteps.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
+#include "calibration-run/testing/phase/TestingPhase.h"
 #include "calibration-run/uncertainty/standards/StandardsCheck.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
@@ -20,6 +22,7 @@
 #include "LabFixture.h"
 #include "RecordingProcessService.h"
 #include "RecordingSoundService.h"
+#include "RunPhases.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +88,12 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     RunFlow& flow() { return *host->runFlow(); }
+    // The run as the main window's phases hold it: the set-up's facts, the testing phase's
+    // record, the end of the run's verdict and entries; all of them with the program's context.
+    RunSetup& setup() { return flow().setup(); }
+    TestRun& tests() { return host->testing()->tests(); }
+    RunEnding& ending() { return host->endOfRun()->ending(); }
+    testsupport::RunData phases() { return {run, setup(), tests(), ending()}; }
     IdEntryForm* lookup() { return flow().idEntry(); }
     EntryForm* entry() { return flow().entryForm(); }
 

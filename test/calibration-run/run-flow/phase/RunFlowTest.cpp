@@ -45,8 +45,8 @@ TEST_F(RunFlowTest, TheLookupOpensTheEntryScreenForTheUnit) {
         ASSERT_NE(entry(), nullptr);
         EXPECT_TRUE(entry()->isVisible());
         EXPECT_EQ(entry(), host->form()->findChild<EntryForm*>("EntryForm"));
-        EXPECT_EQ(run.EntryMode, c.mode);
-        EXPECT_EQ(run.RunKind, c.runKind);
+        EXPECT_EQ(setup().EntryMode, c.mode);
+        EXPECT_EQ(setup().RunKind, c.runKind);
         EXPECT_EQ(text("IdentBox"), c.ident);
         EXPECT_EQ(text("Serialbox"), c.serial);
         EXPECT_EQ(text("ModelBox"), c.model);
@@ -79,8 +79,8 @@ TEST_F(RunFlowTest, AnUnknownSystemIdDeclinedKeepsTheLookupOpen) {
     lookUp("IDText", "LAB-7");
     ASSERT_NE(entry(), nullptr);
     EXPECT_EQ(text("IdentBox"), " LAB-7");
-    EXPECT_EQ(run.EntryMode, "NewIdent");
-    EXPECT_EQ(run.RunKind, 0);
+    EXPECT_EQ(setup().EntryMode, "NewIdent");
+    EXPECT_EQ(setup().RunKind, 0);
 }
 
 // A key typed into the start screen of OptStartScreen `startScreen`.
@@ -102,7 +102,7 @@ TEST_F(RunFlowTest, AFoundUnitKeepsItsStoredSpellingOfTheId) {
         host->ShowStartScreen();
         lookUp(c.box, c.key);
         ASSERT_NE(entry(), nullptr);
-        EXPECT_EQ(run.Unit.CurInstId, "P0000002");
+        EXPECT_EQ(setup().Unit.CurInstId, "P0000002");
         EXPECT_EQ(text("IdentBox"), " P0000002");
     }
 }
@@ -126,7 +126,7 @@ TEST_F(RunFlowTest, AUnitWithoutAStatusIsRefusedWithTheReason) {
         EXPECT_TRUE(shown.contains("Repair An Instrument")) << shown.toStdString();
         EXPECT_TRUE(shown.endsWith("\r\rCalibration will now be cancelled.")) << shown.toStdString();
         EXPECT_EQ(entry(), nullptr);
-        EXPECT_EQ(run.Unit.CurManufacturer, "INPROGRESS");
+        EXPECT_EQ(setup().Unit.CurManufacturer, "INPROGRESS");
         flow().closeWindow(WindowKind::IDEntry);
         flush();
     }
@@ -177,7 +177,7 @@ TEST_F(RunFlowTest, CancelOnTheEntryScreenReturnsToTheStartScreen) {
     EXPECT_TRUE(lookup()->isVisible());
     EXPECT_FALSE(child<QPushButton>(lookup(), "CanBut")->isVisible());
     EXPECT_TRUE(child<QLineEdit>(lookup(), "IDText")->text().isEmpty());
-    EXPECT_EQ(run.EntryFormState, 0);
+    EXPECT_EQ(setup().EntryFormState, 0);
 
     // The main window closing the entry screen keeps its room temperature for the run.
     lookUp("IDText", "P0000002");
@@ -186,7 +186,7 @@ TEST_F(RunFlowTest, CancelOnTheEntryScreenReturnsToTheStartScreen) {
     flow().closeWindow(WindowKind::EntryForm);
     flush();
     EXPECT_EQ(entry(), nullptr);
-    EXPECT_EQ(run.ColdJunctionTemp, "22.5");
+    EXPECT_EQ(setup().ColdJunctionTemp, "22.5");
 }
 
 // Tab walks the entry screen as its frames stand: the left column (instrument, then
@@ -318,26 +318,26 @@ protected:
 TEST_F(AfterAdjustmentTest, TheLookupEntersTheRunStateAndLeavingItEndsIt) {
     // After adjustment results are added to the unit's last certificate, whose stored lines
     // must fit its procedure: one certificate with a line per prepared line of procedure 2.
-    run.ProcName = QStringLiteral("PROC2");
+    setup().ProcName = QStringLiteral("PROC2");
     ASSERT_TRUE(flow().loader().OpenProcedure());
     flow().testing().prepare();
     lab.execResults(
         QStringLiteral("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No) VALUES ('P0000002', 1, 'C-2')"));
-    for (int i = 1; i <= run.TestCount; ++i)
+    for (int i = 1; i <= tests().TestCount; ++i)
         lab.execResults(QStringLiteral("INSERT INTO Results (Inst_ID, Cert_No, Test_No, Test_Status) VALUES "
                                        "('P0000002', 'C-2', :n, '1')"),
                         {{"n", QString::number(i)}});
-    run.ProcDb.reset();
+    setup().ProcDb.reset();
     const QString caption = QStringLiteral("Add After Adjustment Results");
     // By system ID the lookup sets no search mode: Back goes to the start screen, idle.
     flow().ShowIdEntry(Box::SystemId, true, caption);
     EXPECT_EQ(lookup()->windowTitle(), caption);
-    EXPECT_TRUE(run.AddAfterAdjMode);
+    EXPECT_TRUE(setup().AddAfterAdjMode);
     lookUp("IDText", "P0000002");
     ASSERT_NE(entry(), nullptr);
     EXPECT_FALSE(host->form()->idle()) << "ENTERCAL after the lookup";
     click(entry(), "PrevBut");
-    EXPECT_FALSE(run.AddAfterAdjMode);
+    EXPECT_FALSE(setup().AddAfterAdjMode);
     EXPECT_TRUE(host->form()->idle());
     ASSERT_NE(lookup(), nullptr);
     EXPECT_EQ(lookup()->windowTitle(), "Begin Calibrating An Instrument");
@@ -352,7 +352,7 @@ TEST_F(AfterAdjustmentTest, TheLookupEntersTheRunStateAndLeavingItEndsIt) {
     ASSERT_NE(lookup(), nullptr);
     EXPECT_EQ(lookup()->windowTitle(), caption);
     EXPECT_EQ(child<QLineEdit>(lookup(), "SerialText")->text(), "PS30-0042");
-    EXPECT_TRUE(run.AddAfterAdjMode);
+    EXPECT_TRUE(setup().AddAfterAdjMode);
     EXPECT_TRUE(host->form()->idle());
 
     // Cancel: the start screen for a new calibration, and the main window idle again.
@@ -360,7 +360,7 @@ TEST_F(AfterAdjustmentTest, TheLookupEntersTheRunStateAndLeavingItEndsIt) {
     ASSERT_NE(entry(), nullptr);
     EXPECT_FALSE(host->form()->idle());
     click(entry(), "ExitBut");
-    EXPECT_FALSE(run.AddAfterAdjMode);
+    EXPECT_FALSE(setup().AddAfterAdjMode);
     EXPECT_TRUE(host->form()->idle()) << "EXITCAL after Cancel";
     ASSERT_NE(lookup(), nullptr);
     EXPECT_EQ(lookup()->windowTitle(), "Begin Calibrating An Instrument");

@@ -8,6 +8,7 @@
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
 #include "LabFixture.h"
+#include "RunPhases.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -27,10 +28,10 @@ class ProcedureLab {
 public:
     ProcedureLab() : lab(testsupport::LabFixture::Options{false, false}) {
         EXPECT_TRUE(lab.ok()) << lab.error().toStdString();
-        ctx.Paths.DataPath = lab.programs();
-        ctx.Paths.ResultsPath = lab.certificates();
-        ctx.Paths.ProcPath = lab.procedures();
-        ctx.CertificateType = QStringLiteral("A");
+        ctx.Program.Paths.DataPath = lab.programs();
+        ctx.Program.Paths.ResultsPath = lab.certificates();
+        ctx.Program.Paths.ProcPath = lab.procedures();
+        ctx.Setup.CertificateType = QStringLiteral("A");
     }
 
     common::db::Database registry() {
@@ -104,12 +105,13 @@ public:
     // Languages/<name>.mdb with one row per table, made the run's language.
     void useLanguage(const QString& name, const std::vector<testsupport::LabFixture::Caption>& captions) {
         lab.makeLanguage(name, captions);
-        ctx.Paths.LanguageName = name;
-        ctx.Paths.LanguageDatabasePath = common::files::join(lab.languages(), name + QStringLiteral(".mdb"));
+        ctx.Program.Paths.LanguageName = name;
+        ctx.Program.Paths.LanguageDatabasePath =
+            common::files::join(lab.languages(), name + QStringLiteral(".mdb"));
     }
 
     testsupport::LabFixture lab;
-    runval::RunContext ctx;
+    testsupport::RunPhases ctx;
 };
 
 } // namespace proclab

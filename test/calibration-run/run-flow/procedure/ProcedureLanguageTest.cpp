@@ -86,7 +86,7 @@ protected:
 
 TEST_F(SelProcLanguageTest, TextsComeFromTheRowAndMissingFieldsStayEnglish) {
     SelProcTexts t;
-    t.InitLang(p.ctx.Paths.LanguageDatabasePath, p.ctx.Paths.LanguageName);
+    t.InitLang(p.ctx.Program.Paths.LanguageDatabasePath, p.ctx.Program.Paths.LanguageName);
     EXPECT_FALSE(t.english);
     for (const auto& c : kSelProcCases)
         EXPECT_EQ(c.get(t), QString::fromUtf8(c.translated ? c.translated : c.english)) << c.key;
@@ -94,7 +94,7 @@ TEST_F(SelProcLanguageTest, TextsComeFromTheRowAndMissingFieldsStayEnglish) {
 
     // English, a language without a database and one whose database lacks the table: all
     // texts English (a second load also forgets the first language).
-    for (const auto& [name, path] : {std::pair{QString("English"), p.ctx.Paths.LanguageDatabasePath},
+    for (const auto& [name, path] : {std::pair{QString("English"), p.ctx.Program.Paths.LanguageDatabasePath},
                                      std::pair{QString("German"), p.lab.languages() + "/German.mdb"},
                                      std::pair{QString("French"), p.lab.programs() + "/ZynInit.MDB"}}) {
         t.InitLang(path, name);
@@ -109,7 +109,7 @@ TEST_F(SelProcLanguageTest, TextsComeFromTheRowAndMissingFieldsStayEnglish) {
 TEST_F(SelProcLanguageTest, ChoiceBoxesUseTheLanguage) {
     runval::ProcedureLoader loader(p.ctx, dialogs);
     runval::ProcedureChoice choice(p.ctx, dialogs, loader, {});
-    choice.InitLang(p.ctx.Paths.LanguageDatabasePath, p.ctx.Paths.LanguageName);
+    choice.InitLang(p.ctx.Program.Paths.LanguageDatabasePath, p.ctx.Program.Paths.LanguageName);
 
     dialogs.expectMessage("Procedure Not Selected"); // its title field is missing
     EXPECT_EQ(choice.choose(QString()), runval::ChoiceOutcome::NotSelected);
@@ -120,7 +120,7 @@ TEST_F(SelProcLanguageTest, ChoiceBoxesUseTheLanguage) {
     const QString accredited = QString("1").leftJustified(64) + QString("2.1/N").leftJustified(10);
     const QString standard = QString("2").leftJustified(64) + QString("1.0").leftJustified(10);
     const QString rule = "\r" + QString(50, '-') + "\r\r";
-    p.ctx.Options.OptShowWarnings = 1;
+    p.ctx.Program.Options.OptShowWarnings = 1;
     const struct {
         const char* type;
         QString line;
@@ -132,7 +132,7 @@ TEST_F(SelProcLanguageTest, ChoiceBoxesUseTheLanguage) {
          "chosen."},
     };
     for (const auto& c : cases) {
-        p.ctx.CertificateType = c.type;
+        p.ctx.Setup.CertificateType = c.type;
         dialogs.expectMessage("Avertissement", common::MsgAnswer::No);
         EXPECT_EQ(choice.choose(c.line), runval::ChoiceOutcome::Declined);
         EXPECT_EQ(dialogs.last().text, "Type d'étalonnage" + rule + c.sentence + "\r\rContinuer ?");
@@ -156,8 +156,8 @@ TEST_F(SelProcLanguageTest, FormShowsTheTextsOfItsMode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + c.language);
-        p.ctx.EntryMode = c.mode;
-        p.ctx.Paths.LanguageName = c.language;
+        p.ctx.Setup.EntryMode = c.mode;
+        p.ctx.Program.Paths.LanguageName = c.language;
         const bool french = QString(c.language) == "French";
         runval::SelProcForm form(p.ctx, dialogs, choice, {});
         EXPECT_EQ(form.windowTitle(), c.caption);
@@ -197,7 +197,7 @@ TEST(AddressFormLanguageTest, CaptionsAndNotSetBoxFromTheRow) {
                              {"RVUUT Screen", "SetMsg", "Choisissez une adresse."}});
     testsupport::ScriptedDialogs dialogs;
     runval::AddressForm form(p.lab.programs(), dialogs, {});
-    form.InitLang(p.ctx.Paths.LanguageDatabasePath, p.ctx.Paths.LanguageName);
+    form.InitLang(p.ctx.Program.Paths.LanguageDatabasePath, p.ctx.Program.Paths.LanguageName);
 
     const struct {
         const char* name;

@@ -25,7 +25,7 @@ protected:
         p.addRegistry("4", "Keysight", "X2", "DMM [old]", std::nullopt);
     }
     QStringList find(int code, const QString& text, const QString& type = "A") {
-        p.ctx.CertificateType = type;
+        p.ctx.Setup.CertificateType = type;
         ProcedureSearch search(p.ctx, dialogs);
         const auto lines = search.search(code, text);
         EXPECT_TRUE(lines.has_value());
@@ -74,7 +74,7 @@ TEST_F(ProcedureSearchTest, EachCriterionWithTypedPatterns) {
 
 TEST_F(ProcedureSearchTest, ListLinesAndCaption) {
     p.addRegistry("77", "Twenty char manufact", std::nullopt, "Description longer than twenty-five", "1.2/N");
-    p.ctx.CertificateType = "B";
+    p.ctx.Setup.CertificateType = "B";
     const auto lines = *ProcedureSearch(p.ctx, dialogs).search(4, "77");
     ASSERT_EQ(lines.size(), 1);
     const QString line = lines.front();
@@ -114,7 +114,7 @@ TEST(ProcedureSearchBadRegistry, EmptyAndMissingRegistry) {
     EXPECT_EQ(ProcedureSearch(p.ctx, dialogs).search(0, ""), QStringList());
 
     // A missing registry goes through the file-error box: give up, or skip to an empty list.
-    p.ctx.Paths.ProcPath = p.lab.root() + "/NoProcedures";
+    p.ctx.Program.Paths.ProcPath = p.lab.root() + "/NoProcedures";
     dialogs.expectMessage("Disk / File error", common::MsgAnswer::Cancel);
     EXPECT_FALSE(ProcedureSearch(p.ctx, dialogs).search(1, "x").has_value());
     dialogs.expectMessage("Disk / File error", common::MsgAnswer::Ignore);

@@ -7,6 +7,7 @@
 
 #include "ChildProcesses.h"
 #include "LabFixture.h"
+#include "RunPhases.h"
 #include "ScriptedDialogs.h"
 
 #include <cstdio>
@@ -29,8 +30,8 @@ TEST_F(TwoBenches, AutomaticIdsAreNeverHandedOutTwice) {
     // Each bench takes an ID and registers its unit under it, as a run does.
     ASSERT_TRUE(testsupport::runInChildren(2, [&](int bench) {
         testsupport::ScriptedDialogs dialogs;
-        RunContext run;
-        run.Paths.ResultsPath = lab.certificates();
+        testsupport::RunPhases run;
+        run.Program.Paths.ResultsPath = lab.certificates();
         AutoSystemId ids(run, dialogs);
         for (int k = 0; k < iterations; ++k) {
             if (!ids.AssignAutoSystemID())
@@ -40,10 +41,10 @@ TEST_F(TwoBenches, AutomaticIdsAreNeverHandedOutTwice) {
                     common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
                 common::schema::insertRow(
                     db, common::schema::kInstrumentsTable,
-                    {{QStringLiteral("Inst_ID"), run.Unit.CurInstId},
+                    {{QStringLiteral("Inst_ID"), run.Setup.Unit.CurInstId},
                      {QStringLiteral("Serial_No"), QStringLiteral("B%1-%2").arg(bench).arg(k)}});
             } catch (const common::db::DbError& e) {
-                std::fprintf(stderr, "unit %s: %s\n", qPrintable(run.Unit.CurInstId),
+                std::fprintf(stderr, "unit %s: %s\n", qPrintable(run.Setup.Unit.CurInstId),
                              qPrintable(e.message()));
                 return 2;
             }

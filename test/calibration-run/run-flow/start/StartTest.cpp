@@ -12,6 +12,7 @@
 #include "common/schema/Schema.h"
 
 #include "LabFixture.h"
+#include "RunPhases.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -47,9 +48,9 @@ class StartFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(lab.ok()) << lab.error().toStdString();
-        run.Paths.DataPath = lab.programs();
-        run.Paths.ResultsPath = lab.certificates();
-        run.Paths.ProcPath = lab.procedures();
+        run.Program.Paths.DataPath = lab.programs();
+        run.Program.Paths.ResultsPath = lab.certificates();
+        run.Program.Paths.ProcPath = lab.procedures();
     }
     void exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& values = {}) {
         lab.execResults(sql, values);
@@ -60,7 +61,7 @@ protected:
 
     testsupport::LabFixture lab;
     testsupport::ScriptedDialogs dialogs;
-    RunContext run;
+    testsupport::RunPhases run;
     int entryShown = 0;
     QStringList matchLines;
     // The lookup's calls into other screens, recorded.
@@ -82,9 +83,9 @@ TEST_F(StartFixture, AutomaticIdSkipsTakenIdsKeepsWidthAndTheRestOfTheRecord) {
     ASSERT_TRUE(lab.removeFile("Certificates/AutoNum.Txt"));
     AutoSystemId ids(run, dialogs);
     ASSERT_TRUE(ids.AssignAutoSystemID());
-    EXPECT_EQ(run.Unit.CurInstId, "P0000004");
-    EXPECT_TRUE(run.AutoIdUsed);
-    EXPECT_EQ(run.RunKind, 0);
+    EXPECT_EQ(run.Setup.Unit.CurInstId, "P0000004");
+    EXPECT_TRUE(run.Setup.AutoIdUsed);
+    EXPECT_EQ(run.Setup.RunKind, 0);
     EXPECT_EQ(autoNum().left(20), QStringLiteral("P0000004").leftJustified(20));
 
     // The certificate fields of the record are kept; a run-over grows the width.
@@ -92,7 +93,7 @@ TEST_F(StartFixture, AutomaticIdSkipsTakenIdsKeepsWidthAndTheRestOfTheRecord) {
                                                   QByteArray("B000123").leftJustified(20, ' ') +
                                                   QByteArray("A000456").leftJustified(20, ' '));
     ASSERT_TRUE(ids.AssignAutoSystemID());
-    EXPECT_EQ(run.Unit.CurInstId, "Q100");
+    EXPECT_EQ(run.Setup.Unit.CurInstId, "Q100");
     EXPECT_EQ(autoNum(), QStringLiteral("Q100").leftJustified(20) +
                              QStringLiteral("B000123").leftJustified(20) +
                              QStringLiteral("A000456").leftJustified(20));
@@ -109,24 +110,24 @@ TEST_F(StartFixture, EachLookupKindFindsTheUnitAndFillsTheRun) {
                  {Box::CertificateNumber, "C-42", "CertSearch"},
                  {Box::JobNumber, "JOB9", "JobSearch"}};
     for (const Case& c : cases) {
-        run = RunContext{};
-        run.Paths.DataPath = lab.programs();
-        run.Paths.ResultsPath = lab.certificates();
-        run.CertificateType = "B";
-        run.AutoIdUsed = true; // left from an earlier run: a new lookup clears it
+        run.newRun();
+        run.Program.Paths.DataPath = lab.programs();
+        run.Program.Paths.ResultsPath = lab.certificates();
+        run.Setup.CertificateType = "B";
+        run.Setup.AutoIdUsed = true; // left from an earlier run: a new lookup clears it
         entryShown = 0;
         IdEntryLogic logic(run, dialogs, hooks);
         logic.boxes().text(c.box) = c.key;
         logic.FindInst();
         EXPECT_EQ(entryShown, 1) << c.mode.toStdString();
         EXPECT_TRUE(logic.closed());
-        EXPECT_EQ(run.EntryMode, c.mode);
-        EXPECT_EQ(run.Unit.CurInstId, "P0000002");
-        EXPECT_EQ(run.Unit.CurModelNo, "PS-30");
-        EXPECT_EQ(run.RunKind, 1);
-        EXPECT_EQ(run.ProcName, "PROC2");
-        EXPECT_EQ(run.CertificateType, "");
-        EXPECT_FALSE(run.AutoIdUsed);
+        EXPECT_EQ(run.Setup.EntryMode, c.mode);
+        EXPECT_EQ(run.Setup.Unit.CurInstId, "P0000002");
+        EXPECT_EQ(run.Setup.Unit.CurModelNo, "PS-30");
+        EXPECT_EQ(run.Setup.RunKind, 1);
+        EXPECT_EQ(run.Setup.ProcName, "PROC2");
+        EXPECT_EQ(run.Setup.CertificateType, "");
+        EXPECT_FALSE(run.Setup.AutoIdUsed);
     }
 }
 
@@ -135,10 +136,10 @@ TEST_F(StartFixture, UnknownSerialRegistersANewUnitWithoutAsking) {
     logic.boxes().text(Box::SerialNumber) = "NEW-SER";
     logic.FindInst();
     EXPECT_EQ(entryShown, 1);
-    EXPECT_EQ(run.Unit.CurInstId, "P0000004");
-    EXPECT_EQ(run.Unit.CurSerialNo, "NEW-SER");
-    EXPECT_EQ(run.RunKind, 0);
-    EXPECT_TRUE(run.AutoIdUsed);
+    EXPECT_EQ(run.Setup.Unit.CurInstId, "P0000004");
+    EXPECT_EQ(run.Setup.Unit.CurSerialNo, "NEW-SER");
+    EXPECT_EQ(run.Setup.RunKind, 0);
+    EXPECT_TRUE(run.Setup.AutoIdUsed);
 }
 
 TEST_F(StartFixture, UnknownSystemIdAsksBeforeCreatingIt) {
@@ -149,10 +150,10 @@ TEST_F(StartFixture, UnknownSystemIdAsksBeforeCreatingIt) {
     EXPECT_EQ(dialogs.last().text,
               "Cannot find instrument with System ID 'LAB-7'.\r\rDo you want to create this new System ID?");
     EXPECT_EQ(entryShown, 1);
-    EXPECT_EQ(run.EntryMode, "NewIdent");
-    EXPECT_EQ(run.Unit.CurInstId, "LAB-7");
-    EXPECT_EQ(run.RunKind, 0);
-    EXPECT_FALSE(run.AutoIdUsed);
+    EXPECT_EQ(run.Setup.EntryMode, "NewIdent");
+    EXPECT_EQ(run.Setup.Unit.CurInstId, "LAB-7");
+    EXPECT_EQ(run.Setup.RunKind, 0);
+    EXPECT_FALSE(run.Setup.AutoIdUsed);
 }
 
 TEST_F(StartFixture, StatusRefusalAndSentinels) {
@@ -162,7 +163,7 @@ TEST_F(StartFixture, StatusRefusalAndSentinels) {
     IdEntryLogic logic(run, dialogs, hooks);
     logic.boxes().text(Box::SystemId) = "P0000001";
     logic.FindInst();
-    EXPECT_EQ(run.Unit.CurManufacturer, "INPROGRESS");
+    EXPECT_EQ(run.Setup.Unit.CurManufacturer, "INPROGRESS");
     EXPECT_EQ(entryShown, 0);
     EXPECT_TRUE(logic.closed());
 
@@ -172,7 +173,7 @@ TEST_F(StartFixture, StatusRefusalAndSentinels) {
     second.boxes().text(Box::SerialNumber) = "TWIN";
     second.FindInst();
     EXPECT_EQ(second.boxes().text(Box::SerialNumber), "*");
-    EXPECT_EQ(run.Unit.CurManufacturer, "*");
+    EXPECT_EQ(run.Setup.Unit.CurManufacturer, "*");
     EXPECT_EQ(matchLines.size(), 2);
     EXPECT_EQ(entryShown, 0);
 }
@@ -206,21 +207,21 @@ TEST_F(StartFixture, LocateItemReturnsTheOutcomeTheScreenActsOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.mode + " " + c.key).toStdString());
-        run.RunKind = kUnchanged;
+        run.Setup.RunKind = kUnchanged;
         if (!c.message.isEmpty())
             dialogs.expectMessage(c.message);
         IdEntryLogic logic(run, dialogs, hooks);
         logic.boxes().text(c.box) = c.key;
         EXPECT_EQ(logic.LocateItem(c.mode, c.key), c.outcome);
         EXPECT_EQ(logic.boxes().text(c.box), c.boxAfter);
-        EXPECT_EQ(run.RunKind, c.runKind);
+        EXPECT_EQ(run.Setup.RunKind, c.runKind);
     }
     // The found unit with the marker-like manufacturer goes on to the entry screen.
     IdEntryLogic logic(run, dialogs, hooks);
     logic.boxes().text(Box::SystemId) = "P0000003";
     logic.FindInst();
     EXPECT_EQ(entryShown, 1);
-    EXPECT_EQ(run.Unit.CurManufacturer, "*");
+    EXPECT_EQ(run.Setup.Unit.CurManufacturer, "*");
 }
 
 TEST_F(StartFixture, BadKeysAreRefusedAndNothingIsWritten) {
@@ -277,12 +278,12 @@ TEST_F(StartFixture, ADatabaseErrorStopsTheLookupWithoutRegistering) {
     logic.boxes().text(Box::SerialNumber) = "DM100-0001";
     logic.FindInst();
     EXPECT_EQ(entryShown, 0);
-    EXPECT_FALSE(run.AutoIdUsed);
+    EXPECT_FALSE(run.Setup.AutoIdUsed);
     EXPECT_EQ(autoNum(), before);
 }
 
 TEST_F(StartFixture, StartScreenWindowLooksUpBySerial) {
-    run.Options.OptStartScreen = 2;
+    run.Program.Options.OptStartScreen = 2;
     StartScreen start(run, dialogs, hooks);
     start.ShowStartScreen();
     auto* form = start.idEntry();
@@ -293,7 +294,7 @@ TEST_F(StartFixture, StartScreenWindowLooksUpBySerial) {
     form->findChild<QLineEdit*>("SerialText")->setText("CM20-0007");
     form->findChild<QPushButton*>("NextBut")->click();
     EXPECT_EQ(entryShown, 1);
-    EXPECT_EQ(run.Unit.CurInstId, "P0000003");
+    EXPECT_EQ(run.Setup.Unit.CurInstId, "P0000003");
     EXPECT_EQ(start.idEntry(), nullptr);
 }
 
@@ -383,7 +384,7 @@ TEST_F(EntryFixture, LockEnvForcesTwentyDegrees) {
             logic->fields().RoomTempCombo = QStringLiteral("23");
         }
     } hooks;
-    run.RunKind = 1;
+    run.Setup.RunKind = 1;
     EntryLogic known(run, dialogs, hooks);
     hooks.logic = &known;
     dialogs.expectMessage("Environmental Temperature Warning");
@@ -449,10 +450,10 @@ class EntryWindow : public StartFixture {
 protected:
     void SetUp() override {
         StartFixture::SetUp();
-        run.Unit.CurInstId = "P0000009";
-        run.EntryMode = "SerialSearch";
-        run.Unit.CurSerialNo = "TYPED-1";
-        run.CurrentUserName = "Ann";
+        run.Setup.Unit.CurInstId = "P0000009";
+        run.Setup.EntryMode = "SerialSearch";
+        run.Setup.Unit.CurSerialNo = "TYPED-1";
+        run.Program.CurrentUserName = "Ann";
         logic = std::make_unique<EntryLogic>(run, dialogs, hooks);
         logic->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
         logic->setToday(QDate(2026, 3, 14));
@@ -492,20 +493,20 @@ TEST_F(EntryWindow, NewUnitBySerialKeepsTheTypedSerialAndValidatesOnNext) {
         dialogs.last().text,
         "Please correct the following :\r\rA cal interval is required.\rA certificate type is required.");
     EXPECT_EQ(form->focusWidget(), child<QComboBox>("CintervalBox"));
-    EXPECT_EQ(run.EntryFormState, 0);
+    EXPECT_EQ(run.Setup.EntryFormState, 0);
 
     child<QComboBox>("CintervalBox")->setEditText("52");
     child<QComboBox>("CertTypeCombo")->setCurrentIndex(4);
     emit child<QComboBox>("CertTypeCombo")->activated(4);
-    EXPECT_EQ(run.CertificateType, "E");
+    EXPECT_EQ(run.Setup.CertificateType, "E");
     EXPECT_EQ(form->windowTitle(), "Calibration Information - Test Report");
     child<QPushButton>("ContBut")->click();
     EXPECT_EQ(listCaption, "Please select a procedure for instrument 'P0000009'");
-    EXPECT_EQ(run.EntryMode, "SELPROC");
-    EXPECT_EQ(run.EntryFormState, 1);
-    EXPECT_EQ(run.CustFields[6], "TYPED-1");
-    EXPECT_EQ(run.CustFields[8], "52");
-    EXPECT_EQ(run.CustFields[14], "14/03/2026");
+    EXPECT_EQ(run.Setup.EntryMode, "SELPROC");
+    EXPECT_EQ(run.Setup.EntryFormState, 1);
+    EXPECT_EQ(run.Setup.CustFields[6], "TYPED-1");
+    EXPECT_EQ(run.Setup.CustFields[8], "52");
+    EXPECT_EQ(run.Setup.CustFields[14], "14/03/2026");
 }
 
 TEST_F(EntryWindow, NoProcedureFoundAndDeclinedKeepsTheScreen) {
@@ -520,7 +521,7 @@ TEST_F(EntryWindow, NoProcedureFoundAndDeclinedKeepsTheScreen) {
               "An Accredited procedure was not found for instrument model 'XM-1'.\r\rDo you "
               "want to search for another procedure?");
     EXPECT_EQ(listClosed, 1);
-    EXPECT_EQ(run.EntryFormState, 0);
+    EXPECT_EQ(run.Setup.EntryFormState, 0);
     EXPECT_FALSE(logic->view().closed);
     EXPECT_EQ(child<QLineEdit>("Serialbox")->text(), "TYPED-1");
 }
@@ -547,7 +548,7 @@ TEST_F(StartFixture, AfterAdjustmentLookupUsesTheLatestCertificate) {
          "'C2')");
     RecalledCounts& counts = hooks.counts;
     const QStringList& menuStates = hooks.menuStates;
-    run.AddAfterAdjMode = true;
+    run.Setup.AddAfterAdjMode = true;
 
     const auto lookup = [&](const QString& cert) {
         IdEntryLogic logic(run, dialogs, hooks);
@@ -557,7 +558,7 @@ TEST_F(StartFixture, AfterAdjustmentLookupUsesTheLatestCertificate) {
     };
     dialogs.expectMessage("Could not find Certificate Number 'NOPE'.");
     lookup("NOPE");
-    EXPECT_EQ(run.RunKind, 0);
+    EXPECT_EQ(run.Setup.RunKind, 0);
 
     counts.afterAdjustment = 3;
     dialogs.expectMessage("already exist for the last calibration");
@@ -579,10 +580,10 @@ TEST_F(StartFixture, AfterAdjustmentLookupUsesTheLatestCertificate) {
     lookup("C1");
     EXPECT_EQ(entryShown, 1);
     EXPECT_EQ(menuStates, QStringList{"ENTERCAL"});
-    EXPECT_EQ(run.Unit.CurCertNo, "C2");
-    EXPECT_EQ(run.RunKind, 1);
-    EXPECT_TRUE(run.ProcedureKnown);
-    EXPECT_EQ(run.ProcName, "PROC1");
+    EXPECT_EQ(run.Setup.Unit.CurCertNo, "C2");
+    EXPECT_EQ(run.Setup.RunKind, 1);
+    EXPECT_TRUE(run.Setup.ProcedureKnown);
+    EXPECT_EQ(run.Setup.ProcName, "PROC1");
 }
 
 } // namespace
@@ -602,7 +603,7 @@ public:
 TEST_F(EntryFixture, SensorReadings) {
     FakeSensors sensors;
     entry.setSensors(&sensors);
-    run.Roles.MeterModel = "5051";
+    run.Program.Roles.MeterModel = "5051";
 
     // No sensor fitted: the automatic read hides both buttons without a message.
     sensors.temperature = 0.05;
@@ -685,9 +686,9 @@ protected:
                                     {t, "EnvironTempMsg1", "Température réglée à "},
                                     {t, "EnvironTempMsg2", "OK la ramène à 20°C"},
                                     {t, "HumidityErrorMsg", "Capteur d'humidité en défaut"}});
-        run.Paths.LanguageName = "French";
-        run.Paths.LanguageDatabasePath = lab.languages() + "/French.mdb";
-        run.Unit.CurInstId = "P0000009";
+        run.Program.Paths.LanguageName = "French";
+        run.Program.Paths.LanguageDatabasePath = lab.languages() + "/French.mdb";
+        run.Setup.Unit.CurInstId = "P0000009";
         logic = std::make_unique<EntryLogic>(run, dialogs, entryHooks);
         logic->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
         logic->setToday(QDate(2026, 3, 14));
@@ -757,13 +758,13 @@ TEST_F(EntryLanguage, MessagesFromTheRowOrInEnglish) {
     f.Serialbox = "S1";
     f.CintervalBox = "52";
     f.CertTypeCombo = 1;
-    run.CertificateType = "B";
+    run.Setup.CertificateType = "B";
     for (const auto& [runKind, caption] :
          {std::pair{0, QString("Choisissez une procédure pour P0000009'")},
           std::pair{1, QString("Please confirm the procedure for instrument 'P0000009'")}}) {
-        run.RunKind = runKind;
-        run.EntryFormState = 0;
-        run.EntryMode = "IdentNo";
+        run.Setup.RunKind = runKind;
+        run.Setup.EntryFormState = 0;
+        run.Setup.EntryMode = "IdentNo";
         logic->next();
         EXPECT_EQ(listCaption, caption);
     }
@@ -777,9 +778,9 @@ TEST_F(EntryLanguage, MessagesFromTheRowOrInEnglish) {
                                  "Chercher une autre procédure ?")},
           std::pair{"C", QString("A C of C procedure was not found for instrument model 'XM-1'.\r\r"
                                  "Do you want to search for another procedure?")}}) {
-        run.CertificateType = letter;
-        run.EntryFormState = 0;
-        run.EntryMode = "IdentNo";
+        run.Setup.CertificateType = letter;
+        run.Setup.EntryFormState = 0;
+        run.Setup.EntryMode = "IdentNo";
         dialogs.expectMessage("No procedure match found", common::MsgAnswer::No);
         logic->next();
         EXPECT_EQ(dialogs.last().text, text);

@@ -16,9 +16,9 @@ using namespace seqtest;
 TEST_F(SequencerTest, MainWindowItemsFollowTheLoadedTest) {
     testsupport::TempDir temp;
     ASSERT_TRUE(QDir(temp.path()).mkpath("Programs"));
-    run.Paths.DataPath = temp.file("Programs");
+    program.Paths.DataPath = temp.file("Programs");
     runval::IdentFormContext c;
-    c.run = &run;
+    c.run = &program;
     c.dialogs = &dialogs;
     c.clock = &clock;
     testsupport::RecordingProcessService processes;

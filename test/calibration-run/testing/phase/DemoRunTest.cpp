@@ -48,7 +48,7 @@ protected:
         auto* box = child<QLineEdit>(screen(), "ManEnt");
         box->setText(reading);
     }
-    const ResultRow& row(int r) { return run.RunResults.row(r); }
+    const ResultRow& row(int r) { return tests().RunResults.row(r); }
     // The multimeter's tests typed, each within its tolerance, and its optional section
     // declined: the walk reaches the review.
     void walkMultimeterToTheReview() {
@@ -65,7 +65,7 @@ protected:
     }
     QStringList recoveryLines() {
         const auto bytes =
-            common::files::readAll(runval::RecoveryFilePath(run.Paths.DataPath, run.Unit.CurInstId));
+            common::files::readAll(runval::RecoveryFilePath(run.Paths.DataPath, setup().Unit.CurInstId));
         return bytes ? QString::fromUtf8(*bytes).split("\r\n", Qt::SkipEmptyParts) : QStringList{};
     }
 
@@ -117,7 +117,7 @@ TEST_F(DemoRunTest, TheMultimeterIsWalkedTestByTestToTheReview) {
     EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");
     EXPECT_EQ(testsupport::TestListView(screen()).currentRow(), 5);
     // A comment line picked in the list is edited in place; the test stays.
-    run.RunResults.row(12)[ResultRow::Test_Title] = "Calibrated with the demo standards. <Q>";
+    tests().RunResults.row(12)[ResultRow::Test_Title] = "Calibrated with the demo standards. <Q>";
     dialogs.expectInput("Enter / Edit Comment :", QString("Checked by the engineer"));
     testsupport::TestListView(screen()).setCurrentRow(11);
     flush();
@@ -226,7 +226,7 @@ TEST_F(DemoRunTest, FromTheStartScreenToASavedCertificate) {
     EXPECT_EQ(db.scalar("SELECT Result_Value_B FROM Results WHERE Cert_No = " + cert + " AND Test_No = '2'")
                   .toString(),
               "1.0005V");
-    EXPECT_TRUE(run.ProcName.isEmpty()) << "the run is over";
+    EXPECT_TRUE(setup().ProcName.isEmpty()) << "the run is over";
 }
 
 // In the review a test is chosen for a repeat with the keys as with a click: the arrows to its
@@ -314,18 +314,18 @@ TEST_F(DemoRunTest, AKilledRunResumesFromItsRecoveryFile) {
     ASSERT_NE(screen(), nullptr);
     type("0.999");
     click(screen(), "EntBut");
-    const auto stored = run.RunResults.row(2).cells;
+    const auto stored = tests().RunResults.row(2).cells;
 
     // The program dies: the table is gone; a new run of the unit reads the file back.
-    run.RunResults.reset(run.TestCount);
+    tests().RunResults.reset(tests().TestCount);
     dialogs.expectMessage("Recover Certificate Data : Success");
-    host->testing()->LoadRecoveryFile(run.Unit.CurInstId);
-    EXPECT_EQ(run.RunResults.row(2).cells, stored);
-    EXPECT_EQ(run.RunResults.row(2)[ResultRow::Per_Spec_B], " 50");
+    host->testing()->LoadRecoveryFile(setup().Unit.CurInstId);
+    EXPECT_EQ(tests().RunResults.row(2).cells, stored);
+    EXPECT_EQ(tests().RunResults.row(2)[ResultRow::Per_Spec_B], " 50");
 
     dialogs.expectMessage("Recover Certificate Data : Failure");
     host->testing()->LoadRecoveryFile("P0000002");
-    EXPECT_EQ(run.RunResults.row(2).cells, stored) << "a failed recovery changes nothing";
+    EXPECT_EQ(tests().RunResults.row(2).cells, stored) << "a failed recovery changes nothing";
 }
 
 // The power supply's outputs are read by the demo meter on the unit-sourced screen (Next
@@ -382,7 +382,7 @@ TEST_P(WholeDemoRun, FromTheStartScreenToTheSavedCertificateAndItsPdf) {
     hand.stop();
 
     // Every test of the procedure was run and passed: the review goes on without a question.
-    for (int r = 1; r <= run.TestCount; ++r) {
+    for (int r = 1; r <= tests().TestCount; ++r) {
         if (row(r)[ResultRow::Test_Status] != "3") { // "3": a layout line of the certificate
             EXPECT_EQ(row(r)[ResultRow::Test_Status], "1") << "test " << r;
         }
@@ -408,7 +408,7 @@ TEST_P(WholeDemoRun, FromTheStartScreenToTheSavedCertificateAndItsPdf) {
     click(end.screens().setCertForm(), "FinBut");
     flush();
     EXPECT_EQ(printed, 1);
-    EXPECT_TRUE(run.ProcName.isEmpty()) << "the run is over";
+    EXPECT_TRUE(setup().ProcName.isEmpty()) << "the run is over";
 
     const QString folder = lab.certificates() + "/Demo Customer Ltd PDF Certificates/";
     const QString pdf = folder + QLatin1String(w.pdfName);
@@ -474,7 +474,7 @@ TEST_F(DemoRunTest, Screenshot) {
     screen()->activateWindow();
     flush();
     EXPECT_TRUE(screen()->grab().save(target));
-    run.RunResults.reset(run.TestCount); // nothing of this run is kept
+    tests().RunResults.reset(tests().TestCount); // nothing of this run is kept
 }
 
 } // namespace demoruntest

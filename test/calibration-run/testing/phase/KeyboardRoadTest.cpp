@@ -167,7 +167,7 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
     enterReading("Test 6 : ACV 1V 1kHz", "1.001");
     expectKeysIn(end.screens().endForm(), "OKBut");
-    EXPECT_EQ(run.RunResults.row(3)[runval::ResultRow::Result_Value_B], "10.005V");
+    EXPECT_EQ(tests().RunResults.row(3)[runval::ResultRow::Result_Value_B], "10.005V");
 
     // The comments, the job sheet, the status and the certificate number, each opening with
     // the keys on its first entry.
@@ -191,7 +191,7 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
         db.scalar("SELECT Result_Value_B FROM Results WHERE Cert_No = '" + number + "' AND Test_No = '3'")
             .toString(),
         "10.005V");
-    EXPECT_TRUE(run.ProcName.isEmpty()) << "the run is over";
+    EXPECT_TRUE(setup().ProcName.isEmpty()) << "the run is over";
     expectKeysIn(lookup(), "IDText");
 }
 

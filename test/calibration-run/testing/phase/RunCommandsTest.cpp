@@ -5,6 +5,7 @@
 
 #include "calibration-run/core/windows/PicForm.h"
 #include "calibration-run/testing/phase/RunCommandRules.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <utility>
+#include <vector>
 
 using namespace runflowtest;
 
@@ -90,16 +93,16 @@ protected:
 
 TEST_F(RunCommandsTest, NonPrintingMarksTheTestAndItsCaptionOnce) {
     startMeterRun();
-    const int test = run.TestNumber;
+    const int test = tests().TestNumber;
     const QString plain = screen()->windowTitle();
     item("NonPrintMenu")->setEnabled(true); // as the test screens offer it
     item("NonPrintMenu")->trigger();
     EXPECT_TRUE(host->form()->checked("NonPrintMenu"));
-    EXPECT_EQ(run.RunResults.row(test)[ResultRow::Prn_Type], "3");
+    EXPECT_EQ(tests().RunResults.row(test)[ResultRow::Prn_Type], "3");
     EXPECT_EQ(screen()->windowTitle(), plain + " [Non-Printing]");
     item("NonPrintMenu")->trigger();
     EXPECT_FALSE(host->form()->checked("NonPrintMenu"));
-    EXPECT_EQ(run.RunResults.row(test)[ResultRow::Prn_Type], "1");
+    EXPECT_EQ(tests().RunResults.row(test)[ResultRow::Prn_Type], "1");
     EXPECT_EQ(screen()->windowTitle(), plain);
     item("NonPrintMenu")->trigger();
     EXPECT_EQ(screen()->windowTitle().count("[Non-Printing]"), 1);
@@ -109,9 +112,9 @@ TEST_F(RunCommandsTest, FinishAndAbortStopTheReadingsCloseTheScreensAndGoToTheRe
     for (const bool abort : {false, true}) {
         SCOPED_TRACE(abort ? "abort current test" : "finish calibration");
         startMeterRun();
-        run.CurrentTest.TestKind = "Dorvanex";
-        run.StopReadings = false;
-        run.CurrentTest.CalibrationPicture = "steps.txt";
+        tests().CurrentTest.TestKind = "Dorvanex";
+        tests().StopReadings = false;
+        tests().CurrentTest.CalibrationPicture = "steps.txt";
         ASSERT_TRUE(QDir().mkpath(QDir(lab.procedures()).filePath("../Help")));
         writeFile(QDir(lab.procedures()).filePath("../Help/steps.txt"), "a\n");
         phase().ViewHelpPic();
@@ -122,8 +125,8 @@ TEST_F(RunCommandsTest, FinishAndAbortStopTheReadingsCloseTheScreensAndGoToTheRe
         else
             host->form()->toolbarButton(8)->click();
         flush();
-        EXPECT_TRUE(run.StopReadings);
-        EXPECT_TRUE(run.StopRequest);
+        EXPECT_TRUE(tests().StopReadings);
+        EXPECT_TRUE(tests().StopRequest);
         EXPECT_EQ(screen(), nullptr) << "the test screen is closed";
         EXPECT_EQ(phase().sideWindows().picForm(), nullptr) << "the prompt window is closed";
         EXPECT_EQ(after.reviews, reviews + 1);
@@ -132,12 +135,51 @@ TEST_F(RunCommandsTest, FinishAndAbortStopTheReadingsCloseTheScreensAndGoToTheRe
     }
 }
 
+// The abort command stops the readings of a test that reads (its dialog then decides); a
+// test that reads nothing is left as it is.
+TEST_F(RunCommandsTest, TheAbortCommandStopsTheReadingsOfAReadingTest) {
+    startMeterRun();
+    const struct {
+        const char* kind;
+        bool stopped;
+    } cases[] = {{"Dorvanex", true}, {"Value", true}, {"YesNo", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        tests().CurrentTest.TestKind = QString::fromLatin1(c.kind);
+        tests().StopReadings = false;
+        phase().ShowAbortDialog(); // the phase after testing goes on testing
+        EXPECT_EQ(tests().StopReadings, c.stopped);
+    }
+    EXPECT_NE(screen(), nullptr);
+}
+
+// The end of the run's script (a tester's certificate number) runs with the stop held off;
+// the run stays stopped after it.
+TEST_F(RunCommandsTest, AScriptOfTheEndOfTheRunRunsWithTheStopHeldOff) {
+    struct StopSeen : runval::ScreenHooks {
+        explicit StopSeen(const runval::TestRun& run) : run(run) {}
+        void RunCommandScript(const QString& script, const runval::ScreenValues&) override {
+            seen.emplace_back(script, run.StopRequest);
+        }
+        const runval::TestRun& run;
+        std::vector<std::pair<QString, bool>> seen;
+    } hooks{tests()};
+    phase().useScreenHooks(&hooks);
+    tests().StopRequest = true;
+    phase().RunCommandScript(QStringLiteral("UUT A01058PAT-1   >CR"));
+    phase().useScreenHooks(nullptr);
+    ASSERT_EQ(hooks.seen.size(), 1u);
+    EXPECT_EQ(hooks.seen[0].first, "UUT A01058PAT-1   >CR");
+    EXPECT_FALSE(hooks.seen[0].second);
+    EXPECT_TRUE(tests().StopRequest);
+}
+
 TEST_F(RunCommandsTest, PromptFilesComeFromTheHelpFolderWhenTheProcedureHasNone) {
     startMeterRun();
     const QString help = QDir::cleanPath(QDir(lab.procedures()).filePath("../Help"));
     ASSERT_TRUE(QDir().mkpath(help));
     writeFile(help + "/steps.txt", "  Connect the leads  \n\nSwitch on\n");
-    run.CurrentTest.CalibrationPicture = "steps.txt";
+    tests().CurrentTest.CalibrationPicture = "steps.txt";
     host->form()->toolbarButton(12)->click();
     runval::PicForm* pic = phase().sideWindows().picForm();
     ASSERT_NE(pic, nullptr);
@@ -145,21 +187,21 @@ TEST_F(RunCommandsTest, PromptFilesComeFromTheHelpFolderWhenTheProcedureHasNone)
     EXPECT_EQ(pic->helpList()->item(0)->text(), "Connect the leads");
     EXPECT_EQ(pic->helpList()->item(1)->text(), "");
 
-    run.CurrentTest.CalibrationPicture = "missing.TXT";
+    tests().CurrentTest.CalibrationPicture = "missing.TXT";
     dialogs.expectMessage("Runval could not open the text file '" + help + "/missing.TXT'.");
     phase().ViewHelpPic();
 
     // A video opens in the desktop's player; a name that leaves the folder is kept inside it.
     writeFile(help + "/clip.MPG", "x");
-    run.CurrentTest.CalibrationPicture = "clip.MPG";
+    tests().CurrentTest.CalibrationPicture = "clip.MPG";
     phase().ViewHelpPic();
     ASSERT_FALSE(processes.calls().empty());
     EXPECT_EQ(processes.last().arguments, QStringList{help + "/clip.MPG"});
-    run.CurrentTest.CalibrationPicture = "../clip.mpg";
+    tests().CurrentTest.CalibrationPicture = "../clip.mpg";
     dialogs.expectMessage("Runval could not open the video file '" + help + "/.._clip.mpg'.");
     phase().ViewHelpPic();
     const size_t calls = processes.calls().size();
-    run.CurrentTest.CalibrationPicture = "front.gif";
+    tests().CurrentTest.CalibrationPicture = "front.gif";
     phase().ViewHelpPic();
     EXPECT_EQ(processes.calls().size(), calls) << "any other ending does nothing";
 }
@@ -170,7 +212,7 @@ TEST_F(RunCommandsTest, UncertaintyTemplateOpensTheDocumentOrSaysWhy) {
     run.Paths.UncertaintyTemplatesFolder = templates.path();
     writeFile(templates.filePath("DCV.MDB"), "");
     writeFile(templates.filePath("DCV.odt"), "");
-    run.TestTemplateName = "DCV";
+    tests().TestTemplateName = "DCV";
     item("HelpViewFileMenu")->setEnabled(true); // as the uncertainty calculation offers it
     item("HelpViewFileMenu")->trigger();
     ASSERT_FALSE(processes.calls().empty());
@@ -181,7 +223,7 @@ TEST_F(RunCommandsTest, UncertaintyTemplateOpensTheDocumentOrSaysWhy) {
         "The following problem occurred :\r\rUnable to display Uncertainty Template 'DCV'.\r\r"
         "Click OK to continue.");
     item("HelpViewFileMenu")->trigger();
-    run.TestTemplateName.clear();
+    tests().TestTemplateName.clear();
     dialogs.expectMessage(
         "The following problem occurred :\r\rUncertainty Template '' not set.\r\rClick OK to continue.");
     item("HelpViewFileMenu")->trigger();
@@ -209,8 +251,7 @@ TEST_F(RunCommandsTest, EditJobAndInstrumentReopenTheirScreensDuringTheRun) {
     host->form()->toolbarButton(6)->click();
     EXPECT_EQ(jobs, 1);
     host->form()->toolbarButton(7)->click();
-    EXPECT_EQ(entries, 1);
-    EXPECT_EQ(run.EntryFormState, 3);
+    EXPECT_EQ(entries, 1); // the set-up's entry screen, in its pass 3 (ProcedureFlowTest)
     EXPECT_FALSE(host->form()->idle());
 }
 
@@ -229,7 +270,7 @@ TEST_F(RunCommandsTest, Screenshot) {
     ASSERT_TRUE(QDir().mkpath(help));
     writeFile(help + "/steps.txt", "Connect the calibrator's HI and LO to the meter's V and COM.\n\n"
                                    "Select the 2 V d.c. range.\nWait 30 s before reading.\n");
-    run.CurrentTest.CalibrationPicture = "steps.txt";
+    tests().CurrentTest.CalibrationPicture = "steps.txt";
     item("NonPrintMenu")->setEnabled(true);
     item("NonPrintMenu")->trigger();
     host->form()->toolbarButton(12)->click();

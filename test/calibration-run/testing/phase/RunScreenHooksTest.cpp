@@ -3,10 +3,13 @@
 #include "calibration-run/testing/phase/RunScreenHooks.h"
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 #include "test/calibration-run/instruments/dio/Fixture5051.h"
 
 #include "RecordingProcessService.h"
@@ -21,7 +24,9 @@ namespace {
 using namespace runval;
 
 struct HooksLab {
-    RunContext run;
+    RunContext program;
+    RunSetup setup;
+    TestRun run{program, program.Roles, setup};
     testsupport::TempDir dir;
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
@@ -29,10 +34,15 @@ struct HooksLab {
     testsupport::RecordingProcessService processes;
     GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    // The laboratory's drivers, whose state the test reads.
+    InstrumentState instruments;
+    DriverRegistry registry = DriverRegistry::standard();
+    StandardDrivers drivers{registry, DriverParts{ports, runval::QuestionsThrough(dialogs), clock,
+                                                  program.Roles, &instruments, &run.CurrentTest}};
 
     // A procedure of two tests, each with its before and after script.
     HooksLab() {
-        run.Paths.DataPath = dir.path();
+        program.Paths.DataPath = dir.path();
         common::repositories::ProcedureModel model;
         for (int n = 1; n <= 2; ++n) {
             common::repositories::TestInformation t;
@@ -40,7 +50,7 @@ struct HooksLab {
             t.Post_Com = QStringLiteral("SOUND After%1.wav").arg(n);
             model.TEST_INFORMATION.push_back(t);
         }
-        run.ProcDb = std::make_shared<OpenedProcedure>(model);
+        setup.ProcDb = std::make_shared<OpenedProcedure>(model);
     }
     QStringList played() const {
         QStringList names;
@@ -56,20 +66,20 @@ TEST(RunScreenHooks, TheCurrentTestsOwnScriptsRunBeforeAndAfterIt) {
     HooksLab lab;
     RunScreenHooks hooks({lab.run, lab.ports, lab.dialogs, lab.clock, lab.sounds, lab.processes});
     lab.run.TestNumber = 2;
-    hooks.RunTestCommands(true);
-    hooks.RunTestCommands(false);
+    hooks.RunTestCommands(true, ScreenValues{});
+    hooks.RunTestCommands(false, ScreenValues{});
     lab.run.TestNumber = 1;
-    hooks.RunTestCommands(true);
+    hooks.RunTestCommands(true, ScreenValues{});
     EXPECT_EQ(lab.played(), (QStringList{"Before2.wav", "After2.wav", "Before1.wav"}));
 
     // No procedure open, or a test past its end: only the slot commands, no script.
     lab.sounds.clear();
     lab.run.TestNumber = 3;
-    hooks.RunTestCommands(true);
-    lab.run.ProcDb.reset();
-    hooks.RunTestCommands(true);
+    hooks.RunTestCommands(true, ScreenValues{});
+    lab.setup.ProcDb.reset();
+    hooks.RunTestCommands(true, ScreenValues{});
     EXPECT_TRUE(lab.played().isEmpty());
-    EXPECT_EQ(hooks.CalcTestUncertainty(QString(), false), QString());
+    EXPECT_EQ(hooks.CalcTestUncertainty(QString(), false, 0), QString());
 }
 
 TEST(RunScreenHooks, AFiveOhFiveOneThatTripsIsMadeSafeOnce) {
@@ -88,6 +98,7 @@ TEST(RunScreenHooks, AFiveOhFiveOneThatTripsIsMadeSafeOnce) {
     ASSERT_TRUE(card.open(768, lab.dir.path()));
     dio::Files5051(lab.dir.path()).load(card.unit()->tables());
     parts.dio = &card;
+    parts.drivers = &lab.drivers;
     RunScreenHooks hooks(parts);
 
     struct Case {
@@ -109,7 +120,7 @@ TEST(RunScreenHooks, AFiveOhFiveOneThatTripsIsMadeSafeOnce) {
     EXPECT_FALSE(hooks.check5051Output());
     card.unit()->state().Source5051Range = 11;
     EXPECT_TRUE(hooks.check5051Output());
-    EXPECT_FALSE(lab.run.Instruments.Output5051Ok);
+    EXPECT_FALSE(lab.instruments.Output5051Ok);
     ASSERT_FALSE(sim->dacWrites.empty());
     EXPECT_EQ(sim->dacWrites.front(), 0);     // the DAC to zero first
     EXPECT_EQ(lab.sounds.calls().size(), 1U); // one beep

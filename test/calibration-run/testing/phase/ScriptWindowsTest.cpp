@@ -3,6 +3,7 @@
 // wait window of an external program.
 #include "calibration-run/testing/phase/ScriptWindows.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/scripts/CommandScripts.h"
@@ -23,7 +24,9 @@
 using namespace runval;
 
 TEST(ScriptWindows, AScriptsMessageAndCountdownShowInTheInformationWindow) {
-    RunContext run;
+    RunContext program;
+    RunSetup setup;
+    TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
     testsupport::SimStatusSink status;
@@ -31,7 +34,7 @@ TEST(ScriptWindows, AScriptsMessageAndCountdownShowInTheInformationWindow) {
     testsupport::RecordingProcessService processes;
     GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
-    RunFormulaContext formulas(run);
+    RunFormulaContext formulas(run, nullptr, nullptr);
     WindowScriptScreens screens(status, nullptr, {});
     CommandScripts scripts({run, ports, dialogs, clock, sounds, processes, formulas, screens});
 

@@ -44,7 +44,7 @@ TEST_F(UutProgramsTest, TheAdjustmentProgramRunsFromTheMainWindowAndTheTestIsSto
     child<QLineEdit>(screen(), "ManEnt")->setText("1.0005");
     item("UUTAdjMenu")->trigger();
     flush();
-    EXPECT_EQ(run.RunResults.row(2)[runval::ResultRow::Result_Value_B], "1.0005V");
+    EXPECT_EQ(tests().RunResults.row(2)[runval::ResultRow::Result_Value_B], "1.0005V");
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(title(), "Test 3 : DCV 10V");
     EXPECT_TRUE(item("UUTAdjMenu")->isVisible()) << "the next test names the program too";
@@ -72,7 +72,7 @@ TEST_F(UutProgramsTest, ATestWithoutProgramsShowsNeitherItem) {
     child<QLineEdit>(screen(), "ManEnt")->setText("1.0005");
     item("UUTAdjMenu")->trigger();
     flush();
-    EXPECT_EQ(run.RunResults.row(2)[runval::ResultRow::Result_Value_B], "1.0005V");
+    EXPECT_EQ(tests().RunResults.row(2)[runval::ResultRow::Result_Value_B], "1.0005V");
 }
 
 } // namespace uutprogramstest

@@ -5,6 +5,7 @@
 #include "calibration-run/testing/screens-forms/MulForm.h"
 #include "../screens/CalibratorScreenFixture.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/Clock.h"
 #include "QStringPrinter.h"
@@ -28,7 +29,7 @@ namespace mulformwindowtest {
 
 class WindowHooks : public runval::ScreenHooks {
 public:
-    ExternalReading RunExternalControlProgram(const QString&, const QString&) override {
+    ExternalReading RunExternalControlProgram(const QString&, const QString&, double /*perSpec*/) override {
         ++controlRuns;
         if (readings.empty())
             return {};
@@ -36,7 +37,7 @@ public:
         readings.pop_front();
         return r;
     }
-    ExternalReading RunExternalCalProgram(const QString&, const QString&) override {
+    ExternalReading RunExternalCalProgram(const QString&, const QString&, double /*perSpec*/) override {
         return calibratorscreen::AdjustmentAnswer(adjustAnswer);
     }
     QString SendSerialCommand(const QString& command) override {
@@ -97,7 +98,9 @@ protected:
 
     const QStringList list{"  1 DCV 10V        10.000V", "  2 DCV 1V          1.000V",
                            "  3 ACV 10V        10.000V"};
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
     WindowHooks hooks;
@@ -295,7 +298,7 @@ TEST_F(MulFormTest, CaptionsComeFromTheLanguageRow) {
                                                          {"After Adjustment", "Après réglage"}};
     ASSERT_TRUE(calibratorscreen::MakeScreenLanguage(path, "Français", "RVScreen 1", texts));
     run.TestSection = 3;
-    run.ProcName = "7";
+    setup.ProcName = "7";
     open(common::lang::LanguageTable::load(path, "Français", "RVScreen 1"));
     EXPECT_EQ(form->windowTitle(), "Étalonnage - Après réglage - Procédure 7");
     EXPECT_EQ(text("TitleBox"), "Essai 1 : DCV 10V");
@@ -348,7 +351,7 @@ TEST_F(MulFormTest, Screenshots) {
     const QString folder = qEnvironmentVariable("RUNVAL_SCREENS_SHOTS");
     if (folder.isEmpty())
         GTEST_SKIP() << "set RUNVAL_SCREENS_SHOTS to save the pictures";
-    run.ProcName = "1";
+    setup.ProcName = "1";
     run.CurrentTest.BeforeTestPrompt = "Connect the calibrator's output to the meter's V input";
     open();
     child<QLineEdit>("ManEnt")->setText("10.018");

@@ -2,6 +2,7 @@
 // small fixture tests: what they show, what the operator's keys and buttons do, the questions
 // asked in each fail-message mode, refused input, and leaving a test exactly once.
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens-forms/DeviationScale.h"
 #include "calibration-run/testing/screens-forms/GenForm.h"
 #include "calibration-run/testing/screens-forms/PromptScreens.h"
@@ -81,7 +82,11 @@ protected:
         run.CurrentTest.TestKind = kind;
         run.CurrentTest.NominalText = "10V";
         run.CurrentTest.PlusLimitText = "0.1V";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         run.CurrentTest.MinusLimitText = "0.1V";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         run.CurrentTest.UncertaintyText = uncertainty;
         run.CurrentTest.ModelCode = "DEMO";
     }
@@ -94,6 +99,8 @@ protected:
         run.CurrentTest.NominalNumber = 1e-3;
         run.CurrentTest.NominalUnit = "ms";
         run.CurrentTest.PlusLimitText = plus;
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         run.CurrentTest.UncertaintyText = uncertainty;
         run.CurrentTest.ModelCode = "9803";
     }
@@ -105,7 +112,9 @@ protected:
         EXPECT_TRUE(logic->load({}));
         return logic;
     }
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     runval::ScreenHooks hooks;
     RecordingHost host;
@@ -152,7 +161,9 @@ TEST_F(ScreenFormsTest, YesNoAnswersInEachFailMessageMode) {
 
 class AnsweringHooks : public runval::ScreenHooks {
 public:
-    ExternalReading RunExternalControlProgram(const QString&, const QString&) override { return answer; }
+    ExternalReading RunExternalControlProgram(const QString&, const QString&, double /*perSpec*/) override {
+        return answer;
+    }
     ExternalReading answer;
 };
 
@@ -182,7 +193,11 @@ TEST_F(ScreenFormsTest, TheManualValueScreenRefusesTextAndStoresAReading) {
     run.CurrentTest.TestKind = "Value";
     run.CurrentTest.NominalText = "10V";
     run.CurrentTest.PlusLimitText = "0.1V";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     run.CurrentTest.MinusLimitText = "0V";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     runval::ValueFormLogic logic(run, dialogs, hooks);
     ASSERT_TRUE(logic.load());
     runval::ValueForm form(logic, host, dialogs);
@@ -230,7 +245,7 @@ TEST_F(ScreenFormsTest, TheManualValueScreenStepsTheValueWithItsAdjustBar) {
     EXPECT_TRUE(testsupport::TestListView(&form).text(0).contains("10.001"));
     child<QPushButton>(&form, "EntBut")->click();
     EXPECT_EQ(host.actions, QStringList{"E"});
-    EXPECT_NEAR(run.Screen.ReadingValue, 10.001, 1e-9);
+    EXPECT_NEAR(logic.values().ReadingValue, 10.001, 1e-9);
 }
 
 // ---- oscilloscope
@@ -243,6 +258,8 @@ TEST_F(ScreenFormsTest, TheScopeScreenTurnsATypedRiseTimeIntoABandwidth) {
     run.CurrentTest.NominalNumber = 100e6;
     run.CurrentTest.NominalUnit = "MHz";
     run.CurrentTest.PlusLimitText = "0";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     run.CurrentTest.ModelCode = "9803";
     runval::ScopeFormLogic logic(run, dialogs, hooks, nullptr);
     logic.load();
@@ -298,7 +315,7 @@ TEST_F(ScreenFormsTest, TheScopeScreenTakesTheAppliedValueAndItsBarFollowsThePoi
                   devForm.findChild<runval::DeviationScale*>(QStringLiteral("ScalePic"))->view().scroll)
             << i;
     }
-    EXPECT_NEAR(run.Screen.ScopeDeviation, 0.3, 1e-9) << "each step one step up";
+    EXPECT_NEAR(dev.values().ScopeDeviation, 0.3, 1e-9) << "each step one step up";
 
     for (const char* function : {"3", "4"}) {
         run.CurrentTest.Function = function;
@@ -426,11 +443,13 @@ TEST_F(ScreenFormsTest, TheAutoStepLabelShowsAndTogglesTheRunsAutoStep) {
 // and the adjustment program's ("repeat", a test number, nothing).
 class ProgramHooks : public runval::ScreenHooks {
 public:
-    ExternalReading RunExternalControlProgram(const QString& function, const QString&) override {
+    ExternalReading RunExternalControlProgram(const QString& function, const QString&,
+                                              double /*perSpec*/) override {
         functions << function;
         return control;
     }
-    ExternalReading RunExternalCalProgram(const QString& function, const QString&) override {
+    ExternalReading RunExternalCalProgram(const QString& function, const QString&,
+                                          double /*perSpec*/) override {
         functions << function;
         return calibratorscreen::AdjustmentAnswer(adjustment);
     }
@@ -466,7 +485,6 @@ TEST_F(ScreenFormsTest, TheUnitSourcedScreenFollowsTheUnitsPrograms) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.nominal) + " " + c.adjustment);
         run.CurrentTest.NominalText = "10V";
-        run.Screen.PerSpec = 50;
         run.StopRequest = false;
         host.actions.clear();
         host.picks.clear();
@@ -599,7 +617,11 @@ TEST_F(ScreenFormsTest, TheBarsFlashOnEachMeasuringScreenWhileTheResultIsProbabl
     };
     run.CurrentTest.NominalText = "10V";
     run.CurrentTest.PlusLimitText = "0.1V";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     run.CurrentTest.MinusLimitText = "0.1V";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     run.CurrentTest.UncertaintyText = "5mV";
     {
         SCOPED_TRACE("ValueForm");
@@ -679,8 +701,8 @@ TEST_F(ScreenFormsTest, TheTextPromptOffersTheColdJunctionForThermocouples) {
     run.CurrentTest.Function = "13";
     run.CurrentTest.BeforeTestPrompt = "  Connect the type K lead  ";
     run.CurrentTest.NominalText = "100C";
-    run.Roles.CalibratorModel = "5500";
-    run.ColdJunctionTemp = "20.0";
+    program.Roles.CalibratorModel = "5500";
+    setup.ColdJunctionTemp = "20.0";
     int opened = 0;
     runval::PmtScrn form(run, [&] {
         ++opened;
@@ -691,7 +713,7 @@ TEST_F(ScreenFormsTest, TheTextPromptOffersTheColdJunctionForThermocouples) {
     auto* box = child<QLineEdit>(&form, "CJBox");
     EXPECT_EQ(box->text(), "20.0");
     box->setText("23.5");
-    EXPECT_EQ(run.ColdJunctionTemp, "23.5");
+    EXPECT_EQ(run.coldJunctionTemp(), "23.5");
     child<QRadioButton>(&form, "CJCOpt_0")->setChecked(true);
     EXPECT_TRUE(run.ColdJunctionAuto);
     EXPECT_FALSE(box->isEnabled());
@@ -760,6 +782,8 @@ TEST_F(ScreenFormsTest, Screenshots) {
         run.CurrentTest.Function = "1";
         run.CurrentTest.ExtConProg = "readuut.exe";
         run.CurrentTest.MinusLimitText = "0.2V";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         programs.control = {"10.03", false, 0};
         runval::ValueFormLogic logic(run, dialogs, programs);
         ASSERT_TRUE(logic.load());
@@ -788,6 +812,8 @@ TEST_F(ScreenFormsTest, Screenshots) {
         run.CurrentTest.NominalNumber = 100e6;
         run.CurrentTest.NominalUnit = "MHz";
         run.CurrentTest.PlusLimitText = "20MHz";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         runval::ScopeFormLogic logic(run, dialogs, hooks, nullptr);
         logic.load();
         runval::ScopeForm form(logic, host, dialogs);

@@ -1,6 +1,7 @@
 // The unit-sourced, manual value, oscilloscope, yes/no and prompt screens in another language,
 // the budget's noise box and Uncerts button of the measuring screens, and their scale picture.
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens-forms/DeviationScale.h"
 #include "calibration-run/testing/screens-forms/GenForm.h"
 #include "calibration-run/testing/screens-forms/PromptScreens.h"
@@ -44,7 +45,7 @@ public:
 // The budget: each computation answered with the next text, the noise choices fixed.
 class BudgetHooks : public runval::ScreenHooks {
 public:
-    QString CalcTestUncertainty(const QString& noise, bool showBreakdown) override {
+    QString CalcTestUncertainty(const QString& noise, bool showBreakdown, double /*nominal*/) override {
         calls.push_back({noise, showBreakdown});
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
@@ -97,8 +98,9 @@ protected:
         };
         french.insert(french.end(), own.begin(), own.end());
         lab.makeLanguage("French", french);
-        run.Paths.LanguageName = "French";
-        run.Paths.LanguageDatabasePath = common::files::join(lab.languages(), QStringLiteral("French.mdb"));
+        program.Paths.LanguageName = "French";
+        program.Paths.LanguageDatabasePath =
+            common::files::join(lab.languages(), QStringLiteral("French.mdb"));
         run.RunResults.reset(2);
         run.TestNumber = 1;
         run.TestSection = 1;
@@ -116,17 +118,23 @@ protected:
     }
     // A manual value test of 10 V +/- 0.1 V in English.
     void englishValueTest() {
-        run.Paths.LanguageName = "English";
+        program.Paths.LanguageName = "English";
         run.CurrentTest.TestKind = "Value";
         run.CurrentTest.NominalText = "10V";
         run.CurrentTest.PlusLimitText = "0.1V";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         run.CurrentTest.MinusLimitText = "0.1V";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     }
     // A unit-sourced test of `kind`, 10 V +/- 0.1 V, read by the demo meter.
     void demoSourceTest(const QString& kind, const QString& uncertainty) {
         run.CurrentTest.TestKind = kind;
         run.CurrentTest.NominalText = "10V";
         run.CurrentTest.PlusLimitText = "0.1V";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         run.CurrentTest.UncertaintyText = uncertainty;
         run.CurrentTest.ModelCode = "DEMO";
     }
@@ -150,8 +158,9 @@ protected:
                  "Oszilloskop-Kalibrator nicht eingerichtet"},
                 {tables::kScopeForm, "CalibratorNotSetupMsg", "Kein Oszilloskop-Kalibrator eingerichtet."},
             });
-        run.Paths.LanguageName = "German";
-        run.Paths.LanguageDatabasePath = common::files::join(lab.languages(), QStringLiteral("German.mdb"));
+        program.Paths.LanguageName = "German";
+        program.Paths.LanguageDatabasePath =
+            common::files::join(lab.languages(), QStringLiteral("German.mdb"));
     }
     // The buttons and labels every measuring screen shares.
     void expectSharedCaptions(QWidget* form) {
@@ -161,7 +170,9 @@ protected:
     }
 
     testsupport::LabFixture lab;
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     BudgetHooks hooks;
     QuietHost host;
@@ -185,6 +196,8 @@ TEST_F(ScreenLanguageForms, MeasuringScreensTakeTheRowsWords) {
     }
     run.CurrentTest.TestKind = "Value";
     run.CurrentTest.MinusLimitText = "0.1V";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     {
         runval::ValueFormLogic logic(run, dialogs, hooks);
         ASSERT_TRUE(logic.load());
@@ -221,7 +234,7 @@ TEST_F(ScreenLanguageForms, MeasuringScreensTakeTheRowsWords) {
 // per-cent columns in the after-adjustment section, whichever comes first.
 TEST_F(ScreenLanguageForms, TheTestListHeadingsTakeTheRowsWordsAndTheSection) {
     englishValueTest();
-    run.Paths.LanguageName = "French";
+    program.Paths.LanguageName = "French";
     runval::ValueFormLogic logic(run, dialogs, hooks);
     ASSERT_TRUE(logic.load());
     for (const bool captionsFirst : {true, false}) {
@@ -403,8 +416,7 @@ TEST_F(ScreenLanguageForms, RunningTextsInGerman) {
         EXPECT_EQ(stab->text(), "Stabilisierung[2]") << "a tester output is never averaged";
         EXPECT_EQ(logic.look().checkConnectionsText(), "ANSCHLUESSE / AUSGANG PRUEFEN");
 
-        run.Screen.PerSpec = 150.4;
-        EXPECT_EQ(logic.look().outOfSpecText(),
+        EXPECT_EQ(logic.outOfSpecQuestion(150.4, "CurrentReadingMsg1", "CurrentReadingMsg2"),
                   "Der aktuelle Messwert betraegt 150% der Geraetespezifikation :");
         dialogs.expectMessage("Sicherheitswarnung");
         run.StopRequest = false;
@@ -429,6 +441,8 @@ TEST_F(ScreenLanguageForms, RunningTextsInGerman) {
     }
     run.CurrentTest.TestKind = "Value";
     run.CurrentTest.MinusLimitText = "0.1V";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     {
         runval::ValueFormLogic logic(run, dialogs, hooks);
         logic.setCaptions(runval::ScreenCaptions(run, tables::kValueForm).table());
@@ -445,8 +459,8 @@ TEST_F(ScreenLanguageForms, RunningTextsInGerman) {
         logic.setCaptions(runval::ScreenCaptions(run, tables::kScopeForm).table());
         logic.load();
         EXPECT_EQ(dialogs.shown().back().text, "Kein Oszilloskop-Kalibrator eingerichtet.");
-        run.Screen.PerSpec = -120;
-        EXPECT_EQ(logic.outOfSpecText(), "The current reading is -120% of instrument specification :")
+        EXPECT_EQ(logic.outOfSpecQuestion(-120, "WithinSpecMsg", "WithinSpecMsgTitle"),
+                  "The current reading is -120% of instrument specification :")
             << "keys the row leaves out";
     }
 }
@@ -490,6 +504,8 @@ TEST_F(ScreenLanguageForms, RunningScreenshotsInGerman) {
     }
     run.CurrentTest.TestKind = "Value";
     run.CurrentTest.MinusLimitText = "0.2V";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     run.CurrentTest.UncertaintyText = "5mV";
     {
         runval::ValueFormLogic logic(run, dialogs, hooks);
@@ -511,6 +527,8 @@ TEST_F(ScreenLanguageForms, RunningScreenshotsInGerman) {
     run.CurrentTest.NominalText = "10mV";
     run.CurrentTest.NominalNumber = 0.01;
     run.CurrentTest.PlusLimitText = "2mV";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     run.CurrentTest.UncertaintyText = "0.5mV";
     run.CurrentTest.GraticuleHeight = "8";
     run.CurrentTest.ModelCode = "9803";
@@ -542,7 +560,7 @@ TEST_F(ScreenLanguageForms, Screenshots) {
                            "  2 Output 12V         12.000V       ", "  3 Current limit 1A    1.000A       "};
     common::VirtualClock clock;
     for (const QString& language : {QStringLiteral("English"), QStringLiteral("French")}) {
-        run.Paths.LanguageName = language;
+        program.Paths.LanguageName = language;
         const auto save = [&](QWidget& w, const QString& name) {
             w.show();
             w.activateWindow();
@@ -555,6 +573,8 @@ TEST_F(ScreenLanguageForms, Screenshots) {
         run.CurrentTest.TestKind = "Falwick";
         run.CurrentTest.NominalText = "5V";
         run.CurrentTest.PlusLimitText = "50mV";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         run.CurrentTest.ModelCode = "DEMO";
         run.CurrentTest.UncertaintyText = "";
         run.ReadingPattern = "0.0000";
@@ -583,7 +603,11 @@ TEST_F(ScreenLanguageForms, Screenshots) {
         run.CurrentTest.Title = "Output ripple";
         run.CurrentTest.NominalText = "10mV";
         run.CurrentTest.PlusLimitText = "5mV";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         run.CurrentTest.MinusLimitText = "0mV";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         run.CurrentTest.UncertaintyText = "0.5mV";
         {
             runval::ValueFormLogic logic(run, dialogs, hooks);
@@ -604,6 +628,8 @@ TEST_F(ScreenLanguageForms, Screenshots) {
         run.CurrentTest.NominalText = "100MHz";
         run.CurrentTest.NominalNumber = 100e6;
         run.CurrentTest.PlusLimitText = "0";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         run.CurrentTest.ModelCode = "9803";
         {
             runval::ScopeFormLogic logic(run, dialogs, hooks, nullptr);
@@ -643,7 +669,7 @@ TEST_F(ScreenLanguageForms, Screenshots) {
         run.CurrentTest.Title = "Type K 100C";
         run.CurrentTest.NominalText = "100C";
         run.CurrentTest.BeforeTestPrompt = "Connect the type K thermocouple lead";
-        run.ColdJunctionTemp = "20.0";
+        setup.ColdJunctionTemp = "20.0";
         {
             runval::PmtScrn form(run, [] {});
             save(form, "PmtScrn");

@@ -1,7 +1,7 @@
 #pragma once
 // What the calibrator screen's tests start from: a 10 V meter test of tolerance 20 mV, and a
 // language database holding one row of a screen's table.
-#include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/db/Database.h"
 #include "common/schema/Creators.h"
@@ -15,7 +15,7 @@
 namespace calibratorscreen {
 
 // Test 1 of `rows`: "DCV 10V", nominal 10V, limits 20mV, on the calibrator `modelCode`.
-inline void TenVoltMeterTest(runval::RunContext& run, int rows, const QString& modelCode) {
+inline void TenVoltMeterTest(runval::TestRun& run, int rows, const QString& modelCode) {
     run.RunResults.reset(rows);
     run.TestNumber = 1;
     run.MarginalPass = 80;
@@ -27,6 +27,7 @@ inline void TenVoltMeterTest(runval::RunContext& run, int rows, const QString& m
     t.NominalText = "10V";
     t.PlusLimitText = "20mV";
     t.MinusLimitText = "20mV";
+    t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
     t.ModelCode = modelCode;
     t.DecimalPlaces = 3;
 }

@@ -4,6 +4,9 @@
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
+#include "calibration-run/instruments/drivers/InstrumentState.h"
+#include "calibration-run/testing/screens/ScreenValues.h"
 
 #include "ScriptedDialogs.h"
 
@@ -14,7 +17,9 @@ using namespace runval;
 namespace {
 
 TEST(DriverOutcomesTest, ARefusalIsShownAndMarksTheDataInvalidANoticeIsShownOnly) {
-    RunContext run;
+    RunContext program;
+    RunSetup setup;
+    TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     dialogs.expectMessage(QStringLiteral("5500 : Test Value Cannot Be Set"));
     TakeDriverOutcome(run, dialogs,
@@ -41,7 +46,9 @@ TEST(DriverOutcomesTest, ARefusalIsShownAndMarksTheDataInvalidANoticeIsShownOnly
 }
 
 TEST(DriverOutcomesTest, TheValuesTheOutputWorkedOutGoIntoTheCurrentTest) {
-    RunContext run;
+    RunContext program;
+    RunSetup setup;
+    TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     run.CurrentTest.NominalNumber = 1;
     run.CurrentTest.NominalUnit = QStringLiteral("V");
@@ -65,6 +72,40 @@ TEST(DriverOutcomesTest, TheValuesTheOutputWorkedOutGoIntoTheCurrentTest) {
     EXPECT_EQ(run.CurrentTest.CoilTurns, 50);
     EXPECT_FLOAT_EQ(run.CurrentTest.DelaySeconds, 7);
     EXPECT_FALSE(run.TestDataInvalid);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+// An output's request carries the test's formula over the run, evaluated with the values of
+// the screen that asks (READ is its reading, NOM its nominal) and what the drivers found; a
+// deviation step carries the screen's values and the test's limit.
+TEST(DriverOutcomesTest, ARequestCarriesTheScreensValuesAndTheFormulaOverThem) {
+    RunContext program;
+    RunSetup setup;
+    TestRun run{program, program.Roles, setup};
+    testsupport::ScriptedDialogs dialogs;
+    run.CurrentTest.Limits.UpperTolerance = 0.1;
+    ScreenValues screen;
+    screen.ScreenNominalValue = 10;
+    screen.ReadingValue = 3;
+    screen.ScreenUnitScale = 1e-3;
+    screen.PerSpec = 40;
+    InstrumentState found;
+    found.CalibratorFirmware = 6;
+    const OutputRequest request = OutputRequestFor(run, screen, &found, dialogs, QStringLiteral("10V"));
+    EXPECT_EQ(request.nominal, QStringLiteral("10V"));
+    EXPECT_DOUBLE_EQ(request.screenNominal, 10);
+    ASSERT_TRUE(request.formula);
+    EXPECT_DOUBLE_EQ(request.formula(1, QStringLiteral("X+READ")), 4);
+    EXPECT_DOUBLE_EQ(request.formula(1, QStringLiteral("X+NOM")), 11);
+    screen.ReadingValue = 5;
+    EXPECT_DOUBLE_EQ(request.formula(1, QStringLiteral("X+READ")), 6) << "the screen's values as they stand";
+
+    const DeviationRequest step = DeviationRequestFor(run, screen);
+    EXPECT_DOUBLE_EQ(step.nominal, 10);
+    EXPECT_DOUBLE_EQ(step.applied, 5);
+    EXPECT_DOUBLE_EQ(step.unitScale, 1e-3);
+    EXPECT_DOUBLE_EQ(step.perSpec, 40);
+    EXPECT_DOUBLE_EQ(step.upperTolerance, 0.1);
     EXPECT_TRUE(dialogs.shown().empty());
 }
 

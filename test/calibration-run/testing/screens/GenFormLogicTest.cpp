@@ -3,6 +3,7 @@
 // mode, the load current's title, stabilisation, averaging and auto-step).
 #include "calibration-run/testing/screens/GenFormLogic.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/MeterRanges.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
@@ -89,7 +90,9 @@ protected:
         t.NominalText = "10V";
         t.NominalUnit = "V";
         t.PlusLimitText = "0.1V";
+        t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
         t.MinusLimitText = "0.1V";
+        t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
         t.ModelCode = "3458";
         t.MeterFunction = "DCV";
         t.InstRange = "10V";
@@ -111,13 +114,16 @@ protected:
         return n;
     }
 
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, program.Roles, &instruments, &run.CurrentTest};
     ScriptedMeter meter{parts, run.CurrentTest};
     PortRecordingHooks hooks{meter.calls};
     runval::GpibMailbox* mailbox = nullptr;
@@ -129,7 +135,7 @@ TEST_F(GenFormLogicTest, LoadingSetsTheMeterUpUnlessTheScriptDoesIt) {
     auto& l = load();
     EXPECT_EQ(meter.calls, (std::vector<QString>{"setRange DCV 10V"}));
     EXPECT_EQ(l.view().nominalBox, "10.000V");
-    EXPECT_EQ(run.Screen.UpperTolerance, 0.1);
+    EXPECT_EQ(run.CurrentTest.Limits.UpperTolerance, 0.1);
 
     meter.calls.clear();
     record.preCom = "DOR 3458";
@@ -141,10 +147,10 @@ TEST_F(GenFormLogicTest, LoadingSetsTheMeterUpUnlessTheScriptDoesIt) {
 // its DTR and RTS lines off, the 34401 only on a COM address), then the meters' range, the
 // electrical test calibrator's and the pressure controller's output.
 TEST_F(GenFormLogicTest, EachInstrumentIsSetUpOnItsPortByItsModel) {
-    run.Roles.MeterAddress = 3;
-    run.Roles.TesterComPort = 5;
-    run.Roles.Dpi515ComPort = 6;
-    run.Roles.CalibratorComPort = 2;
+    program.Roles.MeterAddress = 3;
+    program.Roles.TesterComPort = 5;
+    program.Roles.Dpi515ComPort = 6;
+    program.Roles.CalibratorComPort = 2;
     struct Case {
         const char* model;
         int meterAddress;
@@ -166,7 +172,7 @@ TEST_F(GenFormLogicTest, EachInstrumentIsSetUpOnItsPortByItsModel) {
         SCOPED_TRACE(std::string(c.model) + " " + c.preCom);
         meter.calls.clear();
         run.CurrentTest.ModelCode = c.model;
-        run.Roles.MeterAddress = c.meterAddress;
+        program.Roles.MeterAddress = c.meterAddress;
         record.preCom = c.preCom;
         load();
         EXPECT_EQ(meter.calls, c.calls);
@@ -194,8 +200,8 @@ TEST_F(GenFormLogicTest, ReadingsAreJudgedAndAveragedOnceSettled) {
     EXPECT_EQ(panels.front(), " 9.9900V");
     // Settled from the second pass: the samples 10.02 and 10.04 average to 10.03.
     EXPECT_EQ(l.activation().averager.samples(), (QStringList{"10.02", "10.04"}));
-    EXPECT_NEAR(run.Screen.ReadingValue, 10.03, 1e-9);
-    EXPECT_NEAR(run.Screen.PerSpec, 30, 1e-3);
+    EXPECT_NEAR(logic->values().ReadingValue, 10.03, 1e-9);
+    EXPECT_NEAR(logic->values().PerSpec, 30, 1e-3);
     EXPECT_EQ(l.view().sampleText, " Samples : 3");
     EXPECT_EQ(l.result().letter, "P");
 }
@@ -205,7 +211,7 @@ TEST_F(GenFormLogicTest, NoReadingJudgesNothingAndKeepsTheNominal) {
     auto& l = load();
     EXPECT_EQ(passes(3), 3);
     EXPECT_FALSE(l.hasReading()) << "nothing to store";
-    EXPECT_EQ(run.Screen.ReadingValue, 10.0);
+    EXPECT_EQ(logic->values().ReadingValue, 10.0);
     EXPECT_EQ(l.view().status, "No reply");
     EXPECT_EQ(dialogs.shown().size(), 1u) << "said once, not at every pass";
 
@@ -252,7 +258,7 @@ TEST_F(GenFormLogicTest, AnUnsupportedInstrumentIsSaidByKindAndFailsTheTest) {
         dialogs.expectMessage(c.title);
         auto& l = load();
         EXPECT_EQ(l.runLoop({}), GenFormLogic::LoopEnd::NotConfigured);
-        EXPECT_EQ(run.Screen.PerSpec, 1000) << c.kind;
+        EXPECT_EQ(logic->values().PerSpec, 1000) << c.kind;
         EXPECT_EQ(l.result().letter, "F") << c.kind;
         dialogs.verify();
     }
@@ -321,7 +327,7 @@ TEST_F(GenFormLogicTest, EachInstrumentIsReadAtItsOwnPaceAndPrimedOnTheBoard) {
         SCOPED_TRACE(c.model);
         EXPECT_EQ(runval::ProfileOf(QString::fromLatin1(c.model)).readingWaitSeconds, c.wait);
         run.CurrentTest.ModelCode = c.model;
-        run.Cards.IeeeCardType = 2;
+        program.Cards.IeeeCardType = 2;
         meter.readings = {"99", "10.01"};
         auto& l = load();
         EXPECT_EQ(l.instrument().startReader(), GenFormInstrument::ReaderStart::Ready);
@@ -330,7 +336,7 @@ TEST_F(GenFormLogicTest, EachInstrumentIsReadAtItsOwnPaceAndPrimedOnTheBoard) {
         const qint64 before = clock.monotonicMs();
         l.pass();
         EXPECT_EQ(clock.monotonicMs() - before, static_cast<qint64>(c.wait * 1000));
-        EXPECT_NEAR(run.Screen.ReadingValue, 10.01, 1e-9) << "the primed reading is not used";
+        EXPECT_NEAR(logic->values().ReadingValue, 10.01, 1e-9) << "the primed reading is not used";
     }
 }
 
@@ -348,7 +354,7 @@ TEST_F(GenFormLogicTest, PeakModeAndTheTestersPeakHoldKeepTheHighestReading) {
         l.runLoop([&] {
             run.StopRequest = l.view().sampleText.endsWith(c.sampleSuffix) && meter.readings.empty();
         });
-        EXPECT_NEAR(run.Screen.ReadingValue, 10.05, 1e-9) << c.model;
+        EXPECT_NEAR(logic->values().ReadingValue, 10.05, 1e-9) << c.model;
         EXPECT_EQ(l.view().sampleText, QString(" Samples : 2") + c.sampleSuffix) << c.model;
     }
 }
@@ -358,6 +364,8 @@ TEST_F(GenFormLogicTest, TheLoadCurrentIsReadAsACurrentTestAndNamesTheTitle) {
     run.CurrentTest.ModelCode = "8500";
     run.CurrentTest.NominalText = "230V";
     run.CurrentTest.PlusLimitText = "10V";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     meter.readings = {"0.8A", "229", "1.2A", "228", "1.0A", "231"};
     auto& l = load();
     passes(3);
@@ -366,7 +374,7 @@ TEST_F(GenFormLogicTest, TheLoadCurrentIsReadAsACurrentTestAndNamesTheTitle) {
     EXPECT_EQ(run.CurrentTest.TestKind, "PATC2VL") << "the test's own kind again";
     EXPECT_EQ(run.CurrentTest.Title, "Voltage (1.2A Load)") << "the highest load current";
     // Settled at once: 228 held at 229 by the peak hold, then averaged with 231.
-    EXPECT_NEAR(run.Screen.ReadingValue, 230, 1e-9);
+    EXPECT_NEAR(logic->values().ReadingValue, 230, 1e-9);
     (void)l;
 }
 
@@ -485,6 +493,8 @@ TEST_F(GenFormLogicTest, TheTestersStateStandsInTheSamplesPanel) {
         run.CurrentTest.ModelCode = "8500";
         run.CurrentTest.NominalText = "30mA";
         run.CurrentTest.PlusLimitText = "1mA";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         panel.setSamplePanel("left from the last test", Qt::black);
         logic = std::make_unique<GenFormLogic>(run, dialogs, hooks, clock, &tester, mailbox);
         logic->instrument().setTesterPanel(&panel);
@@ -526,8 +536,8 @@ TEST_F(GenFormLogicTest, AnInsulationTesterTestWarnsBeforeEnter) {
 class GenFormReaderTest : public GenFormLogicTest {
 protected:
     GenFormReaderTest() {
-        run.Cards.IeeeCardType = 1;
-        run.Roles.MeterAddress = 22;
+        program.Cards.IeeeCardType = 1;
+        program.Roles.MeterAddress = 22;
         mailbox = &box;
     }
     testsupport::TempDir dir;
@@ -579,13 +589,14 @@ TEST_F(GenFormReaderTest, ASilentReaderTimesOutInsteadOfHangingTheRun) {
     EXPECT_LT(clock.monotonicMs(), 6000);
     reader.setResponding(true);
     reader.writeStatus("N");
-    EXPECT_EQ(l.instrument().startReader(), GenFormInstrument::ReaderStart::Ready) << "a retry once the reader answers";
+    EXPECT_EQ(l.instrument().startReader(), GenFormInstrument::ReaderStart::Ready)
+        << "a retry once the reader answers";
     EXPECT_TRUE(l.view().status.isEmpty());
 }
 
 TEST_F(GenFormReaderTest, MetersReadWithoutTheReaderAreNeverArmed) {
     run.CurrentTest.ModelCode = "34401";
-    run.Roles.MeterAddress = 2; // RS232
+    program.Roles.MeterAddress = 2; // RS232
     reader.writeStatus("S");
     reader.setResponding(false);
     EXPECT_EQ(load().instrument().startReader(), GenFormInstrument::ReaderStart::Ready);

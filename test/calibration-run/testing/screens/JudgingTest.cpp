@@ -68,7 +68,9 @@ protected:
         test.Title = "DC 10V";
         test.TestKind = "Dorvanex";
         test.PlusLimitText = "0.1V";
+        test.Limits = runval::TestLimitsOf(test.PlusLimitText, test.MinusLimitText);
         test.MinusLimitText = "0.1V";
+        test.Limits = runval::TestLimitsOf(test.PlusLimitText, test.MinusLimitText);
         test.UncertaintyText = "2mV";
         test.NominalUnit = "V";
         letter = "P";
@@ -79,7 +81,7 @@ protected:
         screen.PerSpec = 50;
     }
     StoreInputs inputs(int section = 1, int calSection = 0) {
-        return StoreInputs{test, screen, section, calSection, 80, "0.000", "0.0000"};
+        return StoreInputs{test, section, calSection, 80, "0.000", "0.0000"};
     }
     // The screen's judged result as it reaches the store.
     runval::JudgedResult judged() const {

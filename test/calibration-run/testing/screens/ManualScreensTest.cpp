@@ -2,6 +2,7 @@
 // specification with two tolerances, typed input refused when it is not a number, rise time
 // to bandwidth, the four oscilloscope functions, and the yes/no answers.
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
@@ -35,7 +36,9 @@ protected:
         run.ValuePattern = "0.000";
         run.ReadingPattern = "0.000";
     }
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     runval::ScreenHooks hooks;
 };
@@ -66,7 +69,9 @@ protected:
         t.TestKind = "Value";
         t.NominalText = "10V";
         t.PlusLimitText = plus;
+        t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
         t.MinusLimitText = minus;
+        t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
         logic = std::make_unique<ValueFormLogic>(run, dialogs, hooks);
         EXPECT_TRUE(logic->load());
         return *logic;
@@ -79,10 +84,10 @@ TEST_F(ValueFormLogicTest, ReadingsAreJudgedAgainstTheTwoLimits) {
     EXPECT_EQ(l.boxes().nominal, "10.000V");
     EXPECT_EQ(l.boxes().zeroSide, ValueFormLogic::ZeroSide::None);
     EXPECT_EQ(l.processReading("9.9"), ValueFormLogic::Entry::Taken);
-    EXPECT_NEAR(run.Screen.PerSpec, -50, 1e-3);
+    EXPECT_NEAR(logic->values().PerSpec, -50, 1e-3);
     EXPECT_EQ(l.result().letter, "P");
     EXPECT_EQ(l.processReading("10.15"), ValueFormLogic::Entry::Taken);
-    EXPECT_NEAR(run.Screen.PerSpec, 150, 1e-3);
+    EXPECT_NEAR(logic->values().PerSpec, 150, 1e-3);
     EXPECT_EQ(l.result().letter, "F");
     EXPECT_EQ(l.outOfSpecText(), "The current reading is 150% of instrument specification :");
 }
@@ -93,14 +98,14 @@ TEST_F(ValueFormLogicTest, AOneSidedToleranceMarksItsZeroSideAndFailsThere) {
     EXPECT_EQ(low.boxes().hi, "0.1V");
     EXPECT_EQ(low.boxes().zeroSide, ValueFormLogic::ZeroSide::Low);
     low.processReading("9.9999");
-    EXPECT_EQ(run.Screen.PerSpec, -999);
+    EXPECT_EQ(logic->values().PerSpec, -999);
     EXPECT_EQ(low.result().letter, "F") << "a fail on the zero side";
 
     auto& high = load("0V", "0.2V");
     EXPECT_EQ(high.boxes().hi, "FAIL");
     EXPECT_EQ(high.boxes().zeroSide, ValueFormLogic::ZeroSide::High);
     high.processReading("10");
-    EXPECT_EQ(run.Screen.PerSpec, 0);
+    EXPECT_EQ(logic->values().PerSpec, 0);
 }
 
 // Each side is judged against its own tolerance also within the uncertainty (5 mV), and the
@@ -154,16 +159,16 @@ TEST_F(ValueFormLogicTest, TheAdjustBarStepsTheValueByItsLastDecimal) {
         SCOPED_TRACE(c.shown);
         l.adjustStep(c.up, c.coarse);
         EXPECT_EQ(l.boxes().nominal, c.shown);
-        EXPECT_NEAR(run.Screen.PerSpec, c.perSpec, 1e-3);
-        EXPECT_NEAR(run.Screen.PointerPosition, 3400 + c.perSpec * 16.9, 1e-2);
+        EXPECT_NEAR(logic->values().PerSpec, c.perSpec, 1e-3);
+        EXPECT_NEAR(logic->values().PointerPosition, 3400 + c.perSpec * 16.9, 1e-2);
         EXPECT_EQ(l.result().letter, "P");
     }
     EXPECT_FALSE(l.editApplied("ten")) << "not a number: nothing changes";
-    EXPECT_EQ(run.Screen.ScreenNominalValue, 10.0);
+    EXPECT_EQ(logic->values().ScreenNominalValue, 10.0);
     EXPECT_TRUE(l.editApplied("10.5"));
-    EXPECT_EQ(run.Screen.ScreenNominalValue, 10.5);
-    EXPECT_EQ(run.Screen.ReadingValue, 10.5);
-    EXPECT_EQ(run.Screen.PerSpec, 0);
+    EXPECT_EQ(logic->values().ScreenNominalValue, 10.5);
+    EXPECT_EQ(logic->values().ReadingValue, 10.5);
+    EXPECT_EQ(logic->values().PerSpec, 0);
     EXPECT_EQ(l.boxes().nominal, "10.500V");
     EXPECT_EQ(run.CurrentTest.NominalText, "10.500V");
 }
@@ -191,7 +196,7 @@ TEST_F(ValueFormLogicTest, InputThatIsNotAReadingIsRefusedAndNothingIsJudged) {
     for (const Case& c : cases) {
         EXPECT_EQ(l.processReading(c.typed), c.entry) << c.typed;
         EXPECT_FALSE(l.hasReading()) << c.typed << ": nothing is stored when the screen is left";
-        EXPECT_EQ(run.Screen.ReadingValue, 10.0) << c.typed << ": the nominal stays, never 0";
+        EXPECT_EQ(logic->values().ReadingValue, 10.0) << c.typed << ": the nominal stays, never 0";
     }
     EXPECT_EQ(ValueFormLogic::refusedText(" abc "),
               "\"abc\" is not a reading: enter the number displayed on the instrument.");
@@ -201,9 +206,8 @@ TEST_F(ValueFormLogicTest, InputThatIsNotAReadingIsRefusedAndNothingIsJudged) {
 // than 25 % of spec, and not before MinNoSamp readings.
 class DeliveringHooks : public runval::ScreenHooks {
 public:
-    DeliveringHooks(runval::RunContext& run, QStringList readings)
-        : run_(run), readings_(std::move(readings)) {}
-    void RunTestCommands(bool before) override {
+    DeliveringHooks(runval::TestRun& run, QStringList readings) : run_(run), readings_(std::move(readings)) {}
+    void RunTestCommands(bool before, const runval::ScreenValues& /*screen*/) override {
         if (before && !readings_.isEmpty())
             run_.Scripts.ScriptMeas = readings_.takeFirst();
         ++calls;
@@ -211,7 +215,7 @@ public:
     int calls = 0;
 
 private:
-    runval::RunContext& run_;
+    runval::TestRun& run_;
     QStringList readings_;
 };
 
@@ -220,7 +224,11 @@ TEST_F(ValueFormLogicTest, TheReadbackLoopStepsOnOnceTheReadingsSettle) {
     run.CurrentTest.TestKind = "Value";
     run.CurrentTest.NominalText = "10V";
     run.CurrentTest.PlusLimitText = "0.1V";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     run.CurrentTest.MinusLimitText = "0.1V";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     run.CurrentTest.ProceedOnPass = "Y";
     ValueFormLogic l(run, dialogs, delivering);
     ASSERT_TRUE(l.load());
@@ -230,7 +238,7 @@ TEST_F(ValueFormLogicTest, TheReadbackLoopStepsOnOnceTheReadingsSettle) {
     EXPECT_EQ(end, ValueFormLogic::ReadbackEnd::AutoStep);
     // 9.95 -> 10.05 moves 100 % of spec; 10.05 -> 10.06 moves 10 % on the third reading: it steps.
     EXPECT_EQ(shown, (QStringList{"9.950", "10.050", "10.060"}));
-    EXPECT_NEAR(run.Screen.PerSpec, 60, 1e-3);
+    EXPECT_NEAR(l.values().PerSpec, 60, 1e-3);
     EXPECT_EQ(delivering.calls, 3) << "each pass but the last asked for the next reading";
 }
 
@@ -238,7 +246,11 @@ TEST_F(ValueFormLogicTest, ASecondStartOfTheReadbackLoopIsRefusedAndAClosedScree
     DeliveringHooks delivering(run, {"9.95", "9.95", "9.95"});
     run.CurrentTest.NominalText = "10V";
     run.CurrentTest.PlusLimitText = "0.1V";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     run.CurrentTest.MinusLimitText = "0.1V";
+    run.CurrentTest.Limits =
+        runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
     run.CurrentTest.ProceedOnPass = "N";
     ValueFormLogic l(run, dialogs, delivering);
     ASSERT_TRUE(l.load());
@@ -260,11 +272,12 @@ TEST_F(ValueFormLogicTest, ASecondStartOfTheReadbackLoopIsRefusedAndAClosedScree
 // The unit's control program: the class of its answer decides what the screen takes.
 class ControlProgramHooks : public runval::ScreenHooks {
 public:
-    ExternalReading RunExternalControlProgram(const QString& function, const QString&) override {
+    ExternalReading RunExternalControlProgram(const QString& function, const QString&,
+                                              double /*perSpec*/) override {
         functions << function;
         return answer;
     }
-    ExternalReading RunExternalCalProgram(const QString&, const QString&) override {
+    ExternalReading RunExternalCalProgram(const QString&, const QString&, double /*perSpec*/) override {
         return calibratorscreen::AdjustmentAnswer(adjustment);
     }
     ExternalReading answer;
@@ -302,7 +315,11 @@ TEST_F(ValueFormLogicTest, TheControlProgramsReadingIsTakenAsIfTyped) {
         run.CurrentTest.TestKind = "Value";
         run.CurrentTest.NominalText = "10V";
         run.CurrentTest.PlusLimitText = "0.1V";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         run.CurrentTest.MinusLimitText = "0.2V";
+        run.CurrentTest.Limits =
+            runval::TestLimitsOf(run.CurrentTest.PlusLimitText, run.CurrentTest.MinusLimitText);
         programs.answer = c.answer;
         ValueFormLogic l(run, dialogs, programs);
         ASSERT_TRUE(l.load());
@@ -414,6 +431,7 @@ protected:
         t.NominalNumber = common::text::ParseEngValue(nominal, unit);
         t.NominalUnit = unit;
         t.PlusLimitText = function == "3" || function == "4" ? "0" : plus;
+        t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
         t.ModelCode = model;
         t.GraticuleHeight = "8";
         logic = std::make_unique<ScopeFormLogic>(run, dialogs, hooks, &cal);
@@ -423,8 +441,9 @@ protected:
     common::VirtualClock clock;
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, program.Roles, &instruments, &run.CurrentTest};
     testsupport::RecordingDriver cal{parts, runval::StandardRole::OscCal};
     std::unique_ptr<ScopeFormLogic> logic;
 };
@@ -432,7 +451,7 @@ protected:
 TEST_F(ScopeFormLogicTest, AmplitudeIsTheNominalPerDivisionOverTheGraticule) {
     auto& l = load("1", "KB", "10mV");
     EXPECT_EQ(l.nominalBoxText(), "10mV/Div");
-    EXPECT_NEAR(run.Screen.ScreenNominalValue, 0.08, 1e-8);
+    EXPECT_NEAR(logic->values().ScreenNominalValue, 0.08, 1e-8);
     EXPECT_EQ(l.appliedBoxText(), "80.000mV");
     EXPECT_EQ(cal.calls, (std::vector<QString>{"setOutput 10mV"}));
     EXPECT_EQ(l.promptText(), "Enter value displayed on oscilloscope");
@@ -452,13 +471,13 @@ TEST_F(ScopeFormLogicTest, TypedRiseTimesAreJudgedAsBandwidths) {
         auto& l = load("3", "KB", "100MHz");
         EXPECT_EQ(l.readingPanelCaption(), " BandWidth");
         ASSERT_TRUE(l.manualEntry(c.typed)) << c.typed;
-        EXPECT_NEAR(run.Screen.ReadingValue, c.mhz * 1e6, 1) << c.typed;
-        EXPECT_NEAR(run.Screen.PerSpec, c.perSpec, 1e-3) << c.typed;
+        EXPECT_NEAR(logic->values().ReadingValue, c.mhz * 1e6, 1) << c.typed;
+        EXPECT_NEAR(logic->values().PerSpec, c.perSpec, 1e-3) << c.typed;
         EXPECT_EQ(l.result().letter, c.letter) << c.typed;
     }
     auto& l = load("3", "KB", "100MHz");
     ASSERT_TRUE(l.manualEntry("1.75"));
-    EXPECT_EQ(run.Screen.PerSpec, 0) << "twice the nominal bandwidth or more: never below 0";
+    EXPECT_EQ(logic->values().PerSpec, 0) << "twice the nominal bandwidth or more: never below 0";
     EXPECT_EQ(l.reading().liveReadingText(), "466.667");
 }
 
@@ -479,7 +498,7 @@ TEST_F(ScopeFormLogicTest, ATypedAmplitudeIsJudgedAgainstTheFullScreenAndListedO
         SCOPED_TRACE(c.typed);
         auto& l = load("1", "KB", "10mV");
         ASSERT_TRUE(l.manualEntry(c.typed));
-        EXPECT_NEAR(run.Screen.PerSpec, c.perSpec, 1e-3);
+        EXPECT_NEAR(logic->values().PerSpec, c.perSpec, 1e-3);
         EXPECT_EQ(l.result().letter, c.letter);
         EXPECT_EQ(l.reading().liveReadingText(), c.listed);
         EXPECT_FALSE(l.reading().liveListLine().contains(QStringLiteral("mVmV")))
@@ -510,9 +529,9 @@ TEST_F(ScopeFormLogicTest, AmplitudeStepsByATenthOrOnePerCentAndThePointerFollow
     for (const auto& c : steps) {
         SCOPED_TRACE(c.applied);
         l.adjustStep(c.up, c.coarse);
-        EXPECT_NEAR(run.Screen.ScopeDeviation, c.deviation, 1e-9);
-        EXPECT_NEAR(run.Screen.PerSpec, c.perSpec, 1e-3);
-        EXPECT_NEAR(run.Screen.PointerPosition, c.pointer, 1e-2);
+        EXPECT_NEAR(logic->values().ScopeDeviation, c.deviation, 1e-9);
+        EXPECT_NEAR(logic->values().PerSpec, c.perSpec, 1e-3);
+        EXPECT_NEAR(logic->values().PointerPosition, c.pointer, 1e-2);
         EXPECT_EQ(l.appliedBoxText(), c.applied);
     }
     EXPECT_EQ(cal.calls.size(), 8u) << "set once, then deviated at each step";
@@ -524,20 +543,20 @@ TEST_F(ScopeFormLogicTest, AmplitudeStepsByATenthOrOnePerCentAndThePointerFollow
 
 TEST_F(ScopeFormLogicTest, TheLevelledSweepStartsAQuarterDownAndStepsByOneOrTenPerCent) {
     auto& l = load("4", "Dev", "100MHz");
-    EXPECT_EQ(run.Screen.ScopeDeviation, -75);
-    EXPECT_NEAR(run.Screen.ReadingValue, 25e6, 1);
+    EXPECT_EQ(logic->values().ScopeDeviation, -75);
+    EXPECT_NEAR(logic->values().ReadingValue, 25e6, 1);
     for (int i = 0; i < 7; ++i)
         l.adjustStep(true, true);
     for (int i = 0; i < 5; ++i)
         l.adjustStep(true, false);
-    EXPECT_EQ(run.Screen.ScopeDeviation, 0);
+    EXPECT_EQ(logic->values().ScopeDeviation, 0);
     l.finish();
-    EXPECT_NEAR(run.Screen.PerSpec, 100, 1e-3) << "at the nominal frequency";
+    EXPECT_NEAR(logic->values().PerSpec, 100, 1e-3) << "at the nominal frequency";
     EXPECT_EQ(run.CurrentTest.PlusLimitText, " ");
     for (int i = 0; i < 2; ++i)
         l.adjustStep(true, true);
     l.finish();
-    EXPECT_NEAR(run.Screen.PerSpec, 80, 1e-3) << "at 120 % of it";
+    EXPECT_NEAR(logic->values().PerSpec, 80, 1e-3) << "at 120 % of it";
     EXPECT_EQ(cal.calls.back(), "deviate");
 }
 
@@ -569,7 +588,7 @@ TEST_F(ScopeFormLogicTest, AScopeCalibratorThatIsNotSetUpIsSaidAndTheTestCanBeTy
     EXPECT_FALSE(l.manualEntry("fast")) << "not a number";
     EXPECT_FALSE(l.hasReading());
     ASSERT_TRUE(l.manualEntry("1.001ms"));
-    EXPECT_NEAR(run.Screen.PerSpec, 50, 1e-2);
+    EXPECT_NEAR(logic->values().PerSpec, 50, 1e-2);
 }
 
 // ---- the yes/no screen
@@ -645,10 +664,10 @@ TEST_F(ScopeFormLogicTest, TheTypedAppliedValueBecomesTheNominal) {
         EXPECT_EQ(l.appliedEditable(), QString(c.method) == "KB");
         EXPECT_EQ(l.editApplied(c.typed), c.taken);
         EXPECT_EQ(run.CurrentTest.NominalText, c.nominal);
-        EXPECT_NEAR(run.Screen.PerSpec, c.perSpec, 1e-3);
+        EXPECT_NEAR(logic->values().PerSpec, c.perSpec, 1e-3);
         if (c.taken) {
             EXPECT_EQ(l.nominalBoxText(), c.nominal);
-            EXPECT_NEAR(run.Screen.PointerPosition, 3400 + c.perSpec * 16.9, 1e-6);
+            EXPECT_NEAR(logic->values().PointerPosition, 3400 + c.perSpec * 16.9, 1e-6);
             EXPECT_EQ(l.result().letter, "P");
         }
     }

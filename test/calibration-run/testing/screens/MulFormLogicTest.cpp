@@ -1,5 +1,6 @@
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/SourceDrivers.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
@@ -21,13 +22,13 @@ using runval::MulFormLogic;
 
 class StoppingHooks : public runval::ScreenHooks {
 public:
-    explicit StoppingHooks(runval::RunContext& run) : run_(run) {}
-    void RunTestCommands(bool before) override {
+    explicit StoppingHooks(runval::TestRun& run) : run_(run) {}
+    void RunTestCommands(bool before, const runval::ScreenValues& /*screen*/) override {
         calls.push_back(before);
         if (stop)
             run_.StopRequest = true;
     }
-    QString CalcTestUncertainty(const QString& noise, bool showBreakdown) override {
+    QString CalcTestUncertainty(const QString& noise, bool showBreakdown, double /*nominal*/) override {
         ++budgets;
         EXPECT_TRUE(noise.isEmpty());
         EXPECT_FALSE(showBreakdown);
@@ -41,7 +42,7 @@ public:
     Watches5051 watches;
 
 private:
-    runval::RunContext& run_;
+    runval::TestRun& run_;
 };
 
 // A 10 V meter test of tolerance 20 mV on a calibrator of model 8400.
@@ -55,13 +56,16 @@ protected:
         return *logic;
     }
 
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, program.Roles, &instruments, &run.CurrentTest};
     testsupport::RecordingDriver calibrator{parts, runval::StandardRole::Calibrator, true};
     StoppingHooks hooks{run};
     std::unique_ptr<MulFormLogic> logic;
@@ -73,8 +77,8 @@ TEST_F(MulFormLogicTest, LoadingSetsTheOutputAndTheScreenValues) {
     EXPECT_EQ(hooks.calls, std::vector<bool>{true}) << "the before commands run";
     EXPECT_EQ(l.nominalBoxText(), "10.000V");
     EXPECT_EQ(l.appliedBoxText(), "10.000V");
-    EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10);
-    EXPECT_DOUBLE_EQ(run.Screen.UpperTolerance, 0.02);
+    EXPECT_DOUBLE_EQ(logic->values().ScreenNominalValue, 10);
+    EXPECT_DOUBLE_EQ(run.CurrentTest.Limits.UpperTolerance, 0.02);
     EXPECT_EQ(run.RunResults.row(1)[runval::ResultRow::APV_Swap], "0");
     EXPECT_FALSE(l.hasReading());
     EXPECT_EQ(l.look().promptText(), "Enter value displayed on meter (without units).");
@@ -100,7 +104,7 @@ TEST_F(MulFormLogicTest, ATestWithoutAFixedUncertaintyTakesItsBudgets) {
     load("KB");
     EXPECT_EQ(hooks.budgets, 1);
     EXPECT_EQ(run.CurrentTest.UncertaintyText, "1.2mV");
-    EXPECT_DOUBLE_EQ(run.Screen.UncertaintyHalfWidth, runval::UncertaintyHalfWidth("1.2mV", "mV", 0.02));
+    EXPECT_DOUBLE_EQ(logic->values().UncertaintyHalfWidth, runval::UncertaintyHalfWidth("1.2mV", "mV", 0.02));
 
     // A fixed uncertainty stays; the demo standards ask for none; a budget without a result
     // leaves the box as it was.
@@ -125,7 +129,7 @@ TEST_F(MulFormLogicTest, ATestWithoutAFixedUncertaintyTakesItsBudgets) {
 // A budget that answers by the noise text, and records how it was asked.
 class BudgetHooks : public runval::ScreenHooks {
 public:
-    QString CalcTestUncertainty(const QString& noise, bool showBreakdown) override {
+    QString CalcTestUncertainty(const QString& noise, bool showBreakdown, double /*nominal*/) override {
         calls << noise + (showBreakdown ? "+" : "");
         return noise.isEmpty() ? "1.2mV" : "2.5mV";
     }
@@ -147,7 +151,7 @@ TEST_F(MulFormLogicTest, TheNoiseBoxAndUncertsButtonRecalculateTheBudget) {
     EXPECT_EQ(selected, "0.01");
     EXPECT_EQ(l.recalculate("0.01", true), "2.5mV");
     EXPECT_EQ(budget.calls, (QStringList{"", "0.01+"})) << "at loading, then with the noise and breakdown";
-    EXPECT_DOUBLE_EQ(run.Screen.UncertaintyHalfWidth, runval::UncertaintyHalfWidth("2.5mV", "mV", 0.02));
+    EXPECT_DOUBLE_EQ(l.values().UncertaintyHalfWidth, runval::UncertaintyHalfWidth("2.5mV", "mV", 0.02));
 
     // A fixed uncertainty has no budget to show.
     run.CurrentTest.UncertaintyText = "5mV";
@@ -187,14 +191,14 @@ TEST_F(MulFormLogicTest, AStopInTheBeforeCommandsClosesTheScreen) {
 TEST_F(MulFormLogicTest, TypedReadingsTakeTheNominalsUnitUnlessTheyHaveTheirOwn) {
     auto& l = load("KB");
     l.processReading("10.01");
-    EXPECT_DOUBLE_EQ(run.Screen.ReadingValue, 10.01);
-    EXPECT_NEAR(run.Screen.PerSpec, 50, 1e-9);
+    EXPECT_DOUBLE_EQ(logic->values().ReadingValue, 10.01);
+    EXPECT_NEAR(logic->values().PerSpec, 50, 1e-9);
     EXPECT_EQ(l.look().verdict(), "P");
     EXPECT_TRUE(l.hasReading());
     EXPECT_EQ(l.numberBoxText(), "10.0100V");
     l.processReading("10010mV");
-    EXPECT_EQ(run.Screen.ReadingUnit, "mV");
-    EXPECT_NEAR(run.Screen.ReadingValue, 10.01, 1e-6);
+    EXPECT_EQ(logic->values().ReadingUnit, "mV");
+    EXPECT_NEAR(logic->values().ReadingValue, 10.01, 1e-6);
     l.processReading("10.02");
     EXPECT_EQ(l.look().verdict(), "F") << "a reading on the limit is 100 % of specification";
     l.processReading("10.03");
@@ -223,7 +227,7 @@ TEST_F(MulFormLogicTest, DeviationStepsMoveTheCalibrator) {
     };
     for (const auto& s : steps) {
         l.adjustStep(s.up, s.coarse);
-        EXPECT_NEAR(run.Screen.PerSpec, s.perSpec, 1e-6) << s.applied;
+        EXPECT_NEAR(logic->values().PerSpec, s.perSpec, 1e-6) << s.applied;
         EXPECT_EQ(l.appliedBoxText(), s.applied);
         EXPECT_EQ(l.look().deviationText(), QString::number(std::abs(s.perSpec)) + "% of Spec.");
     }
@@ -231,7 +235,7 @@ TEST_F(MulFormLogicTest, DeviationStepsMoveTheCalibrator) {
     // Five fine steps are a quarter of the tolerance.
     for (int i = 0; i < 5; ++i)
         l.adjustStep(true, false);
-    EXPECT_NEAR(run.Screen.PerSpec, 5, 1e-6);
+    EXPECT_NEAR(logic->values().PerSpec, 5, 1e-6);
     EXPECT_TRUE(l.hasReading());
 }
 
@@ -241,7 +245,7 @@ TEST_F(MulFormLogicTest, IncDecStepsTheShownValueWithoutTheCalibrator) {
     l.adjustStep(true, false);
     EXPECT_EQ(l.nominalBoxText(), "10.001V");
     EXPECT_EQ(l.numberBoxText(), "10.0010V");
-    EXPECT_NEAR(run.Screen.PerSpec, 5, 1e-6);
+    EXPECT_NEAR(logic->values().PerSpec, 5, 1e-6);
     l.adjustStep(false, true);
     EXPECT_EQ(l.nominalBoxText(), "9.996V");
     EXPECT_TRUE(calibrator.calls.empty());
@@ -359,8 +363,8 @@ namespace mulformtest {
 // measurement register, then the stop request when the list is spent.
 class ReadbackHooks : public runval::ScreenHooks {
 public:
-    explicit ReadbackHooks(runval::RunContext& run) : run_(run) {}
-    void RunCommandScript(const QString& script) override {
+    explicit ReadbackHooks(runval::TestRun& run) : run_(run) {}
+    void RunCommandScript(const QString& script, const runval::ScreenValues& /*screen*/) override {
         scripts.push_back(script);
         if (next < readings.size())
             run_.Scripts.ScriptMeas = readings[next++];
@@ -372,7 +376,7 @@ public:
     std::vector<QString> scripts;
 
 private:
-    runval::RunContext& run_;
+    runval::TestRun& run_;
 };
 
 class ReadbackTest : public MulFormLogicTest {
@@ -396,7 +400,7 @@ TEST_F(ReadbackTest, AutoStepJudgesTheMeanOfTheFirstThreeSettledReadings) {
     EXPECT_EQ(end, ReadbackEnd::AutoStep);
     EXPECT_EQ(passes, 6) << "three passes to settle, three samples, then the step";
     EXPECT_EQ(l.loops().entryText(), "10.0020") << "the mean of 10.000, 10.002 and 10.004";
-    EXPECT_NEAR(run.Screen.PerSpec, 10, 1e-4);
+    EXPECT_NEAR(logic->values().PerSpec, 10, 1e-4);
     EXPECT_EQ(l.loops().stabilisationText(), "Averaging...");
     EXPECT_EQ(l.loops().averagedSamples(), (QStringList{"10.0020", "10.0040", "10.0060"}));
     EXPECT_EQ(readback.scripts.front(), "READ?");

@@ -3,6 +3,7 @@
 // readings and its reading loop, the external adjustment program's answers, and the texts
 // taken from the laboratory's language.
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "CalibratorScreenFixture.h"
@@ -26,8 +27,11 @@ using runval::NextStep;
 // from queues.
 class RecordingHooks : public runval::ScreenHooks {
 public:
-    void RunTestCommands(bool before) override { calls << (before ? "before" : "after"); }
-    ExternalReading RunExternalControlProgram(const QString& word, const QString&) override {
+    void RunTestCommands(bool before, const runval::ScreenValues& /*screen*/) override {
+        calls << (before ? "before" : "after");
+    }
+    ExternalReading RunExternalControlProgram(const QString& word, const QString&,
+                                              double /*perSpec*/) override {
         calls << "control " + word;
         if (onControl)
             onControl();
@@ -37,7 +41,8 @@ public:
         readings.pop_front();
         return r;
     }
-    ExternalReading RunExternalCalProgram(const QString& function, const QString&) override {
+    ExternalReading RunExternalCalProgram(const QString& function, const QString&,
+                                          double /*perSpec*/) override {
         calls << "adjust " + function;
         return calibratorscreen::AdjustmentAnswer(adjustAnswer);
     }
@@ -94,7 +99,9 @@ protected:
         return ScreenHooksReading{text, repeat, test};
     }
 
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
     RecordingHooks hooks;
@@ -125,7 +132,7 @@ TEST_F(MulFormProgramsTest, AHighVoltageRampsUpInElevenStepsTimedByTheCalibrator
         hooks = RecordingHooks();
         run.CurrentTest.NominalText = c.nominal;
         run.CurrentTest.ModelCode = c.modelCode;
-        run.Roles.CalibratorModel = c.calibrator;
+        program.Roles.CalibratorModel = c.calibrator;
         const qint64 start = clock.monotonicMs();
         load();
         if (c.ramps) {
@@ -144,7 +151,7 @@ TEST_F(MulFormProgramsTest, AHighVoltageRampsUpInElevenStepsTimedByTheCalibrator
 TEST_F(MulFormProgramsTest, TheRampEndsWithinAnEventPumpOfAClosedScreenOrALeftRun) {
     run.CurrentTest.NominalText = "1000V";
     run.CurrentTest.ModelCode = "9822";
-    run.Roles.CalibratorModel = "9822"; // 0.5 s a step
+    program.Roles.CalibratorModel = "9822"; // 0.5 s a step
     for (const bool leftRun : {false, true}) {
         SCOPED_TRACE(leftRun ? "the run is left" : "the screen closes");
         hooks = RecordingHooks();
@@ -344,7 +351,6 @@ TEST_F(MulFormProgramsTest, TheExternalLoopReadsEachSecondUntilTheReadingsSettle
         run.AutoStep = c.autoStep;
         auto& l = load();
         ASSERT_TRUE(l.loops().externalReads());
-        run.Screen.PerSpec = 0;
         hooks.calls.clear();
         view = RecordingView();
         hooks.readings.clear();
@@ -429,12 +435,12 @@ TEST_F(MulFormProgramsTest, TextsComeFromTheLanguageRowBoundByItsName) {
     const auto table = common::lang::LanguageTable::load(path, language, "RVScreen 1");
     ASSERT_TRUE(table.loaded());
 
-    run.ProcName = " 12 ";
+    setup.ProcName = " 12 ";
     run.TestSection = 3;
     run.CurrentTest.FourWire = true;
     run.CurrentTest.NominalText = "100V";
     run.CurrentTest.ModelCode = "5700";
-    run.Roles.CalibratorModel = "5700";
+    program.Roles.CalibratorModel = "5700";
     run.CurrentTest.TestKind = "PATC1C"; // its nominal box awaits the current
     logic = std::make_unique<MulFormLogic>(run, dialogs, hooks, nullptr, &clock);
     logic->setCaptions(table);
@@ -447,7 +453,7 @@ TEST_F(MulFormProgramsTest, TextsComeFromTheLanguageRowBoundByItsName) {
     logic->processReading("101.5");
     EXPECT_EQ(logic->look().outOfSpecText(),
               "Die Ablesung beträgt " +
-                  QString::number(static_cast<long long>(std::floor(run.Screen.PerSpec))) +
+                  QString::number(static_cast<long long>(std::floor(logic->values().PerSpec))) +
                   "% der Spezifikation :");
     logic->loops().RunExtProg(view);
     EXPECT_EQ(view.panels, QStringList{"L e s e n. . . [ 1 ]"});
@@ -459,7 +465,6 @@ TEST_F(MulFormProgramsTest, TextsComeFromTheLanguageRowBoundByItsName) {
     run.CurrentTest.TestKind = "PresGauge";
     run.CurrentTest.FourWire = false;
     load();
-    run.Screen.PerSpec = 0;
     EXPECT_EQ(logic->look().windowCaption(), "Pressure Gauge Calibration - As Found - Procedure 12");
     EXPECT_EQ(logic->look().titleText(), "Test 1 : DCV 10V");
     EXPECT_EQ(logic->look().outOfSpecText(), "");

@@ -3,6 +3,7 @@
 // in the desktop's player, the cold junction, and the 5051's flash byte and port writes.
 #include "calibration-run/testing/screens/PromptLogic.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/dio/DioCard.h"
 #include "QStringPrinter.h"
 #include "RecordingProcessService.h"
@@ -37,9 +38,9 @@ protected:
     PromptLogicTest() {
         QDir(dir.path()).mkpath("Procedures");
         QDir(dir.path()).mkpath("Help");
-        run.Paths.ProcPath = dir.file("Procedures") + "/";
-        run.Unit.CurModelNo = "DM-100";
-        run.ProcName = "proc1";
+        program.Paths.ProcPath = dir.file("Procedures") + "/";
+        setup.Unit.CurModelNo = "DM-100";
+        setup.ProcName = "proc1";
         run.TestNumber = 4;
         run.CurrentTest.BeforeTestPrompt = "Connect the leads";
     }
@@ -50,15 +51,17 @@ protected:
         f.write(bytes);
     }
     testsupport::TempDir dir;
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     testsupport::RecordingProcessService processes;
 };
 
 TEST_F(PromptLogicTest, PromptFilesComeFromTheModelsFolderOrElseFromHelp) {
-    EXPECT_EQ(runval::PromptFolder(run.Paths.ProcPath, "DM-100", "proc1"), dir.file("Help"));
+    EXPECT_EQ(runval::PromptFolder(program.Paths.ProcPath, "DM-100", "proc1"), dir.file("Help"));
     QDir(dir.path()).mkpath("Procedures/dm-100 [PROC1]"); // found without regard to case
-    EXPECT_EQ(runval::PromptFolder(run.Paths.ProcPath, "DM-100", "proc1"),
+    EXPECT_EQ(runval::PromptFolder(program.Paths.ProcPath, "DM-100", "proc1"),
               dir.file("Procedures/dm-100 [PROC1]/Prompt Files"));
 }
 
@@ -175,9 +178,11 @@ TEST(PromptFlasher, EachTickFlipsThePhaseAndWritesTheStrobeSequence) {
 }
 
 TEST(ColdJunction, ThermocoupleTestsOfferTheChoiceAndThe8405UsesItsOwnReference) {
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     run.CurrentTest.TestKind = "Dorvanex";
-    run.ColdJunctionTemp = "21.5";
+    setup.ColdJunctionTemp = "21.5";
     struct Case {
         const char* function;
         const char* calibrator;
@@ -190,24 +195,27 @@ TEST(ColdJunction, ThermocoupleTestsOfferTheChoiceAndThe8405UsesItsOwnReference)
                  {"21", "5500", false, true, "21.5"}};
     for (const Case& c : cases) {
         run.CurrentTest.Function = c.function;
-        run.Roles.CalibratorModel = c.calibrator;
+        program.Roles.CalibratorModel = c.calibrator;
         const auto v = runval::ColdJunctionFor(run);
         EXPECT_EQ(v.shown, c.shown) << c.function;
         EXPECT_EQ(v.boxEnabled, c.enabled) << c.function;
         EXPECT_EQ(v.temperature, c.temperature) << c.function;
     }
-    run.Roles.CalibratorModel = "5500";
+    program.Roles.CalibratorModel = "5500";
     EXPECT_FALSE(runval::ChooseColdJunction(run, true));
     EXPECT_TRUE(run.ColdJunctionAuto);
     EXPECT_TRUE(runval::ChooseColdJunction(run, false));
     EXPECT_FALSE(runval::SetColdJunctionTemp(run, "warm")) << "not a temperature";
-    EXPECT_EQ(run.ColdJunctionTemp, "21.5");
+    EXPECT_EQ(run.coldJunctionTemp(), "21.5");
     EXPECT_TRUE(runval::SetColdJunctionTemp(run, "23.0"));
-    EXPECT_EQ(run.ColdJunctionTemp, "23.0");
+    EXPECT_EQ(run.coldJunctionTemp(), "23.0");
+    EXPECT_EQ(setup.ColdJunctionTemp, "21.5") << "the entry screen's room temperature stays";
 }
 
 TEST(TextPromptCaption, NamesTheTestItsNominalAndItsMarks) {
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     run.RunResults.reset(4);
     run.TestNumber = 4;
     run.CurrentTest.Title = "DCV 10V";

@@ -3,6 +3,7 @@
 // does not give and for a language without a row or a database.
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "common/files/FileLayer.h"
 
 #include "LabFixture.h"
@@ -34,22 +35,24 @@ protected:
         lab.makeLanguage("French", french);
         // A language whose name would break a query pasted together.
         lab.makeLanguage("O'Brien", {{tables::kGenForm, "test", "Test O'Brien"}});
-        run.ProcName = "PROC2 ";
+        setup.ProcName = "PROC2 ";
         run.TestNumber = 4;
         run.RunResults.reset(5);
         run.CurrentTest.Title = "Output";
         run.CurrentTest.NominalText = "10V";
     }
     void setLanguage(const QString& name, const QString& file) {
-        run.Paths.LanguageName = name;
-        run.Paths.LanguageDatabasePath = common::files::join(lab.languages(), file);
+        program.Paths.LanguageName = name;
+        program.Paths.LanguageDatabasePath = common::files::join(lab.languages(), file);
     }
     void setNonPrinting(bool on) {
         run.RunResults.row(4)[runval::ResultRow::Prn_Type] = on ? QStringLiteral("3") : QStringLiteral("1");
     }
 
     testsupport::LabFixture lab;
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
 };
 
 TEST_F(ScreenCaptionsTest, TestScreenCaptionAndTitleInEachLanguage) {

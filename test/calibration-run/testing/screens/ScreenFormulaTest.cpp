@@ -5,6 +5,7 @@
 // each screen hands them and the nominal they answer.
 #include "calibration-run/testing/screens/ScreenFormula.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
@@ -62,19 +63,21 @@ public:
 // unit's programs record the reading text they are handed and answer as set.
 class ProgramHooks : public ScreenHooks {
 public:
-    void RunTestCommands(bool before) override {
+    void RunTestCommands(bool before, const runval::ScreenValues& /*screen*/) override {
         if (before)
             run->Scripts.ScriptNom = nominalRead;
     }
-    ExternalReading RunExternalControlProgram(const QString&, const QString& readingText) override {
+    ExternalReading RunExternalControlProgram(const QString&, const QString& readingText,
+                                              double /*perSpec*/) override {
         handed << "control " + readingText;
         return control;
     }
-    ExternalReading RunExternalCalProgram(const QString&, const QString& readingText) override {
+    ExternalReading RunExternalCalProgram(const QString&, const QString& readingText,
+                                          double /*perSpec*/) override {
         handed << "adjust " + readingText;
         return adjustment;
     }
-    runval::RunContext* run = nullptr;
+    runval::TestRun* run = nullptr;
     QString nominalRead;
     ExternalReading control, adjustment;
     QStringList handed;
@@ -90,7 +93,9 @@ protected:
         auto& t = run.CurrentTest;
         t.NominalUnit = "V";
         t.PlusLimitText = "0.1V";
+        t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
         t.MinusLimitText = "0.1V";
+        t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
         t.InputMethod = "KB";
         t.ProceedOnPass = "N";
         t.MeterFunction = "DCV";
@@ -109,6 +114,20 @@ protected:
             return scope->result();
         }
         return {};
+    }
+    // The loaded screen's own values.
+    const runval::ScreenValues& values(Screen screen) const {
+        switch (screen) {
+        case Screen::Calibrator:
+            return mul->values();
+        case Screen::UnitSourced:
+            return gen->values();
+        case Screen::ManualValue:
+            return value->values();
+        case Screen::Scope:
+            return scope->values();
+        }
+        return mul->values();
     }
     // Loads the screen for the test with `formula`; the text of its nominal box.
     QString load(Screen screen, const QString& formula, const QString& preCom = {}) {
@@ -167,16 +186,19 @@ protected:
             EXPECT_TRUE(scope->manualEntry(reading));
             break;
         }
-        return run.Screen.ReadingValue;
+        return values(screen).ReadingValue;
     }
 
-    runval::RunContext run;
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
     runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
     runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
+    runval::InstrumentState instruments;
     runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, run.Roles, run.Instruments, run.CurrentTest};
+        ports, runval::QuestionsThrough(dialogs), clock, program.Roles, &instruments, &run.CurrentTest};
     QueuedMeter meter{parts, runval::StandardRole::Meter};
     ProgramHooks hooks;
     std::unique_ptr<runval::MulFormLogic> mul;
@@ -220,7 +242,7 @@ TEST_F(ScreenFormulaTest, ANominalFormulaReplacesTheNominalAsEachScreenLoads) {
             SCOPED_TRACE(std::string(nameOf(screen)) + " " + c.formula);
             const QString box = load(screen, c.formula);
             EXPECT_EQ(box, c.shown ? QString(c.shown) : plain);
-            EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, c.nominal);
+            EXPECT_DOUBLE_EQ(values(screen).ScreenNominalValue, c.nominal);
             if (c.shown) {
                 EXPECT_EQ(run.CurrentTest.NominalText, c.shown);
             }
@@ -241,7 +263,7 @@ TEST_F(ScreenFormulaTest, ReadingsAreJudgedAgainstTheFormulasNominal) {
         SCOPED_TRACE(nameOf(screen));
         load(screen, "N=X*2");
         read(screen, "20.05");
-        EXPECT_NEAR(run.Screen.PerSpec, 50, 1e-3);
+        EXPECT_NEAR(values(screen).PerSpec, 50, 1e-3);
         EXPECT_EQ(result(screen).letter, "P");
     }
 }
@@ -263,7 +285,7 @@ TEST_F(ScreenFormulaTest, AReadingFormulaTurnsEachReadingOnceOnEveryScreenButThe
             const double expected = screen == Screen::Scope ? 10.01 : c.judged;
             for (int pass = 1; pass <= 3; ++pass)
                 EXPECT_NEAR(read(screen, "10.01"), expected, 1e-9) << "reading " << pass;
-            EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10);
+            EXPECT_DOUBLE_EQ(values(screen).ScreenNominalValue, 10);
         }
     }
     load(Screen::Calibrator, "X*2");
@@ -299,13 +321,13 @@ TEST_F(ScreenFormulaTest, TheUnitSourcedScreenHandsOverItsReadingAndShowsTheAnsw
     hooks.control.answer = "10.5";
     gen->programs().RunExtProg();
     EXPECT_EQ(gen->view().nominalBox, "10.500V");
-    EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10.5);
+    EXPECT_DOUBLE_EQ(gen->values().ScreenNominalValue, 10.5);
     EXPECT_EQ(t.NominalText, "10.500V");
 
     hooks.control.answer = "abc";
     gen->programs().RunExtProg();
     EXPECT_EQ(gen->view().nominalBox, "10.500V") << "no number: the nominal stays";
-    EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10.5);
+    EXPECT_DOUBLE_EQ(gen->values().ScreenNominalValue, 10.5);
 
     read(Screen::UnitSourced, "10.55");
     hooks.adjustment.answer = "9.5V";
@@ -328,7 +350,7 @@ TEST_F(ScreenFormulaTest, TheCalibratorScreenTakesTheProgramsReadingNotItsAnswer
     runval::MulFormView view;
     const runval::ExternalRead got = mul->loops().RunExtProg(view);
     EXPECT_EQ(got.entry, "10.0040");
-    EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10) << "the answer is no nominal here";
+    EXPECT_DOUBLE_EQ(mul->values().ScreenNominalValue, 10) << "the answer is no nominal here";
     run.Scripts.ExternalReadingText = "10.004V"; // as the exchange leaves it
     mul->loops().RunExtAdj();
     EXPECT_EQ(hooks.handed, (QStringList{"control ", "adjust 10.004V"}));
@@ -366,7 +388,7 @@ TEST_F(ScreenFormulaTest, TheManualValueScreenShowsTheNominalItsCommandsRead) {
     run.Scripts.ScriptMeas = "10.25";
     value->runReadback(clock, 0, {});
     EXPECT_EQ(value->boxes().nominal, "10.200V");
-    EXPECT_DOUBLE_EQ(run.Screen.ScreenNominalValue, 10.2);
+    EXPECT_DOUBLE_EQ(value->values().ScreenNominalValue, 10.2);
     hooks.nominalRead.clear();
 
     run.CurrentTest.ExtCalProg = "uutadj.exe";

@@ -33,14 +33,14 @@ TEST_P(LoadTable, FillsTheCurrentTest) {
     ProcedureRecord r;
     for (const auto& [f, v] : c.fields)
         r[f] = v;
-    run.Roles.CalibratorModel = "5520";
-    run.Roles.MeterModel = "8508";
-    run.Roles.OscCalModel = c.scopeCal;
-    run.Roles.TesterModel = "5320";
-    run.Roles.Dpi515Model = "515";
+    program.Roles.CalibratorModel = "5520";
+    program.Roles.MeterModel = "8508";
+    program.Roles.OscCalModel = c.scopeCal;
+    program.Roles.TesterModel = "5320";
+    program.Roles.Dpi515Model = "515";
     make({r});
     seq->PrepareProcedure();
-    run.CalSection = 1;
+    setup.CalSection = 1;
     seq->PositionRunStart();
     if (c.kind == " ")
         dialogs.expectMessage("Test Not Run");
@@ -256,7 +256,7 @@ TEST_F(SequencerTest, SettingsDelaysAndCountsFromTheRecord) {
                          {F::ProceedOnPass, "50"},
                          {F::Uncertainties, "0.1%"}})});
         seq->PrepareProcedure();
-        run.CalSection = 1;
+        setup.CalSection = 1;
         seq->PositionRunStart();
         seq->LoadCurrentTest();
         const auto& t = run.CurrentTest;
@@ -276,6 +276,36 @@ TEST_F(SequencerTest, SettingsDelaysAndCountsFromTheRecord) {
     EXPECT_TRUE(window.marks[RunMenuItem::AutoStep]);
 }
 
+// The limits are read as numbers once, as the test loads: the screens receive them so and
+// parse no limit text themselves. A text without a number gives 0; the lower limit is the
+// upper one unless the record gives its own.
+TEST_F(SequencerTest, TheLimitsAreReadAsNumbersOnceAsTheTestLoads) {
+    const struct {
+        const char* plus;
+        const char* minus; // OutputTo5051 of a manual value test; nullptr: none
+        double upper, lower;
+        const char* unit;
+    } cases[] = {
+        {"+1mA", "-2mA", 1e-3, -2e-3, "mA"},
+        {"0.1V", nullptr, 0.1, 0.1, "V"},
+        {"2.5kR", nullptr, 2500, 2500, "kR"},
+        {"none", nullptr, 0, 0, "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plus);
+        make({c.minus ? test("t", {{TestField::TolerancePlus, c.plus}, {TestField::OutputTo5051, c.minus}})
+                      : test("t", {{TestField::TolerancePlus, c.plus}})});
+        seq->PrepareProcedure();
+        setup.CalSection = 1;
+        seq->PositionRunStart();
+        seq->LoadCurrentTest();
+        const runval::TestLimits& limits = run.CurrentTest.Limits;
+        EXPECT_DOUBLE_EQ(limits.UpperTolerance, c.upper);
+        EXPECT_DOUBLE_EQ(limits.LowerTolerance, c.lower);
+        EXPECT_EQ(limits.ToleranceUnit, c.unit);
+    }
+}
+
 TEST_F(SequencerTest, ResetUncertaintiesAndNonPrintingFollowTheMenu) {
     window.marks[RunMenuItem::ResetUncertainties] = true;
     window.marks[RunMenuItem::IgnoreFail] = true;
@@ -291,7 +321,7 @@ TEST_F(SequencerTest, ResetUncertaintiesAndNonPrintingFollowTheMenu) {
 TEST_F(SequencerTest, PendingNominalFromTheAdjustmentProgramIsUsedOnce) {
     make({test("t", {{F::TestValue, "1V"}, {F::DecimalPlaces, "2"}})});
     seq->PrepareProcedure();
-    run.CalSection = 1;
+    setup.CalSection = 1;
     seq->PositionRunStart();
     run.PendingNominalText = "1.5V";
     seq->LoadCurrentTest();
@@ -344,7 +374,7 @@ TEST_F(SequencerTest, ConnectionPromptWhenTheDiagramExists) {
     QFile file(dir.file("DC Voltage.JPG")); // any letter case
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    run.Paths.ConnectionPromptsFolder = dir.path();
+    program.Paths.ConnectionPromptsFolder = dir.path();
     window.marks[RunMenuItem::AutoConnectionPrompts] = true;
 
     make({test("a", {{F::TestType, "2"},
@@ -372,7 +402,7 @@ TEST_F(SequencerTest, ConnectionPromptTextFollowsTheOwnPrompt) {
     QFile file(dir.file("Earth Bond Resistance.jpg"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    run.Paths.ConnectionPromptsFolder = dir.path();
+    program.Paths.ConnectionPromptsFolder = dir.path();
     window.marks[RunMenuItem::AutoConnectionPrompts] = true;
     make({test("a", {{F::TestType, "8"},
                      {F::TestFunction, "1"},
@@ -429,9 +459,9 @@ TEST_F(SequencerTest, NamedSlotSelectsItsStandardAndItsValueBecomesTheNominal) {
                {{F::TestType, "2"}, {F::TestValue, "1V"}, {F::ToleranceMinus, "3"}, {F::DecimalPlaces, "0"}}),
           test("c", {{F::TestType, "B"}, {F::TestFunction, "1"}, {F::TestValue, "1bar"}}),
           test("d", {{F::TestType, "4"}, {F::TestValue, "1V"}})});
-    run.Roles.CalibratorModel = "8405"; // a named slot never looks for passive standards
+    program.Roles.CalibratorModel = "8405"; // a named slot never looks for passive standards
     seq->PrepareProcedure();
-    run.CalSection = 1;
+    setup.CalSection = 1;
     seq->PositionRunStart();
     seq->LoadCurrentTest();
     EXPECT_EQ(run.CurrentTest.NominalText, "10.0012kR");
@@ -461,17 +491,17 @@ class PassiveTable : public SequencerTest, public ::testing::WithParamInterface<
 
 TEST_P(PassiveTable, ChoosesTheMatchingStandard) {
     const PassiveCase& c = GetParam();
-    run.Roles.CalibratorModel = c.calModel;
-    run.Roles.TesterModel = c.testerModel;
-    run.Instruments.CalibratorFirmware = c.firmware;
-    run.Instruments.ElecTestCalFirmware = c.firmware;
+    program.Roles.CalibratorModel = c.calModel;
+    program.Roles.TesterModel = c.testerModel;
+    instruments.CalibratorFirmware = c.firmware;
+    instruments.ElecTestCalFirmware = c.firmware;
     QStringList table;
     for (int i = 0; i <= 51; ++i)
         table << QString();
     if (c.entry > 0)
         table[c.entry] = c.entryText;
-    run.Instruments.PassiveStandards = table;
-    run.Instruments.ElecTestCalData = table;
+    instruments.PassiveStandards = table;
+    instruments.ElecTestCalData = table;
     run.CurrentTest.OriginalNominalText.clear();
     make({test("t", {{F::TestType, c.type},
                      {F::TestFunction, c.function},

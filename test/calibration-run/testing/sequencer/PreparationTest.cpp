@@ -69,7 +69,7 @@ TEST_F(SequencerTest, EmptyProcedurePreparesAnEmptyRunAndGoesStraightToTheReview
     EXPECT_EQ(run.TestCount, 0);
     EXPECT_EQ(run.AsFoundEnd, 0);
     EXPECT_EQ(run.RunResults.rowCount(), 0);
-    run.CalSection = 1;
+    setup.CalSection = 1;
     start();
     EXPECT_TRUE(screens.shown.empty());
     seq->AdvanceToNextTest();
@@ -82,7 +82,7 @@ TEST_F(SequencerTest, StandardsNamedByTheHeaderAndTheRecords) {
     seq->PrepareProcedure();
     EXPECT_EQ(seq->usedStandards(), (std::array<double, 10>{1, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
 
-    run.Roles.OscCalModel = "5500";
+    program.Roles.OscCalModel = "5500";
     make({test("a", {{F::TestType, "B"}, {F::TestFunction, "4"}}), test("b", {{F::TestType, "1"}}),
           test("c", {{F::ToleranceMinus, "12"}}), test("d", {{F::TestType, "3"}})});
     seq->records().setHeader(header("1.0", "005"));
@@ -151,8 +151,8 @@ TEST_F(SequencerTest, WarningBoxOnlyWithTheOptionAndOutsideRecall) {
     const auto prepare = [this](int option, const QString& mode) {
         make({test("t", {{F::TestType, "5"}})});
         seq->records().setHeader(header("1.0"));
-        run.Options.OptShowWarnings = option;
-        run.EntryMode = mode;
+        program.Options.OptShowWarnings = option;
+        setup.EntryMode = mode;
         seq->PrepareProcedure();
     };
     dialogs.expectMessage("Procedure Configuration Warning(s)");
@@ -174,8 +174,10 @@ TEST(Preparation, MarginalPassFromTheSetupDatabase) {
     const Case cases[] = {{"150", 100}, {"-5", 100}, {QVariant(), 0}, {"", 0}, {"20", 20}, {"x", 0}};
     for (const auto& c : cases) {
         lab.setInitialize("MARGINAL_PASS", c.stored);
-        runval::RunContext run;
-        run.Paths.DataPath = lab.programs();
+        runval::RunContext program;
+        runval::RunSetup setup;
+        runval::TestRun run{program, program.Roles, setup};
+        program.Paths.DataPath = lab.programs();
         testsupport::ScriptedDialogs dialogs;
         common::VirtualClock clock;
         runval::TestSequencer seq(run, {&dialogs, &clock});
@@ -184,8 +186,10 @@ TEST(Preparation, MarginalPassFromTheSetupDatabase) {
         EXPECT_EQ(run.MarginalPass, c.expected) << c.stored.toString().toStdString();
     }
     // No setup database: 0, and nothing stops.
-    runval::RunContext run;
-    run.Paths.DataPath = "/nonexistent";
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
+    program.Paths.DataPath = "/nonexistent";
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
     runval::TestSequencer seq(run, {&dialogs, &clock});
@@ -237,7 +241,7 @@ TEST_F(SequencerTest, RecordsAreReadOnceInNumberOrderWithGapsAndRepeats) {
     // The file is gone: the walk never needs it again.
     ASSERT_TRUE(QFile::remove(path));
     seq->PrepareProcedure();
-    run.CalSection = 1;
+    setup.CalSection = 1;
     dialogs.expectMessage("Test Not Run");
     start();
     EXPECT_EQ(dialogs.last().text, "Test 1 () has a test type or function that cannot be run.\r\r"

@@ -3,6 +3,8 @@
 // set of test screens that records what the walk opens, and a main window of check marks.
 
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/context/TestRun.h"
+#include "calibration-run/instruments/drivers/InstrumentState.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 #include "common/services/Clock.h"
 #include "QStringPrinter.h"
@@ -49,7 +51,7 @@ inline ProcedureRecord format(const QString& code, const QString& text = {}) {
 // The screens: every screen or prompt opened is recorded with the test number and section.
 class ScriptedScreens : public runval::TestScreens {
 public:
-    explicit ScriptedScreens(runval::RunContext& run) : run_(run) {}
+    explicit ScriptedScreens(runval::TestRun& run) : run_(run) {}
     struct Shown {
         QString what; // "screen", "text", "picture"
         int test;
@@ -92,7 +94,7 @@ private:
         shown.push_back({QString::fromLatin1(what), run_.TestNumber, run_.TestSection, detail});
         open = true;
     }
-    runval::RunContext& run_;
+    runval::TestRun& run_;
 };
 
 class CheckWindow : public runval::RunWindow {
@@ -112,7 +114,7 @@ public:
 
 class FakeStandards : public runval::StandardServices {
 public:
-    explicit FakeStandards(runval::RunContext& run) : run_(run) {}
+    explicit FakeStandards(runval::TestRun& run) : run_(run) {}
     QString SelectStandard(int slot, bool makeCurrent) override {
         selected.emplace_back(slot, makeCurrent);
         if (makeCurrent)
@@ -126,7 +128,7 @@ public:
     std::vector<int> addresses;
 
 private:
-    runval::RunContext& run_;
+    runval::TestRun& run_;
 };
 
 // A run with its sequencer over records built in memory.
@@ -140,7 +142,7 @@ protected:
             procedure.append(r);
         procedure.setHeader(runval::ProcedureHeader{});
         seq = std::make_unique<runval::TestSequencer>(
-            run, runval::SequencerServices{&dialogs, &clock, &window, &screens, &standards});
+            run, runval::SequencerServices{&dialogs, &clock, &window, &screens, &standards, &instruments});
         seq->setRecords(std::move(procedure));
         return *seq;
     }
@@ -148,7 +150,7 @@ protected:
     // until the walk ends. Returns the number of actions taken.
     int runWalk(int calSection) {
         seq->PrepareProcedure();
-        run.CalSection = calSection;
+        setup.CalSection = calSection;
         return start();
     }
     int start() {
@@ -173,7 +175,13 @@ protected:
         return actions;
     }
 
-    runval::RunContext run;
+    // The program's context, the run's facts as a set-up leaves them, and the testing
+    // phase's record of the run that the sequencer walks.
+    runval::RunContext program;
+    runval::RunSetup setup;
+    runval::TestRun run{program, program.Roles, setup};
+
+    runval::InstrumentState instruments; // what the laboratory's drivers found
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
     CheckWindow window;

@@ -58,7 +58,7 @@ TEST_P(SectionWalk, FollowsTheSectionTable) {
     run.AdjustmentEnd = c.adjustmentStart == -1 ? -1 : run.TestCount;
     run.MainsStart = c.mainsStart;
     run.MainsEnd = c.mainsStart == -1 ? -1 : run.TestCount;
-    run.CalSection = c.calSection;
+    setup.CalSection = c.calSection;
     start();
     EXPECT_EQ(screens.visits(), c.visits);
     EXPECT_EQ(screens.ends, std::vector<QString>{c.end});
@@ -93,7 +93,7 @@ TEST_F(SequencerTest, RefusedSectionCodesLeaveTheRunWhereItIs) {
     for (int code : {0, 7, 8, 9}) {
         run.TestNumber = 5;
         run.TestSection = 2;
-        run.CalSection = code;
+        setup.CalSection = code;
         seq->PositionRunStart();
         EXPECT_EQ(run.TestNumber, 5) << code;
         EXPECT_EQ(run.TestSection, 2) << code;
@@ -176,7 +176,7 @@ TEST_F(SequencerTest, OptionalCodeWithoutATitleBeforeItAsksNothing) {
 TEST_F(SequencerTest, ActionLettersRestartReloadAndLeave) {
     make({test("1"), test("2"), test("3", {{TestField::TestType, "B"}, {TestField::TestFunction, "1"}})});
     seq->PrepareProcedure();
-    run.CalSection = 1;
+    setup.CalSection = 1;
     seq->PositionRunStart();
     seq->LoadCurrentTest();
     seq->TestAction("P"); // on without storing
@@ -211,7 +211,7 @@ TEST_F(SequencerTest, ActionLettersRestartReloadAndLeave) {
 TEST_F(SequencerTest, AnActionLetterNamesWhatThePhaseStoresBeforeTheWalkMoves) {
     make({test("1"), test("2"), test("3")});
     seq->PrepareProcedure();
-    run.CalSection = 1;
+    setup.CalSection = 1;
     seq->PositionRunStart();
     seq->LoadCurrentTest();
     const struct {

@@ -53,22 +53,22 @@ TEST(StandardsRegisterTest, SelectStandardReadsValueAndMakesItCurrent) {
 
     // Not current: nothing changes.
     EXPECT_EQ(reg.SelectStandard(3, false), "10.000V");
-    EXPECT_EQ(p.ctx.CurrentTest.ModelCode, "OTHER");
-    EXPECT_EQ(p.ctx.Roles.MeterAddress, 0);
+    EXPECT_EQ(p.ctx.Tests.CurrentTest.ModelCode, "OTHER");
+    EXPECT_EQ(p.ctx.Program.Roles.MeterAddress, 0);
 
     EXPECT_EQ(reg.SelectStandard(3, true), "10.000V");
-    EXPECT_EQ(p.ctx.CurrentTest.ModelCode, "8400");
-    EXPECT_EQ(p.ctx.Roles.MeterAddress, 3);
+    EXPECT_EQ(p.ctx.Tests.CurrentTest.ModelCode, "8400");
+    EXPECT_EQ(p.ctx.Program.Roles.MeterAddress, 3);
 
     // A blank value gives "*", the standard still becomes current.
     EXPECT_EQ(reg.SelectStandard(15, true), "*");
-    EXPECT_EQ(p.ctx.CurrentTest.ModelCode, "HP3458A");
-    EXPECT_EQ(p.ctx.Roles.MeterAddress, 22);
+    EXPECT_EQ(p.ctx.Tests.CurrentTest.ModelCode, "HP3458A");
+    EXPECT_EQ(p.ctx.Program.Roles.MeterAddress, 22);
 
     // A slot missing from the register changes nothing.
     EXPECT_EQ(reg.SelectStandard(44, true), "*");
-    EXPECT_EQ(p.ctx.CurrentTest.ModelCode, "HP3458A");
-    EXPECT_EQ(p.ctx.Roles.MeterAddress, 22);
+    EXPECT_EQ(p.ctx.Tests.CurrentTest.ModelCode, "HP3458A");
+    EXPECT_EQ(p.ctx.Program.Roles.MeterAddress, 22);
 }
 
 TEST(StandardsRegisterTest, SharedCopyRowsAreReadFromTheServerDatabase) {
@@ -77,7 +77,7 @@ TEST(StandardsRegisterTest, SharedCopyRowsAreReadFromTheServerDatabase) {
     const QString serverRoot = p.lab.root() + "/Server";
     ASSERT_TRUE(QDir().mkpath(serverRoot + "/Programs"));
     ASSERT_TRUE(common::schema::CreateSetupFile(serverRoot + "/Programs").ok);
-    p.ctx.Paths.ResultsPath = serverRoot + "/CERTIFICATES/";
+    p.ctx.Program.Paths.ResultsPath = serverRoot + "/CERTIFICATES/";
 
     p.setRegisterRow("12", {{"INST_DESCRIPTION", "local text"}, {"VALUE", "1V"}, {"Location", "S"}});
     ProcedureLab::setRegisterRow(
@@ -89,11 +89,11 @@ TEST(StandardsRegisterTest, SharedCopyRowsAreReadFromTheServerDatabase) {
 
     StandardsRegister reg(p.ctx);
     EXPECT_EQ(reg.SelectStandard(12, true), "2.5V");
-    EXPECT_EQ(p.ctx.CurrentTest.ModelCode, "34401");
-    EXPECT_EQ(p.ctx.Roles.MeterAddress, 9);
+    EXPECT_EQ(p.ctx.Tests.CurrentTest.ModelCode, "34401");
+    EXPECT_EQ(p.ctx.Program.Roles.MeterAddress, 9);
 
     EXPECT_EQ(reg.SelectStandard(13, true), "*");
-    EXPECT_EQ(p.ctx.CurrentTest.ModelCode, "8500");
+    EXPECT_EQ(p.ctx.Tests.CurrentTest.ModelCode, "8500");
 
     QString value = "old";
     EXPECT_EQ(reg.GetStandardValue(12, value), "3440 Shared DMM");
@@ -102,7 +102,7 @@ TEST(StandardsRegisterTest, SharedCopyRowsAreReadFromTheServerDatabase) {
     // Server row missing, or no "certificates" in the path: as if the slot were empty.
     p.setRegisterRow("14", {{"INST_DESCRIPTION", "x"}, {"VALUE", "3V"}, {"Location", "S"}});
     EXPECT_EQ(reg.SelectStandard(14, false), "*");
-    p.ctx.Paths.ResultsPath = p.lab.root() + "/Results";
+    p.ctx.Program.Paths.ResultsPath = p.lab.root() + "/Results";
     EXPECT_EQ(reg.SelectStandard(12, false), "*");
     EXPECT_EQ(StandardsRegister::serverSetupDatabasePath(p.lab.root() + "/Results"), "");
 }
@@ -127,13 +127,13 @@ TEST(StandardsRegisterTest, LoadStandardAddressStoresEachRole) {
         {7, "COM7", &runval::StandardRoles::Dpi415ComPort, 7},
     };
     for (const auto& c : cases) {
-        p.ctx.Roles = runval::StandardRoles{};
+        p.ctx.Program.Roles = runval::StandardRoles{};
         p.setRegisterRow(StandardsRegister::slotKey(c.role),
                          {{"INST_DESCRIPTION", "x"}, {"IEEE\\RS232", c.text}});
         StandardsRegister(p.ctx).LoadStandardAddress(c.role);
         runval::StandardRoles expected;
         expected.*(c.changed) = c.expected;
-        const auto& r = p.ctx.Roles;
+        const auto& r = p.ctx.Program.Roles;
         EXPECT_EQ(r.CalibratorAddress, expected.CalibratorAddress) << c.role << c.text;
         EXPECT_EQ(r.CalibratorComPort, expected.CalibratorComPort) << c.role << c.text;
         EXPECT_EQ(r.MeterAddress, expected.MeterAddress) << c.role << c.text;
@@ -145,7 +145,7 @@ TEST(StandardsRegisterTest, LoadStandardAddressStoresEachRole) {
         EXPECT_EQ(r.Dpi415ComPort, expected.Dpi415ComPort) << c.role << c.text;
     }
     // No address, a missing row, or a role outside 1..7: nothing changes.
-    p.ctx.Roles.MeterAddress = 5;
+    p.ctx.Program.Roles.MeterAddress = 5;
     p.setRegisterRow("02", {{"INST_DESCRIPTION", "x"}});
     StandardsRegister reg(p.ctx);
     reg.LoadStandardAddress(2);
@@ -153,7 +153,7 @@ TEST(StandardsRegisterTest, LoadStandardAddressStoresEachRole) {
     reg.LoadStandardAddress(2);
     reg.LoadStandardAddress(8);
     reg.LoadStandardAddress(0);
-    EXPECT_EQ(p.ctx.Roles.MeterAddress, 5);
+    EXPECT_EQ(p.ctx.Program.Roles.MeterAddress, 5);
 }
 
 TEST(StandardsRegisterTest, GetStandardValueAndAMissingSetupDatabase) {
@@ -169,7 +169,7 @@ TEST(StandardsRegisterTest, GetStandardValueAndAMissingSetupDatabase) {
     EXPECT_EQ(value, "kept");
     EXPECT_EQ(reg.GetStandardValue(99, value), "");
 
-    p.ctx.Paths.DataPath = p.lab.root() + "/Nowhere";
+    p.ctx.Program.Paths.DataPath = p.lab.root() + "/Nowhere";
     EXPECT_EQ(reg.SelectStandard(5, true), "*");
     EXPECT_EQ(reg.GetStandardValue(5, value), "");
     EXPECT_EQ(value, "kept");

@@ -4,6 +4,7 @@
 #include "calibration-run/uncertainty/standards/UncertaintyStatements.h"
 #include "common/repositories/ProcedureRepository.h"
 #include "common/settings/LabPaths.h"
+#include "RunPhases.h"
 #include "ScriptedDialogs.h"
 
 #include <memory>
@@ -31,7 +32,7 @@ common::repositories::InstrumentInformation header(const Values& values) {
 }
 
 // Makes `info` (and `tests`) the run's open procedure without a file.
-void openInMemory(runval::RunContext& ctx, const Values& info, const std::vector<Values>& tests = {}) {
+void openInMemory(testsupport::RunPhases& ctx, const Values& info, const std::vector<Values>& tests = {}) {
     auto proc = std::make_shared<OpenedProcedure>();
     proc->INSTRUMENT_INFORMATION = header(info);
     for (const auto& [n, v] : info)
@@ -47,7 +48,7 @@ void openInMemory(runval::RunContext& ctx, const Values& info, const std::vector
         }
         proc->TEST_INFORMATION.push_back(test);
     }
-    ctx.ProcDb = proc;
+    ctx.Setup.ProcDb = proc;
 }
 
 class StatementsTest : public ::testing::Test {
@@ -99,47 +100,47 @@ TEST_F(StatementsTest, CurrentAndOlderSelectionCodes) {
          true},
     };
     for (const auto& c : cases) {
-        p.ctx.UncertStatements.clear();
+        p.ctx.Setup.UncertStatements.clear();
         const auto listing = runval::LoadUncertaintyStatements(
             p.ctx, header({{"Uncert_State", c.uncertState}, {"CUSTOM_UNCERT", c.customUncert}}));
-        ASSERT_EQ(p.ctx.UncertStatements.size(), 12) << c.name;
-        EXPECT_EQ(p.ctx.UncertStatements.mid(1, 10), c.statements) << c.name;
+        ASSERT_EQ(p.ctx.Setup.UncertStatements.size(), 12) << c.name;
+        EXPECT_EQ(p.ctx.Setup.UncertStatements.mid(1, 10), c.statements) << c.name;
         EXPECT_EQ(listing.lines, c.listed) << c.name;
         EXPECT_EQ(listing.individualNote, c.note) << c.name;
     }
 }
 
 TEST_F(StatementsTest, NullCodesKeepTheSlotAndNullLinesKeepTheirText) {
-    p.ctx.UncertStatements = QStringList(12, QString());
-    p.ctx.UncertStatements[11] = "0007" + kNone4.repeated(9);
-    p.ctx.UncertStatements[1] = "earlier";
+    p.ctx.Setup.UncertStatements = QStringList(12, QString());
+    p.ctx.Setup.UncertStatements[11] = "0007" + kNone4.repeated(9);
+    p.ctx.Setup.UncertStatements[1] = "earlier";
     // Both codes Null: the code in slot 11 stays and is used; line 7 has no title.
     const auto listing = runval::LoadUncertaintyStatements(
         p.ctx, header({{"Uncert_State", QVariant()}, {"CUSTOM_UNCERT", QVariant()}}));
-    EXPECT_EQ(p.ctx.UncertStatements[11], "0007" + kNone4.repeated(9));
-    EXPECT_EQ(p.ctx.UncertStatements[1], "earlier");
+    EXPECT_EQ(p.ctx.Setup.UncertStatements[11], "0007" + kNone4.repeated(9));
+    EXPECT_EQ(p.ctx.Setup.UncertStatements[1], "earlier");
     EXPECT_TRUE(listing.individualNote);
 
     // A procedure without the Uncert_State field uses CUSTOM_UNCERT.
     runval::LoadUncertaintyStatements(p.ctx, header({{"CUSTOM_UNCERT", QString("3")}}));
-    EXPECT_EQ(p.ctx.UncertStatements[11], "3");
-    EXPECT_EQ(p.ctx.UncertStatements[1], "Resistance : 50 ppm");
+    EXPECT_EQ(p.ctx.Setup.UncertStatements[11], "3");
+    EXPECT_EQ(p.ctx.Setup.UncertStatements[1], "Resistance : 50 ppm");
 }
 
 TEST_F(StatementsTest, CatalogueIsFoundFromTheProceduresFolder) {
     // The certificates folder does not matter; a missing catalogue changes nothing.
-    p.ctx.Paths.ResultsPath = "/elsewhere/CERTS";
-    p.ctx.UncertStatements = QStringList(12, QString());
+    p.ctx.Program.Paths.ResultsPath = "/elsewhere/CERTS";
+    p.ctx.Setup.UncertStatements = QStringList(12, QString());
     auto listing = runval::LoadUncertaintyStatements(p.ctx, header({{"Uncert_State", QString("1")}}));
-    EXPECT_EQ(p.ctx.UncertStatements[1], "DC Volts : 0.01 % of reading");
+    EXPECT_EQ(p.ctx.Setup.UncertStatements[1], "DC Volts : 0.01 % of reading");
     EXPECT_EQ(common::settings::LabPaths::fromStored({}, {}, p.lab.procedures()).StandardUncertsFolder(),
               p.lab.programs());
 
-    p.ctx.UncertStatements[1] = "kept";
-    p.ctx.Paths.ProcPath = p.lab.root() + "/Other/Procedures";
+    p.ctx.Setup.UncertStatements[1] = "kept";
+    p.ctx.Program.Paths.ProcPath = p.lab.root() + "/Other/Procedures";
     listing = runval::LoadUncertaintyStatements(p.ctx, header({{"Uncert_State", QString("3")}}));
-    EXPECT_EQ(p.ctx.UncertStatements[1], "kept");
-    EXPECT_EQ(p.ctx.UncertStatements[11], "3");
+    EXPECT_EQ(p.ctx.Setup.UncertStatements[1], "kept");
+    EXPECT_EQ(p.ctx.Setup.UncertStatements[11], "3");
     EXPECT_TRUE(listing.lines.isEmpty());
 }
 
@@ -167,7 +168,7 @@ protected:
         p.setGoodStandard("12", "HP3458A Meter");
     }
     runval::StandardsCheckResult check(const QString& trace, const std::vector<Values>& tests = {}) {
-        p.ctx.ProcName = "PROC7";
+        p.ctx.Setup.ProcName = "PROC7";
         openInMemory(p.ctx,
                      {{"MANUFACTURER", "Acme"},
                       {"Model_Number", "M1"},
@@ -219,7 +220,7 @@ TEST_F(StandardsCheckTest, WindowTextsInTheRunsLanguage) {
         {"German", "Confirm Procedure Settings", "&OK", "TRACEABILITY INFORMATION"}, // no row
     };
     for (const auto& c : cases) {
-        p.ctx.Paths.LanguageName = c.language;
+        p.ctx.Program.Paths.LanguageName = c.language;
         const auto r = check("004");
         EXPECT_EQ(r.view.caption, QString::fromUtf8(c.caption) + " - Acme M1 procedure [PROC7]")
             << c.language;
@@ -302,7 +303,7 @@ TEST_F(StandardsCheckTest, TestStandardsRolesSharedRowsAndDuplicates) {
     const QString serverRoot = p.lab.root() + "/Server";
     ASSERT_TRUE(QDir().mkpath(serverRoot + "/Programs"));
     ASSERT_TRUE(common::schema::CreateSetupFile(serverRoot + "/Programs").ok);
-    p.ctx.Paths.ResultsPath = serverRoot + "/Certificates";
+    p.ctx.Program.Paths.ResultsPath = serverRoot + "/Certificates";
     p.setRegisterRow("13", {{"INST_DESCRIPTION", "pointer"}, {"Location", "S"}});
     ProcedureLab::setRegisterRow(serverRoot + "/Programs", "13",
                                  {{"INST_DESCRIPTION", "Shared Bridge"},
@@ -349,11 +350,11 @@ TEST_F(StandardsCheckTest, AnOscilloscopeTestUsesTheStandardThatSlotThreeNames) 
 TEST(DemoLabStandardsCheck, EachDemoProcedureListsItsStandardsAndStatements) {
     testsupport::LabFixture lab(testsupport::LabFixture::Options{true, true});
     ASSERT_TRUE(lab.ok()) << lab.error().toStdString();
-    runval::RunContext ctx;
-    ctx.Paths.DataPath = lab.programs();
-    ctx.Paths.ResultsPath = lab.certificates();
-    ctx.Paths.ProcPath = lab.procedures();
-    ctx.CertificateType = QStringLiteral("A");
+    testsupport::RunPhases ctx;
+    ctx.Program.Paths.DataPath = lab.programs();
+    ctx.Program.Paths.ResultsPath = lab.certificates();
+    ctx.Program.Paths.ProcPath = lab.procedures();
+    ctx.Setup.CertificateType = QStringLiteral("A");
     const struct {
         const char* proc;
         QStringList standards;
@@ -371,12 +372,13 @@ TEST(DemoLabStandardsCheck, EachDemoProcedureListsItsStandardsAndStatements) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.proc);
-        ctx.ProcName = QString::fromLatin1(c.proc);
+        ctx.Setup.ProcName = QString::fromLatin1(c.proc);
         auto model =
-            common::repositories::ProcedureRepository(*ctx.Databases, ctx.Paths.ProcPath).load(ctx.ProcName);
+            common::repositories::ProcedureRepository(*ctx.Program.Databases, ctx.Program.Paths.ProcPath)
+                .load(ctx.Setup.ProcName);
         ASSERT_TRUE(model) << model.error().message.toStdString();
-        ctx.ProcDb = std::make_shared<OpenedProcedure>(std::move(model).value());
-        ctx.UncertStatements.clear();
+        ctx.Setup.ProcDb = std::make_shared<OpenedProcedure>(std::move(model).value());
+        ctx.Setup.UncertStatements.clear();
         testsupport::ScriptedDialogs dialogs;
         FakePresenter presenter;
         // Today, and the day before the standard resistor falls due: the run goes on.

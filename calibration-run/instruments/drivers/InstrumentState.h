@@ -1,10 +1,11 @@
 #pragma once
-// State that the instrument drivers keep between calls.
+// What the instrument drivers keep between calls. StandardDrivers owns it: its drivers change
+// it as they work, and everything else reads it or changes it through StandardDrivers' named
+// calls.
 
 #include <array>
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 namespace runval {
 
@@ -23,12 +24,9 @@ struct InstrumentState {
     QString CalibratorRangeCode;
     float CalibratorOutputValue = 0;
     QString MeterFunctionCode;
-    // 5051 on the digital I/O card.
-    std::vector<std::vector<int>> Latch5051Table; // [latch row 0..13][range row]
-    int Source5051Range = 0;
+    // The 5051 on the digital I/O card (its tables and output rows are its own).
     int Model5051Variant = 1;
     bool Output5051Ok = true; // set when a test loads, cleared when the output trips
-    QString Cal5051Code;
 };
 
 } // namespace runval
