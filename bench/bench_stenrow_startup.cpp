@@ -9,6 +9,7 @@
 #include "common/schema/DemoLab.h"
 #include "common/schema/Schema.h"
 #include "common/services/Clock.h"
+#include "procedure-editor/app/EditorWindows.h"
 #include "procedure-editor/app/StenrowProgram.h"
 #include "procedure-editor/library/core/EditorSettings.h"
 
@@ -49,7 +50,8 @@ void BM_StenrowStartupToMainWindow(benchmark::State& state) {
         context->clock = clock.get();
         context->processes = &processes;
         context->sounds = &sounds;
-        auto hooks = std::make_unique<stenrow::StenrowHooks>();
+        // The windows the program opens from its menus, as the program makes them.
+        auto hooks = std::make_unique<stenrow::EditorWindows>(*context);
         auto program = std::make_unique<stenrow::StenrowProgram>(*context, *hooks);
         program->SetModalRunner([](QDialog&) {});
         const bool started = program->Main();

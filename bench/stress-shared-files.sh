@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Longer runs of the tests that drive several processes on one laboratory tree: 40
 # iterations per process, 100 kills at random instants and a kill after every step of
-# building the demo laboratory, two benches handing out and saving numbers (an ID saved
-# after another bench took the next, 100 saves killed between commit and numbering write),
+# building the demo laboratory, 100 certificate saves killed at random instants, two benches
+# handing out and saving numbers (an ID saved after another bench took the next, 100 saves
+# killed between commit and numbering write),
 # two procedure editors starting together on a laboratory without a registry, and Stenrow's
 # writers killed at random instants: the delete, the accreditation conversion, the package
 # import and export, the copy, the compaction and the field-group update, each followed by
@@ -14,7 +15,7 @@ build=${1:-build}
 export SUITE_STRESS_ITERATIONS=${SUITE_STRESS_ITERATIONS:-40}
 export SUITE_STRESS_KILLS=${SUITE_STRESS_KILLS:-100}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-"$build/test/test_common" --gtest_filter='SchemaConcurrency.*:SchemaDemoLabKilled.*'
+"$build/test/test_common" --gtest_filter='SchemaConcurrency.*:SchemaDemoLabKilled.*:SaveRepo.Killed*'
 "$build/test/test_calibration_run" --gtest_filter='TwoBenches.*:TwoBenchesSaving.*:SaveTest.TwoBenches*'
 "$build/test/test_procedure_editor" --gtest_filter='TwoStarts.*'
 "$build/test/test_procedure_editor" \

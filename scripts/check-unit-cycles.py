@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks that no two units of Runval or Bramik include each other, directly or round a ring.
+"""Checks that no two units of a program include each other, directly or round a ring.
 
 A unit is a header and its source file (Folder/Name.h and Folder/Name.cpp). A unit depends
 on another when one of its files includes the other's header. Within the areas of ACYCLIC,
@@ -20,7 +20,7 @@ import subprocess
 import sys
 
 # The areas whose units must not form cycles.
-ACYCLIC = ("calibration-run", "setup")
+ACYCLIC = ("calibration-run", "setup", "procedure-editor", "certificate-print", "display-vadod")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

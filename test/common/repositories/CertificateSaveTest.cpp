@@ -235,7 +235,7 @@ TEST_F(SaveRepo, KeysReachTheEngineAsValuesOnly) {
 // A program killed at any instant of a save leaves each certificate whole or absent.
 TEST_F(SaveRepo, KilledSavesLeaveEveryCertificateWholeOrAbsent) {
     constexpr int kLines = 300;
-    const int kills = testsupport::stressKills(100);
+    const int kills = testsupport::stressKills(10);
     const QString folder = dir.path();
     // Kills fall anywhere within a few saves, however fast this build runs one.
     QElapsedTimer timer;

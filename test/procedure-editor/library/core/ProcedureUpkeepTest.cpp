@@ -384,7 +384,7 @@ TEST_F(ProcedureUpkeep, ACompactionKilledAtAnyInstantLosesNoProcedure) {
     testsupport::makeRegisteredProcedure(procedures(), 7, {}, 300);
     const auto rows = procedureRows(proc("proc7.MDB"));
     const QString procPath = procedures();
-    const int kills = testsupport::stressKills(100);
+    const int kills = testsupport::stressKills(10);
     auto* random = QRandomGenerator::global();
     for (int k = 0; k < kills; ++k) {
         const pid_t child = testsupport::startChild([procPath] {
@@ -441,7 +441,7 @@ TEST_F(ProcedureUpkeep, AnUpdateKilledAtAnyInstantLeavesTheOldOrTheNewLayoutWhol
     const QString procPath = procedures();
     const QString mdb = proc("proc6.MDB");
     const QStringList newTest = fieldNames(schema::testInformationTable());
-    const int kills = testsupport::stressKills(30);
+    const int kills = testsupport::stressKills(5);
     auto* random = QRandomGenerator::global();
     for (int k = 0; k < kills; ++k) {
         makeOldestProcedure(6, 300);
