@@ -40,6 +40,13 @@ protected:
         EXPECT_TRUE(windows.Library().ShowProcedureHeader());
         return windows.Library().HeaderWindow();
     }
+    // The test editor opened from the header editor `header`, as the header editor's Next
+    // opens it.
+    stenrow::EditMainForm* openTestEditorFrom(stenrow::HeaderForm* header) {
+        header->hide(); // as the header editor's Next does before it hands over
+        windows.Library().Services().OpenTestEditor(header->handOver());
+        return windows.TestEditor();
+    }
     bool claimed() const { return !stenrow::ProcedureClaim::tryTake(procedures(), QStringLiteral("proc7")); }
 
     stenrow::EditorWindows windows{ctx};

@@ -21,9 +21,7 @@ TEST_F(TestEditorWindowTest, NextOpensTheEditorAndBackGivesTheHeaderEditorBack) 
     addTests({1, 2});
     stenrow::HeaderForm* header = openHeader();
     ASSERT_TRUE(header);
-    header->hide(); // as the header editor's Next does before it hands over
-    windows.Library().Services().OpenTestEditor(header->handOver());
-    stenrow::EditMainForm* editor = windows.TestEditor();
+    stenrow::EditMainForm* editor = openTestEditorFrom(header);
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->isVisibleTo(menu()));
     EXPECT_TRUE(

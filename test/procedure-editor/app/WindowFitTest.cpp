@@ -46,9 +46,7 @@ TEST_F(WindowFitStenrow, TheHeaderEditor) {
 TEST_F(WindowFitStenrow, TheTestEditor) {
     stenrow::HeaderForm* header = openHeader();
     ASSERT_TRUE(header);
-    header->hide(); // as the header editor's Next does before it hands over
-    windows.Library().Services().OpenTestEditor(header->handOver());
-    stenrow::EditMainForm* editor = windows.TestEditor();
+    stenrow::EditMainForm* editor = openTestEditorFrom(header);
     ASSERT_TRUE(editor);
     ASSERT_TRUE(editor->isVisibleTo(menu()));
     EXPECT_TRUE(testsupport::HoldsItsContents(editor));
