@@ -1,5 +1,6 @@
 // Runval: started in a laboratory's programs folder, it runs the start-up (splash window,
 // settings, standards, main window, login) and then the main window's event loop.
+#include "calibration-run/app/startup/FontWarmUp.h"
 #include "calibration-run/app/startup/IdentFormHost.h"
 #include "calibration-run/app/startup/Startup.h"
 #include "calibration-run/context/RunContext.h"
@@ -19,8 +20,9 @@
 #include <QDir>
 #include <QWidget>
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+namespace {
+
+int runProgram() {
     common::gui::InstallWindowFitting();
     QApplication::setApplicationName(QStringLiteral("Runval"));
     // The main window ends the program itself after a confirmed quit.
@@ -60,4 +62,17 @@ int main(int argc, char** argv) {
         return 1;
     dialogs.setParent(mainWindow.window());
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The font configuration is read on another thread while the application connects to the
+    // display, the font list once it is made: the splash's first text finds both ready.
+    runval::FontWarmUp fonts;
+    QApplication app(argc, argv);
+    fonts.applicationMade();
+    const int result = runProgram();
+    fonts.finish();
+    return result;
 }

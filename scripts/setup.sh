@@ -19,7 +19,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential clang libclang-rt-dev cmake ninja-build ccache pkg-config python3 lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-serialport-dev
-  libsqlite3-dev libcrypt-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev libcrypt-dev libfontconfig-dev libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils sqlite3 xvfb openbox x11-utils xdotool fonts-dejavu-core fonts-urw-base35
   mscompress cups-client xdg-utils fonts-liberation2
 )

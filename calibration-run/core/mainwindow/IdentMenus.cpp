@@ -339,10 +339,8 @@ void IdentMenus::buildToolbarButtons(QFrame* toolBar) {
         button->setObjectName(MenuStates::buttonNames().at(info.index));
         button->setGeometry(toPixels(ToolbarDesign::buttonLeft(info.index)),
                             toPixels(ToolbarDesign::ButtonTop), size, size);
-        QIcon icon;
-        icon.addPixmap(toolbarPicture(info.index, true), QIcon::Normal);
-        icon.addPixmap(toolbarPicture(info.index, false), QIcon::Disabled);
-        button->setIcon(icon);
+        // Each picture is drawn when the button is first painted in its state.
+        button->setIcon(toolbarIcon(info.index));
         button->setIconSize(QSize(18, 18));
         if (info.tooltip)
             button->setToolTip(QString::fromLatin1(info.tooltip));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
@@ -210,6 +211,57 @@ QPixmap toolbarPicture(int index, bool enabled) {
                              if (index >= 0 && index <= 13)
                                  draw(p, index, inkFor(index, enabled));
                          });
+}
+
+namespace {
+
+// An icon of the two pictures of a toolbar button that adds each to the icon it answers
+// from when a mode that shows it is first asked for. The icon answers as it would holding
+// both: the disabled mode has its own picture, every other mode is made from the enabled one.
+class ToolbarIconEngine final : public QIconEngine {
+public:
+    explicit ToolbarIconEngine(int index) : index_(index) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        withPicture(mode).paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return withPicture(mode).actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return withPicture(mode).pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return withPicture(mode).pixmap(size / scale, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return withPicture(mode).availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("ToolbarIconEngine"); }
+    QIconEngine* clone() const override { return new ToolbarIconEngine(*this); }
+
+private:
+    const QIcon& withPicture(QIcon::Mode mode) {
+        const bool enabled = mode != QIcon::Disabled;
+        bool& added = enabled ? enabledAdded_ : disabledAdded_;
+        if (!added) {
+            icon_.addPixmap(toolbarPicture(index_, enabled), enabled ? QIcon::Normal : QIcon::Disabled);
+            added = true;
+        }
+        return icon_;
+    }
+
+    int index_;
+    QIcon icon_;
+    bool enabledAdded_ = false;
+    bool disabledAdded_ = false;
+};
+
+} // namespace
+
+QIcon toolbarIcon(int index) {
+    return QIcon(new ToolbarIconEngine(index));
 }
 
 QPixmap portPicture(bool open) {

@@ -9,6 +9,11 @@ namespace runval {
 
 // Picture of toolbar button `index` (0..13), 18 x 18 pixels; grey when disabled.
 QPixmap toolbarPicture(int index, bool enabled);
+// The icon of toolbar button `index`: its enabled picture for the normal, active and selected
+// modes and its disabled picture for the disabled mode, as an icon holding the two pictures
+// gives them. Each picture is drawn when the icon is first asked for it (a button is shown
+// in one state at a time), into the same cache as toolbarPicture().
+QIcon toolbarIcon(int index);
 // The serial port picture: a green open plug or a red closed one, 22 x 22 pixels.
 QPixmap portPicture(bool open);
 QIcon programIcon();

@@ -1,5 +1,6 @@
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/core/mainwindow/ToolbarPictures.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPixmapCache>
 #include <QProgressBar>
 #include <QScreen>
 #include <QToolButton>
@@ -219,6 +221,50 @@ TEST_F(IdentFormTest, LoadsWithEveryNamedControl) {
     // The procedure search pop-up is not in the menu bar.
     for (QAction* a : w.menuBar()->actions())
         EXPECT_NE(a->objectName(), QStringLiteral("ProcSearchMenu"));
+}
+
+// The toolbar's pictures are drawn when a button is first painted, and only in the state it
+// is painted in; each mode shows what an icon holding both pictures shows.
+TEST_F(IdentFormTest, ToolbarPicturesAreDrawnWhenFirstPaintedAsTheEagerIconShowsThem) {
+    const auto drawn = [](int index, bool enabled) {
+        QPixmap found;
+        return QPixmapCache::find(QStringLiteral("runval toolbar %1 %2").arg(index).arg(enabled ? 1 : 0),
+                                  &found);
+    };
+    QPixmapCache::clear();
+    IdentForm& w = open();
+    for (int i = 0; i < MenuStates::ButtonCount; ++i) {
+        EXPECT_FALSE(drawn(i, true)) << i;
+        EXPECT_FALSE(drawn(i, false)) << i;
+    }
+    // The run's buttons wait for a run: painted disabled, the others enabled.
+    const bool runsButton[MenuStates::ButtonCount] = {false, false, false, false, false, false, true,
+                                                      true,  true,  true,  true,  true,  true,  false};
+    w.grab();
+    for (int i = 0; i < MenuStates::ButtonCount; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(w.toolbarButton(i)->isEnabled(), !runsButton[i]);
+        EXPECT_EQ(drawn(i, true), !runsButton[i]);
+        EXPECT_EQ(drawn(i, false), runsButton[i]);
+    }
+
+    for (int i = 0; i < MenuStates::ButtonCount; ++i) {
+        SCOPED_TRACE(i);
+        QIcon eager;
+        eager.addPixmap(runval::toolbarPicture(i, true), QIcon::Normal);
+        eager.addPixmap(runval::toolbarPicture(i, false), QIcon::Disabled);
+        const QIcon icon = w.toolbarButton(i)->icon();
+        EXPECT_FALSE(icon.isNull());
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+            SCOPED_TRACE(mode);
+            EXPECT_EQ(icon.availableSizes(mode), eager.availableSizes(mode));
+            for (const QSize size : {QSize(18, 18), QSize(16, 16), QSize(32, 32)}) {
+                EXPECT_EQ(icon.actualSize(size, mode), eager.actualSize(size, mode));
+                EXPECT_EQ(icon.pixmap(size, mode).toImage(), eager.pixmap(size, mode).toImage());
+            }
+        }
+        EXPECT_NE(icon.pixmap(18, QIcon::Normal).toImage(), icon.pixmap(18, QIcon::Disabled).toImage());
+    }
 }
 
 TEST_F(IdentFormTest, LoadChoosesTheSerialPort) {
