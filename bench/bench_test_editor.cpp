@@ -16,10 +16,11 @@
 //    first opening, widgets built, is BM_GotoForm;
 //  - the editor opened on a procedure of 2,000 tests as the user waits for it (its widgets
 //    built, the procedure loaded, test 1 shown and the window painted), against the same rows
-//    read raw on an open connection and a plain window of the editor's size shown and
-//    painted: within 2x. A second floor shows a window of the editor's size with as many
-//    widgets as the editor (plain labels, as many shown), as bench_startup_paint's floor does
-//    for the main windows: it says what the editor's own work adds to Qt's cost of as many
+//    read raw on open connections (the tests and the header in one read transaction, as the
+//    editor reads them, and the register of standards its lists of standards come from) and a
+//    plain window of the editor's size shown and painted: within 2x. A second floor shows a window of the
+//    editor's size with as many widgets as the editor (plain labels, as many shown), as bench_startup_paint's
+//    floor does for the main windows: it says what the editor's own work adds to Qt's cost of as many
 //    widgets.
 #include "bench/support/BenchDialogs.h"
 #include "bench/support/CountedWindow.h"
@@ -27,6 +28,7 @@
 #include "common/db/Database.h"
 #include "common/repositories/ProcedureRepository.h"
 #include "common/schema/Creators.h"
+#include "common/schema/Schema.h"
 #include "procedure-editor/editor/core/TestListLines.h"
 #include "procedure-editor/editor/core/TestValidation.h"
 #include "procedure-editor/editor/forms/EditMainForm.h"
@@ -47,6 +49,11 @@ namespace {
 
 constexpr int kListTests = 1000;
 constexpr int kOpenedTests = 2000;
+
+// The engine's own handle of an open database, for the floors' raw reads.
+sqlite3* handleOf(common::db::Database& db) {
+    return *static_cast<sqlite3* const*>(db.connection().driver()->handle().constData());
+}
 
 // A language database with the editor's error tables and caption row for French.
 struct Languages {
@@ -386,11 +393,23 @@ void editorOpenedFloor(benchmark::State& state, bool sameWidgets) {
     if (!sameWidgets)
         counts = bench::WindowCounts{};
     auto db = common::schema::openProcedureDatabase(lab->ctx.Paths.ProcPath, 1);
-    const QVariant v = db.connection().driver()->handle();
-    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    sqlite3* handle = handleOf(db);
+    auto setup =
+        common::db::Database::open(QDir(lab->ctx.Paths.DataPath).filePath(common::schema::kSetupDatabaseFile),
+                                   common::db::Database::Mode::ReadOnly);
+    sqlite3* setupHandle = handleOf(setup);
     for (auto _ : state) {
-        if (bench::readRowsRaw(
-                handle, "SELECT * FROM TEST_INFORMATION ORDER BY TEST_NUMBER ASC, rowid ASC") != kOpenedTests)
+        // What the editor reads: the tests and the header in one read transaction, then the
+        // register of standards that its lists of standards are made from.
+        sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
+        const int tests =
+            bench::readRowsRaw(handle, "SELECT * FROM TEST_INFORMATION ORDER BY TEST_NUMBER ASC, rowid ASC");
+        const int headers =
+            bench::readRowsRaw(handle, "SELECT * FROM INSTRUMENT_INFORMATION ORDER BY rowid LIMIT 1");
+        sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+        const int standards = bench::readRowsRaw(
+            setupHandle, "SELECT * FROM TRACEABILITY ORDER BY Val(INST_NO) ASC, rowid ASC");
+        if (tests != kOpenedTests || headers != 1 || standards < 1)
             return state.SkipWithError("rows missing");
         auto window = bench::plainWindowLike(counts, size);
         window->show();

@@ -72,6 +72,14 @@ TestListRow TestListCache::lineOf(int n, const repo::TestInformation& test, cons
     return row;
 }
 
+void TestListCache::fill(const std::vector<repo::TestInformation>& tests) {
+    rows_.clear();
+    rows_.reserve(static_cast<qsizetype>(tests.size()));
+    const QString noRange;
+    for (std::size_t i = 0; i < tests.size(); ++i)
+        rows_.push_back(lineOf(static_cast<int>(i + 1), tests[i], noRange));
+}
+
 void TestListCache::CacheTestLine(int n, const repo::TestInformation& test, const QString& instrumentRange) {
     if (n < 1)
         return;

@@ -43,6 +43,9 @@ public:
     // the instrument range list (empty while the procedure loads).
     void CacheTestLine(int n, const common::repositories::TestInformation& test,
                        const QString& instrumentRange);
+    // Rows 1 to tests.size(), row n from tests[n - 1] as CacheTestLine makes it while the
+    // procedure loads (no instrument range): each row made once, in place.
+    void fill(const std::vector<common::repositories::TestInformation>& tests);
     // A title of an optional section: test n is printed only if completed, or not if so.
     bool opensOptionalSection(int n) const;
 

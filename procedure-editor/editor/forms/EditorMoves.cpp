@@ -37,10 +37,7 @@ void EditorMoves::Loaded() {
 }
 
 void EditorMoves::fillCache() {
-    const auto& tests = host_.Session().model().TEST_INFORMATION;
-    cache_.reset(static_cast<int>(tests.size()));
-    for (int n = 1; n <= static_cast<int>(tests.size()); ++n)
-        cache_.CacheTestLine(n, tests[static_cast<std::size_t>(n - 1)], QString());
+    cache_.fill(host_.Session().model().TEST_INFORMATION);
 }
 
 void EditorMoves::TestsChanged(int current) {

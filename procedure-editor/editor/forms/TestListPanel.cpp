@@ -39,14 +39,18 @@ TestListPanel::TestListPanel(QWidget* parent) : QWidget(parent) {
             c + 1);
         grid->setColumnStretch(c + 1, stretch[c]);
     }
+    // A cell is as high empty as with a line of text: the list keeps its height as lines come
+    // and go. The cells share the panel's font and frame, so the height is measured once.
+    int cellHeight = -1;
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 4; ++c) {
             QLabel* cell = namedLabel(this, QStringLiteral("ITEM%1_%2").arg(r + 1).arg(c));
             cell->setFrameShape(QFrame::Panel);
             cell->setFrameShadow(QFrame::Sunken);
             cell->setMinimumWidth(20);
-            // As high empty as with a line of text: the list keeps its height as lines come and go.
-            cell->setMinimumHeight(cell->fontMetrics().height() + 2 * cell->frameWidth());
+            if (cellHeight < 0)
+                cellHeight = cell->fontMetrics().height() + 2 * cell->frameWidth();
+            cell->setMinimumHeight(cellHeight);
             cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             cell->installEventFilter(this);
             cells_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = cell;

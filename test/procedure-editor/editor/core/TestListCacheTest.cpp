@@ -85,6 +85,39 @@ TEST(TestListCache, ACopyKeepsItsRowsWhileTheEditorChangesItsOwn) {
     EXPECT_THROW((void)window.row(4), std::out_of_range);
 }
 
+// The editor fills its rows in one pass when a procedure loads: each row as the test's own
+// CacheTestLine makes it, the rows of a longer procedure shown before gone, a copy kept whole.
+TEST(TestListCache, FillMakesEachRowAsCacheTestLineDoes) {
+    TestInformation scope = test("1", "Scope", "10mV/DIV", "9");
+    scope.PCT_READING = QStringLiteral("3");
+    TestInformation title = test("6", "", "", "", "5");
+    title.BEFORE_TEST_PROMPT = QStringLiteral("AC Section");
+    title.UNCERTAINTIES = QStringLiteral("0.01%");
+    const std::vector<TestInformation> tests = {test("2", "DC Volts", "1V", "0.5"), scope, title,
+                                                test("", "x", "1V", "0.5"), TestInformation{}};
+    const TestListCache expected = procedure(tests);
+
+    TestListCache filled = procedure(std::vector<TestInformation>(8, test("2", "Old", "9V", "1")));
+    const TestListCache before = filled;
+    filled.fill(tests);
+    ASSERT_EQ(filled.count(), 5);
+    const auto columns = [](const stenrow::TestListRow& r) {
+        return QStringList{r.number, r.title, r.value, r.accuracy, r.uncertainties, r.printType, r.comment};
+    };
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(columns(filled.row(n)), columns(expected.row(n)));
+    }
+    EXPECT_EQ(filled.row(2).accuracy, QStringLiteral("3"));
+    EXPECT_EQ(filled.row(3).comment, QStringLiteral("AC Section"));
+    EXPECT_THROW((void)filled.row(6), std::out_of_range);
+    EXPECT_EQ(before.count(), 8);
+    EXPECT_EQ(before.row(1).title, QStringLiteral("Old"));
+
+    filled.fill({});
+    EXPECT_EQ(filled.count(), 0);
+}
+
 TEST(DrawTestList, LinesAroundTheChosenTest) {
     TestInformation comment = test("6", "", "", "", "4");
     comment.BEFORE_TEST_PROMPT = QStringLiteral("Connect the leads");
