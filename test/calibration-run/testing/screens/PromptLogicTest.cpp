@@ -2,10 +2,10 @@
 // missing file's box, names from stored text kept inside the prompt folder, the video started
 // in the desktop's player, the cold junction, and the 5051's flash byte and port writes.
 #include "calibration-run/testing/screens/PromptLogic.h"
-#include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/dio/DioCard.h"
+#include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "QStringPrinter.h"
 #include "RecordingProcessService.h"
 #include "ScriptedDialogs.h"
