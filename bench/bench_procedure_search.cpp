@@ -223,6 +223,8 @@ struct WindowLab {
 
 WindowLab* windowLab(benchmark::State& state, int rows) {
     static std::map<int, std::unique_ptr<WindowLab>> labs;
+    if (labs.empty()) // the labs' connections close before the application and its drivers go
+        qAddPostRoutine([] { labs.clear(); });
     auto& lab = labs[rows];
     if (!lab)
         lab = std::make_unique<WindowLab>(rows);
