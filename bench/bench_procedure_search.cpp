@@ -32,6 +32,7 @@
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QListView>
 #include <QSqlDatabase>
@@ -234,9 +235,49 @@ WindowLab* windowLab(benchmark::State& state, int rows) {
     return nullptr;
 }
 
+// The floor's list: as many lines as rows, the lines the search window shows (made before the
+// floor is timed: a floor makes nothing of the rows it reads).
+class PlainLines : public QAbstractListModel {
+public:
+    explicit PlainLines(const QStringList& lines) : lines_(lines) {}
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= lines_.size() || role != Qt::DisplayRole)
+            return {};
+        return lines_.at(index.row());
+    }
+
+private:
+    const QStringList& lines_;
+};
+
+// Counts the paintings of a widget (a list's viewport: its lines painted).
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* watched) { watched->installEventFilter(this); }
+    int paintings = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paintings;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Events handled until `count` has seen a painting after `before` (a list whose model was set
+// lays its lines out on a timer and paints them on the next pass); false when none came.
+bool paintedAfter(const PaintCount& count, int before) {
+    for (int round = 0; round < 10 && count.paintings == before; ++round)
+        QApplication::processEvents();
+    return count.paintings > before;
+}
+
 // The search window as the user meets it: opened from the menu (built, loaded, shown and
-// painted), Start Search pressed with no criterion, the results face painted. Closing it is
-// not counted.
+// painted), Start Search pressed with no criterion, the results face painted with the list's
+// lines. Closing it is not counted.
 void BM_SearchWindow(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     WindowLab* lab = windowLab(state, rows);
@@ -248,10 +289,13 @@ void BM_SearchWindow(benchmark::State& state) {
         form->show();
         form->Activate();
         QApplication::processEvents();
+        const PaintCount listPainted(form->ShownList()->viewport());
         form->StartSearch();
         QApplication::processEvents();
         if (!form->ResultsShown() || form->ShownList()->model()->rowCount() != rows)
             return state.SkipWithError("the results are incomplete");
+        if (listPainted.paintings == 0)
+            return state.SkipWithError("the results were not painted");
         state.PauseTiming();
         form.reset();
         QApplication::processEvents();
@@ -260,35 +304,21 @@ void BM_SearchWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchWindow)->Arg(1000)->Arg(kProcedures)->Unit(benchmark::kMillisecond);
 
-// The floor's list: as many lines as rows, each a line of the search's length.
-class PlainLines : public QAbstractListModel {
-public:
-    explicit PlainLines(int rows) : rows_(rows) {}
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : rows_;
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= rows_ || role != Qt::DisplayRole)
-            return {};
-        return line_;
-    }
-
-private:
-    int rows_;
-    QString line_ = QString(stenrow::kResultLineLength, QLatin1Char('x'));
-};
-
 // The floors of the search window: a window of its size shown and painted with an empty list;
 // the same rows read raw on an open connection as the search reads them; the list given as
-// many lines of the same length and painted. The window holds the list alone, or
-// (`sameWidgets`) as many widgets as the search window with its results, as many shown (the
-// list and plain labels in a grid).
+// many lines, the lines the window shows, and its lines painted. The list has the window's
+// list's size and font, so that it paints as many lines as long in the same letters. The
+// window holds the list alone, or (`sameWidgets`) as many widgets as the search window with
+// its results, as many shown (the list and plain labels in a grid).
 void searchWindowFloor(benchmark::State& state, bool sameWidgets) {
     const int rows = static_cast<int>(state.range(0));
     WindowLab* lab = windowLab(state, rows);
     if (!lab)
         return;
     QSize size;
+    QSize listSize;
+    QFont listFont;
+    QStringList shownLines;
     bench::WindowCounts counts;
     {
         stenrow::SelProcForm form(lab->ctx, lab->view, lab->operations);
@@ -297,6 +327,9 @@ void searchWindowFloor(benchmark::State& state, bool sameWidgets) {
         form.StartSearch();
         QApplication::processEvents();
         size = form.size();
+        listSize = form.ShownList()->size();
+        listFont = form.ShownList()->font();
+        shownLines = form.ShownLines();
         if (sameWidgets)
             counts = bench::countWindow(form);
     }
@@ -308,17 +341,21 @@ void searchWindowFloor(benchmark::State& state, bool sameWidgets) {
         QListView* list = nullptr;
         auto window = bench::plainWindowLike(counts, size, [&](QWidget& w) {
             list = new QListView(&w);
+            list->setFont(listFont);
+            list->setFixedSize(listSize);
             list->setUniformItemSizes(true);
             return list;
         });
         window->show();
         QApplication::processEvents();
+        const PaintCount listPainted(list->viewport());
         const int found = bench::readRowsRaw(handle, kSearchSql, 7);
-        if (found != rows)
+        if (found != rows || shownLines.size() != rows)
             return state.SkipWithError("rows missing");
-        PlainLines lines(found);
+        PlainLines lines(shownLines);
         list->setModel(&lines);
-        QApplication::processEvents();
+        if (!paintedAfter(listPainted, 0))
+            return state.SkipWithError("the floor's list was not painted");
         if (!bench::closeFloorWindow(state, window, counts))
             return;
     }
