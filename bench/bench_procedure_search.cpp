@@ -23,6 +23,7 @@
 #include "procedure-editor/library/core/LibraryOperations.h"
 #include "procedure-editor/library/core/ProcedureSearch.h"
 #include "procedure-editor/library/forms/SelProcForm.h"
+#include "test/support/PaintCounter.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -253,26 +254,17 @@ private:
     const QStringList& lines_;
 };
 
-// Counts the paintings of a widget (a list's viewport: its lines painted).
-class PaintCount : public QObject {
-public:
+// The paintings of a widget (a list's viewport: its lines painted).
+struct PaintCount : testsupport::PaintCounter {
     explicit PaintCount(QWidget* watched) { watched->installEventFilter(this); }
-    int paintings = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paintings;
-        return QObject::eventFilter(watched, event);
-    }
 };
 
 // Events handled until `count` has seen a painting after `before` (a list whose model was set
 // lays its lines out on a timer and paints them on the next pass); false when none came.
 bool paintedAfter(const PaintCount& count, int before) {
-    for (int round = 0; round < 10 && count.paintings == before; ++round)
+    for (int round = 0; round < 10 && count.paints == before; ++round)
         QApplication::processEvents();
-    return count.paintings > before;
+    return count.paints > before;
 }
 
 // The search window as the user meets it: opened from the menu (built, loaded, shown and
@@ -294,7 +286,7 @@ void BM_SearchWindow(benchmark::State& state) {
         QApplication::processEvents();
         if (!form->ResultsShown() || form->ShownList()->model()->rowCount() != rows)
             return state.SkipWithError("the results are incomplete");
-        if (listPainted.paintings == 0)
+        if (listPainted.paints == 0)
             return state.SkipWithError("the results were not painted");
         state.PauseTiming();
         form.reset();

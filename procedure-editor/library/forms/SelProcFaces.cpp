@@ -236,7 +236,7 @@ class SelProcResultsFace::LineModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setRows(repos::RegistryListings rows) {
+    void setRows(std::shared_ptr<const repos::RegistryListings> rows) {
         beginResetModel();
         rows_ = std::move(rows);
         dataSets_.clear();
@@ -244,7 +244,7 @@ public:
     }
     void setDataSets(QStringList lines) {
         beginResetModel();
-        rows_ = {};
+        rows_.reset();
         dataSets_ = std::move(lines);
         endResetModel();
     }
@@ -253,7 +253,9 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
         if (parent.isValid())
             return 0;
-        return static_cast<int>(dataSets_.isEmpty() ? rows_.size() : static_cast<size_t>(dataSets_.size()));
+        if (!dataSets_.isEmpty())
+            return static_cast<int>(dataSets_.size());
+        return rows_ ? static_cast<int>(rows_->size()) : 0;
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
@@ -263,19 +265,20 @@ public:
     QString line(int row) const {
         if (!dataSets_.isEmpty())
             return dataSets_.at(row);
-        return resultLine(rows_[static_cast<size_t>(row)]);
+        return resultLine((*rows_)[static_cast<size_t>(row)]);
     }
     ChosenLine chosen(int row) const {
         ChosenLine c;
         c.text = line(row);
         c.index = row;
         if (dataSets_.isEmpty())
-            c.row = rows_[static_cast<size_t>(row)];
+            c.row = (*rows_)[static_cast<size_t>(row)];
         return c;
     }
 
 private:
-    repos::RegistryListings rows_;
+    // Shared with the program's kept search rows, which fill them again once they are let go.
+    std::shared_ptr<const repos::RegistryListings> rows_;
     QStringList dataSets_;
 };
 
@@ -404,8 +407,8 @@ void SelProcResultsFace::build() {
     convStat->hide();
 }
 
-void SelProcResultsFace::showRows(repos::RegistryListings rows, const common::lang::LanguageTable& lang,
-                                  const QString& order) {
+void SelProcResultsFace::showRows(std::shared_ptr<const repos::RegistryListings> rows,
+                                  const common::lang::LanguageTable& lang, const QString& order) {
     model_->setRows(std::move(rows));
     showMatches(lang);
     controls_.get<QLabel>(QStringLiteral("OrderLab"))->setText(order);
