@@ -90,8 +90,13 @@ void SelProcSearchFace::build() {
                                "To view all instruments click start search without selecting a search "
                                "criteria."));
     tip->setWordWrap(true);
+    // White on steel blue, in every state (a palette: a style sheet would paint the same
+    // through a style of its own, built for the label and asked at every painting).
+    QPalette tipColours = tip->palette();
+    tipColours.setColor(QPalette::WindowText, Qt::white);
+    tipColours.setColor(QPalette::Window, kSteel);
+    tip->setPalette(tipColours);
     tip->setAutoFillBackground(true);
-    tip->setStyleSheet(QStringLiteral("color: white; background-color: #13659F;"));
     tip->setGeometry(twips(2800, 30, 6100, 480));
 
     for (int i = 0; i < kCriterionCount; ++i) {
