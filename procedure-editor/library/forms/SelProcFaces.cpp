@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace stenrow {
 
@@ -32,11 +34,41 @@ const QColor kSelectedCaption(255, 0, 0);
 const QColor kNavy(0, 0, 0x80);
 const QColor kSteel(0x13, 0x65, 0x9F);
 
-void setCaptionColour(QPushButton* button, const QColor& colour) {
-    QPalette p = button->palette();
-    p.setColor(QPalette::ButtonText, colour);
-    button->setPalette(p);
-}
+// A criterion's button, its caption in a colour of its own. Only the caption is given the
+// colour: with a palette of the button's own, its face would have a new key in the style's
+// cache of drawn faces each time a window opens, and every button's face would be drawn anew.
+class CriterionButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    void setCaptionColour(const QColor& colour) {
+        if (colour == colour_)
+            return;
+        colour_ = colour;
+        update();
+    }
+
+protected:
+    // As QPushButton paints (the style's face, caption and focus frame), the caption coloured.
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+        QStyleOptionButton caption = option;
+        caption.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        caption.palette.setColor(QPalette::ButtonText, colour_);
+        painter.drawControl(QStyle::CE_PushButtonLabel, caption);
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+
+private:
+    QColor colour_;
+};
 
 QColor normalColour(Criterion c) {
     return c == Criterion::Number || c == Criterion::Manufacturer ? kNavy : kSteel;
@@ -102,9 +134,10 @@ void SelProcSearchFace::build() {
     for (int i = 0; i < kCriterionCount; ++i) {
         const auto cr = static_cast<Criterion>(i);
         const CriterionControls& k = kCriteria[i];
-        auto* button = c.button(this, QString::fromLatin1(k.button), QString::fromUtf8(k.caption));
+        auto* button =
+            c.add(new CriterionButton(QString::fromUtf8(k.caption), this), QString::fromLatin1(k.button));
         button->setGeometry(twips(80, k.top, 1750, 390));
-        setCaptionColour(button, normalColour(cr));
+        button->setCaptionColour(normalColour(cr));
         connect(button, &QPushButton::clicked, this, [this, cr] { ToggleCriterion(cr); });
 
         auto* option = c.option(this, QStringLiteral("ORDEROPT_%1").arg(i), QString());
@@ -168,8 +201,8 @@ void SelProcSearchFace::ToggleCriterion(Criterion cr) {
     const auto i = static_cast<size_t>(cr);
     selected_[i] = !selected_[i];
     const CriterionControls& k = criterion(cr);
-    setCaptionColour(controls_.get<QPushButton>(QString::fromLatin1(k.button)),
-                     selected_[i] ? kSelectedCaption : normalColour(cr));
+    static_cast<CriterionButton*>(controls_.get<QPushButton>(QString::fromLatin1(k.button)))
+        ->setCaptionColour(selected_[i] ? kSelectedCaption : normalColour(cr));
     controls_.get(QString::fromLatin1(k.frame))->setVisible(selected_[i]);
     if (selected_[i])
         controls_.get(QString::fromLatin1(k.entry))->setFocus();
