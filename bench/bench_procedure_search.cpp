@@ -3,12 +3,20 @@
 //   search and list fill  within 1.5x the raw read of the same rows on an open connection
 //                         (the sqlite3 C API, as the registry list of bench_repositories)
 //   copy of a procedure   within 2x a consistent copy (backupDatabase) of its file alone
-//   the search window     opened, searched with no criterion and its results painted, over
-//                         registries of 1,000 and 9,999 rows (the registry's numbers have four
-//                         digits): within 1.5x a window of its size with a list shown and
-//                         painted, the same rows read raw, the list given as many lines of the
-//                         same length and painted again; a second floor holds as many widgets
-//                         as the search window (plain labels, as many shown)
+//   the search window     opened, searched with no criterion and its results painted with
+//                         the list's lines, over registries of 1,000 and 9,999 rows (the
+//                         registry's numbers have four digits), in a program that has searched
+//                         before: within 1.5x a window of its size with a list shown and
+//                         painted, the same rows read raw, the list given as many lines, the
+//                         lines the window shows, and its lines painted in the window's list
+//                         size and font (each benchmark checks that the lines were painted
+//                         inside its timing); a second floor holds as many widgets as the
+//                         search window (plain labels, as many shown)
+// Run with repetitions in shuffled order, pinned to idle cores, and once more with freed
+// memory kept (GLIBC_TUNABLES set to glibc.malloc.trim_threshold=1073741824 and
+// glibc.malloc.mmap_threshold=1073741824, joined by a colon): with the default allocator a raw
+// read's sort can fault its memory in anew on some rounds, as the other benchmarks have left
+// the heap.
 #include "bench/support/BenchDialogs.h"
 #include "bench/support/BenchResults.h"
 #include "bench/support/CountedWindow.h"
