@@ -383,7 +383,8 @@ TEST_F(SelProcFormTest, InTheLaboratorysLanguageTheSearchUsesItsRow) {
 // colour: navy or steel blue, red while chosen, with the keyboard in it or not.
 TEST_F(SelProcFormTest, CriterionButtonsPaintAsButtonsOfTheirCaptionColour) {
     open(Mode::Edit);
-    QApplication::processEvents();
+    form->activateWindow(); // the keyboard can be put in its buttons
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     const QColor navy(0, 0, 0x80), steel(0x13, 0x65, 0x9F), red(255, 0, 0);
     const auto paintedAlike = [&](QPushButton* button, const QColor& colour, bool focused) {
         QPushButton plain(button->text(), button->parentWidget());
