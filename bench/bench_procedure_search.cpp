@@ -3,12 +3,20 @@
 //   search and list fill  within 1.5x the raw read of the same rows on an open connection
 //                         (the sqlite3 C API, as the registry list of bench_repositories)
 //   copy of a procedure   within 2x a consistent copy (backupDatabase) of its file alone
-//   the search window     opened, searched with no criterion and its results painted, over
-//                         registries of 1,000 and 9,999 rows (the registry's numbers have four
-//                         digits): within 1.5x a window of its size with a list shown and
-//                         painted, the same rows read raw, the list given as many lines of the
-//                         same length and painted again; a second floor holds as many widgets
-//                         as the search window (plain labels, as many shown)
+//   the search window     opened, searched with no criterion and its results painted with
+//                         the list's lines, over registries of 1,000 and 9,999 rows (the
+//                         registry's numbers have four digits), in a program that has searched
+//                         before: within 1.5x a window of its size with a list shown and
+//                         painted, the same rows read raw, the list given as many lines, the
+//                         lines the window shows, and its lines painted in the window's list
+//                         size and font (each benchmark checks that the lines were painted
+//                         inside its timing); a second floor holds as many widgets as the
+//                         search window (plain labels, as many shown)
+// Run with repetitions in shuffled order, pinned to idle cores, and once more with freed
+// memory kept (GLIBC_TUNABLES set to glibc.malloc.trim_threshold=1073741824 and
+// glibc.malloc.mmap_threshold=1073741824, joined by a colon): with the default allocator a raw
+// read's sort can fault its memory in anew on some rounds, as the other benchmarks have left
+// the heap.
 #include "bench/support/BenchDialogs.h"
 #include "bench/support/BenchResults.h"
 #include "bench/support/CountedWindow.h"
@@ -23,6 +31,7 @@
 #include "procedure-editor/library/core/LibraryOperations.h"
 #include "procedure-editor/library/core/ProcedureSearch.h"
 #include "procedure-editor/library/forms/SelProcForm.h"
+#include "test/support/PaintCounter.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -32,6 +41,7 @@
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QListView>
 #include <QSqlDatabase>
@@ -223,6 +233,8 @@ struct WindowLab {
 
 WindowLab* windowLab(benchmark::State& state, int rows) {
     static std::map<int, std::unique_ptr<WindowLab>> labs;
+    if (labs.empty()) // the labs' connections close before the application and its drivers go
+        qAddPostRoutine([] { labs.clear(); });
     auto& lab = labs[rows];
     if (!lab)
         lab = std::make_unique<WindowLab>(rows);
@@ -232,9 +244,40 @@ WindowLab* windowLab(benchmark::State& state, int rows) {
     return nullptr;
 }
 
+// The floor's list: as many lines as rows, the lines the search window shows (made before the
+// floor is timed: a floor makes nothing of the rows it reads).
+class PlainLines : public QAbstractListModel {
+public:
+    explicit PlainLines(const QStringList& lines) : lines_(lines) {}
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= lines_.size() || role != Qt::DisplayRole)
+            return {};
+        return lines_.at(index.row());
+    }
+
+private:
+    const QStringList& lines_;
+};
+
+// The paintings of a widget (a list's viewport: its lines painted).
+struct PaintCount : testsupport::PaintCounter {
+    explicit PaintCount(QWidget* watched) { watched->installEventFilter(this); }
+};
+
+// Events handled until `count` has seen a painting after `before` (a list whose model was set
+// lays its lines out on a timer and paints them on the next pass); false when none came.
+bool paintedAfter(const PaintCount& count, int before) {
+    for (int round = 0; round < 10 && count.paints == before; ++round)
+        QApplication::processEvents();
+    return count.paints > before;
+}
+
 // The search window as the user meets it: opened from the menu (built, loaded, shown and
-// painted), Start Search pressed with no criterion, the results face painted. Closing it is
-// not counted.
+// painted), Start Search pressed with no criterion, the results face painted with the list's
+// lines. Closing it is not counted.
 void BM_SearchWindow(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     WindowLab* lab = windowLab(state, rows);
@@ -246,10 +289,13 @@ void BM_SearchWindow(benchmark::State& state) {
         form->show();
         form->Activate();
         QApplication::processEvents();
+        const PaintCount listPainted(form->ShownList()->viewport());
         form->StartSearch();
         QApplication::processEvents();
         if (!form->ResultsShown() || form->ShownList()->model()->rowCount() != rows)
             return state.SkipWithError("the results are incomplete");
+        if (listPainted.paints == 0)
+            return state.SkipWithError("the results were not painted");
         state.PauseTiming();
         form.reset();
         QApplication::processEvents();
@@ -258,35 +304,21 @@ void BM_SearchWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchWindow)->Arg(1000)->Arg(kProcedures)->Unit(benchmark::kMillisecond);
 
-// The floor's list: as many lines as rows, each a line of the search's length.
-class PlainLines : public QAbstractListModel {
-public:
-    explicit PlainLines(int rows) : rows_(rows) {}
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : rows_;
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= rows_ || role != Qt::DisplayRole)
-            return {};
-        return line_;
-    }
-
-private:
-    int rows_;
-    QString line_ = QString(stenrow::kResultLineLength, QLatin1Char('x'));
-};
-
 // The floors of the search window: a window of its size shown and painted with an empty list;
 // the same rows read raw on an open connection as the search reads them; the list given as
-// many lines of the same length and painted. The window holds the list alone, or
-// (`sameWidgets`) as many widgets as the search window with its results, as many shown (the
-// list and plain labels in a grid).
+// many lines, the lines the window shows, and its lines painted. The list has the window's
+// list's size and font, so that it paints as many lines as long in the same letters. The
+// window holds the list alone, or (`sameWidgets`) as many widgets as the search window with
+// its results, as many shown (the list and plain labels in a grid).
 void searchWindowFloor(benchmark::State& state, bool sameWidgets) {
     const int rows = static_cast<int>(state.range(0));
     WindowLab* lab = windowLab(state, rows);
     if (!lab)
         return;
     QSize size;
+    QSize listSize;
+    QFont listFont;
+    QStringList shownLines;
     bench::WindowCounts counts;
     {
         stenrow::SelProcForm form(lab->ctx, lab->view, lab->operations);
@@ -295,6 +327,9 @@ void searchWindowFloor(benchmark::State& state, bool sameWidgets) {
         form.StartSearch();
         QApplication::processEvents();
         size = form.size();
+        listSize = form.ShownList()->size();
+        listFont = form.ShownList()->font();
+        shownLines = form.ShownLines();
         if (sameWidgets)
             counts = bench::countWindow(form);
     }
@@ -306,17 +341,21 @@ void searchWindowFloor(benchmark::State& state, bool sameWidgets) {
         QListView* list = nullptr;
         auto window = bench::plainWindowLike(counts, size, [&](QWidget& w) {
             list = new QListView(&w);
+            list->setFont(listFont);
+            list->setFixedSize(listSize);
             list->setUniformItemSizes(true);
             return list;
         });
         window->show();
         QApplication::processEvents();
+        const PaintCount listPainted(list->viewport());
         const int found = bench::readRowsRaw(handle, kSearchSql, 7);
-        if (found != rows)
+        if (found != rows || shownLines.size() != rows)
             return state.SkipWithError("rows missing");
-        PlainLines lines(found);
+        PlainLines lines(shownLines);
         list->setModel(&lines);
-        QApplication::processEvents();
+        if (!paintedAfter(listPainted, 0))
+            return state.SkipWithError("the floor's list was not painted");
         if (!bench::closeFloorWindow(state, window, counts))
             return;
     }

@@ -172,28 +172,43 @@ Result<std::vector<RegistryRecord>> RegistryRepository::find(const RegistryCrite
 
 Result<RegistryListings> RegistryRepository::findListings(const RegistryCriteria& criteria,
                                                           RegistryOrder order) {
-    const FindQuery query = findQuery(criteria, order);
     return guarded<RegistryListings>([&] {
-        db::Database& db = connections_.open(folder_, schema::kRegistryFile, mode_);
-        auto st = db.prepare(query.sql);
-        for (const auto& [parameter, value] : query.bound)
-            st.bind(parameter, value);
         RegistryListings out;
-        TextRows& rows = out.rows_;
-        {
-            auto count = db.prepare(QStringLiteral("SELECT count(*) FROM INSTINFO"));
-            if (count.next())
-                rows.reserveRows(static_cast<size_t>(count.integer(0)), kRegistryRowBytes);
-            count.reset();
-        }
-        const int fields = static_cast<int>(rows.fields);
-        while (st.next()) {
-            rows.makeRoom(kRegistryRowRoom);
-            for (int k = 0; k < fields; ++k)
-                rows.endField(st.appendUtf8(k, rows.utf8));
-        }
+        readListings(criteria, order, out);
         return out;
     });
+}
+
+Result<std::shared_ptr<const RegistryListings>>
+RegistryRepository::findListings(const RegistryCriteria& criteria, RegistryOrder order,
+                                 ReusedRows<RegistryListings>& kept) {
+    return guarded<std::shared_ptr<const RegistryListings>>([&] {
+        std::shared_ptr<RegistryListings> rows = kept.take();
+        readListings(criteria, order, *rows);
+        return kept.handOut(std::move(rows));
+    });
+}
+
+void RegistryRepository::readListings(const RegistryCriteria& criteria, RegistryOrder order,
+                                      RegistryListings& into) {
+    const FindQuery query = findQuery(criteria, order);
+    db::Database& db = connections_.open(folder_, schema::kRegistryFile, mode_);
+    auto st = db.prepare(query.sql);
+    for (const auto& [parameter, value] : query.bound)
+        st.bind(parameter, value);
+    TextRows& rows = into.rows_;
+    {
+        auto count = db.prepare(QStringLiteral("SELECT count(*) FROM INSTINFO"));
+        if (count.next())
+            rows.reserveRows(static_cast<size_t>(count.integer(0)), kRegistryRowBytes);
+        count.reset();
+    }
+    const int fields = static_cast<int>(rows.fields);
+    while (st.next()) {
+        rows.makeRoom(kRegistryRowRoom);
+        for (int k = 0; k < fields; ++k)
+            rows.endField(st.appendUtf8(k, rows.utf8));
+    }
 }
 
 RegistryRecord RegistryListings::operator[](size_t i) const {

@@ -6,8 +6,10 @@
 #include "common/repositories/Connections.h"
 #include "common/repositories/Records.h"
 #include "common/repositories/Result.h"
+#include "common/repositories/ReusedRows.h"
 #include "common/repositories/TextRows.h"
 
+#include <memory>
 #include <optional>
 #include <QString>
 #include <vector>
@@ -57,6 +59,8 @@ public:
     // Row `i` with every field, as the file's reader gives it.
     RegistryRecord operator[](size_t i) const;
     std::vector<RegistryRecord> all() const;
+    // No rows, the room kept for the next search.
+    void clear() { rows_.clear(); }
 
 private:
     friend class RegistryRepository;
@@ -102,6 +106,11 @@ public:
     Result<std::vector<RegistryRecord>> find(const RegistryCriteria& criteria, RegistryOrder order);
     // The same rows, kept compact for a long list.
     Result<RegistryListings> findListings(const RegistryCriteria& criteria, RegistryOrder order);
+    // The same rows read into room that `kept` hands back (rows of its earlier searches that
+    // nothing shows any more), for a program that searches again: a search of 9,999 rows then
+    // fills buffers it has instead of freeing and faulting a megabyte anew each time.
+    Result<std::shared_ptr<const RegistryListings>>
+    findListings(const RegistryCriteria& criteria, RegistryOrder order, ReusedRows<RegistryListings>& kept);
     // The first row (stored order) whose trimmed PROCEDURE equals `procedure` trimmed, with
     // every field. NotFound when there is none.
     Result<RegistryRecord> procedureRow(const QString& procedure);
@@ -128,6 +137,8 @@ private:
     template <class T, class Body> Result<T> locked(Body&& body);
     // Writes one field (its name quoted for SQL, a constant of this class) of the procedure's rows.
     Status setField(const QString& procedure, const QString& quotedField, const QVariant& value);
+    // The editor's search read into `into` (empty). Throws DbError.
+    void readListings(const RegistryCriteria& criteria, RegistryOrder order, RegistryListings& into);
 
     Connections& connections_;
     QString folder_;

@@ -5,6 +5,7 @@
 // beep goes through. One object per run, owned by main() (or by a test).
 
 #include "common/repositories/Connections.h"
+#include "common/repositories/RegistryRepository.h"
 #include "common/repositories/SystemUncertRepository.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
@@ -58,6 +59,10 @@ struct StenrowContext {
     // The program's connections: one per database file for the program's life.
     std::shared_ptr<common::repositories::Connections> Databases =
         std::make_shared<common::repositories::Connections>();
+    // The procedure search's rows, kept for the program's life: a search (in a window opened
+    // anew too) fills the room of the lists that nothing shows any more.
+    std::shared_ptr<common::repositories::ReusedRows<common::repositories::RegistryListings>> SearchRows =
+        std::make_shared<common::repositories::ReusedRows<common::repositories::RegistryListings>>();
 
     common::DialogService* dialogs = nullptr;
     common::Clock* clock = nullptr;

@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace stenrow {
 
@@ -32,11 +34,41 @@ const QColor kSelectedCaption(255, 0, 0);
 const QColor kNavy(0, 0, 0x80);
 const QColor kSteel(0x13, 0x65, 0x9F);
 
-void setCaptionColour(QPushButton* button, const QColor& colour) {
-    QPalette p = button->palette();
-    p.setColor(QPalette::ButtonText, colour);
-    button->setPalette(p);
-}
+// A criterion's button, its caption in a colour of its own. Only the caption is given the
+// colour: with a palette of the button's own, its face would have a new key in the style's
+// cache of drawn faces each time a window opens, and every button's face would be drawn anew.
+class CriterionButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    void setCaptionColour(const QColor& colour) {
+        if (colour == colour_)
+            return;
+        colour_ = colour;
+        update();
+    }
+
+protected:
+    // As QPushButton paints (the style's face, caption and focus frame), the caption coloured.
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+        QStyleOptionButton caption = option;
+        caption.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        caption.palette.setColor(QPalette::ButtonText, colour_);
+        painter.drawControl(QStyle::CE_PushButtonLabel, caption);
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+
+private:
+    QColor colour_;
+};
 
 QColor normalColour(Criterion c) {
     return c == Criterion::Number || c == Criterion::Manufacturer ? kNavy : kSteel;
@@ -90,16 +122,22 @@ void SelProcSearchFace::build() {
                                "To view all instruments click start search without selecting a search "
                                "criteria."));
     tip->setWordWrap(true);
+    // White on steel blue, in every state (a palette: a style sheet would paint the same
+    // through a style of its own, built for the label and asked at every painting).
+    QPalette tipColours = tip->palette();
+    tipColours.setColor(QPalette::WindowText, Qt::white);
+    tipColours.setColor(QPalette::Window, kSteel);
+    tip->setPalette(tipColours);
     tip->setAutoFillBackground(true);
-    tip->setStyleSheet(QStringLiteral("color: white; background-color: #13659F;"));
     tip->setGeometry(twips(2800, 30, 6100, 480));
 
     for (int i = 0; i < kCriterionCount; ++i) {
         const auto cr = static_cast<Criterion>(i);
         const CriterionControls& k = kCriteria[i];
-        auto* button = c.button(this, QString::fromLatin1(k.button), QString::fromUtf8(k.caption));
+        auto* button =
+            c.add(new CriterionButton(QString::fromUtf8(k.caption), this), QString::fromLatin1(k.button));
         button->setGeometry(twips(80, k.top, 1750, 390));
-        setCaptionColour(button, normalColour(cr));
+        button->setCaptionColour(normalColour(cr));
         connect(button, &QPushButton::clicked, this, [this, cr] { ToggleCriterion(cr); });
 
         auto* option = c.option(this, QStringLiteral("ORDEROPT_%1").arg(i), QString());
@@ -163,8 +201,8 @@ void SelProcSearchFace::ToggleCriterion(Criterion cr) {
     const auto i = static_cast<size_t>(cr);
     selected_[i] = !selected_[i];
     const CriterionControls& k = criterion(cr);
-    setCaptionColour(controls_.get<QPushButton>(QString::fromLatin1(k.button)),
-                     selected_[i] ? kSelectedCaption : normalColour(cr));
+    static_cast<CriterionButton*>(controls_.get<QPushButton>(QString::fromLatin1(k.button)))
+        ->setCaptionColour(selected_[i] ? kSelectedCaption : normalColour(cr));
     controls_.get(QString::fromLatin1(k.frame))->setVisible(selected_[i]);
     if (selected_[i])
         controls_.get(QString::fromLatin1(k.entry))->setFocus();
@@ -236,7 +274,7 @@ class SelProcResultsFace::LineModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setRows(repos::RegistryListings rows) {
+    void setRows(std::shared_ptr<const repos::RegistryListings> rows) {
         beginResetModel();
         rows_ = std::move(rows);
         dataSets_.clear();
@@ -244,7 +282,7 @@ public:
     }
     void setDataSets(QStringList lines) {
         beginResetModel();
-        rows_ = {};
+        rows_.reset();
         dataSets_ = std::move(lines);
         endResetModel();
     }
@@ -253,7 +291,9 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
         if (parent.isValid())
             return 0;
-        return static_cast<int>(dataSets_.isEmpty() ? rows_.size() : static_cast<size_t>(dataSets_.size()));
+        if (!dataSets_.isEmpty())
+            return static_cast<int>(dataSets_.size());
+        return rows_ ? static_cast<int>(rows_->size()) : 0;
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
@@ -263,19 +303,20 @@ public:
     QString line(int row) const {
         if (!dataSets_.isEmpty())
             return dataSets_.at(row);
-        return resultLine(rows_[static_cast<size_t>(row)]);
+        return resultLine((*rows_)[static_cast<size_t>(row)]);
     }
     ChosenLine chosen(int row) const {
         ChosenLine c;
         c.text = line(row);
         c.index = row;
         if (dataSets_.isEmpty())
-            c.row = rows_[static_cast<size_t>(row)];
+            c.row = (*rows_)[static_cast<size_t>(row)];
         return c;
     }
 
 private:
-    repos::RegistryListings rows_;
+    // Shared with the program's kept search rows, which fill them again once they are let go.
+    std::shared_ptr<const repos::RegistryListings> rows_;
     QStringList dataSets_;
 };
 
@@ -404,8 +445,8 @@ void SelProcResultsFace::build() {
     convStat->hide();
 }
 
-void SelProcResultsFace::showRows(repos::RegistryListings rows, const common::lang::LanguageTable& lang,
-                                  const QString& order) {
+void SelProcResultsFace::showRows(std::shared_ptr<const repos::RegistryListings> rows,
+                                  const common::lang::LanguageTable& lang, const QString& order) {
     model_->setRows(std::move(rows));
     showMatches(lang);
     controls_.get<QLabel>(QStringLiteral("OrderLab"))->setText(order);

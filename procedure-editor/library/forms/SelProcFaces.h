@@ -13,6 +13,7 @@
 #include "procedure-editor/library/forms/FormControls.h"
 
 #include <array>
+#include <memory>
 #include <QWidget>
 #include <vector>
 
@@ -58,8 +59,8 @@ public:
 
     // The registry rows found with the order caption, or the legacy import's data-set lines;
     // the match caption in the language of `lang`.
-    void showRows(common::repositories::RegistryListings rows, const common::lang::LanguageTable& lang,
-                  const QString& order);
+    void showRows(std::shared_ptr<const common::repositories::RegistryListings> rows,
+                  const common::lang::LanguageTable& lang, const QString& order);
     void showDataSets(const QStringList& lines, const common::lang::LanguageTable& lang);
     void clear();
     // The lists and buttons the mode word shows.

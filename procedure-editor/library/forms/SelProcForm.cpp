@@ -159,11 +159,12 @@ void SelProcForm::StartSearch() {
     search_->showSearching(lang_.text(QStringLiteral("Searching"), QStringLiteral("Searching")) +
                            QStringLiteral("..."));
     repos::RegistryRepository registry(*ctx_.Databases, ctx_.ProcPath());
-    std::optional<repos::RegistryListings> rows;
+    std::shared_ptr<const repos::RegistryListings> rows;
     for (;;) {
-        auto found = registry.findListings(registryCriteria(entries), registryOrder(entries.order));
+        auto found =
+            registry.findListings(registryCriteria(entries), registryOrder(entries.order), *ctx_.SearchRows);
         if (found) {
-            rows = std::move(*found);
+            rows = std::move(found).value();
             break;
         }
         const int choice = common::helpers::ShowEditorFileError(
@@ -180,7 +181,7 @@ void SelProcForm::StartSearch() {
         ctx_.dialogs->show(box.title, box.text, MsgIcon::Information);
         return;
     }
-    results_->showRows(std::move(*rows), lang_, orderCaption(entries.order, lang_));
+    results_->showRows(std::move(rows), lang_, orderCaption(entries.order, lang_));
     showResults(true);
     ShownList()->setFocus();
 }

@@ -97,6 +97,51 @@ TEST_F(RegistryRepo, AllRowsInNumericOrderWithEveryField) {
     EXPECT_EQ(models, (QStringList{"2000", "189", "289", "Q%1", "A_B", "87V"}));
 }
 
+TEST_F(RegistryRepo, AKeptSearchRefillsOnlyTheRowsNothingShows) {
+    RegistryRepository repo(connections, dir.path());
+    const auto described = [](const RegistryListings& rows) {
+        QStringList out;
+        for (const RegistryRecord& r : rows.all())
+            out << text(r.PROCEDURE) + "/" + text(r.MODEL) + "/" + r.VERSION.value_or("null");
+        return out;
+    };
+    const RegistryCriteria everything;
+    RegistryCriteria fluke;
+    fluke.manufacturer = QStringLiteral("FLU*");
+    const auto all = repo.findListings(everything, RegistryOrder::Procedure);
+    const auto flukes = repo.findListings(fluke, RegistryOrder::Procedure);
+    ASSERT_TRUE(all.ok() && flukes.ok());
+    ASSERT_EQ(described(*all).size(), 6);
+    ASSERT_EQ(described(*flukes).size(), 4);
+
+    ReusedRows<RegistryListings> kept;
+    const auto search = [&](const RegistryCriteria& criteria) {
+        auto found = repo.findListings(criteria, RegistryOrder::Procedure, kept);
+        EXPECT_TRUE(found.ok());
+        return found.ok() ? std::move(found).value() : std::make_shared<const RegistryListings>();
+    };
+    auto shownAll = search(everything);
+    auto shownFlukes = search(fluke); // the first list is still shown: other rows
+    const RegistryListings* allRoom = shownAll.get();
+    const RegistryListings* flukeRoom = shownFlukes.get();
+    EXPECT_NE(allRoom, flukeRoom);
+    EXPECT_EQ(described(*shownAll), described(*all));
+    EXPECT_EQ(described(*shownFlukes), described(*flukes));
+
+    // A list nothing shows is filled again: the short list's room with the whole registry (a
+    // Null version still Null), then the long list's room with the short list (no row left
+    // over from before).
+    shownFlukes.reset();
+    auto again = search(everything);
+    EXPECT_EQ(again.get(), flukeRoom);
+    EXPECT_EQ(described(*again), described(*all));
+    shownAll.reset();
+    auto shorter = search(fluke);
+    EXPECT_EQ(shorter.get(), allRoom);
+    EXPECT_EQ(described(*shorter), described(*flukes));
+    EXPECT_EQ(described(*again), described(*all)); // still shown, untouched
+}
+
 TEST_F(RegistryRepo, VersionWritesEveryRowOfTheProcedureAndReportsAMissingOne) {
     RegistryRepository registry(connections, dir.path(), db::Database::Mode::ReadWrite);
     ASSERT_TRUE(registry.setVersion(" 2", QStringLiteral("2.0")).ok());

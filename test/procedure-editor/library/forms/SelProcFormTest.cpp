@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -376,6 +377,44 @@ TEST_F(SelProcFormTest, InTheLaboratorysLanguageTheSearchUsesItsRow) {
     open(Mode::Delete);
     EXPECT_EQ(form->windowTitle(), "Select Procedures [Delete Mode]");
     EXPECT_EQ(child<QPushButton>("NoBut")->text(), "&Procedure Number");
+}
+
+// Each criterion's button paints as a push button whose palette gives its caption the
+// colour: navy or steel blue, red while chosen, with the keyboard in it or not.
+TEST_F(SelProcFormTest, CriterionButtonsPaintAsButtonsOfTheirCaptionColour) {
+    open(Mode::Edit);
+    form->activateWindow(); // the keyboard can be put in its buttons
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const QColor navy(0, 0, 0x80), steel(0x13, 0x65, 0x9F), red(255, 0, 0);
+    const auto paintedAlike = [&](QPushButton* button, const QColor& colour, bool focused) {
+        QPushButton plain(button->text(), button->parentWidget());
+        plain.setGeometry(button->geometry());
+        QPalette palette = plain.palette();
+        palette.setColor(QPalette::ButtonText, colour);
+        plain.setPalette(palette);
+        plain.show();
+        if (focused)
+            button->setFocus();
+        const QImage painted = button->grab().toImage();
+        if (focused)
+            plain.setFocus();
+        EXPECT_EQ(button->hasFocus() || plain.hasFocus(), focused);
+        return painted == plain.grab().toImage();
+    };
+    const std::pair<Criterion, QColor> criteria[] = {
+        {Criterion::Number, navy},       {Criterion::Version, steel}, {Criterion::Manufacturer, navy},
+        {Criterion::Description, steel}, {Criterion::Model, steel},   {Criterion::Date, steel}};
+    const char* names[] = {"NoBut", "VerBut", "ManuBut", "TypeBut", "ModBut", "IDBut"};
+    for (const auto& [criterion, colour] : criteria) {
+        auto* button = child<QPushButton>(names[static_cast<int>(criterion)]);
+        SCOPED_TRACE(button->objectName().toStdString());
+        for (bool focused : {false, true}) {
+            EXPECT_TRUE(paintedAlike(button, colour, focused));
+            form->ToggleCriterion(criterion);
+            EXPECT_TRUE(paintedAlike(button, red, focused));
+            form->ToggleCriterion(criterion);
+        }
+    }
 }
 
 TEST_F(SelProcFormTest, PickListsFromTheCertificatesFolder) {
