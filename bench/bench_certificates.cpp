@@ -4,6 +4,7 @@
 //   loading the 1,000-line certificate           under 50 ms
 #include "bench/support/BenchDialogs.h"
 #include "bench/support/BenchResults.h"
+#include "bench/support/RawRows.h"
 #include "certificate-print/certificate/CertificateData.h"
 #include "certificate-print/forms/CertListForm.h"
 #include "certificate-print/forms/CertSearchForm.h"
@@ -149,7 +150,7 @@ void BM_LoadCertificateOf1000LinesRawFloor(benchmark::State& state) {
         return;
     db::Database db = db::Database::open(folder + QLatin1Char('/') + schema::kResultsDatabaseFile,
                                          db::Database::Mode::ReadOnly);
-    sqlite3* handle = *static_cast<sqlite3* const*>(db.connection().driver()->handle().constData());
+    sqlite3* handle = bench::rawHandle(db);
     const auto prepare = [handle](const char* sql) {
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr);

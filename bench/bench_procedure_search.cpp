@@ -136,8 +136,7 @@ void BM_ProcedureSearch_Raw(benchmark::State& state) {
         return state.SkipWithError("no lab");
     db::Database db =
         db::Database::open(lab().registryFolder + QStringLiteral("/Qref.MDB"), db::Database::Mode::ReadOnly);
-    const QVariant v = db.connection().driver()->handle();
-    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    sqlite3* handle = bench::rawHandle(db);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(handle, kSearchSql, -1, &stmt, nullptr) != SQLITE_OK)
         return state.SkipWithError(sqlite3_errmsg(handle));
@@ -335,8 +334,7 @@ void searchWindowFloor(benchmark::State& state, bool sameWidgets) {
     }
     db::Database db = db::Database::open(lab->ctx.Paths.ProcPath + QStringLiteral("/Qref.MDB"),
                                          db::Database::Mode::ReadOnly);
-    const QVariant v = db.connection().driver()->handle();
-    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    sqlite3* handle = bench::rawHandle(db);
     for (auto _ : state) {
         QListView* list = nullptr;
         auto window = bench::plainWindowLike(counts, size, [&](QWidget& w) {

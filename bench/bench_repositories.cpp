@@ -10,6 +10,7 @@
 //   registry list        within 1.5x the raw read of the same rows
 //   procedure load       within 1.5x the raw read of the same rows
 #include "bench/support/BenchResults.h"
+#include "bench/support/RawRows.h"
 #include "common/db/Database.h"
 #include "common/db/Statement.h"
 #include "common/repositories/Connections.h"
@@ -99,8 +100,7 @@ struct Raw {
     db::Database db;
     sqlite3* handle = nullptr;
     explicit Raw(const QString& path) : db(db::Database::open(path, db::Database::Mode::ReadOnly)) {
-        const QVariant v = db.connection().driver()->handle();
-        handle = *static_cast<sqlite3* const*>(v.constData());
+        handle = bench::rawHandle(db);
     }
     sqlite3_stmt* prepare(const char* sql) const {
         sqlite3_stmt* stmt = nullptr;

@@ -50,11 +50,6 @@ namespace {
 constexpr int kListTests = 1000;
 constexpr int kOpenedTests = 2000;
 
-// The engine's own handle of an open database, for the floors' raw reads.
-sqlite3* handleOf(common::db::Database& db) {
-    return *static_cast<sqlite3* const*>(db.connection().driver()->handle().constData());
-}
-
 // A language database with the editor's error tables and caption row for French.
 struct Languages {
     QTemporaryDir dir;
@@ -393,11 +388,11 @@ void editorOpenedFloor(benchmark::State& state, bool sameWidgets) {
     if (!sameWidgets)
         counts = bench::WindowCounts{};
     auto db = common::schema::openProcedureDatabase(lab->ctx.Paths.ProcPath, 1);
-    sqlite3* handle = handleOf(db);
+    sqlite3* handle = bench::rawHandle(db);
     auto setup =
         common::db::Database::open(QDir(lab->ctx.Paths.DataPath).filePath(common::schema::kSetupDatabaseFile),
                                    common::db::Database::Mode::ReadOnly);
-    sqlite3* setupHandle = handleOf(setup);
+    sqlite3* setupHandle = bench::rawHandle(setup);
     for (auto _ : state) {
         // What the editor reads: the tests and the header in one read transaction, then the
         // register of standards that its lists of standards are made from.

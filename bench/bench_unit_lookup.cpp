@@ -4,6 +4,7 @@
 // Target: well under 10 ms per lookup, and each within 1.5x of the same statements run raw.
 #include "bench/support/BenchDialogs.h"
 #include "bench/support/BenchResults.h"
+#include "bench/support/RawRows.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/context/RunSetup.h"
 #include "calibration-run/results/instruments/ResDbase.h"
@@ -144,7 +145,7 @@ void rawLookup(benchmark::State& state, const RawLookup& lookup) {
     // The layer's own connection: the same collation of the keys and the same page cache.
     common::db::Database connection =
         common::db::Database::open(QDir(lab().folder).filePath(common::schema::kResultsDatabaseFile));
-    sqlite3* db = *static_cast<sqlite3* const*>(connection.connection().driver()->handle().constData());
+    sqlite3* db = bench::rawHandle(connection);
     sqlite3_stmt* find = nullptr;
     sqlite3_stmt* unit = nullptr;
     const bool prepared =

@@ -12,6 +12,7 @@
 // later runs; without it, into a temporary folder removed when the program ends.
 
 #include "bench/support/BenchResults.h"
+#include "bench/support/RawRows.h"
 #include "common/text/EngValue.h"
 
 #include <benchmark/benchmark.h>
@@ -32,11 +33,6 @@
 namespace bench {
 
 inline const QDate kGrowthToday(2026, 3, 14);
-
-// The SQLite handle under an open database, for the raw floors and the fast fill.
-inline sqlite3* rawHandle(common::db::Database& db) {
-    return *static_cast<sqlite3* const*>(db.connection().driver()->handle().constData());
-}
 
 // Runs a statement to its end reading every column of every row as text, as the least any
 // reader of the rows must do; returns the number of rows. Reset afterwards.

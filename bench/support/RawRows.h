@@ -2,10 +2,20 @@
 // The floors' raw reads: a statement's rows stepped through with the sqlite3 C API, each
 // text's bytes fetched, as a reader that makes nothing of them.
 
+#include "common/db/Database.h"
+
 #include <benchmark/benchmark.h>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
 #include <sqlite3.h>
 
 namespace bench {
+
+// The SQLite handle under an open database, for the raw floors and the fast fills.
+inline sqlite3* rawHandle(common::db::Database& db) {
+    return *static_cast<sqlite3* const*>(db.connection().driver()->handle().constData());
+}
 
 // Every row of `statement` (its first `columns` columns; all when -1), then the statement
 // reset; the number of rows.

@@ -45,9 +45,7 @@ TestInformation formatLine(const char* print, const QString& text = QString()) {
 
 TestListCache cacheOf(const std::vector<TestInformation>& tests) {
     TestListCache cache;
-    cache.reset(static_cast<int>(tests.size()));
-    for (int i = 0; i < static_cast<int>(tests.size()); ++i)
-        cache.CacheTestLine(i + 1, tests[static_cast<std::size_t>(i)], QString());
+    cache.fill(tests);
     return cache;
 }
 
