@@ -19,6 +19,14 @@ if [ "${1:-}" = "--targets" ]; then
   exit 0
 fi
 
+# Runval is a window on a display: without one it could only stop after the whole build.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "Runval needs a graphical display, and this shell has none (DISPLAY is not set)." >&2
+  echo "Run this command in a terminal of a desktop session, over ssh -X, or on a virtual" >&2
+  echo "display once the packages are installed: xvfb-run -a scripts/run-demo.sh" >&2
+  exit 1
+fi
+
 source "$(dirname "$0")/common.sh"
 
 configure_main_build

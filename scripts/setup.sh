@@ -36,19 +36,25 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "Missing Debian packages: ${missing[*]}"
+# What an administrator runs as root when this user cannot install them (no sudo, not in the
+# sudoers file, a refused password, no network to the package mirror).
+tell_administrator() {
+  echo "The packages could not be installed from here. Run this as root (or hand it to your" >&2
+  echo "administrator), then run this command again:" >&2
+  echo "  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  exit 1
+}
 # sudo drops the environment: apt-get is given its non-interactive front end on its own line.
 install=(env DEBIAN_FRONTEND=noninteractive)
 how="apt-get"
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null 2>&1; then
-    echo "This user is not root and has no sudo, so it cannot install them." >&2
-    echo "Run this as root, then run this command again:" >&2
-    echo "  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}" >&2
-    exit 1
+    echo "This user is not root and has no sudo." >&2
+    tell_administrator
   fi
   install=(sudo "${install[@]}")
   how="sudo apt-get"
 fi
-echo "Installing them with $how..."
-"${install[@]}" apt-get update -qq
-"${install[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+echo "Installing them with $how (about a minute on a fresh machine, more on a slow mirror)..."
+"${install[@]}" apt-get update -qq || tell_administrator
+"${install[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" || tell_administrator

@@ -4,6 +4,8 @@
 # an optimised build). At the end it names every test that skipped.
 #   SUITE_SKIP_SANITIZE=1 scripts/test.sh   builds build/ without the sanitizers and runs
 #                                           the tests there (quicker local runs)
+#   JOBS=2 scripts/test.sh                  compiles with 2 jobs and runs 2 tests at once
+#                                           (default: every processor)
 #   SUITE_FONT=nimbus scripts/test.sh       runs the tests with another default sans-serif
 #                                           font: nimbus, liberation or dejavu
 #                                           (test/support/fonts/<name>.conf)

@@ -24,7 +24,7 @@ bool plainFileName(const QString& name) {
 void tellNotPrinted(common::DialogService& dialogs, const QString& signatory, const QString& why,
                     const QString& folder) {
     dialogs.show(kSignatureTitle,
-                 QStringLiteral("Signature ") + signatory + QStringLiteral("Bitmap (") + signatory +
+                 QStringLiteral("Signature ") + signatory + QStringLiteral(" Bitmap (") + signatory +
                      QStringLiteral(".bmp) ") + why + common::CR +
                      QStringLiteral("and could NOT be printed.") + common::CR + common::CR +
                      QStringLiteral("Signature pictures are read from the folder") + common::CR +

@@ -96,7 +96,7 @@ CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const c
     // The headings stand over the list's fixed columns; a heading wider than its column
     // keeps its whole text.
     const int charWidth = QFontMetrics(fixed).horizontalAdvance(QLatin1Char('0'));
-    const int columns[] = {23, 23, 11};
+    const int columns[] = {23, 23, 12};
     const int frame = list_->frameWidth() + heads->contentsMargins().left();
     for (size_t i = 0; i < 3; ++i)
         heads_[i]->setMinimumWidth(

@@ -175,13 +175,13 @@ void PrintCertForm::buildWindow() {
         return box;
     };
     certChk_ = check("CERTCHK", QStringLiteral("&Print Calibration Certificate(s)"), true);
-    advCov_ = check("AdvCovCheck", QStringLiteral("Print &cover sheet"), true);
+    advCov_ = check("AdvCovCheck", QStringLiteral("Print cover &sheet"), true);
     advRes_ = check("AdvResCheck", QStringLiteral("Print &results sheet(s)"), true);
     advBef_ = check("AdvBefCheck", QStringLiteral("&As Found"), true);
     advAft_ = check("AdvAftCheck", QStringLiteral("A&fter Adjustment"), true);
     // Shows that the As Found results go into the After Adjustment ones. The job decides it
     // again from the results when it loads the certificate, so the box only shows it.
-    mergeChk_ = check("MergeCheck", QStringLiteral("&Merge results [B->A]"), false);
+    mergeChk_ = check("MergeCheck", QStringLiteral("M&erge results [B->A]"), false);
     QPalette red = mergeChk_->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     mergeChk_->setPalette(red);
@@ -195,13 +195,13 @@ void PrintCertForm::buildWindow() {
                          options);
     resLab_->setObjectName(QStringLiteral("ResLab"));
     resLab_->setWordWrap(true);
-    cofc_ = check("CofCCheck", QStringLiteral("&Print Certificate of Conformance(s)"), false);
+    cofc_ = check("CofCCheck", QStringLiteral("Print Certificate of Co&nformance(s)"), false);
     // The certificate utility offers labels ticked only where the laboratory has set a label
     // printer up: without one every print would end in the label's error.
     labChk_ =
         check("LABCHK", QStringLiteral("Print &Label(s)"),
               runProgram() || common::settings::ReadLabelPrinterSettings(setup_.programsFolder).has_value());
-    dateChk_ = check("DateChk", QStringLiteral("Print &Cal Due?"), false);
+    dateChk_ = check("DateChk", QStringLiteral("Print Cal &Due?"), false);
     grid->addWidget(certChk_, 0, 0, 1, -1);
     grid->addWidget(advCov_, 1, 1, 1, 2);
     grid->addWidget(advRes_, 2, 1, 1, 2);
@@ -257,7 +257,7 @@ void PrintCertForm::buildWindow() {
     outer->addWidget(status);
 
     auto* buttons = new QHBoxLayout;
-    advBut_ = new QPushButton(QStringLiteral("&Advanced Settings"), this);
+    advBut_ = new QPushButton(QStringLiteral("Ad&vanced Settings"), this);
     advBut_->setObjectName(QStringLiteral("AdvBut"));
     if (!runProgram())
         advBut_->setToolTip(

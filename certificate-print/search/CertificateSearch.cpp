@@ -15,12 +15,12 @@ QString column(const QString& value, int width) {
     return value.left(width).leftJustified(width, QLatin1Char(' '));
 }
 
-// Up to `width` characters padded and three blanks; a longer text its first `width - 1`
-// characters and " >  ".
+// Up to `width` characters padded and two blanks; a longer text its first `width - 1`
+// characters and " > ".
 QString markedColumn(const QString& value, int width) {
     if (value.size() <= width)
-        return column(value, width) + QStringLiteral("   ");
-    return value.left(width - 1) + QStringLiteral(" >  ");
+        return column(value, width) + QStringLiteral("  ");
+    return value.left(width - 1) + QStringLiteral(" > ");
 }
 
 const std::array<QString, kCriterionCount>& suffixNames() {
@@ -94,7 +94,7 @@ QString certListLine(const CertificateListing& row, bool customerColumn) {
     const bool accredited = text(row.NAMAS) == QLatin1String("Y");
     QString line = column(row.Inst_ID, 20) + QStringLiteral("   ") +
                    column(row.Cert_No + (accredited ? QStringLiteral("[u]") : QString()), 20) +
-                   QStringLiteral("   ") + column(text(row.Cal_Date), 10) + QLatin1Char(' ');
+                   QStringLiteral("   ") + column(text(row.Cal_Date), 10) + QStringLiteral("  ");
     if (customerColumn)
         return line + markedColumn(text(row.Cust_Name), 30);
     return line + markedColumn(text(row.Model_no), 10) + column(text(row.Serial_no), 20);

@@ -55,8 +55,10 @@ struct CertificateEntry {
 };
 
 // The fixed-column line of a certificate: system ID (20), certificate number with "[u]" when
-// accredited (20), calibration date (10), then model number (13) and serial number (20), or
-// with the customer criterion the customer's name (33).
+// accredited (20), calibration date (10), then model number (12) and serial number (20), or
+// with the customer criterion the customer's name (32). Two blanks stand between the date and
+// what follows it, so that a full date does not run into the model number; the serial number
+// keeps its columns 71-90, which the print job reads.
 QString certListLine(const common::repositories::CertificateListing& row, bool customerColumn);
 
 // The certificates a search found, in its order, each line made when it is asked for: a

@@ -317,7 +317,7 @@ TEST_F(TolmereWindow, ACertificatePrintedToPdfWithTheKeyboardAlone) {
             if (!form.isVisible() || !form.isActiveWindow() || !form.isAncestorOf(focus()))
                 return;
             poll.stop();
-            QTest::keyClick(focus(), Qt::Key_A, Qt::AltModifier); // Advanced Settings
+            QTest::keyClick(focus(), Qt::Key_V, Qt::AltModifier); // Advanced Settings
             auto* printers = form.findChild<QComboBox*>("PrinterCombo");
             // A mnemonic presses its button as a click does, after the button is drawn down.
             ASSERT_TRUE(QTest::qWaitFor([&] { return printers->isVisible(); }));

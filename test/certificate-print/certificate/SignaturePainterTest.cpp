@@ -57,11 +57,11 @@ TEST(SignaturePainter, WithoutAPictureTellsAndDrawsNothing) {
     };
     const Case cases[] = {
         {"", nullptr},
-        {"J Smith", "Signature J SmithBitmap (J Smith.bmp) was not found,\rand could NOT be printed."},
-        {"A Brown", "Signature A BrownBitmap (A Brown.bmp) could not be read,\rand could NOT be printed."},
+        {"J Smith", "Signature J Smith Bitmap (J Smith.bmp) was not found,\rand could NOT be printed."},
+        {"A Brown", "Signature A Brown Bitmap (A Brown.bmp) could not be read,\rand could NOT be printed."},
         // A name that would lead out of the folder finds no picture, even where one exists.
         {"../J Smith",
-         "Signature ../J SmithBitmap (../J Smith.bmp) was not found,\rand could NOT be printed."},
+         "Signature ../J Smith Bitmap (../J Smith.bmp) was not found,\rand could NOT be printed."},
     };
     testsupport::TempDir parent;
     ASSERT_TRUE(QDir(parent.path()).mkdir("lab"));

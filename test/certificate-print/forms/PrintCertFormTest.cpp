@@ -3,6 +3,7 @@
 // program's dialog with its presets, its page options and its conformance documents.
 #include "certificate-print/forms/PrintCertForm.h"
 #include "../PrinterDouble.h"
+#include "AccessKeys.h"
 #include "certificate-print/forms/GetSigForm.h"
 #include "certificate-print/forms/SystemPrinters.h"
 #include "certificate-print/printjob/PrintFiles.h"
@@ -143,6 +144,37 @@ TEST_F(PrintDialogTest, CopiesAndTheCalDueChoice) {
     child<QCheckBox>(*form, "DateChk")->click();
     EXPECT_EQ(testsupport::readBytes(lab.programs() + "/LDOpt.dat"), QByteArray("\xFF\xFF", 2));
     EXPECT_TRUE(child<QCheckBox>(*dialog(PrintDialogSetup::Program::Tolmere), "DateChk")->isChecked());
+}
+
+// Alt and a letter reaches one control of the dialog: with the advanced options shown or not,
+// for several certificates and for one with merged results, in the utility and in the run
+// program; Alt+C is Cancel.
+TEST_F(PrintDialogTest, EachAccessKeyIsItsOwn) {
+    addMergedCertificate();
+    for (const auto program : {PrintDialogSetup::Program::Tolmere, PrintDialogSetup::Program::Runval})
+        for (const bool several : {false, true}) {
+            auto form = dialog(program, [several](PrintDialogSetup& s) {
+                s.items = several ? std::vector<PrintItem>{{"P0000001", "R100"}, {"P0000001", "R103"}}
+                                  : std::vector<PrintItem>{{"P0000001", "R103"}};
+            });
+            form->show();
+            SCOPED_TRACE(testing::Message()
+                         << (program == PrintDialogSetup::Program::Tolmere ? "Tolmere" : "Runval")
+                         << (several ? ", two certificates" : ", merged results"));
+            EXPECT_EQ(testsupport::repeatedAccessKeys(form.get()), QStringList());
+            form->toggleAdvanced();
+            EXPECT_EQ(testsupport::repeatedAccessKeys(form.get()), QStringList()) << "advanced options shown";
+        }
+
+    auto form = dialog(PrintDialogSetup::Program::Tolmere);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const bool calDue = child<QCheckBox>(*form, "DateChk")->isChecked();
+    QTest::keyClick(form.get(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); })) << "Alt+C did not cancel";
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(child<QCheckBox>(*form, "DateChk")->isChecked(), calDue);
 }
 
 TEST_F(PrintDialogTest, APdfCertificateThroughTheDialog) {
